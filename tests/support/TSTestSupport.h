@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace TSTestSupport {
+
+// Points XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_STATE_HOME at
+// subfolders of root, unless TS_TEST_KEEP_XDG is set.
+void pointXdgFoldersAt(const QString& root);
+
+// The contents of a file, or an empty array when it cannot be read.
+QByteArray readFile(const QString& path);
+
+// Writes data to path, creating the folders on the way; false on failure.
+bool writeFile(const QString& path, const QByteArray& data);
+
+// Spins the Qt event loop until predicate() holds or timeoutMs passes.
+template <typename Predicate>
+bool waitUntil(Predicate predicate, int timeoutMs = 5000);
+
+void processEventsFor(int ms);
+bool elapsedSince(qint64 startMs, int timeoutMs);
+qint64 nowMs();
+
+template <typename Predicate>
+bool waitUntil(Predicate predicate, int timeoutMs)
+{
+    const qint64 start = nowMs();
+    while (!predicate()) {
+        if (elapsedSince(start, timeoutMs))
+            return false;
+        processEventsFor(5);
+    }
+    return true;
+}
+
+} // namespace TSTestSupport

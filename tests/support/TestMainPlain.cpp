@@ -1,0 +1,8 @@
+// Test main for code without Qt (the render engine).
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
