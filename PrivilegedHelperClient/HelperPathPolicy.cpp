@@ -86,26 +86,21 @@ HelperError refused(const QString& path, const QString& why)
 HelperPathPolicy HelperPathPolicy::forUser(uid_t uid, const QString& rootFolder)
 {
     HelperPathPolicy policy;
-    const QString root = rootFolder.isEmpty() ? QString() : QDir::cleanPath(rootFolder);
-    auto add = [&](const QString& base, const QString& relative, bool shared) {
-        if (base.isEmpty() || !base.startsWith(QLatin1Char('/')))
-            return;
-        Folder folder;
-        folder.lexicalBase = cleanAbsolute(QFile::encodeName(root + base));
-        char resolved[PATH_MAX];
-        if (!::realpath(folder.lexicalBase.constData(), resolved))
-            return; // a missing base makes its folder unreachable
-        folder.base = resolved;
-        folder.components = splitComponents(QFile::encodeName(relative));
-        folder.mayCreateComponents = shared;
-        if (!folder.components.isEmpty())
-            policy.m_folders.append(folder);
-    };
     const QString home = userHome(uid);
-    for (const HelperService::Folder& folder : HelperService::userFolders())
-        add(home, folder.relative, false);
-    for (const HelperService::Folder& folder : HelperService::sharedFolders())
-        add(folder.base, folder.relative, true);
+    if (home.isEmpty() || !home.startsWith(QLatin1Char('/')))
+        return policy;
+    const QString root = rootFolder.isEmpty() ? QString() : QDir::cleanPath(rootFolder);
+    const QByteArray lexicalHome = cleanAbsolute(QFile::encodeName(root + home));
+    char resolved[PATH_MAX];
+    if (!::realpath(lexicalHome.constData(), resolved))
+        return policy; // no home, no folders
+    for (const QString& relative : HelperService::userFolders()) {
+        Folder folder;
+        folder.base = resolved;
+        folder.lexicalBase = lexicalHome;
+        folder.components = splitComponents(QFile::encodeName(relative));
+        policy.m_folders.append(folder);
+    }
     return policy;
 }
 
@@ -162,8 +157,7 @@ bool HelperPathPolicy::resolve(const QString& path, HelperItem* item, HelperErro
     for (qsizetype i = 0; i + 1 < below.size(); ++i) {
         const QByteArray& component = below[i];
         int next = ::openat(current.get(), component.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0 && errno == ENOENT && createMissing
-            && (i >= match->components.size() || match->mayCreateComponents)) {
+        if (next < 0 && errno == ENOENT && createMissing && i + 1 >= match->components.size()) {
             if (::mkdirat(current.get(), component.constData(), 0755) != 0 && errno != EEXIST) {
                 *error = HelperError::posix(errno, path);
                 return false;

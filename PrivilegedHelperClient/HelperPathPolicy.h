@@ -36,15 +36,14 @@ struct HelperItem {
 
 // The folders a peer's requests may reach, and the resolution of a request
 // path to an item inside one of them. The folders are the application's
-// folders of the peer's user (found from its uid) and the machine-wide
-// folders; with a root folder given, every one of them lies below it.
+// folders in the home of the peer's user (found from its uid); with a root
+// folder given, that home lies below it.
 class HelperPathPolicy {
 public:
     struct Folder {
-        QByteArray base;               // trusted, opened by its resolved path
-        QByteArray lexicalBase;        // the base as the request may spell it
-        QList<QByteArray> components;  // below the base, walked without following links
-        bool mayCreateComponents = false;
+        QByteArray base;               // the home: trusted, opened by its resolved path
+        QByteArray lexicalBase;        // the home as the request may spell it
+        QList<QByteArray> components;  // below the home, walked without following links
     };
 
     HelperPathPolicy() = default;
@@ -56,8 +55,8 @@ public:
 
     // Opens the folder that holds the item at path. The path must be absolute,
     // without "." or ".." components, and inside one of the folders; no
-    // component below a folder's base may be a symbolic link. With
-    // createMissing, missing folders on the way are made with mode 0755.
+    // component below the home may be a symbolic link. With createMissing,
+    // missing folders from the application's folder down are made (mode 0755).
     bool resolve(const QString& path, HelperItem* item, HelperError* error, bool createMissing = false) const;
 
 private:

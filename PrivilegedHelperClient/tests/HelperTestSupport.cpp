@@ -27,8 +27,7 @@ TestRoot::TestRoot() : m_dir(QDir::tempPath() + QStringLiteral("/ph-XXXXXX"))
     QDir().mkpath(supportFolder());
     QDir().mkpath(preferencesFolder());
     QDir().mkpath(mediaFolder());
-    QDir().mkpath(path() + QStringLiteral("/var/lib"));
-    QDir().mkpath(path() + QStringLiteral("/var/cache"));
+    QDir().mkpath(m_home + QStringLiteral("/.cache"));
     QDir().mkpath(outside());
 }
 
@@ -37,9 +36,9 @@ QString TestRoot::preferencesFolder() const
     return m_home + QStringLiteral("/.config/") + HelperService::applicationIdentifier;
 }
 
-QString TestRoot::sharedMediaFolder() const
+QString TestRoot::schemaCacheFolder() const
 {
-    return path() + HelperService::sharedMediaFolder();
+    return m_home + QStringLiteral("/.cache/") + HelperService::applicationIdentifier + QStringLiteral("/schemas");
 }
 
 QString thisProgram()

@@ -11,8 +11,8 @@
 namespace HelperTestSupport {
 
 // A temporary root folder laid out like a machine: the home of the user the
-// tests run as, with the application's folders, and the bases of the shared
-// folders. The helper runs on it with --root.
+// tests run as, with the application's folders. The helper runs on it with
+// --root.
 class TestRoot {
 public:
     TestRoot();
@@ -21,8 +21,8 @@ public:
     QString home() const { return m_home; }
     QString supportFolder() const { return m_home + QStringLiteral("/.local/share/Tessmoor"); }
     QString preferencesFolder() const;
-    QString mediaFolder() const { return m_home + QStringLiteral("/Tessmoor Media"); }
-    QString sharedMediaFolder() const;
+    QString mediaFolder() const { return m_home + QStringLiteral("/.local/share/Tessmoor Media"); }
+    QString schemaCacheFolder() const;
     QString outside() const { return path() + QStringLiteral("/outside"); }
     QString socketPath() const { return path() + QStringLiteral("/helper.sock"); }
 

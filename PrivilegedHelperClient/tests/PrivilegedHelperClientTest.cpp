@@ -17,6 +17,7 @@
 #include "FileAttributeKeys.h"
 #include "HelperError.h"
 #include "HelperPeerCheck.h"
+#include "HelperService.h"
 #include "HelperTestSupport.h"
 #include "HelperWire.h"
 
@@ -172,10 +173,8 @@ TEST_F(HelperFixture, copiesWholeAndNeverOntoAnExistingItem)
 TEST_F(HelperFixture, movesButNeverOntoAnExistingItem)
 {
     const QString source = root.supportFolder() + QStringLiteral("/m.txt");
-    const QString destination = root.sharedMediaFolder() + QStringLiteral("/m.txt");
+    const QString destination = root.mediaFolder() + QStringLiteral("/m.txt");
     ASSERT_TRUE(writeText(source, "m"));
-    // The shared folder's missing parts are made on the way.
-    EXPECT_TRUE(makeFolder(root.sharedMediaFolder(), true).isNull());
     EXPECT_TRUE(move(source, destination).isNull());
     EXPECT_EQ(readText(destination), QByteArray("m"));
     EXPECT_FALSE(QFileInfo::exists(source));
@@ -197,9 +196,13 @@ TEST_F(HelperFixture, createsFoldersWithIntermediatesOnlyWhenAsked)
     // An existing folder is fine with intermediates, an error without.
     EXPECT_TRUE(makeFolder(deep, true).isNull());
     EXPECT_TRUE(isPosix(makeFolder(deep, false), EEXIST));
-    // The application's own folder may be made again below its parent.
+    // An application folder may be made below its existing parent, but the
+    // parents between the home and the folder are left to the user.
     ASSERT_TRUE(QDir(root.preferencesFolder()).removeRecursively());
     EXPECT_TRUE(makeFolder(root.preferencesFolder(), false).isNull());
+    EXPECT_TRUE(isPosix(makeFolder(root.schemaCacheFolder() + QStringLiteral("/x"), true), ENOENT));
+    ASSERT_TRUE(QDir().mkpath(root.home() + QStringLiteral("/.cache/") + HelperService::applicationIdentifier));
+    EXPECT_TRUE(makeFolder(root.schemaCacheFolder() + QStringLiteral("/x"), true).isNull());
 }
 
 TEST_F(HelperFixture, setsPermissionsAndDatesButRefusesOwnersAndSetUid)
