@@ -54,10 +54,15 @@ TSBundle& TSBundle::mainBundle()
 
 QString TSBundle::locateResourcePath()
 {
+    return locateResourcePath(executableFolder());
+}
+
+QString TSBundle::locateResourcePath(const QString& executableFolder)
+{
     const QString override = qEnvironmentVariable("TS_RESOURCE_DIR");
     if (!override.isEmpty())
         return QDir(override).absolutePath();
-    const QDir bin(executableFolder());
+    const QDir bin(executableFolder);
     const QString installed = bin.absoluteFilePath(QStringLiteral("../share/tivora-scoreboard"));
     if (QFileInfo(installed).isDir())
         return QDir::cleanPath(installed);

@@ -19,6 +19,8 @@ public:
     static TSBundle& mainBundle();
     // Where the main bundle's resources are, found from the executable's location.
     static QString locateResourcePath();
+    // The same for a program in executableFolder.
+    static QString locateResourcePath(const QString& executableFolder);
 
     QString resourcePath() const { return m_resourcePath; }
     // The path of name.extension (in subdirectory when given) when the file

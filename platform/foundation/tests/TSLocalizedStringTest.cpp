@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "TSBundle.h"
@@ -100,27 +99,10 @@ TEST(TSBundle, FindsResourcesAndRefusesPathsOutsideThem)
     QTemporaryDir prefix;
     ASSERT_TRUE(QDir(prefix.path()).mkpath("share/tivora-scoreboard/strings"));
     ASSERT_TRUE(QDir(prefix.path()).mkpath("bin"));
-    const QString program = prefix.filePath("bin/ts_foundation_tests");
-    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), program));
-    QProcess probe;
-    probe.setProgram(program);
-    probe.setArguments({"--gtest_filter=TSBundle.PrintsItsResourcePath"});
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("TS_RESOURCE_DIR");
-    environment.insert("TS_PRINT_RESOURCES", "1");
-    probe.setProcessEnvironment(environment);
-    probe.start();
-    ASSERT_TRUE(probe.waitForFinished(20000));
-    EXPECT_TRUE(probe.readAllStandardOutput().contains(
-        QString("resources=" + QDir(prefix.path()).canonicalPath() + "/share/tivora-scoreboard\n").toUtf8()));
-}
-
-// Run by the test above inside an installed layout.
-TEST(TSBundle, PrintsItsResourcePath)
-{
-    if (qEnvironmentVariableIsEmpty("TS_PRINT_RESOURCES"))
-        GTEST_SKIP() << "run by FindsResourcesAndRefusesPathsOutsideThem";
-    printf("resources=%s\n", qPrintable(TSBundle::mainBundle().resourcePath()));
+    qunsetenv("TS_RESOURCE_DIR");
+    EXPECT_EQ(TSBundle::locateResourcePath(prefix.filePath("bin")), prefix.filePath("share/tivora-scoreboard"));
+    if (!saved.isNull())
+        qputenv("TS_RESOURCE_DIR", saved);
 }
 
 TEST(TSError, ErrorWithCodeReadsTheErrorTableOrFallsBack)
