@@ -432,10 +432,11 @@ void clearPrivate(xmlNodePtr node)
 // ---------------------------------------------------------------- errors
 
 ErrorCollector::ErrorCollector()
-    : m_previous(t_collector), m_previousStructured(xmlStructuredError),
-      m_previousStructuredContext(xmlStructuredErrorContext)
 {
     ensureInitialized();
+    m_previous = t_collector;
+    m_previousStructured = xmlStructuredError;
+    m_previousStructuredContext = xmlStructuredErrorContext;
     t_collector = this;
     xmlSetStructuredErrorFunc(this, &ErrorCollector::structuredHandler);
 }

@@ -117,9 +117,9 @@ private:
     QList<TSXMLIssue> m_warnings;
     QString m_pending;
     int m_pendingLine = 0;
-    ErrorCollector* m_previous;
-    xmlStructuredErrorFunc m_previousStructured;
-    void* m_previousStructuredContext;
+    ErrorCollector* m_previous = nullptr;
+    xmlStructuredErrorFunc m_previousStructured = nullptr;
+    void* m_previousStructuredContext = nullptr;
 };
 
 // Parses data with the safe options: no network, no DTD loading, no entity

@@ -200,6 +200,17 @@ TEST(TSXMLNode, CopiesAreDeepAndIndependent)
     EXPECT_EQ(s.xmlString(), QStringLiteral("<s a=\"1\">x<t></t></s>"));
     EXPECT_EQ(copy.xmlString(), QStringLiteral("<s a=\"2\">x<t>y</t></s>"));
 
+    // Standalone copies of every other kind.
+    TSXMLNode attribute = s.attributeForName("a").copy();
+    EXPECT_TRUE(attribute.parent().isNull());
+    EXPECT_EQ(attribute.xmlString(), QStringLiteral("a=\"1\""));
+    EXPECT_EQ(TSXMLNode::attributeWithName("empty", "").copy().xmlString(), QStringLiteral("empty=\"\""));
+    EXPECT_EQ(s.childAtIndex(0).copy().stringValue(), QStringLiteral("x"));
+    EXPECT_EQ(TSXMLNode::commentWithStringValue("c").copy().kind(), TSXMLNodeKind::Comment);
+    TSXMLElement t = s.firstElementForName("t");
+    ASSERT_TRUE(t.addAttribute(attribute));
+    EXPECT_EQ(s.xmlString(), QStringLiteral("<s a=\"1\">x<t a=\"1\"></t></s>"));
+
     TSXMLDocument docCopy = doc.copy().toDocument();
     doc.rootElement().removeChildAtIndex(0);
     EXPECT_EQ(docCopy.rootElement().childCount(), 1);

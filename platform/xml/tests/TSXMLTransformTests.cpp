@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 QString fixture(const char* name)
@@ -57,10 +61,49 @@ TEST(TSXMLTransform, StylesheetTurnsTheFixtureIntoTheExpectedDocument)
     TSXMLDocument fromData = input.objectByApplyingXSLT(file.readAll(), {{"version", tricky}}, &error);
     ASSERT_FALSE(fromData.isNull()) << error.description().toStdString();
     EXPECT_EQ(fromData.rootElement().attributeForName("formatVersion").stringValue(), tricky);
+    // A stylesheet file may import its neighbours.
+    QTemporaryDir dir;
+    QFile part(dir.filePath("part.xsl"));
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.write(stylesheet("<xsl:template name=\"mark\"><imported/></xsl:template>"));
+    part.close();
+    QFile main(dir.filePath("main.xsl"));
+    ASSERT_TRUE(main.open(QIODevice::WriteOnly));
+    main.write(stylesheet("<xsl:import href=\"part.xsl\"/><xsl:template match=\"/\"><r><xsl:call-template "
+                          "name=\"mark\"/></r></xsl:template>"));
+    main.close();
+    TSXMLDocument imported = input.objectByApplyingXSLTAtPath(dir.filePath("main.xsl"), {}, &error);
+    ASSERT_FALSE(imported.isNull()) << error.description().toStdString();
+    EXPECT_EQ(imported.rootElement().xmlString(), QStringLiteral("<r><imported></imported></r>"));
+
     TSXMLDocument defaults = input.objectByApplyingXSLT(stylesheet(
         "<xsl:param name=\"p\" select=\"'none'\"/><xsl:template match=\"/\"><r><xsl:value-of select=\"$p\"/></r>"
         "</xsl:template>"), {}, &error);
     EXPECT_EQ(defaults.rootElement().xmlString(), QStringLiteral("<r>none</r>"));
+}
+
+TEST(TSXMLTransform, DocumentsAreReadAndTransformedOnSeveralThreadsAtOnce)
+{
+    const QString expected = load("slide-v6-expected.xml").rootElement().xmlString();
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20; ++i) {
+                TSXMLDocument input = TSXMLDocument::initWithContentsOfFile(fixture("slide-v5.xml"));
+                TSXMLDocument result = input.objectByApplyingXSLTAtPath(fixture("upgrade.xsl"), {{"version", "6"}});
+                TSXMLError error; // errors are collected per thread
+                TSXMLDocument::initWithData("<broken", 0, &error);
+                const QByteArray pretty = result.xmlDataWithOptions(TSXMLNodePrettyPrint);
+                if (TSXMLDocument::initWithData(pretty).rootElement().xmlString() == expected && error.line == 1
+                    && pretty.contains("\n    <TSRect3D"))
+                    ++good;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(good.load(), 80);
 }
 
 TEST(TSXMLTransform, BadStylesheetsGiveErrors)
