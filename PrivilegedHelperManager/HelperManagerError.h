@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include "HelperError.h"
+
+// Failures of the application's helper client, in the domain
+// "HelperManagerError". Errors of the helper tool itself pass unchanged.
+namespace HelperManagerError {
+
+inline const QString domain = QStringLiteral("HelperManagerError");
+
+enum Code {
+    authorizationFailed = -1,
+    blessingFailed = -2,
+    unknownConnectionError = -3,
+    connectionError = -4,
+    unknownInstallError = -5,
+    unknown = -6,
+    timeout = -7,
+    incorrectVersion = -8,
+    helperNotInstalled = -9,
+    installationFailed = -10,
+};
+
+// The error of a case. message is the failure reason of authorizationFailed
+// and blessingFailed, the text after "Connection error: " of connectionError
+// and the underlying description of unknownInstallError.
+HelperError make(Code code, const QString& message = QString());
+
+} // namespace HelperManagerError
