@@ -20,20 +20,23 @@ QString pathOf(const QUrl& url)
     return url.isLocalFile() ? QDir::cleanPath(url.toLocalFile()) : QString();
 }
 
-HelperError notAFileURL(const QUrl& url)
+TSError notAFileURL(const QUrl& url)
 {
-    HelperError error = HelperError::posix(EINVAL, url.toString());
-    error.userInfo.insert(HelperError::descriptionKey, QStringLiteral("%1 is not a file URL.").arg(url.toString()));
-    return error;
+    return TSError(HelperError::posixDomain, EINVAL,
+                   {{TSLocalizedDescriptionKey, QStringLiteral("%1 is not a file URL.").arg(url.toString())}});
 }
 
-bool finish(const HelperError& outcome, HelperError* error)
+bool finish(const TSError& outcome, TSError* error)
 {
     if (outcome.isNull())
         return true;
-    if (error)
-        *error = outcome;
+    TSSetError(error, outcome);
     return false;
+}
+
+TSError plain(const HelperError& error)
+{
+    return HelperManagerError::fromHelperError(error);
 }
 
 bool itemExists(const QString& path)
@@ -71,63 +74,63 @@ QUrl AuthenticatedFileOperations::applicationSupportFolderURL()
     return QUrl::fromLocalFile(QDir::cleanPath(folder + QStringLiteral("/Tessmoor")));
 }
 
-bool AuthenticatedFileOperations::authenticatedRemoveItemAt(const QUrl& url, HelperError* error)
+bool AuthenticatedFileOperations::authenticatedRemoveItemAt(const QUrl& url, TSError* error)
 {
     const QString path = pathOf(url);
     if (path.isEmpty())
         return finish(notAFileURL(url), error);
-    const HelperError plain = PlainFileOperations::removeItem(path);
-    if (!plain.isPermissionError())
-        return finish(plain, error);
+    const TSError failure = plain(PlainFileOperations::removeItem(path));
+    if (!HelperManagerError::isPermissionError(failure))
+        return finish(failure, error);
     return manager().removeItemAt(url, error);
 }
 
-bool AuthenticatedFileOperations::authenticatedCopyItemAt(const QUrl& source, const QUrl& destination, HelperError* error)
+bool AuthenticatedFileOperations::authenticatedCopyItemAt(const QUrl& source, const QUrl& destination, TSError* error)
 {
     if (pathOf(source).isEmpty() || pathOf(destination).isEmpty())
         return finish(notAFileURL(pathOf(source).isEmpty() ? source : destination), error);
-    const HelperError plain = PlainFileOperations::copyItem(pathOf(source), pathOf(destination));
-    if (!plain.isPermissionError())
-        return finish(plain, error);
+    const TSError failure = plain(PlainFileOperations::copyItem(pathOf(source), pathOf(destination)));
+    if (!HelperManagerError::isPermissionError(failure))
+        return finish(failure, error);
     return manager().copyItemAt(source, destination, error);
 }
 
-bool AuthenticatedFileOperations::authenticatedMoveItemAt(const QUrl& source, const QUrl& destination, HelperError* error)
+bool AuthenticatedFileOperations::authenticatedMoveItemAt(const QUrl& source, const QUrl& destination, TSError* error)
 {
     if (pathOf(source).isEmpty() || pathOf(destination).isEmpty())
         return finish(notAFileURL(pathOf(source).isEmpty() ? source : destination), error);
-    const HelperError plain = PlainFileOperations::moveItem(pathOf(source), pathOf(destination));
-    if (!plain.isPermissionError())
-        return finish(plain, error);
+    const TSError failure = plain(PlainFileOperations::moveItem(pathOf(source), pathOf(destination)));
+    if (!HelperManagerError::isPermissionError(failure))
+        return finish(failure, error);
     return manager().moveItemAt(source, destination, error);
 }
 
 bool AuthenticatedFileOperations::authenticatedCreateDirectoryAt(const QUrl& url, bool withIntermediateDirectories,
-                                                                 const QVariantMap& attributes, HelperError* error)
+                                                                 const QVariantMap& attributes, TSError* error)
 {
     const QString path = pathOf(url);
     if (path.isEmpty())
         return finish(notAFileURL(url), error);
-    const HelperError plain = PlainFileOperations::createDirectory(path, withIntermediateDirectories, attributes);
-    if (!plain.isPermissionError())
-        return finish(plain, error);
+    const TSError failure = plain(PlainFileOperations::createDirectory(path, withIntermediateDirectories, attributes));
+    if (!HelperManagerError::isPermissionError(failure))
+        return finish(failure, error);
     return manager().createDirectoryAt(url, withIntermediateDirectories, attributes, error);
 }
 
 bool AuthenticatedFileOperations::authenticatedSetAttributes(const QVariantMap& attributes, const QUrl& url,
-                                                             HelperError* error)
+                                                             TSError* error)
 {
     const QString path = pathOf(url);
     if (path.isEmpty())
         return finish(notAFileURL(url), error);
-    const HelperError plain = PlainFileOperations::setAttributes(attributes, path);
-    if (!plain.isPermissionError())
-        return finish(plain, error);
+    const TSError failure = plain(PlainFileOperations::setAttributes(attributes, path));
+    if (!HelperManagerError::isPermissionError(failure))
+        return finish(failure, error);
     return manager().setAttributes(attributes, url, error);
 }
 
 bool AuthenticatedFileOperations::safeAuthenticatedMoveItemAt(const QUrl& source, const QUrl& destination,
-                                                              HelperError* error)
+                                                              TSError* error)
 {
     const QString target = pathOf(destination);
     if (pathOf(source).isEmpty() || target.isEmpty())
@@ -144,7 +147,7 @@ bool AuthenticatedFileOperations::safeAuthenticatedMoveItemAt(const QUrl& source
             && !authenticatedCreateDirectoryAt(QUrl::fromLocalFile(parent), true, QVariantMap(), error))
             return false;
     }
-    HelperError moveError;
+    TSError moveError;
     if (!authenticatedMoveItemAt(source, destination, &moveError)) {
         // The replaced item goes back where it was.
         if (!aside.isEmpty())
@@ -161,9 +164,9 @@ void AuthenticatedFileOperations::authenticatedRemoveItemAt(const QUrl& url, Com
     const QString path = pathOf(url);
     if (path.isEmpty())
         return completion(notAFileURL(url));
-    const HelperError plain = PlainFileOperations::removeItem(path);
-    if (!plain.isPermissionError())
-        return completion(plain);
+    const TSError failure = plain(PlainFileOperations::removeItem(path));
+    if (!HelperManagerError::isPermissionError(failure))
+        return completion(failure);
     manager().removeItemAt(url, std::move(completion));
 }
 
@@ -171,9 +174,9 @@ void AuthenticatedFileOperations::authenticatedCopyItemAt(const QUrl& source, co
 {
     if (pathOf(source).isEmpty() || pathOf(destination).isEmpty())
         return completion(notAFileURL(pathOf(source).isEmpty() ? source : destination));
-    const HelperError plain = PlainFileOperations::copyItem(pathOf(source), pathOf(destination));
-    if (!plain.isPermissionError())
-        return completion(plain);
+    const TSError failure = plain(PlainFileOperations::copyItem(pathOf(source), pathOf(destination)));
+    if (!HelperManagerError::isPermissionError(failure))
+        return completion(failure);
     manager().copyItemAt(source, destination, std::move(completion));
 }
 
@@ -181,9 +184,9 @@ void AuthenticatedFileOperations::authenticatedMoveItemAt(const QUrl& source, co
 {
     if (pathOf(source).isEmpty() || pathOf(destination).isEmpty())
         return completion(notAFileURL(pathOf(source).isEmpty() ? source : destination));
-    const HelperError plain = PlainFileOperations::moveItem(pathOf(source), pathOf(destination));
-    if (!plain.isPermissionError())
-        return completion(plain);
+    const TSError failure = plain(PlainFileOperations::moveItem(pathOf(source), pathOf(destination)));
+    if (!HelperManagerError::isPermissionError(failure))
+        return completion(failure);
     manager().moveItemAt(source, destination, std::move(completion));
 }
 
@@ -193,9 +196,9 @@ void AuthenticatedFileOperations::authenticatedCreateDirectoryAt(const QUrl& url
     const QString path = pathOf(url);
     if (path.isEmpty())
         return completion(notAFileURL(url));
-    const HelperError plain = PlainFileOperations::createDirectory(path, withIntermediateDirectories, attributes);
-    if (!plain.isPermissionError())
-        return completion(plain);
+    const TSError failure = plain(PlainFileOperations::createDirectory(path, withIntermediateDirectories, attributes));
+    if (!HelperManagerError::isPermissionError(failure))
+        return completion(failure);
     manager().createDirectoryAt(url, withIntermediateDirectories, attributes, std::move(completion));
 }
 
@@ -205,9 +208,9 @@ void AuthenticatedFileOperations::authenticatedSetAttributes(const QVariantMap& 
     const QString path = pathOf(url);
     if (path.isEmpty())
         return completion(notAFileURL(url));
-    const HelperError plain = PlainFileOperations::setAttributes(attributes, path);
-    if (!plain.isPermissionError())
-        return completion(plain);
+    const TSError failure = plain(PlainFileOperations::setAttributes(attributes, path));
+    if (!HelperManagerError::isPermissionError(failure))
+        return completion(failure);
     manager().setAttributes(attributes, url, std::move(completion));
 }
 
@@ -221,21 +224,21 @@ void AuthenticatedFileOperations::safeAuthenticatedMoveItemAt(const QUrl& source
     // The steps chain through their handlers; each may run on another thread.
     auto self = this;
     auto moveIntoPlace = [self, source, destination, completion](const QUrl& aside) {
-        self->authenticatedMoveItemAt(source, destination, [self, aside, destination, completion](const HelperError& moveError) {
+        self->authenticatedMoveItemAt(source, destination, [self, aside, destination, completion](const TSError& moveError) {
             if (aside.isEmpty())
                 return completion(moveError);
             if (!moveError.isNull()) {
-                self->authenticatedMoveItemAt(aside, destination, [moveError, completion](const HelperError&) {
+                self->authenticatedMoveItemAt(aside, destination, [moveError, completion](const TSError&) {
                     completion(moveError);
                 });
                 return;
             }
-            self->authenticatedRemoveItemAt(aside, [completion](const HelperError&) { completion(HelperError()); });
+            self->authenticatedRemoveItemAt(aside, [completion](const TSError&) { completion(TSError()); });
         });
     };
     if (itemExists(target)) {
         const QUrl aside = QUrl::fromLocalFile(asideName(target));
-        authenticatedMoveItemAt(destination, aside, [moveIntoPlace, aside, completion](const HelperError& error) {
+        authenticatedMoveItemAt(destination, aside, [moveIntoPlace, aside, completion](const TSError& error) {
             if (!error.isNull())
                 return completion(error);
             moveIntoPlace(aside);
@@ -246,7 +249,7 @@ void AuthenticatedFileOperations::safeAuthenticatedMoveItemAt(const QUrl& source
     if (QFileInfo(parent).isDir())
         return moveIntoPlace(QUrl());
     authenticatedCreateDirectoryAt(QUrl::fromLocalFile(parent), true, QVariantMap(),
-                                   [moveIntoPlace, completion](const HelperError& error) {
+                                   [moveIntoPlace, completion](const TSError& error) {
                                        if (!error.isNull())
                                            return completion(error);
                                        moveIntoPlace(QUrl());

@@ -5,7 +5,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
-#include "HelperError.h"
+#include "TSError.h"
 
 class HelperManager;
 
@@ -15,20 +15,20 @@ class HelperManager;
 // failure is the caller's answer as it is.
 class AuthenticatedFileOperations {
 public:
-    using Completion = std::function<void(const HelperError& error)>;
+    using Completion = std::function<void(const TSError& error)>;
 
     // manager defaults to HelperManager::shared(); it must outlive this.
     explicit AuthenticatedFileOperations(HelperManager* manager = nullptr);
 
-    bool authenticatedRemoveItemAt(const QUrl& url, HelperError* error = nullptr);
-    bool authenticatedCopyItemAt(const QUrl& source, const QUrl& destination, HelperError* error = nullptr);
-    bool authenticatedMoveItemAt(const QUrl& source, const QUrl& destination, HelperError* error = nullptr);
+    bool authenticatedRemoveItemAt(const QUrl& url, TSError* error = nullptr);
+    bool authenticatedCopyItemAt(const QUrl& source, const QUrl& destination, TSError* error = nullptr);
+    bool authenticatedMoveItemAt(const QUrl& source, const QUrl& destination, TSError* error = nullptr);
     bool authenticatedCreateDirectoryAt(const QUrl& url, bool withIntermediateDirectories, const QVariantMap& attributes,
-                                        HelperError* error = nullptr);
-    bool authenticatedSetAttributes(const QVariantMap& attributes, const QUrl& url, HelperError* error = nullptr);
+                                        TSError* error = nullptr);
+    bool authenticatedSetAttributes(const QVariantMap& attributes, const QUrl& url, TSError* error = nullptr);
     // Moves source to destination, replacing an item there. The replaced
     // item is set aside first and put back when the move fails.
-    bool safeAuthenticatedMoveItemAt(const QUrl& source, const QUrl& destination, HelperError* error = nullptr);
+    bool safeAuthenticatedMoveItemAt(const QUrl& source, const QUrl& destination, TSError* error = nullptr);
 
     // The same operations with a handler called exactly once.
     void authenticatedRemoveItemAt(const QUrl& url, Completion completion);

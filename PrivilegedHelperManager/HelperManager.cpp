@@ -189,7 +189,7 @@ HelperState HelperManager::checkState(bool afterInstallation)
     return result->state;
 }
 
-bool HelperManager::obtainAuthorization(QString* program, HelperError* error)
+bool HelperManager::obtainAuthorization(QString* program, TSError* error)
 {
     *program = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
     if (program->isEmpty()) {
@@ -200,7 +200,7 @@ bool HelperManager::obtainAuthorization(QString* program, HelperError* error)
     return true;
 }
 
-bool HelperManager::blessHelper(const QString& program, HelperError* error)
+bool HelperManager::blessHelper(const QString& program, TSError* error)
 {
     if (!QFileInfo(m_configuration.installerPath).isExecutable()) {
         *error = HelperManagerError::make(HelperManagerError::blessingFailed,
@@ -230,7 +230,7 @@ bool HelperManager::blessHelper(const QString& program, HelperError* error)
     return true;
 }
 
-bool HelperManager::installHelperIfNeeded(HelperError* error)
+bool HelperManager::installHelperIfNeeded(TSError* error)
 {
     std::lock_guard<std::mutex> guard(m_installLock);
     if (state() == HelperState::startup)
@@ -239,11 +239,11 @@ bool HelperManager::installHelperIfNeeded(HelperError* error)
         return true;
 
     QString program;
-    HelperError failure;
+    TSError failure;
     if (!obtainAuthorization(&program, &failure) || !blessHelper(program, &failure)) {
         qCWarning(lcHelperApp, "%s %s", qPrintable(failure.localizedDescription()),
-                  qPrintable(failure.userInfo.value(HelperError::failureReasonKey).toString()));
-        *error = failure;
+                  qPrintable(failure.localizedFailureReason()));
+        TSSetError(error, failure);
         return false;
     }
 
@@ -263,27 +263,27 @@ bool HelperManager::installHelperIfNeeded(HelperError* error)
     case HelperState::installed:
         return true;
     case HelperState::incorrectVersion:
-        *error = HelperManagerError::make(HelperManagerError::incorrectVersion);
+        TSSetError(error, HelperManagerError::make(HelperManagerError::incorrectVersion));
         return false;
     case HelperState::notIntstalled:
-        *error = HelperManagerError::make(HelperManagerError::helperNotInstalled);
+        TSSetError(error, HelperManagerError::make(HelperManagerError::helperNotInstalled));
         return false;
     case HelperState::installationFailed:
-        *error = HelperManagerError::make(HelperManagerError::installationFailed);
+        TSSetError(error, HelperManagerError::make(HelperManagerError::installationFailed));
         return false;
     case HelperState::startup:
         break;
     }
-    *error = HelperManagerError::make(HelperManagerError::unknown);
+    TSSetError(error, HelperManagerError::make(HelperManagerError::unknown));
     return false;
 }
 
-bool HelperManager::perform(const Call& call, HelperError* error)
+bool HelperManager::perform(const Call& call, TSError* error)
 {
-    HelperError outcome = HelperManagerError::make(HelperManagerError::unknown);
-    HelperError installError;
+    TSError outcome = HelperManagerError::make(HelperManagerError::unknown);
+    TSError installError;
     if (!installHelperIfNeeded(&installError)) {
-        outcome = installError.domain == HelperManagerError::domain
+        outcome = installError.domain() == HelperManagerError::domain
                       ? installError
                       : HelperManagerError::make(HelperManagerError::unknownInstallError, installError.localizedDescription());
     } else {
@@ -291,20 +291,19 @@ bool HelperManager::perform(const Call& call, HelperError* error)
             qCWarning(lcHelperApp, "Connection Error: %s", qPrintable(failure.localizedDescription()));
             outcome = HelperManagerError::make(HelperManagerError::connectionError, failure.localizedDescription());
         });
-        call(*proxy, [&outcome](const HelperError& reply) { outcome = reply; });
+        call(*proxy, [&outcome](const HelperError& reply) { outcome = HelperManagerError::fromHelperError(reply); });
     }
     if (outcome.isNull())
         return true;
-    if (error)
-        *error = outcome;
+    TSSetError(error, outcome);
     return false;
 }
 
 void HelperManager::performAsync(const Call& call, Completion completion)
 {
-    HelperError installError;
+    TSError installError;
     if (!installHelperIfNeeded(&installError)) {
-        completion(installError.domain == HelperManagerError::domain
+        completion(installError.domain() == HelperManagerError::domain
                        ? installError
                        : HelperManagerError::make(HelperManagerError::unknownInstallError, installError.localizedDescription()));
         return;
@@ -313,41 +312,41 @@ void HelperManager::performAsync(const Call& call, Completion completion)
         qCWarning(lcHelperApp, "Connection Error: %s", qPrintable(failure.localizedDescription()));
         completion(HelperManagerError::make(HelperManagerError::connectionError, failure.localizedDescription()));
     });
-    call(*proxy, completion);
+    call(*proxy, [completion](const HelperError& reply) { completion(HelperManagerError::fromHelperError(reply)); });
 }
 
 void HelperManager::removeItemAt(const QUrl& url, Completion completion)
 {
-    performAsync([url](PrivilegedHelperProtocol& proxy, Completion done) { proxy.removeItemAt(url, done); },
+    performAsync([url](PrivilegedHelperProtocol& proxy, PrivilegedHelperProtocol::Completion done) { proxy.removeItemAt(url, done); },
                  std::move(completion));
 }
 
-bool HelperManager::removeItemAt(const QUrl& url, HelperError* error)
+bool HelperManager::removeItemAt(const QUrl& url, TSError* error)
 {
-    return perform([url](PrivilegedHelperProtocol& proxy, Completion done) { proxy.removeItemAt(url, done); }, error);
+    return perform([url](PrivilegedHelperProtocol& proxy, PrivilegedHelperProtocol::Completion done) { proxy.removeItemAt(url, done); }, error);
 }
 
 void HelperManager::copyItemAt(const QUrl& source, const QUrl& destination, Completion completion)
 {
-    performAsync([=](PrivilegedHelperProtocol& proxy, Completion done) { proxy.copyItemAt(source, destination, done); },
+    performAsync([=](PrivilegedHelperProtocol& proxy, PrivilegedHelperProtocol::Completion done) { proxy.copyItemAt(source, destination, done); },
                  std::move(completion));
 }
 
-bool HelperManager::copyItemAt(const QUrl& source, const QUrl& destination, HelperError* error)
+bool HelperManager::copyItemAt(const QUrl& source, const QUrl& destination, TSError* error)
 {
-    return perform([=](PrivilegedHelperProtocol& proxy, Completion done) { proxy.copyItemAt(source, destination, done); },
+    return perform([=](PrivilegedHelperProtocol& proxy, PrivilegedHelperProtocol::Completion done) { proxy.copyItemAt(source, destination, done); },
                    error);
 }
 
 void HelperManager::moveItemAt(const QUrl& source, const QUrl& destination, Completion completion)
 {
-    performAsync([=](PrivilegedHelperProtocol& proxy, Completion done) { proxy.moveItemAt(source, destination, done); },
+    performAsync([=](PrivilegedHelperProtocol& proxy, PrivilegedHelperProtocol::Completion done) { proxy.moveItemAt(source, destination, done); },
                  std::move(completion));
 }
 
-bool HelperManager::moveItemAt(const QUrl& source, const QUrl& destination, HelperError* error)
+bool HelperManager::moveItemAt(const QUrl& source, const QUrl& destination, TSError* error)
 {
-    return perform([=](PrivilegedHelperProtocol& proxy, Completion done) { proxy.moveItemAt(source, destination, done); },
+    return perform([=](PrivilegedHelperProtocol& proxy, PrivilegedHelperProtocol::Completion done) { proxy.moveItemAt(source, destination, done); },
                    error);
 }
 
@@ -355,17 +354,17 @@ void HelperManager::createDirectoryAt(const QUrl& url, bool withIntermediateDire
                                       Completion completion)
 {
     performAsync(
-        [=](PrivilegedHelperProtocol& proxy, Completion done) {
+        [=](PrivilegedHelperProtocol& proxy, PrivilegedHelperProtocol::Completion done) {
             proxy.createDirectoryAt(url, withIntermediateDirectories, attributes, done);
         },
         std::move(completion));
 }
 
 bool HelperManager::createDirectoryAt(const QUrl& url, bool withIntermediateDirectories, const QVariantMap& attributes,
-                                      HelperError* error)
+                                      TSError* error)
 {
     return perform(
-        [=](PrivilegedHelperProtocol& proxy, Completion done) {
+        [=](PrivilegedHelperProtocol& proxy, PrivilegedHelperProtocol::Completion done) {
             proxy.createDirectoryAt(url, withIntermediateDirectories, attributes, done);
         },
         error);
@@ -373,12 +372,12 @@ bool HelperManager::createDirectoryAt(const QUrl& url, bool withIntermediateDire
 
 void HelperManager::setAttributes(const QVariantMap& attributes, const QUrl& url, Completion completion)
 {
-    performAsync([=](PrivilegedHelperProtocol& proxy, Completion done) { proxy.setAttributes(attributes, url, done); },
+    performAsync([=](PrivilegedHelperProtocol& proxy, PrivilegedHelperProtocol::Completion done) { proxy.setAttributes(attributes, url, done); },
                  std::move(completion));
 }
 
-bool HelperManager::setAttributes(const QVariantMap& attributes, const QUrl& url, HelperError* error)
+bool HelperManager::setAttributes(const QVariantMap& attributes, const QUrl& url, TSError* error)
 {
-    return perform([=](PrivilegedHelperProtocol& proxy, Completion done) { proxy.setAttributes(attributes, url, done); },
+    return perform([=](PrivilegedHelperProtocol& proxy, PrivilegedHelperProtocol::Completion done) { proxy.setAttributes(attributes, url, done); },
                    error);
 }

@@ -13,6 +13,7 @@
 #include "HelperError.h"
 #include "HelperManagerError.h"
 #include "PrivilegedHelperProtocol.h"
+#include "TSError.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcHelperApp)
 
@@ -32,7 +33,7 @@ QString description(HelperState state);
 // a blocking form and a completion form.
 class HelperManager : public PrivilegedHelperAppProtocol {
 public:
-    using Completion = std::function<void(const HelperError& error)>;
+    using Completion = std::function<void(const TSError& error)>;
 
     struct Configuration {
         QString socketPath;
@@ -58,7 +59,7 @@ public:
 
     // Makes sure a tool of the application's version is installed and
     // answering; false with a HelperManagerError otherwise.
-    virtual bool installHelperIfNeeded(HelperError* error);
+    virtual bool installHelperIfNeeded(TSError* error);
 
     // The current connection, made and resumed first when there is none.
     virtual std::shared_ptr<HelperConnection> connection();
@@ -71,17 +72,17 @@ public:
     // handler exactly once (on the connection's thread, or on the caller's
     // for a failure before anything was sent).
     virtual void removeItemAt(const QUrl& url, Completion completion);
-    virtual bool removeItemAt(const QUrl& url, HelperError* error);
+    virtual bool removeItemAt(const QUrl& url, TSError* error);
     virtual void copyItemAt(const QUrl& source, const QUrl& destination, Completion completion);
-    virtual bool copyItemAt(const QUrl& source, const QUrl& destination, HelperError* error);
+    virtual bool copyItemAt(const QUrl& source, const QUrl& destination, TSError* error);
     virtual void moveItemAt(const QUrl& source, const QUrl& destination, Completion completion);
-    virtual bool moveItemAt(const QUrl& source, const QUrl& destination, HelperError* error);
+    virtual bool moveItemAt(const QUrl& source, const QUrl& destination, TSError* error);
     virtual void createDirectoryAt(const QUrl& url, bool withIntermediateDirectories, const QVariantMap& attributes,
                                    Completion completion);
     virtual bool createDirectoryAt(const QUrl& url, bool withIntermediateDirectories, const QVariantMap& attributes,
-                                   HelperError* error);
+                                   TSError* error);
     virtual void setAttributes(const QVariantMap& attributes, const QUrl& url, Completion completion);
-    virtual bool setAttributes(const QVariantMap& attributes, const QUrl& url, HelperError* error);
+    virtual bool setAttributes(const QVariantMap& attributes, const QUrl& url, TSError* error);
 
     // The version of the application's own copy of the tool, or "unknown".
     QString bundledHelperVersion() const;
@@ -89,11 +90,11 @@ public:
     const Configuration& configuration() const { return m_configuration; }
 
 private:
-    using Call = std::function<void(PrivilegedHelperProtocol& proxy, Completion completion)>;
+    using Call = std::function<void(PrivilegedHelperProtocol& proxy, PrivilegedHelperProtocol::Completion completion)>;
     HelperState checkState(bool afterInstallation);
-    bool obtainAuthorization(QString* program, HelperError* error);
-    bool blessHelper(const QString& program, HelperError* error);
-    bool perform(const Call& call, HelperError* error);
+    bool obtainAuthorization(QString* program, TSError* error);
+    bool blessHelper(const QString& program, TSError* error);
+    bool perform(const Call& call, TSError* error);
     void performAsync(const Call& call, Completion completion);
 
     Configuration m_configuration;

@@ -1,21 +1,21 @@
 #include "HelperManagerError.h"
 
+#include <cerrno>
+
 namespace HelperManagerError {
 
-HelperError make(Code code, const QString& message)
+TSError make(Code code, const QString& message)
 {
-    HelperError error;
-    error.domain = domain;
-    error.code = code;
+    QVariantMap userInfo;
     QString description;
     switch (code) {
     case authorizationFailed:
         description = QStringLiteral("Unable to get authorization to install helper tool.");
-        error.userInfo.insert(HelperError::failureReasonKey, message);
+        userInfo.insert(TSLocalizedFailureReasonErrorKey, message);
         break;
     case blessingFailed:
         description = QStringLiteral("Unable to register helper tool.");
-        error.userInfo.insert(HelperError::failureReasonKey, message);
+        userInfo.insert(TSLocalizedFailureReasonErrorKey, message);
         break;
     case unknownConnectionError:
         description = QStringLiteral("Unknown connection error.");
@@ -42,8 +42,20 @@ HelperError make(Code code, const QString& message)
         description = QStringLiteral("Helper installation failed");
         break;
     }
-    error.userInfo.insert(HelperError::descriptionKey, description);
-    return error;
+    userInfo.insert(TSLocalizedDescriptionKey, description);
+    return TSError(domain, code, userInfo);
+}
+
+TSError fromHelperError(const HelperError& error)
+{
+    if (error.isNull())
+        return TSError();
+    return TSError(error.domain, error.code, error.userInfo);
+}
+
+bool isPermissionError(const TSError& error)
+{
+    return error.domain() == HelperError::posixDomain && (error.code() == EACCES || error.code() == EPERM);
 }
 
 } // namespace HelperManagerError

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "HelperError.h"
+#include "TSError.h"
 
 // Failures of the application's helper client, in the domain
 // "HelperManagerError". Errors of the helper tool itself pass unchanged.
@@ -26,6 +27,11 @@ enum Code {
 // The error of a case. message is the failure reason of authorizationFailed
 // and blessingFailed, the text after "Connection error: " of connectionError
 // and the underlying description of unknownInstallError.
-HelperError make(Code code, const QString& message = QString());
+TSError make(Code code, const QString& message = QString());
+
+// An error of the tool or of a file operation, as the application's error.
+TSError fromHelperError(const HelperError& error);
+// EACCES or EPERM: the user may not do this, root may.
+bool isPermissionError(const TSError& error);
 
 } // namespace HelperManagerError

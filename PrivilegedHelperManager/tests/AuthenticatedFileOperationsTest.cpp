@@ -58,16 +58,16 @@ public:
     RecordingManager() : HelperManager(Configuration{QStringLiteral("/nonexistent.sock"), {}, {}, 100}) {}
 
     QStringList calls;
-    HelperError answer;
+    TSError answer;
 
-    bool removeItemAt(const QUrl&, HelperError* error) override { return record(QStringLiteral("remove"), error); }
-    bool copyItemAt(const QUrl&, const QUrl&, HelperError* error) override { return record(QStringLiteral("copy"), error); }
-    bool moveItemAt(const QUrl&, const QUrl&, HelperError* error) override { return record(QStringLiteral("move"), error); }
-    bool createDirectoryAt(const QUrl&, bool, const QVariantMap&, HelperError* error) override
+    bool removeItemAt(const QUrl&, TSError* error) override { return record(QStringLiteral("remove"), error); }
+    bool copyItemAt(const QUrl&, const QUrl&, TSError* error) override { return record(QStringLiteral("copy"), error); }
+    bool moveItemAt(const QUrl&, const QUrl&, TSError* error) override { return record(QStringLiteral("move"), error); }
+    bool createDirectoryAt(const QUrl&, bool, const QVariantMap&, TSError* error) override
     {
         return record(QStringLiteral("createDirectory"), error);
     }
-    bool setAttributes(const QVariantMap&, const QUrl&, HelperError* error) override
+    bool setAttributes(const QVariantMap&, const QUrl&, TSError* error) override
     {
         return record(QStringLiteral("setAttributes"), error);
     }
@@ -78,7 +78,7 @@ public:
     }
 
 private:
-    bool record(const QString& name, HelperError* error)
+    bool record(const QString& name, TSError* error)
     {
         calls.append(name);
         if (answer.isNull())
@@ -123,26 +123,26 @@ TEST_F(AuthenticatedFixture, onlyAPermissionErrorGoesToTheHelper)
 {
     struct Row {
         const char* name;
-        std::function<bool(HelperError*)> run;
+        std::function<bool(TSError*)> run;
         const char* helperCall; // nullptr: the helper is not asked
         int plainError;         // the error when the helper is not asked
     };
     const Row rows[] = {
-        {"remove in a locked folder", [&](HelperError* e) { return operations.authenticatedRemoveItemAt(url(locked + "/f.txt"), e); }, "remove", 0},
-        {"remove a missing item", [&](HelperError* e) { return operations.authenticatedRemoveItemAt(url(free + "/none"), e); }, nullptr, ENOENT},
-        {"copy into a locked folder", [&](HelperError* e) { return operations.authenticatedCopyItemAt(url(free + "/a.txt"), url(locked + "/a.txt"), e); }, "copy", 0},
-        {"copy onto an existing file", [&](HelperError* e) { return operations.authenticatedCopyItemAt(url(free + "/a.txt"), url(free + "/existing.txt"), e); }, nullptr, EEXIST},
-        {"move out of a locked folder", [&](HelperError* e) { return operations.authenticatedMoveItemAt(url(locked + "/f.txt"), url(free + "/f.txt"), e); }, "move", 0},
-        {"move a missing item", [&](HelperError* e) { return operations.authenticatedMoveItemAt(url(free + "/none"), url(free + "/b"), e); }, nullptr, ENOENT},
-        {"folder in a locked folder", [&](HelperError* e) { return operations.authenticatedCreateDirectoryAt(url(locked + "/new"), false, {}, e); }, "createDirectory", 0},
-        {"folder without its parents", [&](HelperError* e) { return operations.authenticatedCreateDirectoryAt(url(free + "/x/y"), false, {}, e); }, nullptr, ENOENT},
-        {"attributes of a missing item", [&](HelperError* e) { return operations.authenticatedSetAttributes({{FileAttributeKeys::posixPermissions, 0644}}, url(free + "/none"), e); }, nullptr, ENOENT},
-        {"a file URL it is not", [&](HelperError* e) { return operations.authenticatedRemoveItemAt(QUrl(QStringLiteral("https://example.invalid/x")), e); }, nullptr, EINVAL},
+        {"remove in a locked folder", [&](TSError* e) { return operations.authenticatedRemoveItemAt(url(locked + "/f.txt"), e); }, "remove", 0},
+        {"remove a missing item", [&](TSError* e) { return operations.authenticatedRemoveItemAt(url(free + "/none"), e); }, nullptr, ENOENT},
+        {"copy into a locked folder", [&](TSError* e) { return operations.authenticatedCopyItemAt(url(free + "/a.txt"), url(locked + "/a.txt"), e); }, "copy", 0},
+        {"copy onto an existing file", [&](TSError* e) { return operations.authenticatedCopyItemAt(url(free + "/a.txt"), url(free + "/existing.txt"), e); }, nullptr, EEXIST},
+        {"move out of a locked folder", [&](TSError* e) { return operations.authenticatedMoveItemAt(url(locked + "/f.txt"), url(free + "/f.txt"), e); }, "move", 0},
+        {"move a missing item", [&](TSError* e) { return operations.authenticatedMoveItemAt(url(free + "/none"), url(free + "/b"), e); }, nullptr, ENOENT},
+        {"folder in a locked folder", [&](TSError* e) { return operations.authenticatedCreateDirectoryAt(url(locked + "/new"), false, {}, e); }, "createDirectory", 0},
+        {"folder without its parents", [&](TSError* e) { return operations.authenticatedCreateDirectoryAt(url(free + "/x/y"), false, {}, e); }, nullptr, ENOENT},
+        {"attributes of a missing item", [&](TSError* e) { return operations.authenticatedSetAttributes({{FileAttributeKeys::posixPermissions, 0644}}, url(free + "/none"), e); }, nullptr, ENOENT},
+        {"a file URL it is not", [&](TSError* e) { return operations.authenticatedRemoveItemAt(QUrl(QStringLiteral("https://example.invalid/x")), e); }, nullptr, EINVAL},
     };
     WithoutPermissionOverride asAUser;
     for (const Row& row : rows) {
         manager.calls.clear();
-        HelperError error;
+        TSError error;
         const bool ok = row.run(&error);
         if (row.helperCall) {
             EXPECT_TRUE(ok) << row.name;
@@ -150,8 +150,8 @@ TEST_F(AuthenticatedFixture, onlyAPermissionErrorGoesToTheHelper)
         } else {
             EXPECT_FALSE(ok) << row.name;
             EXPECT_TRUE(manager.calls.isEmpty()) << row.name;
-            EXPECT_EQ(error.domain, HelperError::posixDomain) << row.name;
-            EXPECT_EQ(error.code, row.plainError) << row.name;
+            EXPECT_EQ(error.domain(), HelperError::posixDomain) << row.name;
+            EXPECT_EQ(error.code(), row.plainError) << row.name;
         }
     }
     EXPECT_EQ(readText(free + QStringLiteral("/existing.txt")), QByteArray("existing"));
@@ -159,7 +159,7 @@ TEST_F(AuthenticatedFixture, onlyAPermissionErrorGoesToTheHelper)
 
 TEST_F(AuthenticatedFixture, aPlainSuccessNeverAsksTheHelper)
 {
-    HelperError error;
+    TSError error;
     EXPECT_TRUE(operations.authenticatedCreateDirectoryAt(url(free + QStringLiteral("/p/q")), true,
                                                           {{FileAttributeKeys::posixPermissions, 0700}}, &error));
     EXPECT_TRUE(operations.authenticatedCopyItemAt(url(free + QStringLiteral("/a.txt")), url(free + QStringLiteral("/p/a.txt")), &error));
@@ -172,12 +172,12 @@ TEST_F(AuthenticatedFixture, aPlainSuccessNeverAsksTheHelper)
 
 TEST_F(AuthenticatedFixture, theHelpersErrorIsTheAnswer)
 {
-    manager.answer = HelperError::helper(HelperError::PathNotAllowed, QStringLiteral("outside"));
+    manager.answer = HelperManagerError::fromHelperError(HelperError::helper(HelperError::PathNotAllowed, QStringLiteral("outside")));
     WithoutPermissionOverride asAUser;
-    HelperError error;
+    TSError error;
     EXPECT_FALSE(operations.authenticatedRemoveItemAt(url(locked + QStringLiteral("/f.txt")), &error));
-    EXPECT_EQ(error.domain, HelperError::helperDomain);
-    EXPECT_EQ(error.code, HelperError::PathNotAllowed);
+    EXPECT_EQ(error.domain(), HelperError::helperDomain);
+    EXPECT_EQ(error.code(), HelperError::PathNotAllowed);
     // Without an error pointer only the outcome comes back.
     EXPECT_FALSE(operations.authenticatedRemoveItemAt(url(locked + QStringLiteral("/f.txt"))));
 }
@@ -186,8 +186,8 @@ TEST_F(AuthenticatedFixture, completionFormsEscalateOnlyOnPermissionErrors)
 {
     WithoutPermissionOverride asAUser;
     int calls = 0;
-    HelperError last = HelperError::posix(EIO);
-    auto handler = [&](const HelperError& error) {
+    TSError last(HelperError::posixDomain, EIO);
+    auto handler = [&](const TSError& error) {
         ++calls;
         last = error;
     };
@@ -198,7 +198,7 @@ TEST_F(AuthenticatedFixture, completionFormsEscalateOnlyOnPermissionErrors)
 
     operations.authenticatedRemoveItemAt(url(free + QStringLiteral("/none")), handler);
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(last.code, ENOENT);
+    EXPECT_EQ(last.code(), ENOENT);
     operations.authenticatedCreateDirectoryAt(url(free + QStringLiteral("/c")), false, {}, handler);
     EXPECT_EQ(calls, 3);
     EXPECT_TRUE(last.isNull());
@@ -207,7 +207,7 @@ TEST_F(AuthenticatedFixture, completionFormsEscalateOnlyOnPermissionErrors)
 
 TEST_F(AuthenticatedFixture, aSafeMoveReplacesMakesParentsAndKeepsTheOldItemOnFailure)
 {
-    HelperError error;
+    TSError error;
     ASSERT_TRUE(writeText(free + QStringLiteral("/new.txt"), "new"));
     EXPECT_TRUE(operations.safeAuthenticatedMoveItemAt(url(free + QStringLiteral("/new.txt")),
                                                        url(free + QStringLiteral("/existing.txt")), &error));
@@ -221,7 +221,7 @@ TEST_F(AuthenticatedFixture, aSafeMoveReplacesMakesParentsAndKeepsTheOldItemOnFa
     // The move fails: what was at the destination is still there.
     EXPECT_FALSE(operations.safeAuthenticatedMoveItemAt(url(free + QStringLiteral("/gone.txt")),
                                                         url(free + QStringLiteral("/existing.txt")), &error));
-    EXPECT_EQ(error.code, ENOENT);
+    EXPECT_EQ(error.code(), ENOENT);
     EXPECT_EQ(readText(free + QStringLiteral("/existing.txt")), QByteArray("new"));
     EXPECT_EQ(QDir(free).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({QStringLiteral("a.txt"), QStringLiteral("existing.txt"), QStringLiteral("m")}));
@@ -229,7 +229,7 @@ TEST_F(AuthenticatedFixture, aSafeMoveReplacesMakesParentsAndKeepsTheOldItemOnFa
     int calls = 0;
     ASSERT_TRUE(writeText(free + QStringLiteral("/again.txt"), "again"));
     operations.safeAuthenticatedMoveItemAt(url(free + QStringLiteral("/again.txt")), url(free + QStringLiteral("/existing.txt")),
-                                           [&](const HelperError& e) {
+                                           [&](const TSError& e) {
                                                ++calls;
                                                error = e;
                                            });
@@ -237,12 +237,12 @@ TEST_F(AuthenticatedFixture, aSafeMoveReplacesMakesParentsAndKeepsTheOldItemOnFa
     EXPECT_TRUE(error.isNull());
     EXPECT_EQ(readText(free + QStringLiteral("/existing.txt")), QByteArray("again"));
     operations.safeAuthenticatedMoveItemAt(url(free + QStringLiteral("/gone.txt")), url(free + QStringLiteral("/existing.txt")),
-                                           [&](const HelperError& e) {
+                                           [&](const TSError& e) {
                                                ++calls;
                                                error = e;
                                            });
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(error.code, ENOENT);
+    EXPECT_EQ(error.code(), ENOENT);
     EXPECT_EQ(readText(free + QStringLiteral("/existing.txt")), QByteArray("again"));
     EXPECT_TRUE(manager.calls.isEmpty());
 }
@@ -270,7 +270,7 @@ TEST(AuthenticatedFileOperationsTest, aPermissionErrorIsCarriedOutByTheRealHelpe
     ::chmod(QFile::encodeName(locked).constData(), 0555);
     ::chmod(QFile::encodeName(root.outside() + QStringLiteral("/locked")).constData(), 0555);
 
-    HelperError error;
+    TSError error;
     {
         WithoutPermissionOverride asAUser;
         EXPECT_TRUE(operations.authenticatedRemoveItemAt(QUrl::fromLocalFile(locked + QStringLiteral("/f.txt")), &error))
@@ -279,8 +279,8 @@ TEST(AuthenticatedFileOperationsTest, aPermissionErrorIsCarriedOutByTheRealHelpe
         EXPECT_FALSE(operations.authenticatedRemoveItemAt(QUrl::fromLocalFile(root.outside() + QStringLiteral("/locked/g.txt")), &error));
     }
     EXPECT_FALSE(QFileInfo::exists(locked + QStringLiteral("/f.txt")));
-    EXPECT_EQ(error.domain, HelperError::helperDomain);
-    EXPECT_EQ(error.code, HelperError::PathNotAllowed);
+    EXPECT_EQ(error.domain(), HelperError::helperDomain);
+    EXPECT_EQ(error.code(), HelperError::PathNotAllowed);
     EXPECT_TRUE(QFileInfo::exists(root.outside() + QStringLiteral("/locked/g.txt")));
     EXPECT_EQ(manager.state(), HelperState::installed);
 }

@@ -162,9 +162,9 @@ protected:
     QByteArray savedPath;
 };
 
-bool isManagerError(const HelperError& error, int code)
+bool isManagerError(const TSError& error, int code)
 {
-    return error.domain == HelperManagerError::domain && error.code == code;
+    return error.domain() == HelperManagerError::domain && error.code() == code;
 }
 
 } // namespace
@@ -188,11 +188,11 @@ TEST(HelperManagerErrorTest, casesCarryTheirCodesAndTexts)
         {HelperManagerError::installationFailed, -10, "Helper installation failed"},
     };
     for (const auto& row : rows) {
-        const HelperError error = HelperManagerError::make(row.code, QStringLiteral("gone"));
-        EXPECT_EQ(error.domain, QStringLiteral("HelperManagerError"));
-        EXPECT_EQ(error.code, row.value);
+        const TSError error = HelperManagerError::make(row.code, QStringLiteral("gone"));
+        EXPECT_EQ(error.domain(), QStringLiteral("HelperManagerError"));
+        EXPECT_EQ(error.code(), row.value);
         EXPECT_EQ(error.localizedDescription(), QString::fromUtf8(row.description));
-        EXPECT_EQ(error.userInfo.contains(HelperError::failureReasonKey), row.value == -1 || row.value == -2);
+        EXPECT_EQ(error.localizedFailureReason().isEmpty(), !(row.value == -1 || row.value == -2));
     }
 }
 
@@ -203,7 +203,7 @@ TEST_F(HelperManagerFixture, aRunningHelperOfTheSameVersionServesWithoutInstalli
     LogCapture log;
     HelperManager manager(configuration());
     EXPECT_EQ(manager.bundledHelperVersion(), QStringLiteral("1.0"));
-    HelperError error;
+    TSError error;
     EXPECT_TRUE(manager.createDirectoryAt(inSupport(QStringLiteral("made")), false, {}, &error))
         << qPrintable(error.localizedDescription());
     EXPECT_TRUE(QFileInfo(root.supportFolder() + QStringLiteral("/made")).isDir());
@@ -213,11 +213,11 @@ TEST_F(HelperManagerFixture, aRunningHelperOfTheSameVersionServesWithoutInstalli
 
     // The helper's own errors come back unchanged.
     EXPECT_FALSE(manager.removeItemAt(inSupport(QStringLiteral("missing")), &error));
-    EXPECT_EQ(error.domain, HelperError::posixDomain);
-    EXPECT_EQ(error.code, ENOENT);
+    EXPECT_EQ(error.domain(), HelperError::posixDomain);
+    EXPECT_EQ(error.code(), ENOENT);
     EXPECT_FALSE(manager.removeItemAt(QUrl::fromLocalFile(root.outside()), &error));
-    EXPECT_EQ(error.domain, HelperError::helperDomain);
-    EXPECT_EQ(error.code, HelperError::PathNotAllowed);
+    EXPECT_EQ(error.domain(), HelperError::helperDomain);
+    EXPECT_EQ(error.code(), HelperError::PathNotAllowed);
 }
 
 TEST_F(HelperManagerFixture, withoutPolkitInstallingFailsWithAClearError)
@@ -225,10 +225,10 @@ TEST_F(HelperManagerFixture, withoutPolkitInstallingFailsWithAClearError)
     qputenv("PATH", bin.path().toLocal8Bit());
     HelperManager manager(configuration());
     for (int attempt = 0; attempt < 2; ++attempt) {
-        HelperError error;
+        TSError error;
         EXPECT_FALSE(manager.removeItemAt(inSupport(QStringLiteral("x")), &error));
         EXPECT_TRUE(isManagerError(error, HelperManagerError::authorizationFailed));
-        EXPECT_TRUE(error.userInfo.value(HelperError::failureReasonKey).toString().contains(QStringLiteral("pkexec")));
+        EXPECT_TRUE(error.localizedFailureReason().contains(QStringLiteral("pkexec")));
         EXPECT_EQ(manager.state(), HelperState::notIntstalled);
     }
 }
@@ -237,7 +237,7 @@ TEST_F(HelperManagerFixture, aRefusedAuthorizationFailsAndIsAskedForAgain)
 {
     installFakePkexec(126);
     HelperManager manager(configuration());
-    HelperError error;
+    TSError error;
     EXPECT_FALSE(manager.createDirectoryAt(inSupport(QStringLiteral("never")), false, {}, &error));
     EXPECT_TRUE(isManagerError(error, HelperManagerError::authorizationFailed));
     EXPECT_FALSE(manager.createDirectoryAt(inSupport(QStringLiteral("never")), false, {}, &error));
@@ -253,7 +253,7 @@ TEST_F(HelperManagerFixture, aMissingHelperIsInstalledOnceAndThenServes)
 {
     installFakePkexec();
     HelperManager manager(configuration());
-    HelperError error;
+    TSError error;
     EXPECT_TRUE(manager.createDirectoryAt(inSupport(QStringLiteral("first")), false, {}, &error))
         << qPrintable(error.localizedDescription());
     EXPECT_TRUE(manager.createDirectoryAt(inSupport(QStringLiteral("second")), false, {}, &error));
@@ -291,7 +291,7 @@ TEST_F(HelperManagerFixture, aHelperOfAnotherVersionIsInstalledAgain)
         HelperManager::Configuration configuration = this->configuration();
         configuration.bundledHelperPath = bundled;
         HelperManager manager(configuration);
-        HelperError error;
+        TSError error;
         EXPECT_FALSE(manager.removeItemAt(inSupport(QStringLiteral("x")), &error)) << row.name;
         // Installed, but the running tool still answers "1.0".
         EXPECT_TRUE(isManagerError(error, HelperManagerError::incorrectVersion)) << row.name;
@@ -306,7 +306,7 @@ TEST_F(HelperManagerFixture, reconnectsWhenTheHelperHasGoneAway)
     installFakePkexec(126);
     ASSERT_TRUE(helper.start(root));
     HelperManager manager(configuration());
-    HelperError error;
+    TSError error;
     EXPECT_TRUE(manager.createDirectoryAt(inSupport(QStringLiteral("a")), false, {}, &error));
     helper.stop();
     QThread::msleep(50);
@@ -321,7 +321,7 @@ TEST_F(HelperManagerFixture, aConnectionLostDuringARequestIsAConnectionError)
 {
     FakeHelper fake(root.socketPath(), FakeHelper::AnswerVersionThenHangUp);
     HelperManager manager(configuration());
-    HelperError error;
+    TSError error;
     EXPECT_FALSE(manager.removeItemAt(inSupport(QStringLiteral("x")), &error));
     EXPECT_TRUE(isManagerError(error, HelperManagerError::connectionError)) << qPrintable(error.localizedDescription());
     EXPECT_EQ(manager.state(), HelperState::installed);
@@ -335,7 +335,7 @@ TEST_F(HelperManagerFixture, aHelperThatDoesNotAnswerCountsAsNotInstalled)
     HelperManager::Configuration configuration = this->configuration();
     configuration.versionTimeoutMs = 200;
     HelperManager manager(configuration);
-    HelperError error;
+    TSError error;
     EXPECT_FALSE(manager.removeItemAt(inSupport(QStringLiteral("x")), &error));
     EXPECT_TRUE(isManagerError(error, HelperManagerError::authorizationFailed));
     EXPECT_EQ(manager.state(), HelperState::notIntstalled);
@@ -347,10 +347,10 @@ TEST_F(HelperManagerFixture, theCompletionFormAnswersExactlyOnce)
     struct Counter {
         std::mutex lock;
         int calls = 0;
-        HelperError last;
+        TSError last;
     };
     auto count = [](std::shared_ptr<Counter> counter) {
-        return [counter](const HelperError& error) {
+        return [counter](const TSError& error) {
             std::lock_guard<std::mutex> guard(counter->lock);
             ++counter->calls;
             counter->last = error;
@@ -383,7 +383,7 @@ TEST_F(HelperManagerFixture, theCompletionFormAnswersExactlyOnce)
         EXPECT_EQ(calls(made), 1);
         EXPECT_EQ(calls(missing), 1);
         EXPECT_TRUE(made->last.isNull());
-        EXPECT_EQ(missing->last.code, ENOENT);
+        EXPECT_EQ(missing->last.code(), ENOENT);
         EXPECT_TRUE(QFileInfo(root.supportFolder() + QStringLiteral("/async")).isDir());
     }
 }
