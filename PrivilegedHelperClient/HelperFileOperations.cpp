@@ -282,6 +282,11 @@ bool HelperFileOperations::checkAttributes(const QVariantMap& attributes, Helper
                                          QStringLiteral("The helper does not set the set-uid or set-gid bits."), path);
             return false;
         }
+        if (mode & S_IWOTH) {
+            *error = HelperError::helper(HelperError::AttributeNotAllowed,
+                                         QStringLiteral("The helper does not make items writable by every user."), path);
+            return false;
+        }
     }
     if (attributes.contains(FileAttributeKeys::modificationDate)) {
         bool ok = false;
