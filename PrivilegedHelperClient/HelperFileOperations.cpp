@@ -177,7 +177,7 @@ HelperError HelperFileOperations::copyTree(int sourceParent, const QByteArray& s
         return {};
     }
     if (S_ISREG(info.st_mode)) {
-        HelperFd in(::openat(sourceParent, sourceName.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        HelperFd in(::openat(sourceParent, sourceName.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
         if (!in.isValid())
             return HelperError::posix(errno, path);
         struct stat opened {};
