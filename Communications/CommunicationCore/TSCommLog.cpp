@@ -1,7 +1,6 @@
 #include "TSCommLog.h"
 
-#include <QMutex>
-#include <QVariantMap>
+#include "TSUserDefaults.h"
 
 Q_LOGGING_CATEGORY(lcCommController, "comm.controller")
 Q_LOGGING_CATEGORY(lcCommSerial, "comm.serial")
@@ -9,38 +8,26 @@ Q_LOGGING_CATEGORY(lcCommNetwork, "comm.network")
 Q_LOGGING_CATEGORY(lcCommParser, "comm.parser")
 Q_LOGGING_CATEGORY(lcCommManager, "comm.manager")
 
-namespace {
-QMutex g_defaultsLock;
-QVariantMap& defaultsStore()
-{
-    static QVariantMap store;
-    return store;
-}
-} // namespace
-
 namespace TSCommDefaults {
 
 bool boolForKey(const QString& key)
 {
-    return valueForKey(key).toBool();
+    return TSUserDefaults::standardUserDefaults().boolForKey(key);
 }
 
 QVariant valueForKey(const QString& key)
 {
-    QMutexLocker lock(&g_defaultsLock);
-    return defaultsStore().value(key);
+    return TSUserDefaults::standardUserDefaults().objectForKey(key);
 }
 
 void setValueForKey(const QString& key, const QVariant& value)
 {
-    QMutexLocker lock(&g_defaultsLock);
-    defaultsStore().insert(key, value);
+    TSUserDefaults::standardUserDefaults().setObject(value, key);
 }
 
 void removeValueForKey(const QString& key)
 {
-    QMutexLocker lock(&g_defaultsLock);
-    defaultsStore().remove(key);
+    TSUserDefaults::standardUserDefaults().removeObjectForKey(key);
 }
 
 } // namespace TSCommDefaults

@@ -13,7 +13,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcCommManager)
 namespace TSCommDefaults {
 
 // The user defaults the communication package reads ("CommModuleDebug",
-// "TSCommunicationModuleMidiStoredValues", ...).
+// "TSCommunicationModuleMidiStoredValues", ...), in the standard defaults.
+// Values are set on the main thread.
 bool boolForKey(const QString& key);
 QVariant valueForKey(const QString& key);
 void setValueForKey(const QString& key, const QVariant& value);

@@ -3,6 +3,8 @@
 #include "CommunicationDeviceLookup.h"
 #include "TSCommApplicationDelegate.h"
 #include "TSCommLog.h"
+#include "TSCommXML.h"
+#include "TSCustomStringProtocolParser.h"
 #include "TSCommunicationModuleController.h"
 #include "TSCustomStringMappingController.h"
 #include "TSMidiCommandStrings.h"
@@ -443,17 +445,19 @@ QVariant TSCommModuleConnectionManager::currentApplicationState()
 
 QVariant TSCommModuleConnectionManager::interpretApplicationInfo(const TSCommandParams&)
 {
-    const QString key = QStringLiteral("appUUID");
-    QString uuid = TSCommDefaults::valueForKey(key).toString();
-    if (uuid.isEmpty()) {
-        uuid = uuidString();
-        TSCommDefaults::setValueForKey(key, uuid);
-    }
-    return QVariantMap{
-        {QStringLiteral("appName"), QFileInfo(QCoreApplication::applicationFilePath()).fileName()},
-        {QStringLiteral("version"), QCoreApplication::applicationVersion()},
-        {QStringLiteral("uuid"), uuid},
-    };
+    return resultOnMain<QVariant>(this, [] {
+        const QString key = QStringLiteral("appUUID");
+        QString uuid = TSCommDefaults::valueForKey(key).toString();
+        if (uuid.isEmpty()) {
+            uuid = uuidString();
+            TSCommDefaults::setValueForKey(key, uuid);
+        }
+        return QVariant(QVariantMap{
+            {QStringLiteral("appName"), QFileInfo(QCoreApplication::applicationFilePath()).fileName()},
+            {QStringLiteral("version"), QCoreApplication::applicationVersion()},
+            {QStringLiteral("uuid"), uuid},
+        });
+    });
 }
 
 void TSCommModuleConnectionManager::interpretRawData(const TSCommandParams& params)
@@ -681,10 +685,68 @@ void TSCommModuleConnectionManager::performMidiCommand(const QString& command, q
 
 void TSCommModuleConnectionManager::deserializeDevices()
 {
-    // Filled in with the device list file.
+    const QString path = devicesFilePath();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    QString error;
+    const TSXMLDocument document = TSCommXML::readDocumentSettingAsideUnreadable(path, &error, &m_writeBlocked);
+    int reconnectDelay = 1;
+    if (!document.isNull()) {
+        for (const TSXMLElement& entry : document.rootElement().childElements()) {
+            const QString label = TSCommXML::attribute(entry, QStringLiteral("deviceLabel"));
+            const QString identifier = TSCommXML::attribute(entry, QStringLiteral("deviceID"));
+            const bool reconnect = TSCommXML::boolValue(TSCommXML::attribute(entry, QStringLiteral("reconnect")));
+            const QList<TSXMLElement> children = entry.childElements();
+            if (children.size() != 1 || entry.childCount() != 1)
+                continue;
+            auto parser = m_controller->activateParserForXML(children.first());
+            if (!parser) {
+                qCWarning(lcCommManager, "commModuleController:%p failed to activate parser from xml: %s",
+                          static_cast<const void*>(m_controller.get()), qPrintable(children.first().xmlStringWithOptions(TSXMLNodeCompactEmptyElement)));
+                continue;
+            }
+            auto wrapper = std::make_shared<TSCommModuleConnectionWrapper>(parser);
+            wrapper->setDeviceLabel(label);
+            wrapper->setDeviceID(identifier.isNull() ? uuidString() : identifier);
+            wrapper->setReconnect(reconnect);
+            if (auto custom = std::dynamic_pointer_cast<TSCustomStringProtocolParser>(parser))
+                custom->setMappingController(m_mappingController);
+            appendWrapper(wrapper);
+            if (reconnect) {
+                std::weak_ptr<TSCommModuleConnectionWrapper> weak = wrapper;
+                QTimer::singleShot(reconnectDelay * 1000, this, [weak] {
+                    if (auto w = weak.lock())
+                        w->connectAction();
+                });
+                ++reconnectDelay;
+            }
+        }
+    }
+    m_hasDeserialized = true;
 }
 
 bool TSCommModuleConnectionManager::serializeDevices()
 {
-    return false;
+    const QString path = devicesFilePath();
+    if (path.isEmpty() || m_writeBlocked) {
+        qCWarning(lcCommManager, "failed to write comm module devices file");
+        return false;
+    }
+    TSXMLElement root(QStringLiteral("devices"));
+    for (const auto& wrapper : m_wrappers) {
+        TSXMLElement device(QStringLiteral("device"));
+        device.setAttribute(QStringLiteral("deviceLabel"), wrapper->deviceLabel());
+        device.setAttribute(QStringLiteral("deviceID"), wrapper->deviceID());
+        device.setAttribute(QStringLiteral("reconnect"), wrapper->reconnect() ? QStringLiteral("1") : QStringLiteral("0"));
+        const TSXMLElement parserElement = wrapper->parser()->serializedParser();
+        if (!parserElement.isNull())
+            device.addChild(parserElement);
+        root.addChild(device);
+    }
+    QString error;
+    if (!TSCommXML::writeDocument(root, path, &error)) {
+        qCWarning(lcCommManager, "failed to write comm module devices file");
+        return false;
+    }
+    return true;
 }

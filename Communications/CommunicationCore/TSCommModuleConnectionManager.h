@@ -150,6 +150,8 @@ private:
     QList<std::shared_ptr<TSCommModuleConnectionWrapper>> m_wrappers;
     QList<int> m_selectedRows;
     bool m_observingModules = false;
+    // The device file could be neither read nor set aside: it is not replaced.
+    bool m_writeBlocked = false;
 };
 
 inline const QString TSModulesDidUpdate = QStringLiteral("TSModulesDidUpdate");

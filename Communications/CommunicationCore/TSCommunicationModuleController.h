@@ -10,7 +10,7 @@
 #include <vector>
 
 struct TSHardwareCommunicatorClass;
-class TSXMLElement;
+#include "TSXMLElement.h"
 
 // The one controller of the communication modules: knows the offered parser
 // classes, creates parsers, is the delegate of every parser it creates and

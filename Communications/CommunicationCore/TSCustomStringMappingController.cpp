@@ -1,10 +1,12 @@
 #include "TSCustomStringMappingController.h"
 
 #include "TSCommLog.h"
+#include "TSCommXML.h"
 #include "TSMidiCommandStrings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 TSCustomStringMappingController::TSCustomStringMappingController(const QString& userDataPath, QObject* parent)
     : QObject(parent)
@@ -99,11 +101,56 @@ QString TSCustomStringMappingController::filePath() const
     return QDir(m_userDataPath).filePath(QString::fromLatin1(kFileName));
 }
 
+// The file holds the rows as an "array" of "dictionary" elements whose
+// entries are "NSString" elements keyed by "tsXMLDictionaryKey".
 void TSCustomStringMappingController::load()
 {
+    m_rows.clear();
+    const QString path = filePath();
+    if (!QFileInfo::exists(path))
+        return;
+    QString error;
+    const TSXMLDocument document = TSCommXML::readDocumentSettingAsideUnreadable(path, &error, &m_writeBlocked);
+    if (document.isNull())
+        return;
+    QList<QVariantMap> rows;
+    for (const TSXMLElement& row : document.rootElement().childElements()) {
+        if (row.name() != QLatin1String("dictionary")) {
+            qCWarning(lcCommManager, "%s: unexpected element %s; the table is not read", qPrintable(path),
+                      qPrintable(row.name()));
+            return;
+        }
+        QVariantMap entry;
+        for (const TSXMLElement& value : row.childElements()) {
+            const QString key = TSCommXML::attribute(value, QStringLiteral("tsXMLDictionaryKey"));
+            if (!key.isNull())
+                entry.insert(key, value.stringValue());
+        }
+        rows.append(entry);
+    }
+    m_rows = rows;
 }
 
 bool TSCustomStringMappingController::saveAction()
 {
-    return false;
+    if (m_writeBlocked) {
+        qCWarning(lcCommManager, "failed to write %s: the unreadable file could not be set aside", kFileName);
+        return false;
+    }
+    TSXMLElement root(QStringLiteral("array"));
+    for (const QVariantMap& row : m_rows) {
+        TSXMLElement dictionary(QStringLiteral("dictionary"));
+        for (auto it = row.cbegin(); it != row.cend(); ++it) {
+            TSXMLElement value(QStringLiteral("NSString"), it.value().toString());
+            value.setAttribute(QStringLiteral("tsXMLDictionaryKey"), it.key());
+            dictionary.addChild(value);
+        }
+        root.addChild(dictionary);
+    }
+    QString error;
+    if (!TSCommXML::writeDocument(root, filePath(), &error)) {
+        qCWarning(lcCommManager, "failed to write %s: %s", kFileName, qPrintable(error));
+        return false;
+    }
+    return true;
 }

@@ -45,4 +45,5 @@ private:
 
     QString m_userDataPath;
     QList<QVariantMap> m_rows;
+    bool m_writeBlocked = false;
 };

@@ -49,6 +49,10 @@ TSHardwareCommunicatorClass TSHardwareCommunicator::baseClass()
     cls.className = QStringLiteral("TSHardwareCommunicator");
     cls.availableInterfaces = &TSHardwareCommunicator::availableInterfaces;
     cls.create = [] { return std::make_shared<TSHardwareCommunicator>(); };
+    cls.createWithXML = [](const TSXMLElement&) -> std::shared_ptr<TSHardwareCommunicator> {
+        qCWarning(lcCommController, "%s failed to implement initWithXML:", "TSHardwareCommunicator");
+        return nullptr;
+    };
     return cls;
 }
 
@@ -87,6 +91,12 @@ void TSHardwareCommunicator::setActive(bool active)
         return;
     emit isActiveChanged(active);
     emit activeStateLabelChanged();
+}
+
+TSXMLElement TSHardwareCommunicator::serializedConnectionProperties() const
+{
+    qCWarning(lcCommController, "%s failed to implement serializedConnectionProperties", qPrintable(className()));
+    return TSXMLElement();
 }
 
 QString TSHardwareCommunicator::displayName() const

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "TSXMLElement.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -23,6 +25,8 @@ struct TSHardwareCommunicatorClass {
     QString setupViewNibName;
     std::function<QList<TSHardwareInterfaceDescription>()> availableInterfaces;
     std::function<std::shared_ptr<TSHardwareCommunicator>()> create;
+    // A communicator from its stored element (initWithXML).
+    std::function<std::shared_ptr<TSHardwareCommunicator>(const TSXMLElement&)> createWithXML;
 
     // The registry of communicator classes: ordered, without duplicates.
     static void registerSubclass(const TSHardwareCommunicatorClass& cls);
@@ -54,6 +58,9 @@ public:
     virtual void activate();
     virtual void deactivate();
     virtual void updateFromConfig() {}
+
+    // The stored element of the connection settings; none from the base.
+    virtual TSXMLElement serializedConnectionProperties() const;
 
     QString displayName() const;
     void setDisplayName(const QString& name);

@@ -1,6 +1,7 @@
 #include "TSNetworkHardwareCommunicator.h"
 
 #include "TSApplicationCommands.h"
+#include "TSCommXML.h"
 
 #include <QNetworkInterface>
 
@@ -19,6 +20,11 @@ TSHardwareCommunicatorClass TSNetworkHardwareCommunicator::communicatorClass()
     cls.hardwareTypeName = QStringLiteral("Network");
     cls.availableInterfaces = &TSNetworkHardwareCommunicator::availableInterfaces;
     cls.create = [] { return std::make_shared<TSNetworkHardwareCommunicator>(); };
+    cls.createWithXML = [](const TSXMLElement& e) -> std::shared_ptr<TSHardwareCommunicator> {
+        auto network = std::make_shared<TSNetworkHardwareCommunicator>();
+        network->readXML(e);
+        return network;
+    };
     return cls;
 }
 
@@ -34,6 +40,30 @@ QList<TSHardwareInterfaceDescription> TSNetworkHardwareCommunicator::availableIn
         result.append(entry);
     }
     return result;
+}
+
+void TSNetworkHardwareCommunicator::readXML(const TSXMLElement& element)
+{
+    const QString iface = TSCommXML::attribute(element, QStringLiteral("interface"));
+    if (!iface.isNull())
+        setInterfaceString(iface);
+    const QString address = TSCommXML::attribute(element, QStringLiteral("address"));
+    if (!address.isNull())
+        setHostname(address);
+    const QString port = TSCommXML::attribute(element, QStringLiteral("port"));
+    if (!port.isNull())
+        setPortNum(quint64(TSCommXML::integerValue(port)));
+}
+
+TSXMLElement TSNetworkHardwareCommunicator::serializedConnectionProperties() const
+{
+    TSXMLElement element(className());
+    if (!interfaceString().isEmpty())
+        element.setAttribute(QStringLiteral("interface"), interfaceString());
+    element.setAttribute(QStringLiteral("port"), QString::number(portNum()));
+    if (!hostname().isEmpty())
+        element.setAttribute(QStringLiteral("address"), hostname());
+    return element;
 }
 
 QString TSNetworkHardwareCommunicator::hostname() const

@@ -30,6 +30,10 @@ public:
     QString interfaceString() const;
     void setInterfaceString(const QString& name);
 
+    // Reads "interface", "address" and "port" of a stored element.
+    void readXML(const TSXMLElement& element);
+    TSXMLElement serializedConnectionProperties() const override;
+
     void updateDisplayName();
     void updateFromConfig() override { updateDisplayName(); }
 

@@ -74,6 +74,18 @@ void TSProtocolParser::setDelegate(const std::shared_ptr<TSProtocolParserDelegat
     m_delegate = delegate;
 }
 
+TSXMLElement TSProtocolParser::serializedParser() const
+{
+    TSXMLElement element(className());
+    element.setAttribute(QStringLiteral("behavior"), QString::number(behavior()));
+    if (auto communicator = hardwareCommunicator()) {
+        const TSXMLElement connection = communicator->serializedConnectionProperties();
+        if (!connection.isNull())
+            element.addChild(connection);
+    }
+    return element;
+}
+
 QVariant TSProtocolParser::sendApplicationCommand(const QString& command, TSCommandParams params)
 {
     auto receiver = delegate();

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "TSXMLElement.h"
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -73,6 +75,10 @@ public:
     // Commands a cue can send to the device (show-control parsers).
     virtual QVariantMap protocolCommands() const { return {}; }
     virtual void sendProtocolCommand(const QVariantMap& /*command*/) {}
+
+    // The stored form: an element named after the class with "behavior" and,
+    // when the communicator gives one, its connection element as the only child.
+    TSXMLElement serializedParser() const;
 
     // Sends a command to the delegate; nothing without one.
     QVariant sendApplicationCommand(const QString& command, TSCommandParams params);

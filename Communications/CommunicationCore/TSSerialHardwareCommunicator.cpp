@@ -2,6 +2,7 @@
 
 #include "TSApplicationCommands.h"
 #include "TSCommLog.h"
+#include "TSCommXML.h"
 #include "TSProtocolParser.h"
 
 #include <QCoreApplication>
@@ -94,6 +95,7 @@ TSHardwareCommunicatorClass TSSerialHardwareCommunicator::communicatorClass()
     cls.setupViewNibName = QStringLiteral("TSSerialConfiguration");
     cls.availableInterfaces = &TSSerialHardwareCommunicator::availableInterfaces;
     cls.create = [] { return std::make_shared<TSSerialHardwareCommunicator>(); };
+    cls.createWithXML = [](const TSXMLElement& e) -> std::shared_ptr<TSHardwareCommunicator> { return initWithXML(e); };
     return cls;
 }
 
@@ -108,6 +110,39 @@ QList<TSHardwareInterfaceDescription> TSSerialHardwareCommunicator::availableInt
         result.append(entry);
     }
     return result;
+}
+
+std::shared_ptr<TSSerialHardwareCommunicator> TSSerialHardwareCommunicator::initWithXML(const TSXMLElement& element)
+{
+    auto serial = std::make_shared<TSSerialHardwareCommunicator>();
+    if (element.name() == serial->className()) {
+        serial->m_devicePath = TSCommXML::attribute(element, QStringLiteral("interface"));
+        const std::pair<const char*, qint32*> settings[] = {
+            {"speed", &serial->m_speed},       {"dataBits", &serial->m_dataBits}, {"parity", &serial->m_parity},
+            {"stopBits", &serial->m_stopBits}, {"hfcInput", &serial->m_hfci},     {"hfcOutput", &serial->m_hfco},
+        };
+        for (const auto& [name, setting] : settings) {
+            const QString value = TSCommXML::attribute(element, QString::fromLatin1(name));
+            if (!value.isNull())
+                *setting = qint32(TSCommXML::integerValue(value));
+        }
+    }
+    serial->updateDisplayName();
+    return serial;
+}
+
+TSXMLElement TSSerialHardwareCommunicator::serializedConnectionProperties() const
+{
+    TSXMLElement element(className());
+    if (!m_devicePath.isEmpty())
+        element.setAttribute(QStringLiteral("interface"), m_devicePath);
+    element.setAttribute(QStringLiteral("speed"), QString::number(m_speed));
+    element.setAttribute(QStringLiteral("dataBits"), QString::number(m_dataBits));
+    element.setAttribute(QStringLiteral("parity"), QString::number(m_parity));
+    element.setAttribute(QStringLiteral("stopBits"), QString::number(m_stopBits));
+    element.setAttribute(QStringLiteral("hfcInput"), QString::number(m_hfci));
+    element.setAttribute(QStringLiteral("hfcOutput"), QString::number(m_hfco));
+    return element;
 }
 
 QString TSSerialHardwareCommunicator::activeStateLabel() const

@@ -32,6 +32,11 @@ public:
     QString hardwareTypeName() const override { return QStringLiteral("Serial"); }
     QString activeStateLabel() const override;
 
+    // A communicator with the settings of its stored element; an element
+    // named otherwise leaves every setting unset.
+    static std::shared_ptr<TSSerialHardwareCommunicator> initWithXML(const TSXMLElement& element);
+    TSXMLElement serializedConnectionProperties() const override;
+
     void activate() override;
     void deactivate() override;
     void updateFromConfig() override { updateDisplayName(); }

@@ -1,6 +1,7 @@
 #include "TSTCPNetworkHardwareCommunicator.h"
 
 #include "TSCommLog.h"
+#include "TSCommXML.h"
 #include "TSProtocolParser.h"
 
 TSTCPNetworkHardwareCommunicator::TSTCPNetworkHardwareCommunicator()
@@ -32,7 +33,26 @@ TSHardwareCommunicatorClass TSTCPNetworkHardwareCommunicator::communicatorClass(
     cls.setupViewNibName = QStringLiteral("TSNetworkConfigurationTCP");
     cls.availableInterfaces = &TSNetworkHardwareCommunicator::availableInterfaces;
     cls.create = [] { return std::make_shared<TSTCPNetworkHardwareCommunicator>(); };
+    cls.createWithXML = [](const TSXMLElement& e) -> std::shared_ptr<TSHardwareCommunicator> { return initWithXML(e); };
     return cls;
+}
+
+std::shared_ptr<TSTCPNetworkHardwareCommunicator> TSTCPNetworkHardwareCommunicator::initWithXML(const TSXMLElement& element)
+{
+    auto tcp = std::make_shared<TSTCPNetworkHardwareCommunicator>();
+    tcp->readXML(element);
+    const QString mode = TSCommXML::attribute(element, QStringLiteral("mode"));
+    if (!mode.isNull())
+        tcp->setSocketMode(TSCommXML::integerValue(mode));
+    tcp->updateDisplayName();
+    return tcp;
+}
+
+TSXMLElement TSTCPNetworkHardwareCommunicator::serializedConnectionProperties() const
+{
+    TSXMLElement element = TSNetworkHardwareCommunicator::serializedConnectionProperties();
+    element.setAttribute(QStringLiteral("mode"), QString::number(socketMode()));
+    return element;
 }
 
 TSTCPNetworkProtocolParser* TSTCPNetworkHardwareCommunicator::tcpParser() const

@@ -23,6 +23,9 @@ public:
     QString className() const override { return QStringLiteral("TSTCPNetworkHardwareCommunicator"); }
     QString hardwareTypeName() const override { return QStringLiteral("Network (TCP)"); }
 
+    static std::shared_ptr<TSTCPNetworkHardwareCommunicator> initWithXML(const TSXMLElement& element);
+    TSXMLElement serializedConnectionProperties() const override;
+
     qint64 socketMode() const { return m_socketMode.load(); }
     void setSocketMode(qint64 mode) { m_socketMode.store(mode); }
 

@@ -1,6 +1,7 @@
 #include "TSUDPNetworkHardwareCommunicator.h"
 
 #include "TSCommLog.h"
+#include "TSCommXML.h"
 #include "TSProtocolParser.h"
 
 #include <QHostInfo>
@@ -48,7 +49,30 @@ TSHardwareCommunicatorClass TSUDPNetworkHardwareCommunicator::communicatorClass(
     cls.setupViewNibName = QStringLiteral("TSNetworkConfigurationUDP");
     cls.availableInterfaces = &TSNetworkHardwareCommunicator::availableInterfaces;
     cls.create = [] { return std::make_shared<TSUDPNetworkHardwareCommunicator>(); };
+    cls.createWithXML = [](const TSXMLElement& e) -> std::shared_ptr<TSHardwareCommunicator> { return initWithXML(e); };
     return cls;
+}
+
+std::shared_ptr<TSUDPNetworkHardwareCommunicator> TSUDPNetworkHardwareCommunicator::initWithXML(const TSXMLElement& element)
+{
+    auto udp = std::make_shared<TSUDPNetworkHardwareCommunicator>();
+    udp->readXML(element);
+    if (element.name() == udp->className()) {
+        const QString mode = TSCommXML::attribute(element, QStringLiteral("mode"));
+        if (!mode.isNull())
+            udp->setSocketMode(TSCommXML::integerValue(mode));
+        udp->updateDisplayName();
+    }
+    return udp;
+}
+
+TSXMLElement TSUDPNetworkHardwareCommunicator::serializedConnectionProperties() const
+{
+    TSXMLElement element = TSNetworkHardwareCommunicator::serializedConnectionProperties();
+    if (socketMode() == 2)
+        element.removeAttributeForName(QStringLiteral("address"));
+    element.setAttribute(QStringLiteral("mode"), QString::number(socketMode()));
+    return element;
 }
 
 TSUDPNetworkProtocolParser* TSUDPNetworkHardwareCommunicator::udpParser() const

@@ -22,6 +22,9 @@ public:
     QString className() const override { return QStringLiteral("TSUDPNetworkHardwareCommunicator"); }
     QString hardwareTypeName() const override { return QStringLiteral("Network (UDP)"); }
 
+    static std::shared_ptr<TSUDPNetworkHardwareCommunicator> initWithXML(const TSXMLElement& element);
+    TSXMLElement serializedConnectionProperties() const override;
+
     qint64 socketMode() const { return m_socketMode.load(); }
     void setSocketMode(qint64 mode) { m_socketMode.store(mode); }
 

@@ -60,3 +60,15 @@ private:
 };
 
 QByteArray bytes(std::initializer_list<int> values);
+
+#include <ostream>
+
+// Readable failure messages for Qt text and bytes.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& data, std::ostream* os)
+{
+    *os << data.toHex(' ').toStdString();
+}
