@@ -748,5 +748,8 @@ bool TSCommModuleConnectionManager::serializeDevices()
         qCWarning(lcCommManager, "failed to write comm module devices file");
         return false;
     }
+    // The file now holds the list in memory: reading it later would add every
+    // device a second time.
+    m_hasDeserialized = true;
     return true;
 }

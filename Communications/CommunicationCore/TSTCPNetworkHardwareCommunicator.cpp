@@ -67,8 +67,13 @@ void TSTCPNetworkHardwareCommunicator::activate()
     bool started = false;
     switch (socketMode()) {
     case 1:
+        // Active from the attempt on, so that a refusal seen at once on the
+        // socket queue is not overtaken.
+        setActive(true);
         started = connectToHost(hostname(), portNum(), interfaceString());
-        break;
+        if (!started)
+            setActive(false);
+        return;
     case 2:
         {
             std::lock_guard lock(m_connectionsLock);

@@ -114,8 +114,9 @@ void TSUDPNetworkHardwareCommunicator::activate()
                qPrintable(interfaceString()));
     switch (socketMode()) {
     case 1:
-        if (connectToHostAndPort())
-            setActive(true);
+        setActive(true);
+        if (!connectToHostAndPort())
+            setActive(false);
         break;
     case 2:
         if (listenOnInterfaceAndPort())

@@ -270,6 +270,8 @@ TEST(TSCommModuleConnectionManager, AddingAndRemovingDevices)
     EXPECT_TRUE(wrapper->reconnect());
     const QString path = QDir(bundle.path()).filePath("commModuleDevices.xml");
     EXPECT_TRUE(readFile(path).contains("<TSProtocolParserDaktronics behavior=\"0\"/>"));
+    TSNotificationCenter::defaultCenter().post(TSModulesDidUpdate);
+    EXPECT_EQ(manager.connectionWrappers().size(), 1) << "the written list is not read back a second time";
     ASSERT_TRUE(configure.wait(1000));
     // One hardware kind and one behaviour: the sheet settles both at once.
     EXPECT_TRUE(wrapper->isConfigured());
