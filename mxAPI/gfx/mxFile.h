@@ -1,6 +1,5 @@
 #pragma once
 
-#include "mxAPIExport.h"
 
 #include <cstdint>
 
