@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include <cstdint>
 
 // A file over a POSIX descriptor, with a line mode for text files.

@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include <cstdint>
 
 // Millisecond timer. Every query goes through the virtual GetTime, so a
