@@ -199,16 +199,18 @@ QString TSXMLFormatInteger(qint64 value) { return QString::number(value); }
 
 QString TSXMLFormatUnsigned(quint64 value) { return QString::number(value); }
 
-QString TSXMLFormatDouble(double value)
+QString TSXMLFormatFixed(double value, int decimals)
 {
     if (std::isnan(value))
         return QStringLiteral("nan");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
     char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     return toQString(buffer, result.ptr);
 }
+
+QString TSXMLFormatDouble(double value) { return TSXMLFormatFixed(value, 6); }
 
 QString TSXMLFormatBool(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 

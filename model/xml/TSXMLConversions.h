@@ -30,6 +30,8 @@ QString TSXMLFormatInteger(qint64 value);
 QString TSXMLFormatUnsigned(quint64 value);
 QString TSXMLFormatDouble(double value);
 QString TSXMLFormatBool(bool value);
+// C "%.*f".
+QString TSXMLFormatFixed(double value, int decimals);
 // C "%.*g" with the given number of significant digits.
 QString TSXMLFormatGeneral(double value, int significantDigits);
 
