@@ -1,0 +1,5 @@
+#include "mxRenderDelegate.h"
+
+mxRenderDelegate::~mxRenderDelegate() = default;
+
+void mxRenderDelegate::TickerLooped(void*) {}

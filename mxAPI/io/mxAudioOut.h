@@ -1,0 +1,144 @@
+#pragma once
+
+#include "mxCriticalSection.h"
+#include "mxTimer.h"
+
+#include <cstdint>
+#include <vector>
+
+class mxEBuffer;
+class mxAudioOut;
+
+// One packet of one stream: interleaved signed 32-bit frames (full scale 2^31).
+struct sample_header {
+    int32_t* data;
+    int32_t len;      // valid bytes in data
+    int32_t capacity; // bytes allocated for data
+    double time;      // media time of the first frame, seconds
+};
+
+// A source's handle in an output; every call forwards to the output while
+// attached and does nothing once detached or refused.
+class mxAudioClient {
+public:
+    explicit mxAudioClient(mxAudioOut* output);
+    virtual ~mxAudioClient();
+    mxAudioClient(const mxAudioClient&) = delete;
+    mxAudioClient& operator=(const mxAudioClient&) = delete;
+
+    void SetStream(int index, mxEBuffer* queue, int channels);
+    void Start();
+    void Stop();
+    double GetTime();
+    void SetTime(double t);
+    void SetRate(double rate);
+    void SetLevel(float level);
+    void GetLevels(double* levels);
+
+    mxAudioOut* mOutput;
+    int32_t mSlot = -1;
+};
+
+// Mixes every audio client of one renderer into one output signal. Pulled:
+// each OutputHandler call produces the given number of frames.
+class mxAudioOut {
+public:
+    static constexpr int MaxSlots = 16;
+    static constexpr int MaxStreams = 16;
+    static constexpr int LeftoverSamples = 16384;
+    static constexpr int MaxPullFrames = 16384;
+
+    mxAudioOut();
+    virtual ~mxAudioOut();
+    mxAudioOut(const mxAudioOut&) = delete;
+    mxAudioOut& operator=(const mxAudioOut&) = delete;
+
+    virtual int Create(const char* uid, int sampleRate, int channels);
+    virtual void StartOutput();
+    virtual void StopOutput();
+    virtual void PauseOutput();
+    virtual void DestroyDevice();
+    virtual void CreateDevice();
+    virtual double GetTime(mxAudioClient* client);
+    virtual void SetLevel(mxAudioClient* client, float level);
+
+    void SetDeviceUID(const char* uid);
+    void SetDelay(double ms);
+    mxAudioClient* CreateClient(int unused, double duration);
+    void InitClient(mxAudioClient* client, int slot, double duration);
+    void SetStream(mxAudioClient* client, int index, mxEBuffer* queue, int channels);
+    void StartClient(mxAudioClient* client);
+    void StopClient(mxAudioClient* client);
+    void DestroyClient(mxAudioClient* client);
+    void SetTime(mxAudioClient* client, double t);
+    void SetRate(mxAudioClient* client, double rate);
+    void GetLevels(mxAudioClient* client, double* levels);
+    void GetLevels(double* levels);
+    void SetMasterVolume(float volume);
+    void StartRecording();
+    void StopRecording();
+    void GetSamples(void* dst, int* frames, int dstBytes);
+    int OutputHandler(void* buffer, int frames);
+    int GetPacket(int slot, int stream, sample_header** out, int timeoutMs);
+    void ConvertOut(int* out, double* mix, int frames);
+
+    const char* DeviceUID() const { return mDeviceUID; }
+    int NumClients() const { return mNumClients; }
+
+    int32_t mState = 0;
+    int32_t mSampleRate = 48000;
+    int32_t mChannels = 2;
+    int32_t mPadChannels = 0;
+    int32_t mFormat = 0;
+    double mSecondsPerFrame[MaxSlots];
+
+protected:
+    // Bytes one pull writes for the given frame count in the current format.
+    int OutputBytes(int frames) const;
+
+private:
+    int clientSlot(mxAudioClient* client) const;
+    void OutputHandlerSub(void* buffer, int frames);
+    void mixStream(int slot, int stream, const int32_t* samples, int frames, int outChannel, int levelBase,
+                   int mixOffset);
+    void silenceLevels(int slot, int levelBase, int channels, int frames);
+    void allocateDelayLine();
+    void recordFrames(int frames);
+    void ConvertOutDelay(int32_t* out, int frames);
+    void ConvertOutDelayS16(int16_t* out, int frames);
+    void ConvertOutDelayFloat(float* out, int frames);
+    void advanceDelayLine(int frames);
+
+    mxCriticalSection* mClientLock;
+    int32_t mNumClients = 0;
+    mxAudioClient* mClients[MaxSlots] = {};
+    double mClientTime[MaxSlots] = {};
+    double mCallbackTime[MaxSlots] = {};
+    double mCallbackWallTime[MaxSlots] = {};
+    int32_t mPlaying[MaxSlots] = {};
+    double mRate[MaxSlots];
+    double mMasterVolume = 1.0;
+    mxTimer* mTimer;
+    char mDeviceUID[1024];
+    mxEBuffer* mStreams[MaxSlots][MaxStreams] = {};
+    int32_t mStreamChannels[MaxSlots][MaxStreams] = {};
+    int32_t mNumStreams[MaxSlots] = {};
+    double mDuration[MaxSlots] = {};
+    int32_t mRecordFrames = 0;
+    int32_t mRecordCapacity = 0;
+    std::vector<int16_t> mRecordBuffer;
+    mxCriticalSection* mRecordLock;
+    int32_t mRecording = 0;
+    double mLevels[MaxSlots][16] = {};
+    double mGain[MaxSlots];
+    double* mDelayWrite = nullptr;
+    std::vector<double> mDelayBuffer;
+    int32_t mDelayLineFrames = 0;
+    double mDelayMs = 0;
+    int32_t mDelayFrames = 0;
+    // Held-over tails; a stream's storage grows (once) when a packet's tail
+    // does not fit, so no sample is dropped.
+    std::vector<std::vector<int32_t>> mLeftover;
+    int32_t mLeftoverPos[MaxSlots][MaxStreams] = {};
+    int32_t mLeftoverCount[MaxSlots][MaxStreams] = {};
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "mxCriticalSection.h"
+
+// Serialises GL context creation across the engine.
+extern mxCriticalSection gHelperLock;
