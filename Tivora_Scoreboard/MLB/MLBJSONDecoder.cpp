@@ -1,0 +1,122 @@
+#include "MLBJSONDecoder.h"
+
+#include <algorithm>
+
+namespace {
+
+QString describe(const MLBJSONValue& value)
+{
+    switch (value.type()) {
+    case MLBJSONType::Null: return QStringLiteral("null");
+    case MLBJSONType::False:
+    case MLBJSONType::True: return QStringLiteral("a boolean");
+    case MLBJSONType::Number: return QStringLiteral("a number");
+    case MLBJSONType::String: return QStringLiteral("a string");
+    case MLBJSONType::Array: return QStringLiteral("an array");
+    case MLBJSONType::Object: return QStringLiteral("an object");
+    }
+    return QString();
+}
+
+// A number's text for a message, shortened when long.
+QString shortText(std::string_view text)
+{
+    constexpr std::size_t kLimit = 40;
+    QString shown = QString::fromUtf8(text.data(), qsizetype(std::min(text.size(), kLimit)));
+    if (text.size() > kLimit)
+        shown += QStringLiteral("...");
+    return shown;
+}
+
+} // namespace
+
+QString MLBDecodeFailure::message() const
+{
+    return memberPath.isEmpty() ? reason : memberPath + QStringLiteral(": ") + reason;
+}
+
+namespace MLBJSONDecoding {
+
+bool Context::failType(const char* expected, const MLBJSONValue& found)
+{
+    return fail(QStringLiteral("expected %1, found %2").arg(QLatin1StringView(expected), describe(found)));
+}
+
+void Context::enterDictionaryKey(const QString& key)
+{
+    QString quoted = key;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+    m_segments.append(QStringLiteral("[\"%1\"]").arg(quoted));
+}
+
+MLBDecodeFailure Context::failure() const
+{
+    MLBDecodeFailure failure;
+    failure.reason = m_reason;
+    for (qsizetype i = m_segments.size() - 1; i >= 0; --i) {
+        const QString& segment = m_segments[i];
+        if (!failure.memberPath.isEmpty() && !segment.startsWith(QLatin1Char('[')))
+            failure.memberPath += QLatin1Char('.');
+        failure.memberPath += segment;
+    }
+    return failure;
+}
+
+bool Reader<qint64>::read(const MLBJSONValue& value, qint64& out, Context& context)
+{
+    if (value.type() != MLBJSONType::Number)
+        return context.failType("a whole number", value);
+    std::int64_t integer = 0;
+    const std::string_view text = value.rawText();
+    switch (mlbJSONExactInteger(text, integer)) {
+    case MLBJSONIntegerResult::Ok:
+        out = integer;
+        return true;
+    case MLBJSONIntegerResult::NotWhole:
+        return context.fail(QStringLiteral("%1 is not a whole number").arg(shortText(text)));
+    case MLBJSONIntegerResult::OutOfRange:
+        break;
+    }
+    return context.fail(QStringLiteral("%1 is outside the signed 64-bit range").arg(shortText(text)));
+}
+
+bool Reader<QString>::read(const MLBJSONValue& value, QString& out, Context& context)
+{
+    if (value.type() != MLBJSONType::String)
+        return context.failType("a string", value);
+    out = value.toString();
+    return true;
+}
+
+bool Reader<bool>::read(const MLBJSONValue& value, bool& out, Context& context)
+{
+    if (value.type() == MLBJSONType::True) {
+        out = true;
+        return true;
+    }
+    if (value.type() == MLBJSONType::False) {
+        out = false;
+        return true;
+    }
+    return context.failType("true or false", value);
+}
+
+} // namespace MLBJSONDecoding
+
+bool MLBJSONDecoder::parse(const QByteArray& body, MLBJSONDocument& document, MLBDecodeFailure* failure) const
+{
+    if (body.size() > m_maximumBodySize) {
+        if (failure)
+            *failure = {QString(), QStringLiteral("the body has %1 bytes, more than the limit of %2")
+                                       .arg(body.size())
+                                       .arg(m_maximumBodySize)};
+        return false;
+    }
+    QString error;
+    if (!document.parse(body, &error)) {
+        if (failure)
+            *failure = {QString(), QStringLiteral("not well-formed JSON: ") + error};
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,270 @@
+#pragma once
+
+// Decoding of the stats service's JSON answers into value records.
+//
+// Every record describes itself as a member table: its JSON keys, in the
+// record's order, each bound to a field. The field's type chooses the reader:
+//
+//     qint64                64-bit integer: a whole number in range (12, 12.0, 1e2)
+//     QString               text: a JSON string, kept exactly
+//     bool                  flag: true or false
+//     a record              nested record: a JSON object, by that record's table
+//     QList<qint64>         integer list: an array of integers
+//     QList<record>         list of records: an array of objects
+//     QMap<QString, record> dictionary of records: an object of objects
+//     std::optional<T>      the same, optional: a missing key or null is absent
+//
+// Anything else is required: a missing key or null fails. Keys are matched
+// exactly; members no table names are skipped. A decode yields the whole
+// record tree or fails as a whole, and the failure names the member path.
+
+#include "MLBJSONDocument.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVarLengthArray>
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+// Why a decode failed: the member path ("liveData.boxscore.teams.away.team.id",
+// "dates[0].games[2]", "players[\"ID660271\"]") and the reason.
+struct MLBDecodeFailure {
+    QString memberPath;
+    QString reason;
+    // "<memberPath>: <reason>", or the reason alone for the whole body.
+    QString message() const;
+};
+
+namespace MLBJSONDecoding {
+
+// Collects the failure while the decode unwinds.
+class Context {
+public:
+    bool fail(const QString& reason)
+    {
+        m_reason = reason;
+        return false;
+    }
+    bool failType(const char* expected, const MLBJSONValue& found);
+    // Called on the way out, innermost first.
+    void enterMember(std::string_view key) { m_segments.append(QString::fromUtf8(key.data(), qsizetype(key.size()))); }
+    void enterIndex(qsizetype index) { m_segments.append(QStringLiteral("[%1]").arg(index)); }
+    void enterDictionaryKey(const QString& key);
+    MLBDecodeFailure failure() const;
+
+private:
+    QString m_reason;
+    QStringList m_segments;
+};
+
+template <typename T>
+struct Reader; // a record: T::jsonMembers()
+
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+// One record's member table.
+template <typename R>
+class RecordTable {
+public:
+    template <typename T>
+    RecordTable& member(std::string_view key, T R::*field)
+    {
+        Entry entry;
+        entry.key = key;
+        entry.optional = IsOptional<T>::value;
+        entry.read = [field](const MLBJSONValue& value, R& record, Context& context) {
+            return Reader<T>::read(value, record.*field, context);
+        };
+        m_index.emplace(key, int(m_entries.size()));
+        m_entries.push_back(std::move(entry));
+        return *this;
+    }
+
+    std::size_t size() const { return m_entries.size(); }
+    std::string_view key(std::size_t index) const { return m_entries[index].key; }
+
+    bool decode(const MLBJSONValue& object, R& record, Context& context) const
+    {
+        if (!object.isObject())
+            return context.failType("an object", object);
+        // Find each table member's value in one pass over the object.
+        QVarLengthArray<MLBJSONValue, 64> values(qsizetype(m_entries.size()));
+        MLBJSONValue name = object.firstChild();
+        for (std::uint32_t i = 0; i < object.count(); ++i) {
+            const MLBJSONValue value = name.nextSibling();
+            int found = -1;
+            if (name.hasEscapes()) {
+                const auto it = m_index.find(name.toUtf8());
+                found = it == m_index.end() ? -1 : it->second;
+            } else {
+                const auto it = m_index.find(name.rawText());
+                found = it == m_index.end() ? -1 : it->second;
+            }
+            if (found >= 0)
+                values[found] = value;
+            if (i + 1 < object.count())
+                name = value.nextSibling();
+        }
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            const Entry& entry = m_entries[i];
+            const MLBJSONValue& value = values[qsizetype(i)];
+            bool ok = true;
+            if (!value.isValid())
+                ok = entry.optional || context.fail(QStringLiteral("missing"));
+            else if (value.isNull())
+                ok = entry.optional || context.fail(QStringLiteral("is null"));
+            else
+                ok = entry.read(value, record, context);
+            if (!ok) {
+                context.enterMember(entry.key);
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    struct Entry {
+        std::string_view key;
+        bool optional = false;
+        std::function<bool(const MLBJSONValue&, R&, Context&)> read;
+    };
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+        std::size_t operator()(const std::string& text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::vector<Entry> m_entries;
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> m_index;
+};
+
+template <typename T>
+struct Reader {
+    static bool read(const MLBJSONValue& value, T& out, Context& context)
+    {
+        return T::jsonMembers().decode(value, out, context);
+    }
+};
+
+template <>
+struct Reader<qint64> {
+    static bool read(const MLBJSONValue& value, qint64& out, Context& context);
+};
+
+template <>
+struct Reader<QString> {
+    static bool read(const MLBJSONValue& value, QString& out, Context& context);
+};
+
+template <>
+struct Reader<bool> {
+    static bool read(const MLBJSONValue& value, bool& out, Context& context);
+};
+
+template <typename T>
+struct Reader<std::optional<T>> {
+    static bool read(const MLBJSONValue& value, std::optional<T>& out, Context& context)
+    {
+        if (value.isNull()) {
+            out.reset();
+            return true;
+        }
+        T inner{};
+        if (!Reader<T>::read(value, inner, context))
+            return false;
+        out = std::move(inner);
+        return true;
+    }
+};
+
+template <typename T>
+struct Reader<QList<T>> {
+    static bool read(const MLBJSONValue& value, QList<T>& out, Context& context)
+    {
+        if (!value.isArray())
+            return context.failType("an array", value);
+        out.clear();
+        out.reserve(value.count());
+        MLBJSONValue element = value.firstChild();
+        for (std::uint32_t i = 0; i < value.count(); ++i) {
+            T item{};
+            if (!Reader<T>::read(element, item, context)) {
+                context.enterIndex(i);
+                return false;
+            }
+            out.append(std::move(item));
+            if (i + 1 < value.count())
+                element = element.nextSibling();
+        }
+        return true;
+    }
+};
+
+template <typename T>
+struct Reader<QMap<QString, T>> {
+    static bool read(const MLBJSONValue& value, QMap<QString, T>& out, Context& context)
+    {
+        if (!value.isObject())
+            return context.failType("an object", value);
+        out.clear();
+        MLBJSONValue name = value.firstChild();
+        for (std::uint32_t i = 0; i < value.count(); ++i) {
+            const MLBJSONValue member = name.nextSibling();
+            T item{};
+            if (!Reader<T>::read(member, item, context)) {
+                context.enterDictionaryKey(name.toString());
+                return false;
+            }
+            out.insert(name.toString(), std::move(item));
+            if (i + 1 < value.count())
+                name = member.nextSibling();
+        }
+        return true;
+    }
+};
+
+} // namespace MLBJSONDecoding
+
+template <typename R>
+using MLBJSONRecordTable = MLBJSONDecoding::RecordTable<R>;
+
+// Decodes whole answer bodies (UTF-8 JSON text, an object at the top).
+class MLBJSONDecoder {
+public:
+    // Bodies larger than this are refused before parsing.
+    static constexpr qsizetype kDefaultMaximumBodySize = 16 * 1024 * 1024;
+
+    qsizetype maximumBodySize() const { return m_maximumBodySize; }
+    void setMaximumBodySize(qsizetype size) { m_maximumBodySize = size; }
+
+    template <typename R>
+    std::optional<R> decode(const QByteArray& body, MLBDecodeFailure* failure = nullptr) const
+    {
+        MLBJSONDocument document;
+        if (!parse(body, document, failure))
+            return std::nullopt;
+        R record{};
+        MLBJSONDecoding::Context context;
+        if (!MLBJSONDecoding::Reader<R>::read(document.root(), record, context)) {
+            if (failure)
+                *failure = context.failure();
+            return std::nullopt;
+        }
+        return record;
+    }
+
+private:
+    bool parse(const QByteArray& body, MLBJSONDocument& document, MLBDecodeFailure* failure) const;
+    qsizetype m_maximumBodySize = kDefaultMaximumBodySize;
+};

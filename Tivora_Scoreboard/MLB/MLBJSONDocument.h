@@ -1,0 +1,86 @@
+#pragma once
+
+// A strict, read-only JSON document for decoding the stats service's answers.
+//
+// The parser accepts exactly the JSON grammar (RFC 8259) with a leading UTF-8
+// byte-order mark allowed, validates UTF-8 everywhere, limits the nesting
+// depth, and keeps every number as its source text, so integers are judged
+// exactly (no rounding through double). Values are nodes in one flat array
+// that point into the body; strings are unescaped only when read.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class MLBJSONDocument;
+
+enum class MLBJSONType : std::uint8_t { Null, False, True, Number, String, Array, Object };
+
+// A value inside a document; valid while its document lives.
+class MLBJSONValue {
+public:
+    MLBJSONValue() = default;
+
+    bool isValid() const { return m_document != nullptr; }
+    MLBJSONType type() const;
+    bool isNull() const { return type() == MLBJSONType::Null; }
+    bool isObject() const { return isValid() && type() == MLBJSONType::Object; }
+    bool isArray() const { return isValid() && type() == MLBJSONType::Array; }
+
+    // The number of elements of an array or members of an object.
+    std::uint32_t count() const;
+
+    // The source text of a number, or the raw text between the quotes of a string.
+    std::string_view rawText() const;
+    bool hasEscapes() const;
+    // A string's value (escapes resolved).
+    QString toString() const;
+    // A string's value as UTF-8 bytes (escapes resolved), for comparing keys.
+    std::string toUtf8() const;
+
+    // Iteration over count() children: the first element of an array (or the
+    // first member name of an object, followed by its value), and the value
+    // after this one. Past the last child, nextSibling() leaves the container.
+    MLBJSONValue firstChild() const;
+    MLBJSONValue nextSibling() const;
+
+private:
+    friend class MLBJSONDocument;
+    MLBJSONValue(const MLBJSONDocument* document, std::uint32_t index) : m_document(document), m_index(index) {}
+    const MLBJSONDocument* m_document = nullptr;
+    std::uint32_t m_index = 0;
+};
+
+// The exact integer of a number's text: set when the number is a whole value
+// (12, -3, 12.0, 1e2, 1200e-2) within the signed 64-bit range.
+enum class MLBJSONIntegerResult { Ok, NotWhole, OutOfRange };
+MLBJSONIntegerResult mlbJSONExactInteger(std::string_view numberText, std::int64_t& value);
+
+class MLBJSONDocument {
+public:
+    static constexpr int kMaximumDepth = 256;
+
+    // Parses body (the document keeps a shared copy). On failure returns false
+    // and sets errorMessage, which names the byte offset.
+    bool parse(const QByteArray& body, QString* errorMessage = nullptr);
+
+    MLBJSONValue root() const { return m_nodes.empty() ? MLBJSONValue() : MLBJSONValue(this, 0); }
+
+private:
+    friend class MLBJSONValue;
+    friend class MLBJSONParser;
+    struct Node {
+        MLBJSONType type;
+        bool escaped;
+        std::uint32_t begin;  // strings and numbers: offset of the text
+        std::uint32_t length; // strings and numbers: length of the text
+        std::uint32_t count;  // containers: elements (arrays) or members (objects)
+        std::uint32_t next;   // index of the node after this value's subtree
+    };
+    QByteArray m_body;
+    std::vector<Node> m_nodes;
+};

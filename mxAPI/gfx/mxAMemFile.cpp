@@ -1,0 +1,45 @@
+#include "mxAMemFile.h"
+
+#include <cstring>
+
+mxAMemFile::mxAMemFile(void* ctx, const unsigned char* data, uint32_t offset, uint32_t length)
+    : mxFile(ctx), entryOffset(offset), entryLength(length), contents(data)
+{
+}
+
+mxAMemFile::~mxAMemFile() = default;
+
+int mxAMemFile::Read(void* buffer, unsigned int n)
+{
+    if (!contents || entryPosition >= entryLength)
+        return 0;
+    uint32_t left = entryLength - entryPosition;
+    uint32_t count = n < left ? n : left;
+    std::memcpy(buffer, contents + entryOffset + entryPosition, count);
+    entryPosition += count;
+    return int(count);
+}
+
+int mxAMemFile::Write(const void*, unsigned int)
+{
+    return 0;
+}
+
+void mxAMemFile::Close() {}
+
+int64_t mxAMemFile::GetLength()
+{
+    return entryLength;
+}
+
+void mxAMemFile::Seek(unsigned int offset, unsigned int origin)
+{
+    switch (origin) {
+    case 0: entryPosition = offset; break;
+    case 1: entryPosition += offset; break;
+    case 2: entryPosition = entryLength + offset; break;
+    default: entryPosition = 0; break;
+    }
+    if (entryPosition > entryLength)
+        entryPosition = entryLength;
+}
