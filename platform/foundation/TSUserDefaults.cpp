@@ -379,7 +379,10 @@ void TSUserDefaults::scheduleWrite()
         m_writeTimer->setSingleShot(true);
         m_writeTimer->setInterval(writeDelayMs);
         m_timeoutConnection = QObject::connect(m_writeTimer, &QTimer::timeout, m_writeContext.get(), [this] { synchronize(); });
-        m_quitConnection = QObject::connect(app, &QCoreApplication::aboutToQuit, m_writeContext.get(), [this] { synchronize(); });
+        m_quitConnection = QObject::connect(app, &QCoreApplication::aboutToQuit, m_writeContext.get(), [this] {
+            m_writeTimer->stop();
+            synchronize();
+        });
         m_writeContext->moveToThread(app->thread());
     }
     if (QThread::currentThread() == m_writeTimer->thread())

@@ -147,6 +147,7 @@ TEST(TSPropertyList, MalformedListsGiveAnErrorNamingTheLine)
         {"empty input", "", 0},
         {"not xml", "this is not a property list", 0},
         {"binary garbage", QByteArray("\xff\xfe\x00\x01\x02", 5), 0},
+        {"binary property list", QByteArray("bplist00\xd1\x01\x02\x51\x61\x09\x08\x0b", 16), 0},
         {"truncated", "<plist>\n<dict>\n<key>a</key>", 0},
         {"unclosed string", plist("<dict>\n<key>a</key>\n<string>open\n</dict>"), 0},
         {"mismatched tags", plist("<array>\n<string>a</array>"), 4},

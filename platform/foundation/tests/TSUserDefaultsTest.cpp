@@ -5,8 +5,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <unistd.h>
-
 #include "TSPropertyList.h"
 #include "TSTestSupport.h"
 #include "TSUserDefaults.h"
@@ -310,20 +308,20 @@ TEST_F(TSUserDefaultsTest, AnUnreadableFileIsSetAsideNeverOverwritten)
 
 TEST_F(TSUserDefaultsTest, AFileThatCannotBeSetAsideIsNotOverwritten)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
+    // A file name so long that ".unreadable" does not fit after it: the file
+    // cannot be renamed, whoever runs the test.
+    const QString identifier = QString(240, QLatin1Char('x'));
+    const QString path = folder() + QLatin1Char('/') + identifier + QStringLiteral(".plist");
     const QByteArray garbage = "not a property list";
-    ASSERT_TRUE(TSTestSupport::writeFile(file(), garbage));
-    QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(TSTestSupport::writeFile(path, garbage));
     {
-        TSUserDefaults defaults(folder());
+        TSUserDefaults defaults(folder(), identifier);
         defaults.setObject(QStringLiteral("x"), QStringLiteral("value"));
         QString error;
         EXPECT_FALSE(defaults.synchronize(&error));
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(error.contains(QLatin1String("not overwritten"))) << error.toStdString();
     }
-    QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(TSTestSupport::readFile(file()), garbage);
+    EXPECT_EQ(TSTestSupport::readFile(path), garbage);
 }
 
 TEST_F(TSUserDefaultsTest, RegistersTheShippedDefaultsFile)

@@ -1,0 +1,232 @@
+#include "TSXMLElement.h"
+
+#include "TSXMLPrivate.h"
+
+using namespace TSXMLPrivate;
+
+namespace {
+
+xmlNodePtr elementOf(void* raw)
+{
+    auto* node = static_cast<xmlNodePtr>(raw);
+    return node && node->type == XML_ELEMENT_NODE ? node : nullptr;
+}
+
+xmlAttrPtr findAttribute(xmlNodePtr element, const QString& name)
+{
+    for (xmlAttrPtr a = element->properties; a; a = a->next) {
+        if (qualifiedName(reinterpret_cast<xmlNodePtr>(a)) == name)
+            return a;
+    }
+    return nullptr;
+}
+
+bool isShown(xmlNodePtr node)
+{
+    switch (node->type) {
+    case XML_ELEMENT_NODE:
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_PI_NODE:
+    case XML_COMMENT_NODE: return true;
+    default: return false;
+    }
+}
+
+xmlNodePtr shownChildAt(xmlNodePtr parent, int index)
+{
+    if (index < 0)
+        return nullptr;
+    for (xmlNodePtr c = parent->children; c; c = c->next) {
+        if (isShown(c) && index-- == 0)
+            return c;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TSXMLElement::TSXMLElement(const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    auto tree = TSXMLTree::newFragmentTree();
+    xmlNodePtr node = xmlNewDocNode(tree->doc, nullptr, xc(toXml(name)), nullptr);
+    if (!node)
+        return;
+    tree->fragment = node;
+    d = TSXMLNodeRef::of(node);
+}
+
+TSXMLElement::TSXMLElement(const QString& name, const QString& stringValue) : TSXMLElement(name)
+{
+    setStringValue(stringValue);
+}
+
+QList<TSXMLNode> TSXMLElement::attributes() const
+{
+    QList<TSXMLNode> result;
+    if (xmlNodePtr e = elementOf(raw())) {
+        for (xmlAttrPtr a = e->properties; a; a = a->next)
+            result.append(wrap(a));
+    }
+    return result;
+}
+
+TSXMLNode TSXMLElement::attributeForName(const QString& name) const
+{
+    xmlNodePtr e = elementOf(raw());
+    xmlAttrPtr a = e ? findAttribute(e, name) : nullptr;
+    return a ? wrap(a) : TSXMLNode();
+}
+
+bool TSXMLElement::addAttribute(const TSXMLNode& attribute)
+{
+    xmlNodePtr e = elementOf(raw());
+    auto* a = static_cast<xmlNodePtr>(attribute.raw());
+    if (!e || !a)
+        return false;
+    auto keep = attribute.d;
+    return linkAttribute(e, a);
+}
+
+void TSXMLElement::setAttribute(const QString& name, const QString& value)
+{
+    xmlNodePtr e = elementOf(raw());
+    if (!e || name.isEmpty())
+        return;
+    if (xmlAttrPtr a = findAttribute(e, name)) {
+        setAttributeValue(a, toXml(value));
+        return;
+    }
+    addAttribute(TSXMLNode::attributeWithName(name, value));
+}
+
+void TSXMLElement::removeAttributeForName(const QString& name)
+{
+    xmlNodePtr e = elementOf(raw());
+    if (!e)
+        return;
+    if (xmlAttrPtr a = findAttribute(e, name))
+        removeFromParent(reinterpret_cast<xmlNodePtr>(a));
+}
+
+QList<TSXMLElement> TSXMLElement::childElements() const
+{
+    QList<TSXMLElement> result;
+    if (xmlNodePtr e = elementOf(raw())) {
+        for (xmlNodePtr c = e->children; c; c = c->next) {
+            if (c->type == XML_ELEMENT_NODE)
+                result.append(wrap(c).toElement());
+        }
+    }
+    return result;
+}
+
+QList<TSXMLElement> TSXMLElement::elementsForName(const QString& name) const
+{
+    QList<TSXMLElement> result;
+    if (xmlNodePtr e = elementOf(raw())) {
+        for (xmlNodePtr c = e->children; c; c = c->next) {
+            if (c->type == XML_ELEMENT_NODE && qualifiedName(c) == name)
+                result.append(wrap(c).toElement());
+        }
+    }
+    return result;
+}
+
+TSXMLElement TSXMLElement::firstElementForName(const QString& name) const
+{
+    if (xmlNodePtr e = elementOf(raw())) {
+        for (xmlNodePtr c = e->children; c; c = c->next) {
+            if (c->type == XML_ELEMENT_NODE && qualifiedName(c) == name)
+                return wrap(c).toElement();
+        }
+    }
+    return TSXMLElement();
+}
+
+bool TSXMLElement::addChild(const TSXMLNode& child)
+{
+    xmlNodePtr e = elementOf(raw());
+    auto* c = static_cast<xmlNodePtr>(child.raw());
+    if (!e || !c)
+        return false;
+    auto keep = child.d;
+    return linkChild(e, c, nullptr);
+}
+
+bool TSXMLElement::insertChild(const TSXMLNode& child, int index)
+{
+    xmlNodePtr e = elementOf(raw());
+    auto* c = static_cast<xmlNodePtr>(child.raw());
+    if (!e || !c || index < 0 || index > childCount())
+        return false;
+    auto keep = child.d;
+    return linkChild(e, c, shownChildAt(e, index));
+}
+
+bool TSXMLElement::replaceChildAtIndex(int index, const TSXMLNode& child)
+{
+    xmlNodePtr e = elementOf(raw());
+    auto* c = static_cast<xmlNodePtr>(child.raw());
+    xmlNodePtr old = e ? shownChildAt(e, index) : nullptr;
+    if (!old || !c)
+        return false;
+    auto keep = child.d;
+    if (!linkChild(e, c, old))
+        return false;
+    removeFromParent(old);
+    return true;
+}
+
+void TSXMLElement::removeChildAtIndex(int index)
+{
+    xmlNodePtr e = elementOf(raw());
+    if (xmlNodePtr old = e ? shownChildAt(e, index) : nullptr)
+        removeFromParent(old);
+}
+
+bool TSXMLElement::removeChild(const TSXMLNode& child)
+{
+    xmlNodePtr e = elementOf(raw());
+    auto* c = static_cast<xmlNodePtr>(child.raw());
+    if (!e || !c || c->parent != e || c->type == XML_ATTRIBUTE_NODE)
+        return false;
+    auto keep = child.d;
+    removeFromParent(c);
+    return true;
+}
+
+bool TSXMLElement::replaceChild(const TSXMLNode& oldChild, const TSXMLNode& newChild)
+{
+    xmlNodePtr e = elementOf(raw());
+    auto* old = static_cast<xmlNodePtr>(oldChild.raw());
+    auto* c = static_cast<xmlNodePtr>(newChild.raw());
+    if (!e || !old || !c || old->parent != e || old->type == XML_ATTRIBUTE_NODE)
+        return false;
+    auto keepOld = oldChild.d;
+    auto keepNew = newChild.d;
+    if (!linkChild(e, c, old))
+        return false;
+    removeFromParent(old);
+    return true;
+}
+
+bool TSXMLElement::setChildren(const QList<TSXMLNode>& children)
+{
+    xmlNodePtr e = elementOf(raw());
+    if (!e)
+        return false;
+    for (const TSXMLNode& child : children) {
+        auto* c = static_cast<xmlNodePtr>(child.raw());
+        if (!c || c->parent || c->type == XML_ATTRIBUTE_NODE || c->type == XML_DOCUMENT_NODE)
+            return false;
+    }
+    while (e->children)
+        removeFromParent(e->children);
+    bool ok = true;
+    for (const TSXMLNode& child : children)
+        ok = addChild(child) && ok;
+    return ok;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One problem found by the parser, the XSLT processor or the schema validator.
+struct TSXMLIssue {
+    int line = 0; // 1-based; 0 when unknown
+    int column = 0;
+    QString message;
+};
+
+// The error of a failed XML operation: the first problem, with every problem
+// found in issues (a schema validation reports all invalid places).
+struct TSXMLError {
+    QString message;
+    int line = 0;
+    int column = 0;
+    QString path; // the file read, when there is one
+    QList<TSXMLIssue> issues;
+
+    bool isEmpty() const { return message.isEmpty() && issues.isEmpty(); }
+    // "path:line: message" (parts left out when unknown).
+    QString description() const;
+};

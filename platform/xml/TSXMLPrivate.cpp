@@ -1,0 +1,628 @@
+#include "TSXMLPrivate.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <libexslt/exslt.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/valid.h>
+#include <libxslt/documents.h>
+#include <libxslt/security.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltutils.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+Q_LOGGING_CATEGORY(lcXML, "platform.xml", QtInfoMsg)
+
+// ---------------------------------------------------------------- trees
+
+TSXMLTree::TSXMLTree(xmlDocPtr d, bool document) : doc(d), isDocument(document)
+{
+    doc->_private = this;
+}
+
+TSXMLTree::~TSXMLTree()
+{
+    if (fragment && !fragment->parent)
+        xmlFreeNode(fragment);
+    xmlFreeDoc(doc);
+}
+
+std::shared_ptr<TSXMLTree> TSXMLTree::newFragmentTree()
+{
+    TSXMLPrivate::ensureInitialized();
+    return std::make_shared<TSXMLTree>(xmlNewDoc(BAD_CAST "1.0"), false);
+}
+
+std::shared_ptr<TSXMLTree> TSXMLTree::of(xmlNodePtr node)
+{
+    return static_cast<TSXMLTree*>(node->doc->_private)->shared_from_this();
+}
+
+static bool isDocumentNode(xmlNodePtr node)
+{
+    return node->type == XML_DOCUMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE;
+}
+
+TSXMLNodeRef::~TSXMLNodeRef()
+{
+    if (!isDocumentNode(node))
+        node->_private = nullptr;
+}
+
+std::shared_ptr<TSXMLNodeRef> TSXMLNodeRef::of(xmlNodePtr node)
+{
+    if (!node)
+        return nullptr;
+    if (isDocumentNode(node)) {
+        auto tree = TSXMLTree::of(node);
+        if (!tree->isDocument)
+            return nullptr; // the scratch document of a fragment is never shown
+        if (auto ref = tree->documentRef.lock())
+            return ref;
+        auto ref = std::make_shared<TSXMLNodeRef>(node, tree);
+        tree->documentRef = ref;
+        return ref;
+    }
+    if (node->_private)
+        return static_cast<TSXMLNodeRef*>(node->_private)->shared_from_this();
+    auto ref = std::make_shared<TSXMLNodeRef>(node, TSXMLTree::of(node));
+    node->_private = ref.get();
+    return ref;
+}
+
+namespace TSXMLPrivate {
+
+// ---------------------------------------------------------------- set-up
+
+namespace {
+
+thread_local int t_denyExternal = 0;
+thread_local ErrorCollector* t_collector = nullptr;
+
+xmlExternalEntityLoader s_defaultEntityLoader = nullptr;
+xsltDocLoaderFunc s_defaultDocLoader = nullptr;
+xsltSecurityPrefsPtr s_securityPrefs = nullptr;
+
+constexpr int kUnsafeParseOptions = XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_DTDATTR | XML_PARSE_DTDVALID
+                                    | XML_PARSE_HUGE | XML_PARSE_XINCLUDE;
+
+bool isNonFileUrl(const char* url)
+{
+    // "scheme:" with a scheme of two or more letters; "file:" is local.
+    const char* p = url;
+    while ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') || *p == '+' || *p == '-'
+           || *p == '.')
+        ++p;
+    if (*p != ':' || p - url < 2)
+        return false;
+    return qstrnicmp(url, "file:", 5) != 0;
+}
+
+// Every external resource libxml2 or libxslt wants goes through here: none
+// while a document is parsed, local files only otherwise (stylesheet imports,
+// schema includes), never the network.
+xmlParserInputPtr entityLoader(const char* url, const char* id, xmlParserCtxtPtr context)
+{
+    if (t_denyExternal > 0 || !url || isNonFileUrl(url)) {
+        const QString what = QString::fromUtf8(url ? url : (id ? id : "(unnamed)"));
+        if (t_collector)
+            t_collector->add(0, 0, QStringLiteral("Refused to load the external resource %1").arg(what), true);
+        qCDebug(lcXML) << "refused external resource" << what;
+        return nullptr;
+    }
+    return xmlNoNetExternalEntityLoader(url, id, context);
+}
+
+xmlDocPtr docLoader(const xmlChar* uri, xmlDictPtr dict, int options, void* context, xsltLoadType type)
+{
+    options = (options & ~kUnsafeParseOptions) | XML_PARSE_NONET;
+    return s_defaultDocLoader(uri, dict, options, context, type);
+}
+
+void genericHandler(void* context, const char* format, ...)
+{
+    char buffer[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    auto* collector = context ? static_cast<ErrorCollector*>(context) : ErrorCollector::current();
+    if (collector)
+        collector->addGeneric(buffer);
+    else
+        qCWarning(lcXML).noquote() << QString::fromUtf8(buffer).trimmed();
+}
+
+} // namespace
+
+void ensureInitialized()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        xsltInit();
+        exsltRegisterAll();
+        s_defaultEntityLoader = xmlGetExternalEntityLoader();
+        xmlSetExternalEntityLoader(entityLoader);
+        s_defaultDocLoader = xsltDocDefaultLoader;
+        xsltSetLoaderFunc(docLoader);
+        s_securityPrefs = xsltNewSecurityPrefs();
+        xsltSetSecurityPrefs(s_securityPrefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
+        xsltSetSecurityPrefs(s_securityPrefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+        xsltSetSecurityPrefs(s_securityPrefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+        xsltSetSecurityPrefs(s_securityPrefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
+        xsltSetDefaultSecurityPrefs(s_securityPrefs);
+        xsltSetGenericErrorFunc(nullptr, genericHandler);
+    });
+}
+
+void* securityPrefs()
+{
+    ensureInitialized();
+    return s_securityPrefs;
+}
+
+int safeParseOptions(int options)
+{
+    return (options & ~kUnsafeParseOptions) | XML_PARSE_NONET;
+}
+
+void xsltErrorHandler(void* context, const char* format, ...)
+{
+    char buffer[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (auto* collector = static_cast<ErrorCollector*>(context))
+        collector->addGeneric(buffer);
+}
+
+// ---------------------------------------------------------------- strings
+
+QString fromXml(const xmlChar* text)
+{
+    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+}
+
+QByteArray toXml(const QString& text)
+{
+    return text.toUtf8();
+}
+
+QString qualifiedName(xmlNodePtr node)
+{
+    if (!node->name)
+        return QString();
+    xmlNsPtr ns = nullptr;
+    if (node->type == XML_ELEMENT_NODE)
+        ns = node->ns;
+    else if (node->type == XML_ATTRIBUTE_NODE)
+        ns = reinterpret_cast<xmlAttrPtr>(node)->ns;
+    const QString local = fromXml(node->name);
+    if (ns && ns->prefix)
+        return fromXml(ns->prefix) + QLatin1Char(':') + local;
+    return local;
+}
+
+// ---------------------------------------------------------------- tree surgery
+
+namespace {
+
+// Calls f on node, its attributes and descendants (not on attribute values).
+template <typename F>
+void forEachInSubtree(xmlNodePtr root, F f)
+{
+    std::vector<xmlNodePtr> stack{root};
+    while (!stack.empty()) {
+        xmlNodePtr n = stack.back();
+        stack.pop_back();
+        f(n);
+        if (n->type == XML_ELEMENT_NODE) {
+            for (xmlAttrPtr a = n->properties; a; a = a->next)
+                f(reinterpret_cast<xmlNodePtr>(a));
+        }
+        if (n->type == XML_ELEMENT_NODE || n->type == XML_DOCUMENT_NODE || n->type == XML_HTML_DOCUMENT_NODE) {
+            for (xmlNodePtr c = n->children; c; c = c->next)
+                stack.push_back(c);
+        }
+    }
+}
+
+bool hasRefs(xmlNodePtr root)
+{
+    bool found = false;
+    forEachInSubtree(root, [&](xmlNodePtr n) {
+        if (n->_private && !isDocumentNode(n))
+            found = true;
+    });
+    return found;
+}
+
+void retarget(xmlNodePtr root, const std::shared_ptr<TSXMLTree>& tree)
+{
+    forEachInSubtree(root, [&](xmlNodePtr n) {
+        if (n->_private && !isDocumentNode(n))
+            static_cast<TSXMLNodeRef*>(n->_private)->tree = tree;
+    });
+}
+
+// Namespaces that node's subtree uses but an ancestor declares are declared
+// on node itself, under their own prefixes, so that the subtree stands alone.
+void declareOuterNamespaces(xmlNodePtr root)
+{
+    if (root->type != XML_ELEMENT_NODE)
+        return;
+    std::vector<xmlNsPtr> inner;
+    forEachInSubtree(root, [&](xmlNodePtr n) {
+        if (n->type == XML_ELEMENT_NODE) {
+            for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next)
+                inner.push_back(ns);
+        }
+    });
+    auto declared = [&](xmlNsPtr ns) { return std::find(inner.begin(), inner.end(), ns) != inner.end(); };
+    auto localFor = [&](xmlNsPtr ns) -> xmlNsPtr {
+        for (xmlNsPtr d = root->nsDef; d; d = d->next) {
+            if (xmlStrEqual(d->prefix, ns->prefix))
+                return xmlStrEqual(d->href, ns->href) ? d : nullptr;
+        }
+        xmlNsPtr made = xmlNewNs(root, ns->href, ns->prefix); // null for the xml prefix
+        if (made)
+            inner.push_back(made);
+        return made;
+    };
+    forEachInSubtree(root, [&](xmlNodePtr n) {
+        xmlNsPtr* slot = nullptr;
+        if (n->type == XML_ELEMENT_NODE)
+            slot = &n->ns;
+        else if (n->type == XML_ATTRIBUTE_NODE)
+            slot = &reinterpret_cast<xmlAttrPtr>(n)->ns;
+        if (!slot || !*slot || declared(*slot))
+            return;
+        if (xmlNsPtr local = localFor(*slot))
+            *slot = local;
+    });
+}
+
+void moveToFragment(xmlNodePtr node)
+{
+    auto keepSource = TSXMLTree::of(node); // alive until the refs have moved
+    auto fragment = TSXMLTree::newFragmentTree();
+    if (xmlDOMWrapAdoptNode(nullptr, node->doc, node, fragment->doc, nullptr, 0) != 0) {
+        qCWarning(lcXML) << "could not move a removed node into its own tree";
+        xmlSetTreeDoc(node, fragment->doc);
+    }
+    if (node->type == XML_ELEMENT_NODE)
+        xmlReconciliateNs(fragment->doc, node);
+    fragment->fragment = node;
+    retarget(node, fragment);
+}
+
+} // namespace
+
+void removeFromParent(xmlNodePtr node)
+{
+    if (!node->parent)
+        return;
+    if (!hasRefs(node)) {
+        xmlUnlinkNode(node);
+        xmlFreeNode(node);
+        return;
+    }
+    declareOuterNamespaces(node); // while the ancestors are still there
+    xmlUnlinkNode(node);
+    moveToFragment(node);
+}
+
+bool linkChild(xmlNodePtr parent, xmlNodePtr node, xmlNodePtr before)
+{
+    if (node->parent || node->type == XML_ATTRIBUTE_NODE || isDocumentNode(node))
+        return false;
+    auto source = TSXMLTree::of(node);
+    auto target = TSXMLTree::of(parent);
+    if (source == target || source->fragment != node)
+        return false; // the parent is inside the node's own subtree
+    const bool toDocument = isDocumentNode(parent);
+    if (xmlDOMWrapAdoptNode(nullptr, node->doc, node, parent->doc, toDocument ? nullptr : parent, 0) != 0)
+        return false;
+    source->fragment = nullptr;
+    node->parent = parent;
+    if (before) {
+        node->next = before;
+        node->prev = before->prev;
+        if (before->prev)
+            before->prev->next = node;
+        else
+            parent->children = node;
+        before->prev = node;
+    } else {
+        node->next = nullptr;
+        node->prev = parent->last;
+        if (parent->last)
+            parent->last->next = node;
+        else
+            parent->children = node;
+        parent->last = node;
+    }
+    if (toDocument && node->type == XML_ELEMENT_NODE)
+        xmlReconciliateNs(parent->doc, node);
+    retarget(node, target);
+    return true;
+}
+
+bool linkAttribute(xmlNodePtr element, xmlNodePtr attribute)
+{
+    if (attribute->parent || attribute->type != XML_ATTRIBUTE_NODE || element->type != XML_ELEMENT_NODE)
+        return false;
+    auto source = TSXMLTree::of(attribute);
+    auto target = TSXMLTree::of(element);
+    if (source == target || source->fragment != attribute)
+        return false;
+    const QString name = qualifiedName(attribute);
+    xmlAttrPtr before = nullptr;
+    for (xmlAttrPtr a = element->properties; a; a = a->next) {
+        if (qualifiedName(reinterpret_cast<xmlNodePtr>(a)) == name) {
+            before = a->next;
+            removeFromParent(reinterpret_cast<xmlNodePtr>(a));
+            break;
+        }
+    }
+    if (xmlDOMWrapAdoptNode(nullptr, attribute->doc, attribute, element->doc, element, 0) != 0)
+        return false;
+    source->fragment = nullptr;
+    auto* attr = reinterpret_cast<xmlAttrPtr>(attribute);
+    attr->parent = element;
+    if (before) {
+        attr->next = before;
+        attr->prev = before->prev;
+        if (before->prev)
+            before->prev->next = attr;
+        else
+            element->properties = attr;
+        before->prev = attr;
+    } else {
+        attr->next = nullptr;
+        xmlAttrPtr last = element->properties;
+        while (last && last->next)
+            last = last->next;
+        attr->prev = last;
+        if (last)
+            last->next = attr;
+        else
+            element->properties = attr;
+    }
+    retarget(attribute, target);
+    return true;
+}
+
+void setAttributeValue(xmlAttrPtr attribute, const QByteArray& value)
+{
+    const bool isId = attribute->atype == XML_ATTRIBUTE_ID && attribute->doc;
+    if (isId)
+        xmlRemoveID(attribute->doc, attribute);
+    if (attribute->children)
+        xmlFreeNodeList(attribute->children);
+    attribute->children = attribute->last = nullptr;
+    if (!value.isEmpty()) {
+        xmlNodePtr text = xmlNewDocText(attribute->doc, xc(value));
+        text->parent = reinterpret_cast<xmlNodePtr>(attribute);
+        attribute->children = attribute->last = text;
+    }
+    if (isId)
+        xmlAddID(nullptr, attribute->doc, xc(value), attribute);
+}
+
+void clearPrivate(xmlNodePtr node)
+{
+    forEachInSubtree(node, [](xmlNodePtr n) {
+        if (!isDocumentNode(n))
+            n->_private = nullptr;
+    });
+}
+
+// ---------------------------------------------------------------- errors
+
+ErrorCollector::ErrorCollector()
+{
+    ensureInitialized();
+    m_previous = t_collector;
+    m_previousStructured = xmlStructuredError;
+    m_previousStructuredContext = xmlStructuredErrorContext;
+    t_collector = this;
+    xmlSetStructuredErrorFunc(this, &ErrorCollector::structuredHandler);
+}
+
+ErrorCollector::~ErrorCollector()
+{
+    t_collector = m_previous;
+    xmlSetStructuredErrorFunc(m_previousStructuredContext, m_previousStructured);
+}
+
+ErrorCollector* ErrorCollector::current()
+{
+    return t_collector;
+}
+
+void ErrorCollector::add(int line, int column, const QString& message, bool isWarning)
+{
+    TSXMLIssue issue{line, column, message.trimmed()};
+    if (isWarning) {
+        m_warnings.append(issue);
+        return;
+    }
+    if (m_error.issues.isEmpty()) {
+        m_error.message = issue.message;
+        m_error.line = line;
+        m_error.column = column;
+    }
+    m_error.issues.append(issue);
+}
+
+void ErrorCollector::addGeneric(const char* text)
+{
+    m_pending += QString::fromUtf8(text);
+    int end;
+    while ((end = m_pending.indexOf(QLatin1Char('\n'))) >= 0) {
+        const QString line = m_pending.left(end).trimmed();
+        m_pending.remove(0, end + 1);
+        if (line.isEmpty())
+            continue;
+        // libxslt names the place on a line of its own, before the reason.
+        static const QRegularExpression place(QStringLiteral("^(?:runtime|compilation) error: .*?line (\\d+)"));
+        const auto match = place.match(line);
+        if (match.hasMatch()) {
+            m_pendingLine = match.captured(1).toInt();
+            continue;
+        }
+        add(m_pendingLine, 0, line);
+        m_pendingLine = 0;
+    }
+}
+
+void ErrorCollector::structuredHandler(void* collector, xmlErrorPtr error)
+{
+    if (!collector || !error)
+        return;
+    auto* self = static_cast<ErrorCollector*>(collector);
+    const int column = error->domain == XML_FROM_PARSER || error->domain == XML_FROM_NAMESPACE ? error->int2 : 0;
+    QString message = QString::fromUtf8(error->message ? error->message : "unknown XML error");
+    self->add(error->line, column, message, error->level == XML_ERR_WARNING);
+}
+
+void ErrorCollector::fill(TSXMLError* error, const QString& fallback, const QString& path)
+{
+    if (!m_pending.trimmed().isEmpty())
+        addGeneric("\n");
+    if (!error)
+        return;
+    *error = m_error;
+    if (error->issues.isEmpty() && !m_warnings.isEmpty()) {
+        error->issues = m_warnings;
+        error->message = m_warnings.first().message;
+        error->line = m_warnings.first().line;
+        error->column = m_warnings.first().column;
+    }
+    if (error->message.isEmpty())
+        error->message = fallback;
+    error->path = path;
+}
+
+// ---------------------------------------------------------------- parsing
+
+namespace {
+
+bool isBlank(const xmlChar* text)
+{
+    if (!text)
+        return true;
+    for (; *text; ++text) {
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r')
+            return false;
+    }
+    return true;
+}
+
+void dropEntityReferences(xmlNodePtr parent)
+{
+    for (xmlNodePtr c = parent->children; c;) {
+        xmlNodePtr next = c->next;
+        if (c->type == XML_ENTITY_REF_NODE) {
+            xmlUnlinkNode(c);
+            xmlFreeNode(c);
+        }
+        c = next;
+    }
+}
+
+// Entity references go (they are never expanded), then whitespace-only text
+// beside other nodes, then the DTD.
+void cleanParsedTree(xmlDocPtr doc, bool dropWhitespace)
+{
+    std::vector<xmlNodePtr> stack{reinterpret_cast<xmlNodePtr>(doc)};
+    while (!stack.empty()) {
+        xmlNodePtr n = stack.back();
+        stack.pop_back();
+        if (n->type == XML_ELEMENT_NODE) {
+            for (xmlAttrPtr a = n->properties; a; a = a->next)
+                dropEntityReferences(reinterpret_cast<xmlNodePtr>(a));
+        }
+        dropEntityReferences(n);
+        bool hasOther = false;
+        for (xmlNodePtr c = n->children; c; c = c->next) {
+            if (c->type != XML_TEXT_NODE && c->type != XML_CDATA_SECTION_NODE)
+                hasOther = true;
+        }
+        for (xmlNodePtr c = n->children; c;) {
+            xmlNodePtr next = c->next;
+            if (dropWhitespace && hasOther && c->type == XML_TEXT_NODE && isBlank(c->content)) {
+                xmlUnlinkNode(c);
+                xmlFreeNode(c);
+            } else if (c->type == XML_ELEMENT_NODE) {
+                stack.push_back(c);
+            }
+            c = next;
+        }
+    }
+    if (xmlDtdPtr dtd = doc->intSubset) {
+        xmlUnlinkNode(reinterpret_cast<xmlNodePtr>(dtd));
+        doc->intSubset = nullptr;
+        xmlFreeDtd(dtd);
+    }
+}
+
+} // namespace
+
+xmlDocPtr parse(const QByteArray& data, const QString& baseUrl, const char* encoding, bool dropWhitespace,
+                bool keepCDATA, ErrorCollector& errors)
+{
+    ensureInitialized();
+    if (data.size() > INT_MAX) {
+        errors.add(0, 0, QStringLiteral("The XML data is too large."));
+        return nullptr;
+    }
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    if (!context) {
+        errors.add(0, 0, QStringLiteral("Out of memory."));
+        return nullptr;
+    }
+    int options = XML_PARSE_NONET | XML_PARSE_NODICT;
+    if (!keepCDATA)
+        options |= XML_PARSE_NOCDATA;
+    const QByteArray url = baseUrl.isEmpty() ? QByteArray() : QFile::encodeName(baseUrl);
+    ++t_denyExternal;
+    xmlDocPtr doc = xmlCtxtReadMemory(context, data.constData(), int(data.size()),
+                                      url.isEmpty() ? nullptr : url.constData(), encoding, options);
+    --t_denyExternal;
+    const bool wellFormed = context->wellFormed;
+    xmlFreeParserCtxt(context);
+    if (doc && !wellFormed) {
+        xmlFreeDoc(doc);
+        doc = nullptr;
+    }
+    if (!doc) {
+        if (!errors.hasErrors())
+            errors.add(1, 1, data.isEmpty() ? QStringLiteral("Document is empty")
+                                            : QStringLiteral("The XML data could not be read."));
+        return nullptr;
+    }
+    cleanParsedTree(doc, dropWhitespace);
+    return doc;
+}
+
+std::shared_ptr<TSXMLNodeRef> adoptDocument(xmlDocPtr doc)
+{
+    clearPrivate(reinterpret_cast<xmlNodePtr>(doc));
+    auto tree = std::make_shared<TSXMLTree>(doc, true);
+    return TSXMLNodeRef::of(reinterpret_cast<xmlNodePtr>(doc));
+}
+
+} // namespace TSXMLPrivate
