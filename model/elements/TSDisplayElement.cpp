@@ -55,7 +55,8 @@ QString TSDisplayElement::toolTip() const
 
 void TSDisplayElement::setUUID(const QString& uuid)
 {
-    m_UUID = (!uuid.isNull() && uuid.isEmpty()) ? TSUUIDString() : uuid;
+    // An element always has an identity: no string or the empty one gets a new UUID.
+    m_UUID = uuid.isEmpty() ? TSUUIDString() : uuid;
 }
 
 QString TSDisplayElement::displayName() const

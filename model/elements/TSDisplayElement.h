@@ -69,7 +69,7 @@ public:
 
     // Identity and flags.
     QString UUID() const { return m_UUID; }
-    // The empty string is replaced by a new UUID; no undo.
+    // No string or the empty string is replaced by a new UUID; no undo.
     void setUUID(const QString& uuid);
     virtual QString displayName() const;
     QString storedDisplayName() const { return m_displayName; }

@@ -1,6 +1,7 @@
 #include "TSGraphicsContext.h"
 
 #include <QPaintDevice>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>

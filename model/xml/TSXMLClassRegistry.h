@@ -31,6 +31,8 @@ public:
     template <typename T>
     static void registerModelClass(const QString& name)
     {
+        // Makes QVariants of std::shared_ptr<T> known as TSObjects.
+        T::staticKeyTable();
         registerClass(name, [](const TSXMLNode& node) -> QVariant {
             std::shared_ptr<T> object = T::initWithTSXMLNode(node);
             if (!object)

@@ -24,6 +24,7 @@ const TSXMLSerializing* serializable(const QVariant& value, TSObjectRef* ref)
 
 TSXMLElement memberElement(const QVariant& member)
 {
+    TSXMLClassRegistry::sharedRegistry();
     if (!member.isValid())
         return TSXMLElement();
     if (isList(member))
@@ -137,7 +138,7 @@ QVariantMap dictionaryWithTSXMLNode(const TSXMLNode& node)
 
 QVariant duplicateValue(const QVariant& value)
 {
-    TSObject::registerObjectType<TSObject>();
+    TSXMLClassRegistry::sharedRegistry();
     if (isList(value))
         return duplicateArray(value.toList());
     if (isMap(value))

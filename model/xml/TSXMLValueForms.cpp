@@ -350,8 +350,12 @@ QVariant numberWithTSXMLNode(const TSXMLNode& node)
         return number<qint16>(qint16(TSXMLIntegerValue(text)));
     if (hint == QLatin1String("char"))
         return number<qint8>(qint8(TSXMLIntegerValue(text)));
-    if (hint == QLatin1String("unsignedInt"))
-        return number<quint32>(quint32(TSXMLInt32Value(text)));
+    if (hint == QLatin1String("unsignedInt")) {
+        // The full unsigned range is read, as for the 64-bit hints below.
+        const quint64 value = TSXMLUnsignedIntegerValue(text);
+        const bool negative = text.trimmed().startsWith(QLatin1Char('-'));
+        return number<quint32>(negative ? quint32(TSXMLInt32Value(text)) : quint32(std::min<quint64>(value, 0xFFFFFFFFu)));
+    }
     // The full unsigned range is read; values above the largest signed one
     // do not saturate.
     if (hint == QLatin1String("unsignedInteger") || hint == QLatin1String("unsignedLong")
