@@ -1040,8 +1040,8 @@ void TSShapeElement::drawInView(TSGraphicsContext& context, const QPaintDevice* 
         prepareShadowWithContext(context, view);
     applyRotation(context);
     QPainter* painter = context.painter();
-    if (m_drawingFill)
-        painter->fillPath(path, m_fillColor.isValid() ? m_fillColor : QColor(Qt::black));
+    if (m_drawingFill && m_fillColor.isValid())
+        painter->fillPath(path, m_fillColor);
     if (m_drawingStroke)
         painter->strokePath(path, QPen(strokeColor().isValid() ? strokeColor() : QColor(Qt::black), strokeWidth()));
     if (m_drawingShadow)
@@ -1063,8 +1063,8 @@ void TSShapeElement::renderContentsForSlideSize(TSGraphicsContext& context, cons
     if (m_drawingShadow)
         prepareUnrotatedShadowWithContext(context);
     painter = context.painter();
-    if (m_drawingFill)
-        painter->fillPath(path, m_fillColor.isValid() ? m_fillColor : QColor(Qt::black));
+    if (m_drawingFill && m_fillColor.isValid())
+        painter->fillPath(path, m_fillColor);
     if (m_drawingStroke)
         painter->strokePath(path, QPen(strokeColor().isValid() ? strokeColor() : QColor(Qt::black), strokeWidth()));
     if (m_drawingShadow)
@@ -1196,7 +1196,10 @@ void TSShapeElement::readTSXMLAttributes(const TSXMLElement& element)
     m_drawingFill = TSXMLBoolValue(TSXMLReading::attributeText(element, QStringLiteral("drawingFill")));
     m_drawingShadow = TSXMLBoolValue(TSXMLReading::attributeText(element, QStringLiteral("drawingShadow")));
     m_drawingStroke = TSXMLBoolValue(TSXMLReading::attributeText(element, QStringLiteral("drawingStroke")));
-    m_fillColor = TSColorFromXMLString(TSXMLReading::attributeText(element, QStringLiteral("fillColor")));
+    // No colour is written as an empty value, so an empty value reads as no
+    // colour (the fill then draws nothing, as a transparent one would).
+    const QString fill = TSXMLReading::attributeText(element, QStringLiteral("fillColor"));
+    m_fillColor = fill.isEmpty() ? QColor() : TSColorFromXMLString(fill);
     m_isHidden = TSXMLBoolValue(TSXMLReading::attributeText(element, QStringLiteral("isHidden")));
 }
 
