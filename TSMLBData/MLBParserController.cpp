@@ -17,23 +17,31 @@ Q_LOGGING_CATEGORY(lcMLBBoxScore, "mlb.boxscore")
 
 namespace {
 
-std::optional<QByteArray> readLocalFile(const QString& path, qint64 limit)
+// A document's contents, or why there are none.
+struct Contents {
+    std::optional<QByteArray> data;
+    bool tooLarge = false;
+};
+
+Contents readLocalFile(const QString& path, qint64 limit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return {};
     // Read one byte past the limit to tell a full document from a cut one;
     // works for files whose size is not known in advance.
     QByteArray data = file.read(limit + 1);
-    if (data.size() > limit || file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return data;
+    if (file.error() != QFileDevice::NoError)
+        return {};
+    if (data.size() > limit)
+        return {std::nullopt, true};
+    return {std::move(data)};
 }
 
-std::optional<QByteArray> fetch(const QUrl& url, qint64 limit, int timeout)
+Contents fetch(const QUrl& url, qint64 limit, int timeout)
 {
     if (!QCoreApplication::instance())
-        return std::nullopt;
+        return {};
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setTransferTimeout(timeout);
@@ -49,38 +57,45 @@ std::optional<QByteArray> fetch(const QUrl& url, qint64 limit, int timeout)
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    std::optional<QByteArray> data;
+    Contents contents;
+    contents.tooLarge = tooLarge;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (!tooLarge && reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
-        data = reply->readAll();
-        if (data->size() > limit)
-            data.reset();
+        contents.data = reply->readAll();
+        if (contents.data->size() > limit) {
+            contents.data.reset();
+            contents.tooLarge = true;
+        }
     }
     delete reply;
-    return data;
+    return contents;
 }
 
-std::optional<QByteArray> readDocument(const QUrl& url, qint64 limit, int timeout)
+Contents readDocument(const QUrl& url, qint64 limit, int timeout)
 {
     if (url.isLocalFile())
         return readLocalFile(url.toLocalFile(), limit);
     const QString scheme = url.scheme().toLower();
     if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
         return fetch(url, limit, timeout);
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
 
 void MLBParserController::importDataFile(const QUrl& url, const Completion& completion) const
 {
-    const std::optional<QByteArray> contents = readDocument(url, m_maximumDocumentSize, m_transferTimeout);
-    if (!contents) {
+    const Contents contents = readDocument(url, m_maximumDocumentSize, m_transferTimeout);
+    if (!contents.data) {
+        if (contents.tooLarge)
+            qCWarning(lcMLBBoxScore).noquote() << QStringLiteral("Not read: larger than %1 bytes: %2")
+                                                      .arg(m_maximumDocumentSize)
+                                                      .arg(url.toDisplayString());
         if (completion)
             completion(nullptr);
         return;
     }
-    TSXMLParser parser(*contents);
+    TSXMLParser parser(*contents.data);
     auto delegate = std::make_shared<MLBParserDelegate>();
     parser.setDelegate(delegate.get());
     if (!parser.parse()) {

@@ -27,9 +27,10 @@ public:
 
     // Reads the document at url (file, http or https) and calls completion
     // exactly once, on the calling thread, before returning: with none when
-    // the document cannot be read, otherwise with what was read, also when the
-    // parse failed part-way (that is logged). A web address is fetched while
-    // the calling thread waits, so call it from a worker thread.
+    // the document cannot be read (an HTTP status other than 2xx included) or
+    // is too large (logged), otherwise with what was read, also when the parse
+    // failed part-way (logged). A web address is fetched while the calling
+    // thread waits, so call it from a worker thread.
     void importDataFile(const QUrl& url, const Completion& completion) const;
 
 private:

@@ -143,6 +143,7 @@ TEST(MLBParserController, WebAnswersThatAreNotADocument)
 
 TEST(MLBParserController, OversizedDocumentsAreNotRead)
 {
+    LogCapture log("mlb.boxscore");
     MLBParserController controller;
     EXPECT_EQ(controller.maximumDocumentSize(), MLBParserController::kDefaultMaximumDocumentSize);
     EXPECT_EQ(controller.transferTimeout(), MLBParserController::kDefaultTransferTimeout);
@@ -167,6 +168,10 @@ TEST(MLBParserController, OversizedDocumentsAreNotRead)
     EXPECT_TRUE(read(QUrl::fromLocalFile(path), controller).data);
     // A device without an end.
     EXPECT_FALSE(read(QUrl::fromLocalFile("/dev/zero"), controller).data);
+    ASSERT_EQ(log.messages().size(), 4);
+    EXPECT_EQ(log.messages()[0], QStringLiteral("Not read: larger than %1 bytes: %2")
+                                     .arg(document.size())
+                                     .arg(server.url("/large.xml").toDisplayString()));
 }
 
 TEST(MLBParserController, SilentServerTimesOut)

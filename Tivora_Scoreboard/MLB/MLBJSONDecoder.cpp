@@ -35,6 +35,14 @@ QString MLBDecodeFailure::message() const
     return memberPath.isEmpty() ? reason : memberPath + QStringLiteral(": ") + reason;
 }
 
+TSError MLBDecodeFailure::error() const
+{
+    QVariantMap userInfo{{TSLocalizedDescriptionKey, message()}, {TSLocalizedFailureReasonErrorKey, reason}};
+    if (!memberPath.isEmpty())
+        userInfo.insert(MLBMemberPathErrorKey, memberPath);
+    return TSError(MLBJSONDecodeErrorDomain, qint64(kind), userInfo);
+}
+
 namespace MLBJSONDecoding {
 
 bool Context::failType(const char* expected, const MLBJSONValue& found)
@@ -52,6 +60,7 @@ void Context::enterDictionaryKey(const QString& key)
 MLBDecodeFailure Context::failure() const
 {
     MLBDecodeFailure failure;
+    failure.kind = m_kind;
     failure.reason = m_reason;
     for (qsizetype i = m_segments.size() - 1; i >= 0; --i) {
         const QString& segment = m_segments[i];
@@ -107,15 +116,16 @@ bool MLBJSONDecoder::parse(const QByteArray& body, MLBJSONDocument& document, ML
 {
     if (body.size() > m_maximumBodySize) {
         if (failure)
-            *failure = {QString(), QStringLiteral("the body has %1 bytes, more than the limit of %2")
-                                       .arg(body.size())
-                                       .arg(m_maximumBodySize)};
+            *failure = {MLBDecodeFailure::Kind::BodyTooLarge, QString(),
+                        QStringLiteral("the body has %1 bytes, more than the limit of %2")
+                            .arg(body.size())
+                            .arg(m_maximumBodySize)};
         return false;
     }
     QString error;
     if (!document.parse(body, &error)) {
         if (failure)
-            *failure = {QString(), QStringLiteral("not well-formed JSON: ") + error};
+            *failure = {MLBDecodeFailure::Kind::NotWellFormed, QString(), QStringLiteral("not well-formed JSON: ") + error};
         return false;
     }
     return true;

@@ -19,6 +19,7 @@
 // record tree or fails as a whole, and the failure names the member path.
 
 #include "MLBJSONDocument.h"
+#include "TSError.h"
 
 #include <QByteArray>
 #include <QList>
@@ -37,20 +38,29 @@
 // Why a decode failed: the member path ("liveData.boxscore.teams.away.team.id",
 // "dates[0].games[2]", "players[\"ID660271\"]") and the reason.
 struct MLBDecodeFailure {
+    // Also the code of the TSError form, in MLBJSONDecodeErrorDomain.
+    enum class Kind { BodyTooLarge = 1, NotWellFormed = 2, MemberMissing = 3, WrongValue = 4 };
+    Kind kind = Kind::WrongValue;
     QString memberPath;
     QString reason;
     // "<memberPath>: <reason>", or the reason alone for the whole body.
     QString message() const;
+    // The error form: the message as description, the path under MLBMemberPathErrorKey.
+    TSError error() const;
 };
+
+inline const QString MLBJSONDecodeErrorDomain = QStringLiteral("MLBJSONDecodeErrorDomain");
+inline const QString MLBMemberPathErrorKey = QStringLiteral("MLBMemberPath");
 
 namespace MLBJSONDecoding {
 
 // Collects the failure while the decode unwinds.
 class Context {
 public:
-    bool fail(const QString& reason)
+    bool fail(const QString& reason, MLBDecodeFailure::Kind kind = MLBDecodeFailure::Kind::WrongValue)
     {
         m_reason = reason;
+        m_kind = kind;
         return false;
     }
     bool failType(const char* expected, const MLBJSONValue& found);
@@ -62,6 +72,7 @@ public:
 
 private:
     QString m_reason;
+    MLBDecodeFailure::Kind m_kind = MLBDecodeFailure::Kind::WrongValue;
     QStringList m_segments;
 };
 
@@ -121,9 +132,9 @@ public:
             const MLBJSONValue& value = values[qsizetype(i)];
             bool ok = true;
             if (!value.isValid())
-                ok = entry.optional || context.fail(QStringLiteral("missing"));
+                ok = entry.optional || context.fail(QStringLiteral("missing"), MLBDecodeFailure::Kind::MemberMissing);
             else if (value.isNull())
-                ok = entry.optional || context.fail(QStringLiteral("is null"));
+                ok = entry.optional || context.fail(QStringLiteral("is null"), MLBDecodeFailure::Kind::MemberMissing);
             else
                 ok = entry.read(value, record, context);
             if (!ok) {
@@ -248,8 +259,19 @@ public:
     qsizetype maximumBodySize() const { return m_maximumBodySize; }
     void setMaximumBodySize(qsizetype size) { m_maximumBodySize = size; }
 
+    // The whole record, or none with the failure in *error (when given).
     template <typename R>
-    std::optional<R> decode(const QByteArray& body, MLBDecodeFailure* failure = nullptr) const
+    std::optional<R> decode(const QByteArray& body, TSError* error = nullptr) const
+    {
+        MLBDecodeFailure failure;
+        std::optional<R> record = decode<R>(body, &failure);
+        if (!record)
+            TSSetError(error, failure.error());
+        return record;
+    }
+
+    template <typename R>
+    std::optional<R> decode(const QByteArray& body, MLBDecodeFailure* failure) const
     {
         MLBJSONDocument document;
         if (!parse(body, document, failure))

@@ -27,7 +27,7 @@ public:
 
     bool isValid() const { return m_document != nullptr; }
     MLBJSONType type() const;
-    bool isNull() const { return type() == MLBJSONType::Null; }
+    bool isNull() const { return isValid() && type() == MLBJSONType::Null; }
     bool isObject() const { return isValid() && type() == MLBJSONType::Object; }
     bool isArray() const { return isValid() && type() == MLBJSONType::Array; }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QLoggingCategory>
+#include <QObject>
 #include <QSequentialIterable>
 
 #include <algorithm>
@@ -581,16 +582,24 @@ TSObject::ObjectConverter converterFor(const QVariant& value)
 
 TSObjectRef TSObject::objectFromVariant(const QVariant& value)
 {
-    const ObjectConverter converter = converterFor(value);
-    return converter ? converter(value.constData()) : TSObjectRef();
+    if (const ObjectConverter converter = converterFor(value))
+        return converter(value.constData());
+    // Pointers to QObject-based classes need no registration.
+    if (value.metaType().flags().testFlag(QMetaType::PointerToQObject)) {
+        QObject* object = *static_cast<QObject* const*>(value.constData());
+        return TSObjectRef{dynamic_cast<TSObject*>(object), nullptr};
+    }
+    return TSObjectRef();
 }
 
 bool TSObject::isNilValue(const QVariant& value)
 {
     if (!value.isValid() || value.metaType() == QMetaType::fromType<std::nullptr_t>())
         return true;
-    const ObjectConverter converter = converterFor(value);
-    return converter && !converter(value.constData()).object;
+    if (const ObjectConverter converter = converterFor(value))
+        return !converter(value.constData()).object;
+    return value.metaType().flags().testFlag(QMetaType::PointerToQObject) &&
+           !*static_cast<QObject* const*>(value.constData());
 }
 
 void TSObject::registerObjectConverter(QMetaType type, ObjectConverter converter)

@@ -26,7 +26,15 @@
 //
 // Keys of the base class are inherited. Values held under a key that are
 // TSObjects (std::shared_ptr<T> or T* with T deriving from TSObject) are
-// followed by key paths ("a.b.c"); so are QVariantMap values.
+// followed by key paths ("a.b.c"); so are QVariantMap values. The types are
+// known from typed keys and TS_OBJECT; a value of another class put into a
+// QVariant by hand needs TSObject::registerObjectType<T>() once (pointers to
+// QObject-based classes need nothing).
+//
+// To-many keys ("displayElements", "cues") return a list (QList, std::vector
+// or QVariantList); their setters announce indexed changes with
+// willChangeValuesAtIndexes/didChangeValuesAtIndexes, and observers receive
+// the affected elements as QVariantLists.
 //
 // Setters notify observers themselves: either with changeValueForKey(), or by
 // calling willChangeValueForKey()/didChangeValueForKey() around the change.
@@ -249,7 +257,8 @@ public:
     }
 
     // The TSObject held in a value (shared_ptr<T> or T* with T a TSObject
-    // whose type is registered), or an empty reference.
+    // whose type is registered, or a pointer to a QObject that is also a
+    // TSObject), or an empty reference.
     static TSObjectRef objectFromVariant(const QVariant& value);
     // Whether value is nothing: invalid, or a null object pointer.
     static bool isNilValue(const QVariant& value);

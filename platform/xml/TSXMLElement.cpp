@@ -14,8 +14,9 @@ xmlNodePtr elementOf(void* raw)
 
 xmlAttrPtr findAttribute(xmlNodePtr element, const QString& name)
 {
+    const QByteArray key = toXml(name);
     for (xmlAttrPtr a = element->properties; a; a = a->next) {
-        if (qualifiedName(reinterpret_cast<xmlNodePtr>(a)) == name)
+        if (hasQualifiedName(reinterpret_cast<xmlNodePtr>(a), key))
             return a;
     }
     return nullptr;
@@ -126,9 +127,10 @@ QList<TSXMLElement> TSXMLElement::childElements() const
 QList<TSXMLElement> TSXMLElement::elementsForName(const QString& name) const
 {
     QList<TSXMLElement> result;
+    const QByteArray key = toXml(name);
     if (xmlNodePtr e = elementOf(raw())) {
         for (xmlNodePtr c = e->children; c; c = c->next) {
-            if (c->type == XML_ELEMENT_NODE && qualifiedName(c) == name)
+            if (c->type == XML_ELEMENT_NODE && hasQualifiedName(c, key))
                 result.append(wrap(c).toElement());
         }
     }
@@ -137,9 +139,10 @@ QList<TSXMLElement> TSXMLElement::elementsForName(const QString& name) const
 
 TSXMLElement TSXMLElement::firstElementForName(const QString& name) const
 {
+    const QByteArray key = toXml(name);
     if (xmlNodePtr e = elementOf(raw())) {
         for (xmlNodePtr c = e->children; c; c = c->next) {
-            if (c->type == XML_ELEMENT_NODE && qualifiedName(c) == name)
+            if (c->type == XML_ELEMENT_NODE && hasQualifiedName(c, key))
                 return wrap(c).toElement();
         }
     }

@@ -214,6 +214,20 @@ QString qualifiedName(xmlNodePtr node)
     return local;
 }
 
+bool hasQualifiedName(xmlNodePtr node, const QByteArray& name)
+{
+    if (!node->name)
+        return false;
+    xmlNsPtr ns = nullptr;
+    if (node->type == XML_ELEMENT_NODE)
+        ns = node->ns;
+    else if (node->type == XML_ATTRIBUTE_NODE)
+        ns = reinterpret_cast<xmlAttrPtr>(node)->ns;
+    if (!ns || !ns->prefix)
+        return xmlStrEqual(node->name, xc(name));
+    return xmlStrQEqual(ns->prefix, node->name, xc(name));
+}
+
 // ---------------------------------------------------------------- tree surgery
 
 namespace {
@@ -367,10 +381,10 @@ bool linkAttribute(xmlNodePtr element, xmlNodePtr attribute)
     auto target = TSXMLTree::of(element);
     if (source == target || source->fragment != attribute)
         return false;
-    const QString name = qualifiedName(attribute);
+    const QByteArray name = toXml(qualifiedName(attribute));
     xmlAttrPtr before = nullptr;
     for (xmlAttrPtr a = element->properties; a; a = a->next) {
-        if (qualifiedName(reinterpret_cast<xmlNodePtr>(a)) == name) {
+        if (hasQualifiedName(reinterpret_cast<xmlNodePtr>(a), name)) {
             before = a->next;
             removeFromParent(reinterpret_cast<xmlNodePtr>(a));
             break;

@@ -74,6 +74,7 @@ inline const xmlChar* xc(const QByteArray& bytes) { return reinterpret_cast<cons
 
 // The qualified name of an element or attribute ("prefix:local").
 QString qualifiedName(xmlNodePtr node);
+bool hasQualifiedName(xmlNodePtr node, const QByteArray& name); // name in UTF-8
 
 // Unlinks node from its parent; frees it when nothing refers into it, else
 // moves it into a fresh fragment tree.

@@ -245,3 +245,30 @@ TEST(GamePack, PlayersDictionaryKeys)
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->liveData.boxscore.teams.away.players.isEmpty());
 }
+
+TEST(GamePack, FailureAsError)
+{
+    TSError error;
+    EXPECT_FALSE(MLBJSONDecoder().decode<GamePack>(feedWith(kKenji + QStringList{"person", "id"}, "660271"), &error));
+    EXPECT_EQ(error.domain(), MLBJSONDecodeErrorDomain);
+    EXPECT_EQ(error.code(), qint64(MLBDecodeFailure::Kind::WrongValue));
+    EXPECT_EQ(error.userInfo().value(MLBMemberPathErrorKey).toString(),
+              QStringLiteral("liveData.boxscore.teams.away.players[\"ID660271\"].person.id"));
+    EXPECT_EQ(error.localizedDescription(),
+              QStringLiteral("liveData.boxscore.teams.away.players[\"ID660271\"].person.id: expected a whole number, "
+                             "found a string"));
+
+    EXPECT_FALSE(MLBJSONDecoder().decode<GamePack>(feedWith(kAway + QStringList{"teamStats"}), &error));
+    EXPECT_EQ(error.code(), qint64(MLBDecodeFailure::Kind::MemberMissing));
+    EXPECT_FALSE(MLBJSONDecoder().decode<GamePack>("{", &error));
+    EXPECT_EQ(error.code(), qint64(MLBDecodeFailure::Kind::NotWellFormed));
+    EXPECT_FALSE(error.userInfo().contains(MLBMemberPathErrorKey));
+    MLBJSONDecoder small;
+    small.setMaximumBodySize(1);
+    EXPECT_FALSE(small.decode<GamePack>("{}", &error));
+    EXPECT_EQ(error.code(), qint64(MLBDecodeFailure::Kind::BodyTooLarge));
+
+    TSError untouched;
+    EXPECT_TRUE(MLBJSONDecoder().decode<GamePack>(MLBTest::fixture("live_feed.json"), &untouched));
+    EXPECT_TRUE(untouched.isNull());
+}

@@ -145,6 +145,24 @@ private:
     QVariantMap m_values;
 };
 
+// No keys of its own: it has those of its base under its own class name.
+class TestSilentPlayer : public TestPerson {
+    TS_OBJECT(TestSilentPlayer, TestPerson)
+};
+
+// A QObject without Q_OBJECT.
+class TestPlainQObject : public QObject, public TSObject {
+    TS_OBJECT(TestPlainQObject, TSObject)
+public:
+    TestPerson* person = nullptr;
+
+private:
+    static void registerKeys(TSKeyRegistrar<TestPlainQObject>& keys)
+    {
+        keys.variantKey("person", [](const TestPlainQObject& o) { return QVariant::fromValue(o.person); });
+    }
+};
+
 // A to-many key of objects.
 class TestLeague : public TSObject {
     TS_OBJECT(TestLeague, TSObject)
@@ -207,6 +225,27 @@ TEST(TSObject, ValueForKeyConvertsAndInheritsKeys)
     // The subclass takes keys it does not declare.
     player.setValueForKey("nickname", QStringLiteral("A"));
     EXPECT_EQ(player.valueForKey("nickname").toString(), QStringLiteral("A"));
+}
+
+TEST(TSObject, ClassesWithoutKeysOfTheirOwnAndPlainQObjects)
+{
+    TestSilentPlayer silent;
+    silent.setValueForKey("name", QStringLiteral("Cy"));
+    EXPECT_EQ(silent.name(), QStringLiteral("Cy"));
+    EXPECT_EQ(silent.className(), QStringLiteral("TestSilentPlayer"));
+    EXPECT_EQ(TestSilentPlayer::staticKeyTable().keys(), TestPerson::staticKeyTable().keys());
+
+    TestPlainQObject holder;
+    holder.person = &silent;
+    EXPECT_EQ(holder.valueForKeyPath("person.name").toString(), QStringLiteral("Cy"));
+
+    // A QObject-based TSObject in a QVariant needs no registration.
+    TestController controller;
+    EXPECT_EQ(TSObject::objectFromVariant(QVariant::fromValue(static_cast<QObject*>(&controller))).object,
+              static_cast<TSObject*>(&controller));
+    EXPECT_TRUE(TSObject::isNilValue(QVariant::fromValue(static_cast<QObject*>(nullptr))));
+    QObject plain;
+    EXPECT_FALSE(TSObject::objectFromVariant(QVariant::fromValue(&plain)));
 }
 
 TEST(TSObject, BadKeysAndValuesAreReportedAndIgnored)

@@ -177,6 +177,7 @@ TEST(TSXMLDocument, MalformedInputGivesAnErrorWithItsLine)
         {"only whitespace", "  \n ", 2},
         {"binary garbage", QByteArray("\x00\x01\xff\xfe\x80garbage\x00", 13), 1},
         {"invalid UTF-8", "<a>\xc3\x28</a>", 1},
+        {"nesting beyond the depth limit", QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300), 1},
         {"bad encoding name", "<?xml version=\"1.0\" encoding=\"no-such-set\"?><a/>", 1},
     };
     for (const Case& c : cases) {

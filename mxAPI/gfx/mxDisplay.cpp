@@ -1,0 +1,641 @@
+#include "mxDisplay.h"
+
+#include "mxARKMan.h"
+#include "mxColor.h"
+#include "mxFile.h"
+#include "mxFont.h"
+#include "mxMessage.h"
+#include "mxTexture.h"
+
+#include <fcntl.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+mxDisplay::mxDisplay()
+{
+    std::strcpy(resourcePath, ".");
+}
+
+mxDisplay::~mxDisplay()
+{
+    DeviceClose();
+    for (mxFont* font : fonts)
+        if (font->refCount == 0)
+            delete font;
+    fonts.clear();
+    for (mxTexture* texture : textures) {
+        ReleaseTexture(texture);
+        delete texture;
+    }
+    textures.clear();
+    delete archiveManager;
+}
+
+int mxDisplay::Open(int openFlags, int w, int h, int bits, void* deviceHandle)
+{
+    flags = openFlags;
+    device = deviceHandle;
+    bitsPerPixel = bits;
+    SetMode(w, h);
+    clipTop = 0;
+    clipStack[0] = {0, 0, w, h};
+    surfacePitch = bits == 16 ? 2 * w : 4 * w;
+    DeviceOpen(deviceHandle);
+    delete archiveManager;
+    archiveManager = new mxARKMan(false);
+    archiveManager->Init(resourcePath, nullptr);
+    return 0;
+}
+
+void mxDisplay::SetMode(int w, int h)
+{
+    width = w;
+    height = h;
+    halfWidth = centerX = float(w / 2);
+    halfHeight = centerY = float(h / 2);
+}
+
+void mxDisplay::ReleaseTexture(mxTexture*) {}
+mxFont* mxDisplay::GetDSFont()
+{
+    return new mxFont;
+}
+int mxDisplay::DeviceOpen(void*)
+{
+    return 0;
+}
+int mxDisplay::DeviceClose()
+{
+    return 0;
+}
+int mxDisplay::ClearScreen()
+{
+    return 0;
+}
+int mxDisplay::BeginScene()
+{
+    return 0;
+}
+int mxDisplay::EndScene()
+{
+    return 0;
+}
+int mxDisplay::RenderScene()
+{
+    return 0;
+}
+int mxDisplay::InitTexture(mxTexture*, bool)
+{
+    return 0;
+}
+int mxDisplay::UpdateTexture(mxTexture*)
+{
+    return 0;
+}
+int mxDisplay::ReloadTexture(mxTexture*)
+{
+    return 0;
+}
+int mxDisplay::SetTexture(int stage, mxTexture* texture)
+{
+    if (stage >= 0 && stage < 16)
+        stages[stage] = texture;
+    return 0;
+}
+int mxDisplay::SetViewport(float, float, float, float)
+{
+    return 0;
+}
+
+void mxDisplay::PushClip(const mx_rect& rect)
+{
+    clipTop = (clipTop + 1) % ClipDepth;
+    clipStack[clipTop] = rect;
+    clipFixed = {rect.left << 16, rect.top << 16, rect.right << 16, rect.bottom << 16};
+}
+
+void mxDisplay::PopClip()
+{
+    if (clipTop > 0)
+        --clipTop;
+    const mx_rect& r = clipStack[clipTop];
+    clipFixed = {r.left << 16, r.top << 16, r.right << 16, r.bottom << 16};
+}
+
+void mxDisplay::GetNativeRect(mx_rect* dst, const mx_rect& src, bool inclusive) const
+{
+    if (inclusive) {
+        dst->left = (width + width * src.left - 1) >> 16;
+        dst->right = (width + width * src.right - 1) >> 16;
+        dst->top = (height + height * src.top - 1) >> 16;
+        dst->bottom = (height + height * src.bottom - 1) >> 16;
+        return;
+    }
+    dst->left = (width + width * src.left - 1) >> 16;
+    dst->top = (height + height * src.top - 1) >> 16;
+    dst->right = dst->left + ((width * (src.right - src.left + 1) - 1) >> 16);
+    dst->bottom = dst->top - ((height * (src.top - src.bottom - 1)) >> 16) - 1;
+}
+
+// ---- texture cache ----
+
+mxTexture* mxDisplay::GetTexture(const char* name, const char* folder, const char* archive, int pixelFormat, bool,
+                                 bool, bool linear)
+{
+    if (!name)
+        return nullptr;
+    const char* f = folder ? folder : "";
+    const char* a = archive ? archive : "";
+    for (mxTexture* t : textures) {
+        if (_stricmp(t->name, name) == 0 && _stricmp(t->folder, f) == 0 && _stricmp(t->archive, a) == 0) {
+            t->AddRef();
+            return t;
+        }
+    }
+    auto texture = std::make_unique<mxTexture>();
+    texture->depth = bitsPerPixel;
+    std::unique_ptr<mxFile> file(archiveManager ? archiveManager->Open(name, f, a, O_RDONLY, 0) : nullptr);
+    if (!file) {
+        lastLoadResult = ResultNotFound;
+        mxMessage(2, "Could not load texture %s", name);
+        return nullptr;
+    }
+    lastLoadResult = texture->FromFile(file.get(), 0, static_cast<unsigned short>(pixelFormat), uiScale);
+    std::strncpy(texture->name, name, 511);
+    std::strncpy(texture->folder, f, 511);
+    std::strncpy(texture->archive, a, 511);
+    file->Close();
+    file.reset();
+    mxTexture* t = texture.release();
+    textures.push_back(t);
+    InitTexture(t, linear);
+    t->AddRef();
+    return t;
+}
+
+void mxDisplay::RemoveTexture(mxTexture* texture)
+{
+    if (!texture || textures.empty())
+        return;
+    if (texture->Release() > 0)
+        return;
+    for (auto it = textures.begin(); it != textures.end(); ++it) {
+        if (*it == texture) {
+            ReleaseTexture(texture);
+            delete texture;
+            textures.erase(it);
+            return;
+        }
+    }
+}
+
+// ---- font cache ----
+
+namespace {
+int32_t le32s(const unsigned char* p)
+{
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+} // namespace
+
+mxFont* mxDisplay::GetFont(const char* name, const char* folder, const char* archive)
+{
+    if (!name || !name[0])
+        return nullptr;
+    for (mxFont* font : fonts) {
+        if (_stricmp(font->name, name) == 0) {
+            font->AddRef();
+            return font;
+        }
+    }
+    const size_t length = std::strlen(name);
+    if (length > 127)
+        return nullptr;
+    // Parse from the end: [I] after [B] after the size digits.
+    size_t end = length;
+    bool italic = false, bold = false;
+    if (end > 0 && name[end - 1] == 'I') {
+        italic = true;
+        --end;
+    }
+    if (end > 0 && name[end - 1] == 'B') {
+        bold = true;
+        --end;
+    }
+    if (end == 0 || name[end - 1] < '0' || name[end - 1] > '9')
+        return nullptr;
+    int size = name[end - 1] - '0';
+    size_t familyEnd = end - 1;
+    if (familyEnd > 0 && name[familyEnd - 1] >= '0' && name[familyEnd - 1] <= '9') {
+        size += (name[familyEnd - 1] - '0') * 10;
+        --familyEnd;
+    }
+    char family[140];
+    std::snprintf(family, sizeof(family), "%.*s%s%s", int(familyEnd), name, bold ? "B" : "", italic ? "I" : "");
+
+    auto fallback = [this]() -> mxFont* {
+        if (fonts.empty())
+            return nullptr;
+        fonts.front()->AddRef();
+        return fonts.front();
+    };
+
+    std::unique_ptr<mxFont> font(GetDSFont());
+    font->depth = bitsPerPixel;
+    char fileName[160];
+    std::snprintf(fileName, sizeof(fileName), "%s.fnt", family);
+    const char* f = folder ? folder : "";
+    const char* a = archive ? archive : "";
+    std::unique_ptr<mxFile> file(archiveManager ? archiveManager->Open(fileName, f, a, O_RDONLY, 0) : nullptr);
+    if (file) {
+        unsigned char head[5];
+        if (file->Read(head, 5) != 5 || le32s(head) != 0x101) {
+            mxMessage(2, "Font family file %s is wrong version.  %x vs. 101", fileName, unsigned(le32s(head)));
+            return fallback();
+        }
+        int n = static_cast<signed char>(head[4]);
+        if (n <= 0) {
+            mxMessage(2, "Font family file %s lists no sizes", fileName);
+            return fallback();
+        }
+        std::vector<unsigned char> table(size_t(n) * 5);
+        if (file->Read(table.data(), unsigned(table.size())) != int(table.size())) {
+            mxMessage(2, "Font family file %s is truncated", fileName);
+            return fallback();
+        }
+        float requested = float(size) * uiScale;
+        int wanted = int(requested);
+        int chosen = n - 1;
+        for (int i = 0; i < n; ++i) {
+            if (static_cast<signed char>(table[size_t(i)]) >= wanted) {
+                chosen = i;
+                break;
+            }
+        }
+        int designSize = static_cast<signed char>(table[size_t(chosen)]);
+        int32_t offset = le32s(&table[size_t(n) + size_t(chosen) * 4]);
+        float scale = designSize > 0 ? requested / float(designSize) : 1.0f;
+        file->Seek(offset, 0);
+        if (font->Create(file.get(), scale, scale) != 0)
+            return fallback();
+    } else {
+        mxMessage(2, "Could not load font %s", fileName);
+        std::snprintf(fileName, sizeof(fileName), "%s.fnt", name);
+        file.reset(archiveManager ? archiveManager->Open(fileName, f, a, O_RDONLY, 0) : nullptr);
+        if (!file || font->Create(file.get(), 1.0f, 1.0f) != 0)
+            return fallback();
+    }
+    file.reset();
+    std::strncpy(font->name, name, sizeof(font->name) - 1);
+    mxFont* result = font.release();
+    fonts.push_back(result);
+    result->AddRef();
+    return result;
+}
+
+void mxDisplay::RemoveFont(mxFont* font)
+{
+    if (!font || fonts.empty())
+        return;
+    if (font->Release() > 0)
+        return;
+    for (auto it = fonts.begin(); it != fonts.end(); ++it) {
+        if (*it == font) {
+            fonts.erase(it);
+            delete font;
+            return;
+        }
+    }
+}
+
+mxFont* mxDisplay::GetDefaultFont()
+{
+    if (fonts.empty())
+        return nullptr;
+    fonts.front()->AddRef();
+    return fonts.front();
+}
+
+// ---- colours ----
+
+uint32_t mxDisplay::GetNativeColor(uint32_t c) const
+{
+    switch (bitsPerPixel) {
+    case 12: return RGB444FromARGB8888(c);
+    case 16: case 18: return RGB565FromARGB8888(c);
+    case 32: return c;
+    default: return 0;
+    }
+}
+
+uint32_t mxDisplay::GetDIColor(uint32_t v) const
+{
+    switch (bitsPerPixel) {
+    case 12: return ARGB8888FromRGB444(v);
+    case 16: case 18: return ARGB8888FromRGB565(v);
+    case 32: return v;
+    default: return 0;
+    }
+}
+
+uint16_t mxDisplay::RGB565(int r, int g, int b) const
+{
+    if (bitsPerPixel == 12)
+        return uint16_t((r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
+    return uint16_t((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+}
+
+uint32_t mxDisplay::RGBA(uint32_t p1, uint32_t p2, uint32_t p3, uint32_t p4)
+{
+    return (p1 & 0xFF) << 24 | (p3 & 0xFF) << 16 | (p2 & 0xFF) << 8 | (p4 & 0xFF);
+}
+
+uint32_t mxDisplay::ARGB(uint32_t p1, uint32_t p2, uint32_t p3, uint32_t p4)
+{
+    return (p1 & 0xFF) << 24 | (p2 & 0xFF) << 16 | (p3 & 0xFF) << 8 | (p4 & 0xFF);
+}
+
+// ---- math ----
+
+void mxDisplay::ApplyMatrix(mx_vector4* out, const mx_matrix& m, const mx_vector4& v)
+{
+    const float* a = m.m;
+    mx_vector4 r;
+    r.x = v.x * a[0] + v.y * a[4] + v.z * a[8] + v.w * a[12];
+    r.y = v.x * a[1] + v.y * a[5] + v.z * a[9] + v.w * a[13];
+    r.z = v.x * a[2] + v.y * a[6] + v.z * a[10] + v.w * a[14];
+    r.w = v.x * a[3] + v.y * a[7] + v.z * a[11] + v.w * a[15];
+    *out = r;
+}
+
+void mxDisplay::MulMatrix(mx_matrix* out, const mx_matrix& a, const mx_matrix& b)
+{
+    mx_matrix r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k)
+                s += a.m[i * 4 + k] * b.m[k * 4 + j];
+            r.m[i * 4 + j] = s;
+        }
+    *out = r;
+}
+
+void mxDisplay::UnitMatrix(mx_matrix* m)
+{
+    for (int i = 0; i < 16; ++i)
+        m->m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+}
+
+void mxDisplay::TransposeMatrix(mx_matrix* out, const mx_matrix& m)
+{
+    mx_matrix r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            r.m[i * 4 + j] = m.m[j * 4 + i];
+    *out = r;
+}
+
+void mxDisplay::OuterProduct(mx_vector4* out, const mx_vector4& a, const mx_vector4& b)
+{
+    *out = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+}
+
+float mxDisplay::InnerProduct(const mx_vector4& a, const mx_vector4& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+void mxDisplay::Normalize(mx_vector4* out, const mx_vector4& v)
+{
+    float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (length > 0)
+        *out = {v.x / length, v.y / length, v.z / length, v.w};
+}
+
+void mxDisplay::AddVector(mx_vector4* out, const mx_vector4& a, const mx_vector4& b)
+{
+    *out = {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+}
+
+void mxDisplay::SubVector(mx_vector4* out, const mx_vector4& a, const mx_vector4& b)
+{
+    *out = {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
+}
+
+void mxDisplay::MulVector(mx_vector4* out, const mx_vector4& a, const mx_vector4& b)
+{
+    *out = {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w};
+}
+
+void mxDisplay::ScaleVector(mx_vector4* out, const mx_vector4& v, float s)
+{
+    *out = {v.x * s, v.y * s, v.z * s, v.w * s};
+}
+
+void mxDisplay::ClampVector(mx_vector4* out, const mx_vector4& v, float lo, float hi)
+{
+    auto c = [&](float x) { return x < lo ? lo : (x > hi ? hi : x); };
+    *out = {c(v.x), c(v.y), c(v.z), c(v.w)};
+}
+
+void mxDisplay::TransMatrix(mx_matrix* out, const mx_matrix& m, const mx_vector4& v)
+{
+    *out = m;
+    out->m[12] += v.x;
+    out->m[13] += v.y;
+    out->m[14] += v.z;
+    out->m[15] += v.w;
+}
+
+void mxDisplay::InversMatrix(mx_matrix* out, const mx_matrix& m)
+{
+    mx_matrix r = m;
+    const float tx = m.m[12], ty = m.m[13], tz = m.m[14];
+    for (int j = 0; j < 3; ++j)
+        r.m[12 + j] = -(tx * m.m[j] + ty * m.m[4 + j] + tz * m.m[8 + j]);
+    r.m[3] = r.m[7] = r.m[11] = 0;
+    r.m[15] = 1;
+    *out = r;
+}
+
+void mxDisplay::RotMatrixZ(mx_matrix* out, const mx_matrix& m, float a)
+{
+    mx_matrix r;
+    UnitMatrix(&r);
+    r.m[0] = std::cos(a);
+    r.m[1] = std::sin(a);
+    r.m[4] = -std::sin(a);
+    r.m[5] = std::cos(a);
+    MulMatrix(out, r, m);
+}
+
+void mxDisplay::RotMatrixX(mx_matrix* out, const mx_matrix& m, float a)
+{
+    mx_matrix r;
+    UnitMatrix(&r);
+    r.m[5] = std::cos(a);
+    r.m[6] = std::sin(a);
+    r.m[9] = -std::sin(a);
+    r.m[10] = std::cos(a);
+    MulMatrix(out, r, m);
+}
+
+void mxDisplay::RotMatrixY(mx_matrix* out, const mx_matrix& m, float a)
+{
+    mx_matrix r;
+    UnitMatrix(&r);
+    r.m[0] = std::cos(a);
+    r.m[2] = -std::sin(a);
+    r.m[8] = std::sin(a);
+    r.m[10] = std::cos(a);
+    MulMatrix(out, r, m);
+}
+
+void mxDisplay::RotTransPers(mx_vector4* out, const mx_matrix& m, const mx_vector4& v)
+{
+    ApplyMatrix(out, m, v);
+    if (out->w != 0) {
+        out->x /= out->w;
+        out->y /= out->w;
+        out->z /= out->w;
+    }
+}
+
+void mxDisplay::CameraMatrix(mx_matrix* out, const mx_vector4& position, const mx_vector4& direction,
+                             const mx_vector4& up)
+{
+    mx_vector4 right, forward = direction, up2;
+    OuterProduct(&right, up, direction);
+    Normalize(&right, right);
+    Normalize(&forward, direction);
+    OuterProduct(&up2, forward, right);
+    mx_matrix basis;
+    UnitMatrix(&basis);
+    const mx_vector4* rows[3] = {&right, &up2, &forward};
+    for (int i = 0; i < 3; ++i) {
+        basis.m[i * 4 + 0] = rows[i]->x;
+        basis.m[i * 4 + 1] = rows[i]->y;
+        basis.m[i * 4 + 2] = rows[i]->z;
+    }
+    mx_matrix t;
+    TransposeMatrix(&t, basis);
+    t.m[12] = position.x;
+    t.m[13] = position.y;
+    t.m[14] = position.z;
+    InversMatrix(out, t);
+}
+
+void mxDisplay::LookAt(mx_matrix* out, const mx_vector4& eye, const mx_vector4& target, const mx_vector4& up)
+{
+    mx_vector4 direction;
+    SubVector(&direction, target, eye);
+    CameraMatrix(out, eye, direction, up);
+}
+
+void mxDisplay::SetFOV(mx_matrix* m, float angle, float aspect, float nearZ, float farZ, int* out) const
+{
+    float t = std::tan(angle / 2);
+    for (float& v : m->m)
+        v = 0;
+    m->m[0] = 1 / t;
+    m->m[5] = aspect / t;
+    m->m[10] = farZ / (farZ - nearZ);
+    m->m[11] = 1;
+    m->m[14] = -nearZ * farZ / (farZ - nearZ);
+    m->m[15] = 1;
+    if (out)
+        *out = int(float(height) * 0.5f * aspect / t);
+}
+
+int mxDisplay::Log2(int n)
+{
+    int count = 0;
+    while (n > 1) {
+        n >>= 1;
+        ++count;
+    }
+    return count;
+}
+
+void mxDisplay::SetTransform(int index, const mx_matrix& m)
+{
+    if (index >= 0 && index <= 3)
+        transforms[index] = m;
+    combined = false;
+}
+
+void mxDisplay::CombineMatrices()
+{
+    MulMatrix(&transforms[4], transforms[1], transforms[2]);
+    MulMatrix(&transforms[3], transforms[0], transforms[4]);
+    combined = true;
+}
+
+int mxDisplay::ProcessVertices(mx_pvertex* storage, const mx_vertex* vertices, int count, const mx_matrix& m)
+{
+    if (!storage || !vertices)
+        return 0;
+    for (int i = 0; i < count; ++i) {
+        const mx_vertex& v = vertices[i];
+        mx_pvertex& p = storage[i];
+        mx_vector4 r;
+        ApplyMatrix(&r, m, {v.x, v.y, v.z, 1.0f});
+        uint32_t code = 0;
+        if (r.w == 0) {
+            code = mxClipWZero;
+        } else {
+            code |= r.x < -r.w ? mxClipLeft : (r.x > r.w ? mxClipRight : 0u);
+            code |= r.y < -r.w ? mxClipBottom : (r.y > r.w ? mxClipTop : 0u);
+            code |= r.z < -r.w ? mxClipNear : (r.z > r.w ? mxClipFar : 0u);
+        }
+        p.x = r.x;
+        p.y = r.y;
+        p.z = r.z;
+        p.w = r.w;
+        p.outcode = code;
+        if (code == 0) {
+            float rw = 1 / r.w;
+            p.depth = r.z * rw;
+            p.rw = rw;
+            p.sx = r.x * rw * halfWidth + centerX;
+            p.sy = r.y * rw * halfHeight + centerY;
+        }
+        std::memcpy(p.color, v.color, sizeof(p.color));
+        p.u = v.u;
+        p.v = v.v;
+    }
+    return count > 0 ? 1 : 0u;
+}
+
+uint32_t mxDisplay::wcliptestx(const mx_pvertex& v)
+{
+    return v.x > v.w ? mxClipRight : (v.x < -v.w ? mxClipLeft : 0u);
+}
+
+uint32_t mxDisplay::wcliptesty(const mx_pvertex& v)
+{
+    return v.y > v.w ? mxClipTop : (v.y < -v.w ? mxClipBottom : 0u);
+}
+
+uint32_t mxDisplay::cliptestx(const mx_pvertex& v) const
+{
+    return v.sx > clipXMax ? mxClipRight : (v.sx < clipXMin ? mxClipLeft : 0u);
+}
+
+uint32_t mxDisplay::cliptesty(const mx_pvertex& v) const
+{
+    return v.sy > clipYMax ? mxClipTop : (v.sy < clipYMin ? mxClipBottom : 0u);
+}
+
+uint32_t mxDisplay::cliptestz(const mx_pvertex& v) const
+{
+    return v.z > clipZMax ? mxClipFar : 0u;
+}
+
+uint32_t mxDisplay::cliptest(const mx_pvertex& v) const
+{
+    return cliptestx(v) | cliptesty(v) | (v.z < clipZMin ? mxClipNear : 0) | (v.z > clipZMax ? mxClipFar : 0u);
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "mxGeometry.h"
+
+#include <cstdint>
+#include <vector>
+
+class mxARKMan;
+class mxFont;
+class mxTexture;
+
+// Base of the engine's display devices: size and depth, the resource path
+// with its archive manager, the texture and font caches, the clip stack, the
+// colour conversions and the 3D math of the software interface.
+class mxDisplay {
+public:
+    static constexpr uint32_t ResultNotFound = 0x80000005;
+    static constexpr int ClipDepth = 16;
+
+    mxDisplay();
+    virtual ~mxDisplay();
+    mxDisplay(const mxDisplay&) = delete;
+    mxDisplay& operator=(const mxDisplay&) = delete;
+
+    virtual int Open(int flags, int width, int height, int bitsPerPixel, void* device);
+    virtual void ReleaseTexture(mxTexture* texture);
+    virtual void SetMode(int width, int height);
+    virtual mxFont* GetDSFont();
+    virtual int DeviceOpen(void* device);
+    virtual int DeviceClose();
+    virtual int ClearScreen();
+    virtual int BeginScene();
+    virtual int EndScene();
+    virtual int RenderScene();
+    virtual int InitTexture(mxTexture* texture, bool linear);
+    virtual int UpdateTexture(mxTexture* texture);
+    virtual int ReloadTexture(mxTexture* texture);
+    virtual int SetTexture(int stage, mxTexture* texture);
+    virtual void PushClip(const mx_rect& rect);
+    virtual void PopClip();
+    virtual int SetViewport(float x, float y, float width, float height);
+
+    // Texture cache.
+    mxTexture* GetTexture(const char* name, const char* folder, const char* archive, int pixelFormat, bool, bool,
+                          bool linear);
+    void RemoveTexture(mxTexture* texture);
+    int TextureCount() const { return int(textures.size()); }
+    uint32_t LastLoadResult() const { return lastLoadResult; }
+
+    // Font cache.
+    mxFont* GetFont(const char* name, const char* folder, const char* archive);
+    void RemoveFont(mxFont* font);
+    void ReleaseFont(mxFont* font) { RemoveFont(font); }
+    mxFont* GetDefaultFont();
+    int FontCount() const { return int(fonts.size()); }
+
+    // Colours by display depth.
+    uint32_t GetNativeColor(uint32_t c) const;
+    uint32_t GetDIColor(uint32_t v) const;
+    uint16_t RGB565(int r, int g, int b) const;
+    static uint32_t RGBA(uint32_t p1, uint32_t p2, uint32_t p3, uint32_t p4);
+    static uint32_t ARGB(uint32_t p1, uint32_t p2, uint32_t p3, uint32_t p4);
+
+    // Clip stack.
+    const mx_rect& GetScreenClipRect() const { return clipStack[clipTop]; }
+    int ClipTop() const { return clipTop; }
+    void GetNativeRect(mx_rect* dst, const mx_rect& src, bool inclusive) const;
+
+    // Matrices and vectors.
+    static void ApplyMatrix(mx_vector4* out, const mx_matrix& m, const mx_vector4& v);
+    static void MulMatrix(mx_matrix* out, const mx_matrix& a, const mx_matrix& b);
+    static void UnitMatrix(mx_matrix* m);
+    static void TransposeMatrix(mx_matrix* out, const mx_matrix& m);
+    static void OuterProduct(mx_vector4* out, const mx_vector4& a, const mx_vector4& b);
+    static float InnerProduct(const mx_vector4& a, const mx_vector4& b);
+    static void Normalize(mx_vector4* out, const mx_vector4& v);
+    static void AddVector(mx_vector4* out, const mx_vector4& a, const mx_vector4& b);
+    static void SubVector(mx_vector4* out, const mx_vector4& a, const mx_vector4& b);
+    static void MulVector(mx_vector4* out, const mx_vector4& a, const mx_vector4& b);
+    static void ScaleVector(mx_vector4* out, const mx_vector4& v, float s);
+    static void ClampVector(mx_vector4* out, const mx_vector4& v, float lo, float hi);
+    static void TransMatrix(mx_matrix* out, const mx_matrix& m, const mx_vector4& v);
+    static void InversMatrix(mx_matrix* out, const mx_matrix& m);
+    static void RotMatrixZ(mx_matrix* out, const mx_matrix& m, float a);
+    static void RotMatrixX(mx_matrix* out, const mx_matrix& m, float a);
+    static void RotMatrixY(mx_matrix* out, const mx_matrix& m, float a);
+    static void RotTransPers(mx_vector4* out, const mx_matrix& m, const mx_vector4& v);
+    static void CameraMatrix(mx_matrix* out, const mx_vector4& position, const mx_vector4& direction,
+                             const mx_vector4& up);
+    static void LookAt(mx_matrix* out, const mx_vector4& eye, const mx_vector4& target, const mx_vector4& up);
+    void SetFOV(mx_matrix* m, float angle, float aspect, float nearZ, float farZ, int* out) const;
+    static int Log2(int n);
+
+    // Transforms and vertex processing.
+    void SetTransform(int index, const mx_matrix& m);
+    void CombineMatrices();
+    const mx_matrix& Transform(int index) const { return transforms[index]; }
+    int ProcessVertices(mx_pvertex* storage, const mx_vertex* vertices, int count, const mx_matrix& m);
+    uint32_t cliptestx(const mx_pvertex& v) const;
+    uint32_t cliptesty(const mx_pvertex& v) const;
+    uint32_t cliptestz(const mx_pvertex& v) const;
+    uint32_t cliptest(const mx_pvertex& v) const;
+    static uint32_t wcliptestx(const mx_pvertex& v);
+    static uint32_t wcliptesty(const mx_pvertex& v);
+
+    float GetUIScale() const { return uiScale; }
+    int Width() const { return width; }
+    int Height() const { return height; }
+    int Depth() const { return bitsPerPixel; }
+    float HalfWidth() const { return halfWidth; }
+    float HalfHeight() const { return halfHeight; }
+    float CenterX() const { return centerX; }
+    float CenterY() const { return centerY; }
+    mxARKMan* ArchiveManager() const { return archiveManager; }
+
+    char resourcePath[1024];
+
+protected:
+    uint32_t lastLoadResult = 0;
+    std::vector<mxFont*> fonts;
+    std::vector<mxTexture*> textures;
+    int flags = 0;
+    void* device = nullptr;
+    int width = 0, height = 0, bitsPerPixel = 0;
+    float halfWidth = 0, halfHeight = 0, centerX = 0, centerY = 0;
+    int surfacePitch = 0;
+    mxARKMan* archiveManager = nullptr;
+    float fieldOfView = 0;
+    float clipXMin = -1, clipXMax = 1, clipYMin = -1, clipYMax = 1, clipZMin = 0, clipZMax = 1;
+    float uiScale = 1.0f;
+    mx_matrix transforms[5] = {};
+    bool combined = false;
+    mxTexture* stages[16] = {};
+    int clipTop = 0;
+    mx_rect clipStack[ClipDepth] = {};
+    mx_rect clipFixed = {};
+};

@@ -1,0 +1,156 @@
+#include "mxDisplay.h"
+#include "mxFont.h"
+#include "mxTempDir.h"
+#include "mxTestSupport.h"
+#include "mxTexture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+std::vector<unsigned char> tinyTga()
+{
+    std::vector<unsigned char> out(18, 0);
+    out[2] = 2;
+    out[12] = 1;
+    out[14] = 1;
+    out[16] = 32;
+    out.insert(out.end(), {1, 2, 3, 4});
+    return out;
+}
+} // namespace
+
+TEST(mxDisplay, TextureCacheSharesRecordsRegardlessOfCase)
+{
+    TempDir dir;
+    dir.write("misc.ark", makeArchive({{"GridRects.tga", tinyTga()}}));
+    mxDisplay display;
+    std::snprintf(display.resourcePath, sizeof(display.resourcePath), "%s", dir.path.c_str());
+    display.Open(0, 640, 480, 32, nullptr);
+    mxTexture* a = display.GetTexture("GridRects.tga", "", "misc.ark", 255, true, true, true);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(display.LastLoadResult(), 0u);
+    mxTexture* b = display.GetTexture("gridrects.TGA", "", "MISC.ark", 255, true, true, true);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->refCount, 2);
+    EXPECT_EQ(display.TextureCount(), 1);
+    display.RemoveTexture(a);
+    EXPECT_EQ(display.TextureCount(), 1);
+    display.RemoveTexture(a);
+    EXPECT_EQ(display.TextureCount(), 0);
+
+    MessageCapture log;
+    EXPECT_EQ(display.GetTexture("absent.tga", "", "misc.ark", 255, true, true, true), nullptr);
+    EXPECT_EQ(display.LastLoadResult(), mxDisplay::ResultNotFound);
+    EXPECT_TRUE(log.contains("Could not load texture absent.tga"));
+}
+
+TEST(mxDisplay, ClipStackWrapsAfterSixteenPushes)
+{
+    mxDisplay display;
+    display.Open(0, 100, 50, 32, nullptr);
+    EXPECT_EQ(display.GetScreenClipRect().right, 100);
+    for (int i = 0; i < 16; ++i)
+        display.PushClip({i, i, 10 + i, 10 + i});
+    EXPECT_EQ(display.ClipTop(), 0);
+    EXPECT_EQ(display.GetScreenClipRect().left, 15);
+    display.PopClip();
+    EXPECT_EQ(display.ClipTop(), 0);
+}
+
+TEST(mxDisplay, ColoursByDepth)
+{
+    struct Row {
+        int depth;
+        uint32_t expected;
+    } rows[] = {{16, (6u << 11) | (25u << 5) | 19u}, {12, 0x369u}, {32, 0xFF336699u}, {24, 0u}};
+    for (const Row& row : rows) {
+        mxDisplay display;
+        display.Open(0, 8, 8, row.depth, nullptr);
+        EXPECT_EQ(display.GetNativeColor(0xFF336699u), row.expected) << row.depth;
+    }
+    EXPECT_EQ(mxDisplay::RGBA(1, 2, 3, 4), 0x01030204u);
+    EXPECT_EQ(mxDisplay::ARGB(1, 2, 3, 4), 0x01020304u);
+}
+
+TEST(mxDisplay, MathAndVertexProcessing)
+{
+    EXPECT_EQ(mxDisplay::Log2(1), 0);
+    EXPECT_EQ(mxDisplay::Log2(1024), 10);
+    EXPECT_EQ(mxDisplay::Log2(1023), 9);
+    mx_vector4 clamped;
+    mxDisplay::ClampVector(&clamped, {-2, 0.5f, 3, 1}, 0, 1);
+    EXPECT_FLOAT_EQ(clamped.x, 0);
+    EXPECT_FLOAT_EQ(clamped.y, 0.5f);
+    EXPECT_FLOAT_EQ(clamped.z, 1);
+    mx_vector4 untouched = {9, 9, 9, 9};
+    mxDisplay::Normalize(&untouched, {0, 0, 0, 1});
+    EXPECT_FLOAT_EQ(untouched.x, 9);
+
+    // Translation lives in row 3 and applies to row vectors.
+    mx_matrix m;
+    mxDisplay::UnitMatrix(&m);
+    m.m[12] = 5;
+    mx_vector4 p;
+    mxDisplay::ApplyMatrix(&p, m, {1, 2, 3, 1});
+    EXPECT_FLOAT_EQ(p.x, 6);
+    mx_matrix inverse, product;
+    mxDisplay::RotMatrixZ(&m, m, 0.5f);
+    mxDisplay::InversMatrix(&inverse, m);
+    mx_matrix rot;
+    mxDisplay::UnitMatrix(&rot);
+    mxDisplay::RotMatrixZ(&rot, rot, 0.5f);
+    mx_matrix t;
+    mxDisplay::UnitMatrix(&t);
+    t.m[12] = 5;
+    mxDisplay::MulMatrix(&product, rot, t);
+    mxDisplay::ApplyMatrix(&p, product, {1, 2, 3, 1});
+    mx_vector4 back;
+    mx_matrix inv;
+    mxDisplay::InversMatrix(&inv, t);
+    mxDisplay::ApplyMatrix(&back, inv, {6, 2, 3, 1});
+    EXPECT_NEAR(back.x, 1, 1e-5);
+
+    mxDisplay display;
+    display.Open(0, 200, 100, 32, nullptr);
+    mx_vertex vertices[2] = {};
+    vertices[0].x = 0.5f;
+    mx_matrix flat;
+    mxDisplay::UnitMatrix(&flat);
+    flat.m[15] = 0; // w' = 0 for every point
+    mx_pvertex out[2] = {};
+    out[0].sx = -7;
+    EXPECT_EQ(display.ProcessVertices(out, vertices, 1, flat), 1);
+    EXPECT_EQ(out[0].outcode, mxClipWZero);
+    EXPECT_FLOAT_EQ(out[0].sx, -7);
+    mxDisplay::UnitMatrix(&flat);
+    display.ProcessVertices(out, vertices, 1, flat);
+    EXPECT_EQ(out[0].outcode, 0u);
+    EXPECT_FLOAT_EQ(out[0].sx, 0.5f * 100 + 100);
+}
+
+TEST(mxDisplay, FontNamesNeedASize)
+{
+    mxDisplay display;
+    display.Open(0, 8, 8, 32, nullptr);
+    EXPECT_EQ(display.GetFont("Arial", "", "misc.ark"), nullptr);
+    EXPECT_EQ(display.GetFont("Arial16IB", "", "misc.ark"), nullptr);
+    EXPECT_EQ(display.GetFont("", "", "misc.ark"), nullptr);
+    EXPECT_EQ(display.GetDefaultFont(), nullptr);
+}
+
+TEST(mxDisplay, WrongFamilyVersionFallsBackToTheFirstCachedFont)
+{
+    TempDir dir;
+    std::vector<unsigned char> family;
+    putLE32(family, 0x100);
+    family.push_back(0);
+    dir.write("misc.ark", makeArchive({{"Old.fnt", family}}));
+    MessageCapture log;
+    mxDisplay display;
+    std::snprintf(display.resourcePath, sizeof(display.resourcePath), "%s", dir.path.c_str());
+    display.Open(0, 8, 8, 32, nullptr);
+    EXPECT_EQ(display.GetFont("Old16", "", "misc.ark"), nullptr);
+    EXPECT_TRUE(log.contains("Font family file Old.fnt is wrong version.  100 vs. 101"));
+}

@@ -1,0 +1,117 @@
+#include "mxDisplayGL.h"
+#include "mxFontGL.h"
+#include "mxGLTestSupport.h"
+#include "mxTestSupport.h"
+#include "mxTexture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+// Fonts come from the generated archive in the engine's install folder.
+class FontTest : public GLTest {
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        std::snprintf(display.resourcePath, sizeof(display.resourcePath), "%s", MXAPI_ENGINE_DIR);
+        display.Open(0, 320, 240, 32, nullptr);
+    }
+    mxDisplayGL display;
+};
+
+TEST_F(FontTest, CacheSharesFontsByNameRegardlessOfCase)
+{
+    mxFont* a = display.GetFont("Arial16", "", "misc.ark");
+    ASSERT_NE(a, nullptr);
+    mxFont* b = display.GetFont("Arial16", "", "misc.ark");
+    mxFont* c = display.GetFont("arial16", "", "misc.ark");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, c);
+    EXPECT_EQ(a->refCount, 3);
+    EXPECT_EQ(display.FontCount(), 1);
+    EXPECT_FLOAT_EQ(a->HorizontalScale(), 1.0f);
+    EXPECT_STREQ(a->FaceName(), "Arial");
+    display.RemoveFont(a);
+    display.RemoveFont(a);
+    display.RemoveFont(a);
+    EXPECT_EQ(display.FontCount(), 0);
+    EXPECT_EQ(display.GetDefaultFont(), nullptr);
+}
+
+TEST_F(FontTest, StyleSuffixesPickTheFamilyAndSizesPickTheRecord)
+{
+    struct Row {
+        const char* name;
+        const char* face;
+        float scale;
+    } rows[] = {
+        {"Arial16BI", "ArialBI", 1.0f}, {"Arial16B", "ArialB", 1.0f},  {"Arial16I", "ArialI", 1.0f},
+        {"Arial18", "Arial", 18.0f / 20}, {"Arial60", "Arial", 60.0f / 50}, {"Arial50", "Arial", 1.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        mxFont* font = display.GetFont(row.name, "", "misc.ark");
+        ASSERT_NE(font, nullptr);
+        EXPECT_STREQ(font->FaceName(), row.face);
+        EXPECT_FLOAT_EQ(font->HorizontalScale(), row.scale);
+        EXPECT_STREQ(font->name, row.name);
+    }
+}
+
+TEST_F(FontTest, AtlasHoldsEveryGlyphAndIsUploaded)
+{
+    auto* font = static_cast<mxFontGL*>(display.GetFont("Arial16", "", "misc.ark"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_GE(font->AtlasSide(), 128);
+    EXPECT_LE(font->CalcHeightNeeded(font->AtlasSide()), font->AtlasSide());
+    ASSERT_NE(font->Atlas(), nullptr);
+    EXPECT_GT(font->Atlas()->deviceTexture, 0);
+    EXPECT_EQ(display.TextureMemory(), int64_t(font->AtlasSide()) * font->AtlasSide() * 2);
+    const float* a = font->GlyphRect('A' - 32);
+    EXPECT_GT(a[2], a[0]);
+    EXPECT_GT(font->Advance('W'), font->Advance('i'));
+    uint32_t extents = font->GetExtents("Hi");
+    EXPECT_EQ(int(extents >> 16), font->LineHeight());
+    EXPECT_EQ(int(extents & 0xFFFF), font->Advance('H') + font->Advance('i'));
+}
+
+TEST_F(FontTest, DrawTextBatchesTenGlyphsAndRendersThem)
+{
+    auto* font = static_cast<mxFontGL*>(display.GetFont("Arial16", "", "misc.ark"));
+    ASSERT_NE(font, nullptr);
+    GLuint fbo = 0, target = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenTextures(1, &target);
+    glBindTexture(GL_TEXTURE_2D, target);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 320, 240, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    glViewport(0, 0, 320, 240);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    ASSERT_EQ(font->DrawText(0, 0, 0xFFFFFFFF, 0, "ABCDEFGHIJKLMNOPQRSTUVWXY", false, nullptr, false, 1.0f), 0);
+    EXPECT_EQ(font->LastBatches(), (std::vector<int>{60, 60, 30}));
+    std::vector<uint32_t> pixels(320 * 240);
+    glReadPixels(0, 0, 320, 240, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // The text sits at the top (the last rows read back), nothing at the bottom.
+    int top = 0, bottom = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (pixels[size_t(y) * 320 + x] & 0xFF000000)
+                (y >= 240 - font->LineHeight() ? top : bottom)++;
+    EXPECT_GT(top, 50);
+    EXPECT_EQ(bottom, 0);
+
+    font->DrawText(0, 0, 0xFFFFFFFF, 0, "     ", false, nullptr, false, 1.0f);
+    EXPECT_TRUE(font->LastBatches().empty());
+    font->DrawText(0, 0, 0xFFFFFFFF, 0, "A\nB", false, nullptr, false, 1.0f);
+    EXPECT_EQ(font->LastBatches(), (std::vector<int>{12}));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &target);
+}

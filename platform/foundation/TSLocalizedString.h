@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+// The main bundle's string for key in table ("Localizable" when empty); a
+// missing key gives value, or the key itself when value is empty.
+QString TSLocalizedString(const QString& key, const QString& table = QString(), const QString& value = QString());
+
+// Reads a strings table: `"key" = "value";` entries with C-style comments,
+// backslash escapes (\" \\ \n \t \r \uXXXX \UXXXX and octal), unquoted simple
+// words, and `"key";` for a key that is its own value. UTF-8, or UTF-16 with a
+// byte-order mark. On a syntax error the entries before it are kept and error
+// (when given) names the line.
+QHash<QString, QString> TSParseStringsTable(const QByteArray& data, QString* error = nullptr);
