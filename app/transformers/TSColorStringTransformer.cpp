@@ -1,6 +1,7 @@
 #include "TSColorStringTransformer.h"
 
 #include <QLocale>
+#include <QRgba64>
 #include <QLoggingCategory>
 #include <QStringList>
 
@@ -13,9 +14,23 @@ QString TSColorStringTransformer::transformedValue(const QVariant& value) const
         return QString();
     }
     const QColor rgb = value.value<QColor>().toRgb();
+    const QRgba64 stored = rgb.rgba64();
+    const quint16 components[] = {stored.red(), stored.green(), stored.blue(), stored.alpha()};
     QStringList parts;
-    for (float component : {rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF()})
-        parts << QString::number(double(component), 'g', QLocale::FloatingPointShortest);
+    for (quint16 component : components) {
+        // QColor keeps 16 bits a component: the shortest text of the value
+        // that reads back to the same colour.
+        const double exact = component / 65535.0;
+        QString text = QString::number(exact, 'g', QLocale::FloatingPointShortest);
+        for (int digits = 1; digits <= 17; ++digits) {
+            const QString candidate = QString::number(exact, 'g', digits);
+            if (qRound(candidate.toDouble() * 65535.0) == component) {
+                text = candidate;
+                break;
+            }
+        }
+        parts << text;
+    }
     return parts.join(QLatin1Char(' '));
 }
 

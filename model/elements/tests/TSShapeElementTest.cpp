@@ -421,5 +421,5 @@ TEST(TSShapeElement, LoopwrightExport)
     const TSXMLElement frame = shape->lwk2SlideXML();
     EXPECT_EQ(frame.xmlString(),
               QStringLiteral("<frame rect=\"{{0, 0}, {100, 50}}\" angle=\"0.000000\" corner-radius=\"0.000000\" fill=\"1 0 0 1\">"
-                             "<shadow color=\"0 0 0 0.3333333432674408\" angle=\"134.999998\" length=\"5.656854\" radius=\"0.000000\"></shadow></frame>"));
+                             "<shadow color=\"0 0 0 0.33333\" angle=\"134.999998\" length=\"5.656854\" radius=\"0.000000\"></shadow></frame>"));
 }
