@@ -318,6 +318,181 @@ mxFont* mxDisplay::GetDefaultFont()
     return fonts.front();
 }
 
+// ---- text layer ----
+
+void mxDisplay::nDrawText(mxFont* font, int x, int y, const char* text, uint32_t colour)
+{
+    if (font)
+        font->DrawText(float(x), float(y), colour, 0, text, false, nullptr, false, 1.0f);
+}
+
+void mxDisplay::nDrawText(mxFont* font, int x, int y, const char* text, int length, uint32_t colour, int textFlags,
+                          uint32_t shadowColour, int flag, bool shadow, bool hidden, int, mx_rect* rect, bool wrap,
+                          bool centre, float scale)
+{
+    if (!font || hidden || !text)
+        return;
+    auto pass = [&](int py, uint32_t c) {
+        if (wrap && rect)
+            DrawTextLandscapeWrap(font, x, py, text, length, c, textFlags, flag, *rect, centre, 0, scale);
+        else
+            font->DrawText(float(x), float(py), c, textFlags, text, false, rect, false, scale);
+    };
+    if (shadow) {
+        pass(y - 1, shadowColour);
+        if (rect)
+            rect->bottom += 1;
+        pass(y, colour);
+        if (rect)
+            rect->bottom -= 1;
+        return;
+    }
+    pass(y, colour);
+}
+
+void mxDisplay::DrawText(mxFont* font, int x, int y, const char* text, int length, uint32_t colour, int textFlags,
+                         uint32_t shadowColour, int flag, bool shadow, bool hidden, int unused, mx_rect* rect,
+                         bool wrap, bool centre, float scale)
+{
+    const int px = int(int64_t(x) * width / 65536);
+    const int py = int(int64_t(y) * height / 65536);
+    nDrawText(font, px, py, text, length, colour, textFlags, shadowColour, flag, shadow, hidden, unused, rect, wrap,
+              centre, scale);
+}
+
+int mxDisplay::GetExtents(mxFont* font, const char* text, int* w, int* h)
+{
+    int pw = 0, ph = 0;
+    nGetExtents(font, text, &pw, &ph, false);
+    if (w)
+        *w = width ? int(int64_t(pw) * 65536 / width) : 0;
+    if (h)
+        *h = height ? int(int64_t(ph) * 65536 / height) : 0;
+    return h ? *h : 0;
+}
+
+int mxDisplay::nGetExtents(mxFont* font, const char* text, int* w, int* h, bool wrap)
+{
+    if (!font) {
+        if (w)
+            *w = 2;
+        if (h)
+            *h = 4;
+        return 4;
+    }
+    const int limit = w ? *w : 0;
+    int lineWidth = 0, total = 0;
+    const int lineHeight = font->LineHeight();
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p && *p; ++p) {
+        const unsigned char c = *p;
+        if (c == 8) {
+            lineWidth += 4 * font->SpaceWidth();
+        } else if (c == '\n') {
+            total += lineHeight;
+            lineWidth = 0;
+        } else if (c < 32) {
+            lineWidth = 0;
+        } else {
+            lineWidth += font->Advance(c);
+        }
+        if (wrap && lineWidth > limit) {
+            lineWidth = 0;
+            total += lineHeight;
+        }
+    }
+    total += lineHeight;
+    if (w)
+        *w = lineWidth;
+    if (h)
+        *h = total;
+    return total;
+}
+
+namespace {
+// The next line of text that fits in limit pixels: its length (up to and
+// including the last break) and its width before the break.
+int nextLine(mxFont* font, const unsigned char* text, int length, int limit, int* lineWidth, int* consumed)
+{
+    int width = 0, breakAt = -1, widthAtBreak = 0;
+    int i = 0;
+    bool newline = false;
+    for (; i < length && text[i]; ++i) {
+        const unsigned char c = text[i];
+        if (c == '\n') {
+            breakAt = i + 1;
+            widthAtBreak = width;
+            newline = true;
+            break;
+        }
+        const int advance = c == ' ' ? font->SpaceWidth() : (c < 32 ? 0 : font->Advance(c));
+        if (width + advance > limit && i > 0)
+            break;
+        if (c == ' ') {
+            breakAt = i + 1;
+            widthAtBreak = width;
+        }
+        width += advance;
+    }
+    if (!newline && (i >= length || !text[i] || breakAt <= 0)) {
+        // The end of the text is a break; a word wider than the limit is cut.
+        breakAt = i;
+        widthAtBreak = width;
+    }
+    *lineWidth = widthAtBreak;
+    *consumed = breakAt;
+    int drawn = breakAt;
+    while (drawn > 0 && (text[drawn - 1] == '\n' || text[drawn - 1] == ' '))
+        --drawn;
+    return drawn > 255 ? 255 : drawn;
+}
+} // namespace
+
+void mxDisplay::DrawTextLandscapeWrap(mxFont* font, int x, int y, const char* text, int length, uint32_t colour,
+                                      int textFlags, int, const mx_rect& rect, bool centre, int, float scale)
+{
+    if (!font || !text)
+        return;
+    const int limit = rect.right - rect.left;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    int left = length > 0 ? length : int(std::strlen(text));
+    const int step = font->ExtraLineSpacing() + int(float(font->LineHeight()) * font->VerticalScale() * 1.08f);
+    while (left > 0 && *p && y < rect.bottom) {
+        int lineWidth = 0, consumed = 0;
+        int n = nextLine(font, p, left, limit, &lineWidth, &consumed);
+        char line[256];
+        std::memcpy(line, p, size_t(n));
+        line[n] = 0;
+        const int offset = centre ? (limit - lineWidth) / 2 : 0;
+        font->DrawText(float(x + offset), float(y), colour, textFlags, line, false, nullptr, false, scale);
+        y += step > 0 ? step : 1;
+        p += consumed;
+        left -= consumed;
+    }
+}
+
+void mxDisplay::DrawTextPortraitWrap(mxFont* font, int x, int y, const char* text, int length, uint32_t colour,
+                                     int textFlags, int, const mx_rect& rect, bool centre, int)
+{
+    if (!font || !text)
+        return;
+    const int limit = rect.bottom - rect.top;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    int left = length > 0 ? length : int(std::strlen(text));
+    const int step = font->ExtraLineSpacing() + int(float(font->LineHeight()) * font->VerticalScale());
+    while (left > 0 && *p && x < rect.right) {
+        int lineWidth = 0, consumed = 0;
+        int n = nextLine(font, p, left, limit, &lineWidth, &consumed);
+        char line[256];
+        std::memcpy(line, p, size_t(n));
+        line[n] = 0;
+        const int offset = centre ? -(limit - lineWidth) / 2 : 0;
+        font->DrawTextPortrait(float(x), float(y + offset), colour, textFlags, line, false, nullptr, false, 1.0f);
+        x += step > 0 ? step : 1;
+        p += consumed;
+        left -= consumed;
+    }
+}
+
 // ---- colours ----
 
 uint32_t mxDisplay::GetNativeColor(uint32_t c) const

@@ -54,6 +54,22 @@ public:
     mxFont* GetDefaultFont();
     int FontCount() const { return int(fonts.size()); }
 
+    // Text layer. nDrawText and the wrap variants take pixels; DrawText and
+    // GetExtents take 16.16 fractions of the display.
+    void nDrawText(mxFont* font, int x, int y, const char* text, uint32_t colour);
+    void nDrawText(mxFont* font, int x, int y, const char* text, int length, uint32_t colour, int flags,
+                   uint32_t shadowColour, int flag, bool shadow, bool hidden, int, mx_rect* rect, bool wrap,
+                   bool centre, float scale);
+    void DrawText(mxFont* font, int x, int y, const char* text, int length, uint32_t colour, int flags,
+                  uint32_t shadowColour, int flag, bool shadow, bool hidden, int, mx_rect* rect, bool wrap,
+                  bool centre, float scale);
+    int GetExtents(mxFont* font, const char* text, int* width, int* height);
+    int nGetExtents(mxFont* font, const char* text, int* width, int* height, bool wrap);
+    void DrawTextLandscapeWrap(mxFont* font, int x, int y, const char* text, int length, uint32_t colour, int flags,
+                               int flag, const mx_rect& rect, bool centre, int, float scale);
+    void DrawTextPortraitWrap(mxFont* font, int x, int y, const char* text, int length, uint32_t colour, int flags,
+                              int flag, const mx_rect& rect, bool centre, int);
+
     // Colours by display depth.
     uint32_t GetNativeColor(uint32_t c) const;
     uint32_t GetDIColor(uint32_t v) const;

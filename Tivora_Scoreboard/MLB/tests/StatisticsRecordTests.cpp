@@ -218,6 +218,11 @@ TEST(StatisticsRecords, KeysMatchExactly)
     EXPECT_FALSE(batting->avg); // never computed from hits and atBats
     EXPECT_FALSE(batting->catchersInterference);
     EXPECT_EQ(batting->hits, 7);
+    // Names compare after their escapes are resolved.
+    Batting escaped;
+    escaped.hits = 4;
+    escaped.atBats = 9;
+    EXPECT_EQ(decode<Batting>(R"({"\u0068its": 4, "at\u0042ats": 9})"), escaped);
 
     const auto fielding = decode<Fielding>(R"({"putouts": 3, "passedBalls": 1, "pickOffs": 2, "chances": 9,
                                               "assists": 1, "errors": 0})");

@@ -317,9 +317,9 @@ TEST_F(TSUserDefaultsTest, AFileThatCannotBeSetAsideIsNotOverwritten)
     {
         TSUserDefaults defaults(folder(), identifier);
         defaults.setObject(QStringLiteral("x"), QStringLiteral("value"));
-        QString error;
+        TSError error;
         EXPECT_FALSE(defaults.synchronize(&error));
-        EXPECT_TRUE(error.contains(QLatin1String("not overwritten"))) << error.toStdString();
+        EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("not overwritten"))) << error.localizedDescription().toStdString();
     }
     EXPECT_EQ(TSTestSupport::readFile(path), garbage);
 }
@@ -328,8 +328,8 @@ TEST_F(TSUserDefaultsTest, RegistersTheShippedDefaultsFile)
 {
     TSUserDefaults defaults(folder());
     const QString shipped = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../../resources/standard_defaults.plist");
-    QString error;
-    EXPECT_TRUE(defaults.registerDefaultsFromFile(shipped, &error)) << error.toStdString();
+    TSError error;
+    EXPECT_TRUE(defaults.registerDefaultsFromFile(shipped, &error)) << error.localizedDescription().toStdString();
 
     const QString path = m_dir.filePath(QStringLiteral("defaults.plist"));
     TSTestSupport::writeFile(path, TSPropertyList::dataWithPropertyList(QVariantMap{{QStringLiteral("HornDelay"), 2.5}}));
@@ -338,7 +338,7 @@ TEST_F(TSUserDefaultsTest, RegistersTheShippedDefaultsFile)
 
     TSTestSupport::writeFile(path, TSPropertyList::dataWithPropertyList(QStringLiteral("no dict")));
     EXPECT_FALSE(defaults.registerDefaultsFromFile(path, &error));
-    EXPECT_TRUE(error.contains(QLatin1String("no dictionary")));
+    EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("no dictionary")));
     EXPECT_FALSE(defaults.registerDefaultsFromFile(m_dir.filePath(QStringLiteral("absent.plist")), &error));
     EXPECT_EQ(defaults.doubleForKey(QStringLiteral("HornDelay")), 2.5);
 }
