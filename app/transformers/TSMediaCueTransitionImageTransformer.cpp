@@ -1,9 +1,6 @@
 #include "TSMediaCueTransitionImageTransformer.h"
 
-#if __has_include("TSBundle.h")
 #include "TSBundle.h"
-#define TS_HAVE_BUNDLE 1
-#endif
 
 #include <QFile>
 
@@ -34,10 +31,8 @@ QVariant TSMediaCueTransitionImageTransformer::transformedValue(const QVariant& 
 {
     const QString name = imageNameForType(qint32(value.toLongLong()));
     QImage image;
-#ifdef TS_HAVE_BUNDLE
     const QString path = TSBundle::mainBundle().pathForResource(name, QStringLiteral("png"), QStringLiteral("images"));
     if (!path.isEmpty())
         image.load(path);
-#endif
     return QVariant(image);
 }

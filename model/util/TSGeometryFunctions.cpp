@@ -1,5 +1,7 @@
 #include "TSGeometryFunctions.h"
 
+#include "TSBundle.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QPainter>
@@ -128,7 +130,9 @@ QImage ImageForPlaybackBehavior(quint32 behavior)
     static const char* const names[] = {"stop", "loop", "next", "jumpTo", "softLoop"};
     if (behavior > 4)
         return QImage();
-    return QImage(QStringLiteral(":/images/%1.png").arg(QLatin1String(names[behavior])));
+    const QString path =
+        TSBundle::mainBundle().pathForResource(QString::fromLatin1(names[behavior]), QStringLiteral("png"), QStringLiteral("images"));
+    return path.isEmpty() ? QImage() : QImage(path);
 }
 
 QImage swatchImage(const QColor& color)
