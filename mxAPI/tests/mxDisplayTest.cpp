@@ -186,3 +186,20 @@ TEST(mxDisplay, IndexedTrianglesAreClippedToTheView)
     mxDisplay display;
     EXPECT_EQ(display.ReallocVertexBuffer(nullptr, 4), 0x80000000u);
 }
+
+#include "mxDisplayGL.h"
+
+TEST(mxDisplayGL, CheckBltCopiesOnlyChangedWords)
+{
+    uint32_t src[4] = {1, 2, 3, 4}, shadow[4] = {1, 0, 3, 0}, dst[4] = {9, 9, 9, 9};
+    mxDisplayGL::CheckBLT(dst, src, shadow, 4, 2); // 4 x 2 16-bit pixels = 4 words
+    EXPECT_EQ(dst[0], 9u);
+    EXPECT_EQ(dst[1], 2u);
+    EXPECT_EQ(dst[3], 4u);
+    EXPECT_EQ(shadow[3], 4u);
+    src[2] = 7;
+    mxDisplayGL::CheckBLTClear(dst, src, shadow, 4, 2);
+    EXPECT_EQ(dst[2], 7u);
+    EXPECT_EQ(src[0], 0u);
+    EXPECT_NEAR(mxDisplayGL::DegreesToRadians(180), M_PI, 1e-9);
+}

@@ -399,4 +399,11 @@ TEST(TSCustomStringMappingController, StoresTheTable)
     TSCustomStringMappingController broken(bundle.path());
     EXPECT_EQ(broken.numberOfRows(), 0);
     EXPECT_EQ(readFile(path + ".unreadable"), "<array><dictionary>");
+
+    // A row of an unknown class makes the whole table unreadable; it is kept aside too.
+    ASSERT_TRUE(writeFile(path, "<array><dictionary/><QProcess/></array>"));
+    TSCustomStringMappingController unknown(bundle.path());
+    EXPECT_EQ(unknown.numberOfRows(), 0);
+    EXPECT_EQ(readFile(path + ".unreadable.2"), "<array><dictionary/><QProcess/></array>");
+    EXPECT_TRUE(unknown.saveAction());
 }
