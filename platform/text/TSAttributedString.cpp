@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-QString TSRange::toString() const
+QString TSTextRange::toString() const
 {
     return QStringLiteral("{%1, %2}").arg(location).arg(length);
 }
@@ -24,35 +24,35 @@ TSAttributedString::TSAttributedString(const QString& string, const QVariantMap&
         m_runs.push_back(Run{string.size(), attributes});
 }
 
-static TSRange clipped(TSRange range, qsizetype length)
+static TSTextRange clipped(TSTextRange range, qsizetype length)
 {
     qsizetype start = std::clamp<qsizetype>(range.location, 0, length);
     qsizetype end = std::clamp<qsizetype>(range.location + std::max<qsizetype>(range.length, 0), start, length);
-    return TSRange{start, end - start};
+    return TSTextRange{start, end - start};
 }
 
-QVariantMap TSAttributedString::attributesAtIndex(qsizetype index, TSRange* effectiveRange) const
+QVariantMap TSAttributedString::attributesAtIndex(qsizetype index, TSTextRange* effectiveRange) const
 {
     qsizetype start = 0;
     for (const Run& run : m_runs) {
         if (index >= start && index < start + run.length) {
             if (effectiveRange)
-                *effectiveRange = TSRange{start, run.length};
+                *effectiveRange = TSTextRange{start, run.length};
             return run.attributes;
         }
         start += run.length;
     }
     if (effectiveRange)
-        *effectiveRange = TSRange{index, 0};
+        *effectiveRange = TSTextRange{index, 0};
     return QVariantMap();
 }
 
-QVariant TSAttributedString::attributeAtIndex(const QString& name, qsizetype index, TSRange* effectiveRange) const
+QVariant TSAttributedString::attributeAtIndex(const QString& name, qsizetype index, TSTextRange* effectiveRange) const
 {
     if (!effectiveRange)
         return attributesAtIndex(index).value(name);
     QVariant value;
-    enumerateAttribute(name, fullRange(), [&](const QVariant& v, TSRange r, bool& stop) {
+    enumerateAttribute(name, fullRange(), [&](const QVariant& v, TSTextRange r, bool& stop) {
         if (r.contains(index)) {
             value = v;
             *effectiveRange = r;
@@ -62,22 +62,22 @@ QVariant TSAttributedString::attributeAtIndex(const QString& name, qsizetype ind
     return value;
 }
 
-QVariantMap TSAttributedString::attributesAtIndexLongestEffectiveRange(qsizetype index, TSRange* range, TSRange within) const
+QVariantMap TSAttributedString::attributesAtIndexLongestEffectiveRange(qsizetype index, TSTextRange* range, TSTextRange within) const
 {
     within = clipped(within, length());
-    TSRange run;
+    TSTextRange run;
     QVariantMap attributes = attributesAtIndex(index, &run);
     if (range) {
         // Runs are merged, so one run is already the longest range.
-        *range = clipped(TSRange{std::max(run.location, within.location),
+        *range = clipped(TSTextRange{std::max(run.location, within.location),
                                  std::min(run.end(), within.end()) - std::max(run.location, within.location)},
                          length());
     }
     return attributes;
 }
 
-void TSAttributedString::enumerateAttributes(TSRange range,
-                                             const std::function<void(const QVariantMap&, TSRange, bool&)>& block) const
+void TSAttributedString::enumerateAttributes(TSTextRange range,
+                                             const std::function<void(const QVariantMap&, TSTextRange, bool&)>& block) const
 {
     range = clipped(range, length());
     qsizetype start = 0;
@@ -86,7 +86,7 @@ void TSAttributedString::enumerateAttributes(TSRange range,
         const qsizetype s = std::max(start, range.location);
         const qsizetype e = std::min(start + run.length, range.end());
         if (e > s) {
-            block(run.attributes, TSRange{s, e - s}, stop);
+            block(run.attributes, TSTextRange{s, e - s}, stop);
             if (stop)
                 return;
         }
@@ -96,14 +96,14 @@ void TSAttributedString::enumerateAttributes(TSRange range,
     }
 }
 
-void TSAttributedString::enumerateAttribute(const QString& name, TSRange range,
-                                            const std::function<void(const QVariant&, TSRange, bool&)>& block) const
+void TSAttributedString::enumerateAttribute(const QString& name, TSTextRange range,
+                                            const std::function<void(const QVariant&, TSTextRange, bool&)>& block) const
 {
     QVariant current;
-    TSRange currentRange{range.location, 0};
+    TSTextRange currentRange{range.location, 0};
     bool have = false;
     bool stopped = false;
-    enumerateAttributes(range, [&](const QVariantMap& attributes, TSRange r, bool& stop) {
+    enumerateAttributes(range, [&](const QVariantMap& attributes, TSTextRange r, bool& stop) {
         const QVariant value = attributes.value(name);
         if (have && TSTextAttributes::valuesEqual(value, current) && currentRange.end() == r.location) {
             currentRange.length += r.length;
@@ -124,12 +124,12 @@ void TSAttributedString::enumerateAttribute(const QString& name, TSRange range,
         block(current, currentRange, stopped);
 }
 
-TSAttributedString TSAttributedString::attributedSubstring(TSRange range) const
+TSAttributedString TSAttributedString::attributedSubstring(TSTextRange range) const
 {
     range = clipped(range, length());
     TSAttributedString result;
     result.m_string = m_string.mid(range.location, range.length);
-    enumerateAttributes(range, [&](const QVariantMap& attributes, TSRange r, bool&) {
+    enumerateAttributes(range, [&](const QVariantMap& attributes, TSTextRange r, bool&) {
         result.m_runs.push_back(Run{r.length, attributes});
     });
     return result;
@@ -167,7 +167,7 @@ void TSAttributedString::merge()
 }
 
 template <typename F>
-void TSAttributedString::modifyRange(TSRange range, F modify)
+void TSAttributedString::modifyRange(TSTextRange range, F modify)
 {
     range = clipped(range, length());
     if (range.length == 0)
@@ -179,7 +179,7 @@ void TSAttributedString::modifyRange(TSRange range, F modify)
     merge();
 }
 
-void TSAttributedString::replaceCharacters(TSRange range, const QString& string)
+void TSAttributedString::replaceCharacters(TSTextRange range, const QString& string)
 {
     range = clipped(range, length());
     QVariantMap attributes;
@@ -192,7 +192,7 @@ void TSAttributedString::replaceCharacters(TSRange range, const QString& string)
     replaceCharacters(range, TSAttributedString(string, attributes));
 }
 
-void TSAttributedString::replaceCharacters(TSRange range, const TSAttributedString& string)
+void TSAttributedString::replaceCharacters(TSTextRange range, const TSAttributedString& string)
 {
     range = clipped(range, length());
     size_t first = splitAt(range.location);
@@ -205,7 +205,7 @@ void TSAttributedString::replaceCharacters(TSRange range, const TSAttributedStri
 
 void TSAttributedString::append(const TSAttributedString& string)
 {
-    replaceCharacters(TSRange{length(), 0}, string);
+    replaceCharacters(TSTextRange{length(), 0}, string);
 }
 
 void TSAttributedString::appendString(const QString& string, const QVariantMap& attributes)
@@ -213,22 +213,22 @@ void TSAttributedString::appendString(const QString& string, const QVariantMap& 
     append(TSAttributedString(string, attributes));
 }
 
-void TSAttributedString::setAttributes(const QVariantMap& attributes, TSRange range)
+void TSAttributedString::setAttributes(const QVariantMap& attributes, TSTextRange range)
 {
     modifyRange(range, [&](QVariantMap& a) { a = attributes; });
 }
 
-void TSAttributedString::addAttribute(const QString& name, const QVariant& value, TSRange range)
+void TSAttributedString::addAttribute(const QString& name, const QVariant& value, TSTextRange range)
 {
     modifyRange(range, [&](QVariantMap& a) { a.insert(name, value); });
 }
 
-void TSAttributedString::addAttributes(const QVariantMap& attributes, TSRange range)
+void TSAttributedString::addAttributes(const QVariantMap& attributes, TSTextRange range)
 {
     modifyRange(range, [&](QVariantMap& a) { a.insert(attributes); });
 }
 
-void TSAttributedString::removeAttribute(const QString& name, TSRange range)
+void TSAttributedString::removeAttribute(const QString& name, TSTextRange range)
 {
     modifyRange(range, [&](QVariantMap& a) { a.remove(name); });
 }
@@ -238,11 +238,11 @@ void TSAttributedString::setString(const QString& string)
     replaceCharacters(fullRange(), string);
 }
 
-TSRange TSAttributedString::doubleClickAtIndex(qsizetype index) const
+TSTextRange TSAttributedString::doubleClickAtIndex(qsizetype index) const
 {
     const qsizetype n = length();
     if (n == 0)
-        return TSRange{0, 0};
+        return TSTextRange{0, 0};
     index = std::clamp<qsizetype>(index, 0, n - 1);
     auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('\'') || c.isMark(); };
     const QChar c = m_string.at(index);
@@ -253,7 +253,7 @@ TSRange TSAttributedString::doubleClickAtIndex(qsizetype index) const
             --s;
         while (e < n && isWord(m_string.at(e)))
             ++e;
-        return TSRange{s, e - s};
+        return TSTextRange{s, e - s};
     }
     if (c.isSpace() && !TSIsNewlineCharacter(c)) {
         qsizetype s = index;
@@ -263,9 +263,9 @@ TSRange TSAttributedString::doubleClickAtIndex(qsizetype index) const
             --s;
         while (e < n && blank(m_string.at(e)))
             ++e;
-        return TSRange{s, e - s};
+        return TSTextRange{s, e - s};
     }
-    return TSRange{index, 1};
+    return TSTextRange{index, 1};
 }
 
 qsizetype TSAttributedString::nextWordFromIndex(qsizetype index, bool forward) const
@@ -287,7 +287,7 @@ qsizetype TSAttributedString::nextWordFromIndex(qsizetype index, bool forward) c
     return i;
 }
 
-qsizetype TSAttributedString::lineBreakBeforeIndex(qsizetype index, TSRange within) const
+qsizetype TSAttributedString::lineBreakBeforeIndex(qsizetype index, TSTextRange within) const
 {
     within = clipped(within, length());
     qsizetype i = std::clamp<qsizetype>(index, within.location, within.end()) - 1;

@@ -110,9 +110,9 @@ QPainterPath glyphPath(const QTextLine& line, qsizetype from, qsizetype length, 
 
 TSTextLayout::~TSTextLayout() = default;
 
-QList<TSRange> TSTextLayout::lineRanges() const
+QList<TSTextRange> TSTextLayout::lineRanges() const
 {
-    QList<TSRange> ranges;
+    QList<TSTextRange> ranges;
     for (const TSTextLineFragment& line : m_lines) {
         if (line.fragmentRect.isNull())
             break;
@@ -149,7 +149,7 @@ void TSTextLayout::draw(QPainter* painter, const QPointF& origin, unsigned parts
     for (const TSTextLineFragment& fragment : m_lines) {
         const Paragraph& p = m_paragraphs[fragment.paragraph];
         const QTextLine line = p.layout->lineAt(fragment.lineInParagraph);
-        m_string.enumerateAttributes(fragment.range, [&](const QVariantMap& attributes, TSRange range, bool&) {
+        m_string.enumerateAttributes(fragment.range, [&](const QVariantMap& attributes, TSTextRange range, bool&) {
             const qsizetype from = range.location - p.start;
             const qsizetype textLength = p.layout->text().size();
             const qsizetype to = std::min(from + range.length, textLength);
@@ -280,7 +280,7 @@ TSAttributedString TSLayoutManager::attributedString(const TSAttributedString& s
     if (upper.size() == storage.length()) {
         // Same length: each character keeps its own attributes.
         result.replaceCharacters(result.fullRange(), TSAttributedString());
-        storage.enumerateAttributes(storage.fullRange(), [&](const QVariantMap& attributes, TSRange range, bool&) {
+        storage.enumerateAttributes(storage.fullRange(), [&](const QVariantMap& attributes, TSTextRange range, bool&) {
             result.appendString(upper.mid(range.location, range.length), attributes);
         });
     } else {
@@ -321,8 +321,8 @@ std::unique_ptr<TSTextLayout> TSLayoutManager::layout(const TSAttributedString& 
         paragraph.layout = std::make_unique<QTextLayout>(chars.mid(span.start, span.end - span.start),
                                                          layoutFont(paragraphAttributes), layoutDevice());
         QList<QTextLayout::FormatRange> formats;
-        string.enumerateAttributes(TSRange{span.start, span.end - span.start},
-                                   [&](const QVariantMap& attributes, TSRange range, bool&) {
+        string.enumerateAttributes(TSTextRange{span.start, span.end - span.start},
+                                   [&](const QVariantMap& attributes, TSTextRange range, bool&) {
                                        formats.append({int(range.location - span.start), int(range.length),
                                                        layoutFormat(attributes)});
                                    });
@@ -373,7 +373,7 @@ std::unique_ptr<TSTextLayout> TSLayoutManager::layout(const TSAttributedString& 
             const bool lastLine = line.textStart() + line.textLength() >= span.end - span.start;
             if (lastLine)
                 end = span.next; // the terminator belongs to the paragraph's last line
-            fragment.range = TSRange{start, end - start};
+            fragment.range = TSTextRange{start, end - start};
             fragment.fragmentRect = QRectF(0, y, containerWidth, height + style.lineSpacing);
             const QRectF natural = line.naturalTextRect();
             fragment.usedRect = QRectF(natural.x() - m_lineFragmentPadding, y,
@@ -399,7 +399,7 @@ std::unique_ptr<TSTextLayout> TSLayoutManager::layout(const TSAttributedString& 
         used.setTop(0);
     }
     result->m_usedRect = used;
-    result->m_glyphRange = TSRange{0, std::min(laidOut, string.length())};
+    result->m_glyphRange = TSTextRange{0, std::min(laidOut, string.length())};
     return result;
 }
 

@@ -17,7 +17,7 @@ class QTextLayout;
 // One laid-out line: its characters, the line fragment (container width,
 // y down from the container's top) and the rectangle its text uses.
 struct TSTextLineFragment {
-    TSRange range;
+    TSTextRange range;
     QRectF fragmentRect;
     QRectF usedRect;
     double baseline = 0; // y of the baseline
@@ -43,9 +43,9 @@ public:
     // The rectangle the laid-out lines use (line fragment padding included).
     QRectF usedRect() const { return m_usedRect; }
     // The characters laid out in the container (glyphs are characters here).
-    TSRange glyphRange() const { return m_glyphRange; }
+    TSTextRange glyphRange() const { return m_glyphRange; }
     const std::vector<TSTextLineFragment>& lines() const { return m_lines; }
-    QList<TSRange> lineRanges() const;
+    QList<TSTextRange> lineRanges() const;
     const TSAttributedString& displayedString() const { return m_string; }
 
     // Draws the laid-out lines with the container's top-left corner at
@@ -68,7 +68,7 @@ private:
     std::vector<Paragraph> m_paragraphs;
     std::vector<TSTextLineFragment> m_lines;
     QRectF m_usedRect;
-    TSRange m_glyphRange;
+    TSTextRange m_glyphRange;
 };
 
 // Lays out attributed text in a container of a given size (one per thread:
@@ -101,7 +101,7 @@ public:
 
     std::unique_ptr<TSTextLayout> layout(const TSAttributedString& text) const;
     QRectF usedRect(const TSAttributedString& text) const { return layout(text)->usedRect(); }
-    QList<TSRange> lineRanges(const TSAttributedString& text) const { return layout(text)->lineRanges(); }
+    QList<TSTextRange> lineRanges(const TSAttributedString& text) const { return layout(text)->lineRanges(); }
 
     // The height of one line of the font (ascent, descent and leading).
     static double defaultLineHeightForFont(const QFont& font);

@@ -210,7 +210,7 @@ QByteArray TSRTF::write(const TSAttributedString& string, const QVariantMap& doc
         if (n == 0) {
             body += characterProperties(paragraphAttributes, fonts, colors);
         }
-        string.enumerateAttributes(TSRange{start, end - start}, [&](const QVariantMap& attributes, TSRange range, bool&) {
+        string.enumerateAttributes(TSTextRange{start, end - start}, [&](const QVariantMap& attributes, TSTextRange range, bool&) {
             body += characterProperties(attributes, fonts, colors);
             body += escapeText(text.mid(range.location, range.length));
         });
@@ -520,7 +520,7 @@ private:
     {
         if (m_result.length() > m_paragraphStart) {
             m_result.addAttribute(TSTextAttributeName::paragraphStyle, QVariant::fromValue(state().paragraph),
-                                  TSRange{m_paragraphStart, m_result.length() - m_paragraphStart});
+                                  TSTextRange{m_paragraphStart, m_result.length() - m_paragraphStart});
         }
         m_paragraphStart = m_result.length();
     }

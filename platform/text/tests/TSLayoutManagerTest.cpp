@@ -77,7 +77,7 @@ TEST(TSLayoutManager, MeasuresLinesAndWraps)
     EXPECT_GE(wrapped->lines().size(), 3u);
     EXPECT_LE(wrapped->usedRect().width(), 150.5);
     QString joined;
-    for (const TSRange& r : wrapped->lineRanges())
+    for (const TSTextRange& r : wrapped->lineRanges())
         joined += QStringLiteral("one two three four").mid(r.location, r.length);
     EXPECT_EQ(joined, QStringLiteral("one two three four"));
 
@@ -93,10 +93,10 @@ TEST(TSLayoutManager, ContainerHeightLimitsTheGlyphRange)
     const double line = TSLayoutManager::defaultLineHeightForFont(TSTextAttributes::fontWithName("Helvetica", 40));
     manager.setContainerSize(QSizeF(300, line * 2 + 1));
     const auto layout = manager.layout(text);
-    EXPECT_EQ(layout->glyphRange(), (TSRange{0, 4}));
-    EXPECT_EQ(layout->lineRanges(), (QList<TSRange>{{0, 2}, {2, 2}}));
+    EXPECT_EQ(layout->glyphRange(), (TSTextRange{0, 4}));
+    EXPECT_EQ(layout->lineRanges(), (QList<TSTextRange>{{0, 2}, {2, 2}}));
     manager.setContainerSize(QSizeF(300, line * 3 + 1));
-    EXPECT_EQ(manager.layout(text)->glyphRange(), (TSRange{0, 5}));
+    EXPECT_EQ(manager.layout(text)->glyphRange(), (TSTextRange{0, 5}));
 }
 
 TEST(TSLayoutManager, AllCapsKeepsTheStoredTextAndEachRunsAttributes)
