@@ -177,7 +177,7 @@ HelperError HelperFileOperations::copyTree(int sourceParent, const QByteArray& s
         return {};
     }
     if (S_ISREG(info.st_mode)) {
-        HelperFd in(::openat(sourceParent, sourceName.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        HelperFd in(::openat(sourceParent, sourceName.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
         if (!in.isValid())
             return HelperError::posix(errno, path);
         struct stat opened {};
@@ -280,6 +280,11 @@ bool HelperFileOperations::checkAttributes(const QVariantMap& attributes, Helper
         if (mode & (S_ISUID | S_ISGID)) {
             *error = HelperError::helper(HelperError::AttributeNotAllowed,
                                          QStringLiteral("The helper does not set the set-uid or set-gid bits."), path);
+            return false;
+        }
+        if (mode & S_IWOTH) {
+            *error = HelperError::helper(HelperError::AttributeNotAllowed,
+                                         QStringLiteral("The helper does not make items writable by every user."), path);
             return false;
         }
     }

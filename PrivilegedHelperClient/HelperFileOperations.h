@@ -27,8 +27,8 @@ public:
     // intermediates.
     HelperError createDirectory(const HelperItem& item, bool withIntermediateDirectories,
                                 const QVariantMap& attributes) const;
-    // Sets permissions and modification date. Owner and group changes and the
-    // set-uid and set-gid bits are refused.
+    // Sets permissions and modification date. Owner and group changes, the
+    // set-uid and set-gid bits and write permission for every user are refused.
     HelperError setAttributes(const QVariantMap& attributes, const HelperItem& item) const;
 
     // The attributes are ones the tool applies; false with an error otherwise.

@@ -26,6 +26,8 @@
 #include "SportViewController.h"
 #include "SportsDocumentCue.h"
 #include "TSAppDialogs.h"
+#include "TSCommModuleConnectionManager.h"
+#include "TSCommunicationModuleController.h"
 #include "TSAppGeneralSettings.h"
 #include "TSBundle.h"
 #include "TSCGBackground.h"
@@ -37,6 +39,7 @@
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
 #include "TSModuleLayoutController.h"
+#include "TSOutputFunctions.h"
 #include "TSPaths.h"
 #include "TSPresentationDocument.h"
 #include "TSRendererHelper.h"
@@ -79,13 +82,21 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
         m_ownedDialogs = std::make_unique<TSAppDialogs>();
         m_dialogs = m_ownedDialogs.get();
     }
-    m_commStarter = [](const QList<quint64>& types) {
-        qCInfo(lcApp, "communication modules offered %lld device types", qlonglong(types.size()));
+    m_commStarter = [this](const QList<quint64>& types) {
+        auto controller = TSCommunicationModuleController::sharedController();
+        controller->startupWithAvailableTypes(types);
+        auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+        manager->setApplicationDelegate(this);
+        controller->setCommandInterpreter(manager);
     };
 }
 
 TSAppDelegate::~TSAppDelegate()
 {
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    if (manager->applicationDelegate() == this)
+        manager->setApplicationDelegate(nullptr);
+    setFocusedScreen(nullptr);
     m_notificationTokens.clear();
     m_observations.clear();
     for (const auto& c : m_outputConnections)
@@ -104,13 +115,7 @@ TSAppDelegate::~TSAppDelegate()
     }
 }
 
-void TSAppDelegate::registerStandardDefaults()
-{
-    const QString path = TSBundle::mainBundle().pathForResource(QStringLiteral("standard_defaults"), QStringLiteral("plist"));
-    QString error;
-    if (path.isEmpty() || !defaults().registerDefaultsFromFile(path, &error))
-        qCWarning(lcApp, "standard defaults not registered: %s", qPrintable(path.isEmpty() ? QStringLiteral("no file") : error));
-}
+void TSAppDelegate::registerStandardDefaults() { RegisterStandardDefaults(); }
 
 // ---------------------------------------------------------------- start-up
 
@@ -174,9 +179,9 @@ void TSAppDelegate::ensureDirectoryExistsForPath(const QString& rawPath)
     }
     if (info.fileName() == QLatin1String("Templates"))
         defaults().setBool(false, QStringLiteral("TSDefaultTempaltesInstalled"));
-    QString error;
+    TSError error;
     if (!TSPaths::makeFolder(path, &error, 0755))
-        qCWarning(lcApp, "%s - %s", qPrintable(path), qPrintable(error));
+        qCWarning(lcApp, "%s - %s", qPrintable(path), qPrintable(error.localizedDescription()));
 }
 
 void TSAppDelegate::initControllers()
@@ -421,7 +426,7 @@ TSOutputConfiguration TSAppDelegate::outputConfiguration(bool forCreation)
     auto& sdi = TSHDSDIController::defaultController();
     TSOutputConfiguration c;
     c.outputSize = display.outputSize();
-    c.screenColor = forCreation ? display.screenColor() : TSRendererHelper::instance().currentScreenColor();
+    c.screenColor = forCreation ? display.screenColor().value_or(QColor(Qt::black)) : TSRendererHelper::instance()->currentScreenColor();
     c.scaleToFit = display.scaleToFit();
     c.screenIndex = display.outputScreenIndex();
     const int screens = int(QGuiApplication::screens().size());
@@ -455,7 +460,7 @@ TSOutputConfiguration TSAppDelegate::outputConfiguration(bool forCreation)
 
 void TSAppDelegate::initRenderEngine()
 {
-    m_renderer = &TSRendererHelper::instance();
+    m_renderer = TSRendererHelper::instance();
     const TSError error = m_renderer->create(outputConfiguration(true));
     m_isOutputActive = false;
     // Settings changes reach the engine through these, also after a failed
@@ -470,7 +475,7 @@ void TSAppDelegate::initRenderEngine()
     m_outputConnections.push_back(connect(&display, &TSDisplaySettingsController::settingsChanged, this,
                                           &TSAppDelegate::triggerUpdateOutput));
     m_outputConnections.push_back(connect(&display, &TSDisplaySettingsController::syphonEnabledChanged, this,
-                                          [](bool on) { TSRendererHelper::instance().setSyphonOutput(on); }));
+                                          [](bool on) { TSRendererHelper::instance()->setSyphonOutput(on); }));
     if (!error.isNull())
         showErrorAlert(error);
 }
@@ -528,7 +533,7 @@ void TSAppDelegate::audioDelayDidChange()
     double d = defaults().doubleForKey(QStringLiteral("TSAudioDelay"));
     if (d > 1500 || d < 0)
         d = 0;
-    TSRendererHelper::instance().setAudioDelay(d);
+    TSRendererHelper::instance()->setAudioDelay(d);
 }
 
 void TSAppDelegate::showErrorAlert(const TSError& error)
@@ -539,6 +544,18 @@ void TSAppDelegate::showErrorAlert(const TSError& error)
 // ---------------------------------------------------------------- bundles
 
 QString TSAppDelegate::userDataPath() const { return m_settings.userDataPath(); }
+
+SportViewController* TSAppDelegate::viewControllerWithFocus()
+{
+    QMutexLocker lock(&m_focusMutex);
+    return m_focusedScreen;
+}
+
+void TSAppDelegate::setFocusedScreen(SportViewController* screen)
+{
+    QMutexLocker lock(&m_focusMutex);
+    m_focusedScreen = screen;
+}
 void TSAppDelegate::setUserDataPath(const QString& path) { m_settings.setUserDataPath(path); }
 
 int TSAppDelegate::intValue(const QString& text)
@@ -620,7 +637,7 @@ void TSAppDelegate::prepareSportsForMode(TSSportMode mode, std::function<void()>
     }
     if (!QFileInfo::exists(p)) {
         // The program's own default bundle is made on first use.
-        QString error;
+        TSError error;
         if (!(isDefaultBundlePath(p) && TSPaths::makeFolder(p, &error, 0755))) {
             m_dialogs->runAlert(L("TS_CONFIGURATION_FILE", "The scoreboard bundle could not be found."), p);
             openScoreboard();
@@ -674,6 +691,7 @@ void TSAppDelegate::openItem(const std::shared_ptr<SportsDocumentCue>& item)
         m_mainViewType = ViewSport;
     }
     m_sportViewController = screen;
+    setFocusedScreen(screen.get());
     if (screen)
         emit sportOpened(screen->sportMode());
 }
@@ -702,8 +720,8 @@ void TSAppDelegate::createLiveDataController()
             return;
         created->setDocType(16);
         created->insertSlideWithLabel(L("TS_DEFAULT", "Default"), 0);
-        created->setWidth(OutputWidth());
-        created->setHeight(OutputHeight());
+        created->setWidth(int(OutputWidth()));
+        created->setHeight(int(OutputHeight()));
         created->updateForNewDocumentSize();
         created->setFileURL(path);
         TSError writeError;
@@ -770,6 +788,7 @@ void TSAppDelegate::closeSport()
             v->setParent(nullptr);
         }
         m_sportViewController->setRepresentedObject(nullptr);
+        setFocusedScreen(nullptr);
         m_sportViewController.reset();
     }
     if (m_window)
@@ -793,9 +812,9 @@ void TSAppDelegate::newScoreboard()
     if (path.isEmpty())
         return;
     rememberScoreboardDirectory(QFileInfo(path).absolutePath());
-    QString error;
+    TSError error;
     if (QFileInfo::exists(path) || !TSPaths::makeFolder(path, &error, 0755)) {
-        qCWarning(lcApp, "%s - %s", qPrintable(path), qPrintable(error.isEmpty() ? QStringLiteral("exists") : error));
+        qCWarning(lcApp, "%s - %s", qPrintable(path), qPrintable(error.isNull() ? QStringLiteral("exists") : error.localizedDescription()));
         return;
     }
     closeSport();
@@ -927,24 +946,24 @@ void TSAppDelegate::gotoLogo()
     // The logo shows as the background once the media cues are there; the
     // layers are cleared and the logo announced now.
     clearAll();
-    TSRendererHelper::instance().setForegroundIsCurrent(true);
+    TSRendererHelper::instance()->setForegroundIsCurrent(true);
     TSNotificationCenter::defaultCenter().post(QStringLiteral("TSClearToLogoNotification"));
 }
 
 void TSAppDelegate::clearAllTriggered()
 {
     setLiveVideoActive(false);
-    TSRendererHelper::instance().setScreenColor(TSHDSDIController::defaultController().ignoreBackgroundColors()
+    TSRendererHelper::instance()->setScreenColor(TSHDSDIController::defaultController().ignoreBackgroundColors()
                                                     ? QColor(Qt::transparent)
-                                                    : OutputScreenColor());
+                                                    : OutputScreenColor().value_or(QColor(Qt::black)));
 }
 
-void TSAppDelegate::playBackground() { TSRendererHelper::instance().playBackground(); }
-void TSAppDelegate::pauseBackground() { TSRendererHelper::instance().pauseBackground(); }
-void TSAppDelegate::fastForwardBackground() { TSRendererHelper::instance().ffwdBackground(); }
-void TSAppDelegate::rewindBackground() { TSRendererHelper::instance().rewindBackground(); }
-void TSAppDelegate::gotoEndBackground() { TSRendererHelper::instance().gotoEndBackground(); }
-void TSAppDelegate::gotoBeginningBackground() { TSRendererHelper::instance().gotoStartBackground(); }
+void TSAppDelegate::playBackground() { TSRendererHelper::instance()->playBackground(); }
+void TSAppDelegate::pauseBackground() { TSRendererHelper::instance()->pauseBackground(); }
+void TSAppDelegate::fastForwardBackground() { TSRendererHelper::instance()->ffwdBackground(); }
+void TSAppDelegate::rewindBackground() { TSRendererHelper::instance()->rewindBackground(); }
+void TSAppDelegate::gotoEndBackground() { TSRendererHelper::instance()->gotoEndBackground(); }
+void TSAppDelegate::gotoBeginningBackground() { TSRendererHelper::instance()->gotoStartBackground(); }
 void TSAppDelegate::goToNextBackground() { TSNotificationCenter::defaultCenter().post(QStringLiteral("TSTriggerNextBackground"), this); }
 void TSAppDelegate::goToPreviousBackground() { TSNotificationCenter::defaultCenter().post(QStringLiteral("TSTriggerPreviousBackground"), this); }
 
@@ -1081,7 +1100,7 @@ void TSAppDelegate::openModuleController()
 void TSAppDelegate::toggleOutputWindow()
 {
     m_isOutputActive = !m_isOutputActive;
-    TSRendererHelper::instance().enableOutput(m_isOutputActive);
+    TSRendererHelper::instance()->enableOutput(m_isOutputActive);
     if (m_outputToolbarItem) {
         m_outputToolbarItem->setChecked(m_isOutputActive);
         m_outputToolbarItem->setIcon(QIcon::fromTheme(m_isOutputActive ? QStringLiteral("TBDisplayOn") : QStringLiteral("TBDisplayOff")));
@@ -1092,7 +1111,7 @@ void TSAppDelegate::toggleOutputWindow()
 void TSAppDelegate::toggleLiveVideo()
 {
     if (m_liveVideoActive) {
-        TSRendererHelper::instance().clearLiveVideo();
+        TSRendererHelper::instance()->clearLiveVideo();
         setLiveVideoActive(false);
         return;
     }
@@ -1227,6 +1246,6 @@ void TSAppDelegate::applicationWillTerminate()
                           QStringLiteral("TSMainSplitViewLeftPosition"));
     if (m_sportViewController)
         m_sportViewController->saveSportsData();
-    TSRendererHelper::instance().shutdown();
+    TSRendererHelper::instance()->shutdown();
     defaults().synchronize();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "SportsController.h"
+#include "TSCommApplicationDelegate.h"
 #include "TSModuleViewController.h"
 #include "TSError.h"
 #include "TSNotificationCenter.h"
@@ -53,7 +55,10 @@ public:
 // The application delegate: start-up, the scoreboard bundle and its sport,
 // the main window's commands and modules, communication start and
 // termination.
-class TSAppDelegate : public QObject, public SportsControllerDelegate, public TSModuleHost {
+class TSAppDelegate : public QObject,
+                      public SportsControllerDelegate,
+                      public TSModuleHost,
+                      public TSCommApplicationDelegate {
     Q_OBJECT
 public:
     // Main view types.
@@ -121,7 +126,7 @@ public:
     void showAds();
     void openPlayers();
     void openSettingsEditor();
-    void gotoLogo();
+    void gotoLogo() override;
     void clearAllTriggered();
     void playBackground();
     void pauseBackground();
@@ -176,7 +181,9 @@ public:
     TivWindow* window() const { return m_window; }
     TivWindowController* windowController() const { return m_windowController; }
     SportViewController* sportViewController() const { return m_sportViewController.get(); }
-    SportViewController* viewControllerWithFocus() const { return m_sportViewController.get(); }
+    // The screen live data goes to; asked on the threads frames arrive on.
+    SportViewController* viewControllerWithFocus() override;
+    QString userDataPath() const override;
     SportsController* sportsController() const { return m_sportsController.get(); }
     QWidget* sportSelectorWindow() const { return m_sportSelectorWindow; }
     OverlayWindowController* overlayWindowController() const { return m_overlayWindowController.get(); }
@@ -209,7 +216,6 @@ private:
     void initRenderEngine();
     void initPreview();
     void updateOutput();
-    QString userDataPath() const;
     void setUserDataPath(const QString& path);
     QString lastScoreboardDirectory() const;
     void rememberScoreboardDirectory(const QString& folder);
@@ -247,6 +253,9 @@ private:
     QPointer<QWidget> m_sportSelectorWindow;
     std::unique_ptr<OverlayWindowController> m_overlayWindowController;
     std::shared_ptr<SportViewController> m_sportViewController;
+    mutable QMutex m_focusMutex;
+    SportViewController* m_focusedScreen = nullptr; // read by other threads under m_focusMutex
+    void setFocusedScreen(SportViewController* screen);
     TSSportMode m_sportMode = TSSportMode::None;
     bool m_isOutputActive = false;
     bool m_didLaunchInterface = false;

@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 
 #include "TSPaths.h"
+#include "TSError.h"
 #include "TSPropertyList.h"
 #include "TSUserDefaults.h"
 
@@ -36,7 +37,7 @@ void TSAppGeneralSettings::reload()
     m_writeBlocked = false;
     if (!QFileInfo::exists(m_path))
         return;
-    QString error;
+    TSError error;
     const QVariant value = TSPropertyList::propertyListWithContentsOfFile(m_path, &error);
     if (value.typeId() == QMetaType::QVariantMap) {
         m_values = value.toMap();
@@ -47,7 +48,7 @@ void TSAppGeneralSettings::reload()
     QFile::remove(aside);
     if (!QFile::rename(m_path, aside))
         m_writeBlocked = true;
-    qCWarning(lcGeneral, "general settings %s could not be read (%s); set aside", qPrintable(m_path), qPrintable(error));
+    qCWarning(lcGeneral, "general settings %s could not be read (%s); set aside", qPrintable(m_path), qPrintable(error.localizedDescription()));
 }
 
 QString TSAppGeneralSettings::defaultUserDataPath()
@@ -103,8 +104,8 @@ void TSAppGeneralSettings::save()
         qCWarning(lcGeneral, "general settings not saved: %s could not be set aside", qPrintable(m_path));
         return;
     }
-    QString error;
+    TSError error;
     TSPaths::makeFolder(QFileInfo(m_path).absolutePath(), &error, 0700);
     if (!TSPropertyList::writePropertyListToFile(m_values, m_path, &error))
-        qCWarning(lcGeneral, "general settings not saved: %s", qPrintable(error));
+        qCWarning(lcGeneral, "general settings not saved: %s", qPrintable(error.localizedDescription()));
 }

@@ -2,17 +2,23 @@
 
 TSDisplaySettingsController& TSDisplaySettingsController::sharedController()
 {
-    static TSDisplaySettingsController* controller = new TSDisplaySettingsController;
-    return *controller;
+    static TSDisplaySettingsController controller;
+    return controller;
 }
 
-void TSDisplaySettingsController::setOutputSize(const QSize& size)
+void TSDisplaySettingsController::setOutputWidth(qint64 width)
 {
-    m_outputSize = size;
+    m_outputWidth = width;
     emit settingsChanged();
 }
 
-void TSDisplaySettingsController::setScreenColor(const QColor& color)
+void TSDisplaySettingsController::setOutputHeight(qint64 height)
+{
+    m_outputHeight = height;
+    emit settingsChanged();
+}
+
+void TSDisplaySettingsController::setScreenColor(const std::optional<QColor>& color)
 {
     m_screenColor = color;
     emit settingsChanged();
@@ -36,17 +42,3 @@ void TSDisplaySettingsController::setSyphonEnabled(bool on)
     m_syphonEnabled = on;
     emit syphonEnabledChanged(on);
 }
-
-void TSDisplaySettingsController::resetToDefaults()
-{
-    m_outputSize = QSize(1920, 1080);
-    m_screenColor = Qt::black;
-    m_outputScreenIndex = 0;
-    m_cornerPinningEnabled = false;
-    m_cornerPinning.clear();
-    emit settingsChanged();
-}
-
-int OutputWidth() { return TSDisplaySettingsController::sharedController().outputWidth(); }
-int OutputHeight() { return TSDisplaySettingsController::sharedController().outputHeight(); }
-QColor OutputScreenColor() { return TSDisplaySettingsController::sharedController().screenColor(); }

@@ -5,26 +5,32 @@
 #include <QObject>
 #include <QSize>
 
+#include <optional>
+
 // One head's corner-pinning values.
 struct TSCornerPinning {
     int topLeftX = 0, topLeftY = 0, topRightX = 0, topRightY = 0;
     int bottomLeftX = 0, bottomLeftY = 0, bottomRightX = 0, bottomRightY = 0;
 };
 
-// The output display settings. This holds the values the application shell
-// reads; they are kept for the run only until the display settings file is
-// attached here.
+// The display settings store: the output size in pixels, the output's
+// background colour and the output placement the shell reads, kept in memory
+// (the settings file comes with the display settings). Every change of the
+// output settings is announced by settingsChanged.
 class TSDisplaySettingsController : public QObject {
     Q_OBJECT
 public:
     static TSDisplaySettingsController& sharedController();
 
-    QSize outputSize() const { return m_outputSize; }
-    void setOutputSize(const QSize& size);
-    int outputWidth() const { return m_outputSize.width(); }
-    int outputHeight() const { return m_outputSize.height(); }
-    QColor screenColor() const { return m_screenColor; }
-    void setScreenColor(const QColor& color);
+    qint64 outputWidth() const { return m_outputWidth; }
+    qint64 outputHeight() const { return m_outputHeight; }
+    void setOutputWidth(qint64 width);
+    void setOutputHeight(qint64 height);
+    QSize outputSize() const { return QSize(int(m_outputWidth), int(m_outputHeight)); }
+    // May be absent.
+    std::optional<QColor> screenColor() const { return m_screenColor; }
+    void setScreenColor(const std::optional<QColor>& color);
+
     bool scaleToFit() const { return m_scaleToFit; }
     int outputScreenIndex() const { return m_outputScreenIndex; }
     void setOutputScreenIndex(int index);
@@ -38,18 +44,15 @@ public:
     bool syphonEnabled() const { return m_syphonEnabled; }
     void setSyphonEnabled(bool on);
 
-    void resetToDefaults();
-    void reloadFromBackup() {}
-
 signals:
     // The "settings" key of the display settings changed.
     void settingsChanged();
     void syphonEnabledChanged(bool enabled);
 
 private:
-    TSDisplaySettingsController() = default;
-    QSize m_outputSize{1920, 1080};
-    QColor m_screenColor{Qt::black};
+    qint64 m_outputWidth = 1920;
+    qint64 m_outputHeight = 1080;
+    std::optional<QColor> m_screenColor;
     bool m_scaleToFit = true;
     int m_outputScreenIndex = 0;
     int m_screenPosition = 0;
@@ -59,8 +62,3 @@ private:
     bool m_showOutputAtLaunch = false;
     bool m_syphonEnabled = false;
 };
-
-// The size of new documents and of the output frame.
-int OutputWidth();
-int OutputHeight();
-QColor OutputScreenColor();

@@ -3,13 +3,52 @@
 #include <QLoggingCategory>
 
 #include "RenderView.h"
+#include "TSNotificationCenter.h"
+
+#include <atomic>
 
 Q_LOGGING_CATEGORY(lcRender, "render.bridge")
 
-TSRendererHelper& TSRendererHelper::instance()
+namespace {
+TSRendererHelper& builtIn()
 {
     static TSRendererHelper helper;
     return helper;
+}
+std::atomic<TSRendererHelper*> g_instance{nullptr};
+} // namespace
+
+TSRendererHelper* TSRendererHelper::instance()
+{
+    TSRendererHelper* helper = g_instance.load();
+    return helper ? helper : &builtIn();
+}
+
+void TSRendererHelper::setInstance(TSRendererHelper* helper) { g_instance.store(helper); }
+
+void TSRendererHelper::clearAll()
+{
+    TSNotificationCenter::defaultCenter().post(TSRendererHelperDidClearAllNotification, this);
+}
+
+void TSRendererHelper::clearSlide()
+{
+    TSNotificationCenter::defaultCenter().post(TSRendererHelperDidClearSlideNotification, this);
+}
+
+void TSRendererHelper::clearBackground()
+{
+    TSNotificationCenter::defaultCenter().post(TSRendererHelperDidClearBackgroundNotification, this);
+}
+
+void TSRendererHelper::clearProps()
+{
+    TSNotificationCenter::defaultCenter().post(TSRendererHelperDidClearPropsNotification, this);
+}
+
+void TSRendererHelper::clearAudio()
+{
+    TSNotificationCenter::defaultCenter().post(TSRendererHelperDidClearAudioNotification, this);
 }
 
 TSError TSRendererHelper::create(const TSOutputConfiguration& configuration)
@@ -123,12 +162,6 @@ bool TSRendererHelper::isOutputEnabled() const
 
 void TSRendererHelper::clearLiveVideo() {}
 void TSRendererHelper::setForegroundIsCurrent(bool) {}
-void TSRendererHelper::playBackground() {}
-void TSRendererHelper::pauseBackground() {}
-void TSRendererHelper::ffwdBackground() {}
-void TSRendererHelper::rewindBackground() {}
-void TSRendererHelper::gotoEndBackground() {}
-void TSRendererHelper::gotoStartBackground() {}
 
 void TSRendererHelper::shutdown()
 {

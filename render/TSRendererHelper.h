@@ -29,12 +29,27 @@ struct TSOutputConfiguration {
     std::array<int32_t, 256> cornerPinning{};
 };
 
-// The one bridge between the application and the render engine. This is the
-// part the application shell uses; it keeps the engine's state without
-// rendering until the engine is attached here.
+// The shared bridge between the application and the render engine. For now
+// it keeps the engine's state (outputs, colours, delay) without rendering;
+// each clear posts its clear notification.
 class TSRendererHelper {
 public:
-    static TSRendererHelper& instance();
+    TSRendererHelper() = default;
+    virtual ~TSRendererHelper() = default;
+
+    static TSRendererHelper* instance();
+    // Makes another bridge the shared one (nullptr restores the built-in one).
+    static void setInstance(TSRendererHelper* helper);
+
+    virtual void clearAll();
+    virtual void clearSlide();
+    virtual void clearBackground();
+    virtual void clearProps();
+    virtual void clearAudio();
+    virtual void stepForwardBackground() {}
+    virtual void stepBackwardBackground() {}
+    // Whether the current background cue is a video.
+    virtual bool hasCurrentBackgroundVideoElement() const { return false; }
 
     // A null error on success; errors are in the domain "Tivora6 RenderEngine".
     TSError create(const TSOutputConfiguration& configuration);
@@ -57,18 +72,17 @@ public:
 
     void clearLiveVideo();
     void setForegroundIsCurrent(bool current);
-    void playBackground();
-    void pauseBackground();
-    void ffwdBackground();
-    void rewindBackground();
-    void gotoEndBackground();
-    void gotoStartBackground();
+    virtual void playBackground() {}
+    virtual void pauseBackground() {}
+    virtual void ffwdBackground() {}
+    virtual void rewindBackground() {}
+    virtual void gotoEndBackground() {}
+    virtual void gotoStartBackground() {}
 
     // Stops the display link and destroys the engine.
     void shutdown();
 
 private:
-    TSRendererHelper() = default;
     mutable QMutex m_mutex;
     bool m_engine = false;
     TSOutputConfiguration m_configuration;
@@ -79,3 +93,10 @@ private:
     bool m_outputEnabled = false;
     QColor m_screenColor;
 };
+
+inline const QString TSRendererHelperDidClearAllNotification = QStringLiteral("TSRendererHelperDidClearAllNotification");
+inline const QString TSRendererHelperDidClearSlideNotification = QStringLiteral("TSRendererHelperDidClearSlideNotification");
+inline const QString TSRendererHelperDidClearBackgroundNotification =
+    QStringLiteral("TSRendererHelperDidClearBackgroundNotification");
+inline const QString TSRendererHelperDidClearPropsNotification = QStringLiteral("TSRendererHelperDidClearPropsNotification");
+inline const QString TSRendererHelperDidClearAudioNotification = QStringLiteral("TSRendererHelperDidClearAudioNotification");

@@ -215,8 +215,8 @@ TEST_F(HelperFixture, setsPermissionsAndDatesButRefusesOwnersAndSetUid)
                     .isNull());
     EXPECT_EQ(modeOf(file), mode_t(0604));
     EXPECT_EQ(QFileInfo(file).lastModified().toSecsSinceEpoch(), 1600000000);
-    EXPECT_TRUE(setAttributes({{FileAttributeKeys::posixPermissions, 0777}}, root.supportFolder()).isNull());
-    EXPECT_EQ(modeOf(root.supportFolder()), mode_t(0777));
+    EXPECT_TRUE(setAttributes({{FileAttributeKeys::posixPermissions, 0750}}, root.supportFolder()).isNull());
+    EXPECT_EQ(modeOf(root.supportFolder()), mode_t(0750));
 
     struct Case {
         const char* name;
@@ -228,6 +228,7 @@ TEST_F(HelperFixture, setsPermissionsAndDatesButRefusesOwnersAndSetUid)
         {"group", {{FileAttributeKeys::groupOwnerAccountID, 0}}},
         {"set-uid", {{FileAttributeKeys::posixPermissions, 04755}}},
         {"set-gid", {{FileAttributeKeys::posixPermissions, 02755}}},
+        {"writable by everyone", {{FileAttributeKeys::posixPermissions, 0777}}},
     };
     for (const Case& c : refused) {
         const HelperError error = setAttributes(c.attributes, file);
@@ -266,18 +267,18 @@ TEST_F(HelperFixture, refusesPathsOutsideTheApplicationsFolders)
     };
     for (const QString& path : paths) {
         EXPECT_TRUE(isRefusal(remove(path))) << qPrintable(path);
-        EXPECT_TRUE(isRefusal(setAttributes({{FileAttributeKeys::posixPermissions, 0777}}, path))) << qPrintable(path);
+        EXPECT_TRUE(isRefusal(setAttributes({{FileAttributeKeys::posixPermissions, 0755}}, path))) << qPrintable(path);
         EXPECT_TRUE(isRefusal(copy(path, support + QStringLiteral("/stolen")))) << qPrintable(path);
         EXPECT_TRUE(isRefusal(move(support + QStringLiteral("/escape"), path))) << qPrintable(path);
     }
     EXPECT_TRUE(isRefusal(makeFolder(support + QStringLiteral("/escape/new"), true)));
     EXPECT_EQ(readText(victim), QByteArray("victim"));
-    EXPECT_NE(modeOf(victim), mode_t(0777));
+    EXPECT_NE(modeOf(victim), mode_t(0755));
     EXPECT_FALSE(QFileInfo::exists(support + QStringLiteral("/stolen")));
     EXPECT_FALSE(QFileInfo::exists(root.outside() + QStringLiteral("/new")));
 
     // A link as the item itself is removed as a link; its target stays.
-    EXPECT_TRUE(isRefusal(setAttributes({{FileAttributeKeys::posixPermissions, 0777}}, support + QStringLiteral("/escape"))));
+    EXPECT_TRUE(isRefusal(setAttributes({{FileAttributeKeys::posixPermissions, 0755}}, support + QStringLiteral("/escape"))));
     EXPECT_TRUE(remove(support + QStringLiteral("/escape")).isNull());
     EXPECT_EQ(readText(victim), QByteArray("victim"));
 }
@@ -297,7 +298,7 @@ TEST_F(HelperFixture, refusesItemsOfOtherUsersAndForeignHardLinks)
     // A second name of another user's file is refused as well.
     const QString linked = root.supportFolder() + QStringLiteral("/linked.txt");
     ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(linked).constData()), 0);
-    EXPECT_TRUE(isRefusal(setAttributes({{FileAttributeKeys::posixPermissions, 0666}}, linked)));
+    EXPECT_TRUE(isRefusal(setAttributes({{FileAttributeKeys::posixPermissions, 0640}}, linked)));
 }
 
 TEST(PrivilegedHelperPeerCheck, trustsOnlyProgramsNobodyElseCanChange)

@@ -3,9 +3,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-SportViewController::SportViewController(std::shared_ptr<SportsDocumentCue> representedObject, TSSportMode mode)
-    : m_representedObject(std::move(representedObject)), m_mode(mode)
+SportViewController::SportViewController(QObject* parent) : QObject(parent) {}
+
+SportViewController::SportViewController(std::shared_ptr<SportsDocumentCue> representedObject, TSSportMode mode,
+                                         QObject* parent)
+    : QObject(parent), m_representedObject(std::move(representedObject)), m_mode(mode)
 {
+}
+
+void SportViewController::interpretRawData(const QVariantMap&)
+{
+    // The decoders come with the sport screens.
 }
 
 SportViewController::~SportViewController() { delete m_view.data(); }

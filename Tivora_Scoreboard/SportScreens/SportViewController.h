@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
@@ -13,10 +14,18 @@ class OverlayWindowController;
 class SportsDocumentCue;
 
 // The base of every sport's operator screen.
-class SportViewController {
+class SportViewController : public QObject {
+    Q_OBJECT
 public:
-    SportViewController(std::shared_ptr<SportsDocumentCue> representedObject, TSSportMode mode);
-    virtual ~SportViewController();
+    explicit SportViewController(QObject* parent = nullptr);
+    SportViewController(std::shared_ptr<SportsDocumentCue> representedObject, TSSportMode mode,
+                        QObject* parent = nullptr);
+    ~SportViewController() override;
+
+    // A raw frame from a scoreboard controller ("TSApplicationCommandParser",
+    // "TSApplicationCommandRawDataParamData"), on the calling thread, for the
+    // screen's decoder.
+    virtual void interpretRawData(const QVariantMap& params);
 
     static QString scoreboardSlideIndexKeyExtension() { return QStringLiteral("_scoreboardSlideIndex"); }
 
@@ -49,7 +58,7 @@ public:
 
 private:
     std::shared_ptr<SportsDocumentCue> m_representedObject;
-    TSSportMode m_mode;
+    TSSportMode m_mode = TSSportMode::None;
     QPointer<QWidget> m_view;
     OverlayWindowController* m_overlayController = nullptr;
     bool m_exited = false;

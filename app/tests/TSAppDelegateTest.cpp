@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 
 #include "SportViewController.h"
+#include "TSCommModuleConnectionManager.h"
+#include "TSCommunicationModuleController.h"
 #include "TSAppTestSupport.h"
 #include "TSInstanceChannel.h"
 #include "TSNotificationCenter.h"
@@ -57,6 +59,10 @@ TEST_F(TSAppDelegateTest, FreshMachineChoosesBasketballAndReopensItNextStart)
         EXPECT_EQ(delegate.mainViewType(), TSAppDelegate::ViewSportChooser);
         EXPECT_FALSE(delegate.sportViewController());
         EXPECT_TRUE(dialogs.alerts.isEmpty());
+        // The communication modules know the offered parsers and route to us.
+        EXPECT_FALSE(TSCommunicationModuleController::sharedController()->availableParsers().isEmpty());
+        EXPECT_EQ(TSCommModuleConnectionManager::sharedConnectionManager()->applicationDelegate(),
+                  static_cast<TSCommApplicationDelegate*>(&delegate));
 
         auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
         ASSERT_TRUE(basketball);
@@ -74,6 +80,7 @@ TEST_F(TSAppDelegateTest, FreshMachineChoosesBasketballAndReopensItNextStart)
         EXPECT_EQ(overlay->width(), 1920);
         ASSERT_TRUE(delegate.sportViewController());
         EXPECT_EQ(delegate.sportViewController()->sportMode(), TSSportMode::Basketball);
+        EXPECT_EQ(delegate.viewControllerWithFocus(), delegate.sportViewController());
         EXPECT_FALSE(delegate.sportSelectorWindow()->isVisible());
         EXPECT_TRUE(delegate.window()->isVisible());
         EXPECT_EQ(delegate.window()->windowTitle(), QStringLiteral("Scoreboard"));
@@ -86,7 +93,7 @@ TEST_F(TSAppDelegateTest, FreshMachineChoosesBasketballAndReopensItNextStart)
         shot.save(QDir::temp().filePath(QStringLiteral("tivora-main-window.png")));
 
         delegate.applicationWillTerminate();
-        EXPECT_FALSE(TSRendererHelper::instance().hasEngine());
+        EXPECT_FALSE(TSRendererHelper::instance()->hasEngine());
     }
     TSUserDefaults::standardUserDefaults().synchronize();
 
@@ -279,7 +286,7 @@ TEST_F(TSAppDelegateTest, OutputReconfigurationIsDebouncedAndAudioDelayClamped)
     struct Row { double set; double sent; };
     for (const Row& row : {Row{2000, 0}, Row{-5, 0}, Row{1500, 1500}, Row{12.5, 12.5}}) {
         TSUserDefaults::standardUserDefaults().setDouble(row.set, QStringLiteral("TSAudioDelay"));
-        EXPECT_EQ(TSRendererHelper::instance().audioDelay(), row.sent) << row.set;
+        EXPECT_EQ(TSRendererHelper::instance()->audioDelay(), row.sent) << row.set;
     }
     delegate.applicationWillTerminate();
 }
@@ -375,7 +382,7 @@ TEST_F(TSAppDelegateTest, QuitAsksAndTerminationSavesTheSplitPosition)
     const int left = delegate.mainSplitView()->sizes().first();
     delegate.applicationWillTerminate();
     EXPECT_EQ(TSUserDefaults::standardUserDefaults().integerForKey(QStringLiteral("TSMainSplitViewLeftPosition")), left);
-    EXPECT_FALSE(TSRendererHelper::instance().hasEngine());
+    EXPECT_FALSE(TSRendererHelper::instance()->hasEngine());
 }
 
 TEST_F(TSAppDelegateTest, NavigationKeysAndSplitPanes)

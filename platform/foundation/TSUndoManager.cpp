@@ -82,6 +82,10 @@ void TSUndoManager::closeAutomaticGroupSoon()
 
 void TSUndoManager::setActionName(const QString& name)
 {
+    // With registration off nothing is recorded, so nothing is named: a
+    // setter run then must not rename the step before it.
+    if (!isUndoRegistrationEnabled())
+        return;
     if (!m_openGroups.empty())
         m_openGroups.front()->actionName = name;
     else if (!m_target->empty())

@@ -54,7 +54,8 @@ public:
         });
     }
 
-    // Names the step being recorded (during undo: the redo step).
+    // Names the step being recorded (during undo: the redo step); ignored
+    // while registration is disabled.
     void setActionName(const QString& name);
     QString undoActionName() const;
     QString redoActionName() const;

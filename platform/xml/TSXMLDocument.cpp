@@ -93,7 +93,7 @@ TSXMLDocument TSXMLDocument::initWithContentsOfFile(const QString& path, TSXMLNo
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = TSXMLError{file.errorString(), 0, 0, path, {}};
+            *error = simpleError(file.errorString(), path);
         return TSXMLDocument();
     }
     return read(file.readAll(), path, nullptr, options, error);
@@ -198,14 +198,14 @@ bool TSXMLDocument::writeToFile(const QString& path, TSXMLNodeOptions options, T
 {
     if (isNull()) {
         if (error)
-            *error = TSXMLError{QStringLiteral("No document to write."), 0, 0, path, {}};
+            *error = simpleError(QStringLiteral("No document to write."), path);
         return false;
     }
     const QByteArray data = xmlDataWithOptions(options);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         if (error)
-            *error = TSXMLError{file.errorString(), 0, 0, path, {}};
+            *error = simpleError(file.errorString(), path);
         return false;
     }
     return true;
@@ -225,7 +225,7 @@ TSXMLDocument TSXMLDocument::objectByApplyingXSLTAtPath(const QString& path, con
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = TSXMLError{file.errorString(), 0, 0, path, {}};
+            *error = simpleError(file.errorString(), path);
         return TSXMLDocument();
     }
     return applyStylesheet(file.readAll(), path, arguments, error);
@@ -237,7 +237,7 @@ TSXMLDocument TSXMLDocument::applyStylesheet(const QByteArray& xslt, const QStri
     xmlDocPtr doc = docOf(raw());
     if (!doc) {
         if (error)
-            *error = TSXMLError{QStringLiteral("No document to transform."), 0, 0, path, {}};
+            *error = simpleError(QStringLiteral("No document to transform."), path);
         return TSXMLDocument();
     }
     ErrorCollector errors;
@@ -300,7 +300,7 @@ bool TSXMLDocument::validateWithSchema(const TSXMLSchema& schema, TSXMLError* er
     xmlDocPtr doc = docOf(raw());
     if (!doc || schema.isNull()) {
         if (error)
-            *error = TSXMLError{QStringLiteral("No document or no schema to validate with."), 0, 0, QString(), {}};
+            *error = simpleError(QStringLiteral("No document or no schema to validate with."), QString());
         return false;
     }
     ErrorCollector errors;

@@ -7,3 +7,11 @@ QString TSXMLError::description() const
         place += (place.isEmpty() ? QStringLiteral("line %1") : QStringLiteral(":%1")).arg(line);
     return place.isEmpty() ? message : place + QStringLiteral(": ") + message;
 }
+
+TSError TSXMLError::toError() const
+{
+    QVariantMap userInfo{{TSLocalizedDescriptionKey, description()}, {TSXMLLineErrorKey, line}};
+    if (!path.isEmpty())
+        userInfo.insert(TSFilePathErrorKey, path);
+    return TSError(TSXMLParserErrorDomain, code, userInfo);
+}

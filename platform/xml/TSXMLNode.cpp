@@ -474,7 +474,7 @@ QList<TSXMLNode> TSXMLNode::nodesForXPath(const QString& xpath, TSXMLError* erro
     xmlNodePtr n = nodeOf(d);
     if (!n) {
         if (error)
-            *error = TSXMLError{QStringLiteral("No node to query."), 0, 0, QString(), {}};
+            *error = simpleError(QStringLiteral("No node to query."), QString());
         return result;
     }
     ErrorCollector errors;

@@ -189,6 +189,14 @@ void xsltErrorHandler(void* context, const char* format, ...)
 
 // ---------------------------------------------------------------- strings
 
+TSXMLError simpleError(const QString& message, const QString& path)
+{
+    TSXMLError error;
+    error.message = message;
+    error.path = path;
+    return error;
+}
+
 QString fromXml(const xmlChar* text)
 {
     return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
@@ -466,7 +474,7 @@ ErrorCollector* ErrorCollector::current()
     return t_collector;
 }
 
-void ErrorCollector::add(int line, int column, const QString& message, bool isWarning)
+void ErrorCollector::add(int line, int column, const QString& message, bool isWarning, int code)
 {
     TSXMLIssue issue{line, column, message.trimmed()};
     if (isWarning) {
@@ -477,6 +485,7 @@ void ErrorCollector::add(int line, int column, const QString& message, bool isWa
         m_error.message = issue.message;
         m_error.line = line;
         m_error.column = column;
+        m_error.code = code;
     }
     m_error.issues.append(issue);
 }
@@ -509,7 +518,7 @@ void ErrorCollector::structuredHandler(void* collector, xmlErrorPtr error)
     auto* self = static_cast<ErrorCollector*>(collector);
     const int column = error->domain == XML_FROM_PARSER || error->domain == XML_FROM_NAMESPACE ? error->int2 : 0;
     QString message = QString::fromUtf8(error->message ? error->message : "unknown XML error");
-    self->add(error->line, column, message, error->level == XML_ERR_WARNING);
+    self->add(error->line, column, message, error->level == XML_ERR_WARNING, error->code);
 }
 
 void ErrorCollector::fill(TSXMLError* error, const QString& fallback, const QString& path)

@@ -68,6 +68,8 @@ void* securityPrefs(); // the XSLT security preferences (xsltSecurityPrefsPtr)
 int safeParseOptions(int options); // strips DTD loading, entity substitution, network
 void xsltErrorHandler(void* collector, const char* format, ...); // for xsltSetTransformErrorFunc
 
+TSXMLError simpleError(const QString& message, const QString& path);
+
 QString fromXml(const xmlChar* text);
 QByteArray toXml(const QString& text);
 inline const xmlChar* xc(const QByteArray& bytes) { return reinterpret_cast<const xmlChar*>(bytes.constData()); }
@@ -103,7 +105,7 @@ public:
     ErrorCollector(const ErrorCollector&) = delete;
     ErrorCollector& operator=(const ErrorCollector&) = delete;
 
-    void add(int line, int column, const QString& message, bool isWarning = false);
+    void add(int line, int column, const QString& message, bool isWarning = false, int code = 0);
     void addGeneric(const char* text); // printf-style pieces, joined until a line ends
     bool hasErrors() const { return !m_error.issues.isEmpty(); }
     // Fills error (if given) with what was collected, or with fallback when

@@ -19,7 +19,7 @@ TSXMLSchema TSXMLSchema::initWithContentsOfFile(const QString& path, TSXMLError*
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = TSXMLError{file.errorString(), 0, 0, path, {}};
+            *error = simpleError(file.errorString(), path);
         return TSXMLSchema();
     }
     return make(file.readAll(), path, error);

@@ -88,6 +88,13 @@ TEST(TSUndoManager, GroupUndoesInOneStepWithItsNameAndRedoes)
     undo.endUndoGrouping();
     EXPECT_FALSE(undo.canRedo());
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set X"));
+
+    // Setters run with registration off (as when copying) record and rename nothing.
+    undo.disableUndoRegistration();
+    shape.setLabel("copied");
+    undo.enableUndoRegistration();
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Set X"));
+    EXPECT_EQ(undo.undoCount(), 1);
     undo.undo();
     EXPECT_EQ(shape.x(), 0);
 }

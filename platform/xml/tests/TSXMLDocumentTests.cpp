@@ -188,6 +188,16 @@ TEST(TSXMLDocument, MalformedInputGivesAnErrorWithItsLine)
         EXPECT_EQ(error.line, c.line) << c.name << ": " << error.description().toStdString();
         EXPECT_FALSE(error.issues.isEmpty()) << c.name;
     }
+    TSXMLError fileError;
+    ASSERT_TRUE(TSXMLDocument::initWithData("<a>\n<b>\n</a>\n", 0, &fileError).isNull());
+    fileError.path = QStringLiteral("Clocks.xml");
+    const TSError asError = fileError.toError();
+    EXPECT_EQ(asError.domain(), TSXMLParserErrorDomain);
+    EXPECT_NE(asError.code(), 0);
+    EXPECT_TRUE(asError.localizedDescription().startsWith(QStringLiteral("Clocks.xml:3: ")));
+    EXPECT_EQ(asError.userInfo().value(TSXMLLineErrorKey).toInt(), 3);
+    EXPECT_EQ(asError.userInfo().value(TSFilePathErrorKey).toString(), QStringLiteral("Clocks.xml"));
+
     TSXMLError stringError;
     EXPECT_TRUE(TSXMLDocument::initWithXMLString("<a><b></a>", 0, &stringError).isNull());
     EXPECT_EQ(stringError.line, 1);
