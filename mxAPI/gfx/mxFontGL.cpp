@@ -133,17 +133,18 @@ void mxFontGL::flush(int vertices)
     lastBatches.push_back(vertices);
 }
 
-int mxFontGL::DrawText(float x, float y, uint32_t colour, int, const char* text, bool, const void*, bool, float scale)
+bool mxFontGL::beginDraw()
 {
     lastBatches.clear();
-    if (!text || !display || !atlas)
-        return 0;
+    if (!display || !atlas)
+        return false;
     if (vertexArray < 0) {
         GLuint a = 0, b = 0;
         glGenVertexArrays(1, &a);
         glGenBuffers(1, &b);
         vertexArray = GLint(a);
         vertexBuffer = GLint(b);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousArray);
         glBindVertexArray(a);
         glBindBuffer(GL_ARRAY_BUFFER, b);
         const GLsizei stride = VertexFloats * sizeof(float);
@@ -153,17 +154,17 @@ int mxFontGL::DrawText(float x, float y, uint32_t colour, int, const char* text,
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(28));
+        glBindVertexArray(GLuint(previousArray));
     }
     if (!programLoaded) {
         if (display->LoadShader(&program, "basicPCT") != 0 || program.program == 0) {
             mxMessage(2, "Failed to load program %s", "basicPCT");
-            return -1;
+            return false;
         }
         programLoaded = true;
         glUseProgram(program.program);
         glUniform1i(glGetUniformLocation(program.program, "inputTex"), 0);
     }
-    GLint previousArray = 0;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousArray);
     glBindVertexArray(GLuint(vertexArray));
     glBindBuffer(GL_ARRAY_BUFFER, GLuint(vertexBuffer));
@@ -172,63 +173,158 @@ int mxFontGL::DrawText(float x, float y, uint32_t colour, int, const char* text,
     display->SetTexture(0, atlas);
     SetBlendMode();
     glDisable(GL_DEPTH_TEST);
+    batchGlyphs = 0;
+    batchOut = staging;
+    return true;
+}
 
-    const float hw = display->HalfWidth() > 0 ? display->HalfWidth() : 1;
-    const float hh = display->HalfHeight() > 0 ? display->HalfHeight() : 1;
-    const float startX = (x - display->CenterX()) / hw;
-    float X = startX;
-    float Y = -(y - display->CenterY()) / hh;
-    const float r = float((colour >> 16) & 0xFF) / 255.0f;
-    const float g = float((colour >> 8) & 0xFF) / 255.0f;
-    const float b = float(colour & 0xFF) / 255.0f;
-    const float a = float((colour >> 24) & 0xFF) / 255.0f;
-    const float lineStep = -(float(LineHeight()) / hh) * scale;
-
-    int glyphs = 0;
-    float* out = staging;
-    auto vertex = [&](float px, float py, float u, float v) {
-        *out++ = px;
-        *out++ = py;
-        *out++ = 0;
-        *out++ = r;
-        *out++ = g;
-        *out++ = b;
-        *out++ = a;
-        *out++ = u;
-        *out++ = v;
-    };
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        const unsigned char c = *p;
-        if (c == '\n') {
-            X = startX;
-            Y += lineStep;
-            continue;
-        }
-        if (c == ' ') {
-            X += float(SpaceWidth()) / hw;
-            continue;
-        }
-        const int entry = c < 32 ? 0 : c - 32;
-        const float W = float(GlyphWidth(entry)) / hw * scale;
-        const float* rect = glyphRects[entry];
-        const float x0 = X, x1 = X + W, y0 = Y, y1 = Y + lineStep;
-        vertex(x0, y0, rect[0], rect[1]);
-        vertex(x1, y0, rect[2], rect[1]);
-        vertex(x1, y1, rect[2], rect[3]);
-        vertex(x0, y0, rect[0], rect[1]);
-        vertex(x1, y1, rect[2], rect[3]);
-        vertex(x0, y1, rect[0], rect[3]);
-        X += W - float(Bearing1(entry) + Bearing2(entry)) / hw * scale;
-        if (++glyphs == GlyphsPerBatch) {
-            flush(glyphs * 6);
-            glyphs = 0;
-            out = staging;
-        }
-    }
-    flush(glyphs * 6);
+void mxFontGL::endDraw()
+{
+    flush(batchGlyphs * 6);
+    batchGlyphs = 0;
+    // The context's own vertex array stays bound for the next drawer.
     glBindVertexArray(GLuint(previousArray));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glUseProgram(0);
     RestoreBlendMode();
+}
+
+void mxFontGL::quad(const float (&corners)[4][2], const float (&uv)[4][2])
+{
+    const float hw = display->HalfWidth() > 0 ? display->HalfWidth() : 1;
+    const float hh = display->HalfHeight() > 0 ? display->HalfHeight() : 1;
+    auto vertex = [&](int i) {
+        *batchOut++ = (corners[i][0] - display->CenterX()) / hw;
+        *batchOut++ = -(corners[i][1] - display->CenterY()) / hh;
+        *batchOut++ = 0;
+        for (float c : colourRGBA)
+            *batchOut++ = c;
+        *batchOut++ = uv[i][0];
+        *batchOut++ = uv[i][1];
+    };
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : order)
+        vertex(i);
+    if (++batchGlyphs == GlyphsPerBatch) {
+        flush(batchGlyphs * 6);
+        batchGlyphs = 0;
+        batchOut = staging;
+    }
+}
+
+int mxFontGL::DrawText(float x, float y, uint32_t colour, int, const char* text, bool, const void*, bool, float scale)
+{
+    if (!text)
+        return 0;
+    if (!beginDraw())
+        return display && atlas ? -1 : 0;
+    colourRGBA[0] = float((colour >> 16) & 0xFF) / 255.0f;
+    colourRGBA[1] = float((colour >> 8) & 0xFF) / 255.0f;
+    colourRGBA[2] = float(colour & 0xFF) / 255.0f;
+    colourRGBA[3] = float((colour >> 24) & 0xFF) / 255.0f;
+    const float lineStep = float(LineHeight()) * scale;
+    float X = x, Y = y;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        const unsigned char c = *p;
+        if (c == '\n') {
+            X = x;
+            Y += lineStep;
+            continue;
+        }
+        if (c == ' ') {
+            X += float(SpaceWidth());
+            continue;
+        }
+        const int entry = c < 32 ? 0 : c - 32;
+        const float W = float(GlyphWidth(entry)) * scale;
+        const float* r = glyphRects[entry];
+        quad({{X, Y}, {X + W, Y}, {X + W, Y + lineStep}, {X, Y + lineStep}},
+             {{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}});
+        X += W - float(Bearing1(entry) + Bearing2(entry)) * scale;
+    }
+    endDraw();
+    return 0;
+}
+
+int mxFontGL::DrawTextLandscape(float x, float y, uint32_t colour, int, const char* text, bool, const void* rectArg,
+                                bool wrap, float scale)
+{
+    if (!text || !beginDraw())
+        return 0;
+    colourRGBA[0] = float((colour >> 16) & 0xFF) / 255.0f;
+    colourRGBA[1] = float((colour >> 8) & 0xFF) / 255.0f;
+    colourRGBA[2] = float(colour & 0xFF) / 255.0f;
+    colourRGBA[3] = 1.0f;
+    const auto* rect = static_cast<const mx_rect*>(rectArg);
+    const float lineStep = float(LineHeight()) * scale;
+    float X = x, Y = y;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        const unsigned char c = *p;
+        if (c == '\n') {
+            X = x;
+            Y += lineStep;
+            continue;
+        }
+        const int entry = c < 32 ? 0 : c - 32;
+        const float W = c == ' ' ? float(SpaceWidth()) : float(GlyphWidth(entry)) * scale;
+        const float advance = c == ' ' ? W : W - float(Bearing1(entry) + Bearing2(entry)) * scale;
+        if (rect && X + W > float(rect->right)) {
+            if (!wrap) {
+                X += advance;
+                continue;
+            }
+            X = x;
+            Y += lineStep;
+        }
+        if (c != ' ' && (!rect || X >= float(rect->left))) {
+            const float* r = glyphRects[entry];
+            quad({{X, Y}, {X + W, Y}, {X + W, Y + lineStep}, {X, Y + lineStep}},
+                 {{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}});
+        }
+        X += advance;
+    }
+    endDraw();
+    return 0;
+}
+
+int mxFontGL::DrawTextPortrait(float x, float y, uint32_t colour, int, const char* text, bool, const void* rectArg,
+                               bool wrap, float scale)
+{
+    if (!text || !beginDraw())
+        return 0;
+    colourRGBA[0] = float((colour >> 16) & 0xFF) / 255.0f;
+    colourRGBA[1] = float((colour >> 8) & 0xFF) / 255.0f;
+    colourRGBA[2] = float(colour & 0xFF) / 255.0f;
+    colourRGBA[3] = 1.0f;
+    const auto* rect = static_cast<const mx_rect*>(rectArg);
+    const float lineStep = float(LineHeight()) * scale;
+    float X = x, Y = y; // X is the right edge of the current column
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        const unsigned char c = *p;
+        if (c == '\n') {
+            Y = y;
+            X -= lineStep;
+            continue;
+        }
+        const int entry = c < 32 ? 0 : c - 32;
+        const float W = c == ' ' ? float(SpaceWidth()) : float(GlyphWidth(entry)) * scale;
+        const float advance = c == ' ' ? W : W - float(Bearing1(entry) + Bearing2(entry)) * scale;
+        if (rect && Y + W > float(rect->bottom)) {
+            if (!wrap) {
+                Y += advance;
+                continue;
+            }
+            Y = y;
+            X -= lineStep;
+        }
+        if (c != ' ' && (!rect || Y >= float(rect->top))) {
+            const float* r = glyphRects[entry];
+            // The glyph's top edge faces right.
+            quad({{X - lineStep, Y}, {X, Y}, {X, Y + W}, {X - lineStep, Y + W}},
+                 {{r[0], r[3]}, {r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}});
+        }
+        Y += advance;
+    }
+    endDraw();
     return 0;
 }

@@ -24,6 +24,16 @@ public:
     int DrawText(float x, float y, uint32_t colour, int flags, const char* text, bool, const void* rect, bool,
                  float scale) override;
 
+    // Rotated by 90 degrees: glyphs advance down the screen, a newline starts
+    // the next column to the left.
+    int DrawTextPortrait(float x, float y, uint32_t colour, int flags, const char* text, bool, const void* rect,
+                         bool wrap, float scale) override;
+    // Horizontal layout inside an optional clip rectangle (mx_rect, pixels):
+    // glyphs starting before its left edge are skipped; glyphs passing its
+    // right edge are skipped, or start the next line when wrap is set.
+    int DrawTextLandscape(float x, float y, uint32_t colour, int flags, const char* text, bool, const void* rect,
+                          bool wrap, float scale);
+
     int CalcHeightNeeded(int side) const;
     int GetTextExtent(const char* text, int* size);
     void SetBlendMode();
@@ -37,6 +47,16 @@ public:
 
 private:
     void flush(int vertices);
+    bool beginDraw();
+    void endDraw();
+    // One glyph quad: corners top-left, top-right, bottom-right, bottom-left
+    // in pixels, each with the matching corner of the glyph's atlas rectangle.
+    void quad(const float (&corners)[4][2], const float (&uv)[4][2]);
+
+    int batchGlyphs = 0;
+    float* batchOut = nullptr;
+    float colourRGBA[4] = {};
+    GLint previousArray = 0;
 
     mxDisplayGL* display;
     int atlasSide = 0;

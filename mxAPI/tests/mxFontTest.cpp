@@ -18,6 +18,16 @@ protected:
         std::snprintf(display.resourcePath, sizeof(display.resourcePath), "%s", MXAPI_ENGINE_DIR);
         display.Open(0, 320, 240, 32, nullptr);
     }
+    void TearDown() override
+    {
+        // Holders give their fonts back before the display goes.
+        while (display.FontCount() > 0) {
+            mxFont* font = display.GetDefaultFont();
+            for (int refs = font->refCount; refs > 0; --refs)
+                display.RemoveFont(font);
+        }
+        GLTest::TearDown();
+    }
     mxDisplayGL display;
 };
 
@@ -114,4 +124,82 @@ TEST_F(FontTest, DrawTextBatchesTenGlyphsAndRendersThem)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &fbo);
     glDeleteTextures(1, &target);
+}
+
+namespace {
+// An offscreen 320 x 240 target; rows are read back top row first.
+class Target {
+public:
+    Target()
+    {
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 320, 240, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        glViewport(0, 0, 320, 240);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    ~Target()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &texture);
+    }
+    // Whether any pixel in the rectangle (top-left origin) is covered.
+    bool inked(int x0, int y0, int x1, int y1)
+    {
+        std::vector<uint32_t> pixels(320 * 240);
+        glReadPixels(0, 0, 320, 240, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (pixels[size_t(239 - y) * 320 + size_t(x)] & 0xFF000000)
+                    return true;
+        return false;
+    }
+
+private:
+    GLuint fbo = 0, texture = 0;
+};
+} // namespace
+
+TEST_F(FontTest, ExtentsCountLinesAndAdvances)
+{
+    mxFont* font = display.GetFont("Arial16", "", "misc.ark");
+    ASSERT_NE(font, nullptr);
+    int w = 0, h = 0;
+    display.nGetExtents(font, "ab\ncd", &w, &h, false);
+    EXPECT_EQ(h, 2 * font->LineHeight());
+    EXPECT_EQ(w, font->Advance('c') + font->Advance('d'));
+    w = 2 * font->Advance('W');
+    display.nGetExtents(font, "WWWWWW", &w, &h, true);
+    EXPECT_GE(h, 3 * font->LineHeight());
+    display.nGetExtents(nullptr, "x", &w, &h, false);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 4);
+}
+
+TEST_F(FontTest, LandscapeWrapBreaksAtSpacesWithinTheRectangle)
+{
+    mxFont* font = display.GetFont("Arial16", "", "misc.ark");
+    ASSERT_NE(font, nullptr);
+    const int lh = font->LineHeight();
+    {
+        Target target;
+        mx_rect rect = {10, 10, 100, 200};
+        display.DrawTextLandscapeWrap(font, 10, 10, "one two three four five", 0, 0xFFFFFFFF, 0, 0, rect, false, 0,
+                                      1.0f);
+        EXPECT_TRUE(target.inked(10, 10, 100, 10 + lh));
+        EXPECT_TRUE(target.inked(10, 10 + lh, 100, 10 + 3 * lh));
+        EXPECT_FALSE(target.inked(101, 0, 320, 240));
+    }
+    {
+        Target target;
+        auto* gl = static_cast<mxFontGL*>(font);
+        gl->DrawTextPortrait(200, 10, 0xFFFFFFFF, 0, "Portrait", false, nullptr, false, 1.0f);
+        EXPECT_TRUE(target.inked(200 - lh, 10, 200, 100));
+        EXPECT_FALSE(target.inked(0, 0, 200 - lh - 1, 240));
+    }
 }

@@ -156,7 +156,7 @@ TEST(mxStrings, ReStringReusesTheBlockWhenTheTextFits)
     char* same = mxAllocReString(s, "hi");
     EXPECT_EQ(same, s);
     EXPECT_STREQ(same, "hi");
-    char* same2 = mxAllocReString(same, "hey");
+    char* same2 = mxAllocReString(same, "ho"); // equal length
     EXPECT_EQ(same2, s);
     char* longer = mxAllocReString(same2, "a much longer text");
     EXPECT_STREQ(longer, "a much longer text");

@@ -110,11 +110,11 @@ bool TSKeyedArchiver::encodeValue(const QVariant& value, QVariant& out, const QS
         out = map;
         return true;
     }
-    QString problem;
     const QVariant plain = TSPropertyList::normalized(value);
     if (!plain.isValid()) {
+        TSError problem;
         TSPropertyList::isValidPropertyList(value, &problem);
-        setError(QStringLiteral("the value for \"%1\" cannot be archived: %2").arg(key, problem));
+        setError(QStringLiteral("the value for \"%1\" cannot be archived: %2").arg(key, problem.localizedDescription()));
         return false;
     }
     out = escapedValue(plain);
@@ -175,12 +175,11 @@ void TSKeyedArchiver::encodeObjects(const QList<const TSCoding*>& objects, const
 
 void TSKeyedArchiver::encodeObject(const QVariant& value)
 {
+    // An invalid value still takes its slot, so later values keep their places.
     const QString key = QStringLiteral("$%1").arg(m_unkeyedCount++);
-    QVariant encoded;
-    if (!value.isValid()) {
-        // The slot is kept, so later values keep their places.
+    if (!value.isValid())
         return;
-    }
+    QVariant encoded;
     if (encodeValue(value, encoded, key))
         m_values.insert(key, encoded);
 }
@@ -200,9 +199,11 @@ void TSKeyedArchiver::encodeRect(const QRectF& value, const QString& key)
     encodeString(rectText(value), key);
 }
 
-QString TSKeyedArchiver::error() const
+TSError TSKeyedArchiver::error() const
 {
-    return m_shared->error;
+    if (m_shared->error.isEmpty())
+        return TSError();
+    return TSError::withDescription(TSCocoaErrorDomain, TSCoderInvalidValueError, m_shared->error);
 }
 
 QVariantMap TSKeyedArchiver::encodedValues() const
@@ -210,11 +211,10 @@ QVariantMap TSKeyedArchiver::encodedValues() const
     return m_values;
 }
 
-QByteArray TSKeyedArchiver::encodedData(QString* error) const
+QByteArray TSKeyedArchiver::encodedData(TSError* error) const
 {
     if (!m_shared->error.isEmpty()) {
-        if (error)
-            *error = m_shared->error;
+        TSSetError(error, this->error());
         return {};
     }
     QVariantMap archive;
@@ -224,19 +224,18 @@ QByteArray TSKeyedArchiver::encodedData(QString* error) const
     return TSPropertyList::dataWithPropertyList(archive, error);
 }
 
-QByteArray TSKeyedArchiver::archivedDataWithRootObject(const TSCoding& object, QString* error)
+QByteArray TSKeyedArchiver::archivedDataWithRootObject(const TSCoding& object, TSError* error)
 {
     TSKeyedArchiver archiver;
     archiver.encodeObject(&object, rootKey);
     return archiver.encodedData(error);
 }
 
-QByteArray TSKeyedArchiver::archivedDataWithRootObject(const QVariant& value, QString* error)
+QByteArray TSKeyedArchiver::archivedDataWithRootObject(const QVariant& value, TSError* error)
 {
     TSKeyedArchiver archiver;
     if (!value.isValid()) {
-        if (error)
-            *error = QStringLiteral("there is no value to archive");
+        TSSetError(error, TSError::withDescription(TSCocoaErrorDomain, TSCoderInvalidValueError, QStringLiteral("there is no value to archive")));
         return {};
     }
     archiver.encodeObject(value, rootKey);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "TSCoding.h"
+#include "TSError.h"
 
 // Writes keyed values, and objects that archive themselves (TSCoding), into an
 // XML property list:
@@ -59,17 +60,18 @@ public:
     void encodeSize(const QSizeF& value, const QString& key);
     void encodeRect(const QRectF& value, const QString& key);
 
-    // The first error met while encoding (empty when none).
-    QString error() const;
+    // The first error met while encoding (TSCoderInvalidValueError; null when
+    // none).
+    TSError error() const;
     // The keyed values written so far, in their archive form.
     QVariantMap encodedValues() const;
-    // The whole archive as an XML property list; empty, with the message in
-    // error, when an encoding failed.
-    QByteArray encodedData(QString* error = nullptr) const;
+    // The whole archive as an XML property list; empty, with error filled,
+    // when an encoding failed.
+    QByteArray encodedData(TSError* error = nullptr) const;
 
     // An archive whose "root" key holds the object (or the value).
-    static QByteArray archivedDataWithRootObject(const TSCoding& object, QString* error = nullptr);
-    static QByteArray archivedDataWithRootObject(const QVariant& value, QString* error = nullptr);
+    static QByteArray archivedDataWithRootObject(const TSCoding& object, TSError* error = nullptr);
+    static QByteArray archivedDataWithRootObject(const QVariant& value, TSError* error = nullptr);
 
     // The archive's own names.
     static const QString archiverName;  // "TSKeyedArchiver"

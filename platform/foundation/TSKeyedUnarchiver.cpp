@@ -13,6 +13,11 @@
 
 namespace {
 
+TSError coderError(const QString& message)
+{
+    return TSError::withDescription(TSCocoaErrorDomain, TSCoderReadCorruptError, message);
+}
+
 struct Registry {
     QMutex mutex;
     QHash<QString, TSKeyedUnarchiver::Factory> factories;
@@ -129,13 +134,14 @@ TSKeyedUnarchiver::TSKeyedUnarchiver(std::shared_ptr<Shared> shared, QVariantMap
 
 TSKeyedUnarchiver::~TSKeyedUnarchiver() = default;
 
-std::unique_ptr<TSKeyedUnarchiver> TSKeyedUnarchiver::unarchiverForReadingFromData(const QByteArray& data, QString* error)
+std::unique_ptr<TSKeyedUnarchiver> TSKeyedUnarchiver::unarchiverForReadingFromData(const QByteArray& data, TSError* error)
 {
-    QString message;
-    const QVariant archive = TSPropertyList::propertyListWithData(data, &message);
+    TSError readError;
+    const QVariant archive = TSPropertyList::propertyListWithData(data, &readError);
     if (!archive.isValid()) {
-        if (error)
-            *error = QStringLiteral("the archive cannot be read: %1").arg(message);
+        QVariantMap userInfo = readError.userInfo();
+        userInfo.insert(TSLocalizedDescriptionKey, QStringLiteral("the archive cannot be read: %1").arg(readError.localizedDescription()));
+        TSSetError(error, TSError(TSCocoaErrorDomain, TSCoderReadCorruptError, userInfo));
         return nullptr;
     }
     const QVariantMap root = archive.toMap();
@@ -143,8 +149,7 @@ std::unique_ptr<TSKeyedUnarchiver> TSKeyedUnarchiver::unarchiverForReadingFromDa
     if (archive.metaType().id() != QMetaType::QVariantMap
         || root.value(QStringLiteral("$archiver")).toString() != TSKeyedArchiver::archiverName
         || top.metaType().id() != QMetaType::QVariantMap) {
-        if (error)
-            *error = QStringLiteral("the data is not a keyed archive");
+        TSSetError(error, coderError(QStringLiteral("the data is not a keyed archive")));
         return nullptr;
     }
     return std::unique_ptr<TSKeyedUnarchiver>(new TSKeyedUnarchiver(std::make_shared<Shared>(), top.toMap()));
@@ -161,9 +166,14 @@ void TSKeyedUnarchiver::setWrongClass(const QString& key) const
     setError(QStringLiteral("the object for \"%1\" is not of the class asked for").arg(key));
 }
 
-QString TSKeyedUnarchiver::error() const
+TSError TSKeyedUnarchiver::error() const
 {
-    return m_shared->error;
+    return m_shared->error.isEmpty() ? TSError() : coderError(m_shared->error);
+}
+
+TSError TSKeyedUnarchiver::noObjectError()
+{
+    return coderError(QStringLiteral("the archive holds no object"));
 }
 
 QVariant TSKeyedUnarchiver::raw(const QString& key) const
@@ -355,36 +365,36 @@ std::optional<QRectF> TSKeyedUnarchiver::rectFromText(const QString& text)
     return QRectF(*origin, *size);
 }
 
-std::shared_ptr<TSCoding> TSKeyedUnarchiver::unarchivedObjectFromData(const QByteArray& data, QString* error)
+std::shared_ptr<TSCoding> TSKeyedUnarchiver::unarchivedObjectFromData(const QByteArray& data, TSError* error)
 {
     std::unique_ptr<TSKeyedUnarchiver> unarchiver = unarchiverForReadingFromData(data, error);
     if (!unarchiver)
         return nullptr;
     std::shared_ptr<TSCoding> object = unarchiver->decodeCodingObjectForKey(TSKeyedArchiver::rootKey);
-    if (!object && error)
-        *error = unarchiver->error().isEmpty() ? QStringLiteral("the archive holds no object") : unarchiver->error();
+    if (!object)
+        TSSetError(error, unarchiver->error().isNull() ? noObjectError() : unarchiver->error());
     return object;
 }
 
-QVariant TSKeyedUnarchiver::unarchivedValueFromData(const QByteArray& data, QString* error)
+QVariant TSKeyedUnarchiver::unarchivedValueFromData(const QByteArray& data, TSError* error)
 {
     std::unique_ptr<TSKeyedUnarchiver> unarchiver = unarchiverForReadingFromData(data, error);
     if (!unarchiver)
         return {};
     const QVariant value = unarchiver->decodeObjectForKey(TSKeyedArchiver::rootKey);
-    if (!value.isValid() && error)
-        *error = QStringLiteral("the archive holds no value");
+    if (!value.isValid())
+        TSSetError(error, coderError(QStringLiteral("the archive holds no value")));
     return value;
 }
 
-std::optional<QColor> TSKeyedUnarchiver::unarchivedColorFromData(const QByteArray& data, QString* error)
+std::optional<QColor> TSKeyedUnarchiver::unarchivedColorFromData(const QByteArray& data, TSError* error)
 {
     std::unique_ptr<TSKeyedUnarchiver> unarchiver = unarchiverForReadingFromData(data, error);
     if (!unarchiver)
         return std::nullopt;
     std::optional<QColor> color = unarchiver->decodeColorForKey(TSKeyedArchiver::rootKey);
-    if (!color && error)
-        *error = QStringLiteral("the archive holds no colour");
+    if (!color)
+        TSSetError(error, coderError(QStringLiteral("the archive holds no colour")));
     return color;
 }
 

@@ -15,11 +15,12 @@
 #include <optional>
 
 #include "TSCoding.h"
+#include "TSError.h"
 
 // Reads what TSKeyedArchiver wrote. Objects are made only for class names
 // registered with registerClass(); an unknown name, a value of the wrong type
-// or a missing key gives the default (null for objects), never a crash. The
-// first problem met is kept in error().
+// or a missing key gives the default (null for objects), never a crash. An
+// unknown class or a refused object is kept in error().
 class TSKeyedUnarchiver {
 public:
     using Factory = std::function<std::shared_ptr<TSCoding>()>;
@@ -30,7 +31,7 @@ public:
 
     // An unarchiver over an archive; null, with the message in error, when the
     // data is not one.
-    static std::unique_ptr<TSKeyedUnarchiver> unarchiverForReadingFromData(const QByteArray& data, QString* error = nullptr);
+    static std::unique_ptr<TSKeyedUnarchiver> unarchiverForReadingFromData(const QByteArray& data, TSError* error = nullptr);
 
     bool containsValueForKey(const QString& key) const;
     // The keys present (not the unkeyed values).
@@ -62,14 +63,15 @@ public:
     QSizeF decodeSizeForKey(const QString& key, const QSizeF& defaultValue = QSizeF()) const;
     QRectF decodeRectForKey(const QString& key, const QRectF& defaultValue = QRectF()) const;
 
-    QString error() const;
+    // The first problem met (TSCoderReadCorruptError; null when none).
+    TSError error() const;
 
     // The object (or the value) that archivedDataWithRootObject wrote.
-    static std::shared_ptr<TSCoding> unarchivedObjectFromData(const QByteArray& data, QString* error = nullptr);
+    static std::shared_ptr<TSCoding> unarchivedObjectFromData(const QByteArray& data, TSError* error = nullptr);
     template <class T>
-    static std::shared_ptr<T> unarchivedObjectOfClass(const QByteArray& data, QString* error = nullptr);
-    static QVariant unarchivedValueFromData(const QByteArray& data, QString* error = nullptr);
-    static std::optional<QColor> unarchivedColorFromData(const QByteArray& data, QString* error = nullptr);
+    static std::shared_ptr<T> unarchivedObjectOfClass(const QByteArray& data, TSError* error = nullptr);
+    static QVariant unarchivedValueFromData(const QByteArray& data, TSError* error = nullptr);
+    static std::optional<QColor> unarchivedColorFromData(const QByteArray& data, TSError* error = nullptr);
 
     // The registry of classes that archives may name.
     static void registerClass(const QString& className, Factory factory);
@@ -79,6 +81,7 @@ public:
         registerClass(className, [] { return std::make_shared<T>(); });
     }
     static bool isClassRegistered(const QString& className);
+    static TSError noObjectError();
 
     // "{x, y}" and the like; nullopt for other text.
     static std::optional<QPointF> pointFromText(const QString& text);
@@ -124,13 +127,13 @@ QList<std::shared_ptr<T>> TSKeyedUnarchiver::decodeArrayOfObjectsOfClass(const Q
 }
 
 template <class T>
-std::shared_ptr<T> TSKeyedUnarchiver::unarchivedObjectOfClass(const QByteArray& data, QString* error)
+std::shared_ptr<T> TSKeyedUnarchiver::unarchivedObjectOfClass(const QByteArray& data, TSError* error)
 {
     std::unique_ptr<TSKeyedUnarchiver> unarchiver = unarchiverForReadingFromData(data, error);
     if (!unarchiver)
         return nullptr;
     std::shared_ptr<T> object = unarchiver->decodeObjectOfClass<T>(QStringLiteral("root"));
-    if (!object && error)
-        *error = unarchiver->error().isEmpty() ? QStringLiteral("the archive holds no object") : unarchiver->error();
+    if (!object)
+        TSSetError(error, unarchiver->error().isNull() ? noObjectError() : unarchiver->error());
     return object;
 }

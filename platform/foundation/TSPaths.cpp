@@ -102,30 +102,27 @@ QString abbreviateWithTildeInPath(const QString& path)
     return cleaned;
 }
 
-bool makeFolder(const QString& path, QString* error, unsigned mode)
+bool makeFolder(const QString& path, TSError* error, unsigned mode)
 {
-    if (path.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("no folder given");
+    auto fail = [error](const QString& folder, const QString& description) {
+        // The platform's "file write unknown" error.
+        TSSetError(error, TSError(QStringLiteral("NSCocoaErrorDomain"), 512,
+                                  {{TSLocalizedDescriptionKey, description}, {TSFilePathErrorKey, folder}}));
         return false;
-    }
+    };
+    if (path.isEmpty())
+        return fail(path, QStringLiteral("no folder given"));
     const QString cleaned = QDir::cleanPath(QDir(path).absolutePath());
     QFileInfo info(cleaned);
     if (info.isDir())
         return true;
-    if (info.exists()) {
-        if (error)
-            *error = QStringLiteral("%1 exists and is not a folder").arg(cleaned);
-        return false;
-    }
+    if (info.exists())
+        return fail(cleaned, QStringLiteral("%1 exists and is not a folder").arg(cleaned));
     const QString parent = info.absolutePath();
     if (parent != cleaned && !makeFolder(parent, error, mode))
         return false;
-    if (::mkdir(QFile::encodeName(cleaned).constData(), static_cast<mode_t>(mode & 0755)) != 0 && errno != EEXIST) {
-        if (error)
-            *error = QStringLiteral("cannot create %1: %2").arg(cleaned, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
+    if (::mkdir(QFile::encodeName(cleaned).constData(), static_cast<mode_t>(mode & 0755)) != 0 && errno != EEXIST)
+        return fail(cleaned, QStringLiteral("cannot create %1: %2").arg(cleaned, QString::fromLocal8Bit(std::strerror(errno))));
     return QFileInfo(cleaned).isDir();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "TSError.h"
+
 // Where the program keeps its files, following the XDG base directories.
 // The folders of the original desktop layout map onto them:
 //   ~/Library/Preferences/<id>        -> $XDG_CONFIG_HOME/<id>
@@ -48,7 +50,8 @@ QString abbreviateWithTildeInPath(const QString& path);
 
 // Creates the folder and its parents with the user's own permissions (mode,
 // 0700 or 0755, for the folders it makes; existing ones are left as they are).
-// False, with a message in error, on failure.
-bool makeFolder(const QString& path, QString* error = nullptr, unsigned mode = 0700);
+// False, with error filled (NSCocoaErrorDomain, code 512, the path under
+// TSFilePathErrorKey), on failure.
+bool makeFolder(const QString& path, TSError* error = nullptr, unsigned mode = 0700);
 
 } // namespace TSPaths

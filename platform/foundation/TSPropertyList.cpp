@@ -309,11 +309,13 @@ class Reader {
 public:
     explicit Reader(const QByteArray& data) : m_xml(data) {}
 
-    QVariant read(QString* error)
+    // On failure: invalid, with the message and its line.
+    QVariant read(QString& message, int& line)
     {
         QVariant result;
         if (!readDocument(result)) {
-            setError(error, m_error);
+            message = m_error;
+            line = m_errorLine;
             return {};
         }
         return result;
@@ -322,9 +324,7 @@ public:
 private:
     bool fail(const QString& message)
     {
-        if (m_error.isEmpty())
-            m_error = QStringLiteral("line %1: %2").arg(m_xml.lineNumber()).arg(message);
-        return false;
+        return failAt(int(m_xml.lineNumber()), message);
     }
 
     bool failXml()
@@ -487,8 +487,10 @@ private:
 
     bool failAt(int line, const QString& message)
     {
-        if (m_error.isEmpty())
-            m_error = QStringLiteral("line %1: %2").arg(line).arg(message);
+        if (m_error.isEmpty()) {
+            m_error = message;
+            m_errorLine = line;
+        }
         return false;
     }
 
@@ -645,71 +647,102 @@ private:
 
     QXmlStreamReader m_xml;
     QString m_error;
+    int m_errorLine = 0;
 };
+
+TSError readError(const QString& message, int line, const QString& path = QString())
+{
+    QVariantMap userInfo;
+    const QString where = QStringLiteral("line %1: %2").arg(line).arg(message);
+    userInfo.insert(TSLocalizedDescriptionKey, path.isEmpty() ? where : QStringLiteral("%1, %2").arg(path, where));
+    userInfo.insert(TSLineNumberErrorKey, line);
+    if (!path.isEmpty())
+        userInfo.insert(TSFilePathErrorKey, path);
+    return TSError(TSCocoaErrorDomain, TSPropertyListReadCorruptError, userInfo);
+}
+
+TSError fileError(qint64 code, const QString& description, const QString& path)
+{
+    return TSError(TSCocoaErrorDomain, code, {{TSLocalizedDescriptionKey, description}, {TSFilePathErrorKey, path}});
+}
 
 } // namespace
 
-QVariant TSPropertyList::propertyListWithData(const QByteArray& data, QString* error)
+QVariant TSPropertyList::propertyListWithData(const QByteArray& data, TSError* error)
 {
-    return Reader(data).read(error);
+    QString message;
+    int line = 0;
+    const QVariant value = Reader(data).read(message, line);
+    if (!value.isValid())
+        TSSetError(error, readError(message, line));
+    return value;
 }
 
-QVariant TSPropertyList::propertyListWithContentsOfFile(const QString& path, QString* error)
+QVariant TSPropertyList::propertyListWithContentsOfFile(const QString& path, TSError* error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        const qint64 code = file.exists() ? TSFileReadUnknownError : TSFileReadNoSuchFileError;
+        TSSetError(error, fileError(code, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()), path));
         return {};
     }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        setError(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        TSSetError(error, fileError(TSFileReadUnknownError, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()), path));
         return {};
     }
     QString message;
-    const QVariant value = propertyListWithData(data, &message);
+    int line = 0;
+    const QVariant value = Reader(data).read(message, line);
     if (!value.isValid())
-        setError(error, QStringLiteral("%1, %2").arg(path, message));
+        TSSetError(error, readError(message, line, path));
     return value;
 }
 
-QByteArray TSPropertyList::dataWithPropertyList(const QVariant& value, QString* error)
+QByteArray TSPropertyList::dataWithPropertyList(const QVariant& value, TSError* error)
 {
     QVariant plain;
-    if (!normalize(value, plain, QString(), 1, error))
+    QString message;
+    if (!normalize(value, plain, QString(), 1, &message)) {
+        TSSetError(error, TSError::withDescription(TSCocoaErrorDomain, TSPropertyListWriteInvalidError, message));
         return {};
+    }
     QByteArray out(kHeader);
     writeValue(out, plain, 0);
     out.append(kFooter);
     return out;
 }
 
-bool TSPropertyList::writePropertyListToFile(const QVariant& value, const QString& path, QString* error)
+bool TSPropertyList::writePropertyListToFile(const QVariant& value, const QString& path, TSError* error)
 {
     const QByteArray data = dataWithPropertyList(value, error);
     if (data.isEmpty())
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    auto failed = [&] {
+        TSSetError(error, fileError(TSFileWriteUnknownError, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()), path));
         return false;
-    }
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
     if (file.write(data) != data.size() || !file.flush() || ::fsync(file.handle()) != 0) {
-        setError(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        failed();
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        setError(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-        return false;
-    }
+    if (!file.commit())
+        return failed();
     return true;
 }
 
-bool TSPropertyList::isValidPropertyList(const QVariant& value, QString* error)
+bool TSPropertyList::isValidPropertyList(const QVariant& value, TSError* error)
 {
     QVariant plain;
-    return normalize(value, plain, QString(), 1, error);
+    QString message;
+    if (normalize(value, plain, QString(), 1, &message))
+        return true;
+    TSSetError(error, TSError::withDescription(TSCocoaErrorDomain, TSPropertyListWriteInvalidError, message));
+    return false;
 }
 
 QVariant TSPropertyList::normalized(const QVariant& value)

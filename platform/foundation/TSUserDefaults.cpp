@@ -89,6 +89,13 @@ QString numberString(const QVariant& value)
 TSUserDefaults& TSUserDefaults::standardUserDefaults()
 {
     static TSUserDefaults defaults(TSPaths::preferencesFolder(), TSPaths::applicationIdentifier());
+    // Written again when the application object goes away, while its folders
+    // (and, in tests, their temporary home) still exist.
+    static const bool hooked = [] {
+        qAddPostRoutine([] { TSUserDefaults::standardUserDefaults().synchronize(); });
+        return true;
+    }();
+    (void)hooked;
     return defaults;
 }
 
@@ -123,10 +130,10 @@ void TSUserDefaults::load()
     QFileInfo info(m_filePath);
     if (!info.exists())
         return;
-    QString error;
+    TSError error;
     const QVariant value = TSPropertyList::propertyListWithContentsOfFile(m_filePath, &error);
     if (!value.isValid()) {
-        setAsideUnreadableFile(error);
+        setAsideUnreadableFile(error.localizedDescription());
         return;
     }
     if (value.metaType().id() != QMetaType::QVariantMap) {
@@ -323,11 +330,12 @@ void TSUserDefaults::setObject(const QVariant& value, const QString& key)
         removeObjectForKey(key);
         return;
     }
-    QString problem;
     const QVariant plain = TSPropertyList::normalized(value);
     if (!plain.isValid()) {
+        TSError problem;
         TSPropertyList::isValidPropertyList(value, &problem);
-        qCWarning(lcDefaults).noquote() << QStringLiteral("The user default \"%1\" was not set: %2").arg(key, problem);
+        qCWarning(lcDefaults).noquote()
+            << QStringLiteral("The user default \"%1\" was not set: %2").arg(key, problem.localizedDescription());
         return;
     }
     // Every set is a change for observers, even of an equal value.
@@ -391,22 +399,24 @@ void TSUserDefaults::scheduleWrite()
         QMetaObject::invokeMethod(m_writeTimer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
 }
 
-bool TSUserDefaults::synchronize(QString* error)
+bool TSUserDefaults::synchronize(TSError* error)
 {
     QMutexLocker lock(&m_mutex);
     if (!m_dirty)
         return true;
-    QString message;
+    TSError failure;
     if (m_writeBlocked) {
-        message = QStringLiteral("%1 could not be read nor set aside, so it is not overwritten").arg(m_filePath);
-    } else if (TSPaths::makeFolder(m_folder, &message)
-               && TSPropertyList::writePropertyListToFile(m_persistent, m_filePath, &message)) {
+        failure = TSError(TSCocoaErrorDomain, TSFileWriteUnknownError,
+                          {{TSLocalizedDescriptionKey,
+                            QStringLiteral("%1 could not be read nor set aside, so it is not overwritten").arg(m_filePath)},
+                           {TSFilePathErrorKey, m_filePath}});
+    } else if (TSPaths::makeFolder(m_folder, &failure)
+               && TSPropertyList::writePropertyListToFile(m_persistent, m_filePath, &failure)) {
         m_dirty = false;
         return true;
     }
-    qCWarning(lcDefaults).noquote() << QStringLiteral("The user defaults were not saved: %1").arg(message);
-    if (error)
-        *error = message;
+    qCWarning(lcDefaults).noquote() << QStringLiteral("The user defaults were not saved: %1").arg(failure.localizedDescription());
+    TSSetError(error, failure);
     return false;
 }
 
@@ -414,9 +424,9 @@ void TSUserDefaults::registerDefaults(const QVariantMap& defaults)
 {
     const QVariant plain = TSPropertyList::normalized(defaults);
     if (!plain.isValid()) {
-        QString problem;
+        TSError problem;
         TSPropertyList::isValidPropertyList(defaults, &problem);
-        qCWarning(lcDefaults).noquote() << QStringLiteral("The defaults were not registered: %1").arg(problem);
+        qCWarning(lcDefaults).noquote() << QStringLiteral("The defaults were not registered: %1").arg(problem.localizedDescription());
         return;
     }
     const QVariantMap map = plain.toMap();
@@ -426,14 +436,15 @@ void TSUserDefaults::registerDefaults(const QVariantMap& defaults)
     });
 }
 
-bool TSUserDefaults::registerDefaultsFromFile(const QString& path, QString* error)
+bool TSUserDefaults::registerDefaultsFromFile(const QString& path, TSError* error)
 {
     const QVariant value = TSPropertyList::propertyListWithContentsOfFile(path, error);
     if (!value.isValid())
         return false;
     if (value.metaType().id() != QMetaType::QVariantMap) {
-        if (error)
-            *error = QStringLiteral("%1 holds no dictionary").arg(path);
+        TSSetError(error, TSError(TSCocoaErrorDomain, TSPropertyListReadCorruptError,
+                                  {{TSLocalizedDescriptionKey, QStringLiteral("%1 holds no dictionary").arg(path)},
+                                   {TSFilePathErrorKey, path}}));
         return false;
     }
     registerDefaults(value.toMap());
@@ -461,9 +472,10 @@ void TSUserDefaults::setPersistentDomain(const QVariantMap& domain)
 {
     const QVariant plain = TSPropertyList::normalized(domain);
     if (!plain.isValid()) {
-        QString problem;
+        TSError problem;
         TSPropertyList::isValidPropertyList(domain, &problem);
-        qCWarning(lcDefaults).noquote() << QStringLiteral("The persistent domain was not replaced: %1").arg(problem);
+        qCWarning(lcDefaults).noquote()
+            << QStringLiteral("The persistent domain was not replaced: %1").arg(problem.localizedDescription());
         return;
     }
     const QVariantMap map = plain.toMap();

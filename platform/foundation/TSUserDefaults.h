@@ -81,14 +81,14 @@ public:
 
     // Writes pending changes now. False (and logged) when the file could not
     // be written; the changes stay pending.
-    bool synchronize(QString* error = nullptr);
+    bool synchronize(TSError* error = nullptr);
 
     // The registration domain. registerDefaults adds to it (a key registered
     // again takes the new value); it is never written to disk.
     void registerDefaults(const QVariantMap& defaults);
-    // Registers the dictionary of a property-list file. False, with the
-    // message in error, when the file is missing or holds no dictionary.
-    bool registerDefaultsFromFile(const QString& path, QString* error = nullptr);
+    // Registers the dictionary of a property-list file. False, with error
+    // filled, when the file is missing, unreadable or holds no dictionary.
+    bool registerDefaultsFromFile(const QString& path, TSError* error = nullptr);
     QVariantMap registrationDomain() const;
 
     // The persistent domain of this application alone, by name as the

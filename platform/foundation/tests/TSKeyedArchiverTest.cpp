@@ -102,15 +102,15 @@ TEST_F(TSKeyedArchiverTest, NestedObjectsAndValuesRoundTrip)
     player.stats = makeStats(31, 12.25);
     player.history = {makeStats(1, 0.5), makeStats(2, 1.5)};
 
-    QString error;
+    TSError error;
     const QByteArray data = TSKeyedArchiver::archivedDataWithRootObject(player, &error);
-    ASSERT_FALSE(data.isEmpty()) << error.toStdString();
+    ASSERT_FALSE(data.isEmpty()) << error.localizedDescription().toStdString();
     EXPECT_TRUE(data.contains("<key>$archiver</key>\n\t<string>TSKeyedArchiver</string>"));
     EXPECT_TRUE(data.contains("<key>$class</key>\n\t\t\t<string>TestPlayer</string>"));
     EXPECT_TRUE(data.contains("<key>$$class</key>"));
 
     const auto copy = TSKeyedUnarchiver::unarchivedObjectOfClass<TestPlayer>(data, &error);
-    ASSERT_TRUE(copy) << error.toStdString();
+    ASSERT_TRUE(copy) << error.localizedDescription().toStdString();
     EXPECT_EQ(copy->name, player.name);
     EXPECT_EQ(copy->number, 23);
     EXPECT_FALSE(copy->active);
@@ -149,11 +149,11 @@ TEST_F(TSKeyedArchiverTest, MissingKeysAndWrongTypesGiveTheDefaults)
     EXPECT_FALSE(unarchiver->decodeObjectForKey(QStringLiteral("object")).isValid());
     EXPECT_EQ(unarchiver->decodePointForKey(QStringLiteral("string"), QPointF(1, 1)), QPointF(1, 1));
     EXPECT_FALSE(unarchiver->decodeObjectOfClass<TestStats>(QStringLiteral("absent")));
-    EXPECT_TRUE(unarchiver->error().isEmpty());
+    EXPECT_TRUE(unarchiver->error().isNull());
 
     // An object of another class than the one asked for.
     EXPECT_FALSE(unarchiver->decodeObjectOfClass<TestPlayer>(QStringLiteral("object")));
-    EXPECT_FALSE(unarchiver->error().isEmpty());
+    EXPECT_FALSE(unarchiver->error().isNull());
     EXPECT_EQ(unarchiver->allKeys(),
               (QStringList{QStringLiteral("integer"), QStringLiteral("object"), QStringLiteral("real"), QStringLiteral("string")}));
 }
@@ -165,15 +165,15 @@ TEST_F(TSKeyedArchiverTest, ArchivesNeverBuildUnregisteredClasses)
         {QStringLiteral("$version"), 1},
         {QStringLiteral("$top"), QVariantMap{{QStringLiteral("root"), QVariantMap{{QStringLiteral("$class"), QStringLiteral("QProcess")}}}}},
     });
-    QString error;
+    TSError error;
     EXPECT_FALSE(TSKeyedUnarchiver::unarchivedObjectFromData(forged, &error));
-    EXPECT_TRUE(error.contains(QLatin1String("QProcess"))) << error.toStdString();
+    EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("QProcess"))) << error.localizedDescription().toStdString();
 
     // An object that refuses its values decodes as null.
     TSKeyedArchiver archiver;
     archiver.encodeObject(makeStats(-5, 0).get(), QStringLiteral("root"));
     EXPECT_FALSE(TSKeyedUnarchiver::unarchivedObjectFromData(archiver.encodedData(), &error));
-    EXPECT_TRUE(error.contains(QLatin1String("refused"))) << error.toStdString();
+    EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("refused"))) << error.localizedDescription().toStdString();
 
     const struct {
         const char* name;
@@ -188,9 +188,9 @@ TEST_F(TSKeyedArchiverTest, ArchivesNeverBuildUnregisteredClasses)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        error.clear();
+        error = TSError();
         EXPECT_FALSE(TSKeyedUnarchiver::unarchiverForReadingFromData(row.data, &error));
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(error.isNull());
         EXPECT_FALSE(TSKeyedUnarchiver::unarchivedColorFromData(row.data));
     }
 }
@@ -199,14 +199,14 @@ TEST_F(TSKeyedArchiverTest, EncodingErrorsAreReportedNotWritten)
 {
     TestPlayer player;
     player.encodeSelf = true;
-    QString error;
+    TSError error;
     EXPECT_TRUE(TSKeyedArchiver::archivedDataWithRootObject(player, &error).isEmpty());
-    EXPECT_TRUE(error.contains(QLatin1String("contains itself"))) << error.toStdString();
+    EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("contains itself"))) << error.localizedDescription().toStdString();
 
     TSKeyedArchiver archiver;
     archiver.encodeObject(QVariant::fromValue(QSizeF(1, 2)), QStringLiteral("size"));
     EXPECT_TRUE(archiver.encodedData(&error).isEmpty());
-    EXPECT_TRUE(error.contains(QLatin1String("\"size\""))) << error.toStdString();
+    EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("\"size\""))) << error.localizedDescription().toStdString();
 }
 
 TEST_F(TSKeyedArchiverTest, ColoursGeometryAndUnkeyedValues)

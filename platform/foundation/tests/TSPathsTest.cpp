@@ -58,8 +58,8 @@ TEST(TSPaths, FoldersAreMadeOnlyWhenAskedAndOnlyForTheUser)
     const QString folder = TSPaths::preferencesFolder();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("config"))));
 
-    QString error;
-    ASSERT_TRUE(TSPaths::makeFolder(folder, &error)) << error.toStdString();
+    TSError error;
+    ASSERT_TRUE(TSPaths::makeFolder(folder, &error)) << error.localizedDescription().toStdString();
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(QFileInfo(folder).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::WriteGroup),
               QFileDevice::Permissions());
@@ -67,7 +67,7 @@ TEST(TSPaths, FoldersAreMadeOnlyWhenAskedAndOnlyForTheUser)
 
     TSTestSupport::writeFile(dir.filePath(QStringLiteral("file")), "x");
     EXPECT_FALSE(TSPaths::makeFolder(dir.filePath(QStringLiteral("file/below")), &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.isNull());
     EXPECT_FALSE(TSPaths::makeFolder(QString(), &error));
     qputenv("XDG_CONFIG_HOME", saved);
 }

@@ -31,15 +31,15 @@ TEST(TSPropertyList, HandWrittenListWithEveryTypeRoundTripsByteIdentically)
     const QByteArray original = TSTestSupport::readFile(fixturePath("AllTypes.plist"));
     ASSERT_FALSE(original.isEmpty());
 
-    QString error;
+    TSError error;
     const QVariant value = TSPropertyList::propertyListWithData(original, &error);
-    ASSERT_TRUE(value.isValid()) << error.toStdString();
-    EXPECT_EQ(TSPropertyList::dataWithPropertyList(value, &error), original) << error.toStdString();
+    ASSERT_TRUE(value.isValid()) << error.localizedDescription().toStdString();
+    EXPECT_EQ(TSPropertyList::dataWithPropertyList(value, &error), original) << error.localizedDescription().toStdString();
 
     // Through a file as well.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("copy.plist"));
-    ASSERT_TRUE(TSPropertyList::writePropertyListToFile(value, path, &error)) << error.toStdString();
+    ASSERT_TRUE(TSPropertyList::writePropertyListToFile(value, path, &error)) << error.localizedDescription().toStdString();
     EXPECT_EQ(TSTestSupport::readFile(path), original);
     const QVariant reread = TSPropertyList::propertyListWithContentsOfFile(path, &error);
     EXPECT_EQ(TSPropertyList::dataWithPropertyList(reread), original);
@@ -47,9 +47,9 @@ TEST(TSPropertyList, HandWrittenListWithEveryTypeRoundTripsByteIdentically)
 
 TEST(TSPropertyList, ValuesReadInTheirDocumentedTypes)
 {
-    QString error;
+    TSError error;
     const QVariantMap root = TSPropertyList::propertyListWithContentsOfFile(fixturePath("AllTypes.plist"), &error).toMap();
-    ASSERT_FALSE(root.isEmpty()) << error.toStdString();
+    ASSERT_FALSE(root.isEmpty()) << error.localizedDescription().toStdString();
 
     EXPECT_EQ(root.value(QStringLiteral("Escaped & <marked>")).toString(), QStringLiteral("Fish & Chips <b> \"quoted\" 'single'"));
     EXPECT_EQ(root.value(QStringLiteral("multi line")).toString(), QStringLiteral("first line\n\tsecond line with tab"));
@@ -100,9 +100,9 @@ TEST(TSPropertyList, QtValuesAreWrittenInTheirPropertyListForm)
     value.insert(QStringLiteral("local time"), QDateTime(QDate(2024, 3, 9), QTime(12, 0, 0, 750), QTimeZone(3600)));
     value.insert(QStringLiteral("return"), QStringLiteral("a\r\nb"));
 
-    QString error;
+    TSError error;
     const QByteArray data = TSPropertyList::dataWithPropertyList(value, &error);
-    ASSERT_FALSE(data.isEmpty()) << error.toStdString();
+    ASSERT_FALSE(data.isEmpty()) << error.localizedDescription().toStdString();
     EXPECT_TRUE(data.contains("\t<key>hash</key>\n\t<dict>\n\t\t<key>a</key>\n\t\t<array>\n\t\t\t<string>x</string>"));
     EXPECT_TRUE(data.contains("<integer>7</integer>"));
     EXPECT_TRUE(data.contains("<real>0.25</real>"));
@@ -183,12 +183,15 @@ TEST(TSPropertyList, MalformedListsGiveAnErrorNamingTheLine)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        QString error;
+        TSError error;
         const QVariant value = TSPropertyList::propertyListWithData(row.input, &error);
         EXPECT_FALSE(value.isValid());
-        EXPECT_TRUE(error.startsWith(QStringLiteral("line "))) << error.toStdString();
+        EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("line "))) << error.localizedDescription().toStdString();
+        EXPECT_EQ(error.domain(), TSCocoaErrorDomain);
+        EXPECT_EQ(error.code(), TSPropertyListReadCorruptError);
         if (row.line > 0) {
-            EXPECT_TRUE(error.startsWith(QStringLiteral("line %1:").arg(row.line))) << error.toStdString();
+            EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("line %1:").arg(row.line))) << error.localizedDescription().toStdString();
+            EXPECT_EQ(error.userInfo().value(TSLineNumberErrorKey).toInt(), row.line);
         }
     }
 }
@@ -215,8 +218,8 @@ TEST(TSPropertyList, LenientFormsThatThePlatformAlsoReads)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        QString error;
-        EXPECT_EQ(TSPropertyList::propertyListWithData(row.input, &error), row.expected) << error.toStdString();
+        TSError error;
+        EXPECT_EQ(TSPropertyList::propertyListWithData(row.input, &error), row.expected) << error.localizedDescription().toStdString();
     }
 }
 
@@ -241,18 +244,28 @@ TEST(TSPropertyList, ValuesWithoutAPropertyListFormAreRefusedAndNothingIsWritten
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        QString error;
+        TSError error;
         EXPECT_TRUE(TSPropertyList::dataWithPropertyList(row.value, &error).isEmpty());
-        EXPECT_TRUE(error.contains(QLatin1String(row.mentions))) << error.toStdString();
+        EXPECT_EQ(error.code(), TSPropertyListWriteInvalidError);
+        EXPECT_TRUE(error.localizedDescription().contains(QLatin1String(row.mentions))) << error.localizedDescription().toStdString();
         EXPECT_FALSE(TSPropertyList::isValidPropertyList(row.value));
         EXPECT_FALSE(TSPropertyList::writePropertyListToFile(row.value, path));
         EXPECT_EQ(TSTestSupport::readFile(path), before);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("settings.plist")});
 
-    QString error;
+    TSError error;
     EXPECT_FALSE(TSPropertyList::writePropertyListToFile(true, dir.filePath(QStringLiteral("missing/folder.plist")), &error));
-    EXPECT_TRUE(error.contains(QLatin1String("missing/folder.plist"))) << error.toStdString();
+    EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("missing/folder.plist"))) << error.localizedDescription().toStdString();
+    EXPECT_EQ(error.code(), TSFileWriteUnknownError);
     EXPECT_FALSE(TSPropertyList::propertyListWithContentsOfFile(dir.filePath(QStringLiteral("absent.plist")), &error).isValid());
-    EXPECT_TRUE(error.contains(QLatin1String("absent.plist"))) << error.toStdString();
+    EXPECT_EQ(error.code(), TSFileReadNoSuchFileError);
+    EXPECT_EQ(error.userInfo().value(TSFilePathErrorKey).toString(), dir.filePath(QStringLiteral("absent.plist")));
+
+    // A broken file names itself and the line.
+    const QString broken = dir.filePath(QStringLiteral("broken.plist"));
+    TSTestSupport::writeFile(broken, plist("<array>\n<integer>x</integer>\n</array>"));
+    EXPECT_FALSE(TSPropertyList::propertyListWithContentsOfFile(broken, &error).isValid());
+    EXPECT_EQ(error.code(), TSPropertyListReadCorruptError);
+    EXPECT_EQ(error.localizedDescription(), broken + QStringLiteral(", line 4: \"x\" is not an integer"));
 }

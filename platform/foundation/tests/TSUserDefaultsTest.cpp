@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "TSBundle.h"
 #include "TSPropertyList.h"
 #include "TSTestSupport.h"
 #include "TSUserDefaults.h"
@@ -317,9 +318,9 @@ TEST_F(TSUserDefaultsTest, AFileThatCannotBeSetAsideIsNotOverwritten)
     {
         TSUserDefaults defaults(folder(), identifier);
         defaults.setObject(QStringLiteral("x"), QStringLiteral("value"));
-        QString error;
+        TSError error;
         EXPECT_FALSE(defaults.synchronize(&error));
-        EXPECT_TRUE(error.contains(QLatin1String("not overwritten"))) << error.toStdString();
+        EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("not overwritten"))) << error.localizedDescription().toStdString();
     }
     EXPECT_EQ(TSTestSupport::readFile(path), garbage);
 }
@@ -327,9 +328,10 @@ TEST_F(TSUserDefaultsTest, AFileThatCannotBeSetAsideIsNotOverwritten)
 TEST_F(TSUserDefaultsTest, RegistersTheShippedDefaultsFile)
 {
     TSUserDefaults defaults(folder());
-    const QString shipped = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../../resources/standard_defaults.plist");
-    QString error;
-    EXPECT_TRUE(defaults.registerDefaultsFromFile(shipped, &error)) << error.toStdString();
+    const QString shipped = TSBundle::mainBundle().pathForResource(QStringLiteral("standard_defaults"), QStringLiteral("plist"));
+    ASSERT_FALSE(shipped.isEmpty());
+    TSError error;
+    EXPECT_TRUE(defaults.registerDefaultsFromFile(shipped, &error)) << error.localizedDescription().toStdString();
 
     const QString path = m_dir.filePath(QStringLiteral("defaults.plist"));
     TSTestSupport::writeFile(path, TSPropertyList::dataWithPropertyList(QVariantMap{{QStringLiteral("HornDelay"), 2.5}}));
@@ -338,7 +340,7 @@ TEST_F(TSUserDefaultsTest, RegistersTheShippedDefaultsFile)
 
     TSTestSupport::writeFile(path, TSPropertyList::dataWithPropertyList(QStringLiteral("no dict")));
     EXPECT_FALSE(defaults.registerDefaultsFromFile(path, &error));
-    EXPECT_TRUE(error.contains(QLatin1String("no dictionary")));
+    EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("no dictionary")));
     EXPECT_FALSE(defaults.registerDefaultsFromFile(m_dir.filePath(QStringLiteral("absent.plist")), &error));
     EXPECT_EQ(defaults.doubleForKey(QStringLiteral("HornDelay")), 2.5);
 }

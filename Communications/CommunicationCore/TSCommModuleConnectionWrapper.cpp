@@ -1,0 +1,161 @@
+#include "TSCommModuleConnectionWrapper.h"
+
+TSCommModuleConnectionWrapper::TSCommModuleConnectionWrapper(std::shared_ptr<TSProtocolParser> parser)
+    : m_parser(std::move(parser))
+{
+    observeCommunicator();
+}
+
+TSCommModuleConnectionWrapper::~TSCommModuleConnectionWrapper()
+{
+    for (const auto& c : m_observations)
+        QObject::disconnect(c);
+    if (auto communicator = m_parser->hardwareCommunicator())
+        communicator->deactivate();
+}
+
+void TSCommModuleConnectionWrapper::observeCommunicator()
+{
+    for (const auto& c : m_observations)
+        QObject::disconnect(c);
+    m_observations.clear();
+    auto communicator = m_parser->hardwareCommunicator();
+    if (!communicator)
+        return;
+    m_observations << connect(communicator.get(), &TSHardwareCommunicator::isActiveChanged, this,
+                              &TSCommModuleConnectionWrapper::isConnectedChanged);
+    m_observations << connect(communicator.get(), &TSHardwareCommunicator::activeStateLabelChanged, this,
+                              &TSCommModuleConnectionWrapper::connectButtonLabelChanged);
+    m_observations << connect(communicator.get(), &TSHardwareCommunicator::displayNameChanged, this,
+                              &TSCommModuleConnectionWrapper::deviceHardwareChanged);
+}
+
+QString TSCommModuleConnectionWrapper::deviceHardware() const
+{
+    auto communicator = m_parser->hardwareCommunicator();
+    return communicator ? communicator->displayName() : QString();
+}
+
+bool TSCommModuleConnectionWrapper::isConnected() const
+{
+    auto communicator = m_parser->hardwareCommunicator();
+    return communicator && communicator->isActive();
+}
+
+QString TSCommModuleConnectionWrapper::connectButtonLabel() const
+{
+    auto communicator = m_parser->hardwareCommunicator();
+    return communicator ? communicator->activeStateLabel() : QString();
+}
+
+void TSCommModuleConnectionWrapper::connectAction()
+{
+    emit isConfiguredChanged();
+    emit isConnectedChanged();
+    if (isConfigured() && !isConnected())
+        m_parser->hardwareCommunicator()->activate();
+}
+
+void TSCommModuleConnectionWrapper::disconnectAction()
+{
+    emit isConfiguredChanged();
+    emit isConnectedChanged();
+    if (isConnected())
+        m_parser->hardwareCommunicator()->deactivate();
+}
+
+QList<TSHardwareCommunicatorClass> TSCommModuleConnectionWrapper::hardwareChoices() const
+{
+    QList<TSHardwareCommunicatorClass> choices;
+    for (const QString& name : m_parser->parserClass().supportedHardwareCommunicators)
+        if (const TSHardwareCommunicatorClass* cls = TSHardwareCommunicatorClass::find(name))
+            choices.append(*cls);
+    return choices;
+}
+
+QList<std::pair<QString, quint64>> TSCommModuleConnectionWrapper::behaviorChoices() const
+{
+    QList<std::pair<QString, quint64>> choices;
+    const quint64 mask = m_parser->parserClass().protocolBehaviorMask;
+    if (mask & TSProtocolBehaviorDevice)
+        choices.append({QStringLiteral("Device"), TSProtocolBehaviorDevice});
+    if (mask & TSProtocolBehaviorController)
+        choices.append({QStringLiteral("Controller"), TSProtocolBehaviorController});
+    return choices;
+}
+
+std::optional<QString> TSCommModuleConnectionWrapper::preselectedHardware() const
+{
+    if (auto communicator = m_parser->hardwareCommunicator())
+        return communicator->className();
+    const auto choices = hardwareChoices();
+    if (choices.size() == 1)
+        return choices.first().className;
+    return std::nullopt;
+}
+
+std::optional<quint64> TSCommModuleConnectionWrapper::preselectedBehavior() const
+{
+    const auto choices = behaviorChoices();
+    if (m_parser->behavior() == 0)
+        return choices.size() == 1 ? std::optional<quint64>(choices.first().second) : std::nullopt;
+    for (const auto& [title, tag] : choices)
+        if (tag == m_parser->behavior())
+            return tag;
+    return std::nullopt;
+}
+
+void TSCommModuleConnectionWrapper::loadConfigViewForHardware(const TSHardwareCommunicatorClass& hardware, quint64 behavior)
+{
+    auto current = m_parser->hardwareCommunicator();
+    if (current && current->className() == hardware.className && m_parser->behavior() == behavior)
+        return;
+    if (!hardware.create)
+        return;
+    m_parser->setBehavior(behavior);
+    // The replaced communicator's port is closed, not left open behind the device.
+    if (current)
+        current->deactivate();
+    auto communicator = hardware.create();
+    m_parser->setHardwareCommunicator(communicator);
+    communicator->setParser(m_parser);
+    observeCommunicator();
+    emit isConfiguredChanged();
+    emit isConnectedChanged();
+    emit deviceHardwareChanged();
+}
+
+void TSCommModuleConnectionWrapper::configureAction()
+{
+    const auto hardware = preselectedHardware();
+    const auto behavior = preselectedBehavior();
+    if (!hardware || !behavior)
+        return;
+    if (const TSHardwareCommunicatorClass* cls = TSHardwareCommunicatorClass::find(*hardware))
+        loadConfigViewForHardware(*cls, *behavior);
+}
+
+QVariantMap TSCommModuleConnectionWrapper::updateValuesForDictionary(const QVariantMap& command,
+                                                                   const QStringList& shownValues)
+{
+    QVariantMap updated = command;
+    if (!command.contains(TSProtocolCommandKeyParams))
+        return updated;
+    QVariantList params = command.value(TSProtocolCommandKeyParams).toList();
+    for (qsizetype i = 0; i < params.size() && i < shownValues.size(); ++i) {
+        QVariantMap param = params[i].toMap();
+        param.insert(TSProtocolCommandKeyParamValue, shownValues[i]);
+        params[i] = param;
+    }
+    updated.insert(TSProtocolCommandKeyParams, params);
+    return updated;
+}
+
+void TSCommModuleConnectionWrapper::saveAction()
+{
+    emit isConfiguredChanged();
+    emit isConnectedChanged();
+    if (auto communicator = m_parser->hardwareCommunicator())
+        communicator->updateFromConfig();
+    emit saveRequested(this);
+}

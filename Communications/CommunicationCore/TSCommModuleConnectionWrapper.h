@@ -1,0 +1,78 @@
+#pragma once
+
+#include "TSHardwareCommunicator.h"
+#include "TSProtocolParser.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+// One configured device of the device list: its parser (and through it the
+// communicator), label, identifier and whether it reconnects after loading.
+// Used on the main thread.
+class TSCommModuleConnectionWrapper : public QObject {
+    Q_OBJECT
+public:
+    explicit TSCommModuleConnectionWrapper(std::shared_ptr<TSProtocolParser> parser);
+    ~TSCommModuleConnectionWrapper() override;
+
+    QString deviceLabel() const { return m_deviceLabel; }
+    void setDeviceLabel(const QString& label) { m_deviceLabel = label; }
+    QString deviceID() const { return m_deviceID; }
+    void setDeviceID(const QString& identifier) { m_deviceID = identifier; }
+    bool reconnect() const { return m_reconnect; }
+    void setReconnect(bool reconnect) { m_reconnect = reconnect; }
+    std::shared_ptr<TSProtocolParser> parser() const { return m_parser; }
+
+    // Read-only values for display.
+    QString deviceIcon() const { return m_parser->parserClass().supportedProtocolIcon; }
+    QString deviceProtocol() const { return m_parser->parserClass().supportedProtocol; }
+    QString deviceDescription() const { return m_parser->parserClass().supportedProtocolDescription; }
+    QString deviceHardware() const;
+    bool isConnected() const;
+    bool isConfigured() const { return bool(m_parser->hardwareCommunicator()); }
+    QString connectButtonLabel() const;
+
+    void connectAction();
+    void disconnectAction();
+
+    // The configuration choices: communicator classes the parser supports, in
+    // order, and the behaviours of its mask ("Device" 4, then "Controller" 1).
+    QList<TSHardwareCommunicatorClass> hardwareChoices() const;
+    QList<std::pair<QString, quint64>> behaviorChoices() const;
+    // The choice preselected when the sheet opens: the communicator's class,
+    // or the only one; the parser's behaviour, or the only one.
+    std::optional<QString> preselectedHardware() const;
+    std::optional<quint64> preselectedBehavior() const;
+    // Makes the parser use a communicator of that class with that behaviour;
+    // keeps the communicator when both are unchanged. A replaced communicator
+    // is disconnected first.
+    void loadConfigViewForHardware(const TSHardwareCommunicatorClass& hardware, quint64 behavior);
+    // Opens the configuration: applies the preselected choices.
+    void configureAction();
+    // Takes over the edited settings and asks for the device list to be written.
+    void saveAction();
+
+    // A copy of a protocol command whose parameters hold the values the
+    // parameter editor shows, one per parameter in order; the command given
+    // is not changed, and one without parameters comes back equal.
+    static QVariantMap updateValuesForDictionary(const QVariantMap& command, const QStringList& shownValues);
+
+signals:
+    void isConnectedChanged();
+    void isConfiguredChanged();
+    void connectButtonLabelChanged();
+    void deviceHardwareChanged();
+    void saveRequested(TSCommModuleConnectionWrapper* wrapper);
+
+private:
+    void observeCommunicator();
+
+    std::shared_ptr<TSProtocolParser> m_parser;
+    QString m_deviceLabel;
+    QString m_deviceID;
+    bool m_reconnect = false;
+    QList<QMetaObject::Connection> m_observations;
+};

@@ -1,0 +1,100 @@
+#include "TSCommXML.h"
+
+#include "TSCommLog.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace TSCommXML {
+
+QString attribute(const TSXMLElement& element, const QString& name)
+{
+    const TSXMLNode node = element.attributeForName(name);
+    if (node.isNull())
+        return QString();
+    const QString value = node.stringValue();
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+qint64 integerValue(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    qint64 value = 0;
+    for (; i < text.size() && text[i].isDigit(); ++i) {
+        const int digit = text[i].digitValue();
+        if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
+            return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+bool boolValue(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        ++i;
+    while (i < text.size() && text[i] == QLatin1Char('0'))
+        ++i;
+    if (i >= text.size())
+        return false;
+    const QChar c = text[i].toUpper();
+    return c == QLatin1Char('Y') || c == QLatin1Char('T') || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
+}
+
+QList<TSXMLElement> childElements(const TSXMLElement& element)
+{
+    return element.childElements();
+}
+
+bool writeDocument(const TSXMLElement& root, const QString& path, QString* error)
+{
+    TSXMLDocument document(root);
+    document.setVersion(QStringLiteral("1.0"));
+    document.setCharacterEncoding(QStringLiteral("utf-8"));
+    document.setStandalone(true);
+    TSXMLError xmlError;
+    if (!document.writeToFile(path, TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement, &xmlError)) {
+        if (error)
+            *error = xmlError.description();
+        return false;
+    }
+    return true;
+}
+
+TSXMLDocument readDocumentSettingAsideUnreadable(const QString& path, QString* error, bool* blocked)
+{
+    if (blocked)
+        *blocked = false;
+    TSXMLError xmlError;
+    TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(path, TSXMLNodeOptionsNone, &xmlError);
+    if (!document.isNull() && !document.rootElement().isNull())
+        return document;
+    if (error)
+        *error = xmlError.description();
+    // Keep the operator's file: move it aside before anything is written in its place.
+    QString aside = path + QStringLiteral(".unreadable");
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + QStringLiteral(".unreadable.%1").arg(n);
+    if (QFile::rename(path, aside))
+        qCWarning(lcCommManager, "%s could not be read (%s); set aside as %s", qPrintable(path),
+                  qPrintable(xmlError.description()), qPrintable(aside));
+    else {
+        qCWarning(lcCommManager, "%s could not be read (%s) nor set aside", qPrintable(path),
+                  qPrintable(xmlError.description()));
+        if (blocked)
+            *blocked = true;
+    }
+    return TSXMLDocument();
+}
+
+} // namespace TSCommXML

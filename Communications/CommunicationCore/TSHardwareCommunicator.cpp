@@ -1,0 +1,129 @@
+#include "TSHardwareCommunicator.h"
+
+#include "TSApplicationCommands.h"
+#include "TSCommLog.h"
+#include "TSNetworkHardwareCommunicator.h"
+#include "TSSerialHardwareCommunicator.h"
+
+#include <QMutex>
+
+namespace {
+QMutex g_registryLock;
+QList<TSHardwareCommunicatorClass>& registry()
+{
+    static QList<TSHardwareCommunicatorClass> classes;
+    return classes;
+}
+} // namespace
+
+void TSHardwareCommunicatorClass::registerSubclass(const TSHardwareCommunicatorClass& cls)
+{
+    QMutexLocker lock(&g_registryLock);
+    for (const auto& existing : registry())
+        if (existing.className == cls.className)
+            return;
+    registry().append(cls);
+}
+
+QList<TSHardwareCommunicatorClass> TSHardwareCommunicatorClass::subclasses()
+{
+    QMutexLocker lock(&g_registryLock);
+    return registry();
+}
+
+const TSHardwareCommunicatorClass* TSHardwareCommunicatorClass::find(const QString& className)
+{
+    QMutexLocker lock(&g_registryLock);
+    for (const auto& cls : registry())
+        if (cls.className == className)
+            return &cls;
+    return nullptr;
+}
+
+TSHardwareCommunicator::TSHardwareCommunicator() = default;
+TSHardwareCommunicator::~TSHardwareCommunicator() = default;
+
+TSHardwareCommunicatorClass TSHardwareCommunicator::baseClass()
+{
+    TSHardwareCommunicatorClass cls;
+    cls.className = QStringLiteral("TSHardwareCommunicator");
+    cls.availableInterfaces = &TSHardwareCommunicator::availableInterfaces;
+    cls.create = [] { return std::make_shared<TSHardwareCommunicator>(); };
+    cls.createWithXML = [](const TSXMLElement&) -> std::shared_ptr<TSHardwareCommunicator> {
+        qCWarning(lcCommController, "%s failed to implement initWithXML:", "TSHardwareCommunicator");
+        return nullptr;
+    };
+    return cls;
+}
+
+QList<TSHardwareInterfaceDescription> TSHardwareCommunicator::availableInterfaces()
+{
+    return TSSerialHardwareCommunicator::availableInterfaces() + TSNetworkHardwareCommunicator::availableInterfaces();
+}
+
+QList<TSHardwareInterfaceDescription> TSHardwareCommunicator::availableInterfacesForType(quint32 type)
+{
+    QList<TSHardwareInterfaceDescription> result;
+    for (const auto& entry : availableInterfaces())
+        if (entry.value(TSHardwareInterfaceType).toUInt() == type)
+            result.append(entry);
+    return result;
+}
+
+QString TSHardwareCommunicator::activeStateLabel() const
+{
+    return isActive() ? QStringLiteral("Connected") : QStringLiteral("Not Connected");
+}
+
+void TSHardwareCommunicator::activate()
+{
+    setActive(true);
+}
+
+void TSHardwareCommunicator::deactivate()
+{
+    setActive(false);
+}
+
+void TSHardwareCommunicator::setActive(bool active)
+{
+    if (m_active.exchange(active) == active)
+        return;
+    emit isActiveChanged(active);
+    emit activeStateLabelChanged();
+}
+
+TSXMLElement TSHardwareCommunicator::serializedConnectionProperties() const
+{
+    qCWarning(lcCommController, "%s failed to implement serializedConnectionProperties", qPrintable(className()));
+    return TSXMLElement();
+}
+
+QString TSHardwareCommunicator::displayName() const
+{
+    std::lock_guard lock(m_lock);
+    return m_displayName;
+}
+
+void TSHardwareCommunicator::setDisplayName(const QString& name)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (m_displayName == name)
+            return;
+        m_displayName = name;
+    }
+    emit displayNameChanged(name);
+}
+
+std::shared_ptr<TSProtocolParser> TSHardwareCommunicator::parser() const
+{
+    std::lock_guard lock(m_lock);
+    return m_parser.lock();
+}
+
+void TSHardwareCommunicator::setParser(const std::shared_ptr<TSProtocolParser>& parser)
+{
+    std::lock_guard lock(m_lock);
+    m_parser = parser;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include "TSXMLElement.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class TSProtocolParser;
+class TSHardwareCommunicator;
+
+using TSHardwareInterfaceDescription = QVariantMap;
+
+// The class-level answers of one communicator kind, and how to make one.
+struct TSHardwareCommunicatorClass {
+    QString className;
+    quint32 communicatorType = 0;
+    QString hardwareTypeName = QStringLiteral("Other");
+    QString setupViewNibName;
+    std::function<QList<TSHardwareInterfaceDescription>()> availableInterfaces;
+    std::function<std::shared_ptr<TSHardwareCommunicator>()> create;
+    // A communicator from its stored element (initWithXML).
+    std::function<std::shared_ptr<TSHardwareCommunicator>(const TSXMLElement&)> createWithXML;
+
+    // The registry of communicator classes: ordered, without duplicates.
+    static void registerSubclass(const TSHardwareCommunicatorClass& cls);
+    static QList<TSHardwareCommunicatorClass> subclasses();
+    static const TSHardwareCommunicatorClass* find(const QString& className);
+};
+
+// Moves bytes between a device and its protocol parser. Subclasses open and
+// close their port in activate()/deactivate() and let the base flip the flag.
+class TSHardwareCommunicator : public QObject {
+    Q_OBJECT
+public:
+    TSHardwareCommunicator();
+    ~TSHardwareCommunicator() override;
+
+    // Class-level answers of the base.
+    static TSHardwareCommunicatorClass baseClass();
+    // Serial ports followed by network interfaces.
+    static QList<TSHardwareInterfaceDescription> availableInterfaces();
+    static QList<TSHardwareInterfaceDescription> availableInterfacesForType(quint32 type);
+
+    virtual QString className() const { return QStringLiteral("TSHardwareCommunicator"); }
+    virtual quint32 communicatorType() const { return 0; }
+    virtual QString hardwareTypeName() const { return QStringLiteral("Other"); }
+
+    bool isActive() const { return m_active.load(); }
+    virtual QString activeStateLabel() const;
+
+    virtual void activate();
+    virtual void deactivate();
+    virtual void updateFromConfig() {}
+
+    // The stored element of the connection settings; none from the base.
+    virtual TSXMLElement serializedConnectionProperties() const;
+
+    QString displayName() const;
+    void setDisplayName(const QString& name);
+
+    // The parser this communicator serves (non-owning).
+    std::shared_ptr<TSProtocolParser> parser() const;
+    void setParser(const std::shared_ptr<TSProtocolParser>& parser);
+
+signals:
+    void isActiveChanged(bool active);
+    void activeStateLabelChanged();
+    void displayNameChanged(const QString& name);
+
+protected:
+    // The base's activate/deactivate: sets the flag and announces it.
+    void setActive(bool active);
+    // Tells observers of "activeStateLabel" to refresh.
+    void announceActiveStateLabel() { emit activeStateLabelChanged(); }
+
+private:
+    std::atomic<bool> m_active{false};
+    mutable std::mutex m_lock;
+    QString m_displayName;
+    std::weak_ptr<TSProtocolParser> m_parser;
+};

@@ -1,0 +1,341 @@
+#include "TSUDPNetworkHardwareCommunicator.h"
+
+#include "TSCommLog.h"
+#include "TSCommXML.h"
+#include "TSProtocolParser.h"
+
+#include <QHostInfo>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QUdpSocket>
+
+namespace {
+QHostAddress interfaceAddress(const QString& name)
+{
+    const QNetworkInterface iface = QNetworkInterface::interfaceFromName(name);
+    for (const QNetworkAddressEntry& entry : iface.addressEntries())
+        if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+            return entry.ip();
+    return {};
+}
+
+QHostAddress resolve(const QString& host)
+{
+    QHostAddress address(host);
+    if (!address.isNull())
+        return address;
+    const QHostInfo info = QHostInfo::fromName(host);
+    return info.addresses().isEmpty() ? QHostAddress() : info.addresses().first();
+}
+} // namespace
+
+TSUDPNetworkHardwareCommunicator::TSUDPNetworkHardwareCommunicator()
+{
+    startDelegateQueue(QStringLiteral("com.tessmoor.CommunicationsModule.TSNetworkUDPClientHardwareCommunicator.delegateQueue"));
+}
+
+TSUDPNetworkHardwareCommunicator::~TSUDPNetworkHardwareCommunicator()
+{
+    syncOnDelegateQueue([this] { delete std::exchange(m_socket, nullptr); });
+    stopDelegateQueue();
+}
+
+TSHardwareCommunicatorClass TSUDPNetworkHardwareCommunicator::communicatorClass()
+{
+    TSHardwareCommunicatorClass cls;
+    cls.className = QStringLiteral("TSUDPNetworkHardwareCommunicator");
+    cls.communicatorType = 2;
+    cls.hardwareTypeName = QStringLiteral("Network (UDP)");
+    cls.setupViewNibName = QStringLiteral("TSNetworkConfigurationUDP");
+    cls.availableInterfaces = &TSNetworkHardwareCommunicator::availableInterfaces;
+    cls.create = [] { return std::make_shared<TSUDPNetworkHardwareCommunicator>(); };
+    cls.createWithXML = [](const TSXMLElement& e) -> std::shared_ptr<TSHardwareCommunicator> { return initWithXML(e); };
+    return cls;
+}
+
+std::shared_ptr<TSUDPNetworkHardwareCommunicator> TSUDPNetworkHardwareCommunicator::initWithXML(const TSXMLElement& element)
+{
+    auto udp = std::make_shared<TSUDPNetworkHardwareCommunicator>();
+    udp->readXML(element);
+    if (element.name() == udp->className()) {
+        const QString mode = TSCommXML::attribute(element, QStringLiteral("mode"));
+        if (!mode.isNull())
+            udp->setSocketMode(TSCommXML::integerValue(mode));
+        udp->updateDisplayName();
+    }
+    return udp;
+}
+
+TSXMLElement TSUDPNetworkHardwareCommunicator::serializedConnectionProperties() const
+{
+    TSXMLElement element = TSNetworkHardwareCommunicator::serializedConnectionProperties();
+    if (socketMode() == 2)
+        element.removeAttributeForName(QStringLiteral("address"));
+    element.setAttribute(QStringLiteral("mode"), QString::number(socketMode()));
+    return element;
+}
+
+TSUDPNetworkProtocolParser* TSUDPNetworkHardwareCommunicator::udpParser() const
+{
+    return dynamic_cast<TSUDPNetworkProtocolParser*>(parser().get());
+}
+
+void TSUDPNetworkHardwareCommunicator::ensureSocket()
+{
+    if (m_socket)
+        return;
+    m_socket = new QUdpSocket;
+    m_connectedToPeer = false;
+    QObject::connect(m_socket, &QUdpSocket::connected, m_socket, [this] {
+        m_connectedToPeer = true;
+        setActive(true);
+        announceActiveStateLabel();
+        if (auto* p = udpParser())
+            p->udpDidConnectForNetworkHardware(this);
+    });
+    QObject::connect(m_socket, &QUdpSocket::errorOccurred, m_socket, [this](QAbstractSocket::SocketError) {
+        if (socketMode() != 1 || m_connectedToPeer)
+            return;
+        qCWarning(lcCommNetwork, "UDP connect failed %s", qPrintable(m_socket->errorString()));
+        setActive(false);
+        announceActiveStateLabel();
+        if (auto* p = udpParser())
+            p->udpDidDisconnectForNetworkHardware(this);
+    });
+}
+
+void TSUDPNetworkHardwareCommunicator::activate()
+{
+    if (isActive())
+        return;
+    if (TSCommDefaults::debugTraffic())
+        qCInfo(lcCommNetwork, "activating socketMode:%lld host:%s port:%lld interface:%s",
+               static_cast<long long>(socketMode()), qPrintable(hostname()), static_cast<long long>(portNum()),
+               qPrintable(interfaceString()));
+    switch (socketMode()) {
+    case 1:
+        setActive(true);
+        if (!connectToHostAndPort())
+            setActive(false);
+        break;
+    case 2:
+        if (listenOnInterfaceAndPort())
+            setActive(true);
+        break;
+    case 3:
+        joinMulticastGroup();
+        break;
+    case 4:
+        enableBroadcast();
+        break;
+    default:
+        qCWarning(lcCommNetwork, "Unknown socket mode %lld", static_cast<long long>(socketMode()));
+        break;
+    }
+}
+
+bool TSUDPNetworkHardwareCommunicator::connectToHostAndPort()
+{
+    bool ok = false;
+    syncOnDelegateQueue([&] {
+        ensureSocket();
+        const QHostAddress address = resolve(hostname());
+        if (address.isNull()) {
+            qCWarning(lcCommNetwork, "socket failed to connect to host %s port %llu\nerror:%s", qPrintable(hostname()),
+                      static_cast<unsigned long long>(portNum()), "unknown host");
+            return;
+        }
+        m_socket->connectToHost(address, quint16(portNum() & 0xFFFF));
+        ok = m_socket->state() != QAbstractSocket::UnconnectedState;
+        if (!ok)
+            qCWarning(lcCommNetwork, "socket failed to connect to host %s port %llu\nerror:%s", qPrintable(hostname()),
+                      static_cast<unsigned long long>(portNum()), qPrintable(m_socket->errorString()));
+    });
+    return ok;
+}
+
+bool TSUDPNetworkHardwareCommunicator::bindSocket(QString* error)
+{
+    ensureSocket();
+    QHostAddress address = QHostAddress::AnyIPv4;
+    const QString iface = interfaceString();
+    if (!iface.isEmpty()) {
+        address = interfaceAddress(iface);
+        if (address.isNull()) {
+            *error = QStringLiteral("unknown interface %1").arg(iface);
+            return false;
+        }
+    }
+    if (!m_socket->bind(address, quint16(portNum() & 0xFFFF), QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+        *error = m_socket->errorString();
+        return false;
+    }
+    return true;
+}
+
+bool TSUDPNetworkHardwareCommunicator::listenOnInterfaceAndPort()
+{
+    bool ok = false;
+    syncOnDelegateQueue([&] {
+        QString error;
+        if (!bindSocket(&error)) {
+            qCWarning(lcCommNetwork, "socket failed to bind on interface %s to port %llu\nerror:%s",
+                      qPrintable(interfaceString()), static_cast<unsigned long long>(portNum()), qPrintable(error));
+            return;
+        }
+        QObject::connect(m_socket, &QUdpSocket::readyRead, m_socket, [this] { readPending(); });
+        ok = true;
+        readPending();
+    });
+    return ok;
+}
+
+bool TSUDPNetworkHardwareCommunicator::joinMulticastGroup()
+{
+    bool ok = false;
+    syncOnDelegateQueue([&] {
+        QString error;
+        if (!bindSocket(&error)) {
+            qCWarning(lcCommNetwork, "socket failed to bind on interface %s to port %llu\nerror:%s",
+                      qPrintable(interfaceString()), static_cast<unsigned long long>(portNum()), qPrintable(error));
+            return;
+        }
+        const QHostAddress group(hostname());
+        const QString iface = interfaceString();
+        const bool joined = iface.isEmpty() ? m_socket->joinMulticastGroup(group)
+                                            : m_socket->joinMulticastGroup(group, QNetworkInterface::interfaceFromName(iface));
+        if (!joined) {
+            qCWarning(lcCommNetwork, "socket failed to join multicast group %s to interface %s\nerror:%s",
+                      qPrintable(hostname()), qPrintable(iface), qPrintable(m_socket->errorString()));
+            return;
+        }
+        ok = true;
+    });
+    return ok;
+}
+
+bool TSUDPNetworkHardwareCommunicator::enableBroadcast()
+{
+    bool ok = false;
+    syncOnDelegateQueue([&] {
+        ensureSocket();
+        // Qt's UDP sockets are created with broadcast permitted; binding makes
+        // the socket exist.
+        if (m_socket->state() == QAbstractSocket::UnconnectedState && !m_socket->bind(QHostAddress::AnyIPv4, 0)) {
+            qCWarning(lcCommNetwork, "failed to enable broadcast %s", qPrintable(m_socket->errorString()));
+            return;
+        }
+        ok = true;
+    });
+    return ok;
+}
+
+void TSUDPNetworkHardwareCommunicator::readPending()
+{
+    while (m_socket && m_socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket->receiveDatagram(kMaxDatagramSize);
+        const QByteArray data = datagram.data();
+        if (TSCommDefaults::debugTraffic())
+            qCInfo(lcCommNetwork, "<<<< %s", qPrintable(tsCommDataDescription(data)));
+        if (auto* p = udpParser())
+            p->networkHardwareReadData(this, data);
+    }
+}
+
+void TSUDPNetworkHardwareCommunicator::close()
+{
+    bool hadSocket = false;
+    syncOnDelegateQueue([&] {
+        if (!m_socket)
+            return;
+        hadSocket = true;
+        QUdpSocket* socket = std::exchange(m_socket, nullptr);
+        QObject::disconnect(socket, nullptr, socket, nullptr);
+        socket->close();
+        delete socket;
+        m_connectedToPeer = false;
+    });
+    if (!hadSocket)
+        return;
+    qCInfo(lcCommNetwork, "UDP disconnected %s", qPrintable(displayName()));
+    setActive(false);
+    announceActiveStateLabel();
+    if (auto* p = udpParser())
+        p->udpDidDisconnectForNetworkHardware(this);
+}
+
+void TSUDPNetworkHardwareCommunicator::deactivate()
+{
+    if (!isActive())
+        return;
+    close();
+    setActive(false);
+}
+
+QString TSUDPNetworkHardwareCommunicator::activeStateLabel() const
+{
+    if (!isActive())
+        return QStringLiteral("Not Connected");
+    switch (socketMode()) {
+    case 2:
+    case 3:
+        return m_connectedToPeer ? QStringLiteral("Connected") : QStringLiteral("Listening");
+    case 4:
+        return QStringLiteral("Broadcast");
+    default:
+        return QStringLiteral("Connected");
+    }
+}
+
+void TSUDPNetworkHardwareCommunicator::writeData(const QByteArray& data, double)
+{
+    const qint64 mode = socketMode();
+    const QString host = hostname();
+    const quint16 port = quint16(portNum() & 0xFFFF);
+    // Queued like any socket write: the caller does not wait for the socket queue.
+    asyncOnDelegateQueue([this, data, mode, host, port] {
+        if (!m_socket)
+            return;
+        if (mode == 1 || mode == 2) {
+            if (m_socket->state() == QAbstractSocket::ConnectedState)
+                m_socket->write(data);
+        } else if (mode == 3 || mode == 4) {
+            m_socket->writeDatagram(data, resolve(host), port);
+        }
+    });
+    if (TSCommDefaults::debugTraffic())
+        qCInfo(lcCommNetwork, ">>>> %s", qPrintable(tsCommDataDescription(data)));
+}
+
+QList<qint64> TSUDPNetworkHardwareCommunicator::applyParserPreferences()
+{
+    QList<qint64> modes = {1, 2, 3, 4};
+    auto* p = udpParser();
+    if (!p)
+        return modes;
+    if (portNum() == 0)
+        if (auto port = p->preferredUDPPortForNetworkHardware(this))
+            setPortNum(*port);
+    const std::optional<bool> no(false);
+    if (p->allowUDPSocketConnectForNetworkHardware(this) == no)
+        modes.removeAll(1);
+    if (p->allowUDPSocketListenForNetworkHardware(this) == no)
+        modes.removeAll(2);
+    if (p->allowUDPSocketMulticastListenForNetworkHardware(this) == no)
+        modes.removeAll(3);
+    if (p->allowUDPSocketBroadcastForNetworkHardware(this) == no)
+        modes.removeAll(4);
+    if (modes.size() == 1)
+        setSocketMode(modes.first());
+    return modes;
+}
+
+quint16 TSUDPNetworkHardwareCommunicator::localPort() const
+{
+    quint16 port = 0;
+    const_cast<TSUDPNetworkHardwareCommunicator*>(this)->syncOnDelegateQueue([&] {
+        if (m_socket)
+            port = m_socket->localPort();
+    });
+    return port;
+}

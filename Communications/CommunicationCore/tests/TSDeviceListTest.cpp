@@ -1,0 +1,427 @@
+#include "CommunicationDeviceLookup.h"
+#include "TSCommApplicationDelegate.h"
+#include "TSCommXML.h"
+#include "TSCommModuleConnectionManager.h"
+#include "TSCommTestSupport.h"
+#include "TSCommunicationModuleController.h"
+#include "TSCustomStringMappingController.h"
+#include "TSNotificationCenter.h"
+#include "TSScoreboardParsers.h"
+#include "TSSerialHardwareCommunicator.h"
+#include "TSTCPNetworkHardwareCommunicator.h"
+#include "TSTestSupport.h"
+#include "TSUDPNetworkHardwareCommunicator.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using TSTestSupport::readFile;
+using TSTestSupport::waitUntil;
+using TSTestSupport::writeFile;
+
+namespace {
+
+QString xmlOf(const TSXMLElement& element)
+{
+    return element.xmlStringWithOptions(TSXMLNodeCompactEmptyElement);
+}
+
+TSXMLElement parse(const QString& text)
+{
+    return TSXMLDocument::initWithXMLString(text).rootElement();
+}
+
+class BundleDelegate : public TSCommApplicationDelegate {
+public:
+    explicit BundleDelegate(QString folder) : m_folder(std::move(folder)) {}
+    SportViewController* viewControllerWithFocus() override { return nullptr; }
+    void gotoLogo() override {}
+    QString userDataPath() const override { return m_folder; }
+
+private:
+    QString m_folder;
+};
+
+// A device whose cue commands are recorded.
+class CommandParser : public TSProtocolParser {
+public:
+    explicit CommandParser(TSProtocolParserClass cls) : TSProtocolParser(std::move(cls)) {}
+    QVariantMap protocolCommands() const override { return commands; }
+    void sendProtocolCommand(const QVariantMap& command) override { sent << command; }
+    QVariantMap commands;
+    QList<QVariantMap> sent;
+};
+
+std::shared_ptr<CommandParser> commandParser(QVariantMap commands = {})
+{
+    TSProtocolParserClass cls;
+    cls.className = "TestCommandParser";
+    cls.supportedProtocol = "Test";
+    auto parser = std::make_shared<CommandParser>(cls);
+    parser->commands = std::move(commands);
+    auto communicator = std::make_shared<TSHardwareCommunicator>();
+    parser->setHardwareCommunicator(communicator);
+    communicator->setParser(parser);
+    return parser;
+}
+
+QVariantMap command(int index, const QString& name)
+{
+    return {{TSProtocolCommandKeyIndex, index}, {TSProtocolCommandKeyDisplayName, name},
+            {TSProtocolCommandKeyDescription, name + " tip"}};
+}
+
+} // namespace
+
+TEST(TSCommunicatorStoredForms, SerialTcpUdp)
+{
+    TSSerialHardwareCommunicator fresh;
+    EXPECT_EQ(xmlOf(fresh.serializedConnectionProperties()),
+              "<TSSerialHardwareCommunicator speed=\"-1\" dataBits=\"-1\" parity=\"-1\" stopBits=\"-1\" hfcInput=\"-1\" "
+              "hfcOutput=\"-1\"/>");
+
+    auto serial = TSSerialHardwareCommunicator::initWithXML(parse(
+        "<TSSerialHardwareCommunicator interface=\"/dev/ttyUSB0\" speed=\"19200\" dataBits=\"8\" parity=\"0\" "
+        "stopBits=\"1\" hfcInput=\"0\" hfcOutput=\"3\"/>"));
+    EXPECT_EQ(serial->devicePath(), "/dev/ttyUSB0");
+    EXPECT_EQ(serial->speed(), 19200);
+    EXPECT_EQ(serial->hfco(), 3);
+    EXPECT_EQ(xmlOf(serial->serializedConnectionProperties()),
+              "<TSSerialHardwareCommunicator interface=\"/dev/ttyUSB0\" speed=\"19200\" dataBits=\"8\" parity=\"0\" "
+              "stopBits=\"1\" hfcInput=\"0\" hfcOutput=\"3\"/>");
+    auto other = TSSerialHardwareCommunicator::initWithXML(parse("<Other speed=\"9600\" interface=\"/dev/x\"/>"));
+    EXPECT_EQ(other->speed(), -1);
+    EXPECT_TRUE(other->devicePath().isEmpty());
+
+    TSTCPNetworkHardwareCommunicator server;
+    server.setSocketMode(2);
+    server.setPortNum(7788);
+    EXPECT_EQ(xmlOf(server.serializedConnectionProperties()), "<TSTCPNetworkHardwareCommunicator port=\"7788\" mode=\"2\"/>");
+    auto client = TSTCPNetworkHardwareCommunicator::initWithXML(
+        parse("<TSTCPNetworkHardwareCommunicator interface=\"lo\" port=\"1402\" address=\"10.0.0.9\" mode=\"1\"/>"));
+    EXPECT_EQ(client->socketMode(), 1);
+    EXPECT_EQ(client->displayName(), "10.0.0.9:1402");
+    EXPECT_EQ(xmlOf(client->serializedConnectionProperties()),
+              "<TSTCPNetworkHardwareCommunicator interface=\"lo\" port=\"1402\" address=\"10.0.0.9\" mode=\"1\"/>");
+
+    TSUDPNetworkHardwareCommunicator listener;
+    listener.setSocketMode(2);
+    listener.setPortNum(5000);
+    listener.setHostname("10.0.0.1");
+    EXPECT_EQ(xmlOf(listener.serializedConnectionProperties()), "<TSUDPNetworkHardwareCommunicator port=\"5000\" mode=\"2\"/>");
+    auto renamed = TSUDPNetworkHardwareCommunicator::initWithXML(parse("<Renamed port=\"5000\" mode=\"2\"/>"));
+    EXPECT_EQ(renamed->socketMode(), 0);
+    EXPECT_EQ(renamed->portNum(), 5000u);
+}
+
+TEST(TSCommunicatorStoredForms, ParsersFromStoredEntries)
+{
+    auto controller = TSCommunicationModuleController::sharedController();
+    auto parser = controller->activateParserForClass(TSProtocolParserDaktronics::parserClass());
+    parser->setBehavior(4);
+    EXPECT_EQ(xmlOf(parser->serializedParser()), "<TSProtocolParserDaktronics behavior=\"4\"/>");
+
+    const size_t before = controller->activeParsers().size();
+    auto stored = controller->activateParserForXML(parse(
+        "<TSProtocolParserDaktronics behavior=\"1\"><TSSerialHardwareCommunicator interface=\"/dev/ttyS0\" "
+        "speed=\"19200\"/></TSProtocolParserDaktronics>"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->behavior(), 1u);
+    auto serial = std::dynamic_pointer_cast<TSSerialHardwareCommunicator>(stored->hardwareCommunicator());
+    ASSERT_TRUE(serial);
+    EXPECT_EQ(serial->devicePath(), "/dev/ttyS0");
+    EXPECT_EQ(serial->parser(), stored);
+    EXPECT_EQ(stored->delegate(), controller);
+
+    struct Row {
+        const char* xml;
+        bool parser;
+        bool communicator;
+    } rows[] = {
+        {"<TSProtocolParserDaktronics><TSSerialHardwareCommunicator/><TSSerialHardwareCommunicator/></TSProtocolParserDaktronics>",
+         true, false},
+        {"<TSProtocolParserDaktronics><TSTCPNetworkHardwareCommunicator port=\"1\"/></TSProtocolParserDaktronics>", true, false},
+        {"<TSProtocolParserScorebot behavior=\"1\"><TSTCPNetworkHardwareCommunicator port=\"1402\" address=\"h\" "
+         "mode=\"1\"/></TSProtocolParserScorebot>",
+         true, true},
+        {"<TSCustomStringProtocolParser behavior=\"4\"><TSUDPNetworkHardwareCommunicator port=\"5000\" "
+         "mode=\"2\"/></TSCustomStringProtocolParser>",
+         true, true},
+        {"<QObject/>", false, false},
+        {"<TSHardwareCommunicator/>", false, false},
+    };
+    for (const Row& row : rows) {
+        auto made = controller->activateParserForXML(parse(row.xml));
+        EXPECT_EQ(bool(made), row.parser) << row.xml;
+        if (made) {
+            EXPECT_EQ(bool(made->hardwareCommunicator()), row.communicator) << row.xml;
+        }
+    }
+    EXPECT_EQ(controller->activeParsers().size(), before + 5);
+    EXPECT_EQ(controller->activateParserForXML(parse("<TSProtocolParserOES/>"))->behavior(), 0u);
+}
+
+TEST(TSCommModuleConnectionManager, DeviceListRoundTripsAndReconnects)
+{
+    QTemporaryDir bundle;
+    BundleDelegate delegate(bundle.path());
+    TSPtyPair first, second;
+    ASSERT_TRUE(first.isOpen() && second.isOpen());
+    {
+        TSCommModuleConnectionManager manager(&delegate);
+        EXPECT_FALSE(manager.hasDeserialized());
+        auto controller = TSCommunicationModuleController::sharedController();
+        const QStringList paths = {"/dev/tivora-none", first.slavePath(), second.slavePath()};
+        for (int i = 0; i < 3; ++i) {
+            auto parser = controller->activateParserForClassOnHardwareWithBehavior(
+                TSProtocolParserDaktronics::parserClass(), TSSerialHardwareCommunicator::communicatorClass(), 1);
+            auto serial = std::static_pointer_cast<TSSerialHardwareCommunicator>(parser->hardwareCommunicator());
+            serial->setDevicePath(paths[i]);
+            serial->applyParserPreferences();
+            auto wrapper = manager.connectionWrapperForParser(parser);
+            wrapper->setDeviceLabel(QString("Board %1").arg(i));
+            wrapper->setReconnect(i > 0);
+        }
+        ASSERT_TRUE(manager.serializeDevices());
+    }
+    const QByteArray written = readFile(QDir(bundle.path()).filePath("commModuleDevices.xml"));
+    EXPECT_TRUE(written.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>")) << written.constData();
+    EXPECT_TRUE(written.contains("<TSProtocolParserDaktronics behavior=\"1\">\n"));
+    EXPECT_TRUE(written.contains("speed=\"19200\" dataBits=\"8\" parity=\"0\" stopBits=\"1\" hfcInput=\"0\" hfcOutput=\"0\"/>"));
+
+    TSCommModuleConnectionManager reader(&delegate);
+    const qint64 start = TSTestSupport::nowMs();
+    ASSERT_TRUE(waitUntil([&] { return reader.hasDeserialized(); }, 1000));
+    const auto wrappers = reader.connectionWrappers();
+    ASSERT_EQ(wrappers.size(), 3);
+    EXPECT_EQ(wrappers[1]->deviceLabel(), "Board 1");
+    EXPECT_FALSE(wrappers[0]->reconnect());
+    EXPECT_TRUE(wrappers[2]->reconnect());
+    EXPECT_EQ(wrappers[0]->deviceID().size(), 36);
+    EXPECT_TRUE(wrappers[0]->isConfigured());
+
+    ASSERT_TRUE(waitUntil([&] { return wrappers[1]->isConnected(); }, 3000));
+    const qint64 firstAt = TSTestSupport::nowMs() - start;
+    EXPECT_FALSE(wrappers[2]->isConnected());
+    ASSERT_TRUE(waitUntil([&] { return wrappers[2]->isConnected(); }, 3000));
+    const qint64 secondAt = TSTestSupport::nowMs() - start;
+    EXPECT_GE(firstAt, 900);
+    EXPECT_LT(firstAt, 1800);
+    EXPECT_GE(secondAt, 1900);
+    EXPECT_FALSE(wrappers[0]->isConnected());
+
+    // Writing the list read back gives the same file.
+    ASSERT_TRUE(reader.serializeDevices());
+    EXPECT_EQ(readFile(QDir(bundle.path()).filePath("commModuleDevices.xml")), written);
+}
+
+TEST(TSCommModuleConnectionManager, BadEntriesAndUnreadableFiles)
+{
+    QTemporaryDir bundle;
+    BundleDelegate delegate(bundle.path());
+    const QString path = QDir(bundle.path()).filePath("commModuleDevices.xml");
+
+    TSCommModuleConnectionManager waiting(&delegate);
+    waiting.delayedInit();
+    EXPECT_FALSE(waiting.hasDeserialized()) << "no file: tried again later";
+    ASSERT_TRUE(writeFile(path, "<devices>"
+                                "<device deviceLabel=\"No id\" reconnect=\"0\"><TSProtocolParserOES behavior=\"1\"/></device>"
+                                "<device deviceLabel=\"Two\"><TSProtocolParserOES/><TSProtocolParserOES/></device>"
+                                "<device deviceLabel=\"None\"/>"
+                                "<device deviceLabel=\"Unknown\"><NotAParser/></device>"
+                                "</devices>"));
+    TSLogCapture log;
+    TSNotificationCenter::defaultCenter().post(TSModulesDidUpdate);
+    ASSERT_TRUE(waiting.hasDeserialized());
+    ASSERT_EQ(waiting.connectionWrappers().size(), 1);
+    const QString newID = waiting.connectionWrappers().first()->deviceID();
+    EXPECT_EQ(newID.size(), 36);
+    EXPECT_TRUE(log.contains("failed to activate parser from xml: <NotAParser/>"));
+    ASSERT_TRUE(waiting.serializeDevices());
+    const QByteArray rewritten = readFile(path);
+    EXPECT_TRUE(rewritten.contains(newID.toUtf8()));
+    EXPECT_FALSE(rewritten.contains("Two"));
+
+    // A file that does not parse is kept aside, never overwritten.
+    ASSERT_TRUE(writeFile(path, "<devices><device deviceLabel=\"cut"));
+    TSCommModuleConnectionManager broken(&delegate);
+    broken.deserializeDevices();
+    EXPECT_TRUE(broken.hasDeserialized());
+    EXPECT_TRUE(broken.connectionWrappers().isEmpty());
+    EXPECT_EQ(readFile(path + ".unreadable"), "<devices><device deviceLabel=\"cut");
+    broken.addDevice(TSProtocolParserDaktronics::parserClass());
+    EXPECT_EQ(readFile(path + ".unreadable"), "<devices><device deviceLabel=\"cut");
+    EXPECT_TRUE(readFile(path).contains("deviceLabel=\"Daktronics\""));
+}
+
+TEST(TSCommModuleConnectionManager, AddingAndRemovingDevices)
+{
+    QTemporaryDir bundle;
+    BundleDelegate delegate(bundle.path());
+    TSCommModuleConnectionManager manager(&delegate);
+    QSignalSpy configure(&manager, &TSCommModuleConnectionManager::configureRequested);
+    auto wrapper = manager.addDevice(TSProtocolParserDaktronics::parserClass());
+    ASSERT_TRUE(wrapper);
+    EXPECT_EQ(wrapper->deviceLabel(), "Daktronics");
+    EXPECT_TRUE(wrapper->reconnect());
+    const QString path = QDir(bundle.path()).filePath("commModuleDevices.xml");
+    EXPECT_TRUE(readFile(path).contains("<TSProtocolParserDaktronics behavior=\"0\"/>"));
+    TSNotificationCenter::defaultCenter().post(TSModulesDidUpdate);
+    EXPECT_EQ(manager.connectionWrappers().size(), 1) << "the written list is not read back a second time";
+    ASSERT_TRUE(configure.wait(1000));
+    // One hardware kind and one behaviour: the sheet settles both at once.
+    EXPECT_TRUE(wrapper->isConfigured());
+    EXPECT_EQ(wrapper->parser()->behavior(), 1u);
+    wrapper->saveAction();
+    EXPECT_TRUE(readFile(path).contains("<TSSerialHardwareCommunicator speed=\"-1\""));
+
+    EXPECT_EQ(manager.findWrapperWithID(wrapper->deviceID()), wrapper);
+    EXPECT_EQ(manager.findWrapperWithID(wrapper->deviceID().toLower()), nullptr);
+    manager.removeDevice(wrapper);
+    EXPECT_TRUE(manager.connectionWrappers().isEmpty());
+    EXPECT_FALSE(readFile(path).contains("Daktronics"));
+}
+
+TEST(TSCommModuleConnectionManager, CuesAndMenus)
+{
+    QTemporaryDir bundle;
+    BundleDelegate delegate(bundle.path());
+    TSCommModuleConnectionManager manager(&delegate);
+    const QVariantMap commands{{"b", command(2, "Stop")}, {"a", command(1, "Go")}};
+    auto add = [&](const QString& label, const QString& id, QVariantMap cmds) {
+        auto parser = commandParser(std::move(cmds));
+        auto wrapper = manager.connectionWrapperForParser(parser);
+        wrapper->setDeviceLabel(label);
+        wrapper->setDeviceID(id);
+        parser->hardwareCommunicator()->activate();
+        return parser;
+    };
+    auto horn = add("Horn", "id-1", commands);
+    auto deckA = add("Deck", "id-2", commands);
+    auto deckB = add("Deck", "id-3", commands);
+    auto quiet = add("Quiet", "id-4", {});
+
+    const QVariantMap go = command(1, "Go");
+    manager.handleCommModuleCue("Horn", "id-3", go);
+    EXPECT_EQ(horn->sent.size(), 1) << "a unique name wins over the identifier";
+    manager.handleCommModuleCue("Deck", "id-3", go);
+    EXPECT_EQ(deckB->sent.size(), 1);
+    manager.handleCommModuleCue("Deck", "id-9", go);
+    EXPECT_EQ(deckA->sent.size(), 1);
+    TSLogCapture log;
+    manager.handleCommModuleCue("Nobody", "id-9", go);
+    EXPECT_TRUE(log.contains("couldn't find a valid TSCommModuleConnectionWrapper for Nobody|id-9"));
+    horn->hardwareCommunicator()->deactivate();
+    manager.handleCommModuleCue("Horn", "id-1", go);
+    EXPECT_EQ(horn->sent.size(), 1);
+    EXPECT_TRUE(log.contains("failed to send command because device is not connected"));
+
+    std::unique_ptr<QMenu> one(manager.cueSubmenuForWrapper(manager.connectionWrappers()[0], nullptr, {}));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->title(), "id-1");
+    ASSERT_EQ(one->actions().size(), 2);
+    EXPECT_EQ(one->actions()[0]->text(), "Go");
+    EXPECT_EQ(one->actions()[1]->toolTip(), "Stop tip");
+    EXPECT_EQ(manager.cueSubmenuForWrapper(manager.connectionWrappers()[3], nullptr, {}), nullptr);
+
+    QVariantMap chosen;
+    std::unique_ptr<QMenu> all(manager.cueSubmenuWithTarget(nullptr, [&](const QVariantMap& c) { chosen = c; }));
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->actions().size(), 3) << "the device without commands is left out";
+    all->actions()[1]->menu()->actions()[1]->trigger();
+    EXPECT_EQ(chosen.value(TSProtocolCommandKeyDisplayName), "Stop");
+
+    manager.removeDevice(manager.connectionWrappers()[1]);
+    manager.removeDevice(manager.connectionWrappers()[1]);
+    std::unique_ptr<QMenu> single(manager.cueSubmenuWithTarget(nullptr, {}));
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->actions().size(), 2) << "one device: its commands directly";
+    manager.removeDevice(manager.connectionWrappers()[0]);
+    EXPECT_EQ(manager.cueSubmenuWithTarget(nullptr, {}), nullptr);
+}
+
+TEST(TSCommModuleConnectionWrapper, HardwareAndBehaviourChoices)
+{
+    TSCommunicationCoreRegisterClasses();
+    TSProtocolParserClass both;
+    both.className = "Both";
+    both.protocolBehaviorMask = 5;
+    both.supportedHardwareCommunicators = {"TSUDPNetworkHardwareCommunicator", "TSSerialHardwareCommunicator"};
+    TSCommModuleConnectionWrapper wrapper(std::make_shared<TSProtocolParser>(both));
+    ASSERT_EQ(wrapper.behaviorChoices().size(), 2);
+    EXPECT_EQ(wrapper.behaviorChoices()[0].first, "Device");
+    EXPECT_EQ(wrapper.behaviorChoices()[1].first, "Controller");
+    EXPECT_FALSE(wrapper.preselectedBehavior());
+    EXPECT_FALSE(wrapper.preselectedHardware());
+    wrapper.configureAction();
+    EXPECT_FALSE(wrapper.isConfigured());
+
+    TSPtyPair pty;
+    const auto* serialClass = TSHardwareCommunicatorClass::find("TSSerialHardwareCommunicator");
+    wrapper.loadConfigViewForHardware(*serialClass, 4);
+    auto serial = std::static_pointer_cast<TSSerialHardwareCommunicator>(wrapper.parser()->hardwareCommunicator());
+    serial->setDevicePath(pty.slavePath());
+    wrapper.connectAction();
+    ASSERT_TRUE(wrapper.isConnected());
+    EXPECT_EQ(wrapper.connectButtonLabel(), "Connected");
+    wrapper.loadConfigViewForHardware(*serialClass, 4);
+    EXPECT_EQ(wrapper.parser()->hardwareCommunicator(), serial) << "same class and behaviour: kept";
+    wrapper.loadConfigViewForHardware(*TSHardwareCommunicatorClass::find("TSUDPNetworkHardwareCommunicator"), 4);
+    EXPECT_FALSE(serial->isActive()) << "the replaced communicator's port is closed";
+    EXPECT_FALSE(serial->isOpen());
+    EXPECT_FALSE(wrapper.isConnected());
+}
+
+TEST(TSCommModuleConnectionWrapper, ParameterValuesFromTheEditor)
+{
+    const QVariantMap cue{
+        {TSProtocolCommandKeyDisplayName, "Recall"},
+        {TSProtocolCommandKeyParams,
+         QVariantList{QVariantMap{{TSProtocolCommandKeyParamName, "Bank"},
+                                  {TSProtocolCommandKeyParamPossibleValues, QStringList{"A", "B"}},
+                                  {TSProtocolCommandKeyParamValue, "B"}},
+                      QVariantMap{{TSProtocolCommandKeyParamName, "Preset"}}}}};
+    const QVariantMap updated = TSCommModuleConnectionWrapper::updateValuesForDictionary(cue, {"B", "12 "});
+    const QVariantList params = updated.value(TSProtocolCommandKeyParams).toList();
+    EXPECT_EQ(params[0].toMap().value(TSProtocolCommandKeyParamValue), "B");
+    EXPECT_EQ(params[1].toMap().value(TSProtocolCommandKeyParamValue), "12 ");
+    EXPECT_FALSE(cue.value(TSProtocolCommandKeyParams).toList()[1].toMap().contains(TSProtocolCommandKeyParamValue));
+    const QVariantMap bare{{TSProtocolCommandKeyDisplayName, "Go"}};
+    EXPECT_EQ(TSCommModuleConnectionWrapper::updateValuesForDictionary(bare, {"x"}), bare);
+}
+
+TEST(TSCustomStringMappingController, StoresTheTable)
+{
+    QTemporaryDir bundle;
+    {
+        TSCustomStringMappingController mapping(bundle.path());
+        EXPECT_EQ(mapping.numberOfRows(), 0);
+        mapping.setData({{{"matchString", "GOAL"}, {"command", "Clear All"}, {"parameter", "3"}}});
+        mapping.addAction();
+        ASSERT_TRUE(mapping.saveAction());
+    }
+    const QString path = QDir(bundle.path()).filePath("customStringMapping.xml");
+    const QByteArray written = readFile(path);
+    EXPECT_TRUE(written.contains("<NSString tsXMLDictionaryKey=\"matchString\">GOAL</NSString>"));
+    EXPECT_TRUE(written.contains("<dictionary/>"));
+    TSCustomStringMappingController reread(bundle.path());
+    ASSERT_EQ(reread.numberOfRows(), 2);
+    EXPECT_EQ(reread.data()[0].value("parameter"), "3");
+    EXPECT_TRUE(reread.data()[1].isEmpty());
+
+    ASSERT_TRUE(writeFile(path, "<array><dictionary>"));
+    TSCustomStringMappingController broken(bundle.path());
+    EXPECT_EQ(broken.numberOfRows(), 0);
+    EXPECT_EQ(readFile(path + ".unreadable"), "<array><dictionary>");
+
+    // A row of an unknown class makes the whole table unreadable; it is kept aside too.
+    ASSERT_TRUE(writeFile(path, "<array><dictionary/><QProcess/></array>"));
+    TSCustomStringMappingController unknown(bundle.path());
+    EXPECT_EQ(unknown.numberOfRows(), 0);
+    EXPECT_EQ(readFile(path + ".unreadable.2"), "<array><dictionary/><QProcess/></array>");
+    EXPECT_TRUE(unknown.saveAction());
+}

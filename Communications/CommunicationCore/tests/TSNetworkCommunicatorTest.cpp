@@ -1,0 +1,318 @@
+#include "TSCommTestSupport.h"
+#include "TSNetworkHardwareCommunicator.h"
+#include "TSProtocolParserScorebot.h"
+#include "TSTCPNetworkHardwareCommunicator.h"
+#include "TSTestSupport.h"
+#include "TSUDPNetworkHardwareCommunicator.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+using TSTestSupport::waitUntil;
+
+namespace {
+
+template <typename Communicator>
+std::shared_ptr<Communicator> attach(const std::shared_ptr<TSProtocolParser>& parser)
+{
+    auto communicator = std::make_shared<Communicator>();
+    parser->setHardwareCommunicator(communicator);
+    communicator->setParser(parser);
+    return communicator;
+}
+
+// A TCP parser that reads lines ending in "\n" on every connection and
+// records what happens, guarded because callbacks run on the socket queue.
+class LineParser : public TSProtocolParser, public TSTCPNetworkProtocolParser {
+public:
+    LineParser()
+        : TSProtocolParser(TSProtocolParserClass{})
+    {
+    }
+    QByteArray networkHeaderDelimiterForNetworkHardware(TSTCPNetworkHardwareCommunicator*) override { return "\n"; }
+    quint64 networkHeaderLengthForNetworkHardware(TSTCPNetworkHardwareCommunicator*) override { return 0; }
+    QByteArray networkPayloadDelimiterForNetworkHardware(TSTCPNetworkHardwareCommunicator*) override { return {}; }
+    quint64 networkPayloadLengthForNetworkHardware(TSTCPNetworkHardwareCommunicator*) override { return 4; }
+    void networkHardwareAcceptedNewConnection(TSTCPNetworkHardwareCommunicator* hw, const QString& id) override
+    {
+        add("accepted " + id);
+        hw->readHeaderOnConnection(id, -1);
+    }
+    void networkHardwareReadHeaderFromConnection(TSTCPNetworkHardwareCommunicator* hw, const QByteArray& data,
+                                                 const QString& id) override
+    {
+        add("header " + QString::fromLatin1(data));
+        hw->readPayloadOnConnection(id, -1);
+    }
+    void networkHardwareReadDataFromConnection(TSTCPNetworkHardwareCommunicator* hw, const QByteArray& data,
+                                               const QString& id) override
+    {
+        add("payload " + QString::fromLatin1(data));
+        hw->writeData("ok\n", id, 5);
+    }
+    void networkHardwareConnectionClosed(TSTCPNetworkHardwareCommunicator*, const QString& id) override
+    {
+        add("closed " + id);
+    }
+    QStringList events() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_events;
+    }
+
+private:
+    void add(const QString& e)
+    {
+        std::lock_guard lock(m_lock);
+        m_events << e;
+    }
+    mutable std::mutex m_lock;
+    QStringList m_events;
+};
+
+class DatagramParser : public TSProtocolParser, public TSUDPNetworkProtocolParser {
+public:
+    DatagramParser()
+        : TSProtocolParser(TSProtocolParserClass{})
+    {
+    }
+    void networkHardwareReadData(TSUDPNetworkHardwareCommunicator*, const QByteArray& data) override
+    {
+        std::lock_guard lock(m_lock);
+        m_datagrams << data;
+    }
+    QList<QByteArray> datagrams() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_datagrams;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    QList<QByteArray> m_datagrams;
+};
+
+} // namespace
+
+TEST(TSNetworkHardwareCommunicator, DisplayName)
+{
+    TSNetworkHardwareCommunicator network;
+    network.setPortNum(0);
+    network.updateDisplayName();
+    EXPECT_EQ(network.displayName(), "Any:0");
+    network.setInterfaceString("eth0");
+    network.setPortNum(50103);
+    network.updateDisplayName();
+    EXPECT_EQ(network.displayName(), "eth0:50103");
+    network.setPortNum(1402);
+    network.setHostname("scorebot.local");
+    EXPECT_EQ(network.displayName(), "scorebot.local:1402");
+}
+
+TEST(TSTCPNetworkHardwareCommunicator, ScorebotClientGreetsAndReadsFixedPayloads)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+
+    auto parser = std::make_shared<TSProtocolParserScorebot>();
+    auto delegate = std::make_shared<TSRecordingDelegate>();
+    parser->setDelegate(delegate);
+    auto tcp = attach<TSTCPNetworkHardwareCommunicator>(parser);
+    tcp->applyParserPreferences();
+    EXPECT_EQ(tcp->portNum(), 1402u);
+    EXPECT_EQ(tcp->socketMode(), 1) << "server mode is declined, so client is the only choice";
+    tcp->setHostname("127.0.0.1");
+    tcp->setPortNum(server.serverPort());
+    tcp->activate();
+    EXPECT_TRUE(tcp->isActive());
+
+    ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }));
+    QTcpSocket* device = server.nextPendingConnection();
+    QByteArray greeting;
+    ASSERT_TRUE(waitUntil([&] {
+        greeting += device->readAll();
+        return greeting.size() >= 2;
+    }));
+    TSTestSupport::processEventsFor(100);
+    greeting += device->readAll();
+    EXPECT_EQ(greeting, "ST");
+
+    QByteArray payloads(304, 0);
+    for (int i = 0; i < payloads.size(); ++i)
+        payloads[i] = char(i & 0xFF);
+    device->write(payloads.left(100));
+    device->flush();
+    TSTestSupport::processEventsFor(20);
+    device->write(payloads.mid(100));
+    ASSERT_TRUE(waitUntil([&] { return delegate->frames().size() == 2; }));
+    EXPECT_EQ(delegate->frames(), (QList<QByteArray>{payloads.left(152), payloads.mid(152)}));
+
+    // The device resets the connection: reported, and no longer active.
+    TSLogCapture log;
+    device->abort();
+    EXPECT_TRUE(waitUntil([&] { return !tcp->isActive(); }));
+    EXPECT_TRUE(log.contains("disconnected"));
+}
+
+TEST(TSTCPNetworkHardwareCommunicator, ServerModeConnectionsAndLabels)
+{
+    auto parser = std::make_shared<LineParser>();
+    auto tcp = attach<TSTCPNetworkHardwareCommunicator>(parser);
+    tcp->setSocketMode(2);
+    tcp->setInterfaceString("lo");
+    tcp->setPortNum(0);
+    TSLogCapture log;
+    tcp->activate();
+    ASSERT_TRUE(tcp->isActive());
+    EXPECT_TRUE(log.contains("listening on port"));
+    EXPECT_EQ(tcp->activeStateLabel(), "Listening");
+
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, tcp->listeningPort());
+    ASSERT_TRUE(client.waitForConnected(2000));
+    ASSERT_TRUE(waitUntil([&] { return tcp->connectionCount() == 1; }));
+    EXPECT_EQ(tcp->activeStateLabel(), "Connected");
+    const QString id = QStringLiteral("127.0.0.1:%1").arg(client.localPort());
+    EXPECT_EQ(parser->events().value(0), "accepted " + id);
+    EXPECT_NE(tcp->socketForIdentifier(id), nullptr);
+
+    client.write("hello\nDATAextra");
+    QByteArray reply;
+    ASSERT_TRUE(waitUntil([&] {
+        reply += client.readAll();
+        return reply == "ok\n";
+    }));
+    EXPECT_EQ(parser->events().mid(1, 2), (QStringList{"header hello\n", "payload DATA"}));
+    TSTestSupport::processEventsFor(50);
+    EXPECT_EQ(parser->events().size(), 3) << "no read is queued unless the parser asks";
+
+    client.disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return tcp->connectionCount() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return parser->events().contains("closed " + id); }));
+    EXPECT_EQ(tcp->activeStateLabel(), "Listening");
+
+    tcp->deactivate();
+    EXPECT_EQ(tcp->activeStateLabel(), "Not Connected");
+}
+
+namespace {
+// Asks for a header with a short time-out and extends it once.
+class TimeoutParser : public LineParser {
+public:
+    void networkHardwareAcceptedNewConnection(TSTCPNetworkHardwareCommunicator* hw, const QString& id) override
+    {
+        hw->readHeaderOnConnection(id, 0.1);
+    }
+    std::optional<double> networkHardwareReadShouldTimeoutFromConnection(TSTCPNetworkHardwareCommunicator*,
+                                                                        const QString&) override
+    {
+        if (extensions++ == 0)
+            return 0.1;
+        return std::nullopt;
+    }
+    std::atomic<int> extensions{0};
+};
+} // namespace
+
+TEST(TSTCPNetworkHardwareCommunicator, ReadTimeOutsCloseTheConnectionUnlessExtended)
+{
+    auto parser = std::make_shared<TimeoutParser>();
+    auto tcp = attach<TSTCPNetworkHardwareCommunicator>(parser);
+    tcp->setSocketMode(2);
+    tcp->setInterfaceString("lo");
+    tcp->activate();
+    ASSERT_TRUE(tcp->isActive());
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, tcp->listeningPort());
+    ASSERT_TRUE(client.waitForConnected(2000));
+    const QString id = QStringLiteral("127.0.0.1:%1").arg(client.localPort());
+    ASSERT_TRUE(waitUntil([&] { return parser->events().contains("closed " + id); }, 3000));
+    EXPECT_EQ(parser->extensions.load(), 2) << "extended once, then closed";
+    EXPECT_TRUE(waitUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(tcp->connectionCount(), 0);
+}
+
+TEST(TSTCPNetworkHardwareCommunicator, FailedStartsStayInactive)
+{
+    auto parser = std::make_shared<LineParser>();
+    auto tcp = attach<TSTCPNetworkHardwareCommunicator>(parser);
+    TSLogCapture log;
+    tcp->activate();
+    EXPECT_TRUE(log.contains("Unknown action 0"));
+    EXPECT_FALSE(tcp->isActive());
+
+    tcp->setSocketMode(1);
+    tcp->activate();
+    EXPECT_TRUE(log.contains("socket failed to connect to host  port 0"));
+    EXPECT_FALSE(tcp->isActive());
+
+    // Nothing listens on the port: the attempt starts, then fails and clears the flag.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+    tcp->setHostname("127.0.0.1");
+    tcp->setPortNum(closedPort);
+    tcp->activate();
+    EXPECT_TRUE(waitUntil([&] { return !tcp->isActive(); }));
+}
+
+TEST(TSUDPNetworkHardwareCommunicator, ListenBroadcastAndUnknownModes)
+{
+    auto parser = std::make_shared<DatagramParser>();
+    auto udp = attach<TSUDPNetworkHardwareCommunicator>(parser);
+    udp->setSocketMode(2);
+    udp->setInterfaceString("lo");
+    udp->setPortNum(0);
+    udp->activate();
+    ASSERT_TRUE(udp->isActive());
+    EXPECT_EQ(udp->activeStateLabel(), "Listening");
+
+    QUdpSocket sender;
+    sender.writeDatagram("GOAL", QHostAddress::LocalHost, udp->localPort());
+    sender.writeDatagram("GOAL\r", QHostAddress::LocalHost, udp->localPort());
+    ASSERT_TRUE(waitUntil([&] { return parser->datagrams().size() == 2; }));
+    EXPECT_EQ(parser->datagrams(), (QList<QByteArray>{"GOAL", "GOAL\r"}));
+    udp->deactivate();
+    EXPECT_FALSE(udp->isActive());
+
+    // Broadcast mode stays inactive yet sends to the host and port.
+    QUdpSocket receiver;
+    ASSERT_TRUE(receiver.bind(QHostAddress::LocalHost, 0));
+    auto broadcaster = attach<TSUDPNetworkHardwareCommunicator>(std::make_shared<DatagramParser>());
+    broadcaster->setSocketMode(4);
+    broadcaster->setHostname("127.0.0.1");
+    broadcaster->setPortNum(receiver.localPort());
+    broadcaster->activate();
+    EXPECT_FALSE(broadcaster->isActive());
+    EXPECT_EQ(broadcaster->activeStateLabel(), "Not Connected");
+    broadcaster->writeData("cue 1", 5);
+    ASSERT_TRUE(waitUntil([&] { return receiver.hasPendingDatagrams(); }));
+    EXPECT_EQ(receiver.receiveDatagram().data(), "cue 1");
+
+    TSLogCapture log;
+    auto idle = attach<TSUDPNetworkHardwareCommunicator>(std::make_shared<DatagramParser>());
+    idle->activate();
+    EXPECT_TRUE(log.contains("Unknown socket mode 0"));
+    EXPECT_FALSE(idle->isActive());
+}
+
+TEST(TSUDPNetworkHardwareCommunicator, ConnectModeSendsToItsPeer)
+{
+    QUdpSocket peer;
+    ASSERT_TRUE(peer.bind(QHostAddress::LocalHost, 0));
+    auto udp = attach<TSUDPNetworkHardwareCommunicator>(std::make_shared<DatagramParser>());
+    udp->setSocketMode(1);
+    udp->setHostname("127.0.0.1");
+    udp->setPortNum(peer.localPort());
+    udp->activate();
+    ASSERT_TRUE(waitUntil([&] { return udp->isActive(); }));
+    EXPECT_EQ(udp->activeStateLabel(), "Connected");
+    udp->writeData("ping", 5);
+    ASSERT_TRUE(waitUntil([&] { return peer.hasPendingDatagrams(); }));
+    EXPECT_EQ(peer.receiveDatagram().data(), "ping");
+}

@@ -1,0 +1,216 @@
+#include "TSCommLog.h"
+#include "TSCommTestSupport.h"
+#include "TSScoreboardParsers.h"
+#include "TSSerialHardwareCommunicator.h"
+#include "TSTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <thread>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+using TSTestSupport::waitUntil;
+
+namespace {
+
+// A serial parser that records what reaches it and on which thread.
+class RecordingSerialParser : public TSProtocolParser, public TSSerialProtocolParser {
+public:
+    explicit RecordingSerialParser(bool startsReading)
+        : TSProtocolParser(TSProtocolParserClass{})
+        , m_startsReading(startsReading)
+    {
+    }
+    void serialHardwareReadData(TSSerialHardwareCommunicator*, const QByteArray& data) override
+    {
+        received += data;
+        onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
+    }
+    void serialPortDidConnectForSerialHardware(TSSerialHardwareCommunicator* hardware) override
+    {
+        ++connects;
+        if (m_startsReading)
+            hardware->read();
+    }
+    void serialPortDidDisconnectForSerialHardware(TSSerialHardwareCommunicator*) override { ++disconnects; }
+    QByteArray received;
+    bool onMainThread = true;
+    int connects = 0;
+    int disconnects = 0;
+
+private:
+    bool m_startsReading;
+};
+
+struct Pair {
+    std::shared_ptr<TSProtocolParser> parser;
+    std::shared_ptr<TSSerialHardwareCommunicator> serial;
+};
+
+Pair makePair(std::shared_ptr<TSProtocolParser> parser, const QString& path)
+{
+    auto serial = std::make_shared<TSSerialHardwareCommunicator>();
+    serial->setDevicePath(path);
+    parser->setHardwareCommunicator(serial);
+    serial->setParser(parser);
+    return {parser, serial};
+}
+
+termios attributesOf(const QString& path)
+{
+    termios attrs{};
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ::tcgetattr(fd, &attrs);
+    ::close(fd);
+    return attrs;
+}
+
+} // namespace
+
+TEST(TSSerialHardwareCommunicator, ConfiguresThePortAndDeliversInOrder)
+{
+    TSPtyPair pty;
+    ASSERT_TRUE(pty.isOpen());
+    const termios before = attributesOf(pty.slavePath());
+
+    auto parser = std::make_shared<TSProtocolParserDaktronics>();
+    auto delegate = std::make_shared<TSRecordingDelegate>();
+    parser->setDelegate(delegate);
+    auto [p, serial] = makePair(parser, pty.slavePath());
+    serial->applyParserPreferences();
+    EXPECT_EQ(serial->speed(), 19200);
+
+    TSLogCapture log;
+    serial->activate();
+    ASSERT_TRUE(serial->isActive());
+    EXPECT_EQ(serial->activeStateLabel(), "Connected");
+    EXPECT_TRUE(log.contains("set serial port attrs baud:19200 parity:none data-bits:8 stop-bits:1 RTS:NO DTR:NO "
+                             "CTS:NO DSR:NO CAR:NO "));
+    EXPECT_TRUE(log.contains("serial port connected"));
+
+    const termios set = attributesOf(pty.slavePath());
+    EXPECT_EQ(cfgetospeed(&set), speed_t(B19200));
+    EXPECT_EQ(set.c_cflag & CSIZE, tcflag_t(CS8));
+    EXPECT_EQ(set.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+    EXPECT_EQ(set.c_lflag & (ICANON | ISIG | ECHO | ECHOE), tcflag_t(0));
+
+    // Frames written on the master reach the parser in order.
+    QByteArray stream;
+    QList<QByteArray> expected;
+    for (int i = 0; i < 50; ++i) {
+        const QByteArray frame = bytes({0x01, 0x0D, 0x11, 0x13, 0x16, 0x30 + i % 10, 0xC1, 0x17});
+        expected << frame;
+        stream += frame;
+    }
+    for (qsizetype at = 0; at < stream.size(); at += 7) {
+        ASSERT_TRUE(pty.writeMaster(stream.mid(at, 7)));
+        if (at % 21 == 0)
+            TSTestSupport::processEventsFor(2);
+    }
+    ASSERT_TRUE(waitUntil([&] { return delegate->frames().size() == expected.size(); }));
+    EXPECT_EQ(delegate->frames(), expected);
+
+    serial->deactivate();
+    EXPECT_FALSE(serial->isActive());
+    EXPECT_TRUE(log.contains("serial port disconnected"));
+    const termios after = attributesOf(pty.slavePath());
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+}
+
+TEST(TSSerialHardwareCommunicator, UnsetSettingsKeepWhatThePortHad)
+{
+    TSPtyPair pty;
+    ASSERT_TRUE(pty.isOpen());
+    {
+        // Give the line odd parity beforehand.
+        const int fd = ::open(pty.slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+        termios attrs{};
+        ::tcgetattr(fd, &attrs);
+        attrs.c_cflag |= PARENB | PARODD;
+        ::tcsetattr(fd, TCSANOW, &attrs);
+        ::close(fd);
+    }
+    auto parser = std::make_shared<RecordingSerialParser>(false);
+    auto [p, serial] = makePair(parser, pty.slavePath());
+    serial->setHfco(3);
+
+    TSLogCapture log;
+    serial->activate();
+    ASSERT_TRUE(serial->isActive());
+    EXPECT_TRUE(log.contains("set serial port attrs baud:-1 RTS:NO DTR:NO CTS:YES DSR:NO CAR:NO "));
+    const termios set = attributesOf(pty.slavePath());
+    // A pty forces eight data bits and no parity enable; the odd-parity flag
+    // the line had is still there.
+    EXPECT_EQ(set.c_cflag & PARODD, tcflag_t(PARODD));
+    EXPECT_EQ(set.c_cflag & CRTSCTS, tcflag_t(CRTSCTS));
+
+    // The parser never asked to read: nothing is delivered.
+    EXPECT_EQ(parser->connects, 1);
+    pty.writeMaster("abc");
+    TSTestSupport::processEventsFor(100);
+    EXPECT_TRUE(parser->received.isEmpty());
+    serial->read();
+    ASSERT_TRUE(waitUntil([&] { return parser->received == "abc"; }));
+    EXPECT_TRUE(parser->onMainThread);
+    serial->deactivate();
+    EXPECT_EQ(parser->disconnects, 1);
+}
+
+TEST(TSSerialHardwareCommunicator, FailuresAndDebugTraffic)
+{
+    auto parser = std::make_shared<RecordingSerialParser>(true);
+    {
+        auto [p, serial] = makePair(parser, "/dev/tivora-no-such-port");
+        TSLogCapture log;
+        serial->activate();
+        EXPECT_FALSE(serial->isActive());
+        EXPECT_TRUE(log.contains("failed to open serial port (2) /dev/tivora-no-such-port"));
+        EXPECT_EQ(parser->connects, 0);
+    }
+
+    TSPtyPair pty;
+    ASSERT_TRUE(pty.isOpen());
+    auto [p, serial] = makePair(parser, pty.slavePath());
+    serial->setSpeed(9600);
+    serial->activate();
+    ASSERT_TRUE(serial->isActive());
+
+    TSCommDefaults::setValueForKey("CommModuleDebug", true);
+    {
+        TSLogCapture log;
+        pty.writeMaster("in");
+        ASSERT_TRUE(waitUntil([&] { return parser->received == "in"; }));
+        serial->writeData("out");
+        EXPECT_EQ(pty.readMaster(1000, 3), "out");
+        EXPECT_TRUE(log.contains(">>>> <696e>"));
+        EXPECT_TRUE(log.contains("<<<< <6f7574>"));
+    }
+    TSCommDefaults::removeValueForKey("CommModuleDebug");
+
+    // A write larger than the line's buffer arrives whole while the far end reads.
+    QByteArray big(200000, 0);
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char('a' + i % 26);
+    QByteArray got;
+    std::thread reader([&] { got = pty.readMaster(5000, big.size()); });
+    serial->writeData(big);
+    reader.join();
+    EXPECT_EQ(got.size(), big.size());
+    EXPECT_EQ(got, big);
+
+    // The far end goes away: reported and no longer active.
+    TSLogCapture log;
+    pty.closeMaster();
+    EXPECT_TRUE(waitUntil([&] { return !serial->isActive(); }, 3000));
+    EXPECT_TRUE(log.contains("went away"));
+    EXPECT_EQ(parser->disconnects, 1);
+}
