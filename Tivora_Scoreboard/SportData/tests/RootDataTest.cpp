@@ -211,9 +211,9 @@ TEST_F(RootDataTest, keyedArchiveKeepsStringKeysAndLeavesAbsentOnesOut)
 
     const QString path = folder.filePath(QStringLiteral("player.plist"));
     ASSERT_TRUE(TSTestSupport::writeFile(path, TSKeyedArchiver::archivedDataWithRootObject(player)));
-    QString error;
+    TSError error;
     const auto read = TSKeyedUnarchiver::unarchivedObjectOfClass<PlayerData>(TSTestSupport::readFile(path), &error);
-    ASSERT_TRUE(read) << error.toStdString();
+    ASSERT_TRUE(read) << error.localizedDescription().toStdString();
     EXPECT_EQ(read->dataID(), player.dataID());
     EXPECT_EQ(read->id(), player.id());
     EXPECT_EQ(read->name(), QStringLiteral("Ann Lee"));
@@ -230,10 +230,10 @@ TEST_F(RootDataTest, keyedArchiveOfAGameKeepsTeamsAndPlayers)
     team->setPlayers({team->makePlayer()});
     game.setTeams({team});
 
-    QString error;
+    TSError error;
     const auto read = TSKeyedUnarchiver::unarchivedObjectOfClass<GameData>(
         TSKeyedArchiver::archivedDataWithRootObject(game, &error), &error);
-    ASSERT_TRUE(read) << error.toStdString();
+    ASSERT_TRUE(read) << error.localizedDescription().toStdString();
     EXPECT_EQ(read->dataID(), game.dataID());
     ASSERT_EQ(read->teams().size(), 1);
     const auto readTeam = read->teams().first();
