@@ -1,7 +1,7 @@
 #include "TSSportsData.h"
 
 #include "TSXMLClassRegistry.h"
-#include "TSXMLNodeInteger.h"
+#include "TSXMLNodeValues.h"
 
 TSSportsData::TSSportsData() = default;
 
@@ -33,9 +33,9 @@ void TSSportsData::addSubclassAttributes(TSXMLElement& element) const
 
 void TSSportsData::deserializeWithTSXMLNode(const TSXMLNode& node)
 {
-    setGameClockType(TSTimerMode::CountDown);
+    setGameClockType(TSTimerMode::countdown);
     TSSportsDataC::deserializeWithTSXMLNode(node);
     const std::optional<qint64> mode =
-        TSXMLNodeIntegerValue(node.toElement().attributeForName(QStringLiteral("gameClockType")));
-    setGameClockType(mode && *mode >= 0 && *mode <= 2 ? TSTimerMode(*mode) : TSTimerMode::CountDown);
+        TSXMLNodeValues::integerValue(node.toElement().attributeForName(QStringLiteral("gameClockType")));
+    setGameClockType(mode ? TSTimerModeFromRaw(*mode).value_or(TSTimerMode::countdown) : TSTimerMode::countdown);
 }

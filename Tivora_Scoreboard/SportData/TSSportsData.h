@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TSSportsDataC.h"
-#include "TSTimerMode.h"
+#include "TSTimer.h"
 
 // The settings record the sport screens make, read and store: the base's
 // fields and the mode of the game clock.
@@ -28,5 +28,5 @@ protected:
 private:
     static void registerKeys(TSKeyRegistrar<TSSportsData>& keys);
 
-    TSTimerMode m_gameClockType = TSTimerMode::CountDown;
+    TSTimerMode m_gameClockType = TSTimerMode::countdown;
 };

@@ -57,7 +57,7 @@ TEST_F(TSSportsDataTest, newRecordHasTheDefaults)
     EXPECT_EQ(data.timeOutDuration(), QStringLiteral("1:00"));
     EXPECT_EQ(data.clockFormat(), QStringLiteral("H:MM:SS"));
     EXPECT_EQ(data.timeOutOverlayUUID(), QStringLiteral(""));
-    EXPECT_EQ(data.gameClockType(), TSTimerMode::CountDown);
+    EXPECT_EQ(data.gameClockType(), TSTimerMode::countdown);
     EXPECT_EQ(data.horn(), nullptr);
 }
 
@@ -97,7 +97,7 @@ TEST_F(TSSportsDataTest, recordRoundTripsThroughAFile)
     data.setTimeOutOverlayUUID(QStringLiteral("SLIDE-1"));
     data.setLiveDataFilePath(QStringLiteral("https://example.invalid/feed.xml"));
     data.setGamePk(QStringLiteral("716463"));
-    data.setGameClockType(TSTimerMode::Elapsed);
+    data.setGameClockType(TSTimerMode::elapsed);
     data.setZones({QStringLiteral("left"), QStringLiteral("right")});
     data.setKeyCodes({QStringLiteral("36")});
     const auto macro = TSSportsMacro::initWithTSXMLNode(
@@ -115,7 +115,7 @@ TEST_F(TSSportsDataTest, recordRoundTripsThroughAFile)
                             "liveDataEnabled", "innings", "timeOuts", "defaultGameTime", "timeOutDuration",
                             "clockFormat", "timeOutOverlayUUID", "liveDataFilePath", "gamePk", "zones", "keyCodes"})
         EXPECT_EQ(read->valueForKey(QString::fromLatin1(key)), data.valueForKey(QString::fromLatin1(key))) << key;
-    EXPECT_EQ(read->gameClockType(), TSTimerMode::Elapsed);
+    EXPECT_EQ(read->gameClockType(), TSTimerMode::elapsed);
     ASSERT_EQ(read->macros().size(), 1);
     EXPECT_EQ(read->macros().first()->tsXMLElement().xmlString(), macro->tsXMLElement().xmlString());
     ASSERT_EQ(read->advertisements().size(), 1);
@@ -158,10 +158,10 @@ TEST_F(TSSportsDataTest, unusableGameClockTypesGiveCountDown)
         TSTimerMode expected;
     };
     const Row rows[] = {
-        {"gameClockType=\"2\"", TSTimerMode::Elapsed},   {"gameClockType=\"1\"", TSTimerMode::CountDownToTime},
-        {"gameClockType=\"3\"", TSTimerMode::CountDown}, {"gameClockType=\"-1\"", TSTimerMode::CountDown},
-        {"gameClockType=\"x\"", TSTimerMode::CountDown}, {"gameClockType=\"2x\"", TSTimerMode::CountDown},
-        {"", TSTimerMode::CountDown},
+        {"gameClockType=\"2\"", TSTimerMode::elapsed},   {"gameClockType=\"1\"", TSTimerMode::countdownToTime},
+        {"gameClockType=\"3\"", TSTimerMode::countdown}, {"gameClockType=\"-1\"", TSTimerMode::countdown},
+        {"gameClockType=\"x\"", TSTimerMode::countdown}, {"gameClockType=\"2x\"", TSTimerMode::countdown},
+        {"", TSTimerMode::countdown},
     };
     for (const Row& row : rows)
         EXPECT_EQ(read(QString::fromLatin1(row.attribute))->gameClockType(), row.expected) << row.attribute;
