@@ -101,4 +101,33 @@ std::shared_ptr<GameData> makeGameDataForStatCrewGame(const QString& rootElement
     return game;
 }
 
+namespace {
+
+// Hockey's cues offer the lacrosse statistics.
+TSSportMode menuFamilyMode(TSSportMode mode) { return mode == TSSportMode::Hockey ? TSSportMode::Lacrosse : mode; }
+
+} // namespace
+
+StatKeyGroups teamStatKeyGroups(TSSportMode mode)
+{
+    const TSSportMode familyMode = menuFamilyMode(mode);
+    if (!isFamilyMode(familyMode))
+        return {};
+    StatKeyGroups groups = TeamData::baseStatKeyGroups();
+    if (const std::optional<SportDataFamily> family = familyFor(familyMode); family && family->statisticGroups) {
+        const StatKeyGroups sport = family->statisticGroups();
+        for (auto it = sport.constBegin(); it != sport.constEnd(); ++it)
+            groups.insert(it.key(), it.value());
+    }
+    return groups;
+}
+
+StatKeyGroups playerStatKeyGroups(TSSportMode mode)
+{
+    const std::optional<SportDataFamily> family = familyFor(menuFamilyMode(mode));
+    if (!family || !family->hasPlayerGrouping || !family->statisticGroups)
+        return {};
+    return family->statisticGroups();
+}
+
 } // namespace SportDataClasses

@@ -13,6 +13,10 @@ struct SportDataFamily {
     QString statCrewRootElement; // "bbgame", ...
     std::function<std::shared_ptr<GameData>()> makeGame;
     std::function<std::shared_ptr<PlayerData>()> makePlayer;
+    // The sport's statistic groups (title -> key paths such as "stats.fgm").
+    std::function<StatKeyGroups()> statisticGroups;
+    // Whether the player cue offers the groups for single players.
+    bool hasPlayerGrouping = true;
 };
 
 // Which record classes are made for which sport. Only baseball, lacrosse,
@@ -37,5 +41,13 @@ std::shared_ptr<PlayerData> makePlayerData(TSSportMode mode);
 // registered family.
 std::shared_ptr<GameData> makeGameDataForStatCrewGame(const QString& rootElement,
                                                       const std::optional<QString>& gameID);
+
+// The statistic menus of the scoreboard cues. A team's groups are the base
+// "Team" group merged with the sport's groups, for baseball, lacrosse (and
+// hockey, which offers lacrosse's), soccer, football, basketball and
+// volleyball; other sports offer none. A player's groups are the sport's
+// alone, for the families that have a player grouping.
+StatKeyGroups teamStatKeyGroups(TSSportMode mode);
+StatKeyGroups playerStatKeyGroups(TSSportMode mode);
 
 } // namespace SportDataClasses

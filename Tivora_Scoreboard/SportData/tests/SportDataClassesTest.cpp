@@ -31,6 +31,7 @@ TEST(SportDataClasses, familiesServeTheirSportsAndOthersGetPlainRecords)
     family.statCrewRootElement = QStringLiteral("bbgame");
     family.makeGame = [] { return std::make_shared<CourtGame>(); };
     family.makePlayer = [] { return std::make_shared<CourtPlayer>(); };
+    family.statisticGroups = [] { return StatKeyGroups{{QStringLiteral("Scoring"), {QStringLiteral("stats.tp")}}}; };
     ASSERT_TRUE(SportDataClasses::registerFamily(family));
 
     SportDataFamily hockey = family;
@@ -69,4 +70,26 @@ TEST(SportDataClasses, familiesServeTheirSportsAndOthersGetPlainRecords)
     const auto hockeyGame = SportDataClasses::makeGameData(TSSportMode::Hockey);
     hockeyGame->setTeams({hockeyGame->makeTeam()});
     EXPECT_EQ(hockeyGame->stringForKey(QStringLiteral("visitor.stats.goals")), QStringLiteral(" "));
+}
+
+TEST(SportDataClasses, statisticMenusFollowTheSport)
+{
+    SportDataFamily lacrosse;
+    lacrosse.mode = TSSportMode::Lacrosse;
+    lacrosse.statCrewRootElement = QStringLiteral("lcgame");
+    lacrosse.makeGame = [] { return std::make_shared<GameData>(); };
+    lacrosse.makePlayer = [] { return std::make_shared<PlayerData>(); };
+    lacrosse.statisticGroups = [] { return StatKeyGroups{{QStringLiteral("Shots"), {QStringLiteral("stats.shots")}}}; };
+    lacrosse.hasPlayerGrouping = false;
+    ASSERT_TRUE(SportDataClasses::registerFamily(lacrosse));
+
+    const StatKeyGroups team = {{QStringLiteral("Team"), {QStringLiteral("team_name")}},
+                                {QStringLiteral("Shots"), {QStringLiteral("stats.shots")}}};
+    EXPECT_EQ(SportDataClasses::teamStatKeyGroups(TSSportMode::Lacrosse), team);
+    EXPECT_EQ(SportDataClasses::teamStatKeyGroups(TSSportMode::Hockey), team);
+    EXPECT_TRUE(SportDataClasses::playerStatKeyGroups(TSSportMode::Lacrosse).isEmpty());
+    EXPECT_TRUE(SportDataClasses::teamStatKeyGroups(TSSportMode::Tennis).isEmpty());
+    EXPECT_TRUE(SportDataClasses::teamStatKeyGroups(TSSportMode::None).isEmpty());
+    // A family sport whose family is not registered yet still offers the team name.
+    EXPECT_EQ(SportDataClasses::teamStatKeyGroups(TSSportMode::Volleyball), TeamData::baseStatKeyGroups());
 }
