@@ -80,12 +80,25 @@ void TeamData::updateDataWithStatCrewTeam(const StatCrewTeam& team)
                 }
             }
         }
+        std::shared_ptr<PlayerData> player = match ? nullptr : makePlayer();
+        if (player) {
+            player->updateDataWithStatCrewPlayer(*statCrewPlayer);
+            // A player without a uniform number is known by the names it was
+            // given, so applying the same data again does not add it twice.
+            if (!statCrewPlayer->number) {
+                for (const auto& existing : m_players) {
+                    if (existing->name() == player->name() && existing->first_name() == player->first_name()
+                        && existing->last_name() == player->last_name()) {
+                        match = existing;
+                        break;
+                    }
+                }
+            }
+        }
         if (match) {
             match->updateDataWithStatCrewPlayer(*statCrewPlayer);
             continue;
         }
-        std::shared_ptr<PlayerData> player = makePlayer();
-        player->updateDataWithStatCrewPlayer(*statCrewPlayer);
         QList<std::shared_ptr<PlayerData>> players = m_players;
         players.append(player);
         setPlayers(players);

@@ -37,7 +37,8 @@ public:
     // player of other into the players with its id. Adds and removes nothing.
     virtual void updateFrom(const TeamData& other);
     // Name and code, then each Stat Crew player into the player with its
-    // uniform number as id, or into a new one.
+    // uniform number as id (a player without number: with its names), or
+    // into a new one.
     virtual void updateDataWithStatCrewTeam(const StatCrewTeam& team);
 
     // The groups every sport's team menu starts from: "Team" with "team_name".

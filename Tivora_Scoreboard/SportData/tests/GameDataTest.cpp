@@ -117,6 +117,7 @@ TEST_F(GameDataTest, applyingTheSameGameAgainAddsNothing)
     feed.teams.append(statCrewTeam(std::nullopt, QStringLiteral("Guests"), false, {}));
     feed.teams.first()->isHomeTeam = true;
     feed.teams.at(1)->teamid = std::nullopt;
+    feed.teams.first()->players.append(statCrewPlayer(std::nullopt, QStringLiteral("DOE, JANE")));
 
     GameData game;
     game.updateDataWithStatCrewGame(feed);
@@ -127,6 +128,7 @@ TEST_F(GameDataTest, applyingTheSameGameAgainAddsNothing)
     EXPECT_EQ(game.teams().size(), teams);
     EXPECT_EQ(teams, 2); // the two visitors without id share the visitor team
     EXPECT_EQ(game.teams().first()->players().size(), players);
+    EXPECT_EQ(players, 3); // the player without number is known by name
 }
 
 TEST_F(GameDataTest, aSecondTeamWithTheSameIDUpdatesTheFirst)
