@@ -405,9 +405,9 @@ void TSAppDelegate::registerForNotifications()
 void TSAppDelegate::continueStartupProcedure()
 {
     if (!defaults().boolForKey(QStringLiteral("TSTivoraFirstLaunch"))) {
-        m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->maxPossiblePositionOfDividerAtIndex(1), 1);
-        m_mediaSplitView->setPositionOfDividerAtIndex(m_mediaSplitView->maxPossiblePositionOfDividerAtIndex(0) + 1, 0);
-        m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->minPossiblePositionOfDividerAtIndex(0), 0);
+        applyFirstLaunchLayout();
+        // Split views place their panes for real once shown: again then.
+        m_firstLaunchLayoutPending = true;
         defaults().setBool(true, QStringLiteral("TSTivoraFirstLaunch"));
     }
     initRenderEngine();
@@ -418,6 +418,13 @@ void TSAppDelegate::continueStartupProcedure()
         && display.outputScreenIndex() < QGuiApplication::screens().size())
         toggleOutputWindow();
     m_renderer->setSyphonOutput(display.syphonEnabled());
+}
+
+void TSAppDelegate::applyFirstLaunchLayout()
+{
+    m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->maxPossiblePositionOfDividerAtIndex(1), 1);
+    m_mediaSplitView->setPositionOfDividerAtIndex(m_mediaSplitView->maxPossiblePositionOfDividerAtIndex(0) + 1, 0);
+    m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->minPossiblePositionOfDividerAtIndex(0), 0);
 }
 
 TSOutputConfiguration TSAppDelegate::outputConfiguration(bool forCreation)
@@ -659,6 +666,11 @@ void TSAppDelegate::prepareSportsForMode(TSSportMode mode, std::function<void()>
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+    if (m_firstLaunchLayoutPending) {
+        m_firstLaunchLayoutPending = false;
+        QApplication::sendPostedEvents();
+        applyFirstLaunchLayout();
+    }
     if (completionHandler)
         completionHandler();
 }
