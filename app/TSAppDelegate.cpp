@@ -284,7 +284,10 @@ void TSAppDelegate::buildToolbar()
     m_outputToolbarItem->setCheckable(true);
     m_outputToolbarItem->setIcon(QIcon::fromTheme(QStringLiteral("TBDisplayOff")));
     connectItem(m_outputToolbarItem, [this] { toggleOutputWindow(); });
-    connectItem(c->addToolbarItem(QStringLiteral("TSLiveVideo"), tr("Live Video")), [this] { toggleLiveVideo(); });
+    QAction* liveVideo = c->addToolbarItem(QStringLiteral("TSLiveVideo"), tr("Live Video"));
+    // Offered only while a video device is chosen.
+    liveVideo->setEnabled(isLiveVideoToolbarItemEnabled());
+    connectItem(liveVideo, [this] { toggleLiveVideo(); });
     connectItem(c->addToolbarItem(QStringLiteral("TSOverlay"), tr("Overlay")), [this] { openLiveData(); });
     connectItem(c->addToolbarItem(QStringLiteral("TSMediaBin"), tr("Media")), [this] { openMediaBin(); });
     connectItem(c->addToolbarItem(QStringLiteral("TSAudioBin"), tr("Audio")), [this] { openAudioBin(); });
