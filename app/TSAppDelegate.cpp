@@ -284,7 +284,10 @@ void TSAppDelegate::buildToolbar()
     m_outputToolbarItem->setCheckable(true);
     m_outputToolbarItem->setIcon(QIcon::fromTheme(QStringLiteral("TBDisplayOff")));
     connectItem(m_outputToolbarItem, [this] { toggleOutputWindow(); });
-    connectItem(c->addToolbarItem(QStringLiteral("TSLiveVideo"), tr("Live Video")), [this] { toggleLiveVideo(); });
+    QAction* liveVideo = c->addToolbarItem(QStringLiteral("TSLiveVideo"), tr("Live Video"));
+    // Offered only while a video device is chosen.
+    liveVideo->setEnabled(isLiveVideoToolbarItemEnabled());
+    connectItem(liveVideo, [this] { toggleLiveVideo(); });
     connectItem(c->addToolbarItem(QStringLiteral("TSOverlay"), tr("Overlay")), [this] { openLiveData(); });
     connectItem(c->addToolbarItem(QStringLiteral("TSMediaBin"), tr("Media")), [this] { openMediaBin(); });
     connectItem(c->addToolbarItem(QStringLiteral("TSAudioBin"), tr("Audio")), [this] { openAudioBin(); });
@@ -405,9 +408,9 @@ void TSAppDelegate::registerForNotifications()
 void TSAppDelegate::continueStartupProcedure()
 {
     if (!defaults().boolForKey(QStringLiteral("TSTivoraFirstLaunch"))) {
-        m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->maxPossiblePositionOfDividerAtIndex(1), 1);
-        m_mediaSplitView->setPositionOfDividerAtIndex(m_mediaSplitView->maxPossiblePositionOfDividerAtIndex(0) + 1, 0);
-        m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->minPossiblePositionOfDividerAtIndex(0), 0);
+        applyFirstLaunchLayout();
+        // Split views place their panes for real once shown: again then.
+        m_firstLaunchLayoutPending = true;
         defaults().setBool(true, QStringLiteral("TSTivoraFirstLaunch"));
     }
     initRenderEngine();
@@ -418,6 +421,13 @@ void TSAppDelegate::continueStartupProcedure()
         && display.outputScreenIndex() < QGuiApplication::screens().size())
         toggleOutputWindow();
     m_renderer->setSyphonOutput(display.syphonEnabled());
+}
+
+void TSAppDelegate::applyFirstLaunchLayout()
+{
+    m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->maxPossiblePositionOfDividerAtIndex(1), 1);
+    m_mediaSplitView->setPositionOfDividerAtIndex(m_mediaSplitView->maxPossiblePositionOfDividerAtIndex(0) + 1, 0);
+    m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->minPossiblePositionOfDividerAtIndex(0), 0);
 }
 
 TSOutputConfiguration TSAppDelegate::outputConfiguration(bool forCreation)
@@ -659,6 +669,11 @@ void TSAppDelegate::prepareSportsForMode(TSSportMode mode, std::function<void()>
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+    if (m_firstLaunchLayoutPending) {
+        m_firstLaunchLayoutPending = false;
+        QApplication::sendPostedEvents();
+        applyFirstLaunchLayout();
+    }
     if (completionHandler)
         completionHandler();
 }

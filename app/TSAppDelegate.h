@@ -214,6 +214,7 @@ private:
     void buildToolbar();
     void registerForNotifications();
     void initRenderEngine();
+    void applyFirstLaunchLayout();
     void initPreview();
     void updateOutput();
     void setUserDataPath(const QString& path);
@@ -262,6 +263,7 @@ private:
     bool m_liveVideoActive = false;
     bool m_commStarted = false;
     bool m_terminated = false;
+    bool m_firstLaunchLayoutPending = false;
     int m_mainViewType = ViewNone;
     int m_previousViewType = ViewNone;
 

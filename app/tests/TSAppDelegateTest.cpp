@@ -22,6 +22,7 @@
 #include "TSTestSupport.h"
 #include "TivDocumentController.h"
 #include "TivWindow.h"
+#include "TivWindowController.h"
 
 namespace {
 
@@ -85,6 +86,8 @@ TEST_F(TSAppDelegateTest, FreshMachineChoosesBasketballAndReopensItNextStart)
         EXPECT_TRUE(delegate.window()->isVisible());
         EXPECT_EQ(delegate.window()->windowTitle(), QStringLiteral("Scoreboard"));
         EXPECT_EQ(modeOf(bundle), 0755u);
+        ASSERT_TRUE(delegate.windowController()->toolbarItem(QStringLiteral("TSLiveVideo")));
+        EXPECT_FALSE(delegate.windowController()->toolbarItem(QStringLiteral("TSLiveVideo"))->isEnabled());
 
         // A look at the main window.
         QTest::qWait(50);

@@ -12,7 +12,9 @@
 #include "TSModuleViewController.h"
 #include "TSNotificationCenter.h"
 #include "TSTestSupport.h"
+#include "TSPresentationDocument.h"
 #include "TSUndoManager.h"
+#include "TivDocumentController.h"
 #include "TivWindow.h"
 #include "TivWindowController.h"
 
@@ -24,6 +26,11 @@ TEST(TivWindow, TypedKeysNavigationKeysAndTheCloseBox)
     window.show();
     window.close();
     EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(controller.undoManager(), &TivWindowController::sharedUndoManager());
+    auto document = std::make_shared<TSPresentationDocument>();
+    TivDocumentController::sharedDocumentController().setCurrentDocument(document);
+    EXPECT_EQ(controller.undoManager(), document->undoManager());
+    TivDocumentController::sharedDocumentController().setCurrentDocument(nullptr);
     EXPECT_EQ(controller.undoManager(), &TivWindowController::sharedUndoManager());
 
     window.typeKey(QStringLiteral("1"));
