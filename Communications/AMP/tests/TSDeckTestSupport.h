@@ -84,3 +84,15 @@ inline QByteArray readWhileRunning(TSPtyPair& pty, qsizetype count, int timeoutM
     }, timeoutMs);
     return data;
 }
+
+#include "TSCommunicationModuleController.h"
+#include "TSXMLDocument.h"
+
+// Registers the parser class and makes a device from its stored element, as
+// the saved device list does.
+inline std::shared_ptr<TSProtocolParser> activateStoredDevice(const TSProtocolParserClass& cls, const QString& xml)
+{
+    auto controller = TSCommunicationModuleController::sharedController();
+    TSProtocolParserClass::registerClass(cls);
+    return controller->activateParserForXML(TSXMLDocument::initWithXMLString(xml).rootElement());
+}

@@ -51,6 +51,17 @@ TEST(TSProtocolParserAMP, ClassAnswers)
     EXPECT_EQ(parser.networkPayloadDelimiterForNetworkHardware(nullptr), QByteArray("\n"));
 }
 
+TEST(TSProtocolParserAMP, StoredDeviceEntry)
+{
+    auto parser = activateStoredDevice(TSProtocolParserAMP::parserClass(),
+        "<TSProtocolParserAMP behavior=\"4\"><TSUDPNetworkHardwareCommunicator port=\"3811\" mode=\"2\"/></TSProtocolParserAMP>");
+    ASSERT_TRUE(std::dynamic_pointer_cast<TSProtocolParserAMP>(parser));
+    EXPECT_EQ(parser->behavior(), 4u);
+    ASSERT_TRUE(std::dynamic_pointer_cast<TSUDPNetworkHardwareCommunicator>(parser->hardwareCommunicator()));
+    EXPECT_EQ(parser->serializedParser().name(), "TSProtocolParserAMP");
+    EXPECT_EQ(parser->serializedParser().childElements().size(), 1);
+}
+
 TEST(TSProtocolParserAMP, CommandsAndReplies)
 {
     const Row rows[] = {

@@ -21,6 +21,14 @@ TEST(TSProtocolParserNumatoGPIO, ClassAnswers)
     EXPECT_EQ(parser.lastInputState(), 0u);
 }
 
+TEST(TSProtocolParserNumatoGPIO, StoredDeviceEntry)
+{
+    auto parser = activateStoredDevice(TSProtocolParserNumatoGPIO::parserClass(),
+        "<TSProtocolParserNumatoGPIO behavior=\"4\"><TSSerialHardwareCommunicator interface=\"/dev/ttyACM0\"/></TSProtocolParserNumatoGPIO>");
+    ASSERT_TRUE(std::dynamic_pointer_cast<TSProtocolParserNumatoGPIO>(parser));
+    ASSERT_TRUE(std::dynamic_pointer_cast<TSSerialHardwareCommunicator>(parser->hardwareCommunicator()));
+}
+
 TEST(TSProtocolParserNumatoGPIO, ConfiguresThenPollsOverItsSerialPort)
 {
     TSPtyPair pty;

@@ -48,6 +48,16 @@ TEST(TSProtocolParserSonyBVW, TimeCodeBytes)
     EXPECT_FALSE(TSTimeCodeBVW::timeCodeFromBVWData(bytes({1, 2, 3, 4, 5})));
 }
 
+TEST(TSProtocolParserSonyBVW, StoredDeviceEntry)
+{
+    auto parser = activateStoredDevice(TSProtocolParserSonyBVW::parserClass(),
+        "<TSProtocolParserSonyBVW behavior=\"1\"><TSSerialHardwareCommunicator interface=\"/dev/ttyS9\"/></TSProtocolParserSonyBVW>");
+    ASSERT_TRUE(std::dynamic_pointer_cast<TSProtocolParserSonyBVW>(parser));
+    EXPECT_EQ(parser->behavior(), 1u);
+    EXPECT_EQ(parser->protocolCommands().size(), 5) << "a stored Controller offers its commands";
+    ASSERT_TRUE(std::dynamic_pointer_cast<TSSerialHardwareCommunicator>(parser->hardwareCommunicator()));
+}
+
 TEST(TSProtocolParserSonyBVW, DeviceCommandsAndReplies)
 {
     struct Row {

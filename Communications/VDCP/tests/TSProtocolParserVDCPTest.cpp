@@ -68,6 +68,14 @@ TEST(TSProtocolParserVDCP, ClassAnswers)
     EXPECT_EQ(TSProtocolParserVDCP::frame(bytes({0x30, 0x81, 0x03})), bytes({0x02, 0x03, 0x30, 0x81, 0x03, 0x4C}));
 }
 
+TEST(TSProtocolParserVDCP, StoredDeviceEntry)
+{
+    auto parser = activateStoredDevice(TSProtocolParserVDCP::parserClass(),
+        "<TSProtocolParserVDCP behavior=\"4\"><TSTCPNetworkHardwareCommunicator port=\"50103\" mode=\"2\"/></TSProtocolParserVDCP>");
+    ASSERT_TRUE(std::dynamic_pointer_cast<TSProtocolParserVDCP>(parser));
+    ASSERT_TRUE(std::dynamic_pointer_cast<TSTCPNetworkHardwareCommunicator>(parser->hardwareCommunicator()));
+}
+
 TEST(TSProtocolParserVDCP, CommandsAndReplies)
 {
     struct Row {
