@@ -82,6 +82,7 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
         m_ownedDialogs = std::make_unique<TSAppDialogs>();
         m_dialogs = m_ownedDialogs.get();
     }
+    m_openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_commStarter = [this](const QList<quint64>& types) {
         auto controller = TSCommunicationModuleController::sharedController();
         controller->startupWithAvailableTypes(types);
@@ -1231,6 +1232,25 @@ void TSAppDelegate::requestToShowMessageWithUUID(const QString& uuid, const QVar
                             L("TS_DISMISS", "Dismiss"),
                             {{QStringLiteral("uuid"), uuid}, {QStringLiteral("comps"), components}});
     });
+}
+
+void TSAppDelegate::openNetworkMessagesInBrowser()
+{
+    const QUrl url = m_servingURL ? m_servingURL() : QUrl();
+    if (url.isValid() && !url.isEmpty()) {
+        QUrl page = url;
+        QString path = page.path();
+        if (!path.endsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+        page.setPath(path + QStringLiteral("html/messages"));
+        m_openURL(page);
+        return;
+    }
+    const int answer = m_dialogs->runAlert(L("TS_NETWORK_ERROR", "The web remote is not running."),
+                                           L("TS_NETWORK_OFF", "Turn the web remote on in the network preferences."),
+                                           {L("TS_OK", "OK"), L("TS_CANCEL", "Cancel")});
+    if (answer == 0)
+        openPrefs();
 }
 
 void TSAppDelegate::userNotificationActivated(const QVariantMap& userInfo)
