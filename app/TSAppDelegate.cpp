@@ -769,7 +769,13 @@ void TSAppDelegate::showSportsSelector()
         return;
     }
     if (!m_sportSelectorWindow) {
-        m_sportSelectorWindow = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+        m_sportSelectorWindow = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                                                         | Qt::CustomizeWindowHint);
+        // The main window's menu is hidden meanwhile: quitting from here asks
+        // the same question.
+        m_sportSelectorWindow->installEventFilter(this);
+        if (QAction* quit = m_actions.value(QStringLiteral("quitApplication")))
+            m_sportSelectorWindow->addAction(quit);
         m_sportSelectorWindow->setObjectName(QStringLiteral("sportSelectorWindow"));
         m_sportSelectorWindow->setWindowTitle(tr("Tivora Scoreboard"));
         // The chooser is dark whatever the desktop's theme.
@@ -1263,12 +1269,24 @@ void TSAppDelegate::userNotificationActivated(const QVariantMap& userInfo)
 
 // ---------------------------------------------------------------- termination
 
+bool TSAppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_sportSelectorWindow && event->type() == QEvent::Close && !m_terminated) {
+        event->ignore();
+        QTimer::singleShot(0, this, [this] { quitApplication(); });
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void TSAppDelegate::quitApplication()
 {
     const int answer = m_dialogs->runAlert(L("TS_QUIT_CONFIRMATION", "Do you really want to quit Tivora Scoreboard?"),
                                            QString(), {L("TS_OK", "OK"), L("TS_CANCEL", "Cancel")});
+    // Straight to the end of the event loop: quit() would first ask the
+    // windows, and the main window never agrees to close.
     if (answer == 0)
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
 }
 
 void TSAppDelegate::applicationWillTerminate()

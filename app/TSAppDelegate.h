@@ -213,6 +213,9 @@ signals:
     void outputUpdated();
     void sportOpened(TSSportMode mode);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void initControllers();
     void finalizeInterface();

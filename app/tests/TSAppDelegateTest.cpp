@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -63,6 +65,13 @@ TEST_F(TSAppDelegateTest, FreshMachineChoosesBasketballAndReopensItNextStart)
         EXPECT_EQ(delegate.mainViewType(), TSAppDelegate::ViewSportChooser);
         EXPECT_FALSE(delegate.sportViewController());
         EXPECT_TRUE(dialogs.alerts.isEmpty());
+        // Closing the chooser asks whether to quit (here: no).
+        dialogs.alertAnswers = {1};
+        delegate.sportSelectorWindow()->close();
+        QTest::qWait(10);
+        EXPECT_EQ(dialogs.alerts.size(), 1);
+        EXPECT_TRUE(delegate.sportSelectorWindow()->isVisible());
+        dialogs.alerts.clear();
         // The communication modules know the offered parsers and route to us.
         EXPECT_FALSE(TSCommunicationModuleController::sharedController()->availableParsers().isEmpty());
         EXPECT_EQ(TSCommModuleConnectionManager::sharedConnectionManager()->applicationDelegate(),
@@ -397,7 +406,14 @@ TEST_F(TSAppDelegateTest, QuitAsksAndTerminationSavesTheSplitPosition)
 
     delegate.mainSplitView()->setSizes({254, 700, 0});
     const int left = delegate.mainSplitView()->sizes().first();
-    delegate.applicationWillTerminate();
+    // Quit from the menu, confirmed: the event loop ends and termination runs.
+    auto terminate = QObject::connect(qApp, &QCoreApplication::aboutToQuit, &delegate,
+                                      &TSAppDelegate::applicationWillTerminate);
+    dialogs.alertAnswers = {0};
+    QTimer::singleShot(0, delegate.action(QStringLiteral("quitApplication")), &QAction::trigger);
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    QObject::disconnect(terminate);
     EXPECT_EQ(TSUserDefaults::standardUserDefaults().integerForKey(QStringLiteral("TSMainSplitViewLeftPosition")), left);
     EXPECT_FALSE(TSRendererHelper::instance()->hasEngine());
 }
