@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QCursor>
 #include <QDate>
 #include <QDesktopServices>
@@ -31,6 +32,7 @@
 #include "TSAppGeneralSettings.h"
 #include "TSBundle.h"
 #include "TSCGBackground.h"
+#include "TSColorWell.h"
 #include "TSConstraintOperations.h"
 #include "TSDiagnostics.h"
 #include "TSDisplaySettingsController.h"
@@ -360,6 +362,8 @@ void TSAppDelegate::finalizeInterface()
     m_leftSideSplitView->setCanCollapseSubview([](int) { return false; });
 
     addFillConstraintsForSubview(content, m_mainSplitView);
+    // Colours chosen anywhere may carry an alpha.
+    TSColorWell::sharedColorPanel()->setOption(QColorDialog::ShowAlphaChannel, true);
     buildMenus();
     buildToolbar();
     m_window->layout()->activate();
