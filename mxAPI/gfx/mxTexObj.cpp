@@ -943,7 +943,8 @@ bool mxTexObj::runTransition(double t, int* s, float* p, float* a, bool group)
             if (t > outEnd)
                 transState = 6;
         }
-        if (group || pendingOut == 0 || pendingOut > t)
+        // A slide cleared while it waited for its start leaves too.
+        if (pendingOut == 0 || pendingOut > t)
             return true;
         pendingOut = 0;
         transState = 4;
@@ -979,7 +980,7 @@ void mxTexObj::setTransitionUniforms(int s, float p, float a)
 {
     if (uniformLocations[UState] >= 0)
         glUniform1i(uniformLocations[UState], s);
-    float eased = float(1.0 - (std::cos(3.141592653589793 * std::max(p, 0.0f)) * 0.5 + 0.5));
+    float eased = EaseProgress(p);
     if (inTransition.motionEnabled && transState >= 3)
         eased = std::max(p, 0.0f);
     if (uniformLocations[UProgress] >= 0)
@@ -988,6 +989,11 @@ void mxTexObj::setTransitionUniforms(int s, float p, float a)
         glUniform1f(uniformLocations[UAlpha], a);
     if (uniformLocations[UBaseAlpha] >= 0)
         glUniform1f(uniformLocations[UBaseAlpha], alpha);
+}
+
+float mxTexObj::EaseProgress(float p)
+{
+    return float(1.0 - (std::cos(3.141592653589793 * std::max(p, 0.0f)) * 0.5 + 0.5));
 }
 
 void mxTexObj::Flatten(double t, float, int)

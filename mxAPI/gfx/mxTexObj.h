@@ -114,6 +114,8 @@ public:
     void ComputeQuad(float q[4], float tex[4], float m[4]) const;
 
     // Static helpers.
+    // The eased progress handed to the transition programs.
+    static float EaseProgress(float progress);
     static void UnitMatrix(mx_matrix* m);
     static void MulMatrix(mx_matrix* out, const mx_matrix* a, const mx_matrix* b);
     static void BuildMatrix(mx_matrix* out, float x, float y, float scaleX, float scaleY, float rotation, double aspect,
@@ -221,6 +223,12 @@ public:
     std::atomic<int> snapshotFrames{0};
     // The identity the compositor's RemoveSlide looks for (slides only).
     void* slideId = nullptr;
+
+    // Runs the transition state machine at t; false when nothing is drawn.
+    bool RunTransition(double t, int* phase, float* progress, float* transitionAlpha)
+    {
+        return runTransition(t, phase, progress, transitionAlpha, false);
+    }
 
 protected:
     // The GL device of this object: the compositor's, else the process's last.

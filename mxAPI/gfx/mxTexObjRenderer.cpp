@@ -202,6 +202,8 @@ int mxTexObjRenderer::Create(int layerCount, mxGLContextObj context, const char*
 
 void mxTexObjRenderer::Restart()
 {
+    // The caller's own context is current again when this returns.
+    mxGLContextObj callerContext = mxGLGetCurContext();
     if (mainContext)
         mxGLSetCurrentContext(mainContext);
     outputAudioDelay = 0;
@@ -245,7 +247,7 @@ void mxTexObjRenderer::Restart()
         std::snprintf(threadName, sizeof(threadName), "renderHelper:%s", name);
         helperThread->Create(30, this, helperEntry, threadName);
     }
-    mxGLSetCurrentContext(nullptr);
+    mxGLSetCurrentContext(callerContext);
 }
 
 void mxTexObjRenderer::Stop()
@@ -488,6 +490,7 @@ void mxTexObjRenderer::InitOutputQueue()
 {
     if (!display)
         return;
+    ReleaseOutputQueue();
     const int count = std::max(1, std::min(numOutputs, int(MaxOutputs)));
     for (int i = 0; i < count; ++i) {
         OutputState& s = outputStates[i];
@@ -622,6 +625,9 @@ int mxTexObjRenderer::LoadFX(const char* fileName, _fxEffect* out)
 
 void mxTexObjRenderer::LoadAllFX()
 {
+    // Built once: the facade and the application hold pointers into it.
+    if (effects)
+        return;
     mxFileFind finder;
     int count = 0;
     char** names = nullptr;
