@@ -1052,7 +1052,12 @@ void mxTexObj::RenderTexture(unsigned tex, double t)
     glGetIntegerv(GL_VIEWPORT, viewport);
     if (effectCount) {
         mxLock hold(fxLock);
+        GLint framebuffer = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
         RenderFX();
+        // The passes draw into their own targets; the object draws into the caller's.
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     }
     if (hidden)
         return;

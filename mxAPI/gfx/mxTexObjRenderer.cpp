@@ -1355,17 +1355,17 @@ void mxTexObjRenderer::renderIntoFrame(OutputFrame& frame, unsigned source)
     glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, frame.texture, 0);
     glViewport(0, 0, frame.width, frame.height);
-    OutputState& s = outputStates[0];
-    if (s.vao == unsigned(-1)) {
+    // Vertex arrays belong to one context: this copy has its own.
+    if (copyVao == unsigned(-1)) {
         mx_matrix m;
-        mxTexObj::BuildGLObjects(&s.vao, &s.vbo, width, height, &m, 1.0);
+        mxTexObj::BuildGLObjects(&copyVao, &copyVbo, width, height, &m, 1.0);
     }
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(GLuint(pixCopyProgram));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(MX_GL_TEXTURE_TARGET, source);
-    glBindVertexArray(s.vao);
+    glBindVertexArray(copyVao);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindVertexArray(0);
     glBindTexture(MX_GL_TEXTURE_TARGET, 0);

@@ -287,6 +287,7 @@ public:
     int objectProgram = 0;
     unsigned frameFramebuffer = 0;
     unsigned rootVao = 0;
+    unsigned copyVao = unsigned(-1), copyVbo = unsigned(-1);
     OutputState outputStates[MaxOutputs];
 
     const float* ScreenColor() const { return screenColor; }
