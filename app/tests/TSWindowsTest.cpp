@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAction>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -17,6 +19,30 @@
 #include "TivDocumentController.h"
 #include "TivWindow.h"
 #include "TivWindowController.h"
+
+TEST(TivWindowController, LogoButtonShowsAPreviewOfTheLogoFile)
+{
+    TivWindow window;
+    TivWindowController controller(&window);
+    QAction* logo = controller.addToolbarItem(QStringLiteral("TSGoToLogo"), QStringLiteral("Logo"));
+    QList<QImage> images;
+    QObject::connect(&controller, &TivWindowController::logoImageChanged, [&](const QImage& i) { images.append(i); });
+    controller.refreshLogoImage(QString());
+    ASSERT_EQ(images.size(), 1); // the application icon, at once
+    EXPECT_FALSE(logo->icon().isNull());
+
+    QTemporaryDir dir;
+    QImage picture(640, 240, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString path = dir.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(picture.save(path));
+    controller.refreshLogoImage(path);
+    EXPECT_EQ(images.size(), 1); // made off the main thread, set later
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return images.size() == 2; }));
+    EXPECT_LE(images[1].width(), 32);
+    EXPECT_LE(images[1].height(), 24);
+    EXPECT_EQ(images[1].pixelColor(0, 0), QColor(Qt::red));
+}
 
 TEST(TivWindow, TypedKeysNavigationKeysAndTheCloseBox)
 {
