@@ -268,7 +268,7 @@ void mxSBRender::SetOutputsBegin(int count)
         mxMessage(2, "SetOutputsBegin - invalid count %d", count);
         return;
     }
-    renderer->numOutputs = count;
+    renderer->SetOutputsBegin(count);
 }
 
 void mxSBRender::SetOutput(int index, mxBaseOutput* output, int modeIndex, int originX, int originY, int w, int h,
