@@ -60,18 +60,30 @@ bool PrivilegedHelperClient::listen()
         qCCritical(lcHelperClient, "invalid socket path");
         return false;
     }
+    // The socket is bound under a temporary name and renamed into place once
+    // it listens, so a client never finds a socket that refuses connections.
+    const QByteArray pendingPath = path + ".new";
+    if (size_t(pendingPath.size()) >= sizeof address.sun_path) {
+        qCCritical(lcHelperClient, "invalid socket path");
+        return false;
+    }
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    std::memcpy(address.sun_path, pendingPath.constData(), size_t(pendingPath.size()));
     m_listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_listenFd < 0)
         return false;
     // A socket left behind by an earlier run is replaced; any other file is kept.
     struct stat info {};
-    if (::lstat(path.constData(), &info) == 0 && S_ISSOCK(info.st_mode))
-        ::unlink(path.constData());
+    if (::lstat(path.constData(), &info) == 0 && !S_ISSOCK(info.st_mode)) {
+        qCCritical(lcHelperClient, "cannot listen: the socket path is taken by another file");
+        return false;
+    }
+    if (::lstat(pendingPath.constData(), &info) == 0 && S_ISSOCK(info.st_mode))
+        ::unlink(pendingPath.constData());
     if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::listen(m_listenFd, 16) != 0) {
+        || ::listen(m_listenFd, 16) != 0 || ::rename(pendingPath.constData(), path.constData()) != 0) {
         qCCritical(lcHelperClient, "cannot listen: %s", std::strerror(errno));
+        ::unlink(pendingPath.constData());
         return false;
     }
     m_ownsSocketPath = true;

@@ -36,6 +36,8 @@ TSAsyncSocket::TSAsyncSocket(TSAsyncSocketDelegate* delegate, QThread* thread, Q
 TSAsyncSocket::~TSAsyncSocket()
 {
     m_delegate = nullptr;
+    if (m_socket)
+        QObject::disconnect(m_socket, nullptr, this, nullptr);
     delete m_socket;
     delete m_server;
 }

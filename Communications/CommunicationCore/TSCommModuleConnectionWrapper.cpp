@@ -135,6 +135,22 @@ void TSCommModuleConnectionWrapper::configureAction()
         loadConfigViewForHardware(*cls, *behavior);
 }
 
+QVariantMap TSCommModuleConnectionWrapper::updateValuesForDictionary(const QVariantMap& command,
+                                                                   const QStringList& shownValues)
+{
+    QVariantMap updated = command;
+    if (!command.contains(TSProtocolCommandKeyParams))
+        return updated;
+    QVariantList params = command.value(TSProtocolCommandKeyParams).toList();
+    for (qsizetype i = 0; i < params.size() && i < shownValues.size(); ++i) {
+        QVariantMap param = params[i].toMap();
+        param.insert(TSProtocolCommandKeyParamValue, shownValues[i]);
+        params[i] = param;
+    }
+    updated.insert(TSProtocolCommandKeyParams, params);
+    return updated;
+}
+
 void TSCommModuleConnectionWrapper::saveAction()
 {
     emit isConfiguredChanged();

@@ -55,6 +55,11 @@ public:
     // Takes over the edited settings and asks for the device list to be written.
     void saveAction();
 
+    // A copy of a protocol command whose parameters hold the values the
+    // parameter editor shows, one per parameter in order; the command given
+    // is not changed, and one without parameters comes back equal.
+    static QVariantMap updateValuesForDictionary(const QVariantMap& command, const QStringList& shownValues);
+
 signals:
     void isConnectedChanged();
     void isConfiguredChanged();

@@ -2,6 +2,7 @@
 
 #include "TSCommLog.h"
 #include "TSCommXML.h"
+#include "TSXMLCollections.h"
 #include "TSMidiCommandStrings.h"
 
 #include <QDir>
@@ -101,8 +102,8 @@ QString TSCustomStringMappingController::filePath() const
     return QDir(m_userDataPath).filePath(QString::fromLatin1(kFileName));
 }
 
-// The file holds the rows as an "array" of "dictionary" elements whose
-// entries are "NSString" elements keyed by "tsXMLDictionaryKey".
+// The file is the rows' array in the model's XML form: an "array" of
+// "dictionary" elements of "NSString" entries keyed by "tsXMLDictionaryKey".
 void TSCustomStringMappingController::load()
 {
     m_rows.clear();
@@ -114,19 +115,22 @@ void TSCustomStringMappingController::load()
     if (document.isNull())
         return;
     QList<QVariantMap> rows;
-    for (const TSXMLElement& row : document.rootElement().childElements()) {
-        if (row.name() != QLatin1String("dictionary")) {
-            qCWarning(lcCommManager, "%s: unexpected element %s; the table is not read", qPrintable(path),
-                      qPrintable(row.name()));
-            return;
+    try {
+        for (const QVariant& row : TSXMLCollections::arrayWithTSXMLNode(document.rootElement())) {
+            QVariantMap entry;
+            const QVariantMap values = row.toMap();
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                entry.insert(it.key(), it.value().toString());
+            rows.append(entry);
         }
-        QVariantMap entry;
-        for (const TSXMLElement& value : row.childElements()) {
-            const QString key = TSCommXML::attribute(value, QStringLiteral("tsXMLDictionaryKey"));
-            if (!key.isNull())
-                entry.insert(key, value.stringValue());
-        }
-        rows.append(entry);
+    } catch (const TSXMLException& e) {
+        // Kept aside like a file that does not parse, so that Save cannot replace it.
+        qCWarning(lcCommManager, "%s cannot be read as a table: %s", qPrintable(path), e.what());
+        QString aside = path + QStringLiteral(".unreadable");
+        for (int n = 2; QFileInfo::exists(aside); ++n)
+            aside = path + QStringLiteral(".unreadable.%1").arg(n);
+        m_writeBlocked = !QFile::rename(path, aside);
+        return;
     }
     m_rows = rows;
 }
@@ -137,16 +141,10 @@ bool TSCustomStringMappingController::saveAction()
         qCWarning(lcCommManager, "failed to write %s: the unreadable file could not be set aside", kFileName);
         return false;
     }
-    TSXMLElement root(QStringLiteral("array"));
-    for (const QVariantMap& row : m_rows) {
-        TSXMLElement dictionary(QStringLiteral("dictionary"));
-        for (auto it = row.cbegin(); it != row.cend(); ++it) {
-            TSXMLElement value(QStringLiteral("NSString"), it.value().toString());
-            value.setAttribute(QStringLiteral("tsXMLDictionaryKey"), it.key());
-            dictionary.addChild(value);
-        }
-        root.addChild(dictionary);
-    }
+    QVariantList rows;
+    for (const QVariantMap& row : m_rows)
+        rows.append(row);
+    const TSXMLElement root = TSXMLCollections::arrayElement(rows);
     QString error;
     if (!TSCommXML::writeDocument(root, filePath(), &error)) {
         qCWarning(lcCommManager, "failed to write %s: %s", kFileName, qPrintable(error));

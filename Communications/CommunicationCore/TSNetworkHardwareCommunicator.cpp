@@ -148,6 +148,15 @@ void TSNetworkHardwareCommunicator::stopDelegateQueue()
     delete std::exchange(m_delegateQueue, nullptr);
 }
 
+void TSNetworkHardwareCommunicator::asyncOnDelegateQueue(std::function<void()> fn)
+{
+    if (!m_delegateQueue || QThread::currentThread() == m_delegateQueue) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(m_queueContext, std::move(fn), Qt::QueuedConnection);
+}
+
 void TSNetworkHardwareCommunicator::syncOnDelegateQueue(const std::function<void()>& fn)
 {
     if (!m_delegateQueue || QThread::currentThread() == m_delegateQueue) {

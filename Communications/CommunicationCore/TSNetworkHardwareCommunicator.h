@@ -44,6 +44,8 @@ protected:
     void stopDelegateQueue();
     // Runs fn on the delegate queue and waits for it (inline when already there).
     void syncOnDelegateQueue(const std::function<void()>& fn);
+    // Queues fn on the delegate queue without waiting (inline when already there).
+    void asyncOnDelegateQueue(std::function<void()> fn);
 
 private:
     mutable std::mutex m_settingsLock;

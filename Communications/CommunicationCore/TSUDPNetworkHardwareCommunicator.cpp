@@ -290,14 +290,17 @@ QString TSUDPNetworkHardwareCommunicator::activeStateLabel() const
 void TSUDPNetworkHardwareCommunicator::writeData(const QByteArray& data, double)
 {
     const qint64 mode = socketMode();
-    syncOnDelegateQueue([&] {
+    const QString host = hostname();
+    const quint16 port = quint16(portNum() & 0xFFFF);
+    // Queued like any socket write: the caller does not wait for the socket queue.
+    asyncOnDelegateQueue([this, data, mode, host, port] {
         if (!m_socket)
             return;
         if (mode == 1 || mode == 2) {
             if (m_socket->state() == QAbstractSocket::ConnectedState)
                 m_socket->write(data);
         } else if (mode == 3 || mode == 4) {
-            m_socket->writeDatagram(data, resolve(hostname()), quint16(portNum() & 0xFFFF));
+            m_socket->writeDatagram(data, resolve(host), port);
         }
     });
     if (TSCommDefaults::debugTraffic())

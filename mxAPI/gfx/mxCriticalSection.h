@@ -1,13 +1,11 @@
 #pragma once
 
-#include "mxAPIExport.h"
-
 #include <atomic>
 #include <mutex>
 
 // Recursive lock with an entry counter; the frame queues and the compositor
 // enter it again from the thread that holds it.
-class MXAPI_EXPORT mxCriticalSection {
+class mxCriticalSection {
 public:
     mxCriticalSection();
     ~mxCriticalSection();

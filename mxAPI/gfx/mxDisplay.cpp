@@ -20,6 +20,7 @@ mxDisplay::mxDisplay()
 
 mxDisplay::~mxDisplay()
 {
+    FlushVertexBuffers();
     DeviceClose();
     for (mxFont* font : fonts)
         if (font->refCount == 0)
@@ -725,6 +726,75 @@ void mxDisplay::SetFOV(mx_matrix* m, float angle, float aspect, float nearZ, flo
         *out = int(float(height) * 0.5f * aspect / t);
 }
 
+void mxDisplay::SetFOV(float angle, int* out)
+{
+    fieldOfView = angle;
+    SetFOV(&transforms[2], angle, height ? float(width) / float(height) : 1.0f, 4.0f, 600.0f, out);
+    combined = false;
+}
+
+void mxDisplay::SetFOV(float angle, float aspect, float nearZ, float farZ)
+{
+    SetFOV(&transforms[2], angle, aspect, nearZ, farZ, nullptr);
+    combined = false;
+}
+
+void mxDisplay::RecalcFOV()
+{
+    int unused = 0;
+    SetFOV(fieldOfView, &unused);
+}
+
+void mxDisplay::RotMatrix(mx_matrix* m, mx_matrix* n, const mx_vector4& v)
+{
+    RotMatrixY(m, *n, v.y);
+    RotMatrixX(n, *m, v.x);
+    RotMatrixZ(m, *n, v.z);
+}
+
+void mxDisplay::RotCameraMatrix(mx_matrix* out, const mx_vector4& position, const mx_vector4& direction,
+                                const mx_vector4& up, const mx_vector4& angles)
+{
+    mx_matrix r, t;
+    UnitMatrix(&r);
+    RotMatrixX(&t, r, angles.x);
+    RotMatrixY(&r, t, angles.y);
+    RotMatrixZ(&t, r, angles.z);
+    mx_vector4 p, d, u;
+    ApplyMatrix(&p, t, {position.x, position.y, position.z, 0});
+    ApplyMatrix(&d, t, {direction.x, direction.y, direction.z, 0});
+    ApplyMatrix(&u, t, {up.x, up.y, up.z, 0});
+    CameraMatrix(out, p, d, u);
+}
+
+void mxDisplay::ViewScreenMatrix(mx_matrix* m, float f1, float f2, float f3, float f4, float f5, float f6, float f7,
+                                 float f8, float f9)
+{
+    mx_matrix a, b;
+    UnitMatrix(&a);
+    a.m[0] = a.m[5] = f1;
+    a.m[10] = 0;
+    a.m[11] = 1;
+    a.m[14] = 1;
+    a.m[15] = 0;
+    UnitMatrix(&b);
+    b.m[0] = f2;
+    b.m[5] = f3;
+    b.m[12] = f4;
+    b.m[13] = f5;
+    b.m[10] = (f7 - f6) * f8 * f9 / (f9 - f8);
+    b.m[14] = (f6 * f9 - f7 * f8) / (f9 - f8);
+    MulMatrix(m, b, a);
+}
+
+void mxDisplay::MakeTri(mx_vector* positions, float* texCoords, const float (&f)[15])
+{
+    for (int i = 0; i < 3; ++i)
+        positions[i] = {f[i * 3], f[i * 3 + 1], f[i * 3 + 2]};
+    for (int i = 0; i < 6; ++i)
+        texCoords[i] = f[9 + i];
+}
+
 int mxDisplay::Log2(int n)
 {
     int count = 0;
@@ -813,4 +883,247 @@ uint32_t mxDisplay::cliptestz(const mx_pvertex& v) const
 uint32_t mxDisplay::cliptest(const mx_pvertex& v) const
 {
     return cliptestx(v) | cliptesty(v) | (v.z < clipZMin ? mxClipNear : 0) | (v.z > clipZMax ? mxClipFar : 0u);
+}
+
+// ---- vertex buffers, stream and clipping ----
+
+int mxDisplay::CreateVertexBuffer(uint32_t capacity, int, uint32_t format, int, mx_vertex_buffer** out)
+{
+    auto* buffer = new mx_vertex_buffer{capacity, format, nullptr, new mx_pvertex[capacity ? capacity : 1]()};
+    vertexBuffers.push_back(buffer);
+    if (out)
+        *out = buffer;
+    return 0;
+}
+
+uint32_t mxDisplay::ReallocVertexBuffer(mx_vertex_buffer* buffer, uint32_t capacity)
+{
+    for (mx_vertex_buffer* b : vertexBuffers) {
+        if (b == buffer) {
+            delete[] b->storage;
+            b->storage = new mx_pvertex[capacity ? capacity : 1]();
+            b->capacity = capacity;
+            return 0;
+        }
+    }
+    return 0x80000000;
+}
+
+int mxDisplay::LockVertexBuffer(mx_vertex_buffer* buffer, int, mx_pvertex** out)
+{
+    if (out)
+        *out = buffer ? buffer->storage : nullptr;
+    return 0;
+}
+
+int mxDisplay::BindVertexBuffer(mx_vertex_buffer* buffer, const mx_vertex* vertices)
+{
+    if (buffer)
+        buffer->bound = vertices;
+    return 0;
+}
+
+void mxDisplay::FlushVertexBuffers()
+{
+    for (mx_vertex_buffer* b : vertexBuffers) {
+        delete[] b->storage;
+        delete b;
+    }
+    vertexBuffers.clear();
+}
+
+mx_pvertex* mxDisplay::FindVertexBuffer(const mx_vertex* vertices, mx_vertex_buffer** out)
+{
+    for (mx_vertex_buffer* b : vertexBuffers) {
+        if (b->bound == vertices) {
+            if (out)
+                *out = b;
+            return b->storage;
+        }
+    }
+    if (out)
+        *out = nullptr;
+    return &scratch;
+}
+
+int mxDisplay::ProcessVertices(const mx_vertex* vertices, int count, const mx_matrix& m)
+{
+    mx_vertex_buffer* buffer = nullptr;
+    mx_pvertex* storage = FindVertexBuffer(vertices, &buffer);
+    int room = buffer ? int(buffer->capacity) : 1;
+    int r = ProcessVertices(storage, vertices, count < room ? count : room, m);
+    lastProcessed = storage;
+    return r;
+}
+
+int mxDisplay::SetVertexShader(uint32_t format)
+{
+    vertexFormat = format;
+    return 0;
+}
+
+int mxDisplay::SetStreamSource(int stream, const mx_vertex* vertices, int stride)
+{
+    streamNumber = stream;
+    streamVertices = vertices;
+    streamStride = stride;
+    streamProcessed = 0;
+    return 0;
+}
+
+int mxDisplay::SetIndices(const uint32_t* indices, int count)
+{
+    indexArray = indices;
+    indexCount = count;
+    indexSize = 4;
+    return 0;
+}
+
+int mxDisplay::SetMaterial(const void* source)
+{
+    if (source)
+        std::memcpy(material, source, sizeof(material));
+    return 0;
+}
+
+int mxDisplay::nDrawTTri(const mx_pvertex*, const mx_pvertex*, const mx_pvertex*, mxTexture*)
+{
+    ++trianglesSubmitted;
+    return 0;
+}
+
+int mxDisplay::DrawIndexedPrimitive(int, int first, int count, int start, int triangles)
+{
+    if (!streamVertices)
+        return 0;
+    if (!combined)
+        CombineMatrices();
+    mx_vertex_buffer* buffer = nullptr;
+    mx_pvertex* storage = FindVertexBuffer(streamVertices, &buffer);
+    const int room = buffer ? int(buffer->capacity) : 1;
+    if (first + count > room)
+        return 0;
+    if (streamProcessed < first + count) {
+        if (!ProcessVertices(storage + first, streamVertices + first, count, transforms[3]))
+            return 0;
+        streamProcessed = first + count;
+    }
+    for (int t = 0; t < triangles; ++t) {
+        const int base = start + t * 3;
+        if (!indexArray || base + 2 >= indexCount)
+            break;
+        const uint32_t ia = indexArray[base], ib = indexArray[base + 2], ic = indexArray[base + 1];
+        if (int(ia) >= room || int(ib) >= room || int(ic) >= room)
+            continue;
+        const mx_pvertex* a = storage + ia;
+        const mx_pvertex* b = storage + ib;
+        const mx_pvertex* c = storage + ic;
+        if ((a->outcode | b->outcode | c->outcode) == 0) {
+            nDrawTTri(a, b, c, stages[0]);
+            continue;
+        }
+        mx_pvertex polygon[3 + 16] = {*a, *b, *c};
+        mx_pvertex* list[3 + 16];
+        int n = ClipUVW(list, polygon, 3);
+        for (int i = 1; i + 1 < n; ++i)
+            nDrawTTri(list[0], list[i], list[i + 1], stages[0]);
+    }
+    return 0;
+}
+
+namespace {
+// Signed distance of a vertex inside a boundary (>= 0 means inside).
+using Boundary = float (*)(const mx_pvertex&, float);
+
+mx_pvertex lerp(const mx_pvertex& a, const mx_pvertex& b, float t, bool clipSpace, bool uv, bool colour)
+{
+    mx_pvertex r = a;
+    if (clipSpace) {
+        r.x = a.x + (b.x - a.x) * t;
+        r.y = a.y + (b.y - a.y) * t;
+        r.z = a.z + (b.z - a.z) * t;
+        r.w = a.w + (b.w - a.w) * t;
+        r.rw = a.rw + (b.rw - a.rw) * t;
+    } else {
+        r.sx = a.sx + (b.sx - a.sx) * t;
+        r.sy = a.sy + (b.sy - a.sy) * t;
+    }
+    if (uv) {
+        r.u = a.u + (b.u - a.u) * t;
+        r.v = a.v + (b.v - a.v) * t;
+    }
+    if (!colour)
+        std::memset(r.color, 0, sizeof(r.color));
+    return r;
+}
+} // namespace
+
+int mxDisplay::clipPolygon(mx_pvertex** list, mx_pvertex* vertices, int n, bool clipSpace, bool uv, bool colour)
+{
+    if (!list || !vertices || n < 3)
+        return 0;
+    int extra = n; // next free storage slot
+    std::vector<mx_pvertex*> current, next;
+    for (int i = 0; i < n; ++i)
+        current.push_back(&vertices[i]);
+
+    auto clipAgainst = [&](auto inside, auto crossing, bool interpolateClipSpace) {
+        next.clear();
+        for (size_t i = 0; i < current.size(); ++i) {
+            mx_pvertex* a = current[i];
+            mx_pvertex* b = current[(i + 1) % current.size()];
+            const float da = inside(*a), db = inside(*b);
+            if (da >= 0)
+                next.push_back(a);
+            if ((da >= 0) != (db >= 0) && extra < n + 16) {
+                float t = da / (da - db);
+                vertices[extra] = lerp(*a, *b, t, interpolateClipSpace, uv, colour);
+                crossing(vertices[extra]);
+                next.push_back(&vertices[extra++]);
+            }
+        }
+        current.swap(next);
+    };
+
+    // Near plane in clip space.
+    clipAgainst([](const mx_pvertex& v) { return v.z + v.w; }, [](mx_pvertex& v) { v.w = -v.z; }, true);
+    if (current.size() < 3)
+        return 0;
+    if (clipSpace) {
+        clipAgainst([](const mx_pvertex& v) { return v.x + v.w; }, [](mx_pvertex&) {}, true);
+        clipAgainst([](const mx_pvertex& v) { return v.w - v.x; }, [](mx_pvertex&) {}, true);
+        clipAgainst([](const mx_pvertex& v) { return v.y + v.w; }, [](mx_pvertex&) {}, true);
+        clipAgainst([](const mx_pvertex& v) { return v.w - v.y; }, [](mx_pvertex&) {}, true);
+    } else {
+        for (mx_pvertex* v : current) {
+            if (v->w == 0)
+                return 0;
+            v->sx = v->x / v->w;
+            v->sy = v->y / v->w;
+            v->outcode = cliptestx(*v) | cliptesty(*v);
+        }
+        const float xMin = clipXMin, xMax = clipXMax, yMin = clipYMin, yMax = clipYMax;
+        clipAgainst([xMin](const mx_pvertex& v) { return v.sx - xMin; }, [](mx_pvertex&) {}, false);
+        clipAgainst([xMax](const mx_pvertex& v) { return xMax - v.sx; }, [](mx_pvertex&) {}, false);
+        clipAgainst([yMin](const mx_pvertex& v) { return v.sy - yMin; }, [](mx_pvertex&) {}, false);
+        clipAgainst([yMax](const mx_pvertex& v) { return yMax - v.sy; }, [](mx_pvertex&) {}, false);
+    }
+    for (size_t i = 0; i < current.size(); ++i)
+        list[i] = current[i];
+    return int(current.size());
+}
+
+int mxDisplay::Clip(mx_pvertex** list, mx_pvertex* vertices, int n)
+{
+    return clipPolygon(list, vertices, n, false, false, true);
+}
+
+int mxDisplay::ClipUV(mx_pvertex** list, mx_pvertex* vertices, int n)
+{
+    return clipPolygon(list, vertices, n, false, true, false);
+}
+
+int mxDisplay::ClipUVW(mx_pvertex** list, mx_pvertex* vertices, int n)
+{
+    return clipPolygon(list, vertices, n, true, true, false);
 }

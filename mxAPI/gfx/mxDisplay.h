@@ -105,7 +105,44 @@ public:
                              const mx_vector4& up);
     static void LookAt(mx_matrix* out, const mx_vector4& eye, const mx_vector4& target, const mx_vector4& up);
     void SetFOV(mx_matrix* m, float angle, float aspect, float nearZ, float farZ, int* out) const;
+    void SetFOV(float angle, int* out);
+    void SetFOV(float angle, float aspect, float nearZ, float farZ);
+    void RecalcFOV();
+    static void RotMatrix(mx_matrix* m, mx_matrix* n, const mx_vector4& angles);
+    static void RotCameraMatrix(mx_matrix* out, const mx_vector4& position, const mx_vector4& direction,
+                                const mx_vector4& up, const mx_vector4& angles);
+    static void ViewScreenMatrix(mx_matrix* m, float f1, float f2, float f3, float f4, float f5, float f6, float f7,
+                                 float f8, float f9);
+    static void SetIdentity(mx_matrix* m) { UnitMatrix(m); }
+    static void CopyMatrix(mx_matrix* out, const mx_matrix& m) { *out = m; }
+    static void CopyVector(mx_vector4* out, const mx_vector4& v) { *out = v; }
+    static void MakeTri(mx_vector* positions, float* texCoords, const float (&f)[15]);
+    static void nReorientRect(mx_rect* dst, const mx_rect& src) { *dst = src; }
     static int Log2(int n);
+
+    // Vertex buffers and the vertex stream.
+    int CreateVertexBuffer(uint32_t capacity, int, uint32_t format, int, mx_vertex_buffer** out);
+    uint32_t ReallocVertexBuffer(mx_vertex_buffer* buffer, uint32_t capacity);
+    int LockVertexBuffer(mx_vertex_buffer* buffer, int, mx_pvertex** out);
+    int BindVertexBuffer(mx_vertex_buffer* buffer, const mx_vertex* vertices);
+    void FlushVertexBuffers();
+    mx_pvertex* FindVertexBuffer(const mx_vertex* vertices, mx_vertex_buffer** out);
+    int ProcessVertices(const mx_vertex* vertices, int count, const mx_matrix& m);
+    int SetVertexShader(uint32_t format);
+    int SetStreamSource(int stream, const mx_vertex* vertices, int stride);
+    int SetIndices(const uint32_t* indices, int count);
+    int SetMaterial(const void* material);
+    // Processes the stream's vertices and hands each visible (clipped)
+    // triangle of the index list to nDrawTTri.
+    int DrawIndexedPrimitive(int type, int first, int count, int start, int triangles);
+    virtual int nDrawTTri(const mx_pvertex* a, const mx_pvertex* b, const mx_pvertex* c, mxTexture* texture);
+    int TrianglesSubmitted() const { return trianglesSubmitted; }
+    // Sutherland-Hodgman clipping of a polygon of n vertices; new vertices go
+    // into the storage after the inputs (room for n + 16). Returns the count
+    // of the clipped polygon, whose vertices list points to.
+    int Clip(mx_pvertex** list, mx_pvertex* vertices, int n);
+    int ClipUV(mx_pvertex** list, mx_pvertex* vertices, int n);
+    int ClipUVW(mx_pvertex** list, mx_pvertex* vertices, int n);
 
     // Transforms and vertex processing.
     void SetTransform(int index, const mx_matrix& m);
@@ -131,6 +168,9 @@ public:
 
     char resourcePath[1024];
 
+private:
+    int clipPolygon(mx_pvertex** list, mx_pvertex* vertices, int n, bool clipSpace, bool uv, bool colour);
+
 protected:
     uint32_t lastLoadResult = 0;
     std::vector<mxFont*> fonts;
@@ -147,6 +187,16 @@ protected:
     mx_matrix transforms[5] = {};
     bool combined = false;
     mxTexture* stages[16] = {};
+    std::vector<mx_vertex_buffer*> vertexBuffers;
+    mx_pvertex scratch = {};
+    const mx_pvertex* lastProcessed = nullptr;
+    uint32_t vertexFormat = 0;
+    const mx_vertex* streamVertices = nullptr;
+    int streamNumber = 0, streamStride = 48;
+    const uint32_t* indexArray = nullptr;
+    int indexCount = 0, indexSize = 4, streamProcessed = 0;
+    unsigned char material[332] = {};
+    int trianglesSubmitted = 0;
     int clipTop = 0;
     mx_rect clipStack[ClipDepth] = {};
     mx_rect clipFixed = {};

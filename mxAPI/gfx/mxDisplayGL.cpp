@@ -258,6 +258,69 @@ int mxDisplayGL::SetViewport(float x, float y, float w, float h)
     return 0;
 }
 
+void mxDisplayGL::SetMode2D(bool blend)
+{
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    if (blend) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+}
+
+void mxDisplayGL::SetMode3D(bool opaque)
+{
+    if (opaque)
+        glDisable(GL_BLEND);
+    else
+        glEnable(GL_BLEND);
+}
+
+void mxDisplayGL::GetNormalizedRect(const mx_rect& in, mx_rect* out) const
+{
+    auto nx = [this](int32_t v) { return halfWidth > 0 ? int32_t((float(int64_t(v) << 16) - centerX) / halfWidth) : 0; };
+    auto ny = [this](int32_t v) {
+        return halfHeight > 0 ? int32_t((float(int64_t(v) << 16) - centerY) / halfHeight) : 0;
+    };
+    *out = {nx(in.left), ny(in.top), nx(in.right), ny(in.bottom)};
+}
+
+void mxDisplayGL::GetNormalizedTri(const mx_tri& in, mx_tri* out) const
+{
+    mx_rect a{in.x0, in.y0, in.x1, in.y1}, b{in.x2, in.y2, 0, 0}, na, nb;
+    GetNormalizedRect(a, &na);
+    GetNormalizedRect(b, &nb);
+    *out = {na.left, na.top, na.right, na.bottom, nb.left, nb.top};
+}
+
+void mxDisplayGL::CheckBLT(uint32_t* dst, const uint32_t* src, uint32_t* shadow, int w, int h)
+{
+    const size_t words = size_t(w) * size_t(h) / 2;
+    for (size_t i = 0; i < words; ++i) {
+        if (src[i] != shadow[i]) {
+            dst[i] = src[i];
+            shadow[i] = src[i];
+        }
+    }
+}
+
+void mxDisplayGL::CheckBLTClear(uint32_t* dst, uint32_t* src, uint32_t* shadow, int w, int h)
+{
+    const int words = w / 2;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < words; ++x) {
+            size_t i = size_t(y) * size_t(words) + size_t(x);
+            if (src[i] != shadow[i]) {
+                dst[i] = src[i];
+                shadow[i] = src[i];
+            }
+            src[i] = 0;
+        }
+    }
+}
+
 // ---- GL objects ----
 
 GLuint mxDisplayGL::GenTexture(GLenum target, int w, int h, GLint internalFormat, GLenum format, GLenum type,

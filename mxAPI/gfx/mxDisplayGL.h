@@ -64,6 +64,18 @@ public:
     int64_t TextureMemory() const { return textureMemory.load(); }
     int FramebufferCount() const { return framebufferCount.load(); }
     int BufferCount() const { return bufferCount.load(); }
+    // GL state for flat drawing (no depth test or culling, optional alpha
+    // blending) and for textured drawing.
+    void SetMode2D(bool blend);
+    void SetMode3D(bool opaque);
+    // Corners in 16.16 fractions of the screen to device units around the centre.
+    void GetNormalizedRect(const mx_rect& in, mx_rect* out) const;
+    void GetNormalizedTri(const mx_tri& in, mx_tri* out) const;
+    // Copies every 32-bit word of src that differs from shadow into dst and shadow.
+    static void CheckBLT(uint32_t* dst, const uint32_t* src, uint32_t* shadow, int width, int height);
+    // The same row by row, clearing src as it goes.
+    static void CheckBLTClear(uint32_t* dst, uint32_t* src, uint32_t* shadow, int width, int height);
+    static double DegreesToRadians(double degrees) { return degrees * 0.017453292519444445; }
     float Rotation() const { return rotation; }
     void SetRotateZ(float angle) { rotation = angle; }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "mxAPIExport.h"
-
 #include <condition_variable>
 #include <mutex>
 
@@ -9,7 +7,7 @@
 constexpr int mxTimeout = 60;
 
 // Counting event: each Set releases at most one Wait.
-class MXAPI_EXPORT mxEvent {
+class mxEvent {
 public:
     mxEvent();
     ~mxEvent();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "mxAPIExport.h"
-
 #include <cstdint>
 
 // A file over a POSIX descriptor, with a line mode for text files.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "mxAPIExport.h"
 #include "mxCriticalSection.h"
 
 #include <pthread.h>
@@ -8,7 +7,7 @@
 // A named engine thread with a priority. The procedure runs until its owner
 // clears the owner's own run flag, then calls Terminate and returns; the owner
 // waits with WaitForExit and deletes the mxThread.
-class MXAPI_EXPORT mxThread {
+class mxThread {
 public:
     mxThread();
     ~mxThread();

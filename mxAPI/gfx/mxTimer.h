@@ -1,13 +1,11 @@
 #pragma once
 
-#include "mxAPIExport.h"
-
 #include <cstdint>
 
 // Millisecond timer. Every query goes through the virtual GetTime, so a
 // derived timer can supply another clock. The base reads the monotonic clock,
 // so a change of the system time never makes the engine's time jump.
-class MXAPI_EXPORT mxTimer {
+class mxTimer {
 public:
     mxTimer();
     virtual ~mxTimer();

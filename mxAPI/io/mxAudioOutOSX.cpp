@@ -70,6 +70,11 @@ void mxAudioOutOSX::DestroyDevice()
     mAudioUnit = nullptr;
 }
 
+int mxAudioOutOSX::GetDeviceID()
+{
+    return forceNull ? 0 : mxAudioDevice::FindDevice(DeviceUID());
+}
+
 bool mxAudioOutOSX::IsNullDevice() const
 {
     return mAudioUnit && mAudioUnit->IsNull();

@@ -18,6 +18,8 @@ public:
     void DestroyDevice() override;
     void CreateDevice() override;
 
+    // The device whose identifier equals the output's, or 0 (the default).
+    int GetDeviceID();
     // The device is the null output (no sound card, or forced).
     bool IsNullDevice() const;
     long long FramesPulled() const;

@@ -32,6 +32,25 @@ std::vector<std::string> mxAudioDevice::OutputDeviceNames()
     return names;
 }
 
+int mxAudioDevice::FindDevice(const std::string& uid)
+{
+    if (uid == "default")
+        return 0;
+    try {
+        RtAudio probe(RtAudio::LINUX_ALSA);
+        probe.showWarnings(false);
+        unsigned n = probe.getDeviceCount();
+        for (unsigned i = 0; i < n; ++i) {
+            RtAudio::DeviceInfo info = probe.getDeviceInfo(i);
+            if (info.probed && info.outputChannels > 0 && info.name == uid)
+                return int(i) + 1;
+        }
+    } catch (const std::exception& e) {
+        mxMessage(2, "audio device list failed: %s", e.what());
+    }
+    return 0;
+}
+
 bool mxAudioDevice::Open(const std::string& uid, int rate, int channelCount, PullFunction function, bool forceNull)
 {
     Close();

@@ -41,6 +41,8 @@ public:
 
     // Names of the output devices RtAudio lists (empty without a sound card).
     static std::vector<std::string> OutputDeviceNames();
+    // 1 + the index of the output device named uid, or 0 when none is.
+    static int FindDevice(const std::string& uid);
 
 private:
     static int callback(void* out, void* in, unsigned int frames, double time, unsigned int status, void* user);

@@ -310,6 +310,7 @@ TEST(mxAudioOutOSX, DeviceChangeRecreatesAndPauseResumesTheSameDevice)
     out.Create("default", 48000, 2);
     out.SetDeviceUID("other"); // before start: only stored
     EXPECT_STREQ(out.DeviceUID(), "other");
+    EXPECT_EQ(mxAudioDevice::FindDevice("no such device"), 0);
     out.CreateDevice();
     out.StartOutput();
     mxAudioDevice* device = out.mAudioUnit;

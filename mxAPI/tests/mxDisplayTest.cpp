@@ -95,22 +95,19 @@ TEST(mxDisplay, MathAndVertexProcessing)
     mx_vector4 p;
     mxDisplay::ApplyMatrix(&p, m, {1, 2, 3, 1});
     EXPECT_FLOAT_EQ(p.x, 6);
-    mx_matrix inverse, product;
-    mxDisplay::RotMatrixZ(&m, m, 0.5f);
+    mx_matrix rotated;
+    mxDisplay::RotMatrixZ(&rotated, m, float(M_PI / 2));
+    mx_vector4 q;
+    mxDisplay::ApplyMatrix(&q, rotated, {1, 0, 0, 1});
+    EXPECT_NEAR(q.x, 5, 1e-5); // (0, 1) after the quarter turn, then moved by 5
+    EXPECT_NEAR(q.y, 1, 1e-5);
+    // The camera inverse undoes the translation (its 3 x 3 part is kept).
+    mx_matrix inverse;
     mxDisplay::InversMatrix(&inverse, m);
-    mx_matrix rot;
-    mxDisplay::UnitMatrix(&rot);
-    mxDisplay::RotMatrixZ(&rot, rot, 0.5f);
-    mx_matrix t;
-    mxDisplay::UnitMatrix(&t);
-    t.m[12] = 5;
-    mxDisplay::MulMatrix(&product, rot, t);
-    mxDisplay::ApplyMatrix(&p, product, {1, 2, 3, 1});
     mx_vector4 back;
-    mx_matrix inv;
-    mxDisplay::InversMatrix(&inv, t);
-    mxDisplay::ApplyMatrix(&back, inv, {6, 2, 3, 1});
+    mxDisplay::ApplyMatrix(&back, inverse, {6, 2, 3, 1});
     EXPECT_NEAR(back.x, 1, 1e-5);
+    EXPECT_NEAR(back.y, 2, 1e-5);
 
     mxDisplay display;
     display.Open(0, 200, 100, 32, nullptr);
@@ -153,4 +150,56 @@ TEST(mxDisplay, WrongFamilyVersionFallsBackToTheFirstCachedFont)
     display.Open(0, 8, 8, 32, nullptr);
     EXPECT_EQ(display.GetFont("Old16", "", "misc.ark"), nullptr);
     EXPECT_TRUE(log.contains("Font family file Old.fnt is wrong version.  100 vs. 101"));
+}
+
+TEST(mxDisplay, IndexedTrianglesAreClippedToTheView)
+{
+    struct Row {
+        const char* name;
+        float dx; // shift of the triangle along x in clip space
+        int submitted;
+    } rows[] = {{"inside", 0.0f, 1}, {"across the left edge", -0.8f, 2}, {"outside", -3.0f, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        mxDisplay display;
+        display.Open(0, 100, 100, 32, nullptr);
+        mx_matrix identity;
+        mxDisplay::UnitMatrix(&identity);
+        for (int i = 0; i < 3; ++i)
+            display.SetTransform(i, identity);
+        mx_vertex vertices[3] = {};
+        const float xs[3] = {-0.5f, 0.5f, 0.0f}, ys[3] = {-0.5f, -0.5f, 0.5f};
+        for (int i = 0; i < 3; ++i) {
+            vertices[i].x = xs[i] + row.dx;
+            vertices[i].y = ys[i];
+            vertices[i].z = 0.5f;
+        }
+        mx_vertex_buffer* buffer = nullptr;
+        display.CreateVertexBuffer(3, 0, 0, 0, &buffer);
+        display.BindVertexBuffer(buffer, vertices);
+        display.SetStreamSource(0, vertices, 48);
+        const uint32_t indices[3] = {0, 1, 2};
+        display.SetIndices(indices, 3);
+        display.DrawIndexedPrimitive(5, 0, 3, 0, 1);
+        EXPECT_EQ(display.TrianglesSubmitted(), row.submitted);
+    }
+    mxDisplay display;
+    EXPECT_EQ(display.ReallocVertexBuffer(nullptr, 4), 0x80000000u);
+}
+
+#include "mxDisplayGL.h"
+
+TEST(mxDisplayGL, CheckBltCopiesOnlyChangedWords)
+{
+    uint32_t src[4] = {1, 2, 3, 4}, shadow[4] = {1, 0, 3, 0}, dst[4] = {9, 9, 9, 9};
+    mxDisplayGL::CheckBLT(dst, src, shadow, 4, 2); // 4 x 2 16-bit pixels = 4 words
+    EXPECT_EQ(dst[0], 9u);
+    EXPECT_EQ(dst[1], 2u);
+    EXPECT_EQ(dst[3], 4u);
+    EXPECT_EQ(shadow[3], 4u);
+    src[2] = 7;
+    mxDisplayGL::CheckBLTClear(dst, src, shadow, 4, 2);
+    EXPECT_EQ(dst[2], 7u);
+    EXPECT_EQ(src[0], 0u);
+    EXPECT_NEAR(mxDisplayGL::DegreesToRadians(180), M_PI, 1e-9);
 }

@@ -175,12 +175,11 @@ void TSKeyedArchiver::encodeObjects(const QList<const TSCoding*>& objects, const
 
 void TSKeyedArchiver::encodeObject(const QVariant& value)
 {
+    // An invalid value still takes its slot, so later values keep their places.
     const QString key = QStringLiteral("$%1").arg(m_unkeyedCount++);
-    QVariant encoded;
-    if (!value.isValid()) {
-        // The slot is kept, so later values keep their places.
+    if (!value.isValid())
         return;
-    }
+    QVariant encoded;
     if (encodeValue(value, encoded, key))
         m_values.insert(key, encoded);
 }

@@ -376,6 +376,24 @@ TEST(TSCommModuleConnectionWrapper, HardwareAndBehaviourChoices)
     EXPECT_FALSE(wrapper.isConnected());
 }
 
+TEST(TSCommModuleConnectionWrapper, ParameterValuesFromTheEditor)
+{
+    const QVariantMap cue{
+        {TSProtocolCommandKeyDisplayName, "Recall"},
+        {TSProtocolCommandKeyParams,
+         QVariantList{QVariantMap{{TSProtocolCommandKeyParamName, "Bank"},
+                                  {TSProtocolCommandKeyParamPossibleValues, QStringList{"A", "B"}},
+                                  {TSProtocolCommandKeyParamValue, "B"}},
+                      QVariantMap{{TSProtocolCommandKeyParamName, "Preset"}}}}};
+    const QVariantMap updated = TSCommModuleConnectionWrapper::updateValuesForDictionary(cue, {"B", "12 "});
+    const QVariantList params = updated.value(TSProtocolCommandKeyParams).toList();
+    EXPECT_EQ(params[0].toMap().value(TSProtocolCommandKeyParamValue), "B");
+    EXPECT_EQ(params[1].toMap().value(TSProtocolCommandKeyParamValue), "12 ");
+    EXPECT_FALSE(cue.value(TSProtocolCommandKeyParams).toList()[1].toMap().contains(TSProtocolCommandKeyParamValue));
+    const QVariantMap bare{{TSProtocolCommandKeyDisplayName, "Go"}};
+    EXPECT_EQ(TSCommModuleConnectionWrapper::updateValuesForDictionary(bare, {"x"}), bare);
+}
+
 TEST(TSCustomStringMappingController, StoresTheTable)
 {
     QTemporaryDir bundle;
@@ -399,4 +417,11 @@ TEST(TSCustomStringMappingController, StoresTheTable)
     TSCustomStringMappingController broken(bundle.path());
     EXPECT_EQ(broken.numberOfRows(), 0);
     EXPECT_EQ(readFile(path + ".unreadable"), "<array><dictionary>");
+
+    // A row of an unknown class makes the whole table unreadable; it is kept aside too.
+    ASSERT_TRUE(writeFile(path, "<array><dictionary/><QProcess/></array>"));
+    TSCustomStringMappingController unknown(bundle.path());
+    EXPECT_EQ(unknown.numberOfRows(), 0);
+    EXPECT_EQ(readFile(path + ".unreadable.2"), "<array><dictionary/><QProcess/></array>");
+    EXPECT_TRUE(unknown.saveAction());
 }

@@ -199,6 +199,43 @@ TEST(TSTCPNetworkHardwareCommunicator, ServerModeConnectionsAndLabels)
     EXPECT_EQ(tcp->activeStateLabel(), "Not Connected");
 }
 
+namespace {
+// Asks for a header with a short time-out and extends it once.
+class TimeoutParser : public LineParser {
+public:
+    void networkHardwareAcceptedNewConnection(TSTCPNetworkHardwareCommunicator* hw, const QString& id) override
+    {
+        hw->readHeaderOnConnection(id, 0.1);
+    }
+    std::optional<double> networkHardwareReadShouldTimeoutFromConnection(TSTCPNetworkHardwareCommunicator*,
+                                                                        const QString&) override
+    {
+        if (extensions++ == 0)
+            return 0.1;
+        return std::nullopt;
+    }
+    std::atomic<int> extensions{0};
+};
+} // namespace
+
+TEST(TSTCPNetworkHardwareCommunicator, ReadTimeOutsCloseTheConnectionUnlessExtended)
+{
+    auto parser = std::make_shared<TimeoutParser>();
+    auto tcp = attach<TSTCPNetworkHardwareCommunicator>(parser);
+    tcp->setSocketMode(2);
+    tcp->setInterfaceString("lo");
+    tcp->activate();
+    ASSERT_TRUE(tcp->isActive());
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, tcp->listeningPort());
+    ASSERT_TRUE(client.waitForConnected(2000));
+    const QString id = QStringLiteral("127.0.0.1:%1").arg(client.localPort());
+    ASSERT_TRUE(waitUntil([&] { return parser->events().contains("closed " + id); }, 3000));
+    EXPECT_EQ(parser->extensions.load(), 2) << "extended once, then closed";
+    EXPECT_TRUE(waitUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(tcp->connectionCount(), 0);
+}
+
 TEST(TSTCPNetworkHardwareCommunicator, FailedStartsStayInactive)
 {
     auto parser = std::make_shared<LineParser>();

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "TSBundle.h"
 #include "TSPropertyList.h"
 #include "TSTestSupport.h"
 #include "TSUserDefaults.h"
@@ -327,7 +328,8 @@ TEST_F(TSUserDefaultsTest, AFileThatCannotBeSetAsideIsNotOverwritten)
 TEST_F(TSUserDefaultsTest, RegistersTheShippedDefaultsFile)
 {
     TSUserDefaults defaults(folder());
-    const QString shipped = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../../resources/standard_defaults.plist");
+    const QString shipped = TSBundle::mainBundle().pathForResource(QStringLiteral("standard_defaults"), QStringLiteral("plist"));
+    ASSERT_FALSE(shipped.isEmpty());
     TSError error;
     EXPECT_TRUE(defaults.registerDefaultsFromFile(shipped, &error)) << error.localizedDescription().toStdString();
 

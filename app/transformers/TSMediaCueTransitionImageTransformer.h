@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QVariant>
+
+// The icon of a transition type: "TIFadeGreen" for 0, "TICubeGreen" for 1 ...
+// and "TINone" for any number without an icon (-1 included). Not reversible.
+class TSMediaCueTransitionImageTransformer {
+public:
+    static bool allowsReverseTransformation() { return false; }
+    static QString imageNameForType(qint32 type);
+    // The application image of that name (a QImage in the variant); a null
+    // image when the resource is missing.
+    QVariant transformedValue(const QVariant& value) const;
+};

@@ -1,0 +1,8 @@
+#include "TSModelUndo.h"
+
+#include "TSModelStrings.h"
+
+QString TSModelUndo::localizedActionName(const char* key)
+{
+    return TSModelLocalizedString(QString::fromLatin1(key));
+}

@@ -1,0 +1,5 @@
+#include "TSDisplaySlide.h"
+
+TSDisplaySlide::TSDisplaySlide() = default;
+
+TSDisplaySlide::~TSDisplaySlide() = default;

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "TSDisplaySettingsController.h"
+#include "TSEdgeBlendSettingsController.h"
+#include "TSOutputFunctions.h"
+#include "TSUserDefaults.h"
+
+TEST(TSOutputFunctions, DocumentSizeFollowsEdgeBlending)
+{
+    TSDisplaySettingsController& display = TSDisplaySettingsController::sharedController();
+    TSEdgeBlendSettings& blend = TSEdgeBlendSettingsController::sharedController().settings();
+    const TSEdgeBlendSettings saved = blend;
+    display.setOutputWidth(1920);
+    display.setOutputHeight(1080);
+    struct Row { bool enabled; qint64 x, y; double width; } rows[] = {
+        {true, 32, 9, 3840}, {true, 7, 3, 2520}, {true, 5, 3, 1800}, {true, 4, 7, 617},
+        {true, 16, 0, 1920}, {false, 32, 9, 1920},
+    };
+    for (const Row& row : rows) {
+        blend = TSEdgeBlendSettings{row.enabled, row.x, row.y};
+        EXPECT_EQ(OutputDocumentSize(), QSizeF(row.width, 1080)) << row.x << ":" << row.y;
+        EXPECT_EQ(OutputSize(), QSizeF(1920, 1080));
+    }
+    blend = saved;
+    EXPECT_EQ(OutputWidth(), 1920);
+    EXPECT_EQ(OutputHeight(), 1080);
+    EXPECT_FALSE(OutputScreenColor().has_value());
+}
+
+TEST(TSOutputFunctions, StandardDefaultsAndColours)
+{
+    // The shipped resource is found and read (it may register no keys yet).
+    testing::internal::CaptureStderr();
+    RegisterStandardDefaults();
+    EXPECT_FALSE(QString::fromStdString(testing::internal::GetCapturedStderr()).contains(QStringLiteral("not")));
+    TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
+
+    const QColor colour = QColor::fromRgbF(0.25, 0.5, 1, 1);
+    setColorForKey(defaults, colour, QStringLiteral("TSTestColour"));
+    ASSERT_TRUE(colorForKey(defaults, QStringLiteral("TSTestColour")).has_value());
+    EXPECT_EQ(*colorForKey(defaults, QStringLiteral("TSTestColour")), colour);
+    defaults.setObject(QStringLiteral("not a colour"), QStringLiteral("TSTestColour"));
+    EXPECT_FALSE(colorForKey(defaults, QStringLiteral("TSTestColour")).has_value());
+    EXPECT_FALSE(colorForKey(defaults, QStringLiteral("TSNoSuchKey")).has_value());
+    defaults.removeObjectForKey(QStringLiteral("TSTestColour"));
+}

@@ -1,0 +1,155 @@
+#include "TSXMLSerializing.h"
+
+#include "TSXMLClassRegistry.h"
+#include "TSXMLConversions.h"
+#include "TSXMLValueForms.h"
+
+TSXMLException::TSXMLException(QString name, QString reason)
+    : m_name(std::move(name))
+    , m_reason(std::move(reason))
+    , m_what((m_name + QStringLiteral(": ") + m_reason).toUtf8())
+{
+}
+
+TSXMLSerializing::~TSXMLSerializing() = default;
+TSCopying::~TSCopying() = default;
+TSDuplicating::~TSDuplicating() = default;
+
+void TSXMLSerializing::deserializeWithTSXMLNode(const TSXMLNode&) {}
+
+TSXMLElement TSXMLSerializing::tsXMLElementIncludePropertiesForPasteboard(bool) const { return tsXMLElement(); }
+
+namespace TSXMLAttributes {
+
+TSXMLNode attributeWithName(const QString& name, const QString& value)
+{
+    return TSXMLNode::attributeWithName(name, value.isNull() ? QStringLiteral("") : value);
+}
+
+TSXMLNode tsAttributeWithNameStringValue(const QString& name, const QString& value)
+{
+    return attributeWithName(name, TSXMLAttributeSafeString(value));
+}
+
+TSXMLNode tsAttributeWithNameIntegerValue(const QString& name, qint64 value)
+{
+    return attributeWithName(name, TSXMLFormatInteger(value));
+}
+
+TSXMLNode tsAttributeWithNameFloatValue(const QString& name, float value)
+{
+    return attributeWithName(name, TSXMLFormatDouble(double(value)));
+}
+
+TSXMLNode tsAttributeWithNameDoubleValue(const QString& name, double value)
+{
+    return attributeWithName(name, TSXMLFormatDouble(value));
+}
+
+TSXMLNode tsAttributeWithNameCGFloatValue(const QString& name, double value)
+{
+    return attributeWithName(name, TSXMLFormatDouble(value));
+}
+
+TSXMLNode tsAttributeWithNameBoolValue(const QString& name, bool value)
+{
+    return attributeWithName(name, TSXMLFormatBool(value));
+}
+
+TSXMLNode tsAttributeWithNameColorValue(const QString& name, const QColor& value)
+{
+    return attributeWithName(name, TSXMLStringFromColor(value));
+}
+
+TSXMLNode tsAttributeWithNameDateValue(const QString& name, const QDateTime& value)
+{
+    return attributeWithName(name, value.isValid() ? TSXMLValue::stringFromDate(value) : QString());
+}
+
+TSXMLNode tsAttributeWithNameUrlValue(const QString& name, const QUrl& value)
+{
+    return attributeWithName(name, TSXMLValue::stringFromURL(value));
+}
+
+TSXMLNode tsAttributeWithNameSizeValue(const QString& name, const QSizeF& value)
+{
+    return attributeWithName(name, TSXMLStringFromSize(value));
+}
+
+TSXMLNode tsAttributeWithNamePointValue(const QString& name, const QPointF& value)
+{
+    return attributeWithName(name, TSXMLStringFromPoint(value));
+}
+
+TSXMLNode tsAttributeWithNameRectValue(const QString& name, const QRectF& value)
+{
+    return attributeWithName(name, TSXMLStringFromRect(value));
+}
+
+TSXMLNode tsAttributeWithNameCGVectorValue(const QString& name, const QPointF& vector)
+{
+    return attributeWithName(name, TSXMLStringFromSize(QSizeF(vector.x(), vector.y())));
+}
+
+} // namespace TSXMLAttributes
+
+namespace TSXMLReading {
+
+long nodeKind(const TSXMLNode& node) { return node.isNull() ? 0 : long(node.kind()); }
+
+TSXMLElement requireElement(const TSXMLNode& node, const QString& className)
+{
+    if (node.isNull() || node.kind() != TSXMLNodeKind::Element)
+        throw TSXMLException(QStringLiteral("Invalid Node Kind"),
+                             QStringLiteral("Unable to init %1 from node kind %2").arg(className).arg(nodeKind(node)));
+    return node.toElement();
+}
+
+QString attributeText(const TSXMLElement& element, const QString& name)
+{
+    const TSXMLNode attribute = element.attributeForName(name);
+    if (attribute.isNull())
+        return QString();
+    const QString value = attribute.stringValue();
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+bool hasAttribute(const TSXMLElement& element, const QString& name) { return !element.attributeForName(name).isNull(); }
+
+QString attributeString(const TSXMLElement& element, const QString& name)
+{
+    return TSXMLValue::stringWithTSXMLNode(element.attributeForName(name));
+}
+
+void visitChildren(TSObject* reader, const TSXMLElement& element, const ChildReader& readChild)
+{
+    for (const TSXMLElement& child : element.childElements()) {
+        const QString ivarName = attributeText(child, TSXMLNames::ivarName);
+        const QString className = attributeText(child, TSXMLNames::className);
+        if (!ivarName.isNull()) {
+            if (readChild)
+                readChild(ivarName, child);
+            continue;
+        }
+        if (!className.isNull()) {
+            // The older form: the element is named by the property, the
+            // attribute names the class. Only registered classes are made,
+            // and only keys the reader declares are set.
+            const TSXMLClassRegistry::Factory factory = TSXMLClassRegistry::sharedRegistry().classNamed(className);
+            if (!factory || !reader)
+                continue;
+            const TSKeyTable::Key* key = reader->keyTable().find(child.name());
+            if (!key || !key->setter)
+                continue;
+            const QVariant value = factory(child);
+            if (value.isValid())
+                reader->setValueForKey(child.name(), value);
+            continue;
+        }
+        throw TSXMLException(QStringLiteral("Missing ivarName"),
+                             QStringLiteral("Unable to init object from child node with no %1 attribute. XML: %2")
+                                 .arg(TSXMLNames::ivarName, child.xmlStringWithOptions(TSXMLNodePrettyPrint)));
+    }
+}
+
+} // namespace TSXMLReading

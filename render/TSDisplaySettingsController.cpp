@@ -1,0 +1,7 @@
+#include "TSDisplaySettingsController.h"
+
+TSDisplaySettingsController& TSDisplaySettingsController::sharedController()
+{
+    static TSDisplaySettingsController controller;
+    return controller;
+}

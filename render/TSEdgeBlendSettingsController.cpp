@@ -1,0 +1,7 @@
+#include "TSEdgeBlendSettingsController.h"
+
+TSEdgeBlendSettingsController& TSEdgeBlendSettingsController::sharedController()
+{
+    static TSEdgeBlendSettingsController controller;
+    return controller;
+}

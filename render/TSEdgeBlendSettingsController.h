@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The edge-blend settings of the outputs, as far as the slide size uses them.
+struct TSEdgeBlendSettings {
+    bool enableEdgeBlending = false;
+    qint64 edgeBlendAspectRatioX = 16;
+    qint64 edgeBlendAspectRatioY = 9;
+};
+
+// The edge-blend settings store (in memory for now).
+class TSEdgeBlendSettingsController {
+public:
+    static TSEdgeBlendSettingsController& sharedController();
+    TSEdgeBlendSettings& settings() { return m_settings; }
+    const TSEdgeBlendSettings& settings() const { return m_settings; }
+
+private:
+    TSEdgeBlendSettings m_settings;
+};
