@@ -9,6 +9,7 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QThread>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <condition_variable>
@@ -38,6 +39,7 @@ struct QorUDPSocket::Shared {
     QThread* thread = nullptr;
     QObject* context = nullptr;
     QUdpSocket* socket = nullptr;
+    QTimer* pollTimer = nullptr;
     bool receiving = false;
 
     void onThread(const std::function<void()>& work)
@@ -291,6 +293,17 @@ bool QorUDPSocket::beginReceiving(TSError* error)
             if (auto self = weak.lock())
                 self->readPending(self);
         }, Qt::QueuedConnection);
+        // Qt's read notification can stall under a burst of datagrams; a
+        // slow poll picks up whatever it left in the socket.
+        if (!s.pollTimer) {
+            s.pollTimer = new QTimer(s.context);
+            s.pollTimer->setInterval(20);
+            QObject::connect(s.pollTimer, &QTimer::timeout, s.context, [weak] {
+                if (auto self = weak.lock())
+                    self->readPending(self);
+            });
+        }
+        s.pollTimer->start();
     });
     return ok;
 }
@@ -371,6 +384,8 @@ void QorUDPSocket::close()
     }
     m_shared->onThread([this] {
         Shared& s = *m_shared;
+        if (s.pollTimer)
+            s.pollTimer->stop();
         if (s.socket) {
             s.socket->close();
             delete s.socket;

@@ -123,8 +123,14 @@ TEST_F(DMXDevice, FramesFromTheConsoleReachTheCommandInterpreter)
     EXPECT_EQ(clocks.started, QList<qint64>{2});
     EXPECT_EQ(parser->lastDMXData(), frameWith({{1, 3}, {5, 255}}));
 
-    // A repeat changes nothing; a new value of the channel starts another clock.
-    ASSERT_TRUE(QorMXTest::sendDatagram(artDmx(531, frameWith({{1, 3}, {5, 255}})), loopback.artNetPort));
+    // A repeat changes nothing; a new value of the channel starts another
+    // clock. (A frame arriving before the previous one of the same console
+    // was delivered would be dropped, so the repeat comes from a second
+    // console and the next frame waits for the first one's delivery.)
+    auto io = communicator->artNetIOController();
+    ASSERT_TRUE(waitUntil([&] { return io->waitingUniverses().isEmpty(); }));
+    ASSERT_TRUE(QorMXTest::sendDatagram(artDmx(531, frameWith({{1, 3}, {5, 255}})), loopback.artNetPort,
+                                        QStringLiteral("127.0.0.2")));
     ASSERT_TRUE(QorMXTest::sendDatagram(artDmx(531, frameWith({{1, 1}, {5, 255}})), loopback.artNetPort));
     ASSERT_TRUE(waitUntil([&] { return clocks.started.size() == 2; }));
     EXPECT_EQ(clocks.started.last(), 0);

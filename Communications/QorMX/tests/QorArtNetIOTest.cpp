@@ -14,6 +14,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 using QorMXTest::bytes;
 using QorMXTest::waitFor;
@@ -125,6 +126,12 @@ TEST_F(QorArtNetIO, DropsFramesWhileThePreviousIsUndelivered)
     Recorder recorder;
     recorder.holding = true;
     QorArtNetIOController controller;
+    // A failing check must not leave the delivery held: the controller's
+    // teardown waits for it.
+    struct Release {
+        Recorder& recorder;
+        ~Release() { recorder.release(); }
+    } release{recorder};
     controller.setDelegate(&recorder);
     ASSERT_TRUE(controller.beginReceiving());
 
@@ -132,7 +139,9 @@ TEST_F(QorArtNetIO, DropsFramesWhileThePreviousIsUndelivered)
     ASSERT_TRUE(waitFor([&] { return recorder.enteredCount() == 1; }));
     // Same console, same universe: dropped and counted.
     ASSERT_TRUE(QorMXTest::sendDatagram(artDmx(1, bytes({2})), loopback.artNetPort));
-    ASSERT_TRUE(waitFor([&] { return controller.droppedPackets() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return controller.droppedPackets() == 1; }))
+        << "invalid " << controller.invalidPackets() << " waiting " << controller.waitingUniverses().size()
+        << " delivered " << recorder.dmxCount() << " packets " << recorder.packetCount();
     // Another console (another loopback address) and another universe wait
     // behind the held delivery, and are not dropped.
     ASSERT_TRUE(QorMXTest::sendDatagram(artDmx(1, bytes({3})), loopback.artNetPort, QStringLiteral("127.0.0.2")));
@@ -206,4 +215,17 @@ TEST_F(QorArtNetIO, SendsFramesToTheIdentitysAddress)
     }));
     EXPECT_EQ(received[0], artDmx(0x321, bytes({10, 20, 30}), 4));
     EXPECT_EQ(received[1], artDmx(7, bytes({1, 2}), 2));
+}
+
+TEST_F(QorArtNetIO, BurstsOfUniversesAllArrive)
+{
+    Recorder recorder;
+    QorArtNetIOController controller;
+    controller.setDelegate(&recorder);
+    ASSERT_TRUE(controller.beginReceiving());
+    for (int i = 0; i < 150; ++i)
+        ASSERT_TRUE(QorMXTest::sendDatagram(artDmx(quint16(i), bytes({1})), loopback.artNetPort));
+    EXPECT_TRUE(waitFor([&] { return recorder.dmxCount() == 150; })) << recorder.dmxCount();
+    EXPECT_EQ(controller.droppedPackets(), 0u);
+    controller.setDelegate(nullptr);
 }

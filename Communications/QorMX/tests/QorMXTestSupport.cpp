@@ -8,10 +8,25 @@
 
 #include <thread>
 
+#include <unistd.h>
+
 namespace QorMXTest {
 
 quint16 freeUdpPort()
 {
+    // Ports below the system's ephemeral range, in a window of this process's
+    // own: ports handed out by bind(0) elsewhere, or picked by another test
+    // process running at the same time, never meet the ones chosen here (a
+    // port freed and taken again by someone else would let datagrams go
+    // astray between sockets that share it).
+    static int next = 0;
+    const int base = 20000 + int(getpid() % 1500) * 8;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const quint16 port = quint16(base + (next++ % 8));
+        QUdpSocket probe;
+        if (probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress))
+            return port;
+    }
     QUdpSocket socket;
     socket.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress);
     return socket.localPort();
