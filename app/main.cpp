@@ -1,21 +1,49 @@
-#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTimer>
 
-#include "TSMainWindow.h"
+#include "TSAppDelegate.h"
+#include "TSApplication.h"
+#include "TSInstanceChannel.h"
 #include "mxAPI.h"
 
 int main(int argc, char** argv)
 {
+    QElapsedTimer startTimer;
+    startTimer.start();
     // The engine shares its GL contexts with Qt's, so Qt must run on EGL.
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
-    QApplication app(argc, argv);
+    TSApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tessmoor"));
     QApplication::setOrganizationDomain(QStringLiteral("tessmoor.com"));
     QApplication::setApplicationName(QStringLiteral("Tivora Scoreboard"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_STRING));
-    qInfo("Tivora Scoreboard %s, render engine %s", PROJECT_VERSION_STRING, mxAPIVersion());
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    TSMainWindow window;
-    window.show();
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("bundle"), QStringLiteral("A scoreboard bundle (.tivsb) to open."));
+    parser.process(app);
+    const QStringList files = parser.positionalArguments();
+
+    // A second start hands its bundle to the running program and ends.
+    TSInstanceChannel channel;
+    if (!files.isEmpty() && channel.sendToRunningInstance(QFileInfo(files.first()).absoluteFilePath()))
+        return 0;
+
+    qInfo("Tivora Scoreboard %s, render engine %s", PROJECT_VERSION_STRING, mxAPIVersion());
+    TSAppDelegate::registerStandardDefaults();
+    TSAppDelegate delegate;
+    for (const QString& file : files)
+        if (!delegate.applicationOpenFile(file))
+            qWarning("%s cannot be opened: not a scoreboard bundle", qPrintable(file));
+    channel.listen([&delegate](const QString& path) { delegate.applicationOpenFile(path); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &TSAppDelegate::applicationWillTerminate);
+    if (!delegate.applicationWillFinishLaunching())
+        return 1;
+    QTimer::singleShot(0, [&startTimer] { qInfo("start-up took %lld ms", qlonglong(startTimer.elapsed())); });
     return app.exec();
 }

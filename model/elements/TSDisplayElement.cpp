@@ -187,6 +187,9 @@ void TSDisplayElement::resizeToSize(const QSizeF&, const QSizeF&, bool) {}
 std::shared_ptr<TSDisplayElement> TSDisplayElement::copy() const
 {
     std::shared_ptr<TSDisplayElement> element = newElementOfSameClass();
+    if (element->className() != className())
+        qWarning("%s does not answer newElementOfSameClass with its own class; its copy is a %s",
+                 qPrintable(className()), qPrintable(element->className()));
     element->copyPropertiesFrom(*this);
     return element;
 }

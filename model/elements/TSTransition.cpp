@@ -275,8 +275,12 @@ void TSTransition::populateValuesFromDictionary(const QVariantMap& dictionary)
 
 std::shared_ptr<TSTransition> TSTransition::translateForDirection() const
 {
-    if (!hasDirection())
-        return std::const_pointer_cast<TSTransition>(shared_from_this());
+    if (!hasDirection()) {
+        // The receiver itself; a transition no shared_ptr owns answers a copy.
+        if (auto self = std::const_pointer_cast<TSTransition>(weak_from_this().lock()))
+            return self;
+        return copy();
+    }
     std::shared_ptr<TSTransition> result = copy();
     result->setMotionEnabled(false);
     const qint64 type = m_transitionType;

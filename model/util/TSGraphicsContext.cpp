@@ -19,7 +19,7 @@ TSGraphicsContext::~TSGraphicsContext()
 
 QPainter* TSGraphicsContext::painter() const
 {
-    return m_layers.empty() ? m_base : m_layers.back().painter.get();
+    return m_layers.empty() ? m_base : m_layers.back()->painter.get();
 }
 
 void TSGraphicsContext::saveGState()
@@ -76,16 +76,16 @@ void TSGraphicsContext::beginTransparencyLayer()
     QPaintDevice* device = outer->device();
     const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
     const QSize size = device ? QSize(device->width(), device->height()) * ratio : QSize(1, 1);
-    Layer layer;
-    layer.image = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    layer.image.setDevicePixelRatio(ratio);
-    layer.image.fill(Qt::transparent);
-    layer.painter = std::make_unique<QPainter>(&layer.image);
-    layer.painter->setRenderHints(outer->renderHints());
-    layer.painter->setWorldTransform(outer->worldTransform());
+    auto layer = std::make_unique<Layer>();
+    layer->image = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    layer->image.setDevicePixelRatio(ratio);
+    layer->image.fill(Qt::transparent);
+    layer->painter = std::make_unique<QPainter>(&layer->image);
+    layer->painter->setRenderHints(outer->renderHints());
+    layer->painter->setWorldTransform(outer->worldTransform());
     if (outer->hasClipping())
-        layer.painter->setClipPath(outer->clipPath());
-    layer.stateAtBegin = m_state;
+        layer->painter->setClipPath(outer->clipPath());
+    layer->stateAtBegin = m_state;
     m_layers.push_back(std::move(layer));
     // Inside a layer: full alpha, no shadow, as a fresh layer starts.
     m_states.push_back(m_state);
@@ -97,9 +97,10 @@ void TSGraphicsContext::endTransparencyLayer()
 {
     if (m_layers.empty())
         return;
-    Layer layer = std::move(m_layers.back());
+    std::unique_ptr<Layer> ending = std::move(m_layers.back());
     m_layers.pop_back();
-    layer.painter->end();
+    ending->painter->end();
+    Layer& layer = *ending;
     if (!m_states.empty()) {
         m_state = m_states.back();
         m_states.pop_back();

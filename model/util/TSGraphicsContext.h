@@ -61,6 +61,6 @@ private:
 
     QPainter* m_base;
     std::vector<State> m_states;
-    std::vector<Layer> m_layers;
+    std::vector<std::unique_ptr<Layer>> m_layers; // stable addresses: each painter paints its own image
     State m_state;
 };

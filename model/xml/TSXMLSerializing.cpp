@@ -23,7 +23,9 @@ namespace TSXMLAttributes {
 
 TSXMLNode attributeWithName(const QString& name, const QString& value)
 {
-    return TSXMLNode::attributeWithName(name, value.isNull() ? QStringLiteral("") : value);
+    // Characters XML does not allow cannot be read back: a name typed with
+    // one would make the whole document unreadable. They become spaces here too.
+    return TSXMLNode::attributeWithName(name, value.isNull() ? QStringLiteral("") : TSXMLAttributeSafeString(value));
 }
 
 TSXMLNode tsAttributeWithNameStringValue(const QString& name, const QString& value)

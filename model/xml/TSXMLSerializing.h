@@ -95,7 +95,8 @@ TSXMLNode tsAttributeWithNameSizeValue(const QString& name, const QSizeF& value)
 TSXMLNode tsAttributeWithNamePointValue(const QString& name, const QPointF& value);
 TSXMLNode tsAttributeWithNameRectValue(const QString& name, const QRectF& value);
 TSXMLNode tsAttributeWithNameCGVectorValue(const QString& name, const QPointF& vector);
-// The platform's plain constructor: the string unchanged.
+// The plain constructor: the string unchanged, except that characters XML
+// does not allow (which no reader could read back) become spaces as well.
 TSXMLNode attributeWithName(const QString& name, const QString& value);
 } // namespace TSXMLAttributes
 

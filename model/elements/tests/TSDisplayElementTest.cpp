@@ -25,6 +25,17 @@ TEST(TSDisplayElement, NewElementAndItsXML)
     EXPECT_EQ(names.join(','), QStringLiteral("displayName,UUID,typeID,displayDelay,locked,persistent,fromTemplate,opacity"));
 }
 
+TEST(TSDisplayElement, NamesWithCharactersXMLForbidsStayReadable)
+{
+    auto element = std::make_shared<TSDisplayElement>();
+    element->setDisplayName(QStringLiteral("Home") + QChar(0x1) + QStringLiteral("Team"));
+    const QString text = element->pasteboardPropertyListForType(TSDisplayElement::pasteboardType()).toString();
+    const auto pasted =
+        TSDisplayElement::initWithPasteboardPropertyList<TSDisplayElement>(text, TSDisplayElement::pasteboardType());
+    EXPECT_EQ(pasted->displayName(), QStringLiteral("Home Team"));
+    EXPECT_EQ(pasted->UUID(), element->UUID());
+}
+
 TEST(TSDisplayElement, ReadingXML)
 {
     auto element = TSDisplayElement::initWithTSXMLNode(TSParseElement("<TSDisplayElement UUID=\"\" opacity=\"0.25\"/>"));

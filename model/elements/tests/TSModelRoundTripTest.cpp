@@ -113,3 +113,31 @@ TEST(TSModelRoundTrip, EveryClassThroughXMLAndThePasteboard)
         EXPECT_EQ(copied.xmlString(), element.xmlString());
     }
 }
+
+TEST(TSModelRoundTrip, SchemaDescriptionsNameTheirTypes)
+{
+    struct Row { const char* name; TSXMLElement element; TSXMLElement type; const char* base; } rows[] = {
+        {"TSRect3D", TSRect3D::tsXMLSchemaElementDefinition(), TSRect3D::tsXMLSchemaTypeDefinition(), nullptr},
+        {"TSTransition", TSTransition::tsXMLSchemaElementDefinition(), TSTransition::tsXMLSchemaTypeDefinition(), nullptr},
+        {"TSDisplayElement", TSDisplayElement::tsXMLSchemaElementDefinition(), TSDisplayElement::tsXMLSchemaTypeDefinition(),
+         nullptr},
+        {"TSShapeElement", TSShapeElement::tsXMLSchemaElementDefinition(), TSShapeElement::tsXMLSchemaTypeDefinition(),
+         "TSDisplayElementType"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(TSXMLReading::attributeText(row.element, "name"), QString::fromLatin1(row.name));
+        EXPECT_EQ(TSXMLReading::attributeText(row.element, "type"), TSXMLReading::attributeText(row.type, "name"));
+        const TSXMLElement extension = row.type.firstElementForName("xs:complexContent").firstElementForName("xs:extension");
+        if (row.base) {
+            ASSERT_FALSE(extension.isNull());
+            EXPECT_EQ(TSXMLReading::attributeText(extension, "base"), QString::fromLatin1(row.base));
+        } else {
+            EXPECT_TRUE(row.type.elementsForName("xs:complexContent").isEmpty());
+        }
+    }
+    const TSXMLElement display = TSDisplayElement::tsXMLSchemaTypeDefinition();
+    const TSXMLElement choice = display.firstElementForName("xs:choice");
+    EXPECT_EQ(TSXMLReading::attributeText(choice, "maxOccurs"), QStringLiteral("2"));
+    EXPECT_EQ(TSXMLReading::attributeText(choice.firstElementForName("xs:element"), "ref"), QStringLiteral("TSTransition"));
+}

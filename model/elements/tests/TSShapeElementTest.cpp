@@ -93,23 +93,51 @@ TEST(TSShapeElement, UndoableSettersNameTheirActions)
     }
 }
 
+TEST(TSShapeElement, SourceUndoAndAppearanceObservation)
+{
+    TSModelTestDocument doc;
+    auto shape = shapeWithBounds(QRectF(0, 0, 10, 10));
+    shape->setSlide(doc.slide);
+    EXPECT_EQ(doc.step([&] { shape->setSource(QVariant(QStringLiteral("/nowhere/a.png"))); }),
+              TSModelLocalizedString("TS_SOURCE"));
+    doc.step([&] { shape->setSource(QVariant(QStringLiteral("/nowhere/b.png"))); });
+    doc.undo()->undo();
+    EXPECT_EQ(shape->filepath(), QStringLiteral("/nowhere/a.png"));
+    doc.undo()->redo();
+    EXPECT_EQ(shape->filepath(), QStringLiteral("/nowhere/b.png"));
+
+    int contents = 0;
+    TSObservation observation = shape->observe("drawingContents", [&](const TSKeyValueChange& c) {
+        if (!c.isPrior)
+            ++contents;
+    });
+    shape->setFillColor(Qt::red);
+    shape->setOpacity(0.5);
+    shape->setBezelRadius(2);
+    EXPECT_EQ(contents, 3);
+}
+
 TEST(TSShapeElement, RotationAndFill)
 {
     TSModelTestDocument doc;
     auto shape = std::make_shared<TSShapeElement>();
     shape->setSlide(doc.slide);
     for (auto [given, stored] : {std::pair{-90.0, 270.0}, {-360.0, 360.0}, {400.0, 400.0}}) {
-        shape->setRotation(given);
+        doc.step([&] { shape->setRotation(given); });
         EXPECT_EQ(shape->rotation(), stored) << given;
     }
-    shape->setFillColor(QColor());
+    doc.undo()->undo();
+    EXPECT_EQ(shape->rotation(), 360);
+    doc.step([&] { shape->setFillColor(QColor()); });
     EXPECT_EQ(shape->fillColor(), QColor(Qt::black));
-    const int steps = doc.undo()->undoCount();
-    doc.undo()->undo(); // closes the automatic group first
-    const int afterUndo = doc.undo()->undoCount();
-    shape->setFillColor(shape->fillColor());
-    EXPECT_EQ(doc.undo()->undoCount(), afterUndo);
-    (void)steps;
+    doc.step([&] { shape->setFillColor(Qt::red); });
+    doc.step([&] { shape->setFillColor(Qt::blue); });
+    doc.undo()->undo();
+    EXPECT_EQ(shape->fillColor(), QColor(Qt::red));
+    EXPECT_TRUE(doc.undo()->canRedo());
+    // Setting the colour the element holds registers nothing (the redo stays).
+    shape->setFillColor(QColor(Qt::red));
+    EXPECT_TRUE(doc.undo()->canRedo());
 }
 
 TEST(TSShapeElement, ShadowPolarForm)
@@ -410,6 +438,28 @@ TEST(TSShapeElement, DrawingIntoViewsAndTextures)
         shape->renderContentsForSlideSize(context, rb.size(), 0);
     }
     EXPECT_EQ(qAlpha(texture.pixel(10, 10)), 0);
+}
+
+TEST(TSShapeElement, ViewShadowFollowsTheViewScale)
+{
+    // At magnification 2 the shadow offset (4, -4) lands 8 pixels right and down.
+    auto shape = shapeWithBounds(QRectF(4, 4, 10, 10));
+    shape->setDrawingFill(true);
+    shape->setFillColor(Qt::white);
+    shape->setDrawingShadow(true);
+    shape->setShadowColor(QColor(255, 0, 0, 255));
+    QImage view(64, 64, QImage::Format_ARGB32_Premultiplied);
+    view.fill(Qt::transparent);
+    {
+        QPainter painter(&view);
+        painter.scale(2, 2);
+        TSGraphicsContext context(&painter);
+        shape->drawInView(context, nullptr, 0);
+    }
+    EXPECT_EQ(QColor(view.pixel(10, 10)), QColor(Qt::white));
+    EXPECT_EQ(QColor(view.pixel(34, 34)), QColor(255, 0, 0));
+    EXPECT_EQ(qAlpha(view.pixel(29, 29)), 255); // under the shape: the shape, not erased
+    EXPECT_EQ(qAlpha(view.pixel(37, 5)), 0);
 }
 
 TEST(TSShapeElement, LoopwrightExport)

@@ -11,6 +11,9 @@
 
 #include <QTimeZone>
 
+#include <atomic>
+#include <thread>
+
 using namespace TSXMLAttributes;
 
 namespace {
@@ -181,6 +184,23 @@ TEST(TSXMLValueForms, Dates)
     const QString text = TSXMLValue::stringFromDate(now);
     EXPECT_EQ(text.size() >= 20, true) << text.toStdString();
     EXPECT_EQ(TSXMLValue::dateFromXMLString(text), now);
+}
+
+TEST(TSXMLValueForms, DateFormattersArePerThread)
+{
+    std::atomic<int> mismatches{0};
+    auto work = [&mismatches](qint64 base) {
+        for (int i = 0; i < 200; ++i) {
+            const QDateTime date = QDateTime::fromSecsSinceEpoch(base + i * 3607);
+            if (TSXMLValue::dateFromXMLString(TSXMLValue::stringFromDate(date)) != date)
+                ++mismatches;
+        }
+    };
+    std::thread a(work, 1000000000), b(work, 1500000000);
+    a.join();
+    b.join();
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_NE(&TSXMLValue::tsISO8601DateFormatter(), nullptr);
 }
 
 TEST(TSXMLCollections, ArraysAndDictionaries)

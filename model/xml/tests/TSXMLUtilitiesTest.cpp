@@ -1,11 +1,37 @@
 #include <gtest/gtest.h>
 
+#include "TSObject.h"
 #include "TSXMLDocument.h"
 #include "TSXMLUtilities.h"
 
 #include <QRegularExpression>
 
 namespace {
+
+// A to-many key "cues" changed by name.
+class TSCueList : public TSObject, public TSIndexedCollectionMutating {
+    TS_OBJECT(TSCueList, TSObject)
+public:
+    QVariantList cues;
+    bool insertAtIndexes(const QString& key, const QVariantList& objects, const TSIndexSet& indexes) override
+    {
+        if (key != QLatin1String("Cues"))
+            return false;
+        int i = 0;
+        for (qsizetype index : indexes)
+            cues.insert(index, objects.value(i++));
+        return true;
+    }
+    bool removeAtIndexes(const QString& key, const TSIndexSet& indexes) override
+    {
+        if (key != QLatin1String("Cues"))
+            return false;
+        for (auto it = indexes.toList().crbegin(); it != indexes.toList().crend(); ++it)
+            cues.removeAt(*it);
+        return true;
+    }
+};
+
 TSXMLElement parse(const char* xml) { return TSXMLDocument::initWithXMLString(QString::fromUtf8(xml)).rootElement(); }
 } // namespace
 
@@ -68,4 +94,10 @@ TEST(TSXMLUtilities, IndexSetsIdentifiersAndDictionaries)
     EXPECT_EQ(tsCapitalizedString(QString()), QString());
     EXPECT_EQ(tsCapitalizedString(QStringLiteral("\u00DFx")), QStringLiteral("SSx"));
     EXPECT_THROW(insertObjectsInCollectionForKey(nullptr, {}, QStringLiteral("cues"), TSIndexSet{0}), std::invalid_argument);
+    TSCueList list;
+    insertObjectsInCollectionForKey(&list, {QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("cues"), TSIndexSet{0, 1});
+    removeFromCollectionForKey(&list, QStringLiteral("cues"), TSIndexSet{0});
+    EXPECT_EQ(list.cues, QVariantList{QStringLiteral("b")});
+    EXPECT_THROW(removeFromCollectionForKey(&list, QStringLiteral("slides"), TSIndexSet{0}), std::invalid_argument);
+    EXPECT_EQ(list.cues.size(), 1);
 }

@@ -1,0 +1,1308 @@
+#include "TSAppDelegate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QCursor>
+#include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "OverlayWindowController.h"
+#include "RenderView.h"
+#include "SportViewController.h"
+#include "SportsDocumentCue.h"
+#include "TSAppDialogs.h"
+#include "TSCommModuleConnectionManager.h"
+#include "TSCommunicationModuleController.h"
+#include "TSAppGeneralSettings.h"
+#include "TSBundle.h"
+#include "TSCGBackground.h"
+#include "TSColorWell.h"
+#include "TSConstraintOperations.h"
+#include "TSDiagnostics.h"
+#include "TSDisplaySettingsController.h"
+#include "TSHDSDIController.h"
+#include "TSLiveVideoController.h"
+#include "TSLocalizedString.h"
+#include "TSMainThread.h"
+#include "TSModuleLayoutController.h"
+#include "TSOutputFunctions.h"
+#include "TSPaths.h"
+#include "TSPresentationDocument.h"
+#include "TSRendererHelper.h"
+#include "TSSplitView.h"
+#include "TSSportViewControllers.h"
+#include "TSUserDefaults.h"
+#include "TSZoneController.h"
+#include "TivDocumentController.h"
+#include "TivWindow.h"
+#include "TivWindowController.h"
+
+Q_LOGGING_CATEGORY(lcApp, "app.delegate")
+
+using namespace TSConstraintOperations;
+
+namespace {
+
+QString L(const char* key, const char* english)
+{
+    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
+}
+
+TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+
+const QString kTivAppSupport = QStringLiteral("TivAppSupport");
+const QString kLastScoreboardDirectory = QStringLiteral("TSLastScoreboardDirectory");
+
+} // namespace
+
+void TSUserNotifier::deliver(const QString& title, const QString& text, const QString&, const QString&,
+                             const QVariantMap&)
+{
+    qCInfo(lcApp, "%s: %s", qPrintable(title), qPrintable(text));
+}
+
+TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
+    : QObject(parent), m_dialogs(dialogs), m_settings(TSAppGeneralSettings::sharedSettings())
+{
+    if (!m_dialogs) {
+        m_ownedDialogs = std::make_unique<TSAppDialogs>();
+        m_dialogs = m_ownedDialogs.get();
+    }
+    m_openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    m_commStarter = [this](const QList<quint64>& types) {
+        auto controller = TSCommunicationModuleController::sharedController();
+        controller->startupWithAvailableTypes(types);
+        auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+        manager->setApplicationDelegate(this);
+        controller->setCommandInterpreter(manager);
+    };
+}
+
+TSAppDelegate::~TSAppDelegate()
+{
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    if (manager->applicationDelegate() == this)
+        manager->setApplicationDelegate(nullptr);
+    setFocusedScreen(nullptr);
+    m_notificationTokens.clear();
+    m_observations.clear();
+    for (const auto& c : m_outputConnections)
+        disconnect(c);
+    if (m_sportViewController && m_sportViewController->view())
+        m_sportViewController->view()->setParent(nullptr);
+    m_sportViewController.reset();
+    m_overlayWindowController.reset();
+    if (m_sportsController && m_sportsController->view())
+        m_sportsController->view()->setParent(nullptr);
+    m_sportsController.reset();
+    delete m_sportSelectorWindow.data();
+    if (m_window) {
+        m_window->setClosingAllowed(true);
+        delete m_window.data();
+    }
+}
+
+void TSAppDelegate::registerStandardDefaults() { RegisterStandardDefaults(); }
+
+// ---------------------------------------------------------------- start-up
+
+bool TSAppDelegate::applicationWillFinishLaunching()
+{
+    // The agreement gate: recorded only when accepted.
+    if (!defaults().boolForKey(QStringLiteral("TSDidAgreeToEULA"))) {
+        const QString eula = TSBundle::mainBundle().pathForResource(QStringLiteral("EULA"), QStringLiteral("txt"));
+        QFile file(eula);
+        const QString text = (!eula.isEmpty() && file.open(QIODevice::ReadOnly)) ? QString::fromUtf8(file.readAll())
+                                                                                : L("TS_EULA_MISSING", "The license agreement could not be found.");
+        if (!m_dialogs->runAgreement(text)) {
+            qCInfo(lcApp, "license agreement not accepted");
+            return false;
+        }
+        defaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    }
+    m_didLaunchInterface = false;
+    TivDocumentController::sharedDocumentController().setAutosavingDelay(1.0);
+    m_mainViewType = ViewNone;
+    TSDiagnostics::startup();
+    // The light appearance, whatever the desktop's theme.
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
+    }
+    ensureSupportDirectoriesExist();
+    initControllers();
+    finalizeInterface();
+    registerForNotifications();
+    continueStartupProcedure();
+    return true;
+}
+
+void TSAppDelegate::ensureSupportDirectoriesExist()
+{
+    const QString support = defaults().stringForKey(kTivAppSupport);
+    ensureDirectoryExistsForPath(support);
+    ensureDirectoryExistsForPath(m_settings.mediaRepositoryPath());
+    // No folder is derived from an empty setting.
+    if (!support.isEmpty())
+        ensureDirectoryExistsForPath(support + QStringLiteral("/Templates"));
+    ensureDirectoryExistsForPath(QStringLiteral("~/Library/Preferences/") + TSPaths::applicationIdentifier());
+}
+
+void TSAppDelegate::ensureDirectoryExistsForPath(const QString& rawPath)
+{
+    if (rawPath.trimmed().isEmpty())
+        return;
+    const QString path = TSPaths::expandTildeInPath(rawPath);
+    const QFileInfo info(path);
+    if (info.exists()) {
+        // The folder keeps the user's own permissions; the owner needs full
+        // access, nobody else is given any.
+        if (info.isDir() && info.isWritable() == false) {
+            const auto wanted = info.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+            if (!QFile::setPermissions(path, wanted))
+                qCWarning(lcApp, "%s - permissions could not be changed", qPrintable(path));
+        }
+        return;
+    }
+    if (info.fileName() == QLatin1String("Templates"))
+        defaults().setBool(false, QStringLiteral("TSDefaultTempaltesInstalled"));
+    TSError error;
+    if (!TSPaths::makeFolder(path, &error, 0755))
+        qCWarning(lcApp, "%s - %s", qPrintable(path), qPrintable(error.localizedDescription()));
+}
+
+void TSAppDelegate::initControllers()
+{
+    initCommModule();
+    TSHDSDIController::defaultController().initializeDevices();
+    m_sportsController = std::make_unique<SportsController>(this);
+}
+
+QAction* TSAppDelegate::addAction(QMenu* menu, const QString& name, const QString& title, std::function<void()> slot,
+                                  const QKeySequence& shortcut)
+{
+    QAction* a = menu->addAction(title);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty())
+        a->setShortcut(shortcut);
+    connect(a, &QAction::triggered, this, [slot = std::move(slot)] { slot(); });
+    m_actions.insert(name, a);
+    return a;
+}
+
+QAction* TSAppDelegate::action(const QString& name) const { return m_actions.value(name); }
+
+void TSAppDelegate::buildMenus()
+{
+    QMenuBar* bar = m_window->menuBar();
+    QMenu* app = bar->addMenu(tr("&Tivora Scoreboard"));
+    addAction(app, QStringLiteral("showAboutWindow"), tr("About Tivora Scoreboard"), [] {});
+    addAction(app, QStringLiteral("openPrefs"), tr("Preferences…"), [this] { openPrefs(); }, QKeySequence::Preferences);
+    addAction(app, QStringLiteral("emptyCache"), tr("Empty Cache"), [this] { emptyCache(); });
+    app->addSeparator();
+    QAction* quit = addAction(app, QStringLiteral("quitApplication"), tr("Quit Tivora Scoreboard"),
+                              [this] { quitApplication(); }, QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+
+    QMenu* file = bar->addMenu(tr("&File"));
+    addAction(file, QStringLiteral("newScoreboard"), L("TS_NEW_CONFIG_MENU", "New Scoreboard…"), [this] { newScoreboard(); });
+    addAction(file, QStringLiteral("openScoreboard"), L("TS_OPEN_CONFIG_MENU", "Open Scoreboard…"), [this] { openScoreboard(); }, QKeySequence::Open);
+    addAction(file, QStringLiteral("duplicateScoreboard"), L("TS_DUPLICATE_CONFIG_MENU", "Duplicate Scoreboard…"), [this] { duplicateScoreboard(); });
+    file->addSeparator();
+    addAction(file, QStringLiteral("showSportsSelector"), tr("Choose Sport…"), [this] { showSportsSelector(); });
+    addAction(file, QStringLiteral("newGame"), tr("New Game"), [this] { newGame(); });
+
+    QMenu* edit = bar->addMenu(tr("&Edit"));
+    addAction(edit, QStringLiteral("undo"), tr("Undo"), [this] { if (m_window) m_window->undo(); }, QKeySequence::Undo);
+    addAction(edit, QStringLiteral("redo"), tr("Redo"), [this] { if (m_window) m_window->redo(); }, QKeySequence::Redo);
+    edit->addSeparator();
+    for (const char* name : {"sendToBack", "sendBackward", "bringToFront", "bringForward"}) {
+        QAction* a = addAction(edit, QString::fromLatin1(name), QString::fromLatin1(name), [] {});
+        a->setEnabled(isLayerOrderActionEnabled());
+    }
+    m_actions.value(QStringLiteral("sendToBack"))->setText(tr("Send to Back"));
+    m_actions.value(QStringLiteral("sendBackward"))->setText(tr("Send Backward"));
+    m_actions.value(QStringLiteral("bringToFront"))->setText(tr("Bring to Front"));
+    m_actions.value(QStringLiteral("bringForward"))->setText(tr("Bring Forward"));
+
+    QMenu* output = bar->addMenu(tr("&Output"));
+    addAction(output, QStringLiteral("clearAll"), tr("Clear All"), [this] { clearAll(); }, QKeySequence(Qt::Key_F1));
+    addAction(output, QStringLiteral("clearSlide"), tr("Clear Scoreboard"), [this] { clearSlide(); }, QKeySequence(Qt::Key_F2));
+    addAction(output, QStringLiteral("clearProps"), tr("Clear Props"), [this] { clearProps(); }, QKeySequence(Qt::Key_F3));
+    addAction(output, QStringLiteral("clearBackground"), tr("Clear Background"), [this] { clearBackground(); }, QKeySequence(Qt::Key_F4));
+    addAction(output, QStringLiteral("clearAudio"), tr("Clear Audio"), [this] { clearAudio(); }, QKeySequence(Qt::Key_F5));
+    addAction(output, QStringLiteral("clearAds"), tr("Clear Ads"), [this] { clearAds(); });
+    output->addSeparator();
+    addAction(output, QStringLiteral("showScoreboard"), tr("Show Scoreboard"), [this] { showScoreboard(); });
+    addAction(output, QStringLiteral("showAds"), tr("Show Ads"), [this] { showAds(); });
+    addAction(output, QStringLiteral("gotoLogo"), tr("Go to Logo"), [this] { gotoLogo(); });
+    output->addSeparator();
+    addAction(output, QStringLiteral("playBackground"), tr("Play Background"), [this] { playBackground(); });
+    addAction(output, QStringLiteral("pauseBackground"), tr("Pause Background"), [this] { pauseBackground(); });
+    addAction(output, QStringLiteral("goToNextBackground"), tr("Next Background"), [this] { goToNextBackground(); });
+    addAction(output, QStringLiteral("goToPreviousBackground"), tr("Previous Background"), [this] { goToPreviousBackground(); });
+    output->addSeparator();
+    addAction(output, QStringLiteral("toggleOutputWindow"), tr("Output Window"), [this] { toggleOutputWindow(); });
+    addAction(output, QStringLiteral("toggleLiveVideo"), tr("Live Video"), [this] { toggleLiveVideo(); });
+
+    QMenu* window = bar->addMenu(tr("&Window"));
+    addAction(window, QStringLiteral("openLiveData"), tr("Overlay"), [this] { openLiveData(); });
+    addAction(window, QStringLiteral("openMediaBin"), tr("Media Bin"), [this] { openMediaBin(); });
+    addAction(window, QStringLiteral("openAudioBin"), tr("Audio Bin"), [this] { openAudioBin(); });
+    addAction(window, QStringLiteral("toggleEditor"), tr("Editor"), [this] { toggleEditor(); });
+    addAction(window, QStringLiteral("toggleToolbarShown"), tr("Show Toolbar"), [this] { m_windowController->toggleToolBar(); });
+    addAction(window, QStringLiteral("whereIsYorlsMouse"), tr("Find Mouse Pointer"), [this] { whereIsYorlsMouse(); });
+
+    QMenu* help = bar->addMenu(tr("&Help"));
+    addAction(help, QStringLiteral("openUserManual"), tr("User Guide"), [this] { openUserManual(); });
+    addAction(help, QStringLiteral("openSupportPage"), tr("Support"), [this] { openSupportPage(); });
+    addAction(help, QStringLiteral("openTicketSubmissionPage"), tr("Submit a Ticket"), [this] { openTicketSubmissionPage(); });
+}
+
+void TSAppDelegate::buildToolbar()
+{
+    auto* c = m_windowController;
+    auto connectItem = [this](QAction* a, std::function<void()> slot) {
+        connect(a, &QAction::triggered, this, [slot = std::move(slot)] { slot(); });
+    };
+    connectItem(c->addToolbarItem(QStringLiteral("TSClearAll"), tr("Clear All")), [this] { clearAll(); });
+    connectItem(c->addToolbarItem(QStringLiteral("TSGoToLogo"), tr("Logo")), [this] { gotoLogo(); });
+    m_outputToolbarItem = c->addToolbarItem(QStringLiteral("TSOutput"), tr("Output"));
+    m_outputToolbarItem->setCheckable(true);
+    m_outputToolbarItem->setIcon(QIcon::fromTheme(QStringLiteral("TBDisplayOff")));
+    connectItem(m_outputToolbarItem, [this] { toggleOutputWindow(); });
+    QAction* liveVideo = c->addToolbarItem(QStringLiteral("TSLiveVideo"), tr("Live Video"));
+    // Offered only while a video device is chosen.
+    liveVideo->setEnabled(isLiveVideoToolbarItemEnabled());
+    connectItem(liveVideo, [this] { toggleLiveVideo(); });
+    connectItem(c->addToolbarItem(QStringLiteral("TSOverlay"), tr("Overlay")), [this] { openLiveData(); });
+    connectItem(c->addToolbarItem(QStringLiteral("TSMediaBin"), tr("Media")), [this] { openMediaBin(); });
+    connectItem(c->addToolbarItem(QStringLiteral("TSAudioBin"), tr("Audio")), [this] { openAudioBin(); });
+    c->refreshLogoImage(m_settings.logoFilePath());
+    connect(&m_settings, &TSAppGeneralSettings::logoFilePathChanged, c, &TivWindowController::refreshLogoImage);
+}
+
+static QWidget* makePane(const QString& name, const QString& placeholder = QString())
+{
+    auto* pane = new TSCGBackground;
+    pane->setObjectName(name);
+    pane->setFillColor(QColor::fromRgbF(0.25f, 0.25f, 0.25f));
+    if (!placeholder.isEmpty()) {
+        auto* label = new QLabel(placeholder);
+        label->setStyleSheet(QStringLiteral("color: #aaaaaa;"));
+        label->setAlignment(Qt::AlignCenter);
+        addFillConstraintsForSubview(pane, label);
+    }
+    return pane;
+}
+
+void TSAppDelegate::finalizeInterface()
+{
+    m_window = new TivWindow;
+    m_window->setObjectName(QStringLiteral("TivScoreboardMainWindow"));
+    m_window->setWindowTitle(QStringLiteral("Tivora Scoreboard"));
+    m_window->setMinimumSize(900, 560);
+    m_window->resize(1280, 800);
+    m_windowController = new TivWindowController(m_window);
+    m_dialogs->setParentWindow(m_window);
+    auto* content = new TSMainBackground;
+    content->setObjectName(QStringLiteral("contentView"));
+    m_window->setCentralWidget(content);
+
+    m_mainSplitView = new TSSplitView(Qt::Horizontal);
+    m_mainSplitView->setObjectName(QStringLiteral("mainSplitView"));
+    m_mainSplitView->setHandleWidth(12);
+    m_leftSideSplitView = new TSSplitView(Qt::Vertical);
+    m_leftSideSplitView->setObjectName(QStringLiteral("leftSideSplitView"));
+    m_mediaSplitView = new TSSplitView(Qt::Vertical);
+    m_mediaSplitView->setObjectName(QStringLiteral("mediaSplitView"));
+    m_mediaSplitView->setHandleWidth(10);
+
+    m_previewContentSuperView = makePane(QStringLiteral("previewContentSuperView"));
+    m_previewView = new RenderView;
+    m_previewView->setObjectName(QStringLiteral("previewView"));
+    addFillConstraintsForSubview(m_previewContentSuperView, m_previewView);
+    m_previewContentSuperView->setMinimumHeight(120);
+    m_libraryContentSuperView = makePane(QStringLiteral("libraryContentSuperView"), tr("Cue Sheet"));
+    m_leftSideSplitView->addWidget(m_previewContentSuperView);
+    m_leftSideSplitView->addWidget(m_libraryContentSuperView);
+    m_leftSideSplitView->setMinimumWidth(240);
+
+    m_mainContentSuperView = makePane(QStringLiteral("mainContentSuperView"));
+    m_mainContentSuperView->setMinimumSize(400, 300);
+    m_mediaBinSuperView = makePane(QStringLiteral("mediaBinSuperView"), tr("Media Bin"));
+    m_mediaSplitView->addWidget(m_mainContentSuperView);
+    m_mediaSplitView->addWidget(m_mediaBinSuperView);
+
+    m_rightSideSuperView = makePane(QStringLiteral("rightSideSuperView"), tr("Audio Bin"));
+    m_mainSplitView->addWidget(m_leftSideSplitView);
+    m_mainSplitView->addWidget(m_mediaSplitView);
+    m_mainSplitView->addWidget(m_rightSideSuperView);
+    m_mainSplitView->setStretchFactor(1, 1);
+
+    // Which panes collapse: the audio bin and the media bin.
+    m_mainSplitView->setCanCollapseSubview([](int index) { return index == 2; });
+    m_mediaSplitView->setCanCollapseSubview([](int index) { return index == 1; });
+    m_leftSideSplitView->setCanCollapseSubview([](int) { return false; });
+
+    addFillConstraintsForSubview(content, m_mainSplitView);
+    // Colours chosen anywhere may carry an alpha.
+    TSColorWell::sharedColorPanel()->setOption(QColorDialog::ShowAlphaChannel, true);
+    buildMenus();
+    buildToolbar();
+    m_window->layout()->activate();
+
+    const float p = defaults().floatForKey(QStringLiteral("TSMainSplitViewLeftPosition"));
+    if (p > 0)
+        m_mainSplitView->setPositionOfDividerAtIndex(int(p), 0);
+}
+
+void TSAppDelegate::registerForNotifications()
+{
+    auto& center = TSNotificationCenter::defaultCenter();
+    auto add = [this, &center](const char* name, TSNotificationCallback callback) {
+        m_notificationTokens.push_back(center.addObserverForName(QString::fromLatin1(name), nullptr, std::move(callback)));
+    };
+    add("DidAddLiveVideoToolbarItem", [this](const TSNotification&) {
+        m_liveVideoToolbarItem = m_windowController ? m_windowController->toolbarItem(QStringLiteral("TSLiveVideo")) : nullptr;
+    });
+    add("TSNavKeyDownNotification", [this](const TSNotification& n) {
+        if (const auto* event = static_cast<const TSKeyEvent*>(n.object))
+            interpretKeyCommand(event->keyCode, event->wasCommandKeyDown());
+    });
+    add("TSClearAllNotification", [this](const TSNotification&) { clearAllTriggered(); });
+    add("TSPresentationVideoTriggered", [this](const TSNotification&) { clearAllTriggered(); });
+    add("TSTriggerBackgroundNotification", [this](const TSNotification&) { clearLiveVideo(); });
+    add("TSClearBackgroundNotification", [this](const TSNotification&) { clearLiveVideo(); });
+    add("TSEditSlidesDocument", [this](const TSNotification& n) { editDocument(n.userInfo); });
+    add("TSEditTemplate", [this](const TSNotification& n) {
+        if (n.object) {
+            setMainViewType(ViewTemplate);
+            showPresenter();
+        }
+    });
+    add("OpenModuleController", [this](const TSNotification&) { openModuleController(); });
+    add("ShowModuleInMainUI", [this](const TSNotification& n) {
+        if (auto* module = qobject_cast<TSModuleViewController*>(n.userInfo.value(QStringLiteral("controller")).value<QObject*>()))
+            showModuleInMainWindow(module);
+    });
+    add("CloseModuleInMainUI", [this](const TSNotification&) { returnToSavedPreviousViewType(); });
+
+    m_observations.push_back(defaults().observe(QStringLiteral("TSAudioChannelCount"),
+                                                [this](const QVariant&, const QVariant&) { audioDelayDidChange(); }));
+    m_observations.push_back(defaults().observe(QStringLiteral("TSAudioDelay"),
+                                                [this](const QVariant&, const QVariant&) { audioDelayDidChange(); }));
+}
+
+void TSAppDelegate::continueStartupProcedure()
+{
+    if (!defaults().boolForKey(QStringLiteral("TSTivoraFirstLaunch"))) {
+        applyFirstLaunchLayout();
+        // Split views place their panes for real once shown: again then.
+        m_firstLaunchLayoutPending = true;
+        defaults().setBool(true, QStringLiteral("TSTivoraFirstLaunch"));
+    }
+    initRenderEngine();
+    initPreview();
+    prepareUIAtFirstLaunch();
+    auto& display = TSDisplaySettingsController::sharedController();
+    if ((display.enableOutPutScreen() || display.showOutputAtLaunch())
+        && display.outputScreenIndex() < QGuiApplication::screens().size())
+        toggleOutputWindow();
+    m_renderer->setSyphonOutput(display.syphonEnabled());
+}
+
+void TSAppDelegate::applyFirstLaunchLayout()
+{
+    m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->maxPossiblePositionOfDividerAtIndex(1), 1);
+    m_mediaSplitView->setPositionOfDividerAtIndex(m_mediaSplitView->maxPossiblePositionOfDividerAtIndex(0) + 1, 0);
+    m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->minPossiblePositionOfDividerAtIndex(0), 0);
+}
+
+TSOutputConfiguration TSAppDelegate::outputConfiguration(bool forCreation)
+{
+    auto& display = TSDisplaySettingsController::sharedController();
+    auto& sdi = TSHDSDIController::defaultController();
+    TSOutputConfiguration c;
+    c.outputSize = display.outputSize();
+    c.screenColor = forCreation ? display.screenColor().value_or(QColor(Qt::black)) : TSRendererHelper::instance()->currentScreenColor();
+    c.scaleToFit = display.scaleToFit();
+    c.screenIndex = display.outputScreenIndex();
+    const int screens = int(QGuiApplication::screens().size());
+    if (c.screenIndex >= screens)
+        c.screenIndex = std::max(0, screens - 1);
+    c.placement = display.screenPosition();
+    c.numHeads = 1;
+    c.sdiDevice = sdi.selectedDeviceName();
+    const auto settings = sdi.settings();
+    c.keyFillType = settings.keyType;
+    c.keyBlendValue = float(settings.alphaBlend);
+    if (settings.keyType >= 1 && !settings.displayUsingBackgroundColor)
+        c.screenColor = Qt::transparent;
+    if (forCreation) {
+        const int w = c.outputSize.width(), h = c.outputSize.height();
+        const int corners[8] = {0, 0, w, 0, 0, h, w, h};
+        std::copy(std::begin(corners), std::end(corners), c.cornerPinning.begin());
+    }
+    if (display.cornerPinningEnabled()) {
+        c.cornerPinningEnable = true;
+        const auto entries = display.cornerPinningSettings();
+        for (int i = 0; i < entries.size() && i < 32; ++i) {
+            const TSCornerPinning& e = entries[i];
+            const int values[8] = {e.topLeftX, e.topLeftY, e.topRightX, e.topRightY,
+                                   e.bottomLeftX, e.bottomLeftY, e.bottomRightX, e.bottomRightY};
+            std::copy(std::begin(values), std::end(values), c.cornerPinning.begin() + 8 * i);
+        }
+    }
+    return c;
+}
+
+void TSAppDelegate::initRenderEngine()
+{
+    m_renderer = TSRendererHelper::instance();
+    const TSError error = m_renderer->create(outputConfiguration(true));
+    m_isOutputActive = false;
+    // Settings changes reach the engine through these, also after a failed
+    // creation: a later update may succeed.
+    auto& center = TSNotificationCenter::defaultCenter();
+    const void* sdi = &TSHDSDIController::defaultController();
+    m_notificationTokens.push_back(center.addObserverForName(QStringLiteral("TSHDSDISettingsDidChangeContext"), sdi,
+                                                             [this](const TSNotification&) { triggerUpdateOutput(); }));
+    m_notificationTokens.push_back(center.addObserverForName(QStringLiteral("TSHDSDIAlphaBlendSettingsDidChangeContext"),
+                                                             sdi, [this](const TSNotification&) { updateHDSDIDeviceBlendValue(); }));
+    auto& display = TSDisplaySettingsController::sharedController();
+    m_outputConnections.push_back(connect(&display, &TSDisplaySettingsController::settingsChanged, this,
+                                          &TSAppDelegate::triggerUpdateOutput));
+    m_outputConnections.push_back(connect(&display, &TSDisplaySettingsController::syphonEnabledChanged, this,
+                                          [](bool on) { TSRendererHelper::instance()->setSyphonOutput(on); }));
+    if (!error.isNull())
+        showErrorAlert(error);
+}
+
+void TSAppDelegate::initPreview()
+{
+    if (!m_renderer)
+        return;
+    m_renderer->setRenderView(m_previewView, 1);
+    m_previewView->setPreviewDelegate(this);
+}
+
+void TSAppDelegate::triggerUpdateOutput()
+{
+    QPointer<TSAppDelegate> guard(this);
+    dispatchMain([guard] {
+        if (!guard)
+            return;
+        if (!guard->m_updateOutputTimer) {
+            guard->m_updateOutputTimer = new QTimer(guard);
+            guard->m_updateOutputTimer->setSingleShot(true);
+            guard->m_updateOutputTimer->setTimerType(Qt::PreciseTimer);
+            connect(guard->m_updateOutputTimer, &QTimer::timeout, guard, &TSAppDelegate::updateOutput);
+        }
+        guard->m_updateOutputTimer->start(updateOutputDelayMs);
+    });
+}
+
+void TSAppDelegate::updateOutput()
+{
+    if (m_updateOutputTimer) {
+        m_updateOutputTimer->deleteLater();
+        m_updateOutputTimer = nullptr;
+    }
+    if (!m_renderer)
+        return;
+    TSError error;
+    if (!m_renderer->hasEngine())
+        error = m_renderer->create(outputConfiguration(true));
+    else
+        error = m_renderer->update(outputConfiguration(false));
+    emit outputUpdated();
+    if (!error.isNull())
+        showErrorAlert(error);
+}
+
+void TSAppDelegate::updateHDSDIDeviceBlendValue()
+{
+    if (m_renderer)
+        m_renderer->setKeyBlendValue(TSHDSDIController::defaultController().settings().alphaBlend);
+}
+
+void TSAppDelegate::audioDelayDidChange()
+{
+    double d = defaults().doubleForKey(QStringLiteral("TSAudioDelay"));
+    if (d > 1500 || d < 0)
+        d = 0;
+    TSRendererHelper::instance()->setAudioDelay(d);
+}
+
+void TSAppDelegate::showErrorAlert(const TSError& error)
+{
+    m_dialogs->runAlert(error.localizedDescription(), error.localizedFailureReason());
+}
+
+// ---------------------------------------------------------------- bundles
+
+QString TSAppDelegate::userDataPath() const { return m_settings.userDataPath(); }
+
+SportViewController* TSAppDelegate::viewControllerWithFocus()
+{
+    QMutexLocker lock(&m_focusMutex);
+    return m_focusedScreen;
+}
+
+void TSAppDelegate::setFocusedScreen(SportViewController* screen)
+{
+    QMutexLocker lock(&m_focusMutex);
+    m_focusedScreen = screen;
+}
+void TSAppDelegate::setUserDataPath(const QString& path) { m_settings.setUserDataPath(path); }
+
+int TSAppDelegate::intValue(const QString& text)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        negative = t[i++] == QLatin1Char('-');
+    qint64 value = 0;
+    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
+        value = value * 10 + (t[i++].unicode() - '0');
+        if (value > std::numeric_limits<int>::max())
+            return negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    }
+    return int(negative ? -value : value);
+}
+
+QString TSAppDelegate::overlayFileName(TSSportMode mode)
+{
+    return TSSportModeLocalizedName(mode).remove(QLatin1Char(' ')) + QStringLiteral("Overlay.tiv6");
+}
+
+QString TSAppDelegate::proposedScoreboardName(const QDate& date)
+{
+    return QStringLiteral("%1 %2").arg(L("TS_SCOREBOARD", "Scoreboard"), date.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QString TSAppDelegate::sportsName() const { return TSSportModeLocalizedName(m_sportMode); }
+
+bool TSAppDelegate::isDefaultBundlePath(const QString& path) const
+{
+    const QString def = TSAppGeneralSettings::defaultUserDataPath();
+    return !def.isEmpty() && TSPaths::expandTildeInPath(path) == def;
+}
+
+bool TSAppDelegate::isLegacyDataFolder(const QString& path) const
+{
+    const QString p = TSPaths::expandTildeInPath(path);
+    return p == TSPaths::expandTildeInPath(QStringLiteral("~/Library/Application Support/Tessmoor/Tivora6"))
+           || p == TSPaths::expandTildeInPath(QStringLiteral("~/Library/Application Support/Tessmoor/Tivora-Scoreboard"));
+}
+
+void TSAppDelegate::prepareUIAtFirstLaunch()
+{
+    m_didLaunchInterface = true;
+    // Read from the same place it is written: the path with "~" expanded.
+    const QString bundle = TSPaths::expandTildeInPath(userDataPath());
+    if (!bundle.isEmpty()) {
+        QFile file(QDir(bundle).filePath(lastSportsModeFileName()));
+        if (file.exists() && file.open(QIODevice::ReadOnly)) {
+            const QString text = QString::fromUtf8(file.read(64));
+            const int m = intValue(text);
+            const auto mode = TSSportModeFromValue(m);
+            if (!text.isEmpty() && m != 0 && mode) {
+                prepareSportsForMode(*mode, [this, mode = *mode] { m_sportsController->loadScoreboardTemplateFor(mode); });
+                return;
+            }
+        }
+    }
+    showSportsSelector();
+}
+
+void TSAppDelegate::prepareSportsForMode(TSSportMode mode, std::function<void()> completionHandler)
+{
+    setSportMode(mode);
+    const QString p = TSPaths::expandTildeInPath(userDataPath());
+    if (p.isEmpty()) {
+        newScoreboard();
+        return;
+    }
+    if (isLegacyDataFolder(p)) {
+        m_dialogs->runAlert(QStringLiteral("Tivora-Scoreboard now uses a document bundle to store data. This will allow "
+                                           "you to have multiple versions of a scoreboard. The data from your current "
+                                           "version will now be duplicated. Select a location for the data."),
+                            QString());
+        duplicateScoreboard();
+        return;
+    }
+    if (!QFileInfo::exists(p)) {
+        // The program's own default bundle is made on first use.
+        TSError error;
+        if (!(isDefaultBundlePath(p) && TSPaths::makeFolder(p, &error, 0755))) {
+            m_dialogs->runAlert(L("TS_CONFIGURATION_FILE", "The scoreboard bundle could not be found."), p);
+            openScoreboard();
+            return;
+        }
+    }
+    QFile modeFile(QDir(p).filePath(lastSportsModeFileName()));
+    if (modeFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        modeFile.write(QByteArray::number(qint64(mode)));
+    else
+        qCWarning(lcApp, "%s could not be written", qPrintable(modeFile.fileName()));
+    modeFile.close();
+    if (m_sportSelectorWindow)
+        m_sportSelectorWindow->hide();
+    TSZoneController::sharedController().loadDataFile();
+    createLiveDataController();
+    addFillConstraintsForSubview(m_window->centralWidget(), m_mainSplitView);
+    m_window->setWindowTitle(QFileInfo(userDataPath()).completeBaseName());
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    if (m_firstLaunchLayoutPending) {
+        m_firstLaunchLayoutPending = false;
+        QApplication::sendPostedEvents();
+        applyFirstLaunchLayout();
+    }
+    if (completionHandler)
+        completionHandler();
+}
+
+void TSAppDelegate::openItem(const std::shared_ptr<SportsDocumentCue>& item)
+{
+    if (!item || item->sportMode() == TSSportMode::None)
+        return;
+    std::shared_ptr<SportViewController> screen;
+    switch (item->sportMode()) {
+    case TSSportMode::Baseball: screen = std::make_shared<BaseballSportViewController>(item); break;
+    case TSSportMode::Lacrosse: screen = std::make_shared<LacrosseSportViewController>(item); break;
+    case TSSportMode::Soccer: screen = std::make_shared<SoccerSportViewController>(item); break;
+    case TSSportMode::Football: screen = std::make_shared<FootballSportViewController>(item); break;
+    case TSSportMode::Basketball: screen = std::make_shared<BasketballSportViewController>(item); break;
+    case TSSportMode::Hockey: screen = std::make_shared<HockeySportViewController>(item); break;
+    case TSSportMode::Tennis: screen = std::make_shared<TennisSportViewController>(item); break;
+    case TSSportMode::Volleyball: screen = std::make_shared<VolleyballSportViewController>(item); break;
+    case TSSportMode::AustralianFootball: screen = std::make_shared<AFSportViewController>(item); break;
+    case TSSportMode::WaterPolo: screen = std::make_shared<WaterPoloSportViewController>(item); break;
+    case TSSportMode::CustomSport: screen = std::make_shared<CustomSportViewController>(item); break;
+    case TSSportMode::None: break;
+    }
+    if (screen) {
+        removeSubviewsFromMainContentView();
+        addFillConstraintsForSubview(m_mainContentSuperView, screen->view());
+        screen->setOverlayController(m_overlayWindowController.get());
+        if (m_overlayWindowController)
+            m_overlayWindowController->setSportViewControllerWithController(screen.get());
+        m_mainViewType = ViewSport;
+    }
+    m_sportViewController = screen;
+    setFocusedScreen(screen.get());
+    if (screen)
+        emit sportOpened(screen->sportMode());
+}
+
+void TSAppDelegate::createLiveDataController()
+{
+    const QString d = QDir::cleanPath(TSPaths::expandTildeInPath(userDataPath()));
+    const QString path = d + QLatin1Char('/') + overlayFileName(m_sportMode);
+    auto& controller = TivDocumentController::sharedDocumentController();
+    controller.openDocumentWithContentsOfURL(path, true, [&](std::shared_ptr<TSPresentationDocument> document, bool,
+                                                             const TSError& error) {
+        if (document) {
+            updateControllersWithDocument(document);
+            return;
+        }
+        if (QFileInfo::exists(path)) {
+            // Unreadable: kept aside, never overwritten.
+            const QString aside = path + QStringLiteral(".unreadable");
+            QFile::remove(aside);
+            QFile::rename(path, aside);
+            qCWarning(lcApp, "%s could not be read (%s); set aside", qPrintable(path), qPrintable(error.localizedDescription()));
+        }
+        TSError makeError;
+        auto created = controller.makeUntitledDocumentOfType(TSPresentationDocumentType, &makeError);
+        if (!created)
+            return;
+        created->setDocType(16);
+        created->insertSlideWithLabel(L("TS_DEFAULT", "Default"), 0);
+        created->setWidth(int(OutputWidth()));
+        created->setHeight(int(OutputHeight()));
+        created->updateForNewDocumentSize();
+        created->setFileURL(path);
+        TSError writeError;
+        if (!created->writeToURL(path, TSPresentationDocumentType, &writeError))
+            showErrorAlert(writeError);
+        controller.addDocument(created);
+        updateControllersWithDocument(created);
+    });
+}
+
+void TSAppDelegate::updateControllersWithDocument(const std::shared_ptr<TSPresentationDocument>& document)
+{
+    auto layout = std::make_shared<TSModuleLayoutController>(3);
+    layout->setDocument(document);
+    m_overlayWindowController = std::make_unique<OverlayWindowController>(layout);
+    m_overlayWindowController->setSportViewControllerWithController(m_sportViewController.get());
+    if (m_sportViewController)
+        m_sportViewController->setOverlayController(m_overlayWindowController.get());
+}
+
+void TSAppDelegate::showSportsSelector()
+{
+    closeSport();
+    const QString bundle = TSPaths::expandTildeInPath(userDataPath());
+    if (!bundle.isEmpty())
+        QFile::remove(QDir(bundle).filePath(lastSportsModeFileName()));
+    if (userDataPath().isEmpty()) {
+        newScoreboard();
+        return;
+    }
+    if (!m_sportSelectorWindow) {
+        m_sportSelectorWindow = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                                                         | Qt::CustomizeWindowHint);
+        // The main window's menu is hidden meanwhile: quitting from here asks
+        // the same question.
+        m_sportSelectorWindow->installEventFilter(this);
+        if (QAction* quit = m_actions.value(QStringLiteral("quitApplication")))
+            m_sportSelectorWindow->addAction(quit);
+        m_sportSelectorWindow->setObjectName(QStringLiteral("sportSelectorWindow"));
+        m_sportSelectorWindow->setWindowTitle(tr("Tivora Scoreboard"));
+        // The chooser is dark whatever the desktop's theme.
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(40, 40, 40));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        dark.setColor(QPalette::Button, QColor(70, 70, 70));
+        dark.setColor(QPalette::ButtonText, Qt::white);
+        m_sportSelectorWindow->setPalette(dark);
+        m_sportSelectorWindow->setAutoFillBackground(true);
+        QWidget* chooser = m_sportsController->view();
+        m_sportSelectorWindow->resize(chooser->size());
+        addFillConstraintsForSubview(m_sportSelectorWindow, chooser);
+    }
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        m_sportSelectorWindow->move(screen->availableGeometry().center()
+                                    - QPoint(m_sportSelectorWindow->width() / 2, m_sportSelectorWindow->height() / 2));
+    m_sportSelectorWindow->show();
+    m_sportSelectorWindow->raise();
+    m_sportSelectorWindow->activateWindow();
+    setMainViewType(ViewSportChooser);
+}
+
+void TSAppDelegate::closeSport()
+{
+    if (m_window && m_window->focusWidget())
+        m_window->focusWidget()->clearFocus();
+    if (m_sportViewController) {
+        m_sportViewController->exitSport();
+        if (QWidget* v = m_sportViewController->view()) {
+            v->hide();
+            v->setParent(nullptr);
+        }
+        m_sportViewController->setRepresentedObject(nullptr);
+        setFocusedScreen(nullptr);
+        m_sportViewController.reset();
+    }
+    if (m_window)
+        m_window->hide();
+    if (m_overlayWindowController) {
+        m_overlayWindowController->closeWindow();
+        m_overlayWindowController->setSportViewControllerWithController(nullptr);
+        m_overlayWindowController.reset();
+    }
+    removeSubviewsFromMainContentView();
+}
+
+QString TSAppDelegate::lastScoreboardDirectory() const { return defaults().stringForKey(kLastScoreboardDirectory); }
+
+void TSAppDelegate::rememberScoreboardDirectory(const QString& folder) { defaults().setObject(folder, kLastScoreboardDirectory); }
+
+void TSAppDelegate::newScoreboard()
+{
+    const QString path = m_dialogs->runSavePanel(L("TS_NEW_CONFIG", "Create a new scoreboard"), L("TS_CREATE", "Create"),
+                                                 lastScoreboardDirectory(), proposedScoreboardName(QDate::currentDate()));
+    if (path.isEmpty())
+        return;
+    rememberScoreboardDirectory(QFileInfo(path).absolutePath());
+    TSError error;
+    if (QFileInfo::exists(path) || !TSPaths::makeFolder(path, &error, 0755)) {
+        qCWarning(lcApp, "%s - %s", qPrintable(path), qPrintable(error.isNull() ? QStringLiteral("exists") : error.localizedDescription()));
+        return;
+    }
+    closeSport();
+    setUserDataPath(path);
+    showSportsSelector();
+}
+
+void TSAppDelegate::duplicateScoreboard()
+{
+    const QString src = TSPaths::expandTildeInPath(userDataPath());
+    if (src.isEmpty())
+        return;
+    const QString dest = m_dialogs->runSavePanel(L("TS_DUPLICATE_CONFIG", "Duplicate the scoreboard"),
+                                                 L("TS_DUPLICATE", "Duplicate"), lastScoreboardDirectory(),
+                                                 QStringLiteral("%1 copy").arg(QFileInfo(src).completeBaseName()));
+    if (dest.isEmpty())
+        return;
+    rememberScoreboardDirectory(QFileInfo(dest).absolutePath());
+    // A folder copy into a new place; an existing destination is an error.
+    auto copyTree = [](const QString& from, const QString& to, QString* error) {
+        if (QFileInfo::exists(to)) {
+            *error = QObject::tr("%1 already exists.").arg(to);
+            return false;
+        }
+        std::function<bool(const QString&, const QString&)> copy = [&](const QString& a, const QString& b) -> bool {
+            if (!QDir().mkpath(b)) {
+                *error = QObject::tr("%1 could not be created.").arg(b);
+                return false;
+            }
+            const QDir dir(a);
+            for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System)) {
+                const QString target = QDir(b).filePath(entry.fileName());
+                if (entry.isSymLink())
+                    continue;
+                if (entry.isDir() ? !copy(entry.filePath(), target) : !QFile::copy(entry.filePath(), target)) {
+                    if (error->isEmpty())
+                        *error = QObject::tr("%1 could not be copied.").arg(entry.filePath());
+                    return false;
+                }
+            }
+            return true;
+        };
+        return QFileInfo(from).isDir() && copy(from, to);
+    };
+    QString error;
+    if (!copyTree(src, dest, &error)) {
+        m_dialogs->runAlert(L("TS_DUPLICATE_FAILED", "The scoreboard could not be duplicated."), error);
+        return;
+    }
+    closeSport();
+    setUserDataPath(dest);
+    showSportsSelector();
+}
+
+void TSAppDelegate::openScoreboard()
+{
+    const QString path = m_dialogs->runOpenPanel(lastScoreboardDirectory());
+    if (path.isEmpty())
+        return;
+    closeSport();
+    rememberScoreboardDirectory(QFileInfo(path).absolutePath());
+    setUserDataPath(path);
+    prepareUIAtFirstLaunch();
+}
+
+bool TSAppDelegate::applicationOpenFile(const QString& path)
+{
+    if (QFileInfo(path).suffix() != QLatin1String("tivsb"))
+        return false;
+    setUserDataPath(QFileInfo(path).absoluteFilePath());
+    if (m_didLaunchInterface) {
+        closeSport();
+        prepareUIAtFirstLaunch();
+    }
+    return true;
+}
+
+void TSAppDelegate::newGame()
+{
+    if (m_sportViewController)
+        m_sportViewController->newGame();
+}
+
+QVariantMap TSAppDelegate::sportsScores()
+{
+    QVariantMap scores;
+    TSMainThread::runOnMainSync([&] {
+        if (m_sportViewController)
+            scores = m_sportViewController->scores();
+    });
+    return scores;
+}
+
+QString TSAppDelegate::sportsControllerAction(const QString& action, const QString& argument)
+{
+    QString result;
+    TSMainThread::runOnMainSync([&] {
+        if (m_sportViewController)
+            result = m_sportViewController->remoteAction(action, argument);
+    });
+    return result;
+}
+
+// ---------------------------------------------------------------- commands
+
+void TSAppDelegate::clearAll()
+{
+    if (m_sportViewController)
+        m_sportViewController->clearAll();
+    clearAudio();
+}
+void TSAppDelegate::clearSlide() { if (m_sportViewController) m_sportViewController->clearScoreboard(); }
+void TSAppDelegate::clearProps() { if (m_sportViewController) m_sportViewController->clearProps(); }
+void TSAppDelegate::clearBackground() { if (m_sportViewController) m_sportViewController->clearBackground(); }
+void TSAppDelegate::clearAudio() { TSNotificationCenter::defaultCenter().post(QStringLiteral("TSClearAudioNotification"), this); }
+void TSAppDelegate::clearLiveVideo() { setLiveVideoActive(false); }
+void TSAppDelegate::clearAds() { if (m_sportViewController) m_sportViewController->clearAds(); }
+void TSAppDelegate::showScoreboard()
+{
+    if (m_sportViewController && !m_sportViewController->isScoreboardLive())
+        m_sportViewController->showScoreboard();
+}
+void TSAppDelegate::showAds() { if (m_sportViewController) m_sportViewController->triggerAdvertisements(); }
+void TSAppDelegate::openPlayers() { if (m_sportViewController) m_sportViewController->openPlayers(); }
+void TSAppDelegate::openSettingsEditor() { if (m_sportViewController) m_sportViewController->openSettingsEditor(); }
+
+void TSAppDelegate::gotoLogo()
+{
+    // The logo shows as the background once the media cues are there; the
+    // layers are cleared and the logo announced now.
+    clearAll();
+    TSRendererHelper::instance()->setForegroundIsCurrent(true);
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSClearToLogoNotification"));
+}
+
+void TSAppDelegate::clearAllTriggered()
+{
+    setLiveVideoActive(false);
+    TSRendererHelper::instance()->setScreenColor(TSHDSDIController::defaultController().ignoreBackgroundColors()
+                                                    ? QColor(Qt::transparent)
+                                                    : OutputScreenColor().value_or(QColor(Qt::black)));
+}
+
+void TSAppDelegate::playBackground() { TSRendererHelper::instance()->playBackground(); }
+void TSAppDelegate::pauseBackground() { TSRendererHelper::instance()->pauseBackground(); }
+void TSAppDelegate::fastForwardBackground() { TSRendererHelper::instance()->ffwdBackground(); }
+void TSAppDelegate::rewindBackground() { TSRendererHelper::instance()->rewindBackground(); }
+void TSAppDelegate::gotoEndBackground() { TSRendererHelper::instance()->gotoEndBackground(); }
+void TSAppDelegate::gotoBeginningBackground() { TSRendererHelper::instance()->gotoStartBackground(); }
+void TSAppDelegate::goToNextBackground() { TSNotificationCenter::defaultCenter().post(QStringLiteral("TSTriggerNextBackground"), this); }
+void TSAppDelegate::goToPreviousBackground() { TSNotificationCenter::defaultCenter().post(QStringLiteral("TSTriggerPreviousBackground"), this); }
+
+void TSAppDelegate::removeSubviewsFromMainContentView()
+{
+    if (!m_mainContentSuperView)
+        return;
+    QList<QWidget*> children = m_mainContentSuperView->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (auto* layout = m_mainContentSuperView->layout())
+            layout->removeWidget(*it);
+        (*it)->hide();
+        (*it)->setParent(nullptr);
+    }
+}
+
+void TSAppDelegate::showPresenter()
+{
+    removeSubviewsFromMainContentView();
+    if (m_sportViewController) {
+        addFillConstraintsForSubview(m_mainContentSuperView, m_sportViewController->view());
+        setMainViewType(ViewSport);
+    }
+}
+
+void TSAppDelegate::showModule(TSModuleViewController* module)
+{
+    if (!module)
+        return;
+    const int t = module->mainViewType();
+    if (module->shouldShowInSheet() || module->isWindowed()) {
+        module->showModule();
+    } else if (t == m_mainViewType) {
+        showPresenter();
+        return;
+    } else {
+        showModuleInMainWindow(module);
+    }
+    module->setupFirstResponder();
+}
+
+void TSAppDelegate::showModuleInMainWindow(TSModuleViewController* module)
+{
+    QWidget* v = module ? module->view() : nullptr;
+    if (!v)
+        return;
+    removeSubviewsFromMainContentView();
+    addFillConstraintsForSubview(m_mainContentSuperView, v);
+    module->updateView();
+    setPreviousViewType(m_mainViewType);
+    setMainViewType(module->mainViewType());
+    module->setIsOpen(true);
+}
+
+void TSAppDelegate::returnToSavedPreviousViewType()
+{
+    showPresenter();
+    setPreviousViewType(ViewNone);
+}
+
+QWidget* TSAppDelegate::moduleAttachmentArea() const { return m_window ? m_window->centralWidget() : nullptr; }
+
+void TSAppDelegate::toggleEditor()
+{
+    if (m_mainViewType == 7)
+        return;
+    if (m_mainViewType == 6) {
+        TSNotificationCenter::defaultCenter().post(QStringLiteral("ReloadTemplate"));
+        return;
+    }
+    if (m_mainViewType == 2 || m_mainViewType == 16)
+        openLiveData();
+    else if (m_mainViewType == 15)
+        openPlayers();
+    showPresenter();
+}
+
+void TSAppDelegate::editDocument(const QVariantMap& userInfo)
+{
+    const int t = userInfo.value(QStringLiteral("type")).toInt();
+    switch (t) {
+    case 1: setMainViewType(2); break;
+    case 2: setMainViewType(3); break;
+    case 3: setMainViewType(16); break;
+    case 4: setMainViewType(15); break;
+    default: setMainViewType(1); break;
+    }
+}
+
+void TSAppDelegate::openLiveData()
+{
+    if (!m_overlayWindowController)
+        return;
+    if (m_overlayWindowController->isShowingWindow())
+        m_overlayWindowController->closeWindow();
+    else
+        m_overlayWindowController->showWindow();
+}
+
+void TSAppDelegate::openMediaBin()
+{
+    if (m_mediaSplitView->isSubviewCollapsed(1)) {
+        qint64 s = defaults().integerForKey(QStringLiteral("TSLastMediaSplitViewXPosition"));
+        if (s < 201)
+            s = 200;
+        m_mediaSplitView->setPositionOfDividerAtIndex(m_mediaSplitView->maxPossiblePositionOfDividerAtIndex(0) - int(s), 0);
+    } else {
+        defaults().setInteger(m_mediaBinSuperView->height(), QStringLiteral("TSLastMediaSplitViewXPosition"));
+        m_mediaSplitView->setPositionOfDividerAtIndex(m_mediaSplitView->maxPossiblePositionOfDividerAtIndex(0) + 1, 0);
+    }
+}
+
+void TSAppDelegate::openAudioBin()
+{
+    qint64 s = defaults().integerForKey(QStringLiteral("TSLastAudionSplitViewXPosition"));
+    qint64 w = 0;
+    if (m_mainSplitView->isSubviewCollapsed(2))
+        w = s < 261 ? 260 : s;
+    m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->maxPossiblePositionOfDividerAtIndex(1) - int(w), 1);
+    defaults().setInteger(w, QStringLiteral("TSLastAudionSplitViewXPosition"));
+}
+
+void TSAppDelegate::openPrefs()
+{
+    m_dialogs->runAlert(tr("The preferences window is not available in this version."), QString());
+}
+
+void TSAppDelegate::openModuleController()
+{
+    // The same way in as the preferences command, with the same checks.
+    openPrefs();
+}
+
+void TSAppDelegate::toggleOutputWindow()
+{
+    m_isOutputActive = !m_isOutputActive;
+    TSRendererHelper::instance()->enableOutput(m_isOutputActive);
+    if (m_outputToolbarItem) {
+        m_outputToolbarItem->setChecked(m_isOutputActive);
+        m_outputToolbarItem->setIcon(QIcon::fromTheme(m_isOutputActive ? QStringLiteral("TBDisplayOn") : QStringLiteral("TBDisplayOff")));
+    }
+    TSDisplaySettingsController::sharedController().setEnableOutPutScreen(m_isOutputActive);
+}
+
+void TSAppDelegate::toggleLiveVideo()
+{
+    if (m_liveVideoActive) {
+        TSRendererHelper::instance()->clearLiveVideo();
+        setLiveVideoActive(false);
+        return;
+    }
+    auto& live = TSLiveVideoController::sharedController();
+    if (!live.isVideoDeviceSelected())
+        return;
+    if (m_sportViewController) {
+        m_sportViewController->clearBackground();
+        m_sportViewController->liveVideoDidTrigger();
+    }
+    setLiveVideoActive(true);
+}
+
+void TSAppDelegate::setLiveVideoActive(bool active)
+{
+    m_liveVideoActive = active;
+    if (m_liveVideoToolbarItem) {
+        m_liveVideoToolbarItem->setCheckable(true);
+        m_liveVideoToolbarItem->setChecked(active);
+    }
+}
+
+static void openConfiguredPage(const QString& key, const QString& path)
+{
+    const QString base = defaults().stringForKey(key);
+    const QUrl url(base + path);
+    if (base.isEmpty() || !url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return;
+    QDesktopServices::openUrl(url);
+}
+
+void TSAppDelegate::openUserManual() { openConfiguredPage(QStringLiteral("TSVendorWebSite"), QStringLiteral("/downloads/ScoreboardUserGuide.pdf")); }
+void TSAppDelegate::openSupportPage() { openConfiguredPage(QStringLiteral("TSSupportWebSite"), QString()); }
+void TSAppDelegate::openTicketSubmissionPage() { openConfiguredPage(QStringLiteral("TSSupportWebSite"), QStringLiteral("/index.php?/Tickets/Submit")); }
+
+void TSAppDelegate::emptyCache()
+{
+    // Only a cache folder inside a real support folder is ever removed.
+    const QString support = TSPaths::expandTildeInPath(defaults().stringForKey(kTivAppSupport));
+    if (support.isEmpty() || !QDir::isAbsolutePath(support) || QDir(support).isRoot() || support == QDir::homePath()) {
+        qCWarning(lcApp, "cache not emptied: no application-support folder is set");
+    } else {
+        QDir cache(support + QStringLiteral("/cache"));
+        if (cache.exists() && !cache.removeRecursively())
+            qCWarning(lcApp, "%s could not be removed", qPrintable(cache.path()));
+    }
+    ensureSupportDirectoriesExist();
+}
+
+void TSAppDelegate::whereIsYorlsMouse()
+{
+    QScreen* screen = m_window ? m_window->screen() : nullptr;
+    if (!screen)
+        return;
+    QCursor::setPos(screen, screen->geometry().center());
+}
+
+void TSAppDelegate::interpretKeyCommand(int keyCode, bool commandDown)
+{
+    if (!commandDown)
+        return;
+    if (keyCode == 116 || keyCode == 123)
+        goToPreviousBackground();
+    else if (keyCode == 121 || keyCode == 124)
+        goToNextBackground();
+}
+
+bool TSAppDelegate::isLayerOrderActionEnabled() const { return false; }
+bool TSAppDelegate::isLiveVideoToolbarItemEnabled() const { return TSLiveVideoController::sharedController().isVideoDeviceSelected(); }
+
+// ---------------------------------------------------------------- communication
+
+QList<quint64> TSAppDelegate::availableDeviceTypes() { return {0, 1, 4, 5, 7, 8, 9, 10, 13, 16, 18, 21, 22}; }
+
+void TSAppDelegate::initCommModule()
+{
+    if (m_commStarted)
+        return;
+    m_commStarted = true;
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSModulesDidUpdate"));
+    if (m_commStarter)
+        m_commStarter(availableDeviceTypes());
+}
+
+QString TSAppDelegate::messagePreviewForMessageWithUUID(const QString& uuid, const QVariantMap& components)
+{
+    QString preview;
+    TSMainThread::runOnMainSync([&] {
+        if (m_messageSource && m_messageSource->messageUUIDsExposedToNetwork().contains(uuid))
+            preview = m_messageSource->outputPreviewForMessage(uuid, components);
+    });
+    return preview;
+}
+
+void TSAppDelegate::requestToShowMessageWithUUID(const QString& uuid, const QVariantMap& components)
+{
+    const QString text = messagePreviewForMessageWithUUID(uuid, components);
+    if (text.isEmpty())
+        return;
+    TSMainThread::runOnMain([this, text, uuid, components] {
+        m_notifier->deliver(L("TS_MESSAGE_REQUEST", "Message Request"), text, L("TS_SHOW_NOW", "Show Now"),
+                            L("TS_DISMISS", "Dismiss"),
+                            {{QStringLiteral("uuid"), uuid}, {QStringLiteral("comps"), components}});
+    });
+}
+
+void TSAppDelegate::openNetworkMessagesInBrowser()
+{
+    const QUrl url = m_servingURL ? m_servingURL() : QUrl();
+    if (url.isValid() && !url.isEmpty()) {
+        QUrl page = url;
+        QString path = page.path();
+        if (!path.endsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+        page.setPath(path + QStringLiteral("html/messages"));
+        m_openURL(page);
+        return;
+    }
+    const int answer = m_dialogs->runAlert(L("TS_NETWORK_ERROR", "The web remote is not running."),
+                                           L("TS_NETWORK_OFF", "Turn the web remote on in the network preferences."),
+                                           {L("TS_OK", "OK"), L("TS_CANCEL", "Cancel")});
+    if (answer == 0)
+        openPrefs();
+}
+
+void TSAppDelegate::userNotificationActivated(const QVariantMap& userInfo)
+{
+    const QString uuid = userInfo.value(QStringLiteral("uuid")).toString();
+    const QVariantMap comps = userInfo.value(QStringLiteral("comps")).toMap();
+    if (m_messageSource && !comps.isEmpty() && m_messageSource->messageUUIDsExposedToNetwork().contains(uuid))
+        m_messageSource->showMessage(uuid, comps);
+}
+
+// ---------------------------------------------------------------- termination
+
+bool TSAppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_sportSelectorWindow && event->type() == QEvent::Close && !m_terminated) {
+        event->ignore();
+        QTimer::singleShot(0, this, [this] { quitApplication(); });
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TSAppDelegate::quitApplication()
+{
+    const int answer = m_dialogs->runAlert(L("TS_QUIT_CONFIRMATION", "Do you really want to quit Tivora Scoreboard?"),
+                                           QString(), {L("TS_OK", "OK"), L("TS_CANCEL", "Cancel")});
+    // Straight to the end of the event loop: quit() would first ask the
+    // windows, and the main window never agrees to close.
+    if (answer == 0)
+        QCoreApplication::exit(0);
+}
+
+void TSAppDelegate::applicationWillTerminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    const QList<int> sizes = m_mainSplitView ? m_mainSplitView->sizes() : QList<int>();
+    defaults().setInteger(splitPositionForWidth(sizes.isEmpty() ? 0 : sizes.first()),
+                          QStringLiteral("TSMainSplitViewLeftPosition"));
+    if (m_sportViewController)
+        m_sportViewController->saveSportsData();
+    TSRendererHelper::instance()->shutdown();
+    defaults().synchronize();
+}

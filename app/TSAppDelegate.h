@@ -1,0 +1,285 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "SportsController.h"
+#include "TSCommApplicationDelegate.h"
+#include "TSModuleViewController.h"
+#include "TSError.h"
+#include "TSNotificationCenter.h"
+#include "TSObject.h"
+#include "TSSportMode.h"
+
+class OverlayWindowController;
+class QAction;
+class QTimer;
+class QWidget;
+class RenderView;
+class SportViewController;
+class SportsDocumentCue;
+class TSAppDialogs;
+class TSAppGeneralSettings;
+class TSPresentationDocument;
+class TSRendererHelper;
+class TSSplitView;
+#include "TivWindow.h"
+class TivWindowController;
+struct TSOutputConfiguration;
+
+// The messages the web remote may list, preview and show.
+class TSNetworkMessageSource {
+public:
+    virtual ~TSNetworkMessageSource() = default;
+    virtual QStringList messageUUIDsExposedToNetwork() const = 0;
+    virtual QString outputPreviewForMessage(const QString& uuid, const QVariantMap& tokenValues) const = 0;
+    virtual void showMessage(const QString& uuid, const QVariantMap& tokenValues) = 0;
+};
+
+// User notifications with an action button. The default one logs a line.
+class TSUserNotifier {
+public:
+    virtual ~TSUserNotifier() = default;
+    virtual void deliver(const QString& title, const QString& text, const QString& actionTitle,
+                         const QString& otherTitle, const QVariantMap& userInfo);
+};
+
+// The application delegate: start-up, the scoreboard bundle and its sport,
+// the main window's commands and modules, communication start and
+// termination.
+class TSAppDelegate : public QObject,
+                      public SportsControllerDelegate,
+                      public TSModuleHost,
+                      public TSCommApplicationDelegate {
+    Q_OBJECT
+public:
+    // Main view types.
+    enum : int { ViewNone = -1, ViewSport = 0, ViewTemplate = 9, ViewSportChooser = 14 };
+
+    explicit TSAppDelegate(TSAppDialogs* dialogs = nullptr, QObject* parent = nullptr);
+    ~TSAppDelegate() override;
+
+    // Registers resources/standard_defaults.plist as the defaults'
+    // registration domain (before anything else reads a default).
+    static void registerStandardDefaults();
+
+    // Both start-up phases. False when the agreement was refused: the
+    // program then ends.
+    bool applicationWillFinishLaunching();
+    void continueStartupProcedure();
+
+    // Start-up steps.
+    void ensureSupportDirectoriesExist();
+    void ensureDirectoryExistsForPath(const QString& path);
+    void initCommModule();
+
+    // Output reconfiguration: callable from any thread; bursts within 0.3 s
+    // make one engine update 0.3 s after the last.
+    void triggerUpdateOutput();
+    static constexpr int updateOutputDelayMs = 300;
+    void updateHDSDIDeviceBlendValue();
+    void audioDelayDidChange();
+    static TSOutputConfiguration outputConfiguration(bool forCreation);
+
+    // Sport modes and the bundle.
+    void prepareUIAtFirstLaunch();
+    void prepareSportsForMode(TSSportMode mode, std::function<void()> completionHandler) override;
+    void openItem(const std::shared_ptr<SportsDocumentCue>& item) override;
+    void createLiveDataController();
+    void updateControllersWithDocument(const std::shared_ptr<TSPresentationDocument>& document);
+    void newScoreboard();
+    void duplicateScoreboard();
+    void openScoreboard();
+    void showSportsSelector();
+    void closeSport();
+    // A path handed to the program (command line or a second start).
+    bool applicationOpenFile(const QString& path);
+    QString sportsName() const;
+    void newGame();
+    // Called by the web remote from its threads: run on the main thread.
+    QVariantMap sportsScores();
+    QString sportsControllerAction(const QString& action, const QString& argument);
+    static QString lastSportsModeFileName() { return QStringLiteral("_lastSportsMode"); }
+    // The proposed name of a new bundle on a date.
+    static QString proposedScoreboardName(const QDate& date);
+    // "5" -> 5, "abc" -> 0, " 12x" -> 12: the leading integer of a text.
+    static int intValue(const QString& text);
+    static QString overlayFileName(TSSportMode mode);
+
+    // Main-window commands.
+    void clearAll();
+    void clearSlide();
+    void clearProps();
+    void clearBackground();
+    void clearAudio();
+    void clearLiveVideo();
+    void clearAds();
+    void showScoreboard();
+    void showAds();
+    void openPlayers();
+    void openSettingsEditor();
+    void gotoLogo() override;
+    void clearAllTriggered();
+    void playBackground();
+    void pauseBackground();
+    void fastForwardBackground();
+    void rewindBackground();
+    void gotoEndBackground();
+    void gotoBeginningBackground();
+    void goToNextBackground();
+    void goToPreviousBackground();
+    void showPresenter() override;
+    void removeSubviewsFromMainContentView();
+    void showModule(TSModuleViewController* module);
+    void showModuleInMainWindow(TSModuleViewController* module) override;
+    void returnToSavedPreviousViewType() override;
+    QWidget* moduleAttachmentArea() const override;
+    void toggleEditor();
+    void editDocument(const QVariantMap& userInfo);
+    void openLiveData();
+    void openMediaBin();
+    void openAudioBin();
+    void openPrefs();
+    void openModuleController();
+    void toggleOutputWindow();
+    void toggleLiveVideo();
+    void setLiveVideoActive(bool active);
+    bool liveVideoActive() const { return m_liveVideoActive; }
+    void openUserManual();
+    void openSupportPage();
+    void openTicketSubmissionPage();
+    void emptyCache();
+    void whereIsYorlsMouse();
+    void interpretKeyCommand(int keyCode, bool commandDown);
+    bool isLayerOrderActionEnabled() const;
+    bool isLiveVideoToolbarItemEnabled() const;
+
+    // Communication and network messages.
+    void setCommunicationStarter(std::function<void(const QList<quint64>&)> starter) { m_commStarter = std::move(starter); }
+    static QList<quint64> availableDeviceTypes();
+    void setNetworkMessageSource(TSNetworkMessageSource* source) { m_messageSource = source; }
+    void setUserNotifier(TSUserNotifier* notifier) { m_notifier = notifier; }
+    QString messagePreviewForMessageWithUUID(const QString& uuid, const QVariantMap& components);
+    void requestToShowMessageWithUUID(const QString& uuid, const QVariantMap& components);
+    // The web remote's message page in the browser; without a serving web
+    // remote, an alert that offers the network preferences.
+    void openNetworkMessagesInBrowser();
+    void setServingURLProvider(std::function<QUrl()> provider) { m_servingURL = std::move(provider); }
+    void setURLOpener(std::function<void(const QUrl&)> opener) { m_openURL = std::move(opener); }
+    // The operator answered a message notification.
+    void userNotificationActivated(const QVariantMap& userInfo);
+
+    // Termination.
+    void quitApplication();
+    void applicationWillTerminate();
+    static qint64 splitPositionForWidth(double width) { return qint64(width); }
+
+    // State.
+    TivWindow* window() const { return m_window; }
+    TivWindowController* windowController() const { return m_windowController; }
+    SportViewController* sportViewController() const { return m_sportViewController.get(); }
+    // The screen live data goes to; asked on the threads frames arrive on.
+    SportViewController* viewControllerWithFocus() override;
+    QString userDataPath() const override;
+    SportsController* sportsController() const { return m_sportsController.get(); }
+    QWidget* sportSelectorWindow() const { return m_sportSelectorWindow; }
+    OverlayWindowController* overlayWindowController() const { return m_overlayWindowController.get(); }
+    TSSportMode sportMode() const { return m_sportMode; }
+    void setSportMode(TSSportMode mode) { m_sportMode = mode; }
+    int mainViewType() const { return m_mainViewType; }
+    void setMainViewType(int type) { m_mainViewType = type; }
+    int previousViewType() const { return m_previousViewType; }
+    void setPreviousViewType(int type) { m_previousViewType = type; }
+    bool didLaunchInterface() const { return m_didLaunchInterface; }
+    bool isOutputActive() const { return m_isOutputActive; }
+    TSSplitView* mainSplitView() const { return m_mainSplitView; }
+    TSSplitView* leftSideSplitView() const { return m_leftSideSplitView; }
+    TSSplitView* mediaSplitView() const { return m_mediaSplitView; }
+    QWidget* mainContentSuperView() const { return m_mainContentSuperView; }
+    RenderView* previewView() const { return m_previewView; }
+    QAction* action(const QString& name) const;
+    TSAppDialogs* dialogs() const { return m_dialogs; }
+
+signals:
+    void outputUpdated();
+    void sportOpened(TSSportMode mode);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void initControllers();
+    void finalizeInterface();
+    void buildMenus();
+    void buildToolbar();
+    void registerForNotifications();
+    void initRenderEngine();
+    void applyFirstLaunchLayout();
+    void initPreview();
+    void updateOutput();
+    void setUserDataPath(const QString& path);
+    QString lastScoreboardDirectory() const;
+    void rememberScoreboardDirectory(const QString& folder);
+    bool isDefaultBundlePath(const QString& path) const;
+    bool isLegacyDataFolder(const QString& path) const;
+    void showErrorAlert(const TSError& error);
+    QAction* addAction(QMenu* menu, const QString& name, const QString& title, std::function<void()> slot,
+                       const QKeySequence& shortcut = QKeySequence());
+
+    TSAppDialogs* m_dialogs;
+    std::unique_ptr<TSAppDialogs> m_ownedDialogs;
+    TSAppGeneralSettings& m_settings;
+    TSUserNotifier m_defaultNotifier;
+    TSUserNotifier* m_notifier = &m_defaultNotifier;
+    TSNetworkMessageSource* m_messageSource = nullptr;
+
+    QPointer<TivWindow> m_window;
+    TivWindowController* m_windowController = nullptr;
+    TSSplitView* m_mainSplitView = nullptr;
+    TSSplitView* m_leftSideSplitView = nullptr;
+    TSSplitView* m_mediaSplitView = nullptr;
+    QWidget* m_previewContentSuperView = nullptr;
+    QWidget* m_libraryContentSuperView = nullptr;
+    QWidget* m_mainContentSuperView = nullptr;
+    QWidget* m_mediaBinSuperView = nullptr;
+    QWidget* m_rightSideSuperView = nullptr;
+    RenderView* m_previewView = nullptr;
+    QAction* m_outputToolbarItem = nullptr;
+    QAction* m_liveVideoToolbarItem = nullptr;
+    QHash<QString, QAction*> m_actions;
+
+    TSRendererHelper* m_renderer = nullptr;
+    QTimer* m_updateOutputTimer = nullptr;
+    std::unique_ptr<SportsController> m_sportsController;
+    QPointer<QWidget> m_sportSelectorWindow;
+    std::unique_ptr<OverlayWindowController> m_overlayWindowController;
+    std::shared_ptr<SportViewController> m_sportViewController;
+    mutable QMutex m_focusMutex;
+    SportViewController* m_focusedScreen = nullptr; // read by other threads under m_focusMutex
+    void setFocusedScreen(SportViewController* screen);
+    TSSportMode m_sportMode = TSSportMode::None;
+    bool m_isOutputActive = false;
+    bool m_didLaunchInterface = false;
+    bool m_liveVideoActive = false;
+    bool m_commStarted = false;
+    bool m_terminated = false;
+    bool m_firstLaunchLayoutPending = false;
+    int m_mainViewType = ViewNone;
+    int m_previousViewType = ViewNone;
+
+    std::function<void(const QList<quint64>&)> m_commStarter;
+    std::function<QUrl()> m_servingURL;
+    std::function<void(const QUrl&)> m_openURL;
+    std::vector<TSNotificationToken> m_notificationTokens;
+    std::vector<TSObservation> m_observations;
+    std::vector<QMetaObject::Connection> m_outputConnections;
+};

@@ -1,0 +1,76 @@
+#include "TSAppDialogs.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "TSLocalizedString.h"
+
+int TSAppDialogs::runAlert(const QString& message, const QString& informativeText, const QStringList& buttons)
+{
+    QMessageBox box(m_parent);
+    box.setText(message);
+    box.setInformativeText(informativeText);
+    const QStringList titles = buttons.isEmpty() ? QStringList{TSLocalizedString(QStringLiteral("TS_OK"), {}, QStringLiteral("OK"))} : buttons;
+    QList<QAbstractButton*> made;
+    for (int i = 0; i < titles.size(); ++i)
+        made.append(box.addButton(titles[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+    box.exec();
+    const int index = int(made.indexOf(box.clickedButton()));
+    return index < 0 ? int(titles.size()) - 1 : index;
+}
+
+QString TSAppDialogs::runSavePanel(const QString& title, const QString& prompt, const QString& directory,
+                                   const QString& proposedName)
+{
+    QFileDialog panel(m_parent, title, directory);
+    panel.setAcceptMode(QFileDialog::AcceptSave);
+    panel.setOption(QFileDialog::DontUseNativeDialog);
+    panel.setLabelText(QFileDialog::Accept, prompt);
+    panel.setNameFilter(QObject::tr("Scoreboard bundles (*.tivsb)"));
+    panel.setDefaultSuffix(QStringLiteral("tivsb"));
+    panel.selectFile(proposedName);
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return QString();
+    QString path = panel.selectedFiles().constFirst();
+    if (!path.endsWith(QLatin1String(".tivsb")))
+        path += QStringLiteral(".tivsb");
+    return path;
+}
+
+QString TSAppDialogs::runOpenPanel(const QString& directory)
+{
+    // A bundle is a folder: it is picked as one item.
+    const QString path = QFileDialog::getExistingDirectory(m_parent, QObject::tr("Open Scoreboard"), directory,
+                                                           QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty())
+        return path;
+    if (QFileInfo(path).suffix() != QLatin1String("tivsb")) {
+        runAlert(QObject::tr("%1 is not a scoreboard bundle.").arg(QFileInfo(path).fileName()), QString());
+        return QString();
+    }
+    return path;
+}
+
+bool TSAppDialogs::runAgreement(const QString& text)
+{
+    QDialog dialog(m_parent);
+    dialog.setWindowTitle(QObject::tr("License Agreement"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* view = new QPlainTextEdit(text);
+    view->setReadOnly(true);
+    layout->addWidget(view);
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(QObject::tr("Agree"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QObject::tr("Disagree"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(560, 480);
+    return dialog.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,525 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+
+#include <sys/stat.h>
+
+#include "SportViewController.h"
+#include "TSCommModuleConnectionManager.h"
+#include "TSCommunicationModuleController.h"
+#include "TSAppTestSupport.h"
+#include "TSInstanceChannel.h"
+#include "TSNotificationCenter.h"
+#include "TSPresentationDocument.h"
+#include "TSDisplaySettingsController.h"
+#include "TSHDSDIController.h"
+#include "TSRendererHelper.h"
+#include "TSSplitView.h"
+#include "TSTestSupport.h"
+#include "TivDocumentController.h"
+#include "TivWindow.h"
+#include "TivWindowController.h"
+
+namespace {
+
+QString bundlePath() { return TSAppGeneralSettings::sharedSettings().userDataPath(); }
+
+unsigned modeOf(const QString& path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+class TSAppDelegateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        for (const auto& doc : std::vector(TivDocumentController::sharedDocumentController().documents()))
+            TivDocumentController::sharedDocumentController().removeDocument(doc);
+    }
+};
+
+} // namespace
+
+TEST_F(TSAppDelegateTest, FreshMachineChoosesBasketballAndReopensItNextStart)
+{
+    ScriptedDialogs dialogs;
+    {
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        EXPECT_EQ(dialogs.agreementRuns, 1);
+        EXPECT_TRUE(TSUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("TSDidAgreeToEULA")));
+        ASSERT_TRUE(delegate.sportSelectorWindow());
+        EXPECT_TRUE(delegate.sportSelectorWindow()->isVisible());
+        EXPECT_EQ(delegate.mainViewType(), TSAppDelegate::ViewSportChooser);
+        EXPECT_FALSE(delegate.sportViewController());
+        EXPECT_TRUE(dialogs.alerts.isEmpty());
+        // Closing the chooser asks whether to quit (here: no).
+        dialogs.alertAnswers = {1};
+        delegate.sportSelectorWindow()->close();
+        QTest::qWait(10);
+        EXPECT_EQ(dialogs.alerts.size(), 1);
+        EXPECT_TRUE(delegate.sportSelectorWindow()->isVisible());
+        dialogs.alerts.clear();
+        // The communication modules know the offered parsers and route to us.
+        EXPECT_FALSE(TSCommunicationModuleController::sharedController()->availableParsers().isEmpty());
+        EXPECT_EQ(TSCommModuleConnectionManager::sharedConnectionManager()->applicationDelegate(),
+                  static_cast<TSCommApplicationDelegate*>(&delegate));
+
+        auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
+        ASSERT_TRUE(basketball);
+        basketball->click();
+
+        const QString bundle = bundlePath();
+        EXPECT_TRUE(bundle.endsWith(QLatin1String(".tivsb")));
+        EXPECT_EQ(readAll(bundle + QStringLiteral("/_lastSportsMode")), QByteArray("5"));
+        TSError error;
+        auto overlay = TSPresentationDocument::initWithContentsOfURL(bundle + QStringLiteral("/BasketballOverlay.tiv6"),
+                                                                     TSPresentationDocumentType, &error);
+        ASSERT_TRUE(overlay) << error.localizedDescription().toStdString();
+        EXPECT_EQ(overlay->docType(), 16);
+        EXPECT_EQ(overlay->slideLabels(), QStringList{QStringLiteral("Default")});
+        EXPECT_EQ(overlay->width(), 1920);
+        ASSERT_TRUE(delegate.sportViewController());
+        EXPECT_EQ(delegate.sportViewController()->sportMode(), TSSportMode::Basketball);
+        EXPECT_EQ(delegate.viewControllerWithFocus(), delegate.sportViewController());
+        EXPECT_FALSE(delegate.sportSelectorWindow()->isVisible());
+        EXPECT_TRUE(delegate.window()->isVisible());
+        EXPECT_EQ(delegate.window()->windowTitle(), QStringLiteral("Scoreboard"));
+        EXPECT_EQ(modeOf(bundle), 0755u);
+        ASSERT_TRUE(delegate.windowController()->toolbarItem(QStringLiteral("TSLiveVideo")));
+        EXPECT_FALSE(delegate.windowController()->toolbarItem(QStringLiteral("TSLiveVideo"))->isEnabled());
+
+        // A look at the main window.
+        QTest::qWait(50);
+        const QImage shot = delegate.window()->grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        shot.save(QDir::temp().filePath(QStringLiteral("tivora-main-window.png")));
+
+        delegate.applicationWillTerminate();
+        EXPECT_FALSE(TSRendererHelper::instance()->hasEngine());
+    }
+    TSUserDefaults::standardUserDefaults().synchronize();
+
+    ScriptedDialogs second;
+    TSAppDelegate delegate(&second);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    EXPECT_EQ(second.agreementRuns, 0);
+    ASSERT_TRUE(delegate.sportViewController());
+    EXPECT_EQ(delegate.sportViewController()->sportMode(), TSSportMode::Basketball);
+    EXPECT_TRUE(!delegate.sportSelectorWindow() || !delegate.sportSelectorWindow()->isVisible());
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(TSAppDelegateTest, RefusedAgreementIsNotRecorded)
+{
+    ScriptedDialogs dialogs;
+    dialogs.agree = false;
+    TSAppDelegate delegate(&dialogs);
+    EXPECT_FALSE(delegate.applicationWillFinishLaunching());
+    EXPECT_FALSE(TSUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("TSDidAgreeToEULA")));
+    EXPECT_FALSE(delegate.window());
+}
+
+TEST_F(TSAppDelegateTest, LastSportsModeFileDecidesWhatOpens)
+{
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Home.tivsb");
+    ASSERT_TRUE(TSPaths::makeFolder(bundle));
+    TSAppGeneralSettings::sharedSettings().setUserDataPath(bundle);
+
+    struct Row { const char* text; std::optional<TSSportMode> opens; };
+    const Row rows[] = {{"5", TSSportMode::Basketball}, {"abc", std::nullopt}, {"0", std::nullopt},
+                        {"", std::nullopt}, {"42", std::nullopt}, {"88", TSSportMode::CustomSport}};
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    for (const Row& row : rows) {
+        ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), row.text));
+        delegate.prepareUIAtFirstLaunch();
+        if (row.opens) {
+            ASSERT_TRUE(delegate.sportViewController()) << row.text;
+            EXPECT_EQ(delegate.sportViewController()->sportMode(), *row.opens) << row.text;
+        } else {
+            EXPECT_FALSE(delegate.sportViewController()) << row.text;
+            EXPECT_EQ(delegate.mainViewType(), TSAppDelegate::ViewSportChooser) << row.text;
+            EXPECT_FALSE(QFileInfo::exists(bundle + QStringLiteral("/_lastSportsMode"))) << row.text;
+        }
+    }
+    // Writing the mode writes its digits and nothing else.
+    delegate.prepareSportsForMode(TSSportMode::CustomSport, nullptr);
+    EXPECT_EQ(readAll(bundle + QStringLiteral("/_lastSportsMode")), QByteArray("88"));
+    delegate.prepareSportsForMode(TSSportMode::AustralianFootball, nullptr);
+    EXPECT_TRUE(QFileInfo::exists(bundle + QStringLiteral("/AustralianFootballOverlay.tiv6")));
+    EXPECT_EQ(TSAppDelegate::overlayFileName(TSSportMode::AustralianFootball), QStringLiteral("AustralianFootballOverlay.tiv6"));
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(TSAppDelegateTest, BundlePathsWithTildeLegacyFoldersAndMissingBundles)
+{
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    // Stored with "~", read from the same place it was written.
+    const QString tilde = QStringLiteral("~/Library/Application Support/Tilde.tivsb");
+    ASSERT_TRUE(TSTestSupport::writeFile(TSPaths::expandTildeInPath(tilde) + QStringLiteral("/_lastSportsMode"), "3"));
+    TSAppGeneralSettings::sharedSettings().setUserDataPath(tilde);
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_TRUE(delegate.sportViewController());
+    EXPECT_EQ(delegate.sportViewController()->sportMode(), TSSportMode::Soccer);
+
+    // A legacy data folder asks to move into a bundle (here: cancelled).
+    const QString legacy = QStringLiteral("~/Library/Application Support/Tessmoor/Tivora-Scoreboard");
+    TSAppGeneralSettings::sharedSettings().setUserDataPath(legacy);
+    dialogs.savePath.clear();
+    delegate.prepareSportsForMode(TSSportMode::Hockey, nullptr);
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_TRUE(dialogs.alerts[0].startsWith(QLatin1String("Tivora-Scoreboard now uses a document bundle")));
+    EXPECT_EQ(dialogs.savePanels, 1);
+    EXPECT_EQ(TSAppGeneralSettings::sharedSettings().userDataPath(), legacy);
+
+    // A bundle that is gone: the alert, then the open panel.
+    TSAppGeneralSettings::sharedSettings().setUserDataPath(TSPaths::dataHome() + QStringLiteral("/gone.tivsb"));
+    delegate.prepareSportsForMode(TSSportMode::Hockey, nullptr);
+    EXPECT_EQ(dialogs.alerts.size(), 2);
+    EXPECT_EQ(dialogs.openPanels, 1);
+    EXPECT_FALSE(QFileInfo::exists(TSPaths::dataHome() + QStringLiteral("/gone.tivsb")));
+
+    // Only bundles are opened from outside.
+    EXPECT_FALSE(delegate.applicationOpenFile(QStringLiteral("/tmp/notes.txt")));
+    const QString other = TSPaths::dataHome() + QStringLiteral("/Other.tivsb");
+    ASSERT_TRUE(TSTestSupport::writeFile(other + QStringLiteral("/_lastSportsMode"), "7"));
+    EXPECT_TRUE(delegate.applicationOpenFile(other));
+    ASSERT_TRUE(delegate.sportViewController());
+    EXPECT_EQ(delegate.sportViewController()->sportMode(), TSSportMode::Tennis);
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(TSAppDelegateTest, NewAndDuplicatedBundles)
+{
+    EXPECT_EQ(TSAppDelegate::proposedScoreboardName(QDate(2024, 3, 9)), QStringLiteral("Scoreboard 2024-03-09"));
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    delegate.sportsController()->chooseSport(TSSportMode::Volleyball);
+    const QString first = bundlePath();
+
+    dialogs.savePath = TSPaths::dataHome() + QStringLiteral("/Saved/Copy.tivsb");
+    delegate.duplicateScoreboard();
+    EXPECT_EQ(bundlePath(), dialogs.savePath);
+    EXPECT_TRUE(QFileInfo::exists(dialogs.savePath + QStringLiteral("/VolleyballOverlay.tiv6")));
+    EXPECT_EQ(delegate.mainViewType(), TSAppDelegate::ViewSportChooser);
+    EXPECT_EQ(TSUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("TSLastScoreboardDirectory")),
+              TSPaths::dataHome() + QStringLiteral("/Saved"));
+
+    // Duplicating onto an existing bundle fails and keeps the current one.
+    delegate.duplicateScoreboard();
+    EXPECT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(bundlePath(), dialogs.savePath);
+
+    dialogs.savePath = TSPaths::dataHome() + QStringLiteral("/Saved/New.tivsb");
+    delegate.newScoreboard();
+    EXPECT_EQ(bundlePath(), dialogs.savePath);
+    EXPECT_EQ(modeOf(dialogs.savePath), 0755u);
+    EXPECT_NE(first, bundlePath());
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(TSAppDelegateTest, SupportFoldersUseTheUsersOwnPermissions)
+{
+    auto& defaults = TSUserDefaults::standardUserDefaults();
+    defaults.setBool(true, QStringLiteral("TSDefaultTempaltesInstalled"));
+    const QString support = TSPaths::dataHome() + QStringLiteral("/Support");
+    defaults.setObject(support, QStringLiteral("TivAppSupport"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    delegate.ensureSupportDirectoriesExist();
+    EXPECT_EQ(modeOf(support), 0755u);
+    EXPECT_EQ(modeOf(support + QStringLiteral("/Templates")), 0755u);
+    EXPECT_FALSE(defaults.boolForKey(QStringLiteral("TSDefaultTempaltesInstalled")));
+    EXPECT_EQ(modeOf(TSPaths::preferencesFolder()) & 0022, 0u);
+
+    // Existing folders keep their permissions; none becomes world-writable.
+    ::chmod(QFile::encodeName(support).constData(), 0750);
+    defaults.setBool(true, QStringLiteral("TSDefaultTempaltesInstalled"));
+    delegate.ensureSupportDirectoriesExist();
+    EXPECT_EQ(modeOf(support), 0750u);
+    EXPECT_TRUE(defaults.boolForKey(QStringLiteral("TSDefaultTempaltesInstalled")));
+
+    // Emptying the cache removes only the cache of a real support folder.
+    ASSERT_TRUE(TSTestSupport::writeFile(support + QStringLiteral("/cache/a.jpg"), "x"));
+    delegate.emptyCache();
+    EXPECT_FALSE(QFileInfo::exists(support + QStringLiteral("/cache/a.jpg")));
+    defaults.setObject(QString(), QStringLiteral("TivAppSupport"));
+    delegate.ensureSupportDirectoriesExist();
+    delegate.emptyCache();
+    EXPECT_TRUE(QFileInfo::exists(support + QStringLiteral("/Templates")));
+}
+
+TEST_F(TSAppDelegateTest, OutputReconfigurationIsDebouncedAndAudioDelayClamped)
+{
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    int updates = 0;
+    qint64 lastTrigger = 0, updatedAt = 0;
+    QObject::connect(&delegate, &TSAppDelegate::outputUpdated, [&] {
+        ++updates;
+        updatedAt = TSTestSupport::nowMs();
+    });
+    for (int i = 0; i < 5; ++i) {
+        // One of them from another thread.
+        if (i == 2) {
+            QThread* worker = QThread::create([&] { delegate.triggerUpdateOutput(); });
+            worker->start();
+            worker->wait();
+            delete worker;
+        } else {
+            delegate.triggerUpdateOutput();
+        }
+        lastTrigger = TSTestSupport::nowMs();
+        QTest::qWait(40);
+    }
+    QTest::qWait(600);
+    EXPECT_EQ(updates, 1);
+    EXPECT_GE(updatedAt - lastTrigger, 295);
+
+    struct Row { double set; double sent; };
+    for (const Row& row : {Row{2000, 0}, Row{-5, 0}, Row{1500, 1500}, Row{12.5, 12.5}}) {
+        TSUserDefaults::standardUserDefaults().setDouble(row.set, QStringLiteral("TSAudioDelay"));
+        EXPECT_EQ(TSRendererHelper::instance()->audioDelay(), row.sent) << row.set;
+    }
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(TSAppDelegateTest, CommunicationStartsOnceWithTheOfferedTypes)
+{
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    QList<QList<quint64>> calls;
+    delegate.setCommunicationStarter([&](const QList<quint64>& types) { calls.append(types); });
+    int posted = 0;
+    auto token = TSNotificationCenter::defaultCenter().addObserverForName(
+        QStringLiteral("TSModulesDidUpdate"), nullptr, [&](const TSNotification&) { ++posted; });
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    delegate.initCommModule();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0], (QList<quint64>{0, 1, 4, 5, 7, 8, 9, 10, 13, 16, 18, 21, 22}));
+    EXPECT_EQ(posted, 1);
+    delegate.applicationWillTerminate();
+}
+
+namespace {
+class Messages : public TSNetworkMessageSource {
+public:
+    QStringList messageUUIDsExposedToNetwork() const override { return {QStringLiteral("m1")}; }
+    QString outputPreviewForMessage(const QString&, const QVariantMap& values) const override
+    {
+        return QStringLiteral("Welcome %1").arg(values.value(QStringLiteral("name")).toString()).trimmed();
+    }
+    void showMessage(const QString& uuid, const QVariantMap& values) override { shown.append({uuid, values}); }
+    QList<std::pair<QString, QVariantMap>> shown;
+};
+class Notifier : public TSUserNotifier {
+public:
+    void deliver(const QString& title, const QString& text, const QString&, const QString&, const QVariantMap& info) override
+    {
+        delivered.append({title, text, info});
+    }
+    struct Item { QString title, text; QVariantMap info; };
+    QList<Item> delivered;
+};
+} // namespace
+
+TEST_F(TSAppDelegateTest, NetworkMessageRequestsBecomeNotifications)
+{
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    Messages messages;
+    Notifier notifier;
+    delegate.setNetworkMessageSource(&messages);
+    delegate.setUserNotifier(&notifier);
+    EXPECT_EQ(delegate.messagePreviewForMessageWithUUID(QStringLiteral("nope"), {}), QString());
+    const QVariantMap comps{{QStringLiteral("name"), QStringLiteral("Fans")}};
+    // From a web-remote thread.
+    QThread* worker = QThread::create([&] { delegate.requestToShowMessageWithUUID(QStringLiteral("m1"), comps); });
+    worker->start();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return worker->isFinished() && !notifier.delivered.isEmpty(); }));
+    delete worker;
+    ASSERT_EQ(notifier.delivered.size(), 1);
+    EXPECT_EQ(notifier.delivered[0].title, QStringLiteral("Message Request"));
+    EXPECT_EQ(notifier.delivered[0].text, QStringLiteral("Welcome Fans"));
+    delegate.userNotificationActivated(notifier.delivered[0].info);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].second, comps);
+    delegate.userNotificationActivated({{QStringLiteral("uuid"), QStringLiteral("m1")}});
+    EXPECT_EQ(messages.shown.size(), 1); // no components: nothing shown
+
+    QList<QUrl> opened;
+    delegate.setURLOpener([&](const QUrl& url) { opened.append(url); });
+    dialogs.alertAnswers = {1};
+    delegate.openNetworkMessagesInBrowser(); // no web remote
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts[0], QStringLiteral("The web remote is not running."));
+    delegate.setServingURLProvider([] { return QUrl(QStringLiteral("http://scoreboard.local:8080")); });
+    delegate.openNetworkMessagesInBrowser();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("http://scoreboard.local:8080/html/messages")));
+}
+
+TEST_F(TSAppDelegateTest, QuitAsksAndTerminationSavesTheSplitPosition)
+{
+    EXPECT_EQ(TSAppDelegate::splitPositionForWidth(254.7), 254);
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    bool quit = false;
+    auto c = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quit = true; });
+    dialogs.alertAnswers = {1}; // Cancel
+    delegate.quitApplication();
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts[0], QStringLiteral("Do you really want to quit Tivora Scoreboard?"));
+    QTest::qWait(10);
+    EXPECT_FALSE(quit);
+    QObject::disconnect(c);
+
+    // The close box leaves the window open.
+    delegate.window()->show();
+    delegate.window()->close();
+    EXPECT_TRUE(delegate.window()->isVisible());
+
+    delegate.mainSplitView()->setSizes({254, 700, 0});
+    const int left = delegate.mainSplitView()->sizes().first();
+    // Quit from the menu, confirmed: the event loop ends and termination runs.
+    auto terminate = QObject::connect(qApp, &QCoreApplication::aboutToQuit, &delegate,
+                                      &TSAppDelegate::applicationWillTerminate);
+    dialogs.alertAnswers = {0};
+    QTimer::singleShot(0, delegate.action(QStringLiteral("quitApplication")), &QAction::trigger);
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    QObject::disconnect(terminate);
+    EXPECT_EQ(TSUserDefaults::standardUserDefaults().integerForKey(QStringLiteral("TSMainSplitViewLeftPosition")), left);
+    EXPECT_FALSE(TSRendererHelper::instance()->hasEngine());
+}
+
+TEST_F(TSAppDelegateTest, NavigationKeysAndSplitPanes)
+{
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    delegate.sportsController()->chooseSport(TSSportMode::Hockey);
+    QStringList heard;
+    auto next = TSNotificationCenter::defaultCenter().addObserverForName(
+        QStringLiteral("TSTriggerNextBackground"), nullptr, [&](const TSNotification&) { heard << QStringLiteral("next"); });
+    auto previous = TSNotificationCenter::defaultCenter().addObserverForName(
+        QStringLiteral("TSTriggerPreviousBackground"), nullptr, [&](const TSNotification&) { heard << QStringLiteral("previous"); });
+    QTest::keyClick(delegate.window(), Qt::Key_Left, Qt::ControlModifier);
+    QTest::keyClick(delegate.window(), Qt::Key_PageUp, Qt::ControlModifier);
+    QTest::keyClick(delegate.window(), Qt::Key_Right);
+    QTest::keyClick(delegate.window(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(heard, (QStringList{"previous", "previous", "next"}));
+
+    // First launch collapsed both bins; they open at their remembered sizes.
+    TSSplitView* media = delegate.mediaSplitView();
+    TSSplitView* main = delegate.mainSplitView();
+    EXPECT_TRUE(media->isSubviewCollapsed(1));
+    EXPECT_TRUE(main->isSubviewCollapsed(2));
+    EXPECT_TRUE(main->shouldHideDividerAtIndex(1));
+    TSUserDefaults::standardUserDefaults().setInteger(150, QStringLiteral("TSLastMediaSplitViewXPosition"));
+    delegate.openMediaBin();
+    EXPECT_NEAR(media->sizes().value(1), 200, 2);
+    delegate.openAudioBin();
+    EXPECT_FALSE(main->isSubviewCollapsed(2));
+    delegate.openAudioBin();
+    EXPECT_TRUE(main->isSubviewCollapsed(2));
+    EXPECT_EQ(TSUserDefaults::standardUserDefaults().integerForKey(QStringLiteral("TSLastAudionSplitViewXPosition")), 0);
+    EXPECT_FALSE(main->canCollapseSubview(0));
+    EXPECT_TRUE(media->canCollapseSubview(1));
+    delegate.applicationWillTerminate();
+}
+
+TEST(TSInstanceChannel, SecondStartHandsItsBundleOver)
+{
+    const QString name = QStringLiteral("tivora-test-%1").arg(QCoreApplication::applicationPid());
+    TSInstanceChannel running(name);
+    QString received;
+    ASSERT_TRUE(running.listen([&](const QString& path) { received = path; }));
+    TSInstanceChannel second(name);
+    QThread* worker = QThread::create([&] {
+        TSInstanceChannel client(name);
+        EXPECT_TRUE(client.sendToRunningInstance(QStringLiteral("/data/Home.tivsb"), 3000));
+    });
+    worker->start();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return worker->isFinished(); }));
+    delete worker;
+    EXPECT_EQ(received, QStringLiteral("/data/Home.tivsb"));
+    TSInstanceChannel nobody(QStringLiteral("tivora-test-none"));
+    EXPECT_FALSE(nobody.sendToRunningInstance(QStringLiteral("/x.tivsb"), 200));
+}
+
+TEST_F(TSAppDelegateTest, OutputConfigurationFollowsTheSettings)
+{
+    auto& display = TSDisplaySettingsController::sharedController();
+    auto& sdi = TSHDSDIController::defaultController();
+    display.setOutputScreenIndex(3); // more than there are screens: the last one
+    TSOutputConfiguration c = TSAppDelegate::outputConfiguration(true);
+    EXPECT_EQ(c.screenIndex, int(QGuiApplication::screens().size()) - 1);
+    EXPECT_EQ(c.numHeads, 1);
+    EXPECT_FALSE(c.cornerPinningEnable);
+    EXPECT_EQ((std::vector<int>(c.cornerPinning.begin(), c.cornerPinning.begin() + 9)),
+              (std::vector<int>{0, 0, 1920, 0, 0, 1080, 1920, 1080, 0}));
+
+    display.setCornerPinning(true, {});
+    EXPECT_TRUE(TSAppDelegate::outputConfiguration(true).cornerPinningEnable);
+    TSCornerPinning head;
+    head.topRightX = 7;
+    display.setCornerPinning(true, {head});
+    EXPECT_EQ(TSAppDelegate::outputConfiguration(false).cornerPinning[2], 7);
+    EXPECT_EQ(TSAppDelegate::outputConfiguration(false).cornerPinning[6], 0); // updates start all zero
+
+    TSHDSDIController::Settings keyed;
+    keyed.keyType = 1;
+    keyed.displayUsingBackgroundColor = false;
+    keyed.alphaBlend = 128;
+    sdi.setSettings(keyed);
+    c = TSAppDelegate::outputConfiguration(true);
+    EXPECT_EQ(c.screenColor.alpha(), 0);
+    EXPECT_EQ(c.keyFillType, 1);
+    EXPECT_EQ(c.keyBlendValue, 128.0f);
+    sdi.setSettings({});
+    display.setCornerPinning(false, {});
+    display.setOutputScreenIndex(0);
+}
+
+TEST_F(TSAppDelegateTest, OutputWindowToggleIsRememberedForTheNextStart)
+{
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    EXPECT_FALSE(delegate.isOutputActive());
+    delegate.toggleOutputWindow();
+    EXPECT_TRUE(delegate.isOutputActive());
+    EXPECT_TRUE(TSRendererHelper::instance()->isOutputEnabled());
+    EXPECT_TRUE(TSDisplaySettingsController::sharedController().enableOutPutScreen());
+    delegate.toggleOutputWindow();
+    EXPECT_FALSE(TSDisplaySettingsController::sharedController().enableOutPutScreen());
+    delegate.applicationWillTerminate();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <deque>
+
+#include "TSAppDelegate.h"
+#include "TSAppDialogs.h"
+#include "TSAppGeneralSettings.h"
+#include "TSPaths.h"
+#include "TSUserDefaults.h"
+
+// Answers the delegate's questions from a script and records them.
+class ScriptedDialogs : public TSAppDialogs {
+public:
+    std::deque<int> alertAnswers;
+    QStringList alerts;
+    QString savePath;
+    QString openPath;
+    bool agree = true;
+    int agreementRuns = 0;
+    int savePanels = 0;
+    int openPanels = 0;
+
+    int runAlert(const QString& message, const QString&, const QStringList&) override
+    {
+        alerts.append(message);
+        if (alertAnswers.empty())
+            return 0;
+        const int answer = alertAnswers.front();
+        alertAnswers.pop_front();
+        return answer;
+    }
+    QString runSavePanel(const QString&, const QString&, const QString&, const QString&) override
+    {
+        ++savePanels;
+        return savePath;
+    }
+    QString runOpenPanel(const QString&) override
+    {
+        ++openPanels;
+        return openPath;
+    }
+    bool runAgreement(const QString&) override
+    {
+        ++agreementRuns;
+        return agree;
+    }
+};
+
+// A fresh machine: no user defaults, no general settings, no support folders.
+inline void resetAppState()
+{
+    auto& defaults = TSUserDefaults::standardUserDefaults();
+    defaults.setPersistentDomain({});
+    TSAppDelegate::registerStandardDefaults();
+    QFile::remove(TSAppGeneralSettings::sharedSettings().filePath());
+    TSAppGeneralSettings::sharedSettings().reload();
+    QDir(TSPaths::dataHome()).removeRecursively();
+}
+
+inline QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -1,0 +1,210 @@
+#include "TivWindow.h"
+
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include "TSKeyInputObject.h"
+#include "TSKeyboardInputController.h"
+#include "TSNotificationCenter.h"
+#include "TSUndoManager.h"
+#include "TivWindowController.h"
+
+int TSKeyCodeForQtKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Return: return 36;
+    case Qt::Key_Space: return 49;
+    case Qt::Key_Backspace: return 51;
+    case Qt::Key_Enter: return 76;
+    case Qt::Key_PageUp: return 116;
+    case Qt::Key_Delete: return 117;
+    case Qt::Key_PageDown: return 121;
+    case Qt::Key_Left: return 123;
+    case Qt::Key_Right: return 124;
+    case Qt::Key_Down: return 125;
+    case Qt::Key_Up: return 126;
+    default: return -1;
+    }
+}
+
+TivWindow::TivWindow(QWidget* parent) : QMainWindow(parent) {}
+
+TivWindow::~TivWindow() { delete m_keyInputObject; }
+
+void TivWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_closingAllowed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TivWindow::handleKeyDown(QKeyEvent* event)
+{
+    const int code = TSKeyCodeForQtKey(event->key());
+    switch (code) {
+    case 49: case 116: case 121: case 123: case 124: case 125: case 126: {
+        TSKeyEvent info{event->key(), code, event->modifiers()};
+        TSNotificationCenter::defaultCenter().post(QStringLiteral("TSNavKeyDownNotification"), &info);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TivWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Alt || event->key() == Qt::Key_Control || event->key() == Qt::Key_Shift
+        || event->key() == Qt::Key_Meta) {
+        flagsChanged(event->modifiers());
+        return;
+    }
+    if (handleKeyDown(event))
+        return;
+    const QString text = event->text();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && text.size() == 1 && text[0].isLetterOrNumber()) {
+        typeKey(text);
+        return;
+    }
+    if (event->key() == Qt::Key_Enter && m_keyInputObject) {
+        executeKeyDown();
+        m_keyInputObject->triggerSlide();
+        return;
+    }
+    // Other keys end at the window controller.
+    if (m_controller)
+        m_controller->keyDown(event);
+    event->accept();
+}
+
+void TivWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    Qt::KeyboardModifiers mods = event->modifiers();
+    // The released modifier is still in the event's set on some platforms.
+    switch (event->key()) {
+    case Qt::Key_Alt: mods &= ~Qt::AltModifier; break;
+    case Qt::Key_Control: mods &= ~Qt::ControlModifier; break;
+    case Qt::Key_Shift: mods &= ~Qt::ShiftModifier; break;
+    case Qt::Key_Meta: mods &= ~Qt::MetaModifier; break;
+    default: QMainWindow::keyReleaseEvent(event); return;
+    }
+    flagsChanged(mods);
+}
+
+void TivWindow::flagsChanged(Qt::KeyboardModifiers mods)
+{
+    // Option is Alt here and Command is Control.
+    const bool option = mods & Qt::AltModifier;
+    const bool command = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    auto& center = TSNotificationCenter::defaultCenter();
+    if (option && !command && !shift) {
+        m_optionDown = true;
+        center.post(QStringLiteral("TSOptionKeyNotifiation"), nullptr, {{QStringLiteral("value"), false}});
+    } else if (m_optionDown && !option && !command && !shift) {
+        m_optionDown = false;
+        center.post(QStringLiteral("TSOptionKeyNotifiation"), nullptr, {{QStringLiteral("value"), true}});
+    }
+}
+
+void TivWindow::changeEvent(QEvent* event)
+{
+    // Leaving the main window closes the colour panel.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* panel = qobject_cast<QColorDialog*>(w))
+                panel->hide();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void TivWindow::typeKey(const QString& key)
+{
+    if (!m_keyInputObject)
+        m_keyInputObject = new TSKeyInputObject(this);
+    m_keyInputObject->setInputKeyCode(key);
+}
+
+void TivWindow::createNumberCancelTimerWithDuration(double seconds)
+{
+    cancelKeyTimer();
+    delete m_numberTimer;
+    m_numberTimer = new QTimer(this);
+    m_numberTimer->setSingleShot(true);
+    m_numberTimer->setInterval(int(seconds * 1000));
+    connect(m_numberTimer, &QTimer::timeout, this, &TivWindow::numberTimerAction);
+    m_numberTimer->start();
+}
+
+void TivWindow::cancelKeyTimer()
+{
+    delete m_keyTimer;
+    m_keyTimer = nullptr;
+}
+
+void TivWindow::dropKeyInputObject()
+{
+    if (m_keyInputObject) {
+        m_keyInputObject->deleteLater();
+        m_keyInputObject = nullptr;
+    }
+}
+
+void TivWindow::numberTimerAction()
+{
+    if (m_keyInputObject)
+        m_keyInputObject->shutdown();
+    dropKeyInputObject();
+    if (m_numberTimer) {
+        m_numberTimer->stop();
+        m_numberTimer->deleteLater();
+        m_numberTimer = nullptr;
+    }
+}
+
+void TivWindow::endInputTimer(TSKeyInputObject*)
+{
+    if (m_keyInputObject)
+        m_keyInputObject->shutdown();
+    dropKeyInputObject();
+    cancelKeyTimer();
+    if (m_numberTimer) {
+        m_numberTimer->stop();
+        m_numberTimer->deleteLater();
+        m_numberTimer = nullptr;
+    }
+}
+
+void TivWindow::executeKeyDown()
+{
+    if (m_keyInputObject)
+        TSKeyboardInputController::sharedKeyboardController().executeKeyCode(m_keyInputObject->inputKeyCode());
+}
+
+static void closeColorPanels()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* panel = qobject_cast<QColorDialog*>(w))
+            panel->hide();
+}
+
+void TivWindow::undo()
+{
+    closeColorPanels();
+    if (m_controller)
+        if (TSUndoManager* manager = m_controller->undoManager())
+            manager->undo();
+}
+
+void TivWindow::redo()
+{
+    closeColorPanels();
+    if (m_controller)
+        if (TSUndoManager* manager = m_controller->undoManager())
+            manager->redo();
+}

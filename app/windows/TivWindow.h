@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QTimer;
+class TSKeyInputObject;
+class TivWindowController;
+
+// A key event as the navigation-key observers see it. keyCode is the
+// original platform's key code of the key (49 space, 116 Page Up, 121 Page
+// Down, 123-126 arrows), found from the Qt key.
+struct TSKeyEvent {
+    int key = 0; // Qt::Key
+    int keyCode = -1;
+    Qt::KeyboardModifiers modifiers;
+    // The command key of the original platform is Control here.
+    bool wasCommandKeyDown() const { return modifiers & Qt::ControlModifier; }
+};
+
+// The original platform's key code of a Qt key, or -1.
+int TSKeyCodeForQtKey(int key);
+
+// The main window: it cannot be closed by its close box, turns navigation
+// keys that no view takes into "TSNavKeyDownNotification", and shows typed
+// keys in the typed-key overlay (letters and digits without modifiers; the
+// keypad's Enter commits an entry to the keyboard shortcuts).
+class TivWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TivWindow(QWidget* parent = nullptr);
+    ~TivWindow() override;
+
+    TivWindowController* windowController() const { return m_controller; }
+    void setWindowController(TivWindowController* controller) { m_controller = controller; }
+
+    // Posts the navigation notification for the keys above; false for others.
+    bool handleKeyDown(QKeyEvent* event);
+
+    TSKeyInputObject* keyInputObject() const { return m_keyInputObject; }
+    // Starts or extends the typed entry with key.
+    void typeKey(const QString& key);
+    void createNumberCancelTimerWithDuration(double seconds);
+    void cancelKeyTimer();
+    void numberTimerAction();
+    void endInputTimer(TSKeyInputObject* sender);
+    void executeKeyDown();
+    QTimer* numberTimer() const { return m_numberTimer; }
+    bool optionDown() const { return m_optionDown; }
+
+    // Termination lets the window close.
+    void setClosingAllowed(bool allowed) { m_closingAllowed = allowed; }
+
+    void undo();
+    void redo();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void flagsChanged(Qt::KeyboardModifiers modifiers);
+    void dropKeyInputObject();
+
+    TivWindowController* m_controller = nullptr;
+    TSKeyInputObject* m_keyInputObject = nullptr;
+    QTimer* m_keyTimer = nullptr;
+    QTimer* m_numberTimer = nullptr;
+    bool m_optionDown = false;
+    bool m_closingAllowed = false;
+};
