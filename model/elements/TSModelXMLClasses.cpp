@@ -4,6 +4,8 @@
 #include "TSRect3D.h"
 #include "TSShapeElement.h"
 #include "TSTextElement.h"
+#include "TSZoneElement.h"
+#include "TSFileElement.h"
 #include "TSTransition.h"
 
 // The model's serialisable classes; each new model class adds its line.
@@ -14,4 +16,6 @@ void TSRegisterModelXMLClasses()
     TSDisplayElement::registerXMLClass();
     TSShapeElement::registerXMLClass();
     TSTextElement::registerXMLClass();
+    TSZoneElement::registerXMLClass();
+    TSFileElement::registerXMLClass();
 }
