@@ -6,6 +6,15 @@
 #include "TSTextElement.h"
 #include "TSZoneElement.h"
 #include "TSFileElement.h"
+#include "TSDisplaySlide.h"
+#include "TSAudioCue.h"
+#include "TSClearCue.h"
+#include "TSMediaCue.h"
+#include "TSMessageCue.h"
+#include "TSPropCue.h"
+#include "TSSlideTimerCue.h"
+#include "TSSocialMediaCue.h"
+#include "TSTimerCue.h"
 #include "TSTransition.h"
 
 // The model's serialisable classes; each new model class adds its line.
@@ -18,4 +27,14 @@ void TSRegisterModelXMLClasses()
     TSTextElement::registerXMLClass();
     TSZoneElement::registerXMLClass();
     TSFileElement::registerXMLClass();
+    TSDisplaySlide::registerXMLClass();
+    // The cue kinds a slide stores, until their subsystems register their own.
+    TSMediaCue::registerXMLClass();
+    TSAudioCue::registerXMLClass();
+    TSClearCue::registerXMLClass();
+    TSPropCue::registerXMLClass();
+    TSMessageCue::registerXMLClass();
+    TSSlideTimerCue::registerXMLClass();
+    TSTimerCue::registerXMLClass();
+    TSSocialMediaCue::registerXMLClass();
 }
