@@ -102,6 +102,7 @@ void CustomCollectionObject::encodeJSON(QJsonObject& object) const
 
 TSXMLElement CustomCollectionObject::tsXMLElement() const
 {
+    TSRegisterScoreCardXMLClasses(); // the member classes are known to the array writer
     TSXMLElement element(tsXMLClassName());
     element.addAttribute(TSXMLAttributes::attributeWithName(QStringLiteral("name"), name()));
     QVariantList members;
@@ -122,6 +123,7 @@ void CustomCollectionObject::deserializeWithTSXMLNode(const TSXMLNode& node)
         setValueForKey(QStringLiteral("name"), TSXMLReading::attributeText(element, QStringLiteral("name")));
     if (!TSScoreCardOnlyElementChildren(element))
         return;
+    TSRegisterScoreCardXMLClasses();
     for (const TSXMLElement& child : element.childElements()) {
         if (TSXMLReading::attributeText(child, TSXMLNames::ivarName) != QLatin1String("scores"))
             continue;

@@ -205,6 +205,7 @@ static TSXMLElement collectionsElement(const CustomCollectionObjectList& collect
 
 TSXMLElement CustomScoreCard::tsXMLElement() const
 {
+    TSRegisterScoreCardXMLClasses(); // the member classes are known to the array writer
     std::lock_guard lock(m_mutex);
     TSXMLElement element(tsXMLClassName());
     for (const QString& key : properties()) {

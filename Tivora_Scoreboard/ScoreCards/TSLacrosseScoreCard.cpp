@@ -62,6 +62,7 @@ void TSLacrosseScoreCard::setTeamTwoPenalties(const TSPlayerPenaltyList& penalti
 
 TSXMLElement TSLacrosseScoreCard::tsXMLElement() const
 {
+    TSRegisterScoreCardXMLClasses(); // the member classes are known to the array writer
     std::lock_guard lock(m_mutex);
     TSXMLElement element = TSShotsSavesScoreCard::tsXMLElement();
     const std::pair<QString, const TSPlayerPenaltyList*> lists[] = {{QStringLiteral("teamOnePenalties"), &m_teamOnePenalties},
