@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QCursor>
 #include <QDate>
 #include <QDesktopServices>
@@ -31,6 +32,7 @@
 #include "TSAppGeneralSettings.h"
 #include "TSBundle.h"
 #include "TSCGBackground.h"
+#include "TSColorWell.h"
 #include "TSConstraintOperations.h"
 #include "TSDiagnostics.h"
 #include "TSDisplaySettingsController.h"
@@ -82,6 +84,7 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
         m_ownedDialogs = std::make_unique<TSAppDialogs>();
         m_dialogs = m_ownedDialogs.get();
     }
+    m_openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_commStarter = [this](const QList<quint64>& types) {
         auto controller = TSCommunicationModuleController::sharedController();
         controller->startupWithAvailableTypes(types);
@@ -284,7 +287,10 @@ void TSAppDelegate::buildToolbar()
     m_outputToolbarItem->setCheckable(true);
     m_outputToolbarItem->setIcon(QIcon::fromTheme(QStringLiteral("TBDisplayOff")));
     connectItem(m_outputToolbarItem, [this] { toggleOutputWindow(); });
-    connectItem(c->addToolbarItem(QStringLiteral("TSLiveVideo"), tr("Live Video")), [this] { toggleLiveVideo(); });
+    QAction* liveVideo = c->addToolbarItem(QStringLiteral("TSLiveVideo"), tr("Live Video"));
+    // Offered only while a video device is chosen.
+    liveVideo->setEnabled(isLiveVideoToolbarItemEnabled());
+    connectItem(liveVideo, [this] { toggleLiveVideo(); });
     connectItem(c->addToolbarItem(QStringLiteral("TSOverlay"), tr("Overlay")), [this] { openLiveData(); });
     connectItem(c->addToolbarItem(QStringLiteral("TSMediaBin"), tr("Media")), [this] { openMediaBin(); });
     connectItem(c->addToolbarItem(QStringLiteral("TSAudioBin"), tr("Audio")), [this] { openAudioBin(); });
@@ -356,6 +362,8 @@ void TSAppDelegate::finalizeInterface()
     m_leftSideSplitView->setCanCollapseSubview([](int) { return false; });
 
     addFillConstraintsForSubview(content, m_mainSplitView);
+    // Colours chosen anywhere may carry an alpha.
+    TSColorWell::sharedColorPanel()->setOption(QColorDialog::ShowAlphaChannel, true);
     buildMenus();
     buildToolbar();
     m_window->layout()->activate();
@@ -405,9 +413,9 @@ void TSAppDelegate::registerForNotifications()
 void TSAppDelegate::continueStartupProcedure()
 {
     if (!defaults().boolForKey(QStringLiteral("TSTivoraFirstLaunch"))) {
-        m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->maxPossiblePositionOfDividerAtIndex(1), 1);
-        m_mediaSplitView->setPositionOfDividerAtIndex(m_mediaSplitView->maxPossiblePositionOfDividerAtIndex(0) + 1, 0);
-        m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->minPossiblePositionOfDividerAtIndex(0), 0);
+        applyFirstLaunchLayout();
+        // Split views place their panes for real once shown: again then.
+        m_firstLaunchLayoutPending = true;
         defaults().setBool(true, QStringLiteral("TSTivoraFirstLaunch"));
     }
     initRenderEngine();
@@ -418,6 +426,13 @@ void TSAppDelegate::continueStartupProcedure()
         && display.outputScreenIndex() < QGuiApplication::screens().size())
         toggleOutputWindow();
     m_renderer->setSyphonOutput(display.syphonEnabled());
+}
+
+void TSAppDelegate::applyFirstLaunchLayout()
+{
+    m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->maxPossiblePositionOfDividerAtIndex(1), 1);
+    m_mediaSplitView->setPositionOfDividerAtIndex(m_mediaSplitView->maxPossiblePositionOfDividerAtIndex(0) + 1, 0);
+    m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->minPossiblePositionOfDividerAtIndex(0), 0);
 }
 
 TSOutputConfiguration TSAppDelegate::outputConfiguration(bool forCreation)
@@ -659,6 +674,11 @@ void TSAppDelegate::prepareSportsForMode(TSSportMode mode, std::function<void()>
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+    if (m_firstLaunchLayoutPending) {
+        m_firstLaunchLayoutPending = false;
+        QApplication::sendPostedEvents();
+        applyFirstLaunchLayout();
+    }
     if (completionHandler)
         completionHandler();
 }
@@ -753,7 +773,13 @@ void TSAppDelegate::showSportsSelector()
         return;
     }
     if (!m_sportSelectorWindow) {
-        m_sportSelectorWindow = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+        m_sportSelectorWindow = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                                                         | Qt::CustomizeWindowHint);
+        // The main window's menu is hidden meanwhile: quitting from here asks
+        // the same question.
+        m_sportSelectorWindow->installEventFilter(this);
+        if (QAction* quit = m_actions.value(QStringLiteral("quitApplication")))
+            m_sportSelectorWindow->addAction(quit);
         m_sportSelectorWindow->setObjectName(QStringLiteral("sportSelectorWindow"));
         m_sportSelectorWindow->setWindowTitle(tr("Tivora Scoreboard"));
         // The chooser is dark whatever the desktop's theme.
@@ -1218,6 +1244,25 @@ void TSAppDelegate::requestToShowMessageWithUUID(const QString& uuid, const QVar
     });
 }
 
+void TSAppDelegate::openNetworkMessagesInBrowser()
+{
+    const QUrl url = m_servingURL ? m_servingURL() : QUrl();
+    if (url.isValid() && !url.isEmpty()) {
+        QUrl page = url;
+        QString path = page.path();
+        if (!path.endsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+        page.setPath(path + QStringLiteral("html/messages"));
+        m_openURL(page);
+        return;
+    }
+    const int answer = m_dialogs->runAlert(L("TS_NETWORK_ERROR", "The web remote is not running."),
+                                           L("TS_NETWORK_OFF", "Turn the web remote on in the network preferences."),
+                                           {L("TS_OK", "OK"), L("TS_CANCEL", "Cancel")});
+    if (answer == 0)
+        openPrefs();
+}
+
 void TSAppDelegate::userNotificationActivated(const QVariantMap& userInfo)
 {
     const QString uuid = userInfo.value(QStringLiteral("uuid")).toString();
@@ -1228,12 +1273,24 @@ void TSAppDelegate::userNotificationActivated(const QVariantMap& userInfo)
 
 // ---------------------------------------------------------------- termination
 
+bool TSAppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_sportSelectorWindow && event->type() == QEvent::Close && !m_terminated) {
+        event->ignore();
+        QTimer::singleShot(0, this, [this] { quitApplication(); });
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void TSAppDelegate::quitApplication()
 {
     const int answer = m_dialogs->runAlert(L("TS_QUIT_CONFIRMATION", "Do you really want to quit Tivora Scoreboard?"),
                                            QString(), {L("TS_OK", "OK"), L("TS_CANCEL", "Cancel")});
+    // Straight to the end of the event loop: quit() would first ask the
+    // windows, and the main window never agrees to close.
     if (answer == 0)
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
 }
 
 void TSAppDelegate::applicationWillTerminate()

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
@@ -169,6 +170,11 @@ public:
     void setUserNotifier(TSUserNotifier* notifier) { m_notifier = notifier; }
     QString messagePreviewForMessageWithUUID(const QString& uuid, const QVariantMap& components);
     void requestToShowMessageWithUUID(const QString& uuid, const QVariantMap& components);
+    // The web remote's message page in the browser; without a serving web
+    // remote, an alert that offers the network preferences.
+    void openNetworkMessagesInBrowser();
+    void setServingURLProvider(std::function<QUrl()> provider) { m_servingURL = std::move(provider); }
+    void setURLOpener(std::function<void(const QUrl&)> opener) { m_openURL = std::move(opener); }
     // The operator answered a message notification.
     void userNotificationActivated(const QVariantMap& userInfo);
 
@@ -207,6 +213,9 @@ signals:
     void outputUpdated();
     void sportOpened(TSSportMode mode);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void initControllers();
     void finalizeInterface();
@@ -214,6 +223,7 @@ private:
     void buildToolbar();
     void registerForNotifications();
     void initRenderEngine();
+    void applyFirstLaunchLayout();
     void initPreview();
     void updateOutput();
     void setUserDataPath(const QString& path);
@@ -262,10 +272,13 @@ private:
     bool m_liveVideoActive = false;
     bool m_commStarted = false;
     bool m_terminated = false;
+    bool m_firstLaunchLayoutPending = false;
     int m_mainViewType = ViewNone;
     int m_previousViewType = ViewNone;
 
     std::function<void(const QList<quint64>&)> m_commStarter;
+    std::function<QUrl()> m_servingURL;
+    std::function<void(const QUrl&)> m_openURL;
     std::vector<TSNotificationToken> m_notificationTokens;
     std::vector<TSObservation> m_observations;
     std::vector<QMetaObject::Connection> m_outputConnections;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -17,11 +20,14 @@
 #include "TSInstanceChannel.h"
 #include "TSNotificationCenter.h"
 #include "TSPresentationDocument.h"
+#include "TSDisplaySettingsController.h"
+#include "TSHDSDIController.h"
 #include "TSRendererHelper.h"
 #include "TSSplitView.h"
 #include "TSTestSupport.h"
 #include "TivDocumentController.h"
 #include "TivWindow.h"
+#include "TivWindowController.h"
 
 namespace {
 
@@ -59,6 +65,13 @@ TEST_F(TSAppDelegateTest, FreshMachineChoosesBasketballAndReopensItNextStart)
         EXPECT_EQ(delegate.mainViewType(), TSAppDelegate::ViewSportChooser);
         EXPECT_FALSE(delegate.sportViewController());
         EXPECT_TRUE(dialogs.alerts.isEmpty());
+        // Closing the chooser asks whether to quit (here: no).
+        dialogs.alertAnswers = {1};
+        delegate.sportSelectorWindow()->close();
+        QTest::qWait(10);
+        EXPECT_EQ(dialogs.alerts.size(), 1);
+        EXPECT_TRUE(delegate.sportSelectorWindow()->isVisible());
+        dialogs.alerts.clear();
         // The communication modules know the offered parsers and route to us.
         EXPECT_FALSE(TSCommunicationModuleController::sharedController()->availableParsers().isEmpty());
         EXPECT_EQ(TSCommModuleConnectionManager::sharedConnectionManager()->applicationDelegate(),
@@ -85,6 +98,8 @@ TEST_F(TSAppDelegateTest, FreshMachineChoosesBasketballAndReopensItNextStart)
         EXPECT_TRUE(delegate.window()->isVisible());
         EXPECT_EQ(delegate.window()->windowTitle(), QStringLiteral("Scoreboard"));
         EXPECT_EQ(modeOf(bundle), 0755u);
+        ASSERT_TRUE(delegate.windowController()->toolbarItem(QStringLiteral("TSLiveVideo")));
+        EXPECT_FALSE(delegate.windowController()->toolbarItem(QStringLiteral("TSLiveVideo"))->isEnabled());
 
         // A look at the main window.
         QTest::qWait(50);
@@ -354,6 +369,17 @@ TEST_F(TSAppDelegateTest, NetworkMessageRequestsBecomeNotifications)
     EXPECT_EQ(messages.shown[0].second, comps);
     delegate.userNotificationActivated({{QStringLiteral("uuid"), QStringLiteral("m1")}});
     EXPECT_EQ(messages.shown.size(), 1); // no components: nothing shown
+
+    QList<QUrl> opened;
+    delegate.setURLOpener([&](const QUrl& url) { opened.append(url); });
+    dialogs.alertAnswers = {1};
+    delegate.openNetworkMessagesInBrowser(); // no web remote
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts[0], QStringLiteral("The web remote is not running."));
+    delegate.setServingURLProvider([] { return QUrl(QStringLiteral("http://scoreboard.local:8080")); });
+    delegate.openNetworkMessagesInBrowser();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("http://scoreboard.local:8080/html/messages")));
 }
 
 TEST_F(TSAppDelegateTest, QuitAsksAndTerminationSavesTheSplitPosition)
@@ -380,7 +406,14 @@ TEST_F(TSAppDelegateTest, QuitAsksAndTerminationSavesTheSplitPosition)
 
     delegate.mainSplitView()->setSizes({254, 700, 0});
     const int left = delegate.mainSplitView()->sizes().first();
-    delegate.applicationWillTerminate();
+    // Quit from the menu, confirmed: the event loop ends and termination runs.
+    auto terminate = QObject::connect(qApp, &QCoreApplication::aboutToQuit, &delegate,
+                                      &TSAppDelegate::applicationWillTerminate);
+    dialogs.alertAnswers = {0};
+    QTimer::singleShot(0, delegate.action(QStringLiteral("quitApplication")), &QAction::trigger);
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    QObject::disconnect(terminate);
     EXPECT_EQ(TSUserDefaults::standardUserDefaults().integerForKey(QStringLiteral("TSMainSplitViewLeftPosition")), left);
     EXPECT_FALSE(TSRendererHelper::instance()->hasEngine());
 }
@@ -439,4 +472,54 @@ TEST(TSInstanceChannel, SecondStartHandsItsBundleOver)
     EXPECT_EQ(received, QStringLiteral("/data/Home.tivsb"));
     TSInstanceChannel nobody(QStringLiteral("tivora-test-none"));
     EXPECT_FALSE(nobody.sendToRunningInstance(QStringLiteral("/x.tivsb"), 200));
+}
+
+TEST_F(TSAppDelegateTest, OutputConfigurationFollowsTheSettings)
+{
+    auto& display = TSDisplaySettingsController::sharedController();
+    auto& sdi = TSHDSDIController::defaultController();
+    display.setOutputScreenIndex(3); // more than there are screens: the last one
+    TSOutputConfiguration c = TSAppDelegate::outputConfiguration(true);
+    EXPECT_EQ(c.screenIndex, int(QGuiApplication::screens().size()) - 1);
+    EXPECT_EQ(c.numHeads, 1);
+    EXPECT_FALSE(c.cornerPinningEnable);
+    EXPECT_EQ((std::vector<int>(c.cornerPinning.begin(), c.cornerPinning.begin() + 9)),
+              (std::vector<int>{0, 0, 1920, 0, 0, 1080, 1920, 1080, 0}));
+
+    display.setCornerPinning(true, {});
+    EXPECT_TRUE(TSAppDelegate::outputConfiguration(true).cornerPinningEnable);
+    TSCornerPinning head;
+    head.topRightX = 7;
+    display.setCornerPinning(true, {head});
+    EXPECT_EQ(TSAppDelegate::outputConfiguration(false).cornerPinning[2], 7);
+    EXPECT_EQ(TSAppDelegate::outputConfiguration(false).cornerPinning[6], 0); // updates start all zero
+
+    TSHDSDIController::Settings keyed;
+    keyed.keyType = 1;
+    keyed.displayUsingBackgroundColor = false;
+    keyed.alphaBlend = 128;
+    sdi.setSettings(keyed);
+    c = TSAppDelegate::outputConfiguration(true);
+    EXPECT_EQ(c.screenColor.alpha(), 0);
+    EXPECT_EQ(c.keyFillType, 1);
+    EXPECT_EQ(c.keyBlendValue, 128.0f);
+    sdi.setSettings({});
+    display.setCornerPinning(false, {});
+    display.setOutputScreenIndex(0);
+}
+
+TEST_F(TSAppDelegateTest, OutputWindowToggleIsRememberedForTheNextStart)
+{
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    EXPECT_FALSE(delegate.isOutputActive());
+    delegate.toggleOutputWindow();
+    EXPECT_TRUE(delegate.isOutputActive());
+    EXPECT_TRUE(TSRendererHelper::instance()->isOutputEnabled());
+    EXPECT_TRUE(TSDisplaySettingsController::sharedController().enableOutPutScreen());
+    delegate.toggleOutputWindow();
+    EXPECT_FALSE(TSDisplaySettingsController::sharedController().enableOutPutScreen());
+    delegate.applicationWillTerminate();
 }

@@ -205,3 +205,78 @@ TEST(TSConstraintOperations, PinnedSubviewsFollowTheirConstants)
     EXPECT_EQ(fill.parentWidget(), nullptr);
     EXPECT_EQ(autosaveUserDefaultsKeyFor(QString()), QStringLiteral("NSWindow Frame "));
 }
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QStandardItemModel>
+#include <QWheelEvent>
+
+#include "TSColorWell.h"
+#include "TSDrawnViews.h"
+#include "TSScrollViews.h"
+
+TEST(TSColorWell, AlphaWellTurnsTheOpacitySliderBackOn)
+{
+    TSColorWell plain;
+    TSColorWellWithAlpha alpha;
+    TSColorWell::sharedColorPanel()->setOption(QColorDialog::ShowAlphaChannel, false);
+    plain.activate();
+    EXPECT_FALSE(TSColorWell::sharedColorPanel()->testOption(QColorDialog::ShowAlphaChannel));
+    alpha.activate();
+    EXPECT_TRUE(TSColorWell::sharedColorPanel()->testOption(QColorDialog::ShowAlphaChannel));
+    TSColorWell::sharedColorPanel()->setCurrentColor(QColor(10, 20, 30, 40));
+    EXPECT_EQ(alpha.color(), QColor(10, 20, 30, 40));
+    TSColorWell::sharedColorPanel()->hide();
+
+    TSRoundedColorWell rounded;
+    rounded.resize(40, 24);
+    rounded.setColor(Qt::red);
+    const QImage image = rounded.grab().toImage();
+    EXPECT_EQ(image.pixelColor(20, 12), QColor(Qt::red));
+    EXPECT_NE(image.pixelColor(0, 0), QColor(Qt::red)); // outside the rounded corner
+}
+
+TEST(TSDrawnViews, EmptyDeviceListSaysSo)
+{
+    TSCommModuleCollectionView view;
+    QStandardItemModel model;
+    view.setModel(&model);
+    EXPECT_TRUE(view.showsEmptyText());
+    model.appendRow(new QStandardItem(QStringLiteral("Daktronics")));
+    EXPECT_FALSE(view.showsEmptyText());
+    TSSelectionView selection;
+    EXPECT_NEAR(selection.fillColor().alphaF(), 0.2, 0.01);
+}
+
+TEST(TSScrollViews, WheelDirectionAndMagnification)
+{
+    QWidget list;
+    auto* strip = new TSNonVerticalScrollView(&list);
+    auto send = [&](QPoint delta, Qt::ScrollPhase phase) {
+        QWheelEvent event(QPointF(5, 5), QPointF(5, 5), delta, delta, Qt::NoButton, Qt::NoModifier, phase, false);
+        event.setAccepted(true);
+        QCoreApplication::sendEvent(strip->viewport(), &event);
+        return event.isAccepted();
+    };
+    send(QPoint(10, 10), Qt::ScrollBegin); // equal deltas: vertical
+    EXPECT_FALSE(strip->currentScrollIsHorizontal());
+    send(QPoint(12, 2), Qt::ScrollBegin);
+    EXPECT_TRUE(strip->currentScrollIsHorizontal());
+    send(QPoint(0, 30), Qt::ScrollUpdate); // the gesture keeps its direction
+    EXPECT_TRUE(strip->currentScrollIsHorizontal());
+    send(QPoint(0, 120), Qt::NoScrollPhase); // a classic wheel step decides anew
+    EXPECT_FALSE(strip->currentScrollIsHorizontal());
+
+    TSMagnifyingScrollView canvas;
+    canvas.resize(220, 220);
+    canvas.zoomToFit(); // no document view: nothing
+    EXPECT_EQ(canvas.magnification(), 1.0);
+    auto* document = new QWidget;
+    document->resize(4000, 2000);
+    canvas.setDocumentView(document);
+    canvas.show();
+    canvas.zoomToFit();
+    EXPECT_EQ(canvas.magnification(), 0.25);
+    canvas.setMagnification(5);
+    EXPECT_EQ(canvas.magnification(), 2.0);
+}

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAction>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -12,9 +14,35 @@
 #include "TSModuleViewController.h"
 #include "TSNotificationCenter.h"
 #include "TSTestSupport.h"
+#include "TSPresentationDocument.h"
 #include "TSUndoManager.h"
+#include "TivDocumentController.h"
 #include "TivWindow.h"
 #include "TivWindowController.h"
+
+TEST(TivWindowController, LogoButtonShowsAPreviewOfTheLogoFile)
+{
+    TivWindow window;
+    TivWindowController controller(&window);
+    QAction* logo = controller.addToolbarItem(QStringLiteral("TSGoToLogo"), QStringLiteral("Logo"));
+    QList<QImage> images;
+    QObject::connect(&controller, &TivWindowController::logoImageChanged, [&](const QImage& i) { images.append(i); });
+    controller.refreshLogoImage(QString());
+    ASSERT_EQ(images.size(), 1); // the application icon, at once
+    EXPECT_FALSE(logo->icon().isNull());
+
+    QTemporaryDir dir;
+    QImage picture(640, 240, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString path = dir.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(picture.save(path));
+    controller.refreshLogoImage(path);
+    EXPECT_EQ(images.size(), 1); // made off the main thread, set later
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return images.size() == 2; }));
+    EXPECT_LE(images[1].width(), 32);
+    EXPECT_LE(images[1].height(), 24);
+    EXPECT_EQ(images[1].pixelColor(0, 0), QColor(Qt::red));
+}
 
 TEST(TivWindow, TypedKeysNavigationKeysAndTheCloseBox)
 {
@@ -24,6 +52,11 @@ TEST(TivWindow, TypedKeysNavigationKeysAndTheCloseBox)
     window.show();
     window.close();
     EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(controller.undoManager(), &TivWindowController::sharedUndoManager());
+    auto document = std::make_shared<TSPresentationDocument>();
+    TivDocumentController::sharedDocumentController().setCurrentDocument(document);
+    EXPECT_EQ(controller.undoManager(), document->undoManager());
+    TivDocumentController::sharedDocumentController().setCurrentDocument(nullptr);
     EXPECT_EQ(controller.undoManager(), &TivWindowController::sharedUndoManager());
 
     window.typeKey(QStringLiteral("1"));

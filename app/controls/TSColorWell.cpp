@@ -1,0 +1,74 @@
+#include "TSColorWell.h"
+
+#include <QColorDialog>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+#include "TSUIColor.h"
+
+TSColorWell::TSColorWell(QWidget* parent) : QPushButton(parent)
+{
+    setMinimumSize(36, 22);
+    connect(this, &QPushButton::clicked, this, [this] { activate(); });
+}
+
+void TSColorWell::setColor(const QColor& color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+    emit colorChanged(color);
+}
+
+QColorDialog* TSColorWell::sharedColorPanel()
+{
+    static QPointer<QColorDialog> panel;
+    if (!panel) {
+        panel = new QColorDialog;
+        panel->setOption(QColorDialog::NoButtons);
+    }
+    return panel;
+}
+
+void TSColorWell::activate()
+{
+    QColorDialog* panel = sharedColorPanel();
+    panel->disconnect(SIGNAL(currentColorChanged(QColor)));
+    panel->setCurrentColor(m_color);
+    connect(panel, &QColorDialog::currentColorChanged, this, &TSColorWell::setColor);
+    panel->show();
+    panel->raise();
+}
+
+void TSColorWell::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect r = rect().adjusted(3, 3, -3, -3);
+    painter.fillRect(r, TSUIColor::tsCheckerboardColor());
+    painter.fillRect(r, m_color);
+    painter.setPen(Qt::black);
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+void TSColorWellWithAlpha::activate()
+{
+    sharedColorPanel()->setOption(QColorDialog::ShowAlphaChannel, true);
+    TSColorWell::activate();
+}
+
+void TSRoundedColorWell::paintEvent(QPaintEvent* event)
+{
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), 5, 5);
+    QPainter base(this);
+    base.setClipPath(clip);
+    base.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    base.fillRect(r, TSUIColor::tsCheckerboardColor());
+    base.fillRect(r, color());
+    base.setPen(Qt::black);
+    base.drawRoundedRect(r, 5, 5);
+    Q_UNUSED(event);
+}

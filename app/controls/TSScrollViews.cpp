@@ -1,0 +1,69 @@
+#include "TSScrollViews.h"
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+TSMagnifyingScrollView::TSMagnifyingScrollView(QWidget* parent) : QScrollArea(parent) { setWidgetResizable(false); }
+
+void TSMagnifyingScrollView::setDocumentView(QWidget* view)
+{
+    m_baseSize = view ? view->size() : QSize();
+    setWidget(view);
+    setMagnification(m_magnification);
+}
+
+void TSMagnifyingScrollView::setMagnification(double magnification)
+{
+    m_magnification = std::clamp(magnification, m_min, m_max);
+    if (QWidget* view = widget())
+        view->resize(QSize(int(std::lround(m_baseSize.width() * m_magnification)),
+                           int(std::lround(m_baseSize.height() * m_magnification))));
+}
+
+void TSMagnifyingScrollView::zoomToFit()
+{
+    if (!widget() || m_baseSize.isEmpty())
+        return;
+    const QSize visible = viewport()->size();
+    setMagnification(std::min(double(visible.width()) / m_baseSize.width(),
+                               double(visible.height()) / m_baseSize.height()));
+}
+
+void TSNonVerticalScrollView::wheelEvent(QWheelEvent* event)
+{
+    const bool classic = event->phase() == Qt::NoScrollPhase;
+    if (event->phase() == Qt::ScrollBegin || classic) {
+        const QPoint d = event->pixelDelta().isNull() ? event->angleDelta() : event->pixelDelta();
+        m_horizontal = std::abs(d.x()) > std::abs(d.y());
+    }
+    if (!m_horizontal) {
+        // The containing view scrolls (or nobody does).
+        event->ignore();
+        return;
+    }
+    QScrollArea::wheelEvent(event);
+}
+
+void TSDocumentView::mousePressEvent(QMouseEvent* event)
+{
+    const QList<QWidget*> children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!children.isEmpty())
+        children.last()->setFocus(Qt::MouseFocusReason);
+    event->accept();
+}
+
+void DraggableImageView::mousePressEvent(QMouseEvent* event)
+{
+    m_grab = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
+    event->accept();
+}
+
+void DraggableImageView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        window()->move(event->globalPosition().toPoint() - m_grab);
+    event->accept();
+}

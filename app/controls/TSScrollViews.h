@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QLabel>
+#include <QPoint>
+#include <QScrollArea>
+#include <QSize>
+#include <QWidget>
+
+// The editor canvas's scroll view: magnification between 0.25 and 2.0 and
+// zoom to fit.
+class TSMagnifyingScrollView : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit TSMagnifyingScrollView(QWidget* parent = nullptr);
+    double magnification() const { return m_magnification; }
+    void setMagnification(double magnification);
+    double minMagnification() const { return m_min; }
+    double maxMagnification() const { return m_max; }
+    // The document view at magnification 1.
+    void setDocumentView(QWidget* view);
+    void zoomToFit();
+
+private:
+    double m_magnification = 1.0;
+    double m_min = 0.25;
+    double m_max = 2.0;
+    QSize m_baseSize;
+};
+
+// A sideways strip inside a vertically scrolling list: sideways gestures
+// scroll it, vertical ones go on to the view that contains it. The direction
+// is decided at the start of each gesture (and for every classic wheel step).
+class TSNonVerticalScrollView : public QScrollArea {
+    Q_OBJECT
+public:
+    using QScrollArea::QScrollArea;
+    bool currentScrollIsHorizontal() const { return m_horizontal; }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    bool m_horizontal = false;
+};
+
+// A document view that passes focus to its last subview on a click.
+class TSDocumentView : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// An image by which its window can be dragged.
+class DraggableImageView : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QPoint m_grab;
+};
