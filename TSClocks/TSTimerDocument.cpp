@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
+#include <algorithm>
 #include <mutex>
 
 Q_LOGGING_CATEGORY(lcTimerDocument, "clocks.document")
@@ -167,7 +168,17 @@ void TSTimerDocument::removeTimer(const std::shared_ptr<TSTimer>& timer)
     m_timers.removeAt(index);
     didChangeValuesAtIndexes(TSKeyValueChangeKind::Removal, indexes, timersArrayKey());
     if (TSUndoManager* undo = undoManager())
-        undo->registerUndo(this, [this, timer, index] { insertTimer(timer, index); });
+        undo->registerUndo(this, [this, timer, index] { reinsertTimer(timer, index); });
+}
+
+void TSTimerDocument::reinsertTimer(const std::shared_ptr<TSTimer>& timer, qsizetype index)
+{
+    // Back where it was, also at the end of the list (where insertTimer
+    // would append without registering the redo).
+    timer->setParent(std::static_pointer_cast<TSTimerDocument>(weak_from_this().lock()));
+    insertTimerAtIndex(timer, std::clamp<qsizetype>(index, 0, m_timers.size()));
+    if (TSUndoManager* undo = undoManager())
+        undo->registerUndo(this, [this, timer] { removeTimer(timer); });
 }
 
 // The file.

@@ -93,6 +93,7 @@ public:
 private:
     static void registerKeys(TSKeyRegistrar<TSTimerDocument>& keys);
     void insertTimerAtIndex(const std::shared_ptr<TSTimer>& timer, qsizetype index);
+    void reinsertTimer(const std::shared_ptr<TSTimer>& timer, qsizetype index);
     void watchUndoManager();
     void documentChanged();
 

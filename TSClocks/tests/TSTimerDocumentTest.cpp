@@ -141,6 +141,16 @@ TEST(TSTimerDocument, ListEditsAndUndo)
     undo->redo();
     EXPECT_EQ(names(document), (QStringList{"B", "C"}));
 
+    // The last timer removed, undone and redone: the redo is kept.
+    undo->beginUndoGrouping();
+    document->removeTimer(c);
+    undo->endUndoGrouping();
+    undo->undo();
+    EXPECT_EQ(names(document), (QStringList{"B", "C"}));
+    ASSERT_TRUE(undo->canRedo());
+    undo->redo();
+    EXPECT_EQ(names(document), QStringList{"B"});
+
     const int count = undo->undoCount();
     document->removeTimer(namedTimer(QStringLiteral("X")));
     EXPECT_EQ(undo->undoCount(), count);

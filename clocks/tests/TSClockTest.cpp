@@ -4,6 +4,7 @@
 #include "GCDTimer.h"
 #include "TSDateFormatter.h"
 #include "TSDispatchQueue.h"
+#include "TSMainThread.h"
 #include "TSSystemClock.h"
 #include "TSTestSupport.h"
 #include "TSUserDefaults.h"
@@ -277,4 +278,23 @@ TEST(GCDTimer, RunsOnItsQueueAndStopsWhenReleased)
     TSTestSupport::processEventsFor(50);
     EXPECT_EQ(repeated, count);
     EXPECT_EQ(once, 1);
+}
+
+// Real time: the tick on the clock queue, its changes on the main thread.
+TEST(TSClockRealTime, ExpiresThroughTheClockQueue)
+{
+    auto clock = TSClock::init();
+    clock->setDuration(QStringLiteral("0:01"));
+    NotificationRecorder expired({TSTimerExpiredNotification}, clock.get());
+    QStringList shown;
+    std::atomic<bool> onMain{true};
+    TSObservation observation = clock->observe(QStringLiteral("currentTime"), [&](const TSKeyValueChange&) {
+        onMain = onMain && TSMainThread::isMainThread();
+        shown.append(clock->currentTime());
+    });
+    clock->start();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !expired.names().isEmpty(); }, 3000));
+    EXPECT_FALSE(clock->isRunning());
+    EXPECT_EQ(shown, QStringList{"0:00:00"});
+    EXPECT_TRUE(onMain);
 }

@@ -13,4 +13,7 @@ public:
     // Brings the content up to date before the element goes to the output.
     virtual void prepareDynamicElement() = 0;
     virtual void updateDynamicElement() = 0;
+    // Ends live updates (web content); elements without them answer false.
+    virtual bool respondsToStopLiveUpdates() const { return false; }
+    virtual void stopLiveUpdates() {}
 };

@@ -3,6 +3,7 @@
 #include "TSDisplayElement.h"
 #include "TSRect3D.h"
 #include "TSShapeElement.h"
+#include "TSTextElement.h"
 #include "TSTransition.h"
 
 // The model's serialisable classes; each new model class adds its line.
@@ -12,4 +13,5 @@ void TSRegisterModelXMLClasses()
     TSTransition::registerXMLClass();
     TSDisplayElement::registerXMLClass();
     TSShapeElement::registerXMLClass();
+    TSTextElement::registerXMLClass();
 }

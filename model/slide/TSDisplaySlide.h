@@ -3,6 +3,7 @@
 #include "TSDocument.h"
 #include "TSObject.h"
 
+#include <atomic>
 #include <memory>
 
 // A slide. For now the part its elements use: the document it belongs to
@@ -16,6 +17,10 @@ public:
     std::shared_ptr<TSDocument> document() const { return m_document.lock(); }
     void setDocument(const std::shared_ptr<TSDocument>& document) { m_document = document; }
 
+    qint64 clickCount() const { return m_clickCount; }
+    void setClickCount(qint64 count) { changeValueForKey(QStringLiteral("clickCount"), m_clickCount, count); }
+
 private:
     std::weak_ptr<TSDocument> m_document;
+    std::atomic<qint64> m_clickCount{0};
 };

@@ -1,0 +1,178 @@
+#include "TSLayoutManager.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace TSTextAttributeName;
+
+namespace {
+
+QVariantMap attributes(double size = 40, const QColor& color = Qt::black)
+{
+    return {{font, TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), size)}, {foregroundColor, color}};
+}
+
+QImage canvas(int w = 300, int h = 150)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+struct Coverage {
+    qint64 pixels = 0;
+    QPointF centroid;
+};
+
+Coverage coverage(const QImage& image, const QRect& area = QRect())
+{
+    const QRect r = area.isNull() ? image.rect() : area.intersected(image.rect());
+    Coverage c;
+    double sx = 0, sy = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0) {
+                ++c.pixels;
+                sx += x;
+                sy += y;
+            }
+        }
+    }
+    if (c.pixels)
+        c.centroid = QPointF(sx / c.pixels, sy / c.pixels);
+    return c;
+}
+
+QImage draw(const TSAttributedString& text, unsigned parts, QPointF origin = QPointF(20, 20))
+{
+    QImage image = canvas();
+    TSLayoutManager manager;
+    manager.setContainerSize(QSizeF(260, 1e7));
+    QPainter painter(&image);
+    manager.layout(text)->draw(&painter, origin, parts);
+    return image;
+}
+
+} // namespace
+
+TEST(TSLayoutManager, MeasuresLinesAndWraps)
+{
+    TSLayoutManager manager;
+    manager.setContainerSize(QSizeF(400, 1e7));
+    const double one = manager.usedRect(TSAttributedString(QStringLiteral("Home"), attributes())).height();
+    const double two = manager.usedRect(TSAttributedString(QStringLiteral("Home\nGuests"), attributes())).height();
+    const double empty = manager.usedRect(TSAttributedString()).height();
+    EXPECT_GT(one, 30);
+    EXPECT_NEAR(two, 2 * one, 0.5);
+    EXPECT_GT(empty, 0);
+    EXPECT_LT(empty, one);
+    EXPECT_NEAR(one, TSLayoutManager::defaultLineHeightForFont(TSTextAttributes::fontWithName("Helvetica", 40)), 0.5);
+    // A trailing line break adds a line.
+    EXPECT_NEAR(manager.usedRect(TSAttributedString(QStringLiteral("Home\n"), attributes())).height(), two, 0.5);
+
+    manager.setContainerSize(QSizeF(150, 1e7));
+    const auto wrapped = manager.layout(TSAttributedString(QStringLiteral("one two three four"), attributes()));
+    EXPECT_GE(wrapped->lines().size(), 3u);
+    EXPECT_LE(wrapped->usedRect().width(), 150.5);
+    QString joined;
+    for (const TSTextRange& r : wrapped->lineRanges())
+        joined += QStringLiteral("one two three four").mid(r.location, r.length);
+    EXPECT_EQ(joined, QStringLiteral("one two three four"));
+
+    // A bigger font is taller; a wider container takes more characters per line.
+    manager.setContainerSize(QSizeF(400, 1e7));
+    EXPECT_GT(manager.usedRect(TSAttributedString(QStringLiteral("x"), attributes(60))).height(), one);
+}
+
+TEST(TSLayoutManager, ContainerHeightLimitsTheGlyphRange)
+{
+    const TSAttributedString text(QStringLiteral("a\nb\nc"), attributes());
+    TSLayoutManager manager;
+    const double line = TSLayoutManager::defaultLineHeightForFont(TSTextAttributes::fontWithName("Helvetica", 40));
+    manager.setContainerSize(QSizeF(300, line * 2 + 1));
+    const auto layout = manager.layout(text);
+    EXPECT_EQ(layout->glyphRange(), (TSTextRange{0, 4}));
+    EXPECT_EQ(layout->lineRanges(), (QList<TSTextRange>{{0, 2}, {2, 2}}));
+    manager.setContainerSize(QSizeF(300, line * 3 + 1));
+    EXPECT_EQ(manager.layout(text)->glyphRange(), (TSTextRange{0, 5}));
+}
+
+TEST(TSLayoutManager, AllCapsKeepsTheStoredTextAndEachRunsAttributes)
+{
+    TSAttributedString text(QStringLiteral("home "), attributes(40, Qt::red));
+    text.appendString(QStringLiteral("team"), attributes(40, Qt::blue));
+    TSLayoutManager manager;
+    manager.setUseAllCaps(true);
+    const TSAttributedString shown = manager.attributedString(text);
+    EXPECT_EQ(shown.string(), QStringLiteral("HOME TEAM"));
+    EXPECT_EQ(shown.attributesAtIndex(6).value(foregroundColor).value<QColor>(), QColor(Qt::blue));
+    EXPECT_EQ(text.string(), QStringLiteral("home team"));
+    EXPECT_EQ(manager.layout(text)->displayedString().string(), QStringLiteral("HOME TEAM"));
+}
+
+TEST(TSLayoutManager, DrawsGlyphsOutlinesAndShadows)
+{
+    const TSAttributedString plain(QStringLiteral("Hg"), attributes());
+    const QImage fill = draw(plain, TSTextDrawAll);
+    const Coverage glyphs = coverage(fill);
+    ASSERT_GT(glyphs.pixels, 200);
+    // Nothing left of the origin or above it.
+    EXPECT_EQ(coverage(fill, QRect(0, 0, 20, 150)).pixels, 0);
+    EXPECT_EQ(coverage(fill, QRect(0, 0, 300, 20)).pixels, 0);
+
+    // A negative stroke width outlines the glyph: the outline reaches past the fill.
+    QVariantMap outlined = attributes();
+    outlined[strokeWidth] = -20.0; // 8 points at 40 points
+    outlined[strokeColor] = QColor(Qt::red);
+    const QImage strokes = draw(TSAttributedString(QStringLiteral("Hg"), outlined), TSTextDrawStrokes);
+    qint64 outside = 0;
+    for (int y = 0; y < strokes.height(); ++y)
+        for (int x = 0; x < strokes.width(); ++x)
+            if (qAlpha(strokes.pixel(x, y)) > 0 && qAlpha(fill.pixel(x, y)) == 0)
+                ++outside;
+    EXPECT_GT(outside, glyphs.pixels / 4);
+    EXPECT_EQ(qAlpha(strokes.pixel(int(glyphs.centroid.x()), 0)), 0);
+    // A positive width draws the outline alone: no fill pass.
+    QVariantMap hollow = attributes();
+    hollow[strokeWidth] = 3.0;
+    EXPECT_EQ(coverage(draw(TSAttributedString(QStringLiteral("Hg"), hollow), TSTextDrawFills)).pixels, 0);
+
+    // The shadow lies at its offset (height up), under the glyphs.
+    QVariantMap shadowed = attributes();
+    TSTextShadow shadow;
+    shadow.offset = QSizeF(15, -10);
+    shadow.blurRadius = 0;
+    shadow.color = Qt::black;
+    shadowed[TSTextAttributeName::shadow] = QVariant::fromValue(shadow);
+    const Coverage cast = coverage(draw(TSAttributedString(QStringLiteral("Hg"), shadowed), TSTextDrawShadows));
+    EXPECT_NEAR(cast.pixels, glyphs.pixels, glyphs.pixels * 0.1);
+    EXPECT_NEAR(cast.centroid.x() - glyphs.centroid.x(), 15, 1.0);
+    EXPECT_NEAR(cast.centroid.y() - glyphs.centroid.y(), 10, 1.0);
+    // A blurred shadow spreads.
+    shadow.blurRadius = 8;
+    shadowed[TSTextAttributeName::shadow] = QVariant::fromValue(shadow);
+    EXPECT_GT(coverage(draw(TSAttributedString(QStringLiteral("Hg"), shadowed), TSTextDrawShadows)).pixels,
+              cast.pixels);
+}
+
+TEST(TSLayoutManager, UnderlineAndTranslucentTextAreDrawnOnce)
+{
+    QVariantMap underlined = attributes(40, QColor(0, 0, 0, 128));
+    underlined[underlineStyle] = 1;
+    underlined[underlineColor] = QColor(Qt::red);
+    const QImage image = draw(TSAttributedString(QStringLiteral("__ab"), underlined), TSTextDrawAll);
+    int maxAlpha = 0;
+    bool red = false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) < 50)
+                red = true;
+            if (qRed(p) < 10)
+                maxAlpha = std::max(maxAlpha, qAlpha(p));
+        }
+    EXPECT_TRUE(red);
+    EXPECT_LE(maxAlpha, 130);
+}
