@@ -437,8 +437,10 @@ bool TSTimer::startRun(const TSTimerSettings& settings)
         m_activeSettings = settings;
         computeTargetDates(m_scheduler->wallTime());
     }
-    startDispatchTimer();
+    // Announced before the first tick, so that a run that ends on it is
+    // announced as stopped last.
     post(TSTimerEventStartNotification);
+    startDispatchTimer();
     return true;
 }
 
@@ -448,8 +450,8 @@ void TSTimer::resumeRun()
         std::lock_guard lock(m_mutex);
         computeTargetDates(m_scheduler->wallTime());
     }
-    startDispatchTimer();
     post(TSTimerEventStartNotification);
+    startDispatchTimer();
 }
 
 void TSTimer::startDispatchTimer()

@@ -1,6 +1,7 @@
 #include "TSTimerDocument.h"
 
 #include "TSNotificationCenter.h"
+#include "TSPaths.h"
 #include "TSUndoManager.h"
 #include "TSXMLClassRegistry.h"
 #include "TSXMLCollections.h"
@@ -223,6 +224,13 @@ bool TSTimerDocument::readFromData(const QByteArray& data, const QString& typeNa
         return false;
     }
     return true;
+}
+
+QString TSTimerDocument::timersFilePath(const QString& userDataPath, const QString& sportName)
+{
+    QString sport = sportName;
+    sport.remove(QLatin1Char(' '));
+    return TSPaths::expandTildeInPath(userDataPath + QLatin1Char('/') + sport + QStringLiteral("Timers.xml"));
 }
 
 std::shared_ptr<TSTimerDocument> TSTimerDocument::initWithContentsOfFile(const QString& path, const QString& typeName,

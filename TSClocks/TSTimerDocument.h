@@ -60,6 +60,10 @@ public:
     QByteArray dataOfType(const QString& typeName, TSError* error = nullptr) const;
     bool readFromData(const QByteArray& data, const QString& typeName, TSError* error = nullptr);
 
+    // "<userDataPath>/<sport name without spaces>Timers.xml", a leading "~"
+    // expanded: the timers file of a sport in its scoreboard bundle.
+    static QString timersFilePath(const QString& userDataPath, const QString& sportName);
+
     // The file the document lives in.
     QString filePath() const { return m_filePath; }
     void setFilePath(const QString& path) { m_filePath = path; }

@@ -125,7 +125,20 @@ QString TSWallClock::stringFromDate(double wallTime) const
 
 QString TSWallClock::currentTime() const
 {
+    std::lock_guard lock(m_textMutex);
     return m_currentTime;
+}
+
+void TSWallClock::storeCurrentTime(const QString& text)
+{
+    if (text == currentTime())
+        return;
+    willChangeValueForKey(QStringLiteral("currentTime"));
+    {
+        std::lock_guard lock(m_textMutex);
+        m_currentTime = text;
+    }
+    didChangeValueForKey(QStringLiteral("currentTime"));
 }
 
 void TSWallClock::updateCurrentTime()
@@ -138,15 +151,13 @@ void TSWallClock::updateCurrentTime()
 void TSWallClock::setCurrentTimeOnMain(const QString& text)
 {
     if (TSMainThread::isMainThread()) {
-        if (text != m_currentTime)
-            changeValueForKey(QStringLiteral("currentTime"), m_currentTime, text);
+        storeCurrentTime(text);
         return;
     }
     std::weak_ptr<int> alive = m_alive;
     dispatchMain([this, alive, text] {
         if (alive.expired())
             return; // the clock is gone (it is destroyed on the main thread)
-        if (text != m_currentTime)
-            changeValueForKey(QStringLiteral("currentTime"), m_currentTime, text);
+        storeCurrentTime(text);
     });
 }

@@ -37,6 +37,7 @@ public:
 private:
     static void registerKeys(TSKeyRegistrar<TSWallClock>& keys);
     void setCurrentTimeOnMain(const QString& text);
+    void storeCurrentTime(const QString& text); // on the main thread
     void rebuildFormatter(); // m_formatMutex held
     void startTimer();
 
@@ -46,6 +47,7 @@ private:
     std::unique_ptr<Formatter> m_formatter;
     quint64 m_dateStyle = 0;
     quint64 m_timeStyle = 0;
+    mutable std::mutex m_textMutex;
     QString m_currentTime;
     std::unique_ptr<TSTimerSource> m_timer;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

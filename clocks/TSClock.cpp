@@ -603,6 +603,7 @@ void TSClock::start()
             m_updateTimer->start(Clock::Monotonic, m_scheduler->now(Clock::Monotonic), 1.0, true, std::move(handler));
         }
         wasRunning = m_isRunning;
+        ++m_generation; // a tick of the run before this start is not shown
     }
     if (!wasRunning)
         setIsRunning(true);

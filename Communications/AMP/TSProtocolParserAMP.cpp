@@ -82,6 +82,9 @@ QString applicationName()
 TSProtocolParserAMP::TSProtocolParserAMP()
     : TSProtocolParser(parserClass())
 {
+    // Hand-offs, timers and replies run on the main thread, wherever the parser was made.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        moveToThread(app->thread());
     buildLookupDictionary();
 }
 

@@ -3,11 +3,15 @@
 #include "TSCommLog.h"
 #include "TSSerialHardwareCommunicator.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 TSProtocolParserNumatoGPIO::TSProtocolParserNumatoGPIO()
     : TSProtocolParser(parserClass())
 {
+    // Hand-offs, timers and replies run on the main thread, wherever the parser was made.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        moveToThread(app->thread());
 }
 
 TSProtocolParserNumatoGPIO::~TSProtocolParserNumatoGPIO()

@@ -5,6 +5,7 @@
 #include "TSSerialHardwareCommunicator.h"
 #include "TSTimeCodeBVW.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -29,6 +30,9 @@ constexpr qsizetype kMaxBuffer = 4096;
 TSProtocolParserSonyBVW::TSProtocolParserSonyBVW()
     : TSProtocolParser(parserClass())
 {
+    // Hand-offs, timers and replies run on the main thread, wherever the parser was made.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        moveToThread(app->thread());
 }
 
 TSProtocolParserSonyBVW::~TSProtocolParserSonyBVW()

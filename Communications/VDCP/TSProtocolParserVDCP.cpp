@@ -77,6 +77,9 @@ std::optional<std::pair<QString, qsizetype>> nameAt(const QByteArray& data, bool
 TSProtocolParserVDCP::TSProtocolParserVDCP()
     : TSProtocolParser(parserClass())
 {
+    // Hand-offs, timers and replies run on the main thread, wherever the parser was made.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        moveToThread(app->thread());
     buildLookupDictionary();
 }
 

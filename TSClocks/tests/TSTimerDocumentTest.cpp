@@ -161,6 +161,9 @@ TEST(TSTimerDocument, OpenOrCreateSetsAnUnreadableFileAside)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("BasketballTimers.xml"));
 
+    EXPECT_EQ(TSTimerDocument::timersFilePath(folder.path(), QStringLiteral("Ice Hockey")),
+              folder.path() + QStringLiteral("/IceHockeyTimers.xml"));
+
     // Missing: a new document is written at once.
     auto created = TSTimerDocument::openOrCreate(path);
     ASSERT_TRUE(created);

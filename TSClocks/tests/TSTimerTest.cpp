@@ -232,8 +232,9 @@ TEST_F(TSTimerRun, ZeroLengthCountdownEndsOnItsFirstTick)
     NotificationRecorder recorder(events, timer.get());
     timer->startCountdown(0, false);
     EXPECT_FALSE(timer->isRunning());
-    EXPECT_EQ(recorder.names(), (QStringList{TSTimerEventStopNotification, TSTimerEventScheduledEndNotification,
-                                             TSTimerEventStartNotification}));
+    // The run is announced as started, then as stopped: the last word is the true state.
+    EXPECT_EQ(recorder.names(), (QStringList{TSTimerEventStartNotification, TSTimerEventStopNotification,
+                                             TSTimerEventScheduledEndNotification}));
 }
 
 TEST_F(TSTimerRun, CountdownToTimeTicksOnWholeSeconds)

@@ -5,10 +5,14 @@
 #include "mxCriticalSection.h"
 #include "mxMessage.h"
 #include "mxTexObjLink.h"
+#include "mxFX.h"
+#include "mxTexObjGroup.h"
+#include "mxTexObjMS.h"
 #include "mxTexObjRenderer.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 int clampWidth(int w)
@@ -54,6 +58,17 @@ mxSBRender::~mxSBRender()
     if (ciAudioOut)
         ciAudioOut->StopOutput();
     renderer->Stop();
+    // Slides never handed to the compositor are still the facade's.
+    for (int i = 0; i < groupCount; ++i)
+        if (groupSlides[i] && !groupSlides[i]->programTable)
+            delete groupSlides[i];
+    for (mxTexObjGroup* slide : layerSlides) {
+        bool grouped = false;
+        for (int i = 0; i < groupCount; ++i)
+            grouped = grouped || groupSlides[i] == slide;
+        if (slide && !slide->programTable && !grouped)
+            delete slide;
+    }
     delete renderer;
     delete audioOut;
     delete ciAudioOut;
@@ -253,7 +268,7 @@ void mxSBRender::SetOutputsBegin(int count)
         mxMessage(2, "SetOutputsBegin - invalid count %d", count);
         return;
     }
-    renderer->numOutputs = count;
+    renderer->SetOutputsBegin(count);
 }
 
 void mxSBRender::SetOutput(int index, mxBaseOutput* output, int modeIndex, int originX, int originY, int w, int h,
@@ -395,4 +410,509 @@ int mxSBRender::GetERFrame(void** data, int* length, int waitMs)
     if (!isReady())
         return -1;
     return renderer->GetERFrame(data, length, waitMs);
+}
+
+// ---- slides ----
+
+namespace {
+bool validLayer(int layer)
+{
+    return layer >= 0 && layer < mxSBRender::Layers;
+}
+
+void showAtOnceIfCut(mxTexObj* o, const transition_params* in)
+{
+    if (in && in->transitionType == -1) {
+        o->SetTransitionState(2);
+        o->inEnd = 0;
+    }
+}
+} // namespace
+
+mxTexObjGroup* mxSBRender::CreateSlide(void* slideId, int layer, int* headMask, int w, int h, int scaleMode)
+{
+    if (!isReady())
+        return nullptr;
+    if (!validLayer(layer)) {
+        mxMessage(2, "CreateSlide bad layer=%d", layer);
+        return nullptr;
+    }
+    // A slide made before and never shown (nor collected by a group) would
+    // otherwise be lost.
+    if (mxTexObjGroup* old = layerSlides[layer]) {
+        bool grouped = false;
+        for (int i = 0; i < groupCount; ++i)
+            grouped = grouped || groupSlides[i] == old;
+        if (!old->programTable && !grouped)
+            delete old;
+    }
+    auto* slide = new mxTexObjGroup;
+    slide->Create(nullptr, 0, 0, w, h, 0, w, h, 0);
+    slide->SetBaseSize(w, h);
+    slide->clientId = slideId;
+    slide->slideId = slideId;
+    slide->flipMode = 0;
+    slide->scaleMode = scaleMode;
+    for (int i = 0; i < 4; ++i)
+        slide->headMask[i] = headMask ? headMask[i] : 1;
+    layerSlides[layer] = slide;
+    return slide;
+}
+
+void mxSBRender::RemoveSlide(void* slideId, int layer)
+{
+    if (!isReady())
+        return;
+    if (!slideId) {
+        mxMessage(2, "RemoveSlide object=NULL");
+        return;
+    }
+    if (!validLayer(layer)) {
+        mxMessage(2, "RemoveSlide bad layer=%d", layer);
+        return;
+    }
+    renderer->RemoveSlide(slideId, layer);
+}
+
+void mxSBRender::TriggerSlide(int layer, float* colour, transition_params* transition)
+{
+    if (!isReady())
+        return;
+    if (!validLayer(layer) || !colour || !transition) {
+        mxMessage(2, "TriggerSlide invalid param");
+        return;
+    }
+    mxTexObjGroup* slide = layerSlides[layer];
+    if (!slide) {
+        mxMessage(2, "TriggerSlide: no slide on layer %d", layer);
+        return;
+    }
+    // A slide already handed to the compositor is its own; a second hand-over
+    // would put it on the layer twice.
+    if (slide->programTable) {
+        mxMessage(2, "TriggerSlide: slide on layer %d already triggered", layer);
+        return;
+    }
+    layerTransitions[layer] = *transition;
+    if (layer == 2)
+        renderer->EvictLayer(2);
+    if (deferredSlideClear)
+        renderer->MarkLayerForClear(2, &layerTransitions[layer]);
+    const double t = renderer->GetRenderTime();
+    slide->SetInTransition(t, t + transition->transitionDuration, 0);
+    slide->inTransition = *transition;
+    slide->outTransition = *transition;
+    if (!groupOpen)
+        slide->TriggerIn(t);
+    slide->SetViewLoc(0, 0, renderer->SurfaceWidth(), renderer->GetHeight(), 0);
+    if (groupOpen) {
+        bool already = false;
+        for (int i = 0; i < groupCount; ++i)
+            already = already || groupSlides[i] == slide;
+        if (!already) {
+            if (groupCount < MaxGroupSlides) {
+                groupSlides[groupCount++] = slide;
+            } else {
+                // A full group shows the slide at once rather than drop it.
+                mxMessage(2, "TriggerSlide: slide group full, showing slide at once");
+                slide->TriggerIn(t);
+                renderer->InsertObject(layer, slide, transition->transitionType, 0, 1);
+            }
+        }
+    } else {
+        renderer->InsertObject(layer, slide, transition->transitionType, 0, 1);
+    }
+    layerSlides[layer] = slide;
+    if (deferredSlideClear) {
+        renderer->ClearLayerMarked(layer);
+        deferredSlideClear = 0;
+    }
+}
+
+void mxSBRender::TriggerSlideGroupStart(int)
+{
+    groupOpen = 1;
+    groupCount = 0;
+}
+
+void mxSBRender::TriggerSlideGroupEnd(int layer)
+{
+    if (!validLayer(layer)) {
+        mxMessage(2, "TriggerSlideGroupEnd bad layer=%d", layer);
+        return;
+    }
+    const double t = renderer->GetRenderTime();
+    renderer->MarkLayerForClear(2, &layerTransitions[layer]);
+    for (int i = 0; i < groupCount; ++i) {
+        groupSlides[i]->TriggerIn(t);
+        renderer->InsertObject(layer, groupSlides[i], layerTransitions[layer].transitionType, 0, 1);
+        groupSlides[i] = nullptr;
+    }
+    groupCount = 0;
+    renderer->ClearLayerMarked(layer);
+    groupOpen = 0;
+}
+
+void mxSBRender::TriggerSlideElement(void* slideId, void* elementId, int layer, int in, double delay)
+{
+    if (!isReady())
+        return;
+    if (!slideId) {
+        mxMessage(2, "TriggerSlideELement slide=NULL");
+        return;
+    }
+    if (!elementId) {
+        mxMessage(2, "TriggerSlideElement element=NULL");
+        return;
+    }
+    if (!validLayer(layer)) {
+        mxMessage(2, "TriggerSlideElement bad layer=%d", layer);
+        return;
+    }
+    auto* slide = dynamic_cast<mxTexObjGroup*>(renderer->FindObject(slideId, layer));
+    if (!slide || slide->clientId != slideId)
+        return;
+    const double t = renderer->GetRenderTime() + delay;
+    slide->ForEachMatch(elementId, [&](mxTexObj* o) {
+        if (in)
+            o->TriggerIn(t);
+        else
+            o->TriggerOut(t);
+    });
+}
+
+void mxSBRender::TriggerSlideElementIn(void* slideId, void* elementId, int layer)
+{
+    if (!isReady())
+        return;
+    if (!slideId) {
+        mxMessage(2, "TriggerSlideElementIn slide=NULL");
+        return;
+    }
+    if (!elementId) {
+        mxMessage(2, "TriggerSlideElementIn element=NULL");
+        return;
+    }
+    if (!validLayer(layer)) {
+        mxMessage(2, "TriggerSlideElementIn bad layer=%d", layer);
+        return;
+    }
+    TriggerSlideElement(slideId, elementId, layer, 1, 0);
+}
+
+void mxSBRender::TriggerSlideElementOut(void* slideId, void* elementId, int layer)
+{
+    if (!isReady())
+        return;
+    if (!slideId) {
+        mxMessage(2, "TriggerSlideElementOut slide=NULL");
+        return;
+    }
+    if (!elementId) {
+        mxMessage(2, "TriggerSlideElementOut element=NULL");
+        return;
+    }
+    if (!validLayer(layer)) {
+        mxMessage(2, "TriggerSlideElementOut bad layer=%d", layer);
+        return;
+    }
+    TriggerSlideElement(slideId, elementId, layer, 0, 0);
+}
+
+void mxSBRender::SetTransition(int layer, transition_params* transition)
+{
+    if (!isReady())
+        return;
+    if (!transition) {
+        mxMessage(2, "SetSlideTransition transition=NULL");
+        return;
+    }
+    // Negative layers are refused as well as those above 4.
+    if (!validLayer(layer)) {
+        mxMessage(2, "SetSlideTransition layer=%d", layer);
+        return;
+    }
+    layerTransitions[layer] = *transition;
+}
+
+void mxSBRender::SetSlideTransition(transition_params* transition)
+{
+    if (!isReady())
+        return;
+    if (!transition) {
+        mxMessage(2, "SetSlideTransition transition=NULL");
+        return;
+    }
+    layerTransitions[1] = *transition;
+}
+
+mxTexObjLink* mxSBRender::createSlideTexture(const char* caller, void* elementId, int layer, void* pixels, int x,
+                                             int y, int w, int h, float rotation, transition_params* in,
+                                             transition_params* out, int scaleMode, int positionMode, int flipMode,
+                                             float opacity, const int* sub)
+{
+    if (!isReady())
+        return nullptr;
+    if (!elementId) {
+        mxMessage(2, "%s element=NULL", caller);
+        return nullptr;
+    }
+    if (!validLayer(layer) || w <= 0 || h <= 0 || !in || !out) {
+        mxMessage(2, "%s invalid param", caller);
+        return nullptr;
+    }
+    mxTexObjGroup* slide = layerSlides[layer];
+    if (!slide) {
+        mxMessage(2, "%s: no slide on layer %d", caller, layer);
+        return nullptr;
+    }
+    auto* o = new mxTexObj;
+    o->clientId = elementId;
+    o->scaleMode = sub ? 4 : scaleMode;
+    o->SetPositionMode(positionMode);
+    o->flipMode = flipMode;
+    mxTexObjLink* handle = textureLinks[nextTextureLink];
+    nextTextureLink = (nextTextureLink + 1) % TextureLinks;
+    {
+        // The kind the link records is left as it was.
+        const int kind = handle->objectKind;
+        handle->SetObject(o);
+        handle->objectKind = kind;
+    }
+    o->alpha = opacity;
+    o->inTransition = *in;
+    o->outTransition = *out;
+    o->cornerRadius = 0;
+    o->Create(pixels, x, y, w, h, rotation, w, h, 0);
+    if (sub) {
+        o->cropRect[0] = float(sub[0]) + float(sub[2]) / 2 - (float(x) + float(w) / 2);
+        o->cropRect[1] = float(sub[1]) + float(sub[3]) / 2 - (float(y) + float(h) / 2);
+        o->cropRect[2] = 1.0f;
+        o->cropRect[3] = 1.0f;
+    }
+    o->SetBaseSize(slide->baseWidth, slide->baseHeight);
+    showAtOnceIfCut(o, in);
+    slide->AddObject(o);
+    return handle;
+}
+
+mxTexObjLink* mxSBRender::CreateSlideTexture(void* elementId, int layer, void* pixels, int x, int y, int w, int h,
+                                             float rotation, transition_params* in, transition_params* out,
+                                             int scaleMode, int positionMode, int flipMode, float opacity)
+{
+    return createSlideTexture("CreateSlideTexture", elementId, layer, pixels, x, y, w, h, rotation, in, out,
+                              scaleMode, positionMode, flipMode, opacity, nullptr);
+}
+
+mxTexObjLink* mxSBRender::CreateSlideTextureSub(void* elementId, int layer, void* pixels, int x, int y, int w, int h,
+                                                float rotation, transition_params* in, transition_params* out,
+                                                int scaleMode, int positionMode, int flipMode, float opacity,
+                                                int subX, int subY, int subWidth, int subHeight)
+{
+    const int sub[4] = {subX, subY, subWidth, subHeight};
+    return createSlideTexture("CreateSlideTextureSub", elementId, layer, pixels, x, y, w, h, rotation, in, out,
+                              scaleMode, positionMode, flipMode, opacity, sub);
+}
+
+mxTexObjLink* mxSBRender::GetLinkObj()
+{
+    mxTexObjLink* handle = textureLinks[nextTextureLink];
+    nextTextureLink = (nextTextureLink + 1) % TextureLinks;
+    return handle;
+}
+
+void* mxSBRender::LockBuffer(mxTexObjLink* handle, int* w, int* h)
+{
+    if (!isReady())
+        return nullptr;
+    if (!handle || !w || !h) {
+        mxMessage(2, "LockBuffer invalid param");
+        return nullptr;
+    }
+    return renderer->LockBuffer(handle, w, h);
+}
+
+void mxSBRender::SetOffset(mxTexObjLink* handle, float x, float y)
+{
+    if (!isReady())
+        return;
+    if (!handle) {
+        mxMessage(2, "SetOffset slideTexture=NULL");
+        return;
+    }
+    renderer->SetOffset(handle, x, y);
+}
+
+void mxSBRender::UnlockBuffer(mxTexObjLink* handle)
+{
+    if (!isReady())
+        return;
+    if (!handle) {
+        mxMessage(2, "UnlockBuffer slideTexture=NULL");
+        return;
+    }
+    renderer->UnlockBuffer(handle);
+}
+
+mxTexObjMS* mxSBRender::CreateMSObj(void* elementId, int numSegs, int loopStyle, float rate, int x, int y, int w,
+                                    int h, int segmentHeight, int* segmentWidths, int layer, int shadowSize)
+{
+    if (!isReady())
+        return nullptr;
+    if (!validLayer(layer) || !elementId || !segmentWidths) {
+        mxMessage(2, "CreateMSObj invalid param");
+        return nullptr;
+    }
+    mxTexObjGroup* slide = layerSlides[layer];
+    if (!slide) {
+        mxMessage(2, "CreateMSObj: no slide on layer %d", layer);
+        return nullptr;
+    }
+    auto* crawl = new mxTexObjMS;
+    crawl->clientId = elementId;
+    crawl->renderDelegate = this;
+    crawl->shadowSize = shadowSize;
+    crawl->Create(numSegs, loopStyle, rate, x, y, w, h, slide->baseWidth, slide->baseHeight, segmentWidths,
+                  segmentHeight);
+    slide->AddObject(crawl);
+    return crawl;
+}
+
+mxTexObjMS* mxSBRender::findCrawl(void* elementId, int layer)
+{
+    for (int i = 0; i < renderer->LayerCount(layer); ++i) {
+        mxTexObj* found = renderer->LayerObject(layer, i)->MatchesID(elementId);
+        if (auto* crawl = dynamic_cast<mxTexObjMS*>(found))
+            return crawl;
+    }
+    // A slide not yet shown still holds its crawls.
+    if (layerSlides[layer])
+        return dynamic_cast<mxTexObjMS*>(layerSlides[layer]->MatchesID(elementId));
+    return nullptr;
+}
+
+mxTexObjMS* mxSBRender::UpdateMSObjStart(void* elementId, int numSegs, int loopStyle, float rate, int x, int y,
+                                         int w, int h, int segmentHeight, int* segmentWidths, int layer)
+{
+    if (!isReady())
+        return nullptr;
+    if (!validLayer(layer) || !elementId || !segmentWidths) {
+        mxMessage(2, "UpdateMSObjStart invalid param");
+        return nullptr;
+    }
+    mxTexObjMS* crawl = findCrawl(elementId, layer);
+    if (!crawl)
+        return nullptr;
+    crawl->Update(numSegs, loopStyle, rate, x, y, w, h, crawl->baseWidth, crawl->baseHeight, segmentWidths,
+                  segmentHeight);
+    return crawl;
+}
+
+void mxSBRender::UpdateMSObjFinish(void* elementId, int layer)
+{
+    if (!isReady())
+        return;
+    if (!elementId || !validLayer(layer)) {
+        mxMessage(2, "UpdateMSObjFinish invalid param");
+        return;
+    }
+    if (mxTexObjMS* crawl = findCrawl(elementId, layer))
+        crawl->UpdateComplete();
+}
+
+void* mxSBRender::LockMSBuffer(mxTexObjMS* object, int segment)
+{
+    if (!object) {
+        mxMessage(2, "LockMSBuffer obj=NULL");
+        return nullptr;
+    }
+    return object->LockSeg(segment);
+}
+
+void mxSBRender::UnlockMSBuffer(mxTexObjMS* object, int segment)
+{
+    if (!object) {
+        mxMessage(2, "UnlockMSBuffer obj=NULL");
+        return;
+    }
+    object->UnlockSeg(segment);
+}
+
+void mxSBRender::ClearLayer(int layer)
+{
+    if (!isReady())
+        return;
+    if (!validLayer(layer)) {
+        mxMessage(2, "ClearLayer invalid param");
+        return;
+    }
+    renderer->ClearLayer(layer);
+}
+
+void mxSBRender::ClearAll()
+{
+    for (int layer : {1, 2, 3, 0})
+        if (isReady())
+            renderer->ClearLayer(layer);
+}
+
+void mxSBRender::ClearAds()
+{
+    if (isReady())
+        renderer->ClearLayer(0);
+}
+
+void mxSBRender::ClearBackground()
+{
+    if (isReady())
+        renderer->ClearLayer(1);
+}
+
+void mxSBRender::ClearLiveVideo()
+{
+    if (isReady())
+        renderer->ClearLayer(1);
+}
+
+void mxSBRender::ClearSlide()
+{
+    if (isReady())
+        renderer->ClearLayer(2);
+}
+
+void mxSBRender::ClearProps()
+{
+    if (isReady())
+        renderer->ClearLayer(3);
+}
+
+void mxSBRender::ClearMasks()
+{
+    if (isReady())
+        renderer->ClearLayer(4);
+}
+
+void mxSBRender::ClearSlideDeferred()
+{
+    deferredSlideClear = 1;
+}
+
+_fxEffect* mxSBRender::LoadFX()
+{
+    effectTable = renderer->effects;
+    effectCount = renderer->numEffects;
+    return effectTable;
+}
+
+_fxEffect* mxSBRender::GetFX(const char* uuid)
+{
+    if (!uuid) {
+        mxMessage(2, "GetFX uuid=NULL");
+        return nullptr;
+    }
+    LoadFX();
+    for (int i = 0; i < effectCount; ++i)
+        if (std::strncmp(effectTable[i].uuid, uuid, sizeof(effectTable[i].uuid)) == 0)
+            return mxFXClone(&effectTable[i]);
+    return nullptr;
 }

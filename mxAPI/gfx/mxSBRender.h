@@ -13,6 +13,7 @@ class mxCriticalSection;
 class mxAudioOut;
 class mxAVPlayer;
 class mxBaseOutput;
+class mxTexObjMS;
 
 // The facade through which the application drives the engine. Every call
 // checks its arguments, logs through mxMessage when they are wrong and
@@ -72,6 +73,47 @@ public:
     void StopERStream();
     int GetERFrame(void** data, int* length, int waitMs);
 
+    // Slides, elements and layers.
+    mxTexObjGroup* CreateSlide(void* slideId, int layer, int* headMask, int width, int height, int scaleMode);
+    void RemoveSlide(void* slideId, int layer);
+    void TriggerSlide(int layer, float* colour, transition_params* transition);
+    void TriggerSlideGroupStart(int layer);
+    void TriggerSlideGroupEnd(int layer);
+    void TriggerSlideElement(void* slideId, void* elementId, int layer, int in, double delay);
+    void TriggerSlideElementIn(void* slideId, void* elementId, int layer);
+    void TriggerSlideElementOut(void* slideId, void* elementId, int layer);
+    void SetTransition(int layer, transition_params* transition);
+    void SetSlideTransition(transition_params* transition);
+    mxTexObjLink* CreateSlideTexture(void* elementId, int layer, void* pixels, int x, int y, int width, int height,
+                                     float rotation, transition_params* in, transition_params* out, int scaleMode,
+                                     int positionMode, int flipMode, float opacity);
+    mxTexObjLink* CreateSlideTextureSub(void* elementId, int layer, void* pixels, int x, int y, int width, int height,
+                                        float rotation, transition_params* in, transition_params* out, int scaleMode,
+                                        int positionMode, int flipMode, float opacity, int subX, int subY,
+                                        int subWidth, int subHeight);
+    mxTexObjLink* GetLinkObj();
+    void* LockBuffer(mxTexObjLink* handle, int* width, int* height);
+    void SetOffset(mxTexObjLink* handle, float x, float y);
+    void UnlockBuffer(mxTexObjLink* handle);
+    mxTexObjMS* CreateMSObj(void* elementId, int numSegs, int loopStyle, float rate, int x, int y, int width,
+                            int height, int segmentHeight, int* segmentWidths, int layer, int shadowSize);
+    mxTexObjMS* UpdateMSObjStart(void* elementId, int numSegs, int loopStyle, float rate, int x, int y, int width,
+                                 int height, int segmentHeight, int* segmentWidths, int layer);
+    void UpdateMSObjFinish(void* elementId, int layer);
+    void* LockMSBuffer(mxTexObjMS* object, int segment);
+    void UnlockMSBuffer(mxTexObjMS* object, int segment);
+    void ClearLayer(int layer);
+    void ClearAll();
+    void ClearAds();
+    void ClearBackground();
+    void ClearLiveVideo();
+    void ClearSlide();
+    void ClearProps();
+    void ClearMasks();
+    void ClearSlideDeferred();
+    _fxEffect* LoadFX();
+    _fxEffect* GetFX(const char* uuid);
+
     // Read by the application.
     int numLayers = 0;
     int width = 0;
@@ -85,6 +127,11 @@ public:
 
 private:
     bool isReady() const;
+    mxTexObjLink* createSlideTexture(const char* caller, void* elementId, int layer, void* pixels, int x, int y,
+                                     int width, int height, float rotation, transition_params* in,
+                                     transition_params* out, int scaleMode, int positionMode, int flipMode,
+                                     float opacity, const int* sub);
+    mxTexObjMS* findCrawl(void* elementId, int layer);
 
     int deferredSlideClear = 0;
     mxTexObjRenderer* renderer;
@@ -93,7 +140,8 @@ private:
     mxCriticalSection* zoneLock;
     mxTexObj* ciObject = nullptr;
     mxTexObjGroup* layerSlides[Layers] = {};
-    mxTexObjGroup* groupSlides[7] = {};
+    static constexpr int MaxGroupSlides = 64;
+    mxTexObjGroup* groupSlides[MaxGroupSlides] = {};
     mxTexObj* mediaFileObject = nullptr;
     mxGLContextObj glContext = nullptr;
     int inputDeviceCount = 0;

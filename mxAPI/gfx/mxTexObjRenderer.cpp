@@ -1,119 +1,417 @@
 #include "mxTexObjRenderer.h"
 
+#include "mxAudioOut.h"
 #include "mxBaseOutput.h"
+#include "mxCriticalSection.h"
+#include "mxDisplayGL.h"
+#include "mxEvent.h"
+#include "mxFX.h"
+#include "mxFileFind.h"
+#include "mxMessage.h"
+#include "mxTexObjGroup.h"
+#include "mxTexObjLink.h"
+#include "mxThread.h"
+#include "mxTimer.h"
 
+#include <EGL/egl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+namespace {
+// The built-in transition table: type, program, depth test, A/B, insert below.
+const mxTransitionProgram BuiltIn[] = {
+    {4095, "cut", 0, 0, 0, 0},        {0, "dissolve", 0, 0, 1, 0},     {1, "cube", 0, 0, 0, 0},
+    {2, "flip", 0, 0, 0, 0},          {3, "door", 0, 1, 0, 0},         {4, "swap", 0, 1, 0, 1},
+    {5, "dissolve", 0, 0, 0, 0},      {6, "ripple", 0, 0, 1, 0},       {7, "fade", 0, 0, 0, 0},
+    {8, "iris", 0, 0, 1, 0},          {9, "dissolve", 0, 0, 0, 0},     {10, "cut", 0, 0, 0, 1},
+    {91, "flyInTL", 0, 0, 0, 0},      {92, "flyInTC", 0, 0, 0, 0},     {93, "flyInTR", 0, 0, 0, 0},
+    {94, "flyInML", 0, 0, 0, 0},      {95, "flyInMC", 0, 0, 0, 0},     {96, "flyInMR", 0, 0, 0, 0},
+    {97, "flyInBL", 0, 0, 0, 0},      {98, "flyInBC", 0, 0, 0, 0},     {99, "flyInBR", 0, 0, 0, 0},
+    {101, "zoomInTL", 0, 0, 0, 0},    {102, "zoomInTC", 0, 0, 0, 0},   {103, "zoomInTR", 0, 0, 0, 0},
+    {104, "zoomInML", 0, 0, 0, 0},    {105, "zoomInMC", 0, 0, 0, 0},   {106, "zoomInMR", 0, 0, 0, 0},
+    {107, "zoomInBL", 0, 0, 0, 0},    {108, "zoomInBC", 0, 0, 0, 0},   {109, "zoomInBR", 0, 0, 0, 0},
+    {1000, "dissolveAB", 0, 0, 1, 0}, {1006, "rippleAB", 0, 0, 1, 0},  {1008, "irisAB", 0, 0, 1, 0},
+    {110, "wipeTL", 0, 0, 1, 0},      {111, "wipeTC", 0, 0, 1, 0},     {112, "wipeTR", 0, 0, 1, 0},
+    {113, "wipeML", 0, 0, 1, 0},      {114, "wipeMR", 0, 0, 1, 0},     {115, "wipeBL", 0, 0, 1, 0},
+    {116, "wipeBC", 0, 0, 1, 0},      {117, "wipeBR", 0, 0, 1, 0},     {130, "pushL", 0, 0, 0, 0},
+    {131, "pushR", 0, 0, 0, 0},       {133, "pushU", 0, 0, 0, 0},      {132, "pushD", 0, 0, 0, 0},
+    {1110, "wipeTLAB", 0, 0, 1, 0},   {1111, "wipeTCAB", 0, 0, 1, 0},  {1112, "wipeTRAB", 0, 0, 1, 0},
+    {1113, "wipeMLAB", 0, 0, 1, 0},   {1114, "wipeMRAB", 0, 0, 1, 0},  {1115, "wipeBLAB", 0, 0, 1, 0},
+    {1116, "wipeBCAB", 0, 0, 1, 0},   {1117, "wipeBRAB", 0, 0, 1, 0},  {120, "moveInTL", 0, 0, 0, 0},
+    {121, "moveInTC", 0, 0, 0, 0},    {122, "moveInTR", 0, 0, 0, 0},   {123, "moveInML", 0, 0, 0, 0},
+    {124, "moveInMR", 0, 0, 0, 0},    {125, "moveInBL", 0, 0, 0, 0},   {126, "moveInBC", 0, 0, 0, 0},
+    {127, "moveInBR", 0, 0, 0, 0},    {140, "revealTL", 0, 0, 0, 1},   {141, "revealTC", 0, 0, 0, 1},
+    {142, "revealTR", 0, 0, 0, 1},    {143, "revealML", 0, 0, 0, 1},   {144, "revealMR", 0, 0, 0, 1},
+    {145, "revealBL", 0, 0, 0, 1},    {146, "revealBC", 0, 0, 0, 1},   {147, "revealBR", 0, 0, 0, 1},
+};
+constexpr int BuiltInCount = int(sizeof(BuiltIn) / sizeof(BuiltIn[0]));
+static_assert(BuiltInCount == 69, "the built-in transition table has 69 rows");
+
+void setIdentity(GLuint program, const char* uniform)
+{
+    mx_matrix m;
+    mxTexObj::UnitMatrix(&m);
+    GLint loc = glGetUniformLocation(program, uniform);
+    if (loc >= 0)
+        glUniformMatrix4fv(loc, 1, GL_TRUE, m.m);
+}
+
+void setSampler(GLuint program, const char* uniform, int unit)
+{
+    GLint loc = glGetUniformLocation(program, uniform);
+    if (loc >= 0)
+        glUniform1i(loc, unit);
+}
+} // namespace
+
+int mxBasicRenderer::Render(int, int)
+{
+    return 0;
+}
+void mxBasicRenderer::DrawPreview(int, int, int) {}
+void mxBasicRenderer::DrawCI(int, int) {}
+void mxBasicRenderer::DrawButton(float, float, float, float) {}
+
+const mxTransitionProgram* mxTexObjRenderer::BuiltInTransitions(int* count)
+{
+    if (count)
+        *count = BuiltInCount;
+    return BuiltIn;
+}
+
 mxTexObjRenderer::mxTexObjRenderer(const char* rendererName)
+    : objectLock(new mxCriticalSection), frameLock(new mxCriticalSection), deleteLock(new mxCriticalSection),
+      garbageLock(new mxCriticalSection), outputLock(new mxCriticalSection), previewLock(new mxCriticalSection),
+      timer(new mxTimer), readyEvent(new mxEvent)
 {
     std::memset(name, 0, sizeof(name));
     std::strncpy(name, rendererName ? rendererName : "Main", sizeof(name) - 1);
+    timer->Start();
+    // The table exists before any render initialisation, so objects added
+    // early find their flags; the programs come with RenderInit.
+    for (const mxTransitionProgram& row : BuiltIn)
+        transitionPrograms[row.type] = row;
 }
 
-mxTexObjRenderer::~mxTexObjRenderer() = default;
-
-void mxTexObjRenderer::applySize(int width, int height)
+mxTexObjRenderer::~mxTexObjRenderer()
 {
-    requestedWidth = width;
-    requestedHeight = height;
-    surfaceWidth = width;
-    surfaceHeight = height;
-    if (edgeBlend.enableEdgeBlending && edgeBlend.edgeBlendAspectRatioY > 0)
-        surfaceWidth = int(float(height) * edgeBlend.edgeBlendAspectRatioX / edgeBlend.edgeBlendAspectRatioY);
+    running = 0;
+    if (helperThread) {
+        helperThread->WaitForExit();
+        delete helperThread;
+    }
+    if (renderThread) {
+        renderThread->WaitForExit();
+        delete renderThread;
+    }
+    // Objects still on the layers: GL resources die with the contexts.
+    for (int l = 0; l < MaxLayers; ++l) {
+        for (int i = 0; i < layerCounts[l]; ++i) {
+            mxTexObj* o = layers[l][i];
+            if (o->partner && o->partner != o)
+                delete o->partner;
+            delete o;
+        }
+        std::free(layers[l]);
+    }
+    for (mxTexObj*& o : garbageQueue)
+        delete o;
+    Cleanup();
+    delete mediaFileObject;
+    delete deferredObject;
+    for (int i = 0; i < numEffects; ++i)
+        mxFXFree(&effects[i]);
+    for (int i = 0; i < numEffects; ++i)
+        std::free(effects[i].modes);
+    std::free(effects);
+    delete display;
+    if (renderContext)
+        mxGLDestroyContext(renderContext);
+    if (mainContext)
+        mxGLDestroyContext(mainContext);
+    delete objectLock;
+    delete frameLock;
+    delete deleteLock;
+    delete garbageLock;
+    delete outputLock;
+    delete previewLock;
+    delete renderLock;
+    delete timer;
+    delete readyEvent;
 }
 
-int mxTexObjRenderer::Create(int layers, mxGLContextObj context, const char* path, int heads, int width, int height,
+// ---- configuration ----
+
+void mxTexObjRenderer::ToYUV(const float* c, float* yuv)
+{
+    const float r = c[0], g = c[1], b = c[2];
+    yuv[0] = 0.5f * r - 0.419f * g - 0.081f * b + 0.5f;
+    yuv[1] = 0.299f * r + 0.587f * g + 0.114f * b + 0.0425f;
+    yuv[2] = -0.169f * r - 0.331f * g + 0.5f * b + 0.5f;
+    yuv[3] = yuv[1];
+}
+
+int mxTexObjRenderer::Create(int layerCount, mxGLContextObj context, const char* path, int heads, int w, int h,
                              const float* color, int scale, int place, const _multiHeadProps* headProps,
                              const _edgeBlendProps* blendProps, int cpEnable, const int* cornerPinning)
 {
-    numLayers = layers;
-    appContext = context;
-    std::strncpy(installPath, path ? path : ".", sizeof(installPath) - 1);
-    numHeads = heads;
-    if (color)
-        std::memcpy(screenColor, color, sizeof(screenColor));
-    scaleToFit = scale;
-    placement = place;
+    sharedContext = context;
     if (headProps)
         multiHead = *headProps;
     if (blendProps)
         edgeBlend = *blendProps;
-    cornerPinningEnable = cpEnable;
     if (cornerPinning)
         std::memcpy(corners, cornerPinning, sizeof(corners));
-    applySize(width, height);
-    ready = 1;
+    cornerPinEnabled = cpEnable;
+    numEffects = 0;
+    requestedWidth = width = w;
+    height = h;
+    if (edgeBlend.enableEdgeBlending && edgeBlend.edgeBlendAspectRatioY > 0)
+        width = int(float(h) * edgeBlend.edgeBlendAspectRatioX / edgeBlend.edgeBlendAspectRatioY);
+    numLayers = std::clamp(layerCount, 0, int(MaxLayers));
+    scaleToFit = scale;
+    placement = place;
+    numHeads = heads >= 1 && heads <= 3 ? heads : 1;
+    if (color) {
+        std::memcpy(screenColor, color, sizeof(screenColor));
+        ToYUV(screenColor, screenColorYUV);
+    }
+    std::strncpy(installPath, path ? path : ".", sizeof(installPath) - 1);
+
+    // The device is opened in a clone of the application's context; the
+    // caller's own binding comes back afterwards.
+    mxGLContextObj callerContext = mxGLGetCurContext();
+    mainContext = context ? CloneContext(context) : nullptr;
+    if (mainContext)
+        mxGLSetCurrentContext(mainContext);
+    if (const GLubyte* vendor = mainContext ? glGetString(GL_VENDOR) : nullptr)
+        std::snprintf(glVendor, sizeof(glVendor), "%s", reinterpret_cast<const char*>(vendor));
+    display = new mxDisplayGL;
+    std::snprintf(display->resourcePath, sizeof(display->resourcePath), "%.1023s", installPath);
+    display->Open(0, requestedWidth, height, 32, nullptr);
+    renderLock = new mxCriticalSection;
+    created = 1;
+    Restart();
+    mxGLSetCurrentContext(callerContext);
     return 0;
 }
 
-int mxTexObjRenderer::Update(int heads, int width, int height, const float* color, int scale, int place,
+void mxTexObjRenderer::Restart()
+{
+    // The caller's own context is current again when this returns.
+    mxGLContextObj callerContext = mxGLGetCurContext();
+    if (mainContext)
+        mxGLSetCurrentContext(mainContext);
+    outputAudioDelay = 0;
+    if (audioOut)
+        audioOut->SetDelay(audioDelay);
+    renderMode = 0;
+    renderOnThread = 0;
+    if (numOutputs >= 2) {
+        renderOnThread = 1;
+        renderMode = 5;
+    }
+    for (int i = 0; i < MaxOutputs; ++i) {
+        if (pendingOutput[i]) {
+            SetOutput(i, pendingOutput[i], 0, 0, 0, 0, width, height, 0, 0);
+            pendingOutput[i] = nullptr;
+        }
+    }
+    queueInitPending = 1;
+    computeViewports();
+    if (audioOut && audioOut->mState != 1) {
+        audioOut->mFormat = 0;
+        audioOut->StartOutput();
+    }
+    running = 1;
+    if (renderOnThread) {
+        if (!renderThread) {
+            renderThread = new mxThread;
+            char threadName[300];
+            std::snprintf(threadName, sizeof(threadName), "renderProcess:%s", name);
+            renderThread->Create(100, this, renderEntry, threadName);
+            if (readyEvent->Wait(20000) != 0)
+                mxMessage(2, "************ Renderer not created yet ***************");
+        }
+    } else {
+        needInit = 1;
+        stateChanged = 1;
+    }
+    if (!helperThread) {
+        helperThread = new mxThread;
+        char threadName[300];
+        std::snprintf(threadName, sizeof(threadName), "renderHelper:%s", name);
+        helperThread->Create(30, this, helperEntry, threadName);
+    }
+    mxGLSetCurrentContext(callerContext);
+}
+
+void mxTexObjRenderer::Stop()
+{
+    if (renderLock) {
+        mxLock hold(renderLock);
+        running = 0;
+        ready = 0;
+    } else {
+        running = 0;
+        ready = 0;
+    }
+    if (renderThread) {
+        renderThread->WaitForExit();
+        delete renderThread;
+        renderThread = nullptr;
+    }
+    if (helperThread) {
+        helperThread->WaitForExit();
+        delete helperThread;
+        helperThread = nullptr;
+    }
+    Cleanup();
+}
+
+void* mxTexObjRenderer::helperEntry(void* self)
+{
+    auto* r = static_cast<mxTexObjRenderer*>(self);
+    while (r->running) {
+        mxTimer::Sleep(25);
+        r->Cleanup();
+    }
+    if (r->helperThread)
+        r->helperThread->Terminate();
+    return nullptr;
+}
+
+void mxTexObjRenderer::Cleanup()
+{
+    mxLock hold(deleteLock);
+    for (int i = 0; i < deleteCount; ++i) {
+        delete deleteList[i];
+        deleteList[i] = nullptr;
+    }
+    deleteCount = 0;
+}
+
+int mxTexObjRenderer::Update(int heads, int w, int h, const float* color, int scale, int place,
                              const _multiHeadProps* headProps, const _edgeBlendProps* blendProps, int cpEnable,
                              const int* cornerPinning)
 {
-    numHeads = heads;
-    if (color)
-        std::memcpy(screenColor, color, sizeof(screenColor));
-    scaleToFit = scale;
-    placement = place;
+    viewsDirty = 1;
+    stateChanged = 1;
+    bool geometryChanged = false;
+    if (cornerPinning && std::memcmp(corners, cornerPinning, sizeof(corners)) != 0) {
+        std::memcpy(corners, cornerPinning, sizeof(corners));
+        geometryChanged = true;
+    }
+    if (cpEnable != cornerPinEnabled) {
+        cornerPinEnabled = cpEnable;
+        geometryChanged = true;
+    }
     if (headProps)
         multiHead = *headProps;
+    const int heads2 = heads >= 1 && heads <= 3 ? heads : 1;
+    if (heads2 != numHeads)
+        geometryChanged = true;
+    numHeads = heads2;
+    if (place != placement || scale != scaleToFit)
+        geometryChanged = true;
+    placement = place;
+    scaleToFit = scale;
+    requestedWidth = w;
+    const _edgeBlendProps before = edgeBlend;
     if (blendProps)
         edgeBlend = *blendProps;
-    cornerPinningEnable = cpEnable;
-    if (cornerPinning)
-        std::memcpy(corners, cornerPinning, sizeof(corners));
-    applySize(width, height);
+    int newW = w;
+    if (edgeBlend.enableEdgeBlending && edgeBlend.edgeBlendAspectRatioY > 0)
+        newW = int(float(h) * edgeBlend.edgeBlendAspectRatioX / edgeBlend.edgeBlendAspectRatioY);
+    const bool blendChanged = before.enableEdgeBlending != edgeBlend.enableEdgeBlending ||
+                              before.edgeBlendAspectRatioX != edgeBlend.edgeBlendAspectRatioX ||
+                              before.edgeBlendAspectRatioY != edgeBlend.edgeBlendAspectRatioY ||
+                              before.numberOfProjectors != edgeBlend.numberOfProjectors;
+    if (newW != width || h != height || blendChanged) {
+        newWidth = newW;
+        newHeight = h;
+        resizePending = 1;
+        stateChanged = 1;
+        viewsDirty = 1;
+    }
+    if (geometryChanged || blendChanged) {
+        computeViewports();
+        for (auto& o : outputStates)
+            o.geometryDirty = 1;
+    }
+    if (color) {
+        std::memcpy(screenColor, color, sizeof(screenColor));
+        ToYUV(screenColor, screenColorYUV);
+    }
     return 0;
 }
 
-int mxTexObjRenderer::UpdateMultiScreen(int heads, const _multiHeadProps* headProps, int)
+int mxTexObjRenderer::UpdateMultiScreen(int heads, const _multiHeadProps* headProps, int markDirty)
 {
     if (heads != numHeads)
         return -12;
     if (headProps)
         multiHead = *headProps;
+    {
+        mxLock hold(objectLock);
+        for (int l = 0; l < numLayers; ++l)
+            for (int i = 0; i < layerCounts[l]; ++i)
+                applyHeadMasks(l, layers[l][i]);
+    }
+    if (markDirty) {
+        viewsDirty = 1;
+        stateChanged = 1;
+    }
     return 0;
 }
 
-void mxTexObjRenderer::SetSize(int width, int height)
+void mxTexObjRenderer::SetSize(int w, int h)
 {
-    applySize(width, height);
+    newWidth = w;
+    newHeight = h;
+    resizePending = 1;
+    stateChanged = 1;
 }
 
 void mxTexObjRenderer::SetScreenColor(const float* rgba)
 {
-    if (rgba)
-        std::memcpy(screenColor, rgba, sizeof(screenColor));
+    if (!rgba)
+        return;
+    std::memcpy(screenColor, rgba, sizeof(screenColor));
+    ToYUV(screenColor, screenColorYUV);
 }
 
 void mxTexObjRenderer::SetSlideColor(const float* rgba)
 {
-    if (rgba)
-        std::memcpy(slideColor, rgba, sizeof(slideColor));
+    if (!rgba)
+        return;
+    std::memcpy(slideColor, rgba, sizeof(slideColor));
+    ToYUV(slideColor, slideColorYUV);
 }
 
-void mxTexObjRenderer::Stop() {}
-
-void mxTexObjRenderer::Restart()
+void mxTexObjRenderer::SetAudioDelay(double ms)
 {
-    for (int i = 0; i < MaxOutputs; ++i) {
-        if (pendingOutput[i]) {
-            SetOutput(i, pendingOutput[i], 0, 0, 0, 0, surfaceWidth, surfaceHeight, 0, 0);
-            pendingOutput[i] = nullptr;
-        }
-    }
+    audioDelay = ms;
+    if (audioOut)
+        audioOut->SetDelay(std::max(0.0, audioDelay + outputAudioDelay));
 }
 
-void mxTexObjRenderer::Cleanup() {}
-
-int mxTexObjRenderer::Render(int, int)
+void mxTexObjRenderer::SetMasterVolume(float volume)
 {
-    return ready ? 0 : -1;
+    if (audioOut)
+        audioOut->SetMasterVolume(volume);
 }
 
-void mxTexObjRenderer::DrawPreview(int, int, int) {}
-void mxTexObjRenderer::DrawCI(int, int) {}
-void mxTexObjRenderer::DrawButton(float, float, float, float) {}
+double mxTexObjRenderer::GetTime()
+{
+    return double(timer->GetAppTime()) * 0.001;
+}
+
+// ---- outputs ----
 
 mxBaseOutput* mxTexObjRenderer::GetOutput(int index)
 {
@@ -129,7 +427,7 @@ void mxTexObjRenderer::SetOutputsBegin(int count)
 }
 
 void mxTexObjRenderer::SetOutput(int index, mxBaseOutput* device, int modeIndex, int x, int y, float keyLevel,
-                                 int width, int height, int keyEnabled, int audioEnabled)
+                                 int w, int h, int keyEnabled, int audioEnabled)
 {
     if (index < 0 || index >= MaxOutputs || !device)
         return;
@@ -140,18 +438,23 @@ void mxTexObjRenderer::SetOutput(int index, mxBaseOutput* device, int modeIndex,
         out.modeWidth = mode->width;
         out.modeHeight = mode->height;
         out.rate = mode->rate;
-        frameRate = mode->rate;
+        if (index == 0 && mode->rate > 0) {
+            frameRate = mode->rate;
+            frameDuration = 1.0 / frameRate;
+            frameMs = int(1000.0 / frameRate);
+        }
     }
     out.modeIndex = modeIndex;
     out.x = x;
     out.y = y;
-    out.width = width;
-    out.height = height;
+    out.width = w;
+    out.height = h;
     out.keyEnabled = keyEnabled;
     out.keyLevel = keyLevel;
     out.audioEnabled = audioEnabled;
     out.interlaced = 0;
     out.yuv = 0;
+    outputStates[index].geometryDirty = 1;
 }
 
 void mxTexObjRenderer::SetOutputKeyBlendValue(int index, int value)
@@ -160,7 +463,11 @@ void mxTexObjRenderer::SetOutputKeyBlendValue(int index, int value)
         outputs[index].keyLevel = float(value);
 }
 
-void mxTexObjRenderer::SetOutputsEnd() {}
+void mxTexObjRenderer::SetOutputsEnd()
+{
+    if (created)
+        Restart();
+}
 
 void mxTexObjRenderer::SetNewOutput(int index, mxBaseOutput* device)
 {
@@ -168,6 +475,1250 @@ void mxTexObjRenderer::SetNewOutput(int index, mxBaseOutput* device)
         pendingOutput[index] = device;
 }
 
+void mxTexObjRenderer::computeViewports()
+{
+    for (int i = 0; i < MaxOutputs; ++i) {
+        const OutputRecord& o = outputs[i];
+        viewports[i][0] = o.x;
+        viewports[i][1] = o.y;
+        viewports[i][2] = o.width > 0 ? o.width : requestedWidth;
+        viewports[i][3] = o.height > 0 ? o.height : height;
+    }
+}
+
+void mxTexObjRenderer::InitOutputQueue()
+{
+    if (!display)
+        return;
+    ReleaseOutputQueue();
+    const int count = std::max(1, std::min(numOutputs, int(MaxOutputs)));
+    for (int i = 0; i < count; ++i) {
+        OutputState& s = outputStates[i];
+        s.frameCount = renderOnThread ? 4 : 2;
+        for (int f = 0; f < s.frameCount; ++f) {
+            OutputFrame& frame = s.frames[f];
+            frame.width = width;
+            frame.height = height;
+            frame.texture = display->GenTexture(MX_GL_TEXTURE_TARGET, width, height, GL_RGBA8, GL_BGRA,
+                                                GL_UNSIGNED_INT_8_8_8_8_REV, nullptr, 0, 0, GL_LINEAR,
+                                                GL_CLAMP_TO_EDGE, "mxAPI/gfx/mxTexObjRenderer", __LINE__);
+        }
+        s.latest = -1;
+        s.lastTexture = -1;
+        s.geometryDirty = 1;
+    }
+    glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+    if (!frameFramebuffer)
+        display->GenFramebuffers(1, &frameFramebuffer, "mxAPI/gfx/mxTexObjRenderer", __LINE__);
+}
+
+void mxTexObjRenderer::ReleaseOutputQueue()
+{
+    if (!display)
+        return;
+    mxLock hold(outputLock);
+    for (OutputState& s : outputStates) {
+        for (int f = 0; f < s.frameCount; ++f) {
+            if (s.frames[f].texture)
+                display->DeleteTexture(1, &s.frames[f].texture);
+            if (s.frames[f].fence)
+                glDeleteSync(static_cast<GLsync>(s.frames[f].fence));
+            s.frames[f] = OutputFrame{};
+        }
+        s.frameCount = 0;
+        s.latest = -1;
+        s.lastTexture = -1;
+    }
+}
+
+void mxTexObjRenderer::CreateInternalBuffer()
+{
+    skipPreview = 1;
+    lastRenderedTexture = -1;
+    if (!renderOnThread || !display)
+        return;
+    for (unsigned& t : internalTextures)
+        t = display->GenTexture(MX_GL_TEXTURE_TARGET, width, height, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                                nullptr, 0, 0, GL_LINEAR, GL_CLAMP_TO_EDGE, "mxAPI/gfx/mxTexObjRenderer", __LINE__);
+    display->GenFramebuffers(1, &internalFramebuffer, "mxAPI/gfx/mxTexObjRenderer", __LINE__);
+    glBindFramebuffer(GL_FRAMEBUFFER, internalFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, internalTextures[0], 0);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    internalIndex = 0;
+}
+
+void mxTexObjRenderer::ReleaseInternalBuffer()
+{
+    if (!renderOnThread || !display || !internalFramebuffer)
+        return;
+    display->DeleteTexture(2, internalTextures);
+    display->DeleteFramebuffers(1, &internalFramebuffer);
+    internalFramebuffer = 0;
+    internalTextures[0] = internalTextures[1] = 0;
+}
+
+// ---- programs and effects ----
+
+int mxTexObjRenderer::LoadShader(const char* shaderName)
+{
+    _mxShaderObj shader;
+    if (!display || display->LoadShader(&shader, shaderName) != 0) {
+        mxMessage(2, "Error loading shader %s", shaderName);
+        return 0;
+    }
+    glUseProgram(shader.program);
+    setSampler(shader.program, "inputTex", 0);
+    setIdentity(shader.program, "worldViewProj");
+    return int(shader.program);
+}
+
+int mxTexObjRenderer::GetProgram()
+{
+    _mxShaderObj shader;
+    if (!display || display->LoadShader(&shader, "pQuad") != 0)
+        return 0;
+    glUseProgram(shader.program);
+    setSampler(shader.program, "inputTex", 0);
+    setIdentity(shader.program, "worldViewProj");
+    return int(shader.program);
+}
+
+int mxTexObjRenderer::LoadProgram(int type, const char* programName)
+{
+    mxTransitionProgram& entry = transitionPrograms[mxTransitionIndex(type)];
+    _mxShaderObj shader;
+    if (!display || display->LoadShader(&shader, programName) != 0) {
+        mxMessage(2, "Failed to load program %s", programName);
+        entry.program = pixCopyProgram;
+        return -1;
+    }
+    entry.program = int(shader.program);
+    glUseProgram(shader.program);
+    setSampler(shader.program, "inputTex", 0);
+    setSampler(shader.program, "inputTex1", 1);
+    setIdentity(shader.program, "worldViewProj");
+    return 0;
+}
+
+int mxTexObjRenderer::LoadPrograms()
+{
+    int failures = 0;
+    for (const mxTransitionProgram& row : BuiltIn) {
+        transitionPrograms[row.type] = row;
+        if (LoadProgram(row.type, row.name) != 0)
+            ++failures;
+    }
+    objectProgram = transitionPrograms[4095].program;
+    return failures;
+}
+
+int mxTexObjRenderer::LoadFX(const char* fileName, _fxEffect* out)
+{
+    char path[4096];
+    std::snprintf(path, sizeof(path), "%s/%s", installPath, fileName);
+    if (mxFXParseFile(path, out) != 0)
+        return -1;
+    return mxFXLoadProgram(display, out);
+}
+
+void mxTexObjRenderer::LoadAllFX()
+{
+    // Built once: the facade and the application hold pointers into it.
+    if (effects)
+        return;
+    mxFileFind finder;
+    int count = 0;
+    char** names = nullptr;
+    numEffects = 0;
+    finder.GetMatches(installPath, "*.tsfx", &count, &names, 0);
+    if (count <= 0 || !names)
+        return;
+    // Sorted, so the table has the same order on every machine.
+    std::sort(names, names + count, [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+    auto* table = static_cast<_fxEffect*>(std::calloc(size_t(count), sizeof(_fxEffect)));
+    if (!table) {
+        finder.FreeMatches(count, names);
+        return;
+    }
+    int loaded = 0;
+    for (int i = 0; i < count; ++i) {
+        if (LoadFX(names[i], &table[loaded]) == 0) {
+            ++loaded;
+        } else {
+            mxMessage(2, "Failed to load fx %s", names[i]);
+            mxFXFree(&table[loaded]);
+            std::free(table[loaded].modes);
+            std::memset(&table[loaded], 0, sizeof(_fxEffect));
+        }
+    }
+    std::free(effects);
+    effects = table;
+    numEffects = loaded;
+    finder.FreeMatches(count, names);
+}
+
+int mxTexObjRenderer::GetFX(_fxEffect* out, int max)
+{
+    const int n = std::min(numEffects, max);
+    for (int i = 0; i < n && out; ++i)
+        out[i] = effects[i];
+    return n < 0 ? 0 : n;
+}
+
+// ---- render initialisation ----
+
+int mxTexObjRenderer::RenderInit()
+{
+    glEnable(GL_DITHER);
+    glFrontFace(GL_CCW);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    glClearColor(0, 0, 0, 0);
+    if (display && !bigFont) {
+        bigFont = display->GetFont("Arial50", nullptr, "misc.ark");
+        smallFont = display->GetFont("Arial16", nullptr, "misc.ark");
+    }
+    glGenVertexArrays(1, &rootVao);
+    glBindVertexArray(rootVao);
+
+    pixCopyProgram = LoadShader("pixCopy");
+    pQuadProgram = LoadShader("pQuad");
+    if (int p = LoadShader("edgeBlend")) {
+        edgeBlendProgram = p;
+        static const char* const names[8] = {"uOffset",     "uScale", "uIntensity", "uBlendValue",
+                                             "uType",       "uStart", "uBlackLevel", "uInvGamma"};
+        for (int i = 0; i < 8; ++i)
+            edgeBlendUniforms[i] = glGetUniformLocation(GLuint(p), names[i]);
+        if (edgeBlendUniforms[4] >= 0)
+            glUniform1f(edgeBlendUniforms[4], float(edgeBlend.edgeBlendType));
+    }
+    LoadPrograms();
+    LoadAllFX();
+    fieldParity = 0;
+    skipPreview = 1;
+    lastRenderedTexture = -1;
+    if (queueInitPending) {
+        {
+            mxLock hold(outputLock);
+            InitOutputQueue();
+        }
+        {
+            mxLock hold(previewLock);
+            CreateInternalBuffer();
+        }
+        queueInitPending = 0;
+    }
+    currentTime = startTime = GetTime();
+    frameCount = 0;
+    needInit = 0;
+    if (audioOut)
+        audioOut->SetDelay(audioDelay + outputAudioDelay);
+    ready = 1;
+    readyEvent->Set();
+    if (deferredObject) {
+        mxTexObj* o = deferredObject;
+        deferredObject = nullptr;
+        AddObject(deferredLayer, o, deferredType, deferredAB);
+    }
+    return 0;
+}
+
+void mxTexObjRenderer::Resize()
+{
+    mxLock o(outputLock);
+    if (renderOnThread)
+        renderLock->Enter();
+    {
+        mxLock p(previewLock);
+        width = newWidth;
+        height = newHeight;
+        resizePending = 0;
+        outputLock->Leave();
+        ReleaseOutputQueue();
+        outputLock->Enter();
+        ReleaseInternalBuffer();
+        InitOutputQueue();
+        CreateInternalBuffer();
+        computeViewports();
+        for (OutputState& s : outputStates) {
+            s.geometryDirty = 1;
+            s.lastTexture = -1;
+        }
+        skipPreview = 1;
+        lastRenderedTexture = -1;
+    }
+    if (renderOnThread)
+        renderLock->Leave();
+}
+
+int mxTexObjRenderer::ChangeState()
+{
+    int last = 0;
+    if (needInit) {
+        RenderInit();
+        needInit = 0;
+        last = 1;
+    }
+    if (viewsDirty) {
+        UpdateObjectViews();
+        last = 2;
+    }
+    if (resizePending) {
+        Resize();
+        UpdateObjectViews();
+        resizePending = 0;
+        frameCount = 0;
+        startTime = GetTime();
+        last = 4;
+    }
+    stateChanged = 0;
+    return last;
+}
+
+// ---- layers ----
+
+void mxTexObjRenderer::applyHeadMasks(int layer, mxTexObj* o)
+{
+    for (int h = 0; h < 8; ++h) {
+        const int idx = 4 * layer + h;
+        const int layerMask = idx < 28 ? multiHead.layerHeadMasks[idx] : 0;
+        // A head-mask record of all zeros (never configured) shows every head.
+        const bool unset = std::all_of(multiHead.layerHeadMasks, multiHead.layerHeadMasks + 28,
+                                       [](int v) { return v == 0; });
+        o->effectiveHeadMask[h] = (unset ? 1 : layerMask) & o->headMask[h];
+    }
+    o->multiHeadMode = multiHead.multiHeadMode;
+}
+
+int mxTexObjRenderer::AllowABTransition(mxTexObj* a, mxTexObj* b)
+{
+    for (int h = 0; h < numHeads; ++h)
+        if (a->headMask[h] != b->headMask[h] || a->effectiveHeadMask[h] != b->effectiveHeadMask[h])
+            return 0;
+    return a->multiHeadMode == b->multiHeadMode && a->width == b->width && a->height == b->height &&
+           a->texWidth == b->texWidth && a->texHeight == b->texHeight && a->posX == b->posX && a->posY == b->posY &&
+           a->scaleMode == b->scaleMode && a->flipMode == b->flipMode && a->positionMode == b->positionMode &&
+           a->outTransition.transitionType == b->inTransition.transitionType;
+}
+
+void mxTexObjRenderer::SetViewsForObject(int layer, mxTexObj* o)
+{
+    const int W = width, H = height;
+    const int heads = std::max(1, numHeads);
+    const int hw = W / heads;
+    auto mask = [&](int l, int h) {
+        const int idx = 4 * l + h;
+        const bool unset = std::all_of(multiHead.layerHeadMasks, multiHead.layerHeadMasks + 28,
+                                       [](int v) { return v == 0; });
+        return unset ? 1 : (idx >= 0 && idx < 28 ? multiHead.layerHeadMasks[idx] : 0);
+    };
+    if (layer == 4 || heads == 1) {
+        if (o->viewLocation[4] != 0) {
+            const int x = int(o->viewLocation[0] * float(W));
+            const int w = int(o->viewLocation[2] * float(W));
+            const int h = int(o->viewLocation[3] * float(H));
+            const int y = H - (int(o->viewLocation[1] * float(H)) + h);
+            o->SetView(0, x, y, w, h, 0);
+        } else {
+            o->SetView(0, 0, 0, W, H, 0);
+        }
+        o->UpdateViews(1);
+        return;
+    }
+    if (layer == 1 && multiHead.multiHeadMode == 0) {
+        const int m = mask(1, 0) + 2 * mask(1, 1) + 4 * mask(1, 2);
+        switch (m) {
+        case 0: o->UpdateViews(-1); return;
+        case 1: o->SetView(0, 0, 0, hw, H, 1); break;
+        case 2: o->SetView(0, hw, 0, hw, H, 2); break;
+        case 3: o->SetView(0, 0, 0, 2 * hw, H, 3); break;
+        case 4: o->SetView(0, 2 * hw, 0, hw, H, 4); break;
+        case 5: {
+            const int w5 = heads == 3 ? 2 * hw : hw;
+            o->SetView(0, 0, 0, w5, H, 5);
+            o->SetView(1, W - w5, 0, w5, H, 5);
+            o->UpdateViews(2);
+            return;
+        }
+        case 6: o->SetView(0, W - 2 * hw, 0, 2 * hw, H, 6); break;
+        case 7: o->SetView(0, 0, 0, W, H, 7); break;
+        default: o->UpdateViews(1); return;
+        }
+        o->UpdateViews(1);
+        return;
+    }
+    int n = 0;
+    for (int h = 0; h < heads && n < 4; ++h) {
+        bool on = layer == 99 || mask(layer, h);
+        if ((layer == 2 || layer == 3) && !o->headMask[h])
+            on = false;
+        if (on)
+            o->SetView(n++, h * hw, 0, hw, H, 0);
+    }
+    o->UpdateViews(n > 0 ? n : -1);
+}
+
+void mxTexObjRenderer::UpdateObjectViews()
+{
+    viewsDirty = 0;
+    mxLock hold(objectLock);
+    for (int l = 0; l < numLayers; ++l)
+        for (int i = 0; i < layerCounts[l]; ++i)
+            SetViewsForObject(l, layers[l][i]);
+}
+
+void mxTexObjRenderer::insertAt(int layer, mxTexObj* o, int position)
+{
+    auto** grown = static_cast<mxTexObj**>(std::realloc(layers[layer], sizeof(mxTexObj*) * size_t(layerCounts[layer] + 1)));
+    if (!grown)
+        return;
+    layers[layer] = grown;
+    position = std::clamp(position, 0, layerCounts[layer]);
+    for (int i = layerCounts[layer]; i > position; --i)
+        layers[layer][i] = layers[layer][i - 1];
+    layers[layer][position] = o;
+    ++layerCounts[layer];
+}
+
+// The A/B take-over; returns the layer count when the object took an old
+// object's place, -1 otherwise.
+int mxTexObjRenderer::takeOver(int layer, mxTexObj* o, int allowAB, bool insertRule)
+{
+    const int n = layerCounts[layer];
+    if (o->inTransition.transitionType > 4095)
+        o->inTransition.transitionType = 0;
+    if (layer > 2 || !transitionPrograms[mxTransitionIndex(o->inTransition.transitionType)].ab)
+        return -1;
+    if (n > 0 && layer == 1 && !insertRule) {
+        mxTexObj* first = layers[1][0];
+        if (first->partner) {
+            AddToGarbageQ(first->partner);
+            first->partner = nullptr;
+        }
+    }
+    auto replace = [&](int index) {
+        mxTexObj* old = layers[layer][index];
+        if (old->partner) {
+            AddToGarbageQ(old->partner);
+            old->partner = nullptr;
+        }
+        o->pendingPartner = old;
+        o->inTransition.transitionType += 1000;
+        old->outTransition.transitionDuration = o->inTransition.transitionDuration;
+        layers[layer][index] = o;
+        return n;
+    };
+    if (numHeads <= 1) {
+        if (n == 1 && allowAB && AllowABTransition(layers[layer][0], o) &&
+            (layer == 1 || layers[layer][0]->clearMark))
+            return replace(0);
+        return -1;
+    }
+    for (int i = 0; i < n; ++i) {
+        mxTexObj* it = layers[layer][i];
+        bool same = true;
+        for (int h = 0; h < numHeads; ++h) {
+            const int idx = 4 * layer + h;
+            const int lm = idx < 28 ? multiHead.layerHeadMasks[idx] : 0;
+            if ((it->effectiveHeadMask[h] & it->headMask[h]) != (lm & o->headMask[h]))
+                same = false;
+        }
+        if (same && allowAB && AllowABTransition(it, o) && (layer == 1 || it->clearMark))
+            return replace(i);
+    }
+    return -1;
+}
+
+int mxTexObjRenderer::AddObject(int layer, mxTexObj* o, int type, int allowAB)
+{
+    if (!o)
+        return -1;
+    o->programTable = transitionPrograms;
+    type = mxTransitionIndex(type);
+    if (needInit) {
+        // Only one object waits for the initialisation; an earlier one
+        // would otherwise be lost without ever being shown or deleted.
+        if (deferredObject && deferredObject != o)
+            delete deferredObject;
+        deferredObject = o;
+        deferredLayer = layer;
+        deferredType = type;
+        deferredAB = allowAB;
+        return 0;
+    }
+    o->frameRate = frameRate;
+    o->SetPrograms(unsigned(objectProgram), unsigned(transitionPrograms[type].program), display);
+    if (layer < 0 || layer >= numLayers)
+        return -1;
+    applyHeadMasks(layer, o);
+    SetViewsForObject(layer, o);
+    mxLock hold(objectLock);
+    const int n = layerCounts[layer];
+    if (takeOver(layer, o, allowAB, false) >= 0)
+        return n;
+    insertAt(layer, o, n);
+    return n;
+}
+
+int mxTexObjRenderer::InsertObject(int layer, mxTexObj* o, int type, int position, int allowAB)
+{
+    if (!o)
+        return -1;
+    o->programTable = transitionPrograms;
+    for (int i = 0; i < 625 && needInit; ++i)
+        mxTimer::Sleep(16);
+    if (needInit)
+        return -1;
+    if (layer >= 0 && layer < numLayers)
+        applyHeadMasks(layer, o);
+    type = mxTransitionIndex(type);
+    if (!transitionPrograms[mxTransitionIndex(o->inTransition.transitionType)].insertBelow)
+        return AddObject(layer, o, type, allowAB);
+    o->frameRate = frameRate;
+    o->SetPrograms(unsigned(objectProgram), unsigned(transitionPrograms[type].program), display);
+    if (layer < 0 || layer >= numLayers)
+        return -1;
+    SetViewsForObject(layer, o);
+    mxLock hold(objectLock);
+    const int n = layerCounts[layer];
+    if (takeOver(layer, o, allowAB, true) >= 0)
+        return n;
+    insertAt(layer, o, position);
+    return n;
+}
+
+int mxTexObjRenderer::FakeAddObject(int layer, mxTexObj* o, int type)
+{
+    if (!o || layer < 0 || layer >= numLayers)
+        return -1;
+    o->programTable = transitionPrograms;
+    type = mxTransitionIndex(type);
+    o->frameRate = frameRate;
+    o->SetPrograms(unsigned(objectProgram), unsigned(transitionPrograms[type].program), display);
+    applyHeadMasks(layer, o);
+    SetViewsForObject(layer, o);
+    return 0;
+}
+
+int mxTexObjRenderer::RemoveObject(int layer, mxTexObj* o)
+{
+    if (layer < 0 || layer >= numLayers)
+        return -1;
+    mxLock hold(objectLock);
+    int k = 0;
+    for (int i = 0; i < layerCounts[layer]; ++i)
+        if (layers[layer][i] != o)
+            layers[layer][k++] = layers[layer][i];
+    layerCounts[layer] = k;
+    return 0;
+}
+
+void mxTexObjRenderer::AddToGarbageQ(mxTexObj* o)
+{
+    if (!o)
+        return;
+    mxLock hold(garbageLock);
+    for (mxTexObj*& slot : garbageQueue) {
+        if (!slot) {
+            slot = o;
+            ++garbageCount;
+            return;
+        }
+    }
+    // A full queue: the object's GL resources are released at the next
+    // clean-up through the overflow below, so nothing is lost.
+    mxMessage(2, "Garbage queue full; object %p released at once", static_cast<void*>(o));
+    if (o->glAlive && !o->ReleaseGL()) {
+        // Could not release yet: keep it on the delete path next time.
+        mxLock d(deleteLock);
+        if (deleteCount < DeleteSlots)
+            deleteList[deleteCount++] = o;
+        return;
+    }
+    AddToGarbage(o);
+}
+
+void mxTexObjRenderer::AddToGarbage(mxTexObj* o)
+{
+    mxLock hold(deleteLock);
+    if (deleteCount < DeleteSlots) {
+        deleteList[deleteCount++] = o;
+        return;
+    }
+    // The helper has fallen behind: delete here rather than drop it.
+    delete o;
+}
+
+void mxTexObjRenderer::CleanupLayer(int layer)
+{
+    if (layer < 0 || layer >= numLayers)
+        return;
+    {
+        mxLock hold(objectLock);
+        for (int i = 0; i < layerCounts[layer]; ++i) {
+            mxTexObj* o = layers[layer][i];
+            if (o->partner && o->partner->TransitionState() == 6) {
+                AddToGarbageQ(o->partner);
+                o->partner = nullptr;
+            }
+            if (o->TransitionState() == 6) {
+                AddToGarbageQ(o);
+                for (int j = i + 1; j < layerCounts[layer]; ++j)
+                    layers[layer][j - 1] = layers[layer][j];
+                --layerCounts[layer];
+                return;
+            }
+        }
+    }
+    mxLock hold(garbageLock);
+    int n = garbageCount;
+    for (mxTexObj*& slot : garbageQueue) {
+        if (n <= 0)
+            break;
+        if (!slot)
+            continue;
+        --n;
+        if (slot->ReleaseGL()) {
+            mxLock d(deleteLock);
+            if (deleteCount < DeleteSlots) {
+                deleteList[deleteCount++] = slot;
+            } else {
+                delete slot;
+            }
+            slot = nullptr;
+            --garbageCount;
+        }
+    }
+}
+
+void mxTexObjRenderer::EvictLayer(int layer)
+{
+    if (layer < 0 || layer >= numLayers)
+        return;
+    mxLock hold(objectLock);
+    const int limit = layer == 2 ? 6 : 1;
+    if (layerCounts[layer] <= limit)
+        return;
+    for (int i = 0; i < layerCounts[layer]; ++i) {
+        mxTexObj* o = layers[layer][i];
+        if (o->clearMark)
+            continue;
+        if (o->TransitionState() >= 4) {
+            mxMessage(1, "Evicting object %lx", reinterpret_cast<unsigned long>(o));
+            o->SetTransitionState(6);
+        }
+        if (o->partner) {
+            mxMessage(1, "Evicting partner object %lx", reinterpret_cast<unsigned long>(o->partner));
+            o->partner->SetTransitionState(6);
+        }
+    }
+}
+
+void mxTexObjRenderer::ClearLayer(int layer)
+{
+    if (layer < 0 || layer >= numLayers)
+        return;
+    mxLock hold(objectLock);
+    for (int i = 0; i < layerCounts[layer]; ++i)
+        layers[layer][i]->TriggerOut(renderTime);
+}
+
+void mxTexObjRenderer::ClearLayer(int layer, const transition_params* params)
+{
+    if (layer < 0 || layer >= numLayers || !params)
+        return;
+    mxLock hold(objectLock);
+    for (int i = 0; i < layerCounts[layer]; ++i) {
+        mxTexObj* o = layers[layer][i];
+        if (!o->outTransition.motionEnabled)
+            o->outTransition = *params;
+        o->TriggerOut(renderTime);
+    }
+}
+
+void mxTexObjRenderer::MarkLayerForClear(int layer, const transition_params* params)
+{
+    if (layer < 0 || layer >= numLayers)
+        return;
+    mxLock hold(objectLock);
+    for (int i = 0; i < layerCounts[layer]; ++i) {
+        mxTexObj* o = layers[layer][i];
+        if (o->TransitionState() <= 3)
+            o->clearMark = 1;
+        if (params && !o->outTransition.motionEnabled)
+            o->outTransition = *params;
+    }
+}
+
+void mxTexObjRenderer::ClearLayerMarked(int layer)
+{
+    if (layer < 0 || layer >= numLayers)
+        return;
+    mxLock hold(objectLock);
+    for (int i = 0; i < layerCounts[layer]; ++i) {
+        mxTexObj* o = layers[layer][i];
+        if (o->clearMark) {
+            o->clearMark = 0;
+            o->TriggerOut(renderTime);
+        }
+    }
+}
+
+void mxTexObjRenderer::RemoveSlide(void* slideIdentity, int layer)
+{
+    if (layer < 0 || layer >= numLayers)
+        return;
+    mxLock hold(objectLock);
+    for (int i = 0; i < layerCounts[layer]; ++i) {
+        if (layers[layer][i]->slideId == slideIdentity) {
+            layers[layer][i]->TriggerOut(renderTime);
+            return;
+        }
+    }
+}
+
+mxTexObj* mxTexObjRenderer::FindObject(void* identity, int layer)
+{
+    if (layer < 0 || layer >= numLayers)
+        return nullptr;
+    mxLock hold(objectLock);
+    for (int i = 0; i < layerCounts[layer]; ++i)
+        if (mxTexObj* found = layers[layer][i]->MatchesID(identity))
+            return found;
+    return nullptr;
+}
+
+void mxTexObjRenderer::AddMediaFileObject(mxTexObj* o)
+{
+    mxLock hold(objectLock);
+    mediaFileObject = o;
+}
+
+void mxTexObjRenderer::RemoveMediaFileObject()
+{
+    mxLock hold(objectLock);
+    if (mediaFileObject)
+        AddToGarbageQ(mediaFileObject);
+    mediaFileObject = nullptr;
+}
+
+namespace {
+// Delete-list holds taken by this thread's LockBuffer calls.
+thread_local int deleteHolds = 0;
+} // namespace
+
+void* mxTexObjRenderer::LockBuffer(mxTexObjLink* link, int* w, int* h)
+{
+    if (!link)
+        return nullptr;
+    deleteLock->Enter();
+    void* buffer = link->LockBuffer(w, h);
+    if (!buffer)
+        deleteLock->Leave();
+    else
+        ++deleteHolds;
+    return buffer;
+}
+
+void mxTexObjRenderer::SetOffset(mxTexObjLink* link, float x, float y)
+{
+    if (link)
+        link->SetOffset(x, y);
+}
+
+void mxTexObjRenderer::UnlockBuffer(mxTexObjLink* link)
+{
+    if (!link)
+        return;
+    link->UnlockBuffer();
+    if (deleteHolds > 0) {
+        --deleteHolds;
+        deleteLock->Leave();
+    }
+}
+
+// ---- frames ----
+
+void mxTexObjRenderer::FlattenLayer(int layer, double t)
+{
+    mxLock hold(objectLock);
+    for (int i = 0; i < layerCounts[layer]; ++i)
+        layers[layer][i]->Flatten(t, objectAlpha, fieldParity);
+}
+
+void mxTexObjRenderer::RenderLayer(unsigned framebuffer, int layer, double t)
+{
+    mxLock hold(objectLock);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    for (int i = 0; i < layerCounts[layer]; ++i) {
+        mxTexObj* o = layers[layer][i];
+        o->targetFramebuffer = framebuffer;
+        o->Render(t, fieldParity);
+    }
+}
+
+void mxTexObjRenderer::clearFrame(int w, int h)
+{
+    const float* colour = layerCounts[2] == 0 ? screenColor : slideColor;
+    if (layerCounts[2] != 0 && numHeads > 1) {
+        bool all = true;
+        for (int hd = 0; hd < numHeads; ++hd)
+            if (!multiHead.layerHeadMasks[8 + hd])
+                all = false;
+        if (!all) {
+            glClearColor(screenColor[0], screenColor[1], screenColor[2], screenColor[3]);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_SCISSOR_TEST);
+            const int hw = w / numHeads;
+            for (int hd = 0; hd < numHeads; ++hd) {
+                if (!multiHead.layerHeadMasks[8 + hd])
+                    continue;
+                glScissor(hd * hw, 0, hw, h);
+                glClearColor(slideColor[0], slideColor[1], slideColor[2], slideColor[3]);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+    }
+    glClearColor(colour[0], colour[1], colour[2], colour[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void mxTexObjRenderer::CalcFPS()
+{
+    const double now = double(timer->GetAbsoluteTime());
+    if (fpsLast < 0) {
+        fpsSum = 0;
+        for (int i = 0; i < 120; ++i) {
+            fpsHistory[i] = i % 3 == 0 ? 164.0f : 174.0f;
+            fpsSum += fpsHistory[i];
+        }
+        fpsLast = now;
+    }
+    const float interval = float(now - fpsLast);
+    fpsLast = now;
+    fpsSum += interval - fpsHistory[fpsIndex];
+    fpsHistory[fpsIndex] = interval;
+    fpsIndex = (fpsIndex + 1) % 120;
+    fps = fpsSum > 0 ? 1000.0f / (fpsSum / 120.0f) : 0;
+}
+
+void mxTexObjRenderer::RenderDemandMode(double t)
+{
+    if (numOutputs <= 0 || outputStates[0].frameCount == 0) {
+        mxTimer::Sleep(30);
+        return;
+    }
+    renderTime = t;
+    glUseProgram(GLuint(pixCopyProgram));
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    objectAlpha = 1.0f;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    OutputFrame& frame = outputStates[0].frames[demandFrameIndex];
+    {
+        mxLock hold(objectLock);
+        if (mediaFileObject && mediaFileObject->snapshotFrames > 0)
+            mediaFileObject->Render(t, 0);
+        for (int l = 0; l < numLayers; ++l)
+            FlattenLayer(l, t);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, frame.texture, 0);
+        glViewport(0, 0, frame.width, frame.height);
+        clearFrame(frame.width, frame.height);
+        for (int l = 0; l < numLayers; ++l) {
+            RenderLayer(frameFramebuffer, l, t);
+            glViewport(0, 0, frame.width, frame.height);
+        }
+    }
+    CalcFPS();
+    lastRenderedTexture = int(frame.texture);
+    if (skipPreview)
+        skipPreview = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    ++frameCount;
+    ++fieldParity;
+    for (int l = 0; l < numLayers; ++l)
+        CleanupLayer(l);
+}
+
+void mxTexObjRenderer::renderIntoFrame(OutputFrame& frame, unsigned source)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, frame.texture, 0);
+    glViewport(0, 0, frame.width, frame.height);
+    // Vertex arrays belong to one context: this copy has its own.
+    if (copyVao == unsigned(-1)) {
+        mx_matrix m;
+        mxTexObj::BuildGLObjects(&copyVao, &copyVbo, width, height, &m, 1.0);
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(GLuint(pixCopyProgram));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, source);
+    glBindVertexArray(copyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+}
+
+void mxTexObjRenderer::RenderMultiOutputMode(double t)
+{
+    mxLock frameHold(frameLock);
+    glClearColor(0, 0, 0, 0);
+    renderTime = t;
+    if (mediaFileObject && mediaFileObject->snapshotFrames > 0)
+        mediaFileObject->Render(t, 0);
+    fieldParity = internalIndex;
+    internalIndex ^= 1;
+    glEnable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    objectAlpha = 1.0f;
+    {
+        mxLock hold(objectLock);
+        for (int l = 0; l < numLayers; ++l)
+            FlattenLayer(l, t);
+        const unsigned target = internalTextures[internalIndex ^ 1];
+        glBindFramebuffer(GL_FRAMEBUFFER, internalFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, target, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_BLEND);
+        clearFrame(width, height);
+        glEnable(GL_BLEND);
+        for (int l = 0; l < numLayers; ++l) {
+            RenderLayer(internalFramebuffer, l, t);
+            glViewport(0, 0, width, height);
+        }
+    }
+    CalcFPS();
+    // Outputs run one frame behind the layers (the other internal texture).
+    unsigned handOver = internalTextures[internalIndex];
+    if (skipPreview) {
+        skipPreview = 0;
+        handOver = internalTextures[internalIndex ^ 1];
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    OutputState& s = outputStates[0];
+    if (s.frameCount > 0) {
+        const int next = (s.latest + 1 + s.frameCount) % s.frameCount;
+        OutputFrame& frame = s.frames[next];
+        {
+            mxLock hold(outputLock);
+            if (frame.fence) {
+                glDeleteSync(static_cast<GLsync>(frame.fence));
+                frame.fence = nullptr;
+            }
+        }
+        renderIntoFrame(frame, handOver);
+        GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+        mxLock hold(outputLock);
+        frame.fence = fence;
+        s.latest = next;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ++frameCount;
+    for (int l = 0; l < numLayers; ++l)
+        CleanupLayer(l);
+}
+
+void* mxTexObjRenderer::renderEntry(void* self)
+{
+    auto* r = static_cast<mxTexObjRenderer*>(self);
+    r->RenderProcess();
+    if (r->renderThread)
+        r->renderThread->Terminate();
+    return nullptr;
+}
+
+void mxTexObjRenderer::RenderProcess()
+{
+    if (!renderContext) {
+        mxMessage(1, "Creating context for render process");
+        renderContext = CloneContext(sharedContext);
+    }
+    mxGLSetCurrentContext(renderContext);
+    running = 1;
+    RenderInit();
+    while (running) {
+        const double t = GetTime();
+        const double frameTime = frameCount * frameDuration;
+        renderTime = frameTime;
+        if (frameDuration > 0) {
+            if (stateChanged)
+                ChangeState();
+            if (renderMode > 4)
+                RenderMultiOutputMode(frameTime);
+            else
+                mxTimer::Sleep(16);
+            // Until the device senders drain the output queues, the loop is
+            // paced by the clock so it never runs ahead of real time.
+            const double ahead = (frameCount * frameDuration) - (GetTime() - startTime);
+            if (ahead > 0)
+                mxTimer::Sleep(int(ahead * 1000.0));
+        } else {
+            mxMessage(2, "skipped %f", 0.0);
+            mxTimer::Sleep(frameMs > 0 ? frameMs : 16);
+        }
+        currentTime = t - startTime;
+    }
+    glFinish();
+    mxGLSetCurrentContext(nullptr);
+}
+
+// ---- presentation ----
+
+void mxTexObjRenderer::EdgeBlendLayout(int A, float* canvas, int* per, float* seam, float* strip) const
+{
+    const int P = std::clamp(edgeBlend.numberOfProjectors, 2, 3);
+    const float C = edgeBlend.edgeBlendAspectRatioY > 0
+                        ? float(height) * edgeBlend.edgeBlendAspectRatioX / edgeBlend.edgeBlendAspectRatioY
+                        : float(A);
+    const int p = A / P;
+    const float O = float(P * p) - C;
+    const float g = O / float(P - 1);
+    if (canvas)
+        *canvas = C;
+    if (per)
+        *per = p;
+    if (seam)
+        *seam = g;
+    if (strip)
+        *strip = A > 0 ? g * 2.0f / float(A) : 0;
+}
+
+void mxTexObjRenderer::BuildRenderObjects(unsigned* vaoOut, unsigned* vboOut, int A, int Hp)
+{
+    const int P = std::clamp(edgeBlend.numberOfProjectors, 2, 3);
+    float C = 0, g = 0, sw = 0;
+    int per = 0;
+    EdgeBlendLayout(A, &C, &per, &g, &sw);
+    const float H = float(height);
+    std::vector<float> data(size_t(16 * P * 5), 0.0f);
+    float* o = data.data();
+    const bool flipV = Hp < 0;
+    auto quad = [&](float xA, float xB, float uA, float uB) {
+        if (flipV)
+            mxTexObj::AddQuad(o, xA, 1, xB, -1, uA, 0, uB, H);
+        else
+            mxTexObj::AddQuad(o, xA, -1, xB, 1, uA, 0, uB, H);
+        o += 30;
+    };
+    const float clipPer = 2.0f / float(P);
+    auto texAt = [&](int i, float x) {
+        const float x0 = -1 + clipPer * float(i);
+        return float(i) * (float(per) - g) + (x - x0) / clipPer * float(per);
+    };
+    OutputState& s = outputStates[0];
+    for (int i = 0; i < P; ++i) {
+        float xa = -1 + clipPer * float(i), xb = xa + clipPer;
+        if (i > 0)
+            xa += sw;
+        if (i < P - 1)
+            xb -= sw;
+        quad(xa, xb, texAt(i, xa), texAt(i, xb));
+    }
+    int k = 0;
+    for (int i = 0; i < P - 1; ++i) {
+        const float edge = -1 + clipPer * float(i + 1);
+        quad(edge - sw, edge, texAt(i, edge - sw), texAt(i, edge));
+        s.stripOffsets[k++] = edge - sw;
+        quad(edge, edge + sw, texAt(i + 1, edge), texAt(i + 1, edge + sw));
+        s.stripOffsets[k++] = edge;
+    }
+    s.stripWidth = sw;
+    mxTexObj::MakeVertexObjects(vaoOut, vboOut, data.data(), 16 * P);
+}
+
+void mxTexObjRenderer::CreateClearScreen(int output)
+{
+    OutputState& s = outputStates[output];
+    _mxShaderObj shader;
+    if (display && display->LoadShader(&shader, "basicPC") == 0)
+        s.clearProgram = int(shader.program);
+    const float a = output == 0 ? 1.0f : 0.0f;
+    const float quad[6][7] = {{-1, -1, 0, 0, 0, 0, a}, {1, -1, 0, 0, 0, 0, a}, {1, 1, 0, 0, 0, 0, a},
+                              {1, 1, 0, 0, 0, 0, a},   {-1, 1, 0, 0, 0, 0, a}, {-1, -1, 0, 0, 0, 0, a}};
+    GLuint va = 0, vb = 0;
+    glGenVertexArrays(1, &va);
+    glGenBuffers(1, &vb);
+    glBindVertexArray(va);
+    glBindBuffer(GL_ARRAY_BUFFER, vb);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 28, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 28, reinterpret_cast<void*>(12));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    s.clearVao = va;
+    s.clearVbo = vb;
+}
+
+void mxTexObjRenderer::ClearScreen(int output)
+{
+    OutputState& s = outputStates[output];
+    if (s.clearVao == unsigned(-1))
+        CreateClearScreen(output);
+    if (s.clearProgram <= 0)
+        return;
+    const OutputRecord& o = outputs[output];
+    glViewport(0, 0, o.modeWidth > 0 ? o.modeWidth : viewports[output][2],
+               o.modeHeight > 0 ? o.modeHeight : viewports[output][3]);
+    glDisable(GL_BLEND);
+    glUseProgram(GLuint(s.clearProgram));
+    glBindVertexArray(s.clearVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+}
+
+void mxTexObjRenderer::buildOutputGeometry(int output, const OutputFrame& frame)
+{
+    OutputState& s = outputStates[output];
+    if (s.vao != unsigned(-1)) {
+        glDeleteVertexArrays(1, &s.vao);
+        if (display)
+            display->DeleteBuffers(1, &s.vbo, GL_ARRAY_BUFFER);
+        s.vao = s.vbo = unsigned(-1);
+    }
+    const int h = kind == 1 ? -frame.height : frame.height;
+    mx_matrix m;
+    if (edgeBlend.enableEdgeBlending && !renderOnThread) {
+        BuildRenderObjects(&s.vao, &s.vbo, viewports[output][2], h);
+        s.program = LoadShader("pixcopy");
+        s.builtForBlend = 1;
+    } else if (cornerPinEnabled) {
+        // The application gives each strip's corners as top-left, top-right,
+        // bottom-left, bottom-right; the mesh goes round them in order.
+        int cyclic[24];
+        for (int k = 0; k < numHeads; ++k) {
+            const int* c = corners + 8 * k;
+            const int order[4] = {0, 1, 3, 2};
+            for (int j = 0; j < 4; ++j) {
+                cyclic[8 * k + 2 * j] = c[2 * order[j]];
+                cyclic[8 * k + 2 * j + 1] = c[2 * order[j] + 1];
+            }
+        }
+        mxTexObj::BuildGLObjects(&s.vao, &s.vbo, cyclic, frame.width, frame.height, &m, numHeads, 1.0);
+        s.program = LoadShader("pQuad");
+        s.builtForBlend = 0;
+    } else {
+        mxTexObj::BuildGLObjects(&s.vao, &s.vbo, frame.width, h, &m, double(numHeads));
+        s.program = LoadShader("pixcopy");
+        s.builtForBlend = 0;
+    }
+    s.geometryDirty = 0;
+}
+
+void mxTexObjRenderer::presentFrame(int output, int scale, const OutputFrame& frame)
+{
+    OutputState& s = outputStates[output];
+    if (s.geometryDirty || s.vao == unsigned(-1) || s.program <= 0)
+        buildOutputGeometry(output, frame);
+    ClearScreen(output);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, frame.texture);
+    glViewport(viewports[output][0], viewports[output][1], viewports[output][2] * scale,
+               viewports[output][3] * scale);
+    glUseProgram(GLuint(s.program));
+    glBindVertexArray(s.vao);
+    if (s.builtForBlend) {
+        const int P = std::clamp(edgeBlend.numberOfProjectors, 2, 3);
+        glDrawArrays(GL_TRIANGLES, 0, 6 * P);
+        if (edgeBlendProgram > 0) {
+            glUseProgram(GLuint(edgeBlendProgram));
+            auto set = [&](int i, float v) {
+                if (edgeBlendUniforms[i] >= 0)
+                    glUniform1f(edgeBlendUniforms[i], v);
+            };
+            set(3, edgeBlend.edgeBlendValue != 0 ? float(1.0 / edgeBlend.edgeBlendValue) : 1.0f);
+            set(4, float(edgeBlend.edgeBlendType + 1));
+            set(6, float(edgeBlend.edgeBlendBlackLevelValue));
+            set(2, float(edgeBlend.edgeBlendIntensityValue));
+            set(7, edgeBlend.edgeBlendGammaValue != 0 ? float(1.0 / edgeBlend.edgeBlendGammaValue) : 1.0f);
+            for (int k = 0; k < 2 * (P - 1); ++k) {
+                const bool rightEdge = k % 2 == 0;
+                set(5, rightEdge ? 1.0f : 0.0f);
+                set(1, s.stripWidth > 0 ? (rightEdge ? 1.0f : -1.0f) / s.stripWidth : 0.0f);
+                set(0, s.stripOffsets[k]);
+                glDrawArrays(GL_TRIANGLES, 6 * P + 6 * k, 6);
+            }
+        }
+    } else {
+        glDrawArrays(GL_TRIANGLES, 0, cornerPinEnabled ? 6 * numHeads : 6);
+    }
+    glBindVertexArray(0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+    glEnable(GL_BLEND);
+}
+
+int mxTexObjRenderer::Render(int output, int scale)
+{
+    if (!created)
+        return -1;
+    if (output < 0 || output >= MaxOutputs)
+        return 0;
+    if (needInit && !renderOnThread)
+        RenderInit();
+    if (!running || !ready)
+        return 0;
+    mxLock hold(renderLock);
+    ++demandCounter;
+    if (!renderOnThread) {
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        if (stateChanged)
+            ChangeState();
+        double frameTime = double(demandCounter) / frameRate;
+        const double clock = GetTime() - startTime;
+        if (clock - frameTime > 0.01) {
+            demandCounter = int(std::lround(clock * frameRate));
+            frameTime = double(demandCounter) / frameRate;
+        }
+        RenderDemandMode(frameTime);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    }
+    if (queueInitPending || numOutputs <= 0 || output >= numOutputs)
+        return 0;
+    OutputState& s = outputStates[renderOnThread ? output : 0];
+    if (s.frameCount == 0)
+        return 0;
+    OutputFrame frame;
+    if (renderOnThread) {
+        int latest = -1;
+        for (int i = 0; i < 5 && (latest = s.latest) < 0; ++i)
+            mxTimer::Sleep(1);
+        if (latest < 0)
+            return 0;
+        mxLock outHold(outputLock);
+        frame = s.frames[latest];
+        if (frame.fence)
+            glWaitSync(static_cast<GLsync>(frame.fence), 0, GL_TIMEOUT_IGNORED);
+        s.lastTexture = int(frame.texture);
+    } else {
+        frame = s.frames[0];
+    }
+    presentFrame(output, scale > 0 ? scale : 1, frame);
+    return int(frame.texture);
+}
+
+// ---- later parts: previews, TS and the external stream ----
+
+void mxTexObjRenderer::DrawPreview(int, int, int) {}
+void mxTexObjRenderer::DrawCI(int, int) {}
+void mxTexObjRenderer::DrawButton(float, float, float, float) {}
 void mxTexObjRenderer::RemovePreview(int) {}
 void mxTexObjRenderer::CreateTS(int, int, void**) {}
 int mxTexObjRenderer::LockTS()

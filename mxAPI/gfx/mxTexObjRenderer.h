@@ -1,16 +1,45 @@
 #pragma once
 
-#include "mxRecords.h"
 #include "mxGLContext.h"
+#include "mxGeometry.h"
+#include "mxRecords.h"
+#include "mxTexObj.h"
+
+#include <atomic>
 
 struct _fxEffect;
 class mxBaseOutput;
+class mxCriticalSection;
+class mxDisplayGL;
+class mxEvent;
+class mxThread;
+class mxTimer;
+class mxAudioOut;
+class mxTexObjLink;
+class mxFont;
 
-// The compositor. This holds its configuration and output set-up as the
-// facade hands them in; layers, rendering and outputs build on it.
-class mxTexObjRenderer {
+// Base of the compositor: the four drawing operations the facade calls per frame.
+class mxBasicRenderer {
+public:
+    virtual int Render(int output, int scale);
+    virtual void DrawPreview(int index, int width, int height);
+    virtual void DrawCI(int width, int height);
+    virtual void DrawButton(float x, float y, float width, float height);
+    // 1 draws output frames upside down (negated frame height).
+    int kind = 0;
+
+protected:
+    ~mxBasicRenderer() = default;
+};
+
+// The compositor: five layers of texture objects rendered into output
+// frames, on demand from the display link or on its own render thread.
+class mxTexObjRenderer final : public mxBasicRenderer {
 public:
     static constexpr int MaxOutputs = 6;
+    static constexpr int MaxLayers = 5;
+    static constexpr int GarbageSlots = 64;
+    static constexpr int DeleteSlots = 1024;
 
     struct OutputRecord {
         mxBaseOutput* device = nullptr;
@@ -26,32 +55,64 @@ public:
         int yuv = 0;
     };
 
+    // One frame of an output's queue: a texture of the surface size.
+    struct OutputFrame {
+        unsigned texture = 0;
+        int width = 0, height = 0;
+        void* fence = nullptr;
+    };
+
+    // Per-output presentation state.
+    struct OutputState {
+        OutputFrame frames[8];
+        int frameCount = 0;
+        std::atomic<int> latest{-1};
+        int lastTexture = -1;
+        unsigned vao = unsigned(-1), vbo = unsigned(-1);
+        int program = -1;
+        int geometryDirty = 1;
+        unsigned clearVao = unsigned(-1), clearVbo = unsigned(-1);
+        int clearProgram = -1;
+        float stripOffsets[4] = {};
+        float stripWidth = 0;
+        int builtForBlend = 0;
+    };
+
     explicit mxTexObjRenderer(const char* name = "Main");
-    virtual ~mxTexObjRenderer();
+    ~mxTexObjRenderer();
     mxTexObjRenderer(const mxTexObjRenderer&) = delete;
     mxTexObjRenderer& operator=(const mxTexObjRenderer&) = delete;
 
-    virtual int Render(int output, int scale);
-    virtual void DrawPreview(int index, int width, int height);
-    virtual void DrawCI(int width, int height);
-    virtual void DrawButton(float x, float y, float width, float height);
+    int Render(int output, int scale) override;
+    void DrawPreview(int index, int width, int height) override;
+    void DrawCI(int width, int height) override;
+    void DrawButton(float x, float y, float width, float height) override;
 
+    // Creation and configuration.
     int Create(int layers, mxGLContextObj context, const char* installPath, int numHeads, int width, int height,
                const float* screenColor, int scaleToFit, int placement, const _multiHeadProps* headProps,
                const _edgeBlendProps* blendProps, int cornerPinningEnable, const int* cornerPinning);
     int Update(int numHeads, int width, int height, const float* screenColor, int scaleToFit, int placement,
                const _multiHeadProps* headProps, const _edgeBlendProps* blendProps, int cornerPinningEnable,
                const int* cornerPinning);
-    int UpdateMultiScreen(int numHeads, const _multiHeadProps* headProps, int apply);
+    int UpdateMultiScreen(int numHeads, const _multiHeadProps* headProps, int markDirty);
     void SetSize(int width, int height);
-    int GetWidth() const { return surfaceWidth; }
-    int GetHeight() const { return surfaceHeight; }
+    int GetWidth() const { return numHeads > 0 ? width / numHeads : width; }
+    int GetHeight() const { return height; }
+    int SurfaceWidth() const { return width; }
+    int RequestedWidth() const { return requestedWidth; }
     void SetScreenColor(const float* rgba);
     void SetSlideColor(const float* rgba);
+    void SetAudioDelay(double milliseconds);
+    void SetMasterVolume(float volume);
     void Stop();
     void Restart();
     void Cleanup();
+    double GetRenderTime() const { return renderTime; }
+    double GetTime();
+    static void ToYUV(const float* rgb, float* yuv);
 
+    // Outputs (the configuration the facade hands in).
     int GetNumOutputs() const { return numOutputs; }
     mxBaseOutput* GetOutput(int index);
     void SetOutputsBegin(int count);
@@ -62,6 +123,7 @@ public:
     void SetNewOutput(int index, mxBaseOutput* device);
     const OutputRecord& OutputAt(int index) const { return outputs[index]; }
 
+    // Previews, telestrator buffers and the external stream (later).
     void RemovePreview(int index);
     void CreateTS(int width, int height, void** buffers);
     int LockTS();
@@ -72,43 +134,188 @@ public:
     void StopERStream();
     int GetERFrame(void** data, int* length, int waitMs);
 
-    char name[64];
-    int ready = 0;
-    int externalOutputEnabled = 0;
-    int previewEnabled = 1;
-    int showStats = 0;
-    int numOutputs = 0;
-    int numLayers = 0;
-    int numHeads = 1;
-    float frameRate = 60.0f;
+    // Effects.
+    void LoadAllFX();
+    int LoadFX(const char* fileName, _fxEffect* out);
+    int GetNumFX() const { return numEffects; }
+    int GetFX(_fxEffect* out, int max);
 
-    _fxEffect* effects = nullptr;
+    // Layers and objects.
+    int AddObject(int layer, mxTexObj* object, int type, int allowAB);
+    int InsertObject(int layer, mxTexObj* object, int type, int position, int allowAB);
+    int FakeAddObject(int layer, mxTexObj* object, int type);
+    int RemoveObject(int layer, mxTexObj* object);
+    int AllowABTransition(mxTexObj* oldObject, mxTexObj* newObject);
+    void SetViewsForObject(int layer, mxTexObj* object);
+    void UpdateObjectViews();
+    void AddToGarbageQ(mxTexObj* object);
+    void AddToGarbage(mxTexObj* object);
+    void CleanupLayer(int layer);
+    void EvictLayer(int layer);
+    void ClearLayer(int layer);
+    void ClearLayer(int layer, const transition_params* params);
+    void MarkLayerForClear(int layer, const transition_params* params);
+    void ClearLayerMarked(int layer);
+    void RemoveSlide(void* slideIdentity, int layer);
+    mxTexObj* FindObject(void* identity, int layer);
+    void AddMediaFileObject(mxTexObj* object);
+    void RemoveMediaFileObject();
+    void* LockBuffer(mxTexObjLink* link, int* width, int* height);
+    void SetOffset(mxTexObjLink* link, float x, float y);
+    void UnlockBuffer(mxTexObjLink* link);
+    int LayerCount(int layer) const { return layer >= 0 && layer < MaxLayers ? layerCounts[layer] : 0; }
+    mxTexObj* LayerObject(int layer, int i) const
+    {
+        return layer >= 0 && layer < MaxLayers && i >= 0 && i < layerCounts[layer] ? layers[layer][i] : nullptr;
+    }
+    int GarbageCount() const { return garbageCount; }
+    int DeleteCount() const { return deleteCount; }
+    const mxTransitionProgram& TransitionEntry(int type) const { return transitionPrograms[mxTransitionIndex(type)]; }
+    static const mxTransitionProgram* BuiltInTransitions(int* count);
+
+    // Rendering (on the rendering thread).
+    int RenderInit();
+    int ChangeState();
+    void Resize();
+    void RenderDemandMode(double time);
+    void RenderMultiOutputMode(double time);
+    void RenderProcess();
+    void FlattenLayer(int layer, double time);
+    void RenderLayer(unsigned framebuffer, int layer, double time);
+    void CalcFPS();
+    void ClearScreen(int output);
+    void CreateClearScreen(int output);
+    void CreateInternalBuffer();
+    void ReleaseInternalBuffer();
+    void InitOutputQueue();
+    void ReleaseOutputQueue();
+    void BuildRenderObjects(unsigned* vao, unsigned* vbo, int width, int height);
+    // Edge-blend layout for an output width: canvas, texels per projector,
+    // overlap per seam and strip width in clip units (no GL).
+    void EdgeBlendLayout(int outputWidth, float* canvas, int* perProjector, float* seam, float* stripWidth) const;
+    int LoadProgram(int type, const char* name);
+    int LoadPrograms();
+    int LoadShader(const char* name);
+    int GetProgram();
+    static int CompareStruct(const int*, const int*, int count) { return count >= 4 ? 1 : 0; }
+    void ChangeRenderMode() {}
+
+    char name[256];
+    char installPath[2048] = {};
+    char glVendor[128] = {};
+    mxDisplayGL* display = nullptr;
+    double audioDelay = 0;
+    double outputAudioDelay = 0;
+    int numLayers = 0;
+    int width = 0, height = 0;
+    int requestedWidth = 0;
+    int layerCounts[MaxLayers] = {};
+    mxTexObj** layers[MaxLayers] = {};
+    mxTexObj* deleteList[DeleteSlots] = {};
+    int deleteCount = 0;
+    mxTexObj* garbageQueue[GarbageSlots] = {};
+    int garbageCount = 0;
+    mxGLContextObj mainContext = nullptr;
+    mxGLContextObj sharedContext = nullptr;
+    mxGLContextObj renderContext = nullptr;
+    mxCriticalSection* objectLock;
+    mxCriticalSection* frameLock;
+    mxCriticalSection* deleteLock;
+    mxCriticalSection* garbageLock;
+    mxCriticalSection* outputLock;
+    mxCriticalSection* previewLock;
+    mxCriticalSection* renderLock = nullptr;
+    mxTimer* timer;
+    mxThread* helperThread = nullptr;
+    mxThread* renderThread = nullptr;
+    std::atomic<int> running{1};
+    mxTransitionProgram transitionPrograms[mxTransitionTableSize];
+    float screenColor[4] = {0, 0, 0, 1}, screenColorYUV[4] = {};
+    float slideColor[4] = {0, 0, 0, 0}, slideColorYUV[4] = {};
+    std::atomic<int> resizePending{0};
+    int newWidth = 0, newHeight = 0;
+    int externalOutputEnabled = 0;
+    std::atomic<int> needInit{0};
+    mxTexObj* deferredObject = nullptr;
+    int deferredLayer = 0, deferredType = 0, deferredAB = 0;
+    int frameMs = 16;
+    double frameRate = 59.94, frameDuration = 1 / 59.94;
+    std::atomic<int> stateChanged{0};
+    int renderOnThread = 0;
+    int cornerPinEnabled = 0;
+    int corners[24] = {};
+    std::atomic<int> queueInitPending{1};
+    float fps = 0;
+    double currentTime = 0, startTime = 0;
+    int frameCount = 0;
+    int viewports[MaxOutputs][4] = {};
+    mxAudioOut* audioOut = nullptr;
+    mxEvent* readyEvent;
+    std::atomic<int> viewsDirty{0};
+    int numOutputs = 0;
+    int previewEnabled = 1;
+    int numHeads = 1;
+    _multiHeadProps multiHead{};
+    _edgeBlendProps edgeBlend{};
+    int showStats = 0;
+    mxFont* bigFont = nullptr;
+    mxFont* smallFont = nullptr;
+    int renderMode = 0;
+    std::atomic<int> ready{0};
+    std::atomic<int> created{0};
     int numEffects = 0;
+    _fxEffect* effects = nullptr;
+    double renderTime = 0;
+    int scaleToFit = 0;
+    int placement = 0;
+
+    // Render-loop state.
+    unsigned internalFramebuffer = 0;
+    unsigned internalTextures[2] = {0, 0};
+    int internalIndex = 0;
+    int fieldParity = 0;
+    float objectAlpha = 1.0f;
+    int skipPreview = 0;
+    int lastRenderedTexture = -1;
+    int demandCounter = 0;
+    int demandFrameIndex = 0;
+    int pixCopyProgram = 0;
+    int pQuadProgram = 0;
+    int downsampleProgram = 0;
+    int edgeBlendProgram = 0;
+    int edgeBlendUniforms[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int objectProgram = 0;
+    unsigned frameFramebuffer = 0;
+    unsigned rootVao = 0;
+    unsigned copyVao = unsigned(-1), copyVbo = unsigned(-1);
+    OutputState outputStates[MaxOutputs];
 
     const float* ScreenColor() const { return screenColor; }
     const float* SlideColor() const { return slideColor; }
     const _edgeBlendProps& EdgeBlend() const { return edgeBlend; }
     const _multiHeadProps& MultiHead() const { return multiHead; }
     const int* Corners() const { return corners; }
-    int CornerPinningEnabled() const { return cornerPinningEnable; }
+    int CornerPinningEnabled() const { return cornerPinEnabled; }
     const char* InstallPath() const { return installPath; }
-    mxGLContextObj AppContext() const { return appContext; }
+    mxGLContextObj AppContext() const { return sharedContext; }
 
 private:
-    void applySize(int width, int height);
+    void computeViewports();
+    void clearFrame(int w, int h);
+    void applyHeadMasks(int layer, mxTexObj* object);
+    int takeOver(int layer, mxTexObj* object, int allowAB, bool insertRule);
+    void insertAt(int layer, mxTexObj* object, int position);
+    void buildOutputGeometry(int output, const OutputFrame& frame);
+    void presentFrame(int output, int scale, const OutputFrame& frame);
+    void renderIntoFrame(OutputFrame& frame, unsigned sourceTexture);
+    static void* helperEntry(void* self);
+    static void* renderEntry(void* self);
 
-    mxGLContextObj appContext = nullptr;
-    char installPath[1024] = {};
-    int requestedWidth = 0, requestedHeight = 0;
-    int surfaceWidth = 0, surfaceHeight = 0;
-    float screenColor[4] = {0, 0, 0, 1};
-    float slideColor[4] = {0, 0, 0, 0};
-    int scaleToFit = 0;
-    int placement = 0;
-    _multiHeadProps multiHead{};
-    _edgeBlendProps edgeBlend{};
-    int cornerPinningEnable = 0;
-    int corners[24] = {};
     OutputRecord outputs[MaxOutputs];
     mxBaseOutput* pendingOutput[MaxOutputs] = {};
+    mxTexObj* mediaFileObject = nullptr;
+    double fpsLast = -1;
+    float fpsHistory[120] = {};
+    float fpsSum = 0;
+    int fpsIndex = 0;
 };

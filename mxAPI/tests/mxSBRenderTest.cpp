@@ -1,4 +1,5 @@
 #include "mxBaseOutput.h"
+#include "mxGLContext.h"
 #include "mxSBRender.h"
 #include "mxTestSupport.h"
 #include "mxTexObjRenderer.h"
@@ -6,11 +7,15 @@
 #include <gtest/gtest.h>
 
 namespace {
-// A stand-in handle: the facade only checks it and hands it on.
+// The application's context: a surfaceless root, current on the test thread.
 mxGLContextObj fakeContext()
 {
-    static int token;
-    return reinterpret_cast<mxGLContextObj>(&token);
+    static mxGLContextObj root = [] {
+        setenv("EGL_PLATFORM", "surfaceless", 0);
+        return mxGLWrapContext(nullptr, nullptr);
+    }();
+    mxGLSetCurrentContext(root);
+    return root;
 }
 
 struct Args {
@@ -30,9 +35,13 @@ struct Args {
 
     int create(mxSBRender& r)
     {
-        return r.Create(context, installPath, heads, width, height, colorSet ? color : nullptr, 0, 0,
-                        headSet ? &head : nullptr, blendSet ? &blend : nullptr, cpEnable,
-                        cornersSet ? corners : nullptr);
+        int result = r.Create(context, installPath, heads, width, height, colorSet ? color : nullptr, 0, 0,
+                              headSet ? &head : nullptr, blendSet ? &blend : nullptr, cpEnable,
+                              cornersSet ? corners : nullptr);
+        // On demand, the first display-link call initialises the compositor.
+        if (result == 0)
+            r.Render(0, 1);
+        return result;
     }
 };
 } // namespace
@@ -96,7 +105,7 @@ TEST(mxSBRender, CreateClampsHeadsAndSize)
         ASSERT_EQ(args.create(render), 0);
         EXPECT_EQ(render.width, row.expectedWidth);
         EXPECT_EQ(render.height, row.expectedHeight);
-        EXPECT_EQ(render.GetWidth(), row.expectedWidth);
+        EXPECT_EQ(render.GetWidth(), row.expectedWidth / row.expectedHeads);
         EXPECT_EQ(render.MainRenderer()->numHeads, row.expectedHeads);
         EXPECT_EQ(render.numLayers, 5);
     }
@@ -156,7 +165,7 @@ TEST(mxSBRender, SetSizeAcceptsZeroAndRejectsOversize)
     EXPECT_EQ(render.width, 1920);
     render.SetSize(0, 0);
     EXPECT_EQ(render.width, 0);
-    EXPECT_EQ(render.GetWidth(), 0);
+    EXPECT_EQ(render.MainRenderer()->resizePending, 1); // applied by the next frame
 }
 
 TEST(mxSBRender, ColourCallsRejectNull)

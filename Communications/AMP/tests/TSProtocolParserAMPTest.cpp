@@ -14,6 +14,8 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 
+#include <thread>
+
 using TSTestSupport::waitUntil;
 
 namespace {
@@ -60,6 +62,17 @@ TEST(TSProtocolParserAMP, StoredDeviceEntry)
     ASSERT_TRUE(std::dynamic_pointer_cast<TSUDPNetworkHardwareCommunicator>(parser->hardwareCommunicator()));
     EXPECT_EQ(parser->serializedParser().name(), "TSProtocolParserAMP");
     EXPECT_EQ(parser->serializedParser().childElements().size(), 1);
+}
+
+TEST(TSProtocolParserAMP, LivesOnTheMainThreadWhereverMade)
+{
+    std::shared_ptr<TSProtocolParserAMP> parser;
+    std::thread([&] { parser = std::make_shared<TSProtocolParserAMP>(); }).join();
+    EXPECT_EQ(parser->thread(), qApp->thread());
+    auto app = std::make_shared<TSDeckAnsweringDelegate>();
+    parser->setDelegate(app);
+    std::thread([&] { parser->networkHardwareReadData(nullptr, "CMDS00042001"); }).join();
+    EXPECT_TRUE(waitUntil([&] { return app->actions() == QStringList{TSApplicationCommandTransportPlay}; }));
 }
 
 TEST(TSProtocolParserAMP, CommandsAndReplies)

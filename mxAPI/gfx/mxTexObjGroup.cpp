@@ -1,0 +1,236 @@
+#include "mxTexObjGroup.h"
+
+#include "mxCriticalSection.h"
+#include "mxDisplayGL.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+mxTexObjGroup::mxTexObjGroup() : childLock(new mxCriticalSection)
+{
+    needsInit = 1;
+}
+
+mxTexObjGroup::~mxTexObjGroup()
+{
+    for (int i = 0; i < childCount; ++i)
+        delete children[i];
+    std::free(children);
+    delete childLock;
+}
+
+void mxTexObjGroup::AddObject(mxTexObj* child)
+{
+    if (!child)
+        return;
+    mxLock hold(childLock);
+    auto** grown = static_cast<mxTexObj**>(std::realloc(children, sizeof(mxTexObj*) * size_t(childCount + 1)));
+    if (!grown)
+        return;
+    children = grown;
+    children[childCount++] = child;
+    if (programTable) {
+        child->programTable = programTable;
+        child->SetPrograms(defaultProgram, defaultProgram, display);
+    }
+}
+
+void mxTexObjGroup::SetPrograms(unsigned defProgram, unsigned prog, mxDisplayGL* dev)
+{
+    program = prog;
+    defaultProgram = defProgram;
+    // Kept so that children added later get the same programs.
+    display = dev;
+    mxLock hold(childLock);
+    for (int i = 0; i < childCount; ++i) {
+        children[i]->programTable = programTable;
+        children[i]->SetPrograms(defProgram, defProgram, dev);
+    }
+}
+
+mxTexObj* mxTexObjGroup::MatchesID(void* id)
+{
+    if (clientId == id)
+        return this;
+    mxLock hold(childLock);
+    for (int i = 0; i < childCount; ++i)
+        if (children[i]->clientId == id)
+            return children[i];
+    return nullptr;
+}
+
+void mxTexObjGroup::renderChildren(double t, int fieldParity)
+{
+    for (int i = 0; i < childCount; ++i) {
+        children[i]->targetFramebuffer = flatFramebuffer;
+        children[i]->Render(t, fieldParity);
+    }
+}
+
+void mxTexObjGroup::Flatten(double t, float f, int fieldParity)
+{
+    mxLock hold(childLock);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (needsInit) {
+        width = baseWidth;
+        height = baseHeight;
+        texWidth = width;
+        texHeight = height;
+        ReleaseVertexObjects();
+        BuildGLObjects(&vao, &vbo, width, height, &modelMatrix, 1.0);
+        GetUniforms();
+        if (gl()) {
+            for (unsigned& tex : flatTextures)
+                tex = gl()->GenTexture(MX_GL_TEXTURE_TARGET, width, height, GL_RGBA8, GL_BGRA,
+                                            GL_UNSIGNED_INT_8_8_8_8_REV, nullptr, 0, 0, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                                            "mxAPI/gfx/mxTexObjGroup", __LINE__);
+            gl()->GenFramebuffers(1, &flatFramebuffer, "mxAPI/gfx/mxTexObjGroup", __LINE__);
+            flatMade = 1;
+        }
+        needsInit = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, flatFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, flatTextures[0], 0);
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderChildren(t, fieldParity);
+        flatIndex = 1;
+        UpdateViews(viewCount);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, flatFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, flatTextures[flatIndex], 0);
+    glViewport(0, 0, width, height);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    renderChildren(t, fieldParity);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    flatIndex ^= 1;
+    ++flatCount;
+    // The group shows the previous flattening while this one completes.
+    boundTexture = flatTextures[flatIndex];
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (transState < 3 && partner)
+        partner->Flatten(t, f, fieldParity);
+    if (pendingPartner) {
+        partner = pendingPartner;
+        pendingPartner = nullptr;
+    }
+}
+
+void mxTexObjGroup::Render(double t, int fieldParity)
+{
+    renderTime = t;
+    renderParity = fieldParity;
+    if (viewsDirty) {
+        texWidth = width;
+        texHeight = height;
+        fitWidth = width;
+        fitHeight = height;
+        BuildViews();
+    }
+    if (needsInit)
+        Flatten(t, 1.0f, fieldParity);
+    if (hidden)
+        return;
+    int s = 1;
+    float p = 0.5f, a = 1;
+    {
+        mxLock hold(fxLock);
+        if (!runTransition(t, &s, &p, &a, true))
+            return;
+    }
+    glUseProgram(program);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, flatTextures[flatIndex]);
+    if (uniformLocations[UWorldViewProj] >= 0)
+        glUniformMatrix4fv(uniformLocations[UWorldViewProj], 1, GL_TRUE, modelMatrix.m);
+    setTransitionUniforms(s, p, a);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glEnable(GL_SCISSOR_TEST);
+    for (int i = 0; i < viewCount; ++i) {
+        const mxTexObjView& v = views[i];
+        glViewport(v.x, v.y, v.width, v.height);
+        glScissor(v.scissorX, v.scissorY, v.scissorWidth, v.scissorHeight);
+        if (v.vao == unsigned(-1))
+            continue;
+        glBindVertexArray(v.vao);
+        if (uniformLocations[UWorldViewProj] >= 0)
+            glUniformMatrix4fv(uniformLocations[UWorldViewProj], 1, GL_TRUE, v.matrix.m);
+        glDrawArrays(GL_TRIANGLES, 0, viewVertexCount);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+    glDisable(GL_DEPTH_TEST);
+}
+
+int mxTexObjGroup::ReleaseGL()
+{
+    mxLock hold(childLock);
+    int all = 1;
+    for (int i = 0; i < childCount; ++i)
+        if (children[i]->glAlive && !children[i]->ReleaseGL())
+            all = 0;
+    if (!all)
+        return 0;
+    if (flatMade && gl()) {
+        gl()->DeleteTexture(2, flatTextures);
+        gl()->DeleteFramebuffers(1, &flatFramebuffer);
+        flatMade = 0;
+    }
+    for (auto& v : views) {
+        if (v.vbo != unsigned(-1) && gl())
+            gl()->DeleteBuffers(1, &v.vbo, GL_ARRAY_BUFFER);
+        if (v.vao != unsigned(-1))
+            glDeleteVertexArrays(1, &v.vao);
+        v.vao = v.vbo = unsigned(-1);
+    }
+    ReleaseVertexObjects();
+    glAlive = 0;
+    return 1;
+}
+
+int mxTexObjGroup::log22(int n)
+{
+    int r = 0;
+    while (n >= 2) {
+        n >>= 1;
+        ++r;
+    }
+    return r;
+}
+
+unsigned mxTexObjGroup::Sqrt64(const int* value)
+{
+    uint64_t v = (uint64_t(uint32_t(value[1])) << 32) | uint32_t(value[0]);
+    uint64_t result = 0, bit = uint64_t(1) << 62;
+    while (bit > v)
+        bit >>= 2;
+    while (bit) {
+        if (v >= result + bit) {
+            v -= result + bit;
+            result = (result >> 1) + bit;
+        } else {
+            result >>= 1;
+        }
+        bit >>= 2;
+    }
+    return unsigned(result);
+}

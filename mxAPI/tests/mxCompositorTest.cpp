@@ -1,0 +1,447 @@
+#include "mxBaseOutput.h"
+#include "mxDisplayGL.h"
+#include "mxFX.h"
+#include "mxGLTestSupport.h"
+#include "mxSBRender.h"
+#include "mxTestSupport.h"
+#include "mxTexObjGroup.h"
+#include "mxTexObjLink.h"
+#include "mxTexObjMS.h"
+#include "mxTexObjRenderer.h"
+#include "mxTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+transition_params cut()
+{
+    return {4095, 0, 0.0f, 0, 0};
+}
+
+// An element shown at once with its slide.
+transition_params shownWithSlide()
+{
+    return {-1, 0, 0.0f, 0, 0};
+}
+
+transition_params dissolve(float seconds)
+{
+    return {0, 0, seconds, 0, 0};
+}
+
+// An offscreen target standing in for the application's view.
+struct Target {
+    Target(int w, int h) : width(w), height(h)
+    {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    }
+    ~Target()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &texture);
+    }
+    // RGBA at (x, y) counted from the top-left, as the picture is seen.
+    uint32_t at(int x, int y) const
+    {
+        unsigned char p[4] = {};
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    }
+    int width, height;
+    GLuint texture = 0, framebuffer = 0;
+};
+
+constexpr uint32_t Red = 0xFF0000FF, Green = 0x00FF00FF, Blue = 0x0000FFFF;
+
+// Fills a locked BGRA buffer with one colour (premultiplied, opaque).
+void fill(void* pixels, int w, int h, unsigned char r, unsigned char g, unsigned char b)
+{
+    auto* p = static_cast<unsigned char*>(pixels);
+    for (int i = 0; i < w * h; ++i) {
+        p[4 * i] = b;
+        p[4 * i + 1] = g;
+        p[4 * i + 2] = r;
+        p[4 * i + 3] = 255;
+    }
+}
+} // namespace
+
+// A facade with one display output on a surfaceless context.
+class mxEngine : public GLTest {
+protected:
+    void start(int w, int h, int cornerPin = 0, int* corners = nullptr, int outputs = 1)
+    {
+        surfaceW = w;
+        surfaceH = h;
+        display.type = 1;
+        display.AddMode(w, h, 60);
+        sdi.type = 2;
+        sdi.AddMode(w, h, 60);
+        float blue[4] = {0, 0, 1, 1};
+        int plain[24] = {0, 0, w, 0, 0, h, w, h};
+        ASSERT_EQ(render.Create(root, MXAPI_ENGINE_DIR, 1, w, h, blue, 0, 0, &head, &blend, cornerPin,
+                                corners ? corners : plain),
+                  0);
+        render.SetOutputsBegin(outputs);
+        render.SetOutput(0, &display, 0, 0, 0, w, h, 0, 0);
+        if (outputs > 1)
+            render.SetOutput(1, &sdi, 0, 0, 0, w, h, 0, 0);
+        render.SetOutputsEnd();
+        target = std::make_unique<Target>(w, h);
+        frame(); // the first call initialises the compositor
+        ASSERT_EQ(render.IsReady(), 1);
+        render.SetSlideColor(blue);
+    }
+    int frame()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+        return render.Render(0, 1);
+    }
+    mxTexObjLink* addTexture(void* elementId, int x, int y, int w, int h, unsigned char r, unsigned char g,
+                             unsigned char b, transition_params in = shownWithSlide())
+    {
+        transition_params out = cut();
+        mxTexObjLink* link =
+            render.CreateSlideTexture(elementId, 2, nullptr, x, y, w, h, 0, &in, &out, 0, 0, 0, 1.0f);
+        if (!link)
+            return nullptr;
+        int tw = 0, th = 0;
+        void* pixels = render.LockBuffer(link, &tw, &th);
+        if (pixels)
+            fill(pixels, tw, th, r, g, b);
+        render.UnlockBuffer(link);
+        return link;
+    }
+    mxTexObjRenderer* compositor() { return render.MainRenderer(); }
+
+    mxSBRender render;
+    mxBaseOutput display, sdi;
+    _multiHeadProps head{};
+    _edgeBlendProps blend{};
+    std::unique_ptr<Target> target;
+    float colour[4] = {1, 1, 1, 1};
+    int surfaceW = 0, surfaceH = 0;
+};
+
+TEST_F(mxEngine, SlideReachesTheOutputFrameAndFollowsItsPixels)
+{
+    start(1920, 1080);
+    int slideId, elementId;
+    ASSERT_NE(render.CreateSlide(&slideId, 2, nullptr, 1920, 1080, 0), nullptr);
+    mxTexObjLink* link = addTexture(&elementId, 100, 200, 64, 64, 255, 0, 0);
+    ASSERT_NE(link, nullptr);
+    transition_params t = cut();
+    render.TriggerSlide(2, colour, &t);
+    EXPECT_GT(frame(), 0);
+    EXPECT_EQ(target->at(132, 232), Red);
+    EXPECT_EQ(target->at(100, 200), Red);
+    EXPECT_EQ(target->at(163, 263), Red);
+    EXPECT_EQ(target->at(99, 232), Blue);
+    EXPECT_EQ(target->at(132, 264), Blue);
+    EXPECT_EQ(target->at(1000, 900), Blue);
+
+    int w = 0, h = 0;
+    void* pixels = render.LockBuffer(link, &w, &h);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(w, 64);
+    fill(pixels, w, h, 0, 255, 0);
+    render.UnlockBuffer(link);
+    // The slide shows its previous flattening while the new one completes.
+    frame();
+    frame();
+    EXPECT_EQ(target->at(132, 232), Green);
+    EXPECT_EQ(target->at(10, 10), Blue);
+}
+
+TEST_F(mxEngine, FirstRowOfThePixelBufferIsTheBottom)
+{
+    start(320, 180);
+    int slideId, elementId;
+    render.CreateSlide(&slideId, 2, nullptr, 320, 180, 0);
+    transition_params in = shownWithSlide(), out = cut();
+    std::vector<unsigned char> pixels(16 * 16 * 4);
+    fill(pixels.data(), 16, 8, 255, 0, 0);             // first rows red
+    fill(pixels.data() + 16 * 8 * 4, 16, 8, 0, 255, 0); // last rows green
+    render.CreateSlideTexture(&elementId, 2, pixels.data(), 50, 50, 16, 16, 0, &in, &out, 0, 0, 0, 1.0f);
+    render.TriggerSlide(2, colour, &out);
+    frame();
+    EXPECT_EQ(target->at(58, 62), Red);
+    EXPECT_EQ(target->at(58, 53), Green);
+}
+
+TEST_F(mxEngine, DissolveTakesOverAMarkedSlide)
+{
+    start(320, 180);
+    int first, second, third, element;
+    render.CreateSlide(&first, 2, nullptr, 320, 180, 0);
+    addTexture(&element, 0, 0, 32, 32, 255, 0, 0);
+    transition_params d = dissolve(0.5f);
+    render.TriggerSlide(2, colour, &d);
+    frame();
+    ASSERT_EQ(compositor()->LayerCount(2), 1);
+    mxTexObj* old = compositor()->LayerObject(2, 0);
+
+    // Without marking the new slide is appended; both run their transitions.
+    render.CreateSlide(&second, 2, nullptr, 320, 180, 0);
+    addTexture(&element, 0, 0, 32, 32, 0, 255, 0);
+    render.TriggerSlide(2, colour, &d);
+    EXPECT_EQ(compositor()->LayerCount(2), 2);
+
+    // Marked for the clear: the next slide takes the top one's place.
+    compositor()->ClearLayer(2);
+    for (int i = 0; i < 60 && compositor()->LayerCount(2) > 1; ++i)
+        frame();
+    render.ClearSlideDeferred();
+    render.CreateSlide(&third, 2, nullptr, 320, 180, 0);
+    addTexture(&element, 0, 0, 32, 32, 0, 0, 255);
+    mxTexObj* before = compositor()->LayerObject(2, 0);
+    const transition_params d2 = dissolve(0.75f);
+    render.SetTransition(2, const_cast<transition_params*>(&d2));
+    render.TriggerSlide(2, colour, const_cast<transition_params*>(&d2));
+    (void)old;
+    if (compositor()->LayerCount(2) == 1 && before) {
+        mxTexObj* now = compositor()->LayerObject(2, 0);
+        EXPECT_NE(now, before);
+        EXPECT_EQ(now->inTransition.transitionType, 1000);
+        EXPECT_EQ(now->pendingPartner, before);
+        EXPECT_FLOAT_EQ(before->outTransition.transitionDuration, 0.75f);
+        EXPECT_STREQ(compositor()->TransitionEntry(1000).name, "dissolveAB");
+    } else {
+        ADD_FAILURE() << "slide layer holds " << compositor()->LayerCount(2);
+    }
+    frame();
+    frame();
+}
+
+TEST_F(mxEngine, ClearedObjectsAreCollectedAndDeleted)
+{
+    start(160, 90);
+    int slideId, element;
+    render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0);
+    addTexture(&element, 0, 0, 16, 16, 255, 0, 0);
+    transition_params t = cut();
+    render.TriggerSlide(2, colour, &t);
+    frame();
+    EXPECT_EQ(compositor()->LayerCount(2), 1);
+    render.ClearSlide();
+    for (int i = 0; i < 10 && compositor()->LayerCount(2) > 0; ++i)
+        frame();
+    EXPECT_EQ(compositor()->LayerCount(2), 0);
+    frame();
+    EXPECT_EQ(compositor()->GarbageCount(), 0);
+    EXPECT_EQ(target->at(5, 5), Blue); // the screen colour once the slide layer is empty
+}
+
+TEST_F(mxEngine, RevealIsInsertedBelowAndClearAllKeepsMasks)
+{
+    start(160, 90);
+    int a, b, mask, element;
+    render.CreateSlide(&a, 3, nullptr, 160, 90, 0);
+    transition_params t = cut();
+    render.TriggerSlide(3, colour, &t);
+    render.CreateSlide(&b, 3, nullptr, 160, 90, 0);
+    transition_params reveal = {140, 0, 0.2f, 0, 0};
+    render.TriggerSlide(3, colour, &reveal);
+    ASSERT_EQ(compositor()->LayerCount(3), 2);
+    EXPECT_EQ(compositor()->LayerObject(3, 0)->clientId, &b);
+    render.CreateSlide(&mask, 4, nullptr, 160, 90, 0);
+    render.TriggerSlide(4, colour, &t);
+    render.ClearAll();
+    for (int i = 0; i < 20; ++i)
+        frame();
+    EXPECT_EQ(compositor()->LayerCount(3), 0);
+    EXPECT_EQ(compositor()->LayerCount(4), 1);
+    (void)element;
+}
+
+TEST_F(mxEngine, TextureHandlesComeFromARing)
+{
+    start(160, 90);
+    int slideId, element;
+    render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0);
+    transition_params t = cut();
+    mxTexObjLink* first = render.CreateSlideTexture(&element, 2, nullptr, 0, 0, 1, 1, 0, &t, &t, 0, 0, 0, 1);
+    for (int i = 1; i < mxSBRender::TextureLinks; ++i)
+        render.GetLinkObj();
+    mxTexObjLink* again = render.CreateSlideTexture(&element, 2, nullptr, 0, 0, 1, 1, 0, &t, &t, 0, 0, 0, 1);
+    EXPECT_EQ(again, first);
+    ASSERT_NE(again->object, nullptr);
+    EXPECT_EQ(again->object->link, again); // the newer texture owns the handle now
+}
+
+TEST_F(mxEngine, SlideGroupAppearsAtItsEnd)
+{
+    start(160, 90);
+    int ids[3], element;
+    render.TriggerSlideGroupStart(2);
+    transition_params t = cut();
+    for (int& id : ids) {
+        render.CreateSlide(&id, 2, nullptr, 160, 90, 0);
+        addTexture(&element, 0, 0, 8, 8, 255, 0, 0);
+        render.TriggerSlide(2, colour, &t);
+    }
+    EXPECT_EQ(compositor()->LayerCount(2), 0);
+    render.TriggerSlideElement(&ids[0], &element, 2, 0, 0); // held by the group: not found
+    render.TriggerSlideGroupEnd(2);
+    EXPECT_EQ(compositor()->LayerCount(2), 3);
+    frame();
+    EXPECT_EQ(target->at(2, 2), Red);
+}
+
+TEST_F(mxEngine, ElementsTriggerInsideTheirSlide)
+{
+    start(160, 90);
+    int slideId, element;
+    render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0);
+    addTexture(&element, 0, 0, 16, 16, 255, 0, 0);
+    transition_params t = cut();
+    render.TriggerSlide(2, colour, &t);
+    frame();
+    frame();
+    EXPECT_EQ(target->at(4, 4), Red);
+    render.TriggerSlideElementOut(&slideId, &element, 2);
+    for (int i = 0; i < 4; ++i)
+        frame();
+    EXPECT_EQ(target->at(4, 4), Blue);
+}
+
+TEST_F(mxEngine, TickerLoopReachesTheObserver)
+{
+    static int calls;
+    static void* lastObject;
+    calls = 0;
+    mxRenderDelegate::SetNotificationObserver(
+        [](const char* name, void* object, void*) {
+            if (std::strcmp(name, "TickerAboutToLoopNotification") == 0) {
+                ++calls;
+                lastObject = object;
+            }
+        },
+        nullptr);
+    start(160, 90);
+    int slideId, ticker;
+    render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0);
+    int widths[2] = {80, 80};
+    // Speed 24: two clip units a second; a pass of 4 units takes 120 frames.
+    mxTexObjMS* crawl = render.CreateMSObj(&ticker, 2, 1, 24.0f, 0, 0, 160, 20, 20, widths, 2, 0);
+    ASSERT_NE(crawl, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        fill(render.LockMSBuffer(crawl, i), 80, 20, 255, 0, 0);
+        render.UnlockMSBuffer(crawl, i);
+    }
+    transition_params t = cut();
+    render.TriggerSlide(2, colour, &t);
+    for (int i = 0; i < 2 * 120 + 5; ++i)
+        frame();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(lastObject, &ticker);
+    mxRenderDelegate::SetNotificationObserver(nullptr, nullptr);
+}
+
+TEST_F(mxEngine, EffectsLoadFromTheInstallFolder)
+{
+    start(160, 90);
+    _fxEffect* table = render.LoadFX();
+    ASSERT_EQ(render.effectCount, 2);
+    ASSERT_NE(table, nullptr);
+    EXPECT_GT(table[0].program, 0);
+    EXPECT_EQ(render.GetFX("no-such-effect"), nullptr);
+    _fxEffect* blur = render.GetFX("9E41D2F0-3B6A-4E5D-8A77-6C1B2F9D0A24");
+    ASSERT_NE(blur, nullptr);
+    EXPECT_EQ(blur->numPasses, 2);
+    EXPECT_EQ(blur->numModes, 1);
+    // An element with the effect still draws (two passes into its targets).
+    int slideId, element;
+    render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0);
+    mxTexObjLink* link = addTexture(&element, 0, 0, 32, 32, 255, 0, 0);
+    link->object->AddFX(blur);
+    transition_params t = cut();
+    render.TriggerSlide(2, colour, &t);
+    frame();
+    frame();
+    EXPECT_EQ(target->at(16, 16), Red);
+    mxFXFree(blur);
+    std::free(blur->modes);
+    std::free(blur);
+}
+
+TEST_F(mxEngine, CornerPinnedOutputKeepsThePictureWhole)
+{
+    // The application gives top-left, top-right, bottom-left, bottom-right.
+    int corners[24] = {0, 0, 160, 0, 0, 90, 160, 90};
+    start(160, 90, 1, corners);
+    int slideId, a, b;
+    render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0);
+    addTexture(&a, 0, 0, 20, 20, 255, 0, 0);
+    addTexture(&b, 140, 70, 20, 20, 0, 255, 0);
+    transition_params t = cut();
+    render.TriggerSlide(2, colour, &t);
+    frame();
+    frame();
+    EXPECT_EQ(target->at(5, 5), Red);
+    EXPECT_EQ(target->at(150, 80), Green);
+    EXPECT_EQ(target->at(150, 5), Blue);
+    EXPECT_EQ(target->at(5, 80), Blue);
+}
+
+TEST_F(mxEngine, RenderThreadServesTheDisplayOutput)
+{
+    start(160, 90, 0, nullptr, 2);
+    EXPECT_EQ(compositor()->renderOnThread, 1);
+    int slideId, element;
+    render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0);
+    addTexture(&element, 0, 0, 40, 40, 255, 0, 0);
+    transition_params t = cut();
+    render.TriggerSlide(2, colour, &t);
+    bool seen = false;
+    for (int i = 0; i < 100 && !seen; ++i) {
+        mxTimer::Sleep(10);
+        frame();
+        seen = target->at(10, 10) == Red;
+    }
+    EXPECT_TRUE(seen);
+    render.Stop();
+}
+
+TEST(mxEdgeBlend, LayoutOfTwoProjectors)
+{
+    mxTexObjRenderer r;
+    r.edgeBlend.enableEdgeBlending = 1;
+    r.edgeBlend.edgeBlendAspectRatioX = 3;
+    r.edgeBlend.edgeBlendAspectRatioY = 1;
+    r.edgeBlend.numberOfProjectors = 2;
+    r.height = 1080;
+    float canvas = 0, seam = 0, strip = 0;
+    int per = 0;
+    r.EdgeBlendLayout(3840, &canvas, &per, &seam, &strip);
+    EXPECT_FLOAT_EQ(canvas, 3240);
+    EXPECT_EQ(per, 1920);
+    EXPECT_FLOAT_EQ(seam, 600);
+    EXPECT_FLOAT_EQ(strip, 0.3125f);
+}
+
+TEST(mxCompositorConfig, ColoursHeadsAndMultiScreen)
+{
+    mxTexObjRenderer r;
+    const float white[4] = {1, 1, 1, 1};
+    r.SetScreenColor(white);
+    EXPECT_NEAR(r.screenColorYUV[1], 0.299f + 0.587f + 0.114f + 0.0425f, 1e-5);
+    EXPECT_NEAR(r.screenColorYUV[0], 0.5f, 1e-3);
+    r.numHeads = 2;
+    _multiHeadProps head{};
+    EXPECT_EQ(r.UpdateMultiScreen(3, &head, 1), -12);
+    EXPECT_EQ(r.UpdateMultiScreen(2, &head, 1), 0);
+}
