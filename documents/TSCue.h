@@ -26,6 +26,9 @@ public:
     // The parent document's undo manager, or null.
     virtual TSUndoManager* undoManager() const;
 
+    // A new cue with the same settings (subclasses copy their own).
+    virtual std::shared_ptr<TSCue> copy() const { return std::make_shared<TSCue>(); }
+
 private:
     std::weak_ptr<TSDisplaySlide> m_slide;
     std::weak_ptr<TSDocument> m_parentDocument;

@@ -4,6 +4,17 @@
 #include "TSRect3D.h"
 #include "TSShapeElement.h"
 #include "TSTextElement.h"
+#include "TSZoneElement.h"
+#include "TSFileElement.h"
+#include "TSDisplaySlide.h"
+#include "TSAudioCue.h"
+#include "TSClearCue.h"
+#include "TSMediaCue.h"
+#include "TSMessageCue.h"
+#include "TSPropCue.h"
+#include "TSSlideTimerCue.h"
+#include "TSSocialMediaCue.h"
+#include "TSTimerCue.h"
 #include "TSTransition.h"
 
 // The model's serialisable classes; each new model class adds its line.
@@ -14,4 +25,16 @@ void TSRegisterModelXMLClasses()
     TSDisplayElement::registerXMLClass();
     TSShapeElement::registerXMLClass();
     TSTextElement::registerXMLClass();
+    TSZoneElement::registerXMLClass();
+    TSFileElement::registerXMLClass();
+    TSDisplaySlide::registerXMLClass();
+    // The cue kinds a slide stores, until their subsystems register their own.
+    TSMediaCue::registerXMLClass();
+    TSAudioCue::registerXMLClass();
+    TSClearCue::registerXMLClass();
+    TSPropCue::registerXMLClass();
+    TSMessageCue::registerXMLClass();
+    TSSlideTimerCue::registerXMLClass();
+    TSTimerCue::registerXMLClass();
+    TSSocialMediaCue::registerXMLClass();
 }
