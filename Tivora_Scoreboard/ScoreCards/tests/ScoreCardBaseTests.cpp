@@ -1,3 +1,4 @@
+#include "CustomCollectionObject.h"
 #include "ScoreCardTestSupport.h"
 #include "TSGenericScoreCard.h"
 #include "TSLocalizedString.h"
@@ -21,10 +22,11 @@ TEST(ScoreCardBase, NewCardDefaults)
                     .match(card.UUID())
                     .hasMatch());
     EXPECT_NE(card.UUID(), TSScoreCard().UUID());
-    EXPECT_EQ(card.teamOne()->name().value_or(QString()), TSLocalizedString(QStringLiteral("TS_HOME")));
+    EXPECT_EQ(card.teamOne()->name().value_or(QString()), "Home");
     EXPECT_TRUE(card.teamOne()->homeTeam());
-    EXPECT_EQ(card.teamTwo()->name().value_or(QString()), TSLocalizedString(QStringLiteral("TS_VISITOR")));
+    EXPECT_EQ(card.teamTwo()->name().value_or(QString()), "Visitor");
     EXPECT_TRUE(card.teamTwo()->homeTeam());
+    EXPECT_EQ(CustomCollectionObject().name(), "Team");
     EXPECT_EQ(card.valueForKey(QStringLiteral("properties")).toStringList(),
               (QStringList{"version", "UUID", "period"}));
 }
