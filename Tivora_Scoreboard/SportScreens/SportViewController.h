@@ -12,6 +12,7 @@
 
 class OverlayWindowController;
 class SportsDocumentCue;
+class TSScoreCard;
 
 // The base of every sport's operator screen.
 class SportViewController : public QObject {
@@ -43,6 +44,9 @@ public:
     virtual void saveSportsData() {}
     virtual void newGame() {}
     virtual QVariantMap scores() const { return {}; }
+    // The screen's current score card, or none; main thread.
+    virtual std::shared_ptr<TSScoreCard> scoreCard() const { return m_scoreCard; }
+    void setScoreCard(std::shared_ptr<TSScoreCard> card) { m_scoreCard = std::move(card); }
     virtual QString remoteAction(const QString& action, const QString& argument);
     virtual void clearAll() {}
     virtual void clearScoreboard() {}
@@ -58,6 +62,7 @@ public:
 
 private:
     std::shared_ptr<SportsDocumentCue> m_representedObject;
+    std::shared_ptr<TSScoreCard> m_scoreCard;
     TSSportMode m_mode = TSSportMode::None;
     QPointer<QWidget> m_view;
     OverlayWindowController* m_overlayController = nullptr;

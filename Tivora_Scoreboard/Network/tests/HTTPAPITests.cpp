@@ -7,12 +7,18 @@
 #include "NetworkTestSupport.h"
 #include "SportViewController.h"
 #include "TSAPIToken.h"
+#include "TSBasketballScoreCard.h"
 #include "TSTestSupport.h"
 #include "TSUserDefaults.h"
 
 namespace {
 
 const QString token = QStringLiteral("Abc123def456GHI789jkl0M");
+
+class UnencodableCard : public TSScoreCard {
+public:
+    bool encodeJSON(QJsonObject&, TSError* = nullptr) const override { return false; }
+};
 
 class HTTPAPITest : public ::testing::Test {
 protected:
@@ -38,6 +44,9 @@ protected:
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return loaded; }, 10000));
         controller = std::make_unique<NetworkController>(store.get());
         screen = std::make_unique<SportViewController>();
+        card = std::make_shared<TSBasketballScoreCard>();
+        card->setPeriod(QStringLiteral("3"));
+        screen->setScoreCard(card);
         controller->setWorkspaceController(screen.get());
         ASSERT_TRUE(controller->listeningPort().has_value());
         port = quint16(*controller->listeningPort());
@@ -53,14 +62,38 @@ protected:
     std::unique_ptr<TSAPITokenStore> store;
     std::unique_ptr<NetworkController> controller;
     std::unique_ptr<SportViewController> screen;
+    std::shared_ptr<TSBasketballScoreCard> card;
     quint16 port = 0;
 };
 
 TEST_F(HTTPAPITest, RoutesWithoutToken)
 {
     start(std::nullopt, false);
-    EXPECT_EQ(httpGet(port, "/api/0/data/scores").status, 204); // the screen holds no card
-    EXPECT_EQ(httpGet(port, "/api/0/data/scores/extra").status, 204);
+    const RawResponse scores = httpGet(port, "/api/0/data/scores");
+    EXPECT_EQ(scores.status, 200);
+    EXPECT_EQ(scores.body, card->jsonData());
+    const QJsonObject object = QJsonDocument::fromJson(scores.body).object();
+    EXPECT_EQ(object.value("period").toString(), QStringLiteral("3"));
+    // Pretty-printed with the keys in order.
+    EXPECT_TRUE(scores.body.contains("\n    \""));
+    QStringList keys;
+    for (const QByteArray& line : scores.body.split('\n')) {
+        if (line.startsWith("    \""))
+            keys.append(QString::fromUtf8(line.mid(5, line.indexOf('"', 5) - 5)));
+    }
+    ASSERT_GT(keys.size(), 3);
+    QStringList sorted = keys;
+    sorted.sort();
+    EXPECT_EQ(keys, sorted);
+    EXPECT_EQ(httpGet(port, "/api/0/data/scores/extra").status, 200);
+
+    // A screen without a card, a card that cannot be encoded.
+    screen->setScoreCard(nullptr);
+    EXPECT_EQ(httpGet(port, "/api/0/data/scores").status, 204);
+    screen->setScoreCard(std::make_shared<UnencodableCard>());
+    const RawResponse failed = httpGet(port, "/api/0/data/scores");
+    EXPECT_EQ(failed.status, 500);
+    EXPECT_TRUE(failed.body.isEmpty());
     EXPECT_EQ(httpGet(port, "/api/0/data").status, 404);
     EXPECT_EQ(httpGet(port, "/api/0").status, 404);
     EXPECT_EQ(httpGet(port, "/api/0/").status, 404);
@@ -82,14 +115,14 @@ TEST_F(HTTPAPITest, BearerTokenIsCheckedExactly)
         int status;
     };
     const Case cases[] = {
-        {"/api/0/data/scores", {"Authorization: Bearer " + t}, "GET", 204},
-        {"/api/0/data/scores", {"authorization: Bearer " + t}, "GET", 204},
+        {"/api/0/data/scores", {"Authorization: Bearer " + t}, "GET", 200},
+        {"/api/0/data/scores", {"authorization: Bearer " + t}, "GET", 200},
         {"/api/0/data/scores", {"Authorization: bearer " + t}, "GET", 401},
         {"/api/0/data/scores", {"Authorization: Bearer " + t + " x"}, "GET", 401},
         {"/api/0/data/scores", {"Authorization: Bearer " + t.left(22)}, "GET", 401},
         {"/api/0/data/scores", {"Authorization: Bearer"}, "GET", 401},
         {"/api/0/data/scores", {}, "GET", 401},
-        {"/api/0/" + t + "/data/scores", {}, "GET", 204},
+        {"/api/0/" + t + "/data/scores", {}, "GET", 200},
         // The header wins over the path.
         {"/api/0/" + t + "/data/scores", {"Authorization: Bearer wrong"}, "GET", 401},
         {"/api/0/" + t + "x/data/scores", {}, "GET", 401},
