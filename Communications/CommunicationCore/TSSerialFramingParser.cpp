@@ -99,6 +99,9 @@ void TSSerialFramingParser::frameData(const QByteArray& data)
             }
             break;
         case TSSerialFraming::Family::Delimited:
+            if (open && m_framing.blockLength > 0 && i - start + 1 < m_framing.blockLength
+                && (byte == first || byte == last))
+                break;
             if (byte == first) {
                 open = true;
                 start = i;

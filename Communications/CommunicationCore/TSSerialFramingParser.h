@@ -20,6 +20,10 @@ struct TSSerialFraming {
     // All American 8000: with no frame open, 32 bytes without a sync byte
     // are dropped as noise.
     bool dropsNoiseBlocks = false;
+    // Delimited frames that are fixed blocks (the Stat Crew football feed):
+    // inside an open frame shorter than the block, start and end bytes are
+    // data, so a binary count holding them does not cut the block.
+    int blockLength = 0;
     qint32 speed = 9600;
     QString queueName;
     QString emptyChunkMessage = QStringLiteral("got data with no length, bailing...");

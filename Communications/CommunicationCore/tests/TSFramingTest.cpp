@@ -45,6 +45,14 @@ TEST(TSSerialFraming, CutsFramesByEachFamilysRule)
     }();
     const QByteArray aa9000 = syncFrame(34, 0xFC);
     const QByteArray eversan = syncFrame(27, 0xC1);
+    const QByteArray statCrew = [] {
+        QByteArray b(2176, 0x41);
+        b[0] = 0x02;
+        b[6] = 0x03;
+        b[7] = 0x02;
+        b[2175] = 0x03;
+        return b;
+    }();
 
     const FramingCase cases[] = {
         {"AA8000 split 10+10+12", make<TSProtocolParserAllAmerican8000>(), {aa.left(10), aa.mid(10, 10), aa.mid(20)}, {aa}, {}},
@@ -68,8 +76,10 @@ TEST(TSSerialFraming, CutsFramesByEachFamilysRule)
          {bytes({0x01, 0x39, 0x04})}, bytes({0x01})},
         {"Fair-Play STX to ETX", make<TSProtocolParserFairPlayMP70>(), {bytes({0x02, 0x30, 0x03})}, {bytes({0x02, 0x30, 0x03})}, {}},
         {"OES STX and CR alone", make<TSProtocolParserOES>(), {bytes({0x02, 0x0D})}, {bytes({0x02, 0x0D})}, {}},
-        {"Stat Crew STX data ETX", make<TSProtocolParserStatCrew>(), {bytes({0x7F, 0x02, 0x41, 0x42, 0x03})},
-         {bytes({0x02, 0x41, 0x42, 0x03})}, {}},
+        {"Stat Crew block with inner STX and ETX", make<TSProtocolParserStatCrew>(),
+         {bytes({0x7F}) + statCrew.left(1000), statCrew.mid(1000)}, {statCrew}, {}},
+        {"Stat Crew short frame waits for the block", make<TSProtocolParserStatCrew>(),
+         {bytes({0x02, 0x41, 0x42, 0x03})}, {}, bytes({0x02, 0x41, 0x42, 0x03})},
         {"Jugs CR LF lines", make<TSProtocolParserJugs>(), {bytes({0x30, 0x38, 0x35, 0x0D, 0x0A, 0x30, 0x39, 0x32, 0x0D})},
          {bytes({0x30, 0x38, 0x35, 0x0D}), bytes({0x0A, 0x30, 0x39, 0x32, 0x0D})}, {}},
         {"Stalker CR at the buffer's start is dropped alone", make<TSProtocolParserStalker>(),
