@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+#include "TSHTTPServer.h"
+
+class SportViewController;
+class HTTPAPIController;
+class TSAPITokenStore;
+
+// Gives the API its way to the game state: the open sport screen, or none.
+class HTTPAPIControllerDelegate {
+public:
+    virtual ~HTTPAPIControllerDelegate() = default;
+    virtual SportViewController* workspaceController() const = 0;
+};
+
+// One version of the API.
+class HTTPAPI {
+public:
+    virtual ~HTTPAPI() = default;
+    virtual QString uriPrefix() const = 0;
+    virtual HTTPAPIController* apiController() const = 0;
+    virtual void setApiController(HTTPAPIController* controller) = 0;
+    virtual TSHTTPResponse handleRequest(const TSHTTPRequest& request) = 0;
+};
+
+// Version 0, under "/api/0": GET /api/0/data/scores answers the open sport's
+// score card as JSON.
+class HTTPAPI0 : public HTTPAPI {
+public:
+    HTTPAPI0() = default;
+    QString uriPrefix() const override { return QStringLiteral("/api/0"); }
+    HTTPAPIController* apiController() const override { return m_apiController; }
+    void setApiController(HTTPAPIController* controller) override { m_apiController = controller; }
+    TSHTTPResponse handleRequest(const TSHTTPRequest& request) override;
+
+private:
+    HTTPAPIController* m_apiController = nullptr; // the owner
+};
+
+// First in the API server's handler chain: claims the requests under its
+// version's prefix, checks the bearer token when the user default
+// "apiRequiresAuthentication" is on, and hands them to the version object.
+class HTTPAPIController {
+public:
+    HTTPAPIController(std::unique_ptr<HTTPAPI> api, HTTPAPIControllerDelegate* delegate,
+                      TSAPITokenStore* tokenStore);
+    ~HTTPAPIController();
+
+    HTTPAPI* api() const { return m_api.get(); }
+    HTTPAPIControllerDelegate* delegate() const { return m_delegate; }
+    void setDelegate(HTTPAPIControllerDelegate* delegate) { m_delegate = delegate; }
+
+    // The handler-chain role: an answer, or none for the next handler.
+    std::optional<TSHTTPResponse> handleRequest(TSHTTPRequest& request);
+
+    // The path split at "/", empty components dropped from both ends.
+    static QStringList pathComponents(const QString& path);
+
+private:
+    bool claims(const QString& path) const;
+
+    std::unique_ptr<HTTPAPI> m_api;
+    HTTPAPIControllerDelegate* m_delegate; // not owned
+    TSAPITokenStore* m_tokenStore;         // not owned
+};
+
+// The JSON of the screen's score card: none when the screen holds no card,
+// empty bytes when encoding fails. Main thread.
+std::optional<QByteArray> HTTPAPIScoreCardJSON(SportViewController* screen);

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include "TSObject.h"
+
+class NetworkController;
+class TSAPITokenStore;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The settings pane of the HTTP API: on/off, port, HTTPS, whether the bearer
+// token is required, the token (hidden until shown), a new token, and the API
+// documentation. Edits the user defaults the network controller follows.
+class NetworkCommunicationAPIViewController : public QWidget {
+    Q_OBJECT
+public:
+    // tokenStore: the shared store when null.
+    explicit NetworkCommunicationAPIViewController(TSAPITokenStore* tokenStore = nullptr, QWidget* parent = nullptr);
+    ~NetworkCommunicationAPIViewController() override;
+
+    NetworkController* networkController() const { return m_networkController; }
+    void setNetworkController(NetworkController* controller);
+
+    // Modal warning alerts: (message, informative text, buttons) gives the
+    // index of the chosen button. Tests put their own in place.
+    using AlertRunner = std::function<int(const QString& message, const QString& informativeText,
+                                          const QStringList& buttons)>;
+    void setAlertRunner(AlertRunner runner) { m_alertRunner = std::move(runner); }
+
+    // Actions of the controls.
+    void useAuthenticationButtonAction();
+    void useHTTPSConnectionAction();
+    void generateNewTokenButtonAction();
+    void openAPIDocumentation();
+    // Ends editing of the port field: validates and stores the port.
+    void portFieldDidEndEditing();
+
+    QLabel* restAPITitle() const { return m_restAPITitle; }
+    QCheckBox* enableButton() const { return m_enableButton; }
+    QLineEdit* portNumberTextField() const { return m_portNumberTextField; }
+    QCheckBox* useHTTPSCheckBox() const { return m_useHTTPSCheckBox; }
+    QCheckBox* useAuthenticationCheckBox() const { return m_useAuthenticationCheckBox; }
+    QLineEdit* tokenField() const { return m_tokenField; }
+    QPushButton* generateTokenButton() const { return m_generateTokenButton; }
+    QPushButton* apiDocumentationButton() const { return m_apiDocumentationButton; }
+    QLabel* statusLabel() const { return m_statusLabel; }
+    QList<QWidget*> controlsFollowingEnable() const;
+
+    // Tries this many times to store and read back a new token.
+    static constexpr int tokenAttempts = 3;
+
+private:
+    void buildView();
+    void bindControls();
+    void refreshPortField();
+    void refreshEnabledState();
+    void makeToken(int attemptsLeft);
+    void showToken();
+    int runAlert(const QString& message, const QString& informativeText, const QStringList& buttons);
+
+    QPointer<NetworkController> m_networkController;
+    TSAPITokenStore* m_tokenStore;
+    AlertRunner m_alertRunner;
+
+    QLabel* m_restAPITitle = nullptr;
+    QFrame* m_separator = nullptr;
+    QLabel* m_enableNetworkLabel = nullptr;
+    QCheckBox* m_enableButton = nullptr;
+    QLabel* m_portNumberLabel = nullptr;
+    QLineEdit* m_portNumberTextField = nullptr;
+    QLabel* m_useHTTPSLabel = nullptr;
+    QCheckBox* m_useHTTPSCheckBox = nullptr;
+    QLabel* m_useAuthenticationLabel = nullptr;
+    QCheckBox* m_useAuthenticationCheckBox = nullptr;
+    QLabel* m_authenticationTokenLabel = nullptr;
+    QLineEdit* m_tokenField = nullptr;
+    QPushButton* m_generateTokenButton = nullptr;
+    QPushButton* m_apiDocumentationButton = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    std::vector<TSObservation> m_userDefaultObservers;
+    bool m_makingToken = false;
+};

@@ -1,0 +1,278 @@
+#include "NetworkController.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTextStream>
+#include <QUrl>
+
+#include <mstch/mstch.hpp>
+
+#include "SportViewController.h"
+#include "TSAPIIdentity.h"
+#include "TSAPIToken.h"
+#include "TSBundle.h"
+#include "TSHTTPServer.h"
+#include "TSUserDefaults.h"
+
+Q_LOGGING_CATEGORY(lcNetwork, "network.controller")
+
+#ifndef TS_NETWORK_VERSION_STRING
+#define TS_NETWORK_VERSION_STRING "0"
+#endif
+#ifndef TS_NETWORK_BUILD_STRING
+#define TS_NETWORK_BUILD_STRING "0"
+#endif
+
+namespace {
+const QString enabledKey = QStringLiteral("networkIsEnabled");
+const QString httpsKey = QStringLiteral("apiShouldUseHTTPSConnection");
+const QString userPortKey = QStringLiteral("userSelectedPortNumber");
+const QString configuredPortKey = QStringLiteral("configuredPortNumber");
+} // namespace
+
+void NetworkController::registerKeys(TSKeyRegistrar<NetworkController>& keys)
+{
+    keys.key("isEnabled", &NetworkController::isEnabled, &NetworkController::setIsEnabled)
+        .key("shouldUseHTTPS", &NetworkController::shouldUseHTTPS, &NetworkController::setShouldUseHTTPS)
+        .manualNotification("isEnabled")
+        .manualNotification("shouldUseHTTPS");
+}
+
+NetworkController::NetworkController(TSAPITokenStore* tokenStore, QObject* parent)
+    : QObject(parent), m_tokenStore(tokenStore ? tokenStore : &TSAPITokenStore::sharedStore())
+{
+    TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
+    if (m_tokenStore->state() == TSAPITokenStore::State::Unknown)
+        m_tokenStore->reload();
+
+    m_documentationServer = new TSHTTPServer(this);
+    m_isEnabled = defaults.boolForKey(enabledKey);
+    m_shouldUseHTTPS = defaults.boolForKey(httpsKey);
+    m_userSelectedPortNumber = parsePortString(defaults.stringForKey(userPortKey));
+    QString error;
+    if (!m_documentationServer->listen(QHostAddress::Any, 0, &error))
+        qCWarning(lcNetwork) << "the documentation server did not start:" << error;
+    addDocumentationRoutes(m_documentationServer);
+    setUpWebServer();
+
+    m_userDefaultObservers.push_back(defaults.observe(userPortKey, [this](const QVariant&, const QVariant& value) {
+        setUserSelectedPortNumber(parsePortString(value.toString()));
+    }));
+    m_userDefaultObservers.push_back(defaults.observe(enabledKey, [this](const QVariant&, const QVariant&) {
+        setIsEnabled(TSUserDefaults::standardUserDefaults().boolForKey(enabledKey));
+    }));
+    m_userDefaultObservers.push_back(defaults.observe(httpsKey, [this](const QVariant&, const QVariant&) {
+        setShouldUseHTTPS(TSUserDefaults::standardUserDefaults().boolForKey(httpsKey));
+    }));
+}
+
+NetworkController::~NetworkController()
+{
+    m_userDefaultObservers.clear();
+    if (m_webServer)
+        m_webServer->disconnect(this);
+}
+
+std::optional<int> NetworkController::parsePortString(const QString& text)
+{
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+        return std::nullopt;
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+void NetworkController::setUpWebServer()
+{
+    auto* server = new TSHTTPServer(this);
+    if (m_shouldUseHTTPS) {
+        QString error;
+        const QSslConfiguration configuration = TSAPIIdentity::serverConfiguration(&error);
+        if (configuration.isNull()) {
+            // Without an identity HTTPS is refused: the server is kept
+            // stopped rather than answering in plain text.
+            qCWarning(lcNetwork) << "HTTPS identity unavailable:" << error;
+            m_lastStartError = error;
+        }
+        server->setSslConfiguration(configuration.isNull() ? QSslConfiguration() : configuration);
+        server->setProperty("tsWantsTLS", true);
+    }
+    if (m_webServer) {
+        m_webServer->disconnect(this);
+        m_webServer->stop();
+        m_webServer->deleteLater();
+    }
+    m_webServer = server;
+    connect(server, &TSHTTPServer::listeningSocketClosed, this, &NetworkController::webServerDidClose,
+            Qt::QueuedConnection);
+    m_api0Controller = std::make_unique<HTTPAPIController>(std::make_unique<HTTPAPI0>(), this, m_tokenStore);
+    HTTPAPIController* api = m_api0Controller.get();
+    QPointer<NetworkController> self(this);
+    server->prependHandler([self, api](TSHTTPRequest& request) -> std::optional<TSHTTPResponse> {
+        if (!self || self->m_api0Controller.get() != api)
+            return std::nullopt;
+        return api->handleRequest(request);
+    });
+    addDocumentationRoutes(server);
+}
+
+void NetworkController::addDocumentationRoutes(TSHTTPServer* server)
+{
+    const QString resources = TSBundle::mainBundle().resourcePath();
+    const QString content = resources + QStringLiteral("/WebContent");
+    const QString templates = resources + QStringLiteral("/WebTemplates");
+    server->addRoute("GET", QStringLiteral("/"),
+                     [templates](const TSHTTPRequest&) { return renderDocumentationIndex(templates); });
+    server->serveFolder(QStringLiteral("/"), content, QStringLiteral("index.html"));
+}
+
+TSHTTPResponse NetworkController::renderDocumentationIndex(const QString& templateFolder)
+{
+    QFile file(templateFolder + QStringLiteral("/index.mustache"));
+    if (!file.open(QIODevice::ReadOnly))
+        return TSHTTPResponse::withStatus(500);
+    const QByteArray text = file.readAll();
+    QString version = QCoreApplication::applicationVersion();
+    if (version.isEmpty())
+        version = QStringLiteral(TS_NETWORK_VERSION_STRING);
+    const QString build = QStringLiteral(TS_NETWORK_BUILD_STRING);
+    try {
+        mstch::map context{{"version", version.toStdString()}, {"build", build.toStdString()}};
+        const std::string rendered = mstch::render(text.toStdString(), context);
+        TSHTTPResponse response;
+        response.body = QByteArray::fromStdString(rendered);
+        response.addHeader("Content-Type", "text/html; charset=utf-8");
+        return response;
+    } catch (...) {
+        return TSHTTPResponse::withStatus(500);
+    }
+}
+
+bool NetworkController::startServer()
+{
+    if (!m_isEnabled)
+        return false;
+    TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
+    int port = 0;
+    if (m_userSelectedPortNumber)
+        port = *m_userSelectedPortNumber;
+    else if (auto configured = parsePortString(defaults.stringForKey(configuredPortKey)))
+        port = *configured;
+
+    QString error;
+    bool started = false;
+    if (m_webServer->property("tsWantsTLS").toBool() && !m_webServer->isSecure()) {
+        error = m_lastStartError.isEmpty() ? QStringLiteral("no HTTPS identity") : m_lastStartError;
+    } else if (port < 0 || port > 65535) {
+        error = QStringLiteral("port %1 is out of range").arg(port);
+    } else {
+        started = m_webServer->listen(QHostAddress::Any, quint16(port), &error);
+    }
+    if (!started) {
+        m_lastStartError = error;
+        qCWarning(lcNetwork).noquote() << "the API server did not start on port" << port << ":" << error;
+        setIsEnabled(false);
+        emit startFailed(error);
+        return false;
+    }
+    m_lastStartError.clear();
+    m_listeningPort = m_webServer->serverPort();
+    defaults.setObject(QString::number(*m_listeningPort), configuredPortKey);
+    QTextStream(stdout) << "Started server on port " << *m_listeningPort << Qt::endl;
+    return true;
+}
+
+void NetworkController::stopServer()
+{
+    m_listeningPort.reset();
+    TSUserDefaults::standardUserDefaults().removeObjectForKey(configuredPortKey);
+    m_webServer->stop();
+}
+
+void NetworkController::setIsEnabled(bool enabled)
+{
+    if (enabled == m_isEnabled)
+        return;
+    willChangeValueForKey("isEnabled");
+    m_isEnabled = enabled;
+    didChangeValueForKey("isEnabled");
+    TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
+    if (defaults.boolForKey(enabledKey) != enabled)
+        defaults.setBool(enabled, enabledKey);
+    if (enabled && !m_listeningPort)
+        startServer();
+    else if (!enabled && m_listeningPort)
+        stopServer();
+}
+
+void NetworkController::setShouldUseHTTPS(bool useHTTPS)
+{
+    if (useHTTPS == m_shouldUseHTTPS)
+        return;
+    willChangeValueForKey("shouldUseHTTPS");
+    m_shouldUseHTTPS = useHTTPS;
+    didChangeValueForKey("shouldUseHTTPS");
+    TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
+    if (defaults.boolForKey(httpsKey) != useHTTPS)
+        defaults.setBool(useHTTPS, httpsKey);
+    if (m_listeningPort)
+        stopServer();
+    setUpWebServer();
+    startServer();
+}
+
+void NetworkController::setUserSelectedPortNumber(std::optional<int> port)
+{
+    const std::optional<int> old = m_userSelectedPortNumber;
+    TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
+    if (!port) {
+        if (!old)
+            return;
+        m_userSelectedPortNumber.reset();
+        if (defaults.objectForKey(userPortKey).isValid())
+            defaults.removeObjectForKey(userPortKey);
+    } else {
+        if (old && *old == *port)
+            return;
+        m_userSelectedPortNumber = port;
+        const QString text = QString::number(*port);
+        if (defaults.stringForKey(userPortKey) != text)
+            defaults.setObject(text, userPortKey);
+    }
+    if (!m_listeningPort)
+        return;
+    m_webServerIsRestarting = true;
+    stopServer();
+}
+
+void NetworkController::webServerDidClose()
+{
+    if (!m_webServerIsRestarting)
+        return;
+    qCInfo(lcNetwork) << "Server is starting back up";
+    startServer();
+    m_webServerIsRestarting = false;
+}
+
+void NetworkController::setWorkspaceController(SportViewController* controller)
+{
+    stopServer();
+    m_workspaceController = controller;
+    startServer();
+}
+
+QString NetworkController::apiDocumentationURL() const
+{
+    return QStringLiteral("http://localhost:%1/help/api/0/").arg(m_documentationServer->serverPort());
+}
+
+void NetworkController::openAPIDocumentation()
+{
+    const QUrl url(apiDocumentationURL());
+    if (url.isValid())
+        QDesktopServices::openUrl(url);
+}

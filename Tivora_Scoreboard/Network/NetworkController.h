@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "HTTPAPI.h"
+#include "SportViewController.h"
+#include "TSObject.h"
+
+class TSAPITokenStore;
+class TSHTTPServer;
+
+// Runs the HTTP API: the API server (switched on by the operator, HTTP or
+// HTTPS, on the chosen or a system-assigned port) and the documentation
+// server (always on, plain HTTP, system-assigned port). Follows the user
+// defaults "networkIsEnabled", "apiShouldUseHTTPSConnection" and
+// "userSelectedPortNumber"; writes "configuredPortNumber" while the API
+// server runs. Lives on the main thread.
+class NetworkController : public QObject, public TSObject, public HTTPAPIControllerDelegate {
+    Q_OBJECT
+    TS_OBJECT(NetworkController, TSObject)
+public:
+    // tokenStore: where the bearer token is read; the shared store when null.
+    explicit NetworkController(TSAPITokenStore* tokenStore = nullptr, QObject* parent = nullptr);
+    ~NetworkController() override;
+
+    SportViewController* workspaceController() const override { return m_workspaceController; }
+    // Every assignment, even of the same screen, restarts the API server.
+    void setWorkspaceController(SportViewController* controller);
+
+    bool isEnabled() const { return m_isEnabled; }
+    void setIsEnabled(bool enabled);
+    bool shouldUseHTTPS() const { return m_shouldUseHTTPS; }
+    void setShouldUseHTTPS(bool useHTTPS);
+
+    std::optional<int> listeningPort() const { return m_listeningPort; }
+    std::optional<int> userSelectedPortNumber() const { return m_userSelectedPortNumber; }
+    bool webServerIsRestarting() const { return m_webServerIsRestarting; }
+    HTTPAPIController* api0Controller() const { return m_api0Controller.get(); }
+    TSHTTPServer* webServer() const { return m_webServer; }
+    TSHTTPServer* documentationServer() const { return m_documentationServer; }
+    TSAPITokenStore* tokenStore() const { return m_tokenStore; }
+    // Why the last start failed (for the operator), or empty.
+    QString lastStartError() const { return m_lastStartError; }
+
+    QString apiDocumentationURL() const;
+    void openAPIDocumentation();
+
+    // An absent or empty string gives none; otherwise the whole string as a
+    // signed decimal integer, else none.
+    static std::optional<int> parsePortString(const QString& text);
+
+    // The index page of a server: the template "index.mustache" of
+    // templateFolder with the version and build.
+    static TSHTTPResponse renderDocumentationIndex(const QString& templateFolder);
+
+signals:
+    void startFailed(const QString& reason);
+
+private:
+    static void registerKeys(TSKeyRegistrar<NetworkController>& keys);
+
+    void setUpWebServer();
+    bool startServer();
+    void stopServer();
+    void addDocumentationRoutes(TSHTTPServer* server);
+    void setUserSelectedPortNumber(std::optional<int> port);
+    void webServerDidClose();
+
+    TSAPITokenStore* m_tokenStore;
+    std::unique_ptr<HTTPAPIController> m_api0Controller;
+    std::optional<int> m_listeningPort;
+    TSHTTPServer* m_documentationServer = nullptr;
+    TSHTTPServer* m_webServer = nullptr;
+    bool m_webServerIsRestarting = false;
+    QPointer<SportViewController> m_workspaceController;
+    bool m_isEnabled = false;
+    bool m_shouldUseHTTPS = false;
+    std::optional<int> m_userSelectedPortNumber;
+    std::vector<TSObservation> m_userDefaultObservers;
+    QString m_lastStartError;
+};

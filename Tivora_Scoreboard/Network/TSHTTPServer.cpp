@@ -1,0 +1,440 @@
+#include "TSHTTPServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMimeDatabase>
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+#include <http_parser.h>
+
+Q_LOGGING_CATEGORY(lcHTTP, "network.http")
+
+std::optional<QByteArray> TSHTTPRequest::header(const QByteArray& name) const
+{
+    for (const auto& field : headers) {
+        if (field.first.compare(name, Qt::CaseInsensitive) == 0)
+            return field.second;
+    }
+    return std::nullopt;
+}
+
+QByteArray TSHTTPResponse::reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 413: return "Payload Too Large";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Unknown";
+    }
+}
+
+// The listening socket: hands each accepted descriptor to the server, which
+// wraps it in a plain or a TLS socket.
+class TSHTTPServer::Listener : public QTcpServer {
+public:
+    explicit Listener(TSHTTPServer* owner) : QTcpServer(owner), m_owner(owner) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override { m_owner->acceptSocket(descriptor); }
+
+private:
+    TSHTTPServer* m_owner;
+};
+
+// One client connection: feeds bytes to the parser, answers each complete
+// request in order, keeps the connection open while the client asks so.
+class TSHTTPServer::Connection : public QObject {
+public:
+    Connection(TSHTTPServer* server, QTcpSocket* socket, bool secure)
+        : QObject(server), m_server(server), m_socket(socket), m_secure(secure)
+    {
+        socket->setParent(this);
+        http_parser_init(&m_parser, HTTP_REQUEST);
+        m_parser.data = this;
+        http_parser_settings_init(&m_settings);
+        m_settings.on_message_begin = &Connection::onMessageBegin;
+        m_settings.on_url = &Connection::onUrl;
+        m_settings.on_header_field = &Connection::onHeaderField;
+        m_settings.on_header_value = &Connection::onHeaderValue;
+        m_settings.on_headers_complete = &Connection::onHeadersComplete;
+        m_settings.on_body = &Connection::onBody;
+        m_settings.on_message_complete = &Connection::onMessageComplete;
+
+        m_idle.setSingleShot(true);
+        m_idle.setInterval(server->m_limits.idleTimeoutMs);
+        connect(&m_idle, &QTimer::timeout, this, [this] { closeNow(); });
+        m_idle.start();
+
+        connect(socket, &QTcpSocket::readyRead, this, &Connection::readAvailable);
+        connect(socket, &QTcpSocket::disconnected, this, [this] { finish(); });
+        connect(socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+            if (m_socket->state() != QAbstractSocket::ConnectedState)
+                finish();
+        });
+        if (auto* ssl = qobject_cast<QSslSocket*>(socket)) {
+            connect(ssl, &QSslSocket::sslErrors, this, [this](const QList<QSslError>&) { closeNow(); });
+            connect(ssl, &QSslSocket::peerVerifyError, this, [](const QSslError&) {});
+        }
+    }
+
+    void closeNow()
+    {
+        if (m_closing)
+            return;
+        m_closing = true;
+        m_idle.stop();
+        m_socket->abort();
+        finish();
+    }
+
+private:
+    void finish()
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_idle.stop();
+        deleteLater();
+    }
+
+    void readAvailable()
+    {
+        if (m_closing)
+            return;
+        const QByteArray data = m_socket->readAll();
+        if (data.isEmpty())
+            return;
+        const size_t parsed = http_parser_execute(&m_parser, &m_settings, data.constData(), size_t(data.size()));
+        const auto error = HTTP_PARSER_ERRNO(&m_parser);
+        // Answer what came in whole before any error.
+        answerCompleted();
+        if (m_closing)
+            return;
+        if (m_failStatus != 0 || error != HPE_OK || parsed != size_t(data.size())) {
+            const int status = m_failStatus != 0 ? m_failStatus : 400;
+            writeResponse(TSHTTPResponse::withStatus(status), false);
+            return;
+        }
+    }
+
+    void answerCompleted()
+    {
+        while (!m_completed.isEmpty() && !m_closing) {
+            auto [request, keepAlive] = m_completed.takeFirst();
+            TSHTTPResponse response = m_server->handle(request);
+            if (request.method == "HEAD")
+                response.addHeader("Content-Length", QByteArray::number(response.body.size()));
+            writeResponse(response, keepAlive, request.method == "HEAD");
+        }
+    }
+
+    void writeResponse(const TSHTTPResponse& response, bool keepAlive, bool headOnly = false)
+    {
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
+                         TSHTTPResponse::reasonPhrase(response.status) + "\r\n";
+        bool hasLength = false;
+        for (const auto& field : response.headers) {
+            if (field.first.compare("Content-Length", Qt::CaseInsensitive) == 0)
+                hasLength = true;
+            out += field.first + ": " + field.second + "\r\n";
+        }
+        const bool mayHaveBody = response.status != 204 && response.status != 304 && response.status >= 200;
+        if (!hasLength && mayHaveBody)
+            out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
+        out += "\r\n";
+        if (mayHaveBody && !headOnly)
+            out += response.body;
+        m_socket->write(out);
+        if (keepAlive) {
+            m_idle.start();
+        } else {
+            m_closing = true;
+            m_idle.stop();
+            if (m_socket->bytesToWrite() == 0) {
+                m_socket->disconnectFromHost();
+            } else {
+                connect(m_socket, &QIODevice::bytesWritten, this, [this] {
+                    if (m_socket->bytesToWrite() == 0)
+                        m_socket->disconnectFromHost();
+                });
+            }
+            // A peer that never reads is cut off.
+            QTimer::singleShot(5000, this, [this] { m_socket->abort(); finish(); });
+        }
+    }
+
+    static Connection* self(http_parser* parser) { return static_cast<Connection*>(parser->data); }
+
+    bool addHeaderBytes(size_t length)
+    {
+        m_headerBytes += qint64(length);
+        if (m_headerBytes > m_server->m_limits.maxHeaderBytes) {
+            m_failStatus = 400;
+            return false;
+        }
+        return true;
+    }
+
+    static int onMessageBegin(http_parser* parser)
+    {
+        Connection* c = self(parser);
+        c->m_current = TSHTTPRequest();
+        c->m_current.secure = c->m_secure;
+        c->m_headerBytes = 0;
+        c->m_lastWasValue = false;
+        return 0;
+    }
+    static int onUrl(http_parser* parser, const char* at, size_t length)
+    {
+        Connection* c = self(parser);
+        if (!c->addHeaderBytes(length))
+            return 1;
+        c->m_current.target.append(at, qsizetype(length));
+        return 0;
+    }
+    static int onHeaderField(http_parser* parser, const char* at, size_t length)
+    {
+        Connection* c = self(parser);
+        if (!c->addHeaderBytes(length))
+            return 1;
+        if (c->m_lastWasValue || c->m_current.headers.isEmpty())
+            c->m_current.headers.append({QByteArray(), QByteArray()});
+        c->m_current.headers.last().first.append(at, qsizetype(length));
+        c->m_lastWasValue = false;
+        return 0;
+    }
+    static int onHeaderValue(http_parser* parser, const char* at, size_t length)
+    {
+        Connection* c = self(parser);
+        if (!c->addHeaderBytes(length))
+            return 1;
+        if (c->m_current.headers.isEmpty())
+            return 1;
+        c->m_current.headers.last().second.append(at, qsizetype(length));
+        c->m_lastWasValue = true;
+        return 0;
+    }
+    static int onHeadersComplete(http_parser* parser)
+    {
+        Connection* c = self(parser);
+        c->m_current.method = http_method_str(http_method(parser->method));
+        if ((parser->flags & F_CONTENTLENGTH) && parser->content_length != ULLONG_MAX &&
+            parser->content_length > quint64(c->m_server->m_limits.maxBodyBytes)) {
+            c->m_failStatus = 413;
+            return -1; // stops the parser (0 goes on, 1 and 2 would skip the body)
+        }
+        struct http_parser_url url;
+        http_parser_url_init(&url);
+        const QByteArray& target = c->m_current.target;
+        const bool connect = parser->method == HTTP_CONNECT;
+        if (http_parser_parse_url(target.constData(), size_t(target.size()), connect ? 1 : 0, &url) != 0) {
+            c->m_failStatus = 400;
+            return -1;
+        }
+        QByteArray path = "/";
+        if (url.field_set & (1 << UF_PATH))
+            path = target.mid(url.field_data[UF_PATH].off, url.field_data[UF_PATH].len);
+        if (url.field_set & (1 << UF_QUERY))
+            c->m_current.query = target.mid(url.field_data[UF_QUERY].off, url.field_data[UF_QUERY].len);
+        QString decoded = QUrl::fromPercentEncoding(path);
+        if (!decoded.startsWith(QLatin1Char('/')))
+            decoded.prepend(QLatin1Char('/'));
+        c->m_current.path = decoded;
+        return 0;
+    }
+    static int onBody(http_parser* parser, const char* at, size_t length)
+    {
+        Connection* c = self(parser);
+        if (c->m_current.body.size() + qint64(length) > c->m_server->m_limits.maxBodyBytes) {
+            c->m_failStatus = 413;
+            return 1;
+        }
+        c->m_current.body.append(at, qsizetype(length));
+        return 0;
+    }
+    static int onMessageComplete(http_parser* parser)
+    {
+        Connection* c = self(parser);
+        c->m_completed.append({c->m_current, http_should_keep_alive(parser) != 0});
+        c->m_current = TSHTTPRequest();
+        return 0;
+    }
+
+    TSHTTPServer* m_server;
+    QTcpSocket* m_socket;
+    const bool m_secure;
+    http_parser m_parser;
+    http_parser_settings m_settings;
+    TSHTTPRequest m_current;
+    QList<QPair<TSHTTPRequest, bool>> m_completed;
+    qint64 m_headerBytes = 0;
+    bool m_lastWasValue = false;
+    int m_failStatus = 0;
+    bool m_closing = false;
+    bool m_finished = false;
+    QTimer m_idle;
+};
+
+TSHTTPServer::TSHTTPServer(QObject* parent) : QObject(parent) {}
+
+TSHTTPServer::~TSHTTPServer()
+{
+    for (const auto& connection : std::as_const(m_connections)) {
+        if (connection)
+            delete connection.data();
+    }
+}
+
+void TSHTTPServer::setSslConfiguration(const QSslConfiguration& configuration) { m_ssl = configuration; }
+
+void TSHTTPServer::prependHandler(Handler handler) { m_handlers.prepend(std::move(handler)); }
+void TSHTTPServer::appendHandler(Handler handler) { m_handlers.append(std::move(handler)); }
+
+void TSHTTPServer::addRoute(const QByteArray& method, const QString& path, Route route)
+{
+    m_routes.append({method, path, std::move(route)});
+}
+
+void TSHTTPServer::serveFolder(const QString& urlPrefix, const QString& folder, const QString& indexFile)
+{
+    m_folders.append({urlPrefix, folder, indexFile});
+}
+
+bool TSHTTPServer::listen(const QHostAddress& address, quint16 port, QString* errorText)
+{
+    if (isListening())
+        return true;
+    auto* listener = new Listener(this);
+    listener->setMaxPendingConnections(m_limits.maxConnections);
+    if (!listener->listen(address, port)) {
+        if (errorText)
+            *errorText = listener->errorString();
+        delete listener;
+        return false;
+    }
+    m_listener = listener;
+    return true;
+}
+
+bool TSHTTPServer::isListening() const { return m_listener && m_listener->isListening(); }
+
+quint16 TSHTTPServer::serverPort() const { return isListening() ? m_listener->serverPort() : 0; }
+
+int TSHTTPServer::connectionCount() const
+{
+    int count = 0;
+    for (const auto& connection : m_connections)
+        count += connection ? 1 : 0;
+    return count;
+}
+
+void TSHTTPServer::stop()
+{
+    const bool wasListening = isListening();
+    if (m_listener) {
+        m_listener->close();
+        m_listener->deleteLater();
+        m_listener = nullptr;
+    }
+    const auto connections = m_connections;
+    m_connections.clear();
+    for (const auto& connection : connections) {
+        if (connection)
+            connection->closeNow();
+    }
+    if (wasListening)
+        QMetaObject::invokeMethod(this, &TSHTTPServer::listeningSocketClosed, Qt::QueuedConnection);
+}
+
+void TSHTTPServer::acceptSocket(qintptr descriptor)
+{
+    m_connections.removeAll(nullptr);
+    QTcpSocket* socket = nullptr;
+    if (isSecure()) {
+        auto* ssl = new QSslSocket;
+        ssl->setSslConfiguration(m_ssl);
+        socket = ssl;
+    } else {
+        socket = new QTcpSocket;
+    }
+    if (!socket->setSocketDescriptor(descriptor) || m_connections.size() >= m_limits.maxConnections) {
+        socket->abort();
+        delete socket;
+        return;
+    }
+    auto* connection = new Connection(this, socket, isSecure());
+    m_connections.append(connection);
+    if (auto* ssl = qobject_cast<QSslSocket*>(socket))
+        ssl->startServerEncryption();
+}
+
+TSHTTPResponse TSHTTPServer::handle(TSHTTPRequest& request) const
+{
+    for (const Handler& handler : m_handlers) {
+        if (auto response = handler(request))
+            return *response;
+    }
+    for (const RouteEntry& entry : m_routes) {
+        if (entry.path == request.path && entry.method == request.method)
+            return entry.route(request);
+    }
+    if (auto response = serveFile(request))
+        return *response;
+    return TSHTTPResponse::withStatus(404);
+}
+
+std::optional<TSHTTPResponse> TSHTTPServer::serveFile(const TSHTTPRequest& request) const
+{
+    if (request.method != "GET" && request.method != "HEAD")
+        return std::nullopt;
+    for (const FolderEntry& entry : m_folders) {
+        if (!request.path.startsWith(entry.prefix))
+            continue;
+        const QString relative = request.path.mid(entry.prefix.size());
+        const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        bool clean = true;
+        for (const QString& part : parts) {
+            if (part == QLatin1String("..") || part == QLatin1String(".") || part.contains(QChar(0)) ||
+                part.contains(QLatin1Char('\\')))
+                clean = false;
+        }
+        if (!clean)
+            return TSHTTPResponse::withStatus(404);
+        const QString root = QFileInfo(entry.folder).canonicalFilePath();
+        if (root.isEmpty())
+            continue;
+        QString candidate = root + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+        QFileInfo info(candidate);
+        if (info.isDir())
+            info = QFileInfo(candidate + QLatin1Char('/') + entry.indexFile);
+        const QString canonical = info.canonicalFilePath();
+        if (canonical.isEmpty() || !info.isFile() ||
+            !(canonical.startsWith(root + QLatin1Char('/'))))
+            continue;
+        QFile file(canonical);
+        if (!file.open(QIODevice::ReadOnly))
+            return TSHTTPResponse::withStatus(404);
+        TSHTTPResponse response;
+        response.body = file.readAll();
+        static const QMimeDatabase mimeDatabase;
+        response.addHeader("Content-Type", mimeDatabase.mimeTypeForFile(info).name().toLatin1());
+        return response;
+    }
+    return std::nullopt;
+}

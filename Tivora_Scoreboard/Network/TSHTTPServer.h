@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QString>
+#include <QTcpServer>
+
+#include <functional>
+#include <optional>
+
+// One parsed HTTP/1.1 request.
+struct TSHTTPRequest {
+    QByteArray method;       // "GET", "POST", ...
+    QByteArray target;       // the request target as sent
+    QString path;            // the target's path, percent-decoded, beginning with "/"
+    QByteArray query;        // the target's query, undecoded, without "?"
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    bool secure = false;     // arrived over TLS
+
+    // The first header field of that name (names compare without regard to
+    // case), or none.
+    std::optional<QByteArray> header(const QByteArray& name) const;
+};
+
+struct TSHTTPResponse {
+    int status = 200;
+    QList<QPair<QByteArray, QByteArray>> headers; // besides Content-Length and Connection
+    QByteArray body;
+
+    static TSHTTPResponse withStatus(int status) { TSHTTPResponse r; r.status = status; return r; }
+    void addHeader(const QByteArray& name, const QByteArray& value) { headers.append(qMakePair(name, value)); }
+    static QByteArray reasonPhrase(int status);
+};
+
+// A small HTTP/1.1 server on QTcpServer: requests parsed by http-parser,
+// caps on the header and body sizes, keep-alive and pipelining (answers in
+// order), an idle timeout for slow clients, and TLS when an identity is set.
+// Requests are handled on the thread of the server's event loop (the main
+// thread in the application).
+//
+// A request passes through the handler chain first (each handler answers or
+// passes it on), then the routes (method and exact path), then the served
+// folders; anything left gets 404.
+class TSHTTPServer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<std::optional<TSHTTPResponse>(TSHTTPRequest& request)>;
+    using Route = std::function<TSHTTPResponse(const TSHTTPRequest& request)>;
+
+    struct Limits {
+        int maxHeaderBytes = 16 * 1024;   // request line and header fields together
+        qint64 maxBodyBytes = 1024 * 1024;
+        int idleTimeoutMs = 10000;        // no complete request within this time: closed
+        int maxConnections = 512;
+    };
+
+    explicit TSHTTPServer(QObject* parent = nullptr);
+    ~TSHTTPServer() override;
+
+    // TLS with this configuration (local certificate, private key, chain);
+    // a null configuration makes the server plain HTTP. Set before listen().
+    void setSslConfiguration(const QSslConfiguration& configuration);
+    bool isSecure() const { return !m_ssl.isNull(); }
+
+    void setLimits(const Limits& limits) { m_limits = limits; }
+    Limits limits() const { return m_limits; }
+
+    void prependHandler(Handler handler);
+    void appendHandler(Handler handler);
+    void addRoute(const QByteArray& method, const QString& path, Route route);
+    // Files below folder served for GET and HEAD under urlPrefix ("/"); a
+    // folder answers its indexFile. Paths leaving the folder are refused.
+    void serveFolder(const QString& urlPrefix, const QString& folder, const QString& indexFile = QStringLiteral("index.html"));
+
+    bool listen(const QHostAddress& address, quint16 port, QString* errorText = nullptr);
+    bool isListening() const;
+    quint16 serverPort() const;
+    // Stops listening and closes every open connection at once;
+    // listeningSocketClosed follows on the event loop when it was listening.
+    void stop();
+
+    // Runs the chain, the routes and the folders for a request (used by the
+    // connections; also callable directly).
+    TSHTTPResponse handle(TSHTTPRequest& request) const;
+
+    int connectionCount() const;
+
+signals:
+    void listeningSocketClosed();
+
+private:
+    class Listener;
+    class Connection;
+    friend class Listener;
+    void acceptSocket(qintptr descriptor);
+    std::optional<TSHTTPResponse> serveFile(const TSHTTPRequest& request) const;
+
+    struct RouteEntry {
+        QByteArray method;
+        QString path;
+        Route route;
+    };
+    struct FolderEntry {
+        QString prefix;
+        QString folder;
+        QString indexFile;
+    };
+
+    Listener* m_listener = nullptr;
+    QSslConfiguration m_ssl;
+    Limits m_limits;
+    QList<Handler> m_handlers;
+    QList<RouteEntry> m_routes;
+    QList<FolderEntry> m_folders;
+    QList<QPointer<Connection>> m_connections;
+};

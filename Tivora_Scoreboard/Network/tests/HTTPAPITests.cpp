@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "NetworkController.h"
+#include "NetworkTestSupport.h"
+#include "SportViewController.h"
+#include "TSAPIToken.h"
+#include "TSTestSupport.h"
+#include "TSUserDefaults.h"
+
+namespace {
+
+const QString token = QStringLiteral("Abc123def456GHI789jkl0M");
+
+class HTTPAPITest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!startPrivateKeychain())
+            GTEST_SKIP() << "no Secret Service can run here";
+        TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
+        for (const char* key : {"networkIsEnabled", "apiShouldUseHTTPSConnection", "userSelectedPortNumber",
+                                "configuredPortNumber", "apiRequiresAuthentication"})
+            defaults.removeObjectForKey(QString::fromLatin1(key));
+        defaults.setBool(true, QStringLiteral("networkIsEnabled"));
+    }
+
+    void start(const std::optional<QString>& storedToken, bool requireToken)
+    {
+        ASSERT_TRUE(setKeychainToken(storedToken));
+        TSUserDefaults::standardUserDefaults().setBool(requireToken, QStringLiteral("apiRequiresAuthentication"));
+        store = std::make_unique<TSAPITokenStore>();
+        bool loaded = false;
+        QObject::connect(store.get(), &TSAPITokenStore::loaded, [&] { loaded = true; });
+        store->reload();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return loaded; }, 10000));
+        controller = std::make_unique<NetworkController>(store.get());
+        screen = std::make_unique<SportViewController>();
+        controller->setWorkspaceController(screen.get());
+        ASSERT_TRUE(controller->listeningPort().has_value());
+        port = quint16(*controller->listeningPort());
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        screen.reset();
+        store.reset();
+    }
+
+    std::unique_ptr<TSAPITokenStore> store;
+    std::unique_ptr<NetworkController> controller;
+    std::unique_ptr<SportViewController> screen;
+    quint16 port = 0;
+};
+
+TEST_F(HTTPAPITest, RoutesWithoutToken)
+{
+    start(std::nullopt, false);
+    EXPECT_EQ(httpGet(port, "/api/0/data/scores").status, 204); // the screen holds no card
+    EXPECT_EQ(httpGet(port, "/api/0/data/scores/extra").status, 204);
+    EXPECT_EQ(httpGet(port, "/api/0/data").status, 404);
+    EXPECT_EQ(httpGet(port, "/api/0").status, 404);
+    EXPECT_EQ(httpGet(port, "/api/0/").status, 404);
+    EXPECT_EQ(httpGet(port, "/api/0/data/scores", {}, "POST").status, 405);
+
+    controller->setWorkspaceController(nullptr);
+    port = quint16(*controller->listeningPort());
+    EXPECT_EQ(httpGet(port, "/api/0/data/scores").status, 204);
+}
+
+TEST_F(HTTPAPITest, BearerTokenIsCheckedExactly)
+{
+    start(token, true);
+    const QByteArray t = token.toUtf8();
+    struct Case {
+        QByteArray target;
+        QList<QByteArray> headers;
+        QByteArray method;
+        int status;
+    };
+    const Case cases[] = {
+        {"/api/0/data/scores", {"Authorization: Bearer " + t}, "GET", 204},
+        {"/api/0/data/scores", {"authorization: Bearer " + t}, "GET", 204},
+        {"/api/0/data/scores", {"Authorization: bearer " + t}, "GET", 401},
+        {"/api/0/data/scores", {"Authorization: Bearer " + t + " x"}, "GET", 401},
+        {"/api/0/data/scores", {"Authorization: Bearer " + t.left(22)}, "GET", 401},
+        {"/api/0/data/scores", {"Authorization: Bearer"}, "GET", 401},
+        {"/api/0/data/scores", {}, "GET", 401},
+        {"/api/0/" + t + "/data/scores", {}, "GET", 204},
+        // The header wins over the path.
+        {"/api/0/" + t + "/data/scores", {"Authorization: Bearer wrong"}, "GET", 401},
+        {"/api/0/" + t + "x/data/scores", {}, "GET", 401},
+        {"/api/0/data/scores", {"Authorization: Bearer " + t}, "POST", 405},
+        {"/api/0/data/scores", {}, "POST", 401},
+        {"/api/0/data", {"Authorization: Bearer " + t}, "GET", 404},
+        {"/api/0/data", {}, "GET", 401},
+        // Outside the API: no token check.
+        {"/help/api/0/", {}, "GET", 200},
+        {"/api/0x", {}, "GET", 404},
+    };
+    for (const Case& c : cases) {
+        const RawResponse response = httpGet(port, c.target, c.headers, c.method);
+        EXPECT_EQ(response.status, c.status) << c.method.constData() << ' ' << c.target.constData() << ' '
+                                             << (c.headers.isEmpty() ? "" : c.headers.first().constData());
+    }
+}
+
+TEST_F(HTTPAPITest, NoStoredTokenRefusesEverything)
+{
+    start(std::nullopt, true);
+    for (const QByteArray& header : {QByteArray("Authorization: Bearer "), QByteArray("Authorization: Bearer x"),
+                                     QByteArray()}) {
+        QList<QByteArray> headers;
+        if (!header.isEmpty())
+            headers.append(header);
+        EXPECT_EQ(httpGet(port, "/api/0/data/scores", headers).status, 401) << header.constData();
+        EXPECT_EQ(httpGet(port, "/api/0//data/scores", headers).status, 401) << header.constData();
+    }
+    // A store that has not heard from the keychain accepts nothing either.
+    TSAPITokenStore unknown;
+    HTTPAPIController api(std::make_unique<HTTPAPI0>(), controller.get(), &unknown);
+    TSHTTPRequest request;
+    request.method = "GET";
+    request.path = "/api/0/data/scores";
+    request.headers.append(qMakePair(QByteArray("Authorization"), QByteArray("Bearer ")));
+    ASSERT_TRUE(api.handleRequest(request).has_value());
+    EXPECT_EQ(api.handleRequest(request)->status, 401);
+}
+
+TEST_F(HTTPAPITest, IndexPageAndHelpPage)
+{
+    start(std::nullopt, false);
+    for (quint16 serverPort : {port, controller->documentationServer()->serverPort()}) {
+        const RawResponse index = httpGet(serverPort, "/");
+        EXPECT_EQ(index.status, 200);
+        EXPECT_TRUE(index.body.contains("Version 6.0.0 (build 1)")) << index.body.constData();
+        const RawResponse help = httpGet(serverPort, "/help/api/0/");
+        EXPECT_EQ(help.status, 200);
+        EXPECT_TRUE(help.body.contains("/api/0/data/scores"));
+    }
+    EXPECT_EQ(NetworkController::renderDocumentationIndex("/nonexistent").status, 500);
+    EXPECT_EQ(controller->apiDocumentationURL(),
+              QStringLiteral("http://localhost:%1/help/api/0/").arg(controller->documentationServer()->serverPort()));
+}
+
+} // namespace

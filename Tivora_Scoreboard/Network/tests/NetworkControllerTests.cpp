@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTcpServer>
+
+#include "NetworkController.h"
+#include "NetworkTestSupport.h"
+#include "SportViewController.h"
+#include "TSAPIIdentity.h"
+#include "TSAPIToken.h"
+#include "TSHTTPServer.h"
+#include "TSTestSupport.h"
+#include "TSUserDefaults.h"
+
+namespace {
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::Any, 0);
+    return probe.serverPort();
+}
+
+class NetworkControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* key : {"networkIsEnabled", "apiShouldUseHTTPSConnection", "userSelectedPortNumber",
+                                "configuredPortNumber", "apiRequiresAuthentication", "apiHTTPSIdentityFile",
+                                "apiHTTPSIdentityPassphrase"})
+            defaults().removeObjectForKey(QString::fromLatin1(key));
+        QFile::remove(TSAPIIdentity::installationIdentityPath());
+        controller = std::make_unique<NetworkController>(&store);
+    }
+    TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+    QString configured() { return defaults().stringForKey(QStringLiteral("configuredPortNumber")); }
+
+    TSAPITokenStore store;
+    std::unique_ptr<NetworkController> controller;
+    SportViewController screen;
+};
+
+TEST_F(NetworkControllerTest, ParsesPortStrings)
+{
+    EXPECT_EQ(NetworkController::parsePortString(""), std::nullopt);
+    EXPECT_EQ(NetworkController::parsePortString("0080"), 80);
+    EXPECT_EQ(NetworkController::parsePortString("-5"), -5);
+    EXPECT_EQ(NetworkController::parsePortString("12a"), std::nullopt);
+    EXPECT_EQ(NetworkController::parsePortString(" 12"), std::nullopt);
+}
+
+TEST_F(NetworkControllerTest, ListensOnlyOnceAScreenIsHandedOverAndRestartsOnEveryAssignment)
+{
+    defaults().setBool(true, QStringLiteral("networkIsEnabled"));
+    EXPECT_TRUE(controller->isEnabled());
+    // Switched on before any sport: starts at once on a system port.
+    ASSERT_TRUE(controller->listeningPort().has_value());
+    controller->setWorkspaceController(&screen);
+    ASSERT_TRUE(controller->listeningPort().has_value());
+    const int first = *controller->listeningPort();
+    EXPECT_EQ(configured(), QString::number(first));
+    EXPECT_EQ(httpGet(quint16(first), "/api/0/data/scores").status, 204);
+    controller->setWorkspaceController(&screen);
+    ASSERT_TRUE(controller->listeningPort().has_value());
+    EXPECT_EQ(configured(), QString::number(*controller->listeningPort()));
+    EXPECT_EQ(httpGet(quint16(*controller->listeningPort()), "/api/0/data/scores").status, 204);
+
+    defaults().setBool(false, QStringLiteral("networkIsEnabled"));
+    EXPECT_FALSE(controller->listeningPort().has_value());
+    EXPECT_TRUE(configured().isEmpty());
+}
+
+TEST_F(NetworkControllerTest, UserPortIsNormalisedAndRestartsTheServer)
+{
+    defaults().setBool(true, QStringLiteral("networkIsEnabled"));
+    controller->setWorkspaceController(&screen);
+    ASSERT_TRUE(controller->listeningPort().has_value());
+    const quint16 port = freePort();
+    defaults().setObject(QStringLiteral("0") + QString::number(port), QStringLiteral("userSelectedPortNumber"));
+    EXPECT_EQ(defaults().stringForKey(QStringLiteral("userSelectedPortNumber")), QString::number(port));
+    EXPECT_TRUE(controller->webServerIsRestarting());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return controller->listeningPort() == int(port); }));
+    EXPECT_FALSE(controller->webServerIsRestarting());
+    EXPECT_EQ(httpGet(port, "/api/0/data/scores").status, 204);
+
+    // The same number again: no restart.
+    defaults().setObject(QString::number(port), QStringLiteral("userSelectedPortNumber"));
+    EXPECT_FALSE(controller->webServerIsRestarting());
+
+    // Text that is no number while a port is chosen: removed, back to a
+    // system port.
+    defaults().setObject(QStringLiteral("abc"), QStringLiteral("userSelectedPortNumber"));
+    EXPECT_FALSE(defaults().objectForKey(QStringLiteral("userSelectedPortNumber")).isValid());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return controller->listeningPort().has_value(); }));
+    EXPECT_EQ(httpGet(quint16(*controller->listeningPort()), "/").status, 200);
+}
+
+TEST_F(NetworkControllerTest, BusyPortSwitchesTheAPIOffAndSaysWhy)
+{
+    QTcpServer occupant;
+    ASSERT_TRUE(occupant.listen(QHostAddress::Any, 0));
+    defaults().setObject(QString::number(occupant.serverPort()), QStringLiteral("userSelectedPortNumber"));
+    QString reason;
+    QObject::connect(controller.get(), &NetworkController::startFailed, [&](const QString& text) { reason = text; });
+    defaults().setBool(true, QStringLiteral("networkIsEnabled"));
+    controller->setWorkspaceController(&screen);
+    EXPECT_FALSE(controller->isEnabled());
+    EXPECT_FALSE(defaults().boolForKey(QStringLiteral("networkIsEnabled")));
+    EXPECT_FALSE(controller->listeningPort().has_value());
+    EXPECT_FALSE(reason.isEmpty());
+}
+
+TEST_F(NetworkControllerTest, HTTPSWithTheInstallationIdentity)
+{
+    // Switched on while off: the TLS server is made but not started.
+    controller->setShouldUseHTTPS(true);
+    EXPECT_TRUE(defaults().boolForKey(QStringLiteral("apiShouldUseHTTPSConnection")));
+    EXPECT_TRUE(controller->webServer()->isSecure());
+    EXPECT_FALSE(controller->listeningPort().has_value());
+    const QFileInfo identity(TSAPIIdentity::installationIdentityPath());
+    ASSERT_TRUE(identity.exists());
+    EXPECT_EQ(identity.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+    EXPECT_FALSE(defaults().stringForKey(QStringLiteral("apiHTTPSIdentityPassphrase")).isEmpty());
+
+    defaults().setBool(true, QStringLiteral("networkIsEnabled"));
+    controller->setWorkspaceController(&screen);
+    ASSERT_TRUE(controller->listeningPort().has_value());
+    const quint16 port = quint16(*controller->listeningPort());
+    EXPECT_EQ(httpGet(port, "/api/0/data/scores", {}, "GET", true).status, 204);
+    EXPECT_EQ(httpGet(port, "/api/0/data", {}, "GET", true).status, 404);
+    EXPECT_EQ(httpGet(port, "/", {}, "GET", true).status, 200);
+    // Plain HTTP to the TLS port gets no answer.
+    EXPECT_EQ(httpGet(port, "/api/0/data/scores").status, 0);
+}
+
+TEST_F(NetworkControllerTest, WrongPassPhraseRefusesHTTPSWithoutFailing)
+{
+    controller->setShouldUseHTTPS(true); // makes the identity
+    defaults().setObject(QStringLiteral("wrong"), QStringLiteral("apiHTTPSIdentityPassphrase"));
+    controller->setShouldUseHTTPS(false);
+    controller->setShouldUseHTTPS(true);
+    EXPECT_FALSE(controller->webServer()->isSecure());
+    defaults().setBool(true, QStringLiteral("networkIsEnabled"));
+    EXPECT_FALSE(controller->listeningPort().has_value());
+    EXPECT_FALSE(controller->isEnabled());
+    EXPECT_FALSE(controller->lastStartError().isEmpty());
+}
+
+} // namespace

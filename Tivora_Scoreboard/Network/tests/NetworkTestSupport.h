@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+
+// A private session bus with a Secret Service (gnome-keyring) for the test
+// process: started once, ended at exit. False when it cannot run here.
+bool startPrivateKeychain();
+
+// Stores or removes the API token synchronously through the keychain; false
+// when the keychain does not answer.
+bool setKeychainToken(const std::optional<QString>& token);
+
+struct RawResponse {
+    int status = 0;          // 0: no answer (closed or timed out)
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    bool closed = false;     // the server closed the connection
+    QByteArray header(const QByteArray& name) const;
+};
+
+// Sends bytes to 127.0.0.1:port on one connection and reads one answer.
+RawResponse rawExchange(quint16 port, const QByteArray& bytes, int timeoutMs = 3000, bool tls = false);
+// A GET with optional extra header lines ("Name: value").
+RawResponse httpGet(quint16 port, const QByteArray& target, const QList<QByteArray>& headerLines = {},
+                    const QByteArray& method = "GET", bool tls = false);

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include "NetworkTestSupport.h"
+#include "TSHTTPServer.h"
+#include "TSTestSupport.h"
+
+namespace {
+
+class HTTPServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        TSTestSupport::writeFile(folder.filePath("site/index.html"), "<p>index</p>");
+        TSTestSupport::writeFile(folder.filePath("site/sub/page.txt"), "page");
+        TSTestSupport::writeFile(folder.filePath("secret.txt"), "secret");
+        server.addRoute("GET", "/hello", [](const TSHTTPRequest& request) {
+            TSHTTPResponse response;
+            response.body = "hello " + request.query;
+            return response;
+        });
+        server.addRoute("POST", "/echo", [](const TSHTTPRequest& request) {
+            TSHTTPResponse response;
+            response.body = request.body;
+            return response;
+        });
+        server.serveFolder("/", folder.filePath("site"));
+        TSHTTPServer::Limits limits;
+        limits.maxHeaderBytes = 2048;
+        limits.maxBodyBytes = 1024;
+        limits.idleTimeoutMs = 400;
+        server.setLimits(limits);
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        port = server.serverPort();
+    }
+
+    QTemporaryDir folder;
+    TSHTTPServer server;
+    quint16 port = 0;
+};
+
+TEST_F(HTTPServerTest, RoutesFilesAndNotFound)
+{
+    struct Case {
+        QByteArray target;
+        int status;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"/hello?x=1", 200, "hello x=1"},
+        {"/", 200, "<p>index</p>"},
+        {"/sub/page.txt", 200, "page"},
+        {"/sub/", 404, ""},
+        {"/missing", 404, ""},
+        {"/../secret.txt", 404, ""},
+        {"/sub/%2e%2e/%2e%2e/secret.txt", 404, ""},
+        {"/sub/..%2f..%2fsecret.txt", 404, ""},
+    };
+    for (const Case& c : cases) {
+        const RawResponse response = httpGet(port, c.target);
+        EXPECT_EQ(response.status, c.status) << c.target.constData();
+        EXPECT_EQ(response.body, c.body) << c.target.constData();
+    }
+    // A link out of the folder is not followed.
+    ASSERT_TRUE(QFile::link(folder.filePath("secret.txt"), folder.filePath("site/link.txt")));
+    EXPECT_EQ(httpGet(port, "/link.txt").status, 404);
+}
+
+TEST_F(HTTPServerTest, KeepAliveAnswersPipelinedRequestsInOrder)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    socket.write("GET /hello?a HTTP/1.1\r\nHost: x\r\n\r\n"
+                 "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc"
+                 "GET /hello?b HTTP/1.1\r\nHost: x\r\n\r\n");
+    QByteArray data;
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+        data += socket.readAll();
+        return data.count("HTTP/1.1 200 OK") == 3 && data.endsWith("hello b");
+    }));
+    EXPECT_LT(data.indexOf("hello a"), data.indexOf("\r\n\r\nabc"));
+    EXPECT_EQ(data.count("Connection: keep-alive"), 3);
+    EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState);
+}
+
+TEST_F(HTTPServerTest, BadRequestsAreRefusedAndOthersStillServed)
+{
+    const RawResponse garbage = rawExchange(port, QByteArray("\x01\x02\xff garbage\r\n\r\n", 15));
+    EXPECT_EQ(garbage.status, 400);
+
+    const RawResponse bigHeader =
+        rawExchange(port, "GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + QByteArray(4096, 'a') + "\r\n\r\n");
+    EXPECT_EQ(bigHeader.status, 400);
+
+    const RawResponse bigBody =
+        rawExchange(port, "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 5000\r\n\r\n" + QByteArray(100, 'b'));
+    EXPECT_EQ(bigBody.status, 413);
+
+    const RawResponse chunked = rawExchange(
+        port, "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n800\r\n" + QByteArray(2048, 'c') +
+                  "\r\n0\r\n\r\n");
+    EXPECT_EQ(chunked.status, 413);
+
+    // A client that never finishes its request is cut off.
+    QTcpSocket slow;
+    slow.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(slow.waitForConnected(2000));
+    slow.write("GET / HTTP/1.1\r\nHo");
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return slow.state() == QAbstractSocket::UnconnectedState; }, 3000));
+
+    EXPECT_EQ(httpGet(port, "/hello").status, 200);
+}
+
+TEST_F(HTTPServerTest, HandlersComeFirstAndStopClosesEverything)
+{
+    server.prependHandler([](TSHTTPRequest& request) -> std::optional<TSHTTPResponse> {
+        if (request.path.startsWith("/api"))
+            return TSHTTPResponse::withStatus(204);
+        return std::nullopt;
+    });
+    EXPECT_EQ(httpGet(port, "/api/x").status, 204);
+    EXPECT_EQ(httpGet(port, "/hello").status, 200);
+
+    QTcpSocket open;
+    open.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(open.waitForConnected(2000));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return server.connectionCount() == 1; }));
+    bool closed = false;
+    QObject::connect(&server, &TSHTTPServer::listeningSocketClosed, [&] { closed = true; });
+    server.stop();
+    EXPECT_FALSE(server.isListening());
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return closed && open.state() == QAbstractSocket::UnconnectedState; }));
+    QTcpSocket refused;
+    refused.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_FALSE(refused.waitForConnected(500));
+}
+
+} // namespace
