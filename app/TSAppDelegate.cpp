@@ -29,6 +29,11 @@
 #include "TSAppDialogs.h"
 #include "TSCommModuleConnectionManager.h"
 #include "TSCommunicationModuleController.h"
+#include "TSProtocolParserAMP.h"
+#include "TSProtocolParserDMX.h"
+#include "TSProtocolParserNumatoGPIO.h"
+#include "TSProtocolParserSonyBVW.h"
+#include "TSProtocolParserVDCP.h"
 #include "TSAppGeneralSettings.h"
 #include "TSBundle.h"
 #include "TSCGBackground.h"
@@ -86,6 +91,13 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
     }
     m_openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_commStarter = [this](const QList<quint64>& types) {
+        // The show-control parsers replace their placeholders in the registry
+        // before the saved device list is read.
+        TSProtocolParserClass::registerClass(TSProtocolParserAMP::parserClass());
+        TSProtocolParserClass::registerClass(TSProtocolParserSonyBVW::parserClass());
+        TSProtocolParserClass::registerClass(TSProtocolParserVDCP::parserClass());
+        TSProtocolParserClass::registerClass(TSProtocolParserNumatoGPIO::parserClass());
+        TSProtocolParserDMX::registerClasses();
         auto controller = TSCommunicationModuleController::sharedController();
         controller->startupWithAvailableTypes(types);
         auto manager = TSCommModuleConnectionManager::sharedConnectionManager();

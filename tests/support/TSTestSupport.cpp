@@ -45,8 +45,11 @@ bool writeFile(const QString& path, const QByteArray& data)
 
 void processEventsFor(int ms)
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
-    QThread::msleep(1);
+    const qint64 start = nowMs();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+        QThread::msleep(1);
+    } while (nowMs() - start < ms);
 }
 
 bool elapsedSince(qint64 startMs, int timeoutMs) { return nowMs() - startMs > timeoutMs; }

@@ -19,6 +19,7 @@ bool writeFile(const QString& path, const QByteArray& data);
 template <typename Predicate>
 bool waitUntil(Predicate predicate, int timeoutMs = 5000);
 
+// Processes events for ms milliseconds.
 void processEventsFor(int ms);
 bool elapsedSince(qint64 startMs, int timeoutMs);
 qint64 nowMs();

@@ -14,7 +14,7 @@ namespace {
 
 QString fixtureBundle()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/bundle");
+    return QStringLiteral(TS_FOUNDATION_FIXTURES "/bundle");
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace {
 
 QString fixturePath(const char* name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + QLatin1String(name);
+    return QStringLiteral(TS_FOUNDATION_FIXTURES "/") + QLatin1String(name);
 }
 
 QByteArray plist(const QByteArray& body)
