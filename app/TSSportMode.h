@@ -18,6 +18,7 @@ enum class TSSportMode : quint64 {
     AustralianFootball = 9,
     WaterPolo = 10,
     CustomSport = 88,
+    Custom = CustomSport,
 };
 
 // The mode of a number, or none for a number outside the table.

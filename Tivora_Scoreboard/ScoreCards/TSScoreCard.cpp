@@ -14,25 +14,6 @@
 
 Q_LOGGING_CATEGORY(lcScoreCards, "scorecards.card")
 
-QString TSSportModeName(TSSportMode mode)
-{
-    switch (mode) {
-    case TSSportMode::Baseball: return QStringLiteral("Baseball");
-    case TSSportMode::Lacrosse: return QStringLiteral("Lacrosse");
-    case TSSportMode::Soccer: return QStringLiteral("Soccer");
-    case TSSportMode::Football: return QStringLiteral("Football");
-    case TSSportMode::Basketball: return QStringLiteral("Basketball");
-    case TSSportMode::Hockey: return QStringLiteral("Hockey");
-    case TSSportMode::Tennis: return QStringLiteral("Tennis");
-    case TSSportMode::Volleyball: return QStringLiteral("Volleyball");
-    case TSSportMode::AustralianFootball: return QStringLiteral("AustralianFootball");
-    case TSSportMode::WaterPolo: return QStringLiteral("WaterPolo");
-    case TSSportMode::None:
-    case TSSportMode::Custom: break;
-    }
-    return QStringLiteral("Custom");
-}
-
 namespace TSScoreCardText {
 
 std::optional<qint64> integerValue(const QString& text)

@@ -16,10 +16,6 @@
 
 class TSTeam;
 
-// The identifier name of a sport: "Custom" for none and custom, else the
-// sport's name without spaces ("AustralianFootball").
-QString TSSportModeName(TSSportMode mode);
-
 // Text readings shared by the cards.
 namespace TSScoreCardText {
 // An optional "+" or "-", then decimal digits and nothing else, within the
