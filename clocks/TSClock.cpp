@@ -319,24 +319,17 @@ void TSClock::setUuid(const QString& uuid)
 
 quint64 TSClock::type() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_type;
+    return lockedValue(m_type);
 }
 
 void TSClock::setType(quint64 type)
 {
-    willChangeValueForKey(QStringLiteral("type"));
-    {
-        std::lock_guard lock(m_mutex);
-        m_type = type;
-    }
-    didChangeValueForKey(QStringLiteral("type"));
+    setLockedValue(QStringLiteral("type"), m_type, type);
 }
 
 QString TSClock::duration() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_duration;
+    return lockedValue(m_duration);
 }
 
 double TSClock::parseForType(const QString& text, quint64 type) const
@@ -367,8 +360,7 @@ void TSClock::setDuration(const QString& text)
 
 QString TSClock::endTime() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_endTime;
+    return lockedValue(m_endTime);
 }
 
 void TSClock::setEndTime(const QString& text)
@@ -383,34 +375,22 @@ void TSClock::setEndTime(const QString& text)
 
 quint64 TSClock::countDownToTimeFormat() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_countDownToTimeFormat;
+    return lockedValue(m_countDownToTimeFormat);
 }
 
 void TSClock::setCountDownToTimeFormat(quint64 format)
 {
-    willChangeValueForKey(QStringLiteral("countDownToTimeFormat"));
-    {
-        std::lock_guard lock(m_mutex);
-        m_countDownToTimeFormat = format;
-    }
-    didChangeValueForKey(QStringLiteral("countDownToTimeFormat"));
+    setLockedValue(QStringLiteral("countDownToTimeFormat"), m_countDownToTimeFormat, format);
 }
 
 bool TSClock::allowOverrun() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_allowOverrun;
+    return lockedValue(m_allowOverrun);
 }
 
 void TSClock::setAllowOverrun(bool allow)
 {
-    willChangeValueForKey(QStringLiteral("allowOverrun"));
-    {
-        std::lock_guard lock(m_mutex);
-        m_allowOverrun = allow;
-    }
-    didChangeValueForKey(QStringLiteral("allowOverrun"));
+    setLockedValue(QStringLiteral("allowOverrun"), m_allowOverrun, allow);
 }
 
 void TSClock::setEditing(bool editing)
@@ -420,24 +400,17 @@ void TSClock::setEditing(bool editing)
 
 bool TSClock::isRunning() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_isRunning;
+    return lockedValue(m_isRunning);
 }
 
 void TSClock::setIsRunning(bool running)
 {
-    willChangeValueForKey(QStringLiteral("isRunning"));
-    {
-        std::lock_guard lock(m_mutex);
-        m_isRunning = running;
-    }
-    didChangeValueForKey(QStringLiteral("isRunning"));
+    setLockedValue(QStringLiteral("isRunning"), m_isRunning, running);
 }
 
 QString TSClock::currentTime() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_currentTime;
+    return lockedValue(m_currentTime);
 }
 
 void TSClock::setShownTime(const QString& text)
@@ -461,8 +434,7 @@ void TSClock::setCurrentTime(const QString& text)
 
 QString TSClock::currentTimeFromDevice() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_currentTimeFromDevice;
+    return lockedValue(m_currentTimeFromDevice);
 }
 
 void TSClock::setCurrentTimeFromDevice(const QString& text)

@@ -129,6 +129,24 @@ private:
     static void registerKeys(TSKeyRegistrar<TSClock>& keys);
     void resetEndDateUsingCurrentTime(bool useShownTime); // m_mutex held
     double parseForType(const QString& text, quint64 type) const;
+    // A member read under the lock.
+    template <typename T>
+    T lockedValue(const T& member) const
+    {
+        std::lock_guard lock(m_mutex);
+        return member;
+    }
+    // A member set under the lock, with change notification outside it.
+    template <typename T>
+    void setLockedValue(const QString& key, T& member, const T& value)
+    {
+        willChangeValueForKey(key);
+        {
+            std::lock_guard lock(m_mutex);
+            member = value;
+        }
+        didChangeValueForKey(key);
+    }
     void setShownTime(const QString& text); // observable, then re-based
     void applyTick(const QString& text, bool expired, bool stopped, quint64 generation);
 
