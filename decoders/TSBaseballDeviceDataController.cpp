@@ -1,67 +1,80 @@
 #include "TSBaseballDeviceDataController.h"
 
-#include "SportDeviceDataReceiver.h"
-#include "TSDecoderText.h"
-#include "TSLocalizedString.h"
+#include "TSDecoderBytes.h"
+#include "TSNullDeviceDataReceivers.h"
 #include "TSUserDefaults.h"
 
-#include <QMutex>
-#include <QMutexLocker>
+#include <array>
+#include <mutex>
 
-using T = TSDecoderText;
+using namespace TSDecoderBytes;
 
 namespace {
 
-// The Daktronics header and data records are one per process, shared by every
-// baseball decoder; frames reach them one at a time under this lock.
-struct DaktronicsRecords {
-    QMutex mutex;
-    QByteArray header = QByteArray(10, '\0');
-    QByteArray data = QByteArray(TSBaseballDeviceDataController::daktronicsRecordBound - 1, '\0');
+// One Daktronics record for the whole process, shared by every baseball
+// decoder; slices reach it one at a time under the lock.
+struct DaktronicsRecord {
+    std::mutex lock;
+    std::array<char, TSBaseballDeviceDataController::kDaktronicsRecordBound - 1> data{};
+    std::array<char, 10> header{};
 };
 
-DaktronicsRecords& daktronicsRecords()
+DaktronicsRecord& daktronicsRecord()
 {
-    static DaktronicsRecords records;
-    return records;
+    static DaktronicsRecord record;
+    return record;
 }
 
-QString number(qint64 value) { return QString::number(value); }
+// The value of a Scorebot character: its digit, 0 for anything else.
+qint64 characterValue(const QByteArray& frame, qsizetype index)
+{
+    const quint8 b = at(frame, index);
+    return b >= '0' && b <= '9' ? b - '0' : 0;
+}
 
 } // namespace
 
+TSBaseballDeviceDataController::TSBaseballDeviceDataController(TSUserDefaults& defaults)
+    : TSSportDeviceDataController(defaults)
+{
+    bindRelinquishFlag(TSRelinquishFlag::TeamNames, QStringLiteral("RelinquishBaseballTeamNames"), QStringLiteral("TS_TEAM_NAMES"));
+    bindRelinquishFlag(TSRelinquishFlag::Radar, QStringLiteral("RelinquishBaseballRadar"), QStringLiteral("TS_RADAR"));
+}
+
 TSBaseballDeviceDataController::TSBaseballDeviceDataController()
+    : TSBaseballDeviceDataController(TSUserDefaults::standardUserDefaults())
 {
-    bindRelinquishFlag(QStringLiteral("relinquishTeamNames"), QStringLiteral("RelinquishBaseballTeamNames"));
-    bindRelinquishFlag(QStringLiteral("relinquishRadar"), QStringLiteral("RelinquishBaseballRadar"));
 }
 
-QVariantMap TSBaseballDeviceDataController::getDeviceRelinquishOptions()
+BaseballDeviceDataReceiver& TSBaseballDeviceDataController::baseball() const
 {
-    return {
-        {TSLocalizedString(QStringLiteral("TS_TEAM_NAMES"), QString(), QStringLiteral("")), QStringLiteral("RelinquishBaseballTeamNames")},
-        {TSLocalizedString(QStringLiteral("TS_RADAR"), QString(), QStringLiteral("")), QStringLiteral("RelinquishBaseballRadar")},
-    };
+    auto* r = dynamic_cast<BaseballDeviceDataReceiver*>(dataReceiver());
+    return r ? *r : TSNullBaseballDeviceDataReceiver::instance();
 }
 
-void TSBaseballDeviceDataController::parseLiveData(const QByteArray&) {}
-
-BaseballDeviceDataReceiver* TSBaseballDeviceDataController::baseballReceiver() const
+QString TSBaseballDeviceDataController::stringValueForNumber(const std::optional<qint64>& value)
 {
-    return dynamic_cast<BaseballDeviceDataReceiver*>(dataReceiver());
+    return value ? decimal(*value) : QStringLiteral(" ");
 }
 
-QString TSBaseballDeviceDataController::stringValueForNumber(std::optional<qint64> value)
+void TSBaseballDeviceDataController::sendRuns(const QString& runs, qint64 inning, qint64 teamIndex) const
 {
-    return value ? QString::number(*value) : QStringLiteral(" ");
+    if (inning >= 1 && inning <= kLineScoreInnings)
+        baseball().setStringValue(runs, inning, teamIndex);
 }
 
-void TSBaseballDeviceDataController::sendRuns(const QString& runs, qint64 inning, qint64 teamIndex)
+QByteArray TSBaseballDeviceDataController::daktronicsData()
 {
-    if (inning < 1 || inning > lineScoreInnings)
-        return;
-    if (auto* receiver = baseballReceiver())
-        receiver->setStringValue(runs, inning, teamIndex);
+    DaktronicsRecord& record = daktronicsRecord();
+    std::lock_guard guard(record.lock);
+    return QByteArray(record.data.data(), qsizetype(record.data.size()));
+}
+
+QByteArray TSBaseballDeviceDataController::daktronicsHeaderData()
+{
+    DaktronicsRecord& record = daktronicsRecord();
+    std::lock_guard guard(record.lock);
+    return QByteArray(record.header.data(), qsizetype(record.header.size()));
 }
 
 // All American 8000
@@ -70,7 +83,7 @@ bool TSBaseballDeviceDataController::validateAllAmerican8000SerialMessage(const 
 {
     if (!TSSportDeviceDataController::validateAllAmerican8000SerialMessage(frame))
         return false;
-    switch (T::byte(frame, 1)) {
+    switch (at(frame, 1)) {
     case 0x00: case 0x11: case 0x12: case 0x51: case 0x71: case 0x77: case 0x78:
         return true;
     default:
@@ -82,27 +95,25 @@ bool TSBaseballDeviceDataController::handleAllAmerican8000SerialMessage(const QB
 {
     if (!TSSportDeviceDataController::handleAllAmerican8000SerialMessage(frame))
         return false;
-    auto* receiver = baseballReceiver();
-    if (!receiver)
-        return true;
-    auto bcd = [&](qsizetype i) { return number(integerFromAllAmerican8000Byte(T::byte(frame, i))); };
-    switch (T::byte(frame, 9)) {
+    BaseballDeviceDataReceiver& b = baseball();
+    auto bcd = [&](qsizetype i) { return decimal(integerFromAllAmerican8000Byte(at(frame, i))); };
+    switch (at(frame, 9)) {
     case 0x11:
-        receiver->setOutsIfNeedsUpdate(number(T::byte(frame, 17) & 0x0F));
-        receiver->setStrikesIfNeedsUpdate(number(T::byte(frame, 17) >> 4));
-        receiver->setBallsIfNeedsUpdate(number(T::byte(frame, 18) & 0x0F));
-        receiver->setInningIfNeedsUpdate(bcd(14));
-        receiver->setTeamOneHitsIfNeedsUpdate(bcd(21));
-        receiver->setTeamTwoHitsIfNeedsUpdate(bcd(22));
-        receiver->setTeamOneErrorsIfNeedsUpdate(bcd(15));
-        receiver->setTeamTwoErrorsIfNeedsUpdate(bcd(16));
+        b.setOutsIfNeedsUpdate(decimal(at(frame, 17) & 0x0F));
+        b.setStrikesIfNeedsUpdate(decimal(at(frame, 17) >> 4));
+        b.setBallsIfNeedsUpdate(decimal(at(frame, 18) & 0x0F));
+        b.setInningIfNeedsUpdate(bcd(14));
+        b.setTeamOneHitsIfNeedsUpdate(bcd(21));
+        b.setTeamTwoHitsIfNeedsUpdate(bcd(22));
+        b.setTeamOneErrorsIfNeedsUpdate(bcd(15));
+        b.setTeamTwoErrorsIfNeedsUpdate(bcd(16));
         break;
     case 0x22:
+        // Innings 1-10 of team index 0 in bytes 10-19, of team index 1 in 20-29.
         for (int team = 0; team < 2; ++team) {
             for (int inning = 1; inning <= 10; ++inning) {
-                const qsizetype at = 10 + team * 10 + (inning - 1);
-                const quint8 b = T::byte(frame, at);
-                sendRuns(b == 0x0A ? QStringLiteral(" ") : number(integerFromAllAmerican8000Byte(b)), inning, team);
+                const quint8 runs = at(frame, 10 + team * 10 + inning - 1);
+                sendRuns(runs == 0x0A ? QStringLiteral(" ") : decimal(integerFromAllAmerican8000Byte(runs)), inning, team);
             }
         }
         break;
@@ -118,35 +129,32 @@ bool TSBaseballDeviceDataController::validateAllAmerican9000SerialMessage(const 
 {
     if (!TSSportDeviceDataController::validateAllAmerican9000SerialMessage(frame))
         return false;
-    const quint8 kind = T::byte(frame, 2);
-    return kind == 0x20 || kind == 0x21;
+    return at(frame, 2) == 0x20 || at(frame, 2) == 0x21;
 }
 
 bool TSBaseballDeviceDataController::handleAllAmerican9000SerialMessage(const QByteArray& frame)
 {
     if (!TSSportDeviceDataController::handleAllAmerican9000SerialMessage(frame))
         return false;
-    auto* receiver = baseballReceiver();
-    if (!receiver)
-        return true;
-    auto value = [&](qsizetype i) { return number(qint8(T::byte(frame, i))); };
-    switch (T::byte(frame, 1)) {
+    BaseballDeviceDataReceiver& b = baseball();
+    auto value = [&](qsizetype i) { return decimal(qint8(at(frame, i))); };
+    switch (at(frame, 1)) {
     case 0x00:
-        receiver->setBallsIfNeedsUpdate(value(18));
-        receiver->setStrikesIfNeedsUpdate(value(19));
-        receiver->setOutsIfNeedsUpdate(value(20));
-        receiver->setInningIfNeedsUpdate(value(17));
-        receiver->setTeamOneHitsIfNeedsUpdate(value(22));
-        receiver->setTeamOneErrorsIfNeedsUpdate(value(23));
-        receiver->setTeamTwoHitsIfNeedsUpdate(value(26));
-        receiver->setTeamTwoErrorsIfNeedsUpdate(value(27));
+        b.setBallsIfNeedsUpdate(value(18));
+        b.setStrikesIfNeedsUpdate(value(19));
+        b.setOutsIfNeedsUpdate(value(20));
+        b.setInningIfNeedsUpdate(value(17));
+        b.setTeamOneHitsIfNeedsUpdate(value(22));
+        b.setTeamOneErrorsIfNeedsUpdate(value(23));
+        b.setTeamTwoHitsIfNeedsUpdate(value(26));
+        b.setTeamTwoErrorsIfNeedsUpdate(value(27));
         break;
     case 0x21:
-        // The first block belongs to team index 1.
+        // Bytes 3-12 are team index 1, bytes 13-22 team index 0.
         for (int block = 0; block < 2; ++block) {
             for (int inning = 1; inning <= 10; ++inning) {
-                const quint8 b = T::byte(frame, 3 + block * 10 + (inning - 1));
-                sendRuns(b == 0xAA ? QStringLiteral(" ") : number(qint8(b)), inning, block == 0 ? 1 : 0);
+                const quint8 runs = at(frame, 3 + block * 10 + inning - 1);
+                sendRuns(runs == 0xAA ? QStringLiteral(" ") : decimal(qint8(runs)), inning, block == 0 ? 1 : 0);
             }
         }
         break;
@@ -162,53 +170,51 @@ void TSBaseballDeviceDataController::sendOESRadar(const QByteArray& frame, qsize
 {
     if (relinquishRadar())
         return;
-    const auto h = T::digit(*this, frame, hundreds);
-    const auto t = T::digit(*this, frame, hundreds + 1);
-    const auto u = T::digit(*this, frame, hundreds + 2);
+    const auto h = parseNumberFromOneByte(frame, hundreds);
+    const auto t = parseNumberFromOneByte(frame, hundreds + 1);
+    const auto u = parseNumberFromOneByte(frame, hundreds + 2);
     QString speed;
     if (h && *h >= 1)
-        speed = T::number(h) + T::number(t) + T::number(u);
+        speed = decimal(h) + decimal(t) + decimal(u);
     else if (t && *t >= 1)
-        speed = T::number(t) + T::number(u);
+        speed = decimal(t) + decimal(u);
     else
-        speed = T::number(u);
-    if (auto* receiver = dataReceiver())
-        receiver->setRadarIfNeedsUpdate(speed);
+        speed = decimal(u);
+    receiver().setRadarIfNeedsUpdate(speed);
 }
 
 bool TSBaseballDeviceDataController::handleOESSerialMessage(const QByteArray& frame)
 {
-    if (TSUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("UseOldOESProtocol")))
+    if (userDefaults().boolForKey(QStringLiteral("UseOldOESProtocol")))
         return handleOES7921SerialMessage(frame);
     // The layout reads up to byte 59; a shorter frame is not decoded.
-    if (frame.size() < 60 || !validateOESSerialChecksum(frame, nullptr))
+    if (frame.size() < 60 || !validateOESSerialChecksum(frame))
         return false;
-    auto* sport = dataReceiver();
-    auto* receiver = baseballReceiver();
-    if (!sport || !receiver)
-        return true;
-    const quint8 side = T::byte(frame, 2);
+    SportDeviceDataReceiver& r = receiver();
+    BaseballDeviceDataReceiver& b = baseball();
+    const quint8 side = at(frame, 2);
     if (side == 1 || side == 4)
-        sport->setTeamPossessionIfNeedsUpdate(side == 4);
+        r.setTeamPossessionIfNeedsUpdate(side == 4);
 
-    const auto inning = T::twoDigits(*this, frame, 3);
-    receiver->setInningIfNeedsUpdate(T::number(inning));
-    receiver->setBallsIfNeedsUpdate(T::number(T::digit(*this, frame, 25)));
-    receiver->setStrikesIfNeedsUpdate(T::number(T::digit(*this, frame, 26)));
-    receiver->setOutsIfNeedsUpdate(T::number(T::digit(*this, frame, 27)));
-    sport->setTeamTwoScoreIfNeedsUpdate(T::number(T::twoDigits(*this, frame, 30)));
-    receiver->setTeamTwoHitsIfNeedsUpdate(T::number(T::twoDigits(*this, frame, 32)));
-    receiver->setTeamTwoErrorsIfNeedsUpdate(T::number(T::digit(*this, frame, 34)));
-    sport->setTeamOneScoreIfNeedsUpdate(T::number(T::twoDigits(*this, frame, 35)));
-    receiver->setTeamOneHitsIfNeedsUpdate(T::number(T::twoDigits(*this, frame, 37)));
-    receiver->setTeamOneErrorsIfNeedsUpdate(T::number(T::digit(*this, frame, 39)));
+    const auto inning = parseNumberFromTwoBytes(frame, 3);
+    b.setInningIfNeedsUpdate(decimal(inning));
+    b.setBallsIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 25)));
+    b.setStrikesIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 26)));
+    b.setOutsIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 27)));
+    r.setTeamTwoScoreIfNeedsUpdate(decimal(parseNumberFromTwoBytes(frame, 30)));
+    b.setTeamTwoHitsIfNeedsUpdate(decimal(parseNumberFromTwoBytes(frame, 32)));
+    b.setTeamTwoErrorsIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 34)));
+    r.setTeamOneScoreIfNeedsUpdate(decimal(parseNumberFromTwoBytes(frame, 35)));
+    b.setTeamOneHitsIfNeedsUpdate(decimal(parseNumberFromTwoBytes(frame, 37)));
+    b.setTeamOneErrorsIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 39)));
 
     sendOESRadar(frame, 22);
 
-    const qint64 base = inning.value_or(0) < 11 ? 0 : 10;
+    // From inning 11 on the line score holds innings 11-20.
+    const qint64 first = inning.value_or(0) < 11 ? 1 : 11;
     for (int team = 0; team < 2; ++team) {
         for (int k = 0; k < 10; ++k)
-            sendRuns(stringValueForNumber(T::digit(*this, frame, 40 + team * 10 + k)), base + k + 1, team);
+            sendRuns(stringValueForNumber(parseNumberFromOneByte(frame, 40 + team * 10 + k)), first + k, team);
     }
     return true;
 }
@@ -216,30 +222,28 @@ bool TSBaseballDeviceDataController::handleOESSerialMessage(const QByteArray& fr
 bool TSBaseballDeviceDataController::handleOES7921SerialMessage(const QByteArray& frame)
 {
     // The older layout reads up to byte 42.
-    if (frame.size() < 43 || !validateOESSerialChecksum(frame, nullptr))
+    if (frame.size() < 43 || !validateOESSerialChecksum(frame))
         return false;
-    auto* sport = dataReceiver();
-    auto* receiver = baseballReceiver();
-    if (!sport || !receiver)
-        return true;
-    receiver->setBallsIfNeedsUpdate(T::number(T::digit(*this, frame, 15)));
-    receiver->setStrikesIfNeedsUpdate(T::number(T::digit(*this, frame, 27)));
-    receiver->setOutsIfNeedsUpdate(T::number(T::digit(*this, frame, 28)));
-    sport->setTeamTwoScoreIfNeedsUpdate(T::number(T::twoDigits(*this, frame, 33)));
-    receiver->setTeamTwoHitsIfNeedsUpdate(T::number(T::twoDigits(*this, frame, 35)));
-    receiver->setTeamTwoErrorsIfNeedsUpdate(T::number(T::digit(*this, frame, 37)));
-    sport->setTeamOneScoreIfNeedsUpdate(T::number(T::twoDigits(*this, frame, 38)));
-    receiver->setTeamOneHitsIfNeedsUpdate(T::number(T::twoDigits(*this, frame, 40)));
-    receiver->setTeamOneErrorsIfNeedsUpdate(T::number(T::digit(*this, frame, 42)));
+    SportDeviceDataReceiver& r = receiver();
+    BaseballDeviceDataReceiver& b = baseball();
+    b.setBallsIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 15)));
+    b.setStrikesIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 27)));
+    b.setOutsIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 28)));
+    r.setTeamTwoScoreIfNeedsUpdate(decimal(parseNumberFromTwoBytes(frame, 33)));
+    b.setTeamTwoHitsIfNeedsUpdate(decimal(parseNumberFromTwoBytes(frame, 35)));
+    b.setTeamTwoErrorsIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 37)));
+    r.setTeamOneScoreIfNeedsUpdate(decimal(parseNumberFromTwoBytes(frame, 38)));
+    b.setTeamOneHitsIfNeedsUpdate(decimal(parseNumberFromTwoBytes(frame, 40)));
+    b.setTeamOneErrorsIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 42)));
 
     sendOESRadar(frame, 12);
 
-    static constexpr qsizetype teamOne[10] = {2, 3, 4, 5, 6, 17, 18, 19, 20, 21};
-    static constexpr qsizetype teamTwo[10] = {7, 8, 9, 10, 11, 22, 23, 24, 25, 26};
+    static constexpr qsizetype kTeamOne[10] = {2, 3, 4, 5, 6, 17, 18, 19, 20, 21};
+    static constexpr qsizetype kTeamTwo[10] = {7, 8, 9, 10, 11, 22, 23, 24, 25, 26};
     for (int k = 0; k < 10; ++k)
-        sendRuns(stringValueForNumber(T::digit(*this, frame, teamOne[k])), k + 1, 0);
+        sendRuns(stringValueForNumber(parseNumberFromOneByte(frame, kTeamOne[k])), k + 1, 0);
     for (int k = 0; k < 10; ++k)
-        sendRuns(stringValueForNumber(T::digit(*this, frame, teamTwo[k])), k + 1, 1);
+        sendRuns(stringValueForNumber(parseNumberFromOneByte(frame, kTeamTwo[k])), k + 1, 1);
     return true;
 }
 
@@ -249,34 +253,31 @@ bool TSBaseballDeviceDataController::handleDaktronicsSerialMessage(const QByteAr
 {
     if (frame.size() < 17)
         return false;
-    QByteArray record;
+    QByteArray data;
     {
-        DaktronicsRecords& records = daktronicsRecords();
-        QMutexLocker lock(&records.mutex);
-        if (!updateDaktronicsRecord(frame, records.data, daktronicsRecordBound))
+        DaktronicsRecord& record = daktronicsRecord();
+        std::lock_guard guard(record.lock);
+        if (!updateDaktronicsRecord(frame, record.data.data(), kDaktronicsRecordBound, record.header.data()))
             return false;
-        records.header = frame.mid(1, 10);
-        record = records.data;
+        data = QByteArray(record.data.data(), qsizetype(record.data.size()));
     }
-    auto* sport = dataReceiver();
-    auto* receiver = baseballReceiver();
-    if (!sport || !receiver)
-        return true;
-    auto trimmed = [&](qsizetype at, qsizetype width) { return T::trimmed(T::ascii(record, at, width)); };
-    auto zeroIfEmpty = [&](qsizetype at, qsizetype width) {
-        QString text = trimmed(at, width);
-        return !text.isNull() && text.isEmpty() ? QStringLiteral("0") : text;
+    SportDeviceDataReceiver& r = receiver();
+    BaseballDeviceDataReceiver& b = baseball();
+    auto trimmed = [&](qsizetype from, qsizetype width) { return trimmedAsciiText(data, from, width); };
+    auto zeroIfEmpty = [&](qsizetype from, qsizetype width) {
+        const QString text = trimmed(from, width);
+        return text.isEmpty() ? QStringLiteral("0") : text;
     };
-    receiver->setInningIfNeedsUpdate(trimmed(141, 2));
-    receiver->setBallsIfNeedsUpdate(zeroIfEmpty(221, 1));
-    receiver->setStrikesIfNeedsUpdate(zeroIfEmpty(222, 1));
-    receiver->setOutsIfNeedsUpdate(zeroIfEmpty(223, 1));
-    sport->setTeamOneScoreIfNeedsUpdate(zeroIfEmpty(107, 4));
-    sport->setTeamTwoScoreIfNeedsUpdate(zeroIfEmpty(111, 4));
-    receiver->setTeamOneHitsIfNeedsUpdate(zeroIfEmpty(202, 2));
-    receiver->setTeamTwoHitsIfNeedsUpdate(zeroIfEmpty(208, 2));
-    receiver->setTeamOneErrorsIfNeedsUpdate(zeroIfEmpty(204, 2));
-    receiver->setTeamTwoErrorsIfNeedsUpdate(zeroIfEmpty(210, 2));
+    b.setInningIfNeedsUpdate(trimmed(141, 2));
+    b.setBallsIfNeedsUpdate(zeroIfEmpty(221, 1));
+    b.setStrikesIfNeedsUpdate(zeroIfEmpty(222, 1));
+    b.setOutsIfNeedsUpdate(zeroIfEmpty(223, 1));
+    r.setTeamOneScoreIfNeedsUpdate(zeroIfEmpty(107, 4));
+    r.setTeamTwoScoreIfNeedsUpdate(zeroIfEmpty(111, 4));
+    b.setTeamOneHitsIfNeedsUpdate(zeroIfEmpty(202, 2));
+    b.setTeamTwoHitsIfNeedsUpdate(zeroIfEmpty(208, 2));
+    b.setTeamOneErrorsIfNeedsUpdate(zeroIfEmpty(204, 2));
+    b.setTeamTwoErrorsIfNeedsUpdate(zeroIfEmpty(210, 2));
     for (int inning = 1; inning <= 12; ++inning)
         sendRuns(trimmed(257 + 2 * (inning - 1), 2), inning, 1);
     for (int inning = 1; inning <= 12; ++inning)
@@ -291,35 +292,33 @@ bool TSBaseballDeviceDataController::handleScorebotNetworkMessage(const QByteArr
     // The baseball fields lie in the first 60 bytes.
     if (frame.size() < 60)
         return false;
-    auto* sport = dataReceiver();
-    auto* receiver = baseballReceiver();
-    if (!sport || !receiver)
-        return true;
-    auto value = [&](qsizetype i) { return T::characterValue(frame, i); };
+    SportDeviceDataReceiver& r = receiver();
+    BaseballDeviceDataReceiver& b = baseball();
+    auto value = [&](qsizetype i) { return characterValue(frame, i); };
     auto pair = [&](qsizetype i) { return value(i) * 10 + value(i + 1); };
-    auto two = [](qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    auto character = [&](qsizetype i) { return asciiText(frame, i, 1); };
 
-    const qint64 minutes = value(3) * 10 + value(4);
-    if (T::byte(frame, 6) == ' ')
-        sport->setGameTimeIfNeedsUpdate(two(minutes) + QLatin1Char(':') + number(value(5)));
+    const long minutes = long(value(3) * 10 + value(4));
+    if (at(frame, 6) == ' ')
+        r.setGameTimeIfNeedsUpdate(QString::asprintf("%02ld:%ld", minutes, long(value(5))));
     else
-        sport->setGameTimeIfNeedsUpdate(two(minutes) + QLatin1Char(':') + two(value(5) * 10 + value(6)));
+        r.setGameTimeIfNeedsUpdate(QString::asprintf("%02ld:%02ld", minutes, long(pair(5))));
 
-    receiver->setBallsIfNeedsUpdate(T::character(frame, 7));
-    receiver->setStrikesIfNeedsUpdate(T::character(frame, 8));
-    receiver->setOutsIfNeedsUpdate(T::character(frame, 9));
-    receiver->setInningIfNeedsUpdate(number(pair(10)));
-    sport->setTeamOneScoreIfNeedsUpdate(number(pair(12)));
-    sport->setTeamTwoScoreIfNeedsUpdate(number(pair(14)));
-    receiver->setTeamOneHitsIfNeedsUpdate(number(pair(17)));
-    receiver->setTeamTwoHitsIfNeedsUpdate(number(pair(19)));
-    receiver->setTeamOneErrorsIfNeedsUpdate(T::character(frame, 21));
-    receiver->setTeamTwoErrorsIfNeedsUpdate(T::character(frame, 22));
-    receiver->setAtBatIfNeedsUpdate(pair(23));
+    b.setBallsIfNeedsUpdate(character(7));
+    b.setStrikesIfNeedsUpdate(character(8));
+    b.setOutsIfNeedsUpdate(character(9));
+    b.setInningIfNeedsUpdate(decimal(pair(10)));
+    r.setTeamOneScoreIfNeedsUpdate(decimal(pair(12)));
+    r.setTeamTwoScoreIfNeedsUpdate(decimal(pair(14)));
+    b.setTeamOneHitsIfNeedsUpdate(decimal(pair(17)));
+    b.setTeamTwoHitsIfNeedsUpdate(decimal(pair(19)));
+    b.setTeamOneErrorsIfNeedsUpdate(character(21));
+    b.setTeamTwoErrorsIfNeedsUpdate(character(22));
+    b.setAtBatIfNeedsUpdate(pair(23));
 
     for (int inning = 1; inning <= 10; ++inning) {
-        sendRuns(T::character(frame, 40 + 2 * (inning - 1)), inning, 0);
-        sendRuns(T::character(frame, 41 + 2 * (inning - 1)), inning, 1);
+        sendRuns(character(40 + 2 * (inning - 1)), inning, 0);
+        sendRuns(character(41 + 2 * (inning - 1)), inning, 1);
     }
     return true;
 }

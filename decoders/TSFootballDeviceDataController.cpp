@@ -1,82 +1,75 @@
 #include "TSFootballDeviceDataController.h"
 
-#include "FootballDeviceDataReceiver.h"
-#include "SportDeviceDataReceiver.h"
 #include "StatCrewSerialReceiver.h"
-#include "TSDecoderText.h"
-#include "TSLocalizedString.h"
+#include "TSDecoderBytes.h"
+#include "TSNullDeviceDataReceivers.h"
+#include "TSUserDefaults.h"
 
-#include <QLoggingCategory>
-#include <QMutex>
-#include <QMutexLocker>
+#include <cstring>
+#include <mutex>
 
-using T = TSDecoderText;
+using namespace TSDecoderBytes;
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcFootball, "decoders.football")
-
-struct RelinquishKey {
-    const char* flag;
-    const char* key;
-    const char* title;
+// One Daktronics record for the whole process, shared by every football
+// decoder; slices reach it one at a time under the lock.
+struct DaktronicsRecord {
+    std::mutex lock;
+    std::array<char, TSFootballDeviceDataController::kDaktronicsRecordBound - 1> data{};
+    std::array<char, 10> header{};
 };
 
-constexpr RelinquishKey kRelinquishKeys[] = {
-    {"relinquishTeamNames", "RelinquishFootballTeamNames", "TS_TEAM_NAMES"},
-    {"relinquishTimeOuts", "RelinquishFootballTimeOuts", "TS_TIME_OUTS"},
-    {"relinquishTimeOutClock", "RelinquishFootballTimeOutClock", "TS_TIMEOUT_CLOCK"},
-    {"relinquishScore", "RelinquishFootballScore", "TS_SCORE"},
-    {"relinquishPeriod", "RelinquishFootballPeriod", "TS_QUARTER"},
-    {"relinquishPossession", "RelinquishFootballPossession", "TS_POSSESSION"},
-    {"relinquishDown", "RelinquishFootballDown", "TS_DOWN"},
-    {"relinquishToGo", "RelinquishFootballToGo", "TS_TOGO"},
-    {"relinquishBallOn", "RelinquishFootballBallOn", "TS_BALL_ON"},
-};
-
-// The Daktronics header and data records are one per process, shared by every
-// football decoder; frames reach them one at a time under this lock.
-struct DaktronicsRecords {
-    QMutex mutex;
-    QByteArray header = QByteArray(10, '\0');
-    QByteArray data = QByteArray(TSFootballDeviceDataController::daktronicsRecordBound - 1, '\0');
-};
-
-DaktronicsRecords& daktronicsRecords()
+DaktronicsRecord& daktronicsRecord()
 {
-    static DaktronicsRecords records;
-    return records;
+    static DaktronicsRecord record;
+    return record;
 }
 
-QString number(qint64 value) { return QString::number(value); }
-QString twoDigits(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+qint64 characterValue(const QByteArray& frame, qsizetype index)
+{
+    const quint8 b = at(frame, index);
+    return b >= '0' && b <= '9' ? b - '0' : 0;
+}
 
 } // namespace
 
-TSFootballDeviceDataController::TSFootballDeviceDataController()
+TSFootballDeviceDataController::TSFootballDeviceDataController(TSUserDefaults& defaults)
+    : TSSportDeviceDataController(defaults)
 {
-    for (const RelinquishKey& row : kRelinquishKeys)
-        bindRelinquishFlag(QString::fromLatin1(row.flag), QString::fromLatin1(row.key));
+    bindRelinquishFlag(TSRelinquishFlag::TeamNames, QStringLiteral("RelinquishFootballTeamNames"), QStringLiteral("TS_TEAM_NAMES"));
+    bindRelinquishFlag(TSRelinquishFlag::TimeOuts, QStringLiteral("RelinquishFootballTimeOuts"), QStringLiteral("TS_TIME_OUTS"));
+    bindRelinquishFlag(TSRelinquishFlag::TimeOutClock, QStringLiteral("RelinquishFootballTimeOutClock"), QStringLiteral("TS_TIMEOUT_CLOCK"));
+    bindRelinquishFlag(TSRelinquishFlag::Score, QStringLiteral("RelinquishFootballScore"), QStringLiteral("TS_SCORE"));
+    bindRelinquishFlag(TSRelinquishFlag::Period, QStringLiteral("RelinquishFootballPeriod"), QStringLiteral("TS_QUARTER"));
+    bindRelinquishFlag(TSRelinquishFlag::Possession, QStringLiteral("RelinquishFootballPossession"), QStringLiteral("TS_POSSESSION"));
+    bindRelinquishFlag(TSRelinquishFlag::Down, QStringLiteral("RelinquishFootballDown"), QStringLiteral("TS_DOWN"));
+    bindRelinquishFlag(TSRelinquishFlag::ToGo, QStringLiteral("RelinquishFootballToGo"), QStringLiteral("TS_TOGO"));
+    bindRelinquishFlag(TSRelinquishFlag::BallOn, QStringLiteral("RelinquishFootballBallOn"), QStringLiteral("TS_BALL_ON"));
 }
 
-QVariantMap TSFootballDeviceDataController::getDeviceRelinquishOptions()
+TSFootballDeviceDataController::TSFootballDeviceDataController()
+    : TSFootballDeviceDataController(TSUserDefaults::standardUserDefaults())
 {
-    QVariantMap options;
-    for (const RelinquishKey& row : kRelinquishKeys)
-        options.insert(TSLocalizedString(QString::fromLatin1(row.title), QString(), QStringLiteral("")),
-                       QString::fromLatin1(row.key));
-    return options;
+}
+
+FootballDeviceDataReceiver& TSFootballDeviceDataController::football() const
+{
+    auto* r = dynamic_cast<FootballDeviceDataReceiver*>(dataReceiver());
+    return r ? *r : TSNullFootballDeviceDataReceiver::instance();
 }
 
 void TSFootballDeviceDataController::parseLiveData(const QByteArray& frame)
 {
-    if (auto* live = liveDataController())
+    if (StatCrewSerialReceiver* live = liveDataController())
         live->parseFootballData(frame);
 }
 
-FootballDeviceDataReceiver* TSFootballDeviceDataController::footballReceiver() const
+QByteArray TSFootballDeviceDataController::daktronicsData()
 {
-    return dynamic_cast<FootballDeviceDataReceiver*>(dataReceiver());
+    DaktronicsRecord& record = daktronicsRecord();
+    std::lock_guard guard(record.lock);
+    return QByteArray(record.data.data(), qsizetype(record.data.size()));
 }
 
 // All American 8000
@@ -85,7 +78,7 @@ bool TSFootballDeviceDataController::validateAllAmerican8000SerialMessage(const 
 {
     if (!TSSportDeviceDataController::validateAllAmerican8000SerialMessage(frame))
         return false;
-    const quint8 kind = T::byte(frame, 1);
+    const quint8 kind = at(frame, 1);
     return kind == 'a' || kind == 'd' || kind == 'f' || kind == 'g';
 }
 
@@ -93,23 +86,23 @@ bool TSFootballDeviceDataController::handleAllAmerican8000SerialMessage(const QB
 {
     if (!TSSportDeviceDataController::handleAllAmerican8000SerialMessage(frame))
         return false;
-    auto* sport = dataReceiver();
-    auto* receiver = footballReceiver();
-    if (!sport || !receiver || T::byte(frame, 9) != 0x11)
+    if (at(frame, 9) != 0x11)
         return true;
-    auto bcd = [&](qsizetype i) { return number(integerFromAllAmerican8000Byte(T::byte(frame, i))); };
+    SportDeviceDataReceiver& r = receiver();
+    FootballDeviceDataReceiver& f = football();
+    auto bcd = [&](qsizetype i) { return decimal(integerFromAllAmerican8000Byte(at(frame, i))); };
     if (!relinquishPossession())
-        sport->setTeamPossessionIfNeedsUpdate((T::byte(frame, 11) & 0x01) != 0);
+        r.setTeamPossessionIfNeedsUpdate(bit(frame, 11, 0));
     if (!relinquishTimeOuts()) {
-        sport->setTeamOneTimeOutsIfNeedsUpdate(number(T::byte(frame, 19) >> 4));
-        sport->setTeamTwoTimeOutsIfNeedsUpdate(number(T::byte(frame, 19) & 0x0F));
+        r.setTeamOneTimeOutsIfNeedsUpdate(decimal(at(frame, 19) >> 4));
+        r.setTeamTwoTimeOutsIfNeedsUpdate(decimal(at(frame, 19) & 0x0F));
     }
     if (!relinquishDown())
-        receiver->setDownIfNeedsUpdate(bcd(18));
+        f.setDownIfNeedsUpdate(bcd(18));
     if (!relinquishBallOn())
-        receiver->setBallLocationIfNeedsUpdate(bcd(20));
+        f.setBallLocationIfNeedsUpdate(bcd(20));
     if (!relinquishToGo())
-        receiver->setToGoIfNeedsUpdate(bcd(17));
+        f.setToGoIfNeedsUpdate(bcd(17));
     return true;
 }
 
@@ -117,24 +110,24 @@ bool TSFootballDeviceDataController::handleAllAmerican8000SerialMessage(const QB
 
 bool TSFootballDeviceDataController::validateAllAmerican9000SerialMessage(const QByteArray& frame)
 {
-    return TSSportDeviceDataController::validateAllAmerican9000SerialMessage(frame) && T::byte(frame, 2) == 0x30;
+    return TSSportDeviceDataController::validateAllAmerican9000SerialMessage(frame) && at(frame, 2) == 0x30;
 }
 
 bool TSFootballDeviceDataController::handleAllAmerican9000SerialMessage(const QByteArray& frame)
 {
     if (!TSSportDeviceDataController::handleAllAmerican9000SerialMessage(frame))
         return false;
-    auto* sport = dataReceiver();
-    auto* receiver = footballReceiver();
-    if (!sport || !receiver || T::byte(frame, 1) != 0x00)
+    if (at(frame, 1) != 0x00)
         return true;
-    auto value = [&](qsizetype i) { return number(qint8(T::byte(frame, i))); };
-    sport->setAuxTimeIfNeedsUpdate(number(T::byte(frame, 12)));
-    receiver->setDownIfNeedsUpdate(value(18));
-    receiver->setBallLocationIfNeedsUpdate(value(19));
-    receiver->setToGoIfNeedsUpdate(value(20));
-    sport->setTeamOneTimeOutsIfNeedsUpdate(value(21));
-    sport->setTeamTwoTimeOutsIfNeedsUpdate(value(22));
+    SportDeviceDataReceiver& r = receiver();
+    FootballDeviceDataReceiver& f = football();
+    auto value = [&](qsizetype i) { return decimal(qint8(at(frame, i))); };
+    r.setAuxTimeIfNeedsUpdate(decimal(at(frame, 12)));
+    f.setDownIfNeedsUpdate(value(18));
+    f.setBallLocationIfNeedsUpdate(value(19));
+    f.setToGoIfNeedsUpdate(value(20));
+    r.setTeamOneTimeOutsIfNeedsUpdate(value(21));
+    r.setTeamTwoTimeOutsIfNeedsUpdate(value(22));
     return true;
 }
 
@@ -142,41 +135,40 @@ bool TSFootballDeviceDataController::handleAllAmerican9000SerialMessage(const QB
 
 bool TSFootballDeviceDataController::handleOESSerialMessage(const QByteArray& frame)
 {
-    // Type "f" reads up to byte 22, type "t" up to byte 28, any other type up
-    // to the play clock at 20-21; a shorter frame is not decoded.
-    const quint8 kind = T::byte(frame, 1);
+    // Type "f" reads up to byte 22, type "t" up to byte 28 and any other type
+    // up to the play clock in bytes 20-21; a shorter frame is not decoded.
+    const quint8 kind = at(frame, 1);
     const qsizetype needed = kind == 'f' ? 23 : kind == 't' ? 29 : 22;
-    if (frame.size() < needed)
+    if (frame.size() < needed || !TSSportDeviceDataController::handleOESSerialMessage(frame))
         return false;
-    if (!TSSportDeviceDataController::handleOESSerialMessage(frame))
-        return false;
-    auto* sport = dataReceiver();
-    auto* receiver = footballReceiver();
-    if (!sport || !receiver)
-        return true;
-    sport->setAuxTimeIfNeedsUpdate(twoDigits(T::twoDigits(*this, frame, 20).value_or(0)));
+    SportDeviceDataReceiver& r = receiver();
+    FootballDeviceDataReceiver& f = football();
+    r.setAuxTimeIfNeedsUpdate(QString::asprintf("%02d", int(parseNumberFromTwoBytes(frame, 20).value_or(0))));
     if (kind != 'f' && kind != 't')
         return true;
 
-    struct Layout { qsizetype timeOutsOne, timeOutsTwo, possessionOne, possessionTwo, down, toGo, ballOn, horn; quint8 marker; };
-    const Layout layout = kind == 'f' ? Layout{11, 12, 13, 14, 15, 16, 18, 22, 0xB8} : Layout{19, 20, 17, 18, 21, 22, 24, 28, '1'};
+    struct Layout {
+        qsizetype timeOutsOne, timeOutsTwo, possessionOne, possessionTwo, down, toGo, ballOn, horn;
+        quint8 marker;
+    };
+    const Layout k = kind == 'f' ? Layout{11, 12, 13, 14, 15, 16, 18, 22, 0xB8} : Layout{19, 20, 17, 18, 21, 22, 24, 28, '1'};
     if (!relinquishTimeOuts()) {
-        sport->setTeamOneTimeOutsIfNeedsUpdate(T::number(T::digit(*this, frame, layout.timeOutsOne)));
-        sport->setTeamTwoTimeOutsIfNeedsUpdate(T::number(T::digit(*this, frame, layout.timeOutsTwo)));
+        r.setTeamOneTimeOutsIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, k.timeOutsOne)));
+        r.setTeamTwoTimeOutsIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, k.timeOutsTwo)));
     }
     if (!relinquishDown())
-        receiver->setDownIfNeedsUpdate(T::number(T::digit(*this, frame, layout.down)));
+        f.setDownIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, k.down)));
     if (!relinquishToGo())
-        receiver->setToGoIfNeedsUpdate(T::number(T::twoDigits(*this, frame, layout.toGo)));
+        f.setToGoIfNeedsUpdate(decimal(parseNumberFromTwoBytes(frame, k.toGo)));
     if (!relinquishBallOn())
-        receiver->setBallLocationIfNeedsUpdate(T::number(T::twoDigits(*this, frame, layout.ballOn)));
+        f.setBallLocationIfNeedsUpdate(decimal(parseNumberFromTwoBytes(frame, k.ballOn)));
     if (!relinquishPossession()) {
-        if (T::byte(frame, layout.possessionOne) == layout.marker)
-            sport->setTeamPossessionIfNeedsUpdate(true);
-        else if (T::byte(frame, layout.possessionTwo) == layout.marker)
-            sport->setTeamPossessionIfNeedsUpdate(false);
+        if (at(frame, k.possessionOne) == k.marker)
+            r.setTeamPossessionIfNeedsUpdate(true);
+        else if (at(frame, k.possessionTwo) == k.marker)
+            r.setTeamPossessionIfNeedsUpdate(false);
     }
-    sport->setHornIfNeedsUpdate((T::byte(frame, layout.horn) & 0x01) != 0);
+    r.setHornIfNeedsUpdate(bit(frame, k.horn, 0));
     return true;
 }
 
@@ -187,35 +179,33 @@ bool TSFootballDeviceDataController::handleScorebotNetworkMessage(const QByteArr
     // The football fields lie in the first 27 bytes.
     if (frame.size() < 27)
         return false;
-    auto* sport = dataReceiver();
-    auto* receiver = footballReceiver();
-    if (!sport || !receiver)
-        return true;
-    auto value = [&](qsizetype i) { return T::characterValue(frame, i); };
-    auto c = [&](qsizetype i) { return T::character(frame, i); };
+    SportDeviceDataReceiver& r = receiver();
+    FootballDeviceDataReceiver& f = football();
+    auto value = [&](qsizetype i) { return characterValue(frame, i); };
+    auto c = [&](qsizetype i) { return asciiText(frame, i, 1); };
 
-    if (T::byte(frame, 6) == ' ')
-        sport->setGameTimeIfNeedsUpdate(c(3) + c(4) + QLatin1Char('.') + c(5));
+    if (at(frame, 6) == ' ')
+        r.setGameTimeIfNeedsUpdate(c(3) + c(4) + QLatin1Char('.') + c(5));
     else
-        sport->setGameTimeIfNeedsUpdate(c(3) + c(4) + QLatin1Char(':') + c(5) + c(6));
+        r.setGameTimeIfNeedsUpdate(c(3) + c(4) + QLatin1Char(':') + c(5) + c(6));
     if (!relinquishScore()) {
-        sport->setTeamOneScoreIfNeedsUpdate(number(value(12) * 10 + value(13)));
-        sport->setTeamTwoScoreIfNeedsUpdate(number(value(15) * 10 + value(16)));
+        r.setTeamOneScoreIfNeedsUpdate(decimal(value(12) * 10 + value(13)));
+        r.setTeamTwoScoreIfNeedsUpdate(decimal(value(15) * 10 + value(16)));
     }
     if (!relinquishTimeOuts()) {
-        sport->setTeamOneTimeOutsIfNeedsUpdate(c(19));
-        sport->setTeamTwoTimeOutsIfNeedsUpdate(c(20));
+        r.setTeamOneTimeOutsIfNeedsUpdate(c(19));
+        r.setTeamTwoTimeOutsIfNeedsUpdate(c(20));
     }
     if (!relinquishPossession())
-        sport->setTeamPossessionIfNeedsUpdate(T::byte(frame, 17) != ' ');
+        r.setTeamPossessionIfNeedsUpdate(at(frame, 17) != ' ');
     if (!relinquishDown())
-        receiver->setDownIfNeedsUpdate(c(21));
+        f.setDownIfNeedsUpdate(c(21));
     if (!relinquishToGo())
-        receiver->setToGoIfNeedsUpdate(number(value(22) * 10 + value(23)));
+        f.setToGoIfNeedsUpdate(decimal(value(22) * 10 + value(23)));
     if (!relinquishBallOn())
-        receiver->setBallLocationIfNeedsUpdate(number(value(24) * 10 + value(25)));
+        f.setBallLocationIfNeedsUpdate(decimal(value(24) * 10 + value(25)));
     if (!relinquishPeriod())
-        sport->setPeriodIfNeedsUpdate(c(26));
+        r.setPeriodIfNeedsUpdate(c(26));
     return true;
 }
 
@@ -230,101 +220,97 @@ bool TSFootballDeviceDataController::handleDaktronicsSerialMessage(const QByteAr
 {
     if (!validateDaktronicsSerialMessage(frame))
         return false;
-    QByteArray record;
+    QByteArray data;
     {
-        DaktronicsRecords& records = daktronicsRecords();
-        QMutexLocker lock(&records.mutex);
-        if (!updateDaktronicsRecord(frame, records.data, daktronicsRecordBound))
+        DaktronicsRecord& record = daktronicsRecord();
+        std::lock_guard guard(record.lock);
+        if (!updateDaktronicsRecord(frame, record.data.data(), kDaktronicsRecordBound, record.header.data()))
             return false;
-        records.header = frame.mid(1, 10);
-        record = records.data;
+        data = QByteArray(record.data.data(), qsizetype(record.data.size()));
     }
-    auto* sport = dataReceiver();
-    auto* receiver = footballReceiver();
-    if (!sport || !receiver)
-        return true;
-    auto text = [&](qsizetype at, qsizetype width) { return T::ascii(record, at, width); };
-    auto integer = [&](qsizetype at, qsizetype width) { return number(T::integerValue(text(at, width))); };
+    SportDeviceDataReceiver& r = receiver();
+    FootballDeviceDataReceiver& f = football();
+    auto text = [&](qsizetype from, qsizetype width) { return asciiText(data, from, width); };
+    auto integer = [&](qsizetype from, qsizetype width) {
+        return QString::asprintf("%i", int(leadingInteger(data.mid(from, width))));
+    };
 
-    sport->setGameTimeIfNeedsUpdate(text(0, 5));
-    sport->setAuxTimeIfNeedsUpdate(text(200, 8));
+    r.setGameTimeIfNeedsUpdate(text(0, 5));
+    r.setAuxTimeIfNeedsUpdate(text(200, 8));
     if (!relinquishTimeOutClock())
-        sport->setTimeOutTimeIfNeedsUpdate(text(31, 8));
+        r.setTimeOutTimeIfNeedsUpdate(text(31, 8));
     if (!relinquishTeamNames()) {
-        sport->setTeamOneNameIfNeedsUpdate(text(47, 20));
-        sport->setTeamTwoNameIfNeedsUpdate(text(67, 20));
+        r.setTeamOneNameIfNeedsUpdate(text(47, 20));
+        r.setTeamTwoNameIfNeedsUpdate(text(67, 20));
     }
     if (!relinquishTimeOuts()) {
-        sport->setTeamOneTimeOutsIfNeedsUpdate(integer(121, 2));
-        sport->setTeamTwoTimeOutsIfNeedsUpdate(integer(129, 2));
+        r.setTeamOneTimeOutsIfNeedsUpdate(integer(121, 2));
+        r.setTeamTwoTimeOutsIfNeedsUpdate(integer(129, 2));
     }
     if (!relinquishScore()) {
-        sport->setTeamOneScoreIfNeedsUpdate(integer(107, 4));
-        sport->setTeamTwoScoreIfNeedsUpdate(integer(111, 4));
+        r.setTeamOneScoreIfNeedsUpdate(integer(107, 4));
+        r.setTeamTwoScoreIfNeedsUpdate(integer(111, 4));
     }
     if (!relinquishPossession()) {
-        // A zero-filled record (no frame has written these bytes yet) counts
-        // as a marker, as the controller's own record does.
-        if (record.at(214) != ' ')
-            sport->setTeamPossessionIfNeedsUpdate(true);
-        else if (record.at(209) != ' ')
-            sport->setTeamPossessionIfNeedsUpdate(false);
+        // Guest marker (214) first, then home (209); a record no slice has
+        // reached yet holds zeros there, which count as markers.
+        if (at(data, 214) != ' ')
+            r.setTeamPossessionIfNeedsUpdate(true);
+        else if (at(data, 209) != ' ')
+            r.setTeamPossessionIfNeedsUpdate(false);
         else
-            sport->clearTeamPossessionIfNeedsUpdate();
+            r.clearTeamPossessionIfNeedsUpdate();
     }
     if (!relinquishPeriod())
-        sport->setPeriodIfNeedsUpdate(text(141, 2));
+        r.setPeriodIfNeedsUpdate(text(141, 2));
     if (!relinquishBallOn())
-        receiver->setBallLocationIfNeedsUpdate(text(219, 2));
+        f.setBallLocationIfNeedsUpdate(text(219, 2));
     if (!relinquishDown())
-        receiver->setDownIfNeedsUpdate(text(221, 3));
+        f.setDownIfNeedsUpdate(text(221, 3));
     if (!relinquishToGo())
-        receiver->setToGoIfNeedsUpdate(text(224, 2));
-    sport->setHornIfNeedsUpdate(record.at(28) == 'h' || record.at(29) == 'h' || record.at(30) == 'h');
+        f.setToGoIfNeedsUpdate(text(224, 2));
+    r.setHornIfNeedsUpdate(at(data, 28) == 'h' || at(data, 29) == 'h' || at(data, 30) == 'h');
     return true;
 }
 
 bool TSFootballDeviceDataController::handleDaktronicsTVSerialMessage(const QByteArray& frame)
 {
-    if (frame.size() != daktronicsTVLength) {
-        qCWarning(lcFootball).noquote() << QStringLiteral("invalidDaktronicsTVData size: %1\t\t %2")
-                                               .arg(frame.size())
-                                               .arg(QString::fromLatin1(frame));
+    if (frame.size() != kDaktronicsTVLength) {
+        log().warn("daktronics-tv-size", QString::asprintf("invalidDaktronicsTVData size: %lu\t\t ", (unsigned long)frame.size())
+                                             + QString::fromLatin1(frame));
         return false;
     }
-    m_daktronicsTVData = frame;
-    auto* sport = dataReceiver();
-    auto* receiver = footballReceiver();
-    if (!sport || !receiver)
-        return true;
-    const QByteArray& record = m_daktronicsTVData;
-    auto trimmed = [&](qsizetype at, qsizetype width) { return T::trimmed(T::ascii(record, at, width)); };
+    std::memcpy(m_daktronicsTVData.data(), frame.constData(), size_t(kDaktronicsTVLength));
+    const QByteArray& tv = frame;
+    SportDeviceDataReceiver& r = receiver();
+    FootballDeviceDataReceiver& f = football();
+    auto trimmed = [&](qsizetype from, qsizetype width) { return trimmedAsciiText(tv, from, width); };
 
-    sport->setGameTimeIfNeedsUpdate(trimmed(1, 5));
+    r.setGameTimeIfNeedsUpdate(trimmed(1, 5));
     if (!relinquishScore()) {
-        sport->setTeamOneScoreIfNeedsUpdate(trimmed(26, 2));
-        sport->setTeamTwoScoreIfNeedsUpdate(trimmed(28, 2));
+        r.setTeamOneScoreIfNeedsUpdate(trimmed(26, 2));
+        r.setTeamTwoScoreIfNeedsUpdate(trimmed(28, 2));
     }
     if (!relinquishTimeOuts()) {
-        sport->setTeamOneTimeOutsIfNeedsUpdate(trimmed(40, 1));
-        sport->setTeamTwoTimeOutsIfNeedsUpdate(trimmed(41, 1));
+        r.setTeamOneTimeOutsIfNeedsUpdate(trimmed(40, 1));
+        r.setTeamTwoTimeOutsIfNeedsUpdate(trimmed(41, 1));
     }
     if (!relinquishPeriod())
-        sport->setPeriodIfNeedsUpdate(trimmed(30, 1));
+        r.setPeriodIfNeedsUpdate(trimmed(30, 1));
     if (!relinquishBallOn())
-        receiver->setBallLocationIfNeedsUpdate(trimmed(31, 2));
+        f.setBallLocationIfNeedsUpdate(trimmed(31, 2));
     if (!relinquishDown())
-        receiver->setDownIfNeedsUpdate(trimmed(33, 1));
+        f.setDownIfNeedsUpdate(trimmed(33, 1));
     if (!relinquishToGo())
-        receiver->setToGoIfNeedsUpdate(trimmed(34, 2));
+        f.setToGoIfNeedsUpdate(trimmed(34, 2));
     if (!relinquishPossession()) {
-        // The feed's first marker (offset 36) gives true, the second false.
-        if (record.at(36) != ' ')
-            sport->setTeamPossessionIfNeedsUpdate(true);
-        else if (record.at(37) != ' ')
-            sport->setTeamPossessionIfNeedsUpdate(false);
+        // The first marker (36) gives true, the second (37) false.
+        if (at(tv, 36) != ' ')
+            r.setTeamPossessionIfNeedsUpdate(true);
+        else if (at(tv, 37) != ' ')
+            r.setTeamPossessionIfNeedsUpdate(false);
     }
-    sport->setAuxTimeIfNeedsUpdate(trimmed(38, 2));
+    r.setAuxTimeIfNeedsUpdate(trimmed(38, 2));
     return true;
 }
 
@@ -332,57 +318,52 @@ bool TSFootballDeviceDataController::handleDaktronicsTVSerialMessage(const QByte
 
 bool TSFootballDeviceDataController::handleFairPlayMP70SerialMessage(const QByteArray& frame)
 {
-    auto* sport = dataReceiver();
-    auto* receiver = footballReceiver();
-    auto value = [&](qsizetype i) { return T::digit(*this, frame, i).value_or(0); };
-    switch (T::byte(frame, 1)) {
+    SportDeviceDataReceiver& r = receiver();
+    FootballDeviceDataReceiver& f = football();
+    auto value = [&](qsizetype i) { return long(parseNumberFromOneByte(frame, i).value_or(0)); };
+    switch (at(frame, 1)) {
     case 'F':
-        // The team message reads up to byte 33.
+        // Team message; it reads up to byte 33.
         if (frame.size() < 34)
             return false;
-        if (!sport || !receiver)
-            return true;
         if (!relinquishTeamNames()) {
-            sport->setTeamOneNameIfNeedsUpdate(T::ascii(frame, 2, 10));
-            sport->setTeamTwoNameIfNeedsUpdate(T::ascii(frame, 15, 10));
+            r.setTeamOneNameIfNeedsUpdate(asciiText(frame, 2, 10));
+            r.setTeamTwoNameIfNeedsUpdate(asciiText(frame, 15, 10));
         }
         if (!relinquishScore()) {
-            sport->setTeamOneScoreIfNeedsUpdate(T::number(T::twoDigits(*this, frame, 12)));
-            sport->setTeamTwoScoreIfNeedsUpdate(T::number(T::twoDigits(*this, frame, 25)));
+            r.setTeamOneScoreIfNeedsUpdate(decimal(parseNumberFromTwoBytes(frame, 12)));
+            r.setTeamTwoScoreIfNeedsUpdate(decimal(parseNumberFromTwoBytes(frame, 25)));
         }
         if (!relinquishPossession())
-            sport->setTeamPossessionIfNeedsUpdate(T::byte(frame, 33) == 'V');
+            r.setTeamPossessionIfNeedsUpdate(at(frame, 33) == 'V');
         if (!relinquishTimeOuts()) {
-            sport->setTeamOneTimeOutsIfNeedsUpdate(T::number(T::digit(*this, frame, 14)));
-            sport->setTeamTwoTimeOutsIfNeedsUpdate(T::number(T::digit(*this, frame, 27)));
+            r.setTeamOneTimeOutsIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 14)));
+            r.setTeamTwoTimeOutsIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 27)));
         }
         if (!relinquishDown())
-            receiver->setDownIfNeedsUpdate(T::number(T::digit(*this, frame, 28)));
+            f.setDownIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 28)));
         if (!relinquishToGo())
-            receiver->setToGoIfNeedsUpdate(T::number(T::twoDigits(*this, frame, 29)));
+            f.setToGoIfNeedsUpdate(decimal(parseNumberFromTwoBytes(frame, 29)));
         if (!relinquishBallOn())
-            receiver->setBallLocationIfNeedsUpdate(T::number(T::twoDigits(*this, frame, 31)));
+            f.setBallLocationIfNeedsUpdate(decimal(parseNumberFromTwoBytes(frame, 31)));
         return true;
     case 'C': {
-        // The clock message reads up to byte 9.
+        // Clock message; it reads up to byte 9.
         if (frame.size() < 10)
             return false;
         QString clock;
-        if (T::byte(frame, 2) == ' ' && T::byte(frame, 3) == '0') {
-            clock = number(value(4) * 10 + value(5)) + QLatin1Char('.') + number(value(6));
+        if (at(frame, 2) == ' ' && at(frame, 3) == '0') {
+            clock = QString::asprintf("%ld.%01ld", value(4) * 10 + value(5), value(6));
             const qint64 sum = value(4) + value(5) + value(6);
-            if (sport)
-                sport->setHornIfNeedsUpdate(sum == 0 && m_previousClockTime != 0);
+            r.setHornIfNeedsUpdate(sum == 0 && m_previousClockTime != 0);
             m_previousClockTime = sum;
         } else {
-            clock = twoDigits(value(2) * 10 + value(3)) + QLatin1Char(':') + twoDigits(value(4) * 10 + value(5));
+            clock = QString::asprintf("%02ld:%02ld", value(2) * 10 + value(3), value(4) * 10 + value(5));
         }
-        if (!sport)
-            return true;
-        sport->setGameTimeIfNeedsUpdate(clock);
-        sport->setAuxTimeIfNeedsUpdate(T::ascii(frame, 8, 2));
+        r.setGameTimeIfNeedsUpdate(clock);
+        r.setAuxTimeIfNeedsUpdate(asciiText(frame, 8, 2));
         if (!relinquishPeriod())
-            sport->setPeriodIfNeedsUpdate(T::number(T::digit(*this, frame, 7)));
+            r.setPeriodIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 7)));
         return true;
     }
     default:
@@ -394,46 +375,41 @@ bool TSFootballDeviceDataController::handleFairPlayMP70SerialMessage(const QByte
 
 bool TSFootballDeviceDataController::handleEversanSerialMessage(const QByteArray& frame)
 {
-    // The layout reads up to byte 26 (the play clock).
-    if (frame.size() < 27)
+    // The layout reads up to byte 26, the play clock.
+    if (frame.size() < 27 || !TSSportDeviceDataController::handleEversanSerialMessage(frame))
         return false;
-    if (!TSSportDeviceDataController::handleEversanSerialMessage(frame))
-        return false;
-    auto* sport = dataReceiver();
-    auto* receiver = footballReceiver();
-    if (!sport || !receiver)
-        return true;
-    const quint8 status = T::byte(frame, 5);
+    SportDeviceDataReceiver& r = receiver();
+    FootballDeviceDataReceiver& f = football();
     if (!relinquishPossession())
-        sport->setTeamPossessionIfNeedsUpdate((status & 0x20) != 0);
+        r.setTeamPossessionIfNeedsUpdate(bit(frame, 5, 5));
     if (!relinquishPeriod())
-        sport->setPeriodIfNeedsUpdate(T::number(T::digit(*this, frame, 21)));
+        r.setPeriodIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 21)));
     if (!relinquishScore()) {
-        if (const auto one = T::twoDigits(*this, frame, 12))
-            sport->setTeamOneScoreIfNeedsUpdate(number(*one));
-        if (const auto two = T::twoDigits(*this, frame, 14))
-            sport->setTeamTwoScoreIfNeedsUpdate(number(*two));
+        if (const auto one = parseNumberFromTwoBytes(frame, 12))
+            r.setTeamOneScoreIfNeedsUpdate(decimal(*one));
+        if (const auto two = parseNumberFromTwoBytes(frame, 14))
+            r.setTeamTwoScoreIfNeedsUpdate(decimal(*two));
     }
     if (!relinquishTimeOuts()) {
-        if (const auto one = T::digit(*this, frame, 22))
-            sport->setTeamOneTimeOutsIfNeedsUpdate(number(*one));
-        if (const auto two = T::digit(*this, frame, 23))
-            sport->setTeamTwoTimeOutsIfNeedsUpdate(number(*two));
+        if (const auto one = parseNumberFromOneByte(frame, 22))
+            r.setTeamOneTimeOutsIfNeedsUpdate(decimal(*one));
+        if (const auto two = parseNumberFromOneByte(frame, 23))
+            r.setTeamTwoTimeOutsIfNeedsUpdate(decimal(*two));
     }
     if (!relinquishDown()) {
-        if (const auto down = T::digit(*this, frame, 20))
-            receiver->setDownIfNeedsUpdate(number(*down));
+        if (const auto down = parseNumberFromOneByte(frame, 20))
+            f.setDownIfNeedsUpdate(decimal(*down));
     }
     if (!relinquishToGo()) {
-        if (const auto toGo = T::twoDigits(*this, frame, 16))
-            receiver->setToGoIfNeedsUpdate(number(*toGo));
+        if (const auto toGo = parseNumberFromTwoBytes(frame, 16))
+            f.setToGoIfNeedsUpdate(decimal(*toGo));
     }
     if (!relinquishBallOn()) {
-        if (const auto ballOn = T::twoDigits(*this, frame, 18))
-            receiver->setBallLocationIfNeedsUpdate(number(*ballOn));
+        if (const auto ballOn = parseNumberFromTwoBytes(frame, 18))
+            f.setBallLocationIfNeedsUpdate(decimal(*ballOn));
     }
-    sport->setHornIfNeedsUpdate((status & 0x40) != 0);
-    sport->setAuxTimeIfNeedsUpdate(twoDigits((T::byte(frame, 25) & 0x0F) * 10 + (T::byte(frame, 26) & 0x0F)));
+    r.setHornIfNeedsUpdate(bit(frame, 5, 6));
+    r.setAuxTimeIfNeedsUpdate(QString::asprintf("%02d", (at(frame, 25) & 0x0F) * 10 + (at(frame, 26) & 0x0F)));
     return true;
 }
 
@@ -443,60 +419,59 @@ bool TSFootballDeviceDataController::handleElectroMechSerialMessage(const QByteA
 {
     if (!TSSportDeviceDataController::handleElectroMechSerialMessage(frame))
         return false;
-    const QString type = T::utf8(frame, 1, 2);
-    if (type != QLatin1String("F1")) {
-        qCWarning(lcFootball).noquote()
-            << QStringLiteral("invalid Football message: %1").arg(type.isNull() ? QString::fromLatin1(frame.mid(1, 2).toHex()) : type);
+    const std::optional<QString> type = utf8Text(frame, 1, 2);
+    if (!type || *type != QLatin1String("F1")) {
+        log().warn("football-electromech",
+                   QStringLiteral("invalid Football message: ") + (type ? *type : description(frame.mid(1, 2))));
         return false;
     }
     // The layout reads up to byte 64.
     if (frame.size() < 65)
         return false;
-    auto* sport = dataReceiver();
-    auto* receiver = footballReceiver();
-    if (!sport || !receiver)
-        return true;
-    // Whitespace only: newlines stay.
-    auto trimmed = [&](qsizetype at, qsizetype width) { return T::trimmed(T::utf8(frame, at, width), false); };
+    SportDeviceDataReceiver& r = receiver();
+    FootballDeviceDataReceiver& f = football();
+    // Trimmed of spaces and tabs only: line ends stay.
+    auto trimmed = [&](qsizetype from, qsizetype width) -> std::optional<QString> {
+        const auto text = utf8Text(frame, from, width);
+        return text ? std::optional<QString>(trimmedSpacesAndTabs(*text)) : std::nullopt;
+    };
 
-    const QString clock = trimmed(3, 12);
-    if (!clock.isNull())
-        sport->setGameTimeIfNeedsUpdate(ClockStringFromSeconds(SecondsFromClockString(clock)));
+    if (const auto clock = trimmed(3, 12))
+        r.setGameTimeIfNeedsUpdate(ClockStringFromSeconds(SecondsFromClockString(*clock)));
     if (!relinquishScore()) {
-        const QString one = trimmed(48, 3), two = trimmed(53, 3);
-        if (!one.isNull())
-            sport->setTeamOneScoreIfNeedsUpdate(one);
-        if (!two.isNull())
-            sport->setTeamTwoScoreIfNeedsUpdate(two);
+        if (const auto one = trimmed(48, 3))
+            r.setTeamOneScoreIfNeedsUpdate(*one);
+        if (const auto two = trimmed(53, 3))
+            r.setTeamTwoScoreIfNeedsUpdate(*two);
     }
     if (!relinquishTimeOuts()) {
-        if (const auto one = T::digit(*this, frame, 51))
-            sport->setTeamOneTimeOutsIfNeedsUpdate(number(*one));
-        if (const auto two = T::digit(*this, frame, 56))
-            sport->setTeamTwoTimeOutsIfNeedsUpdate(number(*two));
+        if (const auto one = parseNumberFromOneByte(frame, 51))
+            r.setTeamOneTimeOutsIfNeedsUpdate(decimal(*one));
+        if (const auto two = parseNumberFromOneByte(frame, 56))
+            r.setTeamTwoTimeOutsIfNeedsUpdate(decimal(*two));
     }
     if (!relinquishPossession()) {
-        if (T::byte(frame, 52) == 'P')
-            sport->setTeamPossessionIfNeedsUpdate(false);
-        else if (T::byte(frame, 57) == 'P')
-            sport->setTeamPossessionIfNeedsUpdate(true);
+        if (at(frame, 52) == 'P')
+            r.setTeamPossessionIfNeedsUpdate(false);
+        else if (at(frame, 57) == 'P')
+            r.setTeamPossessionIfNeedsUpdate(true);
     }
     if (!relinquishPeriod()) {
-        if (const auto period = T::digit(*this, frame, 58))
-            sport->setPeriodIfNeedsUpdate(number(*period));
+        if (const auto period = parseNumberFromOneByte(frame, 58))
+            r.setPeriodIfNeedsUpdate(decimal(*period));
     }
     if (!relinquishDown()) {
-        if (const auto down = T::digit(*this, frame, 59))
-            receiver->setDownIfNeedsUpdate(number(*down));
+        if (const auto down = parseNumberFromOneByte(frame, 59))
+            f.setDownIfNeedsUpdate(decimal(*down));
     }
     if (!relinquishToGo()) {
-        if (const auto toGo = T::twoDigits(*this, frame, 62))
-            receiver->setToGoIfNeedsUpdate(number(*toGo));
+        if (const auto toGo = parseNumberFromTwoBytes(frame, 62))
+            f.setToGoIfNeedsUpdate(decimal(*toGo));
     }
     if (!relinquishBallOn()) {
-        if (const auto ballOn = T::twoDigits(*this, frame, 60))
-            receiver->setBallLocationIfNeedsUpdate(number(*ballOn));
+        if (const auto ballOn = parseNumberFromTwoBytes(frame, 60))
+            f.setBallLocationIfNeedsUpdate(decimal(*ballOn));
     }
-    sport->setHornIfNeedsUpdate(T::byte(frame, 64) == 'H');
+    r.setHornIfNeedsUpdate(at(frame, 64) == 'H');
     return true;
 }

@@ -1,51 +1,54 @@
 #pragma once
 
+#include "FootballDeviceDataReceiver.h"
 #include "TSSportDeviceDataController.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QVariantMap>
 
-class FootballDeviceDataReceiver;
+#include <array>
 
-// Football layouts of the scoreboard controllers: All American 8000 and 9000,
-// OES, Scorebot, Daktronics and Daktronics TV, Fair-Play MP-70, Eversan and
-// Electro-Mech, with down, yards to go and ball on; Stat Crew serial frames go
-// to the live data controller.
+// Decodes football frames of every make: All American 8000 and 9000, OES,
+// Scorebot, Daktronics (a record shared by every football decoder of the
+// process) and Daktronics TV, Fair-Play MP-70, Eversan and Electro-Mech, with
+// down, yards to go and ball on; Stat Crew frames go to the live data
+// controller.
 class TSFootballDeviceDataController : public TSSportDeviceDataController {
 public:
+    // Size bound of the Daktronics record: a slice must end below it.
+    static constexpr qsizetype kDaktronicsRecordBound = 355;
+    static constexpr qsizetype kDaktronicsTVLength = 45;
+
+    explicit TSFootballDeviceDataController(TSUserDefaults& defaults);
     TSFootballDeviceDataController();
 
-    QVariantMap getDeviceRelinquishOptions() override;
-    void parseLiveData(const QByteArray& frame) override;
+    QString className() const override { return QStringLiteral("TSFootballDeviceDataController"); }
 
     bool validateAllAmerican8000SerialMessage(const QByteArray& frame) override;
-    bool handleAllAmerican8000SerialMessage(const QByteArray& frame) override;
     bool validateAllAmerican9000SerialMessage(const QByteArray& frame) override;
+    // At least 17 bytes.
+    bool validateDaktronicsSerialMessage(const QByteArray& frame) override;
+
+    bool handleAllAmerican8000SerialMessage(const QByteArray& frame) override;
     bool handleAllAmerican9000SerialMessage(const QByteArray& frame) override;
     bool handleOESSerialMessage(const QByteArray& frame) override;
     bool handleScorebotNetworkMessage(const QByteArray& frame) override;
-    bool validateDaktronicsSerialMessage(const QByteArray& frame) override;
     bool handleDaktronicsSerialMessage(const QByteArray& frame) override;
     bool handleDaktronicsTVSerialMessage(const QByteArray& frame) override;
     bool handleFairPlayMP70SerialMessage(const QByteArray& frame) override;
     bool handleEversanSerialMessage(const QByteArray& frame) override;
     bool handleElectroMechSerialMessage(const QByteArray& frame) override;
+    // Hands the Stat Crew frame unchanged to the live data controller.
+    void parseLiveData(const QByteArray& frame) override;
 
-    bool relinquishDown() const { return relinquishFlag(QStringLiteral("relinquishDown")); }
-    bool relinquishToGo() const { return relinquishFlag(QStringLiteral("relinquishToGo")); }
-    bool relinquishBallOn() const { return relinquishFlag(QStringLiteral("relinquishBallOn")); }
-
-    // Size of the Daktronics record shared by every football decoder.
-    static constexpr int daktronicsRecordBound = 355;
-    static constexpr int daktronicsTVLength = 45;
-
-    const QByteArray& daktronicsTVData() const { return m_daktronicsTVData; }
+    // The shared Daktronics record as the slices so far left it.
+    static QByteArray daktronicsData();
+    QByteArray daktronicsTVData() const { return QByteArray(m_daktronicsTVData.data(), kDaktronicsTVLength); }
     qint64 previousClockTime() const { return m_previousClockTime; }
 
 private:
-    FootballDeviceDataReceiver* footballReceiver() const;
+    FootballDeviceDataReceiver& football() const;
 
-    QByteArray m_daktronicsTVData = QByteArray(daktronicsTVLength, '\0');
     qint64 m_previousClockTime = 0;
+    std::array<char, kDaktronicsTVLength> m_daktronicsTVData{};
 };

@@ -1,64 +1,60 @@
 #include "TSLacrosseDeviceDataController.h"
 
-#include "LacrosseDeviceDataReceiver.h"
-#include "SportDeviceDataReceiver.h"
-#include "TSDecoderText.h"
-#include "TSLocalizedString.h"
-
-#include <QLoggingCategory>
+#include "TSDecoderBytes.h"
+#include "TSNullDeviceDataReceivers.h"
+#include "TSUserDefaults.h"
 
 #include <cmath>
+#include <cstring>
 
-using T = TSDecoderText;
+using namespace TSDecoderBytes;
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcLacrosse, "decoders.lacrosse")
-
-struct RelinquishKey {
-    const char* flag;
-    const char* key;
-    const char* title;
-};
-
-constexpr RelinquishKey kRelinquishKeys[] = {
-    {"relinquishTeamNames", "RelinquishLacrosseTeamNames", "TS_TEAM_NAMES"},
-    {"relinquishTimeOuts", "RelinquishLacrosseTimeOuts", "TS_TIME_OUTS"},
-    {"relinquishTimeOutClock", "RelinquishLacrosseTimeOutClock", "TS_TIMEOUT_CLOCK"},
-    {"relinquishShots", "RelinquishLacrosseShots", "TS_SHOTS"},
-    {"relinquishSaves", "RelinquishLacrosseSaves", "TS_SAVES"},
-    {"relinquishScore", "RelinquishLacrosseScore", "TS_SCORE"},
-    {"relinquishPossession", "RelinquishLacrossePossession", "TS_POSSESSION"},
-    {"relinquishPeriod", "RelinquishLacrossePeriod", "TS_PERIOD"},
-};
-
-QString number(qint64 value) { return QString::number(value); }
-QString twoDigits(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 const QString kBlank = QStringLiteral(" ");
+
+qint64 characterValue(const QByteArray& frame, qsizetype index)
+{
+    const quint8 b = at(frame, index);
+    return b >= '0' && b <= '9' ? b - '0' : 0;
+}
+
+// The team (1 or 2) and slot of the k-th of 2 * perTeam penalty slots.
+int teamOf(int k, int perTeam) { return k < perTeam ? 1 : 2; }
+int slotOf(int k, int perTeam) { return k % perTeam + 1; }
 
 } // namespace
 
+TSLacrosseDeviceDataController::TSLacrosseDeviceDataController(TSUserDefaults& defaults)
+    : TSSportDeviceDataController(defaults)
+{
+    bindRelinquishFlag(TSRelinquishFlag::TeamNames, QStringLiteral("RelinquishLacrosseTeamNames"), QStringLiteral("TS_TEAM_NAMES"));
+    bindRelinquishFlag(TSRelinquishFlag::TimeOuts, QStringLiteral("RelinquishLacrosseTimeOuts"), QStringLiteral("TS_TIME_OUTS"));
+    bindRelinquishFlag(TSRelinquishFlag::TimeOutClock, QStringLiteral("RelinquishLacrosseTimeOutClock"), QStringLiteral("TS_TIMEOUT_CLOCK"));
+    bindRelinquishFlag(TSRelinquishFlag::Shots, QStringLiteral("RelinquishLacrosseShots"), QStringLiteral("TS_SHOTS"));
+    bindRelinquishFlag(TSRelinquishFlag::Saves, QStringLiteral("RelinquishLacrosseSaves"), QStringLiteral("TS_SAVES"));
+    bindRelinquishFlag(TSRelinquishFlag::Score, QStringLiteral("RelinquishLacrosseScore"), QStringLiteral("TS_SCORE"));
+    bindRelinquishFlag(TSRelinquishFlag::Possession, QStringLiteral("RelinquishLacrossePossession"), QStringLiteral("TS_POSSESSION"));
+    bindRelinquishFlag(TSRelinquishFlag::Period, QStringLiteral("RelinquishLacrossePeriod"), QStringLiteral("TS_PERIOD"));
+}
+
 TSLacrosseDeviceDataController::TSLacrosseDeviceDataController()
+    : TSLacrosseDeviceDataController(TSUserDefaults::standardUserDefaults())
 {
-    for (const RelinquishKey& row : kRelinquishKeys)
-        bindRelinquishFlag(QString::fromLatin1(row.flag), QString::fromLatin1(row.key));
 }
 
-QVariantMap TSLacrosseDeviceDataController::getDeviceRelinquishOptions()
+LacrosseDeviceDataReceiver& TSLacrosseDeviceDataController::lacrosse() const
 {
-    QVariantMap options;
-    for (const RelinquishKey& row : kRelinquishKeys)
-        options.insert(TSLocalizedString(QString::fromLatin1(row.title), QString(), QStringLiteral("")),
-                       QString::fromLatin1(row.key));
-    return options;
+    auto* r = dynamic_cast<LacrosseDeviceDataReceiver*>(dataReceiver());
+    return r ? *r : TSNullLacrosseDeviceDataReceiver::instance();
 }
 
-LacrosseDeviceDataReceiver* TSLacrosseDeviceDataController::lacrosseReceiver() const
+QString TSLacrosseDeviceDataController::penaltyTime(long minutes, long seconds) const
 {
-    return dynamic_cast<LacrosseDeviceDataReceiver*>(dataReceiver());
+    return m_penaltyTimeTransformer.transformedValue(QString::asprintf("%02ld:%02ld", minutes, seconds));
 }
 
-qint64 TSLacrosseDeviceDataController::intFromAllAmerican8000Byte(quint8 byte) const
+qint64 TSLacrosseDeviceDataController::intFromAllAmerican8000Byte(quint8 byte)
 {
     if (byte == 0x0A)
         return 0;
@@ -68,10 +64,17 @@ qint64 TSLacrosseDeviceDataController::intFromAllAmerican8000Byte(quint8 byte) c
     return high * 10 + low;
 }
 
-QString TSLacrosseDeviceDataController::eversanPenaltyTime(const char* bytes) const
+QString TSLacrosseDeviceDataController::eversanPenaltyTime(const QByteArray& frame, qsizetype from)
 {
-    const int seconds = (bytes[0] & 0x0F) * 60 + (bytes[1] & 0x0F) * 10 + (bytes[2] & 0x0F);
-    return twoDigits(seconds / 60) + QLatin1Char(':') + twoDigits(seconds % 60);
+    if (!covers(frame, from, 3))
+        return QString();
+    const int seconds = (at(frame, from) & 0x0F) * 60 + (at(frame, from + 1) & 0x0F) * 10 + (at(frame, from + 2) & 0x0F);
+    return QString::asprintf("%02d:%02d", seconds / 60, seconds % 60);
+}
+
+std::optional<qint64> TSLacrosseDeviceDataController::parseNumberFromTwoBytes(const QByteArray& frame, qsizetype from, bool)
+{
+    return TSSportDeviceDataController::parseNumberFromTwoBytes(frame, from);
 }
 
 // All American 8000
@@ -80,7 +83,7 @@ bool TSLacrosseDeviceDataController::validateAllAmerican8000SerialMessage(const 
 {
     if (!TSSportDeviceDataController::validateAllAmerican8000SerialMessage(frame))
         return false;
-    const quint8 kind = T::byte(frame, 1);
+    const quint8 kind = at(frame, 1);
     return kind == 0x40 || kind == 0x46 || kind == 0x47 || kind == 0x48;
 }
 
@@ -88,40 +91,36 @@ bool TSLacrosseDeviceDataController::handleAllAmerican8000SerialMessage(const QB
 {
     if (!TSSportDeviceDataController::handleAllAmerican8000SerialMessage(frame))
         return false;
-    auto* sport = dataReceiver();
-    auto* receiver = lacrosseReceiver();
-    if (!sport || !receiver)
-        return true;
-    auto bcd = [&](qsizetype i) { return number(integerFromAllAmerican8000Byte(T::byte(frame, i))); };
-    switch (T::byte(frame, 9)) {
+    SportDeviceDataReceiver& r = receiver();
+    LacrosseDeviceDataReceiver& l = lacrosse();
+    auto bcd = [&](qsizetype i) { return decimal(integerFromAllAmerican8000Byte(at(frame, i))); };
+    switch (at(frame, 9)) {
     case 0x11:
         if (!relinquishTimeOuts()) {
-            sport->setTeamOneTimeOutsIfNeedsUpdate(number(T::byte(frame, 19) >> 4));
-            sport->setTeamTwoTimeOutsIfNeedsUpdate(number(T::byte(frame, 19) & 0x0F));
+            r.setTeamOneTimeOutsIfNeedsUpdate(decimal(at(frame, 19) >> 4));
+            r.setTeamTwoTimeOutsIfNeedsUpdate(decimal(at(frame, 19) & 0x0F));
         }
         if (!relinquishShots()) {
-            receiver->maybeSetTeamOneShotsOnGoal(bcd(15));
-            receiver->maybeSetTeamTwoShotsOnGoal(bcd(16));
+            l.maybeSetTeamOneShotsOnGoal(bcd(15));
+            l.maybeSetTeamTwoShotsOnGoal(bcd(16));
         }
         if (!relinquishSaves()) {
-            receiver->maybeSetTeamOneSaves(bcd(20));
-            receiver->maybeSetTeamTwoSaves(bcd(21));
+            l.maybeSetTeamOneSaves(bcd(20));
+            l.maybeSetTeamTwoSaves(bcd(21));
         }
         break;
-    case 0x22: {
-        // T1P1, T1P2, T2P1, T2P2: minutes, seconds, player number.
+    case 0x22:
+        // T1P1, T1P2, T2P1, T2P2 from byte 10: minutes, seconds, player number.
         for (int k = 0; k < 4; ++k) {
-            const qsizetype at = 10 + 3 * k;
-            const qint64 minutes = intFromAllAmerican8000Byte(T::byte(frame, at));
-            const qint64 seconds = intFromAllAmerican8000Byte(T::byte(frame, at + 1));
-            const qint64 player = intFromAllAmerican8000Byte(T::byte(frame, at + 2));
-            const int team = k < 2 ? 1 : 2, slot = k % 2 + 1;
-            receiver->maybeSetPenaltyNumber(team, slot, player == 110 ? kBlank : number(player));
-            receiver->maybeSetPenaltyTime(team, slot,
-                                          minutes == 110 ? kBlank : penaltyTime(twoDigits(minutes) + QLatin1Char(':') + twoDigits(seconds)));
+            const qsizetype from = 10 + 3 * k;
+            const qint64 minutes = intFromAllAmerican8000Byte(at(frame, from));
+            const qint64 seconds = intFromAllAmerican8000Byte(at(frame, from + 1));
+            const qint64 player = intFromAllAmerican8000Byte(at(frame, from + 2));
+            const int team = teamOf(k, 2), slot = slotOf(k, 2);
+            l.maybeSetPenaltyNumber(team, slot, player == 110 ? kBlank : decimal(player));
+            l.maybeSetPenaltyTime(team, slot, minutes == 110 ? kBlank : penaltyTime(long(minutes), long(seconds)));
         }
         break;
-    }
     default:
         break;
     }
@@ -134,41 +133,38 @@ bool TSLacrosseDeviceDataController::validateAllAmerican9000SerialMessage(const 
 {
     if (!TSSportDeviceDataController::validateAllAmerican9000SerialMessage(frame))
         return false;
-    const quint8 kind = T::byte(frame, 2);
-    return kind == 0x50 || kind == 0x60;
+    return at(frame, 2) == 0x50 || at(frame, 2) == 0x60;
 }
 
 bool TSLacrosseDeviceDataController::handleAllAmerican9000SerialMessage(const QByteArray& frame)
 {
     if (!TSSportDeviceDataController::handleAllAmerican9000SerialMessage(frame))
         return false;
-    auto* sport = dataReceiver();
-    auto* receiver = lacrosseReceiver();
-    if (!sport || !receiver)
-        return true;
-    auto value = [&](qsizetype i) { return number(qint8(T::byte(frame, i))); };
-    switch (T::byte(frame, 1)) {
+    SportDeviceDataReceiver& r = receiver();
+    LacrosseDeviceDataReceiver& l = lacrosse();
+    auto value = [&](qsizetype i) { return decimal(qint8(at(frame, i))); };
+    switch (at(frame, 1)) {
     case 0x00:
-        // The layout has no relinquish guard on these.
-        sport->setTeamPossessionIfNeedsUpdate((T::byte(frame, 14) & 0x20) != 0);
-        receiver->maybeSetTeamOneShotsOnGoal(value(18));
-        receiver->maybeSetTeamTwoShotsOnGoal(value(19));
-        sport->setTeamOneTimeOutsIfNeedsUpdate(value(20));
-        sport->setTeamTwoTimeOutsIfNeedsUpdate(value(21));
-        receiver->maybeSetTeamOneSaves(value(22));
-        receiver->maybeSetTeamTwoSaves(value(23));
+        // No relinquish flag guards these.
+        r.setTeamPossessionIfNeedsUpdate(bit(frame, 14, 5));
+        l.maybeSetTeamOneShotsOnGoal(value(18));
+        l.maybeSetTeamTwoShotsOnGoal(value(19));
+        r.setTeamOneTimeOutsIfNeedsUpdate(value(20));
+        r.setTeamTwoTimeOutsIfNeedsUpdate(value(21));
+        l.maybeSetTeamOneSaves(value(22));
+        l.maybeSetTeamTwoSaves(value(23));
         break;
     case 0x41:
         // Eight slots from byte 3: player number, minutes, seconds.
         for (int k = 0; k < 8; ++k) {
-            const qsizetype at = 3 + 3 * k;
-            const quint8 player = T::byte(frame, at);
-            const int team = k < 4 ? 1 : 2, slot = k % 4 + 1;
-            receiver->maybeSetPenaltyNumber(team, slot, stringNumberFromAllAmerican(player));
-            receiver->maybeSetPenaltyTime(team, slot,
-                                          player == 0xAA ? kBlank
-                                                         : number(qint8(T::byte(frame, at + 1))) + QLatin1Char(':')
-                                                               + twoDigits(qint8(T::byte(frame, at + 2))));
+            const qsizetype from = 3 + 3 * k;
+            const quint8 player = at(frame, from);
+            const int team = teamOf(k, 4), slot = slotOf(k, 4);
+            l.maybeSetPenaltyNumber(team, slot, stringNumberFromAllAmerican(player));
+            l.maybeSetPenaltyTime(team, slot,
+                                  player == 0xAA ? kBlank
+                                                 : QString::asprintf("%i:%02i", int(qint8(at(frame, from + 1))),
+                                                                     int(qint8(at(frame, from + 2)))));
         }
         break;
     default:
@@ -181,43 +177,37 @@ bool TSLacrosseDeviceDataController::handleAllAmerican9000SerialMessage(const QB
 
 bool TSLacrosseDeviceDataController::handleOESSerialMessage(const QByteArray& frame)
 {
-    // The layout reads up to byte 44; a shorter frame is refused whole.
-    if (frame.size() < 45) {
-        qCWarning(lcLacrosse).noquote() << QStringLiteral("invalid lacrosse message: %1").arg(QString::fromLatin1(frame.toHex(' ')));
+    // The layout reads up to byte 44: a shorter frame is refused like one the
+    // common step rejects.
+    if (frame.size() < 45 || !TSSportDeviceDataController::handleOESSerialMessage(frame)) {
+        log().warn("lacrosse-oes", QStringLiteral("invalid lacrosse message: ") + description(frame));
         return false;
     }
-    if (!TSSportDeviceDataController::handleOESSerialMessage(frame)) {
-        qCWarning(lcLacrosse).noquote() << QStringLiteral("invalid lacrosse message: %1").arg(QString::fromLatin1(frame.toHex(' ')));
-        return false;
-    }
-    auto* sport = dataReceiver();
-    auto* receiver = lacrosseReceiver();
-    if (!sport || !receiver)
-        return true;
-    auto valueOf = [&](std::optional<qint64> v) { return v.value_or(0); };
+    SportDeviceDataReceiver& r = receiver();
+    LacrosseDeviceDataReceiver& l = lacrosse();
+    auto integer = [&](const std::optional<qint64>& v) { return long(v.value_or(0)); };
 
-    sport->setAuxTimeIfNeedsUpdate(twoDigits(valueOf(T::twoDigits(*this, frame, 42))));
+    r.setAuxTimeIfNeedsUpdate(QString::asprintf("%02ld", integer(parseNumberFromTwoBytes(frame, 42))));
     if (!relinquishShots()) {
-        receiver->maybeSetTeamOneShotsOnGoal(number(valueOf(T::twoDigits(*this, frame, 18))));
-        receiver->maybeSetTeamTwoShotsOnGoal(number(valueOf(T::twoDigits(*this, frame, 20))));
+        l.maybeSetTeamOneShotsOnGoal(decimal(integer(parseNumberFromTwoBytes(frame, 18))));
+        l.maybeSetTeamTwoShotsOnGoal(decimal(integer(parseNumberFromTwoBytes(frame, 20))));
     }
     if (!relinquishTimeOuts()) {
-        sport->setTeamOneTimeOutsIfNeedsUpdate(number(valueOf(T::digit(*this, frame, 11))));
-        sport->setTeamTwoTimeOutsIfNeedsUpdate(number(valueOf(T::digit(*this, frame, 12))));
+        r.setTeamOneTimeOutsIfNeedsUpdate(decimal(integer(parseNumberFromOneByte(frame, 11))));
+        r.setTeamTwoTimeOutsIfNeedsUpdate(decimal(integer(parseNumberFromOneByte(frame, 12))));
     }
-    // T1P1, T1P2, T2P1, T2P2: number (2 digits), minutes (digit), seconds (2 digits).
+    // T1P1, T1P2, T2P1, T2P2 from byte 22: number (2 digits), minutes (one),
+    // seconds (2 digits).
     for (int k = 0; k < 4; ++k) {
-        const qsizetype at = 22 + 5 * k;
-        const auto player = T::twoDigits(*this, frame, at);
-        const auto minutes = T::digit(*this, frame, at + 2);
-        const auto seconds = T::twoDigits(*this, frame, at + 3);
-        const int team = k < 2 ? 1 : 2, slot = k % 2 + 1;
-        receiver->maybeSetPenaltyNumber(team, slot, player ? number(*player) : kBlank);
-        receiver->maybeSetPenaltyTime(team, slot,
-                                      minutes && seconds ? penaltyTime(twoDigits(*minutes) + QLatin1Char(':') + twoDigits(*seconds))
-                                                         : kBlank);
+        const qsizetype from = 22 + 5 * k;
+        const auto player = parseNumberFromTwoBytes(frame, from);
+        const auto minutes = parseNumberFromOneByte(frame, from + 2);
+        const auto seconds = parseNumberFromTwoBytes(frame, from + 3);
+        const int team = teamOf(k, 2), slot = slotOf(k, 2);
+        l.maybeSetPenaltyNumber(team, slot, player ? decimal(*player) : kBlank);
+        l.maybeSetPenaltyTime(team, slot, minutes && seconds ? penaltyTime(long(*minutes), long(*seconds)) : kBlank);
     }
-    sport->setHornIfNeedsUpdate((T::byte(frame, 44) & 0x01) != 0);
+    r.setHornIfNeedsUpdate(bit(frame, 44, 0));
     return true;
 }
 
@@ -228,31 +218,29 @@ bool TSLacrosseDeviceDataController::handleScorebotNetworkMessage(const QByteArr
     // The lacrosse fields lie in the first 31 bytes.
     if (frame.size() < 31)
         return false;
-    auto* sport = dataReceiver();
-    auto* receiver = lacrosseReceiver();
-    if (!sport || !receiver)
-        return true;
-    auto value = [&](qsizetype i) { return T::characterValue(frame, i); };
-    auto c = [&](qsizetype i) { return T::character(frame, i); };
+    SportDeviceDataReceiver& r = receiver();
+    LacrosseDeviceDataReceiver& l = lacrosse();
+    auto value = [&](qsizetype i) { return characterValue(frame, i); };
+    auto c = [&](qsizetype i) { return asciiText(frame, i, 1); };
 
-    if (T::byte(frame, 6) == ' ')
-        sport->setGameTimeIfNeedsUpdate(c(3) + c(4) + QLatin1Char('.') + c(5));
+    if (at(frame, 6) == ' ')
+        r.setGameTimeIfNeedsUpdate(c(3) + c(4) + QLatin1Char('.') + c(5));
     else
-        sport->setGameTimeIfNeedsUpdate(c(3) + c(4) + QLatin1Char(':') + c(5) + c(6));
+        r.setGameTimeIfNeedsUpdate(c(3) + c(4) + QLatin1Char(':') + c(5) + c(6));
     if (!relinquishScore()) {
-        sport->setTeamOneScoreIfNeedsUpdate(number(value(12) * 10 + value(13)));
-        sport->setTeamTwoScoreIfNeedsUpdate(number(value(15) * 10 + value(16)));
+        r.setTeamOneScoreIfNeedsUpdate(decimal(value(12) * 10 + value(13)));
+        r.setTeamTwoScoreIfNeedsUpdate(decimal(value(15) * 10 + value(16)));
     }
     if (!relinquishTimeOuts()) {
-        sport->setTeamOneTimeOutsIfNeedsUpdate(c(19));
-        sport->setTeamTwoTimeOutsIfNeedsUpdate(c(20));
+        r.setTeamOneTimeOutsIfNeedsUpdate(c(19));
+        r.setTeamTwoTimeOutsIfNeedsUpdate(c(20));
     }
     if (!relinquishShots()) {
-        receiver->maybeSetTeamOneShotsOnGoal(number(value(25) * 10 + value(26)));
-        receiver->maybeSetTeamTwoShotsOnGoal(number(value(27) * 10 + value(28)));
+        l.maybeSetTeamOneShotsOnGoal(decimal(value(25) * 10 + value(26)));
+        l.maybeSetTeamTwoShotsOnGoal(decimal(value(27) * 10 + value(28)));
     }
     if (!relinquishPeriod())
-        sport->setPeriodIfNeedsUpdate(c(30));
+        r.setPeriodIfNeedsUpdate(c(30));
     return true;
 }
 
@@ -262,52 +250,50 @@ bool TSLacrosseDeviceDataController::handleDaktronicsSerialMessage(const QByteAr
 {
     if (frame.size() < 17)
         return false;
-    if (!updateDaktronicsRecord(frame, m_daktronicsData, daktronicsRecordBound))
+    if (!updateDaktronicsRecord(frame, m_daktronicsData.data(), kDaktronicsRecordBound, m_daktronicsHeaderData.data()))
         return false;
-    m_daktronicsHeaderData = frame.mid(1, 10);
-    auto* sport = dataReceiver();
-    auto* receiver = lacrosseReceiver();
-    if (!sport || !receiver)
-        return true;
-    const QByteArray& record = m_daktronicsData;
-    auto text = [&](qsizetype at, qsizetype width) { return T::ascii(record, at, width); };
-    auto trimmed = [&](qsizetype at, qsizetype width) { return T::trimmed(text(at, width)); };
+    const QByteArray data = daktronicsData();
+    SportDeviceDataReceiver& r = receiver();
+    LacrosseDeviceDataReceiver& l = lacrosse();
+    auto text = [&](qsizetype from, qsizetype width) { return asciiText(data, from, width); };
+    auto trimmed = [&](qsizetype from, qsizetype width) { return trimmedAsciiText(data, from, width); };
 
-    const bool timeOutHorn = record.at(28) == 'h', clockHorn = record.at(29) == 'h';
+    // mainClockTimeOutHorn (28) and mainClockHorn (29) must agree.
+    const bool timeOutHorn = at(data, 28) == 'h', clockHorn = at(data, 29) == 'h';
     if (timeOutHorn == clockHorn)
-        sport->setHornIfNeedsUpdate(clockHorn);
-
+        r.setHornIfNeedsUpdate(clockHorn);
     if (!relinquishTimeOuts()) {
-        sport->setTeamOneTimeOutsIfNeedsUpdate(trimmed(121, 2));
-        sport->setTeamTwoTimeOutsIfNeedsUpdate(trimmed(129, 2));
+        r.setTeamOneTimeOutsIfNeedsUpdate(trimmed(121, 2));
+        r.setTeamTwoTimeOutsIfNeedsUpdate(trimmed(129, 2));
     }
     if (!relinquishTimeOutClock())
-        sport->setTimeOutTimeIfNeedsUpdate(text(31, 8));
+        r.setTimeOutTimeIfNeedsUpdate(text(31, 8));
     if (!relinquishTeamNames()) {
-        sport->setTeamOneNameIfNeedsUpdate(text(47, 20));
-        sport->setTeamTwoNameIfNeedsUpdate(text(67, 20));
+        r.setTeamOneNameIfNeedsUpdate(text(47, 20));
+        r.setTeamTwoNameIfNeedsUpdate(text(67, 20));
     }
     if (!relinquishSaves()) {
-        receiver->maybeSetTeamOneSaves(trimmed(444, 3));
-        receiver->maybeSetTeamTwoSaves(trimmed(490, 3));
+        l.maybeSetTeamOneSaves(trimmed(444, 3));
+        l.maybeSetTeamTwoSaves(trimmed(490, 3));
     }
     if (!relinquishShots()) {
-        receiver->maybeSetTeamTwoShotsOnGoal(trimmed(467, 3));
-        receiver->maybeSetTeamOneShotsOnGoal(trimmed(421, 3));
+        l.maybeSetTeamTwoShotsOnGoal(trimmed(467, 3));
+        l.maybeSetTeamOneShotsOnGoal(trimmed(421, 3));
     }
     if (!relinquishScore()) {
-        sport->setTeamOneScoreIfNeedsUpdate(trimmed(107, 4));
-        sport->setTeamTwoScoreIfNeedsUpdate(trimmed(111, 4));
+        r.setTeamOneScoreIfNeedsUpdate(trimmed(107, 4));
+        r.setTeamTwoScoreIfNeedsUpdate(trimmed(111, 4));
     }
-    sport->setGameTimeIfNeedsUpdate(text(0, 5));
+    r.setGameTimeIfNeedsUpdate(text(0, 5));
     if (!relinquishPeriod())
-        sport->setPeriodIfNeedsUpdate(trimmed(141, 2));
+        r.setPeriodIfNeedsUpdate(trimmed(141, 2));
+    // Six slots per team: number (2) and penalty time (8), home from 225,
+    // guest from 285.
     for (int team = 1; team <= 2; ++team) {
-        const qsizetype first = team == 1 ? 225 : 285;
         for (int slot = 1; slot <= 6; ++slot) {
-            const qsizetype at = first + 10 * (slot - 1);
-            receiver->maybeSetPenaltyNumber(team, slot, trimmed(at, 2));
-            receiver->maybeSetPenaltyTime(team, slot, text(at + 2, 8));
+            const qsizetype from = (team == 1 ? 225 : 285) + 10 * (slot - 1);
+            l.maybeSetPenaltyNumber(team, slot, trimmed(from, 2));
+            l.maybeSetPenaltyTime(team, slot, text(from + 2, 8));
         }
     }
     return true;
@@ -315,34 +301,33 @@ bool TSLacrosseDeviceDataController::handleDaktronicsSerialMessage(const QByteAr
 
 bool TSLacrosseDeviceDataController::handleDaktronicsTVSerialMessage(const QByteArray& frame)
 {
-    if (frame.size() != daktronicsTVLength) {
-        qCWarning(lcLacrosse).noquote() << QStringLiteral("invalidDaktronicsTVData size: %1\t\t %2")
-                                               .arg(frame.size())
-                                               .arg(QString::fromLatin1(frame));
+    if (frame.size() != kDaktronicsTVLength) {
+        log().warn("daktronics-tv-size", QString::asprintf("invalidDaktronicsTVData size: %lu\t\t ", (unsigned long)frame.size())
+                                             + QString::fromLatin1(frame));
         return false;
     }
-    m_daktronicsTVData = frame;
-    auto* sport = dataReceiver();
-    auto* receiver = lacrosseReceiver();
-    if (!sport || !receiver)
-        return true;
-    auto trimmed = [&](qsizetype at, qsizetype width) { return T::trimmed(T::ascii(m_daktronicsTVData, at, width)); };
-    sport->setGameTimeIfNeedsUpdate(trimmed(1, 7));
-    sport->setTeamOneScoreIfNeedsUpdate(trimmed(9, 2));
-    sport->setTeamTwoScoreIfNeedsUpdate(trimmed(11, 2));
+    std::memcpy(m_daktronicsTVData.data(), frame.constData(), size_t(kDaktronicsTVLength));
+    const QByteArray& tv = frame;
+    SportDeviceDataReceiver& r = receiver();
+    LacrosseDeviceDataReceiver& l = lacrosse();
+    auto trimmed = [&](qsizetype from, qsizetype width) { return trimmedAsciiText(tv, from, width); };
+
+    r.setGameTimeIfNeedsUpdate(trimmed(1, 7));
+    r.setTeamOneScoreIfNeedsUpdate(trimmed(9, 2));
+    r.setTeamTwoScoreIfNeedsUpdate(trimmed(11, 2));
     if (!relinquishTimeOuts()) {
-        sport->setTeamOneTimeOutsIfNeedsUpdate(trimmed(13, 1));
-        sport->setTeamTwoTimeOutsIfNeedsUpdate(trimmed(14, 1));
+        r.setTeamOneTimeOutsIfNeedsUpdate(trimmed(13, 1));
+        r.setTeamTwoTimeOutsIfNeedsUpdate(trimmed(14, 1));
     }
-    receiver->maybeSetTeamOneShotsOnGoal(trimmed(15, 2));
-    receiver->maybeSetTeamTwoShotsOnGoal(trimmed(17, 2));
-    sport->setPeriodIfNeedsUpdate(trimmed(19, 2));
-    // T1P1, T1P2, T2P1, T2P2: number (2), time (5).
+    l.maybeSetTeamOneShotsOnGoal(trimmed(15, 2));
+    l.maybeSetTeamTwoShotsOnGoal(trimmed(17, 2));
+    r.setPeriodIfNeedsUpdate(trimmed(19, 2));
+    // T1P1, T1P2, T2P1, T2P2 from byte 21: number (2), time (5).
     for (int k = 0; k < 4; ++k) {
-        const qsizetype at = 21 + 7 * k;
-        const int team = k < 2 ? 1 : 2, slot = k % 2 + 1;
-        receiver->maybeSetPenaltyNumber(team, slot, trimmed(at, 2));
-        receiver->maybeSetPenaltyTime(team, slot, trimmed(at + 2, 5));
+        const qsizetype from = 21 + 7 * k;
+        const int team = teamOf(k, 2), slot = slotOf(k, 2);
+        l.maybeSetPenaltyNumber(team, slot, trimmed(from, 2));
+        l.maybeSetPenaltyTime(team, slot, trimmed(from + 2, 5));
     }
     return true;
 }
@@ -351,50 +336,46 @@ bool TSLacrosseDeviceDataController::handleDaktronicsTVSerialMessage(const QByte
 
 bool TSLacrosseDeviceDataController::handleFairPlayMP70SerialMessage(const QByteArray& frame)
 {
-    auto* sport = dataReceiver();
-    auto* receiver = lacrosseReceiver();
-    auto value = [&](qsizetype i) { return T::digit(*this, frame, i).value_or(0); };
+    SportDeviceDataReceiver& r = receiver();
+    auto value = [&](qsizetype i) { return long(parseNumberFromOneByte(frame, i).value_or(0)); };
 
     if (frame.size() == 11) {
+        // Clock message.
         QString clock;
-        if (T::byte(frame, 2) == ' ' && T::byte(frame, 3) == '0') {
-            clock = twoDigits(value(3)) + QLatin1Char(':') + twoDigits(value(4) * 10 + value(5)) + QLatin1Char('.')
-                + number(value(6));
+        if (at(frame, 2) == ' ' && at(frame, 3) == '0') {
+            clock = QString::asprintf("%02ld:%02ld.%01ld", value(3), value(4) * 10 + value(5), value(6));
             const qint64 sum = value(4) + value(5) + value(6);
-            if (sport)
-                sport->setHornIfNeedsUpdate(sum == 0 && m_previousClockTime != 0);
+            r.setHornIfNeedsUpdate(sum == 0 && m_previousClockTime != 0);
             m_previousClockTime = sum;
         } else {
-            clock = twoDigits(value(2) * 10 + value(3)) + QLatin1Char(':') + twoDigits(value(4) * 10 + value(5));
+            clock = QString::asprintf("%02ld:%02ld", value(2) * 10 + value(3), value(4) * 10 + value(5));
         }
-        if (!sport)
-            return true;
-        sport->setGameTimeIfNeedsUpdate(clock);
+        r.setGameTimeIfNeedsUpdate(clock);
         if (!relinquishPeriod())
-            sport->setPeriodIfNeedsUpdate(T::number(T::digit(*this, frame, 7)));
+            r.setPeriodIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 7)));
         return true;
     }
 
-    // The team and penalty message reads up to byte 69.
+    // Team and penalty message; it reads up to byte 69.
     if (frame.size() < 70)
         return false;
-    if (!sport || !receiver)
-        return true;
+    LacrosseDeviceDataReceiver& l = lacrosse();
     if (!relinquishTeamNames()) {
-        sport->setTeamOneNameIfNeedsUpdate(T::ascii(frame, 2, 10));
-        sport->setTeamTwoNameIfNeedsUpdate(T::ascii(frame, 36, 10));
+        r.setTeamOneNameIfNeedsUpdate(asciiText(frame, 2, 10));
+        r.setTeamTwoNameIfNeedsUpdate(asciiText(frame, 36, 10));
     }
     if (!relinquishScore()) {
-        sport->setTeamOneScoreIfNeedsUpdate(T::number(T::twoDigits(*this, frame, 12)));
-        sport->setTeamTwoScoreIfNeedsUpdate(T::number(T::twoDigits(*this, frame, 46)));
+        r.setTeamOneScoreIfNeedsUpdate(decimal(parseNumberFromTwoBytes(frame, 12)));
+        r.setTeamTwoScoreIfNeedsUpdate(decimal(parseNumberFromTwoBytes(frame, 46)));
     }
-    static constexpr qsizetype slots[6] = {18, 24, 30, 52, 58, 64};
+    // Number (2 digits), one byte unused, then m, s1, s2.
+    static constexpr qsizetype kSlots[6] = {18, 24, 30, 52, 58, 64};
     for (int k = 0; k < 6; ++k) {
-        const qsizetype at = slots[k];
-        const int team = k < 3 ? 1 : 2, slot = k % 3 + 1;
-        receiver->maybeSetPenaltyTime(team, slot,
-                                      twoDigits(value(at + 3)) + QLatin1Char(':') + twoDigits(value(at + 4) * 10 + value(at + 5)));
-        receiver->maybeSetPenaltyNumber(team, slot, T::number(T::twoDigits(*this, frame, at)));
+        const qsizetype from = kSlots[k];
+        const int team = teamOf(k, 3), slot = slotOf(k, 3);
+        l.maybeSetPenaltyTime(team, slot,
+                              QString::asprintf("%02ld:%02ld", value(from + 3), value(from + 4) * 10 + value(from + 5)));
+        l.maybeSetPenaltyNumber(team, slot, decimal(parseNumberFromTwoBytes(frame, from)));
     }
     return true;
 }
@@ -406,41 +387,39 @@ bool TSLacrosseDeviceDataController::handleEversanSerialMessage(const QByteArray
     // The layout reads up to byte 23.
     if (frame.size() < 24)
         return false;
-    auto* sport = dataReceiver();
-    auto* receiver = lacrosseReceiver();
-    if (!sport || !receiver)
-        return true;
-    const quint8 status = T::byte(frame, 5);
-    sport->setHornIfNeedsUpdate((status & 0x40) != 0);
-    // Fields are decoded from frames that start with the Eversan sync byte.
-    if (T::byte(frame, 0) != 0xC1)
+    SportDeviceDataReceiver& r = receiver();
+    LacrosseDeviceDataReceiver& l = lacrosse();
+    r.setHornIfNeedsUpdate(bit(frame, 5, 6));
+    // The fields follow in frames that begin with the Eversan sync byte, which
+    // is what the Eversan framing delivers.
+    if (at(frame, 0) != 0xC1)
         return true;
 
-    const float t = gameTime(frame.constData() + 6);
-    const qint64 whole = qint64(t);
+    const float t = gameTime(frame, 6);
+    const int whole = int(t);
     if (t < 60)
-        sport->setGameTimeIfNeedsUpdate(twoDigits(whole % 60) + QLatin1Char('.') + number(std::lround(double(t) * 10) % 10));
+        r.setGameTimeIfNeedsUpdate(QString::asprintf("%02d.%01d", whole % 60, int(std::lround(double(t) * 10) % 10)));
     else
-        sport->setGameTimeIfNeedsUpdate(twoDigits(whole / 60) + QLatin1Char(':') + twoDigits(whole % 60));
+        r.setGameTimeIfNeedsUpdate(QString::asprintf("%02d:%02d", whole / 60, whole % 60));
     if (!relinquishPossession())
-        sport->setTeamPossessionIfNeedsUpdate((status & 0x20) != 0);
+        r.setTeamPossessionIfNeedsUpdate(bit(frame, 5, 5));
     if (!relinquishScore()) {
-        if (const auto one = T::twoDigits(*this, frame, 12))
-            sport->setTeamOneScoreIfNeedsUpdate(number(*one));
-        if (const auto two = T::twoDigits(*this, frame, 14))
-            sport->setTeamTwoScoreIfNeedsUpdate(number(*two));
+        if (const auto one = parseNumberFromTwoBytes(frame, 12))
+            r.setTeamOneScoreIfNeedsUpdate(decimal(*one));
+        if (const auto two = parseNumberFromTwoBytes(frame, 14))
+            r.setTeamTwoScoreIfNeedsUpdate(decimal(*two));
     }
     if (!relinquishShots()) {
-        receiver->maybeSetTeamOneShotsOnGoal(T::number(T::digit(*this, frame, 16)));
-        receiver->maybeSetTeamTwoShotsOnGoal(T::number(T::digit(*this, frame, 18)));
+        l.maybeSetTeamOneShotsOnGoal(decimal(parseNumberFromOneByte(frame, 16)));
+        l.maybeSetTeamTwoShotsOnGoal(decimal(parseNumberFromOneByte(frame, 18)));
     }
     if (!relinquishPeriod())
-        sport->setPeriodIfNeedsUpdate(T::number(T::digit(*this, frame, 21)));
+        r.setPeriodIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 21)));
     if (!relinquishTimeOuts()) {
-        if (const auto one = T::digit(*this, frame, 22))
-            sport->setTeamOneTimeOutsIfNeedsUpdate(number(*one));
-        if (const auto two = T::digit(*this, frame, 23))
-            sport->setTeamTwoTimeOutsIfNeedsUpdate(number(*two));
+        if (const auto one = parseNumberFromOneByte(frame, 22))
+            r.setTeamOneTimeOutsIfNeedsUpdate(decimal(*one));
+        if (const auto two = parseNumberFromOneByte(frame, 23))
+            r.setTeamTwoTimeOutsIfNeedsUpdate(decimal(*two));
     }
     return true;
 }
@@ -451,54 +430,55 @@ bool TSLacrosseDeviceDataController::handleElectroMechSerialMessage(const QByteA
 {
     if (!TSSportDeviceDataController::handleElectroMechSerialMessage(frame))
         return false;
-    const QString type = T::utf8(frame, 1, 2);
-    if (type != QLatin1String("S1") && type != QLatin1String("H1")) {
-        qCWarning(lcLacrosse).noquote()
-            << QStringLiteral("invalid Hockey/Lacrosse message: %1").arg(type.isNull() ? QString::fromLatin1(frame.mid(1, 2).toHex()) : type);
+    const std::optional<QString> type = utf8Text(frame, 1, 2);
+    if (!type || (*type != QLatin1String("S1") && *type != QLatin1String("H1"))) {
+        log().warn("lacrosse-electromech", QStringLiteral("invalid Hockey/Lacrosse message: ")
+                                               + (type ? *type : description(frame.mid(1, 2))));
         return false;
     }
     // The layout reads up to byte 89.
     if (frame.size() < 90)
         return false;
-    auto* sport = dataReceiver();
-    auto* receiver = lacrosseReceiver();
-    if (!sport || !receiver)
-        return true;
-    auto trimmed = [&](qsizetype at, qsizetype width) { return T::trimmed(T::utf8(frame, at, width)); };
+    SportDeviceDataReceiver& r = receiver();
+    LacrosseDeviceDataReceiver& l = lacrosse();
+    auto trimmed = [&](qsizetype from, qsizetype width) -> std::optional<QString> {
+        const auto text = utf8Text(frame, from, width);
+        return text ? std::optional<QString>(text->trimmed()) : std::nullopt;
+    };
 
-    const QString clock = trimmed(3, 12);
-    if (!clock.isNull())
-        sport->setGameTimeIfNeedsUpdate(ClockStringFromSeconds(SecondsFromClockString(clock)));
-    const QString aux = trimmed(15, 4);
-    if (!aux.isNull())
-        sport->setAuxTimeIfNeedsUpdate(aux);
+    if (const auto clock = trimmed(3, 12))
+        r.setGameTimeIfNeedsUpdate(ClockStringFromSeconds(SecondsFromClockString(*clock)));
+    if (const auto aux = trimmed(15, 4))
+        r.setAuxTimeIfNeedsUpdate(*aux);
     if (!relinquishScore()) {
-        const QString one = trimmed(68, 3), two = trimmed(48, 3);
-        if (!one.isNull())
-            sport->setTeamOneScoreIfNeedsUpdate(one);
-        if (!two.isNull())
-            sport->setTeamTwoScoreIfNeedsUpdate(two);
+        if (const auto one = trimmed(68, 3))
+            r.setTeamOneScoreIfNeedsUpdate(*one);
+        if (const auto two = trimmed(48, 3))
+            r.setTeamTwoScoreIfNeedsUpdate(*two);
     }
     if (!relinquishShots()) {
-        receiver->maybeSetTeamOneShotsOnGoal(T::number(T::twoDigits(*this, frame, 71)));
-        receiver->maybeSetTeamTwoShotsOnGoal(T::number(T::twoDigits(*this, frame, 51)));
+        l.maybeSetTeamOneShotsOnGoal(decimal(parseNumberFromTwoBytes(frame, 71)));
+        l.maybeSetTeamTwoShotsOnGoal(decimal(parseNumberFromTwoBytes(frame, 51)));
     }
     if (!relinquishPeriod()) {
-        if (const auto period = T::digit(*this, frame, 88))
-            sport->setPeriodIfNeedsUpdate(number(*period));
+        if (const auto period = parseNumberFromOneByte(frame, 88))
+            r.setPeriodIfNeedsUpdate(decimal(*period));
     }
-    struct Slot { int team, slot; qsizetype time, number; bool blank; };
-    const Slot slots[] = {
-        {1, 1, 78, 76, T::byte(frame, 76) == ' ' && T::byte(frame, 77) == ' '},
-        {1, 2, 84, 82, T::byte(frame, 82) == ' '},
-        {2, 1, 58, 56, T::byte(frame, 56) == ' '},
-        {2, 2, 64, 62, T::byte(frame, 62) == ' '},
+    struct Slot {
+        int team, slot;
+        qsizetype time, number;
+        bool blank;
     };
-    for (const Slot& s : slots) {
-        receiver->maybeSetPenaltyTime(s.team, s.slot, trimmed(s.time, 4));
-        receiver->maybeSetPenaltyNumber(s.team, s.slot,
-                                        s.blank ? QStringLiteral("") : T::number(T::twoDigits(*this, frame, s.number)));
+    const Slot penaltySlots[] = {
+        {1, 1, 78, 76, at(frame, 76) == ' ' && at(frame, 77) == ' '},
+        {1, 2, 84, 82, at(frame, 82) == ' '},
+        {2, 1, 58, 56, at(frame, 56) == ' '},
+        {2, 2, 64, 62, at(frame, 62) == ' '},
+    };
+    for (const Slot& s : penaltySlots) {
+        l.maybeSetPenaltyTime(s.team, s.slot, trimmed(s.time, 4).value_or(QString()));
+        l.maybeSetPenaltyNumber(s.team, s.slot, s.blank ? QString() : decimal(parseNumberFromTwoBytes(frame, s.number)));
     }
-    sport->setHornIfNeedsUpdate(T::byte(frame, 89) == 'H');
+    r.setHornIfNeedsUpdate(at(frame, 89) == 'H');
     return true;
 }

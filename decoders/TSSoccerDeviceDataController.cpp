@@ -1,75 +1,66 @@
 #include "TSSoccerDeviceDataController.h"
 
-#include "SoccerDeviceDataReceiver.h"
-#include "SportDeviceDataReceiver.h"
-#include "TSDecoderText.h"
-#include "TSLocalizedString.h"
+#include "TSDecoderBytes.h"
+#include "TSNullDeviceDataReceivers.h"
+#include "TSUserDefaults.h"
 
-#include <QLoggingCategory>
-#include <QMutex>
-#include <QMutexLocker>
+#include <cstring>
+#include <mutex>
 
-using T = TSDecoderText;
+using namespace TSDecoderBytes;
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcSoccer, "decoders.soccer")
-
-struct RelinquishKey {
-    const char* flag;
-    const char* key;
-    const char* title;
+// One Daktronics record for the whole process, shared by every soccer decoder;
+// slices reach it one at a time under the lock.
+struct DaktronicsRecord {
+    std::mutex lock;
+    std::array<char, TSSoccerDeviceDataController::kDaktronicsRecordBound - 1> data{};
+    std::array<char, 10> header{};
 };
 
-// The corner-kick key carries no sport word.
-constexpr RelinquishKey kRelinquishKeys[] = {
-    {"relinquishTeamNames", "RelinquishSoccerTeamNames", "TS_TEAM_NAMES"},
-    {"relinquishScore", "RelinquishSoccerScore", "TS_SCORE"},
-    {"relinquishPeriod", "RelinquishSoccerPeriod", "TS_PERIOD"},
-    {"relinquishShots", "RelinquishSoccerShots", "TS_SHOTS"},
-    {"relinquishSaves", "RelinquishSoccerSaves", "TS_SAVES"},
-    {"relinquishCornerKicks", "RelinquishCornerKicks", "TS_CORNER_KICK"},
-};
-
-// The Daktronics header and data records are one per process, shared by every
-// soccer decoder; frames reach them one at a time under this lock.
-struct DaktronicsRecords {
-    QMutex mutex;
-    QByteArray header = QByteArray(10, '\0');
-    QByteArray data = QByteArray(TSSoccerDeviceDataController::daktronicsRecordBound - 1, '\0');
-};
-
-DaktronicsRecords& daktronicsRecords()
+DaktronicsRecord& daktronicsRecord()
 {
-    static DaktronicsRecords records;
-    return records;
+    static DaktronicsRecord record;
+    return record;
 }
 
-QString number(qint64 value) { return QString::number(value); }
-QString twoDigits(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+qint64 characterValue(const QByteArray& frame, qsizetype index)
+{
+    const quint8 b = at(frame, index);
+    return b >= '0' && b <= '9' ? b - '0' : 0;
+}
 
 } // namespace
 
+TSSoccerDeviceDataController::TSSoccerDeviceDataController(TSUserDefaults& defaults)
+    : TSSportDeviceDataController(defaults)
+{
+    bindRelinquishFlag(TSRelinquishFlag::TeamNames, QStringLiteral("RelinquishSoccerTeamNames"), QStringLiteral("TS_TEAM_NAMES"));
+    bindRelinquishFlag(TSRelinquishFlag::Score, QStringLiteral("RelinquishSoccerScore"), QStringLiteral("TS_SCORE"));
+    bindRelinquishFlag(TSRelinquishFlag::Period, QStringLiteral("RelinquishSoccerPeriod"), QStringLiteral("TS_PERIOD"));
+    bindRelinquishFlag(TSRelinquishFlag::Shots, QStringLiteral("RelinquishSoccerShots"), QStringLiteral("TS_SHOTS"));
+    bindRelinquishFlag(TSRelinquishFlag::Saves, QStringLiteral("RelinquishSoccerSaves"), QStringLiteral("TS_SAVES"));
+    // The corner-kick key carries no sport word.
+    bindRelinquishFlag(TSRelinquishFlag::CornerKicks, QStringLiteral("RelinquishCornerKicks"), QStringLiteral("TS_CORNER_KICK"));
+}
+
 TSSoccerDeviceDataController::TSSoccerDeviceDataController()
+    : TSSoccerDeviceDataController(TSUserDefaults::standardUserDefaults())
 {
-    for (const RelinquishKey& row : kRelinquishKeys)
-        bindRelinquishFlag(QString::fromLatin1(row.flag), QString::fromLatin1(row.key));
 }
 
-QVariantMap TSSoccerDeviceDataController::getDeviceRelinquishOptions()
+SoccerDeviceDataReceiver& TSSoccerDeviceDataController::soccer() const
 {
-    QVariantMap options;
-    for (const RelinquishKey& row : kRelinquishKeys)
-        options.insert(TSLocalizedString(QString::fromLatin1(row.title), QString(), QStringLiteral("")),
-                       QString::fromLatin1(row.key));
-    return options;
+    auto* r = dynamic_cast<SoccerDeviceDataReceiver*>(dataReceiver());
+    return r ? *r : TSNullSoccerDeviceDataReceiver::instance();
 }
 
-void TSSoccerDeviceDataController::parseLiveData(const QByteArray&) {}
-
-SoccerDeviceDataReceiver* TSSoccerDeviceDataController::soccerReceiver() const
+QByteArray TSSoccerDeviceDataController::daktronicsData()
 {
-    return dynamic_cast<SoccerDeviceDataReceiver*>(dataReceiver());
+    DaktronicsRecord& record = daktronicsRecord();
+    std::lock_guard guard(record.lock);
+    return QByteArray(record.data.data(), qsizetype(record.data.size()));
 }
 
 // Scorebot
@@ -79,63 +70,56 @@ bool TSSoccerDeviceDataController::handleScorebotNetworkMessage(const QByteArray
     // The soccer fields lie in the first 31 bytes.
     if (frame.size() < 31)
         return false;
-    auto* sport = dataReceiver();
-    auto* receiver = soccerReceiver();
-    if (!sport || !receiver)
-        return true;
-    auto value = [&](qsizetype i) { return T::characterValue(frame, i); };
-    auto c = [&](qsizetype i) { return T::character(frame, i); };
+    SportDeviceDataReceiver& r = receiver();
+    SoccerDeviceDataReceiver& s = soccer();
+    auto value = [&](qsizetype i) { return characterValue(frame, i); };
+    auto c = [&](qsizetype i) { return asciiText(frame, i, 1); };
 
-    if (T::byte(frame, 6) == ' ')
-        sport->setGameTimeIfNeedsUpdate(c(3) + c(4) + QLatin1Char('.') + c(5));
+    if (at(frame, 6) == ' ')
+        r.setGameTimeIfNeedsUpdate(c(3) + c(4) + QLatin1Char('.') + c(5));
     else
-        sport->setGameTimeIfNeedsUpdate(c(3) + c(4) + QLatin1Char(':') + c(5) + c(6));
+        r.setGameTimeIfNeedsUpdate(c(3) + c(4) + QLatin1Char(':') + c(5) + c(6));
     if (!relinquishScore()) {
-        sport->setTeamOneScoreIfNeedsUpdate(number(value(12) * 10 + value(13)));
-        sport->setTeamTwoScoreIfNeedsUpdate(number(value(15) * 10 + value(16)));
+        r.setTeamOneScoreIfNeedsUpdate(decimal(value(12) * 10 + value(13)));
+        r.setTeamTwoScoreIfNeedsUpdate(decimal(value(15) * 10 + value(16)));
     }
+    // Soccer binds no possession flag, so this one is never set.
     if (!relinquishPossession())
-        sport->setTeamPossessionIfNeedsUpdate(T::byte(frame, 14) != ' ');
+        r.setTeamPossessionIfNeedsUpdate(at(frame, 14) != ' ');
     if (!relinquishShots()) {
-        receiver->setTeamOneShotsOnGoalIfNeedsUpdate(value(18) * 10 + value(19));
-        receiver->setTeamTwoShotsOnGoalIfNeedsUpdate(value(21) * 10 + value(22));
+        s.setTeamOneShotsOnGoalIfNeedsUpdate(value(18) * 10 + value(19));
+        s.setTeamTwoShotsOnGoalIfNeedsUpdate(value(21) * 10 + value(22));
     }
     if (!relinquishSaves()) {
-        receiver->setTeamOneSavesIfNeedsUpdate(value(24) * 10 + value(25));
-        receiver->setTeamTwoSavesIfNeedsUpdate(value(26) * 10 + value(27));
+        s.setTeamOneSavesIfNeedsUpdate(value(24) * 10 + value(25));
+        s.setTeamTwoSavesIfNeedsUpdate(value(26) * 10 + value(27));
     }
     if (!relinquishPeriod())
-        sport->setPeriodIfNeedsUpdate(c(30));
+        r.setPeriodIfNeedsUpdate(c(30));
     return true;
 }
 
 // All American 8000
 
-bool TSSoccerDeviceDataController::validateAllAmerican8000SerialMessage(const QByteArray& frame)
-{
-    // Every frame type is accepted.
-    return TSSportDeviceDataController::validateAllAmerican8000SerialMessage(frame);
-}
-
 bool TSSoccerDeviceDataController::handleAllAmerican8000SerialMessage(const QByteArray& frame)
 {
     if (!TSSportDeviceDataController::handleAllAmerican8000SerialMessage(frame))
         return false;
-    auto* receiver = soccerReceiver();
-    if (!receiver || T::byte(frame, 9) != 0x11)
+    if (at(frame, 9) != 0x11)
         return true;
-    auto bcd = [&](qsizetype i) { return integerFromAllAmerican8000Byte(T::byte(frame, i)); };
+    SoccerDeviceDataReceiver& s = soccer();
+    auto bcd = [&](qsizetype i) { return integerFromAllAmerican8000Byte(at(frame, i)); };
     if (!relinquishSaves()) {
-        receiver->setTeamOneSavesIfNeedsUpdate(bcd(22));
-        receiver->setTeamTwoSavesIfNeedsUpdate(bcd(23));
+        s.setTeamOneSavesIfNeedsUpdate(bcd(22));
+        s.setTeamTwoSavesIfNeedsUpdate(bcd(23));
     }
     if (!relinquishShots()) {
-        receiver->setTeamOneShotsOnGoalIfNeedsUpdate(bcd(15));
-        receiver->setTeamTwoShotsOnGoalIfNeedsUpdate(bcd(16));
+        s.setTeamOneShotsOnGoalIfNeedsUpdate(bcd(15));
+        s.setTeamTwoShotsOnGoalIfNeedsUpdate(bcd(16));
     }
     if (!relinquishCornerKicks()) {
-        receiver->setTeamOneCornerKickIfNeedsUpdate(bcd(20));
-        receiver->setTeamTwoCornerKickIfNeedsUpdate(bcd(21));
+        s.setTeamOneCornerKickIfNeedsUpdate(bcd(20));
+        s.setTeamTwoCornerKickIfNeedsUpdate(bcd(21));
     }
     return true;
 }
@@ -144,63 +128,62 @@ bool TSSoccerDeviceDataController::handleAllAmerican8000SerialMessage(const QByt
 
 bool TSSoccerDeviceDataController::validateAllAmerican9000SerialMessage(const QByteArray& frame)
 {
-    return TSSportDeviceDataController::validateAllAmerican9000SerialMessage(frame) && T::byte(frame, 2) == 0x40;
+    return TSSportDeviceDataController::validateAllAmerican9000SerialMessage(frame) && at(frame, 2) == 0x40;
 }
 
 bool TSSoccerDeviceDataController::handleAllAmerican9000SerialMessage(const QByteArray& frame)
 {
     if (!TSSportDeviceDataController::handleAllAmerican9000SerialMessage(frame))
         return false;
-    auto* sport = dataReceiver();
-    auto* receiver = soccerReceiver();
-    if (!sport || !receiver || T::byte(frame, 1) != 0x00)
+    if (at(frame, 1) != 0x00)
         return true;
-    auto value = [&](qsizetype i) { return qint64(qint8(T::byte(frame, i))); };
-    receiver->setTeamOneShotsOnGoalIfNeedsUpdate(value(18));
-    receiver->setTeamTwoShotsOnGoalIfNeedsUpdate(value(19));
-    receiver->setTeamOneCornerKickIfNeedsUpdate(value(20));
-    receiver->setTeamTwoCornerKickIfNeedsUpdate(value(21));
-    sport->setTeamOneTimeOutsIfNeedsUpdate(number(value(22)));
-    sport->setTeamTwoTimeOutsIfNeedsUpdate(number(value(23)));
-    receiver->setTeamOneSavesIfNeedsUpdate(value(24));
-    receiver->setTeamTwoSavesIfNeedsUpdate(value(25));
+    SportDeviceDataReceiver& r = receiver();
+    SoccerDeviceDataReceiver& s = soccer();
+    auto value = [&](qsizetype i) { return qint64(qint8(at(frame, i))); };
+    s.setTeamOneShotsOnGoalIfNeedsUpdate(value(18));
+    s.setTeamTwoShotsOnGoalIfNeedsUpdate(value(19));
+    s.setTeamOneCornerKickIfNeedsUpdate(value(20));
+    s.setTeamTwoCornerKickIfNeedsUpdate(value(21));
+    r.setTeamOneTimeOutsIfNeedsUpdate(QString::asprintf("%i", int(value(22))));
+    r.setTeamTwoTimeOutsIfNeedsUpdate(QString::asprintf("%i", int(value(23))));
+    s.setTeamOneSavesIfNeedsUpdate(value(24));
+    s.setTeamTwoSavesIfNeedsUpdate(value(25));
     return true;
 }
 
-// OES (no checksum test on this path)
+// OES
 
 bool TSSoccerDeviceDataController::handleOESSerialMessage(const QByteArray& frame)
 {
     // The layout reads up to byte 29.
     if (frame.size() < 30)
         return false;
-    auto* sport = dataReceiver();
-    auto* receiver = soccerReceiver();
-    if (!sport || !receiver)
-        return true;
-    auto integer = [&](qsizetype i) { return T::twoDigits(*this, frame, i).value_or(0); };
+    SportDeviceDataReceiver& r = receiver();
+    SoccerDeviceDataReceiver& s = soccer();
+    auto integer = [&](qsizetype i) { return parseNumberFromTwoBytes(frame, i).value_or(0); };
 
-    const qint64 t = qint64(parseTimeFromFourBytes(frame.constData() + 2, nullptr));
-    sport->setGameTimeIfNeedsUpdate(number(t / 60) + QLatin1Char(':') + twoDigits(t % 60));
+    // Whole minutes and seconds, also below a minute.
+    const int t = int(parseTimeFromFourBytes(frame, 2));
+    r.setGameTimeIfNeedsUpdate(QString::asprintf("%01d:%02d", t / 60, t % 60));
     if (!relinquishPeriod())
-        sport->setPeriodIfNeedsUpdate(T::number(T::digit(*this, frame, 6)));
+        r.setPeriodIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 6)));
     if (!relinquishScore()) {
-        sport->setTeamOneScoreIfNeedsUpdate(T::number(T::scoreDigits(*this, frame, 7)));
-        sport->setTeamTwoScoreIfNeedsUpdate(T::number(T::scoreDigits(*this, frame, 9)));
+        r.setTeamOneScoreIfNeedsUpdate(decimal(parseScoreNumberFromTwoBytes(frame, 7)));
+        r.setTeamTwoScoreIfNeedsUpdate(decimal(parseScoreNumberFromTwoBytes(frame, 9)));
     }
     if (!relinquishShots()) {
-        receiver->setTeamOneShotsOnGoalIfNeedsUpdate(integer(11));
-        receiver->setTeamTwoShotsOnGoalIfNeedsUpdate(integer(19));
+        s.setTeamOneShotsOnGoalIfNeedsUpdate(integer(11));
+        s.setTeamTwoShotsOnGoalIfNeedsUpdate(integer(19));
     }
     if (!relinquishSaves()) {
-        receiver->setTeamOneSavesIfNeedsUpdate(integer(13));
-        receiver->setTeamTwoSavesIfNeedsUpdate(integer(21));
+        s.setTeamOneSavesIfNeedsUpdate(integer(13));
+        s.setTeamTwoSavesIfNeedsUpdate(integer(21));
     }
     if (!relinquishCornerKicks()) {
-        receiver->setTeamOneCornerKickIfNeedsUpdate(integer(15));
-        receiver->setTeamTwoCornerKickIfNeedsUpdate(integer(23));
+        s.setTeamOneCornerKickIfNeedsUpdate(integer(15));
+        s.setTeamTwoCornerKickIfNeedsUpdate(integer(23));
     }
-    sport->setHornIfNeedsUpdate((T::byte(frame, 29) & 0x01) != 0);
+    r.setHornIfNeedsUpdate(bit(frame, 29, 0));
     return true;
 }
 
@@ -208,40 +191,39 @@ bool TSSoccerDeviceDataController::handleOESSerialMessage(const QByteArray& fram
 
 bool TSSoccerDeviceDataController::handleFairPlayMP70SerialMessage(const QByteArray& frame)
 {
-    auto* sport = dataReceiver();
-    auto* receiver = soccerReceiver();
-    auto value = [&](qsizetype i) { return T::digit(*this, frame, i).value_or(0); };
+    SportDeviceDataReceiver& r = receiver();
+    auto value = [&](qsizetype i) { return long(parseNumberFromOneByte(frame, i).value_or(0)); };
     if (frame.size() == 11) {
+        // Clock message.
         QString clock;
-        if (T::byte(frame, 2) == ' ' && T::byte(frame, 3) == '0') {
-            clock = twoDigits(value(4) * 10 + value(5)) + QLatin1Char('.') + number(value(6));
+        if (at(frame, 2) == ' ' && at(frame, 3) == '0') {
+            clock = QString::asprintf("%02ld.%01ld", value(4) * 10 + value(5), value(6));
             const qint64 sum = value(4) + value(5) + value(6);
-            if (sport)
-                sport->setHornIfNeedsUpdate(sum == 0 && m_previousClockTime != 0);
+            r.setHornIfNeedsUpdate(sum == 0 && m_previousClockTime != 0);
             m_previousClockTime = sum;
         } else {
-            clock = twoDigits(value(2) * 10 + value(3)) + QLatin1Char(':') + twoDigits(value(4) * 10 + value(5));
+            clock = QString::asprintf("%02ld:%02ld", value(2) * 10 + value(3), value(4) * 10 + value(5));
         }
-        if (!sport)
-            return true;
-        sport->setGameTimeIfNeedsUpdate(clock);
+        r.setGameTimeIfNeedsUpdate(clock);
         if (!relinquishPeriod())
-            sport->setPeriodIfNeedsUpdate(T::number(T::digit(*this, frame, 7)));
+            r.setPeriodIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 7)));
         return true;
     }
-    if (frame.size() == 41 && sport && receiver) {
-        auto integer = [&](qsizetype i) { return T::twoDigits(*this, frame, i).value_or(0); };
+    if (frame.size() == 41) {
+        // Team message.
+        SoccerDeviceDataReceiver& s = soccer();
+        auto integer = [&](qsizetype i) { return parseNumberFromTwoBytes(frame, i).value_or(0); };
         if (!relinquishScore()) {
-            sport->setTeamOneScoreIfNeedsUpdate(T::number(T::twoDigits(*this, frame, 12)));
-            sport->setTeamTwoScoreIfNeedsUpdate(T::number(T::twoDigits(*this, frame, 30)));
+            r.setTeamOneScoreIfNeedsUpdate(decimal(parseNumberFromTwoBytes(frame, 12)));
+            r.setTeamTwoScoreIfNeedsUpdate(decimal(parseNumberFromTwoBytes(frame, 30)));
         }
         if (!relinquishShots()) {
-            receiver->setTeamOneShotsOnGoalIfNeedsUpdate(integer(14));
-            receiver->setTeamTwoShotsOnGoalIfNeedsUpdate(integer(32));
+            s.setTeamOneShotsOnGoalIfNeedsUpdate(integer(14));
+            s.setTeamTwoShotsOnGoalIfNeedsUpdate(integer(32));
         }
         if (!relinquishSaves()) {
-            receiver->setTeamOneSavesIfNeedsUpdate(integer(16));
-            receiver->setTeamTwoSavesIfNeedsUpdate(integer(34));
+            s.setTeamOneSavesIfNeedsUpdate(integer(16));
+            s.setTeamTwoSavesIfNeedsUpdate(integer(34));
         }
     }
     // Frames of any other length change nothing.
@@ -254,72 +236,68 @@ bool TSSoccerDeviceDataController::handleDaktronicsSerialMessage(const QByteArra
 {
     if (frame.size() < 17)
         return false;
-    QByteArray record;
+    QByteArray data;
     {
-        DaktronicsRecords& records = daktronicsRecords();
-        QMutexLocker lock(&records.mutex);
-        if (!updateDaktronicsRecord(frame, records.data, daktronicsRecordBound))
+        DaktronicsRecord& record = daktronicsRecord();
+        std::lock_guard guard(record.lock);
+        if (!updateDaktronicsRecord(frame, record.data.data(), kDaktronicsRecordBound, record.header.data()))
             return false;
-        records.header = frame.mid(1, 10);
-        record = records.data;
+        data = QByteArray(record.data.data(), qsizetype(record.data.size()));
     }
-    auto* sport = dataReceiver();
-    auto* receiver = soccerReceiver();
-    if (!sport || !receiver)
-        return true;
-    auto text = [&](qsizetype at, qsizetype width) { return T::ascii(record, at, width); };
-    auto trimmed = [&](qsizetype at, qsizetype width) { return T::trimmed(text(at, width)); };
-    auto integer = [&](qsizetype at, qsizetype width) { return T::integerValue(trimmed(at, width)); };
+    SportDeviceDataReceiver& r = receiver();
+    SoccerDeviceDataReceiver& s = soccer();
+    auto trimmed = [&](qsizetype from, qsizetype width) { return trimmedAsciiText(data, from, width); };
+    auto integer = [&](qsizetype from, qsizetype width) { return leadingInteger(trimmed(from, width)); };
 
-    const bool timeOutHorn = record.at(28) == 'h', clockHorn = record.at(29) == 'h';
+    // mainClockTimeOutHorn (28) and mainClockHorn (29) must agree.
+    const bool timeOutHorn = at(data, 28) == 'h', clockHorn = at(data, 29) == 'h';
     if (timeOutHorn == clockHorn)
-        sport->setHornIfNeedsUpdate(clockHorn);
-    sport->setGameTimeIfNeedsUpdate(text(0, 5));
+        r.setHornIfNeedsUpdate(clockHorn);
+    r.setGameTimeIfNeedsUpdate(asciiText(data, 0, 5));
     if (!relinquishPeriod())
-        sport->setPeriodIfNeedsUpdate(trimmed(141, 2));
+        r.setPeriodIfNeedsUpdate(trimmed(141, 2));
     if (!relinquishScore()) {
-        sport->setTeamOneScoreIfNeedsUpdate(trimmed(107, 4));
-        sport->setTeamTwoScoreIfNeedsUpdate(trimmed(111, 4));
+        r.setTeamOneScoreIfNeedsUpdate(trimmed(107, 4));
+        r.setTeamTwoScoreIfNeedsUpdate(trimmed(111, 4));
     }
     if (!relinquishShots()) {
-        receiver->setTeamOneShotsOnGoalIfNeedsUpdate(integer(258, 3));
-        receiver->setTeamTwoShotsOnGoalIfNeedsUpdate(integer(302, 3));
+        s.setTeamOneShotsOnGoalIfNeedsUpdate(integer(258, 3));
+        s.setTeamTwoShotsOnGoalIfNeedsUpdate(integer(302, 3));
     }
     if (!relinquishSaves()) {
-        receiver->setTeamOneSavesIfNeedsUpdate(integer(269, 3));
-        receiver->setTeamTwoSavesIfNeedsUpdate(integer(313, 3));
+        s.setTeamOneSavesIfNeedsUpdate(integer(269, 3));
+        s.setTeamTwoSavesIfNeedsUpdate(integer(313, 3));
     }
     if (!relinquishCornerKicks()) {
-        receiver->setTeamOneCornerKickIfNeedsUpdate(integer(280, 3));
-        receiver->setTeamTwoCornerKickIfNeedsUpdate(integer(324, 3));
+        s.setTeamOneCornerKickIfNeedsUpdate(integer(280, 3));
+        s.setTeamTwoCornerKickIfNeedsUpdate(integer(324, 3));
     }
     return true;
 }
 
 bool TSSoccerDeviceDataController::handleDaktronicsTVSerialMessage(const QByteArray& frame)
 {
-    if (frame.size() != daktronicsTVLength) {
-        qCWarning(lcSoccer).noquote() << QStringLiteral("invalidDaktronicsTVData size: %1\t\t %2")
-                                             .arg(frame.size())
-                                             .arg(QString::fromLatin1(frame));
+    if (frame.size() != kDaktronicsTVLength) {
+        log().warn("daktronics-tv-size", QString::asprintf("invalidDaktronicsTVData size: %lu\t\t ", (unsigned long)frame.size())
+                                             + QString::fromLatin1(frame));
         return false;
     }
-    m_daktronicsTVData = frame;
-    auto* sport = dataReceiver();
-    auto* receiver = soccerReceiver();
-    if (!sport || !receiver)
-        return true;
-    auto trimmed = [&](qsizetype at, qsizetype width) { return T::trimmed(T::ascii(m_daktronicsTVData, at, width)); };
-    sport->setGameTimeIfNeedsUpdate(trimmed(1, 5));
+    std::memcpy(m_daktronicsTVData.data(), frame.constData(), size_t(kDaktronicsTVLength));
+    const QByteArray& tv = frame;
+    SportDeviceDataReceiver& r = receiver();
+    auto trimmed = [&](qsizetype from, qsizetype width) { return trimmedAsciiText(tv, from, width); };
+
+    r.setGameTimeIfNeedsUpdate(trimmed(1, 5));
     if (!relinquishScore()) {
-        sport->setTeamOneScoreIfNeedsUpdate(trimmed(26, 2));
-        sport->setTeamTwoScoreIfNeedsUpdate(trimmed(28, 2));
+        r.setTeamOneScoreIfNeedsUpdate(trimmed(26, 2));
+        r.setTeamTwoScoreIfNeedsUpdate(trimmed(28, 2));
     }
     if (!relinquishPeriod())
-        sport->setPeriodIfNeedsUpdate(trimmed(30, 1));
+        r.setPeriodIfNeedsUpdate(trimmed(30, 1));
     if (!relinquishShots()) {
-        receiver->setTeamOneShotsOnGoalIfNeedsUpdate(T::integerValue(trimmed(31, 2)));
-        receiver->setTeamTwoShotsOnGoalIfNeedsUpdate(T::integerValue(trimmed(37, 2)));
+        SoccerDeviceDataReceiver& s = soccer();
+        s.setTeamOneShotsOnGoalIfNeedsUpdate(leadingInteger(trimmed(31, 2)));
+        s.setTeamTwoShotsOnGoalIfNeedsUpdate(leadingInteger(trimmed(37, 2)));
     }
     return true;
 }
@@ -330,85 +308,88 @@ bool TSSoccerDeviceDataController::handleElectroMechSerialMessage(const QByteArr
 {
     if (!TSSportDeviceDataController::handleElectroMechSerialMessage(frame))
         return false;
-    const QString type = T::utf8(frame, 1, 2);
-    const bool hockeyLayout = type == QLatin1String("H1"), soccerLayout = type == QLatin1String("S1");
+    const std::optional<QString> type = utf8Text(frame, 1, 2);
+    const bool hockeyBlock = type && *type == QLatin1String("H1");
+    const bool soccerBlock = type && *type == QLatin1String("S1");
     // The first block reads up to byte 75, the "H1" block up to byte 89.
-    if (frame.size() < (hockeyLayout ? 90 : 76))
+    if (frame.size() < (hockeyBlock ? 90 : 76))
         return false;
-    auto* sport = dataReceiver();
-    auto* receiver = soccerReceiver();
-    if (!sport || !receiver)
-        return hockeyLayout || soccerLayout;
-    auto trimmed = [&](qsizetype at, qsizetype width) { return T::trimmed(T::utf8(frame, at, width)); };
-    auto digit = [&](qsizetype i) { return T::digit(*this, frame, i).value_or(0); };
-    auto integer = [&](qsizetype i) { return T::twoDigits(*this, frame, i).value_or(0); };
+    SportDeviceDataReceiver& r = receiver();
+    SoccerDeviceDataReceiver& s = soccer();
+    auto trimmed = [&](qsizetype from, qsizetype width) -> std::optional<QString> {
+        const auto text = utf8Text(frame, from, width);
+        return text ? std::optional<QString>(text->trimmed()) : std::nullopt;
+    };
+    auto digit = [&](qsizetype i) { return parseNumberFromOneByte(frame, i).value_or(0); };
+    auto integer = [&](qsizetype i) { return parseNumberFromTwoBytes(frame, i).value_or(0); };
+    // Scores from two 3-byte texts; with onlyText an undecodable text is not sent.
     auto sendScores = [&](qsizetype one, qsizetype two, bool onlyText) {
-        const QString first = trimmed(one, 3), second = trimmed(two, 3);
-        if (!onlyText || !first.isNull())
-            sport->setTeamOneScoreIfNeedsUpdate(first);
-        if (!onlyText || !second.isNull())
-            sport->setTeamTwoScoreIfNeedsUpdate(second);
+        const auto first = trimmed(one, 3), second = trimmed(two, 3);
+        if (first || !onlyText)
+            r.setTeamOneScoreIfNeedsUpdate(first.value_or(QString()));
+        if (second || !onlyText)
+            r.setTeamTwoScoreIfNeedsUpdate(second.value_or(QString()));
+    };
+    auto sendPeriodWhenPresent = [&](qsizetype i) {
+        if (!relinquishPeriod()) {
+            if (const auto period = parseNumberFromOneByte(frame, i))
+                r.setPeriodIfNeedsUpdate(decimal(*period));
+        }
     };
 
-    // First block, whatever the type.
-    const QString clock = trimmed(3, 12);
-    sport->setGameTimeIfNeedsUpdate(ClockStringFromSeconds(SecondsFromClockString(clock)));
+    // The first block goes out for every type.
+    const auto clock = trimmed(3, 12);
+    r.setGameTimeIfNeedsUpdate(ClockStringFromSeconds(SecondsFromClockString(clock.value_or(QString()))));
     if (!relinquishScore())
         sendScores(48, 61, false);
     if (!relinquishShots()) {
-        receiver->setTeamOneShotsOnGoalIfNeedsUpdate(digit(51));
-        receiver->setTeamTwoShotsOnGoalIfNeedsUpdate(digit(64));
+        s.setTeamOneShotsOnGoalIfNeedsUpdate(digit(51));
+        s.setTeamTwoShotsOnGoalIfNeedsUpdate(digit(64));
     }
     if (!relinquishSaves()) {
-        receiver->setTeamOneSavesIfNeedsUpdate(digit(53));
-        receiver->setTeamTwoSavesIfNeedsUpdate(digit(66));
+        s.setTeamOneSavesIfNeedsUpdate(digit(53));
+        s.setTeamTwoSavesIfNeedsUpdate(digit(66));
     }
     if (!relinquishCornerKicks()) {
-        receiver->setTeamOneCornerKickIfNeedsUpdate(digit(55));
-        receiver->setTeamTwoCornerKickIfNeedsUpdate(digit(68));
+        s.setTeamOneCornerKickIfNeedsUpdate(digit(55));
+        s.setTeamTwoCornerKickIfNeedsUpdate(digit(68));
     }
     if (!relinquishPeriod())
-        sport->setPeriodIfNeedsUpdate(T::number(T::digit(*this, frame, 74)));
-    sport->setHornIfNeedsUpdate(T::byte(frame, 75) == 'H');
+        r.setPeriodIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 74)));
+    r.setHornIfNeedsUpdate(at(frame, 75) == 'H');
 
-    if (hockeyLayout) {
+    if (hockeyBlock) {
         if (!relinquishScore())
             sendScores(68, 48, true);
         if (!relinquishShots()) {
-            receiver->setTeamOneShotsOnGoalIfNeedsUpdate(integer(71));
-            receiver->setTeamTwoShotsOnGoalIfNeedsUpdate(integer(51));
+            s.setTeamOneShotsOnGoalIfNeedsUpdate(integer(71));
+            s.setTeamTwoShotsOnGoalIfNeedsUpdate(integer(51));
         }
-        if (!relinquishPeriod()) {
-            if (const auto period = T::digit(*this, frame, 88))
-                sport->setPeriodIfNeedsUpdate(number(*period));
-        }
-        sport->setHornIfNeedsUpdate(T::byte(frame, 89) == 'H');
+        sendPeriodWhenPresent(88);
+        r.setHornIfNeedsUpdate(at(frame, 89) == 'H');
         return true;
     }
-    if (soccerLayout) {
-        if (!clock.isNull())
-            sport->setGameTimeIfNeedsUpdate(ClockStringFromSeconds(SecondsFromClockString(clock)));
+    if (soccerBlock) {
+        if (clock)
+            r.setGameTimeIfNeedsUpdate(ClockStringFromSeconds(SecondsFromClockString(*clock)));
         if (!relinquishScore())
             sendScores(61, 48, true);
         if (!relinquishShots()) {
-            receiver->setTeamOneShotsOnGoalIfNeedsUpdate(integer(64));
-            receiver->setTeamTwoShotsOnGoalIfNeedsUpdate(integer(51));
+            s.setTeamOneShotsOnGoalIfNeedsUpdate(integer(64));
+            s.setTeamTwoShotsOnGoalIfNeedsUpdate(integer(51));
         }
         if (!relinquishSaves()) {
-            receiver->setTeamOneSavesIfNeedsUpdate(integer(66));
-            receiver->setTeamTwoSavesIfNeedsUpdate(integer(53));
+            s.setTeamOneSavesIfNeedsUpdate(integer(66));
+            s.setTeamTwoSavesIfNeedsUpdate(integer(53));
         }
         if (!relinquishCornerKicks()) {
-            receiver->setTeamOneCornerKickIfNeedsUpdate(integer(68));
-            receiver->setTeamTwoCornerKickIfNeedsUpdate(integer(55));
+            s.setTeamOneCornerKickIfNeedsUpdate(integer(68));
+            s.setTeamTwoCornerKickIfNeedsUpdate(integer(55));
         }
-        if (!relinquishPeriod()) {
-            if (const auto period = T::digit(*this, frame, 74))
-                sport->setPeriodIfNeedsUpdate(number(*period));
-        }
-        sport->setHornIfNeedsUpdate(T::byte(frame, 75) == 'H');
+        sendPeriodWhenPresent(74);
+        r.setHornIfNeedsUpdate(at(frame, 75) == 'H');
         return true;
     }
-    // Any other type: the first block only, nothing logged.
+    // Any other type: the first block alone, and nothing logged.
     return false;
 }
