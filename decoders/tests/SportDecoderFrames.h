@@ -2,12 +2,22 @@
 
 // Frame builders and a log capture for the per-sport decoder tests.
 
+#include "RecordingReceiver.h"
+
 #include <QByteArray>
 #include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 
 #include <mutex>
+#include <ostream>
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '[' << list.join(QLatin1String(", ")).toStdString() << ']';
+}
 
 namespace SportDecoderFrames {
 
@@ -29,6 +39,17 @@ inline QByteArray daktronicsFrame(int offset, const QByteArray& data)
     frame.append(data);
     frame.append("\0\0\0\x17", 4);
     return frame;
+}
+
+// The penalty-slot calls (maybeSetT<team>P<slot>Number and ...Time), in order.
+inline QStringList penaltyCalls(const RecordingReceiver& receiver)
+{
+    QStringList result;
+    for (const QString& call : receiver.calls()) {
+        if (call.startsWith(QLatin1String("maybeSetT1P")) || call.startsWith(QLatin1String("maybeSetT2P")))
+            result.append(call);
+    }
+    return result;
 }
 
 // A 152-byte Scorebot payload of spaces with the given bytes from position 0.
