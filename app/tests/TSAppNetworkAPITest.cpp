@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTcpServer>
 
@@ -184,5 +185,29 @@ TEST_F(TSAppNetworkAPITest, SwitchedOffTheAPIStaysQuietAndABusyPortTurnsItOff)
     EXPECT_FALSE(defaults().boolForKey(QStringLiteral("networkIsEnabled")));
     EXPECT_FALSE(pane->enableButton()->isChecked());
     EXPECT_FALSE(pane->statusLabel()->isHidden());
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(TSAppNetworkAPITest, SwitchedOnAtLaunchTheServerWaitsForTheFirstSport)
+{
+    QFile::remove(TSAppGeneralSettings::sharedSettings().userDataPath() + QStringLiteral("/_lastSportsMode"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_FALSE(delegate.sportViewController());
+    NetworkController* network = delegate.networkController();
+    EXPECT_TRUE(network->isEnabled());
+    EXPECT_FALSE(network->listeningPort().has_value());
+    // Meanwhile the documentation server answers.
+    EXPECT_EQ(httpGet(network->documentationServer()->serverPort(), "/help/api/0/").status, 200);
+
+    auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
+    ASSERT_TRUE(basketball);
+    basketball->click();
+    ASSERT_TRUE(delegate.sportViewController());
+    EXPECT_EQ(network->workspaceController(), delegate.sportViewController());
+    ASSERT_NE(port(delegate), 0);
+    const RawResponse scores = httpGet(port(delegate), "/api/0/data/scores");
+    EXPECT_EQ(scores.status, delegate.sportViewController()->scoreCard() ? 200 : 204);
     delegate.applicationWillTerminate();
 }
