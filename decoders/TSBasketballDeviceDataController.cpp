@@ -482,8 +482,10 @@ bool TSBasketballDeviceDataController::handleDaktronicsSerialMessage(const QByte
 bool TSBasketballDeviceDataController::handleDaktronicsTVSerialMessage(const QByteArray& frame)
 {
     if (frame.size() != kDaktronicsTVLength) {
+        // The frame as ASCII text; bytes beyond ASCII as hex.
+        const QString text = asciiText(frame, 0, frame.size());
         log().warn("daktronics-tv-size", QString::asprintf("invalidDaktronicsTVData size: %lu\t\t ", (unsigned long)frame.size()) +
-                                             QString::fromLatin1(frame));
+                                             (text.isNull() ? description(frame) : text));
         return false;
     }
     std::lock_guard lock(m_daktronicsLock);
