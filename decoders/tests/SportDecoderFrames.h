@@ -2,7 +2,7 @@
 
 // Frame builders and a log capture for the per-sport decoder tests.
 
-#include "RecordingReceiver.h"
+#include "DecoderTestSupport.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>
@@ -11,13 +11,6 @@
 
 #include <mutex>
 #include <ostream>
-
-// Readable texts in test failures.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '[' << list.join(QLatin1String(", ")).toStdString() << ']';
-}
 
 namespace SportDecoderFrames {
 
