@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "SharedContext.h"
+#include "TSRendererHelper.h"
 
 namespace {
 std::atomic<RenderViewDelegate*> g_applicationDelegate{nullptr};
@@ -35,17 +36,11 @@ RenderView::RenderView(QWindow* parent) : QWindow(parent)
 
 RenderView::~RenderView()
 {
+    TSRendererHelper::renderViewDestroyed(this);
     // The drawing thread only tries the lock: waiting here is safe, and the
     // context is never destroyed in the middle of a frame.
     m_updateLock.lock();
-    if (m_context) {
-        if (m_context->makeCurrent(this)) {
-            if (m_readFramebuffer)
-                m_context->extraFunctions()->glDeleteFramebuffers(1, &m_readFramebuffer);
-            m_context->doneCurrent();
-        }
-        m_context.reset();
-    }
+    m_context.reset(); // its framebuffer goes with it
     m_updateLock.unlock();
 }
 

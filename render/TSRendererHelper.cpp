@@ -51,6 +51,10 @@ TSRendererHelper& builtIn()
 }
 std::atomic<TSRendererHelper*> g_instance{nullptr};
 
+// Every bridge, so that a view being destroyed leaves every slot it is in.
+std::mutex g_helpersLock;
+std::vector<TSRendererHelper*> g_helpers;
+
 // The engine's install folder: its shaders, effects and resource archive.
 QString engineInstallPath()
 {
@@ -87,11 +91,30 @@ TSRendererHelper::TSRendererHelper()
     : m_timeNotifier(std::make_unique<TSTimeNotifyingProxy>()),
       m_triggerQueue(std::make_unique<TSDispatchQueue>(QStringLiteral("TSRendererHelper.triggerQueue")))
 {
+    std::lock_guard<std::mutex> lock(g_helpersLock);
+    g_helpers.push_back(this);
+}
+
+void TSRendererHelper::renderViewDestroyed(RenderView* view)
+{
+    std::lock_guard<std::mutex> lock(g_helpersLock);
+    for (TSRendererHelper* helper : g_helpers) {
+        // Waits for a frame in progress: the drawing holds the slots.
+        std::lock_guard<std::mutex> slotGuard(helper->m_viewSlotsLock);
+        for (RenderView*& slot : helper->m_views)
+            if (slot == view)
+                slot = nullptr;
+    }
 }
 
 TSRendererHelper::~TSRendererHelper()
 {
+    {
+        std::lock_guard<std::mutex> lock(g_helpersLock);
+        g_helpers.erase(std::remove(g_helpers.begin(), g_helpers.end(), this), g_helpers.end());
+    }
     shutdown();
+    releaseOutputs();
     m_triggerQueue->shutdown();
     if (m_thumbnailQueue)
         m_thumbnailQueue->shutdown();
@@ -560,17 +583,10 @@ void TSRendererHelper::setRenderView(RenderView* view, int type)
         view->setRenderViewType(type);
     if (type < 0 || type > 2)
         return;
+    // The drawing holds the slots for its whole frame, so a slot is never
+    // replaced in the middle of one; this waits at most one frame, and the
+    // drawing never waits for the main thread.
     std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
-    RenderView* old = m_views[size_t(type)];
-    // The old view is held so that the drawing thread is never in the middle
-    // of a frame with it; the drawing thread only tries the view's lock, so
-    // this waits at most one frame and cannot deadlock.
-    if (old && old != view) {
-        while (!old->lock() && old->context() && old->isExposed())
-            QThread::usleep(200);
-        if (old->context())
-            old->unlock();
-    }
     m_views[size_t(type)] = view;
 }
 
@@ -717,11 +733,10 @@ void TSRendererHelper::renderFrame()
 
 void TSRendererHelper::renderViews(unsigned texture, int width, int height)
 {
-    std::array<RenderView*, 3> views;
-    {
-        std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
-        views = m_views;
-    }
+    // The slots are held for the whole drawing: a view is neither replaced
+    // nor destroyed in the middle of its frame.
+    std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
+    const std::array<RenderView*, 3> views = m_views;
     // Main output: the frame; a busy view is skipped for this refresh.
     if (RenderView* view = views[0]; view && view->lock()) {
         glClearColor(0, 0, 0, 0);

@@ -119,6 +119,8 @@ public:
     // Type 0 output, 1 preview, 2 cue inspector; a slot is never replaced
     // in the middle of a frame.
     void setRenderView(RenderView* view, int type);
+    // A view being destroyed leaves the slots of every bridge.
+    static void renderViewDestroyed(RenderView* view);
     RenderView* renderView(int type) const;
     void setSize(int width, int height);
     QSizeF getSize() const { return m_size; }
