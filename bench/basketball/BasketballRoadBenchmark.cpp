@@ -22,6 +22,7 @@
 #include "TSDisplaySlide.h"
 #include "TSRendererHelper.h"
 #include "TSTestSupport.h"
+#include "TSAttributedString.h"
 #include "TSTextElement.h"
 
 namespace {
@@ -56,9 +57,14 @@ bool startRoad(Road& road)
     auto slide = std::make_shared<TSDisplaySlide>();
     auto score = std::make_shared<TSTextElement>();
     score->setDisplayName(QStringLiteral("teamOneScore"));
-    score->replaceTextContentsWithString(QStringLiteral("0"));
+    const QVariantMap attributes{{TSTextAttributeName::font, TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), 120)},
+                                 {TSTextAttributeName::foregroundColor, QColor(Qt::white)}};
+    score->setTextStorage(TSAttributedString(QStringLiteral("0"), attributes));
     score->setBounds(QRectF(kScoreRect));
     slide->addElement(score);
+    // The engine takes slides once the display link has composited a frame.
+    if (!TSTestSupport::waitUntil([] { return !TSRendererHelper::instance()->frameImage().isNull(); }, 5000))
+        return false;
     road.screen->setScoreboardTemplate({slide});
     road.screen->showScoreboard();
     auto manager = TSCommModuleConnectionManager::sharedConnectionManager();

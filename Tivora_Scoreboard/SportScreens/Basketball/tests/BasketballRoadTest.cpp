@@ -16,6 +16,7 @@
 #include "TSDisplaySlide.h"
 #include "TSRendererHelper.h"
 #include "TSTestSupport.h"
+#include "TSAttributedString.h"
 #include "TSTextElement.h"
 #include "TSTimer.h"
 
@@ -28,7 +29,9 @@ std::shared_ptr<TSDisplaySlide> scoreboardSlide()
     auto slide = std::make_shared<TSDisplaySlide>();
     auto score = std::make_shared<TSTextElement>();
     score->setDisplayName(QStringLiteral("teamOneScore"));
-    score->replaceTextContentsWithString(QStringLiteral("0"));
+    const QVariantMap attributes{{TSTextAttributeName::font, TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), 120)},
+                                 {TSTextAttributeName::foregroundColor, QColor(Qt::white)}};
+    score->setTextStorage(TSAttributedString(QStringLiteral("0"), attributes));
     score->setBounds(QRectF(kScoreRect));
     slide->addElement(score);
     return slide;
@@ -61,6 +64,8 @@ protected:
         ASSERT_TRUE(screen) << "the basketball bundle opens the basketball screen";
         card = screen->basketballScoreCard();
         ASSERT_TRUE(card);
+        // The engine takes slides once the display link has composited a frame.
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !renderedFrame().isNull(); }, 5000)) << "the output runs";
         screen->setScoreboardTemplate({scoreboardSlide()});
         screen->showScoreboard();
         ASSERT_TRUE(screen->isScoreboardLive());
@@ -91,12 +96,8 @@ protected:
         }
     }
 
-    QImage renderedFrame()
-    {
-        TSRendererHelper* helper = TSRendererHelper::instance();
-        helper->renderFrame();
-        return helper->frameImage();
-    }
+    // The last frame the display link composited for the main output.
+    static QImage renderedFrame() { return TSRendererHelper::instance()->frameImage(); }
 
     RoadPty pty;
     QString bundle;
@@ -108,22 +109,33 @@ protected:
 
 } // namespace
 
+// One start of the program for the whole road: the shared communication
+// modules open the bundle's device list once per process.
 TEST_F(BasketballRoadTest, AControllerFrameReachesTheCardAndTheOutput)
 {
     startProgram();
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !renderedFrame().isNull(); }, 3000));
-    const QImage before = renderedFrame();
+    QImage before;
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            before = renderedFrame();
+            QImage blank(before.size(), before.format());
+            blank.fill(Qt::black);
+            return pixelChange(before, blank, kScoreRect).inside > 0;
+        },
+        3000))
+        << "the scoreboard slide is on the output";
 
     writeFrameInPieces(allAmerican8000Frame());
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return card->teamOneScore() == QLatin1String("145"); }, 3000))
         << "team one's score is " << card->teamOneScore().toStdString();
-    EXPECT_EQ(screen->valueForKeyPath(QStringLiteral("scoreCard.teamOneScore")).toString(), QStringLiteral("145"));
+    EXPECT_EQ(screen->scores().value(QStringLiteral("teamOneScore")), QStringLiteral("145"));
+    EXPECT_EQ(screen->gameClock()->currentTime(), QStringLiteral("12:34"));
 
     QImage after;
     PixelChange change;
-    ASSERT_TRUE(TSTestSupport::waitUntil(
+    EXPECT_TRUE(TSTestSupport::waitUntil(
         [&] {
             after = renderedFrame();
             change = pixelChange(before, after, kScoreRect);
@@ -132,19 +144,16 @@ TEST_F(BasketballRoadTest, AControllerFrameReachesTheCardAndTheOutput)
         3000))
         << "the score element is drawn again";
     EXPECT_EQ(change.outside, 0) << "nothing outside the score element changes";
-}
 
-TEST_F(BasketballRoadTest, ARelinquishedScoreStaysWhileTheClockFollows)
-{
+    // The operator takes the score back: the same console keeps the clock.
     TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("RelinquishBasketballScore"));
-    startProgram();
-    if (HasFatalFailure())
-        return;
-    const QString clockBefore = screen->gameClock() ? screen->gameClock()->currentTime() : QString();
-    writeFrameInPieces(allAmerican8000Frame());
-    ASSERT_TRUE(TSTestSupport::waitUntil(
-        [&] { return screen->gameClock() && screen->gameClock()->currentTime() != clockBefore; }, 3000))
-        << "the clock follows the console";
-    TSTestSupport::processEventsFor(50);
-    EXPECT_NE(card->teamOneScore(), QStringLiteral("145")) << "the operator keeps the score";
+    screen->remoteAction(QStringLiteral("decrementHomeScore"), QString());
+    ASSERT_EQ(card->teamOneScore(), QStringLiteral("144"));
+    QByteArray later = allAmerican8000Frame();
+    later[4] = char(0x11); // 11:22
+    later[5] = char(0x22);
+    writeFrameInPieces(later);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->gameClock()->currentTime() == QLatin1String("11:22"); }, 3000))
+        << "the clock follows the console: " << screen->gameClock()->currentTime().toStdString();
+    EXPECT_EQ(card->teamOneScore(), QStringLiteral("144")) << "the operator keeps the score";
 }
