@@ -80,7 +80,7 @@ public:
     // rename). False with error filled on failure; the old file stays.
     bool save(TSError* error = nullptr);
 
-    static bool autosavesInPlace() { return true; }
+    bool autosavesInPlace() const override { return true; }
     // Saves pending changes after this delay (milliseconds).
     int autosaveDelay() const { return m_autosaveDelay; }
     void setAutosaveDelay(int milliseconds) { m_autosaveDelay = milliseconds; }

@@ -291,6 +291,20 @@ TSAttributedString TSLayoutManager::attributedString(const TSAttributedString& s
 
 double TSLayoutManager::defaultLineHeightForFont(const QFont& font)
 {
+    // The height a laid-out line of this font takes, so that it agrees with
+    // the layout (the text engine rounds hinted metrics per line).
+    QTextLayout probe(QStringLiteral(" "), QFont(font, layoutDevice()), layoutDevice());
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    double height = 0;
+    if (line.isValid()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(1e6);
+        height = line.height();
+    }
+    probe.endLayout();
+    if (height > 0)
+        return height;
     const QFontMetricsF metrics(QFont(font, layoutDevice()), layoutDevice());
     return metrics.ascent() + metrics.descent() + std::max(0.0, metrics.leading());
 }

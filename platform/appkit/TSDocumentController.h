@@ -1,0 +1,111 @@
+#pragma once
+
+#include "TSError.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TSDocument;
+class TSUndoManager;
+
+// The documents of the application: the file types it knows (a type
+// identifier, its file extensions and the document class that reads it),
+// the open documents, the current one, and the autosave delay.
+//
+// One controller is shared (sharedDocumentController): the first one made,
+// normally the application's subclass. Used on the main thread.
+class TSDocumentController {
+public:
+    TSDocumentController();
+    virtual ~TSDocumentController();
+    TSDocumentController(const TSDocumentController&) = delete;
+    TSDocumentController& operator=(const TSDocumentController&) = delete;
+
+    // The first controller made (a subclass made later still takes over from
+    // a plain one made on demand); a plain one is made when none exists yet.
+    static TSDocumentController& sharedDocumentController();
+    // The shared controller, or null when none has been made.
+    static TSDocumentController* existingSharedController();
+
+    using Factory = std::function<std::shared_ptr<TSDocument>()>;
+    // Extensions are matched without regard to case; a type registered again
+    // replaces the earlier registration.
+    void registerDocumentType(const QString& typeName, const QStringList& extensions, Factory factory);
+    QStringList documentTypes() const;
+    bool isKnownType(const QString& typeName) const;
+    // The first registered type unless a subclass says otherwise.
+    virtual QString defaultType() const;
+    // The type of a file, by its extension; empty with error set when no type has it.
+    QString typeForContentsOfURL(const QString& path, TSError* error = nullptr) const;
+    // The extensions of a type ("tiv6"), first the preferred one.
+    QStringList fileExtensionsFromType(const QString& typeName) const;
+
+    // A new empty document of the type (not added to the open documents).
+    virtual std::shared_ptr<TSDocument> makeUntitledDocumentOfType(const QString& typeName, TSError* error = nullptr);
+    // A document read from the file (not added); null with the reading error.
+    virtual std::shared_ptr<TSDocument> makeDocumentWithContentsOfURL(const QString& path, const QString& typeName,
+                                                                      TSError* error = nullptr);
+
+    // The document of the file: the open one (alreadyOpen), else read with
+    // the type of its extension and added. The completion runs before the
+    // call returns, with a null document and the error when the file cannot
+    // be read; the file itself is left as it was.
+    using OpenCompletion =
+        std::function<void(std::shared_ptr<TSDocument> document, bool alreadyOpen, const TSError& error)>;
+    void openDocumentWithContentsOfURL(const QString& path, bool display, const OpenCompletion& completion);
+
+    // The document kept in a file the program owns: the open document, or the
+    // file read, or, when the file is missing, a new document of the type
+    // (prepared by prepare when given) saved there. A file that exists but
+    // cannot be read is never overwritten: the error is logged and the file
+    // set aside as "<name>.unreadable" before the new document is saved in
+    // its place. Null with error set when no document can be had.
+    std::shared_ptr<TSDocument> openOrCreateDocumentAtURL(const QString& path, const QString& typeName,
+                                                          const std::function<void(TSDocument&)>& prepare = {},
+                                                          TSError* error = nullptr);
+    // Renames the file to "<name>.unreadable" ("<name>.unreadable.2", ... when
+    // taken); the new path, or empty when the rename failed.
+    static QString setAsideUnreadableFile(const QString& path);
+
+    void addDocument(const std::shared_ptr<TSDocument>& document);
+    void removeDocument(const std::shared_ptr<TSDocument>& document);
+    const std::vector<std::shared_ptr<TSDocument>>& documents() const { return m_documents; }
+    std::shared_ptr<TSDocument> documentForURL(const QString& path) const;
+    bool hasEditedDocuments() const;
+    // Saves every edited document that has a file; false when one failed
+    // (each failure is presented).
+    bool saveAllDocuments();
+
+    std::shared_ptr<TSDocument> currentDocument() const { return m_current.lock(); }
+    void setCurrentDocument(const std::shared_ptr<TSDocument>& document) { m_current = document; }
+    // The undo manager of the current document, or null.
+    TSUndoManager* currentDocumentsUndoManager() const;
+
+    // Seconds between the last change and its autosave; 0 switches autosave off.
+    double autosavingDelay() const { return m_autosavingDelay; }
+    void setAutosavingDelay(double seconds) { m_autosavingDelay = seconds; }
+
+    // Shows an error to the operator: through the presenter when one is set
+    // (the application's alert), else in the log.
+    using ErrorPresenter = std::function<void(const TSError& error)>;
+    void setErrorPresenter(ErrorPresenter presenter) { m_presenter = std::move(presenter); }
+    void presentError(const TSError& error) const;
+
+private:
+    struct Type {
+        QString name;
+        QStringList extensions;
+        Factory factory;
+    };
+    const Type* findType(const QString& typeName) const;
+
+    std::vector<Type> m_types;
+    std::vector<std::shared_ptr<TSDocument>> m_documents;
+    std::weak_ptr<TSDocument> m_current;
+    double m_autosavingDelay = 0;
+    ErrorPresenter m_presenter;
+};
