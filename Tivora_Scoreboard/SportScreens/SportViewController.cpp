@@ -41,6 +41,7 @@
 #include "TSScoreCard.h"
 #include "TSShapeElement.h"
 #include "TSShotsSavesScoreCard.h"
+#include "TSSportDeviceDataController.h"
 #include "TSSportsAdvertisement.h"
 #include "TSSportsData.h"
 #include "TSTeam.h"
@@ -437,6 +438,7 @@ QWidget* SportViewController::view()
     layout->setContentsMargins(0, 0, 0, 0);
 
     auto* header = new QWidget;
+    m_headerView = header;
     header->setObjectName(QStringLiteral("headerView"));
     auto* headerLayout = new QHBoxLayout(header);
     m_sportsTitleTextField = new QLabel(m_sportsName + QLatin1Char(' ') + L("TS_SCOREBOARD"));
@@ -1295,6 +1297,15 @@ void SportViewController::setControlledByDevice(bool controlled)
         willChangeValueForKey(QStringLiteral("isControlledByDevice"));
         didChangeValueForKey(QStringLiteral("isControlledByDevice"));
         controllerDeviceStatusDidChangeTo(controlled);
+        DeviceControlledNotifierView* notice = deviceControlledNotifierView();
+        notice->setDelegate(this);
+        if (m_headerView && !notice->view()->parentWidget()) {
+            auto* layout = qobject_cast<QHBoxLayout*>(m_headerView->layout());
+            if (layout)
+                layout->insertWidget(2, notice->view(), 0, Qt::AlignCenter);
+        }
+        notice->setIsControlledByDevice(controlled);
+        notice->setControllerDeviceStoppedCommunicating(!controlled);
     });
 }
 
@@ -1364,21 +1375,40 @@ void SportViewController::waitForGlobalCacheConnection(const std::shared_ptr<TSC
     });
 }
 
-void SportViewController::setRawDataHandler(std::function<void(const QVariantMap*)> handler)
+TSSportDeviceDataController* SportViewController::deviceCommunicationsController()
 {
-    std::lock_guard lock(m_rawDataMutex);
-    m_rawDataHandler = std::move(handler);
+    std::lock_guard lock(m_decoderMutex);
+    if (!m_decoder) {
+        m_decoder = TSSportDeviceDataController::deviceForSport(qint64(sportMode()));
+        if (m_decoder)
+            m_decoder->setDataReceiver(this);
+    }
+    return m_decoder.get();
+}
+
+DeviceControlledNotifierView* SportViewController::deviceControlledNotifierView()
+{
+    if (!m_notifierView)
+        m_notifierView = std::make_unique<DeviceControlledNotifierView>();
+    return m_notifierView.get();
+}
+
+QMap<QString, QString> SportViewController::getDeviceRelinquishOptions()
+{
+    QMap<QString, QString> options;
+    if (TSSportDeviceDataController* decoder = deviceCommunicationsController()) {
+        const QVariantMap all = decoder->getDeviceRelinquishOptions();
+        for (auto it = all.cbegin(); it != all.cend(); ++it)
+            if (it.value().metaType() == QMetaType::fromType<QString>())
+                options.insert(it.key(), it.value().toString());
+    }
+    return options;
 }
 
 void SportViewController::interpretRawData(const QVariantMap& params)
 {
-    std::function<void(const QVariantMap*)> handler;
-    {
-        std::lock_guard lock(m_rawDataMutex);
-        handler = m_rawDataHandler;
-    }
-    if (handler)
-        handler(&params);
+    if (TSSportDeviceDataController* decoder = deviceCommunicationsController())
+        decoder->interpretRawData(params);
 }
 
 // ---------------------------------------------------------------- receiver

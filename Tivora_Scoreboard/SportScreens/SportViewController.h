@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include "DeviceControlledNotifierView.h"
+#include "SportDeviceDataReceiver.h"
 #include "SportPanelProtocols.h"
 #include "TSNotificationCenter.h"
 #include "TSObject.h"
@@ -29,6 +31,7 @@ class SportsDocumentCue;
 class SportsPanelController;
 class TSClocksController;
 class TSCommModuleConnectionWrapper;
+class TSSportDeviceDataController;
 class TSCue;
 class TSDispatchQueue;
 class TSDispatchTimer;
@@ -96,6 +99,8 @@ public:
 // is made on the main thread. Game files are written atomically.
 class SportViewController : public QObject,
                             public TSObject,
+                            public SportDeviceDataReceiver,
+                            public SportsDeviceViewOptionsProtocol,
                             public TeamViewControllerDataSource,
                             public GameViewControllerDataSource,
                             public GameViewControllerDelegate {
@@ -248,8 +253,8 @@ public:
     // Seconds a Global Caché horn stays on: the cue's second parameter, or
     // 4 s while a controller drives the screen or without a usable value.
     double globalCacheOnTime(const QVariantMap& hornCommand) const;
-    bool holdRadarSpeed() const;
-    void setRadarIfNeedsUpdate(const QString& text);
+    bool holdRadarSpeed() const override;
+    void setRadarIfNeedsUpdate(const QString& text) override;
     bool isControlledByDevice() const { return m_isControlledByDevice; }
     void setControlledByDevice(bool controlled);
     // Hook run after every change of isControlledByDevice.
@@ -263,24 +268,28 @@ public:
     // ("TSApplicationCommandParser", "TSApplicationCommandRawDataParamData"),
     // on the calling thread.
     virtual void interpretRawData(const QVariantMap& params);
-    // The hand-off to the sport's decoder (set by the decoders).
-    void setRawDataHandler(std::function<void(const QVariantMap*)> handler);
+    // The sport's decoder, made on first use with the screen as its receiver.
+    TSSportDeviceDataController* deviceCommunicationsController();
+    // The notice shown in the header while a controller drives the screen.
+    DeviceControlledNotifierView* deviceControlledNotifierView();
+    // The decoder's relinquish options, text entries only.
+    QMap<QString, QString> getDeviceRelinquishOptions() override;
 
     // ---- device-data receiver (any thread)
-    void setHornIfNeedsUpdate(bool on);
-    void setPeriodIfNeedsUpdate(const QString& period);
-    void setGameTimeIfNeedsUpdate(const QString& time);
-    void setShotClockIfNeedsUpdate(const QString& time);
-    void setAuxTimeIfNeedsUpdate(const QString& time);
-    void setTimeOutTimeIfNeedsUpdate(const QString& time);
-    void setTeamOneNameIfNeedsUpdate(const QString& name);
-    void setTeamTwoNameIfNeedsUpdate(const QString& name);
-    virtual void setTeamOneScoreIfNeedsUpdate(const QString& score);
-    virtual void setTeamTwoScoreIfNeedsUpdate(const QString& score);
-    void setTeamOneTimeOutsIfNeedsUpdate(const QString& timeOuts);
-    void setTeamTwoTimeOutsIfNeedsUpdate(const QString& timeOuts);
-    void setTeamPossessionIfNeedsUpdate(bool teamTwo);
-    void clearTeamPossessionIfNeedsUpdate();
+    void setHornIfNeedsUpdate(bool on) override;
+    void setPeriodIfNeedsUpdate(const QString& period) override;
+    void setGameTimeIfNeedsUpdate(const QString& time) override;
+    void setShotClockIfNeedsUpdate(const QString& time) override;
+    void setAuxTimeIfNeedsUpdate(const QString& time) override;
+    void setTimeOutTimeIfNeedsUpdate(const QString& time) override;
+    void setTeamOneNameIfNeedsUpdate(const QString& name) override;
+    void setTeamTwoNameIfNeedsUpdate(const QString& name) override;
+    void setTeamOneScoreIfNeedsUpdate(const QString& score) override;
+    void setTeamTwoScoreIfNeedsUpdate(const QString& score) override;
+    void setTeamOneTimeOutsIfNeedsUpdate(const QString& timeOuts) override;
+    void setTeamTwoTimeOutsIfNeedsUpdate(const QString& timeOuts) override;
+    void setTeamPossessionIfNeedsUpdate(bool teamTwo) override;
+    void clearTeamPossessionIfNeedsUpdate() override;
 
     // ---- scoreboard slide output
     static QString scoreboardSlideIndexKeyExtension() { return QStringLiteral("_scoreboardSlideIndex"); }
@@ -352,7 +361,7 @@ public:
     virtual void setTeamNameWithIndex(qint64 index, const QString& name);
     QString incrementPeriod();
     QString decrementPeriod();
-    QString setPossession(qint64 possession);
+    QString setPossession(qint64 possession) override;
     // A macro index outside the sport's macro list does nothing.
     virtual void triggerMacro(qint64 /*index*/) {}
 
@@ -427,8 +436,9 @@ private:
 
     std::atomic<bool> m_isControlledByDevice{false};
     std::atomic<int> m_globalCacheChecks{0};
-    std::mutex m_rawDataMutex;
-    std::function<void(const QVariantMap*)> m_rawDataHandler;
+    std::mutex m_decoderMutex;
+    std::unique_ptr<TSSportDeviceDataController> m_decoder;
+    std::unique_ptr<DeviceControlledNotifierView> m_notifierView;
 
     QList<std::shared_ptr<TSDisplaySlide>> m_templateSlides;
     std::shared_ptr<TSTransition> m_templateTransition;
@@ -443,6 +453,7 @@ private:
 
     QPointer<QWidget> m_view;
     QPointer<QWidget> m_controlView;
+    QPointer<QWidget> m_headerView;
     QPointer<QScrollArea> m_scrollView;
     QPointer<QPushButton> m_showScoreboardButton;
     QPointer<QPushButton> m_newGameButton;
