@@ -32,6 +32,7 @@
 #include "TSDisplaySlide.h"
 #include "TSGenericScoreCard.h"
 #include "TSHTMLGenerator.h"
+#include "TSLayoutRenderer.h"
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
 #include "TSMediaCue.h"
@@ -146,9 +147,21 @@ void TSSportScreenOutput::setShared(TSSportScreenOutput* output)
 void TSSportScreenOutput::clearSlide() { TSRendererHelper::instance()->clearSlide(); }
 void TSSportScreenOutput::clearBackground() { TSRendererHelper::instance()->clearBackground(); }
 void TSSportScreenOutput::clearProps() { TSRendererHelper::instance()->clearProps(); }
-void TSSportScreenOutput::clearAds() {}
-void TSSportScreenOutput::renderSlide(const std::shared_ptr<TSDisplaySlide>&, int) {}
-void TSSportScreenOutput::stopObservingSlide(const std::shared_ptr<TSDisplaySlide>&) {}
+void TSSportScreenOutput::clearAds() { TSRendererHelper::instance()->clearAds(); }
+
+void TSSportScreenOutput::renderSlide(const std::shared_ptr<TSDisplaySlide>& slide, int layer)
+{
+    const QVariant object = QVariant::fromValue(slide);
+    if (TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(object))
+        renderer->renderDataObject(object, layer, nullptr, 0);
+}
+
+void TSSportScreenOutput::stopObservingSlide(const std::shared_ptr<TSDisplaySlide>& slide)
+{
+    const QVariant object = QVariant::fromValue(slide);
+    if (TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(object))
+        renderer->removeObservingObject(object);
+}
 void TSSportScreenOutput::triggerAd(qint32, const std::shared_ptr<TSMediaCue>&, const std::shared_ptr<TSTransition>&,
                                     const std::optional<QRectF>&)
 {
@@ -170,7 +183,7 @@ std::shared_ptr<TSCue> TSSportScreenOutput::cueWithFilePath(const QString& path)
 std::optional<QRectF> TSSportScreenOutput::zoneBounds(const QString& uuid)
 {
     if (auto zone = TSZoneController::sharedController().zoneForUUID(uuid))
-        return zone->bounds;
+        return zone->bounds();
     return std::nullopt;
 }
 
