@@ -118,6 +118,13 @@ TEST(NumberDisplayController, StepsAndTypedValuesKeepTheLimitsAndTheValueSet)
     display->setValueSet({});
     display->setStringValue(QStringLiteral("abc"));
     EXPECT_EQ(display->integerValue(), 0);
+    // Typed values keep the limits: no negative score, nothing past the maximum.
+    display->setMinIntegerValue(0);
+    display->setMaxIntegerValue(50);
+    display->setStringValue(QStringLiteral("-7"));
+    EXPECT_EQ(display->integerValue(), 0);
+    display->setStringValue(QStringLiteral("75"));
+    EXPECT_EQ(display->integerValue(), 50);
 }
 
 TEST(NumberDisplayController, RefreshReadsTheSourceAndAskTheDelegateForTheText)
