@@ -701,8 +701,12 @@ void TSRendererHelper::renderFrame()
         if (!m_renderContext)
             return;
     }
-    if (mxGLSetCurrentContext(m_renderContext) != 0)
+    if (int e = mxGLSetCurrentContext(m_renderContext); e != 0) {
+        static std::atomic<bool> logged{false}; // once, not every refresh
+        if (!logged.exchange(true))
+            qCWarning(lcRender, "the render context cannot be made current (EGL error %x)", e);
         return;
+    }
     const int w = std::max(1, m_docWidth), h = std::max(1, m_docHeight);
     if (!m_frameBuffer || w != m_frameWidth || h != m_frameHeight) {
         if (!m_frameBuffer) {
@@ -1042,13 +1046,12 @@ void TSRendererHelper::clearAudio()
 
 void TSRendererHelper::clearZone(int zone, int layer)
 {
-    // The engine clears whole layers only so far; a zone is accepted and
-    // checked, and nothing else happens.
-    if (mxSBRender* r = getRenderer()) {
-        (void)zone;
-        (void)layer;
+    // The engine clears whole layers only so far: a zone is taken and
+    // released, and nothing else happens.
+    (void)zone;
+    (void)layer;
+    if (getRenderer())
         releaseRenderer();
-    }
 }
 
 void TSRendererHelper::triggerClearCue(const TSClearCue& cue) { triggerClearCueAction(cue.actionType()); }
