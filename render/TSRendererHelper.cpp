@@ -238,10 +238,19 @@ TSError TSRendererHelper::create(const TSOutputConfiguration& c)
     // delay are read and kept for them.
     (void)audioChannelCountFromDefaults();
 
-    if (m_renderer) { // a facade whose creation failed earlier
+    if (mxSBRender* old = m_renderer.exchange(nullptr)) { // a facade whose creation failed earlier
+        const bool linked = isDisplayLinkRunning();
         stopDisplayLink();
-        delete m_renderer;
-        m_renderer = nullptr;
+        {
+            std::lock_guard<std::mutex> drawing(m_renderLock);
+            if (m_renderContext)
+                mxGLSetCurrentContext(m_renderContext);
+            delete old;
+            if (m_renderContext)
+                mxGLSetCurrentContext(nullptr);
+        }
+        if (linked)
+            startDisplayLink();
     }
     auto* renderer = new mxSBRender;
     mxGLContextObj context = SharedContext::instance().getContext();
@@ -442,6 +451,7 @@ void TSRendererHelper::shutdown()
         releaseRenderer();
         // The engine's objects go with it; the render context must be current.
         std::lock_guard<std::mutex> lock(m_renderLock);
+        m_lastTexture = 0;
         if (m_renderContext)
             mxGLSetCurrentContext(m_renderContext);
         delete renderer;
