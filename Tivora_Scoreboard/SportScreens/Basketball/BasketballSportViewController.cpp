@@ -37,7 +37,9 @@ BasketballSportViewController::BasketballSportViewController(std::shared_ptr<Spo
     setHasRemote(true);
     setHomeTeamController(TeamViewController::initWithDataSource<BasketballTeamViewController>(this));
     setVisitorTeamController(TeamViewController::initWithDataSource<BasketballTeamViewController>(this));
-    auto game = PossessionPeriodClockGameViewController::initWithDelegate(this);
+    // The game panel: the screen is its delegate, then its data source.
+    auto game = std::make_unique<GameControlsViewController>();
+    game->setDelegate(this);
     game->setDataSource(this);
     setGameViewController(std::move(game));
 }
