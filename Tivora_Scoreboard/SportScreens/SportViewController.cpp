@@ -1389,7 +1389,7 @@ void SportViewController::waitForGlobalCacheConnection(const std::shared_ptr<TSC
         return;
     QPointer<SportViewController> self(this);
     std::weak_ptr<TSCommModuleConnectionWrapper> weak = wrapper;
-    TSDispatchQueue::main().after(0.5, [self, weak] {
+    TSDispatchQueue::main().after(m_globalCacheRecheckInterval, [self, weak] {
         if (self)
             if (auto w = weak.lock())
                 self->waitForGlobalCacheConnection(w);

@@ -269,6 +269,8 @@ public:
     void checkForValidSerialCommunicationDevices();
     void waitForGlobalCacheConnection(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper);
     int globalCacheChecks() const { return m_globalCacheChecks; }
+    // Seconds between two checks of an unreachable relay (0.5).
+    void setGlobalCacheRecheckInterval(double seconds) { m_globalCacheRecheckInterval = seconds; }
     // A raw frame from a scoreboard controller for the screen's decoder
     // ("TSApplicationCommandParser", "TSApplicationCommandRawDataParamData"),
     // on the calling thread.
@@ -454,6 +456,7 @@ private:
 
     std::atomic<bool> m_isControlledByDevice{false};
     std::atomic<int> m_globalCacheChecks{0};
+    double m_globalCacheRecheckInterval = 0.5;
     std::mutex m_decoderMutex;
     std::unique_ptr<TSSportDeviceDataController> m_decoder;
     std::unique_ptr<DeviceControlledNotifierView> m_notifierView;
