@@ -39,6 +39,8 @@
 #include "TSMediaCue.h"
 #include "TSOutputFunctions.h"
 #include "TSPaths.h"
+#include "TSPresentationDocument.h"
+#include "TivDocumentController.h"
 #include "TSPropertyList.h"
 #include "TSRendererHelper.h"
 #include "TSScoreCard.h"
@@ -501,6 +503,12 @@ QWidget* SportViewController::view()
 
     layoutPanels();
     updateShowScoreboardButton();
+    QPointer<QPushButton> remote = m_remoteButton;
+    m_remoteEnabledObservation = defaults().observe(QStringLiteral("HTTPServerEnabled"), [remote](const QVariant&, const QVariant& value) {
+        if (remote)
+            remote->setEnabled(value.toBool());
+    });
+    openScoreboardTemplate();
     return m_view;
 }
 
@@ -2013,19 +2021,56 @@ void SportViewController::openScoreboardTemplate()
 {
     if (!m_representedObject)
         return;
-    // The slides come with the template document; until it is open the
-    // screen shows what setScoreboardTemplate() gave it.
-    updateHasMultipleLayouts();
+    QPointer<SportViewController> self(this);
+    auto opened = [self](std::shared_ptr<TSPresentationDocument> document) {
+        if (!self || !self->m_representedObject)
+            return;
+        if (!document) {
+            self->m_representedObject->setDocument(nullptr);
+            self->setHasMultipleLayouts(false);
+            self->scheduleScoreboardRefresh();
+            return;
+        }
+        // The slides of the template (given with setScoreboardTemplate()).
+        const qsizetype count = self->m_templateSlides.size();
+        const QString key = self->scoreboardSlideIndexKey();
+        qint64 index = 0;
+        if (defaults().objectForKey(key).isValid()) {
+            index = defaults().integerForKey(key);
+            if (index < 0 || index >= count) {
+                index = index < 0 || count < 2 ? 0 : count - 1;
+                defaults().setInteger(index, key);
+            }
+        }
+        if (count == 0 || index >= count) {
+            qCWarning(lcSportScreen, "No Slides");
+            return;
+        }
+        if (const auto slide = self->m_templateSlides.at(index))
+            self->m_currentSlide = slide->copy();
+        self->m_representedObject->setDocument(document);
+        self->setHasMultipleLayouts(count > 1);
+        self->scheduleScoreboardRefresh();
+    };
+    const QString path = m_representedObject->filePath();
+    if (path.isEmpty()) {
+        opened(nullptr);
+        return;
+    }
+    TivDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(
+        TSPaths::expandTildeInPath(path), false,
+        [opened](std::shared_ptr<TSPresentationDocument> document, bool, const TSError&) { opened(document); });
+}
+
+void SportViewController::scheduleScoreboardRefresh()
+{
     QPointer<SportViewController> self(this);
     TSDispatchQueue::main().after(2.0, [self] {
         if (!self)
             return;
-        if (self->m_isScoreboardLive) {
+        if (self->m_isScoreboardLive)
             self->clearScoreboard();
-            self->revealScoreboard();
-        } else {
-            self->revealScoreboard();
-        }
+        self->revealScoreboard();
         self->triggerAdvertisements();
     });
 }

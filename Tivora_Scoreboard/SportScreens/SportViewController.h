@@ -400,6 +400,7 @@ private:
     void unregisterObservers();
     void observeClockEnd(const std::shared_ptr<TSTimer>& clock, TSNotificationToken& token);
     void setScoreboardLive(bool live);
+    void scheduleScoreboardRefresh();
     void setHasMultipleLayouts(bool value);
     void scheduleAdvertisement(const std::shared_ptr<TSSportsAdvertisement>& ad, qint64& layer);
     void setButtonTitle(QString& field, const char* key, bool running);
@@ -480,6 +481,7 @@ private:
     QPointer<QPushButton> m_newGameButton;
     QPointer<QPushButton> m_remoteButton;
     QPointer<QLabel> m_sportsTitleTextField;
+    TSObservation m_remoteEnabledObservation;
 
     // Keeps queued work from reaching a destroyed screen.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
