@@ -354,11 +354,20 @@ void SportViewController::exitSport()
 
 // ---------------------------------------------------------------- state
 
-std::shared_ptr<TSSportsData> SportViewController::sportsData() const { return m_sportsData; }
+std::shared_ptr<TSSportsData> SportViewController::sportsData() const
+{
+    std::lock_guard lock(m_cardMutex);
+    return m_sportsData;
+}
 
 void SportViewController::setSportsData(const std::shared_ptr<TSSportsData>& data)
 {
-    changeValueForKey(QStringLiteral("sportsData"), m_sportsData, data);
+    willChangeValueForKey(QStringLiteral("sportsData"));
+    {
+        std::lock_guard lock(m_cardMutex);
+        m_sportsData = data;
+    }
+    didChangeValueForKey(QStringLiteral("sportsData"));
     settingsRecordChanged();
 }
 
@@ -1250,6 +1259,10 @@ double SportViewController::globalCacheOnTime(const QVariantMap& hornCommand) co
 
 void SportViewController::soundHorn()
 {
+    if (!TSMainThread::isMainThread()) {
+        onMain([this] { soundHorn(); });
+        return;
+    }
     const std::shared_ptr<TSSportsData> data = m_sportsData;
     if (!data)
         return;
@@ -1287,6 +1300,10 @@ void SportViewController::soundHorn()
 
 void SportViewController::stopHorn()
 {
+    if (!TSMainThread::isMainThread()) {
+        onMain([this] { stopHorn(); });
+        return;
+    }
     const std::shared_ptr<TSSportsData> data = m_sportsData;
     if (!data)
         return;
@@ -1304,7 +1321,11 @@ void SportViewController::stopHorn()
     output().clearAudio();
 }
 
-bool SportViewController::holdRadarSpeed() const { return m_sportsData && m_sportsData->holdSpeed(); }
+bool SportViewController::holdRadarSpeed() const
+{
+    const std::shared_ptr<TSSportsData> data = sportsData();
+    return data && data->holdSpeed();
+}
 
 void SportViewController::setRadarIfNeedsUpdate(const QString& text)
 {
