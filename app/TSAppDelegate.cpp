@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "NetworkController.h"
 #include "OverlayWindowController.h"
 #include "RenderView.h"
 #include "SportViewController.h"
@@ -56,6 +57,7 @@
 #include "TSUserDefaults.h"
 #include "TSZoneController.h"
 #include "TivDocumentController.h"
+#include "TivPreferenceController.h"
 #include "TivWindow.h"
 #include "TivWindowController.h"
 
@@ -113,6 +115,8 @@ TSAppDelegate::~TSAppDelegate()
     if (manager->applicationDelegate() == this)
         manager->setApplicationDelegate(nullptr);
     setFocusedScreen(nullptr);
+    m_prefController.reset();
+    m_networkController.reset();
     m_notificationTokens.clear();
     m_observations.clear();
     for (const auto& c : m_outputConnections)
@@ -204,7 +208,19 @@ void TSAppDelegate::initControllers()
 {
     initCommModule();
     TSHDSDIController::defaultController().initializeDevices();
+    // The API server waits for the first sport screen before it listens.
+    if (!m_networkController)
+        m_networkController = std::make_unique<NetworkController>();
     m_sportsController = std::make_unique<SportsController>(this);
+}
+
+TivPreferenceController* TSAppDelegate::preferenceController()
+{
+    if (!m_prefController) {
+        m_prefController = std::make_unique<TivPreferenceController>(m_dialogs);
+        m_prefController->setNetworkController(m_networkController.get());
+    }
+    return m_prefController.get();
 }
 
 QAction* TSAppDelegate::addAction(QMenu* menu, const QString& name, const QString& title, std::function<void()> slot,
@@ -725,6 +741,8 @@ void TSAppDelegate::openItem(const std::shared_ptr<SportsDocumentCue>& item)
     }
     m_sportViewController = screen;
     setFocusedScreen(screen.get());
+    if (screen && m_networkController)
+        m_networkController->setWorkspaceController(screen.get());
     if (screen)
         emit sportOpened(screen->sportMode());
 }
@@ -819,6 +837,8 @@ void TSAppDelegate::closeSport()
         }
         m_sportViewController->setRepresentedObject(nullptr);
         setFocusedScreen(nullptr);
+        if (m_networkController)
+            m_networkController->setWorkspaceController(nullptr);
         m_sportViewController.reset();
     }
     if (m_window)
@@ -1118,7 +1138,7 @@ void TSAppDelegate::openAudioBin()
 
 void TSAppDelegate::openPrefs()
 {
-    m_dialogs->runAlert(tr("The preferences window is not available in this version."), QString());
+    preferenceController()->openPrefsWindow();
 }
 
 void TSAppDelegate::openModuleController()
@@ -1263,8 +1283,10 @@ void TSAppDelegate::openNetworkMessagesInBrowser()
     const int answer = m_dialogs->runAlert(L("TS_NETWORK_ERROR", "The web remote is not running."),
                                            L("TS_NETWORK_OFF", "Turn the web remote on in the network preferences."),
                                            {L("TS_OK", "OK"), L("TS_CANCEL", "Cancel")});
-    if (answer == 0)
-        openPrefs();
+    if (answer == 0) {
+        preferenceController()->toolbarSelectTabBarItemByIdentifier(TivPreferenceController::networkTabIdentifier());
+        preferenceController()->openPrefsWindow();
+    }
 }
 
 void TSAppDelegate::userNotificationActivated(const QVariantMap& userInfo)

@@ -20,6 +20,7 @@
 #include "TSObject.h"
 #include "TSSportMode.h"
 
+class NetworkController;
 class OverlayWindowController;
 class QAction;
 class QTimer;
@@ -33,6 +34,7 @@ class TSPresentationDocument;
 class TSRendererHelper;
 class TSSplitView;
 #include "TivWindow.h"
+class TivPreferenceController;
 class TivWindowController;
 struct TSOutputConfiguration;
 
@@ -206,6 +208,10 @@ public:
     TSSplitView* mediaSplitView() const { return m_mediaSplitView; }
     QWidget* mainContentSuperView() const { return m_mainContentSuperView; }
     RenderView* previewView() const { return m_previewView; }
+    // The HTTP API, made at start-up; it follows the open sport screen.
+    NetworkController* networkController() const { return m_networkController.get(); }
+    // The preferences window, made on first use.
+    TivPreferenceController* preferenceController();
     QAction* action(const QString& name) const;
     TSAppDialogs* dialogs() const { return m_dialogs; }
 
@@ -262,6 +268,8 @@ private:
     std::unique_ptr<SportsController> m_sportsController;
     QPointer<QWidget> m_sportSelectorWindow;
     std::unique_ptr<OverlayWindowController> m_overlayWindowController;
+    std::unique_ptr<NetworkController> m_networkController;
+    std::unique_ptr<TivPreferenceController> m_prefController;
     std::shared_ptr<SportViewController> m_sportViewController;
     mutable QMutex m_focusMutex;
     SportViewController* m_focusedScreen = nullptr; // read by other threads under m_focusMutex

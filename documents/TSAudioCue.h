@@ -1,38 +1,54 @@
 #pragma once
 
-#include "TSCueStandIn.h"
+#include "TSAudioElement.h"
+#include "TSCue.h"
 #include "TSMediaPathProviding.h"
+#include "TSUserDefinedCue.h"
 
-#include <QUrl>
+#include <mutex>
 
-// The audio element an audio cue plays: audioType 0 for an ordinary audio
-// cue, other values for audio tracks.
-class TSAudioElement : public TSObject {
-    TS_OBJECT(TSAudioElement, TSObject)
-public:
-    qint32 audioType() const { return m_audioType; }
-    void setAudioType(qint32 type) { m_audioType = type; }
-    QUrl source() const { return m_source; }
-    void setSource(const QUrl& source) { m_source = source; }
-
-private:
-    qint32 m_audioType = 0;
-    QUrl m_source;
-};
-
-class TSAudioCue : public TSCueStandIn<TSAudioCue>, public TSMediaPathProviding {
+// The cue that plays one audio file, a music track or a sound effect,
+// through its TSAudioElement; the audio bin plays it.
+class TSAudioCue : public TSCue, public TSPlaylistChildItem, public TSUserDefinedCue, public TSMediaPathProviding {
     TS_OBJECT(TSAudioCue, TSCue)
+    TS_PLAYLIST_CHILD_ITEM
 public:
-    TSAudioCue() : m_element(std::make_shared<TSAudioElement>()) {}
-    std::shared_ptr<TSAudioElement> element() const { return m_element; }
-    static QString identifierKey() { return QStringLiteral("audioType"); }
-    QString identifier() const { return QString::number(m_element->audioType()); }
-    void setIdentifier(const QString& value) { m_element->setAudioType(value.toInt()); }
-    QString exportedMediaPath() const override
-    {
-        return m_element->source().isEmpty() ? QString() : m_element->source().toLocalFile();
-    }
+    TSAudioCue();
+    ~TSAudioCue() override;
+    // A cue playing the file; null when it is no existing audio file.
+    static std::shared_ptr<TSAudioCue> initWithFilePath(const QString& path);
+
+    std::shared_ptr<TSAudioElement> element() const;
+    void setElement(const std::shared_ptr<TSAudioElement>& element);
+
+    void updateFilePath(const QString& path) override;
+    QString filePath() const override;
+    QStringList fileTypes() const override;
+    QString exportedMediaPath() const override;
+    bool respondsToUpdateMediaFilePaths() const override { return true; }
+    void updateMediaFilePaths(const QVariantList& entries) override;
+
+    QString iconImageName() const override;
+    QString tableViewIconName() const override { return iconImageName(); }
+    bool isSelectable() const override { return true; }
+
+    // Copying: a new UUID and a copy of the element of its own (a change
+    // through one cue never shows in the other).
+    std::shared_ptr<TSCue> newCueOfSameClass() const override { return std::make_shared<TSAudioCue>(); }
+    void copyPropertiesFrom(const TSCue& source) override;
+
+    static QString pasteboardType() { return QStringLiteral("com.tessmoor.pasteboardType.audioCue"); }
+    QString cuePasteboardType() const override { return pasteboardType(); }
+
+    TSXMLElement tsXMLElement() const override;
+    void deserializeWithTSXMLNode(const TSXMLNode& node) override;
+    static std::shared_ptr<TSAudioCue> initWithTSXMLNode(const TSXMLNode& node) { return readCue<TSAudioCue>(node); }
+    static TSXMLElement tsXMLSchemaElementDefinition();
+    static TSXMLElement tsXMLSchemaTypeDefinition();
+    static void registerXMLClass();
 
 private:
+    static void registerKeys(TSKeyRegistrar<TSAudioCue>& keys);
+    mutable std::mutex m_lock;
     std::shared_ptr<TSAudioElement> m_element;
 };

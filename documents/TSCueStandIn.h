@@ -4,16 +4,14 @@
 #include "TSXMLClassRegistry.h"
 #include "TSXMLSerializing.h"
 
-// The common part of the cue kinds the slide model tells apart, until the
-// cues of the documents subsystem exist in full: a cue written as an element
-// named by its class with one identifying attribute.
+// The common part of the cue kinds of other subsystems that are not built
+// yet: the base cue's element with one identifying attribute added.
 template <typename Derived>
-class TSCueStandIn : public TSCue, public TSXMLSerializing {
+class TSCueStandIn : public TSCue {
 public:
-    QString tsXMLClassName() const override { return className(); }
     TSXMLElement tsXMLElement() const override
     {
-        TSXMLElement element(className());
+        TSXMLElement element = TSCue::tsXMLElement();
         const Derived& self = static_cast<const Derived&>(*this);
         if (!Derived::identifierKey().isEmpty())
             element.addAttribute(TSXMLAttributes::attributeWithName(Derived::identifierKey(), self.identifier()));
@@ -21,21 +19,18 @@ public:
     }
     void deserializeWithTSXMLNode(const TSXMLNode& node) override
     {
-        const TSXMLElement element = TSXMLReading::requireElement(node, className());
+        TSCue::deserializeWithTSXMLNode(node);
+        const TSXMLElement element = node.toElement();
         if (!Derived::identifierKey().isEmpty())
             static_cast<Derived&>(*this).setIdentifier(TSXMLReading::attributeString(element, Derived::identifierKey()));
     }
-    static std::shared_ptr<Derived> initWithTSXMLNode(const TSXMLNode& node)
+    static std::shared_ptr<Derived> initWithTSXMLNode(const TSXMLNode& node) { return readCue<Derived>(node); }
+    std::shared_ptr<TSCue> newCueOfSameClass() const override { return std::make_shared<Derived>(); }
+    void copyPropertiesFrom(const TSCue& source) override
     {
-        auto cue = std::make_shared<Derived>();
-        cue->deserializeWithTSXMLNode(node);
-        return cue;
-    }
-    std::shared_ptr<TSCue> copy() const override
-    {
-        auto cue = std::make_shared<Derived>();
-        cue->setIdentifier(static_cast<const Derived&>(*this).identifier());
-        return cue;
+        TSCue::copyPropertiesFrom(source);
+        if (const auto* other = dynamic_cast<const Derived*>(&source))
+            static_cast<Derived&>(*this).setIdentifier(other->identifier());
     }
     static void registerXMLClass() { TSXMLClassRegistry::registerModelClass<Derived>(Derived::staticKeyTable().className()); }
 };

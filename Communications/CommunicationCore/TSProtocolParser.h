@@ -55,6 +55,8 @@ public:
 // bytes is owned by the parser.
 class TSProtocolParser : public QObject, public std::enable_shared_from_this<TSProtocolParser> {
     Q_OBJECT
+    // Read by the decoders, which see the parser only as the command's QObject.
+    Q_PROPERTY(QString supportedProtocol READ supportedProtocol CONSTANT)
 public:
     explicit TSProtocolParser(TSProtocolParserClass cls);
     ~TSProtocolParser() override;

@@ -27,6 +27,7 @@
 #include "TSSplitView.h"
 #include "TSTestSupport.h"
 #include "TivDocumentController.h"
+#include "TivPreferenceController.h"
 #include "TivWindow.h"
 #include "TivWindowController.h"
 
@@ -379,6 +380,20 @@ TEST_F(TSAppDelegateTest, NetworkMessageRequestsBecomeNotifications)
     delegate.openNetworkMessagesInBrowser(); // no web remote
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_EQ(dialogs.alerts[0], QStringLiteral("The web remote is not running."));
+    EXPECT_FALSE(delegate.preferenceController()->preferencesPanel()->isVisible());
+    // OK opens the preferences on the network tab, which is remembered; a
+    // tab that does not exist changes nothing.
+    dialogs.alertAnswers = {0};
+    delegate.openNetworkMessagesInBrowser();
+    TivPreferenceController* preferences = delegate.preferenceController();
+    EXPECT_TRUE(preferences->preferencesPanel()->isVisible());
+    EXPECT_EQ(preferences->selectedTabIdentifier(), QStringLiteral("NetworkTab"));
+    EXPECT_EQ(TSUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("TSLastPrefSelection")),
+              QStringLiteral("NetworkTab"));
+    preferences->toolbarSelectTabBarItemByIdentifier(QStringLiteral("NoSuchTab"));
+    EXPECT_EQ(preferences->selectedTabIdentifier(), QStringLiteral("NetworkTab"));
+    EXPECT_EQ(TSUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("TSLastPrefSelection")),
+              QStringLiteral("NetworkTab"));
     delegate.setServingURLProvider([] { return QUrl(QStringLiteral("http://scoreboard.local:8080")); });
     delegate.openNetworkMessagesInBrowser();
     ASSERT_EQ(opened.size(), 1);

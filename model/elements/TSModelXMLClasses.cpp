@@ -6,9 +6,14 @@
 #include "TSTextElement.h"
 #include "TSZoneElement.h"
 #include "TSFileElement.h"
+#include "TSImageElement.h"
+#include "TSLiveVideoElement.h"
+#include "TSVideoElement.h"
 #include "TSDisplaySlide.h"
 #include "TSAudioCue.h"
 #include "TSClearCue.h"
+#include "TSCue.h"
+#include "TSLiveVideoCue.h"
 #include "TSMediaCue.h"
 #include "TSMessageCue.h"
 #include "TSPropCue.h"
@@ -27,10 +32,16 @@ void TSRegisterModelXMLClasses()
     TSTextElement::registerXMLClass();
     TSZoneElement::registerXMLClass();
     TSFileElement::registerXMLClass();
+    TSImageElement::registerXMLClass();
+    TSVideoElement::registerXMLClass();
+    TSLiveVideoElement::registerXMLClass();
     TSDisplaySlide::registerXMLClass();
     // The cue kinds a slide stores, until their subsystems register their own.
+    TSCue::registerXMLClass();
     TSMediaCue::registerXMLClass();
     TSAudioCue::registerXMLClass();
+    TSAudioElement::registerXMLClass();
+    TSLiveVideoCue::registerXMLClass();
     TSClearCue::registerXMLClass();
     TSPropCue::registerXMLClass();
     TSMessageCue::registerXMLClass();

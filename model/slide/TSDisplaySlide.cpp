@@ -502,7 +502,8 @@ bool replaces(const TSCue& added, const TSCue& existing)
     if (auto r = rule<TSTimerCue>(existing, added, [](auto& e, auto& n) { return e.timerUUID() == n.timerUUID(); }))
         return *r;
     if (auto r = rule<TSAudioCue>(existing, added, [](auto& e, auto& n) {
-            return e.element()->audioType() == 0 && n.element()->audioType() == 0;
+            auto ordinary = [](const TSAudioCue& cue) { return !cue.element() || cue.element()->audioType() == 0; };
+            return ordinary(e) && ordinary(n);
         }))
         return *r;
     if (auto r = rule<TSPropCue>(existing, added, [](auto& e, auto& n) { return e.propUUID() == n.propUUID(); }))

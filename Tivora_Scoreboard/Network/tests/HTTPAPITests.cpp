@@ -2,7 +2,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include "NetworkController.h"
 #include "NetworkTestSupport.h"
@@ -178,28 +177,6 @@ TEST_F(HTTPAPITest, IndexPageAndHelpPage)
     EXPECT_EQ(NetworkController::renderDocumentationIndex("/nonexistent").status, 500);
     EXPECT_EQ(controller->apiDocumentationURL(),
               QStringLiteral("http://localhost:%1/help/api/0/").arg(controller->documentationServer()->serverPort()));
-}
-
-} // namespace
-
-namespace {
-
-// Load run, not part of the suite: wrk against the scores route and against
-// a static file of the same server (--gtest_also_run_disabled_tests).
-TEST_F(HTTPAPITest, DISABLED_LoadWithWrk)
-{
-    start(std::nullopt, false);
-    const QString seconds = qEnvironmentVariable("TS_WRK_SECONDS", QStringLiteral("30"));
-    for (const char* target : {"/api/0/data/scores", "/style.css"}) {
-        QProcess wrk;
-        wrk.setProcessChannelMode(QProcess::MergedChannels);
-        wrk.start(QStringLiteral("wrk"), {QStringLiteral("-t2"), QStringLiteral("-c64"), QStringLiteral("-d") + seconds + "s",
-                                          QStringLiteral("--latency"),
-                                          QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QLatin1String(target))});
-        ASSERT_TRUE(wrk.waitForStarted(2000));
-        TSTestSupport::waitUntil([&] { return wrk.state() == QProcess::NotRunning; }, (seconds.toInt() + 20) * 1000);
-        std::printf("%s\n%s\n", target, wrk.readAll().constData());
-    }
 }
 
 } // namespace

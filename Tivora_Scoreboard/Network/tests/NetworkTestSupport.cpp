@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include "TSAPIToken.h"
 #include "TSKeychain.h"
@@ -14,6 +15,7 @@
 namespace {
 QProcess* g_bus = nullptr;
 QProcess* g_keyring = nullptr;
+QTemporaryDir* g_keyringHome = nullptr;
 
 void endKeychain()
 {
@@ -25,6 +27,8 @@ void endKeychain()
         }
     }
     g_keyring = g_bus = nullptr;
+    delete g_keyringHome;
+    g_keyringHome = nullptr;
 }
 
 std::optional<TSKeychain::Status> waitStatus(const std::function<void(TSKeychain::Completion)>& call)
@@ -54,6 +58,11 @@ bool startPrivateKeychain()
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
     g_keyring = new QProcess;
     g_keyring->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The keyring files live apart from the data folder the tests reset.
+    g_keyringHome = new QTemporaryDir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), g_keyringHome->path());
+    g_keyring->setProcessEnvironment(environment);
     g_keyring->start(QStringLiteral("gnome-keyring-daemon"),
                      {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
     if (!g_keyring->waitForStarted(3000))

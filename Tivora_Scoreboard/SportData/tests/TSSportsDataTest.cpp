@@ -9,7 +9,7 @@
 namespace {
 
 // A cue that writes itself, as the horn's audio cue does.
-class HornCue : public TSCue, public TSXMLSerializing {
+class HornCue : public TSCue {
     TS_OBJECT(HornCue, TSCue)
 public:
     static std::shared_ptr<HornCue> initWithTSXMLNode(const TSXMLNode& node)

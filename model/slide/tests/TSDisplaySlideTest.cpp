@@ -86,10 +86,10 @@ TEST(TSDisplaySlide, ElementsNotesCuesAndTransitionRoundTrip)
     slide->setTransitionObject(transition);
 
     const TSXMLElement plain = slide->tsXMLElement();
-    EXPECT_TRUE(plain.firstElementForName(QStringLiteral("TSMediaCue")).attributeForName(QStringLiteral("pasteboard")).isNull());
+    EXPECT_TRUE(plain.firstElementForName(QStringLiteral("TSMediaCue")).attributeForName(QStringLiteral("descendantUUID")).isNull());
     const QVariant pasteboard = slide->pasteboardPropertyListForType(TSDisplaySlide::pasteboardType());
     EXPECT_FALSE(TSParseElement(pasteboard.toString()).firstElementForName(QStringLiteral("TSMediaCue"))
-                     .attributeForName(QStringLiteral("pasteboard")).isNull());
+                     .attributeForName(QStringLiteral("descendantUUID")).isNull());
 
     for (const QVariant& list : {pasteboard, QVariant(pasteboard.toString().toUtf8())}) {
         const auto read = TSDisplaySlide::initWithPasteboardPropertyList(list, TSDisplaySlide::pasteboardType());
@@ -174,6 +174,7 @@ TEST(TSDisplaySlide, CueReplacementRules)
     auto audio1 = std::make_shared<TSAudioCue>();
     auto audio2 = std::make_shared<TSAudioCue>();
     auto track = std::make_shared<TSAudioCue>();
+    track->setElement(std::make_shared<TSAudioElement>());
     track->element()->setAudioType(1);
     slide->addCue(audio1);
     slide->addCue(audio2);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class NetworkCommunicationAPIViewController;
+class NetworkController;
+class QTabWidget;
+class QWidget;
+class TSAPITokenStore;
+class TSAppDialogs;
+
+// The preferences window: one page per tab, each tab named by an identifier.
+// Holds the pages the other subsystems provide; today the network tab with
+// the HTTP API page. Made once, on first use, by the application delegate.
+class TivPreferenceController : public QObject {
+    Q_OBJECT
+public:
+    // dialogs: where the pages' alerts run (the application's when null).
+    // tokenStore: the API token (the shared store when null).
+    explicit TivPreferenceController(TSAppDialogs* dialogs = nullptr, TSAPITokenStore* tokenStore = nullptr,
+                                     QObject* parent = nullptr);
+    ~TivPreferenceController() override;
+
+    static QString networkTabIdentifier() { return QStringLiteral("NetworkTab"); }
+    static QString lastSelectionKey() { return QStringLiteral("TSLastPrefSelection"); }
+
+    // Passed on to the HTTP API page.
+    void setNetworkController(NetworkController* controller);
+
+    // Brings the window forward; no control takes the focus.
+    void openPrefsWindow();
+    // Selects the tab with that identifier and remembers it; an identifier
+    // that names no tab changes nothing.
+    void toolbarSelectTabBarItemByIdentifier(const QString& identifier);
+    QString selectedTabIdentifier() const;
+
+    QWidget* preferencesPanel() const { return m_panel; }
+    NetworkCommunicationAPIViewController* networkCommunicationAPIViewController() const { return m_apiPane; }
+
+private:
+    QPointer<QWidget> m_panel;
+    QTabWidget* m_tabView = nullptr;
+    NetworkCommunicationAPIViewController* m_apiPane = nullptr;
+};

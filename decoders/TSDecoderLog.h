@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QHash>
+#include <QLoggingCategory>
+#include <QString>
+
+#include <chrono>
+#include <mutex>
+
+Q_DECLARE_LOGGING_CATEGORY(lcDecoders)
+
+// Keeps a message that a controller can cause on every frame from flooding the
+// log: at most kLinesPerWindow lines of one kind per window; the lines held
+// back are counted and reported with the next line of that kind.
+class TSDecoderLogLimiter {
+public:
+    static constexpr int kLinesPerWindow = 5;
+    static constexpr std::chrono::milliseconds kWindow{1000};
+
+    // Logs message (a warning in lcDecoders) unless too many of kind were
+    // logged in the current window.
+    void warn(const char* kind, const QString& message);
+
+private:
+    struct Window {
+        std::chrono::steady_clock::time_point start;
+        int lines = 0;
+        int held = 0;
+    };
+    std::mutex m_lock;
+    QHash<QByteArray, Window> m_windows;
+};

@@ -1,0 +1,353 @@
+#include "TSVolleyballDeviceDataController.h"
+
+#include "TSDecoderBytes.h"
+#include "TSNullDeviceDataReceivers.h"
+#include "TSUserDefaults.h"
+
+#include <array>
+#include <mutex>
+
+using namespace TSDecoderBytes;
+
+namespace {
+
+constexpr int kHome = 0;
+constexpr int kGuest = 1;
+
+qint64 digit(const QByteArray& frame, qsizetype at)
+{
+    const quint8 b = TSDecoderBytes::at(frame, at);
+    return (b >= '0' && b <= '9') ? b - '0' : 0;
+}
+
+// The Daktronics record and header shared by every volleyball decoder.
+struct SharedDaktronicsRecord {
+    std::mutex lock;
+    std::array<char, TSVolleyballDeviceDataController::kDaktronicsRecordLength> data{};
+    std::array<char, 10> header{};
+};
+
+SharedDaktronicsRecord& sharedRecord()
+{
+    static SharedDaktronicsRecord record;
+    return record;
+}
+
+} // namespace
+
+TSVolleyballDeviceDataController::TSVolleyballDeviceDataController(TSUserDefaults& defaults)
+    : TSSportDeviceDataController(defaults)
+{
+    // Volleyball has no team-names key of its own; it shares soccer's.
+    bindRelinquishFlag(TSRelinquishFlag::TeamNames, QStringLiteral("RelinquishSoccerTeamNames"), QStringLiteral("TS_TEAM_NAMES"));
+    bindRelinquishFlag(TSRelinquishFlag::TimeOuts, QStringLiteral("RelinquishVolleyballTimeOuts"), QStringLiteral("TS_TIME_OUTS"));
+    bindRelinquishFlag(TSRelinquishFlag::Score, QStringLiteral("RelinquishVolleyballScore"), QStringLiteral("TS_SCORE"));
+    bindRelinquishFlag(TSRelinquishFlag::SetScores, QStringLiteral("RelinquishVolleyballSetScores"), QStringLiteral("TS_SET_SCORES"));
+}
+
+TSVolleyballDeviceDataController::TSVolleyballDeviceDataController()
+    : TSVolleyballDeviceDataController(TSUserDefaults::standardUserDefaults())
+{
+}
+
+void TSVolleyballDeviceDataController::setDataReceiver(SportDeviceDataReceiver* receiver)
+{
+    TSSportDeviceDataController::setDataReceiver(receiver);
+    m_volleyballReceiver = dynamic_cast<VolleyballDeviceDataReceiver*>(receiver);
+}
+
+VolleyballDeviceDataReceiver& TSVolleyballDeviceDataController::volleyball() const
+{
+    if (!dataReceiver() || !m_volleyballReceiver)
+        return TSNullVolleyballDeviceDataReceiver::instance();
+    return *m_volleyballReceiver;
+}
+
+QByteArray TSVolleyballDeviceDataController::daktronicsData()
+{
+    SharedDaktronicsRecord& shared = sharedRecord();
+    std::lock_guard lock(shared.lock);
+    return QByteArray(shared.data.data(), kDaktronicsRecordLength);
+}
+
+void TSVolleyballDeviceDataController::handlePeriod(int period)
+{
+    receiver().setPeriodIfNeedsUpdate(QString::asprintf("%i", period == 0 ? 5 : period));
+}
+
+// Scorebot
+
+bool TSVolleyballDeviceDataController::handleScorebotNetworkMessage(const QByteArray& frame)
+{
+    if (frame.size() < 121)
+        return false;
+    SportDeviceDataReceiver& r = receiver();
+    const long minutes = long(10 * digit(frame, 3) + digit(frame, 4));
+    if (at(frame, 6) == ' ')
+        r.setGameTimeIfNeedsUpdate(QString::asprintf("%02ld:%ld", minutes, long(digit(frame, 5))));
+    else
+        r.setGameTimeIfNeedsUpdate(QString::asprintf("%02ld:%02ld", minutes, long(10 * digit(frame, 5) + digit(frame, 6))));
+    r.setTeamOneScoreIfNeedsUpdate(decimal(10 * digit(frame, 8) + digit(frame, 9)));
+    r.setTeamTwoScoreIfNeedsUpdate(decimal(10 * digit(frame, 11) + digit(frame, 12)));
+    if (!relinquishTimeOuts()) {
+        r.setTeamOneTimeOutsIfNeedsUpdate(asciiText(frame, 15, 1));
+        r.setTeamTwoTimeOutsIfNeedsUpdate(asciiText(frame, 16, 1));
+    }
+    volleyball().setCurrentSet(digit(frame, 120));
+    if (!relinquishPossession())
+        r.setTeamPossessionIfNeedsUpdate(at(frame, 13) != ' ');
+    return true;
+}
+
+// Daktronics
+
+bool TSVolleyballDeviceDataController::handleDaktronicsSerialMessage(const QByteArray& frame)
+{
+    if (frame.size() <= 16)
+        return false;
+    SharedDaktronicsRecord& shared = sharedRecord();
+    std::lock_guard lock(shared.lock);
+    if (!updateDaktronicsRecord(frame, shared.data.data(), kDaktronicsRecordLength + 1, shared.header.data(), true))
+        return false;
+    const QByteArray d = QByteArray::fromRawData(shared.data.data(), kDaktronicsRecordLength);
+    SportDeviceDataReceiver& r = receiver();
+    VolleyballDeviceDataReceiver& v = volleyball();
+
+    r.setHornIfNeedsUpdate(at(d, 28) == 'h' || at(d, 29) == 'h' || at(d, 30) == 'h');
+    r.setGameTimeIfNeedsUpdate(asciiText(d, 0, 5));
+    if (at(d, 200) == ' ' && at(d, 207) == ' ')
+        r.clearTeamPossessionIfNeedsUpdate();
+    else
+        r.setTeamPossessionIfNeedsUpdate(at(d, 200) != ' ');
+    if (!relinquishTeamNames()) {
+        r.setTeamOneNameIfNeedsUpdate(trimmedAsciiText(d, 47, 20));
+        r.setTeamTwoNameIfNeedsUpdate(trimmedAsciiText(d, 67, 20));
+    }
+    if (!relinquishTimeOuts()) {
+        r.setTeamOneTimeOutsIfNeedsUpdate(trimmedAsciiText(d, 121, 2));
+        r.setTeamTwoTimeOutsIfNeedsUpdate(trimmedAsciiText(d, 129, 2));
+    }
+    if (!relinquishTimeOutClock())
+        r.setTimeOutTimeIfNeedsUpdate(asciiText(d, 31, 8));
+    v.setCurrentSet(leadingInteger(trimmedAsciiText(d, 141, 2)));
+    r.setTeamOneScoreIfNeedsUpdate(trimmedAsciiText(d, 107, 4));
+    r.setTeamTwoScoreIfNeedsUpdate(trimmedAsciiText(d, 111, 4));
+    v.setTeamOneGamesWon(trimmedAsciiText(d, 214, 2));
+    v.setTeamTwoGamesWon(trimmedAsciiText(d, 216, 2));
+    for (int set = 1; set <= 9; ++set)
+        v.setTeamOneSetScore(set, trimmedAsciiText(d, 221 + 2 * (set - 1), 2));
+    for (int set = 1; set <= 9; ++set)
+        v.setTeamTwoSetScore(set, trimmedAsciiText(d, 241 + 2 * (set - 1), 2));
+    for (int team : {kHome, kGuest}) {
+        for (int slot = 1; slot <= 6; ++slot) {
+            const qsizetype p = (team == kHome ? 262 : 429) + 7 * (slot - 1);
+            v.setPlayerNumberStringIfNeedsUpdate(team, slot, trimmedAsciiText(d, p, 2));
+            v.setPlayerUserDefine1IfNeedsUpdate(team, slot, trimmedAsciiText(d, p + 2, 2));
+            v.setPlayerUserDefine2IfNeedsUpdate(team, slot, trimmedAsciiText(d, p + 4, 2));
+        }
+    }
+    return true;
+}
+
+// All American 8000
+
+bool TSVolleyballDeviceDataController::validateAllAmerican8000SerialMessage(const QByteArray& frame)
+{
+    if (!TSSportDeviceDataController::validateAllAmerican8000SerialMessage(frame))
+        return false;
+    const quint8 kind = at(frame, 1);
+    return kind == 0x70 || kind == 0x72 || kind == 0x74;
+}
+
+bool TSVolleyballDeviceDataController::handleAllAmerican8000SerialMessage(const QByteArray& frame)
+{
+    if (!TSSportDeviceDataController::handleAllAmerican8000SerialMessage(frame))
+        return false;
+    SportDeviceDataReceiver& r = receiver();
+    VolleyballDeviceDataReceiver& v = volleyball();
+    const quint8 kind = at(frame, 9);
+    if (kind == 0x11) {
+        if (!relinquishTimeOuts()) {
+            r.setTeamOneTimeOutsIfNeedsUpdate(QString::asprintf("%i", at(frame, 19) >> 4));
+            r.setTeamTwoTimeOutsIfNeedsUpdate(QString::asprintf("%i", at(frame, 19) & 0x0F));
+        }
+        r.setTeamPossessionIfNeedsUpdate(bit(frame, 11, 0));
+        v.setTeamOneGamesWon(QString::asprintf("%i", int(integerFromAllAmerican8000Byte(at(frame, 15)))));
+        v.setTeamTwoGamesWon(QString::asprintf("%i", int(integerFromAllAmerican8000Byte(at(frame, 16)))));
+        const qint64 set = integerFromAllAmerican8000Byte(at(frame, 14)) % 10;
+        v.setCurrentSet(set == 0 ? 5 : set);
+        if (!relinquishSetScores()) {
+            for (int k = 1; k <= 4; ++k) {
+                const qsizetype p = 20 + 2 * (k - 1);
+                v.setTeamOneSetScore(k, decimal(integerFromAllAmerican8000Byte(at(frame, p))));
+                v.setTeamTwoSetScore(k, decimal(integerFromAllAmerican8000Byte(at(frame, p + 1))));
+            }
+        }
+        return true;
+    }
+    int team = 0;
+    int firstSlot = 0;
+    switch (kind) {
+    case 0x22: team = kHome; firstSlot = 1; break;
+    case 0x33: team = kGuest; firstSlot = 1; break;
+    case 0x55: team = kHome; firstSlot = 5; break;
+    case 0x66: team = kGuest; firstSlot = 5; break;
+    default: return true;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const qsizetype p = 10 + 4 * i;
+        const int slot = firstSlot + i;
+        v.setPlayerNumberIfNeedsUpdate(team, slot, inGamePlayerStat(at(frame, p)));
+        v.setPlayerKillsIfNeedsUpdate(team, slot, inGamePlayerStat(at(frame, p + 1)));
+        v.setPlayerDigsIfNeedsUpdate(team, slot, inGamePlayerStat(at(frame, p + 2)));
+        v.setPlayerAcesIfNeedsUpdate(team, slot, inGamePlayerStat(at(frame, p + 3)));
+    }
+    return true;
+}
+
+// All American 9000
+
+bool TSVolleyballDeviceDataController::validateAllAmerican9000SerialMessage(const QByteArray& frame)
+{
+    return TSSportDeviceDataController::validateAllAmerican9000SerialMessage(frame) && at(frame, 2) == 0x70;
+}
+
+bool TSVolleyballDeviceDataController::handleAllAmerican9000SerialMessage(const QByteArray& frame)
+{
+    if (!TSSportDeviceDataController::handleAllAmerican9000SerialMessage(frame))
+        return false;
+    SportDeviceDataReceiver& r = receiver();
+    VolleyballDeviceDataReceiver& v = volleyball();
+    const quint8 kind = at(frame, 1);
+    if (kind == 0) {
+        r.setTeamPossessionIfNeedsUpdate(bit(frame, 14, 5));
+        const quint8 set = at(frame, 17);
+        v.setCurrentSet(set == 0 ? 6 : set);
+        v.setTeamOneGamesWon(QString::asprintf("%d", at(frame, 18)));
+        v.setTeamTwoGamesWon(QString::asprintf("%d", at(frame, 19)));
+        if (!relinquishTimeOuts()) {
+            r.setTeamOneTimeOutsIfNeedsUpdate(QString::asprintf("%d", at(frame, 20)));
+            r.setTeamTwoTimeOutsIfNeedsUpdate(QString::asprintf("%d", at(frame, 21)));
+        }
+        if (!relinquishSetScores()) {
+            for (int k = 1; k <= 5; ++k) {
+                const qsizetype p = 22 + 2 * (k - 1);
+                v.setTeamOneSetScore(k, QString::number(at(frame, p)));
+                v.setTeamTwoSetScore(k, QString::number(at(frame, p + 1)));
+            }
+        }
+        return true;
+    }
+    int team = 0;
+    int firstSlot = 0;
+    int records = 0;
+    switch (kind) {
+    case 0x11: team = kHome; firstSlot = 1; records = 6; break;
+    case 0x13: team = kGuest; firstSlot = 1; records = 6; break;
+    case 0x12: team = kHome; firstSlot = 7; records = 2; break;
+    case 0x14: team = kGuest; firstSlot = 7; records = 2; break;
+    default: return true;
+    }
+    for (int i = 0; i < records; ++i) {
+        const qsizetype p = 3 + 4 * i;
+        if (at(frame, p) == 0xAA)
+            break;
+        const int slot = firstSlot + i;
+        v.setPlayerNumberIfNeedsUpdate(team, slot, leadingInteger(stringNumberFromAllAmerican(at(frame, p))));
+        v.setPlayerKillsIfNeedsUpdate(team, slot, at(frame, p + 1));
+        v.setPlayerDigsIfNeedsUpdate(team, slot, at(frame, p + 2));
+        v.setPlayerAcesIfNeedsUpdate(team, slot, at(frame, p + 3));
+    }
+    return true;
+}
+
+// Fair-Play MP-70
+
+bool TSVolleyballDeviceDataController::handleFairPlayMP70SerialMessage(const QByteArray& frame)
+{
+    if (!TSSportDeviceDataController::handleFairPlayMP70SerialMessage(frame)) {
+        log().warn("fairplay", QStringLiteral("invalid Volleyball message: %1").arg(description(frame)));
+        return false;
+    }
+    SportDeviceDataReceiver& r = receiver();
+    VolleyballDeviceDataReceiver& v = volleyball();
+    const quint8 kind = at(frame, 1);
+    const quint8 side = at(frame, 2);
+    const qsizetype n = frame.size();
+    if (kind == 'C' && n >= 8) {
+        qint64 d[7] = {};
+        for (int i = 2; i <= 6; ++i)
+            d[i] = parseNumberFromOneByte(frame, i).value_or(0);
+        if (at(frame, 2) == ' ' && at(frame, 3) == '0') {
+            r.setGameTimeIfNeedsUpdate(
+                QString::asprintf("%02ld:%02ld.%01ld", long(d[3]), long(10 * d[4] + d[5]), long(d[6])));
+            const qint64 sum = d[4] + d[5] + d[6];
+            r.setHornIfNeedsUpdate(sum == 0 && m_previousClockTime != 0);
+            m_previousClockTime = sum;
+        } else {
+            r.setGameTimeIfNeedsUpdate(QString::asprintf("%02ld:%02ld", long(10 * d[2] + d[3]), long(10 * d[4] + d[5])));
+        }
+        if (!relinquishPeriod())
+            v.setCurrentSet(parseNumberFromOneByte(frame, 7).value_or(0));
+    } else if (kind == 'Y' && (side == 'H' || side == 'V') && n >= 39) {
+        const int team = side == 'H' ? kHome : kGuest;
+        for (int slot = 1; slot <= 6; ++slot) {
+            const qsizetype p = 3 + 6 * (slot - 1);
+            v.setPlayerNumberStringIfNeedsUpdate(team, slot, asciiText(frame, p, 2));
+            v.setPlayerKillsIfNeedsUpdate(team, slot, parseNumberFromTwoBytes(frame, p + 2).value_or(0));
+            v.setPlayerDigsIfNeedsUpdate(team, slot, parseNumberFromTwoBytes(frame, p + 4).value_or(0));
+        }
+    } else if (kind == 'V' && ((side == 'H' && n >= 19) || (side == 'V' && n >= 17))) {
+        const bool home = side == 'H';
+        if (!relinquishTeamNames()) {
+            const QString name = trimmedAsciiText(frame, 3, 10);
+            home ? r.setTeamOneNameIfNeedsUpdate(name) : r.setTeamTwoNameIfNeedsUpdate(name);
+        }
+        if (!relinquishScore()) {
+            const QString score = decimal(parseNumberFromTwoBytes(frame, 13));
+            home ? r.setTeamOneScoreIfNeedsUpdate(score) : r.setTeamTwoScoreIfNeedsUpdate(score);
+            const QString games = decimal(parseNumberFromOneByte(frame, 15));
+            home ? v.setTeamOneGamesWon(games) : v.setTeamTwoGamesWon(games);
+        }
+        if (!relinquishTimeOuts()) {
+            const QString timeOuts = decimal(parseNumberFromOneByte(frame, 16));
+            home ? r.setTeamOneTimeOutsIfNeedsUpdate(timeOuts) : r.setTeamTwoTimeOutsIfNeedsUpdate(timeOuts);
+        }
+        if (home && !relinquishPossession())
+            r.setPossession(1 - parseNumberFromOneByte(frame, 18).value_or(0));
+    }
+    return true;
+}
+
+// OES
+
+bool TSVolleyballDeviceDataController::handleOESSerialMessage(const QByteArray& frame)
+{
+    if (!TSSportDeviceDataController::handleOESSerialMessage(frame))
+        return false;
+    if (frame.size() < 43)
+        return true;
+    SportDeviceDataReceiver& r = receiver();
+    VolleyballDeviceDataReceiver& v = volleyball();
+    if (!relinquishTimeOuts()) {
+        r.setTeamOneTimeOutsIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 11)));
+        r.setTeamTwoTimeOutsIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 12)));
+    }
+    if (!relinquishPossession()) {
+        if (at(frame, 16) == '1')
+            r.setTeamPossessionIfNeedsUpdate(true);
+        else if (at(frame, 17) == '1')
+            r.setTeamPossessionIfNeedsUpdate(false);
+    }
+    r.setHornIfNeedsUpdate(bit(frame, 42, 0));
+    v.setCurrentSet(parseNumberFromOneByte(frame, 6).value_or(0));
+    v.setTeamOneGamesWon(decimal(parseNumberFromOneByte(frame, 18)));
+    v.setTeamTwoGamesWon(decimal(parseNumberFromOneByte(frame, 19)));
+    if (!relinquishSetScores()) {
+        for (int k = 1; k <= 5; ++k) {
+            v.setTeamOneSetScore(k, decimal(parseScoreNumberFromTwoBytes(frame, 20 + 2 * (k - 1)).value_or(0)));
+            v.setTeamTwoSetScore(k, decimal(parseScoreNumberFromTwoBytes(frame, 30 + 2 * (k - 1)).value_or(0)));
+        }
+    }
+    return true;
+}
