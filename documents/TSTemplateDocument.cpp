@@ -7,6 +7,7 @@
 #include "TSSlideGrouping.h"
 #include "TSSongArrangement.h"
 #include "TSTimeline.h"
+#include "TSTimelineCue.h"
 #include "TSXMLClassRegistry.h"
 #include "TSXMLCollections.h"
 #include "TSXMLConversions.h"
@@ -558,5 +559,7 @@ void TSRegisterDocumentXMLClasses()
         TSSlideGrouping::registerXMLClass();
         TSSongArrangement::registerXMLClass();
         TSTimeline::registerXMLClass();
+        TSTimelineCue::registerXMLClass();
+        TSTimelineHighlightCue::registerXMLClass();
     });
 }

@@ -12,6 +12,7 @@
 #include "TSXMLUtilities.h"
 #include "TSXMLValueForms.h"
 
+#include <QDir>
 #include <QLoggingCategory>
 #include <QUrl>
 
@@ -235,10 +236,13 @@ void TSTimeline::removeCuesAssociatedToSlides(const QList<std::shared_ptr<TSDisp
     for (const auto& cue : snapshot) {
         auto timelineCue = std::dynamic_pointer_cast<TSTimelineCue>(cue);
         const auto represented = timelineCue ? timelineCue->representedObject() : nullptr;
-        if (!represented || !slides.contains(represented))
+        const qsizetype index = m_timeCues.indexOf(cue);
+        if (!represented || !slides.contains(represented) || index < 0)
             continue;
+        // Undoing the slides' deletion (the caller's undo group) brings the cue back.
+        TSModelUndo::registerUndo(undoManager(), this, [cue, index](TSTimeline& t) { t._insertTimeCues({cue}, TSIndexSet(index)); });
         willChangeValueForKey(kTimeCues);
-        m_timeCues.removeOne(cue);
+        m_timeCues.removeAt(index);
         didChangeValueForKey(kTimeCues);
     }
 }
@@ -347,9 +351,19 @@ void TSTimeline::updateMediaFilePaths(const QVariantList& changes)
         if (path.isEmpty())
             continue;
         for (const QVariant& change : changes) {
+            // The file itself moved, or a folder holding it.
             const QVariantMap record = change.toMap();
-            if (record.value(QStringLiteral("currentPath")).toString().contains(path)) {
-                m_mediaTracks[i] = QUrl::fromLocalFile(record.value(QStringLiteral("newPath")).toString());
+            const QString current = QDir::cleanPath(record.value(QStringLiteral("currentPath")).toString());
+            const QString moved = QDir::cleanPath(record.value(QStringLiteral("newPath")).toString());
+            if (current.isEmpty() || moved.isEmpty() || current == QLatin1String("."))
+                continue;
+            const QString clean = QDir::cleanPath(path);
+            if (clean == current) {
+                m_mediaTracks[i] = QUrl::fromLocalFile(moved);
+                break;
+            }
+            if (clean.startsWith(current + QLatin1Char('/'))) {
+                m_mediaTracks[i] = QUrl::fromLocalFile(moved + clean.mid(current.size()));
                 break;
             }
         }
