@@ -279,6 +279,11 @@ void NumberDisplayController::setStringValue(const QString& text)
                 best = v;
         }
         value = best;
+    } else {
+        // A typed value keeps the limits the buttons keep (no negative scores).
+        value = std::max(value, m_minIntegerValue);
+        if (m_maxIntegerValue > 0)
+            value = std::min(value, m_maxIntegerValue);
     }
     store(value);
 }

@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
@@ -36,6 +37,7 @@
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
 #include "TSMediaCue.h"
+#include "TSOutputFunctions.h"
 #include "TSPaths.h"
 #include "TSPropertyList.h"
 #include "TSRendererHelper.h"
@@ -338,6 +340,12 @@ void SportViewController::exitSport()
     m_gameViewController.reset();
     m_overlayController = nullptr;
     setScoreCard(nullptr);
+    {
+        std::lock_guard lock(m_decoderMutex);
+        if (m_decoder)
+            m_decoder->setLiveDataController(nullptr);
+    }
+    m_notifierView.reset(); // a later read makes a new one
     m_representedObject.reset();
     m_exited = true;
 }
@@ -2046,6 +2054,77 @@ void SportViewController::replaceScoreboardTemplate(const QString& path)
         return;
     m_representedObject->setDocument(nullptr);
     setScoreboardTemplatePath(path);
+}
+
+// ---------------------------------------------------------------- collaborators
+
+QList<std::shared_ptr<TSSportsMacro>> SportViewController::macros() const
+{
+    return m_sportsData ? m_sportsData->macros() : QList<std::shared_ptr<TSSportsMacro>>();
+}
+
+void SportViewController::setAutoCalculateTotals(bool on)
+{
+    if (m_sportsData)
+        m_sportsData->setAutoCalculateTotals(on);
+}
+
+void SportViewController::liveDataEnabledChanged(bool enabled)
+{
+    if (!m_sportsData)
+        return;
+    m_sportsData->setLiveDataEnabled(enabled);
+    saveSportsData();
+}
+
+void SportViewController::dataURLChanged(const std::optional<QUrl>& url)
+{
+    if (!m_sportsData)
+        return;
+    m_sportsData->setLiveDataFilePath(url ? std::optional<QString>(url->toString()) : std::nullopt);
+    saveSportsData();
+}
+
+void SportViewController::gamePkChanged(const std::optional<QString>& gamePk)
+{
+    if (!m_sportsData)
+        return;
+    m_sportsData->setGamePk(gamePk);
+    saveSportsData();
+}
+
+QImage SportViewController::scoreboardThumbnail()
+{
+    QSizeF output = OutputDocumentSize();
+    if (output.width() <= 0 || output.height() <= 0)
+        output = QSizeF(1920, 1080);
+    const QSize size(80, int(std::floor(80.0 * output.height() / output.width())));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    std::shared_ptr<TSDisplaySlide> slide;
+    if (!m_templateSlides.isEmpty()) {
+        qint64 index = defaults().integerForKey(scoreboardSlideIndexKey());
+        const qsizetype count = m_templateSlides.size();
+        if (index < 0 || index >= count)
+            index = index < 0 || count < 2 ? 0 : count - 1;
+        setHasMultipleLayouts(count > 1);
+        slide = m_templateSlides.at(index);
+    } else {
+        slide = m_currentSlide;
+    }
+    const QVariant object = QVariant::fromValue(slide);
+    TSLayoutRenderer* renderer = slide ? TSLayoutRenderer::sharedRendererForDataObject(object) : nullptr;
+    if (renderer) {
+        const TSLayoutRendererImage drawn = renderer->imageForDataObject(object, QSizeF(size), 1);
+        if (!drawn.bitmap.isNull())
+            return drawn.bitmap;
+    }
+    if (!slide && m_templateSlides.isEmpty() && m_representedObject && m_representedObject->document())
+        qCWarning(lcSportScreen, "No Slides for thumbnail");
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.drawRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1));
+    return image;
 }
 
 // ---------------------------------------------------------------- remote actions

@@ -18,6 +18,7 @@
 #include "DeviceControlledNotifierView.h"
 #include "SportDeviceDataReceiver.h"
 #include "SportPanelProtocols.h"
+#include "SportScreenCollaborators.h"
 #include "TSNotificationCenter.h"
 #include "TSObject.h"
 #include "TSSportMode.h"
@@ -101,6 +102,10 @@ class SportViewController : public QObject,
                             public TSObject,
                             public SportDeviceDataReceiver,
                             public SportsDeviceViewOptionsProtocol,
+                            public SportsEditorDataSource,
+                            public SportsMacroControllerDelegate,
+                            public RadarDelegate,
+                            public DataSourceSaveDelegate,
                             public TeamViewControllerDataSource,
                             public GameViewControllerDataSource,
                             public GameViewControllerDelegate {
@@ -124,12 +129,12 @@ public:
     void initialize();
 
     // ---- state (set-up)
-    virtual TSSportMode sportMode() const { return m_mode; }
-    QString sportsName() const { return m_sportsName; }
+    TSSportMode sportMode() const override { return m_mode; }
+    QString sportsName() const override { return m_sportsName; }
     bool hasRemote() const { return m_hasRemote; }
     void setHasRemote(bool value) { changeValueForKey(QStringLiteral("hasRemote"), m_hasRemote, value); }
     // The settings editor's option groups (1 horn).
-    virtual QList<int> sportDataOptions() const { return {1}; }
+    QList<int> sportDataOptions() const override { return {1}; }
 
     std::shared_ptr<SportsDocumentCue> representedObject() const { return m_representedObject; }
     void setRepresentedObject(std::shared_ptr<SportsDocumentCue> object) { m_representedObject = std::move(object); }
@@ -149,7 +154,7 @@ public:
     void setShotClock(const QString& text) { changeValueForKey(QStringLiteral("shotClock"), m_shotClock, text); }
     QString playTimer() const { return m_playTimer; }
     void setPlayTimer(const QString& text) { changeValueForKey(QStringLiteral("playTimer"), m_playTimer, text); }
-    QString adLogFilePath() const { return m_adLogFilePath; }
+    QString adLogFilePath() const override { return m_adLogFilePath; }
     void setAdLogFilePath(const QString& path) { m_adLogFilePath = path; }
     bool isScoreboardLive() const { return m_isScoreboardLive; }
     bool hasMultipleLayouts() const { return m_hasMultipleLayouts; }
@@ -184,7 +189,7 @@ public:
     // false (and "Could not save <suffix>" logged) on failure.
     bool saveDataFile(const TSXMLSerializing* object, const QString& suffix);
     bool saveScoreCard();
-    virtual void saveSportsData();
+    void saveSportsData() override;
     virtual std::shared_ptr<TSSportsData> newSportsData();
     void updateScoreCard();
     void updateSportsData();
@@ -299,7 +304,11 @@ public:
     void setScoreboardTemplate(const QList<std::shared_ptr<TSDisplaySlide>>& slides,
                                const std::shared_ptr<TSTransition>& transition = nullptr);
     QList<std::shared_ptr<TSDisplaySlide>> templateSlides() const { return m_templateSlides; }
-    std::shared_ptr<TSDisplaySlide> currentSlide() const { return m_currentSlide; }
+    std::shared_ptr<TSDisplaySlide> currentSlide() const override { return m_currentSlide; }
+    // The overlay window's slides; none without an overlay.
+    QList<std::shared_ptr<TSDisplaySlide>> overlaySlides() const override { return {}; }
+    // The scoreboard slide drawn 80 points wide, or an empty framed image.
+    QImage scoreboardThumbnail() override;
     void revealScoreboard();
     void showScoreboard();
     void showScoreboardFromEditor(const std::shared_ptr<TSDisplaySlide>& slide);
@@ -329,7 +338,7 @@ public:
     bool logAdvertisementPlay(const QString& path, float duration, const QDateTime& when = QDateTime::currentDateTime());
     bool appendToAdLog(const QString& line);
     bool createAdLogFile();
-    bool clearAdLog();
+    bool clearAdLog() override;
     // "yyyy-MM-dd hh:mm:ss AM" in the C locale.
     static QString adLogTimeStamp(const QDateTime& when);
     // Shortest decimal form that reads back the same, with ".0" for whole numbers.
@@ -343,8 +352,8 @@ public:
     virtual void openSettingsEditor() {}
     virtual void liveVideoDidTrigger() {}
     void openScoreboardTemplate();
-    void setScoreboardTemplatePath(const QString& path);
-    void replaceScoreboardTemplate(const QString& path);
+    void setScoreboardTemplatePath(const QString& path) override;
+    void replaceScoreboardTemplate(const QString& path) override;
 
     // ---- remote actions
     // The action of the web remote or the HTTP API. Actions that start a new
@@ -352,7 +361,7 @@ public:
     // is on, unless the caller says the request carried a valid token.
     virtual QString remoteAction(const QString& action, const QString& argument);
     QString remoteAction(const QString& action, const QString& argument, bool authenticated);
-    virtual QVariantMap scores() const { return {}; }
+    QVariantMap scores() const override { return {}; }
     static QVariantMap dictionaryFor(const std::shared_ptr<TSTimer>& timer);
     virtual void setGameClockTimes(const QString& times);
     void setTimeOutClockTimes(const QString& time);
@@ -363,7 +372,16 @@ public:
     QString decrementPeriod();
     QString setPossession(qint64 possession) override;
     // A macro index outside the sport's macro list does nothing.
-    virtual void triggerMacro(qint64 /*index*/) {}
+    void triggerMacro(qint64 /*index*/) override {}
+
+    // ---- collaborators
+    QList<std::shared_ptr<TSSportsMacro>> macros() const override;
+    void setAutoCalculateTotals(bool on) override;
+    void setRadarSpeed(const QString& speed) override { setRadarIfNeedsUpdate(speed); }
+    bool shouldHoldRadarSpeed() override { return holdRadarSpeed(); }
+    void liveDataEnabledChanged(bool enabled) override;
+    void dataURLChanged(const std::optional<QUrl>& url) override;
+    void gamePkChanged(const std::optional<QString>& gamePk) override;
 
 signals:
     void scoreboardLiveChanged(bool live);

@@ -596,3 +596,49 @@ TEST_F(SportScreenTest, PanelValuesByKey)
     card->setTeamTwoScore(QStringLiteral("abc"));
     EXPECT_EQ(screen.getIntegerValuesForAllTeams(QStringLiteral("score")), (QList<qint64>{21, 0}));
 }
+
+// ---------------------------------------------------------------- collaborators and exit
+
+TEST_F(SportScreenTest, LiveDataCallbacksWriteTheSettingsRecordOnlyWhenThereIsOne)
+{
+    SportViewController bare;
+    bare.liveDataEnabledChanged(true);
+    EXPECT_TRUE(bare.macros().isEmpty());
+    EXPECT_FALSE(bare.shouldHoldRadarSpeed());
+
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    screen.sportsData()->setLiveDataFilePath(QStringLiteral("http://x/feed"));
+    screen.dataURLChanged(std::nullopt);
+    screen.gamePkChanged(QStringLiteral("7151"));
+    BasketballSportViewController reread(cue(TSSportMode::Basketball));
+    EXPECT_FALSE(reread.sportsData()->liveDataFilePath());
+    EXPECT_EQ(reread.sportsData()->gamePk(), QStringLiteral("7151"));
+
+    screen.sportsData()->setHoldSpeed(true);
+    screen.setRadarSpeed(QStringLiteral("91"));
+    screen.setRadarSpeed(QStringLiteral(" "));
+    EXPECT_EQ(screen.radar(), QStringLiteral("91"));
+    screen.sportsData()->setHoldSpeed(false);
+    screen.setRadarSpeed(QStringLiteral(" "));
+    EXPECT_EQ(screen.radar(), QStringLiteral(" "));
+    EXPECT_EQ(screen.scoreboardThumbnail().width(), 80);
+}
+
+TEST_F(SportScreenTest, ExitReleasesThePanelsCardAndNotice)
+{
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    screen.view()->show();
+    DeviceControlledNotifierView* notice = screen.deviceControlledNotifierView();
+    ASSERT_TRUE(screen.homeTeamController());
+    screen.exitSport();
+    EXPECT_TRUE(screen.hasExited());
+    EXPECT_FALSE(screen.scoreCard());
+    EXPECT_FALSE(screen.homeTeamController());
+    EXPECT_FALSE(screen.gameViewController());
+    EXPECT_FALSE(screen.representedObject());
+    EXPECT_TRUE(screen.deviceControlledNotifierView());
+    (void)notice;
+    // Controller fields after the exit change nothing and do not fail.
+    screen.setTeamOneScoreIfNeedsUpdate(QStringLiteral("3"));
+    EXPECT_EQ(screen.remoteAction(QStringLiteral("incrementHomeScore"), QString()), QString());
+}
