@@ -1,7 +1,8 @@
 // Latency of the controller road: from the last byte of an All American 8000
 // frame written to the pty until the engine's output frame shows the new
 // score. The program runs in this process on a prepared basketball bundle;
-// the display link paces the frames as it does on a venue machine. Each
+// frames are composited as fast as the loop polls (the wait for the next
+// refresh of a 60 Hz display link, up to 16.7 ms, comes on top). Each
 // iteration alternates team one's score between 145 and 146.
 #include <benchmark/benchmark.h>
 
@@ -38,6 +39,15 @@ struct Road {
 };
 Road* g_road = nullptr;
 
+// No view shows the output in this process, so the display link stops
+// compositing once the engine is ready; each poll composites one frame, as
+// the display link does at every refresh.
+QImage scoreArea()
+{
+    TSRendererHelper::instance()->renderFrame();
+    return TSRendererHelper::instance()->frameImage().copy(kScoreRect);
+}
+
 bool startRoad(Road& road)
 {
     resetAppState();
@@ -62,21 +72,26 @@ bool startRoad(Road& road)
     score->setTextStorage(TSAttributedString(QStringLiteral("0"), attributes));
     score->setBounds(QRectF(kScoreRect));
     slide->addElement(score);
-    // The engine takes slides once the display link has composited a frame.
-    if (!TSTestSupport::waitUntil([] { return !TSRendererHelper::instance()->frameImage().isNull(); }, 5000))
-        return false;
+    // The screen puts the template's slide up on its own once started.
     road.screen->setScoreboardTemplate({slide});
-    road.screen->showScoreboard();
     auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
-    return TSTestSupport::waitUntil(
+    const bool connected = TSTestSupport::waitUntil(
         [&] {
             const auto wrappers = manager->connectionWrappers();
             return !wrappers.isEmpty() && wrappers.first()->isConnected();
         },
         5000);
+    const bool shown = TSTestSupport::waitUntil(
+        [&] {
+            QImage blank = scoreArea();
+            const QImage area = blank;
+            blank.fill(Qt::black);
+            return road.screen->isScoreboardLive() && !area.isNull() && area != blank;
+        },
+        5000);
+    TSTestSupport::processEventsFor(100);
+    return connected && shown;
 }
-
-QImage scoreArea() { return TSRendererHelper::instance()->frameImage().copy(kScoreRect); }
 
 void BM_ControllerFrameToOutputFrame(benchmark::State& state)
 {

@@ -54,8 +54,7 @@ protected:
                                              allAmerican8000DeviceList(pty.slavePath())));
     }
 
-    // Starts the program and waits until the screen shows the scoreboard and
-    // the console's line is open.
+    // Starts the program and waits until the console's line is open.
     void startProgram()
     {
         delegate = std::make_unique<TSAppDelegate>(&dialogs);
@@ -64,11 +63,9 @@ protected:
         ASSERT_TRUE(screen) << "the basketball bundle opens the basketball screen";
         card = screen->basketballScoreCard();
         ASSERT_TRUE(card);
-        // The engine takes slides once the display link has composited a frame.
-        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !renderedFrame().isNull(); }, 5000)) << "the output runs";
+        // The template the screen shows; the screen puts its slide up on its
+        // own once the program has started (and the output runs).
         screen->setScoreboardTemplate({scoreboardSlide()});
-        screen->showScoreboard();
-        ASSERT_TRUE(screen->isScoreboardLive());
         auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
         ASSERT_TRUE(TSTestSupport::waitUntil(
             [&] {
@@ -96,8 +93,14 @@ protected:
         }
     }
 
-    // The last frame the display link composited for the main output.
-    static QImage renderedFrame() { return TSRendererHelper::instance()->frameImage(); }
+    // A frame of the main output. No view shows the output here, so the
+    // display link stops compositing once the engine is ready: the test
+    // composites the frame itself.
+    static QImage renderedFrame()
+    {
+        TSRendererHelper::instance()->renderFrame();
+        return TSRendererHelper::instance()->frameImage();
+    }
 
     RoadPty pty;
     QString bundle;
@@ -122,10 +125,13 @@ TEST_F(BasketballRoadTest, AControllerFrameReachesTheCardAndTheOutput)
             before = renderedFrame();
             QImage blank(before.size(), before.format());
             blank.fill(Qt::black);
-            return pixelChange(before, blank, kScoreRect).inside > 0;
+            return screen->isScoreboardLive() && pixelChange(before, blank, kScoreRect).inside > 0;
         },
-        3000))
+        5000))
         << "the scoreboard slide is on the output";
+    // A frame or two more, so that "before" is the settled slide.
+    TSTestSupport::processEventsFor(100);
+    before = renderedFrame();
 
     writeFrameInPieces(allAmerican8000Frame());
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return card->teamOneScore() == QLatin1String("145"); }, 3000))
