@@ -12,15 +12,18 @@
 #include "TSDisplaySlide.h"
 #include "TSAudioCue.h"
 #include "TSClearCue.h"
+#include "TSCommModuleCue.h"
 #include "TSCue.h"
 #include "TSLiveVideoCue.h"
 #include "TSMediaCue.h"
 #include "TSMessageCue.h"
+#include "TSPresentationScriptCue.h"
 #include "TSPropCue.h"
 #include "TSSlideTimerCue.h"
 #include "TSSocialMediaCue.h"
 #include "TSTimerCue.h"
 #include "TSTransition.h"
+#include "TSWebBrowserCue.h"
 
 // The model's serialisable classes; each new model class adds its line.
 void TSRegisterModelXMLClasses()
@@ -46,6 +49,9 @@ void TSRegisterModelXMLClasses()
     TSPropCue::registerXMLClass();
     TSMessageCue::registerXMLClass();
     TSSlideTimerCue::registerXMLClass();
+    TSCommModuleCue::registerXMLClass();
+    TSPresentationScriptCue::registerXMLClass();
+    TSWebBrowserCue::registerXMLClass();
     TSTimerCue::registerXMLClass();
     TSSocialMediaCue::registerXMLClass();
 }
