@@ -16,12 +16,15 @@
 #include "TSCue.h"
 #include "TSLiveVideoCue.h"
 #include "TSMediaCue.h"
+#include "TSMessage.h"
 #include "TSMessageCue.h"
 #include "TSPresentationScriptCue.h"
 #include "TSPropCue.h"
 #include "TSSlideTimerCue.h"
 #include "TSSocialMediaCue.h"
+#include "TSTemplatePath.h"
 #include "TSTimerCue.h"
+#include "TSToken.h"
 #include "TSTransition.h"
 #include "TSWebBrowserCue.h"
 
@@ -54,4 +57,8 @@ void TSRegisterModelXMLClasses()
     TSWebBrowserCue::registerXMLClass();
     TSTimerCue::registerXMLClass();
     TSSocialMediaCue::registerXMLClass();
+    // The messages and their tokens.
+    TSToken::registerXMLClass();
+    TSTemplatePath::registerXMLClass();
+    TSMessage::registerXMLClass();
 }
