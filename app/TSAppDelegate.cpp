@@ -42,6 +42,7 @@
 #include "TSConstraintOperations.h"
 #include "TSDiagnostics.h"
 #include "TSDisplaySettingsController.h"
+#include "TSEdgeBlendSettingsController.h"
 #include "TSHDSDIController.h"
 #include "TSLiveVideoController.h"
 #include "TSLocalizedString.h"
@@ -110,6 +111,7 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
 
 TSAppDelegate::~TSAppDelegate()
 {
+    RenderView::setApplicationDelegate(nullptr);
     auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
     if (manager->applicationDelegate() == this)
         manager->setApplicationDelegate(nullptr);
@@ -365,7 +367,7 @@ void TSAppDelegate::finalizeInterface()
     m_previewContentSuperView = makePane(QStringLiteral("previewContentSuperView"));
     m_previewView = new RenderView;
     m_previewView->setObjectName(QStringLiteral("previewView"));
-    addFillConstraintsForSubview(m_previewContentSuperView, m_previewView);
+    addFillConstraintsForSubview(m_previewContentSuperView, QWidget::createWindowContainer(m_previewView));
     m_previewContentSuperView->setMinimumHeight(120);
     m_libraryContentSuperView = makePane(QStringLiteral("libraryContentSuperView"), tr("Cue Sheet"));
     m_leftSideSplitView->addWidget(m_previewContentSuperView);
@@ -476,6 +478,7 @@ TSOutputConfiguration TSAppDelegate::outputConfiguration(bool forCreation)
     if (c.screenIndex >= screens)
         c.screenIndex = std::max(0, screens - 1);
     c.placement = display.screenPosition();
+    c.edgeBlendSet = TSEdgeBlendSettingsController::sharedController().settings();
     c.numHeads = 1;
     c.sdiDevice = sdi.selectedDeviceName();
     const auto settings = sdi.settings();
@@ -529,6 +532,7 @@ void TSAppDelegate::initPreview()
         return;
     m_renderer->setRenderView(m_previewView, 1);
     m_previewView->setPreviewDelegate(this);
+    RenderView::setApplicationDelegate(this);
 }
 
 void TSAppDelegate::triggerUpdateOutput()
@@ -695,6 +699,7 @@ void TSAppDelegate::prepareSportsForMode(TSSportMode mode, std::function<void()>
     modeFile.close();
     if (m_sportSelectorWindow)
         m_sportSelectorWindow->hide();
+    TSZoneController::setUserDataPathProvider([this] { return userDataPath(); });
     TSZoneController::sharedController().loadDataFile();
     createLiveDataController();
     addFillConstraintsForSubview(m_window->centralWidget(), m_mainSplitView);

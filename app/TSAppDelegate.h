@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RenderView.h"
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -61,7 +62,8 @@ public:
 class TSAppDelegate : public QObject,
                       public SportsControllerDelegate,
                       public TSModuleHost,
-                      public TSCommApplicationDelegate {
+                      public TSCommApplicationDelegate,
+                      public RenderViewDelegate {
     Q_OBJECT
 public:
     // Main view types.
@@ -152,7 +154,7 @@ public:
     void openAudioBin();
     void openPrefs();
     void openModuleController();
-    void toggleOutputWindow();
+    void toggleOutputWindow() override;
     void toggleLiveVideo();
     void setLiveVideoActive(bool active);
     bool liveVideoActive() const { return m_liveVideoActive; }

@@ -348,13 +348,17 @@ bool TSSportDeviceDataController::handleElectroMechSerialMessage(const QByteArra
 namespace {
 
 // The speed of a radar frame: its first three characters as a decimal
-// integer; 0 when the frame is not UTF-8.
+// integer; 0 when the frame is not UTF-8. A gun that ends its lines with CR LF
+// starts every frame after the first with the LF, which is not part of the
+// speed.
 qint64 radarSpeed(const QByteArray& frame)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(frame);
+    QString text = decoder.decode(frame);
     if (decoder.hasError())
         return 0;
+    if (text.startsWith(QLatin1Char('\n')))
+        text.remove(0, 1);
     return leadingInteger(text.left(3));
 }
 

@@ -128,8 +128,9 @@ public:
     // equal the byte before the final CR. calculated receives the sum.
     bool validateOESSerialChecksum(const QByteArray& frame, quint8* calculated = nullptr) const;
 
-    // ASCII digit readers at a frame position; none at ':' as the Part of each
-    // reader says, or when the bytes are not all inside the frame.
+    // ASCII digit readers at a frame position (a digit's low nibble is its
+    // value). None for ':' in the last digit (the middle one of three), and
+    // none when the bytes are not all inside the frame.
     static std::optional<qint64> parseNumberFromOneByte(const QByteArray& frame, qsizetype at);
     static std::optional<qint64> parseNumberFromTwoBytes(const QByteArray& frame, qsizetype at);
     static std::optional<qint64> parseNumberFromThreeBytes(const QByteArray& frame, qsizetype at);

@@ -2,7 +2,11 @@
 
 #include "TSSportDeviceDataController.h"
 
+#include "TSBaseballDeviceDataController.h"
 #include "TSBasketballDeviceDataController.h"
+#include "TSFootballDeviceDataController.h"
+#include "TSLacrosseDeviceDataController.h"
+#include "TSSoccerDeviceDataController.h"
 #include "TSVolleyballDeviceDataController.h"
 #include "TSUserDefaults.h"
 
@@ -23,6 +27,10 @@ const QHash<QString, Factory>& factories()
 {
     static const QHash<QString, Factory> table = {
         {QStringLiteral("TSSportDeviceDataController"), factory<TSSportDeviceDataController>()},
+        {QStringLiteral("TSBaseballDeviceDataController"), factory<TSBaseballDeviceDataController>()},
+        {QStringLiteral("TSLacrosseDeviceDataController"), factory<TSLacrosseDeviceDataController>()},
+        {QStringLiteral("TSSoccerDeviceDataController"), factory<TSSoccerDeviceDataController>()},
+        {QStringLiteral("TSFootballDeviceDataController"), factory<TSFootballDeviceDataController>()},
         {QStringLiteral("TSBasketballDeviceDataController"), factory<TSBasketballDeviceDataController>()},
         {QStringLiteral("TSVolleyballDeviceDataController"), factory<TSVolleyballDeviceDataController>()},
     };

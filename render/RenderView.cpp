@@ -1,22 +1,260 @@
 #include "RenderView.h"
 
-#include <QPainter>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QThread>
 
-RenderView::RenderView(QWidget* parent) : QWidget(parent) { setMinimumSize(160, 90); }
+#include "SharedContext.h"
+#include "TSRendererHelper.h"
 
-void RenderView::setScreenColor(const QColor& color)
+namespace {
+std::atomic<RenderViewDelegate*> g_applicationDelegate{nullptr};
+
+bool onMainThread()
 {
-    m_screenColor = color.isValid() ? color : QColor(Qt::black);
-    update();
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+} // namespace
+
+RenderView::RenderView(QWindow* parent) : QWindow(parent)
+{
+    setSurfaceType(QSurface::OpenGLSurface);
+    setFormat(SharedContext::format());
+    m_closeButtonRect = QRectF(10, 10, 50, 50);
+    m_closeButtonTimer.setSingleShot(true);
+    m_closeButtonTimer.setInterval(2000);
+    connect(&m_closeButtonTimer, &QTimer::timeout, this, [this] {
+        m_shouldDrawCloseButton = false;
+        if (isVisible())
+            setCursor(Qt::BlankCursor);
+    });
 }
 
-void RenderView::paintEvent(QPaintEvent*)
+RenderView::~RenderView()
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    // The output frame at 16:9 inside the view.
-    QSizeF frame(16, 9);
-    frame.scale(size(), Qt::KeepAspectRatio);
-    const QRectF r(QPointF((width() - frame.width()) / 2, (height() - frame.height()) / 2), frame);
-    painter.fillRect(r, m_screenColor.alpha() == 0 ? QColor(Qt::black) : m_screenColor);
+    TSRendererHelper::renderViewDestroyed(this);
+    // The drawing thread only tries the lock: waiting here is safe, and the
+    // context is never destroyed in the middle of a frame.
+    m_updateLock.lock();
+    m_context.reset(); // its framebuffer goes with it
+    m_updateLock.unlock();
+}
+
+void RenderView::setApplicationDelegate(RenderViewDelegate* delegate) { g_applicationDelegate = delegate; }
+
+QSizeF RenderView::viewSize() const
+{
+    std::lock_guard<std::mutex> lock(m_geometryLock);
+    return m_viewSize;
+}
+
+QSizeF RenderView::rendererSize() const
+{
+    std::lock_guard<std::mutex> lock(m_geometryLock);
+    return m_rendererSize;
+}
+
+void RenderView::setRendererSize(const QSizeF& size)
+{
+    std::lock_guard<std::mutex> lock(m_geometryLock);
+    m_rendererSize = size;
+}
+
+QRectF RenderView::closeButtonRect() const
+{
+    std::lock_guard<std::mutex> lock(m_geometryLock);
+    return m_closeButtonRect;
+}
+
+void RenderView::setServeToSyphon(bool on) { m_serveToSyphon = on; }
+
+bool RenderView::lock()
+{
+    if (!m_updateLock.tryLock())
+        return false;
+    if (!m_exposed.load() || m_contextFailed) {
+        m_updateLock.unlock();
+        return false;
+    }
+    if (!m_context) {
+        QOpenGLContext* shared = SharedContext::instance().context();
+        auto context = std::make_unique<QOpenGLContext>();
+        context->setFormat(SharedContext::format());
+        context->setShareContext(shared);
+        if (!shared || !context->create() || !context->shareContext()) {
+            m_contextFailed = true;
+            m_updateLock.unlock();
+            return false;
+        }
+        m_context = std::move(context);
+    }
+    if (!m_context->makeCurrent(this)) {
+        m_updateLock.unlock();
+        return false;
+    }
+    if (!m_prepared)
+        prepareOpenGL();
+    reallyUpdate(false);
+    const QSizeF size = viewSize();
+    auto* f = m_context->extraFunctions();
+    f->glViewport(m_viewX, m_viewY, int(size.width()), int(size.height()));
+    f->glBindFramebuffer(GL_FRAMEBUFFER, m_context->defaultFramebufferObject());
+    return true;
+}
+
+void RenderView::prepareOpenGL()
+{
+    m_prepared = true;
+    auto* f = m_context->extraFunctions();
+    f->glDisable(GL_DITHER);
+    f->glDisable(GL_CULL_FACE);
+    f->glDisable(GL_DEPTH_TEST);
+    f->glDisable(GL_SCISSOR_TEST);
+    f->glDisable(GL_BLEND);
+    f->glFrontFace(GL_CCW);
+    f->glClearColor(0.35f, 0.35f, 0.35f, 1);
+}
+
+void RenderView::drawTexture(unsigned texture, int width, int height)
+{
+    if (!m_context || !texture || width <= 0 || height <= 0)
+        return;
+    auto* f = m_context->extraFunctions();
+    if (!m_readFramebuffer)
+        f->glGenFramebuffers(1, &m_readFramebuffer);
+    const QSizeF size = viewSize();
+    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFramebuffer);
+    f->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_context->defaultFramebufferObject());
+    f->glBlitFramebuffer(0, 0, width, height, m_viewX, m_viewY, m_viewX + int(size.width()),
+                         m_viewY + int(size.height()), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, m_context->defaultFramebufferObject());
+}
+
+void RenderView::flush()
+{
+    if (m_context)
+        m_context->swapBuffers(this);
+}
+
+void RenderView::unlock()
+{
+    if (m_context)
+        m_context->doneCurrent();
+    m_updateLock.unlock();
+}
+
+void RenderView::setNeedsUpdate(bool)
+{
+    m_needsUpdate = true;
+    reallyUpdate(false);
+}
+
+void RenderView::reallyUpdate(bool force)
+{
+    if (!force && !m_needsUpdate.load())
+        return;
+    m_needsUpdate = false;
+    // Both parts run only on the main thread; the context update also only
+    // when the view is not being drawn.
+    bool contextUpdated = false;
+    if (onMainThread() && m_updateLock.tryLock()) {
+        contextUpdated = true;
+        m_updateLock.unlock();
+    }
+    const bool reshaped = onMainThread() && reshape();
+    if (!contextUpdated || !reshaped)
+        m_needsUpdate = true;
+}
+
+bool RenderView::reshape()
+{
+    const qreal ratio = devicePixelRatio();
+    std::lock_guard<std::mutex> lock(m_geometryLock);
+    m_viewSize = QSizeF(width() * ratio, height() * ratio);
+    m_backingScale = width() > 0 ? int(m_viewSize.width() / width()) : 1;
+    if (m_backingScale < 1)
+        m_backingScale = 1;
+    m_closeButtonRect = QRectF(10, 10, 50, 50);
+    return true;
+}
+
+void RenderView::exposeEvent(QExposeEvent*)
+{
+    m_exposed = isExposed();
+    setNeedsUpdate(true);
+}
+
+void RenderView::resizeEvent(QResizeEvent*) { setNeedsUpdate(true); }
+
+bool RenderView::onMainWindowScreen() const
+{
+    const QWindow* main = QGuiApplication::focusWindow();
+    return !main || main->screen() == screen();
+}
+
+bool RenderView::event(QEvent* event)
+{
+    if (m_renderViewType == 0) {
+        if (event->type() == QEvent::Enter) {
+            if (!onMainWindowScreen()) {
+                setCursor(Qt::BlankCursor);
+            } else {
+                unsetCursor();
+                startCloseButtonTimer();
+            }
+        } else if (event->type() == QEvent::Leave) {
+            stopCloseButton();
+            unsetCursor();
+        }
+    }
+    return QWindow::event(event);
+}
+
+void RenderView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_renderViewType == 0 && onMainWindowScreen()) {
+        unsetCursor();
+        startCloseButtonTimer();
+    }
+    QWindow::mouseMoveEvent(event);
+}
+
+void RenderView::mousePressEvent(QMouseEvent* event)
+{
+    // The button's rectangle counts from the lower-left corner.
+    const QPointF p(event->position().x(), height() - event->position().y());
+    if (closeButtonRect().contains(p)) {
+        toggleOutputWindow();
+        return;
+    }
+    QWindow::mousePressEvent(event);
+}
+
+void RenderView::startCloseButtonTimer()
+{
+    m_closeButtonTimer.stop();
+    m_shouldDrawCloseButton = true;
+    m_closeButtonTimer.start();
+}
+
+void RenderView::stopCloseButton()
+{
+    m_closeButtonTimer.stop();
+    m_shouldDrawCloseButton = false;
+}
+
+void RenderView::toggleOutputWindow()
+{
+    stopCloseButton();
+    unsetCursor();
+    if (RenderViewDelegate* delegate = g_applicationDelegate.load())
+        delegate->toggleOutputWindow();
+    else if (m_previewDelegate)
+        m_previewDelegate->toggleOutputWindow();
 }

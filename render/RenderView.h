@@ -1,23 +1,117 @@
 #pragma once
 
-#include <QColor>
-#include <QWidget>
+#include <QMutex>
+#include <QRectF>
+#include <QSizeF>
+#include <QTimer>
+#include <QWindow>
 
-// A view the engine renders into (output, preview or cue inspector). Until
-// frames arrive it shows the output's screen colour.
-class RenderView : public QWidget {
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+class QOpenGLContext;
+
+// Who handles the close button of an output view (the application delegate).
+class RenderViewDelegate {
+public:
+    virtual ~RenderViewDelegate() = default;
+    virtual void toggleOutputWindow() = 0;
+};
+
+// A surface the engine's frames are drawn into: the main output on an
+// output screen (type 0), the preview (1) or the cue inspector's preview
+// (2). Its OpenGL context shares with SharedContext and is made on the
+// drawing thread by the first lock(); the drawing thread only ever tries the
+// view's lock and skips a busy view. Geometry is kept in device pixels and
+// updated on the main thread; an update asked for while the view is being
+// drawn stays pending until the next main-thread update.
+class RenderView : public QWindow {
     Q_OBJECT
 public:
-    explicit RenderView(QWidget* parent = nullptr);
+    explicit RenderView(QWindow* parent = nullptr);
+    ~RenderView() override;
 
-    void setPreviewDelegate(QObject* delegate) { m_previewDelegate = delegate; }
-    QObject* previewDelegate() const { return m_previewDelegate; }
-    void setScreenColor(const QColor& color);
+    qint64 renderViewType() const { return m_renderViewType; }
+    void setRenderViewType(qint64 type) { m_renderViewType = type; }
+    int clientIndex() const { return m_clientIndex; }
+    void setClientIndex(int index) { m_clientIndex = index; }
+    int previewIndex() const { return m_previewIndex; }
+    void setPreviewIndex(int index) { m_previewIndex = index; }
+    QSizeF viewSize() const;
+    int backingScale() const { return m_backingScale; }
+    int viewX() const { return m_viewX; }
+    int viewY() const { return m_viewY; }
+    QSizeF rendererSize() const;
+    void setRendererSize(const QSizeF& size);
+    bool forceVSync() const { return m_forceVSync; }
+    void setForceVSync(bool on) { m_forceVSync = on; }
+    // Syphon does not exist here: a server is never made, nothing is published.
+    bool serveToSyphon() const { return m_serveToSyphon; }
+    void setServeToSyphon(bool on);
+    void* syphonServer() const { return nullptr; }
+    bool shouldDrawCloseButton() const { return m_shouldDrawCloseButton; }
+    QRectF closeButtonRect() const;
+    void setPreviewDelegate(RenderViewDelegate* delegate) { m_previewDelegate = delegate; }
+    RenderViewDelegate* previewDelegate() const { return m_previewDelegate; }
+    // The delegate that output views send toggleOutputWindow to.
+    static void setApplicationDelegate(RenderViewDelegate* delegate);
+
+    // The view's context (null until the first successful lock).
+    QOpenGLContext* context() const { return m_context.get(); }
+
+    // Drawing thread: takes the view without waiting and makes its context
+    // current with the viewport set and the default framebuffer bound;
+    // false when the view is busy, not shown or has no context.
+    bool lock();
+    // Between lock() and unlock(): draws a texture of the shared context
+    // over the whole view, and presents the drawn frame.
+    void drawTexture(unsigned texture, int width, int height);
+    void flush();
+    void unlock();
+
+    // Main thread.
+    void update() { setNeedsUpdate(true); }
+    void setNeedsUpdate(bool);
+    void reallyUpdate(bool force);
+    bool needsUpdate() const { return m_needsUpdate.load(); }
+    void toggleOutputWindow();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    QObject* m_previewDelegate = nullptr;
-    QColor m_screenColor = Qt::black;
+    bool reshape();
+    void startCloseButtonTimer();
+    void stopCloseButton();
+    bool onMainWindowScreen() const;
+    void prepareOpenGL();
+
+    qint64 m_renderViewType = 0;
+    int m_clientIndex = 0;
+    int m_previewIndex = 0;
+    int m_backingScale = 1;
+    int m_viewX = 0, m_viewY = 0;
+    bool m_forceVSync = false;
+    bool m_serveToSyphon = false;
+    bool m_shouldDrawCloseButton = false;
+    RenderViewDelegate* m_previewDelegate = nullptr;
+
+    mutable std::mutex m_geometryLock; // sizes read by the drawing thread
+    QSizeF m_viewSize;
+    QSizeF m_rendererSize;
+    QRectF m_closeButtonRect;
+
+    QRecursiveMutex m_updateLock;
+    std::atomic<bool> m_needsUpdate{false};
+    std::atomic<bool> m_exposed{false};
+    std::unique_ptr<QOpenGLContext> m_context;
+    bool m_contextFailed = false;
+    bool m_prepared = false;
+    unsigned m_readFramebuffer = 0;
+    QTimer m_closeButtonTimer;
 };

@@ -1,5 +1,7 @@
 #include "TSDisplaySettingsController.h"
 
+#include "TSNotificationCenter.h"
+
 TSDisplaySettingsController& TSDisplaySettingsController::sharedController()
 {
     static TSDisplaySettingsController controller;
@@ -41,4 +43,10 @@ void TSDisplaySettingsController::setSyphonEnabled(bool on)
 {
     m_syphonEnabled = on;
     emit syphonEnabledChanged(on);
+}
+
+void TSDisplaySettingsController::setDisplayAtTopMost(bool on)
+{
+    m_displayAtTopMost = on;
+    TSNotificationCenter::defaultCenter().post(outputWindowLevelSettingChangeNotification);
 }

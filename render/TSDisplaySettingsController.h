@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QSize>
+#include <QString>
 
 #include <optional>
 
@@ -43,6 +44,12 @@ public:
     bool showOutputAtLaunch() const { return m_showOutputAtLaunch; }
     bool syphonEnabled() const { return m_syphonEnabled; }
     void setSyphonEnabled(bool on);
+    // Output windows above all others; a change posts
+    // outputWindowLevelSettingChangeNotification.
+    bool displayAtTopMost() const { return m_displayAtTopMost; }
+    void setDisplayAtTopMost(bool on);
+    static inline const QString outputWindowLevelSettingChangeNotification =
+        QStringLiteral("outputWindowLevelSettingChange");
 
 signals:
     // The "settings" key of the display settings changed.
@@ -61,4 +68,5 @@ private:
     bool m_enableOutPutScreen = false;
     bool m_showOutputAtLaunch = false;
     bool m_syphonEnabled = false;
+    bool m_displayAtTopMost = false;
 };

@@ -7,6 +7,12 @@ struct TSEdgeBlendSettings {
     bool enableEdgeBlending = false;
     qint64 edgeBlendAspectRatioX = 16;
     qint64 edgeBlendAspectRatioY = 9;
+    qint64 edgeBlendType = 0;
+    qint64 numberOfProjectors = 2;
+    double edgeBlendValue = 0;
+    double edgeBlendIntensityValue = 0;
+    double edgeBlendGammaValue = 0;
+    double edgeBlendBlackLevelValue = 0;
 };
 
 // The edge-blend settings store (in memory for now).

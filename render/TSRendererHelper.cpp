@@ -1,22 +1,133 @@
 #include "TSRendererHelper.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
 
 #include "RenderView.h"
-#include "TSNotificationCenter.h"
+#include "SharedContext.h"
+#include "TSBundle.h"
+#include "TSClearCue.h"
+#include "TSDispatchQueue.h"
+#include "TSDisplayLink.h"
+#include "TSDisplaySlide.h"
+#include "TSEffect.h"
+#include "TSLocalizedString.h"
+#include "TSMainThread.h"
+#include "TSMediaCue.h"
+#include "TSRenderWindow.h"
+#include "TSShapeElement.h"
+#include "TSTimeNotifyingProxy.h"
+#include "TSTransition.h"
+#include "mxBaseOutput.h"
+#include "mxFX.h"
+#include "mxGLContext.h"
+#include "mxSBRender.h"
 
-#include <atomic>
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcRender, "render.bridge")
 
 namespace {
 TSRendererHelper& builtIn()
 {
-    static TSRendererHelper helper;
-    return helper;
+    static TSRendererHelper* helper = [] {
+        auto* h = new TSRendererHelper; // lives to the end of the process
+        h->initialize();
+        return h;
+    }();
+    return *helper;
 }
 std::atomic<TSRendererHelper*> g_instance{nullptr};
+
+// Every bridge, so that a view being destroyed leaves every slot it is in.
+std::mutex g_helpersLock;
+std::vector<TSRendererHelper*> g_helpers;
+
+// The engine's install folder: its shaders, effects and resource archive.
+QString engineInstallPath()
+{
+    QStringList candidates;
+    const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    if (!exe.isEmpty()) {
+        candidates << QDir(exe).filePath(QStringLiteral("../engine"))
+                   << QDir(exe).filePath(QStringLiteral("../share/tivora-scoreboard/engine"));
+    }
+    candidates << QDir(TSBundle::mainBundle().resourcePath()).filePath(QStringLiteral("engine"));
+    for (const QString& c : candidates) {
+        const QFileInfo info(c);
+        if (info.isDir())
+            return QDir::cleanPath(info.absoluteFilePath());
+    }
+    return QString();
+}
+
+void colorComponents(const QColor& color, float* out)
+{
+    const QColor rgb = color.isValid() ? color.toRgb() : QColor(Qt::black);
+    out[0] = float(rgb.redF());
+    out[1] = float(rgb.greenF());
+    out[2] = float(rgb.blueF());
+    out[3] = float(rgb.alphaF());
+}
+
+bool isDisplay(const mxBaseOutput* output) { return output && output->type == 1; }
 } // namespace
+
+// ---- shared instance, life cycle ----
+
+TSRendererHelper::TSRendererHelper()
+    : m_timeNotifier(std::make_unique<TSTimeNotifyingProxy>()),
+      m_triggerQueue(std::make_unique<TSDispatchQueue>(QStringLiteral("TSRendererHelper.triggerQueue")))
+{
+    std::lock_guard<std::mutex> lock(g_helpersLock);
+    g_helpers.push_back(this);
+}
+
+void TSRendererHelper::renderViewDestroyed(RenderView* view)
+{
+    std::lock_guard<std::mutex> lock(g_helpersLock);
+    for (TSRendererHelper* helper : g_helpers) {
+        // Waits for a frame in progress: the drawing holds the slots.
+        std::lock_guard<std::mutex> slotGuard(helper->m_viewSlotsLock);
+        for (RenderView*& slot : helper->m_views)
+            if (slot == view)
+                slot = nullptr;
+    }
+}
+
+TSRendererHelper::~TSRendererHelper()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_helpersLock);
+        g_helpers.erase(std::remove(g_helpers.begin(), g_helpers.end(), this), g_helpers.end());
+    }
+    shutdown();
+    releaseOutputs();
+    m_triggerQueue->shutdown();
+    if (m_thumbnailQueue)
+        m_thumbnailQueue->shutdown();
+    std::lock_guard<std::mutex> lock(m_renderLock);
+    if (m_renderContext) {
+        if (mxGLSetCurrentContext(m_renderContext) == 0) {
+            glDeleteFramebuffers(1, &m_frameBuffer);
+            glDeleteTextures(1, &m_frameTexture);
+            mxGLSetCurrentContext(nullptr);
+        }
+        mxGLDestroyContext(m_renderContext);
+    }
+}
 
 TSRendererHelper* TSRendererHelper::instance()
 {
@@ -26,148 +137,1207 @@ TSRendererHelper* TSRendererHelper::instance()
 
 void TSRendererHelper::setInstance(TSRendererHelper* helper) { g_instance.store(helper); }
 
-void TSRendererHelper::clearAll()
+void TSRendererHelper::initialize()
 {
-    TSNotificationCenter::defaultCenter().post(TSRendererHelperDidClearAllNotification, this);
-}
-
-void TSRendererHelper::clearSlide()
-{
-    TSNotificationCenter::defaultCenter().post(TSRendererHelperDidClearSlideNotification, this);
-}
-
-void TSRendererHelper::clearBackground()
-{
-    TSNotificationCenter::defaultCenter().post(TSRendererHelperDidClearBackgroundNotification, this);
-}
-
-void TSRendererHelper::clearProps()
-{
-    TSNotificationCenter::defaultCenter().post(TSRendererHelperDidClearPropsNotification, this);
-}
-
-void TSRendererHelper::clearAudio()
-{
-    TSNotificationCenter::defaultCenter().post(TSRendererHelperDidClearAudioNotification, this);
-}
-
-TSError TSRendererHelper::create(const TSOutputConfiguration& configuration)
-{
-    if (configuration.outputSize.isEmpty())
-        return TSError::withDescription(QStringLiteral("Tivora6 RenderEngine"), -1,
-                                        QStringLiteral("The output size is empty."));
-    QMutexLocker lock(&m_mutex);
-    m_engine = true;
-    m_configuration = configuration;
-    m_screenColor = configuration.screenColor;
-    qCInfo(lcRender, "engine created for %dx%d on screen %d", configuration.outputSize.width(),
-           configuration.outputSize.height(), configuration.screenIndex);
-    return {};
-}
-
-TSError TSRendererHelper::update(const TSOutputConfiguration& configuration)
-{
-    QMutexLocker lock(&m_mutex);
-    if (!m_engine)
-        return TSError::withDescription(QStringLiteral("Tivora6 RenderEngine"), -2,
-                                        QStringLiteral("The render engine is not running."));
-    m_configuration = configuration;
-    return {};
-}
-
-bool TSRendererHelper::hasEngine() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_engine;
-}
-
-TSOutputConfiguration TSRendererHelper::configuration() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_configuration;
-}
-
-void TSRendererHelper::setRenderView(RenderView* view, int type)
-{
-    if (type < 0 || type > 2)
+    if (m_initialized)
         return;
-    m_views[size_t(type)] = view;
-    if (view)
-        view->setScreenColor(currentScreenColor());
+    m_initialized = true;
+    getOutputs();
+    m_volumeObservation = TSUserDefaults::standardUserDefaults().observe(
+        QStringLiteral("masterVolumeLevel"), [this](const QVariant&, const QVariant& value) { masterVolumeChanged(value); },
+        true);
+    m_tickerToken = TSNotificationCenter::defaultCenter().addObserverForName(
+        QStringLiteral("TickerAboutToLoopNotification"), nullptr,
+        [this](const TSNotification& n) { tickerLooping(n); });
+    m_active = 1;
+    m_thumbnailQueue = std::make_unique<TSDispatchQueue>(QStringLiteral("TSRendererHelper.thumbnailQueue"));
+    startDisplayLink();
 }
 
-RenderView* TSRendererHelper::renderView(int type) const
+void TSRendererHelper::masterVolumeChanged(const QVariant& value)
 {
-    return type >= 0 && type <= 2 ? m_views[size_t(type)].data() : nullptr;
+    if (value.isValid())
+        setVolume(value.toFloat());
 }
 
-void TSRendererHelper::setSyphonOutput(bool on)
+void TSRendererHelper::tickerLooping(const TSNotification& notification)
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_engine)
-        m_syphon = on;
+    // The crawl's element redraws its next loop (on the engine's thread).
+    if (auto* element = static_cast<TSDisplayElement*>(const_cast<void*>(notification.object)))
+        if (auto* dynamic = dynamic_cast<TSDynamicElement*>(element))
+            dynamic->updateDynamicElement();
 }
 
-void TSRendererHelper::setAudioDelay(double milliseconds)
+mxSBRender* TSRendererHelper::getRenderer()
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_engine)
-        m_audioDelay = milliseconds;
+    if (m_active.load() == 0)
+        return nullptr;
+    m_accessLock.lock();
+    if (m_renderer)
+        return m_renderer;
+    m_accessLock.unlock();
+    return nullptr;
 }
 
-double TSRendererHelper::audioDelay() const
+void TSRendererHelper::releaseRenderer() { m_accessLock.unlock(); }
+
+bool TSRendererHelper::hasEngine() const { return m_active.load() != 0 && m_renderer != nullptr; }
+
+TSOutputConfiguration TSRendererHelper::configuration() const { return m_configuration; }
+
+int TSRendererHelper::audioChannelCountFromDefaults()
 {
-    QMutexLocker lock(&m_mutex);
-    return m_audioDelay;
+    const qint64 count = TSUserDefaults::standardUserDefaults().integerForKey(QStringLiteral("TSAudioChannelCount"));
+    return count >= 2 && count <= 8 ? int(count) : 2;
 }
 
-void TSRendererHelper::setKeyBlendValue(int value)
+double TSRendererHelper::audioDelayFromDefaults()
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_engine)
-        m_keyBlendValue = value;
+    const double delay = TSUserDefaults::standardUserDefaults().doubleForKey(QStringLiteral("TSAudioDelay"));
+    return delay >= 0 && delay <= 1500 ? delay : 0;
 }
 
-void TSRendererHelper::setScreenColor(const QColor& color)
+bool TSRendererHelper::ndiOutputWithSDIEnable()
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (!m_engine || color == m_screenColor)
-            return;
-        m_screenColor = color;
+    return TSUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("NDIOutputWithSDIEnable"));
+}
+
+int TSRendererHelper::ndiOutputWithSDIMode()
+{
+    const QVariant mode = TSUserDefaults::standardUserDefaults().objectForKey(QStringLiteral("NDIOutputWithSDIMode"));
+    return mode.isValid() ? mode.toInt() : 12;
+}
+
+int TSRendererHelper::displayCount() const
+{
+    int count = 0;
+    for (const Output& o : m_outputs)
+        count += isDisplay(o.device.get()) ? 1 : 0;
+    return count;
+}
+
+TSError TSRendererHelper::create(const TSOutputConfiguration& c)
+{
+    QMutexLocker lock(&m_accessLock);
+    // A bridge shut down and created again works again.
+    m_active = 1;
+    const int numOutputs = int(m_outputs.size());
+    m_screenIndex = c.screenIndex < 0 || c.screenIndex >= numOutputs ? 0 : c.screenIndex;
+    m_numHeads = c.numHeads;
+    const QByteArray installPath = QFile::encodeName(engineInstallPath());
+    if (installPath.isEmpty())
+        return errorForCode(-7, true);
+    m_currentBackgroundColor = c.screenColor;
+    m_screenColorSet = true;
+    colorComponents(c.screenColor, m_screenColor);
+    m_scaleToFit = c.scaleToFit ? 1 : 0;
+    m_size = QSizeF(c.outputSize);
+    m_configuration = c;
+    m_audioDelay = audioDelayFromDefaults();
+    // The engine has no audio outputs of its own yet: the channel count and
+    // delay are read and kept for them.
+    (void)audioChannelCountFromDefaults();
+
+    if (m_renderer) { // a facade whose creation failed earlier
+        stopDisplayLink();
+        delete m_renderer;
+        m_renderer = nullptr;
     }
-    for (const auto& view : m_views)
-        if (view)
-            view->setScreenColor(color);
+    auto* renderer = new mxSBRender;
+    mxGLContextObj context = SharedContext::instance().getContext();
+    m_hdsdiDevice = c.sdiDevice;
+    m_hdsdiDeviceSet = !c.sdiDevice.isEmpty();
+    const int displays = displayCount();
+    mxBaseOutput* main = m_screenIndex < displays ? outputAt(m_screenIndex) : outputAt(0);
+    auto mode0 = [](mxBaseOutput* o, int index = 0) -> mxOutputMode* { return o ? o->GetMode(index) : nullptr; };
+
+    mxBaseOutput* sdi = nullptr;
+    if (!c.sdiDevice.isEmpty() && !c.sdiModeName.isEmpty())
+        for (const Output& o : m_outputs)
+            if (o.device && QString::fromUtf8(o.device->deviceName) == c.sdiDevice)
+                sdi = o.device.get();
+    auto setMain = [&] {
+        if (mxOutputMode* m = mode0(main))
+            renderer->SetOutput(0, main, 0, 0, 0, m->width, m->height, 0, 0);
+        if (main && main->appView) {
+            auto* view = static_cast<RenderView*>(main->appView);
+            view->setClientIndex(0);
+            view->setRendererSize(m_size);
+            setRenderView(view, 0);
+        }
+    };
+    if (sdi) {
+        m_hdsdiMode = c.sdiModeIndex;
+        mxBaseOutput* ndi = nullptr;
+        if (ndiOutputWithSDIEnable()) {
+            renderer->SetOutputsBegin(3);
+            for (const Output& o : m_outputs)
+                if (!ndi && o.device && o.device->type == 4)
+                    ndi = o.device.get();
+            if (!ndi)
+                ndi = outputAt(0);
+        } else {
+            renderer->SetOutputsBegin(2);
+        }
+        setMain();
+        if (mxOutputMode* m = mode0(sdi, m_hdsdiMode))
+            renderer->SetOutput(1, sdi, m_hdsdiMode, 0, 0, m->width, m->height, c.keyFillType, c.keyBlendValue);
+        if (ndi)
+            if (mxOutputMode* m = mode0(ndi, ndiOutputWithSDIMode()))
+                renderer->SetOutput(2, ndi, ndiOutputWithSDIMode(), 0, 0, m->width, m->height, c.keyFillType,
+                                    c.keyBlendValue);
+    } else {
+        renderer->SetOutputsBegin(1);
+        setMain();
+    }
+    renderer->SetOutputsEnd();
+
+    _edgeBlendProps blend;
+    buildEdgeBlendStruct(&blend, c.edgeBlendSet ? &*c.edgeBlendSet : nullptr);
+    m_keyMode = c.keyFillType;
+    m_docWidth = int(m_size.width());
+    m_docHeight = int(m_size.height());
+    _multiHeadProps heads{};
+    int corners[256];
+    std::copy(c.cornerPinning.begin(), c.cornerPinning.end(), corners);
+    const int result = renderer->Create(context, installPath.constData(), c.numHeads, m_docWidth, m_docHeight,
+                                        m_screenColor, m_scaleToFit, c.placement, &heads, &blend,
+                                        c.cornerPinningEnable ? 1 : 0, corners);
+    // The facade stays whatever Create answered; a failed one ignores calls.
+    m_renderer = renderer;
+    qCInfo(lcRender, "engine created for %dx%d on output %d: %d", m_docWidth, m_docHeight, m_screenIndex, result);
+    return errorForCode(result, true);
 }
 
-QColor TSRendererHelper::currentScreenColor() const
+TSError TSRendererHelper::update(const TSOutputConfiguration& c)
 {
-    QMutexLocker lock(&m_mutex);
-    return m_screenColor;
+    mxSBRender* renderer = getRenderer();
+    if (!renderer)
+        return errorForCode(-9, false);
+    m_numHeads = c.numHeads;
+    m_currentBackgroundColor = c.screenColor;
+    colorComponents(c.screenColor, m_screenColor);
+    m_scaleToFit = c.scaleToFit ? 1 : 0;
+    m_size = QSizeF(c.outputSize);
+    m_configuration = c;
+    const int numOutputs = int(m_outputs.size());
+    const int newIndex = c.screenIndex >= 0 && c.screenIndex < numOutputs ? c.screenIndex : 0;
+    if (m_screenIndex < 0 || m_screenIndex >= numOutputs)
+        m_screenIndex = 0;
+    mxBaseOutput* current = outputAt(m_screenIndex);
+    auto* currentWindow = current ? static_cast<TSRenderWindow*>(current->appWindow) : nullptr;
+    const bool wasVisible = currentWindow && currentWindow->isVisible();
+    if (current && current->appView)
+        static_cast<RenderView*>(current->appView)->setRendererSize(m_size);
+
+    if (!(newIndex == m_screenIndex && isDisplay(outputAt(newIndex)))) {
+        if (!isDisplay(outputAt(newIndex))) {
+            releaseOutputs();
+            getOutputs();
+        }
+        setRenderView(nullptr, 0);
+        if (currentWindow && TSMainThread::isMainThread())
+            currentWindow->hide();
+        m_screenIndex = newIndex;
+        mxBaseOutput* main = outputAt(m_screenIndex);
+        if (main) {
+            renderer->SetNewOutput(0, main);
+            if (!main->appView)
+                makeViewAndWindow(m_screenIndex);
+            if (auto* view = static_cast<RenderView*>(main->appView)) {
+                view->setClientIndex(0);
+                view->setRendererSize(m_size);
+                setRenderView(view, 0);
+            }
+        }
+    }
+    _edgeBlendProps blend;
+    buildEdgeBlendStruct(&blend, c.edgeBlendSet ? &*c.edgeBlendSet : nullptr);
+    const bool otherDevice = c.sdiDevice != m_hdsdiDevice || m_hdsdiDeviceSet != !c.sdiDevice.isEmpty();
+    const bool sameChanged = !otherDevice && !c.sdiDevice.isEmpty()
+                             && (c.keyFillType != m_keyMode || c.sdiModeIndex != m_hdsdiMode);
+    int code = 0;
+    _multiHeadProps heads{};
+    int corners[256];
+    std::copy(c.cornerPinning.begin(), c.cornerPinning.end(), corners);
+    if (!otherDevice && !sameChanged) {
+        m_keyMode = c.keyFillType;
+        code = renderer->Update(c.numHeads, int(m_size.width()), int(m_size.height()), m_screenColor, m_scaleToFit,
+                                c.placement, &heads, &blend, c.cornerPinningEnable ? 1 : 0, corners);
+    } else {
+        m_keyMode = c.keyFillType;
+        renderer->Stop();
+        mxBaseOutput* main = outputAt(m_screenIndex);
+        mxBaseOutput* sdi = nullptr;
+        if (!c.sdiDevice.isEmpty())
+            for (const Output& o : m_outputs)
+                if (o.device && QString::fromUtf8(o.device->deviceName) == c.sdiDevice)
+                    sdi = o.device.get();
+        renderer->SetOutputsBegin(sdi ? 2 : 1);
+        if (main)
+            if (mxOutputMode* m = main->GetMode(0))
+                renderer->SetOutput(0, main, 0, 0, 0, m->width, m->height, 0, 0);
+        if (sdi) {
+            m_hdsdiMode = c.sdiModeIndex;
+            if (mxOutputMode* m = sdi->GetMode(m_hdsdiMode))
+                renderer->SetOutput(1, sdi, m_hdsdiMode, 0, 0, m->width, m->height, c.keyFillType, c.keyBlendValue);
+        }
+        renderer->SetOutputsEnd();
+        renderer->Restart();
+        m_hdsdiDevice = c.sdiDevice;
+        m_hdsdiDeviceSet = !c.sdiDevice.isEmpty();
+        // The colour and size of this call reach the engine too, not only
+        // the new outputs.
+        code = renderer->Update(c.numHeads, int(m_size.width()), int(m_size.height()), m_screenColor, m_scaleToFit,
+                                c.placement, &heads, &blend, c.cornerPinningEnable ? 1 : 0, corners);
+    }
+    if (wasVisible && TSMainThread::isMainThread())
+        if (TSRenderWindow* window = mainOutputWindow())
+            window->show();
+    releaseRenderer();
+    return errorForCode(code, false);
+}
+
+TSError TSRendererHelper::errorForCode(int code, bool onCreate)
+{
+    if (code == 0)
+        return {};
+    QString message;
+    switch (code) {
+    case -1: message = QStringLiteral("Invalid MultiScreen Number"); break;
+    case -2: message = QStringLiteral("Invalid Output Resolution"); break;
+    case -3: message = QStringLiteral("Invalid Background Color"); break;
+    case -4: message = QStringLiteral("Invalid Corner Pinning setup"); break;
+    case -5: message = QStringLiteral("Invalid Edgeblend Settings"); break;
+    case -6: message = QStringLiteral("Invalid MultiScreen Settings"); break;
+    case -7: message = QStringLiteral("Could not load Render Framework"); break;
+    case -8: message = QStringLiteral("Could not create a Render context"); break;
+    case -9: message = QStringLiteral("Could not establish link to Render Engine"); break;
+    case -10: message = QStringLiteral("Param to updateMultiScreen is NULL"); break;
+    case -12: message = QStringLiteral("UpdateMultiScreen number of heads changed"); break;
+    default: message = QStringLiteral("Unknown Error"); break;
+    }
+    const QString description = TSLocalizedString(QStringLiteral("The Render Engine could not be %@."))
+                                    .replace(QStringLiteral("%@"), onCreate ? QStringLiteral("initialized")
+                                                                            : QStringLiteral("updated"));
+    QString suggestion = TSLocalizedString(QStringLiteral("There is an error in your preference settings. %@.\r\r%@ - (Error: %i)"));
+    suggestion.replace(suggestion.indexOf(QStringLiteral("%@")), 2,
+                       onCreate ? QStringLiteral("You will need to correct this problem and relaunch")
+                                : QStringLiteral("You will need to correct this problem"));
+    suggestion.replace(suggestion.indexOf(QStringLiteral("%@")), 2, message);
+    suggestion.replace(QStringLiteral("%i"), QString::number(code));
+    return TSError(errorDomain, code,
+                   {{TSLocalizedDescriptionKey, description}, {recoverySuggestionKey, suggestion},
+                    {TSLocalizedFailureReasonErrorKey, suggestion}});
+}
+
+void TSRendererHelper::shutdown()
+{
+    stopDisplayLink();
+    mxSBRender* renderer = getRenderer();
+    m_active = 0;
+    m_renderer = nullptr;
+    m_outputEnabled = false;
+    if (renderer) {
+        releaseRenderer();
+        // The engine's objects go with it; the render context must be current.
+        std::lock_guard<std::mutex> lock(m_renderLock);
+        if (m_renderContext)
+            mxGLSetCurrentContext(m_renderContext);
+        delete renderer;
+        if (m_renderContext)
+            mxGLSetCurrentContext(nullptr);
+        qCInfo(lcRender, "engine shut down");
+    }
+}
+
+void TSRendererHelper::cleanup()
+{
+    if (mxSBRender* r = getRenderer()) {
+        r->Cleanup();
+        releaseRenderer();
+    }
+}
+
+// ---- outputs and views ----
+
+void TSRendererHelper::getOutputs()
+{
+    // Displays first, one record each, with one mode of the screen's pixel
+    // size at its refresh rate; DeckLink and NDI devices are not available.
+    QList<QScreen*> screens;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        screens = QGuiApplication::screens();
+    m_outputs.clear();
+    for (int i = 0; i < screens.size() && i < 8; ++i) {
+        Output o;
+        o.device = std::make_unique<mxBaseOutput>();
+        o.device->type = 1;
+        std::snprintf(o.device->name, sizeof(o.device->name), "Display-%d", i);
+        const QSize pixels = screens[i]->size() * screens[i]->devicePixelRatio();
+        double rate = screens[i]->refreshRate();
+        if (rate < 23 || rate > 240)
+            rate = 60;
+        o.device->AddMode(pixels.width(), pixels.height(), float(rate));
+        m_outputs.push_back(std::move(o));
+        makeViewAndWindow(i);
+    }
+}
+
+void TSRendererHelper::makeViewAndWindow(int index)
+{
+    if (index < 0 || index >= int(m_outputs.size()) || !TSMainThread::isMainThread()
+        || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    Output& o = m_outputs[size_t(index)];
+    const auto screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return;
+    QScreen* screen = screens[std::min<qsizetype>(index, screens.size() - 1)];
+    o.view = std::make_unique<RenderView>();
+    o.view->setForceVSync(true);
+    o.view->setClientIndex(0);
+    o.view->setRendererSize(m_size);
+    o.window = std::make_unique<TSRenderWindow>(screen->geometry(), o.view.get());
+    o.window->setScreen(screen);
+    o.device->appView = o.view.get();
+    o.device->appWindow = o.window.get();
+}
+
+void TSRendererHelper::releaseOutputs()
+{
+    for (Output& o : m_outputs) {
+        if (RenderView* view = o.view.get())
+            for (int type = 0; type < 3; ++type)
+                if (renderView(type) == view)
+                    setRenderView(nullptr, type);
+        o.window.reset();
+        o.view.reset();
+        if (o.device) {
+            o.device->appView = nullptr;
+            o.device->appWindow = nullptr;
+        }
+    }
+}
+
+int TSRendererHelper::outputCount() const { return int(m_outputs.size()); }
+
+mxBaseOutput* TSRendererHelper::outputAt(int index) const
+{
+    return index >= 0 && index < int(m_outputs.size()) ? m_outputs[size_t(index)].device.get() : nullptr;
+}
+
+void TSRendererHelper::setOutputs(int count, const int* indices, const QList<QRectF>& rects)
+{
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return;
+    r->SetOutputsBegin(count);
+    for (int i = 0; i < count && i < rects.size(); ++i) {
+        mxBaseOutput* o = outputAt(indices[i]);
+        if (!o)
+            continue;
+        const QRectF& rect = rects[i];
+        r->SetOutput(i, o, 0, int(rect.x()), int(rect.y()), int(rect.width()), int(rect.height()), 0, 0);
+        if (isDisplay(o) && o->appView) {
+            auto* view = static_cast<RenderView*>(o->appView);
+            view->setClientIndex(i);
+            setRenderView(view, 0);
+        }
+    }
+    r->SetOutputsEnd();
+    releaseRenderer();
+}
+
+TSRenderWindow* TSRendererHelper::mainOutputWindow()
+{
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return nullptr;
+    TSRenderWindow* window = nullptr;
+    for (int i = 0; i < r->GetNumOutputs() && !window; ++i)
+        if (mxBaseOutput* o = r->GetOutput(i); isDisplay(o) && o->appWindow)
+            window = static_cast<TSRenderWindow*>(o->appWindow);
+    releaseRenderer();
+    return window;
 }
 
 void TSRendererHelper::enableOutput(bool on)
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_engine)
-        m_outputEnabled = on;
+    if (!hasEngine())
+        return;
+    m_outputEnabled = on;
+    if (TSRenderWindow* window = mainOutputWindow()) {
+        if (on)
+            window->show();
+        else
+            window->hide();
+    }
 }
 
-bool TSRendererHelper::isOutputEnabled() const
+bool TSRendererHelper::isOutputEnabled() const { return m_outputEnabled; }
+
+void TSRendererHelper::setRenderView(RenderView* view, int type)
 {
-    QMutexLocker lock(&m_mutex);
-    return m_outputEnabled;
+    if (view)
+        view->setRenderViewType(type);
+    if (type < 0 || type > 2)
+        return;
+    // The drawing holds the slots for its whole frame, so a slot is never
+    // replaced in the middle of one; this waits at most one frame, and the
+    // drawing never waits for the main thread.
+    std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
+    m_views[size_t(type)] = view;
 }
 
-void TSRendererHelper::clearLiveVideo() {}
-void TSRendererHelper::setForegroundIsCurrent(bool) {}
-
-void TSRendererHelper::shutdown()
+RenderView* TSRendererHelper::renderView(int type) const
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_engine)
-        qCInfo(lcRender, "engine shut down");
-    m_engine = false;
-    m_outputEnabled = false;
+    std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
+    return type >= 0 && type <= 2 ? m_views[size_t(type)] : nullptr;
 }
+
+void TSRendererHelper::setSize(int width, int height)
+{
+    if (mxSBRender* r = getRenderer()) {
+        r->SetSize(width, height);
+        releaseRenderer();
+    }
+    m_size = QSizeF(width, height);
+}
+
+// ---- colours, audio, switches ----
+
+void TSRendererHelper::setScreenColor(const QColor& color)
+{
+    if (m_screenColorSet && color == m_currentBackgroundColor)
+        return;
+    m_currentBackgroundColor = color;
+    m_screenColorSet = true;
+    colorComponents(color, m_screenColor);
+    if (mxSBRender* r = getRenderer()) {
+        r->SetScreenColor(m_screenColor);
+        releaseRenderer();
+    }
+}
+
+QColor TSRendererHelper::currentScreenColor() const { return m_currentBackgroundColor; }
+
+void TSRendererHelper::setSlideColor(const QColor& color)
+{
+    colorComponents(color, m_slideColor);
+    if (mxSBRender* r = getRenderer()) {
+        r->SetSlideColor(m_slideColor);
+        releaseRenderer();
+    }
+}
+
+void TSRendererHelper::setAudioDelay(double milliseconds)
+{
+    // The engine's audio outputs take it once they exist.
+    if (milliseconds < 0 || milliseconds > 1500)
+        milliseconds = 0;
+    if (hasEngine())
+        m_audioDelay = milliseconds;
+}
+
+double TSRendererHelper::audioDelay() const { return m_audioDelay; }
+
+void TSRendererHelper::setVolume(float level) { m_masterVolumeLevel = level; }
+
+void TSRendererHelper::setSyphonOutput(bool on)
+{
+    m_syphon = on;
+    mxBaseOutput* main = outputAt(m_screenIndex);
+    if (!main)
+        main = outputAt(0);
+    if (isDisplay(main) && main->appView)
+        static_cast<RenderView*>(main->appView)->setServeToSyphon(on);
+}
+
+void TSRendererHelper::setKeyBlendValue(int value)
+{
+    if (mxSBRender* r = getRenderer()) {
+        r->SetOutputKeyBlendValue(1, value);
+        releaseRenderer();
+    }
+}
+
+// ---- display link and drawing ----
+
+void TSRendererHelper::startDisplayLink()
+{
+    if (!m_displayLink)
+        m_displayLink = std::make_unique<TSDisplayLink>(TSDisplayLink::firstScreenInterval(), [this] { renderFrame(); });
+    if (!m_displayLink->isRunning()) {
+        m_displayLinkActive = 1;
+        m_displayLink->start();
+    }
+}
+
+void TSRendererHelper::stopDisplayLink()
+{
+    if (m_displayLink && m_displayLink->isRunning())
+        m_displayLink->stop();
+}
+
+bool TSRendererHelper::isDisplayLinkRunning() const { return m_displayLink && m_displayLink->isRunning(); }
+
+double TSRendererHelper::displayLinkInterval() const
+{
+    return m_displayLink ? m_displayLink->interval() : TSDisplayLink::firstScreenInterval();
+}
+
+void TSRendererHelper::renderFrame()
+{
+    // No access lock: the engine guards its own tables, and this must never
+    // wait for a trigger in progress.
+    mxSBRender* renderer = m_renderer;
+    if (m_active.load() == 0 || !renderer)
+        return;
+    std::lock_guard<std::mutex> lock(m_renderLock);
+    if (!m_renderContext) {
+        mxGLContextObj shared = SharedContext::instance().getContext();
+        m_renderContext = shared ? CloneContext(shared) : nullptr;
+        if (!m_renderContext)
+            return;
+    }
+    if (mxGLSetCurrentContext(m_renderContext) != 0)
+        return;
+    const int w = std::max(1, m_docWidth), h = std::max(1, m_docHeight);
+    if (!m_frameBuffer || w != m_frameWidth || h != m_frameHeight) {
+        if (!m_frameBuffer) {
+            glGenFramebuffers(1, &m_frameBuffer);
+            glGenTextures(1, &m_frameTexture);
+        }
+        glBindTexture(GL_TEXTURE_2D, m_frameTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_frameTexture, 0);
+        m_frameWidth = w;
+        m_frameHeight = h;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const int texture = renderer->Render(0, 1);
+    m_lastTexture = texture > 0 ? unsigned(texture) : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The views read the frame (the engine's output texture of the whole
+    // render surface) from their own contexts.
+    glFinish();
+    mxGLSetCurrentContext(nullptr);
+    if (m_displayLinkActive.load() && m_lastTexture)
+        renderViews(m_lastTexture, w, h);
+}
+
+void TSRendererHelper::renderViews(unsigned texture, int width, int height)
+{
+    // The slots are held for the whole drawing: a view is neither replaced
+    // nor destroyed in the middle of its frame.
+    std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
+    const std::array<RenderView*, 3> views = m_views;
+    // Main output: the frame; a busy view is skipped for this refresh.
+    if (RenderView* view = views[0]; view && view->lock()) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        view->drawTexture(texture, width, height);
+        view->flush();
+        view->unlock();
+    }
+    // Preview and cue inspector: the engine draws them (grey until it does).
+    for (int type = 1; type <= 2; ++type) {
+        if (RenderView* view = views[size_t(type)]; view && view->lock()) {
+            glClearColor(0.3f, 0.3f, 0.3f, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            view->flush();
+            view->unlock();
+        }
+    }
+}
+
+QImage TSRendererHelper::frameImage()
+{
+    std::lock_guard<std::mutex> lock(m_renderLock);
+    if (!m_renderContext || !m_frameBuffer || mxGLSetCurrentContext(m_renderContext) != 0)
+        return QImage();
+    if (!m_lastTexture) {
+        mxGLSetCurrentContext(nullptr);
+        return QImage();
+    }
+    // The engine's output texture, read through a framebuffer of this context.
+    GLuint read = 0;
+    glGenFramebuffers(1, &read);
+    glBindFramebuffer(GL_FRAMEBUFFER, read);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_lastTexture, 0);
+    QImage image(m_frameWidth, m_frameHeight, QImage::Format_RGBA8888_Premultiplied);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, m_frameWidth, m_frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &read);
+    mxGLSetCurrentContext(nullptr);
+    return image.mirrored(false, true);
+}
+
+// ---- records ----
+
+void TSRendererHelper::buildTransitionStruct(transition_params* record, const TSTransition* transition)
+{
+    if (!record)
+        return;
+    *record = transition_params{0, 0, 0, 0, 0};
+    if (!transition)
+        return;
+    const std::shared_ptr<TSTransition> form = transition->translateForDirection();
+    const TSTransition* t = form ? form.get() : transition;
+    record->transitionType = int(t->transitionType());
+    if (record->transitionType == 10 || record->transitionType == -1)
+        return;
+    record->transitionDuration = float(t->transitionDuration());
+    record->motionEnabled = t->motionEnabled() ? 1 : 0;
+    record->motionDuration = float(t->motionDuration());
+    record->motionSpeed = float(t->motionSpeed());
+    if (record->transitionType >= 0 && record->transitionType <= 10)
+        record->motionEnabled = 0;
+}
+
+void TSRendererHelper::buildEdgeBlendStruct(_edgeBlendProps* record, const TSEdgeBlendSettings* settings)
+{
+    if (!record)
+        return;
+    *record = _edgeBlendProps{};
+    if (!settings)
+        return;
+    record->enableEdgeBlending = settings->enableEdgeBlending ? 1 : 0;
+    record->edgeBlendAspectRatioX = float(settings->edgeBlendAspectRatioX);
+    record->edgeBlendAspectRatioY = float(settings->edgeBlendAspectRatioY);
+    record->edgeBlendBlackLevelValue = double(settings->edgeBlendBlackLevelValue);
+    record->edgeBlendGammaValue = double(settings->edgeBlendGammaValue);
+    record->edgeBlendIntensityValue = double(settings->edgeBlendIntensityValue);
+    record->edgeBlendValue = double(settings->edgeBlendValue);
+    record->edgeBlendType = int(settings->edgeBlendType);
+    record->numberOfProjectors = int(settings->numberOfProjectors);
+}
+
+namespace {
+void freeEffectCopy(_fxEffect* e)
+{
+    if (!e)
+        return;
+    for (int i = 0; e->modes && i < e->numModes; ++i)
+        std::free(e->modes[i].vars);
+    std::free(e->modes);
+    std::free(e->vars);
+    std::free(e);
+}
+
+void copyVariable(_fxVar* record, const TSEffectVariable& variable)
+{
+    if (variable.type == 0 || variable.type == 1) {
+        record->value[0] = float(variable.value);
+    } else if (variable.type == 2) {
+        const QColor rgb = variable.color.toRgb();
+        record->value[0] = float(rgb.redF());
+        record->value[1] = float(rgb.greenF());
+        record->value[2] = float(rgb.blueF());
+        record->value[3] = 1.0f;
+    }
+}
+} // namespace
+
+void TSRendererHelper::freeFXList(_fxEffectListType* list)
+{
+    if (!list)
+        return;
+    for (int i = 0; i < list->count && list->items; ++i)
+        freeEffectCopy(list->items[i]);
+    std::free(list->items);
+    std::free(list);
+}
+
+_fxEffectListType* TSRendererHelper::buildFXList(const QList<std::shared_ptr<TSEffect>>& effects, mxSBRender* renderer)
+{
+    auto* list = static_cast<_fxEffectListType*>(std::calloc(1, sizeof(_fxEffectListType)));
+    if (!list)
+        return nullptr;
+    if (effects.isEmpty())
+        return list;
+    list->items = static_cast<_fxEffect**>(std::calloc(size_t(effects.size()), sizeof(_fxEffect*)));
+    for (const auto& effect : effects) {
+        _fxEffect* copy = renderer && effect ? renderer->GetFX(effect->UUID.toUtf8().constData()) : nullptr;
+        if (!copy) {
+            // One unknown effect: no list at all, and nothing left behind.
+            freeFXList(list);
+            return nullptr;
+        }
+        list->items[list->count++] = copy;
+        convertFX(copy, *effect);
+    }
+    return list;
+}
+
+void TSRendererHelper::convertFX(_fxEffect* record, const TSEffect& effect)
+{
+    if (!record)
+        return;
+    for (int i = 0; i < effect.effectVariables.size() && i < record->numVars; ++i)
+        if (effect.effectVariables[i])
+            copyVariable(&record->vars[i], *effect.effectVariables[i]);
+    for (int k = 0; k < effect.effectModes.size() && k < record->numModes; ++k) {
+        const auto& mode = effect.effectModes[k];
+        for (int i = 0; mode && i < mode->variables.size() && i < record->modes[k].numVars; ++i)
+            if (mode->variables[i])
+                copyVariable(&record->modes[k].vars[i], *mode->variables[i]);
+    }
+}
+
+QList<std::shared_ptr<TSEffect>> TSRendererHelper::loadFX()
+{
+    QList<std::shared_ptr<TSEffect>> effects;
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return effects;
+    const _fxEffect* table = r->LoadFX();
+    for (int i = 0; table && i < r->effectCount; ++i) {
+        const _fxEffect& e = table[i];
+        auto effect = std::make_shared<TSEffect>();
+        effect->UUID = QString::fromUtf8(e.uuid, int(strnlen(e.uuid, sizeof(e.uuid))));
+        effect->displayName = QString::fromUtf8(e.name, int(strnlen(e.name, sizeof(e.name))));
+        effect->effectDescription = QString::fromUtf8(e.desc, int(strnlen(e.desc, sizeof(e.desc))));
+        for (int m = 0; e.modes && m < e.numModes; ++m) {
+            auto mode = std::make_shared<TSEffectMode>();
+            mode->name = QString::fromUtf8(e.modes[m].name, int(strnlen(e.modes[m].name, sizeof(e.modes[m].name))));
+            for (int v = 0; e.modes[m].vars && v < e.modes[m].numVars; ++v) {
+                auto variable = std::make_shared<TSEffectVariable>();
+                variable->type = e.modes[m].vars[v].type;
+                variable->value = e.modes[m].vars[v].value[0];
+                mode->variables.append(variable);
+            }
+            effect->effectModes.append(mode);
+        }
+        if (!effect->effectModes.isEmpty())
+            effect->selectedMode = effect->effectModes.first();
+        for (int v = 0; e.vars && v < e.numVars; ++v) {
+            auto variable = std::make_shared<TSEffectVariable>();
+            variable->type = e.vars[v].type;
+            variable->name = QString::fromUtf8(e.vars[v].name, int(strnlen(e.vars[v].name, sizeof(e.vars[v].name))));
+            variable->value = e.vars[v].value[0];
+            if (variable->type == 2)
+                variable->color = QColor::fromRgbF(e.vars[v].value[0], e.vars[v].value[1], e.vars[v].value[2]);
+            effect->effectVariables.append(variable);
+        }
+        effects.append(effect);
+    }
+    releaseRenderer();
+    return effects;
+}
+
+// ---- clearing ----
+
+void TSRendererHelper::postClear(const QString& name) { TSNotificationCenter::defaultCenter().post(name, this); }
+
+void TSRendererHelper::clearAll()
+{
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return;
+    r->ClearAll();
+    releaseRenderer();
+    stopMonitoringBackgroundTime();
+    postClear(QStringLiteral("TSClearAllNotification"));
+    setCurrentBackgroundCue(nullptr);
+}
+
+void TSRendererHelper::clearSlide() { clearSlideAndNotify(true); }
+
+void TSRendererHelper::clearSlideAndNotify(bool notify)
+{
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return;
+    r->ClearSlide();
+    releaseRenderer();
+    if (notify)
+        postClear(QStringLiteral("TSClearSlidesNotification"));
+}
+
+void TSRendererHelper::clearSlideAndNotifyDeferred(bool notify)
+{
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return;
+    r->ClearSlideDeferred();
+    releaseRenderer();
+    if (notify)
+        postClear(QStringLiteral("TSClearSlidesNotification"));
+}
+
+void TSRendererHelper::clearBackground() { clearBackgroundAndNotify(true); }
+
+void TSRendererHelper::clearBackgroundAndNotify(bool notify)
+{
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return;
+    r->ClearBackground();
+    releaseRenderer();
+    stopMonitoringBackgroundTime();
+    if (notify)
+        postClear(QStringLiteral("TSClearBackgroundNotification"));
+    setCurrentBackgroundCue(nullptr);
+}
+
+void TSRendererHelper::clearProps() { clearPropsAndNotify(true); }
+
+void TSRendererHelper::clearPropsAndNotify(bool notify)
+{
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return;
+    r->ClearProps();
+    releaseRenderer();
+    if (notify)
+        postClear(QStringLiteral("TSClearPropsNotification"));
+}
+
+void TSRendererHelper::clearAds()
+{
+    if (mxSBRender* r = getRenderer()) {
+        r->ClearAds();
+        releaseRenderer();
+    }
+}
+
+void TSRendererHelper::clearMask()
+{
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return;
+    r->ClearMasks();
+    releaseRenderer();
+    postClear(QStringLiteral("TSClearMaskNotification"));
+}
+
+void TSRendererHelper::clearLiveVideo() { clearLiveVideoAndNotify(true); }
+
+void TSRendererHelper::clearLiveVideoAndNotify(bool notify)
+{
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return;
+    r->ClearLiveVideo();
+    releaseRenderer();
+    if (notify)
+        postClear(QStringLiteral("TSClearLiveVideoNotification"));
+}
+
+void TSRendererHelper::clearAudio()
+{
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return;
+    releaseRenderer();
+    postClear(QStringLiteral("TSClearAudioNotification"));
+}
+
+void TSRendererHelper::clearZone(int zone, int layer)
+{
+    // The engine clears whole layers only so far; a zone is accepted and
+    // checked, and nothing else happens.
+    if (mxSBRender* r = getRenderer()) {
+        (void)zone;
+        (void)layer;
+        releaseRenderer();
+    }
+}
+
+void TSRendererHelper::triggerClearCue(const TSClearCue& cue) { triggerClearCueAction(cue.actionType()); }
+
+void TSRendererHelper::triggerClearCueAction(qint64 actionType)
+{
+    switch (actionType) {
+    case 0:
+        clearLiveVideo();
+        clearBackground();
+        clearProps();
+        clearAudio();
+        break;
+    case 1: clearSlide(); break;
+    case 2: clearBackground(); break;
+    case 3: clearAudio(); break;
+    case 4: clearProps(); break;
+    case 5: clearLiveVideo(); break;
+    default: break;
+    }
+}
+
+// ---- background media ----
+
+void TSRendererHelper::setCurrentBackgroundCue(const std::shared_ptr<TSMediaCue>& cue) { m_currentBackgroundCue = cue; }
+
+std::shared_ptr<TSMediaCue> TSRendererHelper::currentBackgroundCue() const { return m_currentBackgroundCue.lock(); }
+
+std::optional<double> TSRendererHelper::backgroundCallbackTime(int behaviour, double outPoint, double timeScale,
+                                                               double transitionTime)
+{
+    if (!(timeScale > 0) || !std::isfinite(outPoint))
+        return std::nullopt;
+    const double out = outPoint / timeScale;
+    if (behaviour == 4)
+        return out - 0.5;
+    if (behaviour == 2 || behaviour == 3)
+        return out - transitionTime;
+    return std::nullopt;
+}
+
+TSDispatchQueue& TSRendererHelper::triggerQueue() { return *m_triggerQueue; }
+
+void TSRendererHelper::addVideoCallback(std::function<void()> callback, double time)
+{
+    stopMonitoringBackgroundTime();
+    m_timeNotifier->addCallback(std::move(callback), time);
+    startMonitoringBackgroundTime();
+}
+
+void TSRendererHelper::startMonitoringBackgroundTime()
+{
+    TSMainThread::runOnMainSync([this] {
+        if (m_monitorOwner)
+            return;
+        m_monitorOwner = std::make_unique<QObject>();
+        auto* timer = new QTimer(m_monitorOwner.get());
+        timer->setInterval(100);
+        QObject::connect(timer, &QTimer::timeout, [this] { m_timeNotifier->processTime(getBackgroundPos()); });
+        timer->start();
+    });
+}
+
+void TSRendererHelper::startMonitoringImageTime()
+{
+    TSMainThread::runOnMainSync([this] {
+        if (m_monitorOwner)
+            return;
+        m_monitorOwner = std::make_unique<QObject>();
+        auto* timer = new QTimer(m_monitorOwner.get());
+        timer->setInterval(1000);
+        QObject::connect(timer, &QTimer::timeout, [this] {
+            m_imageGoToNextTime += 1.0;
+            m_timeNotifier->processTime(m_imageGoToNextTime);
+        });
+        timer->start();
+    });
+}
+
+void TSRendererHelper::stopMonitoringBackgroundTime()
+{
+    TSMainThread::runOnMainSync([this] {
+        m_monitorOwner.reset();
+        m_imageGoToNextTime = 0;
+    });
+    m_timeNotifier->removeAllCallbacks();
+}
+
+bool TSRendererHelper::isMonitoringTime() const { return m_monitorOwner != nullptr; }
+
+namespace {
+// The engine plays no media yet: the transport takes and releases it.
+template <typename F>
+void withRenderer(TSRendererHelper& helper, F f)
+{
+    if (mxSBRender* r = helper.getRenderer()) {
+        f(r);
+        helper.releaseRenderer();
+    }
+}
+} // namespace
+
+void TSRendererHelper::playBackground() { withRenderer(*this, [](mxSBRender*) {}); }
+void TSRendererHelper::pauseBackground() { withRenderer(*this, [](mxSBRender*) {}); }
+void TSRendererHelper::togglePlayPauseBackground() { withRenderer(*this, [](mxSBRender*) {}); }
+void TSRendererHelper::ffwdBackground() { withRenderer(*this, [](mxSBRender*) {}); }
+void TSRendererHelper::rewindBackground() { withRenderer(*this, [](mxSBRender*) {}); }
+void TSRendererHelper::gotoStartBackground() { withRenderer(*this, [](mxSBRender*) {}); }
+void TSRendererHelper::gotoEndBackground() { withRenderer(*this, [](mxSBRender*) {}); }
+void TSRendererHelper::stepForwardBackground() { withRenderer(*this, [](mxSBRender*) {}); }
+void TSRendererHelper::stepBackwardBackground() { withRenderer(*this, [](mxSBRender*) {}); }
+double TSRendererHelper::getBackgroundDuration() { return 0; }
+double TSRendererHelper::getBackgroundPos() { return 0; }
+void TSRendererHelper::setBackgroundPos(double) { withRenderer(*this, [](mxSBRender*) {}); }
+
+// ---- slide layers ----
+
+mxTexObjGroup* TSRendererHelper::createSlide(void* context, int layer, int* screens, int width, int height,
+                                             int scaleMode)
+{
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return nullptr;
+    mxTexObjGroup* slide = r->CreateSlide(context, layer, screens, width, height, scaleMode);
+    releaseRenderer();
+    return slide;
+}
+
+void TSRendererHelper::removeSlide(void* slide, int layer)
+{
+    if (!getRenderer())
+        return;
+    releaseRenderer();
+    // After every background trigger queued before it.
+    m_triggerQueue->async([this, slide, layer] {
+        if (mxSBRender* r = m_renderer; r && m_active.load())
+            r->RemoveSlide(slide, layer);
+    });
+}
+
+mxTexObjLink* TSRendererHelper::createSlideTextureForElement(TSDisplayElement* element, void* source, int layer)
+{
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return nullptr;
+    transition_params in, out;
+    buildTransitionStruct(&in, element ? element->transitionInObject().get() : nullptr);
+    buildTransitionStruct(&out, element ? element->transitionOutObject().get() : nullptr);
+    auto* shape = dynamic_cast<TSShapeElement*>(element);
+    const QRectF R = shape ? shape->renderBounds() : QRectF();
+    const QRectF T = shape ? shape->tightBounds() : QRectF();
+    const float rotation = shape ? float(shape->rotation()) : 0.0f;
+    const float opacity = element ? float(element->opacity()) : 0.0f;
+    mxTexObjLink* texture;
+    if (T == R) {
+        texture = r->CreateSlideTexture(element, layer, source, int(R.x()), int(R.y()), int(R.width()),
+                                        int(R.height()), rotation, &in, &out, 2, 0, 0, opacity);
+    } else {
+        texture = r->CreateSlideTextureSub(element, layer, source, int(T.x()), int(T.y()), int(T.width()),
+                                           int(T.height()), rotation, &in, &out, 2, 0, 0, opacity, int(R.x()),
+                                           int(R.y()), int(R.width()), int(R.height()));
+    }
+    releaseRenderer();
+    return texture;
+}
+
+void* TSRendererHelper::lockElementBuffer(mxTexObjLink* texture, int* lockedWidth, int* lockedHeight)
+{
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return nullptr;
+    void* pixels = r->LockBuffer(texture, lockedWidth, lockedHeight);
+    releaseRenderer();
+    if (pixels)
+        ++m_elementBufferLocks;
+    return pixels;
+}
+
+void TSRendererHelper::setElementOffset(mxTexObjLink* texture, const QPointF& offset)
+{
+    if (mxSBRender* r = m_renderer; r && m_active.load())
+        r->SetOffset(texture, float(offset.x()), float(offset.y()));
+}
+
+void TSRendererHelper::unlockElementBuffer(mxTexObjLink* texture)
+{
+    if (mxSBRender* r = m_renderer; r && m_active.load())
+        r->UnlockBuffer(texture);
+}
+
+mxTexObjMS* TSRendererHelper::createMultiSegObj(TSDisplayElement* element, int numSegs, int loopStyle, float rate,
+                                                int height, int* widths, int layer, int shadowSize)
+{
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return nullptr;
+    auto* shape = dynamic_cast<TSShapeElement*>(element);
+    const QRectF b = shape ? shape->renderBounds() : QRectF();
+    mxTexObjMS* object = r->CreateMSObj(element, numSegs, loopStyle, rate, int(b.x()), int(b.y()), int(b.width()),
+                                        int(b.height()), height, widths, layer, shadowSize);
+    releaseRenderer();
+    return object;
+}
+
+mxTexObjMS* TSRendererHelper::updateMultiSegObjStart(TSDisplayElement* element, int numSegs, int loopStyle, float rate,
+                                                     int height, int* widths, int layer)
+{
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return nullptr;
+    auto* shape = dynamic_cast<TSShapeElement*>(element);
+    const QRectF b = shape ? shape->renderBounds() : QRectF();
+    mxTexObjMS* object = r->UpdateMSObjStart(element, numSegs, loopStyle, rate, int(b.x()), int(b.y()),
+                                             int(b.width()), int(b.height()), height, widths, layer);
+    releaseRenderer();
+    return object;
+}
+
+void TSRendererHelper::updateMultiSegObjFinish(TSDisplayElement* element, int layer)
+{
+    withRenderer(*this, [&](mxSBRender* r) { r->UpdateMSObjFinish(element, layer); });
+}
+
+void* TSRendererHelper::lockMultiSegTex(mxTexObjMS* object, int segment)
+{
+    void* pixels = nullptr;
+    withRenderer(*this, [&](mxSBRender* r) { pixels = r->LockMSBuffer(object, segment); });
+    return pixels;
+}
+
+void TSRendererHelper::unlockMultiSegTex(mxTexObjMS* object, int segment)
+{
+    withRenderer(*this, [&](mxSBRender* r) { r->UnlockMSBuffer(object, segment); });
+}
+
+void TSRendererHelper::setTransition(const TSTransition* transition, int layer)
+{
+    if (!transition)
+        return;
+    transition_params record;
+    buildTransitionStruct(&record, transition);
+    withRenderer(*this, [&](mxSBRender* r) { r->SetTransition(layer, &record); });
+}
+
+void TSRendererHelper::triggerSlide(const TSDisplaySlide& slide, int layer, const float* color)
+{
+    if (layer <= 2 && m_foregroundIsCurrent.load()) {
+        const auto cue = slide.backgroundMediaCue();
+        const auto element = cue ? cue->element() : nullptr;
+        if (!cue || !element || element->elementSourceNotFound()) {
+            clearBackgroundAndNotify(true);
+            m_foregroundIsCurrent = false;
+        }
+        clearLiveVideoAndNotify(false);
+    }
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return;
+    for (int i = 0; i < 4; ++i)
+        m_clearColor[i] = color ? color[i] : 0.0f;
+    transition_params record;
+    buildTransitionStruct(&record, slide.transitionObject().get());
+    r->TriggerSlide(layer, m_clearColor, &record);
+    releaseRenderer();
+}
+
+void TSRendererHelper::triggerSlideElement(TSDisplayElement* element, void* slide, int layer, bool in, double delay)
+{
+    withRenderer(*this, [&](mxSBRender* r) { r->TriggerSlideElement(slide, element, layer, in ? 1 : 0, delay); });
+}
+
+void TSRendererHelper::triggerSlideElementIn(TSDisplayElement* element, void* slide, int layer)
+{
+    withRenderer(*this, [&](mxSBRender* r) { r->TriggerSlideElementIn(slide, element, layer); });
+}
+
+void TSRendererHelper::triggerSlideElementOut(TSDisplayElement* element, void* slide, int layer)
+{
+    withRenderer(*this, [&](mxSBRender* r) { r->TriggerSlideElementOut(slide, element, layer); });
+}
+
+void TSRendererHelper::triggerSlideGroupStart(int layer)
+{
+    withRenderer(*this, [&](mxSBRender* r) { r->TriggerSlideGroupStart(layer); });
+}
+
+void TSRendererHelper::triggerSlideGroupEnd(int layer)
+{
+    withRenderer(*this, [&](mxSBRender* r) { r->TriggerSlideGroupEnd(layer); });
+}
+
+void TSRendererHelper::setForegroundIsCurrent(bool current) { m_foregroundIsCurrent = current; }

@@ -1,102 +1,309 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QMutex>
 #include <QPointer>
+#include <QRectF>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
+#include "TSEdgeBlendSettingsController.h"
 #include "TSError.h"
+#include "TSNotificationCenter.h"
+#include "TSObject.h"
+#include "TSUserDefaults.h"
+#include "mxRecords.h"
 
+class mxSBRender;
+class mxBaseOutput;
+class mxTexObjGroup;
+class mxTexObjLink;
+class mxTexObjMS;
 class RenderView;
+class TSClearCue;
+class TSDisplayElement;
+class TSDisplaySlide;
+class TSDisplayLink;
+class TSDispatchQueue;
+class TSEffect;
+class TSMediaCue;
+class TSRenderWindow;
+class TSShapeElement;
+class TSTimeNotifyingProxy;
+class TSTransition;
+struct _fxEffect;
+struct _mxGLContext;
 
 // What the outputs are made with: the arguments of create and update.
 struct TSOutputConfiguration {
     QSize outputSize;
     int screenIndex = 0;
     int numHeads = 1;
-    QString sdiDevice; // empty: none
+    QString sdiDevice; // the SDI device's name; empty: none
+    QString sdiModeName;
+    int sdiModeIndex = 0;
     QColor screenColor;
     bool scaleToFit = false;
     int placement = 0;
+    std::optional<TSEdgeBlendSettings> edgeBlendSet;
     int keyFillType = 0;
     float keyBlendValue = 0;
     bool cornerPinningEnable = false;
     std::array<int32_t, 256> cornerPinning{};
 };
 
-// The shared bridge between the application and the render engine. For now
-// it keeps the engine's state (outputs, colours, delay) without rendering;
-// each clear posts its clear notification.
+// The application's one gateway to the render engine. It owns the engine
+// facade, the table of outputs, the three render views the engine draws into
+// and the display link that paces drawing. Every engine call goes through
+// getRenderer()/releaseRenderer(), which hold the access lock, except the
+// display-link drawing and the few calls named as lock-free below.
+//
+// Engine layers: 0 advertisements, 1 background media and live video,
+// 2 slide, 3 props, 4 masks; each has 32 zones.
 class TSRendererHelper {
 public:
-    TSRendererHelper() = default;
-    virtual ~TSRendererHelper() = default;
+    static inline const QString errorDomain = QStringLiteral("Tivora6 RenderEngine");
+    static inline const QString recoverySuggestionKey = QStringLiteral("NSLocalizedRecoverySuggestion");
 
+    TSRendererHelper();
+    virtual ~TSRendererHelper();
+    TSRendererHelper(const TSRendererHelper&) = delete;
+    TSRendererHelper& operator=(const TSRendererHelper&) = delete;
+
+    // The shared bridge, made and initialised on the first call (make that
+    // call on the main thread: it makes the output windows).
     static TSRendererHelper* instance();
     // Makes another bridge the shared one (nullptr restores the built-in one).
     static void setInstance(TSRendererHelper* helper);
+    // Enumerates the outputs, observes the master volume and the ticker
+    // loops, and starts the display link. The shared instance runs it once.
+    void initialize();
 
-    virtual void clearAll();
-    virtual void clearSlide();
-    virtual void clearBackground();
-    virtual void clearProps();
-    virtual void clearAudio();
-    virtual void stepForwardBackground() {}
-    virtual void stepBackwardBackground() {}
-    // Whether the current background cue is a video.
-    virtual bool hasCurrentBackgroundVideoElement() const { return false; }
+    // Engine access: the facade with the access lock held, or null (without
+    // locking) before creation and after shut-down.
+    mxSBRender* getRenderer();
+    void releaseRenderer();
 
-    // A null error on success; errors are in the domain "Tivora6 RenderEngine".
+    // Life cycle. A null error on success; errors are in errorDomain.
     TSError create(const TSOutputConfiguration& configuration);
     TSError update(const TSOutputConfiguration& configuration);
+    static TSError errorForCode(int code, bool onCreate);
     bool hasEngine() const;
     TSOutputConfiguration configuration() const;
-
-    // Type 0 output, 1 preview, 2 cue inspector.
-    void setRenderView(RenderView* view, int type);
-    RenderView* renderView(int type) const;
-
-    void setSyphonOutput(bool on);
-    void setAudioDelay(double milliseconds);
-    double audioDelay() const;
-    void setKeyBlendValue(int value);
-    void setScreenColor(const QColor& color);
-    QColor currentScreenColor() const;
-    void enableOutput(bool on);
-    bool isOutputEnabled() const;
-
-    void clearLiveVideo();
-    void setForegroundIsCurrent(bool current);
-    virtual void playBackground() {}
-    virtual void pauseBackground() {}
-    virtual void ffwdBackground() {}
-    virtual void rewindBackground() {}
-    virtual void gotoEndBackground() {}
-    virtual void gotoStartBackground() {}
-
     // Stops the display link and destroys the engine.
     void shutdown();
+    void cleanup();
+
+    // Outputs.
+    void getOutputs();
+    void releaseOutputs();
+    int outputCount() const;
+    mxBaseOutput* outputAt(int index) const;
+    int screenIndex() const { return m_screenIndex; }
+    void setOutputs(int count, const int* indices, const QList<QRectF>& rects);
+    void enableOutput(bool on);
+    bool isOutputEnabled() const;
+    TSRenderWindow* mainOutputWindow();
+    // Type 0 output, 1 preview, 2 cue inspector; a slot is never replaced
+    // in the middle of a frame.
+    void setRenderView(RenderView* view, int type);
+    // A view being destroyed leaves the slots of every bridge.
+    static void renderViewDestroyed(RenderView* view);
+    RenderView* renderView(int type) const;
+    void setSize(int width, int height);
+    QSizeF getSize() const { return m_size; }
+    QSize documentSize() const { return QSize(m_docWidth, m_docHeight); }
+
+    // Colours, audio.
+    void setScreenColor(const QColor& color);
+    QColor currentScreenColor() const;
+    void setSlideColor(const QColor& color);
+    void setAudioDelay(double milliseconds);
+    double audioDelay() const;
+    void setVolume(float level);
+    float masterVolumeLevel() const { return m_masterVolumeLevel; }
+    // The channel count and delay creation reads from "TSAudioChannelCount"
+    // (2 to 8, else 2) and "TSAudioDelay" (0 to 1500 ms, else 0).
+    static int audioChannelCountFromDefaults();
+    static double audioDelayFromDefaults();
+    void setSyphonOutput(bool on);
+    void setKeyBlendValue(int value);
+    static bool ndiOutputWithSDIEnable();
+    static int ndiOutputWithSDIMode();
+
+    // Display link and drawing. renderFrame() composites one frame of the
+    // main output in the bridge's own context and draws it into every
+    // registered view that is free; the display link calls it once per
+    // refresh. Tests and benchmarks stop the link and call it themselves.
+    void startDisplayLink();
+    void stopDisplayLink();
+    bool isDisplayLinkRunning() const;
+    double displayLinkInterval() const;
+    void renderFrame();
+    // The last composited frame of the main output, read back (top row first).
+    QImage frameImage();
+    // How many element buffers were locked for drawing.
+    quint64 elementBufferLocks() const { return m_elementBufferLocks.load(); }
+
+    // Records for the engine.
+    static void buildTransitionStruct(transition_params* record, const TSTransition* transition);
+    static void buildEdgeBlendStruct(_edgeBlendProps* record, const TSEdgeBlendSettings* settings);
+    // The element's effects as engine copies, or null when one of them is not
+    // known to the engine (the copies made so far are released then).
+    static _fxEffectListType* buildFXList(const QList<std::shared_ptr<TSEffect>>& effects, mxSBRender* renderer);
+    static void freeFXList(_fxEffectListType* list);
+    static void convertFX(_fxEffect* record, const TSEffect& effect);
+    QList<std::shared_ptr<TSEffect>> loadFX();
+
+    // Clearing: each posts its notification with the bridge as object.
+    virtual void clearAll();
+    virtual void clearSlide();
+    void clearSlideAndNotify(bool notify);
+    void clearSlideAndNotifyDeferred(bool notify);
+    virtual void clearBackground();
+    void clearBackgroundAndNotify(bool notify);
+    virtual void clearProps();
+    void clearPropsAndNotify(bool notify);
+    void clearAds();
+    void clearMask();
+    void clearLiveVideo();
+    void clearLiveVideoAndNotify(bool notify);
+    virtual void clearAudio();
+    void clearZone(int zone, int layer);
+    // 0 live video, background, props and audio; 1 slide; 2 background;
+    // 3 audio; 4 props; 5 live video; other values nothing.
+    void triggerClearCue(const TSClearCue& cue);
+    void triggerClearCueAction(qint64 actionType);
+
+    // Background media.
+    void setCurrentBackgroundCue(const std::shared_ptr<TSMediaCue>& cue);
+    std::shared_ptr<TSMediaCue> currentBackgroundCue() const;
+    virtual bool hasCurrentBackgroundVideoElement() const { return false; }
+    // The time of the end callback of a video: out point / time scale less
+    // 0.5 s for soft loop (4), less the transition time for next (2) and
+    // jump (3); no callback (nullopt) for the other behaviours.
+    static std::optional<double> backgroundCallbackTime(int behaviour, double outPoint, double timeScale,
+                                                        double transitionTime);
+    void addVideoCallback(std::function<void()> callback, double time);
+    void startMonitoringBackgroundTime();
+    void startMonitoringImageTime();
+    void stopMonitoringBackgroundTime();
+    bool isMonitoringTime() const;
+    TSTimeNotifyingProxy* timeNotifier() const { return m_timeNotifier.get(); }
+    TSDispatchQueue& triggerQueue();
+
+    // Background transport: zone 0 of layer 1 (the engine has no media
+    // players yet, so these only take and release the engine).
+    virtual void playBackground();
+    virtual void pauseBackground();
+    virtual void togglePlayPauseBackground();
+    virtual void ffwdBackground();
+    virtual void rewindBackground();
+    virtual void gotoStartBackground();
+    virtual void gotoEndBackground();
+    virtual void stepForwardBackground();
+    virtual void stepBackwardBackground();
+    double getBackgroundDuration();
+    double getBackgroundPos();
+    void setBackgroundPos(double seconds);
+
+    // Slide layers. Handles are the engine's, passed through untouched.
+    mxTexObjGroup* createSlide(void* context, int layer, int* screens, int width, int height, int scaleMode);
+    void removeSlide(void* slide, int layer);
+    mxTexObjLink* createSlideTextureForElement(TSDisplayElement* element, void* source, int layer);
+    void* lockElementBuffer(mxTexObjLink* texture, int* lockedWidth, int* lockedHeight);
+    // Without the access lock.
+    void setElementOffset(mxTexObjLink* texture, const QPointF& offset);
+    void unlockElementBuffer(mxTexObjLink* texture);
+    mxTexObjMS* createMultiSegObj(TSDisplayElement* element, int numSegs, int loopStyle, float rate, int height,
+                                  int* widths, int layer, int shadowSize);
+    mxTexObjMS* updateMultiSegObjStart(TSDisplayElement* element, int numSegs, int loopStyle, float rate, int height,
+                                       int* widths, int layer);
+    void updateMultiSegObjFinish(TSDisplayElement* element, int layer);
+    void* lockMultiSegTex(mxTexObjMS* object, int segment);
+    void unlockMultiSegTex(mxTexObjMS* object, int segment);
+    void setTransition(const TSTransition* transition, int layer);
+    void triggerSlide(const TSDisplaySlide& slide, int layer, const float* color);
+    void triggerSlideElement(TSDisplayElement* element, void* slide, int layer, bool in, double delay);
+    void triggerSlideElementIn(TSDisplayElement* element, void* slide, int layer);
+    void triggerSlideElementOut(TSDisplayElement* element, void* slide, int layer);
+    void triggerSlideGroupStart(int layer);
+    void triggerSlideGroupEnd(int layer);
+    void setForegroundIsCurrent(bool current);
+    bool foregroundIsCurrent() const { return m_foregroundIsCurrent; }
 
 private:
-    mutable QMutex m_mutex;
-    bool m_engine = false;
-    TSOutputConfiguration m_configuration;
-    std::array<QPointer<RenderView>, 3> m_views;
-    double m_audioDelay = 0;
-    int m_keyBlendValue = 0;
-    bool m_syphon = false;
-    bool m_outputEnabled = false;
-    QColor m_screenColor;
-};
+    struct Output {
+        std::unique_ptr<mxBaseOutput> device;
+        std::unique_ptr<RenderView> view;
+        std::unique_ptr<TSRenderWindow> window;
+    };
+    void makeViewAndWindow(int index);
+    int displayCount() const;
+    void postClear(const QString& name);
+    void renderViews(unsigned texture, int width, int height);
+    void masterVolumeChanged(const QVariant& value);
+    void tickerLooping(const TSNotification& notification);
 
-inline const QString TSRendererHelperDidClearAllNotification = QStringLiteral("TSRendererHelperDidClearAllNotification");
-inline const QString TSRendererHelperDidClearSlideNotification = QStringLiteral("TSRendererHelperDidClearSlideNotification");
-inline const QString TSRendererHelperDidClearBackgroundNotification =
-    QStringLiteral("TSRendererHelperDidClearBackgroundNotification");
-inline const QString TSRendererHelperDidClearPropsNotification = QStringLiteral("TSRendererHelperDidClearPropsNotification");
-inline const QString TSRendererHelperDidClearAudioNotification = QStringLiteral("TSRendererHelperDidClearAudioNotification");
+    QMutex m_accessLock;
+    mxSBRender* m_renderer = nullptr;
+    std::atomic<int> m_active{0};
+    bool m_initialized = false;
+    std::vector<Output> m_outputs;
+    int m_screenIndex = 0;
+    int m_numHeads = 1;
+    QSizeF m_size;
+    int m_docWidth = 0;
+    int m_docHeight = 0;
+    float m_screenColor[4] = {0, 0, 0, 1};
+    float m_slideColor[4] = {0, 0, 0, 0};
+    float m_clearColor[4] = {0, 0, 0, 0};
+    QColor m_currentBackgroundColor;
+    bool m_screenColorSet = false;
+    int m_scaleToFit = 0;
+    QString m_hdsdiDevice;
+    bool m_hdsdiDeviceSet = false;
+    int m_hdsdiMode = 0;
+    int m_keyMode = 0;
+    std::atomic<float> m_masterVolumeLevel{1.0f};
+    double m_audioDelay = 0;
+    bool m_outputEnabled = false;
+    bool m_syphon = false;
+    TSOutputConfiguration m_configuration;
+    std::atomic<bool> m_foregroundIsCurrent{false};
+    std::weak_ptr<TSMediaCue> m_currentBackgroundCue;
+
+    // Views: each slot is replaced only with the view it holds locked.
+    mutable std::mutex m_viewSlotsLock;
+    std::array<RenderView*, 3> m_views{};
+
+    // Drawing: the bridge's own context and the frame it composites into.
+    std::mutex m_renderLock;
+    _mxGLContext* m_renderContext = nullptr;
+    unsigned m_frameBuffer = 0, m_frameTexture = 0;
+    int m_frameWidth = 0, m_frameHeight = 0;
+    unsigned m_lastTexture = 0;
+    std::unique_ptr<TSDisplayLink> m_displayLink;
+    std::atomic<int> m_displayLinkActive{0};
+    std::atomic<quint64> m_elementBufferLocks{0};
+
+    std::unique_ptr<TSTimeNotifyingProxy> m_timeNotifier;
+    std::unique_ptr<QObject> m_monitorOwner; // owns the monitor timer (main thread)
+    double m_imageGoToNextTime = 0;
+    std::unique_ptr<TSDispatchQueue> m_triggerQueue;
+    std::unique_ptr<TSDispatchQueue> m_thumbnailQueue;
+    TSObservation m_volumeObservation;
+    TSNotificationToken m_tickerToken;
+};

@@ -26,6 +26,13 @@ QByteArray daktronics(int offset, const QByteArray& data)
     return QByteArray("\x01") + "0000000" + QByteArray::number(offset).rightJustified(3, '0') + "0" + data + "000\x17";
 }
 
+QStringList logged;
+void captureLog(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (context.category && QByteArray(context.category) == "decoders")
+        logged.append(message);
+}
+
 } // namespace
 
 TEST_F(Basketball, AllAmerican8000TeamData)
@@ -196,7 +203,11 @@ TEST_F(Basketball, DaktronicsRecordSlices)
     // The last byte of the record can be written; one beyond cannot.
     EXPECT_TRUE(basketball().handleDaktronicsSerialMessage(daktronics(680, QByteArray(20, 'x'))));
     const QByteArray before = basketball().daktronicsData();
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
     EXPECT_TRUE(decode("Daktronics", daktronics(681, QByteArray(20, 'y'))).isEmpty());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(logged, QStringList{"data out of range for struct"});
     EXPECT_TRUE(decode("Daktronics", QByteArray("\x01") + "0000000" + "-01" + "0" + "abcd" + "000\x17").isEmpty());
     EXPECT_EQ(basketball().daktronicsData(), before);
     EXPECT_TRUE(decode("Daktronics", QByteArray(16, '0')).isEmpty());
@@ -332,6 +343,9 @@ TEST_F(Basketball, RelinquishOptions)
 {
     const QVariantMap options = decoder->getDeviceRelinquishOptions();
     EXPECT_EQ(options.size(), 8);
+    // Labels from the strings table.
+    EXPECT_EQ(options.value("Time-Out Clock").toString(), "RelinquishBasketballTimeOutClock");
+    EXPECT_EQ(options.value("Fouls").toString(), "RelinquishBasketballFouls");
     QStringList keys;
     for (const QVariant& v : options)
         keys << v.toString();

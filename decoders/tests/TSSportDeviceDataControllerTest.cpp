@@ -242,6 +242,8 @@ TEST_F(BaseDecoder, CommonOESEversanRadarAndNothingElse)
     EXPECT_TRUE(decode("Stalker", bytes("20 20 30 0D")).isEmpty());
     EXPECT_TRUE(decode("Jugs", bytes("FF FE 0D")).isEmpty());
     EXPECT_EQ(decode("Jugs", bytes("37 0D")), QStringList{"setRadarIfNeedsUpdate=7"});
+    // CR LF line ends: the LF begins the next frame and is not part of the speed.
+    EXPECT_EQ(decode("Stalker", bytes("0A 30 38 35 0D")), QStringList{"setRadarIfNeedsUpdate=85"});
 
     // Makes without a common layout push nothing.
     for (const char* name : {"Daktronics", "DaktronicsTV", "Electro-Mech", "FairPlayMP70", "Scorebot", "StatCrew"})

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// A thread that calls its callback once per refresh of a screen, paced by
+// the steady clock at the screen's refresh interval. A late callback skips
+// the refreshes it missed instead of catching up.
+class TSDisplayLink {
+public:
+    // interval: seconds between refreshes (1 / refresh rate).
+    TSDisplayLink(double interval, std::function<void()> callback);
+    ~TSDisplayLink();
+    TSDisplayLink(const TSDisplayLink&) = delete;
+    TSDisplayLink& operator=(const TSDisplayLink&) = delete;
+
+    void start();
+    // Waits until a callback that is running has returned.
+    void stop();
+    bool isRunning() const { return m_running.load(); }
+    double interval() const { return m_interval; }
+    // The refresh interval of the first screen (1/60 s without one).
+    static double firstScreenInterval();
+
+private:
+    void run();
+
+    double m_interval;
+    std::function<void()> m_callback;
+    std::atomic<bool> m_running{false};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::thread m_thread;
+};

@@ -1,0 +1,374 @@
+#include "TSDisplaySlideRenderer.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+
+#include "TSDisplaySlide.h"
+#include "TSGraphicsContext.h"
+#include "TSHDSDIController.h"
+#include "TSMediaCue.h"
+#include "TSOutputFunctions.h"
+#include "TSRendererHelper.h"
+#include "TSShapeElement.h"
+#include "TSTextElement.h"
+#include "TSTransition.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+std::shared_ptr<TSDisplaySlide> slideFromVariant(const QVariant& object)
+{
+    TSDisplaySlide::staticKeyTable(); // values holding slides are known from now on
+    const TSObjectRef ref = TSObject::objectFromVariant(object);
+    auto* slide = dynamic_cast<TSDisplaySlide*>(ref.object);
+    if (!slide)
+        return nullptr;
+    if (ref.holder)
+        return std::shared_ptr<TSDisplaySlide>(ref.holder, slide);
+    return slide->weak_from_this().lock();
+}
+
+// The observers' context: the record's second word is a heap box holding
+// the texture handle (the box, not the engine's handle, is what an observer
+// frees when its element can no longer be drawn).
+std::unique_ptr<TSDynamicObserverContext> contextForTexture(mxTexObjLink* texture)
+{
+    auto context = std::make_unique<TSDynamicObserverContext>();
+    auto** box = static_cast<mxTexObjLink**>(std::malloc(sizeof(mxTexObjLink*)));
+    if (box)
+        *box = texture;
+    context->slideTexture = box;
+    return context;
+}
+
+mxTexObjLink* textureInBox(void* box) { return box ? *static_cast<mxTexObjLink**>(box) : nullptr; }
+} // namespace
+
+void TSDisplaySlideRenderer::registerKeys(TSKeyRegistrar<TSDisplaySlideRenderer>& keys)
+{
+    keys.key(QStringLiteral("clickCount"), &TSDisplaySlideRenderer::clickCount, &TSDisplaySlideRenderer::setClickCount);
+}
+
+const TSLayoutRendererClass& TSDisplaySlideRenderer::rendererClass()
+{
+    static const TSLayoutRendererClass c{QStringLiteral("TSDisplaySlideRenderer"),
+                                         &TSDisplaySlideRenderer::canRenderDataObject,
+                                         [] { return static_cast<TSLayoutRenderer*>(sharedRenderer()); }};
+    return c;
+}
+
+TSDisplaySlideRenderer* TSDisplaySlideRenderer::sharedRenderer()
+{
+    static TSDisplaySlideRenderer* renderer = new TSDisplaySlideRenderer; // never released
+    return renderer;
+}
+
+bool TSDisplaySlideRenderer::canRenderDataObject(const QVariant& object)
+{
+    TSDisplaySlide::staticKeyTable();
+    return dynamic_cast<TSDisplaySlide*>(TSObject::objectFromVariant(object).object) != nullptr;
+}
+
+void TSDisplaySlideRenderer::renderDataObject(const QVariant& object, int layer, int* screens, int clickCount)
+{
+    const QSizeF size = OutputDocumentSize();
+    renderDataObject(object, layer, QRectF(QPointF(0, 0), size), screens, clickCount);
+}
+
+void TSDisplaySlideRenderer::renderDataObject(const QVariant& object, int layer, const QRectF& rect, int* screens,
+                                              int clickCount)
+{
+    if (auto slide = slideFromVariant(object))
+        renderSlide(slide, layer, rect, screens, clickCount);
+}
+
+void TSDisplaySlideRenderer::renderSlide(const std::shared_ptr<TSDisplaySlide>& slide, int layer, const QRectF& rect,
+                                         int* screens, int clickCount)
+{
+    if (!slide)
+        return;
+    if (layer == 2)
+        setClickCount(quint64(std::max(0, clickCount)));
+    const QList<std::shared_ptr<TSTransition>> builds = slide->elementBuildArray();
+    const qint64 m = slide->maxClickCount();
+    if (clickCount < 1 || (clickCount == m - 1 && slide->didTriggerFromPrevious()))
+        renderWholeSlide(slide, layer, rect, screens, clickCount, builds);
+    else
+        startBuilds(*slide, slide.get(), layer, clickCount, builds, true);
+}
+
+void TSDisplaySlideRenderer::renderWholeSlide(const std::shared_ptr<TSDisplaySlide>& slide, int layer,
+                                              const QRectF& rect, int* screens, int clickCount,
+                                              const QList<std::shared_ptr<TSTransition>>& builds)
+{
+    TSRendererHelper* helper = TSRendererHelper::instance();
+    QColor background;
+    if (TSHDSDIController::defaultController().ignoreBackgroundColors())
+        background = Qt::transparent;
+    else if (QColor c = slide->dynamicBackgroundColor(); c.isValid())
+        background = c;
+    else
+        background = OutputScreenColor().value_or(QColor(Qt::black));
+    if (layer == 2)
+        helper->setSlideColor(background);
+    helper->createSlide(slide.get(), layer, screens, int(rect.width()), int(rect.height()), 0);
+    helper->setTransition(slide->transitionObject().get(), layer);
+
+    // An element rendered again gets new observers; its old ones (on a
+    // texture the engine may reuse) go first.
+    removeObservingObjectsOfSlide(*slide);
+    const TSDisplaySlide::ElementList elements = slide->displayElements();
+    for (qsizetype i = elements.size() - 1; i >= 0; --i)
+        if (elements[i])
+            renderElementOnLayer(slide, elements[i], layer);
+
+    const float clear[4] = {0, 0, 0, 0};
+    helper->triggerSlide(*slide, layer, clear);
+    startBuilds(*slide, slide.get(), layer, clickCount, builds, false);
+}
+
+void TSDisplaySlideRenderer::renderElementOnLayer(const std::shared_ptr<TSDisplaySlide>&,
+                                                  const std::shared_ptr<TSDisplayElement>& element, int layer)
+{
+    auto* shape = dynamic_cast<TSShapeElement*>(element.get());
+    if (shape && (shape->bounds().width() <= 0 || shape->bounds().height() <= 0))
+        return;
+    if (auto* text = dynamic_cast<TSTextElement*>(element.get()); text && text->revealType() == 2) {
+        TSObject::registerObjectType<TSDisplaySlideRenderer>();
+        text->setDynamicProperties({QVariantMap{{QStringLiteral("object"), QVariant::fromValue(this)},
+                                                {QStringLiteral("key"), QStringLiteral("clickCount")}}});
+    }
+    auto* dynamic = dynamic_cast<TSDynamicElement*>(element.get());
+    if (dynamic)
+        dynamic->prepareDynamicElement();
+    mxTexObjLink* texture = createSlideTexture(element.get(), nullptr, layer);
+    if (dynamic) {
+        for (const QVariant& entry : dynamic->dynamicProperties()) {
+            const QVariantMap binding = entry.toMap();
+            TSObject* object = TSObject::objectFromVariant(binding.value(QStringLiteral("object"))).object;
+            const QString key = binding.value(QStringLiteral("key")).toString();
+            if (!object || key.isEmpty())
+                continue;
+            m_dynamicObservers.push_back(TSDynamicElementObserver::observerWithDelegate(
+                this, object, element, key, contextForTexture(texture)));
+        }
+    }
+    renderElementForSlideTexture(element.get(), texture, 0);
+}
+
+void TSDisplaySlideRenderer::startBuilds(const TSDisplaySlide& slide, void* slideHandle, int layer, int clickCount,
+                                         const QList<std::shared_ptr<TSTransition>>& builds, bool onClick)
+{
+    TSRendererHelper* helper = TSRendererHelper::instance();
+    (void)slide;
+    const quint64 group = quint64(std::max(0, clickCount));
+    auto starts = [&](const TSTransition& t) {
+        return t.transitionType() != -1 && t.groupIndex() == group
+               && (onClick ? t.slideBuildAction() == 1 : t.slideBuildAction() != 1);
+    };
+    std::shared_ptr<TSTransition> entry;
+    for (const auto& t : builds)
+        if (t && starts(*t)) {
+            entry = t;
+            break;
+        }
+    if (!entry)
+        return;
+    auto trigger = [&](const TSTransition& t, double delay) {
+        helper->triggerSlideElement(t.parentElement(), slideHandle, layer, t.transitionIn(), delay);
+    };
+    trigger(*entry, !onClick && entry->slideBuildAction() == 3 ? entry->slideBuildDelay() : 0);
+    for (auto t = entry->nextObject(); t && t->groupIndex() == group; t = t->nextObject()) {
+        const int action = t->slideBuildAction();
+        if (onClick) {
+            if (action == 2)
+                trigger(*t, 0);
+            else if (action == 3)
+                trigger(*t, t->slideBuildDelay());
+        } else if (action != 1) {
+            trigger(*t, action == 3 ? t->slideBuildDelay() : 0);
+        }
+    }
+}
+
+void TSDisplaySlideRenderer::removeSlide(const QVariant& object, int layer)
+{
+    if (auto slide = slideFromVariant(object))
+        TSRendererHelper::instance()->removeSlide(slide.get(), layer);
+}
+
+mxTexObjLink* TSDisplaySlideRenderer::createSlideTexture(TSDisplayElement* element, void*, int layer)
+{
+    return TSRendererHelper::instance()->createSlideTextureForElement(element, nullptr, layer);
+}
+
+int TSDisplaySlideRenderer::renderElementForSlideTexture(TSDisplayElement* element, mxTexObjLink* texture,
+                                                         int renderPass)
+{
+    TSRendererHelper* helper = TSRendererHelper::instance();
+    auto* shape = dynamic_cast<TSShapeElement*>(element);
+    const QRectF renderBounds = shape ? shape->renderBounds() : QRectF();
+    const QPoint shadowOffset = shape ? shape->shadowOffset() : QPoint();
+    const QRectF tight = shape ? shape->tightBounds() : QRectF();
+    int width = int(tight.width()), height = int(tight.height());
+    void* pixels = texture ? helper->lockElementBuffer(texture, &width, &height) : nullptr;
+    if (!pixels || width <= 0 || height <= 0) {
+        if (texture)
+            helper->unlockElementBuffer(texture);
+        return 1;
+    }
+    // The engine's buffer: premultiplied BGRA rows, the bottom row first.
+    QImage bitmap(static_cast<uchar*>(pixels), width, height, width * 4, QImage::Format_ARGB32_Premultiplied);
+    helper->setElementOffset(texture, QPointF(shadowOffset));
+    bitmap.fill(Qt::transparent);
+    {
+        QPainter painter(&bitmap);
+        painter.translate(0, height);
+        painter.scale(1, -1);
+        TSGraphicsContext context(&painter);
+        if (element)
+            element->renderContentsForSlideSize(context, renderBounds.size(),
+                                                renderPass == 1 ? TSDrawingHintRenderPass1 : TSDrawingHintRenderPass0);
+    }
+    helper->unlockElementBuffer(texture);
+    return 0;
+}
+
+bool TSDisplaySlideRenderer::renderElement(TSDisplayElement* element, void* slideTexture, int renderPass)
+{
+    return renderElementForSlideTexture(element, textureInBox(slideTexture), renderPass) != 0;
+}
+
+void TSDisplaySlideRenderer::removeObservingObject(TSDynamicElementObserver* observer)
+{
+    for (auto it = m_dynamicObservers.begin(); it != m_dynamicObservers.end(); ++it) {
+        if (it->get() != observer)
+            continue;
+        observer->stopObserving();
+        if (TSDynamicObserverContext* c = observer->observerContext()) {
+            std::free(c->slideTexture);
+            c->slideTexture = nullptr;
+        }
+        // Released here; an observer that asks for its own removal touches
+        // nothing of itself afterwards.
+        std::unique_ptr<TSDynamicElementObserver> released = std::move(*it);
+        m_dynamicObservers.erase(it);
+        return;
+    }
+}
+
+void TSDisplaySlideRenderer::removeObservingObject(const QVariant& object)
+{
+    const TSObjectRef ref = TSObject::objectFromVariant(object);
+    if (auto* slide = dynamic_cast<TSDisplaySlide*>(ref.object)) {
+        removeObservingObjectsOfSlide(*slide);
+        return;
+    }
+    if (auto* element = dynamic_cast<TSDisplayElement*>(ref.object)) {
+        removeObservingObjectsOfElement(element);
+        return;
+    }
+    if (object.canConvert<TSDynamicElementObserver*>())
+        removeObservingObject(object.value<TSDynamicElementObserver*>());
+}
+
+void TSDisplaySlideRenderer::removeObservingObjectsOfSlide(const TSDisplaySlide& slide)
+{
+    for (const auto& element : slide.allSlideElements())
+        removeObservingObjectsOfElement(element.get());
+}
+
+void TSDisplaySlideRenderer::removeObservingObjectsOfElement(const TSDisplayElement* element)
+{
+    std::vector<std::unique_ptr<TSDynamicElementObserver>> kept;
+    for (auto& observer : m_dynamicObservers) {
+        if (observer->element().get() == element) {
+            observer->stopObserving();
+            if (TSDynamicObserverContext* c = observer->observerContext()) {
+                std::free(c->slideTexture);
+                c->slideTexture = nullptr;
+            }
+        } else {
+            kept.push_back(std::move(observer));
+        }
+    }
+    m_dynamicObservers = std::move(kept);
+}
+
+void TSDisplaySlideRenderer::removeAllObservingObjects()
+{
+    for (auto& observer : m_dynamicObservers) {
+        observer->stopObserving();
+        if (TSDynamicObserverContext* c = observer->observerContext()) {
+            std::free(c->slideTexture);
+            c->slideTexture = nullptr;
+        }
+    }
+    m_dynamicObservers.clear();
+}
+
+bool TSDisplaySlideRenderer::canDrawDataObject(const QVariant& object, const QRectF&, qint64 hints)
+{
+    auto slide = slideFromVariant(object);
+    if ((hints & NoBackgroundMedia) || !slide || !slide->backgroundMediaCue())
+        return true;
+    const auto element = slide->backgroundMediaCue()->element();
+    if (element)
+        element->setElementSourceNotFound(!QFileInfo::exists(element->filepath()));
+    // No thumbnail cache exists yet: the picture is never ready.
+    return false;
+}
+
+void TSDisplaySlideRenderer::drawDataObject(const QVariant& object, TSGraphicsContext& context, const QRectF& rect,
+                                            qint64 hints)
+{
+    drawDataObject(object, context, nullptr, rect, hints);
+}
+
+void TSDisplaySlideRenderer::drawDataObject(const QVariant& object, TSGraphicsContext& context,
+                                            const QPaintDevice* view, const QRectF& rect, qint64 hints)
+{
+    auto slide = slideFromVariant(object);
+    QPainter* painter = context.painter();
+    if (!slide || !painter)
+        return;
+    const QSizeF document = QSizeF(double(OutputWidth()), double(OutputHeight()));
+    if (hints & TransparentBackground) {
+        painter->save();
+        painter->setCompositionMode(QPainter::CompositionMode_Clear);
+        painter->fillRect(rect, Qt::transparent);
+        painter->restore();
+    } else {
+        painter->fillRect(rect, QColor(128, 128, 128));
+    }
+    QColor background;
+    if (hints & TransparentBackground)
+        background = Qt::transparent;
+    else if (hints & CheckerboardBackground)
+        background = QColor(204, 204, 204);
+    else if (QColor c = slide->dynamicBackgroundColor(); c.isValid())
+        background = c;
+    else
+        background = OutputScreenColor().value_or(QColor(Qt::black));
+    context.saveGState();
+    painter = context.painter();
+    painter->setClipRect(rect);
+    painter->fillRect(rect, background);
+    if (!(hints & NoBackgroundMedia) && slide->backgroundMediaCue()) {
+        // No thumbnail cache yet; a missing file is marked over the picture area.
+        const auto element = slide->backgroundMediaCue()->element();
+        if (element && element->elementSourceNotFound())
+            painter->fillRect(rect, QColor(0, 0, 0, 153));
+    }
+    if (document.width() > 0 && document.height() > 0) {
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / document.width(), rect.height() / document.height());
+    }
+    const TSDisplaySlide::ElementList elements = slide->displayElements();
+    for (qsizetype i = elements.size() - 1; i >= 0; --i)
+        if (elements[i])
+            elements[i]->drawInView(context, view, 3);
+    context.restoreGState();
+}

@@ -1,0 +1,68 @@
+#include "TSRenderWindow.h"
+
+#include <QPointer>
+#include <QResizeEvent>
+#include <QTimer>
+
+#include "RenderView.h"
+#include "TSDisplaySettingsController.h"
+
+namespace {
+constexpr int topMostLevel = 1000;
+
+int settingsLevel()
+{
+    return TSDisplaySettingsController::sharedController().displayAtTopMost() ? topMostLevel : 0;
+}
+} // namespace
+
+TSRenderWindow::TSRenderWindow(const QRect& frame, RenderView* contentView) : m_contentView(contentView)
+{
+    setFlags(Qt::Window | Qt::FramelessWindowHint);
+    setGeometry(frame);
+    if (m_contentView) {
+        m_contentView->setParent(this);
+        m_contentView->setGeometry(0, 0, frame.width(), frame.height());
+        m_contentView->setVisible(true);
+    }
+    // First the opposite level, the right one a moment later: window
+    // managers only restack a window whose level really changes.
+    const int level = settingsLevel();
+    applyLevel(level == topMostLevel ? 0 : topMostLevel);
+    QPointer<TSRenderWindow> guard(this);
+    QTimer::singleShot(300, this, [guard] {
+        if (guard)
+            guard->applyLevel(settingsLevel());
+    });
+    m_levelToken = TSNotificationCenter::defaultCenter().addObserverForName(
+        TSDisplaySettingsController::outputWindowLevelSettingChangeNotification, nullptr,
+        [guard](const TSNotification&) {
+            if (guard)
+                guard->outputWindowLevelSettingChangedNotification();
+        });
+}
+
+TSRenderWindow::~TSRenderWindow()
+{
+    // The view belongs to the bridge, not to the window.
+    if (m_contentView)
+        m_contentView->setParent(nullptr);
+}
+
+void TSRenderWindow::outputWindowLevelSettingChangedNotification() { applyLevel(settingsLevel()); }
+
+void TSRenderWindow::applyLevel(int level)
+{
+    m_level = level;
+    Qt::WindowFlags f = flags() & ~Qt::WindowStaysOnTopHint;
+    if (level == topMostLevel)
+        f |= Qt::WindowStaysOnTopHint;
+    setFlags(f);
+}
+
+void TSRenderWindow::resizeEvent(QResizeEvent* event)
+{
+    if (m_contentView)
+        m_contentView->setGeometry(0, 0, event->size().width(), event->size().height());
+    QWindow::resizeEvent(event);
+}

@@ -1,0 +1,168 @@
+#include "TSDisplaySlide.h"
+#include "TSDisplaySlideRenderer.h"
+#include "TSGraphicsContext.h"
+#include "TSLayoutRenderer.h"
+#include "TSMediaCue.h"
+#include "TSRenderTestSupport.h"
+#include "TSShapeElement.h"
+#include "TSTextElement.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+bool isRed(QRgb p) { return qRed(p) > 240 && qGreen(p) < 15 && qBlue(p) < 15 && qAlpha(p) > 240; }
+
+// The bounding box of the pixels that differ between two frames.
+QRect differingArea(const QImage& a, const QImage& b)
+{
+    QRect area;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (la[x] != lb[x])
+                area |= QRect(x, y, 1, 1);
+    }
+    return area;
+}
+
+class TestRenderer : public TSLayoutRenderer {};
+const TSLayoutRendererClass testClass{QStringLiteral("TestRenderer"),
+                                      [](const QVariant& o) { return o.metaType() == QMetaType::fromType<QString>(); },
+                                      [] {
+                                          static TestRenderer r;
+                                          return static_cast<TSLayoutRenderer*>(&r);
+                                      }};
+} // namespace
+
+TEST(TSLayoutRenderer, RegistryFindsTheRendererOfEachKind)
+{
+    auto slide = std::make_shared<TSDisplaySlide>();
+    auto cue = std::make_shared<TSMediaCue>();
+    const QVariant slideObject = QVariant::fromValue(slide);
+    EXPECT_EQ(TSLayoutRenderer::rendererClassForDataObject(slideObject), &TSDisplaySlideRenderer::rendererClass());
+    EXPECT_EQ(TSLayoutRenderer::sharedRendererForDataObject(slideObject), TSDisplaySlideRenderer::sharedRenderer());
+    EXPECT_EQ(TSLayoutRenderer::sharedRendererForDataObject(slideObject),
+              TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(std::make_shared<TSDisplaySlide>())));
+    EXPECT_EQ(TSLayoutRenderer::rendererClassForDataObject(QVariant::fromValue(cue)), &TSMediaCueRenderer::rendererClass());
+    EXPECT_EQ(TSLayoutRenderer::rendererClassForDataObject(QVariant::fromValue(QColor(Qt::red))),
+              &TSColorRenderer::rendererClass());
+    // Nobody takes a string or another cue.
+    EXPECT_EQ(TSLayoutRenderer::rendererClassForDataObject(QVariant(QStringLiteral("text"))), nullptr);
+    EXPECT_EQ(TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(std::make_shared<TSCue>())), nullptr);
+
+    // A later class comes after the built-ins, once.
+    TSLayoutRenderer::registerSubclass(testClass);
+    TSLayoutRenderer::registerSubclass(testClass);
+    const auto classes = TSLayoutRenderer::registeredClasses();
+    ASSERT_GE(classes.size(), 4);
+    EXPECT_EQ(classes[0], &TSDisplaySlideRenderer::rendererClass());
+    EXPECT_EQ(classes[1], &TSMediaCueRenderer::rendererClass());
+    EXPECT_EQ(classes[2], &TSColorRenderer::rendererClass());
+    EXPECT_EQ(classes.count(&testClass), 1);
+    EXPECT_EQ(TSLayoutRenderer::rendererClassForDataObject(QVariant(QStringLiteral("text"))), &testClass);
+
+    // Images: a colour of 10.7 x 5.2 is a 10 x 5 bitmap of that colour; a
+    // media cue's is transparent.
+    const TSLayoutRendererImage swatch =
+        TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(QColor(Qt::green)))
+            ->imageForDataObject(QVariant::fromValue(QColor(Qt::green)), QSizeF(10.7, 5.2), 0);
+    EXPECT_EQ(swatch.bitmap.size(), QSize(10, 5));
+    EXPECT_EQ(swatch.size, QSizeF(10.7, 5.2));
+    EXPECT_EQ(swatch.bitmap.pixel(9, 4), QColor(Qt::green).rgba());
+    const TSLayoutRendererImage empty = TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(cue))
+                                            ->imageForDataObject(QVariant::fromValue(cue), QSizeF(8, 8), 0);
+    EXPECT_EQ(qAlpha(empty.bitmap.pixel(4, 4)), 0);
+}
+
+// The road of a score to the output: a slide with a red rectangle and a text
+// element bound to "teamOneScore", rendered on the slide layer of the real
+// engine; a change of the key redraws that one element's texture.
+TEST(TSDisplaySlideRenderer, BoundKeyRedrawsOnlyItsElementOnTheOutput)
+{
+    TestEngine engine;
+    auto card = std::make_shared<TestScoreCard>();
+    TestScoreSlide s = TestScoreSlide::make(card);
+    TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide));
+    ASSERT_NE(renderer, nullptr);
+    const quint64 locksBefore = engine.helper().elementBufferLocks();
+    renderer->renderDataObject(QVariant::fromValue(s.slide), 2, nullptr, 0);
+    EXPECT_EQ(engine.helper().elementBufferLocks() - locksBefore, 2u);
+    EXPECT_EQ(s.score->text(), QStringLiteral("0"));
+    auto* slides = TSDisplaySlideRenderer::sharedRenderer();
+    EXPECT_EQ(slides->dynamicObservers().size(), 1u);
+
+    const QImage before = engine.frame();
+    ASSERT_EQ(before.size(), QSize(1920, 1080));
+    if (qEnvironmentVariableIsSet("TS_SAVE_FRAMES"))
+        before.save(QStringLiteral("/tmp/ts-frame-before.png"));
+    EXPECT_TRUE(isRed(before.pixel(300, 350)));
+    EXPECT_TRUE(isRed(before.pixel(101, 201)));
+    EXPECT_TRUE(isRed(before.pixel(498, 498)));
+    EXPECT_FALSE(isRed(before.pixel(98, 350)));
+    EXPECT_FALSE(isRed(before.pixel(300, 502)));
+    // The text is drawn somewhere inside its element.
+    const QRect scoreArea = s.score->renderBounds().toAlignedRect().adjusted(-2, -2, 2, 2);
+    EXPECT_FALSE(differingArea(before.copy(scoreArea), QImage(scoreArea.size(), before.format())).isEmpty());
+
+    const quint64 locks = engine.helper().elementBufferLocks();
+    card->setTeamOneScore(QStringLiteral("45"));
+    EXPECT_EQ(engine.helper().elementBufferLocks() - locks, 1u);
+    EXPECT_EQ(s.score->text(), QStringLiteral("45"));
+    const QImage after = engine.frame();
+    const QRect changed = differingArea(before, after);
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_TRUE(scoreArea.contains(changed)) << changed.x() << "," << changed.y() << " " << changed.width() << "x"
+                                             << changed.height();
+    EXPECT_TRUE(isRed(after.pixel(300, 350)));
+
+    // Rendering the slide again keeps one observer per binding; dropping the
+    // slide's observers ends the redraws.
+    renderer->renderDataObject(QVariant::fromValue(s.slide), 2, nullptr, 0);
+    EXPECT_EQ(slides->dynamicObservers().size(), 1u);
+    renderer->removeObservingObject(QVariant::fromValue(s.slide));
+    EXPECT_TRUE(slides->dynamicObservers().empty());
+    const quint64 dropped = engine.helper().elementBufferLocks();
+    card->setTeamOneScore(QStringLiteral("46"));
+    EXPECT_EQ(engine.helper().elementBufferLocks(), dropped);
+}
+
+TEST(TSDisplaySlideRenderer, WithoutAnEngineNothingIsMadeAndNothingBreaks)
+{
+    TSRendererHelper helper; // never created
+    TSRendererHelper::setInstance(&helper);
+    auto card = std::make_shared<TestScoreCard>();
+    TestScoreSlide s = TestScoreSlide::make(card);
+    auto* slides = TSDisplaySlideRenderer::sharedRenderer();
+    slides->renderDataObject(QVariant::fromValue(s.slide), 2, nullptr, 0);
+    EXPECT_EQ(helper.elementBufferLocks(), 0u);
+    // The observer's first redraw fails and it drops itself.
+    card->setTeamOneScore(QStringLiteral("3"));
+    EXPECT_TRUE(slides->dynamicObservers().empty());
+    // Layer 1 leaves the click count alone; layer 2 sets it.
+    slides->setClickCount(0);
+    slides->renderDataObject(QVariant::fromValue(s.slide), 1, nullptr, 0);
+    EXPECT_EQ(slides->clickCount(), 0u);
+    slides->removeAllObservingObjects();
+    TSRendererHelper::setInstance(nullptr);
+}
+
+TEST(TSDisplaySlideRenderer, PreviewDrawsTheElementsScaledIntoTheRectangle)
+{
+    auto card = std::make_shared<TestScoreCard>();
+    TestScoreSlide s = TestScoreSlide::make(card);
+    auto* slides = TSDisplaySlideRenderer::sharedRenderer();
+    EXPECT_TRUE(slides->canDrawDataObject(QVariant::fromValue(s.slide), QRectF(), 0));
+    QImage image(192, 108, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        TSGraphicsContext context(&painter);
+        slides->drawDataObject(QVariant::fromValue(s.slide), context, QRectF(0, 0, 192, 108),
+                               TSDisplaySlideRenderer::NoBackgroundMedia);
+    }
+    EXPECT_TRUE(isRed(image.pixel(30, 35)));
+    EXPECT_FALSE(isRed(image.pixel(5, 5)));
+}

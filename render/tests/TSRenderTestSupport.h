@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include "TSDynamicText.h"
+#include "TSObject.h"
+#include "TSRendererHelper.h"
+
+#include <memory>
+
+// A score card with an observable text key, as the sport screens bind it.
+class TestScoreCard : public TSObject, public TSDynamicText {
+    TS_OBJECT(TestScoreCard, TSObject)
+public:
+    QString teamOneScore() const { return m_score; }
+    void setTeamOneScore(const QString& score) { changeValueForKey(QStringLiteral("teamOneScore"), m_score, score); }
+    QString stringValueForKey(const QString& key, const QString&) const override { return valueForKey(key).toString(); }
+
+private:
+    static void registerKeys(TSKeyRegistrar<TestScoreCard>& keys)
+    {
+        keys.key(QStringLiteral("teamOneScore"), &TestScoreCard::teamOneScore, &TestScoreCard::setTeamOneScore);
+    }
+    QString m_score = QStringLiteral("0");
+};
+
+// A bridge with a real engine of the given size, the shared one while alive;
+// its display link is stopped so that frames are drawn when asked.
+class TestEngine {
+public:
+    explicit TestEngine(QSize size = QSize(1920, 1080));
+    ~TestEngine();
+    TSRendererHelper& helper() { return *m_helper; }
+    // Draws frames; the engine shows a new flattening of a slide one frame late.
+    QImage frame(int frames = 2);
+
+private:
+    std::unique_ptr<TSRendererHelper> m_helper;
+};
+
+// A slide of a red rectangle (100, 200, 400 x 300) and a text element bound
+// to card's "teamOneScore" at (1000, 100, 400 x 200).
+struct TestScoreSlide {
+    std::shared_ptr<class TSDisplaySlide> slide;
+    std::shared_ptr<class TSShapeElement> rectangle;
+    std::shared_ptr<class TSTextElement> score;
+    static TestScoreSlide make(const std::shared_ptr<TestScoreCard>& card);
+};
