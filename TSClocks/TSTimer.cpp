@@ -629,8 +629,11 @@ void TSTimer::tickAt(double date)
         case TSTimerMode::countdown: {
             if (!m_targetExpirationDate)
                 return;
-            const double remaining = *m_targetExpirationDate - date;
-            m_timeAlreadyElapsed = settings.fromTime - remaining;
+            // A stopped timer keeps its elapsed time exactly; only a run
+            // measures it against the wall clock.
+            const double remaining = m_timer ? *m_targetExpirationDate - date : settings.fromTime - m_timeAlreadyElapsed;
+            if (m_timer)
+                m_timeAlreadyElapsed = settings.fromTime - remaining;
             const double shown = roundToInterval(remaining, interval);
             m_hasReachedScheduledEnd = shown == 0.0;
             text = formatter->stringFromSeconds(shown);
@@ -648,7 +651,8 @@ void TSTimer::tickAt(double date)
             if (!m_startDate)
                 return;
             const bool up = noLimit() || settings.toTime > settings.fromTime;
-            const double counted = up ? date - *m_startDate : *m_startDate - date;
+            const double counted =
+                m_timer ? (up ? date - *m_startDate : *m_startDate - date) : (up ? 1.0 : -1.0) * std::fabs(m_timeAlreadyElapsed);
             m_timeAlreadyElapsed = counted;
             const double value = settings.fromTime + counted;
             if (noLimit()) {

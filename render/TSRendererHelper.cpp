@@ -238,10 +238,19 @@ TSError TSRendererHelper::create(const TSOutputConfiguration& c)
     // delay are read and kept for them.
     (void)audioChannelCountFromDefaults();
 
-    if (m_renderer) { // a facade whose creation failed earlier
+    if (mxSBRender* old = m_renderer.exchange(nullptr)) { // a facade whose creation failed earlier
+        const bool linked = isDisplayLinkRunning();
         stopDisplayLink();
-        delete m_renderer;
-        m_renderer = nullptr;
+        {
+            std::lock_guard<std::mutex> drawing(m_renderLock);
+            if (m_renderContext)
+                mxGLSetCurrentContext(m_renderContext);
+            delete old;
+            if (m_renderContext)
+                mxGLSetCurrentContext(nullptr);
+        }
+        if (linked)
+            startDisplayLink();
     }
     auto* renderer = new mxSBRender;
     mxGLContextObj context = SharedContext::instance().getContext();
@@ -442,6 +451,7 @@ void TSRendererHelper::shutdown()
         releaseRenderer();
         // The engine's objects go with it; the render context must be current.
         std::lock_guard<std::mutex> lock(m_renderLock);
+        m_lastTexture = 0;
         if (m_renderContext)
             mxGLSetCurrentContext(m_renderContext);
         delete renderer;
@@ -701,8 +711,12 @@ void TSRendererHelper::renderFrame()
         if (!m_renderContext)
             return;
     }
-    if (mxGLSetCurrentContext(m_renderContext) != 0)
+    if (int e = mxGLSetCurrentContext(m_renderContext); e != 0) {
+        static std::atomic<bool> logged{false}; // once, not every refresh
+        if (!logged.exchange(true))
+            qCWarning(lcRender, "the render context cannot be made current (EGL error %x)", e);
         return;
+    }
     const int w = std::max(1, m_docWidth), h = std::max(1, m_docHeight);
     if (!m_frameBuffer || w != m_frameWidth || h != m_frameHeight) {
         if (!m_frameBuffer) {
@@ -1042,13 +1056,12 @@ void TSRendererHelper::clearAudio()
 
 void TSRendererHelper::clearZone(int zone, int layer)
 {
-    // The engine clears whole layers only so far; a zone is accepted and
-    // checked, and nothing else happens.
-    if (mxSBRender* r = getRenderer()) {
-        (void)zone;
-        (void)layer;
+    // The engine clears whole layers only so far: a zone is taken and
+    // released, and nothing else happens.
+    (void)zone;
+    (void)layer;
+    if (getRenderer())
         releaseRenderer();
-    }
 }
 
 void TSRendererHelper::triggerClearCue(const TSClearCue& cue) { triggerClearCueAction(cue.actionType()); }

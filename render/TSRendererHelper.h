@@ -258,7 +258,7 @@ private:
     void tickerLooping(const TSNotification& notification);
 
     QMutex m_accessLock;
-    mxSBRender* m_renderer = nullptr;
+    std::atomic<mxSBRender*> m_renderer{nullptr}; // read by the drawing without the access lock
     std::atomic<int> m_active{0};
     bool m_initialized = false;
     std::vector<Output> m_outputs;

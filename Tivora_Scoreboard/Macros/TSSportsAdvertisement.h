@@ -3,12 +3,29 @@
 #include "TSObject.h"
 #include "TSXMLSerializing.h"
 
-#include <memory>
+#include <QRectF>
 
-// One advertisement rotation. For now the record keeps the element it was read
-// from and writes it back unchanged, so settings files keep it whole; its
-// fields follow with the editor and the runner.
-class TSSportsAdvertisement : public TSObject, public TSXMLSerializing {
+#include <memory>
+#include <optional>
+
+// A rotating display item: a folder of media files shown one after another
+// on a layer of its own, placed in a zone or a rectangle of the output.
+class TSSportsDisplayItem {
+public:
+    virtual ~TSSportsDisplayItem() = default;
+    virtual std::optional<QString> directoryPath() const = 0;
+    virtual qint64 currentIndex() const = 0;
+    virtual void setCurrentIndex(qint64 index) = 0;
+    virtual QRectF drawRect() const = 0;
+    virtual qint64 indexToTriggerBackground() const = 0;
+    virtual void setIndexToTriggerBackground(qint64 index) = 0;
+    virtual std::optional<QString> zoneUUID() const = 0;
+};
+
+// One advertisement rotation. The record keeps the element it was read from
+// and writes it back with its fields updated, so settings files keep whatever
+// else the element holds.
+class TSSportsAdvertisement : public TSObject, public TSXMLSerializing, public TSSportsDisplayItem {
     TS_OBJECT(TSSportsAdvertisement, TSObject)
 public:
     TSSportsAdvertisement() = default;
@@ -16,10 +33,39 @@ public:
     static std::shared_ptr<TSSportsAdvertisement> initWithTSXMLNode(const TSXMLNode& node);
     static void registerXMLClass();
 
+    std::optional<QString> directoryPath() const override { return m_directoryPath; }
+    void setDirectoryPath(const std::optional<QString>& path) { m_directoryPath = path; }
+    qint64 currentIndex() const override { return m_currentIndex; }
+    void setCurrentIndex(qint64 index) override { m_currentIndex = index; }
+    QRectF drawRect() const override { return m_drawRect; }
+    void setDrawRect(const QRectF& rect) { m_drawRect = rect; }
+    qint64 indexToTriggerBackground() const override { return m_indexToTriggerBackground; }
+    void setIndexToTriggerBackground(qint64 index) override { m_indexToTriggerBackground = index; }
+    std::optional<QString> zoneUUID() const override { return m_zoneUUID; }
+    void setZoneUUID(const std::optional<QString>& uuid) { m_zoneUUID = uuid; }
+    bool enableStartIndex() const { return m_enableStartIndex; }
+    void setEnableStartIndex(bool on) { m_enableStartIndex = on; }
+    qint64 startIndex() const { return m_startIndex; }
+    void setStartIndex(qint64 index) { m_startIndex = index; }
+    float itemDuration() const { return m_itemDuration; }
+    void setItemDuration(float duration) { m_itemDuration = duration; }
+    // 0 seconds, 1 minutes, 2 hours.
+    qint64 timeScale() const { return m_timeScale; }
+    void setTimeScale(qint64 scale) { m_timeScale = scale; }
+
     QString tsXMLClassName() const override { return QStringLiteral("TSSportsAdvertisement"); }
     TSXMLElement tsXMLElement() const override;
     void deserializeWithTSXMLNode(const TSXMLNode& node) override;
 
 private:
     TSXMLElement m_element;
+    std::optional<QString> m_directoryPath;
+    qint64 m_currentIndex = 0;
+    QRectF m_drawRect;
+    qint64 m_indexToTriggerBackground = 0;
+    std::optional<QString> m_zoneUUID;
+    bool m_enableStartIndex = false;
+    qint64 m_startIndex = 0;
+    float m_itemDuration = 0;
+    qint64 m_timeScale = 0;
 };

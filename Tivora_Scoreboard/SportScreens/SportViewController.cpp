@@ -1,44 +1,2365 @@
 #include "SportViewController.h"
 
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
-SportViewController::SportViewController(QObject* parent) : QObject(parent) {}
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "GameControlsViewController.h"
+#include "OverlayWindowController.h"
+#include "SportsDocumentCue.h"
+#include "TSAudioCue.h"
+#include "TSClockController.h"
+#include "TSClocksController.h"
+#include "TSCommModuleConnectionManager.h"
+#include "TSCommModuleConnectionWrapper.h"
+#include "TSDispatchQueue.h"
+#include "TSDisplaySlide.h"
+#include "TSGenericScoreCard.h"
+#include "TSHTMLGenerator.h"
+#include "TSLayoutRenderer.h"
+#include "TSLocalizedString.h"
+#include "TSMainThread.h"
+#include "TSMediaCue.h"
+#include "TSOutputFunctions.h"
+#include "TSPaths.h"
+#include "TSPropertyList.h"
+#include "TSRendererHelper.h"
+#include "TSScoreCard.h"
+#include "TSShapeElement.h"
+#include "TSShotsSavesScoreCard.h"
+#include "TSSportDeviceDataController.h"
+#include "TSSportsAdvertisement.h"
+#include "TSSportsData.h"
+#include "TSTeam.h"
+#include "TSTextElement.h"
+#include "TSTimeFormatter.h"
+#include "TSTimer.h"
+#include "TSTimerDocument.h"
+#include "TSTransition.h"
+#include "TSUserDefaults.h"
+#include "TSXMLDocument.h"
+#include "TSZoneController.h"
+#include "TeamViewController.h"
+
+Q_LOGGING_CATEGORY(lcSportScreen, "sportscreens.screen")
+
+namespace {
+
+QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key)); }
+
+TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+
+// Text equality with canonical equivalence, case-sensitive.
+bool sameText(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    return a.normalized(QString::NormalizationForm_D) == b.normalized(QString::NormalizationForm_D);
+}
+
+// A whole decimal number with an optional sign, nothing else.
+std::optional<qint64> decimal(const QString& text) { return TSScoreCardText::integerValue(text); }
+
+qint64 parsedOrZero(const QString& text) { return decimal(text).value_or(0); }
+
+// The controller protocols whose devices can drive a sport screen.
+const QStringList& controllerProtocols()
+{
+    static const QStringList names = {
+        QStringLiteral("AllAmerican8000"), QStringLiteral("AllAmerican9000"), QStringLiteral("Daktronics"),
+        QStringLiteral("DaktronicsTV"),    QStringLiteral("Electro-Mech"),    QStringLiteral("Eversan"),
+        QStringLiteral("FairPlayMP70"),    QStringLiteral("Jugs"),            QStringLiteral("OES"),
+        QStringLiteral("Scorebot"),        QStringLiteral("Stalker"),         QStringLiteral("StatCrew")};
+    return names;
+}
+
+const QString kGlobalCache = QStringLiteral("GlobalCache");
+const QString kParams = QStringLiteral("TSProtocolCommandKeyParams");
+const QString kParamValue = QStringLiteral("TSProtocolCommandKeyParamValue");
+
+// A communication-module cue: the device and the command it sends.
+struct CommModuleCommand {
+    QString deviceID;
+    QVariantMap command;
+};
+
+std::optional<CommModuleCommand> commModuleCommand(const std::shared_ptr<TSCue>& cue)
+{
+    if (!cue)
+        return std::nullopt;
+    const TSKeyTable& keys = cue->keyTable();
+    if (!keys.find(QStringLiteral("deviceID")) || !keys.find(QStringLiteral("commandDictionary")))
+        return std::nullopt;
+    return CommModuleCommand{cue->valueForKey(QStringLiteral("deviceID")).toString(),
+                             cue->valueForKey(QStringLiteral("commandDictionary")).toMap()};
+}
+
+std::function<TSSportGeneralSettings()>& settingsProvider()
+{
+    static std::function<TSSportGeneralSettings()> provider;
+    return provider;
+}
+
+TSSportScreenOutput*& sharedOutput()
+{
+    static TSSportScreenOutput builtIn;
+    static TSSportScreenOutput* current = &builtIn;
+    return current;
+}
+
+TSSportScreenOutput& output() { return *TSSportScreenOutput::shared(); }
+
+std::shared_ptr<TSTimeFormatter> formatter(int h, int m, int s, int ms)
+{
+    return std::make_shared<TSTimeFormatter>(TSTimeComponentStyle(h), TSTimeComponentStyle(m), TSTimeComponentStyle(s),
+                                             TSTimeComponentStyle(ms), false);
+}
+
+QString teamName(const std::shared_ptr<TSTeam>& team) { return team ? team->name().value_or(QString()) : QString(); }
+
+} // namespace
+
+// ---------------------------------------------------------------- output
+
+TSSportScreenOutput* TSSportScreenOutput::shared() { return sharedOutput(); }
+
+void TSSportScreenOutput::setShared(TSSportScreenOutput* output)
+{
+    static TSSportScreenOutput* builtIn = sharedOutput();
+    sharedOutput() = output ? output : builtIn;
+}
+
+void TSSportScreenOutput::clearSlide() { TSRendererHelper::instance()->clearSlide(); }
+void TSSportScreenOutput::clearBackground() { TSRendererHelper::instance()->clearBackground(); }
+void TSSportScreenOutput::clearProps() { TSRendererHelper::instance()->clearProps(); }
+void TSSportScreenOutput::clearAds() { TSRendererHelper::instance()->clearAds(); }
+
+void TSSportScreenOutput::renderSlide(const std::shared_ptr<TSDisplaySlide>& slide, int layer)
+{
+    const QVariant object = QVariant::fromValue(slide);
+    if (TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(object))
+        renderer->renderDataObject(object, layer, nullptr, 0);
+}
+
+void TSSportScreenOutput::stopObservingSlide(const std::shared_ptr<TSDisplaySlide>& slide)
+{
+    const QVariant object = QVariant::fromValue(slide);
+    if (TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(object))
+        renderer->removeObservingObject(object);
+}
+void TSSportScreenOutput::triggerAd(qint32, const std::shared_ptr<TSMediaCue>&, const std::shared_ptr<TSTransition>&,
+                                    const std::optional<QRectF>&)
+{
+}
+void TSSportScreenOutput::triggerBackground(qint32, const std::shared_ptr<TSMediaCue>&,
+                                            const std::shared_ptr<TSTransition>&, const std::optional<QRectF>&)
+{
+}
+
+std::shared_ptr<TSCue> TSSportScreenOutput::cueWithFilePath(const QString& path)
+{
+    static const QMimeDatabase mimes;
+    const QString type = mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+    if (type.startsWith(QLatin1String("image/")) || type.startsWith(QLatin1String("video/")))
+        return std::make_shared<TSMediaCue>();
+    return nullptr;
+}
+
+std::optional<QRectF> TSSportScreenOutput::zoneBounds(const QString& uuid)
+{
+    if (auto zone = TSZoneController::sharedController().zoneForUUID(uuid))
+        return zone->bounds();
+    return std::nullopt;
+}
+
+void TSSportScreenOutput::playAudioCue(const std::shared_ptr<TSCue>&) {}
+void TSSportScreenOutput::clearAudio() { TSRendererHelper::instance()->clearAudio(); }
+void TSSportScreenOutput::sendRelayRequest(const std::shared_ptr<TSCue>&) {}
+void TSSportScreenOutput::switchRelayOff(const std::shared_ptr<TSCue>&) {}
+
+void TSSportScreenDispatch(SportViewController* screen, std::function<void(SportViewController*)> fn)
+{
+    QPointer<SportViewController> guard(screen);
+    dispatchMain([guard, fn = std::move(fn)] {
+        if (guard)
+            fn(guard.data());
+    });
+}
+
+// ---------------------------------------------------------------- creation
+
+void SportViewController::registerKeys(TSKeyRegistrar<SportViewController>& keys)
+{
+    keys.key(QStringLiteral("sportsName"), &SportViewController::sportsName)
+        .key(QStringLiteral("hasRemote"), &SportViewController::hasRemote, &SportViewController::setHasRemote)
+        .key(QStringLiteral("radar"), &SportViewController::radar, &SportViewController::setRadar)
+        .key(QStringLiteral("shotClock"), &SportViewController::shotClock, &SportViewController::setShotClock)
+        .key(QStringLiteral("playTimer"), &SportViewController::playTimer, &SportViewController::setPlayTimer)
+        .key(QStringLiteral("adLogFilePath"), &SportViewController::adLogFilePath)
+        .key(QStringLiteral("isScoreboardLive"), &SportViewController::isScoreboardLive)
+        .key(QStringLiteral("hasMultipleLayouts"), &SportViewController::hasMultipleLayouts)
+        .key(QStringLiteral("clockButtonTitle"), &SportViewController::clockButtonTitle)
+        .key(QStringLiteral("timeOutButtonTitle"), &SportViewController::timeOutButtonTitle)
+        .key(QStringLiteral("auxButtonTitle"), &SportViewController::auxButtonTitle)
+        .key(QStringLiteral("clocksRunning"), &SportViewController::clocksRunning, &SportViewController::setClocksRunning)
+        .key(QStringLiteral("timeOutClockRunning"), &SportViewController::timeOutClockRunning,
+             &SportViewController::setTimeOutClockRunning)
+        .key(QStringLiteral("auxClockRunning"), &SportViewController::auxClockRunning,
+             &SportViewController::setAuxClockRunning)
+        .key(QStringLiteral("gameClock"), &SportViewController::gameClock)
+        .key(QStringLiteral("timeOutClock"), &SportViewController::timeOutClock)
+        .key(QStringLiteral("auxClock"), &SportViewController::auxClock)
+        .key(QStringLiteral("scoreCard"), &SportViewController::scoreCard)
+        .key(QStringLiteral("sportsData"), &SportViewController::sportsData)
+        .key(QStringLiteral("isControlledByDevice"), &SportViewController::isControlledByDevice)
+        .manualNotification(QStringLiteral("isScoreboardLive"))
+        .manualNotification(QStringLiteral("hasMultipleLayouts"));
+}
+
+SportViewController::SportViewController(QObject* parent) : QObject(parent)
+{
+    m_clockButtonTitle = m_timeOutButtonTitle = m_auxButtonTitle = L("TS_START");
+}
 
 SportViewController::SportViewController(std::shared_ptr<SportsDocumentCue> representedObject, TSSportMode mode,
                                          QObject* parent)
-    : QObject(parent), m_representedObject(std::move(representedObject)), m_mode(mode)
+    : SportViewController(parent)
 {
+    m_representedObject = std::move(representedObject);
+    m_mode = mode;
+    m_sportsName = TSSportModeLocalizedName(mode);
 }
 
-void SportViewController::interpretRawData(const QVariantMap&)
+SportViewController::~SportViewController()
 {
-    // The decoders come with the sport screens.
+    *m_alive = false;
+    unregisterObservers();
+    invalidateAdTimers();
+    setClocksRecording(false);
+    m_adLogQueue.reset(); // runs the queued log writes first
+    delete m_view.data();
 }
 
-SportViewController::~SportViewController() { delete m_view.data(); }
+void SportViewController::setGeneralSettingsProvider(std::function<TSSportGeneralSettings()> provider)
+{
+    settingsProvider() = std::move(provider);
+}
+
+TSSportGeneralSettings SportViewController::generalSettings()
+{
+    if (settingsProvider())
+        return settingsProvider()();
+    // The application's general settings file.
+    TSSportGeneralSettings settings;
+    const QVariant plist = TSPropertyList::propertyListWithContentsOfFile(TSPaths::preferencesFolder() + QStringLiteral("/GeneralSettings.plist"));
+    const QVariantMap values = plist.toMap();
+    settings.userDataPath = values.value(QStringLiteral("userDataPath")).toString();
+    settings.defaultTeamLayout = values.value(QStringLiteral("defaultTeamLayout")).toLongLong();
+    settings.templateFilesPath = values.value(QStringLiteral("templateFilesPath")).toString();
+    return settings;
+}
+
+void SportViewController::initialize()
+{
+    if (m_initialized)
+        return;
+    m_initialized = true;
+    m_sportsName = TSSportModeLocalizedName(sportMode());
+    m_adLogFilePath = TSPaths::expandTildeInPath(QStringLiteral("~/Library/Logs/Tessmoor")) + QLatin1Char('/') +
+                      m_sportsName + QStringLiteral("Ad.log");
+    m_adLogQueue = std::make_unique<TSDispatchQueue>(QStringLiteral("scoreboard.adLogging"));
+    m_adLogQueue->async([this] { createAdLogFile(); });
+    loadTimersDocument();
+    updateScoreCard();
+    updateSportsData();
+    registerObservers();
+    checkForValidSerialCommunicationDevices();
+}
+
+void SportViewController::registerObservers()
+{
+    auto& center = TSNotificationCenter::defaultCenter();
+    QPointer<SportViewController> self(this);
+    auto on = [&](const char* name, std::function<void(const TSNotification&)> fn) {
+        m_notificationTokens.push_back(center.addObserverForName(QString::fromLatin1(name), nullptr,
+                                                              [self, fn](const TSNotification& n) {
+                                                                  if (self)
+                                                                      fn(n);
+                                                              }));
+    };
+    on("TSSportsSlideSelectionDidChange", [this](const TSNotification& n) {
+        bool ok = false;
+        const qint64 index = n.userInfo.value(QStringLiteral("index")).toLongLong(&ok);
+        if (ok)
+            selectScoreboardSlide(index);
+    });
+    on("TSShowAdsNotification", [this](const TSNotification&) { triggerAdvertisements(); });
+    on("TSClearAdsNotification", [this](const TSNotification&) { clearAds(); });
+    on("TSDidUpdateContent", [this](const TSNotification&) { updateHasMultipleLayouts(); });
+    if (auto manager = TSCommModuleConnectionManager::sharedConnectionManager())
+        m_deviceListConnection =
+            connect(manager.get(), &TSCommModuleConnectionManager::connectionWrappersChanged, this,
+                    &SportViewController::checkForValidSerialCommunicationDevices);
+}
+
+void SportViewController::unregisterObservers()
+{
+    m_notificationTokens.clear();
+    m_gameClockEnd.invalidate();
+    m_timeOutClockEnd.invalidate();
+    disconnect(m_deviceListConnection);
+    for (const auto& c : std::as_const(m_deviceConnections))
+        disconnect(c);
+    m_deviceConnections.clear();
+}
+
+void SportViewController::exitSport()
+{
+    clearAll();
+    unregisterObservers();
+    m_homeTeamController.reset();
+    m_auxViewController.reset();
+    m_visitorTeamController.reset();
+    m_gameViewController.reset();
+    m_overlayController = nullptr;
+    setScoreCard(nullptr);
+    {
+        std::lock_guard lock(m_decoderMutex);
+        if (m_decoder)
+            m_decoder->setLiveDataController(nullptr);
+    }
+    m_notifierView.reset(); // a later read makes a new one
+    m_representedObject.reset();
+    m_exited = true;
+}
+
+// ---------------------------------------------------------------- state
+
+std::shared_ptr<TSSportsData> SportViewController::sportsData() const { return m_sportsData; }
+
+void SportViewController::setSportsData(const std::shared_ptr<TSSportsData>& data)
+{
+    changeValueForKey(QStringLiteral("sportsData"), m_sportsData, data);
+    settingsRecordChanged();
+}
+
+void SportViewController::settingsRecordChanged()
+{
+    applyGameClockFormat();
+}
+
+std::shared_ptr<TSScoreCard> SportViewController::scoreCard() const
+{
+    std::lock_guard lock(m_cardMutex);
+    return m_scoreCard;
+}
+
+void SportViewController::setScoreCard(std::shared_ptr<TSScoreCard> card)
+{
+    willChangeValueForKey(QStringLiteral("scoreCard"));
+    {
+        std::lock_guard lock(m_cardMutex);
+        m_scoreCard = std::move(card);
+    }
+    didChangeValueForKey(QStringLiteral("scoreCard"));
+}
+
+QString SportViewController::radar() const
+{
+    std::lock_guard lock(m_radarMutex);
+    return m_radar;
+}
+
+void SportViewController::setRadar(const QString& radar)
+{
+    willChangeValueForKey(QStringLiteral("radar"));
+    {
+        std::lock_guard lock(m_radarMutex);
+        m_radar = radar;
+    }
+    didChangeValueForKey(QStringLiteral("radar"));
+}
+
+QString SportViewController::stringForKey(const QString& key) const
+{
+    if (!keyTable().find(key))
+        return QStringLiteral(" ");
+    const QVariant value = valueForKey(key);
+    if (value.metaType() != QMetaType::fromType<QString>())
+        return QStringLiteral(" ");
+    const QString text = value.toString();
+    return text.isEmpty() ? QStringLiteral(" ") : text;
+}
+
+QString SportViewController::stringValueForKey(const QString& key, const QString&) const { return stringForKey(key); }
+
+void SportViewController::onMain(std::function<void()> fn)
+{
+    if (TSMainThread::isMainThread()) {
+        fn();
+        return;
+    }
+    std::weak_ptr<bool> alive = m_alive;
+    dispatchMain([alive, fn = std::move(fn)] {
+        if (auto a = alive.lock(); a && *a)
+            fn();
+    });
+}
+
+// ---------------------------------------------------------------- panels
+
+void SportViewController::setHomeTeamController(std::unique_ptr<TeamViewController> panel)
+{
+    m_homeTeamController = std::move(panel);
+}
+void SportViewController::setVisitorTeamController(std::unique_ptr<TeamViewController> panel)
+{
+    m_visitorTeamController = std::move(panel);
+}
+void SportViewController::setAuxViewController(std::unique_ptr<SportsPanelController> panel)
+{
+    m_auxViewController = std::move(panel);
+}
+void SportViewController::setGameViewController(std::unique_ptr<GameControlsViewController> panel)
+{
+    m_gameViewController = std::move(panel);
+}
+
+QPushButton* SportViewController::showScoreboardButton() const { return m_showScoreboardButton; }
 
 QWidget* SportViewController::view()
 {
-    if (!m_view) {
-        m_view = new QWidget;
-        m_view->setObjectName(QStringLiteral("SportView"));
-        m_view->setAutoFillBackground(true);
-        QPalette palette = m_view->palette();
-        palette.setColor(QPalette::Window, QColor::fromRgbF(0.2f, 0.2f, 0.2f));
-        palette.setColor(QPalette::WindowText, Qt::white);
-        m_view->setPalette(palette);
-        auto* layout = new QVBoxLayout(m_view);
-        auto* title = new QLabel(sportsName());
-        title->setObjectName(QStringLiteral("SportTitle"));
-        QFont font = title->font();
-        font.setPointSize(22);
-        font.setBold(true);
-        title->setFont(font);
-        title->setAlignment(Qt::AlignCenter);
-        layout->addWidget(title);
-    }
+    if (m_view)
+        return m_view;
+    m_view = new QWidget;
+    m_view->setObjectName(QStringLiteral("TSBaseSportsViewController"));
+    m_view->setAutoFillBackground(true);
+    QPalette palette = m_view->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgbF(0.2f, 0.2f, 0.2f));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    m_view->setPalette(palette);
+    auto* layout = new QVBoxLayout(m_view);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* header = new QWidget;
+    m_headerView = header;
+    header->setObjectName(QStringLiteral("headerView"));
+    auto* headerLayout = new QHBoxLayout(header);
+    m_sportsTitleTextField = new QLabel(m_sportsName + QLatin1Char(' ') + L("TS_SCOREBOARD"));
+    m_sportsTitleTextField->setObjectName(QStringLiteral("SportTitle"));
+    QFont font = m_sportsTitleTextField->font();
+    font.setPointSize(22);
+    font.setBold(true);
+    m_sportsTitleTextField->setFont(font);
+    headerLayout->addWidget(m_sportsTitleTextField);
+    headerLayout->addStretch();
+    m_showScoreboardButton = new QPushButton(L("TS_SCOREBOARD"));
+    m_showScoreboardButton->setObjectName(QStringLiteral("showScoreboardButton"));
+    m_showScoreboardButton->setCheckable(true);
+    connect(m_showScoreboardButton, &QPushButton::clicked, this, [this] { showScoreboard(); });
+    headerLayout->addWidget(m_showScoreboardButton);
+    layout->addWidget(header);
+
+    m_scrollView = new QScrollArea;
+    m_scrollView->setObjectName(QStringLiteral("scrollView"));
+    m_scrollView->setWidgetResizable(true);
+    m_controlView = new QWidget;
+    m_controlView->setObjectName(QStringLiteral("controlView"));
+    m_scrollView->setWidget(m_controlView);
+    layout->addWidget(m_scrollView, 1);
+
+    auto* footer = new QWidget;
+    footer->setObjectName(QStringLiteral("footerView"));
+    auto* footerLayout = new QHBoxLayout(footer);
+    m_newGameButton = new QPushButton(L("TS_NEW_GAME"));
+    m_newGameButton->setObjectName(QStringLiteral("newGameButton"));
+    connect(m_newGameButton, &QPushButton::clicked, this, [this] { newGame(); });
+    footerLayout->addWidget(m_newGameButton);
+    footerLayout->addStretch();
+    m_remoteButton = new QPushButton(L("TS_REMOTE"));
+    m_remoteButton->setObjectName(QStringLiteral("remoteButton"));
+    m_remoteButton->setEnabled(defaults().boolForKey(QStringLiteral("HTTPServerEnabled")));
+    footerLayout->addWidget(m_remoteButton);
+    layout->addWidget(footer);
+
+    layoutPanels();
+    updateShowScoreboardButton();
     return m_view;
 }
 
-QString SportViewController::remoteAction(const QString&, const QString&) { return QString(); }
+void SportViewController::layoutPanels()
+{
+    if (!m_controlView || !m_homeTeamController || !m_visitorTeamController || !m_gameViewController)
+        return;
+    auto* column = new QVBoxLayout(m_controlView);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->setSpacing(2);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(m_homeTeamController->view(), 1);
+    if (m_auxViewController)
+        row->addWidget(m_auxViewController->view());
+    row->addWidget(m_visitorTeamController->view(), 1);
+    column->addLayout(row);
+    column->addWidget(m_gameViewController->view());
+    column->addStretch(1);
+    m_homeTeamController->viewWillAppear();
+    m_visitorTeamController->viewWillAppear();
+    m_gameViewController->viewWillAppear();
+}
+
+void SportViewController::reloadPanels()
+{
+    if (m_homeTeamController)
+        m_homeTeamController->reloadData();
+    if (m_visitorTeamController)
+        m_visitorTeamController->reloadData();
+    if (m_gameViewController)
+        m_gameViewController->updateControls();
+}
+
+void SportViewController::reloadTeamPanel(int side)
+{
+    TSSportScreenDispatch(this, [side](SportViewController* screen) {
+        TeamViewController* panel = side == 0 ? screen->homeTeamController() : screen->visitorTeamController();
+        if (panel)
+            panel->reloadData();
+    });
+}
+
+void SportViewController::updateGamePanel()
+{
+    TSSportScreenDispatch(this, [](SportViewController* screen) {
+        if (screen->gameViewController())
+            screen->gameViewController()->updateControls();
+    });
+}
+
+// ---------------------------------------------------------------- game files
+
+QString SportViewController::dataFileURL(const QString& suffix) const
+{
+    QString name = m_sportsName;
+    name.remove(QLatin1Char(' '));
+    return TSPaths::expandTildeInPath(generalSettings().userDataPath) + QLatin1Char('/') + name + suffix +
+           QStringLiteral(".xml");
+}
+
+bool SportViewController::saveDataFile(const TSXMLSerializing* object, const QString& suffix)
+{
+    if (!object)
+        return true;
+    const TSXMLDocument document(object->tsXMLElement());
+    QSaveFile file(dataFileURL(suffix));
+    if (!file.open(QIODevice::WriteOnly) || file.write(document.xmlDataWithOptions(TSXMLNodePrettyPrint)) < 0 ||
+        !file.commit()) {
+        qCWarning(lcSportScreen, "Could not save %s", qPrintable(suffix));
+        return false;
+    }
+    return true;
+}
+
+bool SportViewController::saveScoreCard()
+{
+    const std::shared_ptr<TSScoreCard> card = scoreCard();
+    return saveDataFile(card.get(), QStringLiteral("ScoreCard"));
+}
+
+void SportViewController::saveSportsData() { saveDataFile(m_sportsData.get(), QStringLiteral("Data")); }
+
+std::shared_ptr<TSSportsData> SportViewController::newSportsData() { return std::make_shared<TSSportsData>(); }
+
+std::shared_ptr<TSScoreCard> SportViewController::newScoreCard() { return std::make_shared<TSGenericScoreCard>(); }
+
+std::shared_ptr<TSScoreCard> SportViewController::scoreCardForElement(const TSXMLNode& node)
+{
+    return TSGenericScoreCard::initWithTSXMLNode(node);
+}
+
+// A file that cannot be read is kept beside the new one.
+static void setAside(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    const QString aside = path + QStringLiteral(".unreadable");
+    QFile::remove(aside);
+    if (!QFile::rename(path, aside))
+        qCWarning(lcSportScreen, "could not set %s aside", qPrintable(path));
+}
+
+void SportViewController::updateScoreCard()
+{
+    const QString path = dataFileURL(QStringLiteral("ScoreCard"));
+    if (!QFileInfo::exists(path)) {
+        resetScoreCard();
+        return;
+    }
+    TSXMLError error;
+    const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(path, TSXMLNodeOptionsNone, &error);
+    if (document.isNull() || document.rootElement().isNull()) {
+        qCWarning(lcSportScreen, "%s could not be read; a new score card replaces it", qPrintable(path));
+        setAside(path);
+        resetScoreCard();
+        return;
+    }
+    setScoreCard(scoreCardForElement(document.rootElement()));
+}
+
+void SportViewController::resetScoreCard()
+{
+    std::shared_ptr<TSScoreCard> card = newScoreCard();
+    if (generalSettings().defaultTeamLayout > 0) {
+        if (auto one = card->teamOne()) {
+            one->setName(L("TS_VISITOR"));
+            one->setHomeTeam(false);
+        }
+        if (auto two = card->teamTwo()) {
+            two->setName(L("TS_HOME"));
+            two->setHomeTeam(true);
+        }
+    }
+    setScoreCard(card);
+    if (auto generic = std::dynamic_pointer_cast<TSGenericScoreCard>(card)) {
+        if (m_sportsData) {
+            generic->setTeamOneTimeOuts(QString::number(m_sportsData->timeOuts()));
+            generic->setTeamTwoTimeOuts(QString::number(m_sportsData->timeOuts()));
+        }
+        const QVariant one = defaults().objectForKey(QStringLiteral("TeamOneName"));
+        if (one.metaType() == QMetaType::fromType<QString>())
+            setTeamNameWithIndex(0, one.toString());
+        const QVariant two = defaults().objectForKey(QStringLiteral("TeamTwoName"));
+        if (two.metaType() == QMetaType::fromType<QString>())
+            setTeamNameWithIndex(1, two.toString());
+    }
+    saveScoreCard();
+}
+
+void SportViewController::updateSportsData()
+{
+    const QString path = dataFileURL(QStringLiteral("Data"));
+    if (QFileInfo::exists(path)) {
+        const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(path);
+        if (!document.isNull() && !document.rootElement().isNull()) {
+            std::shared_ptr<TSSportsData> data;
+            try {
+                data = TSSportsData::initWithTSXMLNode(document.rootElement());
+            } catch (const std::exception& e) {
+                qCWarning(lcSportScreen, "%s: %s", qPrintable(path), e.what());
+            }
+            if (data) {
+                setSportsData(data);
+                return;
+            }
+        }
+        qCWarning(lcSportScreen, "%s could not be read; new settings replace it", qPrintable(path));
+        setAside(path);
+    }
+    setSportsData(newSportsData());
+    saveSportsData();
+}
+
+void SportViewController::resetSportsData()
+{
+    setSportsData(newSportsData());
+    saveSportsData();
+}
+
+void SportViewController::loadTimersDocument()
+{
+    const QString path = dataFileURL(QStringLiteral("Timers"));
+    TSError error;
+    std::shared_ptr<TSTimerDocument> document;
+    if (QFileInfo::exists(path))
+        document = TSTimerDocument::initWithContentsOfFile(path, TSTimerDocumentType, &error);
+    if (!document) {
+        if (QFileInfo::exists(path)) {
+            qCWarning(lcSportScreen, "%s could not be read (%s); a new timers document replaces it", qPrintable(path),
+                      qPrintable(error.localizedDescription()));
+            setAside(path);
+        }
+        createTimersDocument(path);
+        return;
+    }
+    document->setFilePath(path);
+    m_timersDocument = document;
+    m_clocksController = std::make_shared<TSClocksController>(document);
+    setUpClocks();
+}
+
+void SportViewController::createTimersDocument(const QString& path)
+{
+    auto document = std::make_shared<TSTimerDocument>();
+    document->setFilePath(path);
+    TSError error;
+    if (!document->save(&error)) {
+        qCWarning(lcSportScreen, "error creating new document: %s", qPrintable(error.localizedDescription()));
+        return;
+    }
+    m_timersDocument = document;
+    m_clocksController = std::make_shared<TSClocksController>(document);
+    setUpClocks();
+}
+
+// ---------------------------------------------------------------- clocks
+
+void SportViewController::setUpClocks()
+{
+    if (!m_clocksController)
+        return;
+    const QList<std::shared_ptr<TSTimer>> timers = m_clocksController->timers();
+    auto named = [&](const QString& name) -> std::shared_ptr<TSTimer> {
+        for (const auto& timer : timers)
+            if (timer->name() == name)
+                return timer;
+        return nullptr;
+    };
+    bool added = false;
+    auto created = [&](const QString& name, double from, double to, std::shared_ptr<TSTimeFormatter> format) {
+        added = true;
+        std::shared_ptr<TSTimer> timer = TSTimer::init();
+        timer->setName(name);
+        timer->setFromTime(from);
+        timer->setToTime(to);
+        timer->setFormat(format);
+        m_clocksController->addTimer(timer);
+        return timer;
+    };
+    const QString gameName = L("TS_GAME_CLOCK");
+    std::shared_ptr<TSTimer> game = named(gameName);
+    if (!game) {
+        const TSTimerMode mode = m_sportsData ? m_sportsData->gameClockType() : TSTimerMode::countdown;
+        const bool countdown = mode == TSTimerMode::countdown;
+        game = created(gameName, countdown ? 1200 : 0, countdown ? 0 : 2700, formatter(3, 3, 1, 3));
+        game->setMode(mode);
+    }
+    setGameClock(game);
+    const QString timeOutName = L("TS_TIMEOUT_CLOCK");
+    std::shared_ptr<TSTimer> timeOut = named(timeOutName);
+    if (!timeOut)
+        timeOut = created(timeOutName, 60, 0, formatter(3, 1, 1, 0));
+    setTimeOutClock(timeOut);
+    const QString auxName = sportMode() == TSSportMode::Football ? L("TS_PLAY_CLOCK") : L("TS_SHOT_CLOCK");
+    std::shared_ptr<TSTimer> aux = named(auxName);
+    if (!aux)
+        aux = created(auxName, 30, 0, formatter(0, 0, 1, 0));
+    setAuxClock(aux);
+    // New clocks are written at once, not only at the next autosave.
+    if (added && m_timersDocument) {
+        TSError error;
+        if (!m_timersDocument->save(&error))
+            qCWarning(lcSportScreen, "Could not save Timers: %s", qPrintable(error.localizedDescription()));
+    }
+    for (const auto& clock : {m_gameClock, m_timeOutClock, m_auxClock})
+        if (clock)
+            clock->reset();
+    restoreClocksData();
+}
+
+void SportViewController::observeClockEnd(const std::shared_ptr<TSTimer>& clock, TSNotificationToken& token)
+{
+    token.invalidate();
+    if (!clock)
+        return;
+    QPointer<SportViewController> self(this);
+    // The timers post with their identifier as object.
+    token = TSNotificationCenter::defaultCenter().addObserverForName(
+        TSTimerEventScheduledEndNotification, clock.get(), [self, uuid = clock->uuid()](const TSNotification&) {
+            TSMainThread::runOnMain([self, uuid] {
+                if (self)
+                    self->timeExpired(uuid);
+            });
+        });
+}
+
+void SportViewController::setGameClock(const std::shared_ptr<TSTimer>& clock)
+{
+    if (m_gameClock) {
+        m_clocksInUse.removeOne(m_gameClock);
+        m_gameClockEnd.invalidate();
+    }
+    changeValueForKey(QStringLiteral("gameClock"), m_gameClock, clock);
+    if (clock) {
+        m_clocksInUse.append(clock);
+        observeClockEnd(clock, m_gameClockEnd);
+    }
+}
+
+void SportViewController::setTimeOutClock(const std::shared_ptr<TSTimer>& clock)
+{
+    m_timeOutClockEnd.invalidate();
+    changeValueForKey(QStringLiteral("timeOutClock"), m_timeOutClock, clock);
+    observeClockEnd(clock, m_timeOutClockEnd);
+}
+
+void SportViewController::setAuxClock(const std::shared_ptr<TSTimer>& clock)
+{
+    changeValueForKey(QStringLiteral("auxClock"), m_auxClock, clock);
+    bindAuxClock();
+}
+
+void SportViewController::bindAuxClock()
+{
+    m_auxClockBinding.invalidate();
+    if (!m_auxClock)
+        return;
+    const bool football = sportMode() == TSSportMode::Football;
+    auto apply = [this, football](const QString& text) {
+        if (football)
+            setPlayTimer(text);
+        else
+            setShotClock(text);
+    };
+    apply(m_auxClock->currentTime());
+    QPointer<SportViewController> self(this);
+    std::weak_ptr<TSTimer> weakClock = m_auxClock;
+    m_auxClockBinding = m_auxClock->observe(QStringLiteral("currentTime"), TSKeyValueObservingOption::New,
+                                            [self, apply, weakClock](const TSKeyValueChange&) {
+                                                TSMainThread::runOnMain([self, apply, weakClock] {
+                                                    auto clock = weakClock.lock();
+                                                    if (self && clock)
+                                                        apply(clock->currentTime());
+                                                });
+                                            });
+}
+
+void SportViewController::setButtonTitle(QString& field, const char* key, bool running)
+{
+    const QString name = QString::fromLatin1(key);
+    std::weak_ptr<bool> alive = m_alive;
+    QString* target = &field;
+    dispatchMain([this, alive, target, name, running] {
+        if (auto a = alive.lock(); !a || !*a)
+            return;
+        changeValueForKey(name, *target, running ? L("TS_STOP") : L("TS_START"));
+    });
+}
+
+void SportViewController::setClocksRunning(bool running)
+{
+    changeValueForKey(QStringLiteral("clocksRunning"), m_clocksRunning, running);
+    setClocksRecording(running);
+    setButtonTitle(m_clockButtonTitle, "clockButtonTitle", running);
+}
+
+void SportViewController::setTimeOutClockRunning(bool running)
+{
+    changeValueForKey(QStringLiteral("timeOutClockRunning"), m_timeOutClockRunning, running);
+    setButtonTitle(m_timeOutButtonTitle, "timeOutButtonTitle", running);
+}
+
+void SportViewController::setAuxClockRunning(bool running)
+{
+    changeValueForKey(QStringLiteral("auxClockRunning"), m_auxClockRunning, running);
+    setButtonTitle(m_auxButtonTitle, "auxButtonTitle", running);
+}
+
+void SportViewController::applyGameClockFormat()
+{
+    if (!m_sportsData || !m_sportsData->clockFormat())
+        return;
+    m_gameClockFormatString = *m_sportsData->clockFormat();
+    if (m_gameClock)
+        m_gameClock->setFormat(formatter(m_gameClockFormatString == QLatin1String("H:MM:SS") ? 3 : 0, 3, 1, 3));
+}
+
+void SportViewController::setClocksRecording(bool on)
+{
+    if (m_clocksRecordingTimer) {
+        m_clocksRecordingTimer->stop();
+        m_clocksRecordingTimer->deleteLater();
+        m_clocksRecordingTimer = nullptr;
+    }
+    if (!on)
+        return;
+    m_clocksRecordingTimer = new QTimer(this);
+    m_clocksRecordingTimer->setInterval(1000);
+    connect(m_clocksRecordingTimer, &QTimer::timeout, this, &SportViewController::recordClocksData);
+    m_clocksRecordingTimer->start();
+}
+
+QString SportViewController::clocksRecord() const
+{
+    QString text;
+    for (const auto& clock : m_clocksInUse)
+        text += clock->uuid() + QLatin1Char('#') + decimalText(clock->currentSeconds()) + QLatin1Char(',');
+    return text;
+}
+
+void SportViewController::recordClocksData()
+{
+    QSaveFile file(dataFileURL(QStringLiteral("Clock")));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(clocksRecord().toUtf8());
+        file.commit();
+    }
+}
+
+void SportViewController::restoreClocksData()
+{
+    const QString path = dataFileURL(QStringLiteral("Clock"));
+    if (!QFileInfo::exists(path)) {
+        resetGameClockOnMain();
+        resetTimeOutClockOnMain();
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcSportScreen, "Could not update clock states from file");
+        return;
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const QString& piece : text.split(QLatin1Char(','))) {
+        const QStringList parts = piece.split(QLatin1Char('#'));
+        if (parts.size() != 2)
+            continue;
+        bool ok = false;
+        double seconds = parts.at(1).toDouble(&ok);
+        if (!ok || !std::isfinite(seconds) || parts.at(1).trimmed() != parts.at(1))
+            seconds = 0;
+        for (const auto& clock : std::as_const(m_clocksInUse)) {
+            if (clock->uuid() == parts.at(0)) {
+                clock->restoreCurrentTimeWith(seconds);
+                break;
+            }
+        }
+    }
+}
+
+void SportViewController::timeExpired(const QString& uuid)
+{
+    if (m_timeOutClock && m_timeOutClock->uuid() == uuid) {
+        m_timeOutClock->stop();
+        setTimeOutClockRunning(false);
+        return;
+    }
+    if (m_auxClock && m_auxClock->uuid() == uuid) {
+        m_auxClock->stop();
+        setAuxClockRunning(false);
+        return;
+    }
+    if (m_gameClock && m_gameClock->uuid() == uuid) {
+        setClocksRunning(false);
+        for (const auto& clock : std::as_const(m_clocksInUse))
+            clock->stop();
+        setHorn(true);
+    }
+}
+
+void SportViewController::setHorn(bool on)
+{
+    m_activateHorn = on;
+    if (on)
+        soundHorn();
+    else
+        stopHorn();
+}
+
+// ---------------------------------------------------------------- panel values
+
+void SportViewController::teamViewSetIntValueForKey(TeamViewController* teamView, qint64 value, const QString& key)
+{
+    const std::shared_ptr<TSScoreCard> card = scoreCard();
+    const int side = teamView && teamView == m_homeTeamController.get()      ? 0
+                     : teamView && teamView == m_visitorTeamController.get() ? 1
+                                                                             : -1;
+    const QString text = QString::number(value);
+    if (side >= 0) {
+        if (auto shots = std::dynamic_pointer_cast<TSShotsSavesScoreCard>(card)) {
+            if (key == QLatin1String("shots"))
+                side == 0 ? shots->setTeamOneShots(text) : shots->setTeamTwoShots(text);
+            else if (key == QLatin1String("saves"))
+                side == 0 ? shots->setTeamOneSaves(text) : shots->setTeamTwoSaves(text);
+        }
+        if (auto generic = std::dynamic_pointer_cast<TSGenericScoreCard>(card)) {
+            if (key == QLatin1String("score"))
+                side == 0 ? generic->setTeamOneScore(text) : generic->setTeamTwoScore(text);
+            else if (key == QLatin1String("timeOut"))
+                side == 0 ? generic->setTeamOneTimeOuts(text) : generic->setTeamTwoTimeOuts(text);
+        }
+    }
+    saveScoreCard();
+}
+
+void SportViewController::teamViewSetStringValueForKey(TeamViewController* teamView, const QString& value,
+                                                       const QString& key)
+{
+    const std::shared_ptr<TSScoreCard> card = scoreCard();
+    if (!card)
+        return;
+    if (key == QLatin1String("name")) {
+        if (teamView && teamView == m_homeTeamController.get()) {
+            card->teamOne()->setName(value);
+            defaults().setObject(value, QStringLiteral("TeamOneName"));
+        } else if (teamView && teamView == m_visitorTeamController.get()) {
+            card->teamTwo()->setName(value);
+            defaults().setObject(value, QStringLiteral("TeamTwoName"));
+        }
+        if (m_gameViewController)
+            m_gameViewController->updateSubpanels();
+    }
+    saveScoreCard();
+}
+
+qint64 SportViewController::teamViewIntegerValueForKey(TeamViewController* teamView, const QString& key)
+{
+    const std::shared_ptr<TSScoreCard> card = scoreCard();
+    const int side = teamView && teamView == m_homeTeamController.get()      ? 0
+                     : teamView && teamView == m_visitorTeamController.get() ? 1
+                                                                             : -1;
+    if (!card || side < 0)
+        return 0;
+    if (auto generic = std::dynamic_pointer_cast<TSGenericScoreCard>(card)) {
+        if (key == QLatin1String("score"))
+            return parsedOrZero(side == 0 ? generic->teamOneScore() : generic->teamTwoScore());
+        if (key == QLatin1String("timeOut")) {
+            const qint64 value = parsedOrZero(side == 0 ? generic->teamOneTimeOuts() : generic->teamTwoTimeOuts());
+            const qint64 cap = m_sportsData ? m_sportsData->timeOuts() : 0;
+            return cap > 0 && cap < value ? cap : value;
+        }
+    }
+    if (auto shots = std::dynamic_pointer_cast<TSShotsSavesScoreCard>(card)) {
+        if (key == QLatin1String("shots"))
+            return parsedOrZero(side == 0 ? shots->teamOneShots() : shots->teamTwoShots());
+        if (key == QLatin1String("saves"))
+            return parsedOrZero(side == 0 ? shots->teamOneSaves() : shots->teamTwoSaves());
+    }
+    return 0;
+}
+
+QString SportViewController::teamViewStringValueForKey(TeamViewController* teamView, const QString& key)
+{
+    const std::shared_ptr<TSScoreCard> card = scoreCard();
+    if (!card || key != QLatin1String("name"))
+        return QString();
+    if (teamView && teamView == m_homeTeamController.get())
+        return teamName(card->teamOne());
+    if (teamView && teamView == m_visitorTeamController.get())
+        return teamName(card->teamTwo());
+    return QString();
+}
+
+qint64 SportViewController::maxIntegerForKey(const QString& key)
+{
+    if (key == QLatin1String("timeOut") && m_sportsData && m_sportsData->timeOuts() > 0)
+        return m_sportsData->timeOuts();
+    if (key == QLatin1String("period"))
+        return 5;
+    return 1000;
+}
+
+qint64 SportViewController::minIntegerForKey(const QString& key) { return key == QLatin1String("period") ? 1 : 0; }
+
+void SportViewController::setIntegerValue(qint64 value, const QString& key)
+{
+    const std::shared_ptr<TSScoreCard> card = scoreCard();
+    if (!card)
+        return;
+    if (key == QLatin1String("period")) {
+        setStringValue(value < maxIntegerForKey(key) ? QString::number(value) : QStringLiteral("OT"), key);
+    } else if (key == QLatin1String("radar")) {
+        setRadar(value != 0 ? QString::number(value) : QStringLiteral(" "));
+    } else if (key == QLatin1String("possession")) {
+        card->setPossession(value);
+    }
+    saveScoreCard();
+}
+
+qint64 SportViewController::integerValueForKey(const QString& key)
+{
+    const std::shared_ptr<TSScoreCard> card = scoreCard();
+    if (!card)
+        return 0;
+    if (key == QLatin1String("period")) {
+        const QString period = card->period();
+        if (period == QLatin1String("OT"))
+            return maxIntegerForKey(key);
+        return parsedOrZero(period);
+    }
+    if (key == QLatin1String("radar"))
+        return parsedOrZero(radar());
+    if (key == QLatin1String("possession"))
+        return card->possession();
+    return 0;
+}
+
+void SportViewController::setStringValue(const QString& value, const QString& key)
+{
+    const std::shared_ptr<TSScoreCard> card = scoreCard();
+    if (!card)
+        return;
+    if (key == QLatin1String("period"))
+        card->setPeriod(value);
+    else if (key == QLatin1String("homeTeamName"))
+        card->teamOne()->setName(value);
+    else if (key == QLatin1String("visitorTeamName"))
+        card->teamTwo()->setName(value);
+    saveScoreCard();
+}
+
+QString SportViewController::getStringValueForKey(const QString& key)
+{
+    const std::shared_ptr<TSScoreCard> card = scoreCard();
+    if (!card)
+        return QString();
+    if (key == QLatin1String("period"))
+        return card->period();
+    if (key == QLatin1String("homeTeamName"))
+        return teamName(card->teamOne());
+    if (key == QLatin1String("visitorTeamName"))
+        return teamName(card->teamTwo());
+    return QString();
+}
+
+QList<qint64> SportViewController::getIntegerValuesForAllTeams(const QString& key)
+{
+    auto generic = std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard());
+    if (!generic || key != QLatin1String("score"))
+        return {};
+    return {parsedOrZero(generic->teamOneScore()), parsedOrZero(generic->teamTwoScore())};
+}
+
+void SportViewController::toggleClocks()
+{
+    if (!m_clocksInUse.isEmpty()) {
+        for (const auto& clock : std::as_const(m_clocksInUse))
+            m_clocksRunning ? clock->stop() : clock->start();
+        setClocksRunning(!m_clocksRunning);
+    }
+    recordClocksData();
+}
+
+void SportViewController::toggleTimeOutClock()
+{
+    if (!m_timeOutClock)
+        return;
+    if (m_timeOutClock->isRunning()) {
+        m_timeOutClock->stop();
+        setTimeOutClockRunning(false);
+        return;
+    }
+    if (!m_clocksInUse.isEmpty()) {
+        for (const auto& clock : std::as_const(m_clocksInUse))
+            clock->stop();
+        setClocksRunning(false);
+    }
+    recordClocksData();
+    if (TSTimer::secondsFromTimeString(m_timeOutClock->currentTime()) > 0) {
+        m_timeOutClock->start();
+        TSSportScreenDispatch(this, [](SportViewController* screen) { screen->setTimeOutClockRunning(true); });
+    }
+}
+
+void SportViewController::toggleAuxClock()
+{
+    if (!m_auxClock)
+        return;
+    if (m_auxClock->isRunning()) {
+        m_auxClock->stop();
+        setAuxClockRunning(false);
+        return;
+    }
+    if (TSTimer::secondsFromTimeString(m_auxClock->currentTime()) > 0) {
+        m_auxClock->start();
+        TSSportScreenDispatch(this, [](SportViewController* screen) { screen->setAuxClockRunning(true); });
+    }
+}
+
+void SportViewController::resetGameClockOnMain()
+{
+    TSSportScreenDispatch(this, [](SportViewController* screen) {
+        if (auto clock = screen->gameClock())
+            clock->reset();
+        screen->recordClocksData();
+    });
+}
+
+void SportViewController::resetTimeOutClockOnMain()
+{
+    TSSportScreenDispatch(this, [](SportViewController* screen) {
+        if (auto clock = screen->timeOutClock())
+            clock->reset();
+    });
+}
+
+void SportViewController::resetAuxClockOnMain()
+{
+    TSSportScreenDispatch(this, [](SportViewController* screen) {
+        if (auto clock = screen->auxClock())
+            clock->reset();
+    });
+}
+
+// ---------------------------------------------------------------- horn and devices
+
+QVariantMap SportViewController::globalCacheOffCommand(const QVariantMap& hornCommand)
+{
+    qint64 output = 1;
+    const QVariantList params = hornCommand.value(kParams).toList();
+    if (!params.isEmpty()) {
+        bool ok = false;
+        const qint64 value = params.first().toMap().value(kParamValue).toLongLong(&ok);
+        if (ok)
+            output = value;
+        else if (const double d = params.first().toMap().value(kParamValue).toDouble(&ok); ok && std::isfinite(d))
+            output = qint64(d);
+    }
+    return {{QStringLiteral("TSProtocolCommandKeyDescription"), QStringLiteral("Turns the specified Output Off.")},
+            {QStringLiteral("TSProtocolCommandKeyDisplayName"), QStringLiteral("Turn Output Off")},
+            {QStringLiteral("TSProtocolCommandKeyFormat"), QStringLiteral("setstate,1:%1,0").arg(output)}};
+}
+
+double SportViewController::globalCacheOnTime(const QVariantMap& hornCommand) const
+{
+    double onTime = 4;
+    const QVariantList params = hornCommand.value(kParams).toList();
+    if (!m_isControlledByDevice && params.size() >= 2) {
+        bool ok = false;
+        const double value = params.at(1).toMap().value(kParamValue).toDouble(&ok);
+        // A value that is no finite number keeps the default, so the off
+        // command always follows.
+        if (ok && std::isfinite(value))
+            onTime = std::clamp(value, 0.0, 24.0 * 3600);
+    }
+    return onTime;
+}
+
+void SportViewController::soundHorn()
+{
+    const std::shared_ptr<TSSportsData> data = m_sportsData;
+    if (!data)
+        return;
+    const double delay = std::max(0.0, defaults().doubleForKey(QStringLiteral("HornDelay")));
+    const std::shared_ptr<TSCue> horn = data->horn();
+    if (!horn)
+        return;
+    QPointer<SportViewController> self(this);
+    if (std::dynamic_pointer_cast<TSAudioCue>(horn)) {
+        if (m_activateHorn)
+            TSDispatchQueue::main().after(std::isfinite(delay) ? delay : 0.0, [horn] { output().playAudioCue(horn); });
+        return;
+    }
+    const std::optional<CommModuleCommand> command = commModuleCommand(horn);
+    if (!command)
+        return;
+    const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    onMain([self, manager, command] {
+        if (!self)
+            return;
+        const auto wrapper = manager->findWrapperWithID(command->deviceID);
+        if (!wrapper || wrapper->deviceProtocol() != kGlobalCache)
+            return;
+        if (!self->m_activateHorn) {
+            self->stopHorn();
+            return;
+        }
+        manager->handleCommModuleCue(wrapper->deviceLabel(), command->deviceID, command->command);
+        TSDispatchQueue::main().after(self->globalCacheOnTime(command->command), [self] {
+            if (self)
+                self->stopHorn();
+        });
+    });
+}
+
+void SportViewController::stopHorn()
+{
+    const std::shared_ptr<TSSportsData> data = m_sportsData;
+    if (!data)
+        return;
+    const std::shared_ptr<TSCue> horn = data->horn();
+    if (const std::optional<CommModuleCommand> command = commModuleCommand(horn)) {
+        const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+        onMain([manager, command] {
+            const auto wrapper = manager->findWrapperWithID(command->deviceID);
+            if (wrapper && wrapper->deviceProtocol() == kGlobalCache)
+                manager->handleCommModuleCue(wrapper->deviceLabel(), command->deviceID,
+                                             globalCacheOffCommand(command->command));
+        });
+        return;
+    }
+    output().clearAudio();
+}
+
+bool SportViewController::holdRadarSpeed() const { return m_sportsData && m_sportsData->holdSpeed(); }
+
+void SportViewController::setRadarIfNeedsUpdate(const QString& text)
+{
+    onMain([this, text] {
+        if (text == radar())
+            return;
+        if ((text.isEmpty() || text == QLatin1String(" ")) && holdRadarSpeed())
+            return;
+        setRadar(text);
+        if (m_gameViewController)
+            m_gameViewController->updateControls();
+    });
+}
+
+void SportViewController::setControlledByDevice(bool controlled)
+{
+    m_isControlledByDevice = controlled;
+    onMain([this, controlled] {
+        willChangeValueForKey(QStringLiteral("isControlledByDevice"));
+        didChangeValueForKey(QStringLiteral("isControlledByDevice"));
+        controllerDeviceStatusDidChangeTo(controlled);
+        DeviceControlledNotifierView* notice = deviceControlledNotifierView();
+        notice->setDelegate(this);
+        if (m_headerView && !notice->view()->parentWidget()) {
+            auto* layout = qobject_cast<QHBoxLayout*>(m_headerView->layout());
+            if (layout)
+                layout->insertWidget(2, notice->view(), 0, Qt::AlignCenter);
+        }
+        notice->setIsControlledByDevice(controlled);
+        notice->setControllerDeviceStoppedCommunicating(!controlled);
+    });
+}
+
+void SportViewController::checkForValidSerialCommunicationDevices()
+{
+    for (const auto& c : std::as_const(m_deviceConnections))
+        disconnect(c);
+    m_deviceConnections.clear();
+    const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    if (!manager)
+        return;
+    // Each run gets its own Global Caché re-checks.
+    m_globalCacheChecks = 0;
+    for (const auto& wrapper : manager->connectionWrappers()) {
+        if (!wrapper || !wrapper->parser())
+            continue;
+        const QString protocol = wrapper->deviceProtocol();
+        if (protocol.isEmpty())
+            continue;
+        if (controllerProtocols().contains(protocol)) {
+            auto watch = [this](const std::shared_ptr<TSHardwareCommunicator>& communicator, bool initial) {
+                m_deviceConnections.append(connect(communicator.get(), &TSHardwareCommunicator::isActiveChanged, this,
+                                                   [this](bool active) { setControlledByDevice(active); },
+                                                   Qt::DirectConnection));
+                if (initial)
+                    setControlledByDevice(communicator->isActive());
+            };
+            if (auto communicator = wrapper->parser()->hardwareCommunicator()) {
+                watch(communicator, false);
+            } else {
+                std::weak_ptr<TSCommModuleConnectionWrapper> weakWrapper = wrapper;
+                m_deviceConnections.append(connect(wrapper.get(), &TSCommModuleConnectionWrapper::isConfiguredChanged,
+                                                   this, [watch, weakWrapper] {
+                                                       auto w = weakWrapper.lock();
+                                                       if (!w || !w->parser())
+                                                           return;
+                                                       if (auto c = w->parser()->hardwareCommunicator())
+                                                           watch(c, true);
+                                                   }));
+            }
+        } else if (protocol == kGlobalCache) {
+            if (wrapper->isConnected())
+                stopHorn();
+            else
+                waitForGlobalCacheConnection(wrapper);
+        }
+    }
+}
+
+void SportViewController::waitForGlobalCacheConnection(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper)
+{
+    if (!wrapper)
+        return;
+    if (wrapper->isConnected()) {
+        m_globalCacheChecks = 0;
+        stopHorn();
+        return;
+    }
+    if (m_globalCacheChecks++ > 9)
+        return;
+    QPointer<SportViewController> self(this);
+    std::weak_ptr<TSCommModuleConnectionWrapper> weak = wrapper;
+    TSDispatchQueue::main().after(0.5, [self, weak] {
+        if (self)
+            if (auto w = weak.lock())
+                self->waitForGlobalCacheConnection(w);
+    });
+}
+
+TSSportDeviceDataController* SportViewController::deviceCommunicationsController()
+{
+    std::lock_guard lock(m_decoderMutex);
+    if (!m_decoder) {
+        m_decoder = TSSportDeviceDataController::deviceForSport(qint64(sportMode()));
+        if (m_decoder)
+            m_decoder->setDataReceiver(this);
+    }
+    return m_decoder.get();
+}
+
+DeviceControlledNotifierView* SportViewController::deviceControlledNotifierView()
+{
+    if (!m_notifierView)
+        m_notifierView = std::make_unique<DeviceControlledNotifierView>();
+    return m_notifierView.get();
+}
+
+QMap<QString, QString> SportViewController::getDeviceRelinquishOptions()
+{
+    QMap<QString, QString> options;
+    if (TSSportDeviceDataController* decoder = deviceCommunicationsController()) {
+        const QVariantMap all = decoder->getDeviceRelinquishOptions();
+        for (auto it = all.cbegin(); it != all.cend(); ++it)
+            if (it.value().metaType() == QMetaType::fromType<QString>())
+                options.insert(it.key(), it.value().toString());
+    }
+    return options;
+}
+
+void SportViewController::interpretRawData(const QVariantMap& params)
+{
+    if (TSSportDeviceDataController* decoder = deviceCommunicationsController())
+        decoder->interpretRawData(params);
+}
+
+// ---------------------------------------------------------------- receiver
+
+void SportViewController::setHornIfNeedsUpdate(bool on)
+{
+    if (m_activateHorn.exchange(on) == on)
+        return;
+    on ? soundHorn() : stopHorn();
+}
+
+void SportViewController::setPeriodIfNeedsUpdate(const QString& period)
+{
+    onMain([this, period] {
+        const std::shared_ptr<TSScoreCard> card = scoreCard();
+        if (!card || sameText(card->period(), period))
+            return;
+        card->setPeriod(period);
+        if (m_gameViewController)
+            updateGamePanel();
+    });
+}
+
+static void applyClockText(const std::shared_ptr<TSTimer>& clock, const QString& text)
+{
+    if (clock && !sameText(clock->currentTime(), text))
+        clock->setCurrentTimeString(text);
+}
+
+void SportViewController::setGameTimeIfNeedsUpdate(const QString& time)
+{
+    onMain([this, time] { applyClockText(gameClock(), time); });
+}
+
+void SportViewController::setAuxTimeIfNeedsUpdate(const QString& time)
+{
+    onMain([this, time] { applyClockText(m_auxClock, time); });
+}
+
+void SportViewController::setTimeOutTimeIfNeedsUpdate(const QString& time)
+{
+    onMain([this, time] { applyClockText(m_timeOutClock, time); });
+}
+
+void SportViewController::setShotClockIfNeedsUpdate(const QString& time)
+{
+    onMain([this, time] {
+        if (!sameText(m_shotClock, time))
+            setShotClock(time);
+    });
+}
+
+std::shared_ptr<TSScoreCard> SportViewController::cardIfGeneric() const
+{
+    std::shared_ptr<TSScoreCard> card = scoreCard();
+    return std::dynamic_pointer_cast<TSGenericScoreCard>(card) ? card : nullptr;
+}
+
+void SportViewController::setTeamOneNameIfNeedsUpdate(const QString& name)
+{
+    onMain([this, name] {
+        auto card = cardIfGeneric();
+        if (!card || sameText(teamName(card->teamOne()), name))
+            return;
+        card->teamOne()->setName(name);
+        reloadTeamPanel(0);
+    });
+}
+
+void SportViewController::setTeamTwoNameIfNeedsUpdate(const QString& name)
+{
+    onMain([this, name] {
+        auto card = cardIfGeneric();
+        if (!card || sameText(teamName(card->teamTwo()), name))
+            return;
+        card->teamTwo()->setName(name);
+        reloadTeamPanel(1);
+    });
+}
+
+void SportViewController::setTeamOneScoreIfNeedsUpdate(const QString& score)
+{
+    onMain([this, score] {
+        auto card = std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard());
+        if (!card || sameText(card->teamOneScore(), score))
+            return;
+        card->setTeamOneScore(score);
+        reloadTeamPanel(0);
+    });
+}
+
+void SportViewController::setTeamTwoScoreIfNeedsUpdate(const QString& score)
+{
+    onMain([this, score] {
+        auto card = std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard());
+        if (!card || sameText(card->teamTwoScore(), score))
+            return;
+        card->setTeamTwoScore(score);
+        reloadTeamPanel(1);
+    });
+}
+
+void SportViewController::setTeamOneTimeOutsIfNeedsUpdate(const QString& timeOuts)
+{
+    onMain([this, timeOuts] {
+        auto card = std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard());
+        if (!card || sameText(card->teamOneTimeOuts(), timeOuts))
+            return;
+        card->setTeamOneTimeOuts(timeOuts);
+        reloadTeamPanel(0);
+    });
+}
+
+void SportViewController::setTeamTwoTimeOutsIfNeedsUpdate(const QString& timeOuts)
+{
+    onMain([this, timeOuts] {
+        auto card = std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard());
+        if (!card || sameText(card->teamTwoTimeOuts(), timeOuts))
+            return;
+        card->setTeamTwoTimeOuts(timeOuts);
+        reloadTeamPanel(1);
+    });
+}
+
+void SportViewController::setTeamPossessionIfNeedsUpdate(bool teamTwo)
+{
+    onMain([this, teamTwo] {
+        auto card = cardIfGeneric();
+        const qint64 v = teamTwo ? 1 : 0;
+        if (!card || card->possession() == v)
+            return;
+        card->setPossession(v);
+        updateGamePanel();
+    });
+}
+
+void SportViewController::clearTeamPossessionIfNeedsUpdate()
+{
+    onMain([this] {
+        auto card = cardIfGeneric();
+        if (!card || card->possession() < 0)
+            return;
+        card->setPossession(-1);
+        updateGamePanel();
+    });
+}
+
+// ---------------------------------------------------------------- scoreboard slide
+
+void SportViewController::setScoreboardTemplate(const QList<std::shared_ptr<TSDisplaySlide>>& slides,
+                                                const std::shared_ptr<TSTransition>& transition)
+{
+    m_templateSlides = slides;
+    m_templateTransition = transition;
+    updateHasMultipleLayouts();
+}
+
+void SportViewController::setScoreboardLive(bool live)
+{
+    if (m_isScoreboardLive == live)
+        return;
+    changeValueForKey(QStringLiteral("isScoreboardLive"), m_isScoreboardLive, live);
+    emit scoreboardLiveChanged(live);
+}
+
+void SportViewController::setHasMultipleLayouts(bool value)
+{
+    if (m_hasMultipleLayouts != value)
+        changeValueForKey(QStringLiteral("hasMultipleLayouts"), m_hasMultipleLayouts, value);
+}
+
+void SportViewController::updateHasMultipleLayouts() { setHasMultipleLayouts(m_templateSlides.size() > 1); }
+
+void SportViewController::revealScoreboard()
+{
+    if (m_templateSlides.isEmpty())
+        return;
+    const qsizetype count = m_templateSlides.size();
+    const QString key = scoreboardSlideIndexKey();
+    qint64 index = defaults().integerForKey(key);
+    if (index < 0 || index >= count) {
+        // A stored index outside the template (negative too) is corrected.
+        index = index < 0 || count < 2 ? 0 : count - 1;
+        defaults().setInteger(index, key);
+    }
+    const std::shared_ptr<TSDisplaySlide> slide = m_templateSlides.at(index);
+    m_currentSlide = slide ? slide->copy() : nullptr;
+    if (!m_currentSlide)
+        return;
+    if (m_currentSlide->transitionObject() && m_currentSlide->transitionObject()->transitionType() == -1)
+        m_currentSlide->setTemporaryTransitionObject(m_templateTransition);
+    renderSlide(m_currentSlide);
+    setScoreboardLive(true);
+    updateShowScoreboardButton();
+}
+
+void SportViewController::showScoreboard()
+{
+    if (m_isScoreboardLive)
+        clearScoreboard();
+    else
+        revealScoreboard();
+}
+
+void SportViewController::showScoreboardFromEditor(const std::shared_ptr<TSDisplaySlide>& slide)
+{
+    if (!slide)
+        return;
+    std::shared_ptr<TSDisplaySlide> copy = slide->copy();
+    if (copy->transitionObject() && copy->transitionObject()->transitionType() == -1)
+        copy->setTemporaryTransitionObject(m_currentSlide ? m_currentSlide->transitionObject() : nullptr);
+    clearScoreboard();
+    m_currentSlide = copy;
+    renderSlide(copy);
+    setScoreboardLive(true);
+    updateShowScoreboardButton();
+}
+
+void SportViewController::clearScoreboard()
+{
+    output().clearSlide();
+    if (m_currentSlide)
+        output().stopObservingSlide(m_currentSlide);
+    setScoreboardLive(false);
+    updateShowScoreboardButton();
+}
+
+void SportViewController::clearAll()
+{
+    invalidateAdTimers();
+    output().clearAds();
+    output().clearBackground();
+    output().clearProps();
+    clearScoreboard();
+}
+
+void SportViewController::clearBackground() { output().clearBackground(); }
+
+void SportViewController::clearProps() { output().clearProps(); }
+
+bool SportViewController::selectScoreboardSlide(qint64 index)
+{
+    if (index < 0 || index >= m_templateSlides.size())
+        return false;
+    defaults().setInteger(index, scoreboardSlideIndexKey());
+    clearScoreboard();
+    revealScoreboard();
+    return true;
+}
+
+void SportViewController::renderSlide(const std::shared_ptr<TSDisplaySlide>& slide, const std::optional<QList<int>>& screens)
+{
+    if (!slide)
+        return;
+    for (const auto& element : slide->displayElements())
+        if (auto shape = std::dynamic_pointer_cast<TSShapeElement>(element))
+            bindElement(shape);
+    if (!screens)
+        output().renderSlide(slide, 2);
+}
+
+QString SportViewController::slideElementKeyAlias(const QString& name)
+{
+    static const QHash<QString, QString> aliases = {
+        {QStringLiteral("home.score"), QStringLiteral("teamOneScore")},
+        {QStringLiteral("home.shots"), QStringLiteral("teamOneShots")},
+        {QStringLiteral("home.saves"), QStringLiteral("teamOneSaves")},
+        {QStringLiteral("home.timeOuts"), QStringLiteral("teamOneTimeOuts")},
+        {QStringLiteral("home.fouls"), QStringLiteral("teamOneFouls")},
+        {QStringLiteral("visitor.score"), QStringLiteral("teamTwoScore")},
+        {QStringLiteral("visitor.shots"), QStringLiteral("teamTwoShots")},
+        {QStringLiteral("visitor.saves"), QStringLiteral("teamTwoSaves")},
+        {QStringLiteral("visitor.timeOuts"), QStringLiteral("teamTwoTimeOuts")},
+        {QStringLiteral("visitor.fouls"), QStringLiteral("teamTwoFouls")},
+    };
+    return aliases.value(name, name);
+}
+
+static bool isFlagElementName(const QString& name)
+{
+    static const QStringList flags = [] {
+        QStringList list = {QStringLiteral("teamOnePossession"), QStringLiteral("teamTwoPossession")};
+        for (const char* team : {"teamOne", "teamTwo"})
+            for (const char* n : {"One", "Two", "Three", "Four", "Five", "Six", "Seven"})
+                list << QString::fromLatin1(team) + QStringLiteral("TimeoutImage") + QString::fromLatin1(n);
+        return list;
+    }();
+    return flags.contains(name);
+}
+
+void SportViewController::bindElement(const std::shared_ptr<TSShapeElement>& element)
+{
+    if (!element)
+        return;
+    const std::shared_ptr<TSScoreCard> card = scoreCard();
+    const QString name = element->storedDisplayName();
+    if (card && !name.isEmpty()) {
+        const QVariant cardValue = QVariant::fromValue(card);
+        auto text = std::dynamic_pointer_cast<TSTextElement>(element);
+        auto bind = [&](const QVariant& object, const QString& key, std::optional<QString> format, bool token) {
+            QVariantMap binding{{QStringLiteral("object"), object}, {QStringLiteral("key"), key}};
+            if (token)
+                binding.insert(QStringLiteral("token"), dynamicToken());
+            if (format)
+                binding.insert(QStringLiteral("format"), *format);
+            element->setDynamicProperties({binding});
+            if (token && text) {
+                TSAttributedString storage = text->textStorage();
+                storage.replaceCharacters(TSTextRange{0, storage.length()}, dynamicToken());
+                text->setTextStorage(storage);
+            }
+        };
+        if (!text) {
+            if (isFlagElementName(name))
+                bind(cardValue, name, std::nullopt, false);
+        } else if (name == QLatin1String("teamOnePossession") || name == QLatin1String("teamTwoPossession")) {
+            bind(cardValue, name, std::nullopt, false);
+        } else {
+            const QString key = slideElementKeyAlias(name);
+            for (const QString& property : card->properties())
+                if (property == key)
+                    bind(cardValue, property, std::nullopt, true);
+            const QVariant screen = QVariant::fromValue(this);
+            if (name == QLatin1String("teamOneName"))
+                bind(QVariant::fromValue(card->teamOne()), QStringLiteral("name"), std::nullopt, true);
+            else if (name == QLatin1String("teamTwoName"))
+                bind(QVariant::fromValue(card->teamTwo()), QStringLiteral("name"), std::nullopt, true);
+            else if (name == QLatin1String("clock") && gameClock())
+                bind(QVariant::fromValue(gameClock()), QStringLiteral("currentTime"), m_gameClockFormatString, true);
+            else if (name == QLatin1String("timeOutClock") && m_timeOutClock)
+                bind(QVariant::fromValue(m_timeOutClock), QStringLiteral("currentTime"), QStringLiteral("H:MM:SS"), true);
+            else if ((name == QLatin1String("playTimer") || name == QLatin1String("shotClock")) && m_auxClock)
+                bind(QVariant::fromValue(m_auxClock), QStringLiteral("currentTime"), QStringLiteral("SS"), true);
+            else if (name == QLatin1String("systemClock"))
+                bind(QVariant::fromValue(&TSClockController::sharedController()), QStringLiteral("systemTime"),
+                     QStringLiteral("HH:MM"), true);
+            else if (name == QLatin1String("radar"))
+                bind(screen, QStringLiteral("radar"), std::nullopt, true);
+        }
+    }
+    bindSportElement(element);
+}
+
+void SportViewController::updateShowScoreboardButton()
+{
+    if (!m_showScoreboardButton)
+        return;
+    m_showScoreboardButton->setChecked(m_isScoreboardLive);
+    m_showScoreboardButton->setIcon(QIcon::fromTheme(m_isScoreboardLive ? QStringLiteral("user-available")
+                                                                        : QStringLiteral("user-offline")));
+}
+
+// ---------------------------------------------------------------- advertisements
+
+void SportViewController::invalidateAdTimers()
+{
+    for (QTimer* timer : std::as_const(m_adTimers)) {
+        timer->stop();
+        timer->deleteLater();
+    }
+    m_adTimers.clear();
+}
+
+void SportViewController::triggerAdvertisements()
+{
+    invalidateAdTimers();
+    qint64 layer = 5;
+    if (!m_sportsData)
+        return;
+    for (const auto& ad : m_sportsData->advertisements())
+        if (ad)
+            scheduleAdvertisement(ad, layer);
+}
+
+void SportViewController::scheduleAdvertisement(const std::shared_ptr<TSSportsAdvertisement>& ad, qint64& layer)
+{
+    if (ad->enableStartIndex())
+        ad->setCurrentIndex(ad->startIndex());
+    double seconds = ad->itemDuration();
+    if (ad->timeScale() == 1)
+        seconds *= 60;
+    else if (ad->timeScale() == 2)
+        seconds *= 3600;
+    ad->setIndexToTriggerBackground(layer);
+    ++layer;
+    if (!(seconds > 0) || !std::isfinite(seconds))
+        return;
+    auto* timer = new QTimer(this);
+    timer->setInterval(int(std::min(seconds * 1000.0, double(std::numeric_limits<int>::max()))));
+    m_adTimers.append(timer);
+    std::weak_ptr<TSSportsAdvertisement> weak = ad;
+    connect(timer, &QTimer::timeout, this, [this, weak, timer] {
+        if (auto item = weak.lock())
+            goToNextItem(item, true, timer);
+    });
+    timer->start();
+    goToNextItem(ad, true, timer);
+}
+
+void SportViewController::goToNextItem(const std::shared_ptr<TSSportsDisplayItem>& item, bool isAdvertisement,
+                                       QTimer* timer)
+{
+    auto stopTimer = [&] {
+        if (!timer)
+            return;
+        timer->stop();
+        if (m_adTimers.removeOne(timer))
+            timer->deleteLater();
+    };
+    if (!item)
+        return;
+    const std::optional<QString> folder = item->directoryPath();
+    if (!folder || folder->isEmpty()) {
+        stopTimer();
+        return;
+    }
+    QDir dir(TSPaths::expandTildeInPath(*folder));
+    if (!dir.exists())
+        return;
+    QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(files.begin(), files.end(),
+              [&](const QFileInfo& a, const QFileInfo& b) { return collator.compare(a.fileName(), b.fileName()) < 0; });
+    if (files.isEmpty()) {
+        stopTimer();
+        return;
+    }
+    const qint64 count = files.size();
+    const qint64 layerValue = item->indexToTriggerBackground();
+    const qint32 layer = qint32(std::clamp<qint64>(layerValue, 0, std::numeric_limits<qint32>::max()));
+    qint64 start = item->currentIndex();
+    if (start < 0 || start >= count)
+        start = 0;
+    for (qint64 step = 0; step < count; ++step) {
+        const qint64 index = (start + step) % count;
+        const QString path = files.at(index).absoluteFilePath();
+        auto cue = std::dynamic_pointer_cast<TSMediaCue>(output().cueWithFilePath(path));
+        if (!cue)
+            continue;
+        std::optional<QRectF> rect;
+        if (const std::optional<QString> zone = item->zoneUUID()) {
+            rect = output().zoneBounds(*zone);
+            if (!rect)
+                rect = item->drawRect();
+        }
+        if (rect && rect->isNull())
+            rect.reset();
+        item->setCurrentIndex(index + 1);
+        if (isAdvertisement) {
+            output().triggerAd(layer, cue, m_templateTransition, rect);
+            auto* ad = dynamic_cast<TSSportsAdvertisement*>(item.get());
+            logAdvertisementPlay(path, ad ? ad->itemDuration() : 0);
+        } else {
+            output().triggerBackground(layer, cue, m_templateTransition, rect);
+        }
+        return;
+    }
+    stopTimer();
+}
+
+void SportViewController::clearAds()
+{
+    invalidateAdTimers();
+    output().clearAds();
+}
+
+QString SportViewController::adLogTimeStamp(const QDateTime& when)
+{
+    return QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd hh:mm:ss AP"));
+}
+
+QString SportViewController::decimalText(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+static QString floatText(float value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+bool SportViewController::logAdvertisementPlay(const QString& path, float duration, const QDateTime& when)
+{
+    const QString line = adLogTimeStamp(when) + QLatin1Char(',') + path + QLatin1Char(',') + floatText(duration) +
+                         QLatin1Char('\n');
+    if (!m_adLogQueue)
+        return appendToAdLog(line);
+    bool written = false;
+    m_adLogQueue->sync([&] { written = appendToAdLog(line); });
+    return written;
+}
+
+bool SportViewController::appendToAdLog(const QString& line)
+{
+    if (m_adLogFilePath.isEmpty())
+        return false;
+    QDir().mkpath(QFileInfo(m_adLogFilePath).absolutePath());
+    QFile file(m_adLogFilePath);
+    const QByteArray data = line.toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(data) != data.size() || !file.flush()) {
+        qCWarning(lcSportScreen, "Could not write the ad log %s: %s", qPrintable(m_adLogFilePath),
+                  qPrintable(file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool SportViewController::createAdLogFile()
+{
+    const QString folder = QFileInfo(m_adLogFilePath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        qCWarning(lcSportScreen, "Could not create ad log file %s", qPrintable(m_adLogFilePath));
+        return false;
+    }
+    if (!QFileInfo::exists(m_adLogFilePath)) {
+        QFile file(m_adLogFilePath);
+        if (!file.open(QIODevice::WriteOnly)) {
+            qCWarning(lcSportScreen, "Could not create ad log file %s", qPrintable(m_adLogFilePath));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SportViewController::clearAdLog()
+{
+    bool moved = false;
+    auto run = [&] {
+        moved = QFile::moveToTrash(m_adLogFilePath);
+        if (!moved)
+            qCWarning(lcSportScreen, "Could not remove file %s", qPrintable(m_adLogFilePath));
+        createAdLogFile();
+    };
+    if (m_adLogQueue)
+        m_adLogQueue->sync(run);
+    else
+        run();
+    return moved;
+}
+
+// ---------------------------------------------------------------- commands
+
+void SportViewController::newGame()
+{
+    QPointer<SportViewController> self(this);
+    dispatchMain([self] {
+        if (!self)
+            return;
+        QMessageBox box(self->m_view);
+        box.setText(L("TS_NEW_GAME_MSG"));
+        box.setInformativeText(L("TS_CLEAR_GAME"));
+        QPushButton* ok = box.addButton(L("TS_OK"), QMessageBox::AcceptRole);
+        box.addButton(L("TS_CANCEL"), QMessageBox::RejectRole);
+        box.exec();
+        if (self && box.clickedButton() == ok)
+            self->startNewGame();
+    });
+}
+
+void SportViewController::startNewGame()
+{
+    clearScoreboard();
+    resetGameClockOnMain();
+    resetScoreCard();
+    reloadPanels();
+    revealScoreboard();
+}
+
+void SportViewController::openScoreboardTemplate()
+{
+    if (!m_representedObject)
+        return;
+    // The slides come with the template document; until it is open the
+    // screen shows what setScoreboardTemplate() gave it.
+    updateHasMultipleLayouts();
+    QPointer<SportViewController> self(this);
+    TSDispatchQueue::main().after(2.0, [self] {
+        if (!self)
+            return;
+        if (self->m_isScoreboardLive) {
+            self->clearScoreboard();
+            self->revealScoreboard();
+        } else {
+            self->revealScoreboard();
+        }
+        self->triggerAdvertisements();
+    });
+}
+
+void SportViewController::setScoreboardTemplatePath(const QString& path)
+{
+    if (!m_representedObject)
+        return;
+    const QString templates = TSPaths::expandTildeInPath(generalSettings().templateFilesPath);
+    if (!generalSettings().templateFilesPath.isEmpty()) {
+        const QVariant plist = TSPropertyList::propertyListWithContentsOfFile(templates);
+        if (plist.metaType() == QMetaType::fromType<QVariantMap>()) {
+            QVariantMap choices = plist.toMap();
+            choices.insert(QString::number(quint64(sportMode())), QFileInfo(path).fileName());
+            if (!TSPropertyList::writePropertyListToFile(choices, templates))
+                qCWarning(lcSportScreen, "could not write");
+        }
+    }
+    m_representedObject->setFilePath(path);
+    openScoreboardTemplate();
+}
+
+void SportViewController::replaceScoreboardTemplate(const QString& path)
+{
+    if (!m_representedObject)
+        return;
+    m_representedObject->setDocument(nullptr);
+    setScoreboardTemplatePath(path);
+}
+
+// ---------------------------------------------------------------- collaborators
+
+QList<std::shared_ptr<TSSportsMacro>> SportViewController::macros() const
+{
+    return m_sportsData ? m_sportsData->macros() : QList<std::shared_ptr<TSSportsMacro>>();
+}
+
+void SportViewController::setAutoCalculateTotals(bool on)
+{
+    if (m_sportsData)
+        m_sportsData->setAutoCalculateTotals(on);
+}
+
+void SportViewController::liveDataEnabledChanged(bool enabled)
+{
+    if (!m_sportsData)
+        return;
+    m_sportsData->setLiveDataEnabled(enabled);
+    saveSportsData();
+}
+
+void SportViewController::dataURLChanged(const std::optional<QUrl>& url)
+{
+    if (!m_sportsData)
+        return;
+    m_sportsData->setLiveDataFilePath(url ? std::optional<QString>(url->toString()) : std::nullopt);
+    saveSportsData();
+}
+
+void SportViewController::gamePkChanged(const std::optional<QString>& gamePk)
+{
+    if (!m_sportsData)
+        return;
+    m_sportsData->setGamePk(gamePk);
+    saveSportsData();
+}
+
+QImage SportViewController::scoreboardThumbnail()
+{
+    QSizeF output = OutputDocumentSize();
+    if (output.width() <= 0 || output.height() <= 0)
+        output = QSizeF(1920, 1080);
+    const QSize size(80, int(std::floor(80.0 * output.height() / output.width())));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    std::shared_ptr<TSDisplaySlide> slide;
+    if (!m_templateSlides.isEmpty()) {
+        qint64 index = defaults().integerForKey(scoreboardSlideIndexKey());
+        const qsizetype count = m_templateSlides.size();
+        if (index < 0 || index >= count)
+            index = index < 0 || count < 2 ? 0 : count - 1;
+        setHasMultipleLayouts(count > 1);
+        slide = m_templateSlides.at(index);
+    } else {
+        slide = m_currentSlide;
+    }
+    const QVariant object = QVariant::fromValue(slide);
+    TSLayoutRenderer* renderer = slide ? TSLayoutRenderer::sharedRendererForDataObject(object) : nullptr;
+    if (renderer) {
+        const TSLayoutRendererImage drawn = renderer->imageForDataObject(object, QSizeF(size), 1);
+        if (!drawn.bitmap.isNull())
+            return drawn.bitmap;
+    }
+    if (!slide && m_templateSlides.isEmpty() && m_representedObject && m_representedObject->document())
+        qCWarning(lcSportScreen, "No Slides for thumbnail");
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.drawRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1));
+    return image;
+}
+
+// ---------------------------------------------------------------- remote actions
+
+QVariantMap SportViewController::dictionaryFor(const std::shared_ptr<TSTimer>& timer)
+{
+    if (!timer)
+        return {};
+    const std::shared_ptr<TSTimeFormatter> format = timer->format();
+    auto render = [&](double seconds) { return format ? format->stringFromSeconds(seconds) : QString::number(seconds); };
+    return {{QStringLiteral("duration"), render(timer->fromTime())},
+            {QStringLiteral("currentTime"), timer->currentTime()},
+            {QStringLiteral("endTime"), render(timer->toTime())},
+            {QStringLiteral("mode"), QString::number(int(timer->mode()))}};
+}
+
+void SportViewController::setGameClockTimes(const QString& times)
+{
+    const std::shared_ptr<TSTimer> clock = gameClock();
+    if (!clock)
+        return;
+    clock->setFromTimeFrom(times.split(QLatin1Char('_')).first());
+    TSSportScreenDispatch(this, [](SportViewController* screen) {
+        if (auto c = screen->gameClock())
+            c->reset();
+        if (screen->gameViewController())
+            screen->gameViewController()->updateControls();
+    });
+}
+
+void SportViewController::setTimeOutClockTimes(const QString& time)
+{
+    TSMainThread::runOnMainSync([this, time] {
+        if (m_timeOutClock)
+            m_timeOutClock->setCurrentTimeFrom(time);
+    });
+}
+
+void SportViewController::triggerMacroFromNumberObject(qint64 index)
+{
+    TSSportScreenDispatch(this, [index](SportViewController* screen) { screen->triggerMacro(index); });
+}
+
+void SportViewController::showHideScoreBoardFromRemote(qint64)
+{
+    onMain([this] {
+        if (m_isScoreboardLive)
+            clearScoreboard();
+        else
+            revealScoreboard();
+    });
+}
+
+void SportViewController::setTeamNameWithIndex(qint64 index, const QString& name)
+{
+    const std::shared_ptr<TSScoreCard> card = scoreCard();
+    if (!card || (index != 0 && index != 1))
+        return;
+    (index == 0 ? card->teamOne() : card->teamTwo())->setName(name);
+    TSSportScreenDispatch(this, [index, name](SportViewController* screen) {
+        TeamViewController* panel = index == 0 ? screen->homeTeamController() : screen->visitorTeamController();
+        if (panel)
+            panel->setTeamName(name);
+    });
+}
+
+QString SportViewController::incrementPeriod()
+{
+    const std::shared_ptr<TSScoreCard> card = scoreCard();
+    const std::optional<qint64> period = card ? decimal(card->period()) : std::nullopt;
+    if (!period || *period == std::numeric_limits<qint64>::max())
+        return QString();
+    card->setPeriod(QString::number(*period + 1));
+    updateGamePanel();
+    return card->period();
+}
+
+QString SportViewController::decrementPeriod()
+{
+    const std::shared_ptr<TSScoreCard> card = scoreCard();
+    const std::optional<qint64> period = card ? decimal(card->period()) : std::nullopt;
+    if (!period)
+        return QString();
+    card->setPeriod(QString::number(*period - 1 < 2 ? 1 : *period - 1));
+    updateGamePanel();
+    return card->period();
+}
+
+QString SportViewController::setPossession(qint64 possession)
+{
+    auto card = cardIfGeneric();
+    if (!card)
+        return QString();
+    card->setPossession(possession);
+    updateGamePanel();
+    return QString::number(card->possession());
+}
+
+QString SportViewController::counterStep(const QString& field, int side, qint64 step, bool shots)
+{
+    const std::shared_ptr<TSScoreCard> card = scoreCard();
+    if (!card || (shots ? !std::dynamic_pointer_cast<TSShotsSavesScoreCard>(card)
+                        : !std::dynamic_pointer_cast<TSGenericScoreCard>(card)))
+        return QString();
+    const std::optional<qint64> value = decimal(card->valueForKey(field).toString());
+    if (!value)
+        return QString();
+    qint64 result = 0;
+    if (__builtin_add_overflow(*value, step, &result))
+        return QString();
+    if (step < 0 && result <= 0)
+        result = 0;
+    card->setValueForKey(field, QString::number(result));
+    reloadTeamPanel(side);
+    return card->valueForKey(field).toString();
+}
+
+bool SportViewController::accessDenied(const QString& action, bool authenticated) const
+{
+    if (authenticated || (action != QLatin1String("newGame") && action != QLatin1String("soundHorn")))
+        return false;
+    if (!defaults().boolForKey(QStringLiteral("apiRequiresAuthentication")))
+        return false;
+    qCWarning(lcSportScreen, "remote action %s refused: the request carried no valid token", qPrintable(action));
+    return true;
+}
+
+QString SportViewController::remoteAction(const QString& action, const QString& argument)
+{
+    return remoteAction(action, argument, false);
+}
+
+QString SportViewController::remoteAction(const QString& action, const QString& argument, bool authenticated)
+{
+    QString answer;
+    TSMainThread::runOnMainSync([&] { answer = remoteActionOnMain(action, argument, authenticated); });
+    return answer;
+}
+
+QString SportViewController::remoteActionOnMain(const QString& action, const QString& argument, bool authenticated)
+{
+    const QString home = QStringLiteral("teamOneScore");
+    const QString visitor = QStringLiteral("teamTwoScore");
+    struct Step {
+        const char* action;
+        const char* field;
+        int side;
+        qint64 step;
+        bool shots;
+    };
+    static const Step steps[] = {
+        {"incrementHomeScoreBy6", "teamOneScore", 0, 6, false},
+        {"incrementHomeScoreBy3", "teamOneScore", 0, 3, false},
+        {"incrementHomeScoreBy2", "teamOneScore", 0, 2, false},
+        {"incrementHomeScore", "teamOneScore", 0, 1, false},
+        {"incrementVisitorScoreBy6", "teamTwoScore", 1, 6, false},
+        {"incrementVisitorScoreBy3", "teamTwoScore", 1, 3, false},
+        {"incrementVisitorScoreBy2", "teamTwoScore", 1, 2, false},
+        {"incrementVisitorScore", "teamTwoScore", 1, 1, false},
+        {"decrementHomeScoreBy3", "teamOneScore", 0, -3, false},
+        {"decrementHomeScoreBy2", "teamOneScore", 0, -2, false},
+        {"decrementHomeScore", "teamOneScore", 0, -1, false},
+        {"decrementVisitorScoreBy3", "teamTwoScore", 1, -3, false},
+        {"decrementVisitorScoreBy2", "teamTwoScore", 1, -2, false},
+        {"decrementVisitorScore", "teamTwoScore", 1, -1, false},
+        {"incrementHomeTOL", "teamOneTimeOuts", 0, 1, false},
+        {"decrementHomeTOL", "teamOneTimeOuts", 0, -1, false},
+        {"incrementVisitorTOL", "teamTwoTimeOuts", 1, 1, false},
+        {"decrementVisitorTOL", "teamTwoTimeOuts", 1, -1, false},
+        {"incrementHomeShots", "teamOneShots", 0, 1, true},
+        {"decrementHomeShots", "teamOneShots", 0, -1, true},
+        {"incrementVisitorShots", "teamTwoShots", 1, 1, true},
+        {"decrementVisitorShots", "teamTwoShots", 1, -1, true},
+    };
+    (void)home;
+    (void)visitor;
+    auto integerArgument = [](const QString& text) -> std::optional<qint64> { return decimal(text); };
+
+    QString answer;
+    if (accessDenied(action, authenticated)) {
+        // refused: nothing happens
+    } else if (action == QLatin1String("startStopClock")) {
+        toggleClocks();
+        answer = TSHTMLGenerator::htmlForGameClock(dictionaryFor(gameClock()));
+    } else if (action == QLatin1String("startStopTimeOutClock")) {
+        toggleTimeOutClock();
+        answer = TSHTMLGenerator::htmlForTimeOutClock(dictionaryFor(m_timeOutClock));
+    } else if (action == QLatin1String("resetClock")) {
+        setGameClockTimes(argument);
+        answer = TSHTMLGenerator::htmlForGameClock(dictionaryFor(gameClock()));
+    } else if (action == QLatin1String("resetTimeOutClock")) {
+        setTimeOutClockTimes(argument);
+        answer = TSHTMLGenerator::htmlForTimeOutClock(dictionaryFor(m_timeOutClock));
+    } else if (action == QLatin1String("triggerMacro")) {
+        if (const auto index = integerArgument(argument))
+            triggerMacroFromNumberObject(*index);
+    } else if (action == QLatin1String("showHideScoreBoard")) {
+        if (const auto value = integerArgument(argument)) {
+            // Toggled here on the main thread, so the answer is the new state.
+            showHideScoreBoardFromRemote(*value);
+            answer = m_isScoreboardLive ? QStringLiteral("true") : QStringLiteral("false");
+        }
+    } else if (action == QLatin1String("newGame")) {
+        TSSportScreenDispatch(this, [](SportViewController* screen) { screen->startNewGame(); });
+    } else if (action == QLatin1String("clockStatus")) {
+        answer = m_clocksRunning ? QStringLiteral("1") : QStringLiteral("0");
+    } else if (action == QLatin1String("timeOutClockStatus")) {
+        answer = m_timeOutClockRunning ? QStringLiteral("1") : QStringLiteral("0");
+    } else if (action == QLatin1String("setTeamName")) {
+        const QStringList parts = argument.split(QLatin1Char('_'));
+        if (parts.size() >= 2)
+            if (const auto index = integerArgument(parts.first()))
+                setTeamNameWithIndex(*index, parts.at(1));
+    } else if (action == QLatin1String("incrementPeriod")) {
+        answer = incrementPeriod();
+    } else if (action == QLatin1String("decrementPeriod")) {
+        answer = decrementPeriod();
+    } else if (action == QLatin1String("homePossession")) {
+        answer = setPossession(0);
+    } else if (action == QLatin1String("visitorPossession")) {
+        answer = setPossession(1);
+    } else if (action == QLatin1String("soundHorn")) {
+        setHorn(true);
+    } else if (action == QLatin1String("template")) {
+        // An index outside the template's slides (negative too) is refused.
+        if (const auto index = integerArgument(argument); index && *index >= 0 && *index < m_templateSlides.size())
+            TSSportScreenDispatch(this, [i = *index](SportViewController* screen) { screen->selectScoreboardSlide(i); });
+    } else {
+        for (const Step& step : steps) {
+            if (action == QLatin1String(step.action)) {
+                answer = counterStep(QString::fromLatin1(step.field), step.side, step.step, step.shots);
+                break;
+            }
+        }
+    }
+    saveScoreCard();
+    return answer;
+}

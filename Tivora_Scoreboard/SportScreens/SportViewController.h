@@ -1,70 +1,486 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
+#include "DeviceControlledNotifierView.h"
+#include "SportDeviceDataReceiver.h"
+#include "SportPanelProtocols.h"
+#include "SportScreenCollaborators.h"
+#include "TSNotificationCenter.h"
+#include "TSObject.h"
 #include "TSSportMode.h"
 
+class GameControlsViewController;
 class OverlayWindowController;
+class QPushButton;
+class QScrollArea;
+class QLabel;
 class SportsDocumentCue;
+class SportsPanelController;
+class TSClocksController;
+class TSCommModuleConnectionWrapper;
+class TSSportDeviceDataController;
+class TSCue;
+class TSDispatchQueue;
+class TSDispatchTimer;
+class TSDisplaySlide;
+class TSMediaCue;
 class TSScoreCard;
+class TSShapeElement;
+class TSSportsAdvertisement;
+class TSSportsDisplayItem;
+class TSTimerDocument;
+class TSTransition;
+class TSXMLNode;
+class TSXMLSerializing;
+class QTimer;
 
-// The base of every sport's operator screen.
-class SportViewController : public QObject {
-    Q_OBJECT
+// The general settings the sport screen reads.
+struct TSSportGeneralSettings {
+    QString userDataPath;       // the scoreboard bundle; may begin with "~"
+    qint64 defaultTeamLayout = 0; // above 0: team one is the visitor of a new card
+    QString templateFilesPath;  // property list of sport mode to template file name
+};
+
+// What the sport screen shows on the output and the services it plays media
+// with. The shared instance goes to the render bridge; tests put their own.
+class TSSportScreenOutput {
 public:
+    virtual ~TSSportScreenOutput() = default;
+    static TSSportScreenOutput* shared();
+    // Makes another output the shared one (nullptr restores the built-in one).
+    static void setShared(TSSportScreenOutput* output);
+
+    virtual void clearSlide();
+    virtual void clearBackground();
+    virtual void clearProps();
+    virtual void clearAds();
+    // Shows the slide on the layer (2 is the slide layer) of every output.
+    virtual void renderSlide(const std::shared_ptr<TSDisplaySlide>& slide, int layer);
+    // Stops following the bound values of a slide shown before.
+    virtual void stopObservingSlide(const std::shared_ptr<TSDisplaySlide>& slide);
+    virtual void triggerAd(qint32 layer, const std::shared_ptr<TSMediaCue>& cue,
+                           const std::shared_ptr<TSTransition>& transition, const std::optional<QRectF>& rect);
+    virtual void triggerBackground(qint32 layer, const std::shared_ptr<TSMediaCue>& cue,
+                                   const std::shared_ptr<TSTransition>& transition, const std::optional<QRectF>& rect);
+    // A cue for the file, or null when it is not media the program can show.
+    virtual std::shared_ptr<TSCue> cueWithFilePath(const QString& path);
+    // The bounds of the output zone, or nothing when there is no such zone.
+    virtual std::optional<QRectF> zoneBounds(const QString& uuid);
+    // The audio bin: plays an audio cue, or stops all audio.
+    virtual void playAudioCue(const std::shared_ptr<TSCue>& cue);
+    virtual void clearAudio();
+    // The web relay horn: a pulse (relay state 2) or off (0).
+    virtual void sendRelayRequest(const std::shared_ptr<TSCue>& cue);
+    virtual void switchRelayOff(const std::shared_ptr<TSCue>& cue);
+};
+
+// The base of every sport's operator screen: the game state (score card),
+// the sport's settings record and clocks in the scoreboard bundle, the team
+// and game panels, the scoreboard slide binding, advertisements and the ad
+// log, the horn, the controller devices and the remote actions.
+//
+// The screen is observable by key (slide bindings observe "radar",
+// "shotClock", "playTimer" and the clock states). Threads: decoders and web
+// servers may call the receiver operations and remoteAction() on their own
+// threads; every change of the score card, the clocks' texts and the panels
+// is made on the main thread. Game files are written atomically.
+class SportViewController : public QObject,
+                            public TSObject,
+                            public SportDeviceDataReceiver,
+                            public SportsDeviceViewOptionsProtocol,
+                            public SportsEditorDataSource,
+                            public SportsMacroControllerDelegate,
+                            public RadarDelegate,
+                            public DataSourceSaveDelegate,
+                            public TeamViewControllerDataSource,
+                            public GameViewControllerDataSource,
+                            public GameViewControllerDelegate {
+    Q_OBJECT
+    TS_OBJECT(SportViewController, TSObject)
+public:
+    // A screen with no files, clocks or observers (tests and stand-ins).
     explicit SportViewController(QObject* parent = nullptr);
+    // A screen for the cue; a subclass's constructor calls initialize() first.
     SportViewController(std::shared_ptr<SportsDocumentCue> representedObject, TSSportMode mode,
                         QObject* parent = nullptr);
     ~SportViewController() override;
 
-    // A raw frame from a scoreboard controller ("TSApplicationCommandParser",
-    // "TSApplicationCommandRawDataParamData"), on the calling thread, for the
-    // screen's decoder.
-    virtual void interpretRawData(const QVariantMap& params);
+    // Where the screens read the general settings (default: the
+    // application's general settings file).
+    static void setGeneralSettingsProvider(std::function<TSSportGeneralSettings()> provider);
+    static TSSportGeneralSettings generalSettings();
 
-    static QString scoreboardSlideIndexKeyExtension() { return QStringLiteral("_scoreboardSlideIndex"); }
+    // Loads the game files and clocks and registers the observers; runs the
+    // subclass's overrides, so the subclass's constructor calls it.
+    void initialize();
 
-    TSSportMode sportMode() const { return m_mode; }
-    // The screen's view, made on first call and owned by the screen.
-    QWidget* view();
+    // ---- state (set-up)
+    TSSportMode sportMode() const override { return m_mode; }
+    QString sportsName() const override { return m_sportsName; }
+    bool hasRemote() const { return m_hasRemote; }
+    void setHasRemote(bool value) { changeValueForKey(QStringLiteral("hasRemote"), m_hasRemote, value); }
+    // The settings editor's option groups (1 horn).
+    QList<int> sportDataOptions() const override { return {1}; }
+
     std::shared_ptr<SportsDocumentCue> representedObject() const { return m_representedObject; }
     void setRepresentedObject(std::shared_ptr<SportsDocumentCue> object) { m_representedObject = std::move(object); }
-    void setOverlayController(OverlayWindowController* controller) { m_overlayController = controller; }
     OverlayWindowController* overlayController() const { return m_overlayController; }
-    QString sportsName() const { return TSSportModeLocalizedName(m_mode); }
+    void setOverlayController(OverlayWindowController* controller) { m_overlayController = controller; }
 
-    virtual void exitSport() { m_exited = true; }
+    std::shared_ptr<TSSportsData> sportsData() const override;
+    void setSportsData(const std::shared_ptr<TSSportsData>& data);
+    // The screen's current score card, or none; safe from any thread.
+    virtual std::shared_ptr<TSScoreCard> scoreCard() const;
+    virtual void setScoreCard(std::shared_ptr<TSScoreCard> card);
+    TSClocksController* clocksController() const { return m_clocksController.get(); }
+
+    QString radar() const;
+    void setRadar(const QString& radar);
+    QString shotClock() const { return m_shotClock; }
+    void setShotClock(const QString& text) { changeValueForKey(QStringLiteral("shotClock"), m_shotClock, text); }
+    QString playTimer() const { return m_playTimer; }
+    void setPlayTimer(const QString& text) { changeValueForKey(QStringLiteral("playTimer"), m_playTimer, text); }
+    QString adLogFilePath() const override { return m_adLogFilePath; }
+    void setAdLogFilePath(const QString& path) { m_adLogFilePath = path; }
+    bool isScoreboardLive() const { return m_isScoreboardLive; }
+    bool hasMultipleLayouts() const { return m_hasMultipleLayouts; }
+
+    // The screen's own value for key when it is non-empty text, else " ".
+    QString stringForKey(const QString& key) const;
+    QString stringValueForKey(const QString& key, const QString& format = QString()) const;
+
+    // Panels (made by the subclass).
+    TeamViewController* homeTeamController() const { return m_homeTeamController.get(); }
+    TeamViewController* visitorTeamController() const { return m_visitorTeamController.get(); }
+    SportsPanelController* auxViewController() const { return m_auxViewController.get(); }
+    GameControlsViewController* gameViewController() const { return m_gameViewController.get(); }
+    void setHomeTeamController(std::unique_ptr<TeamViewController> panel);
+    void setVisitorTeamController(std::unique_ptr<TeamViewController> panel);
+    void setAuxViewController(std::unique_ptr<SportsPanelController> panel);
+    void setGameViewController(std::unique_ptr<GameControlsViewController> panel);
+    virtual void layoutPanels();
+    virtual void reloadPanels();
+
+    // The screen's view, made on first call and owned by the screen.
+    QWidget* view();
+    QWidget* controlView() const { return m_controlView; }
+    QPushButton* showScoreboardButton() const;
+
+    virtual void exitSport();
     bool hasExited() const { return m_exited; }
-    virtual void saveSportsData() {}
-    virtual void newGame() {}
-    virtual QVariantMap scores() const { return {}; }
-    // The screen's current score card, or none; main thread.
-    virtual std::shared_ptr<TSScoreCard> scoreCard() const { return m_scoreCard; }
-    void setScoreCard(std::shared_ptr<TSScoreCard> card) { m_scoreCard = std::move(card); }
-    virtual QString remoteAction(const QString& action, const QString& argument);
-    virtual void clearAll() {}
-    virtual void clearScoreboard() {}
-    virtual void clearProps() {}
-    virtual void clearBackground() {}
-    virtual void clearAds() {}
-    virtual bool isScoreboardLive() const { return false; }
-    virtual void showScoreboard() {}
-    virtual void triggerAdvertisements() {}
+
+    // ---- game files
+    QString dataFileURL(const QString& suffix) const;
+    // Writes the object's element to the file of the suffix, atomically;
+    // false (and "Could not save <suffix>" logged) on failure.
+    bool saveDataFile(const TSXMLSerializing* object, const QString& suffix);
+    bool saveScoreCard();
+    void saveSportsData() override;
+    virtual std::shared_ptr<TSSportsData> newSportsData();
+    void updateScoreCard();
+    void updateSportsData();
+    virtual std::shared_ptr<TSScoreCard> newScoreCard();
+    virtual std::shared_ptr<TSScoreCard> scoreCardForElement(const TSXMLNode& node);
+    virtual void resetScoreCard();
+    void resetSportsData();
+    void loadTimersDocument();
+    void createTimersDocument(const QString& path);
+
+    // ---- clocks
+    std::shared_ptr<TSTimer> gameClock() const override { return m_gameClock; }
+    virtual void setGameClock(const std::shared_ptr<TSTimer>& clock);
+    std::shared_ptr<TSTimer> timeOutClock() const override { return m_timeOutClock; }
+    void setTimeOutClock(const std::shared_ptr<TSTimer>& clock);
+    std::shared_ptr<TSTimer> auxClock() const override { return m_auxClock; }
+    void setAuxClock(const std::shared_ptr<TSTimer>& clock);
+    QList<std::shared_ptr<TSTimer>> clocksInUse() const { return m_clocksInUse; }
+    QString clockButtonTitle() const { return m_clockButtonTitle; }
+    QString timeOutButtonTitle() const { return m_timeOutButtonTitle; }
+    QString auxButtonTitle() const { return m_auxButtonTitle; }
+    bool clocksRunning() const { return m_clocksRunning; }
+    void setClocksRunning(bool running);
+    bool timeOutClockRunning() const { return m_timeOutClockRunning; }
+    void setTimeOutClockRunning(bool running);
+    bool auxClockRunning() const { return m_auxClockRunning; }
+    void setAuxClockRunning(bool running);
+    bool activateHorn() const { return m_activateHorn; }
+    QString gameClockFormatString() const { return m_gameClockFormatString; }
+    virtual void setUpClocks();
+    virtual void applyGameClockFormat();
+    void setClocksRecording(bool on);
+    bool isClocksRecording() const { return m_clocksRecordingTimer != nullptr; }
+    void recordClocksData();
+    void restoreClocksData();
+    // The clock record text of the clocks in use ("<uuid>#<elapsed>," each).
+    QString clocksRecord() const;
+    virtual void timeExpired(const QString& uuid);
+    void setHorn(bool on) override;
+
+    // ---- panel data source and delegate
+    void teamViewSetIntValueForKey(TeamViewController* teamView, qint64 value, const QString& key) override;
+    void teamViewSetStringValueForKey(TeamViewController* teamView, const QString& value, const QString& key) override;
+    qint64 teamViewIntegerValueForKey(TeamViewController* teamView, const QString& key) override;
+    QString teamViewStringValueForKey(TeamViewController* teamView, const QString& key) override;
+    qint64 maxIntegerForKey(const QString& key) override;
+    qint64 minIntegerForKey(const QString& key) override;
+    void setIntegerValue(qint64 value, const QString& key) override;
+    qint64 integerValueForKey(const QString& key) override;
+    void setStringValue(const QString& value, const QString& key) override;
+    QString getStringValueForKey(const QString& key) override;
+    QList<qint64> getIntegerValuesForAllTeams(const QString& key) override;
+    void toggleClocks() override;
+    void toggleTimeOutClock() override;
+    void toggleAuxClock() override;
+    void resetGameClockOnMain() override;
+    void resetTimeOutClockOnMain() override;
+    void resetAuxClockOnMain() override;
+
+    // ---- horn, controller devices and radar
+    void soundHorn();
+    void stopHorn();
+    // The off command of a Global Caché horn cue's device (relay output of
+    // the cue's first parameter, 1 when it has none).
+    static QVariantMap globalCacheOffCommand(const QVariantMap& hornCommand);
+    // Seconds a Global Caché horn stays on: the cue's second parameter, or
+    // 4 s while a controller drives the screen or without a usable value.
+    double globalCacheOnTime(const QVariantMap& hornCommand) const;
+    bool holdRadarSpeed() const override;
+    void setRadarIfNeedsUpdate(const QString& text) override;
+    bool isControlledByDevice() const { return m_isControlledByDevice; }
+    void setControlledByDevice(bool controlled);
+    // Hook run after every change of isControlledByDevice.
+    virtual void controllerDeviceStatusDidChangeTo(bool /*controlled*/) {}
+    // Re-reads the device list: watches controller devices, switches
+    // connected Global Caché relays off.
+    void checkForValidSerialCommunicationDevices();
+    void waitForGlobalCacheConnection(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper);
+    int globalCacheChecks() const { return m_globalCacheChecks; }
+    // A raw frame from a scoreboard controller for the screen's decoder
+    // ("TSApplicationCommandParser", "TSApplicationCommandRawDataParamData"),
+    // on the calling thread.
+    virtual void interpretRawData(const QVariantMap& params);
+    // The sport's decoder, made on first use with the screen as its receiver.
+    TSSportDeviceDataController* deviceCommunicationsController();
+    // The notice shown in the header while a controller drives the screen.
+    DeviceControlledNotifierView* deviceControlledNotifierView();
+    // The decoder's relinquish options, text entries only.
+    QMap<QString, QString> getDeviceRelinquishOptions() override;
+
+    // ---- device-data receiver (any thread)
+    void setHornIfNeedsUpdate(bool on) override;
+    void setPeriodIfNeedsUpdate(const QString& period) override;
+    void setGameTimeIfNeedsUpdate(const QString& time) override;
+    void setShotClockIfNeedsUpdate(const QString& time) override;
+    void setAuxTimeIfNeedsUpdate(const QString& time) override;
+    void setTimeOutTimeIfNeedsUpdate(const QString& time) override;
+    void setTeamOneNameIfNeedsUpdate(const QString& name) override;
+    void setTeamTwoNameIfNeedsUpdate(const QString& name) override;
+    void setTeamOneScoreIfNeedsUpdate(const QString& score) override;
+    void setTeamTwoScoreIfNeedsUpdate(const QString& score) override;
+    void setTeamOneTimeOutsIfNeedsUpdate(const QString& timeOuts) override;
+    void setTeamTwoTimeOutsIfNeedsUpdate(const QString& timeOuts) override;
+    void setTeamPossessionIfNeedsUpdate(bool teamTwo) override;
+    void clearTeamPossessionIfNeedsUpdate() override;
+
+    // ---- scoreboard slide output
+    static QString scoreboardSlideIndexKeyExtension() { return QStringLiteral("_scoreboardSlideIndex"); }
+    static QString dynamicToken() { return QStringLiteral("TStokenTS"); }
+    QString scoreboardSlideIndexKey() const { return m_sportsName + scoreboardSlideIndexKeyExtension(); }
+    // The template's slides (from the scoreboard cue's document) and its transition.
+    void setScoreboardTemplate(const QList<std::shared_ptr<TSDisplaySlide>>& slides,
+                               const std::shared_ptr<TSTransition>& transition = nullptr);
+    QList<std::shared_ptr<TSDisplaySlide>> templateSlides() const { return m_templateSlides; }
+    std::shared_ptr<TSDisplaySlide> currentSlide() const override { return m_currentSlide; }
+    // The overlay window's slides; none without an overlay.
+    QList<std::shared_ptr<TSDisplaySlide>> overlaySlides() const override { return {}; }
+    // The scoreboard slide drawn 80 points wide, or an empty framed image.
+    QImage scoreboardThumbnail() override;
+    void revealScoreboard();
+    void showScoreboard();
+    void showScoreboardFromEditor(const std::shared_ptr<TSDisplaySlide>& slide);
+    virtual void clearScoreboard();
+    virtual void clearAll();
+    virtual void clearBackground();
+    virtual void clearProps();
+    // Shows the slide at index; an index outside the template (negative
+    // too) is refused and nothing is stored.
+    bool selectScoreboardSlide(qint64 index);
+    void updateHasMultipleLayouts();
+    void renderSlide(const std::shared_ptr<TSDisplaySlide>& slide, const std::optional<QList<int>>& screens = std::nullopt);
+    void bindElement(const std::shared_ptr<TSShapeElement>& element);
+    // Hook run at the end of every bindElement().
+    virtual void bindSportElement(const std::shared_ptr<TSShapeElement>& /*element*/) {}
+    static QString slideElementKeyAlias(const QString& name);
+    void updateShowScoreboardButton();
+
+    // ---- advertisements and the ad log
+    virtual void triggerAdvertisements();
+    virtual void clearAds();
+    void invalidateAdTimers();
+    int adTimerCount() const { return int(m_adTimers.size()); }
+    // The item's next file; false when its timer has stopped.
+    void goToNextItem(const std::shared_ptr<TSSportsDisplayItem>& item, bool isAdvertisement, QTimer* timer);
+    // Appends one line for the play; false (and logged) when it cannot be written.
+    bool logAdvertisementPlay(const QString& path, float duration, const QDateTime& when = QDateTime::currentDateTime());
+    bool appendToAdLog(const QString& line);
+    bool createAdLogFile();
+    bool clearAdLog() override;
+    // "yyyy-MM-dd hh:mm:ss AM" in the C locale.
+    static QString adLogTimeStamp(const QDateTime& when);
+    // Shortest decimal form that reads back the same, with ".0" for whole numbers.
+    static QString decimalText(double value);
+
+    // ---- commands
+    virtual void newGame();
+    virtual void startNewGame();
+    virtual void saveSportsDataFromEditor() { saveSportsData(); }
     virtual void openPlayers() {}
     virtual void openSettingsEditor() {}
     virtual void liveVideoDidTrigger() {}
+    void openScoreboardTemplate();
+    void setScoreboardTemplatePath(const QString& path) override;
+    void replaceScoreboardTemplate(const QString& path) override;
+
+    // ---- remote actions
+    // The action of the web remote or the HTTP API. Actions that start a new
+    // game or sound the horn are refused while "apiRequiresAuthentication"
+    // is on, unless the caller says the request carried a valid token.
+    virtual QString remoteAction(const QString& action, const QString& argument);
+    QString remoteAction(const QString& action, const QString& argument, bool authenticated);
+    QVariantMap scores() const override { return {}; }
+    static QVariantMap dictionaryFor(const std::shared_ptr<TSTimer>& timer);
+    virtual void setGameClockTimes(const QString& times);
+    void setTimeOutClockTimes(const QString& time);
+    void triggerMacroFromNumberObject(qint64 index);
+    void showHideScoreBoardFromRemote(qint64 value);
+    virtual void setTeamNameWithIndex(qint64 index, const QString& name);
+    QString incrementPeriod();
+    QString decrementPeriod();
+    QString setPossession(qint64 possession) override;
+    // A macro index outside the sport's macro list does nothing.
+    void triggerMacro(qint64 /*index*/) override {}
+
+    // ---- collaborators
+    QList<std::shared_ptr<TSSportsMacro>> macros() const override;
+    void setAutoCalculateTotals(bool on) override;
+    void setRadarSpeed(const QString& speed) override { setRadarIfNeedsUpdate(speed); }
+    bool shouldHoldRadarSpeed() override { return holdRadarSpeed(); }
+    void liveDataEnabledChanged(bool enabled) override;
+    void dataURLChanged(const std::optional<QUrl>& url) override;
+    void gamePkChanged(const std::optional<QString>& gamePk) override;
+
+signals:
+    void scoreboardLiveChanged(bool live);
+
+protected:
+    // Runs fn on the main thread: at once there, else queued in order.
+    void onMain(std::function<void()> fn);
+    QString counterStep(const QString& field, int side, qint64 step, bool shots);
 
 private:
+    static void registerKeys(TSKeyRegistrar<SportViewController>& keys);
+    void settingsRecordChanged();
+    void registerObservers();
+    void unregisterObservers();
+    void observeClockEnd(const std::shared_ptr<TSTimer>& clock, TSNotificationToken& token);
+    void setScoreboardLive(bool live);
+    void setHasMultipleLayouts(bool value);
+    void scheduleAdvertisement(const std::shared_ptr<TSSportsAdvertisement>& ad, qint64& layer);
+    void setButtonTitle(QString& field, const char* key, bool running);
+    void bindAuxClock();
+    bool accessDenied(const QString& action, bool authenticated) const;
+    QString remoteActionOnMain(const QString& action, const QString& argument, bool authenticated);
+    void reloadTeamPanel(int side);
+    void updateGamePanel();
+    std::shared_ptr<TSScoreCard> cardIfGeneric() const;
+
     std::shared_ptr<SportsDocumentCue> m_representedObject;
-    std::shared_ptr<TSScoreCard> m_scoreCard;
     TSSportMode m_mode = TSSportMode::None;
-    QPointer<QWidget> m_view;
-    OverlayWindowController* m_overlayController = nullptr;
+    QString m_sportsName;
+    bool m_hasRemote = false;
+    bool m_initialized = false;
     bool m_exited = false;
+
+    mutable std::mutex m_cardMutex; // the score card pointer is read from server threads
+    std::shared_ptr<TSScoreCard> m_scoreCard;
+    std::shared_ptr<TSSportsData> m_sportsData;
+    std::shared_ptr<TSClocksController> m_clocksController;
+    std::shared_ptr<TSTimerDocument> m_timersDocument;
+
+    std::unique_ptr<TeamViewController> m_homeTeamController;
+    std::unique_ptr<TeamViewController> m_visitorTeamController;
+    std::unique_ptr<SportsPanelController> m_auxViewController;
+    std::unique_ptr<GameControlsViewController> m_gameViewController;
+    OverlayWindowController* m_overlayController = nullptr;
+
+    mutable std::mutex m_radarMutex;
+    QString m_radar;
+    QString m_shotClock;
+    QString m_playTimer;
+    QString m_adLogFilePath;
+    bool m_isScoreboardLive = false;
+    bool m_hasMultipleLayouts = false;
+
+    std::shared_ptr<TSTimer> m_gameClock;
+    std::shared_ptr<TSTimer> m_timeOutClock;
+    std::shared_ptr<TSTimer> m_auxClock;
+    QList<std::shared_ptr<TSTimer>> m_clocksInUse;
+    TSNotificationToken m_gameClockEnd;
+    TSNotificationToken m_timeOutClockEnd;
+    TSObservation m_auxClockBinding;
+    QString m_clockButtonTitle;
+    QString m_timeOutButtonTitle;
+    QString m_auxButtonTitle;
+    bool m_clocksRunning = false;
+    bool m_timeOutClockRunning = false;
+    bool m_auxClockRunning = false;
+    QTimer* m_clocksRecordingTimer = nullptr;
+    std::atomic<bool> m_activateHorn{false};
+    QString m_gameClockFormatString = QStringLiteral("H:MM:SS");
+
+    std::atomic<bool> m_isControlledByDevice{false};
+    std::atomic<int> m_globalCacheChecks{0};
+    std::mutex m_decoderMutex;
+    std::unique_ptr<TSSportDeviceDataController> m_decoder;
+    std::unique_ptr<DeviceControlledNotifierView> m_notifierView;
+
+    QList<std::shared_ptr<TSDisplaySlide>> m_templateSlides;
+    std::shared_ptr<TSTransition> m_templateTransition;
+    std::shared_ptr<TSDisplaySlide> m_currentSlide;
+
+    QList<QTimer*> m_adTimers;
+    std::unique_ptr<TSDispatchQueue> m_adLogQueue;
+
+    std::vector<TSNotificationToken> m_notificationTokens;
+    QMetaObject::Connection m_deviceListConnection;
+    QList<QMetaObject::Connection> m_deviceConnections;
+
+    QPointer<QWidget> m_view;
+    QPointer<QWidget> m_controlView;
+    QPointer<QWidget> m_headerView;
+    QPointer<QScrollArea> m_scrollView;
+    QPointer<QPushButton> m_showScoreboardButton;
+    QPointer<QPushButton> m_newGameButton;
+    QPointer<QPushButton> m_remoteButton;
+    QPointer<QLabel> m_sportsTitleTextField;
+
+    // Keeps queued work from reaching a destroyed screen.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+// Runs fn with the screen on the main queue later, unless the screen is gone.
+void TSSportScreenDispatch(SportViewController* screen, std::function<void(SportViewController*)> fn);

@@ -344,7 +344,7 @@ TEST_F(Basketball, RelinquishOptions)
     const QVariantMap options = decoder->getDeviceRelinquishOptions();
     EXPECT_EQ(options.size(), 8);
     // Labels from the strings table.
-    EXPECT_EQ(options.value("Time-Out Clock").toString(), "RelinquishBasketballTimeOutClock");
+    EXPECT_EQ(options.value("Time Out Clock").toString(), "RelinquishBasketballTimeOutClock");
     EXPECT_EQ(options.value("Fouls").toString(), "RelinquishBasketballFouls");
     QStringList keys;
     for (const QVariant& v : options)

@@ -1,0 +1,113 @@
+#include "GameControlsViewController.h"
+
+#include <QHBoxLayout>
+
+#include "ButtonViewController.h"
+#include "TSSportsData.h"
+#include "TSView.h"
+
+GameControlsViewController::GameControlsViewController(QObject* parent) : SportsPanelController(parent) {}
+
+GameControlsViewController::~GameControlsViewController() { qDeleteAll(m_controls); }
+
+void GameControlsViewController::addControl(SportsPanelController* control)
+{
+    if (!control)
+        return;
+    control->setParent(nullptr);
+    m_controls.append(control);
+}
+
+void GameControlsViewController::setHornController(ButtonViewController* horn)
+{
+    m_hornController = horn;
+    if (horn && !m_controls.contains(horn))
+        addControl(horn);
+}
+
+QWidget* GameControlsViewController::loadView()
+{
+    auto* root = new TSView;
+    root->setColorOne(QColor::fromRgbF(0.5f, 0.5f, 0.5f));
+    root->setColorTwo(QColor::fromRgbF(0.4f, 0.4f, 0.4f));
+    root->setBorderColor(Qt::lightGray);
+    root->setBorderTop(true);
+    root->setBorderBottom(true);
+    root->setBorderLeft(true);
+    root->setBorderRight(true);
+    root->setBorderWidth(1);
+    return root;
+}
+
+void GameControlsViewController::viewDidLoad()
+{
+    auto* layout = new QHBoxLayout(view());
+    layout->setContentsMargins(0, 8, 0, 20);
+    layout->setSpacing(8);
+    m_stackView = layout;
+    layoutControls();
+}
+
+void GameControlsViewController::layoutControls()
+{
+    if (!m_stackView)
+        return;
+    while (QLayoutItem* item = m_stackView->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->setParent(nullptr);
+        delete item;
+    }
+    m_stackView->addStretch(1);
+    for (SportsPanelController* control : std::as_const(m_controls))
+        m_stackView->addWidget(control->view(), 0, Qt::AlignTop);
+    m_stackView->addStretch(1);
+}
+
+void GameControlsViewController::updateControls()
+{
+    for (SportsPanelController* control : std::as_const(m_controls))
+        if (auto* updatable = dynamic_cast<UpdateControlValueProtocol*>(control))
+            updatable->updateValue();
+}
+
+void GameControlsViewController::viewWillAppear()
+{
+    if (!m_delegate || !m_hornController)
+        return;
+    if (const auto settings = m_delegate->sportsData())
+        m_hornController->view()->setHidden(!settings->showHorn());
+}
+
+void GameControlsViewController::setIntegerValue(qint64 value, const QString& key)
+{
+    if (m_dataSource)
+        m_dataSource->setIntegerValue(value, key);
+}
+
+qint64 GameControlsViewController::integerValue(const QString& key)
+{
+    return m_dataSource ? m_dataSource->integerValueForKey(key) : 0;
+}
+
+QString GameControlsViewController::displayString(qint64 value, const QString& key)
+{
+    if (key == QLatin1String("period") && value >= maximumValue(key))
+        return QStringLiteral("OT");
+    return QString::number(value);
+}
+
+qint64 GameControlsViewController::minimumValue(const QString& key)
+{
+    return m_dataSource ? m_dataSource->minIntegerForKey(key) : 0;
+}
+
+qint64 GameControlsViewController::maximumValue(const QString& key)
+{
+    return m_dataSource ? m_dataSource->maxIntegerForKey(key) : 4;
+}
+
+void GameControlsViewController::buttonPressed(ButtonViewController*)
+{
+    if (m_delegate)
+        m_delegate->setHorn(true);
+}

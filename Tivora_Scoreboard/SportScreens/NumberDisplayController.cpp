@@ -1,0 +1,296 @@
+#include "NumberDisplayController.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <limits>
+
+#include "TSScoreCard.h"
+#include "TSScoreTextFieldView.h"
+
+NumberDisplayController::NumberDisplayController(QObject* parent) : SportsPanelController(parent) {}
+
+NumberDisplayController::~NumberDisplayController()
+{
+    // Stacks not yet in the view hierarchy are owned here.
+    if (m_increaseHolder && !m_increaseHolder->parent())
+        delete m_increaseHolder;
+    if (m_decreaseHolder && !m_decreaseHolder->parent())
+        delete m_decreaseHolder;
+    if (m_titleField && !m_titleField->parent())
+        delete m_titleField.data();
+    if (m_valueField && !m_valueField->parent())
+        delete m_valueField.data();
+}
+
+std::unique_ptr<NumberDisplayController> NumberDisplayController::initWithDelegate(
+    NumberDisplayDelegate* delegate, NumberDisplayDataSource* dataSource, const QString& title, const QString& key,
+    const QList<qint64>& buttonValues, int orientation)
+{
+    auto controller = std::make_unique<NumberDisplayController>();
+    controller->setTitle(title);
+    controller->setKey(key);
+    controller->setDelegate(delegate);
+    controller->setDataSource(dataSource);
+    controller->setButtonValues(buttonValues);
+    controller->setOrientation(orientation);
+    return controller;
+}
+
+void NumberDisplayController::setTitle(const QString& title)
+{
+    SportsPanelController::setTitle(title);
+    if (!title.isNull())
+        titleField()->setText(title);
+}
+
+QLabel* NumberDisplayController::titleField()
+{
+    if (!m_titleField) {
+        m_titleField = new QLabel(QStringLiteral("title"));
+        m_titleField->setObjectName(QStringLiteral("titleField"));
+        m_titleField->setAlignment(Qt::AlignCenter);
+        QPalette palette = m_titleField->palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        m_titleField->setPalette(palette);
+    }
+    return m_titleField;
+}
+
+TSScoreTextFieldView* NumberDisplayController::representedObjectValueField()
+{
+    if (!m_valueField) {
+        m_valueField = new TSScoreTextFieldView;
+        m_valueField->setObjectName(QStringLiteral("representedObjectValueField"));
+        m_valueField->setAutoFillBackground(true);
+        QPalette palette = m_valueField->palette();
+        palette.setColor(QPalette::Window, Qt::black);
+        palette.setColor(QPalette::WindowText, QColor(255, 165, 0));
+        m_valueField->setPalette(palette);
+        QFont font = m_valueField->font();
+        font.setPointSize(28);
+        m_valueField->setFont(font);
+        m_valueField->setMinimumWidth(50);
+        m_valueField->setFixedHeight(42);
+        m_valueField->setAction([this](TSScoreTextFieldView* field) { setStringValue(field->stringValue()); });
+    }
+    return m_valueField;
+}
+
+QBoxLayout* NumberDisplayController::increaseStackView()
+{
+    if (!m_increaseStack) {
+        m_increaseHolder = new QWidget;
+        m_increaseStack = new QHBoxLayout(m_increaseHolder);
+        m_increaseStack->setContentsMargins(0, 0, 0, 0);
+        m_increaseStack->setSpacing(2);
+    }
+    return m_increaseStack;
+}
+
+QBoxLayout* NumberDisplayController::decreaseStackView()
+{
+    if (!m_decreaseStack) {
+        m_decreaseHolder = new QWidget;
+        m_decreaseStack = new QHBoxLayout(m_decreaseHolder);
+        m_decreaseStack->setContentsMargins(0, 0, 0, 0);
+        m_decreaseStack->setSpacing(2);
+    }
+    return m_decreaseStack;
+}
+
+static QList<QPushButton*> buttonsOf(QBoxLayout* stack)
+{
+    QList<QPushButton*> buttons;
+    if (!stack)
+        return buttons;
+    for (int i = 0; i < stack->count(); ++i)
+        if (auto* button = qobject_cast<QPushButton*>(stack->itemAt(i)->widget()))
+            buttons << button;
+    return buttons;
+}
+
+QList<QPushButton*> NumberDisplayController::increaseButtons() const { return buttonsOf(m_increaseStack); }
+QList<QPushButton*> NumberDisplayController::decreaseButtons() const { return buttonsOf(m_decreaseStack); }
+
+void NumberDisplayController::setHideButtons(bool hide)
+{
+    m_hideButtons = hide;
+    for (QPushButton* button : increaseButtons() + decreaseButtons())
+        button->setHidden(hide);
+}
+
+QWidget* NumberDisplayController::loadView()
+{
+    auto* root = new QWidget;
+    auto* column = new QVBoxLayout(root);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(titleField());
+    QBoxLayout* row = m_orientation == 0 ? static_cast<QBoxLayout*>(new QHBoxLayout) : new QVBoxLayout;
+    row->setSpacing(8);
+    increaseStackView();
+    decreaseStackView();
+    if (m_orientation == 0) {
+        row->addWidget(m_decreaseHolder);
+        row->addWidget(representedObjectValueField());
+        row->addWidget(m_increaseHolder);
+    } else {
+        row->addWidget(m_increaseHolder);
+        row->addWidget(representedObjectValueField());
+        row->addWidget(m_decreaseHolder);
+    }
+    column->addLayout(row);
+    column->addStretch(1);
+    updateButtons();
+    return root;
+}
+
+void NumberDisplayController::viewDidLoad() { updateValue(); }
+
+QPushButton* NumberDisplayController::makeButton(const QString& title, bool increase, int tag)
+{
+    auto* button = new QPushButton(title);
+    QFont font = button->font();
+    font.setPointSize(18);
+    button->setFont(font);
+    button->setMinimumWidth(45);
+    button->setFixedHeight(40);
+    button->setHidden(m_hideButtons);
+    button->setProperty("tag", tag);
+    connect(button, &QPushButton::clicked, this, [this, button, increase] {
+        const int t = button->property("tag").toInt();
+        increase ? increaseValue(t) : decreaseValue(t);
+    });
+    return button;
+}
+
+void NumberDisplayController::updateButtons()
+{
+    QBoxLayout* inc = increaseStackView();
+    QBoxLayout* dec = decreaseStackView();
+    const int n = int(m_buttonValues.size());
+    const int k = inc->count();
+    for (int p = 0; p < n; ++p) {
+        const QString suffix = n == 1 ? QString() : QString::number(m_buttonValues.at(p));
+        const QString plus = QStringLiteral("+") + suffix;
+        const QString minus = QStringLiteral("-") + suffix;
+        auto* incButton = p < k ? qobject_cast<QPushButton*>(inc->itemAt(p)->widget()) : nullptr;
+        auto* decButton = p < dec->count() ? qobject_cast<QPushButton*>(dec->itemAt(p)->widget()) : nullptr;
+        if (p < k && incButton && decButton) {
+            incButton->setText(plus);
+            decButton->setText(minus);
+        } else {
+            inc->addWidget(makeButton(plus, true, p));
+            dec->addWidget(makeButton(minus, false, p));
+        }
+    }
+    while (inc->count() > n && inc->count() > 0 && dec->count() > 0) {
+        for (QBoxLayout* stack : {inc, dec}) {
+            QLayoutItem* item = stack->takeAt(stack->count() - 1);
+            delete item->widget();
+            delete item;
+        }
+    }
+}
+
+void NumberDisplayController::updateValue()
+{
+    if (!m_dataSource)
+        return;
+    m_minIntegerValue = m_dataSource->minimumValue(m_key);
+    m_maxIntegerValue = m_dataSource->maximumValue(m_key);
+    m_integerValue = m_dataSource->integerValue(m_key);
+    updateValueField();
+}
+
+void NumberDisplayController::updateValueField()
+{
+    QString text;
+    if (m_isEnabled)
+        text = m_delegate ? m_delegate->displayString(m_integerValue, m_key) : QString::number(m_integerValue);
+    representedObjectValueField()->setText(text);
+}
+
+void NumberDisplayController::store(qint64 value)
+{
+    m_integerValue = value;
+    updateValueField();
+    if (m_dataSource)
+        m_dataSource->setIntegerValue(value, m_key);
+}
+
+static qint64 addClamped(qint64 a, qint64 b)
+{
+    qint64 result = 0;
+    if (__builtin_add_overflow(a, b, &result))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return result;
+}
+
+void NumberDisplayController::increaseValue(int tag)
+{
+    if (tag < 0 || tag >= m_buttonValues.size())
+        return;
+    qint64 value = addClamped(std::max<qint64>(m_integerValue, 0), m_buttonValues.at(tag));
+    if (m_maxIntegerValue > 0)
+        value = std::min(value, m_maxIntegerValue);
+    if (!m_valueSet.isEmpty()) {
+        qint64 chosen = m_valueSet.last();
+        for (qint64 v : std::as_const(m_valueSet))
+            if (v >= value) {
+                chosen = v;
+                break;
+            }
+        value = chosen;
+    }
+    store(value);
+}
+
+void NumberDisplayController::decreaseValue(int tag)
+{
+    if (tag < 0 || tag >= m_buttonValues.size())
+        return;
+    qint64 value = std::max(addClamped(m_integerValue, -m_buttonValues.at(tag)), m_minIntegerValue);
+    if (!m_valueSet.isEmpty()) {
+        qint64 chosen = m_valueSet.first();
+        for (auto it = m_valueSet.crbegin(); it != m_valueSet.crend(); ++it)
+            if (*it <= value) {
+                chosen = *it;
+                break;
+            }
+        value = chosen;
+    }
+    store(value);
+}
+
+void NumberDisplayController::setStringValue(const QString& text)
+{
+    // Text that is no whole number counts as 0.
+    qint64 value = TSScoreCardText::integerValue(text.trimmed()).value_or(0);
+    if (!m_valueSet.isEmpty()) {
+        qint64 best = m_valueSet.first();
+        for (qint64 v : std::as_const(m_valueSet)) {
+            const auto distance = [value](qint64 x) { return x > value ? quint64(x) - quint64(value) : quint64(value) - quint64(x); };
+            if (distance(v) < distance(best))
+                best = v;
+        }
+        value = best;
+    } else {
+        // A typed value keeps the limits the buttons keep (no negative scores).
+        value = std::max(value, m_minIntegerValue);
+        if (m_maxIntegerValue > 0)
+            value = std::min(value, m_maxIntegerValue);
+    }
+    store(value);
+}
+
+std::unique_ptr<NumberDisplayController> NumberDisplayController::copy() const
+{
+    if (m_delegate && m_dataSource && !title().isNull())
+        return initWithDelegate(m_delegate, m_dataSource, title(), m_key, m_buttonValues, 1);
+    return std::make_unique<NumberDisplayController>();
+}

@@ -1,0 +1,120 @@
+#include "TeamViewController.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "TSView.h"
+
+TeamViewController::TeamViewController(QObject* parent) : SportsPanelController(parent) {}
+
+TeamViewController::~TeamViewController() = default;
+
+QLineEdit* TeamViewController::teamNameTextField()
+{
+    if (!m_teamNameTextField) {
+        m_teamNameTextField = new QLineEdit;
+        m_teamNameTextField->setObjectName(QStringLiteral("teamNameTextField"));
+        m_teamNameTextField->setAlignment(Qt::AlignCenter);
+        QFont font = m_teamNameTextField->font();
+        font.setPointSize(20);
+        m_teamNameTextField->setFont(font);
+        m_teamNameTextField->setFixedHeight(30);
+        connect(m_teamNameTextField, &QLineEdit::returnPressed, this, &TeamViewController::setName);
+    }
+    return m_teamNameTextField;
+}
+
+QWidget* TeamViewController::loadView()
+{
+    auto* root = new TSView;
+    root->setColorOne(QColor::fromRgbF(0.7f, 0.7f, 0.7f));
+    root->setColorTwo(QColor::fromRgbF(0.5f, 0.5f, 0.5f));
+    root->setBorderColor(Qt::lightGray);
+    root->setBorderTop(true);
+    root->setBorderBottom(true);
+    root->setBorderLeft(true);
+    root->setBorderRight(true);
+    root->setBorderWidth(1);
+    auto* column = new QVBoxLayout(root);
+    column->setContentsMargins(8, 8, 8, 20);
+    column->setSpacing(8);
+    column->addWidget(teamNameTextField());
+    m_stackView = new QHBoxLayout;
+    m_stackView->setSpacing(0);
+    column->addLayout(m_stackView);
+    return root;
+}
+
+void TeamViewController::viewDidLoad() { layoutControls(); }
+
+void TeamViewController::viewWillAppear() { readTeamName(); }
+
+void TeamViewController::layoutControls()
+{
+    if (!m_stackView)
+        return;
+    while (QLayoutItem* item = m_stackView->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->setParent(nullptr);
+        delete item;
+    }
+    m_stackView->addStretch(1);
+    for (UpdateControlValueProtocol* control : std::as_const(m_controls))
+        m_stackView->addWidget(control->view(), 0, Qt::AlignTop);
+    m_stackView->addStretch(1);
+}
+
+void TeamViewController::setTeamName(const std::optional<QString>& name)
+{
+    m_teamName = name;
+    if (m_teamName)
+        teamNameTextField()->setText(*m_teamName);
+}
+
+void TeamViewController::readTeamName()
+{
+    if (m_dataSource)
+        setTeamName(m_dataSource->teamViewStringValueForKey(this, QStringLiteral("name")));
+    else
+        m_teamName.reset();
+}
+
+void TeamViewController::reloadData()
+{
+    readTeamName();
+    for (UpdateControlValueProtocol* control : std::as_const(m_controls))
+        control->updateValue();
+}
+
+void TeamViewController::setName()
+{
+    if (m_dataSource)
+        m_dataSource->teamViewSetStringValueForKey(this, teamNameTextField()->text(), QStringLiteral("name"));
+}
+
+void TeamViewController::setIntegerValue(qint64 value, const QString& key)
+{
+    if (m_dataSource)
+        m_dataSource->teamViewSetIntValueForKey(this, value, key);
+}
+
+qint64 TeamViewController::integerValue(const QString& key)
+{
+    return m_dataSource ? m_dataSource->teamViewIntegerValueForKey(this, key) : 0;
+}
+
+void TeamViewController::setStringValue(const QString& value, const QString& key)
+{
+    if (m_dataSource)
+        m_dataSource->teamViewSetStringValueForKey(this, value, key);
+}
+
+qint64 TeamViewController::minimumValue(const QString& key) { return m_dataSource ? m_dataSource->minIntegerForKey(key) : 0; }
+
+qint64 TeamViewController::maximumValue(const QString& key)
+{
+    return m_dataSource ? m_dataSource->maxIntegerForKey(key) : 1000;
+}
+
+QString TeamViewController::displayString(qint64 value, const QString&) { return QString::number(value); }

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+
+#include <optional>
+
+#include "SportPanelProtocols.h"
+#include "SportsPanelController.h"
+
+class QBoxLayout;
+class QLineEdit;
+
+// The base of the home and visitor team panels: the team's name at the top
+// (editable) and one row of value controls below it. Every value goes
+// through the data source (the sport screen), with the panel as the side.
+class TeamViewController : public SportsPanelController, public NumberDisplayDelegate, public NumberDisplayDataSource {
+    Q_OBJECT
+public:
+    explicit TeamViewController(QObject* parent = nullptr);
+    ~TeamViewController() override;
+
+    // A panel of class T with its data source, its controls built.
+    template <typename T = TeamViewController>
+    static std::unique_ptr<T> initWithDataSource(TeamViewControllerDataSource* dataSource)
+    {
+        auto panel = std::make_unique<T>();
+        panel->setDataSource(dataSource);
+        panel->buildControls();
+        return panel;
+    }
+
+    TeamViewControllerDataSource* dataSource() const { return m_dataSource; }
+    void setDataSource(TeamViewControllerDataSource* dataSource) { m_dataSource = dataSource; }
+    QList<UpdateControlValueProtocol*> controls() const { return m_controls; }
+    void addControl(UpdateControlValueProtocol* control) { m_controls.append(control); }
+    std::optional<QString> teamName() const { return m_teamName; }
+    void setTeamName(const std::optional<QString>& name);
+    virtual QLineEdit* teamNameTextField();
+
+    virtual void buildControls() {}
+    virtual void reconfigureControls() {}
+    virtual void reloadData();
+    virtual void layoutControls();
+    // The name field's action: hands its text to the data source.
+    void setName();
+
+    void setIntegerValue(qint64 value, const QString& key) override;
+    qint64 integerValue(const QString& key) override;
+    virtual void setStringValue(const QString& value, const QString& key);
+    qint64 minimumValue(const QString& key) override;
+    qint64 maximumValue(const QString& key) override;
+    QString displayString(qint64 value, const QString& key) override;
+
+    void viewWillAppear() override;
+
+protected:
+    QWidget* loadView() override;
+    void viewDidLoad() override;
+
+private:
+    void readTeamName();
+
+    TeamViewControllerDataSource* m_dataSource = nullptr;
+    QList<UpdateControlValueProtocol*> m_controls;
+    QPointer<QBoxLayout> m_stackView;
+    QPointer<QLineEdit> m_teamNameTextField;
+    std::optional<QString> m_teamName;
+};

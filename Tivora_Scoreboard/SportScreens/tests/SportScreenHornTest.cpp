@@ -1,0 +1,139 @@
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "SportScreenTestSupport.h"
+#include "TSCommModuleConnectionManager.h"
+#include "TSCue.h"
+#include "TSSportViewControllers.h"
+#include "TSSportsData.h"
+#include "TSTCPNetworkHardwareCommunicator.h"
+#include "TSTestSupport.h"
+
+namespace {
+
+// A communication-module cue: the device and the command it sends.
+class HornCue : public TSCue {
+    TS_OBJECT(HornCue, TSCue)
+public:
+    QString deviceID() const { return m_deviceID; }
+    void setDeviceID(const QString& id) { m_deviceID = id; }
+    QVariantMap commandDictionary() const { return m_command; }
+    void setCommandDictionary(const QVariantMap& command) { m_command = command; }
+
+private:
+    static void registerKeys(TSKeyRegistrar<HornCue>& keys)
+    {
+        keys.key(QStringLiteral("deviceID"), &HornCue::deviceID, &HornCue::setDeviceID)
+            .key(QStringLiteral("commandDictionary"), &HornCue::commandDictionary, &HornCue::setCommandDictionary);
+    }
+    QString m_deviceID;
+    QVariantMap m_command;
+};
+
+// A Global Caché relay over TCP: each command's format goes out as one line.
+class RelayParser : public TSProtocolParser, public TSTCPNetworkProtocolParser {
+public:
+    RelayParser() : TSProtocolParser(parserClass()) {}
+    static TSProtocolParserClass parserClass()
+    {
+        TSProtocolParserClass cls;
+        cls.className = QStringLiteral("TestGlobalCacheRelay");
+        cls.supportedProtocol = QStringLiteral("GlobalCache");
+        cls.create = [] { return std::make_shared<RelayParser>(); };
+        return cls;
+    }
+    void sendProtocolCommand(const QVariantMap& command) override
+    {
+        if (auto tcp = std::dynamic_pointer_cast<TSTCPNetworkHardwareCommunicator>(hardwareCommunicator()))
+            tcp->writeData(command.value(QStringLiteral("TSProtocolCommandKeyFormat")).toString().toLatin1() + "\r", 5);
+    }
+    QByteArray networkHeaderDelimiterForNetworkHardware(TSTCPNetworkHardwareCommunicator*) override { return "\r"; }
+    quint64 networkHeaderLengthForNetworkHardware(TSTCPNetworkHardwareCommunicator*) override { return 0; }
+    QByteArray networkPayloadDelimiterForNetworkHardware(TSTCPNetworkHardwareCommunicator*) override { return {}; }
+    quint64 networkPayloadLengthForNetworkHardware(TSTCPNetworkHardwareCommunicator*) override { return 0; }
+    void networkHardwareAcceptedNewConnection(TSTCPNetworkHardwareCommunicator*, const QString&) override {}
+    void networkHardwareReadHeaderFromConnection(TSTCPNetworkHardwareCommunicator*, const QByteArray&, const QString&) override {}
+    void networkHardwareReadDataFromConnection(TSTCPNetworkHardwareCommunicator*, const QByteArray&, const QString&) override {}
+    void networkHardwareConnectionClosed(TSTCPNetworkHardwareCommunicator*, const QString&) override {}
+};
+
+QVariantMap hornCommand(const QVariantList& values)
+{
+    QVariantList params;
+    for (const QVariant& v : values)
+        params << QVariantMap{{QStringLiteral("TSProtocolCommandKeyParamValue"), v}};
+    return {{QStringLiteral("TSProtocolCommandKeyParams"), params},
+            {QStringLiteral("TSProtocolCommandKeyFormat"), QStringLiteral("setstate,1:3,1")}};
+}
+
+} // namespace
+
+TEST(SportViewControllerHorn, GlobalCacheOffCommandAndOnTime)
+{
+    SportViewController screen;
+    const QVariantMap off = SportViewController::globalCacheOffCommand(hornCommand({3, 1.5}));
+    EXPECT_EQ(off.value(QStringLiteral("TSProtocolCommandKeyFormat")).toString(), QStringLiteral("setstate,1:3,0"));
+    EXPECT_EQ(off.value(QStringLiteral("TSProtocolCommandKeyDisplayName")).toString(), QStringLiteral("Turn Output Off"));
+    EXPECT_EQ(off.value(QStringLiteral("TSProtocolCommandKeyDescription")).toString(),
+              QStringLiteral("Turns the specified Output Off."));
+    EXPECT_EQ(SportViewController::globalCacheOffCommand({}).value(QStringLiteral("TSProtocolCommandKeyFormat")).toString(),
+              QStringLiteral("setstate,1:1,0"));
+    EXPECT_EQ(screen.globalCacheOnTime(hornCommand({3, 1.5})), 1.5);
+    EXPECT_EQ(screen.globalCacheOnTime(hornCommand({3})), 4);
+    EXPECT_EQ(screen.globalCacheOnTime(hornCommand({3, std::numeric_limits<double>::infinity()})), 4);
+    EXPECT_EQ(screen.globalCacheOnTime(hornCommand({3, QStringLiteral("x")})), 4);
+}
+
+TEST_F(SportScreenTest, GlobalCacheHornSwitchesTheRelayOnAtOnceAndOffAfterItsTime)
+{
+    QTcpServer device;
+    ASSERT_TRUE(device.listen(QHostAddress::LocalHost, 0));
+    const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    TSProtocolParserClass::registerClass(RelayParser::parserClass());
+    auto parser = std::make_shared<RelayParser>();
+    auto wrapper = manager->connectionWrapperForParser(parser);
+    ASSERT_TRUE(wrapper);
+    wrapper->setDeviceID(QStringLiteral("relay-1"));
+    wrapper->setDeviceLabel(QStringLiteral("Horn Relay"));
+    auto tcp = std::make_shared<TSTCPNetworkHardwareCommunicator>();
+    parser->setHardwareCommunicator(tcp);
+    tcp->setParser(parser);
+    tcp->setSocketMode(1);
+    tcp->setHostname(QStringLiteral("127.0.0.1"));
+    tcp->setPortNum(device.serverPort());
+    tcp->activate();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return device.hasPendingConnections(); }));
+    QTcpSocket* relay = device.nextPendingConnection();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }));
+
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    auto horn = std::make_shared<HornCue>();
+    horn->setDeviceID(QStringLiteral("relay-1"));
+    horn->setCommandDictionary(hornCommand({3, 1.5}));
+    screen.sportsData()->setHorn(horn);
+    TSTestSupport::processEventsFor(50);
+    relay->readAll(); // an off command when the screen found the connected relay
+
+    QElapsedTimer clock;
+    clock.start();
+    screen.setHorn(true);
+    QByteArray received;
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+        received += relay->readAll();
+        return received.contains("setstate,1:3,1\r");
+    }));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(received.contains("setstate,1:3,0"));
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            received += relay->readAll();
+            return received.contains("setstate,1:3,0\r");
+        },
+        4000));
+    EXPECT_GE(clock.elapsed(), 1450);
+    EXPECT_EQ(received, QByteArray("setstate,1:3,1\rsetstate,1:3,0\r"));
+
+    tcp->deactivate();
+    manager->removeDevice(wrapper);
+}

@@ -1,0 +1,87 @@
+// The output window on a real X server (Xvfb) with Qt on EGL: a slide
+// triggered through the renderer registry shows on the output screen.
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include "../TSRenderTestSupport.h"
+#include "RenderView.h"
+#include "SharedContext.h"
+#include "TSDisplaySlide.h"
+#include "TSLayoutRenderer.h"
+#include "TSRenderWindow.h"
+#include "TSTestSupport.h"
+#include "mxSBRender.h"
+
+TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
+{
+    ASSERT_NE(SharedContext::instance().context(), nullptr) << "no EGL context from Qt";
+    TSRendererHelper helper;
+    helper.initialize();
+    TSRendererHelper::setInstance(&helper);
+    ASSERT_GE(helper.outputCount(), 1);
+    TSOutputConfiguration c;
+    c.outputSize = QSize(1920, 1080);
+    c.screenColor = Qt::black;
+    const int corners[8] = {0, 0, 1920, 0, 0, 1080, 1920, 1080};
+    std::copy(std::begin(corners), std::end(corners), c.cornerPinning.begin());
+    ASSERT_TRUE(helper.create(c).isNull());
+    helper.enableOutput(true);
+    TSRenderWindow* window = helper.mainOutputWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return window->isExposed() && window->contentView()->isExposed(); }));
+    // The display link readies the engine with its first frame (llvmpipe
+    // compiles the engine's programs then).
+    auto ready = [&] {
+        mxSBRender* r = helper.getRenderer();
+        const bool isReady = r && r->IsReady();
+        if (r)
+            helper.releaseRenderer();
+        return isReady;
+    };
+    ASSERT_TRUE(TSTestSupport::waitUntil(ready, 30000));
+
+    auto card = std::make_shared<TestScoreCard>();
+    TestScoreSlide s = TestScoreSlide::make(card);
+    TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide))
+        ->renderDataObject(QVariant::fromValue(s.slide), 2, nullptr, 0);
+    EXPECT_EQ(helper.elementBufferLocks(), 2u);
+
+    QScreen* screen = window->screen();
+    const QRect frame = window->geometry();
+    // The rectangle's centre (300, 350 of 1920 x 1080) on the window.
+    const QPoint centre(frame.x() + 300 * frame.width() / 1920, frame.y() + 350 * frame.height() / 1080);
+    const QPoint outside(frame.x() + 1500 * frame.width() / 1920, frame.y() + 900 * frame.height() / 1080);
+    QImage shot;
+    const bool shown = TSTestSupport::waitUntil([&] {
+        shot = screen->grabWindow(0).toImage();
+        const QRgb p = shot.pixel(centre);
+        return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+    });
+    if (!shown && qEnvironmentVariableIsSet("TS_SAVE_FRAMES")) {
+        shot.save(QStringLiteral("/tmp/ts-output-window.png"));
+        helper.frameImage().save(QStringLiteral("/tmp/ts-output-frame.png"));
+    }
+    EXPECT_TRUE(shown) << "pixel " << std::hex << shot.pixel(centre);
+    const QRgb off = shot.pixel(outside);
+    EXPECT_LT(qRed(off), 60);
+
+    helper.enableOutput(false);
+    EXPECT_FALSE(window->isVisible());
+    TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide))->removeAllObservingObjects();
+    TSRendererHelper::setInstance(nullptr);
+    helper.shutdown();
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Qt on EGL, so that the engine shares with the views.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
+    qunsetenv("EGL_PLATFORM");
+    QGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
