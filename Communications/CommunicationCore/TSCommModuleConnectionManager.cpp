@@ -209,7 +209,11 @@ void TSCommModuleConnectionManager::handleCommModuleCue(const QString& deviceNam
                   communicator ? qPrintable(communicator->displayName()) : "(none)");
         return;
     }
-    const std::optional<QVariantMap> command = offeredCommand(chosen->parser()->protocolCommands(), commandDictionary);
+    // A device with a command list gets only its own commands. One without
+    // (a relay whose commands the cue spells out) gets the command as stored.
+    const QVariantMap offered = chosen->parser()->protocolCommands();
+    const std::optional<QVariantMap> command =
+        offered.isEmpty() ? std::optional<QVariantMap>(commandDictionary) : offeredCommand(offered, commandDictionary);
     if (!command) {
         qCWarning(lcCommManager, "refusing a command that %s does not offer: %s", qPrintable(chosen->deviceLabel()),
                   qPrintable(commandDictionary.value(TSProtocolCommandKeyDisplayName).toString()));

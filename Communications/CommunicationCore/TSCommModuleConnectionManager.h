@@ -76,10 +76,11 @@ public:
     void removeDevice(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper);
     std::shared_ptr<TSCommModuleConnectionWrapper> findWrapperWithID(const QString& identifier) const;
 
-    // Sends a communication-module cue's command to its device. Only a
-    // command the device offers goes out: the device's own command with the
-    // cue's parameter values (each one among the values the device allows);
-    // any other is refused and logged.
+    // Sends a communication-module cue's command to its device. To a device
+    // that lists its commands only one of them goes out: the device's own
+    // command with the cue's parameter values (each one among the values the
+    // device allows); any other is refused and logged. A device without a
+    // command list gets the command as the cue holds it.
     void handleCommModuleCue(const QString& deviceName, const QString& deviceID, const QVariantMap& commandDictionary);
     void handleCommModuleCue(const TSCommModuleCue& cue);
     // The device's command that a cue's command names, with the cue's
