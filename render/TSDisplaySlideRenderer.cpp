@@ -1,5 +1,6 @@
 #include "TSDisplaySlideRenderer.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -13,6 +14,10 @@
 #include "TSShapeElement.h"
 #include "TSTextElement.h"
 #include "TSTransition.h"
+#include "TSLiveVideoElement.h"
+#include "TSVideoElement.h"
+
+#include <typeinfo>
 
 #include <algorithm>
 #include <cstdlib>
@@ -129,13 +134,43 @@ void TSDisplaySlideRenderer::renderWholeSlide(const std::shared_ptr<TSDisplaySli
     startBuilds(*slide, slide.get(), layer, clickCount, builds, false);
 }
 
-void TSDisplaySlideRenderer::renderElementOnLayer(const std::shared_ptr<TSDisplaySlide>&,
+void TSDisplaySlideRenderer::renderElementOnLayer(const std::shared_ptr<TSDisplaySlide>& slide,
                                                   const std::shared_ptr<TSDisplayElement>& element, int layer)
 {
+    TSRendererHelper* helper = TSRendererHelper::instance();
     auto* shape = dynamic_cast<TSShapeElement*>(element.get());
     if (shape && (shape->bounds().width() <= 0 || shape->bounds().height() <= 0))
         return;
-    if (auto* text = dynamic_cast<TSTextElement*>(element.get()); text && text->revealType() == 2) {
+    TSDisplayElement& e = *element;
+    if (typeid(e) == typeid(TSVideoElement)) {
+        auto* video = static_cast<TSVideoElement*>(element.get());
+        // Under the video its fill and shadow, over it its stroke.
+        if (video->isDrawingFill() || video->isDrawingShadow())
+            renderElementForSlideTexture(video, createSlideTexture(video, nullptr, layer), 0);
+        const QByteArray path = video->source().isEmpty() ? QByteArray() : QFile::encodeName(video->filepath());
+        if (!path.isEmpty() && path.size() <= 1023)
+            helper->addSlideVideoForElement(video, path.constData(), layer);
+        if (video->isDrawingStroke())
+            renderElementForSlideTexture(video, createSlideTexture(video, nullptr, layer), 1);
+        return;
+    }
+    if (typeid(e) == typeid(TSLiveVideoElement)) {
+        auto* live = static_cast<TSLiveVideoElement*>(element.get());
+        renderElementForSlideTexture(live, createSlideTexture(live, nullptr, layer), 0);
+        if (!live->videoSourceID().isEmpty()) {
+            helper->addSlideLiveVideoForElement(live, live->videoSourceID().toUtf8().constData(),
+                                                live->audioSourceID().toUtf8().constData(),
+                                                int(live->videoFormatIndex()), layer);
+            renderElementForSlideTexture(live, createSlideTexture(live, nullptr, layer), 1);
+        }
+        return;
+    }
+    auto* text = dynamic_cast<TSTextElement*>(element.get());
+    if (text && text->revealType() == 1) {
+        expandBullets(slide, std::static_pointer_cast<TSTextElement>(element), layer);
+        return;
+    }
+    if (text && text->revealType() != 0) {
         TSObject::registerObjectType<TSDisplaySlideRenderer>();
         text->setDynamicProperties({QVariantMap{{QStringLiteral("object"), QVariant::fromValue(this)},
                                                 {QStringLiteral("key"), QStringLiteral("clickCount")}}});
@@ -156,6 +191,37 @@ void TSDisplaySlideRenderer::renderElementOnLayer(const std::shared_ptr<TSDispla
         }
     }
     renderElementForSlideTexture(element.get(), texture, 0);
+}
+
+void TSDisplaySlideRenderer::expandBullets(const std::shared_ptr<TSDisplaySlide>& slide,
+                                           const std::shared_ptr<TSTextElement>& element, int layer)
+{
+    // One copy per click, each showing one bullet more, inserted in front of
+    // the element; neither they nor the element are expanded again.
+    const qsizetype index = slide ? slide->displayElements().indexOf(element) : -1;
+    const quint64 bullets = element->maxClickCount();
+    element->silentlySetRevealType(0);
+    TSDisplaySlide::ElementList copies;
+    for (quint64 k = 1; k <= bullets; ++k) {
+        auto copy = std::static_pointer_cast<TSTextElement>(element->copy());
+        std::shared_ptr<TSTransition> in = element->transitionInObject();
+        if (!in || in->transitionType() == -1)
+            in = slide ? slide->transitionObject() : nullptr;
+        auto inCopy = in ? in->copy() : std::make_shared<TSTransition>();
+        auto outCopy = element->transitionOutObject() ? element->transitionOutObject()->copy()
+                                                      : std::make_shared<TSTransition>();
+        inCopy->updateGroupIndex(inCopy->groupIndex() + k, inCopy->orderIndex(), 1);
+        outCopy->updateGroupIndex(outCopy->groupIndex(), outCopy->orderIndex(), 2);
+        copy->silentlySetRevealType(0);
+        copy->setBulletStateIndex(qint64(k));
+        copy->silentlySetTransitionIn(inCopy, outCopy);
+        renderElementForSlideTexture(copy.get(), createSlideTexture(copy.get(), nullptr, layer), 0);
+        copies.append(copy);
+    }
+    if (slide && index >= 0 && !copies.isEmpty())
+        slide->silentlyInsertDisplayElements(copies, TSIndexSet::fromRange(index, copies.size()));
+    element->setBulletStateIndex(0);
+    renderElementForSlideTexture(element.get(), createSlideTexture(element.get(), nullptr, layer), 0);
 }
 
 void TSDisplaySlideRenderer::startBuilds(const TSDisplaySlide& slide, void* slideHandle, int layer, int clickCount,

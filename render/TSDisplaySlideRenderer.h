@@ -80,6 +80,8 @@ private:
                           int clickCount, const QList<std::shared_ptr<TSTransition>>& builds);
     void renderElementOnLayer(const std::shared_ptr<TSDisplaySlide>& slide,
                               const std::shared_ptr<TSDisplayElement>& element, int layer);
+    void expandBullets(const std::shared_ptr<TSDisplaySlide>& slide, const std::shared_ptr<class TSTextElement>& element,
+                       int layer);
     void startBuilds(const TSDisplaySlide& slide, void* slideHandle, int layer, int clickCount,
                      const QList<std::shared_ptr<TSTransition>>& builds, bool onClick);
 

@@ -1228,6 +1228,18 @@ mxTexObjLink* TSRendererHelper::createSlideTextureForElement(TSDisplayElement* e
     return texture;
 }
 
+void TSRendererHelper::addSlideVideoForElement(TSDisplayElement*, const char*, int)
+{
+    if (getRenderer())
+        releaseRenderer();
+}
+
+void TSRendererHelper::addSlideLiveVideoForElement(TSDisplayElement*, const char*, const char*, int, int)
+{
+    if (getRenderer())
+        releaseRenderer();
+}
+
 void* TSRendererHelper::lockElementBuffer(mxTexObjLink* texture, int* lockedWidth, int* lockedHeight)
 {
     mxSBRender* r = getRenderer();

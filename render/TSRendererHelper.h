@@ -223,6 +223,10 @@ public:
     mxTexObjGroup* createSlide(void* context, int layer, int* screens, int width, int height, int scaleMode);
     void removeSlide(void* slide, int layer);
     mxTexObjLink* createSlideTextureForElement(TSDisplayElement* element, void* source, int layer);
+    // The engine plays no video yet: these take and release it, nothing more.
+    void addSlideVideoForElement(TSDisplayElement* element, const char* path, int layer);
+    void addSlideLiveVideoForElement(TSDisplayElement* element, const char* videoSource, const char* audioSource,
+                                     int formatIndex, int layer);
     void* lockElementBuffer(mxTexObjLink* texture, int* lockedWidth, int* lockedHeight);
     // Without the access lock.
     void setElementOffset(mxTexObjLink* texture, const QPointF& offset);

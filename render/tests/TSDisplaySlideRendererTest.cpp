@@ -6,6 +6,10 @@
 #include "TSRenderTestSupport.h"
 #include "TSShapeElement.h"
 #include "TSTextElement.h"
+#include "TSLiveVideoElement.h"
+#include "TSTransition.h"
+#include "TSVideoElement.h"
+#include "TSAttributedString.h"
 
 #include <QPainter>
 
@@ -165,4 +169,73 @@ TEST(TSDisplaySlideRenderer, PreviewDrawsTheElementsScaledIntoTheRectangle)
     }
     EXPECT_TRUE(isRed(image.pixel(30, 35)));
     EXPECT_FALSE(isRed(image.pixel(5, 5)));
+}
+
+TEST(TSDisplaySlideRenderer, ElementKindsMakeTheirTexturesAndBulletsExpandOnce)
+{
+    TestEngine engine(QSize(320, 180));
+    auto* slides = TSDisplaySlideRenderer::sharedRenderer();
+    struct Row {
+        const char* name;
+        std::shared_ptr<TSDisplayElement> element;
+        quint64 textures;
+    };
+    auto video = [](bool stroke, bool fill) {
+        auto v = std::make_shared<TSVideoElement>();
+        v->setBounds(QRectF(10, 10, 100, 50));
+        v->setDrawingStroke(stroke);
+        v->setDrawingFill(fill);
+        return v;
+    };
+    auto live = std::make_shared<TSLiveVideoElement>();
+    live->setBounds(QRectF(10, 10, 100, 50));
+    auto empty = std::make_shared<TSShapeElement>();
+    empty->setBounds(QRectF(10, 10, 0, 50));
+    Row rows[] = {
+        {"a plain video makes no texture", video(false, false), 0},
+        {"a stroked video: the stroke over it", video(true, false), 1},
+        {"filled and stroked: under and over", video(true, true), 2},
+        {"live video without a source: one", live, 1},
+        {"an element of width 0: nothing", empty, 0},
+    };
+    for (const Row& row : rows) {
+        auto slide = std::make_shared<TSDisplaySlide>();
+        slide->addElement(row.element);
+        const quint64 before = engine.helper().elementBufferLocks();
+        slides->renderDataObject(QVariant::fromValue(slide), 2, QRectF(0, 0, 320, 180), nullptr, 0);
+        EXPECT_EQ(engine.helper().elementBufferLocks() - before, row.textures) << row.name;
+    }
+
+    // Bullets: three clicks at index 2 become three copies at 2 to 4, the
+    // element itself at 5; a second render expands nothing.
+    auto slide = std::make_shared<TSDisplaySlide>();
+    auto bullets = std::make_shared<TSTextElement>();
+    bullets->setBounds(QRectF(0, 0, 300, 170));
+    bullets->setTextStorage(TSAttributedString(QStringLiteral("one\ntwo\nthree\nfour"),
+                                               {{TSTextAttributeName::font,
+                                                 TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), 20)}}));
+    bullets->setRevealType(1);
+    ASSERT_EQ(bullets->maxClickCount(), 3u);
+    auto in = std::make_shared<TSTransition>();
+    in->setTransitionType(0);
+    in->setGroupIndex(4);
+    bullets->setTransitionInObject(in);
+    slide->addElement(bullets); // each new element goes in front
+    slide->addElement(std::make_shared<TSShapeElement>());
+    slide->addElement(std::make_shared<TSShapeElement>());
+    ASSERT_EQ(slide->displayElements().indexOf(bullets), 2);
+    slides->renderDataObject(QVariant::fromValue(slide), 2, QRectF(0, 0, 320, 180), nullptr, 0);
+    ASSERT_EQ(slide->displayElements().size(), 6);
+    for (int k = 1; k <= 3; ++k) {
+        auto copy = std::dynamic_pointer_cast<TSTextElement>(slide->displayElements()[1 + k]);
+        ASSERT_TRUE(copy) << k;
+        EXPECT_EQ(copy->revealType(), 0) << k;
+        EXPECT_EQ(copy->transitionInObject()->groupIndex(), quint64(4 + k)) << k;
+        EXPECT_EQ(copy->transitionInObject()->slideBuildAction(), 1) << k;
+    }
+    EXPECT_EQ(slide->displayElements()[5], bullets);
+    EXPECT_EQ(bullets->revealType(), 0);
+    slides->renderDataObject(QVariant::fromValue(slide), 2, QRectF(0, 0, 320, 180), nullptr, 0);
+    EXPECT_EQ(slide->displayElements().size(), 6);
+    slides->removeAllObservingObjects();
 }
