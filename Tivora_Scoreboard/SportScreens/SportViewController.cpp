@@ -39,6 +39,8 @@
 #include "TSMediaCue.h"
 #include "TSOutputFunctions.h"
 #include "TSPaths.h"
+#include "TSPresentationDocument.h"
+#include "TivDocumentController.h"
 #include "TSPropertyList.h"
 #include "TSRendererHelper.h"
 #include "TSScoreCard.h"
@@ -352,11 +354,20 @@ void SportViewController::exitSport()
 
 // ---------------------------------------------------------------- state
 
-std::shared_ptr<TSSportsData> SportViewController::sportsData() const { return m_sportsData; }
+std::shared_ptr<TSSportsData> SportViewController::sportsData() const
+{
+    std::lock_guard lock(m_cardMutex);
+    return m_sportsData;
+}
 
 void SportViewController::setSportsData(const std::shared_ptr<TSSportsData>& data)
 {
-    changeValueForKey(QStringLiteral("sportsData"), m_sportsData, data);
+    willChangeValueForKey(QStringLiteral("sportsData"));
+    {
+        std::lock_guard lock(m_cardMutex);
+        m_sportsData = data;
+    }
+    didChangeValueForKey(QStringLiteral("sportsData"));
     settingsRecordChanged();
 }
 
@@ -501,6 +512,12 @@ QWidget* SportViewController::view()
 
     layoutPanels();
     updateShowScoreboardButton();
+    QPointer<QPushButton> remote = m_remoteButton;
+    m_remoteEnabledObservation = defaults().observe(QStringLiteral("HTTPServerEnabled"), [remote](const QVariant&, const QVariant& value) {
+        if (remote)
+            remote->setEnabled(value.toBool());
+    });
+    openScoreboardTemplate();
     return m_view;
 }
 
@@ -1242,6 +1259,10 @@ double SportViewController::globalCacheOnTime(const QVariantMap& hornCommand) co
 
 void SportViewController::soundHorn()
 {
+    if (!TSMainThread::isMainThread()) {
+        onMain([this] { soundHorn(); });
+        return;
+    }
     const std::shared_ptr<TSSportsData> data = m_sportsData;
     if (!data)
         return;
@@ -1279,6 +1300,10 @@ void SportViewController::soundHorn()
 
 void SportViewController::stopHorn()
 {
+    if (!TSMainThread::isMainThread()) {
+        onMain([this] { stopHorn(); });
+        return;
+    }
     const std::shared_ptr<TSSportsData> data = m_sportsData;
     if (!data)
         return;
@@ -1296,7 +1321,11 @@ void SportViewController::stopHorn()
     output().clearAudio();
 }
 
-bool SportViewController::holdRadarSpeed() const { return m_sportsData && m_sportsData->holdSpeed(); }
+bool SportViewController::holdRadarSpeed() const
+{
+    const std::shared_ptr<TSSportsData> data = sportsData();
+    return data && data->holdSpeed();
+}
 
 void SportViewController::setRadarIfNeedsUpdate(const QString& text)
 {
@@ -1389,7 +1418,7 @@ void SportViewController::waitForGlobalCacheConnection(const std::shared_ptr<TSC
         return;
     QPointer<SportViewController> self(this);
     std::weak_ptr<TSCommModuleConnectionWrapper> weak = wrapper;
-    TSDispatchQueue::main().after(0.5, [self, weak] {
+    TSDispatchQueue::main().after(m_globalCacheRecheckInterval, [self, weak] {
         if (self)
             if (auto w = weak.lock())
                 self->waitForGlobalCacheConnection(w);
@@ -2013,19 +2042,56 @@ void SportViewController::openScoreboardTemplate()
 {
     if (!m_representedObject)
         return;
-    // The slides come with the template document; until it is open the
-    // screen shows what setScoreboardTemplate() gave it.
-    updateHasMultipleLayouts();
+    QPointer<SportViewController> self(this);
+    auto opened = [self](std::shared_ptr<TSPresentationDocument> document) {
+        if (!self || !self->m_representedObject)
+            return;
+        if (!document) {
+            self->m_representedObject->setDocument(nullptr);
+            self->setHasMultipleLayouts(false);
+            self->scheduleScoreboardRefresh();
+            return;
+        }
+        // The slides of the template (given with setScoreboardTemplate()).
+        const qsizetype count = self->m_templateSlides.size();
+        const QString key = self->scoreboardSlideIndexKey();
+        qint64 index = 0;
+        if (defaults().objectForKey(key).isValid()) {
+            index = defaults().integerForKey(key);
+            if (index < 0 || index >= count) {
+                index = index < 0 || count < 2 ? 0 : count - 1;
+                defaults().setInteger(index, key);
+            }
+        }
+        if (count == 0 || index >= count) {
+            qCWarning(lcSportScreen, "No Slides");
+            return;
+        }
+        if (const auto slide = self->m_templateSlides.at(index))
+            self->m_currentSlide = slide->copy();
+        self->m_representedObject->setDocument(document);
+        self->setHasMultipleLayouts(count > 1);
+        self->scheduleScoreboardRefresh();
+    };
+    const QString path = m_representedObject->filePath();
+    if (path.isEmpty()) {
+        opened(nullptr);
+        return;
+    }
+    TivDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(
+        TSPaths::expandTildeInPath(path), false,
+        [opened](std::shared_ptr<TSPresentationDocument> document, bool, const TSError&) { opened(document); });
+}
+
+void SportViewController::scheduleScoreboardRefresh()
+{
     QPointer<SportViewController> self(this);
     TSDispatchQueue::main().after(2.0, [self] {
         if (!self)
             return;
-        if (self->m_isScoreboardLive) {
+        if (self->m_isScoreboardLive)
             self->clearScoreboard();
-            self->revealScoreboard();
-        } else {
-            self->revealScoreboard();
-        }
+        self->revealScoreboard();
         self->triggerAdvertisements();
     });
 }

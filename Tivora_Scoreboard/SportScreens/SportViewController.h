@@ -269,6 +269,8 @@ public:
     void checkForValidSerialCommunicationDevices();
     void waitForGlobalCacheConnection(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper);
     int globalCacheChecks() const { return m_globalCacheChecks; }
+    // Seconds between two checks of an unreachable relay (0.5).
+    void setGlobalCacheRecheckInterval(double seconds) { m_globalCacheRecheckInterval = seconds; }
     // A raw frame from a scoreboard controller for the screen's decoder
     // ("TSApplicationCommandParser", "TSApplicationCommandRawDataParamData"),
     // on the calling thread.
@@ -398,6 +400,7 @@ private:
     void unregisterObservers();
     void observeClockEnd(const std::shared_ptr<TSTimer>& clock, TSNotificationToken& token);
     void setScoreboardLive(bool live);
+    void scheduleScoreboardRefresh();
     void setHasMultipleLayouts(bool value);
     void scheduleAdvertisement(const std::shared_ptr<TSSportsAdvertisement>& ad, qint64& layer);
     void setButtonTitle(QString& field, const char* key, bool running);
@@ -454,6 +457,7 @@ private:
 
     std::atomic<bool> m_isControlledByDevice{false};
     std::atomic<int> m_globalCacheChecks{0};
+    double m_globalCacheRecheckInterval = 0.5;
     std::mutex m_decoderMutex;
     std::unique_ptr<TSSportDeviceDataController> m_decoder;
     std::unique_ptr<DeviceControlledNotifierView> m_notifierView;
@@ -477,6 +481,7 @@ private:
     QPointer<QPushButton> m_newGameButton;
     QPointer<QPushButton> m_remoteButton;
     QPointer<QLabel> m_sportsTitleTextField;
+    TSObservation m_remoteEnabledObservation;
 
     // Keeps queued work from reaching a destroyed screen.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -7,6 +7,7 @@
 #include "TSCue.h"
 #include "TSSportViewControllers.h"
 #include "TSSportsData.h"
+#include "TSProtocolParserScorebot.h"
 #include "TSTCPNetworkHardwareCommunicator.h"
 #include "TSTestSupport.h"
 
@@ -135,5 +136,56 @@ TEST_F(SportScreenTest, GlobalCacheHornSwitchesTheRelayOnAtOnceAndOffAfterItsTim
     EXPECT_EQ(received, QByteArray("setstate,1:3,1\rsetstate,1:3,0\r"));
 
     tcp->deactivate();
+    manager->removeDevice(wrapper);
+}
+
+TEST_F(SportScreenTest, AnActiveControllerDeviceMarksTheScreenAsControlled)
+{
+    QTcpServer console;
+    ASSERT_TRUE(console.listen(QHostAddress::LocalHost, 0));
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    screen.view()->show();
+    EXPECT_FALSE(screen.isControlledByDevice());
+    int changes = 0;
+    const TSObservation watch =
+        screen.observe(QStringLiteral("isControlledByDevice"), [&](const TSKeyValueChange&) { ++changes; });
+
+    const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    auto parser = std::make_shared<TSProtocolParserScorebot>();
+    auto tcp = std::make_shared<TSTCPNetworkHardwareCommunicator>();
+    parser->setHardwareCommunicator(tcp);
+    tcp->setParser(parser);
+    tcp->setSocketMode(1);
+    tcp->setHostname(QStringLiteral("127.0.0.1"));
+    tcp->setPortNum(console.serverPort());
+    auto wrapper = manager->connectionWrapperForParser(parser); // the screen re-reads the device list
+
+    tcp->activate();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return screen.isControlledByDevice(); }));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return changes > 0; }));
+    DeviceControlledNotifierView* notice = screen.deviceControlledNotifierView();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return notice->isControlledByDevice(); }));
+    EXPECT_TRUE(notice->view()->parentWidget());
+
+    tcp->deactivate();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !screen.isControlledByDevice(); }));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return notice->controllerDeviceStoppedCommunicating(); }));
+    manager->removeDevice(wrapper);
+}
+
+TEST_F(SportScreenTest, EveryDeviceListCheckGivesAnUnreachableRelayItsRechecks)
+{
+    const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    auto parser = std::make_shared<RelayParser>();
+    auto wrapper = manager->connectionWrapperForParser(parser); // never connected
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    screen.setGlobalCacheRecheckInterval(0.01);
+    screen.checkForValidSerialCommunicationDevices();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return screen.globalCacheChecks() > 10; }));
+    TSTestSupport::processEventsFor(100);
+    EXPECT_EQ(screen.globalCacheChecks(), 11); // ten re-checks, then quiet
+    // A later change of the device list starts over instead of giving up.
+    screen.checkForValidSerialCommunicationDevices();
+    EXPECT_EQ(screen.globalCacheChecks(), 1);
     manager->removeDevice(wrapper);
 }

@@ -21,6 +21,7 @@
 #include "TSTimeFormatter.h"
 #include "TSTimer.h"
 #include "TSTimerDocument.h"
+#include "TSPresentationDocument.h"
 
 namespace {
 
@@ -641,4 +642,39 @@ TEST_F(SportScreenTest, ExitReleasesThePanelsCardAndNotice)
     // Controller fields after the exit change nothing and do not fail.
     screen.setTeamOneScoreIfNeedsUpdate(QStringLiteral("3"));
     EXPECT_EQ(screen.remoteAction(QStringLiteral("incrementHomeScore"), QString()), QString());
+}
+
+TEST_F(SportScreenTest, OpeningTheTemplateCorrectsTheStoredSlideIndex)
+{
+    auto scoreboard = cue(TSSportMode::Basketball);
+    BasketballSportViewController screen(scoreboard);
+    const QString path = file(QStringLiteral("Scoreboard.tiv6"));
+    TSPresentationDocument document;
+    TSError error;
+    ASSERT_TRUE(document.writeToURL(path, TSPresentationDocumentType, &error)) << qPrintable(error.localizedDescription());
+
+    // Without slides: nothing is taken from the document.
+    scoreboard->setFilePath(path);
+    screen.openScoreboardTemplate();
+    EXPECT_FALSE(scoreboard->document());
+
+    QList<std::shared_ptr<TSDisplaySlide>> slides;
+    for (int i = 0; i < 3; ++i) {
+        slides << std::make_shared<TSDisplaySlide>();
+        slides.last()->setLabel(QString::number(i));
+    }
+    screen.setScoreboardTemplate(slides);
+    TSUserDefaults::standardUserDefaults().setInteger(7, QStringLiteral("Basketball_scoreboardSlideIndex"));
+    screen.openScoreboardTemplate();
+    EXPECT_TRUE(scoreboard->document());
+    EXPECT_TRUE(screen.hasMultipleLayouts());
+    EXPECT_EQ(TSUserDefaults::standardUserDefaults().integerForKey(QStringLiteral("Basketball_scoreboardSlideIndex")), 2);
+    ASSERT_TRUE(screen.currentSlide());
+    EXPECT_EQ(screen.currentSlide()->label(), QStringLiteral("2"));
+
+    // A template that cannot be opened leaves the cue without document.
+    screen.replaceScoreboardTemplate(file(QStringLiteral("missing.tiv6")));
+    EXPECT_FALSE(scoreboard->document());
+    EXPECT_FALSE(screen.hasMultipleLayouts());
+    EXPECT_EQ(scoreboard->filePath(), file(QStringLiteral("missing.tiv6")));
 }
