@@ -134,6 +134,18 @@ void BM_ControllerFrameToOutputFrame(benchmark::State& state)
 }
 BENCHMARK(BM_ControllerFrameToOutputFrame)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
+// The baseline: one composited and read-back frame with nothing changed.
+void BM_IdleOutputFrame(benchmark::State& state)
+{
+    if (!g_road || !g_road->ready) {
+        state.SkipWithError("the program could not be started on the bench bundle");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scoreArea());
+}
+BENCHMARK(BM_IdleOutputFrame)->Iterations(100)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
