@@ -50,6 +50,7 @@
 #include "TSModuleLayoutController.h"
 #include "TSOutputFunctions.h"
 #include "TSPaths.h"
+#include "TSDisplaySlide.h"
 #include "TSPresentationDocument.h"
 #include "TSRendererHelper.h"
 #include "TSSplitView.h"
@@ -755,36 +756,27 @@ void TSAppDelegate::createLiveDataController()
 {
     const QString d = QDir::cleanPath(TSPaths::expandTildeInPath(userDataPath()));
     const QString path = d + QLatin1Char('/') + overlayFileName(m_sportMode);
-    auto& controller = TivDocumentController::sharedDocumentController();
-    controller.openDocumentWithContentsOfURL(path, true, [&](std::shared_ptr<TSPresentationDocument> document, bool,
-                                                             const TSError& error) {
-        if (document) {
-            updateControllersWithDocument(document);
-            return;
-        }
-        if (QFileInfo::exists(path)) {
-            // Unreadable: kept aside, never overwritten.
-            const QString aside = path + QStringLiteral(".unreadable");
-            QFile::remove(aside);
-            QFile::rename(path, aside);
-            qCWarning(lcApp, "%s could not be read (%s); set aside", qPrintable(path), qPrintable(error.localizedDescription()));
-        }
-        TSError makeError;
-        auto created = controller.makeUntitledDocumentOfType(TSPresentationDocumentType, &makeError);
-        if (!created)
-            return;
-        created->setDocType(16);
-        created->insertSlideWithLabel(L("TS_DEFAULT", "Default"), 0);
-        created->setWidth(int(OutputWidth()));
-        created->setHeight(int(OutputHeight()));
-        created->updateForNewDocumentSize();
-        created->setFileURL(path);
-        TSError writeError;
-        if (!created->writeToURL(path, TSPresentationDocumentType, &writeError))
-            showErrorAlert(writeError);
-        controller.addDocument(created);
-        updateControllersWithDocument(created);
-    });
+    // The overlay presentation of the sport: read, or made (and saved) when
+    // missing; an unreadable file is kept aside, never overwritten.
+    TSError error;
+    auto document = TivDocumentController::sharedDocumentController().openOrCreateDocumentAtURL(
+        path, TSPresentationDocumentType,
+        [](TSDocument& made) {
+            auto& created = static_cast<TSPresentationDocument&>(made);
+            created.setDocType(16);
+            auto slide = std::make_shared<TSDisplaySlide>();
+            slide->setLabel(L("TS_DEFAULT", "Default"));
+            created.addScoreboardSlide(slide);
+            created.setWidth(OutputWidth());
+            created.setHeight(OutputHeight());
+            created.updateForNewDocumentSize();
+        },
+        &error);
+    if (!document) {
+        showErrorAlert(error);
+        return;
+    }
+    updateControllersWithDocument(std::static_pointer_cast<TSPresentationDocument>(document));
 }
 
 void TSAppDelegate::updateControllersWithDocument(const std::shared_ptr<TSPresentationDocument>& document)

@@ -1,10 +1,27 @@
 #include "TivDocumentController.h"
 
-#include <QFileInfo>
-
-#include <algorithm>
-
 #include "TSPresentationDocument.h"
+#include "TSTemplateDocument.h"
+
+#include <QRegularExpression>
+
+namespace {
+const QString kPresentationExtension = QStringLiteral("tiv6");
+}
+
+TivDocumentController::TivDocumentController()
+{
+    TSRegisterDocumentXMLClasses();
+    auto presentation = [] { return std::static_pointer_cast<TSDocument>(std::make_shared<TSPresentationDocument>()); };
+    auto templates = [] { return std::static_pointer_cast<TSDocument>(std::make_shared<TSTemplateDocument>()); };
+    registerDocumentType(TSPresentationDocumentType, {kPresentationExtension}, presentation);
+    registerDocumentType(TSPresentationDocumentTypeVersion5, {QStringLiteral("tiv5")}, presentation);
+    registerDocumentType(TSPresentationDocumentTypeVersion4, {QStringLiteral("tiv4")}, presentation);
+    registerDocumentType(TSTemplateDocumentType, {QStringLiteral("tiv6Template")}, templates);
+    registerDocumentType(TSTemplateDocumentTypeVersion5, {QStringLiteral("tiv5Template")}, templates);
+}
+
+TivDocumentController::~TivDocumentController() = default;
 
 TivDocumentController& TivDocumentController::sharedDocumentController()
 {
@@ -12,54 +29,26 @@ TivDocumentController& TivDocumentController::sharedDocumentController()
     return controller;
 }
 
-void TivDocumentController::openDocumentWithContentsOfURL(const QString& path, bool, const OpenCompletion& completion)
+QString TivDocumentController::defaultType() const { return TSPresentationDocumentType; }
+
+std::shared_ptr<TSDocument> TivDocumentController::makeUntitledDocumentOfType(const QString& typeName, TSError* error)
 {
-    if (auto open = documentForURL(path)) {
-        completion(open, true, {});
-        return;
-    }
-    TSError error;
-    auto document = TSPresentationDocument::initWithContentsOfURL(path, TSPresentationDocumentType, &error);
-    if (document)
-        addDocument(document);
-    completion(document, false, error);
+    std::shared_ptr<TSDocument> document = TSDocumentController::makeUntitledDocumentOfType(typeName, nullptr);
+    if (!document)
+        TSSetError(error, TSErrorWithCode(TSErrorCodeUntitledDocument));
+    return document;
 }
 
-std::shared_ptr<TSPresentationDocument> TivDocumentController::makeUntitledDocumentOfType(const QString& type,
-                                                                                          TSError* error)
+QString TivDocumentController::uniqueDocumentPathWithName(const QString& name)
 {
-    if (type != TSPresentationDocumentType) {
-        TSSetError(error, TSError::withDescription(QStringLiteral("TivDocumentController"), 1,
-                                                   QStringLiteral("Unknown document type %1.").arg(type)));
-        return nullptr;
-    }
-    return std::make_shared<TSPresentationDocument>();
-}
-
-void TivDocumentController::addDocument(const std::shared_ptr<TSPresentationDocument>& document)
-{
-    if (document && std::find(m_documents.begin(), m_documents.end(), document) == m_documents.end())
-        m_documents.push_back(document);
-}
-
-void TivDocumentController::removeDocument(const std::shared_ptr<TSPresentationDocument>& document)
-{
-    m_documents.erase(std::remove(m_documents.begin(), m_documents.end(), document), m_documents.end());
-}
-
-std::shared_ptr<TSPresentationDocument> TivDocumentController::documentForURL(const QString& path) const
-{
-    const QString wanted = QFileInfo(path).absoluteFilePath();
-    for (const auto& document : m_documents)
-        if (!document->fileURL().isEmpty() && QFileInfo(document->fileURL()).absoluteFilePath() == wanted)
-            return document;
-    return nullptr;
-}
-
-TSUndoManager* TivDocumentController::currentDocumentsUndoManager() const
-{
-    auto current = m_current.lock();
-    return current ? current->undoManager() : nullptr;
+    QString file = name;
+    file.replace(QRegularExpression(QStringLiteral("[/\\\\]")), QStringLiteral("-"));
+    file.remove(QChar(0));
+    if (file.trimmed().isEmpty() || QRegularExpression(QStringLiteral("^\\.*$")).match(file).hasMatch())
+        file = QStringLiteral("Untitled");
+    if (!file.endsWith(QLatin1Char('.') + kPresentationExtension))
+        file += QLatin1Char('.') + kPresentationExtension;
+    return file;
 }
 
 TSUndoManager* CurrentDocumentUndoManager()

@@ -1,43 +1,33 @@
 #pragma once
 
+#include "TSDocumentController.h"
+
 #include <QString>
 
-#include <functional>
 #include <memory>
-#include <vector>
-
-#include "TSError.h"
 
 class TSPresentationDocument;
 class TSUndoManager;
 
-// The application's document controller: the open documents, opening by
-// path and new untitled documents.
-class TivDocumentController {
+// The application's document controller: presentation documents (tiv6, and
+// tiv5 and tiv4 read through the upgrade stylesheets) by default, and
+// template documents (tiv6Template, tiv5Template).
+class TivDocumentController : public TSDocumentController {
 public:
+    TivDocumentController();
+    ~TivDocumentController() override;
     static TivDocumentController& sharedDocumentController();
 
-    void setAutosavingDelay(double seconds) { m_autosavingDelay = seconds; }
-    double autosavingDelay() const { return m_autosavingDelay; }
-
-    using OpenCompletion =
-        std::function<void(std::shared_ptr<TSPresentationDocument> document, bool alreadyOpen, const TSError& error)>;
-    // The completion runs before the call returns.
-    void openDocumentWithContentsOfURL(const QString& path, bool display, const OpenCompletion& completion);
-    std::shared_ptr<TSPresentationDocument> makeUntitledDocumentOfType(const QString& type, TSError* error);
-    void addDocument(const std::shared_ptr<TSPresentationDocument>& document);
-    void removeDocument(const std::shared_ptr<TSPresentationDocument>& document);
-    std::shared_ptr<TSPresentationDocument> documentForURL(const QString& path) const;
-    const std::vector<std::shared_ptr<TSPresentationDocument>>& documents() const { return m_documents; }
-
-    // The undo manager of the current document, or null.
-    TSUndoManager* currentDocumentsUndoManager() const;
-    void setCurrentDocument(const std::shared_ptr<TSPresentationDocument>& document) { m_current = document; }
-
-private:
-    double m_autosavingDelay = 0;
-    std::vector<std::shared_ptr<TSPresentationDocument>> m_documents;
-    std::weak_ptr<TSPresentationDocument> m_current;
+    QString defaultType() const override;
+    // A failure is the error of code 5.
+    std::shared_ptr<TSDocument> makeUntitledDocumentOfType(const QString& typeName, TSError* error = nullptr) override;
+    // This program keeps no document library.
+    QString libraryDirectory() const { return QString(); }
+    // A file name for a new document from a typed name: ".tiv6" appended
+    // unless present. Folder separators become "-", and a name that is empty
+    // or only dots becomes "Untitled", so the name can never reach outside
+    // the folder it is placed in.
+    static QString uniqueDocumentPathWithName(const QString& name);
 };
 
 // The undo manager of the current document, or null.

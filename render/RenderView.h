@@ -60,6 +60,8 @@ public:
     // The view's context (null until the first successful lock).
     QOpenGLContext* context() const { return m_context.get(); }
 
+    // Exposed on a screen with a context that can draw (any thread).
+    bool isShown() const { return m_exposed.load() && !m_contextFailed.load(); }
     // Drawing thread: takes the view without waiting and makes its context
     // current with the viewport set and the default framebuffer bound;
     // false when the view is busy, not shown or has no context.
@@ -110,7 +112,7 @@ private:
     std::atomic<bool> m_needsUpdate{false};
     std::atomic<bool> m_exposed{false};
     std::unique_ptr<QOpenGLContext> m_context;
-    bool m_contextFailed = false;
+    std::atomic<bool> m_contextFailed{false};
     bool m_prepared = false;
     unsigned m_readFramebuffer = 0;
     QTimer m_closeButtonTimer;

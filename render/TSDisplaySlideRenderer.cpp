@@ -8,12 +8,14 @@
 #include "TSDisplaySlide.h"
 #include "TSGraphicsContext.h"
 #include "TSHDSDIController.h"
+#include "TSTivImageController.h"
 #include "TSMediaCue.h"
 #include "TSOutputFunctions.h"
 #include "TSRendererHelper.h"
 #include "TSShapeElement.h"
 #include "TSTextElement.h"
 #include "TSTransition.h"
+#include "TSImageElement.h"
 #include "TSLiveVideoElement.h"
 #include "TSVideoElement.h"
 
@@ -380,11 +382,11 @@ bool TSDisplaySlideRenderer::canDrawDataObject(const QVariant& object, const QRe
     auto slide = slideFromVariant(object);
     if ((hints & NoBackgroundMedia) || !slide || !slide->backgroundMediaCue())
         return true;
-    const auto element = slide->backgroundMediaCue()->element();
+    const auto cue = slide->backgroundMediaCue();
+    const auto element = cue->element();
     if (element)
         element->setElementSourceNotFound(!QFileInfo::exists(element->filepath()));
-    // No thumbnail cache exists yet: the picture is never ready.
-    return false;
+    return !TSTivImageController::sharedImageController().imageForUUID(cue->UUID()).isNull();
 }
 
 void TSDisplaySlideRenderer::drawDataObject(const QVariant& object, TSGraphicsContext& context, const QRectF& rect,
@@ -423,8 +425,22 @@ void TSDisplaySlideRenderer::drawDataObject(const QVariant& object, TSGraphicsCo
     painter->setClipRect(rect);
     painter->fillRect(rect, background);
     if (!(hints & NoBackgroundMedia) && slide->backgroundMediaCue()) {
-        // No thumbnail cache yet; a missing file is marked over the picture area.
-        const auto element = slide->backgroundMediaCue()->element();
+        const auto cue = slide->backgroundMediaCue();
+        const auto element = cue->element();
+        const QImage picture = TSTivImageController::sharedImageController().imageForUUID(cue->UUID());
+        if (!picture.isNull()) {
+            // Fitted (0), filled (1) or stretched over the rectangle, centred.
+            QSizeF size = picture.size();
+            const auto* image = dynamic_cast<const TSImageElement*>(element.get());
+            const int behaviour = image ? int(image->scaleBehavior()) : 2;
+            if (behaviour == 0 || behaviour == 1)
+                size.scale(rect.size(), behaviour == 0 ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+            else
+                size = rect.size();
+            const QRectF target(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
+            painter->drawImage(target, picture);
+        }
+        // A missing file is marked over the picture area.
         if (element && element->elementSourceNotFound())
             painter->fillRect(rect, QColor(0, 0, 0, 153));
     }

@@ -256,6 +256,7 @@ TSError TSRendererHelper::create(const TSOutputConfiguration& c)
     mxGLContextObj context = SharedContext::instance().getContext();
     m_hdsdiDevice = c.sdiDevice;
     m_hdsdiDeviceSet = !c.sdiDevice.isEmpty();
+    m_deviceOutputs = m_hdsdiDeviceSet;
     const int displays = displayCount();
     mxBaseOutput* main = m_screenIndex < displays ? outputAt(m_screenIndex) : outputAt(0);
     auto mode0 = [](mxBaseOutput* o, int index = 0) -> mxOutputMode* { return o ? o->GetMode(index) : nullptr; };
@@ -395,6 +396,7 @@ TSError TSRendererHelper::update(const TSOutputConfiguration& c)
         renderer->Restart();
         m_hdsdiDevice = c.sdiDevice;
         m_hdsdiDeviceSet = !c.sdiDevice.isEmpty();
+        m_deviceOutputs = m_hdsdiDeviceSet;
         // The colour and size of this call reach the engine too, not only
         // the new outputs.
         code = renderer->Update(c.numHeads, int(m_size.width()), int(m_size.height()), m_screenColor, m_scaleToFit,
@@ -677,7 +679,7 @@ void TSRendererHelper::setKeyBlendValue(int value)
 void TSRendererHelper::startDisplayLink()
 {
     if (!m_displayLink)
-        m_displayLink = std::make_unique<TSDisplayLink>(TSDisplayLink::firstScreenInterval(), [this] { renderFrame(); });
+        m_displayLink = std::make_unique<TSDisplayLink>(TSDisplayLink::firstScreenInterval(), [this] { displayLinkFired(); });
     if (!m_displayLink->isRunning()) {
         m_displayLinkActive = 1;
         m_displayLink->start();
@@ -695,6 +697,24 @@ bool TSRendererHelper::isDisplayLinkRunning() const { return m_displayLink && m_
 double TSRendererHelper::displayLinkInterval() const
 {
     return m_displayLink ? m_displayLink->interval() : TSDisplayLink::firstScreenInterval();
+}
+
+void TSRendererHelper::displayLinkFired()
+{
+    // Frames are composited while someone can see them: a shown view, or an
+    // output other than the displays; and until the engine is ready, so
+    // that it is ready when something is triggered.
+    mxSBRender* renderer = m_renderer;
+    if (m_active.load() == 0 || !renderer)
+        return;
+    bool wanted = !renderer->IsReady() || m_deviceOutputs.load();
+    if (!wanted) {
+        std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
+        for (RenderView* view : m_views)
+            wanted = wanted || (view && view->isShown());
+    }
+    if (wanted)
+        renderFrame();
 }
 
 void TSRendererHelper::renderFrame()

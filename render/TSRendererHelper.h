@@ -258,6 +258,7 @@ private:
     int displayCount() const;
     void postClear(const QString& name);
     void renderViews(unsigned texture, int width, int height);
+    void displayLinkFired();
     void masterVolumeChanged(const QVariant& value);
     void tickerLooping(const TSNotification& notification);
 
@@ -279,6 +280,7 @@ private:
     int m_scaleToFit = 0;
     QString m_hdsdiDevice;
     bool m_hdsdiDeviceSet = false;
+    std::atomic<bool> m_deviceOutputs{false}; // an SDI output is set up: frames are always composited
     int m_hdsdiMode = 0;
     int m_keyMode = 0;
     std::atomic<float> m_masterVolumeLevel{1.0f};

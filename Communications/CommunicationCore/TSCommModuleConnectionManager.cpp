@@ -1,4 +1,5 @@
 #include "TSCommModuleConnectionManager.h"
+#include "TSCommModuleCue.h"
 
 #include "CommunicationDeviceLookup.h"
 #include "TSCommApplicationDelegate.h"
@@ -208,7 +209,64 @@ void TSCommModuleConnectionManager::handleCommModuleCue(const QString& deviceNam
                   communicator ? qPrintable(communicator->displayName()) : "(none)");
         return;
     }
-    chosen->parser()->sendProtocolCommand(commandDictionary);
+    // A device with a command list gets only its own commands. One without
+    // (a relay whose commands the cue spells out) gets the command as stored.
+    const QVariantMap offered = chosen->parser()->protocolCommands();
+    const std::optional<QVariantMap> command =
+        offered.isEmpty() ? std::optional<QVariantMap>(commandDictionary) : offeredCommand(offered, commandDictionary);
+    if (!command) {
+        qCWarning(lcCommManager, "refusing a command that %s does not offer: %s", qPrintable(chosen->deviceLabel()),
+                  qPrintable(commandDictionary.value(TSProtocolCommandKeyDisplayName).toString()));
+        return;
+    }
+    chosen->parser()->sendProtocolCommand(*command);
+}
+
+void TSCommModuleConnectionManager::handleCommModuleCue(const TSCommModuleCue& cue)
+{
+    handleCommModuleCue(cue.deviceName(), cue.deviceID(), cue.commandDictionary());
+}
+
+std::optional<QVariantMap> TSCommModuleConnectionManager::offeredCommand(const QVariantMap& deviceCommands,
+                                                                         const QVariantMap& requested)
+{
+    const QString name = requested.value(TSProtocolCommandKeyDisplayName).toString();
+    std::optional<QVariantMap> found;
+    for (const QVariant& value : deviceCommands) {
+        const QVariantMap command = value.toMap();
+        if (command.value(TSProtocolCommandKeyDisplayName).toString() != name)
+            continue;
+        if (requested.contains(TSProtocolCommandKeyIndex)
+            && requested.value(TSProtocolCommandKeyIndex).toLongLong() != command.value(TSProtocolCommandKeyIndex).toLongLong())
+            continue;
+        found = command;
+        break;
+    }
+    if (!found)
+        return std::nullopt;
+    // Parameter values come from the cue, by name; the rest of the command
+    // is the device's own.
+    QHash<QString, QVariant> chosen;
+    for (const QVariant& value : requested.value(TSProtocolCommandKeyParams).toList()) {
+        const QVariantMap parameter = value.toMap();
+        chosen.insert(parameter.value(TSProtocolCommandKeyParamName).toString(), parameter.value(TSProtocolCommandKeyParamValue));
+    }
+    QVariantList parameters = found->value(TSProtocolCommandKeyParams).toList();
+    for (QVariant& value : parameters) {
+        QVariantMap parameter = value.toMap();
+        const QString parameterName = parameter.value(TSProtocolCommandKeyParamName).toString();
+        if (!chosen.contains(parameterName))
+            continue;
+        const QVariant choice = chosen.value(parameterName);
+        const QVariantList allowed = parameter.value(TSProtocolCommandKeyParamPossibleValues).toList();
+        if (!allowed.isEmpty() && !allowed.contains(choice))
+            return std::nullopt;
+        parameter.insert(TSProtocolCommandKeyParamValue, choice);
+        value = parameter;
+    }
+    if (found->contains(TSProtocolCommandKeyParams))
+        found->insert(TSProtocolCommandKeyParams, parameters);
+    return found;
 }
 
 QMenu* TSCommModuleConnectionManager::cueSubmenuForWrapper(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper,

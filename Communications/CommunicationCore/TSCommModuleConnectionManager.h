@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 #include "TSClockController.h"
@@ -18,6 +19,7 @@
 class QMenu;
 class SportViewController;
 class TSCommApplicationDelegate;
+class TSCommModuleCue;
 class TSCommunicationModuleController;
 
 // The application's side of the communication core: the device list (kept in
@@ -74,8 +76,16 @@ public:
     void removeDevice(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper);
     std::shared_ptr<TSCommModuleConnectionWrapper> findWrapperWithID(const QString& identifier) const;
 
-    // Sends a communication-module cue's command to its device.
+    // Sends a communication-module cue's command to its device. To a device
+    // that lists its commands only one of them goes out: the device's own
+    // command with the cue's parameter values (each one among the values the
+    // device allows); any other is refused and logged. A device without a
+    // command list gets the command as the cue holds it.
     void handleCommModuleCue(const QString& deviceName, const QString& deviceID, const QVariantMap& commandDictionary);
+    void handleCommModuleCue(const TSCommModuleCue& cue);
+    // The device's command that a cue's command names, with the cue's
+    // parameter values; nothing when the device does not offer it.
+    static std::optional<QVariantMap> offeredCommand(const QVariantMap& deviceCommands, const QVariantMap& requested);
 
     using CommandChosen = std::function<void(const QVariantMap& command)>;
     // One device's command menu (owned by the caller), or none without commands.

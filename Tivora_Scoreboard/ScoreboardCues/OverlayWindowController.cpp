@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "TSModuleLayoutController.h"
+#include "TSDisplaySlide.h"
 #include "TSPresentationDocument.h"
 
 OverlayWindowController::OverlayWindowController(std::shared_ptr<TSModuleLayoutController> layout)
@@ -22,7 +23,11 @@ void OverlayWindowController::showWindow()
         m_window->setWindowTitle(QObject::tr("Overlay"));
         auto* layout = new QVBoxLayout(m_window);
         const auto document = m_layout ? m_layout->document() : nullptr;
-        layout->addWidget(new QLabel(document ? document->slideLabels().join(QLatin1Char('\n')) : QString()));
+        QStringList labels;
+        if (document)
+            for (const auto& slide : document->allSlides())
+                labels.append(slide->label());
+        layout->addWidget(new QLabel(labels.join(QLatin1Char('\n'))));
         m_window->resize(360, 240);
     }
     m_window->show();

@@ -2080,7 +2080,9 @@ void SportViewController::openScoreboardTemplate()
     }
     TivDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(
         TSPaths::expandTildeInPath(path), false,
-        [opened](std::shared_ptr<TSPresentationDocument> document, bool, const TSError&) { opened(document); });
+        [opened](std::shared_ptr<TSDocument> document, bool, const TSError&) {
+            opened(std::dynamic_pointer_cast<TSPresentationDocument>(document));
+        });
 }
 
 void SportViewController::scheduleScoreboardRefresh()

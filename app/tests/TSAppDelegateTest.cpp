@@ -19,6 +19,7 @@
 #include "TSAppTestSupport.h"
 #include "TSInstanceChannel.h"
 #include "TSNotificationCenter.h"
+#include "TSDisplaySlide.h"
 #include "TSPresentationDocument.h"
 #include "TSDisplaySettingsController.h"
 #include "TSHDSDIController.h"
@@ -86,11 +87,13 @@ TEST_F(TSAppDelegateTest, FreshMachineChoosesBasketballAndReopensItNextStart)
         EXPECT_TRUE(bundle.endsWith(QLatin1String(".tivsb")));
         EXPECT_EQ(readAll(bundle + QStringLiteral("/_lastSportsMode")), QByteArray("5"));
         TSError error;
-        auto overlay = TSPresentationDocument::initWithContentsOfURL(bundle + QStringLiteral("/BasketballOverlay.tiv6"),
-                                                                     TSPresentationDocumentType, &error);
+        auto overlay = std::dynamic_pointer_cast<TSPresentationDocument>(
+            TivDocumentController::sharedDocumentController().makeDocumentWithContentsOfURL(
+                bundle + QStringLiteral("/BasketballOverlay.tiv6"), TSPresentationDocumentType, &error));
         ASSERT_TRUE(overlay) << error.localizedDescription().toStdString();
         EXPECT_EQ(overlay->docType(), 16);
-        EXPECT_EQ(overlay->slideLabels(), QStringList{QStringLiteral("Default")});
+        ASSERT_EQ(overlay->allSlides().size(), 1);
+        EXPECT_EQ(overlay->allSlides().first()->label(), QStringLiteral("Default"));
         EXPECT_EQ(overlay->width(), 1920);
         ASSERT_TRUE(delegate.sportViewController());
         EXPECT_EQ(delegate.sportViewController()->sportMode(), TSSportMode::Basketball);

@@ -2,6 +2,10 @@
 
 #include "TSAudioCue.h"
 #include "TSClearCue.h"
+#include "TSCommModuleCue.h"
+#include "TSPresentationScriptCue.h"
+#include "TSSlideTimerCue.h"
+#include "TSWebBrowserCue.h"
 #include "TSCue.h"
 #include "TSLiveVideoCue.h"
 #include "TSMediaCue.h"
@@ -205,6 +209,44 @@ TEST(TSCue, EveryCueClassRoundTripsThroughXMLAndThePasteboard)
         {"TSClearCue", [] { return std::static_pointer_cast<TSCue>(TSClearCue::cueWithAction(5)); },
          [](const QVariant& d, const QString& t) { return TSCue::initWithPasteboardPropertyList<TSClearCue>(d, t); },
          TSClearCue::pasteboardType()},
+        {"TSCommModuleCue",
+         [] {
+             const QVariantMap command{{"TSProtocolCommandKeyDisplayName", "Horn"}, {"TSProtocolCommandKeyIndex", 2},
+                                       {"TSProtocolCommandKeyParams",
+                                        QVariantList{QVariantMap{{"TSProtocolCommandKeyParamName", "relay"},
+                                                                 {"TSProtocolCommandKeyParamValue", "3"}}}}};
+             return std::static_pointer_cast<TSCue>(TSCommModuleCue::cueForDevice("GC-100", "id-7", command));
+         },
+         [](const QVariant& d, const QString& t) { return TSCue::initWithPasteboardPropertyList<TSCommModuleCue>(d, t); },
+         TSCue::pasteboardType()},
+        {"TSSlideTimerCue",
+         [] {
+             auto c = std::make_shared<TSSlideTimerCue>();
+             c->setDuration(5);
+             c->setLoopToBeginning(true);
+             return std::static_pointer_cast<TSCue>(c);
+         },
+         [](const QVariant& d, const QString& t) { return TSCue::initWithPasteboardPropertyList<TSSlideTimerCue>(d, t); },
+         TSCue::pasteboardType()},
+        {"TSPresentationScriptCue",
+         [] {
+             auto c = TSPresentationScriptCue::initWithFilePath("/scripts/intro.scpt");
+             c->setAction(3);
+             c->setParameters({{"speed", 2}});
+             return std::static_pointer_cast<TSCue>(c);
+         },
+         [](const QVariant& d, const QString& t) {
+             return TSCue::initWithPasteboardPropertyList<TSPresentationScriptCue>(d, t);
+         },
+         TSCue::pasteboardType()},
+        {"TSWebBrowserCue",
+         [] {
+             auto c = std::make_shared<TSWebBrowserCue>();
+             c->setUrl(QUrl("https://example.org/scores"));
+             return std::static_pointer_cast<TSCue>(c);
+         },
+         [](const QVariant& d, const QString& t) { return TSCue::initWithPasteboardPropertyList<TSWebBrowserCue>(d, t); },
+         TSWebBrowserCue::pasteboardType()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

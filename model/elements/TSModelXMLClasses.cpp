@@ -12,15 +12,21 @@
 #include "TSDisplaySlide.h"
 #include "TSAudioCue.h"
 #include "TSClearCue.h"
+#include "TSCommModuleCue.h"
 #include "TSCue.h"
 #include "TSLiveVideoCue.h"
 #include "TSMediaCue.h"
+#include "TSMessage.h"
 #include "TSMessageCue.h"
+#include "TSPresentationScriptCue.h"
 #include "TSPropCue.h"
 #include "TSSlideTimerCue.h"
 #include "TSSocialMediaCue.h"
+#include "TSTemplatePath.h"
 #include "TSTimerCue.h"
+#include "TSToken.h"
 #include "TSTransition.h"
+#include "TSWebBrowserCue.h"
 
 // The model's serialisable classes; each new model class adds its line.
 void TSRegisterModelXMLClasses()
@@ -46,6 +52,13 @@ void TSRegisterModelXMLClasses()
     TSPropCue::registerXMLClass();
     TSMessageCue::registerXMLClass();
     TSSlideTimerCue::registerXMLClass();
+    TSCommModuleCue::registerXMLClass();
+    TSPresentationScriptCue::registerXMLClass();
+    TSWebBrowserCue::registerXMLClass();
     TSTimerCue::registerXMLClass();
     TSSocialMediaCue::registerXMLClass();
+    // The messages and their tokens.
+    TSToken::registerXMLClass();
+    TSTemplatePath::registerXMLClass();
+    TSMessage::registerXMLClass();
 }

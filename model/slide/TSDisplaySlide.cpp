@@ -103,13 +103,13 @@ TSUndoManager* TSDisplaySlide::undoManager() const
     return document ? document->undoManager() : nullptr;
 }
 
-std::shared_ptr<TSSlideGrouping> TSDisplaySlide::group() const
+std::shared_ptr<TSSlideGroupingBase> TSDisplaySlide::group() const
 {
     std::lock_guard lock(m_mutex);
     return m_group.lock();
 }
 
-void TSDisplaySlide::setGroup(const std::shared_ptr<TSSlideGrouping>& group)
+void TSDisplaySlide::setGroup(const std::shared_ptr<TSSlideGroupingBase>& group)
 {
     willChangeValueForKey(QStringLiteral("group"));
     {

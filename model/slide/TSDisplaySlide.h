@@ -24,10 +24,11 @@ class TSDisplayElement;
 class TSMediaCue;
 class TSTextElement;
 
-// A named group of slides (documents subsystem); the slide asks only for its list.
-class TSSlideGrouping {
+// The base of a named group of slides (TSSlideGrouping of the documents
+// subsystem); the slide asks only for its list.
+class TSSlideGroupingBase {
 public:
-    virtual ~TSSlideGrouping() = default;
+    virtual ~TSSlideGroupingBase() = default;
     virtual QList<std::shared_ptr<TSDisplaySlide>> slides() const = 0;
 };
 
@@ -58,8 +59,8 @@ public:
     // Also hands the document to the transition and the slide to every element and cue.
     void setDocument(const std::shared_ptr<TSDocument>& document);
     TSUndoManager* undoManager() const;
-    std::shared_ptr<TSSlideGrouping> group() const;
-    void setGroup(const std::shared_ptr<TSSlideGrouping>& group);
+    std::shared_ptr<TSSlideGroupingBase> group() const;
+    void setGroup(const std::shared_ptr<TSSlideGroupingBase>& group);
 
     // Properties.
     const ElementList& displayElements() const { return m_displayElements; }
@@ -200,7 +201,7 @@ private:
     void _setBackgroundMediaCue(const std::shared_ptr<TSMediaCue>& cue);
 
     std::weak_ptr<TSDocument> m_document;
-    std::weak_ptr<TSSlideGrouping> m_group;
+    std::weak_ptr<TSSlideGroupingBase> m_group;
     mutable std::mutex m_mutex; // UUID, group and build array are read from other threads
     ElementList m_displayElements;
     std::shared_ptr<TSTransition> m_transitionObject;

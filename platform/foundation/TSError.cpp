@@ -50,3 +50,9 @@ TSError TSErrorWithCode(qint64 code, const TSBundle& bundle)
     return TSError(TessmoorErrorDomain, code,
                    QVariantMap{{TSLocalizedDescriptionKey, description}, {TSLocalizedFailureReasonErrorKey, reason}});
 }
+
+TSError TSDeserializationError(const QString& reason)
+{
+    return TSError::withDescription(TessmoorErrorDomain, TSErrorCodeDeserialization,
+                                    QStringLiteral("Failed to deserialize XML"), reason);
+}

@@ -51,4 +51,14 @@ inline void TSSetError(TSError* out, const TSError& error)
 // strings table "TSError", else the generic texts.
 TSError TSErrorWithCode(qint64 code);
 TSError TSErrorWithCode(qint64 code, const TSBundle& bundle);
+
+// Codes of the program's own errors.
+enum : qint64 {
+    TSErrorCodeUntitledDocument = 5,   // a new untitled document could not be made
+    TSErrorCodeDeserialization = 100,  // XML could not be read or upgraded
+    TSErrorCodeUnwritableType = 101,   // a document asked for data of a type it does not write
+};
+// The error of XML that could not be read or upgraded: code 100,
+// "Failed to deserialize XML", the reason of the failure as its failure reason.
+TSError TSDeserializationError(const QString& reason);
 Q_DECLARE_METATYPE(TSError)

@@ -129,6 +129,13 @@ TSXMLNode TSXMLNode::textWithStringValue(const QString& stringValue)
         stringValue, &TSXMLNode::wrap);
 }
 
+TSXMLNode TSXMLNode::cdataWithStringValue(const QString& stringValue)
+{
+    return makeStandalone(
+        [](xmlDocPtr doc, const QByteArray&, const QByteArray& v) { return xmlNewCDataBlock(doc, xc(v), int(v.size())); },
+        QString(), stringValue, &TSXMLNode::wrap);
+}
+
 TSXMLNode TSXMLNode::commentWithStringValue(const QString& stringValue)
 {
     return makeStandalone(

@@ -50,6 +50,8 @@ public:
     // Standalone nodes, not in any document.
     static TSXMLNode attributeWithName(const QString& name, const QString& stringValue);
     static TSXMLNode textWithStringValue(const QString& stringValue);
+    // A CDATA section; the text must not hold "]]>" (split it first).
+    static TSXMLNode cdataWithStringValue(const QString& stringValue);
     static TSXMLNode commentWithStringValue(const QString& stringValue);
     static TSXMLNode processingInstructionWithName(const QString& name, const QString& stringValue);
 

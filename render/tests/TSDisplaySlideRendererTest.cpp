@@ -6,12 +6,16 @@
 #include "TSRenderTestSupport.h"
 #include "TSShapeElement.h"
 #include "TSTextElement.h"
+#include "TSImageElement.h"
+#include "TSTivImageController.h"
 #include "TSLiveVideoElement.h"
 #include "TSTransition.h"
 #include "TSVideoElement.h"
 #include "TSAttributedString.h"
 
 #include <QPainter>
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -101,7 +105,7 @@ TEST(TSDisplaySlideRenderer, BoundKeyRedrawsOnlyItsElementOnTheOutput)
     const QImage before = engine.frame();
     ASSERT_EQ(before.size(), QSize(1920, 1080));
     if (qEnvironmentVariableIsSet("TS_SAVE_FRAMES"))
-        before.save(QStringLiteral("/tmp/ts-frame-before.png"));
+        before.save(QDir::temp().filePath(QStringLiteral("ts-frame-before.png")));
     EXPECT_TRUE(isRed(before.pixel(300, 350)));
     EXPECT_TRUE(isRed(before.pixel(101, 201)));
     EXPECT_TRUE(isRed(before.pixel(498, 498)));
@@ -238,4 +242,35 @@ TEST(TSDisplaySlideRenderer, ElementKindsMakeTheirTexturesAndBulletsExpandOnce)
     slides->renderDataObject(QVariant::fromValue(slide), 2, QRectF(0, 0, 320, 180), nullptr, 0);
     EXPECT_EQ(slide->displayElements().size(), 6);
     slides->removeAllObservingObjects();
+}
+
+TEST(TSDisplaySlideRenderer, PreviewWaitsForTheBackgroundThumbnail)
+{
+    auto slide = std::make_shared<TSDisplaySlide>();
+    auto cue = std::make_shared<TSMediaCue>();
+    auto picture = std::make_shared<TSImageElement>();
+    picture->setSource(QUrl::fromLocalFile(QStringLiteral("/nonexistent/picture.png")));
+    cue->setElement(picture);
+    slide->setBackgroundMediaCue(cue);
+    auto* slides = TSDisplaySlideRenderer::sharedRenderer();
+    const QVariant object = QVariant::fromValue(slide);
+    EXPECT_TRUE(slides->canDrawDataObject(object, QRectF(), TSDisplaySlideRenderer::NoBackgroundMedia));
+    EXPECT_FALSE(slides->canDrawDataObject(object, QRectF(), 0)); // no thumbnail yet
+    EXPECT_TRUE(picture->elementSourceNotFound());
+    QImage green(16, 9, QImage::Format_ARGB32_Premultiplied);
+    green.fill(Qt::green);
+    TSTivImageController::sharedImageController().setImageForUUID(cue->UUID(), green);
+    EXPECT_TRUE(slides->canDrawDataObject(object, QRectF(), 0));
+
+    // The missing file darkens the picture by 60 %.
+    QImage image(160, 90, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        TSGraphicsContext context(&painter);
+        slides->drawDataObject(object, context, QRectF(0, 0, 160, 90), 0);
+    }
+    const QRgb p = image.pixel(80, 45);
+    EXPECT_EQ(qRed(p), 0);
+    EXPECT_NEAR(qGreen(p), 102, 3);
 }

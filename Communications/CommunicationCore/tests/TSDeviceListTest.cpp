@@ -1,5 +1,6 @@
 #include "CommunicationDeviceLookup.h"
 #include "TSCommApplicationDelegate.h"
+#include "TSCommModuleCue.h"
 #include "TSCommXML.h"
 #include "TSCommModuleConnectionManager.h"
 #include "TSCommTestSupport.h"
@@ -284,6 +285,50 @@ TEST(TSCommModuleConnectionManager, AddingAndRemovingDevices)
     manager.removeDevice(wrapper);
     EXPECT_TRUE(manager.connectionWrappers().isEmpty());
     EXPECT_FALSE(readFile(path).contains("Daktronics"));
+}
+
+// A cue read from a file names a command; what goes out is the device's own
+// command with the cue's parameter values, never text from the file.
+TEST(TSCommModuleConnectionManager, CueCommandsAreCheckedAgainstTheDevice)
+{
+    QTemporaryDir bundle;
+    BundleDelegate delegate(bundle.path());
+    TSCommModuleConnectionManager manager(&delegate);
+    QVariantMap relay = command(1, "Relay");
+    relay.insert("TSProtocolCommandKeyFormat", "setstate,1:%@");
+    relay.insert(TSProtocolCommandKeyParams,
+                 QVariantList{QVariantMap{{TSProtocolCommandKeyParamName, "state"},
+                                          {TSProtocolCommandKeyParamValue, "0"},
+                                          {TSProtocolCommandKeyParamPossibleValues, QVariantList{"0", "1"}}}});
+    auto parser = commandParser({{"Relay", relay}});
+    auto wrapper = manager.connectionWrapperForParser(parser);
+    wrapper->setDeviceLabel("Horn");
+    wrapper->setDeviceID("gc");
+    parser->hardwareCommunicator()->activate();
+
+    auto withState = [&](const QVariant& state, const QString& format) {
+        QVariantMap cue = command(1, "Relay");
+        cue.insert("TSProtocolCommandKeyFormat", format);
+        cue.insert(TSProtocolCommandKeyParams, QVariantList{QVariantMap{{TSProtocolCommandKeyParamName, "state"},
+                                                                        {TSProtocolCommandKeyParamValue, state}}});
+        return cue;
+    };
+    manager.handleCommModuleCue("Horn", "gc", withState("1", "reboot\r"));
+    ASSERT_EQ(parser->sent.size(), 1);
+    EXPECT_EQ(parser->sent[0].value("TSProtocolCommandKeyFormat"), QVariant("setstate,1:%@"));
+    EXPECT_EQ(parser->sent[0].value(TSProtocolCommandKeyParams).toList()[0].toMap().value(TSProtocolCommandKeyParamValue),
+              QVariant("1"));
+
+    TSLogCapture log;
+    manager.handleCommModuleCue("Horn", "gc", withState("7", "x"));
+    manager.handleCommModuleCue("Horn", "gc", command(1, "Erase"));
+    manager.handleCommModuleCue("Horn", "gc", command(5, "Relay"));
+    EXPECT_EQ(parser->sent.size(), 1);
+    EXPECT_TRUE(log.contains("refusing a command that Horn does not offer"));
+
+    auto cue = TSCommModuleCue::cueForDevice("Horn", "gc", withState("0", ""));
+    manager.handleCommModuleCue(*cue);
+    EXPECT_EQ(parser->sent.size(), 2);
 }
 
 TEST(TSCommModuleConnectionManager, CuesAndMenus)

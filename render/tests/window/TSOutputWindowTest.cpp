@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include "../TSRenderTestSupport.h"
@@ -61,8 +63,8 @@ TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
         return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
     });
     if (!shown && qEnvironmentVariableIsSet("TS_SAVE_FRAMES")) {
-        shot.save(QStringLiteral("/tmp/ts-output-window.png"));
-        helper.frameImage().save(QStringLiteral("/tmp/ts-output-frame.png"));
+        shot.save(QDir::temp().filePath(QStringLiteral("ts-output-window.png")));
+        helper.frameImage().save(QDir::temp().filePath(QStringLiteral("ts-output-frame.png")));
     }
     EXPECT_TRUE(shown) << "pixel " << std::hex << shot.pixel(centre);
     const QRgb off = shot.pixel(outside);

@@ -1,0 +1,93 @@
+#include "RenderView.h"
+#include "TSDisplayLink.h"
+#include "TSDisplaySettingsController.h"
+#include "TSRenderWindow.h"
+#include "TSRendererHelper.h"
+#include "TSTestSupport.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+struct Toggles : RenderViewDelegate {
+    int count = 0;
+    void toggleOutputWindow() override { ++count; }
+};
+} // namespace
+
+TEST(TSRenderWindow, LevelFollowsTheDisplaySettingsOnly)
+{
+    auto& settings = TSDisplaySettingsController::sharedController();
+    settings.setDisplayAtTopMost(false);
+    RenderView view;
+    TSRenderWindow window(QRect(0, 0, 320, 180), &view);
+    EXPECT_EQ(view.parent(), &window);
+    // First the opposite level, the right one 0.3 s later.
+    EXPECT_EQ(window.level(), 1000);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return window.level() == 0; }, 2000));
+    window.setLevel(1000);
+    EXPECT_EQ(window.level(), 0);
+    settings.setDisplayAtTopMost(true);
+    EXPECT_EQ(window.level(), 1000);
+    EXPECT_TRUE(window.flags().testFlag(Qt::WindowStaysOnTopHint));
+    settings.setDisplayAtTopMost(false);
+    EXPECT_EQ(window.level(), 0);
+    EXPECT_TRUE(window.flags().testFlag(Qt::FramelessWindowHint));
+}
+
+TEST(RenderView, CloseButtonAndLock)
+{
+    Toggles toggles;
+    RenderView view;
+    view.setRenderViewType(1); // a preview: no close button, but the square still toggles
+    view.setPreviewDelegate(&toggles);
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return view.isExposed(); }));
+    EXPECT_EQ(view.closeButtonRect(), QRectF(10, 10, 50, 50));
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(30, 300 - 30)); // 20 up from the lower-left corner
+    EXPECT_EQ(toggles.count, 1);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(200, 150));
+    EXPECT_EQ(toggles.count, 1);
+    EXPECT_FALSE(view.shouldDrawCloseButton());
+    // Without a shared Qt context nothing can be drawn: the view is skipped.
+    EXPECT_FALSE(view.lock());
+    EXPECT_FALSE(view.isShown());
+    view.setServeToSyphon(true);
+    EXPECT_TRUE(view.serveToSyphon());
+    EXPECT_EQ(view.syphonServer(), nullptr);
+}
+
+TEST(RenderView, DestroyedViewLeavesItsSlot)
+{
+    TSRendererHelper helper;
+    auto* view = new RenderView;
+    helper.setRenderView(view, 1);
+    EXPECT_EQ(helper.renderView(1), view);
+    EXPECT_EQ(view->renderViewType(), 1);
+    delete view;
+    EXPECT_EQ(helper.renderView(1), nullptr);
+    helper.setRenderView(nullptr, 7); // no such slot
+}
+
+TEST(TSDisplayLink, CallsOncePerRefreshAndStopsAtOnce)
+{
+    std::atomic<int> calls{0};
+    TSDisplayLink link(0.01, [&] { ++calls; });
+    link.start();
+    EXPECT_TRUE(link.isRunning());
+    std::this_thread::sleep_for(std::chrono::milliseconds(205));
+    link.stop();
+    const int counted = calls.load();
+    EXPECT_GE(counted, 5); // a loaded machine wakes late; it never catches up
+    EXPECT_LE(counted, 21);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(calls.load(), counted);
+    EXPECT_FALSE(link.isRunning());
+    EXPECT_GT(TSDisplayLink::firstScreenInterval(), 1.0 / 241);
+}
