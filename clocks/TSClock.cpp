@@ -19,7 +19,7 @@
 
 TSClockDelegate::~TSClockDelegate() = default;
 TSClockStageDisplayDelegate::~TSClockStageDisplayDelegate() = default;
-TSDynamicText::~TSDynamicText() = default;
+TSClockDynamicText::~TSClockDynamicText() = default;
 
 namespace {
 

@@ -33,10 +33,11 @@ public:
     virtual ~TSClockStageDisplayDelegate();
 };
 
-// Objects that supply values to dynamic slide text and message tokens.
-class TSDynamicText {
+// Objects that supply values to dynamic slide text and message tokens, by
+// key, or nothing (slide text binding itself asks the model's TSDynamicText).
+class TSClockDynamicText {
 public:
-    virtual ~TSDynamicText();
+    virtual ~TSClockDynamicText();
     // The formatted value of a property, or nothing.
     virtual std::optional<QString> stringValueForKey(const QString& key, const QString& format) const = 0;
 };
@@ -47,7 +48,7 @@ public:
 // thread. Held by std::shared_ptr; a running clock keeps itself alive.
 class TSClock : public TSObject,
                 public TSXMLSerializing,
-                public TSDynamicText,
+                public TSClockDynamicText,
                 public std::enable_shared_from_this<TSClock> {
     TS_OBJECT(TSClock, TSObject)
 public:

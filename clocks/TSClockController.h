@@ -40,7 +40,7 @@ inline const QString TSDidResetAllClocks = QStringLiteral("TSDidResetAllClocks")
 // below with the row (the control's tag) they belong to. Used on the main
 // thread; the start, stop and reset commands by number may come from any
 // thread and are carried out on the main thread.
-class TSClockController : public QObject, public TSObject, public TSDynamicText {
+class TSClockController : public QObject, public TSObject, public TSClockDynamicText {
     Q_OBJECT
     TS_OBJECT(TSClockController, TSObject)
 public:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TSDynamicText.h"
 #include "TSError.h"
 #include "TSObject.h"
 #include "TSSportMode.h"
@@ -36,7 +37,13 @@ std::optional<bool> boolValue(const QString& text);
 // jsonData() or tsXMLElement() while the main thread writes: each read sees
 // whole values, and jsonData() and tsXMLElement() encode under the lock, as
 // one snapshot.
-class TSScoreCard : public TSObject, public TSXMLSerializing, public std::enable_shared_from_this<TSScoreCard> {
+//
+// Bound slide text asks the card for its values (TSDynamicText), so a text
+// element named after a key shows the card's text in place of its token.
+class TSScoreCard : public TSObject,
+                    public TSXMLSerializing,
+                    public TSDynamicText,
+                    public std::enable_shared_from_this<TSScoreCard> {
     TS_OBJECT(TSScoreCard, TSObject)
 public:
     TSScoreCard();
@@ -72,7 +79,7 @@ public:
     // The keys written as XML attributes and bound to slide text by name.
     virtual QStringList properties() const;
     // The key's value when it is text, else " " (also for unknown keys).
-    virtual QString stringValueForKey(const QString& key, const QString& format = QString()) const;
+    QString stringValueForKey(const QString& key, const QString& format = QString()) const override;
 
     // Pretty-printed UTF-8 JSON with sorted keys; empty when encoding fails.
     virtual QByteArray jsonData() const;

@@ -17,9 +17,9 @@ NumberDisplayController::~NumberDisplayController()
 {
     // Stacks not yet in the view hierarchy are owned here.
     if (m_increaseHolder && !m_increaseHolder->parent())
-        delete m_increaseHolder;
+        delete m_increaseHolder.data();
     if (m_decreaseHolder && !m_decreaseHolder->parent())
-        delete m_decreaseHolder;
+        delete m_decreaseHolder.data();
     if (m_titleField && !m_titleField->parent())
         delete m_titleField.data();
     if (m_valueField && !m_valueField->parent())

@@ -96,6 +96,6 @@ private:
     QPointer<TSScoreTextFieldView> m_valueField;
     QBoxLayout* m_increaseStack = nullptr;
     QBoxLayout* m_decreaseStack = nullptr;
-    QWidget* m_increaseHolder = nullptr;
-    QWidget* m_decreaseHolder = nullptr;
+    QPointer<QWidget> m_increaseHolder;
+    QPointer<QWidget> m_decreaseHolder;
 };

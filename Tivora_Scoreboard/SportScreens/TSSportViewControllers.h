@@ -43,11 +43,13 @@ public:
         explicit Class(std::shared_ptr<SportsDocumentCue> object) : TSSportScreen<Card>(std::move(object), Mode) {}  \
     };
 
+// The basketball screen is its own class (Basketball/).
+#include "BasketballSportViewController.h"
+
 TS_SPORT_SCREEN(BaseballSportViewController, TSBaseballScoreCard, TSSportMode::Baseball)
 TS_SPORT_SCREEN(LacrosseSportViewController, TSLacrosseScoreCard, TSSportMode::Lacrosse)
 TS_SPORT_SCREEN(SoccerSportViewController, TSSoccerScoreCard, TSSportMode::Soccer)
 TS_SPORT_SCREEN(FootballSportViewController, TSFootballScoreCard, TSSportMode::Football)
-TS_SPORT_SCREEN(BasketballSportViewController, TSBasketballScoreCard, TSSportMode::Basketball)
 TS_SPORT_SCREEN(HockeySportViewController, TSHockeyScoreCard, TSSportMode::Hockey)
 TS_SPORT_SCREEN(TennisSportViewController, TSTennisScoreCard, TSSportMode::Tennis)
 TS_SPORT_SCREEN(VolleyballSportViewController, TSVolleyballScoreCard, TSSportMode::Volleyball)

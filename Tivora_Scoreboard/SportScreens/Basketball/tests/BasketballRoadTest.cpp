@@ -1,0 +1,165 @@
+// The road of one scoreboard-controller frame through the whole program: the
+// application started on a prepared basketball bundle whose device list names
+// an All American 8000 on a pty; the frame written to the line reaches the
+// basketball score card and is drawn by the engine on the scoreboard slide.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QThread>
+
+#include "BasketballRoadSupport.h"
+#include "BasketballSportViewController.h"
+#include "TSAppTestSupport.h"
+#include "TSBasketballScoreCard.h"
+#include "TSCommModuleConnectionManager.h"
+#include "TSCommModuleConnectionWrapper.h"
+#include "TSDisplaySlide.h"
+#include "TSRendererHelper.h"
+#include "TSTestSupport.h"
+#include "TSAttributedString.h"
+#include "TSTextElement.h"
+#include "TSTimer.h"
+
+namespace {
+
+const QRect kScoreRect(160, 120, 480, 240);
+
+std::shared_ptr<TSDisplaySlide> scoreboardSlide()
+{
+    auto slide = std::make_shared<TSDisplaySlide>();
+    auto score = std::make_shared<TSTextElement>();
+    score->setDisplayName(QStringLiteral("teamOneScore"));
+    const QVariantMap attributes{{TSTextAttributeName::font, TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), 120)},
+                                 {TSTextAttributeName::foregroundColor, QColor(Qt::white)}};
+    score->setTextStorage(TSAttributedString(QStringLiteral("0"), attributes));
+    score->setBounds(QRectF(kScoreRect));
+    slide->addElement(score);
+    return slide;
+}
+
+class BasketballRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        auto& defaults = TSUserDefaults::standardUserDefaults();
+        defaults.setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+        defaults.setBool(false, QStringLiteral("RelinquishBasketballScore"));
+        ASSERT_TRUE(pty.isOpen());
+        bundle = TSPaths::dataHome() + QStringLiteral("/Games/Road.tivsb");
+        ASSERT_TRUE(TSPaths::makeFolder(bundle));
+        TSAppGeneralSettings::sharedSettings().setUserDataPath(bundle);
+        ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5"));
+        ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/commModuleDevices.xml"),
+                                             allAmerican8000DeviceList(pty.slavePath())));
+    }
+
+    // Starts the program and waits until the console's line is open.
+    void startProgram()
+    {
+        delegate = std::make_unique<TSAppDelegate>(&dialogs);
+        ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+        screen = dynamic_cast<BasketballSportViewController*>(delegate->sportViewController());
+        ASSERT_TRUE(screen) << "the basketball bundle opens the basketball screen";
+        card = screen->basketballScoreCard();
+        ASSERT_TRUE(card);
+        // The template the screen shows; the screen puts its slide up on its
+        // own once the program has started (and the output runs).
+        screen->setScoreboardTemplate({scoreboardSlide()});
+        auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+        ASSERT_TRUE(TSTestSupport::waitUntil(
+            [&] {
+                const auto wrappers = manager->connectionWrappers();
+                return !wrappers.isEmpty() && wrappers.first()->isConnected();
+            },
+            5000))
+            << "the console's line opens";
+    }
+
+    void TearDown() override
+    {
+        if (delegate)
+            delegate->applicationWillTerminate();
+        delegate.reset();
+        TSUserDefaults::standardUserDefaults().setBool(false, QStringLiteral("RelinquishBasketballScore"));
+    }
+
+    // Writes the frame in pieces, as a slow line delivers it.
+    void writeFrameInPieces(const QByteArray& frame)
+    {
+        for (qsizetype at = 0; at < frame.size(); at += 7) {
+            ASSERT_TRUE(pty.write(frame.mid(at, 7)));
+            TSTestSupport::processEventsFor(5);
+        }
+    }
+
+    // A frame of the main output. No view shows the output here, so the
+    // display link stops compositing once the engine is ready: the test
+    // composites the frame itself.
+    static QImage renderedFrame()
+    {
+        TSRendererHelper::instance()->renderFrame();
+        return TSRendererHelper::instance()->frameImage();
+    }
+
+    RoadPty pty;
+    QString bundle;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TSAppDelegate> delegate;
+    BasketballSportViewController* screen = nullptr;
+    std::shared_ptr<TSBasketballScoreCard> card;
+};
+
+} // namespace
+
+// One start of the program for the whole road: the shared communication
+// modules open the bundle's device list once per process.
+TEST_F(BasketballRoadTest, AControllerFrameReachesTheCardAndTheOutput)
+{
+    startProgram();
+    if (HasFatalFailure())
+        return;
+    QImage before;
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            before = renderedFrame();
+            QImage blank(before.size(), before.format());
+            blank.fill(Qt::black);
+            return screen->isScoreboardLive() && pixelChange(before, blank, kScoreRect).inside > 0;
+        },
+        5000))
+        << "the scoreboard slide is on the output";
+    // A frame or two more, so that "before" is the settled slide.
+    TSTestSupport::processEventsFor(100);
+    before = renderedFrame();
+
+    writeFrameInPieces(allAmerican8000Frame());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return card->teamOneScore() == QLatin1String("145"); }, 3000))
+        << "team one's score is " << card->teamOneScore().toStdString();
+    EXPECT_EQ(screen->scores().value(QStringLiteral("teamOneScore")), QStringLiteral("145"));
+    EXPECT_EQ(screen->gameClock()->currentTime(), QStringLiteral("12:34"));
+
+    QImage after;
+    PixelChange change;
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            after = renderedFrame();
+            change = pixelChange(before, after, kScoreRect);
+            return change.inside > 0;
+        },
+        3000))
+        << "the score element is drawn again";
+    EXPECT_EQ(change.outside, 0) << "nothing outside the score element changes";
+
+    // The operator takes the score back: the same console keeps the clock.
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("RelinquishBasketballScore"));
+    screen->remoteAction(QStringLiteral("decrementHomeScore"), QString());
+    ASSERT_EQ(card->teamOneScore(), QStringLiteral("144"));
+    QByteArray later = allAmerican8000Frame();
+    later[4] = char(0x11); // 11:22
+    later[5] = char(0x22);
+    writeFrameInPieces(later);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->gameClock()->currentTime() == QLatin1String("11:22"); }, 3000))
+        << "the clock follows the console: " << screen->gameClock()->currentTime().toStdString();
+    EXPECT_EQ(card->teamOneScore(), QStringLiteral("144")) << "the operator keeps the score";
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "BasketballSportViewController.h"
+#include "SportsDocumentCue.h"
+#include "TSBasketballScoreCard.h"
+#include "TSUserDefaults.h"
+#include "TSXMLDocument.h"
+
+// A basketball screen on a scoreboard bundle in a temporary folder.
+class BasketballScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bundle.isValid());
+        const QString path = bundle.path();
+        SportViewController::setGeneralSettingsProvider([path] {
+            TSSportGeneralSettings settings;
+            settings.userDataPath = path;
+            return settings;
+        });
+        screen = std::make_unique<BasketballSportViewController>(std::make_shared<SportsDocumentCue>(TSSportMode::Basketball));
+        card = screen->basketballScoreCard();
+        ASSERT_TRUE(card);
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        SportViewController::setGeneralSettingsProvider({});
+    }
+    QString cardFile() const { return bundle.path() + QStringLiteral("/BasketballScoreCard.xml"); }
+    bool cardFileExists() const { return QFile::exists(cardFile()); }
+    // The card as saved in the bundle, or null.
+    std::shared_ptr<TSBasketballScoreCard> savedCard() const
+    {
+        const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(cardFile());
+        if (document.isNull())
+            return nullptr;
+        return TSBasketballScoreCard::initWithTSXMLNode(document.rootElement());
+    }
+
+    QTemporaryDir bundle;
+    std::unique_ptr<BasketballSportViewController> screen;
+    std::shared_ptr<TSBasketballScoreCard> card;
+};
