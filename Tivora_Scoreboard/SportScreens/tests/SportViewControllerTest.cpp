@@ -21,6 +21,9 @@
 #include "TSTimeFormatter.h"
 #include "TSTimer.h"
 #include "TSTimerDocument.h"
+#include "SportsPanelController.h"
+#include "TeamViewController.h"
+#include "GameControlsViewController.h"
 #include "TSPresentationDocument.h"
 
 namespace {
@@ -677,4 +680,56 @@ TEST_F(SportScreenTest, OpeningTheTemplateCorrectsTheStoredSlideIndex)
     EXPECT_FALSE(scoreboard->document());
     EXPECT_FALSE(screen.hasMultipleLayouts());
     EXPECT_EQ(scoreboard->filePath(), file(QStringLiteral("missing.tiv6")));
+}
+
+TEST_F(SportScreenTest, PanelsAreLaidOutTwoPointsApartAndTheAuxiliaryPanelTakesTheTeamHeight)
+{
+    for (const bool withAux : {false, true}) {
+        BasketballSportViewController screen(cue(TSSportMode::Basketball));
+        if (withAux)
+            screen.setAuxViewController(std::make_unique<SportsPanelController>());
+        QWidget* view = screen.view();
+        view->resize(900, 600);
+        view->show();
+        TSTestSupport::processEventsFor(20);
+        const QRect home = screen.homeTeamController()->view()->geometry();
+        const QRect visitor = screen.visitorTeamController()->view()->geometry();
+        const QRect game = screen.gameViewController()->view()->geometry();
+        EXPECT_EQ(home.top(), 2);
+        EXPECT_EQ(home.left(), 2);
+        EXPECT_EQ(visitor.width(), home.width());
+        EXPECT_EQ(visitor.height(), home.height());
+        EXPECT_EQ(game.top(), home.bottom() + 1 + 2);
+        if (withAux) {
+            const QRect aux = screen.auxViewController()->view()->geometry();
+            EXPECT_EQ(aux.left(), home.right() + 1 + 2);
+            EXPECT_EQ(aux.height(), home.height());
+            EXPECT_EQ(visitor.left(), aux.right() + 1 + 2);
+        } else {
+            EXPECT_EQ(visitor.left(), home.right() + 1 + 2);
+        }
+    }
+}
+
+TEST_F(SportScreenTest, ASlideShownFromTheEditorLeavesTheStoredIndexAlone)
+{
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    QList<std::shared_ptr<TSDisplaySlide>> slides;
+    for (int i = 0; i < 2; ++i) {
+        slides << std::make_shared<TSDisplaySlide>();
+        slides.last()->setLabel(QString::number(i));
+    }
+    screen.setScoreboardTemplate(slides);
+    auto& defaults = TSUserDefaults::standardUserDefaults();
+    defaults.setInteger(1, QStringLiteral("Basketball_scoreboardSlideIndex"));
+    auto edited = std::make_shared<TSDisplaySlide>();
+    edited->setLabel(QStringLiteral("edited"));
+    screen.showScoreboardFromEditor(edited);
+    EXPECT_TRUE(screen.isScoreboardLive());
+    EXPECT_EQ(output.rendered->label(), QStringLiteral("edited"));
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("Basketball_scoreboardSlideIndex")), 1);
+    screen.clearScoreboard();
+    screen.revealScoreboard();
+    EXPECT_EQ(output.rendered->label(), QStringLiteral("1"));
+    EXPECT_EQ(screen.stringForKey(QStringLiteral("isScoreboardLive")), QStringLiteral(" "));
 }
