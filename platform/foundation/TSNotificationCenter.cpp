@@ -85,8 +85,9 @@ TSNotificationCenter::~TSNotificationCenter() = default;
 
 TSNotificationCenter& TSNotificationCenter::defaultCenter()
 {
-    static TSNotificationCenter center;
-    return center;
+    // Never destroyed: singletons torn down at exit still remove their observers.
+    static TSNotificationCenter* center = new TSNotificationCenter;
+    return *center;
 }
 
 void TSNotificationCenter::addObserver(const void* observer, const QString& name, const void* object,
