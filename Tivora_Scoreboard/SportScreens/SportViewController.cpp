@@ -2052,8 +2052,8 @@ void SportViewController::openScoreboardTemplate()
             self->scheduleScoreboardRefresh();
             return;
         }
-        // The slides of the template (given with setScoreboardTemplate()).
-        const qsizetype count = self->m_templateSlides.size();
+        const QList<std::shared_ptr<TSDisplaySlide>> slides = document->allSlides();
+        const qsizetype count = slides.size();
         const QString key = self->scoreboardSlideIndexKey();
         qint64 index = 0;
         if (defaults().objectForKey(key).isValid()) {
@@ -2067,7 +2067,8 @@ void SportViewController::openScoreboardTemplate()
             qCWarning(lcSportScreen, "No Slides");
             return;
         }
-        if (const auto slide = self->m_templateSlides.at(index))
+        self->setScoreboardTemplate(slides, document->transitionObject());
+        if (const auto slide = slides.at(index))
             self->m_currentSlide = slide->copy();
         self->m_representedObject->setDocument(document);
         self->setHasMultipleLayouts(count > 1);

@@ -25,6 +25,7 @@
 #include "TeamViewController.h"
 #include "GameControlsViewController.h"
 #include "TSPresentationDocument.h"
+#include "TSSlideGrouping.h"
 
 namespace {
 
@@ -661,14 +662,20 @@ TEST_F(SportScreenTest, OpeningTheTemplateCorrectsTheStoredSlideIndex)
     screen.openScoreboardTemplate();
     EXPECT_FALSE(scoreboard->document());
 
-    QList<std::shared_ptr<TSDisplaySlide>> slides;
+    // The slides come from the template file.
+    const QString withSlides = file(QStringLiteral("Scoreboard3.tiv6"));
+    TSPresentationDocument three;
+    ASSERT_TRUE(three.objectInGroupsAtIndex(0));
     for (int i = 0; i < 3; ++i) {
-        slides << std::make_shared<TSDisplaySlide>();
-        slides.last()->setLabel(QString::number(i));
+        auto slide = std::make_shared<TSDisplaySlide>();
+        slide->setLabel(QString::number(i));
+        three.objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(slide, i);
     }
-    screen.setScoreboardTemplate(slides);
+    ASSERT_TRUE(three.writeToURL(withSlides, TSPresentationDocumentType, &error)) << qPrintable(error.localizedDescription());
+    scoreboard->setFilePath(withSlides);
     TSUserDefaults::standardUserDefaults().setInteger(7, QStringLiteral("Basketball_scoreboardSlideIndex"));
     screen.openScoreboardTemplate();
+    EXPECT_EQ(screen.templateSlides().size(), 3);
     EXPECT_TRUE(scoreboard->document());
     EXPECT_TRUE(screen.hasMultipleLayouts());
     EXPECT_EQ(TSUserDefaults::standardUserDefaults().integerForKey(QStringLiteral("Basketball_scoreboardSlideIndex")), 2);
