@@ -14,6 +14,8 @@
 #include "TSCommModuleConnectionManager.h"
 #include "TSCommModuleConnectionWrapper.h"
 #include "TSDisplaySlide.h"
+#include "TSPresentationDocument.h"
+#include "TSSlideGrouping.h"
 #include "TSRendererHelper.h"
 #include "TSTestSupport.h"
 #include "TSAttributedString.h"
@@ -63,9 +65,17 @@ protected:
         ASSERT_TRUE(screen) << "the basketball bundle opens the basketball screen";
         card = screen->basketballScoreCard();
         ASSERT_TRUE(card);
-        // The template the screen shows; the screen puts its slide up on its
-        // own once the program has started (and the output runs).
-        screen->setScoreboardTemplate({scoreboardSlide()});
+        // The scoreboard presentation the screen shows, from its file; the
+        // screen puts its slide up on its own once the template has opened.
+        const QString templatePath = bundle + QStringLiteral("/Basketball Scoreboard.tiv6");
+        TSPresentationDocument presentation;
+        ASSERT_TRUE(presentation.objectInGroupsAtIndex(0));
+        presentation.objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(scoreboardSlide(), 0);
+        TSError error;
+        ASSERT_TRUE(presentation.writeToURL(templatePath, TSPresentationDocumentType, &error))
+            << qPrintable(error.localizedDescription());
+        screen->setScoreboardTemplatePath(templatePath);
+        ASSERT_EQ(screen->templateSlides().size(), 1) << "the template's slide is read from its file";
         auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
         ASSERT_TRUE(TSTestSupport::waitUntil(
             [&] {
