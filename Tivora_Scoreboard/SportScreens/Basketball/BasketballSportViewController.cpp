@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "BasketballTeamViewController.h"
-#include "GameControlsViewController.h"
+#include "PossessionPeriodClockGameViewController.h"
 #include "TSBasketballScoreCard.h"
 #include "TSMainThread.h"
 #include "TSSportsData.h"
@@ -38,8 +38,7 @@ BasketballSportViewController::BasketballSportViewController(std::shared_ptr<Spo
     setHomeTeamController(TeamViewController::initWithDataSource<BasketballTeamViewController>(this));
     setVisitorTeamController(TeamViewController::initWithDataSource<BasketballTeamViewController>(this));
     // The game panel: the screen is its delegate, then its data source.
-    auto game = std::make_unique<GameControlsViewController>();
-    game->setDelegate(this);
+    auto game = PossessionPeriodClockGameViewController::init(this);
     game->setDataSource(this);
     setGameViewController(std::move(game));
 }

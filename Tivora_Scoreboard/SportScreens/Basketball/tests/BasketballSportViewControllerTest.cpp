@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "BasketballTeamViewController.h"
+#include "PossessionPeriodClockGameViewController.h"
+#include "TSSportsTabView.h"
 #include "TSAttributedString.h"
 #include "TSShapeElement.h"
 #include "TSTestSupport.h"
@@ -233,4 +235,27 @@ TEST_F(BasketballScreenTest, SlideElementsBindByName)
     auto other = textNamed(QStringLiteral("sponsor"), QStringLiteral("Acme"));
     screen->bindElement(other);
     EXPECT_EQ(other->text(), QStringLiteral("Acme"));
+}
+
+TEST_F(BasketballScreenTest, GamePanelHoldsTheScreensClocksAndPossession)
+{
+    auto* panel = dynamic_cast<PossessionPeriodClockGameViewController*>(screen->gameViewController());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->delegate(), screen.get());
+    EXPECT_EQ(panel->dataSource(), screen.get());
+    EXPECT_EQ(panel->possessionController()->dataSource(), screen.get());
+    panel->view();
+    EXPECT_EQ(panel->gameClockControl()->displayedClock(), screen->gameClock());
+    EXPECT_EQ(panel->timeOutClockControl()->displayedClock(), screen->timeOutClock());
+    EXPECT_EQ(panel->auxClockControl()->displayedClock(), screen->auxClock());
+    // The toggles show the screen's button titles.
+    EXPECT_EQ(panel->timeOutClockControl()->gameClockStartStopButton()->text(), screen->timeOutButtonTitle());
+    EXPECT_EQ(panel->auxClockControl()->gameClockStartStopButton()->text(), screen->auxButtonTitle());
+
+    panel->possessionController()->possessionView()->setFirstSelected(true);
+    panel->possessionController()->updateSelectedState(panel->possessionController()->possessionView());
+    EXPECT_EQ(screen->integerValueForKey(QStringLiteral("possession")), 0);
+    screen->setIntegerValue(1, QStringLiteral("possession"));
+    panel->updateControls();
+    EXPECT_FALSE(panel->possessionController()->isFirstSelected());
 }
