@@ -1,6 +1,8 @@
 #include "NetworkTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -62,6 +64,12 @@ bool startPrivateKeychain()
     g_keyringHome = new QTemporaryDir;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), g_keyringHome->path());
+    // Its own runtime folder too: a keyring daemon that finds another one's
+    // control socket there (tests run side by side) hands over and exits.
+    const QString runtime = g_keyringHome->path() + QStringLiteral("/runtime");
+    if (!QDir().mkpath(runtime) || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return false;
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     g_keyring->setProcessEnvironment(environment);
     g_keyring->start(QStringLiteral("gnome-keyring-daemon"),
                      {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
@@ -70,6 +78,9 @@ bool startPrivateKeychain()
     // The password of the new login keyring, read up to the end of input.
     g_keyring->write("tivora-test");
     g_keyring->closeWriteChannel();
+    // It prints its environment once it has read the password and made the
+    // login keyring; a request before that finds no keyring.
+    g_keyring->waitForReadyRead(5000);
     std::atexit(endKeychain);
     // The service appears on the bus shortly.
     for (int attempt = 0; attempt < 50; ++attempt) {
