@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TSLockedValue.h"
 #include "TSObject.h"
 #include "TSXMLSerializing.h"
 
@@ -130,24 +131,11 @@ private:
     static void registerKeys(TSKeyRegistrar<TSClock>& keys);
     void resetEndDateUsingCurrentTime(bool useShownTime); // m_mutex held
     double parseForType(const QString& text, quint64 type) const;
-    // A member read under the lock.
+    // Members read and set under the clock's lock.
     template <typename T>
-    T lockedValue(const T& member) const
-    {
-        std::lock_guard lock(m_mutex);
-        return member;
-    }
-    // A member set under the lock, with change notification outside it.
+    T lockedValue(const T& member) const { return ::lockedValue(m_mutex, member); }
     template <typename T>
-    void setLockedValue(const QString& key, T& member, const T& value)
-    {
-        willChangeValueForKey(key);
-        {
-            std::lock_guard lock(m_mutex);
-            member = value;
-        }
-        didChangeValueForKey(key);
-    }
+    void setLockedValue(const QString& key, T& member, const T& value) { ::setLockedValue(*this, m_mutex, key, member, value); }
     void setShownTime(const QString& text); // observable, then re-based
     void applyTick(const QString& text, bool expired, bool stopped, quint64 generation);
 

@@ -1,5 +1,6 @@
 #include "TSLiveVideoCue.h"
 
+#include "TSLockedValue.h"
 #include "TSModelUndo.h"
 #include "TSXMLClassRegistry.h"
 #include "TSXMLConversions.h"
@@ -29,56 +30,37 @@ void TSLiveVideoCue::registerKeys(TSKeyRegistrar<TSLiveVideoCue>& keys)
 
 std::shared_ptr<TSLiveVideoElement> TSLiveVideoCue::element() const
 {
-    std::lock_guard lock(m_lock);
-    return m_element;
+    return lockedValue(m_lock, m_element);
 }
 
 void TSLiveVideoCue::setElement(const std::shared_ptr<TSLiveVideoElement>& element)
 {
-    willChangeValueForKey(QStringLiteral("element"));
-    {
-        std::lock_guard lock(m_lock);
-        m_element = element;
-    }
-    didChangeValueForKey(QStringLiteral("element"));
+    setLockedValue(*this, m_lock, QStringLiteral("element"), m_element, element);
 }
 
 QDateTime TSLiveVideoCue::dateAdded() const
 {
-    std::lock_guard lock(m_lock);
-    return m_dateAdded;
+    return lockedValue(m_lock, m_dateAdded);
 }
 
 void TSLiveVideoCue::setDateAdded(const QDateTime& date)
 {
-    willChangeValueForKey(QStringLiteral("dateAdded"));
-    {
-        std::lock_guard lock(m_lock);
-        m_dateAdded = date;
-    }
-    didChangeValueForKey(QStringLiteral("dateAdded"));
+    setLockedValue(*this, m_lock, QStringLiteral("dateAdded"), m_dateAdded, date);
 }
 
 std::shared_ptr<TSTransition> TSLiveVideoCue::transitionObject() const
 {
-    std::lock_guard lock(m_lock);
-    return m_transitionObject;
+    return lockedValue(m_lock, m_transitionObject);
 }
 
 void TSLiveVideoCue::setTransitionObject(const std::shared_ptr<TSTransition>& transition)
 {
-    willChangeValueForKey(QStringLiteral("transitionObject"));
-    {
-        std::lock_guard lock(m_lock);
-        m_transitionObject = transition;
-    }
-    didChangeValueForKey(QStringLiteral("transitionObject"));
+    setLockedValue(*this, m_lock, QStringLiteral("transitionObject"), m_transitionObject, transition);
 }
 
 QString TSLiveVideoCue::parentZoneUUIDForPasteboard() const
 {
-    std::lock_guard lock(m_lock);
-    return m_parentZoneUUIDForPasteboard;
+    return lockedValue(m_lock, m_parentZoneUUIDForPasteboard);
 }
 
 void TSLiveVideoCue::setParentZoneUUIDForPasteboard(const QString& uuid)

@@ -2,6 +2,7 @@
 
 #include "TSImageElement.h"
 #include "TSImportHelper.h"
+#include "TSLockedValue.h"
 #include "TSMediaAsset.h"
 #include "TSModelUndo.h"
 #include "TSNotificationCenter.h"
@@ -101,56 +102,37 @@ std::shared_ptr<TSMediaCue> TSMediaCue::initWithFilePath(const QString& path)
 
 std::shared_ptr<TSShapeElement> TSMediaCue::element() const
 {
-    std::lock_guard lock(m_lock);
-    return m_element;
+    return lockedValue(m_lock, m_element);
 }
 
 void TSMediaCue::setElement(const std::shared_ptr<TSShapeElement>& element)
 {
-    willChangeValueForKey(QStringLiteral("element"));
-    {
-        std::lock_guard lock(m_lock);
-        m_element = element;
-    }
-    didChangeValueForKey(QStringLiteral("element"));
+    setLockedValue(*this, m_lock, QStringLiteral("element"), m_element, element);
 }
 
 QDateTime TSMediaCue::dateAdded() const
 {
-    std::lock_guard lock(m_lock);
-    return m_dateAdded;
+    return lockedValue(m_lock, m_dateAdded);
 }
 
 void TSMediaCue::setDateAdded(const QDateTime& date)
 {
-    willChangeValueForKey(QStringLiteral("dateAdded"));
-    {
-        std::lock_guard lock(m_lock);
-        m_dateAdded = date;
-    }
-    didChangeValueForKey(QStringLiteral("dateAdded"));
+    setLockedValue(*this, m_lock, QStringLiteral("dateAdded"), m_dateAdded, date);
 }
 
 std::shared_ptr<TSTransition> TSMediaCue::transitionObject() const
 {
-    std::lock_guard lock(m_lock);
-    return m_transitionObject;
+    return lockedValue(m_lock, m_transitionObject);
 }
 
 void TSMediaCue::setTransitionObject(const std::shared_ptr<TSTransition>& transition)
 {
-    willChangeValueForKey(QStringLiteral("transitionObject"));
-    {
-        std::lock_guard lock(m_lock);
-        m_transitionObject = transition;
-    }
-    didChangeValueForKey(QStringLiteral("transitionObject"));
+    setLockedValue(*this, m_lock, QStringLiteral("transitionObject"), m_transitionObject, transition);
 }
 
 QString TSMediaCue::parentZoneUUIDForPasteboard() const
 {
-    std::lock_guard lock(m_lock);
-    return m_parentZoneUUIDForPasteboard;
+    return lockedValue(m_lock, m_parentZoneUUIDForPasteboard);
 }
 
 void TSMediaCue::setParentZoneUUIDForPasteboard(const QString& uuid)
@@ -161,8 +143,7 @@ void TSMediaCue::setParentZoneUUIDForPasteboard(const QString& uuid)
 
 QString TSMediaCue::descendantUUID() const
 {
-    std::lock_guard lock(m_lock);
-    return m_descendantUUID;
+    return lockedValue(m_lock, m_descendantUUID);
 }
 
 void TSMediaCue::setDescendantUUID(const QString& uuid)
@@ -173,18 +154,12 @@ void TSMediaCue::setDescendantUUID(const QString& uuid)
 
 QString TSMediaCue::nextCueUUID() const
 {
-    std::lock_guard lock(m_lock);
-    return m_nextCueUUID;
+    return lockedValue(m_lock, m_nextCueUUID);
 }
 
 void TSMediaCue::setNextCueUUID(const QString& uuid)
 {
-    willChangeValueForKey(QStringLiteral("nextCueUUID"));
-    {
-        std::lock_guard lock(m_lock);
-        m_nextCueUUID = uuid;
-    }
-    didChangeValueForKey(QStringLiteral("nextCueUUID"));
+    setLockedValue(*this, m_lock, QStringLiteral("nextCueUUID"), m_nextCueUUID, uuid);
 }
 
 void TSMediaCue::setNextCue(const std::shared_ptr<TSCue>& cue)
@@ -197,8 +172,7 @@ void TSMediaCue::setNextCue(const std::shared_ptr<TSCue>& cue)
 
 QList<std::shared_ptr<TSTag>> TSMediaCue::tags() const
 {
-    std::lock_guard lock(m_lock);
-    return m_tags;
+    return lockedValue(m_lock, m_tags);
 }
 
 void TSMediaCue::setTags(const QList<std::shared_ptr<TSTag>>& tags)
