@@ -4,6 +4,7 @@
 // volleyball) decoder whose receiver counts the calls. A serial controller
 // sends a few to a few dozen frames per second.
 
+#include "DecoderBenchSupport.h"
 #include "TSBasketballDeviceDataController.h"
 #include "TSScoreboardParsers.h"
 #include "TSUserDefaults.h"
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <functional>
+
+using namespace decoderbench;
 
 namespace {
 
@@ -75,50 +78,6 @@ public:
     bool holdRadarSpeed() const override { return false; }
 };
 
-class CountingDelegate : public TSProtocolParserDelegate {
-public:
-    QVariant executeApplicationCommand(const QString&, const TSCommandParams&) override
-    {
-        ++frames;
-        return {};
-    }
-    long frames = 0;
-};
-
-class DecodingDelegate : public TSProtocolParserDelegate {
-public:
-    explicit DecodingDelegate(TSSportDeviceDataController& d) : decoder(d) {}
-    QVariant executeApplicationCommand(const QString&, const TSCommandParams& params) override
-    {
-        ++frames;
-        decoder.interpretRawData(params);
-        return {};
-    }
-    TSSportDeviceDataController& decoder;
-    long frames = 0;
-};
-
-QByteArray hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
-
-QByteArray repeated(const QList<QByteArray>& frames, int count)
-{
-    QByteArray stream;
-    for (int i = 0; i < count; ++i)
-        stream += frames[i % frames.size()];
-    return stream;
-}
-
-QByteArray withCrc(QByteArray body)
-{
-    body = body.leftJustified(32, '\0', true);
-    quint16 crc = 0xFFFF;
-    for (char c : body) {
-        crc ^= quint16(quint8(c)) << 8;
-        for (int b = 0; b < 8; ++b)
-            crc = (crc & 0x8000) ? quint16((crc << 1) ^ 0x1021) : quint16(crc << 1);
-    }
-    return body + char(crc >> 8) + char(crc & 0xFF);
-}
 
 constexpr int kFrames = 500;
 
