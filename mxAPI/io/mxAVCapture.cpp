@@ -1,6 +1,7 @@
 #include "mxAVCapture.h"
 
 #include "mxAVCaptureDevice.h"
+#include "mxAVPlayer.h"
 #include "mxCriticalSection.h"
 #include "mxDLInputFrame.h"
 #include "mxDisplayGL.h"
@@ -24,12 +25,6 @@ extern "C" {
 #include <vector>
 
 namespace {
-// FFmpeg opens and closes of the capture sessions run one at a time.
-std::mutex& openLock()
-{
-    static std::mutex lock;
-    return lock;
-}
 
 void registerDevices()
 {
@@ -51,7 +46,7 @@ struct mxAVCapture::Input {
     // blocking read gives up once `running` is cleared.
     bool open(const char* formatName, const char* url, AVMediaType type, std::atomic<bool>* running)
     {
-        std::lock_guard<std::mutex> hold(openLock());
+        mxLock hold(&g_AVCodecLock);
         const AVInputFormat* input = av_find_input_format(formatName);
         if (!input)
             return false;
@@ -83,7 +78,7 @@ struct mxAVCapture::Input {
 
     ~Input()
     {
-        std::lock_guard<std::mutex> hold(openLock());
+        mxLock hold(&g_AVCodecLock);
         sws_freeContext(scaler);
         swr_free(&resampler);
         avcodec_free_context(&codec);
