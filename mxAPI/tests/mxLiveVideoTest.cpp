@@ -1,3 +1,4 @@
+#include "mxAVCapture.h"
 #include "mxAudioOut.h"
 #include "mxBaseInput.h"
 #include "mxBaseOutput.h"
@@ -315,4 +316,41 @@ TEST_F(mxLiveEngine, FieldOrderSelectsTheConversion)
         EXPECT_NE(object.deinterlacePrograms[1], object.deinterlacePrograms[0]);
         object.ReleaseGL();
     }
+}
+
+// The capture session's own path on FFmpeg test sources: frames decoded,
+// converted to BGRA, uploaded on the session's thread and drawn by a queue
+// object; the tone travels with the frames into the mixer.
+TEST_F(mxLiveEngine, CaptureSessionFeedsAQueueObject)
+{
+    start(160, 90);
+    mxAudioOut mixer;
+    mixer.Create("default", 48000, 2);
+    mixer.StartOutput();
+    mxAVCapture capture;
+    ASSERT_EQ(capture.openSource("lavfi", "color=c=red:s=64x36:r=50,realtime", "lavfi",
+                                 "sine=frequency=440:sample_rate=48000,arealtime", root),
+              0);
+    ASSERT_NE(capture.mVideoQueue, nullptr);
+    auto* object = new mxTexObjQ;
+    object->audioOut = &mixer;
+    object->audioEnabled = 1;
+    object->flipMode = 1;
+    object->Create(capture.mVideoQueue, 20, 20, 64, 36, 0, 0, 0, 1, 1);
+    show(object);
+    for (int i = 0; i < 200 && (object->frameTexture == 0 || mixer.NumClients() == 0); ++i) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(object->frameTexture, 0u);
+    EXPECT_EQ(object->texWidth, 64);
+    EXPECT_EQ(object->texHeight, 36);
+    EXPECT_TRUE(near(view->at(50, 38), Red));
+    EXPECT_EQ(view->at(10, 10), Blue);
+    EXPECT_EQ(mixer.NumClients(), 1);
+
+    // Closing the session leaves the object's queue empty, not dangling.
+    capture.close();
+    frame();
+    EXPECT_TRUE(clearUntil([&] { return compositor()->LayerCount(1) == 0 && mixer.NumClients() == 0; }));
 }
