@@ -134,12 +134,15 @@ TEST(mxCaptureDevice, DeckLinkDescriptionIsSharedWhileInUse)
 {
     Driver driver;
     driver.add("DeckLink 8K Pro (3)", {mode1080p30()});
+    // The in-use list lives as long as the process: count from the first hand-out.
     auto first = mxCaptureDevice::deviceWithUniqueID("DeckLink 8K Pro (3)", 1);
-    auto second = mxCaptureDevice::deviceWithUniqueID("DeckLink 8K Pro (3)", 4);
     ASSERT_EQ(first->getType(), 1);
     ASSERT_NE(first->bmDevice(), nullptr);
+    const int handedOut = first->bmDevice()->refCount;
+    EXPECT_EQ(first->bmDevice()->videoFormatIndex, 1);
+    auto second = mxCaptureDevice::deviceWithUniqueID("DeckLink 8K Pro (3)", 4);
     EXPECT_EQ(first->bmDevice(), second->bmDevice());
-    EXPECT_EQ(second->bmDevice()->refCount, 2);
+    EXPECT_EQ(second->bmDevice()->refCount, handedOut + 1);
     EXPECT_EQ(second->bmDevice()->videoFormatIndex, 4);
     EXPECT_EQ(first->getStride(), 0);
 }

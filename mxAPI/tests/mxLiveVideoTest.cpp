@@ -1,13 +1,16 @@
 #include "mxAVCapture.h"
+#include "mxAVCaptureDevice.h"
 #include "mxAudioOut.h"
 #include "mxBaseInput.h"
 #include "mxBaseOutput.h"
 #include "mxDLInputFrame.h"
 #include "mxDisplayGL.h"
+#include "mxFakeDeckLink.h"
 #include "mxGLTestSupport.h"
 #include "mxPBuffer.h"
 #include "mxSBRender.h"
 #include "mxTestSupport.h"
+#include "mxTexObjLink.h"
 #include "mxTexObjPBO.h"
 #include "mxTexObjQ.h"
 #include "mxTexObjRenderer.h"
@@ -17,6 +20,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -353,4 +358,249 @@ TEST_F(mxLiveEngine, CaptureSessionFeedsAQueueObject)
     capture.close();
     frame();
     EXPECT_TRUE(clearUntil([&] { return compositor()->LayerCount(1) == 0 && mixer.NumClients() == 0; }));
+}
+
+// ---- the facade's live-video calls ----
+
+namespace {
+char* mallocString(const char* text)
+{
+    char* s = static_cast<char*>(std::malloc(std::strlen(text) + 1));
+    std::strcpy(s, text);
+    return s;
+}
+
+_backgroundProps zoneProps(int zone, int x, int y, int w, int h)
+{
+    _backgroundProps p{};
+    p.x = x;
+    p.y = y;
+    p.width = w;
+    p.height = h;
+    p.zone = zone;
+    p.useRect = 1;
+    p.screenWidth = 320;
+    p.screenHeight = 180;
+    p.playRate = 1.0f;
+    return p;
+}
+
+// Lists one camera that cannot be opened here; the test feeds its queue.
+class TestCamera {
+public:
+    TestCamera()
+    {
+        mxAVCaptureDevice::SetLister([](const char* type) {
+            std::vector<mxAVCaptureDevice> list;
+            if (std::string(type) == mxMediaTypeVideo)
+                list.push_back({"test-camera", "Test Camera", "Test Camera", type});
+            return list;
+        });
+    }
+    ~TestCamera() { mxAVCaptureDevice::SetLister({}); }
+};
+} // namespace
+
+class mxLiveFacade : public mxLiveEngine {
+protected:
+    void startWithCuts(int w, int h)
+    {
+        render.CreateAudio("default", "default", 2, 0);
+        if (!render.audioOut) {
+            // An output of the facade's own, deleted with it.
+            render.audioOut = new mxAudioOut;
+            render.audioOut->Create("default", 48000, 2);
+        }
+        start(w, h);
+        transition_params cut = {4095, 0, 0, 0, 0};
+        render.SetTransition(0, &cut);
+    }
+    mxAVCapture* cachedCamera()
+    {
+        int kind = -1;
+        void* device = render.GetInputDevice("test-camera", "", 0, &kind);
+        EXPECT_EQ(kind, 0);
+        return static_cast<mxAVCapture*>(device);
+    }
+    // Publishes one frame into a camera session's queue, as its capture thread does.
+    void feed(mxAVCapture* camera, GLuint texture, int w, int h, int16_t* audio = nullptr, int audioBytes = 0)
+    {
+        void* block = nullptr;
+        ASSERT_EQ(camera->mVideoQueue->LockInput(&block), 0);
+        auto* r = static_cast<_dlinputFrame*>(block);
+        r->texture = texture;
+        r->width = w;
+        r->height = h;
+        // The record owns its audio memory, as the session's records do.
+        if (audioBytes > r->audioCapacity) {
+            r->audio = std::realloc(r->audio, size_t(audioBytes));
+            r->audioCapacity = audioBytes;
+        }
+        if (audioBytes > 0)
+            std::memcpy(r->audio, audio, size_t(audioBytes));
+        r->audioCount = audioBytes;
+        camera->mVideoQueue->UnlockInput(0);
+    }
+};
+
+TEST_F(mxLiveFacade, DeviceLookUpChecksItsArguments)
+{
+    startWithCuts(160, 90);
+    MessageCapture log;
+    int kind = 0;
+    EXPECT_EQ(render.GetInputDevice(nullptr, "", 0, &kind), nullptr);
+    EXPECT_EQ(render.GetInputDevice("a", nullptr, 0, &kind), nullptr);
+    EXPECT_EQ(render.GetInputDevice("a", "", -1, &kind), nullptr);
+    EXPECT_EQ(render.GetInputDevice("a", "", 0, nullptr), nullptr);
+    EXPECT_TRUE(log.contains("GetInputDevice invalid param"));
+}
+
+TEST_F(mxLiveFacade, UnknownSourceEmptiesTheZoneAndTakesACacheEntry)
+{
+    startWithCuts(320, 180);
+    transition_params cut = {4095, 0, 0, 0, 0};
+    auto* still = static_cast<unsigned char*>(std::malloc(32 * 32 * 4));
+    for (int i = 0; i < 32 * 32; ++i) {
+        still[4 * i] = 0;
+        still[4 * i + 1] = 0;
+        still[4 * i + 2] = 255;
+        still[4 * i + 3] = 255;
+    }
+    auto* stillProps = static_cast<_backgroundProps*>(std::malloc(sizeof(_backgroundProps)));
+    *stillProps = zoneProps(0, 40, 40, 32, 32);
+    render.TriggerBackgroundStill(1, still, 32, 32, 32, stillProps, &cut, nullptr);
+    frame();
+    ASSERT_EQ(view->at(56, 56), Red);
+    mxTexObj* stillObject = render.ZoneLink(1, 0)->object;
+
+    _backgroundProps props = zoneProps(0, 40, 40, 32, 32);
+    render.TriggerLiveVideo(1, "no-such-source", "", 0, 1, 0, &props);
+    auto* live = dynamic_cast<mxTexObjQ*>(render.ZoneLink(1, 0)->object);
+    ASSERT_NE(live, nullptr);
+    EXPECT_NE(live, stillObject);
+    EXPECT_EQ(live->frameQueue, nullptr);
+    for (int i = 0; i < 5; ++i)
+        frame();
+    EXPECT_EQ(view->at(56, 56), Blue);
+
+    int kind = -1;
+    void* device = render.GetInputDevice("no-such-source", "", 0, &kind);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(render.GetInputDevice("no-such-source", "other", 5, &kind), device);
+}
+
+TEST_F(mxLiveFacade, CameraInAZoneIsFlippedAndPlaysIntoTheAudioOutput)
+{
+    TestCamera camera;
+    startWithCuts(320, 180);
+    _backgroundProps props = zoneProps(0, 40, 40, 32, 32);
+    render.TriggerLiveVideo(1, "test-camera", "", 0, 1, 0, &props);
+    mxAVCapture* session = cachedCamera();
+    ASSERT_NE(session, nullptr);
+    ASSERT_NE(session->mVideoQueue, nullptr);
+    auto* live = dynamic_cast<mxTexObjQ*>(render.ZoneLink(1, 0)->object);
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->flipMode, 1);
+    EXPECT_EQ(live->audioOut, render.audioOut);
+
+    GLuint texture = twoColourTexture(32, 32, Red, Green);
+    feed(session, texture, 32, 32);
+    frame();
+    // Camera frames come top row first: the first rows show on top.
+    EXPECT_EQ(view->at(56, 44), Red);
+    EXPECT_EQ(view->at(56, 68), Green);
+
+    ASSERT_NE(render.audioOut, nullptr);
+    const int clients = render.audioOut->NumClients();
+    std::vector<int16_t> samples(800 * 2, 1000);
+    feed(session, texture, 32, 32, samples.data(), int(samples.size() * 2));
+    frame();
+    EXPECT_EQ(render.audioOut->NumClients(), clients + 1);
+
+    EXPECT_TRUE(clearUntil([&] { return compositor()->LayerCount(1) == 0; }));
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(mxLiveFacade, CameraOnASlideInvertsItsFlipMode)
+{
+    TestCamera camera;
+    startWithCuts(320, 180);
+    int slideId, elementId;
+    ASSERT_NE(render.CreateSlide(&slideId, 2, nullptr, 320, 180, 0), nullptr);
+    transition_params shown = {-1, 0, 0, 0, 0}, cut = {4095, 0, 0, 0, 0};
+    render.AddSlideLiveVideo(&elementId, 2, mallocString("test-camera"), nullptr, 0, 100, 50, 32, 32, 0, &shown, &cut,
+                             3, 4, 1, 1.0f, 0, 0, 1, 1, 0, 0, 0, 1.0f);
+    float white[4] = {1, 1, 1, 1};
+    render.TriggerSlide(2, white, &cut);
+    GLuint texture = twoColourTexture(32, 32, Red, Green);
+    feed(cachedCamera(), texture, 32, 32);
+    frame();
+    frame();
+    // Flip mode 1 inverted: the first rows stay at the bottom.
+    EXPECT_EQ(view->at(116, 54), Green);
+    EXPECT_EQ(view->at(116, 78), Red);
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(mxLiveFacade, SlideLiveVideoFreesTheIdentifierOnEveryPath)
+{
+    transition_params cut = {4095, 0, 0, 0, 0};
+    int elementId;
+    MessageCapture log;
+    // Not ready: taken over and freed.
+    render.AddSlideLiveVideo(&elementId, 2, mallocString("a"), "", 0, 0, 0, 8, 8, 0, &cut, &cut, 0, 0, 0, 1, 0, 0, 1,
+                             1, 0, 0, 0, 1);
+    startWithCuts(160, 90);
+    render.AddSlideLiveVideo(&elementId, 5, mallocString("a"), "", 0, 0, 0, 8, 8, 0, &cut, &cut, 0, 0, 0, 1, 0, 0, 1,
+                             1, 0, 0, 0, 1);
+    EXPECT_TRUE(log.contains("AddSlideLiveVideo invalid param"));
+    render.AddSlideLiveVideo(&elementId, 2, nullptr, "", 0, 0, 0, 8, 8, 0, &cut, &cut, 0, 0, 0, 1, 0, 0, 1, 1, 0, 0,
+                             0, 1);
+    render.AddSlideLiveVideo(&elementId, 2, mallocString("a"), "", 0, 0, 0, 0, 8, 0, &cut, &cut, 0, 0, 0, 1, 0, 0, 1,
+                             1, 0, 0, 0, 1);
+    // No device: eight distinct sources fill the cache; the ninth finds no room.
+    int slideId;
+    render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0);
+    int kind = 0;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NE(render.GetInputDevice(("source-" + std::to_string(i)).c_str(), "", 0, &kind), nullptr);
+    log.clear();
+    render.AddSlideLiveVideo(&elementId, 2, mallocString("source-9"), "", 0, 0, 0, 8, 8, 0, &cut, &cut, 0, 0, 0, 1, 0,
+                             0, 1, 1, 0, 0, 0, 1);
+    EXPECT_TRUE(log.contains("GetInputDevice no room for source-9"));
+    // Added: the object is on the slide and the identifier freed.
+    render.AddSlideLiveVideo(&elementId, 2, mallocString("source-3"), "", 0, 0, 0, 8, 8, 0, &cut, &cut, 0, 0, 0, 1, 0,
+                             0, 1, 1, 0, 0, 0, 1);
+    render.TriggerSlide(2, std::vector<float>{1, 1, 1, 1}.data(), &cut);
+    frame();
+}
+
+TEST_F(mxLiveFacade, DeckLinkInputInAZone)
+{
+    fakedecklink::Driver driver;
+    fakedecklink::ModeSpec small = {"64x32p30", mxFourCC('s', 'm', 'a', 'l'), 64, 32, 1000, 30000,
+                                    bmdProgressiveFrame};
+    auto state = driver.add("DeckLink Mini Recorder", {small});
+    startWithCuts(320, 180);
+    _backgroundProps props = zoneProps(3, 100, 50, 64, 32);
+    render.TriggerLiveVideo(1, "DeckLink Mini Recorder", "", 0, 1, 0, &props);
+    auto* live = dynamic_cast<mxTexObjPBO*>(render.ZoneLink(1, 3)->object);
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->colourMatrix, 1);
+    EXPECT_EQ(state->starts, 1); // the object's registration started the capture
+    EXPECT_EQ(state->enabledMode, small.id);
+    frame();
+    EXPECT_EQ(view->at(132, 66), Blue);
+
+    fakedecklink::VideoFrame video(128, 32, 0);
+    std::vector<unsigned char> red = uyvy(64, 32, 63, 102, 240);
+    std::copy(red.begin(), red.end(), video.bytes.begin());
+    ASSERT_NE(state->callback, nullptr);
+    state->callback->VideoInputFrameArrived(&video, nullptr);
+    frame();
+    EXPECT_TRUE(near(view->at(132, 66), Red));
+
+    // The object leaves: the input loses its last client and stops.
+    EXPECT_TRUE(clearUntil([&] { return state->stops > 0; }));
 }
