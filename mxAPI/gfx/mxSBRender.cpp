@@ -1,6 +1,7 @@
 #include "mxSBRender.h"
 
 #include "mxAudioOut.h"
+#include "mxAudioOutOSX.h"
 #include "mxBaseOutput.h"
 #include "mxCriticalSection.h"
 #include "mxMessage.h"
@@ -1272,8 +1273,21 @@ void mxSBRender::UpdateFX(_fxEffect* effect)
 
 // ---- media-file object ----
 
-int mxSBRender::MediaFileImage(void*, int, int, _fxEffectListType*)
+int mxSBRender::MediaFileImage(void* pixels, int w, int h, _fxEffectListType* effects)
 {
+    // An object left open would be lost when the compositor's slot is taken.
+    if (mediaFileObject)
+        MediaFileClose();
+    auto* o = new mxTexObj;
+    o->fxBuffersWanted = 1;
+    o->bitsPerPixel = 32;
+    o->Create(pixels, 0, 0, w, h, 0, w, h, 0);
+    o->SetBaseSize(w, h);
+    o->flipMode = 1;
+    addEffects(o, effects);
+    renderer->FakeAddObject(0, o, 0);
+    renderer->AddMediaFileObject(o);
+    mediaFileObject = o;
     return 0;
 }
 
@@ -1291,11 +1305,19 @@ int mxSBRender::MediaFileOpen(const char* path, _mediaData*)
     return -1;
 }
 
-int mxSBRender::MediaFileSnapshot(double, void*, int, int)
+int mxSBRender::MediaFileSnapshot(double seconds, void* buffer, int w, int h)
 {
+    (void)seconds;
     if (!mediaFileObject)
         return -1;
-    return -2;
+    if (!buffer)
+        return -2;
+    int sw = 0, sh = 0;
+    void* pixels = mediaFileObject->GetSnapshot(&sw, &sh);
+    if (!pixels || sw != w || sh != h)
+        return -2;
+    std::memcpy(buffer, pixels, size_t(w) * size_t(h) * 4);
+    return 0;
 }
 
 void mxSBRender::MediaFileClose()
@@ -1327,7 +1349,25 @@ void mxSBRender::StopRecording() {}
 
 // ---- audio outputs ----
 
-void mxSBRender::CreateAudio(const char*, const char*, int, double) {}
+void mxSBRender::CreateAudio(const char* deviceUID, const char* ciDeviceUID, int channels, double delayMs)
+{
+    if (audioOut || ciAudioOut) {
+        mxMessage(2, "CreateAudio: audio outputs exist already");
+        return;
+    }
+    auto make = [&](const char* uid) {
+        auto* out = new mxAudioOutOSX;
+        out->Create(uid, 48000, channels);
+        out->CreateDevice();
+        out->SetDelay(delayMs);
+        out->StartOutput();
+        return out;
+    };
+    audioOut = make(deviceUID);
+    renderer->audioOut = audioOut;
+    ciAudioOut = make(ciDeviceUID);
+    ciRenderer->audioOut = ciAudioOut;
+}
 
 void mxSBRender::SetAudioDevice(const char* uid)
 {

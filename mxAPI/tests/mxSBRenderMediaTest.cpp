@@ -1,13 +1,22 @@
+#include "mxBaseOutput.h"
 #include "mxGLContext.h"
+#include "mxRenderTarget.h"
 #include "mxSBRender.h"
 #include "mxTestSupport.h"
+#include "mxTexObj.h"
+#include "mxTexObjLink.h"
 #include "mxTexObjRenderer.h"
+#include "mxTimer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <memory>
+#include <vector>
 
 namespace {
 mxGLContextObj appContext()
@@ -207,4 +216,165 @@ TEST(mxSBRenderMedia, BackgroundTriggersFreeWhatTheyTakeOverWhenRefused)
                                   0, 0, 0);
     EXPECT_EQ(log.count(), 0u); // refused silently
     EXPECT_EQ(render.MainRenderer()->LayerCount(1), 0);
+}
+
+namespace {
+constexpr uint32_t Black = 0x000000FF, Blue = 0x0000FFFF, Red = 0xFF0000FF;
+
+transition_params cutTransition()
+{
+    return {4095, 0, 0.0f, 0, 0};
+}
+
+// A malloc'd BGRA picture of one colour, as the application hands it over.
+void* mallocPixels(int w, int h, unsigned char r, unsigned char g, unsigned char b)
+{
+    auto* p = static_cast<unsigned char*>(std::malloc(size_t(w) * size_t(h) * 4));
+    for (int i = 0; i < w * h; ++i) {
+        p[4 * i] = b;
+        p[4 * i + 1] = g;
+        p[4 * i + 2] = r;
+        p[4 * i + 3] = 255;
+    }
+    return p;
+}
+
+// Full-surface placement in zone `zone`.
+_backgroundProps* fullSurface(int zone, int w, int h)
+{
+    _backgroundProps* p = mallocProps(zone, w, h);
+    p->scaleBehavior = 3;
+    p->alignment = 4;
+    p->useRect = 0;
+    return p;
+}
+} // namespace
+
+// The facade on a display output of the surface size, drawn into an offscreen view.
+class mxSBRenderFrames : public ::testing::Test {
+protected:
+    static constexpr int W = 320, H = 180;
+
+    void SetUp() override
+    {
+        appContext();
+        display.type = 1;
+        display.AddMode(W, H, 60);
+        render.SetOutputsBegin(1);
+        render.SetOutput(0, &display, 0, 0, 0, W, H, 0, 0);
+        render.SetOutputsEnd();
+        createReady(render, W, H);
+        target = std::make_unique<RenderTarget>(W, H);
+    }
+    void TearDown() override { target.reset(); }
+
+    // Renders n frames (about 1/60 s apart) and leaves the last in the view.
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            target->bind();
+            render.Render(0, 1);
+            if (i + 1 < n)
+                mxTimer::Sleep(16);
+        }
+    }
+    uint32_t centre() const { return target->at(W / 2, H / 2); }
+
+    mxBaseOutput display;
+    mxSBRender render;
+    std::unique_ptr<RenderTarget> target;
+};
+
+TEST_F(mxSBRenderFrames, StillInZoneZeroOfLayerOneIsShownAndReplacedAndCleared)
+{
+    transition_params cut = cutTransition();
+    frames(1);
+    EXPECT_TRUE(nearColour(centre(), Black)) << std::hex << centre();
+
+    render.TriggerBackgroundStill(1, mallocPixels(16, 9, 0, 0, 255), 16, 9, 32, fullSurface(0, W, H), &cut, nullptr);
+    mxTexObjLink* link = render.ZoneLink(1, 0);
+    ASSERT_NE(link->object, nullptr);
+    mxTexObj* first = link->object;
+    frames(3);
+    EXPECT_TRUE(nearColour(centre(), Blue)) << std::hex << centre();
+
+    // A second still replaces the first in the same zone; the first leaves.
+    render.TriggerBackgroundStill(1, mallocPixels(16, 9, 255, 0, 0), 16, 9, 32, fullSurface(0, W, H), &cut, nullptr);
+    EXPECT_NE(link->object, first);
+    frames(3);
+    EXPECT_TRUE(nearColour(centre(), Red)) << std::hex << centre();
+
+    // Zone 31 is a zone too; ClearZone takes the layer first.
+    render.TriggerBackgroundStill(1, mallocPixels(4, 4, 0, 0, 255), 4, 4, 32, fullSurface(31, W, H), &cut, nullptr);
+    ASSERT_NE(render.ZoneLink(1, 31)->object, nullptr);
+    render.ClearZone(0, 1); // layer 0, zone 1: nothing there
+    render.ClearZone(5, 0); // no such layer
+    render.ClearZone(1, 0);
+    render.ClearZone(1, 31);
+    frames(4);
+    EXPECT_TRUE(nearColour(centre(), Black)) << std::hex << centre();
+}
+
+namespace {
+// The application's display link: renders output 0 on its own thread with
+// the application's context, as snapshots need frames to arrive.
+class DisplayLink {
+public:
+    DisplayLink(mxSBRender& render, RenderTarget& target) : render(render)
+    {
+        mxGLContextObj context = appContext();
+        mxGLSetCurrentContext(nullptr);
+        thread = std::thread([this, context, &target] {
+            mxGLSetCurrentContext(context);
+            while (!stop) {
+                target.bind();
+                this->render.Render(0, 1);
+                mxTimer::Sleep(8);
+            }
+            glFinish();
+            mxGLSetCurrentContext(nullptr);
+        });
+    }
+    ~DisplayLink()
+    {
+        stop = true;
+        thread.join();
+        appContext();
+    }
+
+private:
+    mxSBRender& render;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+} // namespace
+
+TEST_F(mxSBRenderFrames, MediaFileImageIsSnapshottedUntilClosed)
+{
+    std::vector<unsigned char> buffer(8 * 4 * 4, 0);
+    EXPECT_EQ(render.MediaFileSnapshot(0, buffer.data(), 8, 4), -1);
+
+    void* pixels = mallocPixels(8, 4, 255, 0, 0); // stays the caller's
+    ASSERT_EQ(render.MediaFileImage(pixels, 8, 4, nullptr), 0);
+    std::free(pixels);
+    ASSERT_NE(render.MediaFileObject(), nullptr);
+    {
+        DisplayLink link(render, *target);
+        EXPECT_EQ(render.MediaFileSnapshot(0, buffer.data(), 16, 4), -2);
+        EXPECT_EQ(buffer[0], 0); // not written
+        ASSERT_EQ(render.MediaFileSnapshot(2.0, buffer.data(), 8, 4), 0);
+    }
+    // RGBA bytes of the red picture.
+    EXPECT_EQ(buffer[0], 255);
+    EXPECT_EQ(buffer[1], 0);
+    EXPECT_EQ(buffer[2], 0);
+    EXPECT_EQ(buffer[3], 255);
+    EXPECT_EQ(buffer[buffer.size() - 4], 255);
+
+    render.MediaFileClose();
+    EXPECT_EQ(render.MediaFileObject(), nullptr);
+    EXPECT_EQ(render.MediaFileSnapshot(0, buffer.data(), 8, 4), -1);
+    // A second image after closing is a new object; one left open is replaced.
+    ASSERT_EQ(render.MediaFileImage(nullptr, 4, 4, nullptr), 0);
+    ASSERT_EQ(render.MediaFileImage(nullptr, 4, 4, nullptr), 0);
 }
