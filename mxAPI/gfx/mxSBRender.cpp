@@ -1100,8 +1100,25 @@ int mxSBRender::CreateCI(mxGLContextObj context, const char* installPath, int w,
         mxMessage(2, "CreateCI: invalid param - output=NULL");
         return -1;
     }
-    (void)w, (void)h;
-    return -1;
+    if (w <= 0 || h <= 0) {
+        mxMessage(2, "CreateCI: invalid param - width/height %d,%d", w, h);
+        return -1;
+    }
+    const int ciHeight = int(480.0f / (float(w) / float(h)));
+    ciRenderer->SetOutputsBegin(1);
+    ciRenderer->SetOutput(0, output, 0, 0, 0, 0.0f, 480, ciHeight, 0, 0);
+    ciRenderer->SetOutputsEnd();
+    const float black[4] = {0, 0, 0, 1};
+    const _multiHeadProps head{};
+    const _edgeBlendProps blend{};
+    const int corners[24] = {0, 0, 480, 0, 0, ciHeight, 480, ciHeight};
+    ciRenderer->Create(1, context, installPath, 1, 480, ciHeight, black, 1, 4, &head, &blend, 0, corners);
+    if (renderer->effects) {
+        ciRenderer->effects = renderer->effects;
+        ciRenderer->numEffects = renderer->numEffects;
+        ciRenderer->effectsShared = 1;
+    }
+    return 0;
 }
 
 void mxSBRender::ResizeCI(int w, int h)
@@ -1112,6 +1129,12 @@ void mxSBRender::ResizeCI(int w, int h)
         mxMessage(2, "ResizeCI - invalid width/height %d,%d", w, h);
         return;
     }
+    // The view is always drawn from a 640 x 360 surface.
+    const float black[4] = {0, 0, 0, 1};
+    const _multiHeadProps head{};
+    const _edgeBlendProps blend{};
+    const int corners[24] = {0, 0, 640, 0, 0, 360, 640, 360};
+    ciRenderer->Update(1, 640, 360, black, 1, 0, &head, &blend, 0, corners);
 }
 
 void mxSBRender::RenderCI(int w, int h)
@@ -1131,7 +1154,45 @@ int mxSBRender::IsCIReady()
 
 void mxSBRender::TriggerCIVideo(const char*, int, int, _backgroundProps*, _fxEffectListType*, float, float) {}
 
-void mxSBRender::TriggerCIStill(void*, int, int, int, _backgroundProps*, _fxEffectListType*) {}
+namespace {
+// The cue inspector's own transition: a 0.16 s dissolve.
+transition_params ciTransition()
+{
+    return {0, 0, 0.16f, 0, 0};
+}
+} // namespace
+
+void mxSBRender::showInCI(mxTexObj* o, int type, double t, _fxEffectListType* effects)
+{
+    ciRenderer->AddObject(0, o, type, 1);
+    o->TriggerIn(t);
+    if (ciObject)
+        ciObject->TriggerOut(t);
+    addEffects(o, effects);
+    ciObject = o;
+}
+
+void mxSBRender::TriggerCIStill(void* pixels, int w, int h, int bitsPerPixel, _backgroundProps* props,
+                                _fxEffectListType* effects)
+{
+    if (!props || !ciRenderer->created)
+        return;
+    auto* o = new mxTexObj;
+    o->fxBuffersWanted = 1;
+    const double t = ciRenderer->GetRenderTime();
+    o->bitsPerPixel = bitsPerPixel;
+    o->flipMode = props->flipMode;
+    o->Create(pixels, 0, 0, props->width, props->height, 0, w, h, 0);
+    o->SetInTransition(t, t + layerTransitions[0].transitionDuration, 0);
+    o->scaleMode = props->scaleBehavior;
+    o->SetPositionMode(props->alignment);
+    o->SetViewLoc(props->x, props->y, props->width, props->height, props->useRect);
+    o->inTransition = ciTransition();
+    o->outTransition = ciTransition();
+    ciRenderer->ciScaleMode = props->scaleBehavior;
+    ciRenderer->ciPlacement = props->alignment;
+    showInCI(o, layerTransitions[0].transitionType, t, effects);
+}
 
 mxAVPlayer* mxSBRender::ciPlayer() const
 {
@@ -1211,6 +1272,7 @@ void mxSBRender::ChangePlacementCI(int mode)
 
 void mxSBRender::ChangeScaleModeCI(int mode)
 {
+    ciRenderer->ciScaleMode = mode;
     if (!ciObject) {
         mxMessage(2, "ChangeScaleModeCI - CI not active");
         return;

@@ -247,6 +247,8 @@ private:
     mxAVPlayer* lockZonePlayer(int zone, int layer);
     void replaceZoneObject(int layer, int zone, mxTexObj* object, const transition_params* transition, double t);
     mxAVPlayer* ciPlayer() const;
+    // Shows a new object in the cue inspector; the old one leaves at t.
+    void showInCI(mxTexObj* o, int type, double t, _fxEffectListType* effects);
     // Capture devices of the cache: closed and deleted by the destructor.
     void releaseInputDevices();
 

@@ -378,3 +378,65 @@ TEST_F(mxSBRenderFrames, MediaFileImageIsSnapshottedUntilClosed)
     ASSERT_EQ(render.MediaFileImage(nullptr, 4, 4, nullptr), 0);
     ASSERT_EQ(render.MediaFileImage(nullptr, 4, 4, nullptr), 0);
 }
+
+TEST_F(mxSBRenderFrames, CueInspectorShowsItsStillUntilCleared)
+{
+    mxBaseOutput view;
+    view.AddMode(640, 360, 60);
+    ASSERT_EQ(render.CreateCI(appContext(), MXAPI_ENGINE_DIR, 1920, 1080, &view), 0);
+    mxTexObjRenderer* ci = render.CueInspectorRenderer();
+    EXPECT_EQ(ci->SurfaceWidth(), 480);
+    EXPECT_EQ(ci->GetHeight(), 270);
+    EXPECT_EQ(ci->GetNumOutputs(), 1);
+
+    RenderTarget ciView(320, 180);
+    auto drawCI = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            ciView.bind();
+            render.RenderCI(320, 180);
+        }
+    };
+    drawCI(2);
+    EXPECT_TRUE(nearColour(ciView.at(160, 90), Black));
+
+    // Without an object the scale mode still reaches the compositor.
+    MessageCapture log;
+    render.ChangeScaleModeCI(2);
+    EXPECT_EQ(ci->ciScaleMode, 2);
+    EXPECT_TRUE(log.contains("ChangeScaleModeCI - CI not active"));
+
+    _backgroundProps props{};
+    props.width = 480;
+    props.height = 270;
+    props.scaleBehavior = 3;
+    props.alignment = 4;
+    void* pixels = mallocPixels(480, 270, 0, 0, 255);
+    render.TriggerCIStill(pixels, 480, 270, 32, &props, nullptr); // copies; nothing taken over
+    std::free(pixels);
+    ASSERT_NE(render.CueInspectorObject(), nullptr);
+    EXPECT_EQ(ci->ciScaleMode, 3);
+    EXPECT_EQ(ci->ciPlacement, 4);
+    drawCI(20); // past the 0.16 s dissolve
+    EXPECT_TRUE(nearColour(ciView.at(160, 90), Blue)) << std::hex << ciView.at(160, 90);
+    EXPECT_TRUE(nearColour(ciView.at(3, 3), Blue)) << std::hex << ciView.at(3, 3);
+
+    // A still is not a video: the transport refuses it, placement calls apply.
+    log.clear();
+    render.PauseBackgroundCI();
+    EXPECT_TRUE(log.contains("PauseBackgroundCI - CI not active or CI not a video"));
+    EXPECT_EQ(render.GetFieldModeCI(), 0);
+    render.ChangeFlipModeCI(1);
+    EXPECT_EQ(render.CueInspectorObject()->flipMode, 1);
+
+    // Resizing always gives the 640 x 360 surface; the picture still fills the view.
+    render.ResizeCI(640, 480);
+    drawCI(3);
+    EXPECT_EQ(ci->SurfaceWidth(), 640);
+    EXPECT_EQ(ci->GetHeight(), 360);
+    EXPECT_TRUE(nearColour(ciView.at(317, 177), Blue)) << std::hex << ciView.at(317, 177);
+
+    render.ClearCI();
+    EXPECT_EQ(render.CueInspectorObject(), nullptr);
+    drawCI(20);
+    EXPECT_TRUE(nearColour(ciView.at(160, 90), Black)) << std::hex << ciView.at(160, 90);
+}
