@@ -1,10 +1,13 @@
+#include "mxAVPlayer.h"
 #include "mxBaseOutput.h"
 #include "mxGLContext.h"
 #include "mxRenderTarget.h"
+#include "mxTempDir.h"
 #include "mxSBRender.h"
 #include "mxTestSupport.h"
 #include "mxTexObj.h"
 #include "mxTexObjLink.h"
+#include "mxTexObjGroup.h"
 #include "mxTexObjRenderer.h"
 #include "mxTimer.h"
 
@@ -13,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <functional>
 #include <thread>
 #include <memory>
@@ -439,4 +444,226 @@ TEST_F(mxSBRenderFrames, CueInspectorShowsItsStillUntilCleared)
     EXPECT_EQ(render.CueInspectorObject(), nullptr);
     drawCI(20);
     EXPECT_TRUE(nearColour(ciView.at(160, 90), Black)) << std::hex << ciView.at(160, 90);
+}
+
+namespace {
+// Small movie fixtures made with the ffmpeg command line: 4 s of one colour
+// at 160 x 90, 30 frames per second, with a tone.
+class Clips {
+public:
+    static Clips& get()
+    {
+        static Clips clips;
+        return clips;
+    }
+    std::string blue, red;
+    bool made = false;
+    bool playable = false;
+
+private:
+    Clips()
+    {
+        blue = dir.file("blue.mov");
+        red = dir.file("red.mov");
+        made = make("blue", blue) && make("red", red);
+        if (made) {
+            mxAVPlayer probe("", nullptr);
+            playable = probe.Open(blue.c_str(), 0) == 0;
+        }
+    }
+    static bool make(const char* colour, const std::string& path)
+    {
+        const std::string command = std::string("ffmpeg -nostdin -v error -y -f lavfi -i color=c=") + colour +
+                                    ":s=160x90:r=30:d=4 -f lavfi -i sine=f=440:d=4:sample_rate=48000 "
+                                    "-c:v mpeg4 -q:v 2 -pix_fmt yuv420p -c:a pcm_s16le -shortest '" +
+                                    path + "'";
+        return std::system(command.c_str()) == 0;
+    }
+    TempDir dir;
+};
+
+#define REQUIRE_CLIPS()                                                                                             \
+    do {                                                                                                             \
+        ASSERT_TRUE(Clips::get().made) << "ffmpeg could not make the fixtures";                                     \
+        if (!Clips::get().playable)                                                                                  \
+            GTEST_SKIP() << "the media player cannot open movies yet";                                               \
+    } while (0)
+
+_backgroundProps* videoProps(int zone, int w, int h)
+{
+    _backgroundProps* p = fullSurface(zone, w, h);
+    p->autoStart = 1;
+    p->playbackBehavior = 1;
+    return p;
+}
+} // namespace
+
+// With audio outputs, as the application starts the engine.
+class mxSBRenderVideo : public mxSBRenderFrames {
+protected:
+    void SetUp() override
+    {
+        render.CreateAudio("default", "default", 2, 0);
+        mxSBRenderFrames::SetUp();
+    }
+    // Renders frames until pred holds or ms pass.
+    template <typename Pred>
+    bool framesUntil(Pred pred, int ms = 3000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            frames(1);
+            if (pred())
+                return true;
+            mxTimer::Sleep(10);
+        }
+        return false;
+    }
+    void triggerVideo(const std::string& path, int zone = 0)
+    {
+        transition_params cut = cutTransition();
+        render.TriggerBackgroundVideo(1, mallocString(path.c_str()), 0, 0, videoProps(zone, W, H), &cut,
+                                      static_cast<_fxEffectListType*>(std::calloc(1, sizeof(_fxEffectListType))),
+                                      1.0f, 1.0f, 0, 0, 0);
+    }
+};
+
+TEST_F(mxSBRenderVideo, BackgroundVideoInZoneZeroShowsItsColourAndAnswersTheTransport)
+{
+    REQUIRE_CLIPS();
+    triggerVideo(Clips::get().blue);
+    mxTexObjLink* link = render.ZoneLink(1, 0);
+    ASSERT_NE(link->object, nullptr);
+    EXPECT_EQ(link->objectKind, 1);
+    EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Blue); })) << std::hex << centre();
+
+    EXPECT_NEAR(render.GetBackgroundDuration(0, 1), 4.0, 0.1);
+    EXPECT_EQ(render.GetBackgroundDuration(1, 1), 0); // an empty zone
+    EXPECT_TRUE(framesUntil([&] { return render.GetBackgroundPos(0, 1) > 0.1; }));
+    render.SetBackgroundPos(0, 1, 2.0);
+    EXPECT_TRUE(framesUntil([&] { return std::fabs(render.GetBackgroundPos(0, 1) - 2.0) < 0.5; }))
+        << render.GetBackgroundPos(0, 1);
+
+    auto* player = static_cast<mxAVPlayer*>(link->object);
+    render.FwdBackground(0, 1);
+    EXPECT_EQ(player->GetPlayRate(), 2.0f);
+    render.TogglePlayPauseBackground(0, 1);
+    EXPECT_EQ(player->GetPlayRate(), 1.0f);
+    render.SetAudioLevel(0.5f);
+    EXPECT_EQ(player->GetAudioLevel(), 0.5f);
+
+    // A red video in the same zone replaces the blue one.
+    triggerVideo(Clips::get().red);
+    EXPECT_NE(link->object, player);
+    EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Red); })) << std::hex << centre();
+    render.ClearZone(1, 0);
+    EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Black); })) << std::hex << centre();
+}
+
+TEST_F(mxSBRenderVideo, PrerollIsHandedOverForTheSameFileOnly)
+{
+    REQUIRE_CLIPS();
+    render.PrerollBackgroundVideo(mallocString(Clips::get().blue.c_str()), 0, 0, fullSurface(0, W, H), 0);
+    mxAVPlayer* prerolled = render.PrerolledPlayer();
+    ASSERT_NE(prerolled, nullptr);
+    triggerVideo(Clips::get().blue);
+    EXPECT_EQ(render.PrerolledPlayer(), nullptr);
+    EXPECT_EQ(render.ZoneLink(1, 0)->object, prerolled);
+
+    // A preroll of blue followed by a trigger of red releases the blue player.
+    render.PrerollBackgroundVideo(mallocString(Clips::get().blue.c_str()), 0, 0, fullSurface(0, W, H), 0);
+    mxAVPlayer* unused = render.PrerolledPlayer();
+    ASSERT_NE(unused, nullptr);
+    triggerVideo(Clips::get().red);
+    EXPECT_EQ(render.PrerolledPlayer(), nullptr);
+    EXPECT_NE(render.ZoneLink(1, 0)->object, unused);
+    EXPECT_STREQ(static_cast<mxAVPlayer*>(render.ZoneLink(1, 0)->object)->GetFilename(), Clips::get().red.c_str());
+    EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Red); })) << std::hex << centre();
+
+    // A preroll left when the facade goes is deleted with it.
+    render.PrerollBackgroundVideo(mallocString(Clips::get().red.c_str()), 0, 0, fullSurface(0, W, H), 0);
+    EXPECT_NE(render.PrerolledPlayer(), nullptr);
+}
+
+TEST_F(mxSBRenderVideo, MediaFileOpenFillsItsRecordAndSnapshotsTheVideo)
+{
+    REQUIRE_CLIPS();
+    _mediaData data{};
+    std::strcpy(data.artist, "left over");
+    EXPECT_EQ(render.MediaFileOpen(nullptr, &data, nullptr), -1);
+    EXPECT_EQ(render.MediaFileObject(), nullptr);
+    EXPECT_NE(render.MediaFileOpen((Clips::get().blue + ".missing").c_str(), &data, nullptr), 0);
+    EXPECT_EQ(render.MediaFileObject(), nullptr);
+
+    ASSERT_EQ(render.MediaFileOpen(Clips::get().blue.c_str(), &data, nullptr), 0);
+    ASSERT_NE(render.MediaFileObject(), nullptr);
+    EXPECT_EQ(data.width, 160);
+    EXPECT_EQ(data.height, 90);
+    EXPECT_NEAR(data.fps, 30.0f, 0.1f);
+    EXPECT_NEAR(data.duration, 4.0f, 0.1f);
+    EXPECT_STREQ(data.artist, "");
+    EXPECT_STREQ(data.title, "");
+    EXPECT_NE(data.codec[0], 0);
+
+    std::vector<unsigned char> buffer(160 * 90 * 4, 0);
+    {
+        DisplayLink link(render, *target);
+        EXPECT_EQ(render.MediaFileSnapshot(1.0, buffer.data(), 100, 90), -2);
+        ASSERT_EQ(render.MediaFileSnapshot(1.0, buffer.data(), 160, 90), 0);
+    }
+    const size_t middle = (45 * 160 + 80) * 4;
+    EXPECT_LT(buffer[middle], 40);      // red
+    EXPECT_LT(buffer[middle + 1], 40);  // green
+    EXPECT_GT(buffer[middle + 2], 200); // blue
+    render.MediaFileClose();
+    EXPECT_EQ(render.MediaFileSnapshot(1.0, buffer.data(), 160, 90), -1);
+}
+
+TEST_F(mxSBRenderVideo, CueInspectorVideoAnswersItsTransport)
+{
+    REQUIRE_CLIPS();
+    mxBaseOutput view;
+    view.AddMode(640, 360, 60);
+    ASSERT_EQ(render.CreateCI(appContext(), MXAPI_ENGINE_DIR, 640, 360, &view), 0);
+    _backgroundProps props{};
+    props.width = 480;
+    props.height = 270;
+    props.scaleBehavior = 3;
+    props.alignment = 4;
+    props.playbackBehavior = 1;
+    render.TriggerCIVideo(Clips::get().red.c_str(), 480, 270, &props, nullptr, 1.0f, 1.0f);
+    ASSERT_NE(render.CueInspectorObject(), nullptr);
+    EXPECT_EQ(render.CueInspectorObject()->audioOut, render.CueInspectorAudioOut());
+    EXPECT_NEAR(render.GetBackgroundDurationCI(), 4.0, 0.1);
+    EXPECT_EQ(render.GetFieldModeCI(), 1); // progressive
+
+    RenderTarget ciView(320, 180);
+    render.PlayBackgroundCI();
+    bool shown = false;
+    for (int i = 0; i < 200 && !shown; ++i) {
+        ciView.bind();
+        render.RenderCI(320, 180);
+        shown = nearColour(ciView.at(160, 90), Red);
+        mxTimer::Sleep(10);
+    }
+    EXPECT_TRUE(shown) << std::hex << ciView.at(160, 90);
+    render.SetPlayRateCI(2.0f);
+    EXPECT_EQ(static_cast<mxAVPlayer*>(render.CueInspectorObject())->GetPlayRate(), 2.0f);
+    render.ClearCI();
+    MessageCapture log;
+    render.FwdBackgroundCI();
+    EXPECT_TRUE(log.contains("FwdBackgroundCI - CI not active or CI not a video"));
+}
+
+TEST_F(mxSBRenderVideo, SlideVideoIsShownWithItsSlide)
+{
+    REQUIRE_CLIPS();
+    int slideId = 0, elementId = 0;
+    ASSERT_NE(render.CreateSlide(&slideId, 2, nullptr, W, H, 0), nullptr);
+    transition_params in = {-1, 0, 0, 0, 0}, out = cutTransition();
+    render.AddSlideVideo(&elementId, 2, mallocString(Clips::get().blue.c_str()), 0, 0, W, H, 0, &in, &out, 3, 4, 0,
+                         1.0f, 0, 0, 1, 1, 0, 0, 0, 1, 1.0f, 1.0f, 0);
+    float colour[4] = {1, 1, 1, 1};
+    render.TriggerSlide(2, colour, &out);
+    EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Blue); })) << std::hex << centre();
 }
