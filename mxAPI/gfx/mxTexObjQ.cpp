@@ -122,6 +122,9 @@ void mxTexObjQ::Render(double t, int fieldParity)
         }
         frameTexture = frame.texture;
     }
-    if (frameTexture)
+    if (frameTexture) {
+        // The source's texture is the object's: it makes none of its own.
+        texture = frameTexture;
         RenderTexture(frameTexture, t);
+    }
 }

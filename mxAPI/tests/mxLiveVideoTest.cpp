@@ -291,6 +291,26 @@ TEST_F(mxLiveEngine, PixelBufferObjectConvertsYUVFrames)
     EXPECT_TRUE(clearUntil([&] { return input.clientCount == 0; }));
 }
 
+TEST_F(mxLiveEngine, HDFrameBuffersHoldOneFrameEach)
+{
+    start(160, 90);
+    mxBaseInput input;
+    input.captureWidth = 1920;
+    input.captureHeight = 1080;
+    mxTexObjPBO object;
+    object.display = compositor()->display;
+    object.Create(&input, 0, 0, 1920, 1080, 0, 0, 0, 1, 1);
+    object.Render(0, 0);
+    for (unsigned buffer : object.unpackBuffers) {
+        GLint64 size = 0;
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+        glGetBufferParameteri64v(GL_PIXEL_UNPACK_BUFFER, GL_BUFFER_SIZE, &size);
+        EXPECT_EQ(size, 4147200); // 960 x 1080 texels of 4 bytes
+    }
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    object.ReleaseGL();
+}
+
 TEST_F(mxLiveEngine, FieldOrderSelectsTheConversion)
 {
     start(160, 90);
