@@ -256,7 +256,7 @@ TEST(mxDeckLinkInput, FramesReachTheClients)
     mxTexObjPBO client;
     client.audioOut = &mixer;
     client.audioEnabled = 1;
-    client.effectiveAlpha = 1.0f;
+    client.audioLevel = 1.0f; // as a render of the shown object leaves it
     client.Create(&input, 0, 0, 1920, 1080, 0, 0, 0, 1, 1);
     EXPECT_EQ(state->starts, 1);
     EXPECT_EQ(client.texWidth, 1920);
