@@ -9,6 +9,7 @@
 #include "mxTexObjGroup.h"
 #include "mxTexObjMS.h"
 #include "mxTexObjRenderer.h"
+#include "mxTimer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -80,8 +81,7 @@ mxSBRender::~mxSBRender()
         delete textureLinks[i];
     delete[] textureLinks;
     delete zoneLock;
-    for (int i = 0; i < inputDeviceCount && i < 8; ++i)
-        std::free(inputDeviceNames[i]);
+    releaseInputDevices();
 }
 
 bool mxSBRender::isReady() const
@@ -915,4 +915,437 @@ _fxEffect* mxSBRender::GetFX(const char* uuid)
         if (std::strncmp(effectTable[i].uuid, uuid, sizeof(effectTable[i].uuid)) == 0)
             return mxFXClone(&effectTable[i]);
     return nullptr;
+}
+
+// ---- video on slides ----
+
+void mxSBRender::AddSlideVideo(void* elementId, int layer, char* path, int x, int y, int w, int h, float rotation,
+                               transition_params* in, transition_params* out, int scaleMode, int positionMode,
+                               int flipMode, float opacity, float cropCentreX, float cropCentreY, float cropHalfWidth,
+                               float cropHalfHeight, double inPoint, double outPoint, float cornerRadius,
+                               int playbackBehavior, float playRate, float audioLevel, int fieldOverride)
+{
+    (void)elementId, (void)x, (void)y, (void)rotation, (void)scaleMode, (void)positionMode, (void)flipMode;
+    (void)opacity, (void)cropCentreX, (void)cropCentreY, (void)cropHalfWidth, (void)cropHalfHeight;
+    (void)inPoint, (void)outPoint, (void)cornerRadius, (void)playbackBehavior, (void)playRate, (void)audioLevel;
+    (void)fieldOverride;
+    if (!isReady()) {
+        std::free(path);
+        return;
+    }
+    if (!path || !validLayer(layer) || w <= 0 || h <= 0 || !in || !out) {
+        mxMessage(2, "AddSlideVideo invalid param");
+        std::free(path);
+        return;
+    }
+    std::free(path);
+}
+
+// ---- background media ----
+
+namespace {
+bool validZone(int zone)
+{
+    return zone >= 0 && zone < mxSBRender::Zones;
+}
+
+// Frees what a background trigger took over.
+void freeTaken(void* first, _backgroundProps* props, _fxEffectListType* effects)
+{
+    std::free(first);
+    std::free(props);
+    std::free(effects);
+}
+
+void addEffects(mxTexObj* o, const _fxEffectListType* effects)
+{
+    if (!effects || !effects->items)
+        return;
+    for (int i = 0; i < effects->count; ++i)
+        if (effects->items[i])
+            o->AddFX(effects->items[i]);
+}
+} // namespace
+
+void mxSBRender::replaceZoneObject(int layer, int zone, mxTexObj* o, const transition_params* transition, double t)
+{
+    mxLock hold(zoneLock);
+    mxTexObjLink* link = zoneLinks[layer][zone];
+    if (mxTexObj* old = link->Lock()) {
+        old->outTransition = *transition;
+        old->TriggerOut(t);
+    }
+    link->Unlock();
+    link->SetObject(o);
+}
+
+void mxSBRender::PrerollBackgroundVideo(char* path, int, int, _backgroundProps* props, int)
+{
+    std::free(path);
+    std::free(props);
+}
+
+void mxSBRender::TriggerBackgroundVideo(int layer, char* path, int, int, _backgroundProps* props,
+                                        transition_params*, _fxEffectListType* effects, float, float, double,
+                                        double, int)
+{
+    (void)layer;
+    freeTaken(path, props, effects);
+}
+
+void mxSBRender::TriggerBackgroundStill(int layer, void* pixels, int w, int h, int bitsPerPixel,
+                                        _backgroundProps* props, transition_params* transition,
+                                        _fxEffectListType* effects)
+{
+    if (!isReady() || !props || !transition || !validZone(props->zone) || !validLayer(layer)) {
+        freeTaken(pixels, props, effects);
+        return;
+    }
+    const double t = renderer->GetRenderTime();
+    auto* o = new mxTexObj;
+    o->fxBuffersWanted = 1;
+    o->bitsPerPixel = bitsPerPixel;
+    o->Create(pixels, props->x, props->y, props->width, props->height, 0, w, h, 0);
+    o->SetBaseSize(renderer->SurfaceWidth(), renderer->GetHeight());
+    o->viewBaseWidth = props->screenWidth;
+    o->viewBaseHeight = props->screenHeight;
+    o->inTransition = *transition;
+    o->outTransition = *transition;
+    o->scaleMode = props->scaleBehavior;
+    o->flipMode = props->flipMode;
+    o->SetPositionMode(props->alignment);
+    o->SetViewLoc(props->x, props->y, props->width, props->height, props->useRect);
+    renderer->InsertObject(layer, o, layerTransitions[0].transitionType, 0, props->allowABTransition);
+    o->TriggerIn(t);
+    replaceZoneObject(layer, props->zone, o, transition, t);
+    addEffects(o, effects);
+    freeTaken(pixels, props, effects);
+}
+
+mxAVPlayer* mxSBRender::lockZonePlayer(int, int)
+{
+    return nullptr;
+}
+
+#define MX_ZONE_TRANSPORT(name, ret, fail)                                                                            \
+    ret mxSBRender::name(int zone, int layer)                                                                          \
+    {                                                                                                                  \
+        if (!isReady())                                                                                                \
+            return fail;                                                                                               \
+        if (!validZone(zone)) {                                                                                        \
+            mxMessage(2, #name " invalid index %d", zone);                                                             \
+            return fail;                                                                                               \
+        }                                                                                                              \
+        if (!validLayer(layer))                                                                                        \
+            return fail;                                                                                               \
+        return fail;                                                                                                   \
+    }
+
+MX_ZONE_TRANSPORT(TogglePlayPauseBackground, void, )
+MX_ZONE_TRANSPORT(PlayBackground, void, )
+MX_ZONE_TRANSPORT(PauseBackground, void, )
+MX_ZONE_TRANSPORT(GetBackgroundPos, double, 0)
+MX_ZONE_TRANSPORT(GetBackgroundDuration, double, 0)
+MX_ZONE_TRANSPORT(RewindBackground, void, )
+MX_ZONE_TRANSPORT(GotoStartBackground, void, )
+MX_ZONE_TRANSPORT(GotoEndBackground, void, )
+MX_ZONE_TRANSPORT(FwdBackground, void, )
+MX_ZONE_TRANSPORT(StepBackwardBackground, void, )
+MX_ZONE_TRANSPORT(StepForwardBackground, void, )
+#undef MX_ZONE_TRANSPORT
+
+void mxSBRender::SetBackgroundPos(int zone, int layer, double)
+{
+    if (!isReady())
+        return;
+    if (!validZone(zone)) {
+        mxMessage(2, "SetBackgroundPos invalid index %d", zone);
+        return;
+    }
+    (void)layer;
+}
+
+void mxSBRender::SetAudioLevel(float level)
+{
+    if (!(level >= 0.0f && level <= 2.0f)) {
+        mxMessage(2, "SetAudioLevel invalid level %f", double(level));
+        return;
+    }
+}
+
+void mxSBRender::ClearZone(int layer, int zone)
+{
+    if (!validLayer(layer) || !validZone(zone))
+        return;
+    mxTexObjLink* link = zoneLinks[layer][zone];
+    if (mxTexObj* o = link->Lock())
+        o->TriggerOut(renderer->GetRenderTime());
+    link->Unlock();
+}
+
+// ---- cue inspector ----
+
+int mxSBRender::CreateCI(mxGLContextObj context, const char* installPath, int w, int h, mxBaseOutput* output)
+{
+    if (!installPath) {
+        mxMessage(2, "CreateCI: invalid param - installPath=NULL");
+        return -1;
+    }
+    if (!context) {
+        mxMessage(2, "CreateCI: invalid param - context=NULL");
+        return -1;
+    }
+    if (!output) {
+        mxMessage(2, "CreateCI: invalid param - output=NULL");
+        return -1;
+    }
+    (void)w, (void)h;
+    return -1;
+}
+
+void mxSBRender::ResizeCI(int w, int h)
+{
+    if (!isReady())
+        return;
+    if (w < 33 || w > 1024 || h < 32 || h > 768) {
+        mxMessage(2, "ResizeCI - invalid width/height %d,%d", w, h);
+        return;
+    }
+}
+
+void mxSBRender::RenderCI(int w, int h)
+{
+    if (w < 33 || w > 1024 || h < 32 || h > 768) {
+        mxMessage(2, "RenderCI - invalid width/height %d,%d", w, h);
+        return;
+    }
+    ciRenderer->DrawCI(w, h);
+}
+
+int mxSBRender::IsCIReady()
+{
+    mxTimer::Sleep(1400);
+    return 1;
+}
+
+void mxSBRender::TriggerCIVideo(const char*, int, int, _backgroundProps*, _fxEffectListType*, float, float) {}
+
+void mxSBRender::TriggerCIStill(void*, int, int, int, _backgroundProps*, _fxEffectListType*) {}
+
+mxAVPlayer* mxSBRender::ciPlayer() const
+{
+    return nullptr;
+}
+
+#define MX_CI_TRANSPORT(name, ret, fail, message)                                                                    \
+    ret mxSBRender::name()                                                                                             \
+    {                                                                                                                  \
+        if (!ciPlayer()) {                                                                                             \
+            mxMessage(2, message);                                                                                     \
+            return fail;                                                                                               \
+        }                                                                                                              \
+        return fail;                                                                                                   \
+    }
+
+MX_CI_TRANSPORT(PauseBackgroundCI, void, , "PauseBackgroundCI - CI not active or CI not a video")
+MX_CI_TRANSPORT(GetBackgroundPosCI, double, 0, "GetBackgroundPosCI - CI not active or CI not a video")
+MX_CI_TRANSPORT(GetBackgroundDurationCI, double, 0, "GetBackgroundDurationCI - CI not active or CI not a video")
+MX_CI_TRANSPORT(RewindBackgroundCI, void, , "RewindBackgroundCI - CI not active or CI not a video")
+MX_CI_TRANSPORT(GotoStartBackgroundCI, void, , "GotoStartBackgroundCI - CI not active or CI not a video")
+MX_CI_TRANSPORT(GotoEndBackgroundCI, void, , "GotoEndBackgroundCI - CI not active or CI not a video")
+MX_CI_TRANSPORT(FwdBackgroundCI, void, , "FwdBackgroundCI - CI not active or CI not a video")
+MX_CI_TRANSPORT(StepBackwardBackgroundCI, void, , "StepBackwardBackgroundCI - CI not active or CI not a video")
+MX_CI_TRANSPORT(StepForwardBackgroundCI, void, , "StepForwardBackgroundCI - CI not active or CI not a video")
+#undef MX_CI_TRANSPORT
+
+void mxSBRender::PlayBackgroundCI()
+{
+    if (!isReady())
+        return;
+    if (!ciPlayer())
+        mxMessage(2, "PlayBackgroundCI - CI not active or CI not a video");
+}
+
+void mxSBRender::SetBackgroundPosCI(double, int)
+{
+    if (!ciPlayer())
+        mxMessage(2, "SetBackgroundPosCI - CI not active or CI not a video");
+}
+
+void mxSBRender::SetVolumeCI(float)
+{
+    if (!ciPlayer())
+        mxMessage(2, "SetVolumeCI - CI not active or CI not a video");
+}
+
+void mxSBRender::SetPlayRateCI(float)
+{
+    if (!ciPlayer())
+        mxMessage(2, "SetPlayRateCI - CI not active or CI not a video");
+}
+
+void mxSBRender::ChangePlayBackCI(int)
+{
+    if (!ciPlayer())
+        mxMessage(2, "ChangePlayBackCI - CI not active");
+}
+
+void mxSBRender::ChangeFlipModeCI(int mode)
+{
+    if (!ciObject) {
+        mxMessage(2, "ChangeFlipModeCI - CI not active");
+        return;
+    }
+    ciObject->ChangeFlipMode(mode);
+}
+
+void mxSBRender::ChangePlacementCI(int mode)
+{
+    if (!ciObject) {
+        mxMessage(2, "ChangePlacementCI - CI not active");
+        return;
+    }
+    ciObject->ChangePlacement(mode);
+}
+
+void mxSBRender::ChangeScaleModeCI(int mode)
+{
+    if (!ciObject) {
+        mxMessage(2, "ChangeScaleModeCI - CI not active");
+        return;
+    }
+    ciObject->ChangeScaleMode(mode);
+}
+
+int mxSBRender::GetFieldModeCI()
+{
+    return 0;
+}
+
+void mxSBRender::ClearCI()
+{
+    if (ciObject)
+        ciObject->TriggerOut(ciRenderer->GetRenderTime());
+    ciObject = nullptr;
+}
+
+void* mxSBRender::GetSnapshotCI(int* w, int* h)
+{
+    if (!w || !h) {
+        mxMessage(2, "GetSnapshotCI width/height=NULL");
+        return nullptr;
+    }
+    if (!ciObject)
+        return nullptr;
+    return ciObject->GetSnapshot(w, h);
+}
+
+void mxSBRender::AddFX(_fxEffect* effect)
+{
+    if (!effect) {
+        mxMessage(2, "AddFX fx=NULL");
+        return;
+    }
+    if (ciObject)
+        ciObject->AddFX(effect);
+}
+
+void mxSBRender::RemoveFX(_fxEffect* effect)
+{
+    if (!effect) {
+        mxMessage(2, "RemoveFX fx=NULL");
+        return;
+    }
+    if (ciObject)
+        ciObject->RemoveFX(effect);
+}
+
+void mxSBRender::UpdateFX(_fxEffect* effect)
+{
+    if (!effect) {
+        mxMessage(2, "UpdateFX fx=NULL");
+        return;
+    }
+    if (ciObject)
+        ciObject->UpdateFX(effect);
+}
+
+// ---- media-file object ----
+
+int mxSBRender::MediaFileImage(void*, int, int, _fxEffectListType*)
+{
+    return 0;
+}
+
+int mxSBRender::MediaFileOpen(const char* path, _mediaData*, _fxEffectListType*)
+{
+    if (!path)
+        return -1;
+    return -1;
+}
+
+int mxSBRender::MediaFileOpen(const char* path, _mediaData*)
+{
+    if (!path)
+        return -1;
+    return -1;
+}
+
+int mxSBRender::MediaFileSnapshot(double, void*, int, int)
+{
+    if (!mediaFileObject)
+        return -1;
+    return -2;
+}
+
+void mxSBRender::MediaFileClose()
+{
+    renderer->RemoveMediaFileObject();
+    mediaFileObject = nullptr;
+}
+
+// ---- recorder ----
+
+int mxSBRender::RecorderHasH264HardwareEncoder()
+{
+    return 0;
+}
+
+int mxSBRender::CreateRecorder(const char* path, int codec, int w, int h, double fps)
+{
+    if (!path || codec < 0 || w <= 0 || h <= 0 || fps > 60) {
+        mxMessage(2, "CreateRecorder invalid param");
+        return -1;
+    }
+    mxMessage(2, "CreateRecorder: recording is not available");
+    return -1;
+}
+
+void mxSBRender::StartRecording() {}
+
+void mxSBRender::StopRecording() {}
+
+// ---- audio outputs ----
+
+void mxSBRender::CreateAudio(const char*, const char*, int, double) {}
+
+void mxSBRender::SetAudioDevice(const char* uid)
+{
+    if (audioOut)
+        audioOut->SetDeviceUID(uid);
+}
+
+void mxSBRender::SetAudioDeviceCI(const char* uid)
+{
+    if (ciAudioOut)
+        ciAudioOut->SetDeviceUID(uid);
+}
+
+void mxSBRender::SetAudioDelay(double delayMs)
+{
+    if (!(delayMs >= 0 && delayMs <= 1500)) {
+        mxMessage(2, "SetAudioDelay - invalid param %lf", delayMs);
+        delayMs = 0;
+    }
+    renderer->SetAudioDelay(delayMs);
 }

@@ -1,6 +1,9 @@
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
 #include <QRegularExpression>
 
 #include <thread>
@@ -385,6 +388,36 @@ TEST_F(SportScreenTest, AdLogLineFormatAndAFailedWriteIsReported)
     ASSERT_TRUE(QDir().mkpath(bundle.path() + QStringLiteral("/blocked/Ad.log")));
     screen.setAdLogFilePath(bundle.path() + QStringLiteral("/blocked/Ad.log"));
     EXPECT_FALSE(screen.logAdvertisementPlay(QStringLiteral("/ads/A.png"), 10));
+}
+
+TEST_F(SportScreenTest, ClearingTheAdLogTrashesItTellsTheOperatorAndStartsAnEmptyOne)
+{
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    screen.setAdLogFilePath(bundle.path() + QStringLiteral("/logs/Ad.log"));
+    ASSERT_TRUE(screen.logAdvertisementPlay(QStringLiteral("/ads/A.png"), 10));
+
+    QString alertText;
+    int alerts = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            alertText = box->text();
+            ++alerts;
+            box->accept();
+        }
+    });
+    closer.start(10);
+    EXPECT_TRUE(screen.clearAdLog());
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(alertText, screen.adLogFilePath() + QStringLiteral("  was moved to the trash."));
+    EXPECT_TRUE(QFileInfo::exists(screen.adLogFilePath()));
+    EXPECT_EQ(QFileInfo(screen.adLogFilePath()).size(), 0);
+
+    // Nothing to trash: no alert, and the log is there again.
+    QFile::remove(screen.adLogFilePath());
+    EXPECT_FALSE(screen.clearAdLog());
+    EXPECT_EQ(alerts, 1);
+    EXPECT_TRUE(QFileInfo::exists(screen.adLogFilePath()));
 }
 
 // ---------------------------------------------------------------- receiver
