@@ -1524,8 +1524,10 @@ void TSRendererHelper::backgroundEnded(const std::shared_ptr<TSMediaCue>& cue,
 {
     if (!cue)
         return;
+    // Without a zone the follow-on covers the whole surface (an empty
+    // rectangle would show nothing).
     const QRectF target = followOnRect(*cue);
-    const std::optional<QRectF> rect = target.isNull() ? std::optional<QRectF>(QRectF()) : target;
+    const std::optional<QRectF> rect = target.isEmpty() ? std::nullopt : std::optional<QRectF>(target);
     // The follow-on stays on the layer of the cue that ended (an
     // advertisement's next cue is another advertisement).
     if (behaviour == 4 && dynamic_cast<TSVideoElement*>(cue->element().get())) {

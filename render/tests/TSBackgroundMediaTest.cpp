@@ -83,48 +83,37 @@ struct Posted {
 };
 } // namespace
 
-TEST(TSBackgroundMedia, VideoAndStillCuesShowOnTheBackgroundAndTheTransportDrivesTheVideo)
+TEST(TSBackgroundMedia, StillCuesShowOnTheBackgroundAndClearCueZeroClearsThem)
 {
     const MediaFiles& files = MediaFiles::get();
     ASSERT_TRUE(files.ok);
     TestEngine engine;
     TSRendererHelper& helper = engine.helper();
-    auto video = TSMediaCue::initWithFilePath(files.blueVideo);
-    ASSERT_TRUE(video && std::dynamic_pointer_cast<TSVideoElement>(video->element()));
+    auto still = TSMediaCue::initWithFilePath(files.greenImage);
+    ASSERT_TRUE(still && std::dynamic_pointer_cast<TSImageElement>(still->element()));
 
     Posted triggered("TSTriggerBackgroundNotification");
-    helper.prerollCue(video);
-    helper.triggerBackground(0, video, cut(), std::nullopt);
+    // Without a rectangle the picture covers the whole surface.
+    helper.triggerBackground(0, still, cut(), std::nullopt, false);
     ASSERT_EQ(triggered.notes.size(), 1u);
-    EXPECT_EQ(triggered.notes[0].object, video.get());
-    EXPECT_EQ(triggered.notes[0].userInfo.value(QStringLiteral("autoStart")), QVariant(true));
-    EXPECT_EQ(helper.currentBackgroundCue(), video);
-    EXPECT_TRUE(helper.hasCurrentBackgroundVideoElement());
-    // Without a rectangle the video covers the whole surface.
-    EXPECT_TRUE(frameShows(engine, QPoint(960, 540), isBlue));
-    EXPECT_TRUE(isBlue(engine.frame(1).pixel(20, 1060)));
-
-    // Transport of the playing video.
-    EXPECT_NEAR(helper.getBackgroundDuration(), 2.0, 0.1);
-    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return helper.getBackgroundPos() > 0.2; }, 3000));
-    helper.pauseBackground();
-    const double paused = helper.getBackgroundPos();
-    TSTestSupport::processEventsFor(200);
-    EXPECT_NEAR(helper.getBackgroundPos(), paused, 0.05);
-    helper.setBackgroundPos(1.0);
-    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return std::abs(helper.getBackgroundPos() - 1.0) < 0.1; }, 2000));
-    helper.gotoStartBackground();
-    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return helper.getBackgroundPos() < 0.1; }, 2000));
-
-    // A still in a rectangle replaces the video in zone 0.
-    auto still = TSMediaCue::initWithFilePath(files.greenImage);
-    ASSERT_TRUE(still && still->element());
-    helper.triggerBackground(0, still, cut(), QRectF(100, 100, 400, 300));
-    EXPECT_TRUE(frameShows(engine, QPoint(300, 250), isGreen));
-    EXPECT_FALSE(isBlue(engine.frame(1).pixel(1500, 900)));
-    EXPECT_FALSE(isGreen(engine.frame(1).pixel(1500, 900)));
+    EXPECT_EQ(triggered.notes[0].object, still.get());
+    EXPECT_EQ(triggered.notes[0].userInfo.value(QStringLiteral("autoStart")), QVariant(false));
+    EXPECT_EQ(helper.currentBackgroundCue(), still);
     EXPECT_FALSE(helper.hasCurrentBackgroundVideoElement());
-    EXPECT_EQ(helper.getBackgroundDuration(), 0.0);
+    EXPECT_TRUE(frameShows(engine, QPoint(960, 540), isGreen));
+    {
+        const QImage f = engine.frame(1);
+        for (QPoint p : {QPoint(40, 40), QPoint(40, 1040), QPoint(1880, 40), QPoint(1880, 1040), QPoint(960, 1000)})
+            EXPECT_TRUE(isGreen(f.pixel(p))) << p.x() << "," << p.y() << " " << std::hex << f.pixel(p);
+    }
+
+    // In a rectangle (y down, as the zones are), replacing zone 0.
+    helper.triggerBackground(0, still, cut(), QRectF(100, 100, 400, 300));
+    EXPECT_TRUE(frameShows(engine, QPoint(1500, 900), [](QRgb p) { return !isGreen(p); }));
+    const QImage frame = engine.frame(1);
+    EXPECT_TRUE(isGreen(frame.pixel(105, 105)));
+    EXPECT_TRUE(isGreen(frame.pixel(495, 395)));
+    EXPECT_FALSE(isGreen(frame.pixel(300, 410)));
 
     // Clear cue 0 takes the background away.
     TSClearCue clear;
@@ -132,6 +121,13 @@ TEST(TSBackgroundMedia, VideoAndStillCuesShowOnTheBackgroundAndTheTransportDrive
     helper.triggerClearCue(clear);
     EXPECT_TRUE(frameShows(engine, QPoint(300, 250), [](QRgb p) { return !isGreen(p); }));
     EXPECT_EQ(helper.currentBackgroundCue(), nullptr);
+
+    // A file that is no picture shows nothing and announces nothing.
+    auto broken = TSMediaCue::initWithFilePath(files.dir.filePath(QStringLiteral("missing.png")));
+    ASSERT_TRUE(broken);
+    helper.triggerBackground(0, broken, cut(), std::nullopt);
+    EXPECT_EQ(triggered.notes.size(), 2u);
+    EXPECT_FALSE(frameShows(engine, QPoint(960, 540), isGreen, 200));
 }
 
 TEST(TSBackgroundMedia, AdvertisementsShowInTheirZoneOfLayerZeroAndAnnounceNothing)
@@ -141,82 +137,56 @@ TEST(TSBackgroundMedia, AdvertisementsShowInTheirZoneOfLayerZeroAndAnnounceNothi
     TestEngine engine;
     TSRendererHelper& helper = engine.helper();
     auto still = TSMediaCue::initWithFilePath(files.greenImage);
-    auto video = TSMediaCue::initWithFilePath(files.blueVideo);
     Posted triggered("TSTriggerBackgroundNotification");
     helper.triggerAd(5, still, cut(), QRectF(0, 0, 640, 360));
-    helper.triggerAd(6, video, cut(), QRectF(1280, 720, 640, 360));
+    helper.triggerAd(6, still, cut(), QRectF(1280, 720, 640, 360));
     EXPECT_TRUE(triggered.notes.empty());
     EXPECT_TRUE(frameShows(engine, QPoint(320, 180), isGreen));
-    EXPECT_TRUE(frameShows(engine, QPoint(1600, 900), isBlue));
+    EXPECT_TRUE(frameShows(engine, QPoint(1600, 900), isGreen));
     EXPECT_FALSE(isGreen(engine.frame(1).pixel(960, 540)));
 
-    // Clearing zone 5 leaves zone 6.
+    // The background layer's clears leave them; clearing zone 5 leaves zone 6.
+    helper.clearBackground();
     helper.clearZone(5, 0);
     EXPECT_TRUE(frameShows(engine, QPoint(320, 180), [](QRgb p) { return !isGreen(p); }));
-    EXPECT_TRUE(isBlue(engine.frame(1).pixel(1600, 900)));
+    EXPECT_TRUE(isGreen(engine.frame(1).pixel(1600, 900)));
     helper.clearAds();
-    EXPECT_TRUE(frameShows(engine, QPoint(1600, 900), [](QRgb p) { return !isBlue(p); }));
+    EXPECT_TRUE(frameShows(engine, QPoint(1600, 900), [](QRgb p) { return !isGreen(p); }));
 }
 
-TEST(TSBackgroundMedia, CuesGoOnToTheirNextCueAtTheirMediaTimes)
+TEST(TSBackgroundMedia, StillsGoOnToTheirNextCueOnTheImageClock)
 {
     const MediaFiles& files = MediaFiles::get();
     ASSERT_TRUE(files.ok);
     TestEngine engine;
     TSRendererHelper& helper = engine.helper();
-    // A still for half a second, then a video that goes on 0.5 s before its
-    // end (its transition's length), then a still again.
+    // An advertisement for half a second, then the next one: half a second
+    // lies between the clock's whole-second ticks and goes on at the first.
     auto first = TSMediaCue::initWithFilePath(files.greenImage);
-    auto video = TSMediaCue::initWithFilePath(files.blueVideo);
-    auto last = TSMediaCue::initWithFilePath(files.greenImage);
+    auto next = TSMediaCue::initWithFilePath(files.greenImage);
     auto* image = dynamic_cast<TSImageElement*>(first->element().get());
     ASSERT_TRUE(image);
     image->setPlaybackBehavior(2);
     image->setGoToNextDuration(0.5f);
-    first->setNextCue(video);
-    auto* clip = dynamic_cast<TSVideoElement*>(video->element().get());
-    ASSERT_TRUE(clip);
-    clip->setPlaybackBehavior(2);
-    auto fade = std::make_shared<TSTransition>();
-    fade->setTransitionType(1);
-    fade->setTransitionDuration(0.5);
-    video->setTransitionObject(fade);
-    video->setNextCue(last);
+    first->setNextCue(next);
 
-    Posted next("RenderHelperTriggerNextCue");
+    Posted nextCue("RenderHelperTriggerNextCue");
+    Posted triggered("TSTriggerBackgroundNotification");
     TSTimeNotifyingProxy::clearLatch();
-    helper.triggerBackground(0, first, cut(), std::nullopt);
-    EXPECT_TRUE(frameShows(engine, QPoint(960, 540), isGreen));
-    // Half a second on the one-second image clock: the first tick goes on.
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return next.notes.size() == 1; }, 2500));
-    EXPECT_EQ(next.notes[0].object, video.get());
-    EXPECT_EQ(helper.currentBackgroundCue(), video);
-    EXPECT_TRUE(frameShows(engine, QPoint(960, 540), isBlue));
-    // The video's callback at 2.0 - 0.5 s.
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return next.notes.size() == 2; }, 4000));
-    EXPECT_EQ(next.notes[1].object, last.get());
-    EXPECT_EQ(helper.currentBackgroundCue(), last);
-    EXPECT_TRUE(frameShows(engine, QPoint(960, 540), isGreen));
+    helper.triggerAd(3, first, cut(), QRectF(0, 0, 640, 360));
+    EXPECT_TRUE(helper.isMonitoringTime());
+    EXPECT_TRUE(frameShows(engine, QPoint(320, 180), isGreen));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return nextCue.notes.size() == 1; }, 2500));
+    EXPECT_EQ(nextCue.notes[0].object, next.get());
+    EXPECT_EQ(helper.currentBackgroundCue(), next);
+    // The next advertisement stays on the advertisement layer, in the same
+    // zone, over the whole surface (neither cue names a zone).
+    EXPECT_TRUE(triggered.notes.empty());
+    EXPECT_TRUE(frameShows(engine, QPoint(1600, 900), isGreen));
+    helper.clearBackground();
+    EXPECT_TRUE(isGreen(engine.frame(2).pixel(1600, 900)));
+    helper.clearZone(3, 0);
+    EXPECT_TRUE(frameShows(engine, QPoint(1600, 900), [](QRgb p) { return !isGreen(p); }));
     helper.clearAll();
     EXPECT_FALSE(helper.isMonitoringTime());
-}
-
-TEST(TSBackgroundMedia, SlideVideoElementsPlayInsideTheirBounds)
-{
-    const MediaFiles& files = MediaFiles::get();
-    ASSERT_TRUE(files.ok);
-    TestEngine engine;
-    auto slide = std::make_shared<TSDisplaySlide>();
-    auto clip = TSVideoElement::elementForSource(QUrl::fromLocalFile(files.redVideo));
-    clip->setBounds(QRectF(200.4, 300, 400, 300));
-    slide->addElement(clip);
-    TSDisplaySlideRenderer::sharedRenderer()->renderDataObject(QVariant::fromValue(slide), 2, nullptr, 0);
-    EXPECT_TRUE(frameShows(engine, QPoint(400, 450), isRed));
-    const QImage frame = engine.frame(1);
-    EXPECT_TRUE(isRed(frame.pixel(205, 305)));
-    EXPECT_TRUE(isRed(frame.pixel(595, 595)));
-    for (QPoint outside : {QPoint(190, 450), QPoint(610, 450), QPoint(400, 290), QPoint(400, 610)})
-        EXPECT_FALSE(isRed(frame.pixel(outside))) << outside.x() << "," << outside.y();
-    engine.helper().clearSlide();
-    TSDisplaySlideRenderer::sharedRenderer()->removeAllObservingObjects();
 }

@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 
 #include "SportScreenTestSupport.h"
+#include "TSDispatchQueue.h"
 #include "TSRendererHelper.h"
 #include "TSSportViewControllers.h"
 #include "TSSportsAdvertisement.h"
@@ -52,6 +53,8 @@ TEST_F(SportScreenTest, AdvertisementImagesShowOnTheOutputInTheirZones)
     // Zone 5 of the advertisement layer holds it: clearing another zone
     // leaves it, clearing zone 5 takes it away.
     helper.clearZone(6, 0);
+    for (int i = 0; i < 3; ++i)
+        helper.renderFrame();
     EXPECT_TRUE(shows(true));
     helper.clearZone(5, 0);
     EXPECT_TRUE(shows(false));
