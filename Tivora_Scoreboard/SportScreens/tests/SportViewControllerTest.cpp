@@ -10,6 +10,7 @@
 
 #include "SportScreenTestSupport.h"
 #include "TSBasketballScoreCard.h"
+#include "TSClockController.h"
 #include "TSClocksController.h"
 #include "TSDisplaySlide.h"
 #include "TSGenericScoreCard.h"
@@ -269,6 +270,27 @@ TEST_F(SportScreenTest, ElementsAreBoundByName)
     screen.bindElement(possession);
     EXPECT_EQ(possession->text(), QStringLiteral("<"));
     EXPECT_FALSE(onlyBinding(possession).contains(QStringLiteral("token")));
+}
+
+TEST_F(SportScreenTest, BoundTextShowsTheValuesOfClocksTeamsTheScreenAndTheSystemClock)
+{
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    const std::shared_ptr<TSScoreCard> card = screen.scoreCard();
+    card->teamTwo()->setName(QStringLiteral("North Stars"));
+    screen.setRadar(QStringLiteral("88"));
+    auto shown = [&](const QString& name) {
+        auto element = textElement(name, QStringLiteral("x"));
+        screen.bindElement(element);
+        element->prepareDynamicElement();
+        return element->text();
+    };
+    EXPECT_EQ(shown(QStringLiteral("clock")), screen.gameClock()->currentTime());
+    EXPECT_FALSE(screen.gameClock()->currentTime().isEmpty());
+    EXPECT_EQ(shown(QStringLiteral("timeOutClock")), screen.timeOutClock()->currentTime());
+    EXPECT_EQ(shown(QStringLiteral("teamTwoName")), QStringLiteral("North Stars"));
+    EXPECT_EQ(shown(QStringLiteral("radar")), QStringLiteral("88"));
+    EXPECT_EQ(shown(QStringLiteral("systemClock")), TSClockController::sharedController().systemTime());
+    EXPECT_NE(shown(QStringLiteral("systemClock")), QStringLiteral("systemTime"));
 }
 
 TEST_F(SportScreenTest, ScoreboardSlideIsShownOnTheSlideLayerAndOutOfRangeChoicesAreRefused)
