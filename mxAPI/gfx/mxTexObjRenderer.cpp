@@ -689,6 +689,7 @@ int mxTexObjRenderer::RenderInit()
 
     pixCopyProgram = LoadShader("pixCopy");
     pQuadProgram = LoadShader("pQuad");
+    downsampleProgram = LoadShader("downsample");
     if (int p = LoadShader("edgeBlend")) {
         edgeBlendProgram = p;
         static const char* const names[8] = {"uOffset",     "uScale", "uIntensity", "uBlendValue",
@@ -711,6 +712,7 @@ int mxTexObjRenderer::RenderInit()
         {
             mxLock hold(previewLock);
             CreateInternalBuffer();
+            CreatePreviewBuffer();
         }
         queueInitPending = 0;
     }
@@ -743,8 +745,10 @@ void mxTexObjRenderer::Resize()
         ReleaseOutputQueue();
         outputLock->Enter();
         ReleaseInternalBuffer();
+        ReleasePreviewBuffer();
         InitOutputQueue();
         CreateInternalBuffer();
+        CreatePreviewBuffer();
         computeViewports();
         for (OutputState& s : outputStates) {
             s.geometryDirty = 1;
@@ -1343,6 +1347,8 @@ void mxTexObjRenderer::RenderDemandMode(double t)
     lastRenderedTexture = int(frame.texture);
     if (skipPreview)
         skipPreview = 0;
+    else
+        RenderPreview(frame.texture);
     glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
@@ -1407,6 +1413,8 @@ void mxTexObjRenderer::RenderMultiOutputMode(double t)
     if (skipPreview) {
         skipPreview = 0;
         handOver = internalTextures[internalIndex ^ 1];
+    } else {
+        RenderPreview(handOver);
     }
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -1718,7 +1726,150 @@ int mxTexObjRenderer::Render(int output, int scale)
 
 // ---- later parts: previews, TS and the external stream ----
 
-void mxTexObjRenderer::DrawPreview(int, int, int) {}
+void mxTexObjRenderer::PreviewSize(int w, int h, int* pw, int* ph)
+{
+    if (w >= 960) {
+        *pw = w / 2;
+        *ph = h / 2;
+    } else {
+        *pw = 480;
+        *ph = h > 0 ? int(480.0f / (float(w) / float(h))) : 0;
+    }
+}
+
+void mxTexObjRenderer::CreatePreviewBuffer()
+{
+    if (!display || !previewEnabled)
+        return;
+    ReleasePreviewBuffer(); // a restart makes the ring again
+    if (GLenum e = glGetError())
+        mxMessage(2, "cleared pending gl error %i", int(e));
+    int pw = 0, ph = 0;
+    PreviewSize(width, height, &pw, &ph);
+    if (pw <= 0 || ph <= 0)
+        return;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    for (int i = 0; i < 4; ++i) {
+        previewTextures[i] = display->GenTexture(MX_GL_TEXTURE_TARGET, pw, ph, GL_RGBA8, GL_BGRA,
+                                                 GL_UNSIGNED_INT_8_8_8_8_REV, nullptr, 0, 0, GL_LINEAR,
+                                                 GL_CLAMP_TO_EDGE, "mxAPI/gfx/mxTexObjRenderer", __LINE__);
+        if (i == 0)
+            display->GenFramebuffers(1, &previewFramebuffer, "mxAPI/gfx/mxTexObjRenderer", __LINE__);
+        glBindFramebuffer(GL_FRAMEBUFFER, previewFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, previewTextures[i], 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+    glClearColor(0, 0, 0, 0);
+    float quad[6 * 5];
+    mxTexObj::AddQuad(quad, -1, -1, 1, 1, 0, 0, float(width), float(height));
+    mxTexObj::MakeVertexObjects(&previewQuadVao, &previewQuadVbo, quad, 6);
+    previewIndex = 0;
+    previewWidth = pw;
+    previewHeight = ph;
+    // Every view reloads its program and rebuilds its quad for the new size.
+    for (PreviewView& v : previewViews)
+        v.program = 0;
+}
+
+void mxTexObjRenderer::ReleasePreviewBuffer()
+{
+    if (!display || !previewFramebuffer)
+        return;
+    display->DeleteTexture(4, previewTextures);
+    display->DeleteFramebuffers(1, &previewFramebuffer);
+    previewFramebuffer = 0;
+    for (unsigned& t : previewTextures)
+        t = 0;
+    if (previewQuadVao != unsigned(-1)) {
+        glDeleteVertexArrays(1, &previewQuadVao);
+        display->DeleteBuffers(1, &previewQuadVbo, GL_ARRAY_BUFFER);
+        previewQuadVao = previewQuadVbo = unsigned(-1);
+    }
+    previewWidth = previewHeight = 0;
+    for (PreviewView& v : previewViews)
+        v.program = 0;
+}
+
+void mxTexObjRenderer::RenderPreview(unsigned source)
+{
+    if (!previewEnabled || !previewFramebuffer || previewHeight == 0 || downsampleProgram <= 0)
+        return;
+    mxLock hold(previewLock);
+    const int next = (previewIndex + 1) % 4;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glUseProgram(GLuint(downsampleProgram));
+    glViewport(0, 0, previewWidth, previewHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, previewFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, previewTextures[next], 0);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, source);
+    glBindVertexArray(previewQuadVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glEnable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    previewIndex = next;
+}
+
+void mxTexObjRenderer::DrawPreview(int index, int W, int H)
+{
+    if (queueInitPending || previewHeight == 0 || index < 0 || index > 3 || W <= 0 || H <= 0)
+        return;
+    mxLock hold(previewLock);
+    PreviewView& v = previewViews[index];
+    if (v.program == 0) {
+        _mxShaderObj shader;
+        if (!display || display->LoadShader(&shader, "downsample") != 0)
+            return;
+        v.program = int(shader.program);
+        glUseProgram(shader.program);
+        setSampler(shader.program, "inputTex", 0);
+        setIdentity(shader.program, "worldViewProj");
+        if (v.vao != unsigned(-1)) {
+            glDeleteVertexArrays(1, &v.vao);
+            display->DeleteBuffers(1, &v.vbo, GL_ARRAY_BUFFER);
+        }
+        float quad[6 * 5];
+        mxTexObj::AddQuad(quad, -1, -1, 1, 1, 0, 0, float(previewWidth), float(previewHeight));
+        mxTexObj::MakeVertexObjects(&v.vao, &v.vbo, quad, 6);
+    }
+    const int meterWidth = 0;
+    const float aspect = float(width) / float(height);
+    const float room = float(W - meterWidth);
+    float pw = 0, ph = 0;
+    if (float(H) < room / aspect) {
+        pw = aspect * float(H);
+        ph = float(H);
+    } else {
+        pw = room;
+        ph = room / aspect;
+    }
+    const int x = int((room - pw) / 2), y = int((float(H) - ph) / 2);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glViewport(x, y, int(pw), int(ph));
+    glUseProgram(GLuint(v.program));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, previewTextures[(previewIndex + 2) % 4]);
+    glBindVertexArray(v.vao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+    glEnable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
 void mxTexObjRenderer::BuildVertsForCI(int, int)
 {
     if (ciVao != unsigned(-1)) {
@@ -1800,7 +1951,13 @@ void mxTexObjRenderer::DrawCI(int W, int H)
     glEnable(GL_BLEND);
 }
 void mxTexObjRenderer::DrawButton(float, float, float, float) {}
-void mxTexObjRenderer::RemovePreview(int) {}
+void mxTexObjRenderer::RemovePreview(int index)
+{
+    if (index < 0 || index > 3)
+        return;
+    mxLock hold(previewLock);
+    previewViews[index].program = 0;
+}
 void mxTexObjRenderer::CreateTS(int, int, void**) {}
 int mxTexObjRenderer::LockTS()
 {

@@ -281,6 +281,26 @@ public:
     int ciVertexCount = 6;
     void BuildVertsForCI(int width, int height);
 
+    // Preview ring: four reduced copies of the output frames, written in turn.
+    struct PreviewView {
+        int program = 0;
+        unsigned vao = unsigned(-1), vbo = unsigned(-1);
+    };
+    unsigned previewTextures[4] = {};
+    unsigned previewFramebuffer = 0;
+    int previewIndex = 0;
+    int previewWidth = 0, previewHeight = 0;
+    unsigned previewQuadVao = unsigned(-1), previewQuadVbo = unsigned(-1);
+    PreviewView previewViews[4];
+    // Non-zero draws level meters beside preview 0.
+    int audioMeterStyle = 0;
+    void CreatePreviewBuffer();
+    void ReleasePreviewBuffer();
+    // Writes the next preview from the frame texture just rendered.
+    void RenderPreview(unsigned sourceTexture);
+    // The preview size for a surface: half of it from 960 wide, else 480 wide.
+    static void PreviewSize(int surfaceWidth, int surfaceHeight, int* width, int* height);
+
     // Render-loop state.
     unsigned internalFramebuffer = 0;
     unsigned internalTextures[2] = {0, 0};

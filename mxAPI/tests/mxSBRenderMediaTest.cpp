@@ -667,3 +667,40 @@ TEST_F(mxSBRenderVideo, SlideVideoIsShownWithItsSlide)
     render.TriggerSlide(2, colour, &out);
     EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Blue); })) << std::hex << centre();
 }
+
+TEST(mxSBRenderPreview, PreviewSizeFollowsTheSurface)
+{
+    struct Row {
+        int w, h, pw, ph;
+    } rows[] = {{1920, 1080, 960, 540}, {640, 480, 480, 360}, {960, 540, 480, 270}, {320, 180, 480, 270}};
+    for (const Row& row : rows) {
+        int pw = 0, ph = 0;
+        mxTexObjRenderer::PreviewSize(row.w, row.h, &pw, &ph);
+        EXPECT_EQ(pw, row.pw) << row.w;
+        EXPECT_EQ(ph, row.ph) << row.w;
+    }
+}
+
+TEST_F(mxSBRenderFrames, PreviewShowsTheProgramCentredInItsView)
+{
+    transition_params cut = cutTransition();
+    render.TriggerBackgroundStill(1, mallocPixels(W, H, 0, 0, 255), W, H, 32, fullSurface(0, W, H), &cut, nullptr);
+    frames(5);
+    EXPECT_EQ(render.MainRenderer()->previewWidth, 480);
+
+    // A view wider than the picture: bars left and right.
+    RenderTarget view(400, 100);
+    view.bind();
+    glViewport(0, 0, 400, 100);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    render.RenderPreview(0, 400, 100);
+    // 16:9 at 100 high is 177 wide, from x = 111.
+    EXPECT_TRUE(nearColour(view.at(200, 50), Blue)) << std::hex << view.at(200, 50);
+    EXPECT_TRUE(nearColour(view.at(120, 50), Blue)) << std::hex << view.at(120, 50);
+    EXPECT_TRUE(nearColour(view.at(100, 50), Red)) << std::hex << view.at(100, 50);
+    EXPECT_TRUE(nearColour(view.at(300, 50), Red)) << std::hex << view.at(300, 50);
+    render.RemovePreview(0);
+    render.RenderPreview(0, 400, 100);
+    EXPECT_TRUE(nearColour(view.at(200, 50), Blue)) << std::hex << view.at(200, 50);
+}
