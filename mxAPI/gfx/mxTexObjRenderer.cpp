@@ -1,5 +1,8 @@
 #include "mxTexObjRenderer.h"
 
+#include "mxAVPlayer.h"
+#include "mxAudioMeter.h"
+
 #include "mxAudioOut.h"
 #include "mxBaseOutput.h"
 #include "mxCriticalSection.h"
@@ -129,6 +132,10 @@ mxTexObjRenderer::~mxTexObjRenderer()
         for (int i = 0; i < numEffects; ++i)
             std::free(effects[i].modes);
         std::free(effects);
+    }
+    for (int i = 0; i < 3; ++i) {
+        delete previewMeters[i];
+        delete ciMeters[i];
     }
     delete display;
     if (renderContext)
@@ -1726,6 +1733,26 @@ int mxTexObjRenderer::Render(int output, int scale)
 
 // ---- later parts: previews, TS and the external stream ----
 
+int mxTexObjRenderer::MeterWidth(float pictureWidth, int channels)
+{
+    const int unit = int(pictureWidth * 0.12f + 0.5f) / 8;
+    return unit * std::min(channels, 8);
+}
+
+void mxTexObjRenderer::DrawMeters(mxAudioMeter** meters, int channels, const double* levels, int x, int y, int w,
+                                  int h, int W, int H)
+{
+    double copy[32];
+    std::fill(std::begin(copy), std::end(copy), -100.0);
+    std::copy(levels, levels + std::min(channels, 32), copy);
+    if (channels > 8) {
+        meters[1]->Draw(x, y + h / 2, w, h - h / 2, W, H, copy);
+        meters[2]->Draw(x, y, w, h / 2, W, H, copy + 8);
+    } else {
+        meters[0]->Draw(x, y, w, h, W, H, copy);
+    }
+}
+
 void mxTexObjRenderer::PreviewSize(int w, int h, int* pw, int* ph)
 {
     if (w >= 960) {
@@ -1844,8 +1871,18 @@ void mxTexObjRenderer::DrawPreview(int index, int W, int H)
         mxTexObj::AddQuad(quad, -1, -1, 1, 1, 0, 0, float(previewWidth), float(previewHeight));
         mxTexObj::MakeVertexObjects(&v.vao, &v.vbo, quad, 6);
     }
-    const int meterWidth = 0;
     const float aspect = float(width) / float(height);
+    const int channels = audioOut ? std::clamp(int(audioOut->mChannels), 0, 16) : 0;
+    int meterWidth = 0;
+    if (index == 0 && audioMeterStyle && channels > 0) {
+        const float fitted = float(H) < float(W) / aspect ? aspect * float(H) : float(W);
+        meterWidth = MeterWidth(fitted, channels);
+        if (!previewMeters[0]) {
+            previewMeters[0] = new mxAudioMeter(std::min(channels, 8), display, 0);
+            previewMeters[1] = new mxAudioMeter(8, display, 1);
+            previewMeters[2] = new mxAudioMeter(8, display, 1);
+        }
+    }
     const float room = float(W - meterWidth);
     float pw = 0, ph = 0;
     if (float(H) < room / aspect) {
@@ -1856,6 +1893,13 @@ void mxTexObjRenderer::DrawPreview(int index, int W, int H)
         ph = room / aspect;
     }
     const int x = int((room - pw) / 2), y = int((float(H) - ph) / 2);
+    if (meterWidth > 0) {
+        double levels[32];
+        std::fill(std::begin(levels), std::end(levels), -100.0);
+        audioOut->GetLevels(levels);
+        glViewport(0, 0, W, H);
+        DrawMeters(previewMeters, channels, levels, x + int(pw), y, meterWidth, int(ph), W, H);
+    }
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -1896,7 +1940,18 @@ void mxTexObjRenderer::DrawCI(int W, int H)
     if (!running || !ready)
         return;
     mxLock hold(renderLock);
-    const int channels = 0;
+    // The audio of a media player shown on layer 0 gets meters.
+    auto firstPlayer = [this]() -> mxAVPlayer* {
+        if (layerCounts[0] <= 0 || layers[0][0]->objectKind != 1)
+            return nullptr;
+        return dynamic_cast<mxAVPlayer*>(layers[0][0]);
+    };
+    int channels = 0;
+    {
+        mxLock objects(objectLock);
+        if (mxAVPlayer* p = firstPlayer())
+            channels = p->GetNumAudioChannels();
+    }
     OutputState& s = outputStates[0];
     if (!renderOnThread) {
         GLint previous = 0;
@@ -1937,7 +1992,33 @@ void mxTexObjRenderer::DrawCI(int W, int H)
     if (texture < 0)
         return;
     lastRenderedTexture = texture;
-    const int meterWidth = 0;
+    int meterWidth = 0;
+    if (channels > 0) {
+        double levels[32];
+        std::fill(std::begin(levels), std::end(levels), -100.0);
+        bool playing = false;
+        {
+            mxLock objects(objectLock);
+            if (mxAVPlayer* p = firstPlayer()) {
+                p->GetCurLevels(levels);
+                playing = true;
+            }
+        }
+        if (playing) {
+            if (ciMeters[0] && ciMeters[0]->Channels() != std::min(channels, 8)) {
+                delete ciMeters[0];
+                ciMeters[0] = nullptr;
+            }
+            if (!ciMeters[0]) {
+                ciMeters[0] = new mxAudioMeter(std::min(channels, 8), display, 0);
+                ciMeters[1] = ciMeters[1] ? ciMeters[1] : new mxAudioMeter(8, display, 1);
+                ciMeters[2] = ciMeters[2] ? ciMeters[2] : new mxAudioMeter(8, display, 1);
+            }
+            meterWidth = MeterWidth(float(W), channels);
+            glViewport(0, 0, W, H);
+            DrawMeters(ciMeters, channels, levels, W - meterWidth, 0, meterWidth, H, W, H);
+        }
+    }
     glViewport(0, 0, W - meterWidth, H);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
