@@ -467,6 +467,10 @@ void TSRendererHelper::shutdown()
     m_outputEnabled = false;
     if (renderer) {
         releaseRenderer();
+        // Triggers queued before run out first (they see no engine now and
+        // free what they hold); one in progress finishes before the delete.
+        if (!m_triggerQueue->isCurrent())
+            m_triggerQueue->sync([] {});
         // The engine's objects go with it; the render context must be current.
         std::lock_guard<std::mutex> lock(m_renderLock);
         m_lastTexture = 0;
