@@ -599,7 +599,7 @@ TEST_F(mxLiveFacade, SlideLiveVideoFreesTheIdentifierOnEveryPath)
 TEST_F(mxLiveFacade, DeckLinkInputInAZone)
 {
     fakedecklink::Driver driver;
-    fakedecklink::ModeSpec small = {"64x32p30", mxFourCC('s', 'm', 'a', 'l'), 64, 32, 1000, 30000,
+    fakedecklink::ModeDesc small = {"64x32p30", mxFourCC('s', 'm', 'a', 'l'), 64, 32, 1000, 30000,
                                     bmdProgressiveFrame};
     auto state = driver.add("DeckLink Mini Recorder", {small});
     startWithCuts(320, 180);
