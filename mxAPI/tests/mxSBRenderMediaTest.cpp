@@ -767,3 +767,26 @@ TEST_F(mxSBRenderFrames, PreviewMetersStandBesideThePicture)
     EXPECT_LT(int(meter >> 24), 128) << std::hex << meter;
     EXPECT_TRUE(nearColour(view.at(297, 20), Red)) << std::hex << view.at(297, 20); // above the box
 }
+
+TEST_F(mxSBRenderFrames, CloseButtonIsAWhiteDiscWithAGreyCross)
+{
+    frames(1);
+    RenderTarget view(100, 100);
+    view.bind();
+    glViewport(0, 0, 100, 100);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    render.DrawCloseButton(0, 0, 100, 100);
+    const uint32_t grey = 0x3B3B3BFF, white = 0xFFFFFFFF;
+    EXPECT_TRUE(nearColour(view.at(50, 50), grey, 6)) << std::hex << view.at(50, 50);
+    EXPECT_TRUE(nearColour(view.at(50, 20), white, 6)) << std::hex << view.at(50, 20);
+    EXPECT_TRUE(nearColour(view.at(20, 50), white, 6)) << std::hex << view.at(20, 50);
+    EXPECT_TRUE(nearColour(view.at(2, 2), Black, 6)) << std::hex << view.at(2, 2);
+    EXPECT_TRUE(nearColour(view.at(75, 25), grey, 6)) << std::hex << view.at(75, 25); // on a bar
+
+    float vertices[mxTexObjRenderer::ButtonVertices * 7];
+    mxTexObjRenderer::FillButton(vertices);
+    // The rim comes back to its start after 32 turns.
+    EXPECT_NEAR(vertices[(3 * 31 + 2) * 7], 1.0f, 1e-5f);
+    EXPECT_NEAR(vertices[(3 * 31 + 2) * 7 + 1], 0.0f, 1e-5f);
+}
