@@ -790,3 +790,50 @@ TEST_F(mxSBRenderFrames, CloseButtonIsAWhiteDiscWithAGreyCross)
     EXPECT_NEAR(vertices[(3 * 31 + 2) * 7], 1.0f, 1e-5f);
     EXPECT_NEAR(vertices[(3 * 31 + 2) * 7 + 1], 0.0f, 1e-5f);
 }
+
+TEST_F(mxSBRenderFrames, BackgroundVideoTakesItsRecordEvenWhenTheFileCannotOpen)
+{
+    // A file that cannot be opened still becomes the zone's object.
+    transition_params dissolve = {0, 0, 0.5f, 0, 0};
+    _backgroundProps* props = fullSurface(3, W, H);
+    props->fadeOutAtEnd = 1;
+    props->playRate = 1.5f;
+    render.TriggerBackgroundVideo(1, mallocString("/nonexistent/clip.mov"), 0, 0, props, &dissolve, nullptr, 1.0f,
+                                  0.8f, 0, 0, 0);
+    mxTexObjLink* link = render.ZoneLink(1, 3);
+    ASSERT_NE(link->object, nullptr);
+    EXPECT_EQ(link->objectKind, 1);
+    auto* player = static_cast<mxAVPlayer*>(link->object);
+    EXPECT_EQ(player->inTransition.transitionDuration, 0.5f);
+    EXPECT_EQ(player->outTransition.transitionType, 0); // fade out at the end replaces the cue's
+    EXPECT_EQ(player->outTransition.transitionDuration, 0.76f);
+    EXPECT_EQ(player->GetPlayRate(), 1.5f);
+    EXPECT_EQ(player->audioOut, render.audioOut);
+    EXPECT_EQ(render.GetBackgroundDuration(3, 1), 0);
+    EXPECT_EQ(render.GetBackgroundDuration(3, 2), 0); // another layer's zone is empty
+
+    // Zone 32 is refused and its records freed; nothing changes in zone 3.
+    render.TriggerBackgroundVideo(1, mallocString("/nonexistent/clip.mov"), 0, 0, fullSurface(32, W, H), &dissolve,
+                                  nullptr, 1, 1, 0, 0, 0);
+    EXPECT_EQ(link->object, player);
+}
+
+TEST_F(mxSBRenderFrames, FieldModeOfTheCueInspectorVideo)
+{
+    mxBaseOutput view;
+    view.AddMode(640, 360, 60);
+    ASSERT_EQ(render.CreateCI(appContext(), MXAPI_ENGINE_DIR, 640, 360, &view), 0);
+    _backgroundProps props{};
+    props.width = 480;
+    props.height = 270;
+    render.TriggerCIVideo("/nonexistent/clip.mov", 480, 270, &props, nullptr, 1, 1);
+    mxTexObj* player = render.CueInspectorObject();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->objectKind, 1);
+    const int expected[] = {1, 2, 3, 2, 3, 0};
+    const int modes[] = {0, 1, 2, 3, 4, 7};
+    for (int i = 0; i < 6; ++i) {
+        player->fieldMode = modes[i];
+        EXPECT_EQ(render.GetFieldModeCI(), expected[i]) << modes[i];
+    }
+}
