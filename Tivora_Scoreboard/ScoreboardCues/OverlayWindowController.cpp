@@ -1,41 +1,52 @@
 #include "OverlayWindowController.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
+#include "SportViewController.h"
+#include "SportsDocumentCue.h"
 #include "TSModuleLayoutController.h"
-#include "TSDisplaySlide.h"
-#include "TSPresentationDocument.h"
 
-OverlayWindowController::OverlayWindowController(std::shared_ptr<TSModuleLayoutController> layout)
-    : m_layout(std::move(layout))
+OverlayWindowController::OverlayWindowController(std::shared_ptr<TSModuleLayoutController> layout, QObject* parent)
+    : TSModuleLayoutWindowController(std::move(layout), parent)
 {
 }
 
-OverlayWindowController::~OverlayWindowController() { delete m_window.data(); }
+OverlayWindowController::~OverlayWindowController() = default;
 
-bool OverlayWindowController::isShowingWindow() const { return m_window && m_window->isVisible(); }
-
-void OverlayWindowController::showWindow()
+std::shared_ptr<SportsDocumentCue> OverlayWindowController::makeScoreboardCue(TSSportMode mode)
 {
-    if (!m_window) {
-        m_window = new QWidget(nullptr, Qt::Tool);
-        m_window->setWindowTitle(QObject::tr("Overlay"));
-        auto* layout = new QVBoxLayout(m_window);
-        const auto document = m_layout ? m_layout->document() : nullptr;
-        QStringList labels;
-        if (document)
-            for (const auto& slide : document->allSlides())
-                labels.append(slide->label());
-        layout->addWidget(new QLabel(labels.join(QLatin1Char('\n'))));
-        m_window->resize(360, 240);
+    switch (mode) {
+    case TSSportMode::None:
+    case TSSportMode::Baseball:
+    case TSSportMode::Lacrosse:
+    case TSSportMode::Soccer:
+    case TSSportMode::Football:
+    case TSSportMode::Basketball:
+    case TSSportMode::Hockey:
+    case TSSportMode::Tennis:
+    case TSSportMode::Volleyball:
+    case TSSportMode::AustralianFootball:
+    case TSSportMode::WaterPolo:
+    case TSSportMode::CustomSport:
+        return std::make_shared<SportsDocumentCue>(mode);
     }
-    m_window->show();
-    m_window->raise();
+    return nullptr;
 }
 
-void OverlayWindowController::closeWindow()
+SportViewController* OverlayWindowController::sportViewController() const
 {
-    if (m_window)
-        m_window->hide();
+    return moduleLayoutController() ? moduleLayoutController()->sportViewController() : nullptr;
+}
+
+void OverlayWindowController::setSportViewControllerWithController(SportViewController* controller)
+{
+    TSModuleLayoutController* layout = moduleLayoutController();
+    if (!layout || !controller)
+        return;
+    const TSSportMode mode = controller->sportMode();
+    layout->setSportViewController(controller);
+    if (controller->overlayController() != this)
+        controller->setOverlayController(this);
+    if (auto cue = makeScoreboardCue(mode)) {
+        cue->setDocument(layout->document());
+        setDocumentCue(cue);
+    }
 }

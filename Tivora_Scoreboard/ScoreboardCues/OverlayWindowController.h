@@ -1,29 +1,26 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
-
 #include <memory>
 
+#include "TSModuleLayoutWindowController.h"
+#include "TSSportMode.h"
+
 class SportViewController;
-class TSModuleLayoutController;
 
-// The overlay window of the open sport: the module layout of its overlay
-// presentation in a window of its own.
-class OverlayWindowController {
+// The module layout window of the sport's overlay presentation. Attached to
+// the open sport screen both ways: slides put up from now on show that
+// screen's game data, and the screen puts up and queries overlay slides
+// (macros, the time-out overlay) through this window.
+class OverlayWindowController : public TSModuleLayoutWindowController {
+    Q_OBJECT
 public:
-    explicit OverlayWindowController(std::shared_ptr<TSModuleLayoutController> layout);
-    ~OverlayWindowController();
+    explicit OverlayWindowController(std::shared_ptr<TSModuleLayoutController> layout, QObject* parent = nullptr);
+    ~OverlayWindowController() override;
 
-    TSModuleLayoutController* moduleLayoutController() const { return m_layout.get(); }
-    void setSportViewControllerWithController(SportViewController* controller) { m_sportViewController = controller; }
-    SportViewController* sportViewController() const { return m_sportViewController; }
-    bool isShowingWindow() const;
-    void showWindow();
-    void closeWindow();
+    // Null does nothing: the last link and cue stay.
+    void setSportViewControllerWithController(SportViewController* controller);
+    SportViewController* sportViewController() const;
 
-private:
-    std::shared_ptr<TSModuleLayoutController> m_layout;
-    SportViewController* m_sportViewController = nullptr;
-    QPointer<QWidget> m_window;
+    // The scoreboard cue of a sport mode; null for a mode the table lacks.
+    static std::shared_ptr<SportsDocumentCue> makeScoreboardCue(TSSportMode mode);
 };

@@ -1192,6 +1192,11 @@ void SportViewController::toggleTimeOutClock()
     if (m_timeOutClock->isRunning()) {
         m_timeOutClock->stop();
         setTimeOutClockRunning(false);
+        // The overlay is the main thread's: checked and taken down there.
+        TSSportScreenDispatch(this, [](SportViewController* screen) {
+            if (auto uuid = screen->timeOutOverlayUUID(); uuid && screen->overlayController()->isSlideTriggered(*uuid))
+                screen->toggleOverlaySlide(*uuid);
+        });
         return;
     }
     if (!m_clocksInUse.isEmpty()) {
@@ -1202,8 +1207,47 @@ void SportViewController::toggleTimeOutClock()
     recordClocksData();
     if (TSTimer::secondsFromTimeString(m_timeOutClock->currentTime()) > 0) {
         m_timeOutClock->start();
-        TSSportScreenDispatch(this, [](SportViewController* screen) { screen->setTimeOutClockRunning(true); });
+        TSSportScreenDispatch(this, [](SportViewController* screen) {
+            screen->setTimeOutClockRunning(true);
+            if (auto uuid = screen->timeOutOverlayUUID(); uuid && !screen->overlayController()->isSlideTriggered(*uuid))
+                screen->toggleOverlaySlide(*uuid);
+        });
     }
+}
+
+OverlayWindowController* SportViewController::overlayController() const
+{
+    return static_cast<OverlayWindowController*>(m_overlayController.data());
+}
+
+void SportViewController::setOverlayController(OverlayWindowController* controller) { m_overlayController = controller; }
+
+QList<std::shared_ptr<TSDisplaySlide>> SportViewController::overlaySlides() const
+{
+    const auto document = overlayController() ? overlayController()->document() : nullptr;
+    return document ? document->allSlides() : QList<std::shared_ptr<TSDisplaySlide>>();
+}
+
+std::optional<QString> SportViewController::timeOutOverlayUUID() const
+{
+    const auto settings = sportsData();
+    if (!overlayController() || !settings)
+        return std::nullopt;
+    return settings->timeOutOverlayUUID();
+}
+
+void SportViewController::toggleOverlaySlide(const QString& uuid)
+{
+    OverlayWindowController* overlay = overlayController();
+    const auto document = overlay ? overlay->document() : nullptr;
+    if (!document)
+        return;
+    const auto slides = document->allSlides();
+    for (qsizetype i = 0; i < slides.size(); ++i)
+        if (slides.at(i)->UUID() == uuid) {
+            overlay->triggerIndexPath({0, i});
+            return;
+        }
 }
 
 void SportViewController::toggleAuxClock()

@@ -141,8 +141,8 @@ public:
 
     std::shared_ptr<SportsDocumentCue> representedObject() const { return m_representedObject; }
     void setRepresentedObject(std::shared_ptr<SportsDocumentCue> object) { m_representedObject = std::move(object); }
-    OverlayWindowController* overlayController() const { return m_overlayController; }
-    void setOverlayController(OverlayWindowController* controller) { m_overlayController = controller; }
+    OverlayWindowController* overlayController() const;
+    void setOverlayController(OverlayWindowController* controller);
 
     std::shared_ptr<TSSportsData> sportsData() const override;
     void setSportsData(const std::shared_ptr<TSSportsData>& data);
@@ -248,6 +248,10 @@ public:
     QList<qint64> getIntegerValuesForAllTeams(const QString& key) override;
     void toggleClocks() override;
     void toggleTimeOutClock() override;
+    // The settings record's time-out overlay, when there is an overlay window.
+    std::optional<QString> timeOutOverlayUUID() const;
+    // Triggers (or takes down) the first overlay slide with the UUID.
+    void toggleOverlaySlide(const QString& uuid);
     void toggleAuxClock() override;
     void resetGameClockOnMain() override;
     void resetTimeOutClockOnMain() override;
@@ -312,7 +316,7 @@ public:
     QList<std::shared_ptr<TSDisplaySlide>> templateSlides() const { return m_templateSlides; }
     std::shared_ptr<TSDisplaySlide> currentSlide() const override { return m_currentSlide; }
     // The overlay window's slides; none without an overlay.
-    QList<std::shared_ptr<TSDisplaySlide>> overlaySlides() const override { return {}; }
+    QList<std::shared_ptr<TSDisplaySlide>> overlaySlides() const override;
     // The scoreboard slide drawn 80 points wide, or an empty framed image.
     QImage scoreboardThumbnail() override;
     void revealScoreboard();
@@ -438,7 +442,7 @@ private:
     std::unique_ptr<TeamViewController> m_visitorTeamController;
     std::unique_ptr<SportsPanelController> m_auxViewController;
     std::unique_ptr<GameControlsViewController> m_gameViewController;
-    OverlayWindowController* m_overlayController = nullptr;
+    QPointer<QObject> m_overlayController; // an OverlayWindowController
 
     mutable std::mutex m_radarMutex;
     QString m_radar;

@@ -1,0 +1,138 @@
+#include "TSModuleLayoutController.h"
+
+#include "SportViewController.h"
+#include "TSDisplaySlide.h"
+#include "TSLayoutRenderer.h"
+#include "TSNotificationCenter.h"
+#include "TSPresentationDocument.h"
+#include "TSShapeElement.h"
+#include "TSTransition.h"
+
+namespace {
+TSModuleLayoutController::RendererLookup& rendererLookup()
+{
+    static TSModuleLayoutController::RendererLookup lookup;
+    return lookup;
+}
+} // namespace
+
+std::optional<TSControllerType> TSControllerTypeFromRawValue(qint64 value)
+{
+    if (value < 0 || value > 4)
+        return std::nullopt;
+    return static_cast<TSControllerType>(value);
+}
+
+TSModuleLayoutController::TSModuleLayoutController() = default;
+
+TSModuleLayoutController::TSModuleLayoutController(int type)
+    : m_type(TSControllerTypeFromRawValue(type).value_or(TSControllerType::liveData))
+{
+    m_observing = true;
+    TSNotificationCenter::defaultCenter().addObserver(this, QStringLiteral("TSClearPropsNotification"), nullptr,
+                                                      [this](const TSNotification&) { clearAllNotification(); });
+}
+
+TSModuleLayoutController::~TSModuleLayoutController()
+{
+    if (m_observing)
+        TSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+int TSModuleLayoutController::layerForType(TSControllerType type)
+{
+    switch (type) {
+    case TSControllerType::slide: return 2;
+    case TSControllerType::mask: return 4;
+    case TSControllerType::overlay:
+    case TSControllerType::liveData:
+    case TSControllerType::prop: return 3;
+    }
+    return 3;
+}
+
+TSModuleLayoutController::SlideList TSModuleLayoutController::slides() const
+{
+    return m_document ? m_document->slides() : SlideList();
+}
+
+SportViewController* TSModuleLayoutController::sportViewController() const
+{
+    return static_cast<SportViewController*>(m_sportViewController.data());
+}
+
+void TSModuleLayoutController::setSportViewController(SportViewController* screen) { m_sportViewController = screen; }
+
+void TSModuleLayoutController::setRendererLookup(RendererLookup lookup) { rendererLookup() = std::move(lookup); }
+
+TSLayoutRenderer* TSModuleLayoutController::rendererFor(const std::shared_ptr<TSDisplaySlide>& slide)
+{
+    const QVariant object = QVariant::fromValue(slide);
+    if (const auto& lookup = rendererLookup())
+        return lookup(object);
+    return TSLayoutRenderer::sharedRendererForDataObject(object);
+}
+
+void TSModuleLayoutController::trigger(const std::shared_ptr<TSDisplaySlide>& slide)
+{
+    if (!slide)
+        return;
+    m_activeSlides.append(slide);
+    if (SportViewController* screen = sportViewController())
+        for (const auto& element : slide->displayElements())
+            if (auto shape = std::dynamic_pointer_cast<TSShapeElement>(element))
+                screen->bindElement(shape);
+    if (!m_document)
+        return;
+    if (const auto transition = slide->transitionObject(); transition && transition->transitionType() == -1)
+        slide->changeTransition(m_document->transitionObject());
+    if (TSLayoutRenderer* renderer = rendererFor(slide))
+        renderer->renderDataObject(QVariant::fromValue(slide), layer(),
+                                   QRectF(0, 0, qreal(m_document->width()), qreal(m_document->height())));
+}
+
+void TSModuleLayoutController::untrigger(const std::shared_ptr<TSDisplaySlide>& slide)
+{
+    if (!slide)
+        return;
+    const QString uuid = slide->UUID();
+    const auto found = std::find_if(m_activeSlides.begin(), m_activeSlides.end(),
+                                    [&](const auto& active) { return active && active->UUID() == uuid; });
+    if (found == m_activeSlides.end())
+        return;
+    const std::shared_ptr<TSDisplaySlide> active = *found;
+    TSLayoutRenderer* renderer = rendererFor(active);
+    if (renderer)
+        renderer->removeObservingObject(QVariant::fromValue(active));
+    m_activeSlides.erase(found);
+    if (renderer)
+        renderer->removeSlide(QVariant::fromValue(active), layer());
+}
+
+void TSModuleLayoutController::stopObservingActiveSlides()
+{
+    for (const auto& slide : std::as_const(m_activeSlides))
+        if (TSLayoutRenderer* renderer = rendererFor(slide))
+            renderer->removeObservingObject(QVariant::fromValue(slide));
+}
+
+void TSModuleLayoutController::clearActiveSlides()
+{
+    stopObservingActiveSlides();
+    m_activeSlides.clear();
+}
+
+void TSModuleLayoutController::clearAllNotification()
+{
+    stopObservingActiveSlides();
+    clearActiveSlides();
+}
+
+std::shared_ptr<TSDisplaySlide> TSModuleLayoutController::addSlide()
+{
+    if (!m_document)
+        return nullptr;
+    auto slide = std::make_shared<TSDisplaySlide>();
+    slide->setLabel(QStringLiteral("Slide ") + QString::number(slides().size() + 1));
+    return slide;
+}

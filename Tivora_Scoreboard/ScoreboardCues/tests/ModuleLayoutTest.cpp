@@ -1,0 +1,380 @@
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+
+#include "../../SportScreens/tests/SportScreenTestSupport.h"
+#include "OverlayWindowController.h"
+#include "TSDisplaySlide.h"
+#include "TSLayoutRenderer.h"
+#include "TSModuleLayoutController.h"
+#include "TSModuleLayoutWindowController.h"
+#include "TSNotificationCenter.h"
+#include "TSPresentationDocument.h"
+#include "TSSportViewControllers.h"
+#include "TSSportsData.h"
+#include "TSTestSupport.h"
+#include "TSTextElement.h"
+#include "TSTimer.h"
+#include "TSTransition.h"
+#include "TSUserDefaults.h"
+
+namespace {
+
+// What the module layout sends to the output, recorded.
+class RecordingRenderer : public TSLayoutRenderer {
+public:
+    struct Call {
+        QString what;
+        std::shared_ptr<TSDisplaySlide> slide;
+        int layer = -1;
+        QRectF rect;
+    };
+    using TSLayoutRenderer::renderDataObject;
+    void renderDataObject(const QVariant& object, int layer, const QRectF& rect) override
+    {
+        calls.push_back({QStringLiteral("render"), slideOf(object), layer, rect});
+    }
+    void removeSlide(const QVariant& object, int layer) override
+    {
+        calls.push_back({QStringLiteral("remove"), slideOf(object), layer, {}});
+    }
+    void removeObservingObject(const QVariant& object) override
+    {
+        calls.push_back({QStringLiteral("unobserve"), slideOf(object), -1, {}});
+    }
+    static std::shared_ptr<TSDisplaySlide> slideOf(const QVariant& object)
+    {
+        return object.value<std::shared_ptr<TSDisplaySlide>>();
+    }
+    int count(const QString& what) const
+    {
+        return int(std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.what == what; }));
+    }
+    std::vector<Call> calls;
+};
+
+std::shared_ptr<TSDisplaySlide> makeSlide(const QString& label, const QString& uuid = QString())
+{
+    auto slide = std::make_shared<TSDisplaySlide>();
+    slide->setLabel(label);
+    if (!uuid.isEmpty())
+        slide->setUUID(uuid);
+    return slide;
+}
+
+class ModuleLayoutTest : public SportScreenTest {
+protected:
+    void SetUp() override
+    {
+        SportScreenTest::SetUp();
+        TSModuleLayoutController::setRendererLookup([this](const QVariant&) { return &renderer; });
+        for (const char* key : {"3_moduleWindowIsOpen", "3_moduleIsWindowed", "OverlayColumns", "TriggerMultipleItems"})
+            TSUserDefaults::standardUserDefaults().removeObjectForKey(QString::fromLatin1(key));
+        document = std::make_shared<TSPresentationDocument>();
+        document->setWidth(1280);
+        document->setHeight(720);
+        for (int i = 0; i < 6; ++i) {
+            auto slide = makeSlide(QStringLiteral("Slide %1").arg(i + 1), QStringLiteral("uuid-%1").arg(i));
+            document->addScoreboardSlide(slide);
+        }
+    }
+    void TearDown() override
+    {
+        TSModuleLayoutController::setRendererLookup({});
+        SportScreenTest::TearDown();
+    }
+    std::shared_ptr<TSModuleLayoutController> layout(int type = 3)
+    {
+        auto made = std::make_shared<TSModuleLayoutController>(type);
+        made->setDocument(document);
+        return made;
+    }
+    std::shared_ptr<TSDisplaySlide> slideAt(int i) const { return document->allSlides().at(i); }
+
+    RecordingRenderer renderer;
+    std::shared_ptr<TSPresentationDocument> document;
+};
+
+} // namespace
+
+TEST_F(ModuleLayoutTest, TriggerPutsUpAndTheDocumentSlideTakesTheCopyDown)
+{
+    auto controller = layout();
+    auto copy = slideAt(1)->copy();
+    copy->setUUID(slideAt(1)->UUID());
+    controller->trigger(copy);
+    ASSERT_EQ(renderer.count(QStringLiteral("render")), 1);
+    EXPECT_EQ(renderer.calls[0].slide, copy);
+    EXPECT_EQ(renderer.calls[0].layer, 3);
+    EXPECT_EQ(renderer.calls[0].rect, QRectF(0, 0, 1280, 720));
+    EXPECT_EQ(controller->activeSlides(), QList<std::shared_ptr<TSDisplaySlide>>{copy});
+
+    // A slide that is not up changes nothing.
+    controller->untrigger(slideAt(2));
+    EXPECT_EQ(renderer.calls.size(), 1u);
+
+    controller->untrigger(slideAt(1));
+    EXPECT_TRUE(controller->activeSlides().isEmpty());
+    ASSERT_EQ(renderer.calls.size(), 3u);
+    EXPECT_EQ(renderer.calls[1].what, QStringLiteral("unobserve"));
+    EXPECT_EQ(renderer.calls[2].what, QStringLiteral("remove"));
+    EXPECT_EQ(renderer.calls[2].slide, copy);
+    EXPECT_EQ(renderer.calls[2].layer, 3);
+}
+
+TEST_F(ModuleLayoutTest, ClearPropsForgetsTheSlidesWithoutTakingThemDown)
+{
+    auto controller = layout();
+    controller->trigger(slideAt(0)->copy());
+    controller->trigger(slideAt(1)->copy());
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSClearPropsNotification"));
+    EXPECT_TRUE(controller->activeSlides().isEmpty());
+    EXPECT_EQ(renderer.count(QStringLiteral("remove")), 0);
+    EXPECT_GE(renderer.count(QStringLiteral("unobserve")), 2);
+}
+
+TEST_F(ModuleLayoutTest, TransitionMinusOneTakesTheDocumentsTransition)
+{
+    auto documentTransition = std::make_shared<TSTransition>();
+    documentTransition->setTransitionType(7);
+    document->setTransitionObject(documentTransition);
+    auto controller = layout();
+
+    auto asks = makeSlide(QStringLiteral("asks"));
+    asks->changeTransition(std::make_shared<TSTransition>()); // type -1
+    controller->trigger(asks);
+    EXPECT_EQ(asks->transitionObject(), documentTransition);
+
+    auto own = makeSlide(QStringLiteral("own"));
+    auto ownTransition = std::make_shared<TSTransition>();
+    ownTransition->setTransitionType(2);
+    own->changeTransition(ownTransition);
+    controller->trigger(own);
+    EXPECT_EQ(own->transitionObject(), ownTransition);
+}
+
+TEST_F(ModuleLayoutTest, LayerFollowsTheControllerType)
+{
+    const std::vector<std::pair<int, int>> table = {{0, 2}, {1, 3}, {2, 4}, {3, 3}, {4, 3}};
+    for (const auto& [type, layer] : table) {
+        renderer.calls.clear();
+        auto controller = layout(type);
+        controller->trigger(makeSlide(QStringLiteral("s"), QStringLiteral("u")));
+        controller->untrigger(makeSlide(QStringLiteral("s"), QStringLiteral("u")));
+        ASSERT_EQ(renderer.calls.size(), 3u) << type;
+        EXPECT_EQ(renderer.calls[0].layer, layer) << type;
+        EXPECT_EQ(renderer.calls[2].layer, layer) << type;
+    }
+    EXPECT_EQ(TSModuleLayoutController().type(), TSControllerType::liveData);
+    EXPECT_FALSE(TSControllerTypeFromRawValue(5));
+}
+
+TEST_F(ModuleLayoutTest, SlidesAreBoundOnlyWithAnAttachedScreen)
+{
+    auto makeScoreSlide = [] {
+        auto slide = makeSlide(QStringLiteral("score"));
+        auto text = std::make_shared<TSTextElement>();
+        text->setDisplayName(QStringLiteral("teamOneScore"));
+        text->setTextStorage(TSAttributedString(QStringLiteral("stored"), {}));
+        slide->addElement(text);
+        return std::pair{slide, text};
+    };
+    auto controller = layout();
+    auto [unbound, unboundText] = makeScoreSlide();
+    controller->trigger(unbound);
+    EXPECT_TRUE(unboundText->dynamicProperties().isEmpty());
+    EXPECT_EQ(unboundText->textStorage().string(), QStringLiteral("stored"));
+
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    controller->setSportViewController(&screen);
+    auto [bound, boundText] = makeScoreSlide();
+    controller->trigger(bound);
+    ASSERT_EQ(boundText->dynamicProperties().size(), 1);
+    EXPECT_EQ(boundText->dynamicProperties().at(0).toMap().value(QStringLiteral("key")).toString(),
+              QStringLiteral("teamOneScore"));
+}
+
+TEST_F(ModuleLayoutTest, NoDocumentMeansNoEngineCall)
+{
+    TSModuleLayoutController controller(3);
+    controller.trigger(makeSlide(QStringLiteral("s")));
+    EXPECT_EQ(controller.activeSlides().size(), 1);
+    EXPECT_TRUE(renderer.calls.empty());
+    EXPECT_TRUE(controller.slides().isEmpty());
+    EXPECT_FALSE(controller.addSlide());
+    EXPECT_EQ(layout()->addSlide()->label(), QStringLiteral("Slide 7"));
+}
+
+// ---------------------------------------------------------------- the window
+
+TEST_F(ModuleLayoutTest, SingleItemModeKeepsOneSlideUp)
+{
+    TSModuleLayoutWindowController window(layout());
+    window.triggerIndexPath({0, 2});
+    window.triggerIndexPath({0, 5});
+    EXPECT_EQ(window.triggerIndexes(), (QList<TSIndexPath>{TSIndexPath{0, 5}}));
+    EXPECT_EQ(window.triggeredSlides().size(), 1);
+    EXPECT_EQ(window.triggeredSlides().at(0)->UUID(), QStringLiteral("uuid-5"));
+    EXPECT_NE(window.triggeredSlides().at(0), slideAt(5)); // a copy goes up
+    ASSERT_EQ(renderer.count(QStringLiteral("remove")), 1);
+    EXPECT_EQ(window.moduleLayoutController()->activeSlides().size(), 1);
+    EXPECT_TRUE(window.isSlideTriggered(QStringLiteral("uuid-5")));
+    EXPECT_FALSE(window.isSlideTriggered(QStringLiteral("uuid-2")));
+    EXPECT_FALSE(window.isSlideTriggered(QStringLiteral("no such slide")));
+
+    window.triggerIndexPath({0, 5});
+    EXPECT_TRUE(window.triggerIndexes().isEmpty());
+    EXPECT_TRUE(window.triggeredSlides().isEmpty());
+    EXPECT_TRUE(window.moduleLayoutController()->activeSlides().isEmpty());
+
+    // Outside the slide list nothing goes up.
+    window.triggerIndexPath({0, 6});
+    EXPECT_TRUE(window.triggerIndexes().isEmpty());
+    EXPECT_EQ(renderer.count(QStringLiteral("render")), 2);
+}
+
+TEST_F(ModuleLayoutTest, MultipleItemModeTakesDownOnlyTheClickedSlide)
+{
+    TSModuleLayoutWindowController window(layout());
+    window.setCanTriggerMultipleItems(true);
+    window.triggerIndexPath({0, 2});
+    window.triggerIndexPath({0, 5});
+    window.triggerIndexPath({0, 2});
+    EXPECT_EQ(window.triggerIndexes(), (QList<TSIndexPath>{TSIndexPath{0, 5}}));
+    EXPECT_EQ(window.triggeredIndexPath(), (TSIndexPath{0, 5}));
+    EXPECT_EQ(window.triggeredSlides().size(), 1);
+
+    // The render bridge cleared everything: the window forgets, no engine call.
+    window.triggerIndexPath({0, 1});
+    window.triggerIndexPath({0, 3});
+    const auto removes = renderer.count(QStringLiteral("remove"));
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSClearAllNotification"));
+    EXPECT_TRUE(window.triggerIndexes().isEmpty());
+    EXPECT_TRUE(window.triggeredSlides().isEmpty());
+    EXPECT_TRUE(window.moduleLayoutController()->activeSlides().isEmpty());
+    EXPECT_EQ(renderer.count(QStringLiteral("remove")), removes);
+    EXPECT_FALSE(window.triggeredIndexPath());
+}
+
+TEST_F(ModuleLayoutTest, TriggerWithUUIDTogglesEverySlideWithIt)
+{
+    slideAt(4)->setUUID(QStringLiteral("uuid-1"));
+    TSModuleLayoutWindowController window(layout());
+    window.setCanTriggerMultipleItems(true);
+    window.triggerWithUUID(QStringLiteral("uuid-1"));
+    EXPECT_EQ(window.triggerIndexes(), (QList<TSIndexPath>{{0, 1}, {0, 4}}));
+    window.triggerWithUUID(QStringLiteral("unknown"));
+    EXPECT_EQ(window.triggerIndexes().size(), 2);
+
+    // The slide editor shows a slide: the window toggles it.
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("LiveDataShownFromEditor"), slideAt(0).get());
+    EXPECT_TRUE(window.isIndexPathTriggered({0, 0}));
+}
+
+TEST_F(ModuleLayoutTest, SelectionAnswers)
+{
+    TSModuleLayoutWindowController window(layout());
+    EXPECT_EQ(window.numberOfItems(), 6);
+    EXPECT_EQ(window.labelAtIndexPath(TSIndexPath{0, 2}), QStringLiteral("Slide 3"));
+    EXPECT_FALSE(window.itemAtIndexPath(std::nullopt));
+    window.selectAllIndexPaths();
+    EXPECT_EQ(window.selectedIndexPaths().first(), (TSIndexPath{0, 5}));
+    EXPECT_EQ(window.selectedIndexPaths().last(), (TSIndexPath{0, 0}));
+    window.addSelectedIndexPath(TSIndexPath{0, 1});
+    EXPECT_EQ(window.selectedIndexPaths().size(), 6);
+    window.removeIndexPath({0, 1});
+    EXPECT_EQ(window.selectedIndexPaths().size(), 5);
+}
+
+TEST_F(ModuleLayoutTest, WindowStateLivesInTheDefaults)
+{
+    auto& defaults = TSUserDefaults::standardUserDefaults();
+    {
+        OverlayWindowController window(layout());
+        EXPECT_FALSE(window.isShowingWindow());
+        window.showWindow();
+        EXPECT_TRUE(window.isShowingWindow());
+        EXPECT_TRUE(defaults.boolForKey(QStringLiteral("3_moduleWindowIsOpen")));
+        EXPECT_EQ(defaults.integerForKey(QStringLiteral("OverlayColumns")), 7);
+        EXPECT_EQ(window.columns(), 3);
+        EXPECT_EQ(window.window()->objectName(), QStringLiteral("OverlayWindow"));
+        window.setColumns(10); // 0 columns: ignored
+        EXPECT_EQ(window.columns(), 3);
+
+        // A click on an item puts its slide up.
+        ASSERT_EQ(window.layoutView()->count(), 6);
+        emit window.layoutView()->itemClicked(window.layoutView()->item(3));
+        EXPECT_TRUE(window.isSlideTriggered(QStringLiteral("uuid-3")));
+    }
+    {
+        // Open when last closed: shown again at creation.
+        OverlayWindowController window(layout());
+        EXPECT_TRUE(window.isShowingWindow());
+        window.closeWindow();
+        EXPECT_FALSE(window.isShowingWindow());
+        EXPECT_FALSE(defaults.boolForKey(QStringLiteral("3_moduleWindowIsOpen")));
+    }
+    EXPECT_EQ(TSModuleLayoutWindowController::cleanedName(QStringLiteral("Live Data:Window")),
+              QStringLiteral("Live_Data_Window"));
+}
+
+// ---------------------------------------------------------------- the overlay and the sport screen
+
+TEST_F(ModuleLayoutTest, AttachingAScreenLinksBothWays)
+{
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    OverlayWindowController overlay(layout());
+    overlay.setSportViewControllerWithController(nullptr);
+    EXPECT_FALSE(overlay.sportViewController());
+    overlay.setSportViewControllerWithController(&screen);
+    EXPECT_EQ(overlay.sportViewController(), &screen);
+    EXPECT_EQ(screen.overlayController(), &overlay);
+    ASSERT_TRUE(overlay.documentCue());
+    EXPECT_EQ(overlay.documentCue()->sportMode(), TSSportMode::Basketball);
+    EXPECT_EQ(overlay.documentCue()->document(), document);
+    EXPECT_EQ(screen.overlaySlides(), document->allSlides());
+}
+
+TEST_F(ModuleLayoutTest, TimeOutClockShowsAndTakesDownTheOverlay)
+{
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    OverlayWindowController overlay(layout());
+    overlay.setSportViewControllerWithController(&screen);
+    ASSERT_TRUE(screen.sportsData());
+    screen.sportsData()->setTimeOutOverlayUUID(QStringLiteral("uuid-4"));
+    ASSERT_TRUE(screen.timeOutClock());
+    // The screen resets its clocks on the main queue once it is set up.
+    TSTestSupport::waitUntil([] { return false; }, 20);
+    ASSERT_GT(TSTimer::secondsFromTimeString(screen.timeOutClock()->currentTime()), 0);
+
+    screen.toggleTimeOutClock();
+    EXPECT_TRUE(screen.timeOutClock()->isRunning());
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return overlay.isSlideTriggered(QStringLiteral("uuid-4")); }));
+    EXPECT_TRUE(screen.timeOutClock()->isRunning()) << qPrintable(screen.timeOutClock()->currentTime());
+    EXPECT_EQ(overlay.triggerIndexes(), (QList<TSIndexPath>{TSIndexPath{0, 4}}));
+    ASSERT_EQ(renderer.count(QStringLiteral("render")), 1);
+    EXPECT_EQ(renderer.calls[0].layer, 3);
+
+    screen.toggleTimeOutClock();
+    EXPECT_FALSE(screen.timeOutClock()->isRunning());
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !overlay.isSlideTriggered(QStringLiteral("uuid-4")); }));
+    EXPECT_EQ(renderer.count(QStringLiteral("remove")), 1);
+}
+
+TEST_F(ModuleLayoutTest, TimeOutClockWithNoTimeLeftShowsNothing)
+{
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    OverlayWindowController overlay(layout());
+    overlay.setSportViewControllerWithController(&screen);
+    screen.sportsData()->setTimeOutOverlayUUID(QStringLiteral("uuid-4"));
+    TSTestSupport::waitUntil([] { return false; }, 20);
+    screen.timeOutClock()->setCurrentTimeString(QStringLiteral("0:00"));
+    ASSERT_EQ(TSTimer::secondsFromTimeString(screen.timeOutClock()->currentTime()), 0);
+
+    screen.toggleTimeOutClock();
+    EXPECT_FALSE(screen.timeOutClock()->isRunning());
+    // Let any queued work run.
+    TSTestSupport::waitUntil([] { return false; }, 50);
+    EXPECT_FALSE(overlay.isSlideTriggered(QStringLiteral("uuid-4")));
+    EXPECT_TRUE(renderer.calls.empty());
+}
