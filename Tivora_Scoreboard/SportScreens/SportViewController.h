@@ -20,12 +20,14 @@
 #include "SportPanelProtocols.h"
 #include "SportScreenCollaborators.h"
 #include "TSNotificationCenter.h"
+#include "TSDynamicText.h"
 #include "TSObject.h"
 #include "TSSportMode.h"
 
 class GameControlsViewController;
 class OverlayWindowController;
 class QPushButton;
+class QToolButton;
 class QScrollArea;
 class QLabel;
 class SportsDocumentCue;
@@ -100,6 +102,7 @@ public:
 // is made on the main thread. Game files are written atomically.
 class SportViewController : public QObject,
                             public TSObject,
+                            public TSDynamicText,
                             public SportDeviceDataReceiver,
                             public SportsDeviceViewOptionsProtocol,
                             public SportsEditorDataSource,
@@ -160,8 +163,9 @@ public:
     bool hasMultipleLayouts() const { return m_hasMultipleLayouts; }
 
     // The screen's own value for key when it is non-empty text, else " ".
-    QString stringForKey(const QString& key) const;
-    QString stringValueForKey(const QString& key, const QString& format = QString()) const;
+    QString stringForKey(const QString& key) const override;
+    bool respondsToStringForKey() const override { return true; }
+    QString stringValueForKey(const QString& key, const QString& format = QString()) const override;
 
     // Panels (made by the subclass).
     TeamViewController* homeTeamController() const { return m_homeTeamController.get(); }
@@ -313,6 +317,8 @@ public:
     QImage scoreboardThumbnail() override;
     void revealScoreboard();
     void showScoreboard();
+    // "SlideShownFromEditor" (the edited slide under the user-info key
+    // "slide") comes here; the slide-index default is not changed.
     void showScoreboardFromEditor(const std::shared_ptr<TSDisplaySlide>& slide);
     virtual void clearScoreboard();
     virtual void clearAll();
@@ -321,6 +327,10 @@ public:
     // Shows the slide at index; an index outside the template (negative
     // too) is refused and nothing is stored.
     bool selectScoreboardSlide(qint64 index);
+    // The popover of slide pictures below sender; a choice selects that slide.
+    void showSlideSelector(QWidget* sender);
+    QWidget* slideSelectorPopover() const { return m_slideSelectorPopover; }
+    QImage slideThumbnail(const std::shared_ptr<TSDisplaySlide>& slide) const;
     void updateHasMultipleLayouts();
     void renderSlide(const std::shared_ptr<TSDisplaySlide>& slide, const std::optional<QList<int>>& screens = std::nullopt);
     void bindElement(const std::shared_ptr<TSShapeElement>& element);
@@ -478,6 +488,8 @@ private:
     QPointer<QWidget> m_headerView;
     QPointer<QScrollArea> m_scrollView;
     QPointer<QPushButton> m_showScoreboardButton;
+    QPointer<QToolButton> m_slideSelectorButton;
+    QPointer<QWidget> m_slideSelectorPopover;
     QPointer<QPushButton> m_newGameButton;
     QPointer<QPushButton> m_remoteButton;
     QPointer<QLabel> m_sportsTitleTextField;

@@ -5,6 +5,8 @@
 #include "mxRecords.h"
 #include "mxRenderDelegate.h"
 
+#include <functional>
+
 class mxTexObjRenderer;
 class mxTexObjLink;
 class mxTexObj;
@@ -247,6 +249,15 @@ private:
     mxAVPlayer* lockZonePlayer(int zone, int layer);
     void replaceZoneObject(int layer, int zone, mxTexObj* object, const transition_params* transition, double t);
     mxAVPlayer* ciPlayer() const;
+    // Acts on the cue inspector's media player, or logs message.
+    bool withCIPlayer(const char* message, const std::function<void(mxAVPlayer*)>& act);
+    // Acts on the media player of a zone under zoneLock and the link's lock;
+    // a bad zone logs "<name> invalid index %d".
+    bool withZonePlayer(const char* name, int zone, int layer, const std::function<void(mxAVPlayer*)>& act);
+    mxAVPlayer* prepareBackgroundPlayer(const char* path, const _backgroundProps* props, int fieldOverride);
+    void releasePrerolledPlayer();
+    // Shows a new object in the cue inspector; the old one leaves at t.
+    void showInCI(mxTexObj* o, int type, double t, _fxEffectListType* effects);
     // Capture devices of the cache: closed and deleted by the destructor.
     void releaseInputDevices();
 

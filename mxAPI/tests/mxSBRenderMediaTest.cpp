@@ -1,13 +1,27 @@
+#include "mxAVPlayer.h"
+#include "mxBaseOutput.h"
 #include "mxGLContext.h"
+#include "mxRenderTarget.h"
+#include "mxTempDir.h"
 #include "mxSBRender.h"
 #include "mxTestSupport.h"
+#include "mxTexObj.h"
+#include "mxTexObjLink.h"
+#include "mxTexObjGroup.h"
 #include "mxTexObjRenderer.h"
+#include "mxTimer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <functional>
+#include <thread>
+#include <memory>
+#include <vector>
 
 namespace {
 mxGLContextObj appContext()
@@ -207,4 +221,449 @@ TEST(mxSBRenderMedia, BackgroundTriggersFreeWhatTheyTakeOverWhenRefused)
                                   0, 0, 0);
     EXPECT_EQ(log.count(), 0u); // refused silently
     EXPECT_EQ(render.MainRenderer()->LayerCount(1), 0);
+}
+
+namespace {
+constexpr uint32_t Black = 0x000000FF, Blue = 0x0000FFFF, Red = 0xFF0000FF;
+
+transition_params cutTransition()
+{
+    return {4095, 0, 0.0f, 0, 0};
+}
+
+// A malloc'd BGRA picture of one colour, as the application hands it over.
+void* mallocPixels(int w, int h, unsigned char r, unsigned char g, unsigned char b)
+{
+    auto* p = static_cast<unsigned char*>(std::malloc(size_t(w) * size_t(h) * 4));
+    for (int i = 0; i < w * h; ++i) {
+        p[4 * i] = b;
+        p[4 * i + 1] = g;
+        p[4 * i + 2] = r;
+        p[4 * i + 3] = 255;
+    }
+    return p;
+}
+
+// Full-surface placement in zone `zone`.
+_backgroundProps* fullSurface(int zone, int w, int h)
+{
+    _backgroundProps* p = mallocProps(zone, w, h);
+    p->scaleBehavior = 3;
+    p->alignment = 4;
+    p->useRect = 0;
+    return p;
+}
+} // namespace
+
+// The facade on a display output of the surface size, drawn into an offscreen view.
+class mxSBRenderFrames : public ::testing::Test {
+protected:
+    static constexpr int W = 320, H = 180;
+
+    void SetUp() override
+    {
+        appContext();
+        display.type = 1;
+        display.AddMode(W, H, 60);
+        render.SetOutputsBegin(1);
+        render.SetOutput(0, &display, 0, 0, 0, W, H, 0, 0);
+        render.SetOutputsEnd();
+        createReady(render, W, H);
+        target = std::make_unique<RenderTarget>(W, H);
+    }
+    void TearDown() override { target.reset(); }
+
+    // Renders n frames (about 1/60 s apart) and leaves the last in the view.
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            target->bind();
+            render.Render(0, 1);
+            if (i + 1 < n)
+                mxTimer::Sleep(16);
+        }
+    }
+    uint32_t centre() const { return target->at(W / 2, H / 2); }
+
+    mxBaseOutput display;
+    mxSBRender render;
+    std::unique_ptr<RenderTarget> target;
+};
+
+TEST_F(mxSBRenderFrames, StillInZoneZeroOfLayerOneIsShownAndReplacedAndCleared)
+{
+    transition_params cut = cutTransition();
+    frames(1);
+    EXPECT_TRUE(nearColour(centre(), Black)) << std::hex << centre();
+
+    render.TriggerBackgroundStill(1, mallocPixels(16, 9, 0, 0, 255), 16, 9, 32, fullSurface(0, W, H), &cut, nullptr);
+    mxTexObjLink* link = render.ZoneLink(1, 0);
+    ASSERT_NE(link->object, nullptr);
+    mxTexObj* first = link->object;
+    frames(3);
+    EXPECT_TRUE(nearColour(centre(), Blue)) << std::hex << centre();
+
+    // A second still replaces the first in the same zone; the first leaves.
+    render.TriggerBackgroundStill(1, mallocPixels(16, 9, 255, 0, 0), 16, 9, 32, fullSurface(0, W, H), &cut, nullptr);
+    EXPECT_NE(link->object, first);
+    frames(3);
+    EXPECT_TRUE(nearColour(centre(), Red)) << std::hex << centre();
+
+    // Zone 31 is a zone too; ClearZone takes the layer first.
+    render.TriggerBackgroundStill(1, mallocPixels(4, 4, 0, 0, 255), 4, 4, 32, fullSurface(31, W, H), &cut, nullptr);
+    ASSERT_NE(render.ZoneLink(1, 31)->object, nullptr);
+    render.ClearZone(0, 1); // layer 0, zone 1: nothing there
+    render.ClearZone(5, 0); // no such layer
+    render.ClearZone(1, 0);
+    render.ClearZone(1, 31);
+    frames(4);
+    EXPECT_TRUE(nearColour(centre(), Black)) << std::hex << centre();
+}
+
+namespace {
+// The application's display link: renders output 0 on its own thread with
+// the application's context, as snapshots need frames to arrive.
+class DisplayLink {
+public:
+    DisplayLink(mxSBRender& render, RenderTarget& target) : render(render)
+    {
+        mxGLContextObj context = appContext();
+        mxGLSetCurrentContext(nullptr);
+        thread = std::thread([this, context, &target] {
+            mxGLSetCurrentContext(context);
+            while (!stop) {
+                target.bind();
+                this->render.Render(0, 1);
+                mxTimer::Sleep(8);
+            }
+            glFinish();
+            mxGLSetCurrentContext(nullptr);
+        });
+    }
+    ~DisplayLink()
+    {
+        stop = true;
+        thread.join();
+        appContext();
+    }
+
+private:
+    mxSBRender& render;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+} // namespace
+
+TEST_F(mxSBRenderFrames, MediaFileImageIsSnapshottedUntilClosed)
+{
+    std::vector<unsigned char> buffer(8 * 4 * 4, 0);
+    EXPECT_EQ(render.MediaFileSnapshot(0, buffer.data(), 8, 4), -1);
+
+    void* pixels = mallocPixels(8, 4, 255, 0, 0); // stays the caller's
+    ASSERT_EQ(render.MediaFileImage(pixels, 8, 4, nullptr), 0);
+    std::free(pixels);
+    ASSERT_NE(render.MediaFileObject(), nullptr);
+    {
+        DisplayLink link(render, *target);
+        EXPECT_EQ(render.MediaFileSnapshot(0, buffer.data(), 16, 4), -2);
+        EXPECT_EQ(buffer[0], 0); // not written
+        ASSERT_EQ(render.MediaFileSnapshot(2.0, buffer.data(), 8, 4), 0);
+    }
+    // RGBA bytes of the red picture.
+    EXPECT_EQ(buffer[0], 255);
+    EXPECT_EQ(buffer[1], 0);
+    EXPECT_EQ(buffer[2], 0);
+    EXPECT_EQ(buffer[3], 255);
+    EXPECT_EQ(buffer[buffer.size() - 4], 255);
+
+    render.MediaFileClose();
+    EXPECT_EQ(render.MediaFileObject(), nullptr);
+    EXPECT_EQ(render.MediaFileSnapshot(0, buffer.data(), 8, 4), -1);
+    // A second image after closing is a new object; one left open is replaced.
+    ASSERT_EQ(render.MediaFileImage(nullptr, 4, 4, nullptr), 0);
+    ASSERT_EQ(render.MediaFileImage(nullptr, 4, 4, nullptr), 0);
+}
+
+TEST_F(mxSBRenderFrames, CueInspectorShowsItsStillUntilCleared)
+{
+    mxBaseOutput view;
+    view.AddMode(640, 360, 60);
+    ASSERT_EQ(render.CreateCI(appContext(), MXAPI_ENGINE_DIR, 1920, 1080, &view), 0);
+    mxTexObjRenderer* ci = render.CueInspectorRenderer();
+    EXPECT_EQ(ci->SurfaceWidth(), 480);
+    EXPECT_EQ(ci->GetHeight(), 270);
+    EXPECT_EQ(ci->GetNumOutputs(), 1);
+
+    RenderTarget ciView(320, 180);
+    auto drawCI = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            ciView.bind();
+            render.RenderCI(320, 180);
+        }
+    };
+    drawCI(2);
+    EXPECT_TRUE(nearColour(ciView.at(160, 90), Black));
+
+    // Without an object the scale mode still reaches the compositor.
+    MessageCapture log;
+    render.ChangeScaleModeCI(2);
+    EXPECT_EQ(ci->ciScaleMode, 2);
+    EXPECT_TRUE(log.contains("ChangeScaleModeCI - CI not active"));
+
+    _backgroundProps props{};
+    props.width = 480;
+    props.height = 270;
+    props.scaleBehavior = 3;
+    props.alignment = 4;
+    void* pixels = mallocPixels(480, 270, 0, 0, 255);
+    render.TriggerCIStill(pixels, 480, 270, 32, &props, nullptr); // copies; nothing taken over
+    std::free(pixels);
+    ASSERT_NE(render.CueInspectorObject(), nullptr);
+    EXPECT_EQ(ci->ciScaleMode, 3);
+    EXPECT_EQ(ci->ciPlacement, 4);
+    drawCI(20); // past the 0.16 s dissolve
+    EXPECT_TRUE(nearColour(ciView.at(160, 90), Blue)) << std::hex << ciView.at(160, 90);
+    EXPECT_TRUE(nearColour(ciView.at(3, 3), Blue)) << std::hex << ciView.at(3, 3);
+
+    // A still is not a video: the transport refuses it, placement calls apply.
+    log.clear();
+    render.PauseBackgroundCI();
+    EXPECT_TRUE(log.contains("PauseBackgroundCI - CI not active or CI not a video"));
+    EXPECT_EQ(render.GetFieldModeCI(), 0);
+    render.ChangeFlipModeCI(1);
+    EXPECT_EQ(render.CueInspectorObject()->flipMode, 1);
+
+    // Resizing always gives the 640 x 360 surface; the picture still fills the view.
+    render.ResizeCI(640, 480);
+    drawCI(3);
+    EXPECT_EQ(ci->SurfaceWidth(), 640);
+    EXPECT_EQ(ci->GetHeight(), 360);
+    EXPECT_TRUE(nearColour(ciView.at(317, 177), Blue)) << std::hex << ciView.at(317, 177);
+
+    render.ClearCI();
+    EXPECT_EQ(render.CueInspectorObject(), nullptr);
+    drawCI(20);
+    EXPECT_TRUE(nearColour(ciView.at(160, 90), Black)) << std::hex << ciView.at(160, 90);
+}
+
+namespace {
+// Small movie fixtures made with the ffmpeg command line: 4 s of one colour
+// at 160 x 90, 30 frames per second, with a tone.
+class Clips {
+public:
+    static Clips& get()
+    {
+        static Clips clips;
+        return clips;
+    }
+    std::string blue, red;
+    bool made = false;
+    bool playable = false;
+
+private:
+    Clips()
+    {
+        blue = dir.file("blue.mov");
+        red = dir.file("red.mov");
+        made = make("blue", blue) && make("red", red);
+        if (made) {
+            mxAVPlayer probe("", nullptr);
+            playable = probe.Open(blue.c_str(), 0) == 0;
+        }
+    }
+    static bool make(const char* colour, const std::string& path)
+    {
+        const std::string command = std::string("ffmpeg -nostdin -v error -y -f lavfi -i color=c=") + colour +
+                                    ":s=160x90:r=30:d=4 -f lavfi -i sine=f=440:d=4:sample_rate=48000 "
+                                    "-c:v mpeg4 -q:v 2 -pix_fmt yuv420p -c:a pcm_s16le -shortest '" +
+                                    path + "'";
+        return std::system(command.c_str()) == 0;
+    }
+    TempDir dir;
+};
+
+#define REQUIRE_CLIPS()                                                                                             \
+    do {                                                                                                             \
+        ASSERT_TRUE(Clips::get().made) << "ffmpeg could not make the fixtures";                                     \
+        if (!Clips::get().playable)                                                                                  \
+            GTEST_SKIP() << "the media player cannot open movies yet";                                               \
+    } while (0)
+
+_backgroundProps* videoProps(int zone, int w, int h)
+{
+    _backgroundProps* p = fullSurface(zone, w, h);
+    p->autoStart = 1;
+    p->playbackBehavior = 1;
+    return p;
+}
+} // namespace
+
+// With audio outputs, as the application starts the engine.
+class mxSBRenderVideo : public mxSBRenderFrames {
+protected:
+    void SetUp() override
+    {
+        render.CreateAudio("default", "default", 2, 0);
+        mxSBRenderFrames::SetUp();
+    }
+    // Renders frames until pred holds or ms pass.
+    template <typename Pred>
+    bool framesUntil(Pred pred, int ms = 3000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            frames(1);
+            if (pred())
+                return true;
+            mxTimer::Sleep(10);
+        }
+        return false;
+    }
+    void triggerVideo(const std::string& path, int zone = 0)
+    {
+        transition_params cut = cutTransition();
+        render.TriggerBackgroundVideo(1, mallocString(path.c_str()), 0, 0, videoProps(zone, W, H), &cut,
+                                      static_cast<_fxEffectListType*>(std::calloc(1, sizeof(_fxEffectListType))),
+                                      1.0f, 1.0f, 0, 0, 0);
+    }
+};
+
+TEST_F(mxSBRenderVideo, BackgroundVideoInZoneZeroShowsItsColourAndAnswersTheTransport)
+{
+    REQUIRE_CLIPS();
+    triggerVideo(Clips::get().blue);
+    mxTexObjLink* link = render.ZoneLink(1, 0);
+    ASSERT_NE(link->object, nullptr);
+    EXPECT_EQ(link->objectKind, 1);
+    EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Blue); })) << std::hex << centre();
+
+    EXPECT_NEAR(render.GetBackgroundDuration(0, 1), 4.0, 0.1);
+    EXPECT_EQ(render.GetBackgroundDuration(1, 1), 0); // an empty zone
+    EXPECT_TRUE(framesUntil([&] { return render.GetBackgroundPos(0, 1) > 0.1; }));
+    render.SetBackgroundPos(0, 1, 2.0);
+    EXPECT_TRUE(framesUntil([&] { return std::fabs(render.GetBackgroundPos(0, 1) - 2.0) < 0.5; }))
+        << render.GetBackgroundPos(0, 1);
+
+    auto* player = static_cast<mxAVPlayer*>(link->object);
+    render.FwdBackground(0, 1);
+    EXPECT_EQ(player->GetPlayRate(), 2.0f);
+    render.TogglePlayPauseBackground(0, 1);
+    EXPECT_EQ(player->GetPlayRate(), 1.0f);
+    render.SetAudioLevel(0.5f);
+    EXPECT_EQ(player->GetAudioLevel(), 0.5f);
+
+    // A red video in the same zone replaces the blue one.
+    triggerVideo(Clips::get().red);
+    EXPECT_NE(link->object, player);
+    EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Red); })) << std::hex << centre();
+    render.ClearZone(1, 0);
+    EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Black); })) << std::hex << centre();
+}
+
+TEST_F(mxSBRenderVideo, PrerollIsHandedOverForTheSameFileOnly)
+{
+    REQUIRE_CLIPS();
+    render.PrerollBackgroundVideo(mallocString(Clips::get().blue.c_str()), 0, 0, fullSurface(0, W, H), 0);
+    mxAVPlayer* prerolled = render.PrerolledPlayer();
+    ASSERT_NE(prerolled, nullptr);
+    triggerVideo(Clips::get().blue);
+    EXPECT_EQ(render.PrerolledPlayer(), nullptr);
+    EXPECT_EQ(render.ZoneLink(1, 0)->object, prerolled);
+
+    // A preroll of blue followed by a trigger of red releases the blue player.
+    render.PrerollBackgroundVideo(mallocString(Clips::get().blue.c_str()), 0, 0, fullSurface(0, W, H), 0);
+    mxAVPlayer* unused = render.PrerolledPlayer();
+    ASSERT_NE(unused, nullptr);
+    triggerVideo(Clips::get().red);
+    EXPECT_EQ(render.PrerolledPlayer(), nullptr);
+    EXPECT_NE(render.ZoneLink(1, 0)->object, unused);
+    EXPECT_STREQ(static_cast<mxAVPlayer*>(render.ZoneLink(1, 0)->object)->GetFilename(), Clips::get().red.c_str());
+    EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Red); })) << std::hex << centre();
+
+    // A preroll left when the facade goes is deleted with it.
+    render.PrerollBackgroundVideo(mallocString(Clips::get().red.c_str()), 0, 0, fullSurface(0, W, H), 0);
+    EXPECT_NE(render.PrerolledPlayer(), nullptr);
+}
+
+TEST_F(mxSBRenderVideo, MediaFileOpenFillsItsRecordAndSnapshotsTheVideo)
+{
+    REQUIRE_CLIPS();
+    _mediaData data{};
+    std::strcpy(data.artist, "left over");
+    EXPECT_EQ(render.MediaFileOpen(nullptr, &data, nullptr), -1);
+    EXPECT_EQ(render.MediaFileObject(), nullptr);
+    EXPECT_NE(render.MediaFileOpen((Clips::get().blue + ".missing").c_str(), &data, nullptr), 0);
+    EXPECT_EQ(render.MediaFileObject(), nullptr);
+
+    ASSERT_EQ(render.MediaFileOpen(Clips::get().blue.c_str(), &data, nullptr), 0);
+    ASSERT_NE(render.MediaFileObject(), nullptr);
+    EXPECT_EQ(data.width, 160);
+    EXPECT_EQ(data.height, 90);
+    EXPECT_NEAR(data.fps, 30.0f, 0.1f);
+    EXPECT_NEAR(data.duration, 4.0f, 0.1f);
+    EXPECT_STREQ(data.artist, "");
+    EXPECT_STREQ(data.title, "");
+    EXPECT_NE(data.codec[0], 0);
+
+    std::vector<unsigned char> buffer(160 * 90 * 4, 0);
+    {
+        DisplayLink link(render, *target);
+        EXPECT_EQ(render.MediaFileSnapshot(1.0, buffer.data(), 100, 90), -2);
+        ASSERT_EQ(render.MediaFileSnapshot(1.0, buffer.data(), 160, 90), 0);
+    }
+    const size_t middle = (45 * 160 + 80) * 4;
+    EXPECT_LT(buffer[middle], 40);      // red
+    EXPECT_LT(buffer[middle + 1], 40);  // green
+    EXPECT_GT(buffer[middle + 2], 200); // blue
+    render.MediaFileClose();
+    EXPECT_EQ(render.MediaFileSnapshot(1.0, buffer.data(), 160, 90), -1);
+}
+
+TEST_F(mxSBRenderVideo, CueInspectorVideoAnswersItsTransport)
+{
+    REQUIRE_CLIPS();
+    mxBaseOutput view;
+    view.AddMode(640, 360, 60);
+    ASSERT_EQ(render.CreateCI(appContext(), MXAPI_ENGINE_DIR, 640, 360, &view), 0);
+    _backgroundProps props{};
+    props.width = 480;
+    props.height = 270;
+    props.scaleBehavior = 3;
+    props.alignment = 4;
+    props.playbackBehavior = 1;
+    render.TriggerCIVideo(Clips::get().red.c_str(), 480, 270, &props, nullptr, 1.0f, 1.0f);
+    ASSERT_NE(render.CueInspectorObject(), nullptr);
+    EXPECT_EQ(render.CueInspectorObject()->audioOut, render.CueInspectorAudioOut());
+    EXPECT_NEAR(render.GetBackgroundDurationCI(), 4.0, 0.1);
+    EXPECT_EQ(render.GetFieldModeCI(), 1); // progressive
+
+    RenderTarget ciView(320, 180);
+    render.PlayBackgroundCI();
+    bool shown = false;
+    for (int i = 0; i < 200 && !shown; ++i) {
+        ciView.bind();
+        render.RenderCI(320, 180);
+        shown = nearColour(ciView.at(160, 90), Red);
+        mxTimer::Sleep(10);
+    }
+    EXPECT_TRUE(shown) << std::hex << ciView.at(160, 90);
+    render.SetPlayRateCI(2.0f);
+    EXPECT_EQ(static_cast<mxAVPlayer*>(render.CueInspectorObject())->GetPlayRate(), 2.0f);
+    render.ClearCI();
+    MessageCapture log;
+    render.FwdBackgroundCI();
+    EXPECT_TRUE(log.contains("FwdBackgroundCI - CI not active or CI not a video"));
+}
+
+TEST_F(mxSBRenderVideo, SlideVideoIsShownWithItsSlide)
+{
+    REQUIRE_CLIPS();
+    int slideId = 0, elementId = 0;
+    ASSERT_NE(render.CreateSlide(&slideId, 2, nullptr, W, H, 0), nullptr);
+    transition_params in = {-1, 0, 0, 0, 0}, out = cutTransition();
+    render.AddSlideVideo(&elementId, 2, mallocString(Clips::get().blue.c_str()), 0, 0, W, H, 0, &in, &out, 3, 4, 0,
+                         1.0f, 0, 0, 1, 1, 0, 0, 0, 1, 1.0f, 1.0f, 0);
+    float colour[4] = {1, 1, 1, 1};
+    render.TriggerSlide(2, colour, &out);
+    EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Blue); })) << std::hex << centre();
 }

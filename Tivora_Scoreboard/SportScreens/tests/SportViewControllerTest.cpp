@@ -4,12 +4,15 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
+#include <QToolButton>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <thread>
 
 #include "SportScreenTestSupport.h"
 #include "TSBasketballScoreCard.h"
+#include "TSClockController.h"
 #include "TSClocksController.h"
 #include "TSDisplaySlide.h"
 #include "TSGenericScoreCard.h"
@@ -269,6 +272,72 @@ TEST_F(SportScreenTest, ElementsAreBoundByName)
     screen.bindElement(possession);
     EXPECT_EQ(possession->text(), QStringLiteral("<"));
     EXPECT_FALSE(onlyBinding(possession).contains(QStringLiteral("token")));
+}
+
+TEST_F(SportScreenTest, SlideSelectorPicksTheScoreboardSlideAndTheEditorCanShowOne)
+{
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    QList<std::shared_ptr<TSDisplaySlide>> slides;
+    for (int i = 0; i < 3; ++i) {
+        auto slide = std::make_shared<TSDisplaySlide>();
+        slide->setLabel(QStringLiteral("Layout %1").arg(i));
+        slide->setDisplayElements({textElement(QStringLiteral("home.score"), QStringLiteral("0"))});
+        slides << slide;
+    }
+    QWidget* view = screen.view();
+    screen.setScoreboardTemplate(slides);
+    auto* button = view->findChild<QToolButton*>(QStringLiteral("slideSelectorButton"));
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->isHidden());
+
+    button->click();
+    QPointer<QWidget> popover = screen.slideSelectorPopover();
+    ASSERT_TRUE(popover);
+    const QList<QToolButton*> choices = popover->findChildren<QToolButton*>();
+    ASSERT_EQ(choices.size(), 3);
+    EXPECT_EQ(choices.at(1)->text(), QStringLiteral("Layout 1"));
+    choices.at(1)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popover.isNull()); // closed by the choice
+    EXPECT_EQ(TSUserDefaults::standardUserDefaults().integerForKey(QStringLiteral("Basketball_scoreboardSlideIndex")), 1);
+    ASSERT_TRUE(output.rendered);
+    EXPECT_EQ(output.rendered->label(), QStringLiteral("Layout 1"));
+
+    // The slide editor shows its slide: a bound copy goes up, the index stays.
+    auto edited = std::make_shared<TSDisplaySlide>();
+    edited->setLabel(QStringLiteral("Edited"));
+    edited->setDisplayElements({textElement(QStringLiteral("home.score"), QStringLiteral("0"))});
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("SlideShownFromEditor"), nullptr,
+                                               {{QStringLiteral("slide"), QVariant::fromValue(edited)}});
+    ASSERT_TRUE(output.rendered);
+    EXPECT_EQ(output.rendered->label(), QStringLiteral("Edited"));
+    EXPECT_NE(output.rendered, edited);
+    EXPECT_TRUE(screen.isScoreboardLive());
+    EXPECT_EQ(TSUserDefaults::standardUserDefaults().integerForKey(QStringLiteral("Basketball_scoreboardSlideIndex")), 1);
+
+    screen.setScoreboardTemplate({slides.first()});
+    EXPECT_TRUE(button->isHidden());
+}
+
+TEST_F(SportScreenTest, BoundTextShowsTheValuesOfClocksTeamsTheScreenAndTheSystemClock)
+{
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    const std::shared_ptr<TSScoreCard> card = screen.scoreCard();
+    card->teamTwo()->setName(QStringLiteral("North Stars"));
+    screen.setRadar(QStringLiteral("88"));
+    auto shown = [&](const QString& name) {
+        auto element = textElement(name, QStringLiteral("x"));
+        screen.bindElement(element);
+        element->prepareDynamicElement();
+        return element->text();
+    };
+    EXPECT_EQ(shown(QStringLiteral("clock")), screen.gameClock()->currentTime());
+    EXPECT_FALSE(screen.gameClock()->currentTime().isEmpty());
+    EXPECT_EQ(shown(QStringLiteral("timeOutClock")), screen.timeOutClock()->currentTime());
+    EXPECT_EQ(shown(QStringLiteral("teamTwoName")), QStringLiteral("North Stars"));
+    EXPECT_EQ(shown(QStringLiteral("radar")), QStringLiteral("88"));
+    EXPECT_EQ(shown(QStringLiteral("systemClock")), TSClockController::sharedController().systemTime());
+    EXPECT_NE(shown(QStringLiteral("systemClock")), QStringLiteral("systemTime"));
 }
 
 TEST_F(SportScreenTest, ScoreboardSlideIsShownOnTheSlideLayerAndOutOfRangeChoicesAreRefused)
