@@ -180,6 +180,17 @@ int mxAVPlayer::CopyVideoFrame2(_inputFrame* slot, AVFrame* frame, int field)
                       "instead",
                       pixelFormat);
         converterFailed = converter ? 0 : 1;
+        if (converter) {
+            // The packed programs read BT.709 video range.
+            int* inv = nullptr;
+            int* table = nullptr;
+            int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
+            sws_getColorspaceDetails(converter, &inv, &srcRange, &table, &dstRange, &brightness, &contrast,
+                                     &saturation);
+            sws_setColorspaceDetails(converter, sws_getCoefficients(colourMatrix ? SWS_CS_ITU709 : SWS_CS_DEFAULT),
+                                     srcRange, sws_getCoefficients(SWS_CS_ITU709), 0, brightness, contrast,
+                                     saturation);
+        }
     }
     if (!converter || frame->width != slot->width || frame->height != slot->height)
         return 0;

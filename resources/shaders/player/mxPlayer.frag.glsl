@@ -1,8 +1,8 @@
 // Converts one decoded frame to premultiplied RGBA. The definitions select
-// the source: PLANAR (Y, Cb, Cr and optional ALPHA planes, 8 or BITS10),
-// PACKED_RGB with ORDER (0 BGRA, 1 ARGB, 2 RGBA, 3 ABGR), or UYVY (two
-// pixels per texel: U, Y0, V, Y1). FIELD 1 or 2 shows the even or the odd
-// field of an interlaced frame, line-doubled.
+// the source: PLANAR (Y, Cb, Cr and optional ALPHA planes, 8 or BITS10), or
+// PACKED_RGB with ORDER (0 BGRA, 1 ARGB, 2 RGBA, 3 ABGR) from a planar slot,
+// or with PACKED_SLOT from a packed one. FIELD 1 or 2 shows the even or the
+// odd field of an interlaced frame, line-doubled.
 uniform sampler2D inputTex;
 uniform sampler2D inputTex0;
 uniform sampler2D inputTex1;
@@ -80,11 +80,5 @@ void main()
     vec4 rgba = t;
 #endif
     fragColor = vec4(rgba.rgb * rgba.a, rgba.a);
-#else
-    float px = floor(c.x);
-    float tx = floor(px * 0.5) + 0.5;
-    vec4 t = texture(inputTex, vec2(tx, c.y) / vec2(textureSize(inputTex, 0)));
-    float y = mod(px, 2.0) < 0.5 ? t.g : t.a;
-    fragColor = vec4(toRGB(y, t.b, t.r), 1.0);
 #endif
 }
