@@ -11,6 +11,7 @@
 
 #include "RenderView.h"
 #include "SharedContext.h"
+#include "TSTextCrawlerElement.h"
 #include "TSBundle.h"
 #include "TSClearCue.h"
 #include "TSDispatchQueue.h"
@@ -162,10 +163,17 @@ void TSRendererHelper::masterVolumeChanged(const QVariant& value)
 
 void TSRendererHelper::tickerLooping(const TSNotification& notification)
 {
-    // The crawl's element redraws its next loop (on the engine's thread).
-    if (auto* element = static_cast<TSDisplayElement*>(const_cast<void*>(notification.object)))
-        if (auto* dynamic = dynamic_cast<TSDynamicElement*>(element))
-            dynamic->updateDynamicElement();
+    // The crawl's element hands on a changed text for its next loop (it
+    // moves to the main thread itself).
+    auto* element = static_cast<TSDisplayElement*>(const_cast<void*>(notification.object));
+    if (!element)
+        return;
+    if (auto* crawler = dynamic_cast<TSTextCrawlerElement*>(element)) {
+        crawler->updateIfNeeded();
+        return;
+    }
+    if (auto* dynamic = dynamic_cast<TSDynamicElement*>(element))
+        dynamic->updateDynamicElement();
 }
 
 mxSBRender* TSRendererHelper::getRenderer()
