@@ -232,10 +232,12 @@ void TSDisplaySlideRenderer::renderMSObject(TSTextCrawlerElement* crawler, int s
 {
     if (!crawler || !buffer || width <= 0 || height <= 0)
         return;
-    // The engine's segment buffer: premultiplied BGRA rows, the top row first.
+    // The engine's segment buffer: premultiplied BGRA rows, the bottom row first.
     QImage bitmap(static_cast<uchar*>(buffer), width, height, width * 4, QImage::Format_ARGB32_Premultiplied);
     bitmap.fill(Qt::transparent);
     QPainter painter(&bitmap);
+    painter.translate(0, height);
+    painter.scale(1, -1);
     TSGraphicsContext context(&painter);
     crawler->renderContentsForSlideSeg(context, segment, 16);
 }

@@ -58,7 +58,7 @@ public:
 
     // Text crawlers: the engine's ticker object from the crawler's segments.
     // Draws one segment into its locked buffer (width x height, premultiplied
-    // BGRA, top row first).
+    // BGRA, bottom row first).
     void renderMSObject(TSTextCrawlerElement* crawler, int segment, int width, int height, void* buffer);
     // Redraws every segment of a crawler already on the layer; other
     // elements are ignored.

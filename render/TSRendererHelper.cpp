@@ -27,6 +27,7 @@
 #include "TSTransition.h"
 #include "mxBaseOutput.h"
 #include "mxFX.h"
+#include "mxRenderDelegate.h"
 #include "mxGLContext.h"
 #include "mxSBRender.h"
 
@@ -150,6 +151,13 @@ void TSRendererHelper::initialize()
     m_tickerToken = TSNotificationCenter::defaultCenter().addObserverForName(
         QStringLiteral("TickerAboutToLoopNotification"), nullptr,
         [this](const TSNotification& n) { tickerLooping(n); });
+    // The engine's notifications (ticker loops) reach the default centre on
+    // the engine's thread.
+    mxRenderDelegate::SetNotificationObserver(
+        [](const char* name, void* object, void*) {
+            TSNotificationCenter::defaultCenter().post(QString::fromUtf8(name), object);
+        },
+        nullptr);
     m_active = 1;
     m_thumbnailQueue = std::make_unique<TSDispatchQueue>(QStringLiteral("TSRendererHelper.thumbnailQueue"));
     startDisplayLink();
