@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TSDynamicText.h"
 #include "TSObject.h"
 #include "TSTimeFormatter.h"
 #include "TSXMLSerializing.h"
@@ -56,6 +57,7 @@ inline const QString TSTimerDocumentType = QStringLiteral("com.tessmoor.clocks.d
 class TSTimer : public TSObject,
                 public TSXMLSerializing,
                 public TSTimeProtocol,
+                public TSDynamicText,
                 public std::enable_shared_from_this<TSTimer> {
     TS_OBJECT(TSTimer, TSObject)
 public:
@@ -145,7 +147,11 @@ public:
     void tickAt(double date);
 
     // The timer's string property of that key, else the empty string.
-    QString stringForKey(const QString& key) const;
+    // Bound slide text reads a timer through this one.
+    QString stringForKey(const QString& key) const override;
+    bool respondsToStringForKey() const override { return true; }
+    bool respondsToStringValueForKeyWithFormat() const override { return false; }
+    QString stringValueForKey(const QString& key, const QString&) const override { return stringForKey(key); }
 
     // Time text ("1:02:03", "-1:30", "0:05:00:5") to signed seconds.
     static double secondsFromTimeString(const QString& text);

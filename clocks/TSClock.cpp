@@ -726,7 +726,7 @@ const QStringList& TSClock::dynamicTextKeys()
     return keys;
 }
 
-std::optional<QString> TSClock::stringValueForKey(const QString& key, const QString& format) const
+std::optional<QString> TSClock::valueTextForKey(const QString& key, const QString& format) const
 {
     // Keys come from documents and slide text: only the clock's time texts.
     if (!dynamicTextKeys().contains(key))

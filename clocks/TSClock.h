@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TSDynamicText.h"
 #include "TSLockedValue.h"
 #include "TSObject.h"
 #include "TSXMLSerializing.h"
@@ -35,12 +36,16 @@ public:
 };
 
 // Objects that supply values to dynamic slide text and message tokens, by
-// key, or nothing (slide text binding itself asks the model's TSDynamicText).
-class TSClockDynamicText {
+// key, or nothing; bound slide text reads nothing as a blank.
+class TSClockDynamicText : public TSDynamicText {
 public:
-    virtual ~TSClockDynamicText();
+    ~TSClockDynamicText() override;
     // The formatted value of a property, or nothing.
-    virtual std::optional<QString> stringValueForKey(const QString& key, const QString& format) const = 0;
+    virtual std::optional<QString> valueTextForKey(const QString& key, const QString& format) const = 0;
+    QString stringValueForKey(const QString& key, const QString& format) const final
+    {
+        return valueTextForKey(key, format).value_or(QString());
+    }
 };
 
 // A clock of the presentation side: a countdown, a countdown to a time of day
@@ -111,7 +116,7 @@ public:
 
     // The keys whose values tokens and slide text may read.
     static const QStringList& dynamicTextKeys();
-    std::optional<QString> stringValueForKey(const QString& key, const QString& format) const override;
+    std::optional<QString> valueTextForKey(const QString& key, const QString& format) const override;
 
     QString description() const;
 

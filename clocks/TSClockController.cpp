@@ -510,7 +510,7 @@ QString TSClockController::uniqueTimerName() const
     }
 }
 
-std::optional<QString> TSClockController::stringValueForKey(const QString& key, const QString&) const
+std::optional<QString> TSClockController::valueTextForKey(const QString& key, const QString&) const
 {
     // Keys come from documents and slide text: the module answers the system time only.
     if (key == QLatin1String("systemTime"))

@@ -106,7 +106,7 @@ public:
 
     QString uniqueTimerName() const;
 
-    std::optional<QString> stringValueForKey(const QString& key, const QString& format) const override;
+    std::optional<QString> valueTextForKey(const QString& key, const QString& format) const override;
 
 private:
     static void registerKeys(TSKeyRegistrar<TSClockController>& keys);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TSDynamicText.h"
 #include "TSPlayer.h"
 
 struct StatCrewTeam;
@@ -7,7 +8,10 @@ class TSDocument;
 
 // A team of the presentation side: names, home flag, players and a slide
 // template. The score cards hold their two teams as TSTeam objects.
-class TSTeam : public TSObject, public TSXMLSerializing, public std::enable_shared_from_this<TSTeam> {
+class TSTeam : public TSObject,
+               public TSXMLSerializing,
+               public TSDynamicText,
+               public std::enable_shared_from_this<TSTeam> {
     TS_OBJECT(TSTeam, TSObject)
 public:
     TSTeam(); // a home team "New Team" with a new identifier
@@ -45,7 +49,7 @@ public:
     void setDocument(const std::weak_ptr<TSDocument>& document) { m_document = document; }
 
     // The value for key as text, " " when it has none; format is not used.
-    QString stringValueForKey(const QString& key, const QString& format = QString()) const;
+    QString stringValueForKey(const QString& key, const QString& format = QString()) const override;
 
     QString tsXMLClassName() const override { return QStringLiteral("TSTeam"); }
     TSXMLElement tsXMLElement() const override;

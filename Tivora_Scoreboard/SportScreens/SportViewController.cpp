@@ -2007,6 +2007,12 @@ bool SportViewController::clearAdLog()
         m_adLogQueue->sync(run);
     else
         run();
+    if (moved) {
+        QMessageBox box(m_view);
+        box.setIcon(QMessageBox::Information);
+        box.setText(m_adLogFilePath + QStringLiteral("  was moved to the trash."));
+        box.exec();
+    }
     return moved;
 }
 

@@ -20,6 +20,7 @@
 #include "SportPanelProtocols.h"
 #include "SportScreenCollaborators.h"
 #include "TSNotificationCenter.h"
+#include "TSDynamicText.h"
 #include "TSObject.h"
 #include "TSSportMode.h"
 
@@ -100,6 +101,7 @@ public:
 // is made on the main thread. Game files are written atomically.
 class SportViewController : public QObject,
                             public TSObject,
+                            public TSDynamicText,
                             public SportDeviceDataReceiver,
                             public SportsDeviceViewOptionsProtocol,
                             public SportsEditorDataSource,
@@ -160,8 +162,9 @@ public:
     bool hasMultipleLayouts() const { return m_hasMultipleLayouts; }
 
     // The screen's own value for key when it is non-empty text, else " ".
-    QString stringForKey(const QString& key) const;
-    QString stringValueForKey(const QString& key, const QString& format = QString()) const;
+    QString stringForKey(const QString& key) const override;
+    bool respondsToStringForKey() const override { return true; }
+    QString stringValueForKey(const QString& key, const QString& format = QString()) const override;
 
     // Panels (made by the subclass).
     TeamViewController* homeTeamController() const { return m_homeTeamController.get(); }

@@ -48,8 +48,8 @@ TEST_F(TSClockModule, FirstLaunchHasTheDefaultClock)
     EXPECT_EQ(clock->currentTime(), QStringLiteral("0:20:00"));
     EXPECT_FALSE(clock->isRunning());
     EXPECT_FALSE(controller.systemTime().isEmpty());
-    EXPECT_EQ(controller.stringValueForKey(QStringLiteral("systemTime"), QStringLiteral("HH:MM")), controller.systemTime());
-    EXPECT_EQ(controller.stringValueForKey(QStringLiteral("clocks"), QStringLiteral("HH:MM")), std::nullopt);
+    EXPECT_EQ(controller.valueTextForKey(QStringLiteral("systemTime"), QStringLiteral("HH:MM")), controller.systemTime());
+    EXPECT_EQ(controller.valueTextForKey(QStringLiteral("clocks"), QStringLiteral("HH:MM")), std::nullopt);
 }
 
 TEST_F(TSClockModule, ReadsTheFileInOrderAndWritesItBack)

@@ -207,13 +207,13 @@ TEST_F(TSClockTime, CountdownDoesNotDrift)
 TEST_F(TSClockTime, TokensAndXML)
 {
     auto clock = countdown("0:05");
-    EXPECT_EQ(clock->stringValueForKey(QStringLiteral("noSuchKey"), QStringLiteral("H:MM:SS")), std::nullopt);
-    EXPECT_EQ(clock->stringValueForKey(QStringLiteral("uuid"), QStringLiteral("H:MM:SS")), std::nullopt);
+    EXPECT_EQ(clock->valueTextForKey(QStringLiteral("noSuchKey"), QStringLiteral("H:MM:SS")), std::nullopt);
+    EXPECT_EQ(clock->valueTextForKey(QStringLiteral("uuid"), QStringLiteral("H:MM:SS")), std::nullopt);
     TSUserDefaults::standardUserDefaults().setInteger(3, QStringLiteral("TSStripLeadingZeros"));
-    EXPECT_EQ(clock->stringValueForKey(QStringLiteral("currentTime"), QStringLiteral("H:MM:SS")), QStringLiteral("5"));
+    EXPECT_EQ(clock->valueTextForKey(QStringLiteral("currentTime"), QStringLiteral("H:MM:SS")), QStringLiteral("5"));
     TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("TSStripLeadingZeros"));
     clock->setCurrentTimeFromDevice(QStringLiteral("4.2"));
-    EXPECT_EQ(clock->stringValueForKey(QStringLiteral("currentTime"), QStringLiteral("MM:SS")), QStringLiteral("4.2"));
+    EXPECT_EQ(clock->valueTextForKey(QStringLiteral("currentTime"), QStringLiteral("MM:SS")), QStringLiteral("4.2"));
 
     clock->setName(QStringLiteral("Walk-in"));
     clock->setAllowOverrun(true);

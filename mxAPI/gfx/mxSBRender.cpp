@@ -1,6 +1,8 @@
 #include "mxSBRender.h"
 
+#include "mxAVPlayer.h"
 #include "mxAudioOut.h"
+#include "mxAudioOutOSX.h"
 #include "mxBaseOutput.h"
 #include "mxCriticalSection.h"
 #include "mxMessage.h"
@@ -9,6 +11,7 @@
 #include "mxTexObjGroup.h"
 #include "mxTexObjMS.h"
 #include "mxTexObjRenderer.h"
+#include "mxTimer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +61,8 @@ mxSBRender::~mxSBRender()
     if (ciAudioOut)
         ciAudioOut->StopOutput();
     renderer->Stop();
+    delete prerolledPlayer;
+    prerolledPlayer = nullptr;
     // Slides never handed to the compositor are still the facade's.
     for (int i = 0; i < groupCount; ++i)
         if (groupSlides[i] && !groupSlides[i]->programTable)
@@ -80,8 +85,7 @@ mxSBRender::~mxSBRender()
         delete textureLinks[i];
     delete[] textureLinks;
     delete zoneLock;
-    for (int i = 0; i < inputDeviceCount && i < 8; ++i)
-        std::free(inputDeviceNames[i]);
+    releaseInputDevices();
 }
 
 bool mxSBRender::isReady() const
@@ -915,4 +919,811 @@ _fxEffect* mxSBRender::GetFX(const char* uuid)
         if (std::strncmp(effectTable[i].uuid, uuid, sizeof(effectTable[i].uuid)) == 0)
             return mxFXClone(&effectTable[i]);
     return nullptr;
+}
+
+// ---- video on slides ----
+
+void mxSBRender::AddSlideVideo(void* elementId, int layer, char* path, int x, int y, int w, int h, float rotation,
+                               transition_params* in, transition_params* out, int scaleMode, int positionMode,
+                               int flipMode, float opacity, float cropCentreX, float cropCentreY, float cropHalfWidth,
+                               float cropHalfHeight, double inPoint, double outPoint, float cornerRadius,
+                               int playbackBehavior, float playRate, float audioLevel, int fieldOverride)
+{
+    if (!isReady()) {
+        std::free(path);
+        return;
+    }
+    if (!path || !validLayer(layer) || w <= 0 || h <= 0 || !in || !out) {
+        mxMessage(2, "AddSlideVideo invalid param");
+        std::free(path);
+        return;
+    }
+    mxTexObjGroup* slide = layerSlides[layer];
+    if (!slide) {
+        mxMessage(2, "AddSlideVideo: no slide on layer %d", layer);
+        std::free(path);
+        return;
+    }
+    auto* p = new mxAVPlayer("", glContext);
+    p->alpha = opacity;
+    p->inTransition = *in;
+    p->outTransition = *out;
+    p->scaleMode = scaleMode;
+    p->SetPositionMode(positionMode);
+    p->flipMode = flipMode;
+    p->clientId = elementId;
+    p->cornerRadius = cornerRadius;
+    p->audioOut = audioOut;
+    p->display = renderer->display;
+    p->Create(x, y, w, h, rotation, cropCentreX, cropCentreY, cropHalfWidth, cropHalfHeight);
+    p->SetBaseSize(slide->baseWidth, slide->baseHeight);
+    // A file that cannot be opened still becomes an element; it draws nothing.
+    p->Open(path, fieldOverride);
+    p->Preroll();
+    p->SetPlaybackBehavior(playbackBehavior);
+    p->SetPlayRate(playRate);
+    p->SetAudioLevel(audioLevel);
+    p->SetInOut(inPoint, outPoint != 0 ? outPoint : p->GetDuration());
+    showAtOnceIfCut(p, in);
+    if (inPoint != 0)
+        p->Seek(inPoint, 0);
+    // The video runs from the moment it is added, before the slide is shown.
+    p->Play();
+    slide->AddObject(p);
+    std::free(path);
+}
+
+// ---- background media ----
+
+namespace {
+bool validZone(int zone)
+{
+    return zone >= 0 && zone < mxSBRender::Zones;
+}
+
+// Frees what a background trigger took over.
+void freeTaken(void* first, _backgroundProps* props, _fxEffectListType* effects)
+{
+    std::free(first);
+    std::free(props);
+    std::free(effects);
+}
+
+void addEffects(mxTexObj* o, const _fxEffectListType* effects)
+{
+    if (!effects || !effects->items)
+        return;
+    for (int i = 0; i < effects->count; ++i)
+        if (effects->items[i])
+            o->AddFX(effects->items[i]);
+}
+} // namespace
+
+void mxSBRender::replaceZoneObject(int layer, int zone, mxTexObj* o, const transition_params* transition, double t)
+{
+    mxLock hold(zoneLock);
+    mxTexObjLink* link = zoneLinks[layer][zone];
+    if (mxTexObj* old = link->Lock()) {
+        old->outTransition = *transition;
+        old->TriggerOut(t);
+    }
+    link->Unlock();
+    link->SetObject(o);
+}
+
+mxAVPlayer* mxSBRender::prepareBackgroundPlayer(const char* path, const _backgroundProps* props, int fieldOverride)
+{
+    auto* p = new mxAVPlayer("", glContext);
+    p->fxBuffersWanted = 1;
+    p->audioOut = audioOut;
+    p->display = renderer->display;
+    // A file that cannot be opened still becomes the object; it draws nothing.
+    p->Open(path, fieldOverride);
+    p->scaleMode = props->scaleBehavior;
+    p->flipMode = props->flipMode;
+    p->SetPositionMode(props->alignment);
+    p->Create(props->x, props->y, props->width, props->height, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    p->SetBaseSize(renderer->SurfaceWidth(), renderer->GetHeight());
+    return p;
+}
+
+void mxSBRender::releasePrerolledPlayer()
+{
+    if (!prerolledPlayer)
+        return;
+    // Its threads stop and its GL resources go on the rendering thread.
+    renderer->AddToGarbageQ(prerolledPlayer);
+    prerolledPlayer = nullptr;
+}
+
+void mxSBRender::PrerollBackgroundVideo(char* path, int, int, _backgroundProps* props, int fieldOverride)
+{
+    if (!isReady() || !path || !props) {
+        std::free(path);
+        std::free(props);
+        return;
+    }
+    mxAVPlayer* p = prepareBackgroundPlayer(path, props, fieldOverride);
+    const double t = renderer->GetRenderTime() + 0.034;
+    p->SetInTransition(t, t + layerTransitions[0].transitionDuration, 0);
+    p->Preroll();
+    releasePrerolledPlayer();
+    prerolledPlayer = p;
+    std::free(path);
+    std::free(props);
+}
+
+void mxSBRender::TriggerBackgroundVideo(int layer, char* path, int, int, _backgroundProps* props,
+                                        transition_params* transition, _fxEffectListType* effects,
+                                        float defaultAudioLevel, float audioLevel, double inPoint, double outPoint,
+                                        int fieldOverride)
+{
+    if (!isReady() || !path || !props || !transition || !validZone(props->zone) || !validLayer(layer)) {
+        freeTaken(path, props, effects);
+        return;
+    }
+    mxAVPlayer* p = nullptr;
+    if (prerolledPlayer && std::strcmp(prerolledPlayer->GetFilename(), path) == 0) {
+        // Keeps the rectangle, modes and alignment it was prepared with.
+        p = prerolledPlayer;
+        prerolledPlayer = nullptr;
+    } else {
+        releasePrerolledPlayer();
+        p = prepareBackgroundPlayer(path, props, fieldOverride);
+    }
+    p->SetViewLoc(props->x, props->y, props->width, props->height, props->useRect);
+    p->inTransition = *transition;
+    p->outTransition = *transition;
+    p->SetPlayRate(props->playRate);
+    p->SetInOut(inPoint, outPoint != 0 ? outPoint : p->GetDuration());
+    if (inPoint != 0)
+        p->Seek(inPoint, 0);
+    p->SetDefaultAudioLevel(defaultAudioLevel);
+    p->SetAudioLevel(audioLevel);
+    p->Preroll();
+    renderer->InsertObject(layer, p, layerTransitions[0].transitionType, 0, props->allowABTransition);
+    const double t = renderer->GetRenderTime();
+    p->SetPlaybackBehavior(props->playbackBehavior);
+    p->TriggerIn(t);
+    replaceZoneObject(layer, props->zone, p, transition, t);
+    addEffects(p, effects);
+    if (props->autoStart)
+        p->Play();
+    if (props->fadeOutAtEnd)
+        p->outTransition = {0, 0, 0.76f, 0, 0};
+    freeTaken(path, props, effects);
+}
+
+void mxSBRender::TriggerBackgroundStill(int layer, void* pixels, int w, int h, int bitsPerPixel,
+                                        _backgroundProps* props, transition_params* transition,
+                                        _fxEffectListType* effects)
+{
+    if (!isReady() || !props || !transition || !validZone(props->zone) || !validLayer(layer)) {
+        freeTaken(pixels, props, effects);
+        return;
+    }
+    const double t = renderer->GetRenderTime();
+    auto* o = new mxTexObj;
+    o->fxBuffersWanted = 1;
+    o->bitsPerPixel = bitsPerPixel;
+    o->Create(pixels, props->x, props->y, props->width, props->height, 0, w, h, 0);
+    o->SetBaseSize(renderer->SurfaceWidth(), renderer->GetHeight());
+    o->viewBaseWidth = props->screenWidth;
+    o->viewBaseHeight = props->screenHeight;
+    o->inTransition = *transition;
+    o->outTransition = *transition;
+    o->scaleMode = props->scaleBehavior;
+    o->flipMode = props->flipMode;
+    o->SetPositionMode(props->alignment);
+    o->SetViewLoc(props->x, props->y, props->width, props->height, props->useRect);
+    renderer->InsertObject(layer, o, layerTransitions[0].transitionType, 0, props->allowABTransition);
+    o->TriggerIn(t);
+    replaceZoneObject(layer, props->zone, o, transition, t);
+    addEffects(o, effects);
+    freeTaken(pixels, props, effects);
+}
+
+mxAVPlayer* mxSBRender::lockZonePlayer(int zone, int layer)
+{
+    mxTexObjLink* link = zoneLinks[layer][zone];
+    mxTexObj* o = link->Lock();
+    if (o && link->objectKind == 1)
+        if (auto* p = dynamic_cast<mxAVPlayer*>(o))
+            return p;
+    link->Unlock();
+    return nullptr;
+}
+
+bool mxSBRender::withZonePlayer(const char* name, int zone, int layer, const std::function<void(mxAVPlayer*)>& act)
+{
+    if (!isReady())
+        return false;
+    if (!validZone(zone)) {
+        mxMessage(2, "%s invalid index %d", name, zone);
+        return false;
+    }
+    if (!validLayer(layer))
+        return false;
+    mxLock hold(zoneLock);
+    mxAVPlayer* p = lockZonePlayer(zone, layer);
+    if (!p)
+        return false;
+    act(p);
+    zoneLinks[layer][zone]->Unlock();
+    return true;
+}
+
+void mxSBRender::TogglePlayPauseBackground(int zone, int layer)
+{
+    withZonePlayer("TogglePlayPauseBackground", zone, layer, [](mxAVPlayer* p) {
+        p->SetPlayRate(1.0f);
+        p->TogglePlayPause();
+    });
+}
+
+void mxSBRender::PlayBackground(int zone, int layer)
+{
+    withZonePlayer("PlayBackground", zone, layer, [](mxAVPlayer* p) { p->Play(); });
+}
+
+void mxSBRender::PauseBackground(int zone, int layer)
+{
+    withZonePlayer("PauseBackground", zone, layer, [](mxAVPlayer* p) { p->Pause(); });
+}
+
+double mxSBRender::GetBackgroundPos(int zone, int layer)
+{
+    double seconds = 0;
+    withZonePlayer("GetBackgroundPos", zone, layer, [&](mxAVPlayer* p) { seconds = p->GetCurPos(); });
+    return seconds;
+}
+
+double mxSBRender::GetBackgroundDuration(int zone, int layer)
+{
+    double seconds = 0;
+    withZonePlayer("GetBackgroundDuration", zone, layer, [&](mxAVPlayer* p) { seconds = p->GetDuration(); });
+    return seconds;
+}
+
+void mxSBRender::SetBackgroundPos(int zone, int layer, double seconds)
+{
+    withZonePlayer("SetBackgroundPos", zone, layer, [&](mxAVPlayer* p) { p->Seek(seconds, 1); });
+}
+
+void mxSBRender::RewindBackground(int zone, int layer)
+{
+    withZonePlayer("RewindBackground", zone, layer, [](mxAVPlayer* p) { p->Seek(0, 0); });
+}
+
+void mxSBRender::GotoStartBackground(int zone, int layer)
+{
+    withZonePlayer("GotoStartBackground", zone, layer, [](mxAVPlayer* p) { p->Seek(0, 0); });
+}
+
+void mxSBRender::GotoEndBackground(int zone, int layer)
+{
+    withZonePlayer("GotoEndBackground", zone, layer, [](mxAVPlayer* p) { p->Seek(p->GetDuration(), 0); });
+}
+
+void mxSBRender::FwdBackground(int zone, int layer)
+{
+    withZonePlayer("FwdBackground", zone, layer, [](mxAVPlayer* p) { p->SetPlayRate(2.0f); });
+}
+
+void mxSBRender::StepBackwardBackground(int zone, int layer)
+{
+    withZonePlayer("StepBackwardBackground", zone, layer, [](mxAVPlayer* p) { p->StepBackward(); });
+}
+
+void mxSBRender::StepForwardBackground(int zone, int layer)
+{
+    withZonePlayer("StepForwardBackground", zone, layer, [](mxAVPlayer* p) { p->StepForward(); });
+}
+
+void mxSBRender::SetAudioLevel(float level)
+{
+    if (!(level >= 0.0f && level <= 2.0f)) {
+        mxMessage(2, "SetAudioLevel invalid level %f", double(level));
+        return;
+    }
+    if (!isReady())
+        return;
+    mxLock hold(zoneLock);
+    for (int zone = 0; zone < Zones; ++zone) {
+        if (mxAVPlayer* p = lockZonePlayer(zone, 1)) {
+            p->SetAudioLevel(level);
+            zoneLinks[1][zone]->Unlock();
+        }
+    }
+}
+
+void mxSBRender::ClearZone(int layer, int zone)
+{
+    if (!validLayer(layer) || !validZone(zone))
+        return;
+    mxTexObjLink* link = zoneLinks[layer][zone];
+    if (mxTexObj* o = link->Lock())
+        o->TriggerOut(renderer->GetRenderTime());
+    link->Unlock();
+}
+
+// ---- cue inspector ----
+
+int mxSBRender::CreateCI(mxGLContextObj context, const char* installPath, int w, int h, mxBaseOutput* output)
+{
+    if (!installPath) {
+        mxMessage(2, "CreateCI: invalid param - installPath=NULL");
+        return -1;
+    }
+    if (!context) {
+        mxMessage(2, "CreateCI: invalid param - context=NULL");
+        return -1;
+    }
+    if (!output) {
+        mxMessage(2, "CreateCI: invalid param - output=NULL");
+        return -1;
+    }
+    if (w <= 0 || h <= 0) {
+        mxMessage(2, "CreateCI: invalid param - width/height %d,%d", w, h);
+        return -1;
+    }
+    const int ciHeight = int(480.0f / (float(w) / float(h)));
+    ciRenderer->SetOutputsBegin(1);
+    ciRenderer->SetOutput(0, output, 0, 0, 0, 0.0f, 480, ciHeight, 0, 0);
+    ciRenderer->SetOutputsEnd();
+    const float black[4] = {0, 0, 0, 1};
+    const _multiHeadProps head{};
+    const _edgeBlendProps blend{};
+    const int corners[24] = {0, 0, 480, 0, 0, ciHeight, 480, ciHeight};
+    ciRenderer->Create(1, context, installPath, 1, 480, ciHeight, black, 1, 4, &head, &blend, 0, corners);
+    if (renderer->effects) {
+        ciRenderer->effects = renderer->effects;
+        ciRenderer->numEffects = renderer->numEffects;
+        ciRenderer->effectsShared = 1;
+    }
+    return 0;
+}
+
+void mxSBRender::ResizeCI(int w, int h)
+{
+    if (!isReady())
+        return;
+    if (w < 33 || w > 1024 || h < 32 || h > 768) {
+        mxMessage(2, "ResizeCI - invalid width/height %d,%d", w, h);
+        return;
+    }
+    // The view is always drawn from a 640 x 360 surface.
+    const float black[4] = {0, 0, 0, 1};
+    const _multiHeadProps head{};
+    const _edgeBlendProps blend{};
+    const int corners[24] = {0, 0, 640, 0, 0, 360, 640, 360};
+    ciRenderer->Update(1, 640, 360, black, 1, 0, &head, &blend, 0, corners);
+}
+
+void mxSBRender::RenderCI(int w, int h)
+{
+    if (w < 33 || w > 1024 || h < 32 || h > 768) {
+        mxMessage(2, "RenderCI - invalid width/height %d,%d", w, h);
+        return;
+    }
+    ciRenderer->DrawCI(w, h);
+}
+
+int mxSBRender::IsCIReady()
+{
+    mxTimer::Sleep(1400);
+    return 1;
+}
+
+namespace {
+// The cue inspector's own transition: a 0.16 s dissolve.
+transition_params ciTransition()
+{
+    return {0, 0, 0.16f, 0, 0};
+}
+} // namespace
+
+void mxSBRender::showInCI(mxTexObj* o, int type, double t, _fxEffectListType* effects)
+{
+    ciRenderer->AddObject(0, o, type, 1);
+    o->TriggerIn(t);
+    if (ciObject)
+        ciObject->TriggerOut(t);
+    addEffects(o, effects);
+    ciObject = o;
+}
+
+void mxSBRender::TriggerCIVideo(const char* path, int w, int h, _backgroundProps* props, _fxEffectListType* effects,
+                                float defaultAudioLevel, float audioLevel)
+{
+    if (!path || !props || !ciRenderer->created)
+        return;
+    auto* p = new mxAVPlayer("", glContext);
+    p->fxBuffersWanted = 1;
+    p->audioOut = ciAudioOut;
+    p->display = renderer->display;
+    p->scaleMode = props->scaleBehavior;
+    p->flipMode = props->flipMode;
+    p->SetPositionMode(props->alignment);
+    p->Open(path, 0);
+    const double t = ciRenderer->GetRenderTime();
+    p->inTransition = ciTransition();
+    p->outTransition = ciTransition();
+    p->SetViewLoc(props->x, props->y, props->width, props->height, props->useRect);
+    ciRenderer->ciScaleMode = props->scaleBehavior;
+    ciRenderer->ciPlacement = props->alignment;
+    p->Create(0, 0, w, h, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    p->Preroll();
+    p->SetDefaultAudioLevel(defaultAudioLevel);
+    p->SetAudioLevel(audioLevel);
+    p->SetPlaybackBehavior(props->playbackBehavior);
+    showInCI(p, 0, t, effects);
+}
+
+void mxSBRender::TriggerCIStill(void* pixels, int w, int h, int bitsPerPixel, _backgroundProps* props,
+                                _fxEffectListType* effects)
+{
+    if (!props || !ciRenderer->created)
+        return;
+    auto* o = new mxTexObj;
+    o->fxBuffersWanted = 1;
+    const double t = ciRenderer->GetRenderTime();
+    o->bitsPerPixel = bitsPerPixel;
+    o->flipMode = props->flipMode;
+    o->Create(pixels, 0, 0, props->width, props->height, 0, w, h, 0);
+    o->SetInTransition(t, t + layerTransitions[0].transitionDuration, 0);
+    o->scaleMode = props->scaleBehavior;
+    o->SetPositionMode(props->alignment);
+    o->SetViewLoc(props->x, props->y, props->width, props->height, props->useRect);
+    o->inTransition = ciTransition();
+    o->outTransition = ciTransition();
+    ciRenderer->ciScaleMode = props->scaleBehavior;
+    ciRenderer->ciPlacement = props->alignment;
+    showInCI(o, layerTransitions[0].transitionType, t, effects);
+}
+
+mxAVPlayer* mxSBRender::ciPlayer() const
+{
+    return ciObject && ciObject->objectKind == 1 ? dynamic_cast<mxAVPlayer*>(ciObject) : nullptr;
+}
+
+bool mxSBRender::withCIPlayer(const char* message, const std::function<void(mxAVPlayer*)>& act)
+{
+    mxAVPlayer* p = ciPlayer();
+    if (!p) {
+        mxMessage(2, "%s", message);
+        return false;
+    }
+    act(p);
+    return true;
+}
+
+void mxSBRender::PlayBackgroundCI()
+{
+    if (!isReady())
+        return;
+    withCIPlayer("PlayBackgroundCI - CI not active or CI not a video", [](mxAVPlayer* p) {
+        p->SetPlayRate(1.0f);
+        p->Play();
+    });
+}
+
+void mxSBRender::PauseBackgroundCI()
+{
+    withCIPlayer("PauseBackgroundCI - CI not active or CI not a video", [](mxAVPlayer* p) {
+        p->SetPlayRate(1.0f);
+        p->Pause();
+    });
+}
+
+double mxSBRender::GetBackgroundPosCI()
+{
+    double seconds = 0;
+    withCIPlayer("GetBackgroundPosCI - CI not active or CI not a video",
+                 [&](mxAVPlayer* p) { seconds = p->GetCurPos(); });
+    return seconds;
+}
+
+double mxSBRender::GetBackgroundDurationCI()
+{
+    double seconds = 0;
+    withCIPlayer("GetBackgroundDurationCI - CI not active or CI not a video",
+                 [&](mxAVPlayer* p) { seconds = p->GetDuration(); });
+    return seconds;
+}
+
+void mxSBRender::SetBackgroundPosCI(double seconds, int param)
+{
+    withCIPlayer("SetBackgroundPosCI - CI not active or CI not a video",
+                 [&](mxAVPlayer* p) { p->Seek(seconds, param); });
+}
+
+void mxSBRender::RewindBackgroundCI()
+{
+    withCIPlayer("RewindBackgroundCI - CI not active or CI not a video", [](mxAVPlayer* p) { p->Seek(0, 0); });
+}
+
+void mxSBRender::GotoStartBackgroundCI()
+{
+    withCIPlayer("GotoStartBackgroundCI - CI not active or CI not a video", [](mxAVPlayer* p) { p->Seek(0, 0); });
+}
+
+void mxSBRender::GotoEndBackgroundCI()
+{
+    withCIPlayer("GotoEndBackgroundCI - CI not active or CI not a video",
+                 [](mxAVPlayer* p) { p->Seek(p->GetDuration(), 1); });
+}
+
+void mxSBRender::FwdBackgroundCI()
+{
+    withCIPlayer("FwdBackgroundCI - CI not active or CI not a video", [](mxAVPlayer* p) { p->SetPlayRate(2.0f); });
+}
+
+void mxSBRender::StepBackwardBackgroundCI()
+{
+    withCIPlayer("StepBackwardBackgroundCI - CI not active or CI not a video",
+                 [](mxAVPlayer* p) { p->StepBackward(); });
+}
+
+void mxSBRender::StepForwardBackgroundCI()
+{
+    withCIPlayer("StepForwardBackgroundCI - CI not active or CI not a video",
+                 [](mxAVPlayer* p) { p->StepForward(); });
+}
+
+void mxSBRender::SetVolumeCI(float level)
+{
+    withCIPlayer("SetVolumeCI - CI not active or CI not a video", [&](mxAVPlayer* p) { p->SetAudioLevel(level); });
+}
+
+void mxSBRender::SetPlayRateCI(float rate)
+{
+    withCIPlayer("SetPlayRateCI - CI not active or CI not a video", [&](mxAVPlayer* p) { p->SetPlayRate(rate); });
+}
+
+void mxSBRender::ChangePlayBackCI(int behaviour)
+{
+    withCIPlayer("ChangePlayBackCI - CI not active", [&](mxAVPlayer* p) { p->SetPlaybackBehavior(behaviour); });
+}
+
+void mxSBRender::ChangeFlipModeCI(int mode)
+{
+    if (!ciObject) {
+        mxMessage(2, "ChangeFlipModeCI - CI not active");
+        return;
+    }
+    ciObject->ChangeFlipMode(mode);
+}
+
+void mxSBRender::ChangePlacementCI(int mode)
+{
+    if (!ciObject) {
+        mxMessage(2, "ChangePlacementCI - CI not active");
+        return;
+    }
+    ciObject->ChangePlacement(mode);
+}
+
+void mxSBRender::ChangeScaleModeCI(int mode)
+{
+    ciRenderer->ciScaleMode = mode;
+    if (!ciObject) {
+        mxMessage(2, "ChangeScaleModeCI - CI not active");
+        return;
+    }
+    ciObject->ChangeScaleMode(mode);
+}
+
+int mxSBRender::GetFieldModeCI()
+{
+    static const int table[5] = {1, 2, 3, 2, 3};
+    mxAVPlayer* p = isReady() ? ciPlayer() : nullptr;
+    if (!p)
+        return 0;
+    const int mode = p->GetFieldMode();
+    return mode >= 0 && mode <= 4 ? table[mode] : 0;
+}
+
+void mxSBRender::ClearCI()
+{
+    if (ciObject)
+        ciObject->TriggerOut(ciRenderer->GetRenderTime());
+    ciObject = nullptr;
+}
+
+void* mxSBRender::GetSnapshotCI(int* w, int* h)
+{
+    if (!w || !h) {
+        mxMessage(2, "GetSnapshotCI width/height=NULL");
+        return nullptr;
+    }
+    if (!ciObject)
+        return nullptr;
+    return ciObject->GetSnapshot(w, h);
+}
+
+void mxSBRender::AddFX(_fxEffect* effect)
+{
+    if (!effect) {
+        mxMessage(2, "AddFX fx=NULL");
+        return;
+    }
+    if (ciObject)
+        ciObject->AddFX(effect);
+}
+
+void mxSBRender::RemoveFX(_fxEffect* effect)
+{
+    if (!effect) {
+        mxMessage(2, "RemoveFX fx=NULL");
+        return;
+    }
+    if (ciObject)
+        ciObject->RemoveFX(effect);
+}
+
+void mxSBRender::UpdateFX(_fxEffect* effect)
+{
+    if (!effect) {
+        mxMessage(2, "UpdateFX fx=NULL");
+        return;
+    }
+    if (ciObject)
+        ciObject->UpdateFX(effect);
+}
+
+// ---- media-file object ----
+
+int mxSBRender::MediaFileImage(void* pixels, int w, int h, _fxEffectListType* effects)
+{
+    // An object left open would be lost when the compositor's slot is taken.
+    if (mediaFileObject)
+        MediaFileClose();
+    auto* o = new mxTexObj;
+    o->fxBuffersWanted = 1;
+    o->bitsPerPixel = 32;
+    o->Create(pixels, 0, 0, w, h, 0, w, h, 0);
+    o->SetBaseSize(w, h);
+    o->flipMode = 1;
+    addEffects(o, effects);
+    renderer->FakeAddObject(0, o, 0);
+    renderer->AddMediaFileObject(o);
+    mediaFileObject = o;
+    return 0;
+}
+
+int mxSBRender::MediaFileOpen(const char* path, _mediaData* data, _fxEffectListType* effects)
+{
+    if (!path)
+        return -1;
+    if (mediaFileObject)
+        MediaFileClose();
+    auto* p = new mxAVPlayer("", glContext);
+    p->fxBuffersWanted = 1;
+    p->audioOut = audioOut;
+    p->display = renderer->display;
+    const int r = p->Open(path, 0);
+    if (r != 0) {
+        delete p;
+        return r;
+    }
+    p->SetAudioLevel(0); // thumbnails are silent
+    p->Create(0, 0, width, height, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    p->SetBaseSize(renderer->SurfaceWidth(), renderer->GetHeight());
+    if (data) {
+        data->fps = p->GetFPS();
+        data->duration = float(p->GetDuration());
+        p->GetWidthHeight(&data->width, &data->height);
+        p->GetCodecType(data->codec);
+        data->artist[0] = 0;
+        data->title[0] = 0;
+    }
+    p->Preroll();
+    addEffects(p, effects);
+    renderer->FakeAddObject(0, p, 0);
+    renderer->AddMediaFileObject(p);
+    mediaFileObject = p;
+    return 0;
+}
+
+int mxSBRender::MediaFileOpen(const char* path, _mediaData*)
+{
+    // Audio files need the engine's audio file player, which this engine
+    // does not have.
+    if (!path)
+        return -1;
+    mxMessage(2, "MediaFileOpen: audio file information is not available");
+    return -1;
+}
+
+int mxSBRender::MediaFileSnapshot(double seconds, void* buffer, int w, int h)
+{
+    if (!mediaFileObject)
+        return -1;
+    if (!buffer)
+        return -2;
+    if (mediaFileObject->objectKind == 1) {
+        auto* p = static_cast<mxAVPlayer*>(mediaFileObject);
+        if (p->texWidth != w || p->texHeight != h)
+            return -2;
+        p->Seek(seconds, 1);
+        p->Preroll();
+        p->Play();
+    }
+    int sw = 0, sh = 0;
+    void* pixels = mediaFileObject->GetSnapshot(&sw, &sh);
+    if (!pixels || sw != w || sh != h)
+        return -2;
+    std::memcpy(buffer, pixels, size_t(w) * size_t(h) * 4);
+    return 0;
+}
+
+void mxSBRender::MediaFileClose()
+{
+    renderer->RemoveMediaFileObject();
+    mediaFileObject = nullptr;
+}
+
+// ---- recorder ----
+
+int mxSBRender::RecorderHasH264HardwareEncoder()
+{
+    return 0;
+}
+
+int mxSBRender::CreateRecorder(const char* path, int codec, int w, int h, double fps)
+{
+    if (!path || codec < 0 || w <= 0 || h <= 0 || fps > 60) {
+        mxMessage(2, "CreateRecorder invalid param");
+        return -1;
+    }
+    mxMessage(2, "CreateRecorder: recording is not available");
+    return -1;
+}
+
+void mxSBRender::StartRecording() {}
+
+void mxSBRender::StopRecording() {}
+
+// ---- audio outputs ----
+
+void mxSBRender::CreateAudio(const char* deviceUID, const char* ciDeviceUID, int channels, double delayMs)
+{
+    if (audioOut || ciAudioOut) {
+        mxMessage(2, "CreateAudio: audio outputs exist already");
+        return;
+    }
+    auto make = [&](const char* uid) {
+        auto* out = new mxAudioOutOSX;
+        out->Create(uid, 48000, channels);
+        out->CreateDevice();
+        out->SetDelay(delayMs);
+        out->StartOutput();
+        return out;
+    };
+    audioOut = make(deviceUID);
+    renderer->audioOut = audioOut;
+    ciAudioOut = make(ciDeviceUID);
+    ciRenderer->audioOut = ciAudioOut;
+}
+
+void mxSBRender::SetAudioDevice(const char* uid)
+{
+    if (audioOut)
+        audioOut->SetDeviceUID(uid);
+}
+
+void mxSBRender::SetAudioDeviceCI(const char* uid)
+{
+    if (ciAudioOut)
+        ciAudioOut->SetDeviceUID(uid);
+}
+
+void mxSBRender::SetAudioDelay(double delayMs)
+{
+    if (!(delayMs >= 0 && delayMs <= 1500)) {
+        mxMessage(2, "SetAudioDelay - invalid param %lf", delayMs);
+        delayMs = 0;
+    }
+    renderer->SetAudioDelay(delayMs);
 }

@@ -5,6 +5,8 @@
 #include "mxRecords.h"
 #include "mxRenderDelegate.h"
 
+#include <functional>
+
 class mxTexObjRenderer;
 class mxTexObjLink;
 class mxTexObj;
@@ -14,6 +16,7 @@ class mxAudioOut;
 class mxAVPlayer;
 class mxBaseOutput;
 class mxTexObjMS;
+struct _fxEffect;
 
 // The facade through which the application drives the engine. Every call
 // checks its arguments, logs through mxMessage when they are wrong and
@@ -113,6 +116,107 @@ public:
     void ClearSlideDeferred();
     _fxEffect* LoadFX();
     _fxEffect* GetFX(const char* uuid);
+    // Video and live video on slides. The facade takes over path and
+    // uniqueId (malloc'd by the caller) and frees them on every path.
+    void AddSlideVideo(void* elementId, int layer, char* path, int x, int y, int width, int height, float rotation,
+                       transition_params* in, transition_params* out, int scaleMode, int positionMode, int flipMode,
+                       float opacity, float cropCentreX, float cropCentreY, float cropHalfWidth, float cropHalfHeight,
+                       double inPoint, double outPoint, float cornerRadius, int playbackBehavior, float playRate,
+                       float audioLevel, int fieldOverride);
+    void AddSlideLiveVideo(void* elementId, int layer, char* uniqueId, const char* audioId, int videoFormat, int x,
+                           int y, int width, int height, float rotation, transition_params* in,
+                           transition_params* out, int scaleMode, int positionMode, int flipMode, float opacity,
+                           float cropCentreX, float cropCentreY, float cropHalfWidth, float cropHalfHeight,
+                           double inPoint, double outPoint, float cornerRadius, float audioLevel);
+
+    // Background media in the zones of a layer. The preroll and the two
+    // triggers take over path, pixels, props and the effects container
+    // (all malloc'd by the caller) and free them.
+    void PrerollBackgroundVideo(char* path, int width, int height, _backgroundProps* props, int fieldOverride);
+    void TriggerBackgroundVideo(int layer, char* path, int width, int height, _backgroundProps* props,
+                                transition_params* transition, _fxEffectListType* effects, float defaultAudioLevel,
+                                float audioLevel, double inPoint, double outPoint, int fieldOverride);
+    void TriggerBackgroundStill(int layer, void* pixels, int width, int height, int bitsPerPixel,
+                                _backgroundProps* props, transition_params* transition, _fxEffectListType* effects);
+    // Transport of the media player shown in a zone.
+    void TogglePlayPauseBackground(int zone, int layer);
+    void PlayBackground(int zone, int layer);
+    void PauseBackground(int zone, int layer);
+    double GetBackgroundPos(int zone, int layer);
+    double GetBackgroundDuration(int zone, int layer);
+    void SetBackgroundPos(int zone, int layer, double seconds);
+    void RewindBackground(int zone, int layer);
+    void GotoStartBackground(int zone, int layer);
+    void GotoEndBackground(int zone, int layer);
+    void FwdBackground(int zone, int layer);
+    void StepBackwardBackground(int zone, int layer);
+    void StepForwardBackground(int zone, int layer);
+    // Level of every media player in the zones of layer 1, 0.0 to 2.0.
+    void SetAudioLevel(float level);
+    // Note the order: layer first.
+    void ClearZone(int layer, int zone);
+
+    // Cue inspector: the second compositor and the one object it shows.
+    int CreateCI(mxGLContextObj context, const char* installPath, int width, int height, mxBaseOutput* output);
+    void ResizeCI(int width, int height);
+    void RenderCI(int width, int height);
+    int IsCIReady();
+    // Nothing passed is taken over; the pixels are copied.
+    void TriggerCIVideo(const char* path, int width, int height, _backgroundProps* props, _fxEffectListType* effects,
+                        float defaultAudioLevel, float audioLevel);
+    void TriggerCIStill(void* pixels, int width, int height, int bitsPerPixel, _backgroundProps* props,
+                        _fxEffectListType* effects);
+    void PlayBackgroundCI();
+    void PauseBackgroundCI();
+    double GetBackgroundPosCI();
+    double GetBackgroundDurationCI();
+    void SetBackgroundPosCI(double seconds, int param);
+    void RewindBackgroundCI();
+    void GotoStartBackgroundCI();
+    void GotoEndBackgroundCI();
+    void FwdBackgroundCI();
+    void StepBackwardBackgroundCI();
+    void StepForwardBackgroundCI();
+    void SetVolumeCI(float level);
+    void SetPlayRateCI(float rate);
+    void ChangePlayBackCI(int behaviour);
+    void ChangeFlipModeCI(int mode);
+    void ChangePlacementCI(int mode);
+    void ChangeScaleModeCI(int mode);
+    int GetFieldModeCI();
+    void ClearCI();
+    void* GetSnapshotCI(int* width, int* height);
+    void AddFX(_fxEffect* effect);
+    void RemoveFX(_fxEffect* effect);
+    void UpdateFX(_fxEffect* effect);
+
+    // Live video from capture devices. Both strings stay the caller's; the
+    // device stays open (cached by uniqueId) for the facade's life.
+    void* GetInputDevice(const char* uniqueId, const char* audioId, int videoFormat, int* kind);
+    void TriggerLiveVideo(int layer, const char* uniqueId, const char* audioId, int videoFormat, int withAudio,
+                          int scaleMode, _backgroundProps* props);
+
+    // Media-file object for thumbnails: opened, snapshotted, closed.
+    int MediaFileImage(void* pixels, int width, int height, _fxEffectListType* effects);
+    int MediaFileOpen(const char* path, _mediaData* data, _fxEffectListType* effects);
+    // Duration, title and artist of an audio file; keeps nothing.
+    int MediaFileOpen(const char* path, _mediaData* data);
+    int MediaFileSnapshot(double seconds, void* buffer, int width, int height);
+    void MediaFileClose();
+
+    // Recorder of the program output. Recording is not available in this
+    // engine: the arguments are checked and the calls answer "not available".
+    int RecorderHasH264HardwareEncoder();
+    int CreateRecorder(const char* path, int codec, int width, int height, double fps);
+    void StartRecording();
+    void StopRecording();
+
+    // The two audio outputs (48000 Hz), made once before Create.
+    void CreateAudio(const char* deviceUID, const char* ciDeviceUID, int channels, double delayMs);
+    void SetAudioDevice(const char* uid);
+    void SetAudioDeviceCI(const char* uid);
+    // 0 to 1500 ms; anything else applies 0.
+    void SetAudioDelay(double delayMs);
 
     // Read by the application.
     int numLayers = 0;
@@ -124,6 +228,14 @@ public:
 
     mxTexObjRenderer* MainRenderer() const { return renderer; }
     mxTexObjRenderer* CueInspectorRenderer() const { return ciRenderer; }
+    mxAudioOut* CueInspectorAudioOut() const { return ciAudioOut; }
+    mxTexObj* CueInspectorObject() const { return ciObject; }
+    mxTexObj* MediaFileObject() const { return mediaFileObject; }
+    mxAVPlayer* PrerolledPlayer() const { return prerolledPlayer; }
+    mxTexObjLink* ZoneLink(int layer, int zone) const
+    {
+        return layer >= 0 && layer < Layers && zone >= 0 && zone < Zones ? zoneLinks[layer][zone] : nullptr;
+    }
 
 private:
     bool isReady() const;
@@ -132,6 +244,22 @@ private:
                                      transition_params* out, int scaleMode, int positionMode, int flipMode,
                                      float opacity, const int* sub);
     mxTexObjMS* findCrawl(void* elementId, int layer);
+    // The media player shown in a zone with the zone's link locked, or null
+    // (nothing held). The caller holds zoneLock.
+    mxAVPlayer* lockZonePlayer(int zone, int layer);
+    void replaceZoneObject(int layer, int zone, mxTexObj* object, const transition_params* transition, double t);
+    mxAVPlayer* ciPlayer() const;
+    // Acts on the cue inspector's media player, or logs message.
+    bool withCIPlayer(const char* message, const std::function<void(mxAVPlayer*)>& act);
+    // Acts on the media player of a zone under zoneLock and the link's lock;
+    // a bad zone logs "<name> invalid index %d".
+    bool withZonePlayer(const char* name, int zone, int layer, const std::function<void(mxAVPlayer*)>& act);
+    mxAVPlayer* prepareBackgroundPlayer(const char* path, const _backgroundProps* props, int fieldOverride);
+    void releasePrerolledPlayer();
+    // Shows a new object in the cue inspector; the old one leaves at t.
+    void showInCI(mxTexObj* o, int type, double t, _fxEffectListType* effects);
+    // Capture devices of the cache: closed and deleted by the destructor.
+    void releaseInputDevices();
 
     int deferredSlideClear = 0;
     mxTexObjRenderer* renderer;

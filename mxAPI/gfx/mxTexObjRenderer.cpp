@@ -123,11 +123,13 @@ mxTexObjRenderer::~mxTexObjRenderer()
     Cleanup();
     delete mediaFileObject;
     delete deferredObject;
-    for (int i = 0; i < numEffects; ++i)
-        mxFXFree(&effects[i]);
-    for (int i = 0; i < numEffects; ++i)
-        std::free(effects[i].modes);
-    std::free(effects);
+    if (!effectsShared) {
+        for (int i = 0; i < numEffects; ++i)
+            mxFXFree(&effects[i]);
+        for (int i = 0; i < numEffects; ++i)
+            std::free(effects[i].modes);
+        std::free(effects);
+    }
     delete display;
     if (renderContext)
         mxGLDestroyContext(renderContext);
@@ -1717,7 +1719,86 @@ int mxTexObjRenderer::Render(int output, int scale)
 // ---- later parts: previews, TS and the external stream ----
 
 void mxTexObjRenderer::DrawPreview(int, int, int) {}
-void mxTexObjRenderer::DrawCI(int, int) {}
+void mxTexObjRenderer::BuildVertsForCI(int, int)
+{
+    if (ciVao != unsigned(-1)) {
+        glDeleteVertexArrays(1, &ciVao);
+        if (display)
+            display->DeleteBuffers(1, &ciVbo, GL_ARRAY_BUFFER);
+        else
+            glDeleteBuffers(1, &ciVbo);
+        ciVao = ciVbo = unsigned(-1);
+    }
+    // The whole surface stretched over the whole view.
+    float quad[6 * 5];
+    mxTexObj::AddQuad(quad, -1, -1, 1, 1, 0, 0, float(width), float(height));
+    mxTexObj::MakeVertexObjects(&ciVao, &ciVbo, quad, 6);
+    ciVertexCount = 6;
+}
+
+void mxTexObjRenderer::DrawCI(int W, int H)
+{
+    if (!created)
+        return;
+    if (needInit && !renderOnThread)
+        RenderInit();
+    if (!running || !ready)
+        return;
+    mxLock hold(renderLock);
+    const int channels = 0;
+    OutputState& s = outputStates[0];
+    if (!renderOnThread) {
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        // A resized surface needs the quad's texels again.
+        if (stateChanged && ChangeState() == 4)
+            ciCachedWidth = 0;
+        const double t = double(demandCounter) / frameRate;
+        ++demandCounter;
+        RenderDemandMode(t);
+        demandFrameIndex ^= 1;
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    }
+    if (queueInitPending || s.frameCount == 0)
+        return;
+    if (s.geometryDirty || s.program <= 0) {
+        s.geometryDirty = 0;
+        s.program = LoadShader("pixcopy");
+    }
+    if (ciVao == unsigned(-1) || ciCachedScaleMode != ciScaleMode || ciCachedPlacement != ciPlacement ||
+        ciCachedWidth != W || ciCachedHeight != H || ciCachedChannels != channels) {
+        ciCachedScaleMode = ciScaleMode;
+        ciCachedPlacement = ciPlacement;
+        ciCachedWidth = W;
+        ciCachedHeight = H;
+        ciCachedChannels = channels;
+        BuildVertsForCI(W, H);
+    }
+    int texture = -1;
+    if (renderOnThread) {
+        int latest = -1;
+        for (int i = 0; i < 5 && (latest = s.latest) < 0; ++i)
+            mxTimer::Sleep(1);
+        texture = latest >= 0 ? int(s.frames[latest].texture) : s.lastTexture;
+    } else {
+        texture = int(s.frames[demandFrameIndex % s.frameCount].texture);
+    }
+    if (texture < 0)
+        return;
+    lastRenderedTexture = texture;
+    const int meterWidth = 0;
+    glViewport(0, 0, W - meterWidth, H);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(GLuint(s.program));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, GLuint(texture));
+    glBindVertexArray(ciVao);
+    glDrawArrays(GL_TRIANGLES, 0, ciVertexCount);
+    glBindVertexArray(0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+    glEnable(GL_BLEND);
+}
 void mxTexObjRenderer::DrawButton(float, float, float, float) {}
 void mxTexObjRenderer::RemovePreview(int) {}
 void mxTexObjRenderer::CreateTS(int, int, void**) {}

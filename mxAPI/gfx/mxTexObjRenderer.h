@@ -268,6 +268,18 @@ public:
     double renderTime = 0;
     int scaleToFit = 0;
     int placement = 0;
+    // The effect table belongs to another compositor (the cue inspector
+    // shares the main one's).
+    int effectsShared = 0;
+
+    // Cue-inspector view: the scale mode and placement the facade sets, and
+    // the quad built for the cached values.
+    int ciScaleMode = 0, ciPlacement = 0;
+    int ciCachedScaleMode = -1, ciCachedPlacement = -1, ciCachedWidth = 0, ciCachedHeight = 0;
+    int ciCachedChannels = -1;
+    unsigned ciVao = unsigned(-1), ciVbo = unsigned(-1);
+    int ciVertexCount = 6;
+    void BuildVertsForCI(int width, int height);
 
     // Render-loop state.
     unsigned internalFramebuffer = 0;

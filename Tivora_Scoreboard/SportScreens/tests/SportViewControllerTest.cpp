@@ -1,12 +1,16 @@
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
 #include <QRegularExpression>
 
 #include <thread>
 
 #include "SportScreenTestSupport.h"
 #include "TSBasketballScoreCard.h"
+#include "TSClockController.h"
 #include "TSClocksController.h"
 #include "TSDisplaySlide.h"
 #include "TSGenericScoreCard.h"
@@ -268,6 +272,27 @@ TEST_F(SportScreenTest, ElementsAreBoundByName)
     EXPECT_FALSE(onlyBinding(possession).contains(QStringLiteral("token")));
 }
 
+TEST_F(SportScreenTest, BoundTextShowsTheValuesOfClocksTeamsTheScreenAndTheSystemClock)
+{
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    const std::shared_ptr<TSScoreCard> card = screen.scoreCard();
+    card->teamTwo()->setName(QStringLiteral("North Stars"));
+    screen.setRadar(QStringLiteral("88"));
+    auto shown = [&](const QString& name) {
+        auto element = textElement(name, QStringLiteral("x"));
+        screen.bindElement(element);
+        element->prepareDynamicElement();
+        return element->text();
+    };
+    EXPECT_EQ(shown(QStringLiteral("clock")), screen.gameClock()->currentTime());
+    EXPECT_FALSE(screen.gameClock()->currentTime().isEmpty());
+    EXPECT_EQ(shown(QStringLiteral("timeOutClock")), screen.timeOutClock()->currentTime());
+    EXPECT_EQ(shown(QStringLiteral("teamTwoName")), QStringLiteral("North Stars"));
+    EXPECT_EQ(shown(QStringLiteral("radar")), QStringLiteral("88"));
+    EXPECT_EQ(shown(QStringLiteral("systemClock")), TSClockController::sharedController().systemTime());
+    EXPECT_NE(shown(QStringLiteral("systemClock")), QStringLiteral("systemTime"));
+}
+
 TEST_F(SportScreenTest, ScoreboardSlideIsShownOnTheSlideLayerAndOutOfRangeChoicesAreRefused)
 {
     BasketballSportViewController screen(cue(TSSportMode::Basketball));
@@ -385,6 +410,36 @@ TEST_F(SportScreenTest, AdLogLineFormatAndAFailedWriteIsReported)
     ASSERT_TRUE(QDir().mkpath(bundle.path() + QStringLiteral("/blocked/Ad.log")));
     screen.setAdLogFilePath(bundle.path() + QStringLiteral("/blocked/Ad.log"));
     EXPECT_FALSE(screen.logAdvertisementPlay(QStringLiteral("/ads/A.png"), 10));
+}
+
+TEST_F(SportScreenTest, ClearingTheAdLogTrashesItTellsTheOperatorAndStartsAnEmptyOne)
+{
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    screen.setAdLogFilePath(bundle.path() + QStringLiteral("/logs/Ad.log"));
+    ASSERT_TRUE(screen.logAdvertisementPlay(QStringLiteral("/ads/A.png"), 10));
+
+    QString alertText;
+    int alerts = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            alertText = box->text();
+            ++alerts;
+            box->accept();
+        }
+    });
+    closer.start(10);
+    EXPECT_TRUE(screen.clearAdLog());
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(alertText, screen.adLogFilePath() + QStringLiteral("  was moved to the trash."));
+    EXPECT_TRUE(QFileInfo::exists(screen.adLogFilePath()));
+    EXPECT_EQ(QFileInfo(screen.adLogFilePath()).size(), 0);
+
+    // Nothing to trash: no alert, and the log is there again.
+    QFile::remove(screen.adLogFilePath());
+    EXPECT_FALSE(screen.clearAdLog());
+    EXPECT_EQ(alerts, 1);
+    EXPECT_TRUE(QFileInfo::exists(screen.adLogFilePath()));
 }
 
 // ---------------------------------------------------------------- receiver
