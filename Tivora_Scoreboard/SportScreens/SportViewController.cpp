@@ -12,6 +12,9 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
+#include <QFrame>
+#include <QVBoxLayout>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QTimer>
@@ -25,6 +28,7 @@
 #include "OverlayWindowController.h"
 #include "SportsDocumentCue.h"
 #include "TSAudioCue.h"
+#include "SlideSelectorViewController.h"
 #include "TSClockController.h"
 #include "TSClocksController.h"
 #include "TSCommModuleConnectionManager.h"
@@ -309,8 +313,16 @@ void SportViewController::registerObservers()
     on("TSSportsSlideSelectionDidChange", [this](const TSNotification& n) {
         bool ok = false;
         const qint64 index = n.userInfo.value(QStringLiteral("index")).toLongLong(&ok);
-        if (ok)
-            selectScoreboardSlide(index);
+        if (!ok)
+            return;
+        if (m_slideSelectorPopover)
+            m_slideSelectorPopover->close();
+        selectScoreboardSlide(index);
+    });
+    on("SlideShownFromEditor", [this](const TSNotification& n) {
+        const QVariant slide = n.userInfo.value(QStringLiteral("slide"));
+        if (slide.canConvert<std::shared_ptr<TSDisplaySlide>>())
+            showScoreboardFromEditor(slide.value<std::shared_ptr<TSDisplaySlide>>());
     });
     on("TSShowAdsNotification", [this](const TSNotification&) { triggerAdvertisements(); });
     on("TSClearAdsNotification", [this](const TSNotification&) { clearAds(); });
@@ -486,6 +498,12 @@ QWidget* SportViewController::view()
     m_showScoreboardButton->setCheckable(true);
     connect(m_showScoreboardButton, &QPushButton::clicked, this, [this] { showScoreboard(); });
     headerLayout->addWidget(m_showScoreboardButton);
+    m_slideSelectorButton = new QToolButton;
+    m_slideSelectorButton->setObjectName(QStringLiteral("slideSelectorButton"));
+    m_slideSelectorButton->setArrowType(Qt::DownArrow);
+    m_slideSelectorButton->setVisible(m_hasMultipleLayouts);
+    connect(m_slideSelectorButton, &QToolButton::clicked, this, [this] { showSlideSelector(m_slideSelectorButton); });
+    headerLayout->addWidget(m_slideSelectorButton);
     layout->addWidget(header);
 
     m_scrollView = new QScrollArea;
@@ -1628,6 +1646,8 @@ void SportViewController::setHasMultipleLayouts(bool value)
 {
     if (m_hasMultipleLayouts != value)
         changeValueForKey(QStringLiteral("hasMultipleLayouts"), m_hasMultipleLayouts, value);
+    if (m_slideSelectorButton)
+        m_slideSelectorButton->setVisible(value);
 }
 
 void SportViewController::updateHasMultipleLayouts() { setHasMultipleLayouts(m_templateSlides.size() > 1); }
@@ -2168,12 +2188,59 @@ void SportViewController::gamePkChanged(const std::optional<QString>& gamePk)
     saveSportsData();
 }
 
-QImage SportViewController::scoreboardThumbnail()
+namespace {
+QSize thumbnailSize()
 {
     QSizeF output = OutputDocumentSize();
     if (output.width() <= 0 || output.height() <= 0)
         output = QSizeF(1920, 1080);
-    const QSize size(80, int(std::floor(80.0 * output.height() / output.width())));
+    return QSize(80, int(std::floor(80.0 * output.height() / output.width())));
+}
+} // namespace
+
+QImage SportViewController::slideThumbnail(const std::shared_ptr<TSDisplaySlide>& slide) const
+{
+    const QSize size = thumbnailSize();
+    const QVariant object = QVariant::fromValue(slide);
+    if (TSLayoutRenderer* renderer = slide ? TSLayoutRenderer::sharedRendererForDataObject(object) : nullptr) {
+        const TSLayoutRendererImage drawn = renderer->imageForDataObject(object, QSizeF(size), 1);
+        if (!drawn.bitmap.isNull())
+            return drawn.bitmap;
+    }
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+void SportViewController::showSlideSelector(QWidget* sender)
+{
+    if (m_slideSelectorPopover)
+        m_slideSelectorPopover->close();
+    QList<QPair<QString, QImage>> entries;
+    for (const std::shared_ptr<TSDisplaySlide>& slide : std::as_const(m_templateSlides))
+        if (slide)
+            entries.append({slide->label(), slideThumbnail(slide)});
+    // The popover owns the selector; it goes away when the popover closes.
+    auto* popover = new QFrame(m_view, Qt::Popup);
+    popover->setObjectName(QStringLiteral("slideSelectorPopover"));
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setFrameShape(QFrame::StyledPanel);
+    auto selector = std::make_shared<SlideSelectorViewController>();
+    selector->setButtonArray(SlideSelectorViewController::makeSlideButtons(entries));
+    auto* layout = new QVBoxLayout(popover);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(selector->view());
+    connect(popover, &QObject::destroyed, popover, [selector]() mutable { selector.reset(); });
+    popover->adjustSize();
+    if (sender)
+        popover->move(sender->mapToGlobal(QPoint(sender->width() / 2 - popover->width() / 2, sender->height())));
+    m_slideSelectorPopover = popover;
+    popover->show();
+}
+
+QImage SportViewController::scoreboardThumbnail()
+{
+    const QSize size = thumbnailSize();
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     std::shared_ptr<TSDisplaySlide> slide;

@@ -27,6 +27,7 @@
 class GameControlsViewController;
 class OverlayWindowController;
 class QPushButton;
+class QToolButton;
 class QScrollArea;
 class QLabel;
 class SportsDocumentCue;
@@ -316,6 +317,8 @@ public:
     QImage scoreboardThumbnail() override;
     void revealScoreboard();
     void showScoreboard();
+    // "SlideShownFromEditor" (the edited slide under the user-info key
+    // "slide") comes here; the slide-index default is not changed.
     void showScoreboardFromEditor(const std::shared_ptr<TSDisplaySlide>& slide);
     virtual void clearScoreboard();
     virtual void clearAll();
@@ -324,6 +327,10 @@ public:
     // Shows the slide at index; an index outside the template (negative
     // too) is refused and nothing is stored.
     bool selectScoreboardSlide(qint64 index);
+    // The popover of slide pictures below sender; a choice selects that slide.
+    void showSlideSelector(QWidget* sender);
+    QWidget* slideSelectorPopover() const { return m_slideSelectorPopover; }
+    QImage slideThumbnail(const std::shared_ptr<TSDisplaySlide>& slide) const;
     void updateHasMultipleLayouts();
     void renderSlide(const std::shared_ptr<TSDisplaySlide>& slide, const std::optional<QList<int>>& screens = std::nullopt);
     void bindElement(const std::shared_ptr<TSShapeElement>& element);
@@ -481,6 +488,8 @@ private:
     QPointer<QWidget> m_headerView;
     QPointer<QScrollArea> m_scrollView;
     QPointer<QPushButton> m_showScoreboardButton;
+    QPointer<QToolButton> m_slideSelectorButton;
+    QPointer<QWidget> m_slideSelectorPopover;
     QPointer<QPushButton> m_newGameButton;
     QPointer<QPushButton> m_remoteButton;
     QPointer<QLabel> m_sportsTitleTextField;

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
+#include <QToolButton>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <thread>
@@ -270,6 +272,51 @@ TEST_F(SportScreenTest, ElementsAreBoundByName)
     screen.bindElement(possession);
     EXPECT_EQ(possession->text(), QStringLiteral("<"));
     EXPECT_FALSE(onlyBinding(possession).contains(QStringLiteral("token")));
+}
+
+TEST_F(SportScreenTest, SlideSelectorPicksTheScoreboardSlideAndTheEditorCanShowOne)
+{
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    QList<std::shared_ptr<TSDisplaySlide>> slides;
+    for (int i = 0; i < 3; ++i) {
+        auto slide = std::make_shared<TSDisplaySlide>();
+        slide->setLabel(QStringLiteral("Layout %1").arg(i));
+        slide->setDisplayElements({textElement(QStringLiteral("home.score"), QStringLiteral("0"))});
+        slides << slide;
+    }
+    QWidget* view = screen.view();
+    screen.setScoreboardTemplate(slides);
+    auto* button = view->findChild<QToolButton*>(QStringLiteral("slideSelectorButton"));
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->isHidden());
+
+    button->click();
+    QPointer<QWidget> popover = screen.slideSelectorPopover();
+    ASSERT_TRUE(popover);
+    const QList<QToolButton*> choices = popover->findChildren<QToolButton*>();
+    ASSERT_EQ(choices.size(), 3);
+    EXPECT_EQ(choices.at(1)->text(), QStringLiteral("Layout 1"));
+    choices.at(1)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popover.isNull()); // closed by the choice
+    EXPECT_EQ(TSUserDefaults::standardUserDefaults().integerForKey(QStringLiteral("Basketball_scoreboardSlideIndex")), 1);
+    ASSERT_TRUE(output.rendered);
+    EXPECT_EQ(output.rendered->label(), QStringLiteral("Layout 1"));
+
+    // The slide editor shows its slide: a bound copy goes up, the index stays.
+    auto edited = std::make_shared<TSDisplaySlide>();
+    edited->setLabel(QStringLiteral("Edited"));
+    edited->setDisplayElements({textElement(QStringLiteral("home.score"), QStringLiteral("0"))});
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("SlideShownFromEditor"), nullptr,
+                                               {{QStringLiteral("slide"), QVariant::fromValue(edited)}});
+    ASSERT_TRUE(output.rendered);
+    EXPECT_EQ(output.rendered->label(), QStringLiteral("Edited"));
+    EXPECT_NE(output.rendered, edited);
+    EXPECT_TRUE(screen.isScoreboardLive());
+    EXPECT_EQ(TSUserDefaults::standardUserDefaults().integerForKey(QStringLiteral("Basketball_scoreboardSlideIndex")), 1);
+
+    screen.setScoreboardTemplate({slides.first()});
+    EXPECT_TRUE(button->isHidden());
 }
 
 TEST_F(SportScreenTest, BoundTextShowsTheValuesOfClocksTeamsTheScreenAndTheSystemClock)
