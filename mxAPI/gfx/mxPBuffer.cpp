@@ -190,3 +190,15 @@ int mxPBuffer::Reset()
     outEvent->Clear();
     return 0;
 }
+
+int mxPBuffer::AddRef()
+{
+    mxLock hold(lock);
+    return ++refCount;
+}
+
+int mxPBuffer::Release()
+{
+    mxLock hold(lock);
+    return --refCount;
+}

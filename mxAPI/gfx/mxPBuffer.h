@@ -33,6 +33,12 @@ public:
     // Entries dropped because the reader was behind.
     int Dropped() const { return dropped; }
 
+    // The sharing count of a queue handed from a capture source to its
+    // consumers (1 at construction); Release returns the count left, and
+    // whoever sees 0 deletes the queue.
+    int AddRef();
+    int Release();
+
     int userValue = 1;
     int reserve = 2;
 

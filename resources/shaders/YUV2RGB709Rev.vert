@@ -1,0 +1,13 @@
+#version 450 core
+// The conversion quad of a packed 4:2:2 frame, texture coordinates in pixels
+// of the full-width picture.
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec2 texCoord;
+uniform mat4 worldViewProj;
+out vec2 vTexCoord;
+
+void main()
+{
+    vTexCoord = texCoord;
+    gl_Position = vec4(position, 1.0) * worldViewProj;
+}
