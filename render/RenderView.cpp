@@ -1,5 +1,7 @@
 #include "RenderView.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -181,7 +183,32 @@ bool RenderView::reshape()
     if (m_backingScale < 1)
         m_backingScale = 1;
     m_closeButtonRect = QRectF(10, 10, 50, 50);
+    if (m_inScrollView) {
+        m_viewX = int(std::min(0.0, -m_scrollOrigin.x() * m_magnification));
+        m_viewY = int(std::min(0.0, -m_scrollOrigin.y() * m_magnification));
+    }
     return true;
+}
+
+void RenderView::setScrollOrigin(const QPointF& contentOrigin, double magnification)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_geometryLock);
+        m_inScrollView = true;
+        m_scrollOrigin = contentOrigin;
+        m_magnification = magnification;
+    }
+    setNeedsUpdate(true);
+}
+
+void RenderView::clearScrollOrigin()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_geometryLock);
+        m_inScrollView = false;
+        m_viewX = m_viewY = 0;
+    }
+    setNeedsUpdate(true);
 }
 
 void RenderView::exposeEvent(QExposeEvent*)

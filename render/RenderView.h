@@ -42,6 +42,11 @@ public:
     int backingScale() const { return m_backingScale; }
     int viewX() const { return m_viewX; }
     int viewY() const { return m_viewY; }
+    // A view inside a scroll area: the scrolled content's origin and the
+    // magnification; the viewport origin follows at the next update. Without
+    // one the origin stays (0, 0).
+    void setScrollOrigin(const QPointF& contentOrigin, double magnification);
+    void clearScrollOrigin();
     QSizeF rendererSize() const;
     void setRendererSize(const QSizeF& size);
     bool forceVSync() const { return m_forceVSync; }
@@ -98,6 +103,9 @@ private:
     int m_previewIndex = 0;
     int m_backingScale = 1;
     int m_viewX = 0, m_viewY = 0;
+    bool m_inScrollView = false;
+    QPointF m_scrollOrigin;
+    double m_magnification = 1.0;
     bool m_forceVSync = false;
     bool m_serveToSyphon = false;
     bool m_shouldDrawCloseButton = false;

@@ -6,7 +6,10 @@
 #include <QPainter>
 
 #include "TSDisplaySlide.h"
+#include "TSGeometryFunctions.h"
 #include "TSGraphicsContext.h"
+#include "TSPaths.h"
+#include "TSPropertyList.h"
 #include "TSHDSDIController.h"
 #include "TSTivImageController.h"
 #include "TSMediaCue.h"
@@ -79,6 +82,14 @@ bool TSDisplaySlideRenderer::canRenderDataObject(const QVariant& object)
     return dynamic_cast<TSDisplaySlide*>(TSObject::objectFromVariant(object).object) != nullptr;
 }
 
+int TSDisplaySlideRenderer::slideScaleMode()
+{
+    // The general settings' anamorphic output stretches slides (mode 3).
+    const QVariant settings = TSPropertyList::propertyListWithContentsOfFile(
+        TSPaths::preferencesFolder() + QStringLiteral("/GeneralSettings.plist"));
+    return settings.toMap().value(QStringLiteral("anamorphic")).toBool() ? 3 : 0;
+}
+
 void TSDisplaySlideRenderer::renderDataObject(const QVariant& object, int layer, int* screens, int clickCount)
 {
     const QSizeF size = OutputDocumentSize();
@@ -121,7 +132,7 @@ void TSDisplaySlideRenderer::renderWholeSlide(const std::shared_ptr<TSDisplaySli
         background = OutputScreenColor().value_or(QColor(Qt::black));
     if (layer == 2)
         helper->setSlideColor(background);
-    helper->createSlide(slide.get(), layer, screens, int(rect.width()), int(rect.height()), 0);
+    helper->createSlide(slide.get(), layer, screens, int(rect.width()), int(rect.height()), slideScaleMode());
     helper->setTransition(slide->transitionObject().get(), layer);
 
     // An element rendered again gets new observers; its old ones (on a
@@ -151,7 +162,7 @@ void TSDisplaySlideRenderer::renderElementOnLayer(const std::shared_ptr<TSDispla
         if (video->isDrawingFill() || video->isDrawingShadow())
             renderElementForSlideTexture(video, createSlideTexture(video, nullptr, layer), 0);
         const QByteArray path = video->source().isEmpty() ? QByteArray() : QFile::encodeName(video->filepath());
-        if (!path.isEmpty() && path.size() <= 1023)
+        if (!path.isEmpty())
             helper->addSlideVideoForElement(video, path.constData(), layer);
         if (video->isDrawingStroke())
             renderElementForSlideTexture(video, createSlideTexture(video, nullptr, layer), 1);
@@ -489,22 +500,29 @@ void TSDisplaySlideRenderer::drawDataObject(const QVariant& object, TSGraphicsCo
     if (!(hints & NoBackgroundMedia) && slide->backgroundMediaCue()) {
         const auto cue = slide->backgroundMediaCue();
         const auto element = cue->element();
-        const QImage picture = TSTivImageController::sharedImageController().imageForUUID(cue->UUID());
+        const auto* image = dynamic_cast<const TSImageElement*>(element.get());
+        QImage picture;
+        if ((hints & BackgroundElementImage) && image && !dynamic_cast<const TSVideoElement*>(image))
+            picture = QImage(image->filepath()); // the element's own picture
+        if (picture.isNull())
+            picture = TSTivImageController::sharedImageController().imageForUUID(cue->UUID());
+        QRectF target = rect;
         if (!picture.isNull()) {
-            // Fitted (0), filled (1) or stretched over the rectangle, centred.
-            QSizeF size = picture.size();
-            const auto* image = dynamic_cast<const TSImageElement*>(element.get());
+            // Fitted (0), filled (1) or stretched over the rectangle, then
+            // placed by the cue's alignment and mirrored as the element is.
             const int behaviour = image ? int(image->scaleBehavior()) : 2;
-            if (behaviour == 0 || behaviour == 1)
-                size.scale(rect.size(), behaviour == 0 ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
-            else
-                size = rect.size();
-            const QRectF target(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
-            painter->drawImage(target, picture);
+            if (behaviour == 0)
+                target = AspectFitRect(picture.size(), rect);
+            else if (behaviour == 1)
+                target = AspectFillRect(picture.size(), rect);
+            target = AlignRectInRect(int(cue->alignment()), target, rect);
+            const bool horizontal = image && image->isFlippedHorizontally();
+            const bool vertical = image && image->isFlippedVertically();
+            painter->drawImage(target, horizontal || vertical ? picture.mirrored(horizontal, vertical) : picture);
         }
-        // A missing file is marked over the picture area.
+        // A missing file is marked over the picture.
         if (element && element->elementSourceNotFound())
-            painter->fillRect(rect, QColor(0, 0, 0, 153));
+            painter->fillRect(target, QColor(0, 0, 0, 153));
     }
     if (document.width() > 0 && document.height() > 0) {
         painter->translate(rect.topLeft());

@@ -40,6 +40,9 @@ public:
     static const TSLayoutRendererClass& rendererClass();
     static TSDisplaySlideRenderer* sharedRenderer();
     static bool canRenderDataObject(const QVariant& object);
+    // The engine's scale mode of slides: 3 (stretched) when the general
+    // settings ask for anamorphic output, else 0.
+    static int slideScaleMode();
 
     using TSLayoutRenderer::drawDataObject;
     using TSLayoutRenderer::renderDataObject;

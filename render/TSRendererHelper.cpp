@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QScreen>
 #include <QThread>
@@ -18,6 +19,8 @@
 #include "TSDisplayLink.h"
 #include "TSDisplaySlide.h"
 #include "TSEffect.h"
+#include "TSImageElement.h"
+#include "TSLiveVideoElement.h"
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
 #include "TSMediaCue.h"
@@ -25,6 +28,9 @@
 #include "TSShapeElement.h"
 #include "TSTimeNotifyingProxy.h"
 #include "TSTransition.h"
+#include "TSVideoElement.h"
+#include "TSZoneController.h"
+#include "TSZoneElement.h"
 #include "mxBaseOutput.h"
 #include "mxFX.h"
 #include "mxRenderDelegate.h"
@@ -85,6 +91,17 @@ void colorComponents(const QColor& color, float* out)
 }
 
 bool isDisplay(const mxBaseOutput* output) { return output && output->type == 1; }
+} // namespace
+
+namespace {
+template <typename F>
+void withRenderer(TSRendererHelper& helper, F f)
+{
+    if (mxSBRender* r = helper.getRenderer()) {
+        f(r);
+        helper.releaseRenderer();
+    }
+}
 } // namespace
 
 // ---- shared instance, life cycle ----
@@ -250,9 +267,7 @@ TSError TSRendererHelper::create(const TSOutputConfiguration& c)
     m_size = QSizeF(c.outputSize);
     m_configuration = c;
     m_audioDelay = audioDelayFromDefaults();
-    // The engine has no audio outputs of its own yet: the channel count and
-    // delay are read and kept for them.
-    (void)audioChannelCountFromDefaults();
+    m_audioChannelCount = audioChannelCountFromDefaults();
 
     if (mxSBRender* old = m_renderer.exchange(nullptr)) { // a facade whose creation failed earlier
         const bool linked = isDisplayLinkRunning();
@@ -269,6 +284,7 @@ TSError TSRendererHelper::create(const TSOutputConfiguration& c)
             startDisplayLink();
     }
     auto* renderer = new mxSBRender;
+    renderer->CreateAudio("default", "default", m_audioChannelCount, m_audioDelay);
     mxGLContextObj context = SharedContext::instance().getContext();
     m_hdsdiDevice = c.sdiDevice;
     m_hdsdiDeviceSet = !c.sdiDevice.isEmpty();
@@ -661,16 +677,41 @@ void TSRendererHelper::setSlideColor(const QColor& color)
 
 void TSRendererHelper::setAudioDelay(double milliseconds)
 {
-    // The engine's audio outputs take it once they exist.
-    if (milliseconds < 0 || milliseconds > 1500)
-        milliseconds = 0;
-    if (hasEngine())
-        m_audioDelay = milliseconds;
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return;
+    // The engine applies 0 for a value outside 0 to 1500 ms.
+    r->SetAudioDelay(milliseconds);
+    m_audioDelay = milliseconds >= 0 && milliseconds <= 1500 ? milliseconds : 0;
+    releaseRenderer();
+}
+
+void TSRendererHelper::setAudioDevice(const QString& uniqueID)
+{
+    const QByteArray id = uniqueID.toUtf8();
+    withRenderer(*this, [&](mxSBRender* r) { r->SetAudioDevice(id.constData()); });
+}
+
+void TSRendererHelper::setAudioDeviceCI(const QString& uniqueID)
+{
+    const QByteArray id = uniqueID.toUtf8();
+    withRenderer(*this, [&](mxSBRender* r) { r->SetAudioDeviceCI(id.constData()); });
+}
+
+mxAudioOut* TSRendererHelper::getAudioOut()
+{
+    mxAudioOut* out = nullptr;
+    withRenderer(*this, [&](mxSBRender* r) { out = r->audioOut; });
+    return out;
 }
 
 double TSRendererHelper::audioDelay() const { return m_audioDelay; }
 
-void TSRendererHelper::setVolume(float level) { m_masterVolumeLevel = level; }
+void TSRendererHelper::setVolume(float level)
+{
+    m_masterVolumeLevel = level;
+    withRenderer(*this, [&](mxSBRender* r) { r->SetAudioLevel(level); });
+}
 
 void TSRendererHelper::setSyphonOutput(bool on)
 {
@@ -795,11 +836,18 @@ void TSRendererHelper::renderViews(unsigned texture, int width, int height)
         view->flush();
         view->unlock();
     }
-    // Preview and cue inspector: the engine draws them (grey until it does).
+    // Preview and cue inspector: the engine draws them into the view's
+    // viewport (set by lock()) over a grey ground.
+    mxSBRender* renderer = m_renderer;
     for (int type = 1; type <= 2; ++type) {
         if (RenderView* view = views[size_t(type)]; view && view->lock()) {
             glClearColor(0.3f, 0.3f, 0.3f, 0);
             glClear(GL_COLOR_BUFFER_BIT);
+            const QSizeF size = view->viewSize();
+            if (renderer && type == 1)
+                renderer->RenderPreview(view->previewIndex(), int(size.width()), int(size.height()));
+            else if (renderer)
+                renderer->RenderCI(int(size.width()), int(size.height()));
             view->flush();
             view->unlock();
         }
@@ -1092,12 +1140,7 @@ void TSRendererHelper::clearAudio()
 
 void TSRendererHelper::clearZone(int zone, int layer)
 {
-    // The engine clears whole layers only so far: a zone is taken and
-    // released, and nothing else happens.
-    (void)zone;
-    (void)layer;
-    if (getRenderer())
-        releaseRenderer();
+    withRenderer(*this, [&](mxSBRender* r) { r->ClearZone(layer, zone); });
 }
 
 void TSRendererHelper::triggerClearCue(const TSClearCue& cue) { triggerClearCueAction(cue.actionType()); }
@@ -1156,7 +1199,7 @@ void TSRendererHelper::startMonitoringBackgroundTime()
         m_monitorOwner = std::make_unique<QObject>();
         auto* timer = new QTimer(m_monitorOwner.get());
         timer->setInterval(100);
-        QObject::connect(timer, &QTimer::timeout, [this] { m_timeNotifier->processTime(getBackgroundPos()); });
+        QObject::connect(timer, &QTimer::timeout, [this] { m_timeNotifier->processTime(monitoredPosition()); });
         timer->start();
     });
 }
@@ -1189,29 +1232,418 @@ void TSRendererHelper::stopMonitoringBackgroundTime()
 bool TSRendererHelper::isMonitoringTime() const { return m_monitorOwner != nullptr; }
 
 namespace {
-// The engine plays no media yet: the transport takes and releases it.
-template <typename F>
-void withRenderer(TSRendererHelper& helper, F f)
+// A malloc'd copy of a zero-terminated text: the engine frees what it takes.
+char* engineText(const QByteArray& text)
 {
-    if (mxSBRender* r = helper.getRenderer()) {
-        f(r);
-        helper.releaseRenderer();
-    }
+    auto* copy = static_cast<char*>(std::malloc(size_t(text.size()) + 1));
+    if (copy)
+        std::memcpy(copy, text.constData(), size_t(text.size()) + 1);
+    return copy;
+}
+
+int flipFlags(const TSImageElement* element)
+{
+    if (!element)
+        return 0;
+    return (element->isFlippedVertically() ? 1 : 0) | (element->isFlippedHorizontally() ? 2 : 0);
+}
+
+bool isLiveHelper(const TSRendererHelper* helper)
+{
+    std::lock_guard<std::mutex> lock(g_helpersLock);
+    return std::find(g_helpers.begin(), g_helpers.end(), helper) != g_helpers.end();
+}
+
+// The rectangle of the zone a cue goes to: the next cue's target zone, else
+// its parent's; empty when there is none.
+QRectF followOnRect(const TSMediaCue& cue)
+{
+    QString uuid;
+    if (auto next = std::dynamic_pointer_cast<TSMediaCue>(cue.nextCue()))
+        uuid = next->targetZoneUUID();
+    auto zone = uuid.isEmpty() ? nullptr : TSZoneController::sharedController().zoneForUUID(uuid);
+    if (!zone)
+        if (auto parent = cue.parentNode())
+            if (const QString p = parent->targetZoneUUID(); !p.isEmpty())
+                zone = TSZoneController::sharedController().zoneForUUID(p);
+    return zone ? zone->bounds() : QRectF();
+}
+
+bool isStillPath(const QString& path)
+{
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toUtf8();
+    return suffix == "pdf" || QImageReader::supportedImageFormats().contains(suffix);
 }
 } // namespace
 
-void TSRendererHelper::playBackground() { withRenderer(*this, [](mxSBRender*) {}); }
-void TSRendererHelper::pauseBackground() { withRenderer(*this, [](mxSBRender*) {}); }
-void TSRendererHelper::togglePlayPauseBackground() { withRenderer(*this, [](mxSBRender*) {}); }
-void TSRendererHelper::ffwdBackground() { withRenderer(*this, [](mxSBRender*) {}); }
-void TSRendererHelper::rewindBackground() { withRenderer(*this, [](mxSBRender*) {}); }
-void TSRendererHelper::gotoStartBackground() { withRenderer(*this, [](mxSBRender*) {}); }
-void TSRendererHelper::gotoEndBackground() { withRenderer(*this, [](mxSBRender*) {}); }
-void TSRendererHelper::stepForwardBackground() { withRenderer(*this, [](mxSBRender*) {}); }
-void TSRendererHelper::stepBackwardBackground() { withRenderer(*this, [](mxSBRender*) {}); }
-double TSRendererHelper::getBackgroundDuration() { return 0; }
-double TSRendererHelper::getBackgroundPos() { return 0; }
-void TSRendererHelper::setBackgroundPos(double) { withRenderer(*this, [](mxSBRender*) {}); }
+void TSRendererHelper::playBackground() { withRenderer(*this, [](mxSBRender* r) { r->PlayBackground(0, 1); }); }
+void TSRendererHelper::pauseBackground() { withRenderer(*this, [](mxSBRender* r) { r->PauseBackground(0, 1); }); }
+void TSRendererHelper::togglePlayPauseBackground()
+{
+    withRenderer(*this, [](mxSBRender* r) { r->TogglePlayPauseBackground(0, 1); });
+}
+void TSRendererHelper::ffwdBackground() { withRenderer(*this, [](mxSBRender* r) { r->FwdBackground(0, 1); }); }
+void TSRendererHelper::rewindBackground() { withRenderer(*this, [](mxSBRender* r) { r->RewindBackground(0, 1); }); }
+void TSRendererHelper::gotoStartBackground()
+{
+    withRenderer(*this, [](mxSBRender* r) { r->GotoStartBackground(0, 1); });
+}
+void TSRendererHelper::gotoEndBackground() { withRenderer(*this, [](mxSBRender* r) { r->GotoEndBackground(0, 1); }); }
+void TSRendererHelper::stepForwardBackground()
+{
+    withRenderer(*this, [](mxSBRender* r) { r->StepForwardBackground(0, 1); });
+}
+void TSRendererHelper::stepBackwardBackground()
+{
+    withRenderer(*this, [](mxSBRender* r) { r->StepBackwardBackground(0, 1); });
+}
+double TSRendererHelper::getBackgroundDuration()
+{
+    double seconds = 0;
+    withRenderer(*this, [&](mxSBRender* r) { seconds = r->GetBackgroundDuration(0, 1); });
+    return seconds;
+}
+double TSRendererHelper::getBackgroundPos()
+{
+    double seconds = 0;
+    withRenderer(*this, [&](mxSBRender* r) { seconds = r->GetBackgroundPos(0, 1); });
+    return seconds;
+}
+void TSRendererHelper::setBackgroundPos(double seconds)
+{
+    withRenderer(*this, [&](mxSBRender* r) { r->SetBackgroundPos(0, 1, seconds); });
+}
+
+double TSRendererHelper::monitoredPosition()
+{
+    double seconds = 0;
+    const int zone = m_monitorZone.load(), layer = m_monitorLayer.load();
+    withRenderer(*this, [&](mxSBRender* r) { seconds = r->GetBackgroundPos(zone, layer); });
+    return seconds;
+}
+
+std::shared_ptr<TSVideoElement> TSRendererHelper::currentBackgroundVideoElement() const
+{
+    const auto cue = currentBackgroundCue();
+    return cue ? std::dynamic_pointer_cast<TSVideoElement>(cue->element()) : nullptr;
+}
+
+_backgroundProps* TSRendererHelper::newBackgroundRecord(const std::optional<QRectF>& rect, int zone, int flip)
+{
+    auto* props = static_cast<_backgroundProps*>(std::calloc(1, sizeof(_backgroundProps)));
+    if (!props)
+        return nullptr;
+    if (rect) {
+        props->x = int(rect->x());
+        props->y = int(rect->y());
+        props->width = int(rect->width());
+        props->height = int(rect->height());
+        props->useRect = 1;
+    }
+    props->zone = zone;
+    props->flipMode = flip;
+    props->screenWidth = m_docWidth;
+    props->screenHeight = m_docHeight;
+    return props;
+}
+
+QImage TSRendererHelper::stillPixels(const QString& path)
+{
+    if (path.isEmpty())
+        return QImage();
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return QImage();
+    // Bottom row first, as the engine uploads it.
+    return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied).mirrored(false, true);
+}
+
+void TSRendererHelper::triggerBackground(int zone, const std::shared_ptr<TSMediaCue>& cue,
+                                         const std::shared_ptr<TSTransition>& transition,
+                                         const std::optional<QRectF>& rect, bool autoPlay, bool, int layer)
+{
+    if (layer != 0)
+        stopMonitoringBackgroundTime();
+    m_foregroundIsCurrent = false;
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return;
+    const auto element = cue ? cue->element() : nullptr;
+    auto* image = dynamic_cast<TSImageElement*>(element.get());
+    const int behaviour = image ? int(image->playbackBehavior()) : 0;
+    const int flip = flipFlags(image);
+    setCurrentBackgroundCue(cue);
+    // The whole path, however long: a cut path would name another file.
+    const QString path = element ? element->filepath() : QString();
+    m_filename = path.isEmpty() ? QByteArray() : QFile::encodeName(path);
+    const int alignment = cue ? int(cue->alignment()) : 0;
+    std::function<void()> callback;
+    double callbackTime = 0;
+    bool imageClock = false;
+
+    if (auto* video = dynamic_cast<TSVideoElement*>(element.get())) {
+        int endFlag = 0;
+        if (behaviour == 2 || behaviour == 3 || behaviour == 4) {
+            // The element keeps no transition time of its own: it starts at 0
+            // for every trigger.
+            double transitionTime = 0;
+            if (transition && transition->transitionType() != 10)
+                transitionTime = transition->transitionDuration();
+            if (auto t = backgroundCallbackTime(behaviour, video->outPoint(), double(video->timeScale()), transitionTime)) {
+                callbackTime = *t;
+                callback = [this, cue, transition, behaviour, zone, layer] {
+                    dispatchMain([this, cue, transition, behaviour, zone, layer] {
+                        if (isLiveHelper(this))
+                            backgroundEnded(cue, transition, behaviour, zone, layer);
+                    });
+                };
+            }
+            endFlag = 1;
+        } else if (behaviour == 1) {
+            endFlag = 1;
+        }
+        _fxEffectListType* effects = buildFXList({}, r);
+        char* pathCopy = engineText(m_filename);
+        _backgroundProps* props = newBackgroundRecord(rect, zone, flip);
+        transition_params record;
+        buildTransitionStruct(&record, transition.get());
+        const float playRate = float(video->playRate());
+        const int scale = int(video->scaleBehavior());
+        const float volume = float(video->audioVolume());
+        const double timeScale = double(video->timeScale());
+        const double in = timeScale > 0 ? video->inPoint() / timeScale : 0;
+        const double out = timeScale > 0 ? video->outPoint() / timeScale : 0;
+        const int field = int(video->fieldType());
+        m_triggerQueue->async([this, layer, pathCopy, props, record, effects, endFlag, autoPlay, playRate, scale,
+                               alignment, volume, in, out, field]() mutable {
+            mxSBRender* engine = m_renderer;
+            if (!engine || !m_active.load() || !props || !pathCopy) {
+                std::free(pathCopy);
+                std::free(props);
+                freeFXList(effects);
+                return;
+            }
+            if (!props->useRect) {
+                props->x = props->y = 0;
+                props->width = engine->GetWidth();
+                props->height = engine->height;
+            }
+            props->playbackBehavior = endFlag;
+            props->autoStart = autoPlay ? 1 : 0;
+            props->playRate = playRate;
+            props->scaleBehavior = scale;
+            props->alignment = alignment;
+            props->allowABTransition = 0;
+            engine->TriggerBackgroundVideo(layer, pathCopy, engine->GetWidth(), engine->height, props, &record,
+                                           effects, volume, m_masterVolumeLevel.load(), in, out, field);
+        });
+    } else if (image) {
+        if (behaviour == 2 && image->goToNextDuration() > 0) {
+            // The image clock ticks whole seconds: a duration between ticks
+            // advances at the next tick rather than never.
+            callbackTime = std::ceil(double(image->goToNextDuration()) - 1e-9);
+            imageClock = true;
+            callback = [this, cue, transition, behaviour, zone, layer] {
+                dispatchMain([this, cue, transition, behaviour, zone, layer] {
+                    if (isLiveHelper(this))
+                        backgroundEnded(cue, transition, behaviour, zone, layer);
+                });
+            };
+        }
+        const QImage pixels = stillPixels(path);
+        if (pixels.isNull()) {
+            if (!path.isEmpty() && QFileInfo::exists(path) && !isStillPath(path))
+                qCWarning(lcRender, "Could not create image for: %s", qPrintable(path));
+            releaseRenderer();
+            return;
+        }
+        const int w = pixels.width(), h = pixels.height();
+        void* buffer = std::malloc(size_t(w) * size_t(h) * 4);
+        if (buffer)
+            std::memcpy(buffer, pixels.constBits(), size_t(w) * size_t(h) * 4);
+        _backgroundProps* props = newBackgroundRecord(rect, zone, flip);
+        transition_params record;
+        buildTransitionStruct(&record, transition.get());
+        _fxEffectListType* effects = buildFXList({}, r);
+        const int scale = int(image->scaleBehavior());
+        m_triggerQueue->async([this, layer, buffer, w, h, props, record, effects, scale, alignment]() mutable {
+            mxSBRender* engine = m_renderer;
+            if (!engine || !m_active.load() || !props || !buffer) {
+                std::free(buffer);
+                std::free(props);
+                freeFXList(effects);
+                return;
+            }
+            if (!props->useRect) {
+                props->x = props->y = 0;
+                props->width = engine->GetWidth();
+                props->height = engine->height;
+            }
+            props->playRate = 1.0f;
+            props->scaleBehavior = scale;
+            props->alignment = alignment;
+            props->allowABTransition = 0;
+            engine->TriggerBackgroundStill(layer, buffer, w, h, 32, props, &record, effects);
+        });
+    }
+    releaseRenderer();
+
+    // Outside the access lock: the monitor lives on the main thread, which
+    // takes that lock to poll.
+    if (callback) {
+        if (imageClock) {
+            m_timeNotifier->addCallback(std::move(callback), callbackTime);
+            startMonitoringImageTime();
+        } else {
+            m_monitorZone = zone;
+            m_monitorLayer = layer;
+            addVideoCallback(std::move(callback), callbackTime);
+        }
+    }
+    if (layer == 1)
+        TSNotificationCenter::defaultCenter().post(QStringLiteral("TSTriggerBackgroundNotification"), cue.get(),
+                                                   {{QStringLiteral("autoStart"), autoPlay}});
+}
+
+void TSRendererHelper::triggerBackground(int zone, const std::shared_ptr<TSMediaCue>& cue,
+                                         const std::shared_ptr<TSTransition>& transition,
+                                         const std::optional<QRectF>& rect, bool autoPlay,
+                                         bool allowForegroundClearSlide)
+{
+    triggerBackground(zone, cue, transition, rect, autoPlay, allowForegroundClearSlide, 1);
+}
+
+void TSRendererHelper::triggerBackground(int zone, const std::shared_ptr<TSMediaCue>& cue,
+                                         const std::shared_ptr<TSTransition>& transition,
+                                         const std::optional<QRectF>& rect, bool autoPlay)
+{
+    triggerBackground(zone, cue, transition, rect, autoPlay, true);
+}
+
+void TSRendererHelper::triggerBackground(int zone, const std::shared_ptr<TSMediaCue>& cue,
+                                         const std::shared_ptr<TSTransition>& transition,
+                                         const std::optional<QRectF>& rect)
+{
+    triggerBackground(zone, cue, transition, rect, true);
+}
+
+void TSRendererHelper::triggerAd(int zone, const std::shared_ptr<TSMediaCue>& cue,
+                                 const std::shared_ptr<TSTransition>& transition, const std::optional<QRectF>& rect)
+{
+    triggerBackground(zone, cue, transition, rect, true, true, 0);
+}
+
+void TSRendererHelper::backgroundEnded(const std::shared_ptr<TSMediaCue>& cue,
+                                       const std::shared_ptr<TSTransition>& transition, int behaviour, int zone,
+                                       int layer)
+{
+    if (!cue)
+        return;
+    // Without a zone the follow-on covers the whole surface (an empty
+    // rectangle would show nothing).
+    const QRectF target = followOnRect(*cue);
+    const std::optional<QRectF> rect = target.isEmpty() ? std::nullopt : std::optional<QRectF>(target);
+    // The follow-on stays on the layer of the cue that ended (an
+    // advertisement's next cue is another advertisement).
+    if (behaviour == 4 && dynamic_cast<TSVideoElement*>(cue->element().get())) {
+        auto blank = std::make_shared<TSTransition>();
+        blank->setTransitionType(0);
+        blank->setTransitionDuration(0.5);
+        triggerBackground(zone, cue, blank, rect, true, true, layer);
+        return;
+    }
+    const auto next = cue->nextCue();
+    if (!next)
+        return;
+    auto nextMedia = std::dynamic_pointer_cast<TSMediaCue>(next);
+    std::shared_ptr<TSTransition> with = nextMedia ? nextMedia->transitionObject() : nullptr;
+    if (!with || with->transitionType() == -1)
+        with = transition;
+    if (nextMedia)
+        triggerBackground(zone, nextMedia, with, rect, true, true, layer);
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("RenderHelperTriggerNextCue"), next.get());
+}
+
+void TSRendererHelper::prerollCue(const std::shared_ptr<TSMediaCue>& cue)
+{
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return;
+    const auto element = cue ? cue->element() : nullptr;
+    const QString path = element ? element->filepath() : QString();
+    m_filename = path.isEmpty() ? QByteArray() : QFile::encodeName(path);
+    auto* video = dynamic_cast<TSVideoElement*>(element.get());
+    if (video && !m_filename.isEmpty() && !isStillPath(path)) {
+        char* pathCopy = engineText(m_filename);
+        _backgroundProps* props = newBackgroundRecord(std::nullopt, 0, flipFlags(video));
+        const int scale = int(video->scaleBehavior());
+        const int endFlag = video->playbackBehavior() == 1 ? 1 : 0;
+        const float playRate = float(video->playRate());
+        const int alignment = int(cue->alignment());
+        const int field = int(video->fieldType());
+        m_triggerQueue->async([this, pathCopy, props, scale, endFlag, playRate, alignment, field] {
+            mxSBRender* engine = m_renderer;
+            if (!engine || !m_active.load() || !props || !pathCopy) {
+                std::free(pathCopy);
+                std::free(props);
+                return;
+            }
+            props->x = props->y = 0;
+            props->width = engine->GetWidth();
+            props->height = engine->height;
+            props->scaleBehavior = scale;
+            props->playbackBehavior = endFlag;
+            props->playRate = playRate;
+            props->alignment = alignment;
+            props->allowABTransition = 1;
+            engine->PrerollBackgroundVideo(pathCopy, engine->GetWidth(), engine->height, props, field);
+        });
+    }
+    releaseRenderer();
+}
+
+void TSRendererHelper::triggerLiveVideoOnLayer(int layer, int zone, const QString& videoSource,
+                                               const QString& audioSource, int formatIndex, bool audioEnable,
+                                               int scaleMode, const std::optional<QRectF>& rect)
+{
+    liveVideo(layer, zone, videoSource, audioSource, formatIndex, audioEnable, scaleMode, rect, 0);
+}
+
+void TSRendererHelper::liveVideo(int layer, int zone, const QString& videoSource, const QString& audioSource,
+                                 int formatIndex, bool audioEnable, int scaleMode, const std::optional<QRectF>& rect,
+                                 int insertOption)
+{
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return;
+    const QByteArray video = videoSource.toUtf8();
+    const QByteArray audio = audioSource.toUtf8();
+    if (audioSource.isEmpty())
+        audioEnable = false;
+    _backgroundProps props{};
+    if (rect) {
+        props.x = int(rect->x());
+        props.y = int(rect->y());
+        props.width = int(rect->width());
+        props.height = int(rect->height());
+        props.useRect = 1;
+    }
+    props.zone = zone;
+    props.scaleBehavior = scaleMode;
+    props.screenWidth = m_docWidth;
+    props.screenHeight = m_docHeight;
+    props.allowABTransition = insertOption;
+    r->TriggerLiveVideo(layer, video.constData(), audio.constData(), formatIndex, audioEnable ? 1 : 0, scaleMode,
+                        &props);
+    releaseRenderer();
+}
+
+void TSRendererHelper::triggerLiveVideo(const QString& videoSource, const QString& audioSource, int formatIndex,
+                                        bool audioEnable, int scaleMode)
+{
+    liveVideo(0, 0, videoSource, audioSource, formatIndex, audioEnable, scaleMode, std::nullopt, 1);
+}
 
 // ---- slide layers ----
 
@@ -1264,16 +1696,71 @@ mxTexObjLink* TSRendererHelper::createSlideTextureForElement(TSDisplayElement* e
     return texture;
 }
 
-void TSRendererHelper::addSlideVideoForElement(TSDisplayElement*, const char*, int)
+namespace {
+// What video and live-video elements hand the engine alike.
+struct SlideVideoPlacement {
+    int x = 0, y = 0, width = 0, height = 0;
+    float rotation = 0, opacity = 0;
+    transition_params in{}, out{};
+    int scale = 0, flip = 0;
+    float offsetX = 0, offsetY = 0, scaleWidth = 0, scaleHeight = 0, bezel = 0;
+};
+
+SlideVideoPlacement placementOf(TSDisplayElement* element)
 {
-    if (getRenderer())
-        releaseRenderer();
+    SlideVideoPlacement p;
+    TSRendererHelper::buildTransitionStruct(&p.in, element ? element->transitionInObject().get() : nullptr);
+    TSRendererHelper::buildTransitionStruct(&p.out, element ? element->transitionOutObject().get() : nullptr);
+    p.opacity = element ? float(element->opacity()) : 0.0f;
+    if (auto* image = dynamic_cast<TSImageElement*>(element)) {
+        const QRectF b = image->bounds();
+        p.x = int(b.x() + 0.5);
+        p.y = int(b.y() + 0.5);
+        p.width = int(b.width() + 0.5);
+        p.height = int(b.height() + 0.5);
+        p.rotation = float(image->rotation());
+        p.scale = int(image->scaleBehavior());
+        p.flip = flipFlags(image);
+        p.offsetX = float(int(image->imageOffset().x() + 0.5));
+        p.offsetY = float(int(image->imageOffset().y() + 0.5));
+        p.scaleWidth = float(image->scaleSize().width());
+        p.scaleHeight = float(image->scaleSize().height());
+        p.bezel = float(image->bezelRadius());
+    }
+    return p;
+}
+} // namespace
+
+void TSRendererHelper::addSlideVideoForElement(TSDisplayElement* element, const char* path, int layer)
+{
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return;
+    SlideVideoPlacement p = placementOf(element);
+    auto* video = dynamic_cast<TSVideoElement*>(element);
+    char* copy = engineText(QByteArray(path ? path : ""));
+    r->AddSlideVideo(element, layer, copy, p.x, p.y, p.width, p.height, p.rotation, &p.in, &p.out, p.scale, 0,
+                     p.flip, p.opacity, p.offsetX, p.offsetY, p.scaleWidth, p.scaleHeight, 0, 0, p.bezel,
+                     video ? int(video->playbackBehavior()) : 0, video ? float(video->playRate()) : 1.0f,
+                     video ? float(video->audioVolume()) : 1.0f, video ? int(video->fieldType()) : 0);
+    releaseRenderer();
 }
 
-void TSRendererHelper::addSlideLiveVideoForElement(TSDisplayElement*, const char*, const char*, int, int)
+void TSRendererHelper::addSlideLiveVideoForElement(TSDisplayElement* element, const char* videoSource,
+                                                   const char* audioSource, int formatIndex, int layer)
 {
-    if (getRenderer())
-        releaseRenderer();
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return;
+    SlideVideoPlacement p = placementOf(element);
+    auto* live = dynamic_cast<TSLiveVideoElement*>(element);
+    char* video = engineText(QByteArray(videoSource ? videoSource : ""));
+    // The engine takes over the video name and keeps a copy of the audio name.
+    const QByteArray audio(audioSource ? audioSource : "");
+    r->AddSlideLiveVideo(element, layer, video, audio.constData(), formatIndex, p.x, p.y, p.width, p.height, p.rotation, &p.in,
+                         &p.out, p.scale, 0, p.flip, p.opacity, p.offsetX, p.offsetY, p.scaleWidth, p.scaleHeight, 0,
+                         0, p.bezel, live ? float(live->audioVolume()) : 0.0f);
+    releaseRenderer();
 }
 
 void* TSRendererHelper::lockElementBuffer(mxTexObjLink* texture, int* lockedWidth, int* lockedHeight)

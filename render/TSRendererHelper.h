@@ -43,6 +43,8 @@ class TSRenderWindow;
 class TSShapeElement;
 class TSTimeNotifyingProxy;
 class TSTransition;
+class TSVideoElement;
+class mxAudioOut;
 struct _fxEffect;
 struct _mxGLContext;
 
@@ -130,9 +132,15 @@ public:
     void setScreenColor(const QColor& color);
     QColor currentScreenColor() const;
     void setSlideColor(const QColor& color);
+    void setAudioDevice(const QString& uniqueID);
+    void setAudioDeviceCI(const QString& uniqueID);
     void setAudioDelay(double milliseconds);
     double audioDelay() const;
+    // Stores the master level and passes it to the background videos.
     void setVolume(float level);
+    // The engine's main audio output (the audio file player plays on it).
+    mxAudioOut* getAudioOut();
+    int audioChannelCount() const { return m_audioChannelCount; }
     float masterVolumeLevel() const { return m_masterVolumeLevel; }
     // The channel count and delay creation reads from "TSAudioChannelCount"
     // (2 to 8, else 2) and "TSAudioDelay" (0 to 1500 ms, else 0).
@@ -187,10 +195,41 @@ public:
     void triggerClearCue(const TSClearCue& cue);
     void triggerClearCueAction(qint64 actionType);
 
-    // Background media.
+    // Background media. The zone is the engine's zone (0 to 31) of the
+    // layer; without a rectangle the media covers the whole render surface.
+    // Layer 1 (background) stops the media-time monitoring and posts
+    // "TSTriggerBackgroundNotification"; layer 0 (advertisements) does not.
+    // The engine calls run later on triggerQueue, in submission order.
+    void triggerBackground(int zone, const std::shared_ptr<TSMediaCue>& cue,
+                           const std::shared_ptr<TSTransition>& transition, const std::optional<QRectF>& rect,
+                           bool autoPlay, bool allowForegroundClearSlide, int layer);
+    void triggerBackground(int zone, const std::shared_ptr<TSMediaCue>& cue,
+                           const std::shared_ptr<TSTransition>& transition, const std::optional<QRectF>& rect,
+                           bool autoPlay, bool allowForegroundClearSlide);
+    void triggerBackground(int zone, const std::shared_ptr<TSMediaCue>& cue,
+                           const std::shared_ptr<TSTransition>& transition, const std::optional<QRectF>& rect,
+                           bool autoPlay);
+    void triggerBackground(int zone, const std::shared_ptr<TSMediaCue>& cue,
+                           const std::shared_ptr<TSTransition>& transition, const std::optional<QRectF>& rect);
+    // An advertisement: layer 0, playing at once.
+    void triggerAd(int zone, const std::shared_ptr<TSMediaCue>& cue, const std::shared_ptr<TSTransition>& transition,
+                   const std::optional<QRectF>& rect);
+    // Opens the cue's video ahead of its trigger.
+    void prerollCue(const std::shared_ptr<TSMediaCue>& cue);
+    // Live video from a capture source (an empty audio name: no audio).
+    void triggerLiveVideoOnLayer(int layer, int zone, const QString& videoSource, const QString& audioSource,
+                                 int formatIndex, bool audioEnable, int scaleMode, const std::optional<QRectF>& rect);
+    // Zone 0 of layer 0, over the whole render surface.
+    void triggerLiveVideo(const QString& videoSource, const QString& audioSource, int formatIndex, bool audioEnable,
+                          int scaleMode);
     void setCurrentBackgroundCue(const std::shared_ptr<TSMediaCue>& cue);
     std::shared_ptr<TSMediaCue> currentBackgroundCue() const;
-    virtual bool hasCurrentBackgroundVideoElement() const { return false; }
+    // The current background cue's element when it is a video element.
+    std::shared_ptr<TSVideoElement> currentBackgroundVideoElement() const;
+    virtual bool hasCurrentBackgroundVideoElement() const { return currentBackgroundVideoElement() != nullptr; }
+    // The picture of a still as the engine takes it: RGBA rows, bottom row
+    // first, of the image's pixel size (null when there is none).
+    static QImage stillPixels(const QString& path);
     // The time of the end callback of a video: out point / time scale less
     // 0.5 s for soft loop (4), less the transition time for next (2) and
     // jump (3); no callback (nullopt) for the other behaviours.
@@ -204,8 +243,7 @@ public:
     TSTimeNotifyingProxy* timeNotifier() const { return m_timeNotifier.get(); }
     TSDispatchQueue& triggerQueue();
 
-    // Background transport: zone 0 of layer 1 (the engine has no media
-    // players yet, so these only take and release the engine).
+    // Background transport: the video in zone 0 of layer 1.
     virtual void playBackground();
     virtual void pauseBackground();
     virtual void togglePlayPauseBackground();
@@ -223,7 +261,7 @@ public:
     mxTexObjGroup* createSlide(void* context, int layer, int* screens, int width, int height, int scaleMode);
     void removeSlide(void* slide, int layer);
     mxTexObjLink* createSlideTextureForElement(TSDisplayElement* element, void* source, int layer);
-    // The engine plays no video yet: these take and release it, nothing more.
+    // The engine takes copies of the path and names.
     void addSlideVideoForElement(TSDisplayElement* element, const char* path, int layer);
     void addSlideLiveVideoForElement(TSDisplayElement* element, const char* videoSource, const char* audioSource,
                                      int formatIndex, int layer);
@@ -261,6 +299,13 @@ private:
     void displayLinkFired();
     void masterVolumeChanged(const QVariant& value);
     void tickerLooping(const TSNotification& notification);
+    void backgroundEnded(const std::shared_ptr<TSMediaCue>& cue, const std::shared_ptr<TSTransition>& transition,
+                         int behaviour, int zone, int layer);
+    void liveVideo(int layer, int zone, const QString& videoSource, const QString& audioSource, int formatIndex,
+                   bool audioEnable, int scaleMode, const std::optional<QRectF>& rect, int insertOption);
+    // The position of the video whose callbacks are waiting.
+    double monitoredPosition();
+    _backgroundProps* newBackgroundRecord(const std::optional<QRectF>& rect, int zone, int flipFlags);
 
     QMutex m_accessLock;
     std::atomic<mxSBRender*> m_renderer{nullptr}; // read by the drawing without the access lock
@@ -290,6 +335,7 @@ private:
     TSOutputConfiguration m_configuration;
     std::atomic<bool> m_foregroundIsCurrent{false};
     std::weak_ptr<TSMediaCue> m_currentBackgroundCue;
+    QByteArray m_filename; // the file of the last trigger or preroll
 
     // Views: each slot is replaced only with the view it holds locked.
     mutable std::mutex m_viewSlotsLock;
@@ -308,6 +354,10 @@ private:
     std::unique_ptr<TSTimeNotifyingProxy> m_timeNotifier;
     std::unique_ptr<QObject> m_monitorOwner; // owns the monitor timer (main thread)
     double m_imageGoToNextTime = 0;
+    // The video whose position the monitor polls (its callbacks' zone).
+    std::atomic<int> m_monitorZone{0};
+    std::atomic<int> m_monitorLayer{1};
+    int m_audioChannelCount = 2;
     std::unique_ptr<TSDispatchQueue> m_triggerQueue;
     std::unique_ptr<TSDispatchQueue> m_thumbnailQueue;
     TSObservation m_volumeObservation;

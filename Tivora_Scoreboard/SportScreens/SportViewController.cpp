@@ -170,13 +170,18 @@ void TSSportScreenOutput::stopObservingSlide(const std::shared_ptr<TSDisplaySlid
     if (TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(object))
         renderer->removeObservingObject(object);
 }
-void TSSportScreenOutput::triggerAd(qint32, const std::shared_ptr<TSMediaCue>&, const std::shared_ptr<TSTransition>&,
-                                    const std::optional<QRectF>&)
+// The sport screen's "layer" of an item is the engine zone it plays in:
+// advertisements in layer 0, background items in layer 1.
+void TSSportScreenOutput::triggerAd(qint32 layer, const std::shared_ptr<TSMediaCue>& cue,
+                                    const std::shared_ptr<TSTransition>& transition, const std::optional<QRectF>& rect)
 {
+    TSRendererHelper::instance()->triggerAd(layer, cue, transition, rect);
 }
-void TSSportScreenOutput::triggerBackground(qint32, const std::shared_ptr<TSMediaCue>&,
-                                            const std::shared_ptr<TSTransition>&, const std::optional<QRectF>&)
+void TSSportScreenOutput::triggerBackground(qint32 layer, const std::shared_ptr<TSMediaCue>& cue,
+                                            const std::shared_ptr<TSTransition>& transition,
+                                            const std::optional<QRectF>& rect)
 {
+    TSRendererHelper::instance()->triggerBackground(layer, cue, transition, rect);
 }
 
 std::shared_ptr<TSCue> TSSportScreenOutput::cueWithFilePath(const QString& path)
@@ -184,7 +189,7 @@ std::shared_ptr<TSCue> TSSportScreenOutput::cueWithFilePath(const QString& path)
     static const QMimeDatabase mimes;
     const QString type = mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
     if (type.startsWith(QLatin1String("image/")) || type.startsWith(QLatin1String("video/")))
-        return std::make_shared<TSMediaCue>();
+        return TSMediaCue::initWithFilePath(path);
     return nullptr;
 }
 

@@ -12,6 +12,10 @@
 #include "TSTransition.h"
 #include "TSVideoElement.h"
 #include "TSAttributedString.h"
+#include "TSPaths.h"
+#include "TSPropertyList.h"
+#include "TSTestSupport.h"
+#include <QFile>
 
 #include <QPainter>
 
@@ -273,4 +277,66 @@ TEST(TSDisplaySlideRenderer, PreviewWaitsForTheBackgroundThumbnail)
     const QRgb p = image.pixel(80, 45);
     EXPECT_EQ(qRed(p), 0);
     EXPECT_NEAR(qGreen(p), 102, 3);
+}
+
+TEST(TSDisplaySlideRenderer, PreviewPlacesTheBackgroundByScaleAlignmentAndFlip)
+{
+    auto slide = std::make_shared<TSDisplaySlide>();
+    auto cue = std::make_shared<TSMediaCue>();
+    auto picture = std::make_shared<TSImageElement>();
+    cue->setElement(picture);
+    slide->setBackgroundMediaCue(cue);
+    slide->setBackgroundColor(QColor(Qt::white));
+    // A square picture, red on its left half and blue on its right.
+    QImage square(20, 20, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::red);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 10; x < 20; ++x)
+            square.setPixel(x, y, qRgb(0, 0, 255));
+    TSTivImageController::sharedImageController().setImageForUUID(cue->UUID(), square);
+    auto draw = [&] {
+        QImage image(160, 90, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        TSGraphicsContext context(&painter);
+        TSDisplaySlideRenderer::sharedRenderer()->drawDataObject(QVariant::fromValue(slide), context,
+                                                                QRectF(0, 0, 160, 90), 0);
+        return image;
+    };
+    auto colour = [](QRgb p) { return qRed(p) > 200 && qBlue(p) < 60 ? 'r' : qBlue(p) > 200 && qRed(p) < 60 ? 'b' : 'w'; };
+    struct Row {
+        qint32 scale;
+        quint64 alignment;
+        bool flipped;
+        const char* at20_70_130; // the colours at x = 20, 70 and 130
+    } rows[] = {
+        {0, 4, false, "wrw"}, // fitted 90 x 90, centred: x 35 to 125
+        {0, 3, false, "rbw"}, // fitted, at the left: x 0 to 90
+        {0, 5, false, "wrb"}, // fitted, at the right: x 70 to 160
+        {0, 3, true, "brw"},  // mirrored about its vertical axis
+        {3, 4, false, "rrb"}, // stretched over the rectangle
+    };
+    for (const Row& row : rows) {
+        picture->setScaleBehavior(row.scale);
+        cue->setAlignment(row.alignment);
+        picture->setFlippedHorizontally(row.flipped);
+        const QImage image = draw();
+        const std::string seen{colour(image.pixel(20, 45)), colour(image.pixel(70, 45)), colour(image.pixel(130, 45))};
+        EXPECT_EQ(seen, row.at20_70_130) << row.scale << " " << row.alignment << " " << row.flipped;
+    }
+}
+
+TEST(TSDisplaySlideRenderer, AnamorphicOutputStretchesSlides)
+{
+    const QString path = TSPaths::preferencesFolder() + QStringLiteral("/GeneralSettings.plist");
+    const QByteArray kept = TSTestSupport::readFile(path);
+    QDir().mkpath(TSPaths::preferencesFolder());
+    for (bool anamorphic : {true, false}) {
+        ASSERT_TRUE(TSPropertyList::writePropertyListToFile(QVariantMap{{QStringLiteral("anamorphic"), anamorphic}}, path));
+        EXPECT_EQ(TSDisplaySlideRenderer::slideScaleMode(), anamorphic ? 3 : 0);
+    }
+    if (kept.isEmpty())
+        QFile::remove(path);
+    else
+        TSTestSupport::writeFile(path, kept);
 }

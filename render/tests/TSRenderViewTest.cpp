@@ -63,6 +63,31 @@ TEST(RenderView, CloseButtonAndLock)
     EXPECT_EQ(view.syphonServer(), nullptr);
 }
 
+TEST(RenderView, ViewportFollowsTheScrolledContent)
+{
+    RenderView view;
+    view.resize(400, 300);
+    view.reallyUpdate(true);
+    EXPECT_EQ(view.viewX(), 0);
+    EXPECT_EQ(view.viewY(), 0);
+    struct Row {
+        QPointF origin;
+        double magnification;
+        int x, y;
+    };
+    for (const Row& row : {Row{{30, 40.7}, 2.0, -60, -81}, Row{{-10, 5}, 1.0, 0, -5}, Row{{0, 0}, 3.0, 0, 0}}) {
+        view.setScrollOrigin(row.origin, row.magnification);
+        view.reallyUpdate(true);
+        EXPECT_EQ(view.viewX(), row.x) << row.origin.x();
+        EXPECT_EQ(view.viewY(), row.y) << row.origin.y();
+    }
+    view.setScrollOrigin({50, 50}, 1.0);
+    view.clearScrollOrigin();
+    view.reallyUpdate(true);
+    EXPECT_EQ(view.viewX(), 0);
+    EXPECT_EQ(view.viewY(), 0);
+}
+
 TEST(RenderView, DestroyedViewLeavesItsSlot)
 {
     TSRendererHelper helper;

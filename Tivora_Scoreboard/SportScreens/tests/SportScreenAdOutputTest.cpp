@@ -1,0 +1,64 @@
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "SportScreenTestSupport.h"
+#include "TSDispatchQueue.h"
+#include "TSRendererHelper.h"
+#include "TSSportViewControllers.h"
+#include "TSSportsAdvertisement.h"
+#include "TSSportsData.h"
+#include "TSTestSupport.h"
+
+// The advertisements of a sport screen reach the engine through the render
+// bridge: each plays in its zone (5, 6, ...) of the advertisement layer.
+TEST_F(SportScreenTest, AdvertisementImagesShowOnTheOutputInTheirZones)
+{
+    qputenv("EGL_PLATFORM", qgetenv("EGL_PLATFORM").isEmpty() ? QByteArray("surfaceless") : qgetenv("EGL_PLATFORM"));
+    TSSportScreenOutput::setShared(nullptr); // the output the program uses
+    TSRendererHelper helper;
+    helper.initialize();
+    helper.stopDisplayLink();
+    TSRendererHelper::setInstance(&helper);
+    TSOutputConfiguration configuration;
+    configuration.outputSize = QSize(640, 360);
+    configuration.screenColor = Qt::black;
+    ASSERT_TRUE(helper.create(configuration).isNull());
+    helper.renderFrame();
+
+    QTemporaryDir media;
+    QImage green(32, 18, QImage::Format_RGB32);
+    green.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(green.save(media.filePath(QStringLiteral("a.png"))));
+    auto ad = std::make_shared<TSSportsAdvertisement>();
+    ad->setDirectoryPath(media.path());
+    ad->setItemDuration(10);
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    screen.setAdLogFilePath(bundle.path() + QStringLiteral("/logs/BasketballAd.log"));
+    screen.sportsData()->setValueForKey(QStringLiteral("advertisements"),
+                                        QVariant::fromValue(QList<std::shared_ptr<TSSportsAdvertisement>>{ad}));
+    screen.triggerAdvertisements();
+    EXPECT_EQ(ad->indexToTriggerBackground(), 5);
+
+    auto shows = [&](bool green) {
+        helper.triggerQueue().sync([] {});
+        return TSTestSupport::waitUntil(
+            [&] {
+                helper.renderFrame();
+                const QRgb p = helper.frameImage().pixel(320, 180);
+                return (qGreen(p) > 200 && qRed(p) < 60) == green;
+            },
+            3000);
+    };
+    EXPECT_TRUE(shows(true));
+    // Zone 5 of the advertisement layer holds it: clearing another zone
+    // leaves it, clearing zone 5 takes it away.
+    helper.clearZone(6, 0);
+    for (int i = 0; i < 3; ++i)
+        helper.renderFrame();
+    EXPECT_TRUE(shows(true));
+    helper.clearZone(5, 0);
+    EXPECT_TRUE(shows(false));
+    screen.clearAds();
+    TSRendererHelper::setInstance(nullptr);
+    helper.shutdown();
+}

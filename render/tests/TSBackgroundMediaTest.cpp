@@ -1,0 +1,192 @@
+#include "TSClearCue.h"
+#include "TSDispatchQueue.h"
+#include "TSDisplaySlide.h"
+#include "TSDisplaySlideRenderer.h"
+#include "TSImageElement.h"
+#include "TSMediaCue.h"
+#include "TSNotificationCenter.h"
+#include "TSRenderTestSupport.h"
+#include "TSTestSupport.h"
+#include "TSTimeNotifyingProxy.h"
+#include "TSTransition.h"
+#include "TSVideoElement.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+// Small clips and pictures made with the ffmpeg command line, once per run.
+struct MediaFiles {
+    QTemporaryDir dir;
+    QString blueVideo, redVideo, greenImage;
+    bool ok = false;
+
+    static const MediaFiles& get()
+    {
+        static MediaFiles files;
+        return files;
+    }
+
+private:
+    MediaFiles()
+    {
+        blueVideo = dir.filePath(QStringLiteral("blue.mp4"));
+        redVideo = dir.filePath(QStringLiteral("red.mp4"));
+        greenImage = dir.filePath(QStringLiteral("green.png"));
+        ok = make({"-f", "lavfi", "-i", "color=c=blue:s=320x180:d=2:r=30", "-c:v", "mpeg4", "-q:v", "2", blueVideo})
+             && make({"-f", "lavfi", "-i", "color=c=red:s=320x180:d=2:r=30", "-c:v", "mpeg4", "-q:v", "2", redVideo})
+             && make({"-f", "lavfi", "-i", "color=c=0x00ff00:s=64x36", "-frames:v", "1", greenImage});
+    }
+    static bool make(QStringList args)
+    {
+        args.prepend(QStringLiteral("-y"));
+        args.prepend(QStringLiteral("error"));
+        args.prepend(QStringLiteral("-v"));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), args);
+        return ffmpeg.waitForFinished(20000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+    }
+};
+
+bool isBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60; }
+bool isGreen(QRgb p) { return qGreen(p) > 200 && qRed(p) < 60 && qBlue(p) < 60; }
+bool isRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
+
+// Draws frames until the pixel passes the test (the players decode on their
+// own threads).
+template <typename Test>
+bool frameShows(TestEngine& engine, QPoint at, Test test, int timeoutMs = 4000)
+{
+    engine.helper().triggerQueue().sync([] {});
+    return TSTestSupport::waitUntil([&] { return test(engine.frame(1).pixel(at)); }, timeoutMs);
+}
+
+std::shared_ptr<TSTransition> cut()
+{
+    auto t = std::make_shared<TSTransition>();
+    t->setTransitionType(0);
+    t->setTransitionDuration(0);
+    return t;
+}
+
+// The notifications of one name posted while alive.
+struct Posted {
+    explicit Posted(const char* name)
+        : token(TSNotificationCenter::defaultCenter().addObserverForName(
+              QString::fromLatin1(name), nullptr, [this](const TSNotification& n) { notes.push_back(n); }))
+    {
+    }
+    std::vector<TSNotification> notes;
+    TSNotificationToken token;
+};
+} // namespace
+
+TEST(TSBackgroundMedia, StillCuesShowOnTheBackgroundAndClearCueZeroClearsThem)
+{
+    const MediaFiles& files = MediaFiles::get();
+    ASSERT_TRUE(files.ok);
+    TestEngine engine;
+    TSRendererHelper& helper = engine.helper();
+    auto still = TSMediaCue::initWithFilePath(files.greenImage);
+    ASSERT_TRUE(still && std::dynamic_pointer_cast<TSImageElement>(still->element()));
+
+    Posted triggered("TSTriggerBackgroundNotification");
+    // Without a rectangle the picture covers the whole surface.
+    helper.triggerBackground(0, still, cut(), std::nullopt, false);
+    ASSERT_EQ(triggered.notes.size(), 1u);
+    EXPECT_EQ(triggered.notes[0].object, still.get());
+    EXPECT_EQ(triggered.notes[0].userInfo.value(QStringLiteral("autoStart")), QVariant(false));
+    EXPECT_EQ(helper.currentBackgroundCue(), still);
+    EXPECT_FALSE(helper.hasCurrentBackgroundVideoElement());
+    EXPECT_TRUE(frameShows(engine, QPoint(960, 540), isGreen));
+    {
+        const QImage f = engine.frame(1);
+        for (QPoint p : {QPoint(40, 40), QPoint(40, 1040), QPoint(1880, 40), QPoint(1880, 1040), QPoint(960, 1000)})
+            EXPECT_TRUE(isGreen(f.pixel(p))) << p.x() << "," << p.y() << " " << std::hex << f.pixel(p);
+    }
+
+    // In a rectangle (y down, as the zones are), replacing zone 0.
+    helper.triggerBackground(0, still, cut(), QRectF(100, 100, 400, 300));
+    EXPECT_TRUE(frameShows(engine, QPoint(1500, 900), [](QRgb p) { return !isGreen(p); }));
+    const QImage frame = engine.frame(1);
+    EXPECT_TRUE(isGreen(frame.pixel(105, 105)));
+    EXPECT_TRUE(isGreen(frame.pixel(495, 395)));
+    EXPECT_FALSE(isGreen(frame.pixel(300, 410)));
+
+    // Clear cue 0 takes the background away.
+    TSClearCue clear;
+    clear.setActionType(0);
+    helper.triggerClearCue(clear);
+    EXPECT_TRUE(frameShows(engine, QPoint(300, 250), [](QRgb p) { return !isGreen(p); }));
+    EXPECT_EQ(helper.currentBackgroundCue(), nullptr);
+
+    // A file that is no picture shows nothing and announces nothing.
+    auto broken = TSMediaCue::initWithFilePath(files.dir.filePath(QStringLiteral("missing.png")));
+    ASSERT_TRUE(broken);
+    helper.triggerBackground(0, broken, cut(), std::nullopt);
+    EXPECT_EQ(triggered.notes.size(), 2u);
+    EXPECT_FALSE(frameShows(engine, QPoint(960, 540), isGreen, 200));
+}
+
+TEST(TSBackgroundMedia, AdvertisementsShowInTheirZoneOfLayerZeroAndAnnounceNothing)
+{
+    const MediaFiles& files = MediaFiles::get();
+    ASSERT_TRUE(files.ok);
+    TestEngine engine;
+    TSRendererHelper& helper = engine.helper();
+    auto still = TSMediaCue::initWithFilePath(files.greenImage);
+    Posted triggered("TSTriggerBackgroundNotification");
+    helper.triggerAd(5, still, cut(), QRectF(0, 0, 640, 360));
+    helper.triggerAd(6, still, cut(), QRectF(1280, 720, 640, 360));
+    EXPECT_TRUE(triggered.notes.empty());
+    EXPECT_TRUE(frameShows(engine, QPoint(320, 180), isGreen));
+    EXPECT_TRUE(frameShows(engine, QPoint(1600, 900), isGreen));
+    EXPECT_FALSE(isGreen(engine.frame(1).pixel(960, 540)));
+
+    // The background layer's clears leave them; clearing zone 5 leaves zone 6.
+    helper.clearBackground();
+    helper.clearZone(5, 0);
+    EXPECT_TRUE(frameShows(engine, QPoint(320, 180), [](QRgb p) { return !isGreen(p); }));
+    EXPECT_TRUE(isGreen(engine.frame(1).pixel(1600, 900)));
+    helper.clearAds();
+    EXPECT_TRUE(frameShows(engine, QPoint(1600, 900), [](QRgb p) { return !isGreen(p); }));
+}
+
+TEST(TSBackgroundMedia, StillsGoOnToTheirNextCueOnTheImageClock)
+{
+    const MediaFiles& files = MediaFiles::get();
+    ASSERT_TRUE(files.ok);
+    TestEngine engine;
+    TSRendererHelper& helper = engine.helper();
+    // An advertisement for half a second, then the next one: half a second
+    // lies between the clock's whole-second ticks and goes on at the first.
+    auto first = TSMediaCue::initWithFilePath(files.greenImage);
+    auto next = TSMediaCue::initWithFilePath(files.greenImage);
+    auto* image = dynamic_cast<TSImageElement*>(first->element().get());
+    ASSERT_TRUE(image);
+    image->setPlaybackBehavior(2);
+    image->setGoToNextDuration(0.5f);
+    first->setNextCue(next);
+
+    Posted nextCue("RenderHelperTriggerNextCue");
+    Posted triggered("TSTriggerBackgroundNotification");
+    TSTimeNotifyingProxy::clearLatch();
+    helper.triggerAd(3, first, cut(), QRectF(0, 0, 640, 360));
+    EXPECT_TRUE(helper.isMonitoringTime());
+    EXPECT_TRUE(frameShows(engine, QPoint(320, 180), isGreen));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return nextCue.notes.size() == 1; }, 2500));
+    EXPECT_EQ(nextCue.notes[0].object, next.get());
+    EXPECT_EQ(helper.currentBackgroundCue(), next);
+    // The next advertisement stays on the advertisement layer, in the same
+    // zone, over the whole surface (neither cue names a zone).
+    EXPECT_TRUE(triggered.notes.empty());
+    EXPECT_TRUE(frameShows(engine, QPoint(1600, 900), isGreen));
+    helper.clearBackground();
+    EXPECT_TRUE(isGreen(engine.frame(2).pixel(1600, 900)));
+    helper.clearZone(3, 0);
+    EXPECT_TRUE(frameShows(engine, QPoint(1600, 900), [](QRgb p) { return !isGreen(p); }));
+    helper.clearAll();
+    EXPECT_FALSE(helper.isMonitoringTime());
+}
