@@ -75,9 +75,11 @@ mxSBRender::~mxSBRender()
             delete slide;
     }
     delete renderer;
+    // The cue inspector's players are clients of its audio output: they go
+    // before the outputs do.
+    delete ciRenderer;
     delete audioOut;
     delete ciAudioOut;
-    delete ciRenderer;
     for (auto& layer : zoneLinks)
         for (auto& link : layer)
             delete link;

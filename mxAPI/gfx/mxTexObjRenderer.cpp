@@ -1,5 +1,8 @@
 #include "mxTexObjRenderer.h"
 
+#include "mxAVPlayer.h"
+#include "mxAudioMeter.h"
+
 #include "mxAudioOut.h"
 #include "mxBaseOutput.h"
 #include "mxCriticalSection.h"
@@ -129,6 +132,10 @@ mxTexObjRenderer::~mxTexObjRenderer()
         for (int i = 0; i < numEffects; ++i)
             std::free(effects[i].modes);
         std::free(effects);
+    }
+    for (int i = 0; i < 3; ++i) {
+        delete previewMeters[i];
+        delete ciMeters[i];
     }
     delete display;
     if (renderContext)
@@ -689,6 +696,7 @@ int mxTexObjRenderer::RenderInit()
 
     pixCopyProgram = LoadShader("pixCopy");
     pQuadProgram = LoadShader("pQuad");
+    downsampleProgram = LoadShader("downsample");
     if (int p = LoadShader("edgeBlend")) {
         edgeBlendProgram = p;
         static const char* const names[8] = {"uOffset",     "uScale", "uIntensity", "uBlendValue",
@@ -711,6 +719,7 @@ int mxTexObjRenderer::RenderInit()
         {
             mxLock hold(previewLock);
             CreateInternalBuffer();
+            CreatePreviewBuffer();
         }
         queueInitPending = 0;
     }
@@ -743,8 +752,10 @@ void mxTexObjRenderer::Resize()
         ReleaseOutputQueue();
         outputLock->Enter();
         ReleaseInternalBuffer();
+        ReleasePreviewBuffer();
         InitOutputQueue();
         CreateInternalBuffer();
+        CreatePreviewBuffer();
         computeViewports();
         for (OutputState& s : outputStates) {
             s.geometryDirty = 1;
@@ -1343,6 +1354,8 @@ void mxTexObjRenderer::RenderDemandMode(double t)
     lastRenderedTexture = int(frame.texture);
     if (skipPreview)
         skipPreview = 0;
+    else
+        RenderPreview(frame.texture);
     glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
@@ -1407,6 +1420,8 @@ void mxTexObjRenderer::RenderMultiOutputMode(double t)
     if (skipPreview) {
         skipPreview = 0;
         handOver = internalTextures[internalIndex ^ 1];
+    } else {
+        RenderPreview(handOver);
     }
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -1718,7 +1733,187 @@ int mxTexObjRenderer::Render(int output, int scale)
 
 // ---- later parts: previews, TS and the external stream ----
 
-void mxTexObjRenderer::DrawPreview(int, int, int) {}
+int mxTexObjRenderer::MeterWidth(float pictureWidth, int channels)
+{
+    const int unit = int(pictureWidth * 0.12f + 0.5f) / 8;
+    return unit * std::min(channels, 8);
+}
+
+void mxTexObjRenderer::DrawMeters(mxAudioMeter** meters, int channels, const double* levels, int x, int y, int w,
+                                  int h, int W, int H)
+{
+    double copy[32];
+    std::fill(std::begin(copy), std::end(copy), -100.0);
+    std::copy(levels, levels + std::min(channels, 32), copy);
+    if (channels > 8) {
+        meters[1]->Draw(x, y + h / 2, w, h - h / 2, W, H, copy);
+        meters[2]->Draw(x, y, w, h / 2, W, H, copy + 8);
+    } else {
+        meters[0]->Draw(x, y, w, h, W, H, copy);
+    }
+}
+
+void mxTexObjRenderer::PreviewSize(int w, int h, int* pw, int* ph)
+{
+    if (w >= 960) {
+        *pw = w / 2;
+        *ph = h / 2;
+    } else {
+        *pw = 480;
+        *ph = h > 0 ? int(480.0f / (float(w) / float(h))) : 0;
+    }
+}
+
+void mxTexObjRenderer::CreatePreviewBuffer()
+{
+    if (!display || !previewEnabled)
+        return;
+    ReleasePreviewBuffer(); // a restart makes the ring again
+    if (GLenum e = glGetError())
+        mxMessage(2, "cleared pending gl error %i", int(e));
+    int pw = 0, ph = 0;
+    PreviewSize(width, height, &pw, &ph);
+    if (pw <= 0 || ph <= 0)
+        return;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    for (int i = 0; i < 4; ++i) {
+        previewTextures[i] = display->GenTexture(MX_GL_TEXTURE_TARGET, pw, ph, GL_RGBA8, GL_BGRA,
+                                                 GL_UNSIGNED_INT_8_8_8_8_REV, nullptr, 0, 0, GL_LINEAR,
+                                                 GL_CLAMP_TO_EDGE, "mxAPI/gfx/mxTexObjRenderer", __LINE__);
+        if (i == 0)
+            display->GenFramebuffers(1, &previewFramebuffer, "mxAPI/gfx/mxTexObjRenderer", __LINE__);
+        glBindFramebuffer(GL_FRAMEBUFFER, previewFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, previewTextures[i], 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+    glClearColor(0, 0, 0, 0);
+    float quad[6 * 5];
+    mxTexObj::AddQuad(quad, -1, -1, 1, 1, 0, 0, float(width), float(height));
+    mxTexObj::MakeVertexObjects(&previewQuadVao, &previewQuadVbo, quad, 6);
+    previewIndex = 0;
+    previewWidth = pw;
+    previewHeight = ph;
+    // Every view reloads its program and rebuilds its quad for the new size.
+    for (PreviewView& v : previewViews)
+        v.program = 0;
+}
+
+void mxTexObjRenderer::ReleasePreviewBuffer()
+{
+    if (!display || !previewFramebuffer)
+        return;
+    display->DeleteTexture(4, previewTextures);
+    display->DeleteFramebuffers(1, &previewFramebuffer);
+    previewFramebuffer = 0;
+    for (unsigned& t : previewTextures)
+        t = 0;
+    if (previewQuadVao != unsigned(-1)) {
+        glDeleteVertexArrays(1, &previewQuadVao);
+        display->DeleteBuffers(1, &previewQuadVbo, GL_ARRAY_BUFFER);
+        previewQuadVao = previewQuadVbo = unsigned(-1);
+    }
+    previewWidth = previewHeight = 0;
+    for (PreviewView& v : previewViews)
+        v.program = 0;
+}
+
+void mxTexObjRenderer::RenderPreview(unsigned source)
+{
+    if (!previewEnabled || !previewFramebuffer || previewHeight == 0 || downsampleProgram <= 0)
+        return;
+    mxLock hold(previewLock);
+    const int next = (previewIndex + 1) % 4;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glUseProgram(GLuint(downsampleProgram));
+    glViewport(0, 0, previewWidth, previewHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, previewFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, previewTextures[next], 0);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, source);
+    glBindVertexArray(previewQuadVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glEnable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    previewIndex = next;
+}
+
+void mxTexObjRenderer::DrawPreview(int index, int W, int H)
+{
+    if (queueInitPending || previewHeight == 0 || index < 0 || index > 3 || W <= 0 || H <= 0)
+        return;
+    mxLock hold(previewLock);
+    PreviewView& v = previewViews[index];
+    if (v.program == 0) {
+        _mxShaderObj shader;
+        if (!display || display->LoadShader(&shader, "downsample") != 0)
+            return;
+        v.program = int(shader.program);
+        glUseProgram(shader.program);
+        setSampler(shader.program, "inputTex", 0);
+        setIdentity(shader.program, "worldViewProj");
+        if (v.vao != unsigned(-1)) {
+            glDeleteVertexArrays(1, &v.vao);
+            display->DeleteBuffers(1, &v.vbo, GL_ARRAY_BUFFER);
+        }
+        float quad[6 * 5];
+        mxTexObj::AddQuad(quad, -1, -1, 1, 1, 0, 0, float(previewWidth), float(previewHeight));
+        mxTexObj::MakeVertexObjects(&v.vao, &v.vbo, quad, 6);
+    }
+    const float aspect = float(width) / float(height);
+    const int channels = audioOut ? std::clamp(int(audioOut->mChannels), 0, 16) : 0;
+    int meterWidth = 0;
+    if (index == 0 && audioMeterStyle && channels > 0) {
+        const float fitted = float(H) < float(W) / aspect ? aspect * float(H) : float(W);
+        meterWidth = MeterWidth(fitted, channels);
+        if (!previewMeters[0]) {
+            previewMeters[0] = new mxAudioMeter(std::min(channels, 8), display, 0);
+            previewMeters[1] = new mxAudioMeter(8, display, 1);
+            previewMeters[2] = new mxAudioMeter(8, display, 1);
+        }
+    }
+    const float room = float(W - meterWidth);
+    float pw = 0, ph = 0;
+    if (float(H) < room / aspect) {
+        pw = aspect * float(H);
+        ph = float(H);
+    } else {
+        pw = room;
+        ph = room / aspect;
+    }
+    const int x = int((room - pw) / 2), y = int((float(H) - ph) / 2);
+    if (meterWidth > 0) {
+        double levels[32];
+        std::fill(std::begin(levels), std::end(levels), -100.0);
+        audioOut->GetLevels(levels);
+        glViewport(0, 0, W, H);
+        DrawMeters(previewMeters, channels, levels, x + int(pw), y, meterWidth, int(ph), W, H);
+    }
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glViewport(x, y, int(pw), int(ph));
+    glUseProgram(GLuint(v.program));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, previewTextures[(previewIndex + 2) % 4]);
+    glBindVertexArray(v.vao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+    glEnable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
 void mxTexObjRenderer::BuildVertsForCI(int, int)
 {
     if (ciVao != unsigned(-1)) {
@@ -1745,7 +1940,18 @@ void mxTexObjRenderer::DrawCI(int W, int H)
     if (!running || !ready)
         return;
     mxLock hold(renderLock);
-    const int channels = 0;
+    // The audio of a media player shown on layer 0 gets meters.
+    auto firstPlayer = [this]() -> mxAVPlayer* {
+        if (layerCounts[0] <= 0 || layers[0][0]->objectKind != 1)
+            return nullptr;
+        return dynamic_cast<mxAVPlayer*>(layers[0][0]);
+    };
+    int channels = 0;
+    {
+        mxLock objects(objectLock);
+        if (mxAVPlayer* p = firstPlayer())
+            channels = p->GetNumAudioChannels();
+    }
     OutputState& s = outputStates[0];
     if (!renderOnThread) {
         GLint previous = 0;
@@ -1786,7 +1992,33 @@ void mxTexObjRenderer::DrawCI(int W, int H)
     if (texture < 0)
         return;
     lastRenderedTexture = texture;
-    const int meterWidth = 0;
+    int meterWidth = 0;
+    if (channels > 0) {
+        double levels[32];
+        std::fill(std::begin(levels), std::end(levels), -100.0);
+        bool playing = false;
+        {
+            mxLock objects(objectLock);
+            if (mxAVPlayer* p = firstPlayer()) {
+                p->GetCurLevels(levels);
+                playing = true;
+            }
+        }
+        if (playing) {
+            if (ciMeters[0] && ciMeters[0]->Channels() != std::min(channels, 8)) {
+                delete ciMeters[0];
+                ciMeters[0] = nullptr;
+            }
+            if (!ciMeters[0]) {
+                ciMeters[0] = new mxAudioMeter(std::min(channels, 8), display, 0);
+                ciMeters[1] = ciMeters[1] ? ciMeters[1] : new mxAudioMeter(8, display, 1);
+                ciMeters[2] = ciMeters[2] ? ciMeters[2] : new mxAudioMeter(8, display, 1);
+            }
+            meterWidth = MeterWidth(float(W), channels);
+            glViewport(0, 0, W, H);
+            DrawMeters(ciMeters, channels, levels, W - meterWidth, 0, meterWidth, H, W, H);
+        }
+    }
     glViewport(0, 0, W - meterWidth, H);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -1800,7 +2032,13 @@ void mxTexObjRenderer::DrawCI(int W, int H)
     glEnable(GL_BLEND);
 }
 void mxTexObjRenderer::DrawButton(float, float, float, float) {}
-void mxTexObjRenderer::RemovePreview(int) {}
+void mxTexObjRenderer::RemovePreview(int index)
+{
+    if (index < 0 || index > 3)
+        return;
+    mxLock hold(previewLock);
+    previewViews[index].program = 0;
+}
 void mxTexObjRenderer::CreateTS(int, int, void**) {}
 int mxTexObjRenderer::LockTS()
 {

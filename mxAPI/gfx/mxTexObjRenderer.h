@@ -17,6 +17,7 @@ class mxTimer;
 class mxAudioOut;
 class mxTexObjLink;
 class mxFont;
+class mxAudioMeter;
 
 // Base of the compositor: the four drawing operations the facade calls per frame.
 class mxBasicRenderer {
@@ -280,6 +281,36 @@ public:
     unsigned ciVao = unsigned(-1), ciVbo = unsigned(-1);
     int ciVertexCount = 6;
     void BuildVertsForCI(int width, int height);
+
+    // Preview ring: four reduced copies of the output frames, written in turn.
+    struct PreviewView {
+        int program = 0;
+        unsigned vao = unsigned(-1), vbo = unsigned(-1);
+    };
+    unsigned previewTextures[4] = {};
+    unsigned previewFramebuffer = 0;
+    int previewIndex = 0;
+    int previewWidth = 0, previewHeight = 0;
+    unsigned previewQuadVao = unsigned(-1), previewQuadVbo = unsigned(-1);
+    PreviewView previewViews[4];
+    // Non-zero draws level meters beside preview 0.
+    int audioMeterStyle = 0;
+    // Meter 0 for all channels, meters 1 and 2 for eight channels each
+    // (more than eight: 1 upper half channels 0 to 7, 2 lower half from 8).
+    mxAudioMeter* previewMeters[3] = {};
+    mxAudioMeter* ciMeters[3] = {};
+    // Meters of `channels` channels at x, y (from the bottom), width x height
+    // of a viewport W x H.
+    static void DrawMeters(mxAudioMeter** meters, int channels, const double* levels, int x, int y, int width,
+                           int height, int W, int H);
+    // The meter width beside a picture p pixels wide.
+    static int MeterWidth(float pictureWidth, int channels);
+    void CreatePreviewBuffer();
+    void ReleasePreviewBuffer();
+    // Writes the next preview from the frame texture just rendered.
+    void RenderPreview(unsigned sourceTexture);
+    // The preview size for a surface: half of it from 960 wide, else 480 wide.
+    static void PreviewSize(int surfaceWidth, int surfaceHeight, int* width, int* height);
 
     // Render-loop state.
     unsigned internalFramebuffer = 0;

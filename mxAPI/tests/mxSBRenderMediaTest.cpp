@@ -1,4 +1,5 @@
 #include "mxAVPlayer.h"
+#include "mxAudioMeter.h"
 #include "mxBaseOutput.h"
 #include "mxGLContext.h"
 #include "mxRenderTarget.h"
@@ -666,4 +667,103 @@ TEST_F(mxSBRenderVideo, SlideVideoIsShownWithItsSlide)
     float colour[4] = {1, 1, 1, 1};
     render.TriggerSlide(2, colour, &out);
     EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Blue); })) << std::hex << centre();
+}
+
+TEST(mxSBRenderPreview, PreviewSizeFollowsTheSurface)
+{
+    struct Row {
+        int w, h, pw, ph;
+    } rows[] = {{1920, 1080, 960, 540}, {640, 480, 480, 360}, {960, 540, 480, 270}, {320, 180, 480, 270}};
+    for (const Row& row : rows) {
+        int pw = 0, ph = 0;
+        mxTexObjRenderer::PreviewSize(row.w, row.h, &pw, &ph);
+        EXPECT_EQ(pw, row.pw) << row.w;
+        EXPECT_EQ(ph, row.ph) << row.w;
+    }
+}
+
+TEST_F(mxSBRenderFrames, PreviewShowsTheProgramCentredInItsView)
+{
+    transition_params cut = cutTransition();
+    render.TriggerBackgroundStill(1, mallocPixels(W, H, 0, 0, 255), W, H, 32, fullSurface(0, W, H), &cut, nullptr);
+    frames(5);
+    EXPECT_EQ(render.MainRenderer()->previewWidth, 480);
+
+    // A view wider than the picture: bars left and right.
+    RenderTarget view(400, 100);
+    view.bind();
+    glViewport(0, 0, 400, 100);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    render.RenderPreview(0, 400, 100);
+    // 16:9 at 100 high is 177 wide, from x = 111.
+    EXPECT_TRUE(nearColour(view.at(200, 50), Blue)) << std::hex << view.at(200, 50);
+    EXPECT_TRUE(nearColour(view.at(120, 50), Blue)) << std::hex << view.at(120, 50);
+    EXPECT_TRUE(nearColour(view.at(100, 50), Red)) << std::hex << view.at(100, 50);
+    EXPECT_TRUE(nearColour(view.at(300, 50), Red)) << std::hex << view.at(300, 50);
+    render.RemovePreview(0);
+    render.RenderPreview(0, 400, 100);
+    EXPECT_TRUE(nearColour(view.at(200, 50), Blue)) << std::hex << view.at(200, 50);
+}
+
+TEST(mxAudioMeter, BarsStopAtTheLevelInTheirZones)
+{
+    // Device units: the meter from -1 to 1 over the full height.
+    EXPECT_NEAR(mxAudioMeter::BarTop(-1, 2, 0.0), 1.0, 1e-6);
+    const float silent = mxAudioMeter::BarTop(-1, 2, -100.0);
+    EXPECT_LT(std::fabs(silent - -1.0f), 1.0f / 18.0f);
+    EXPECT_FLOAT_EQ(silent * 18.0f, std::trunc(silent * 18.0f));
+
+    struct Row {
+        const char* name;
+        double levels[3];
+        int green, yellow, red;
+    } rows[] = {
+        {"silence", {-100, -100, -100}, 3, 0, 0},
+        {"full scale", {0, -100, -100}, 3, 1, 1},
+        {"between yellow and red", {-15, -100, -100}, 3, 1, 0},
+        {"mixed", {0, -15, -50}, 3, 2, 1},
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        appContext();
+        mxAudioMeter meter(3, nullptr, 0); // no programs: computes and uploads its bars only
+        meter.Draw(0, 0, 30, 100, 30, 100, row.levels);
+        EXPECT_EQ(meter.BarCount(0), row.green);
+        EXPECT_EQ(meter.BarCount(1), row.yellow);
+        EXPECT_EQ(meter.BarCount(2), row.red);
+    }
+}
+
+TEST(mxSBRenderPreview, MeterWidthFollowsThePictureAndChannels)
+{
+    // 400 wide at 2 channels: unit int(48.5) / 8 = 6, meters 12 wide.
+    EXPECT_EQ(mxTexObjRenderer::MeterWidth(400, 2), 12);
+    EXPECT_EQ(mxTexObjRenderer::MeterWidth(400, 12), 48);
+}
+
+TEST_F(mxSBRenderFrames, PreviewMetersStandBesideThePicture)
+{
+    mxSBRender withAudio;
+    withAudio.CreateAudio("default", "default", 2, 0);
+    withAudio.SetOutputsBegin(1);
+    withAudio.SetOutput(0, &display, 0, 0, 0, W, H, 0, 0);
+    withAudio.SetOutputsEnd();
+    createReady(withAudio, W, H);
+    withAudio.MainRenderer()->audioMeterStyle = 1;
+    for (int i = 0; i < 4; ++i) {
+        target->bind();
+        withAudio.Render(0, 1);
+    }
+    RenderTarget view(300, 300);
+    view.bind();
+    glViewport(0, 0, 300, 300);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    withAudio.RenderPreview(0, 300, 300);
+    // The picture is 292 wide (8 for the meters), centred in height.
+    EXPECT_TRUE(nearColour(view.at(146, 150), Black)) << std::hex << view.at(146, 150);
+    const uint32_t meter = view.at(297, 150);
+    EXPECT_LT(int(meter >> 24), 128) << std::hex << meter;
+    EXPECT_TRUE(nearColour(view.at(297, 20), Red)) << std::hex << view.at(297, 20); // above the box
 }

@@ -147,6 +147,32 @@ bool buildFamily(FT_Library library, const std::string& family, const std::strin
     }
     return true;
 }
+// The level meter's grid: 16 x 288 pixels, 18 cells of 16 rows, each a clear
+// window with a dark rim, laid over the meter's bars (an uncompressed 32-bit
+// TGA, bottom row first).
+std::vector<unsigned char> gridRects()
+{
+    const int w = 16, h = 288;
+    std::vector<unsigned char> out(18, 0);
+    out[2] = 2;
+    out[12] = w & 0xFF;
+    out[13] = w >> 8;
+    out[14] = h & 0xFF;
+    out[15] = h >> 8;
+    out[16] = 32;
+    out[17] = 8;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool rim = x < 2 || x >= w - 2 || y % 16 < 2;
+            const unsigned char shade = rim ? 16 : 0;
+            out.push_back(shade);
+            out.push_back(shade);
+            out.push_back(shade);
+            out.push_back(rim ? 255 : 0);
+        }
+    }
+    return out;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -170,6 +196,7 @@ int main(int argc, char** argv)
         entries.emplace_back(arg.substr(0, eq) + ".fnt", std::move(data));
     }
     FT_Done_FreeType(library);
+    entries.emplace_back("GridRects.tga", gridRects());
 
     std::vector<unsigned char> archive;
     append32(archive, 0);
