@@ -483,6 +483,10 @@ void TSRendererHelper::shutdown()
     m_outputEnabled = false;
     if (renderer) {
         releaseRenderer();
+        // Triggers queued before run out first (they see no engine now and
+        // free what they hold); one in progress finishes before the delete.
+        if (!m_triggerQueue->isCurrent())
+            m_triggerQueue->sync([] {});
         // The engine's objects go with it; the render context must be current.
         std::lock_guard<std::mutex> lock(m_renderLock);
         m_lastTexture = 0;
@@ -1269,6 +1273,14 @@ QRectF followOnRect(const TSMediaCue& cue)
     return zone ? zone->bounds() : QRectF();
 }
 
+// A video element read from a file without a play rate has 0: it plays at
+// the model's default rate 1 rather than standing still.
+float playRateOf(const TSVideoElement& video)
+{
+    const double rate = video.playRate();
+    return rate > 0 && std::isfinite(rate) ? float(rate) : 1.0f;
+}
+
 bool isStillPath(const QString& path)
 {
     const QByteArray suffix = QFileInfo(path).suffix().toLower().toUtf8();
@@ -1408,7 +1420,7 @@ void TSRendererHelper::triggerBackground(int zone, const std::shared_ptr<TSMedia
         _backgroundProps* props = newBackgroundRecord(rect, zone, flip);
         transition_params record;
         buildTransitionStruct(&record, transition.get());
-        const float playRate = float(video->playRate());
+        const float playRate = playRateOf(*video);
         const int scale = int(video->scaleBehavior());
         const float volume = float(video->audioVolume());
         const double timeScale = double(video->timeScale());
@@ -1579,7 +1591,7 @@ void TSRendererHelper::prerollCue(const std::shared_ptr<TSMediaCue>& cue)
         _backgroundProps* props = newBackgroundRecord(std::nullopt, 0, flipFlags(video));
         const int scale = int(video->scaleBehavior());
         const int endFlag = video->playbackBehavior() == 1 ? 1 : 0;
-        const float playRate = float(video->playRate());
+        const float playRate = playRateOf(*video);
         const int alignment = int(cue->alignment());
         const int field = int(video->fieldType());
         m_triggerQueue->async([this, pathCopy, props, scale, endFlag, playRate, alignment, field] {
@@ -1741,7 +1753,7 @@ void TSRendererHelper::addSlideVideoForElement(TSDisplayElement* element, const 
     char* copy = engineText(QByteArray(path ? path : ""));
     r->AddSlideVideo(element, layer, copy, p.x, p.y, p.width, p.height, p.rotation, &p.in, &p.out, p.scale, 0,
                      p.flip, p.opacity, p.offsetX, p.offsetY, p.scaleWidth, p.scaleHeight, 0, 0, p.bezel,
-                     video ? int(video->playbackBehavior()) : 0, video ? float(video->playRate()) : 1.0f,
+                     video ? int(video->playbackBehavior()) : 0, video ? playRateOf(*video) : 1.0f,
                      video ? float(video->audioVolume()) : 1.0f, video ? int(video->fieldType()) : 0);
     releaseRenderer();
 }

@@ -9,7 +9,9 @@
 #include "TSTestSupport.h"
 #include "TSTimeNotifyingProxy.h"
 #include "TSTransition.h"
+#include "TSUserDefaults.h"
 #include "TSVideoElement.h"
+#include "mxAudioOut.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -189,4 +191,32 @@ TEST(TSBackgroundMedia, StillsGoOnToTheirNextCueOnTheImageClock)
     EXPECT_TRUE(frameShows(engine, QPoint(1600, 900), [](QRgb p) { return !isGreen(p); }));
     helper.clearAll();
     EXPECT_FALSE(helper.isMonitoringTime());
+}
+
+TEST(TSBackgroundMedia, CreationMakesTheAudioOutputsAndLiveVideoWithoutADeviceShowsNothing)
+{
+    auto& defaults = TSUserDefaults::standardUserDefaults();
+    defaults.setInteger(4, QStringLiteral("TSAudioChannelCount"));
+    defaults.setDouble(120, QStringLiteral("TSAudioDelay"));
+    {
+        TestEngine engine(QSize(640, 360));
+        TSRendererHelper& helper = engine.helper();
+        mxAudioOut* out = helper.getAudioOut();
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->mChannels, 4);
+        EXPECT_STREQ(out->DeviceUID(), "default");
+        EXPECT_EQ(helper.audioDelay(), 120);
+        helper.setAudioDelay(1501); // out of range: 0
+        EXPECT_EQ(helper.audioDelay(), 0);
+        helper.setVolume(0.5f);
+        EXPECT_EQ(helper.masterVolumeLevel(), 0.5f);
+
+        const QImage before = engine.frame(1);
+        helper.triggerLiveVideoOnLayer(1, 2, QStringLiteral("no such camera"), QString(), 0, true, 0,
+                                       QRectF(0, 0, 320, 180));
+        helper.triggerLiveVideo(QStringLiteral("no such camera"), QStringLiteral("no such microphone"), 0, true, 0);
+        EXPECT_EQ(engine.frame(2), before);
+    }
+    defaults.removeObjectForKey(QStringLiteral("TSAudioChannelCount"));
+    defaults.removeObjectForKey(QStringLiteral("TSAudioDelay"));
 }
