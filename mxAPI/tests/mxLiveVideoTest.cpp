@@ -148,7 +148,7 @@ protected:
         display.type = 1;
         display.AddMode(w, h, 60);
         float blue[4] = {0, 0, 1, 1};
-        int corners[8] = {0, 0, w, 0, 0, h, w, h};
+        int corners[24] = {0, 0, w, 0, 0, h, w, h};
         ASSERT_EQ(render.Create(root, MXAPI_ENGINE_DIR, 1, w, h, blue, 0, 0, &head, &blend, 0, corners), 0);
         render.SetOutputsBegin(1);
         render.SetOutput(0, &display, 0, 0, 0, w, h, 0, 0);
@@ -289,6 +289,26 @@ TEST_F(mxLiveEngine, PixelBufferObjectConvertsYUVFrames)
     EXPECT_EQ(object->QueuedFrames(), 2);
 
     EXPECT_TRUE(clearUntil([&] { return input.clientCount == 0; }));
+}
+
+TEST_F(mxLiveEngine, HDFrameBuffersHoldOneFrameEach)
+{
+    start(160, 90);
+    mxBaseInput input;
+    input.captureWidth = 1920;
+    input.captureHeight = 1080;
+    mxTexObjPBO object;
+    object.display = compositor()->display;
+    object.Create(&input, 0, 0, 1920, 1080, 0, 0, 0, 1, 1);
+    object.Render(0, 0);
+    for (unsigned buffer : object.unpackBuffers) {
+        GLint64 size = 0;
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+        glGetBufferParameteri64v(GL_PIXEL_UNPACK_BUFFER, GL_BUFFER_SIZE, &size);
+        EXPECT_EQ(size, 4147200); // 960 x 1080 texels of 4 bytes
+    }
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    object.ReleaseGL();
 }
 
 TEST_F(mxLiveEngine, FieldOrderSelectsTheConversion)
