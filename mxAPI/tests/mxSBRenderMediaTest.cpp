@@ -1,6 +1,7 @@
 #include "mxAVPlayer.h"
 #include "mxAudioMeter.h"
 #include "mxBaseOutput.h"
+#include "mxFX.h"
 #include "mxGLContext.h"
 #include "mxRenderTarget.h"
 #include "mxTempDir.h"
@@ -836,4 +837,71 @@ TEST_F(mxSBRenderFrames, FieldModeOfTheCueInspectorVideo)
         player->fieldMode = modes[i];
         EXPECT_EQ(render.GetFieldModeCI(), expected[i]) << modes[i];
     }
+}
+
+TEST_F(mxSBRenderFrames, CueInspectorEffectsAndSnapshot)
+{
+    mxBaseOutput view;
+    view.AddMode(640, 360, 60);
+    ASSERT_EQ(render.CreateCI(appContext(), MXAPI_ENGINE_DIR, 640, 360, &view), 0);
+    mxTexObjRenderer* ci = render.CueInspectorRenderer();
+    // The cue inspector uses the main compositor's effect table.
+    EXPECT_EQ(ci->effects, render.MainRenderer()->effects);
+    EXPECT_EQ(ci->numEffects, render.MainRenderer()->numEffects);
+
+    _fxEffect* blur = render.GetFX("9E41D2F0-3B6A-4E5D-8A77-6C1B2F9D0A24");
+    ASSERT_NE(blur, nullptr);
+    render.AddFX(blur); // no object yet: nothing
+    _backgroundProps props{};
+    props.width = 480;
+    props.height = 270;
+    props.scaleBehavior = 3;
+    void* pixels = mallocPixels(480, 270, 0, 255, 0);
+    _fxEffectListType list{1, &blur};
+    render.TriggerCIStill(pixels, 480, 270, 32, &props, &list); // the list stays the caller's
+    std::free(pixels);
+    mxTexObj* still = render.CueInspectorObject();
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->effectCount, 1);
+    render.AddFX(blur);
+    EXPECT_EQ(still->effectCount, 2);
+    render.RemoveFX(blur);
+    render.RemoveFX(blur);
+    EXPECT_EQ(still->effectCount, 0);
+
+    // The snapshot is taken over the next frames the view draws.
+    RenderTarget ciView(320, 180);
+    for (int i = 0; i < 20; ++i) {
+        ciView.bind();
+        render.RenderCI(320, 180);
+    }
+    mxGLContextObj context = appContext();
+    mxGLSetCurrentContext(nullptr);
+    std::atomic<bool> stop{false};
+    std::thread link([&] {
+        mxGLSetCurrentContext(context);
+        while (!stop) {
+            ciView.bind();
+            render.RenderCI(320, 180);
+            mxTimer::Sleep(8);
+        }
+        glFinish();
+        mxGLSetCurrentContext(nullptr);
+    });
+    int w = 0, h = 0;
+    auto* snapshot = static_cast<unsigned char*>(render.GetSnapshotCI(&w, &h));
+    stop = true;
+    link.join();
+    appContext();
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ(w, 480);
+    EXPECT_EQ(h, 270);
+    EXPECT_EQ(snapshot[(135 * 480 + 240) * 4 + 1], 255); // green
+    EXPECT_EQ(snapshot[(135 * 480 + 240) * 4 + 0], 0);
+
+    render.ClearCI();
+    EXPECT_EQ(render.GetSnapshotCI(&w, &h), nullptr);
+    mxFXFree(blur);
+    std::free(blur->modes);
+    std::free(blur);
 }
