@@ -521,12 +521,14 @@ protected:
         }
         return false;
     }
-    void triggerVideo(const std::string& path, int zone = 0)
+    void triggerVideo(const std::string& path, int zone = 0, double inPoint = 0, int autoStart = 1)
     {
         transition_params cut = cutTransition();
-        render.TriggerBackgroundVideo(1, mallocString(path.c_str()), 0, 0, videoProps(zone, W, H), &cut,
+        _backgroundProps* props = videoProps(zone, W, H);
+        props->autoStart = autoStart;
+        render.TriggerBackgroundVideo(1, mallocString(path.c_str()), 0, 0, props, &cut,
                                       static_cast<_fxEffectListType*>(std::calloc(1, sizeof(_fxEffectListType))),
-                                      1.0f, 1.0f, 0, 0, 0);
+                                      1.0f, 1.0f, inPoint, 0, 0);
     }
 };
 
@@ -904,4 +906,18 @@ TEST_F(mxSBRenderFrames, CueInspectorEffectsAndSnapshot)
     mxFXFree(blur);
     std::free(blur->modes);
     std::free(blur);
+}
+
+TEST_F(mxSBRenderVideo, InPointStartsTheVideoThereAndRangeEndsAtTheFile)
+{
+    REQUIRE_CLIPS();
+    triggerVideo(Clips::get().blue, 0, 1.5, 0);
+    auto* player = static_cast<mxAVPlayer*>(render.ZoneLink(1, 0)->object);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetInPoint(), 1.5);
+    EXPECT_NEAR(player->GetOutPoint(), 4.0, 0.1); // out point 0: the file's end
+    EXPECT_TRUE(framesUntil([&] { return std::fabs(render.GetBackgroundPos(0, 1) - 1.5) < 0.2; }))
+        << render.GetBackgroundPos(0, 1);
+    render.GotoStartBackground(0, 1);
+    EXPECT_TRUE(framesUntil([&] { return render.GetBackgroundPos(0, 1) < 0.2; })) << render.GetBackgroundPos(0, 1);
 }
