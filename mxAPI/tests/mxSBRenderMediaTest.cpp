@@ -651,6 +651,10 @@ TEST_F(mxSBRenderVideo, CueInspectorVideoAnswersItsTransport)
         mxTimer::Sleep(10);
     }
     EXPECT_TRUE(shown) << std::hex << ciView.at(160, 90);
+    // Two channels beside a 320 wide view: meters int(38.9) / 8 * 2 = 8 wide at the right.
+    const uint32_t meter = ciView.at(316, 90);
+    EXPECT_FALSE(nearColour(meter, Red, 60)) << std::hex << meter;
+    EXPECT_TRUE(nearColour(ciView.at(306, 90), Red)) << std::hex << ciView.at(306, 90);
     render.SetPlayRateCI(2.0f);
     EXPECT_EQ(static_cast<mxAVPlayer*>(render.CueInspectorObject())->GetPlayRate(), 2.0f);
     render.ClearCI();
