@@ -198,7 +198,7 @@ TEST(mxDeckLinkInput, FieldOrderOfEachDominance)
                 {"segmented", bmdProgressiveSegmentedFrame, 0, 0}};
     for (const Row& row : rows) {
         Driver driver;
-        ModeSpec m = mode1080p30();
+        ModeDesc m = mode1080p30();
         m.dominance = row.dominance;
         driver.add("Card", {m});
         mxDeckLinkInput input;

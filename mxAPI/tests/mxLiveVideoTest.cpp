@@ -599,7 +599,7 @@ TEST_F(mxLiveFacade, SlideLiveVideoFreesTheIdentifierOnEveryPath)
 TEST_F(mxLiveFacade, DeckLinkInputInAZone)
 {
     fakedecklink::Driver driver;
-    fakedecklink::ModeSpec small = {"64x32p30", mxFourCC('s', 'm', 'a', 'l'), 64, 32, 1000, 30000,
+    fakedecklink::ModeDesc small = {"64x32p30", mxFourCC('s', 'm', 'a', 'l'), 64, 32, 1000, 30000,
                                     bmdProgressiveFrame};
     auto state = driver.add("DeckLink Mini Recorder", {small});
     startWithCuts(320, 180);
@@ -623,4 +623,26 @@ TEST_F(mxLiveFacade, DeckLinkInputInAZone)
 
     // The object leaves: the input loses its last client and stops.
     EXPECT_TRUE(clearUntil([&] { return state->stops > 0; }));
+}
+
+TEST_F(mxLiveEngine, EndedInputKeepsItsLastFrame)
+{
+    start(160, 90);
+    MessageCapture log;
+    mxAVCapture capture;
+    ASSERT_EQ(capture.openSource("lavfi", "color=c=lime:s=32x18:r=50:d=0.1", nullptr, nullptr, root), 0);
+    auto* object = new mxTexObjQ;
+    object->Create(capture.mVideoQueue, 20, 20, 32, 18, 0, 0, 0, 1, 1);
+    show(object);
+    // The source ends after five frames; the object keeps drawing the last.
+    for (int i = 0; i < 200 && !log.contains("capture input ended"); ++i) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(log.contains("capture input ended"));
+    EXPECT_EQ(capture.FramesDelivered(), 5);
+    frame();
+    frame();
+    EXPECT_TRUE(near(view->at(36, 29), Green));
+    EXPECT_TRUE(clearUntil([&] { return compositor()->LayerCount(1) == 0; }));
 }
