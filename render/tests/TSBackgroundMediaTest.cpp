@@ -11,6 +11,9 @@
 #include "TSTransition.h"
 #include "TSUserDefaults.h"
 #include "TSVideoElement.h"
+#include "TSZoneController.h"
+#include "TSZoneData.h"
+#include "TSZoneElement.h"
 #include "mxAudioOut.h"
 
 #include <QProcess>
@@ -171,6 +174,14 @@ TEST(TSBackgroundMedia, StillsGoOnToTheirNextCueOnTheImageClock)
     image->setPlaybackBehavior(2);
     image->setGoToNextDuration(0.5f);
     first->setNextCue(next);
+    // The next cue names an output zone: it goes there.
+    auto& zones = TSZoneController::sharedController();
+    const auto keptZones = zones.zoneData();
+    auto data = std::make_shared<TSZoneData>();
+    auto zone = zones.zoneWithRect(QRectF(1280, 720, 640, 360));
+    data->zones().append(zone);
+    zones.setZoneData(data);
+    next->setTargetZoneUUID(zone->UUID());
 
     Posted nextCue("RenderHelperTriggerNextCue");
     Posted triggered("TSTriggerBackgroundNotification");
@@ -182,9 +193,11 @@ TEST(TSBackgroundMedia, StillsGoOnToTheirNextCueOnTheImageClock)
     EXPECT_EQ(nextCue.notes[0].object, next.get());
     EXPECT_EQ(helper.currentBackgroundCue(), next);
     // The next advertisement stays on the advertisement layer, in the same
-    // zone, over the whole surface (neither cue names a zone).
+    // engine zone, at the rectangle of its output zone.
     EXPECT_TRUE(triggered.notes.empty());
     EXPECT_TRUE(frameShows(engine, QPoint(1600, 900), isGreen));
+    EXPECT_TRUE(frameShows(engine, QPoint(320, 180), [](QRgb p) { return !isGreen(p); }));
+    zones.setZoneData(keptZones);
     helper.clearBackground();
     EXPECT_TRUE(isGreen(engine.frame(2).pixel(1600, 900)));
     helper.clearZone(3, 0);
