@@ -151,7 +151,7 @@ void mxTexObjPBO::ProcessVideoData(void* data, int bytes)
 
 void mxTexObjPBO::ProcessAudioData(void* samples, int bytes)
 {
-    mxLiveVideoPublishAudio(this, &audioQueue, &audioPackets, samples, bytes);
+    mxLiveVideoPublishAudio(this, &audioQueue, &audioPackets, samples, bytes, audioLevel.load());
 }
 
 void mxTexObjPBO::Render(double t, int fieldParity)
@@ -228,6 +228,7 @@ void mxTexObjPBO::Render(double t, int fieldParity)
     }
     if (outputTexture)
         RenderTexture(outputTexture, t);
+    audioLevel.store(effectiveAlpha);
 }
 
 int mxTexObjPBO::ReleaseGL()

@@ -52,6 +52,8 @@ public:
     unsigned outputTexture = 0;
     mxEBuffer* audioQueue = nullptr;
     sample_header* audioPackets = nullptr;
+    // The object's opacity for the capture thread's audio, set by each render.
+    std::atomic<float> audioLevel{0};
     // The program drawn by the latest conversion (for diagnostics).
     unsigned lastConversionProgram = 0;
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 void mxLiveVideoPublishAudio(mxTexObj* object, mxEBuffer** queue, sample_header** packets, const void* samples,
-                             int bytes)
+                             int bytes, float level)
 {
     if (!object->audioEnabled || !object->audioOut || !samples || bytes <= 0)
         return;
@@ -42,7 +42,6 @@ void mxLiveVideoPublishAudio(mxTexObj* object, mxEBuffer** queue, sample_header*
     }
     packet->len = needed;
     const auto* in = static_cast<const int16_t*>(samples);
-    const float level = object->effectiveAlpha;
     for (int i = 0; i < bytes / 2; ++i)
         packet->data[i] = int32_t(float(in[i]) * 65536.0f * level);
     (*queue)->UnlockInput(0);
@@ -114,7 +113,8 @@ void mxTexObjQ::Render(double t, int fieldParity)
         frameQueue->UnlockOutput();
         frameTime = frame.time;
         if (frame.audioCount > 0)
-            mxLiveVideoPublishAudio(this, &audioQueue, &audioPackets, frame.audio, frame.audioCount);
+            mxLiveVideoPublishAudio(this, &audioQueue, &audioPackets, frame.audio, frame.audioCount,
+                                    effectiveAlpha);
         if (frame.width > 0 && frame.height > 0 && (frame.width != texWidth || frame.height != texHeight)) {
             texWidth = fitWidth = frame.width;
             texHeight = fitHeight = frame.height;
@@ -122,6 +122,9 @@ void mxTexObjQ::Render(double t, int fieldParity)
         }
         frameTexture = frame.texture;
     }
-    if (frameTexture)
+    if (frameTexture) {
+        // The source's texture is the object's: it makes none of its own.
+        texture = frameTexture;
         RenderTexture(frameTexture, t);
+    }
 }

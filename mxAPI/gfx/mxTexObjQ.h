@@ -28,10 +28,10 @@ public:
 };
 
 // Captured audio of a live-video object: 16-bit interleaved stereo samples
-// become a packet of 32-bit samples scaled by the object's current opacity,
-// published to the object's audio client, which is made on first use. A
-// packet that finds no free slot within 44 ms is dropped.
+// become a packet of 32-bit samples scaled by level (the object's current
+// opacity), published to the object's audio client, which is made on first
+// use. A packet that finds no free slot within 44 ms is dropped.
 void mxLiveVideoPublishAudio(mxTexObj* object, mxEBuffer** queue, sample_header** packets, const void* samples,
-                             int bytes);
+                             int bytes, float level);
 // Stops and deletes the client, then frees the packets and their queue.
 void mxLiveVideoReleaseAudio(mxTexObj* object, mxEBuffer** queue, sample_header** packets);

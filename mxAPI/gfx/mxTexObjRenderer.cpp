@@ -2031,7 +2031,76 @@ void mxTexObjRenderer::DrawCI(int W, int H)
     glBindTexture(MX_GL_TEXTURE_TARGET, 0);
     glEnable(GL_BLEND);
 }
-void mxTexObjRenderer::DrawButton(float, float, float, float) {}
+void mxTexObjRenderer::FillButton(float* out)
+{
+    auto put = [&out](double x, double y, float r, float g, float b) {
+        *out++ = float(x);
+        *out++ = float(y);
+        *out++ = 0;
+        *out++ = r;
+        *out++ = g;
+        *out++ = b;
+        *out++ = 1;
+    };
+    // 32 rim points 11.25 degrees apart, turned counter-clockwise from (1, 0).
+    const double c = 0.9807852804032304, s = 0.19509032368659973;
+    double x = 1, y = 0;
+    for (int k = 0; k < 32; ++k) {
+        const double nx = x * c - y * s, ny = x * s + y * c;
+        put(0, 0, 1, 1, 1);
+        put(x, y, 1, 1, 1);
+        put(nx, ny, 1, 1, 1);
+        x = nx;
+        y = ny;
+    }
+    const double bars[2][4][2] = {{{0.57, 0.67}, {0.67, 0.57}, {-0.57, -0.67}, {-0.67, -0.57}},
+                                  {{-0.57, 0.67}, {-0.67, 0.57}, {0.57, -0.67}, {0.67, -0.57}}};
+    for (const auto& bar : bars)
+        for (int i : {0, 1, 2, 2, 3, 0})
+            put(bar[i][0], bar[i][1], 0.23f, 0.23f, 0.23f);
+}
+
+void mxTexObjRenderer::CreateButton()
+{
+    _mxShaderObj shader;
+    if (!display || display->LoadShader(&shader, "basicPC") != 0)
+        return;
+    buttonProgram = int(shader.program);
+    float vertices[ButtonVertices * 7];
+    FillButton(vertices);
+    GLuint va = 0, vb = 0;
+    glGenVertexArrays(1, &va);
+    display->GenBuffers(1, &vb, GL_ARRAY_BUFFER, "mxAPI/gfx/mxTexObjRenderer", __LINE__);
+    glBindVertexArray(va);
+    glBindBuffer(GL_ARRAY_BUFFER, vb);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 28, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 28, reinterpret_cast<void*>(12));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    buttonVao = va;
+    buttonVbo = vb;
+}
+
+void mxTexObjRenderer::DrawButton(float x, float y, float w, float h)
+{
+    if (queueInitPending)
+        return;
+    if (buttonVao == unsigned(-1))
+        CreateButton();
+    if (buttonProgram <= 0)
+        return;
+    glViewport(int(x), int(y), int(w), int(h));
+    // The cross's triangles turn clockwise: no culling here.
+    glDisable(GL_CULL_FACE);
+    glUseProgram(GLuint(buttonProgram));
+    glBindVertexArray(buttonVao);
+    glDrawArrays(GL_TRIANGLES, 0, ButtonVertices);
+    glBindVertexArray(0);
+    glEnable(GL_CULL_FACE);
+}
 void mxTexObjRenderer::RemovePreview(int index)
 {
     if (index < 0 || index > 3)

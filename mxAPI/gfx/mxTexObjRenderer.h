@@ -309,6 +309,14 @@ public:
     void ReleasePreviewBuffer();
     // Writes the next preview from the frame texture just rendered.
     void RenderPreview(unsigned sourceTexture);
+    // The close button: a white disc with a grey cross, in basicPC.
+    unsigned buttonVao = unsigned(-1), buttonVbo = unsigned(-1);
+    int buttonProgram = 0;
+    static constexpr int ButtonVertices = 108;
+    void CreateButton();
+    // The button's vertices, 7 floats each: position x, y, z and colour.
+    static void FillButton(float* out);
+
     // The preview size for a surface: half of it from 960 wide, else 480 wide.
     static void PreviewSize(int surfaceWidth, int surfaceHeight, int* width, int* height);
 

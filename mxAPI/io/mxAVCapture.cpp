@@ -19,6 +19,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -322,6 +323,13 @@ void mxAVCapture::videoLoop()
     }
     av_frame_free(&frame);
     av_packet_free(&packet);
+    if (running) {
+        // The device went away: consumers keep drawing the last frame, so its
+        // texture lives until the session is closed.
+        mxMessage(2, "capture input ended");
+        while (running)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     for (int i = 0; i < QueueSlots; ++i) {
         if (mInputFrames[i].texture) {
             glDeleteTextures(1, &mInputFrames[i].texture);

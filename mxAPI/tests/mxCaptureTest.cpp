@@ -173,6 +173,16 @@ TEST(mxDeckLinkInput, OpensAModeByName)
     mxDeckLinkInput missing;
     EXPECT_EQ(missing.CreateDevice("DeckLink Duo (9)", 0, 2), -1);
     EXPECT_TRUE(log.contains("DeckLink Input Iterator failed"));
+
+    // An index beyond the device's modes, or a mode it cannot capture in 8-bit YUV.
+    mxDeckLinkInput beyond;
+    EXPECT_EQ(beyond.CreateDevice("DeckLink Duo (2)", 2, 2), -1);
+    EXPECT_TRUE(log.contains("DeckLink Input mode 2 not available"));
+    auto odd = driver.add("DeckLink Duo (3)", {mode1080p30()});
+    odd->modes[0].supported = false;
+    mxDeckLinkInput unsupported;
+    EXPECT_EQ(unsupported.CreateDevice("DeckLink Duo (3)", 0, 2), -1);
+    EXPECT_EQ(odd->enabledMode, 0u);
 }
 
 TEST(mxDeckLinkInput, FieldOrderOfEachDominance)
@@ -188,7 +198,7 @@ TEST(mxDeckLinkInput, FieldOrderOfEachDominance)
                 {"segmented", bmdProgressiveSegmentedFrame, 0, 0}};
     for (const Row& row : rows) {
         Driver driver;
-        ModeSpec m = mode1080p30();
+        ModeDesc m = mode1080p30();
         m.dominance = row.dominance;
         driver.add("Card", {m});
         mxDeckLinkInput input;
@@ -246,7 +256,7 @@ TEST(mxDeckLinkInput, FramesReachTheClients)
     mxTexObjPBO client;
     client.audioOut = &mixer;
     client.audioEnabled = 1;
-    client.effectiveAlpha = 1.0f;
+    client.audioLevel = 1.0f; // as a render of the shown object leaves it
     client.Create(&input, 0, 0, 1920, 1080, 0, 0, 0, 1, 1);
     EXPECT_EQ(state->starts, 1);
     EXPECT_EQ(client.texWidth, 1920);

@@ -39,7 +39,7 @@ public:
     bool owned = true;
 };
 
-struct ModeSpec {
+struct ModeDesc {
     std::string name;
     BMDDisplayMode id;
     long width, height;
@@ -51,28 +51,28 @@ struct ModeSpec {
 
 class Mode : public Counted<IDeckLinkDisplayMode> {
 public:
-    explicit Mode(ModeSpec s) : spec(std::move(s)) {}
+    explicit Mode(ModeDesc s) : desc(std::move(s)) {}
     HRESULT GetName(char** name) override
     {
-        *name = copyName(spec.name);
+        *name = copyName(desc.name);
         return S_OK;
     }
-    BMDDisplayMode GetDisplayMode() override { return spec.id; }
-    long GetWidth() override { return spec.width; }
-    long GetHeight() override { return spec.height; }
+    BMDDisplayMode GetDisplayMode() override { return desc.id; }
+    long GetWidth() override { return desc.width; }
+    long GetHeight() override { return desc.height; }
     HRESULT GetFrameRate(BMDTimeValue* d, BMDTimeScale* s) override
     {
-        *d = spec.duration;
-        *s = spec.scale;
+        *d = desc.duration;
+        *s = desc.scale;
         return S_OK;
     }
-    BMDFieldDominance GetFieldDominance() override { return spec.dominance; }
-    ModeSpec spec;
+    BMDFieldDominance GetFieldDominance() override { return desc.dominance; }
+    ModeDesc desc;
 };
 
 class ModeIterator : public Counted<IDeckLinkDisplayModeIterator> {
 public:
-    explicit ModeIterator(std::vector<ModeSpec> m) : modes(std::move(m)) {}
+    explicit ModeIterator(std::vector<ModeDesc> m) : modes(std::move(m)) {}
     HRESULT Next(IDeckLinkDisplayMode** out) override
     {
         if (next >= modes.size()) {
@@ -82,7 +82,7 @@ public:
         *out = new Mode(modes[next++]);
         return S_OK;
     }
-    std::vector<ModeSpec> modes;
+    std::vector<ModeDesc> modes;
     size_t next = 0;
 };
 
@@ -91,7 +91,7 @@ struct DeviceState {
     std::string displayName;
     bool nameReadable = true;
     std::string model = "DeckLink Mini Recorder";
-    std::vector<ModeSpec> modes;
+    std::vector<ModeDesc> modes;
     IDeckLinkInputCallback* callback = nullptr;
     BMDDisplayMode enabledMode = 0;
     uint32_t audioChannels = 0;
@@ -119,7 +119,7 @@ public:
                                  bool* supported) override
     {
         *supported = false;
-        for (const ModeSpec& m : state->modes)
+        for (const ModeDesc& m : state->modes)
             if (m.id == mode)
                 *supported = m.supported && format == bmdFormat8BitYUV;
         return S_OK;
@@ -237,7 +237,7 @@ public:
         mxDeckLinkSetIteratorFactory([this]() -> IDeckLinkIterator* { return new Iterator(devices); });
     }
     ~Driver() { mxDeckLinkSetIteratorFactory({}); }
-    std::shared_ptr<DeviceState> add(const std::string& name, std::vector<ModeSpec> modes)
+    std::shared_ptr<DeviceState> add(const std::string& name, std::vector<ModeDesc> modes)
     {
         auto s = std::make_shared<DeviceState>();
         s->displayName = name;
@@ -248,15 +248,15 @@ public:
     std::vector<std::shared_ptr<DeviceState>> devices;
 };
 
-inline ModeSpec mode1080i5994()
+inline ModeDesc mode1080i5994()
 {
     return {"1080i59.94", mxFourCC('H', 'i', '5', '9'), 1920, 1080, 1001, 30000, bmdUpperFieldFirst};
 }
-inline ModeSpec mode1080p30()
+inline ModeDesc mode1080p30()
 {
     return {"1080p30", mxFourCC('H', 'p', '3', '0'), 1920, 1080, 1000, 30000, bmdProgressiveFrame};
 }
-inline ModeSpec modeNTSC()
+inline ModeDesc modeNTSC()
 {
     return {"NTSC", mxFourCC('n', 't', 's', 'c'), 720, 486, 1001, 30000, bmdLowerFieldFirst};
 }

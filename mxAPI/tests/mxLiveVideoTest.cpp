@@ -148,7 +148,7 @@ protected:
         display.type = 1;
         display.AddMode(w, h, 60);
         float blue[4] = {0, 0, 1, 1};
-        int corners[8] = {0, 0, w, 0, 0, h, w, h};
+        int corners[24] = {0, 0, w, 0, 0, h, w, h};
         ASSERT_EQ(render.Create(root, MXAPI_ENGINE_DIR, 1, w, h, blue, 0, 0, &head, &blend, 0, corners), 0);
         render.SetOutputsBegin(1);
         render.SetOutput(0, &display, 0, 0, 0, w, h, 0, 0);
@@ -289,6 +289,26 @@ TEST_F(mxLiveEngine, PixelBufferObjectConvertsYUVFrames)
     EXPECT_EQ(object->QueuedFrames(), 2);
 
     EXPECT_TRUE(clearUntil([&] { return input.clientCount == 0; }));
+}
+
+TEST_F(mxLiveEngine, HDFrameBuffersHoldOneFrameEach)
+{
+    start(160, 90);
+    mxBaseInput input;
+    input.captureWidth = 1920;
+    input.captureHeight = 1080;
+    mxTexObjPBO object;
+    object.display = compositor()->display;
+    object.Create(&input, 0, 0, 1920, 1080, 0, 0, 0, 1, 1);
+    object.Render(0, 0);
+    for (unsigned buffer : object.unpackBuffers) {
+        GLint64 size = 0;
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+        glGetBufferParameteri64v(GL_PIXEL_UNPACK_BUFFER, GL_BUFFER_SIZE, &size);
+        EXPECT_EQ(size, 4147200); // 960 x 1080 texels of 4 bytes
+    }
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    object.ReleaseGL();
 }
 
 TEST_F(mxLiveEngine, FieldOrderSelectsTheConversion)
@@ -579,7 +599,7 @@ TEST_F(mxLiveFacade, SlideLiveVideoFreesTheIdentifierOnEveryPath)
 TEST_F(mxLiveFacade, DeckLinkInputInAZone)
 {
     fakedecklink::Driver driver;
-    fakedecklink::ModeSpec small = {"64x32p30", mxFourCC('s', 'm', 'a', 'l'), 64, 32, 1000, 30000,
+    fakedecklink::ModeDesc small = {"64x32p30", mxFourCC('s', 'm', 'a', 'l'), 64, 32, 1000, 30000,
                                     bmdProgressiveFrame};
     auto state = driver.add("DeckLink Mini Recorder", {small});
     startWithCuts(320, 180);
@@ -603,4 +623,26 @@ TEST_F(mxLiveFacade, DeckLinkInputInAZone)
 
     // The object leaves: the input loses its last client and stops.
     EXPECT_TRUE(clearUntil([&] { return state->stops > 0; }));
+}
+
+TEST_F(mxLiveEngine, EndedInputKeepsItsLastFrame)
+{
+    start(160, 90);
+    MessageCapture log;
+    mxAVCapture capture;
+    ASSERT_EQ(capture.openSource("lavfi", "color=c=lime:s=32x18:r=50:d=0.1", nullptr, nullptr, root), 0);
+    auto* object = new mxTexObjQ;
+    object->Create(capture.mVideoQueue, 20, 20, 32, 18, 0, 0, 0, 1, 1);
+    show(object);
+    // The source ends after five frames; the object keeps drawing the last.
+    for (int i = 0; i < 200 && !log.contains("capture input ended"); ++i) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(log.contains("capture input ended"));
+    EXPECT_EQ(capture.FramesDelivered(), 5);
+    frame();
+    frame();
+    EXPECT_TRUE(near(view->at(36, 29), Green));
+    EXPECT_TRUE(clearUntil([&] { return compositor()->LayerCount(1) == 0; }));
 }

@@ -767,3 +767,73 @@ TEST_F(mxSBRenderFrames, PreviewMetersStandBesideThePicture)
     EXPECT_LT(int(meter >> 24), 128) << std::hex << meter;
     EXPECT_TRUE(nearColour(view.at(297, 20), Red)) << std::hex << view.at(297, 20); // above the box
 }
+
+TEST_F(mxSBRenderFrames, CloseButtonIsAWhiteDiscWithAGreyCross)
+{
+    frames(1);
+    RenderTarget view(100, 100);
+    view.bind();
+    glViewport(0, 0, 100, 100);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    render.DrawCloseButton(0, 0, 100, 100);
+    const uint32_t grey = 0x3B3B3BFF, white = 0xFFFFFFFF;
+    EXPECT_TRUE(nearColour(view.at(50, 50), grey, 6)) << std::hex << view.at(50, 50);
+    EXPECT_TRUE(nearColour(view.at(50, 20), white, 6)) << std::hex << view.at(50, 20);
+    EXPECT_TRUE(nearColour(view.at(20, 50), white, 6)) << std::hex << view.at(20, 50);
+    EXPECT_TRUE(nearColour(view.at(2, 2), Black, 6)) << std::hex << view.at(2, 2);
+    EXPECT_TRUE(nearColour(view.at(75, 25), grey, 6)) << std::hex << view.at(75, 25); // on a bar
+
+    float vertices[mxTexObjRenderer::ButtonVertices * 7];
+    mxTexObjRenderer::FillButton(vertices);
+    // The rim comes back to its start after 32 turns.
+    EXPECT_NEAR(vertices[(3 * 31 + 2) * 7], 1.0f, 1e-5f);
+    EXPECT_NEAR(vertices[(3 * 31 + 2) * 7 + 1], 0.0f, 1e-5f);
+}
+
+TEST_F(mxSBRenderFrames, BackgroundVideoTakesItsRecordEvenWhenTheFileCannotOpen)
+{
+    // A file that cannot be opened still becomes the zone's object.
+    transition_params dissolve = {0, 0, 0.5f, 0, 0};
+    _backgroundProps* props = fullSurface(3, W, H);
+    props->fadeOutAtEnd = 1;
+    props->playRate = 1.5f;
+    render.TriggerBackgroundVideo(1, mallocString("/nonexistent/clip.mov"), 0, 0, props, &dissolve, nullptr, 1.0f,
+                                  0.8f, 0, 0, 0);
+    mxTexObjLink* link = render.ZoneLink(1, 3);
+    ASSERT_NE(link->object, nullptr);
+    EXPECT_EQ(link->objectKind, 1);
+    auto* player = static_cast<mxAVPlayer*>(link->object);
+    EXPECT_EQ(player->inTransition.transitionDuration, 0.5f);
+    EXPECT_EQ(player->outTransition.transitionType, 0); // fade out at the end replaces the cue's
+    EXPECT_EQ(player->outTransition.transitionDuration, 0.76f);
+    EXPECT_EQ(player->GetPlayRate(), 1.5f);
+    EXPECT_EQ(player->audioOut, render.audioOut);
+    EXPECT_EQ(render.GetBackgroundDuration(3, 1), 0);
+    EXPECT_EQ(render.GetBackgroundDuration(3, 2), 0); // another layer's zone is empty
+
+    // Zone 32 is refused and its records freed; nothing changes in zone 3.
+    render.TriggerBackgroundVideo(1, mallocString("/nonexistent/clip.mov"), 0, 0, fullSurface(32, W, H), &dissolve,
+                                  nullptr, 1, 1, 0, 0, 0);
+    EXPECT_EQ(link->object, player);
+}
+
+TEST_F(mxSBRenderFrames, FieldModeOfTheCueInspectorVideo)
+{
+    mxBaseOutput view;
+    view.AddMode(640, 360, 60);
+    ASSERT_EQ(render.CreateCI(appContext(), MXAPI_ENGINE_DIR, 640, 360, &view), 0);
+    _backgroundProps props{};
+    props.width = 480;
+    props.height = 270;
+    render.TriggerCIVideo("/nonexistent/clip.mov", 480, 270, &props, nullptr, 1, 1);
+    mxTexObj* player = render.CueInspectorObject();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->objectKind, 1);
+    const int expected[] = {1, 2, 3, 2, 3, 0};
+    const int modes[] = {0, 1, 2, 3, 4, 7};
+    for (int i = 0; i < 6; ++i) {
+        player->fieldMode = modes[i];
+        EXPECT_EQ(render.GetFieldModeCI(), expected[i]) << modes[i];
+    }
+}
