@@ -24,7 +24,6 @@ class mxEBuffer;
 class mxAudioClient;
 class mxAudioOut;
 class mxTCClock;
-class mxFontGL;
 
 // The one lock around every FFmpeg open, stream-information and close call
 // of the engine; decoding runs outside it.
@@ -221,6 +220,10 @@ public:
     double Position() const { return position; }
     unsigned CurrentTarget() const { return targets[currentTarget]; }
 
+    mxThread* DemuxThread() const { return demuxThread; }
+    mxThread* DecodeThread() const { return decodeThread; }
+    mxThread* AudioThread() const { return audioThread; }
+
     // Worker loops (thread entries call these).
     void DeMuxer();
     void DecodeVideo();
@@ -387,7 +390,6 @@ private:
     mx_matrix convMatrix{};
     unsigned progressiveProgram = 0, evenFieldProgram = 0, oddFieldProgram = 0;
     int evenVScale = -1, oddVScale = -1, evenHScale = -1, oddHScale = -1;
-    mxFontGL* statsFont = nullptr;
     float hueCos = 1, hueSin = 0, saturation = 1, contrast = 1, brightness = 0;
     int adjustChanged[2] = {0, 0};
     int adjustEnabled = 0;

@@ -1,0 +1,540 @@
+#include "mxAVPlayer.h"
+#include "mxAudioOut.h"
+#include "mxBaseOutput.h"
+#include "mxDisplayGL.h"
+#include "mxEBuffer.h"
+#include "mxGLTestSupport.h"
+#include "mxSBRender.h"
+#include "mxTCClock.h"
+#include "mxTempDir.h"
+#include "mxTestSupport.h"
+#include "mxTexObjRenderer.h"
+#include "mxTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+// Movie fixtures made once per test run with the ffmpeg command line.
+class Fixtures {
+public:
+    static Fixtures& get()
+    {
+        static Fixtures f;
+        return f;
+    }
+    // A clip of `seconds` of one colour at `rate` fps, raw video in `pixfmt`,
+    // with a 440 Hz tone of `channels` channels (0: no audio).
+    std::string clip(const std::string& colour, const std::string& pixfmt, int seconds, int rate, int channels,
+                     const std::string& size = "64x48")
+    {
+        std::string name = colour + "-" + pixfmt + "-" + std::to_string(seconds) + "-" + std::to_string(rate) + "-" +
+                           std::to_string(channels) + "-" + size + ".nut";
+        auto found = made.find(name);
+        if (found != made.end())
+            return found->second;
+        std::string path = dir.file(name);
+        std::string cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i color=c=" + colour +
+                          ":s=" + size + ":r=" + std::to_string(rate);
+        if (channels > 0)
+            cmd += " -f lavfi -i sine=f=440:r=48000";
+        cmd += " -t " + std::to_string(seconds) + " -c:v rawvideo -pix_fmt " + pixfmt;
+        if (channels > 0)
+            cmd += " -c:a pcm_s16le -ac " + std::to_string(channels);
+        cmd += " '" + path + "'";
+        if (std::system(cmd.c_str()) != 0)
+            return {};
+        made[name] = path;
+        return path;
+    }
+    std::string audioOnly()
+    {
+        std::string path = dir.file("tone.wav");
+        std::string cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i sine=f=440:r=48000 -t 1 '" +
+                          path + "'";
+        return std::system(cmd.c_str()) == 0 ? path : std::string();
+    }
+    std::string file(const std::string& name, const std::string& text)
+    {
+        dir.write(name, text);
+        return dir.file(name);
+    }
+
+private:
+    TempDir dir;
+    std::map<std::string, std::string> made;
+};
+
+// A player on a mixer that nothing pulls unless the test does.
+struct Rig {
+    Rig()
+    {
+        out.Create("default", 48000, 2);
+        out.StartOutput();
+    }
+    std::unique_ptr<mxAVPlayer> open(const std::string& path, int* result = nullptr)
+    {
+        auto p = std::make_unique<mxAVPlayer>("", nullptr);
+        p->audioOut = &out;
+        int r = p->Open(path.c_str(), 0);
+        if (result)
+            *result = r;
+        return p;
+    }
+    mxAudioOut out;
+};
+
+// Waits (bounded) until a frame is queued.
+bool waitQueued(mxAVPlayer& p, int count = 1)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (p.FrameQueue() && p.FrameQueue()->GetCount() >= count)
+            return true;
+        mxTimer::Sleep(1);
+    }
+    return false;
+}
+
+double peekTime(mxAVPlayer& p)
+{
+    void* f = nullptr;
+    return p.FrameQueue()->Peek(&f, 0) == 0 ? static_cast<_inputFrame*>(f)->time : -1;
+}
+
+int take(mxAVPlayer& p, double* time)
+{
+    int w, h, dw, dh, s;
+    _inputFrame* f = nullptr;
+    return p.GetFrame(&w, &h, &dw, &dh, &s, time, &f);
+}
+
+// Moves the player's clock to t (the client's time, without audio).
+void clockAt(mxAVPlayer& p, double t)
+{
+    p.GetAudio()->SetTime(t);
+}
+
+// Lets the clock advance frame by frame, taking frames, until done(), a jump
+// back from after `from` to before `to` (with stopOnWrap) or the end of the
+// step budget; returns the times of the frames taken.
+template <typename Done>
+std::vector<double> playThrough(mxAVPlayer& p, int steps, Done done, bool stopOnWrap = false, double from = 0,
+                                double to = 0)
+{
+    std::vector<double> times;
+    const double fd = p.FrameDuration();
+    auto wrapped = [&] {
+        if (!stopOnWrap)
+            return false;
+        for (size_t i = 1; i < times.size(); ++i)
+            if (times[i - 1] > from && times[i] < to)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < steps && !done() && !wrapped(); ++i) {
+        waitQueued(p);
+        clockAt(p, p.GetAudioTime() + fd);
+        double t = 0;
+        if (take(p, &t) >= 0)
+            times.push_back(t);
+    }
+    return times;
+}
+} // namespace
+
+TEST(mxAVPlayerOpen, ReportsDurationRateStreamsAndQueueSizes)
+{
+    Rig rig;
+    std::string path = Fixtures::get().clip("red", "yuv420p", 2, 25, 2, "320x240");
+    ASSERT_FALSE(path.empty());
+    int r = -99;
+    auto p = rig.open(path, &r);
+    ASSERT_EQ(r, 0);
+    EXPECT_NEAR(p->GetDuration(), 2.0, 0.05);
+    EXPECT_FLOAT_EQ(p->GetFPS(), 25.0f);
+    EXPECT_EQ(p->GetNumAudioChannels(), 2);
+    EXPECT_EQ(p->NumAudioStreams(), 1);
+    char codec[128];
+    p->GetCodecType(codec);
+    EXPECT_STREQ(codec, "rawvideo");
+    int w = 0, h = 0;
+    p->GetWidthHeight(&w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    EXPECT_EQ(p->AudioPacketQueueSize(), 100);
+    EXPECT_EQ(p->VideoPacketQueueSize(), 100);
+    EXPECT_EQ(p->FrameQueue()->SlotCount(), 5);
+    EXPECT_EQ(p->GetState(), 7);
+    EXPECT_DOUBLE_EQ(p->GetInPoint(), 0);
+    EXPECT_DOUBLE_EQ(p->GetOutPoint(), p->GetDuration());
+    EXPECT_EQ(p->objectKind, 1);
+
+    // Without audio the video packet queue holds 1.5 s.
+    auto silent = rig.open(Fixtures::get().clip("red", "yuv420p", 2, 25, 0), &r);
+    ASSERT_EQ(r, 0);
+    EXPECT_EQ(silent->NumAudioStreams(), 0);
+    EXPECT_EQ(silent->VideoPacketQueueSize(), 37);
+
+    // A mono file plays its one channel on two outputs.
+    auto mono = rig.open(Fixtures::get().clip("red", "yuv420p", 2, 25, 1), &r);
+    ASSERT_EQ(r, 0);
+    EXPECT_EQ(mono->GetNumAudioChannels(), 1);
+}
+
+TEST(mxAVPlayerOpen, FilesThatAreNotMoviesFailCleanly)
+{
+    Rig rig;
+    MessageCapture log;
+    struct Row {
+        const char* name;
+        std::string path;
+        const char* message;
+    } rows[] = {
+        {"missing", "/nonexistent/clip.mov", "Couldn't open /nonexistent/clip.mov"},
+        {"text", Fixtures::get().file("notes.mov", "this is not a movie\n"), "opening"},
+        {"empty", Fixtures::get().file("empty.mp4", ""), "opening"},
+        {"audio only", Fixtures::get().audioOnly(), "finding video stream"},
+    };
+    for (const Row& row : rows) {
+        log.clear();
+        int r = 0;
+        auto p = rig.open(row.path, &r);
+        EXPECT_LT(r, 0) << row.name;
+        EXPECT_TRUE(log.contains(row.message)) << row.name;
+        // Nothing runs: buffering, seeking and frame selection answer at once.
+        EXPECT_EQ(p->IsBuffered(), 0) << row.name;
+        auto started = std::chrono::steady_clock::now();
+        p->Seek(1.0, 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500)) << row.name;
+        double t = 0;
+        EXPECT_EQ(take(*p, &t), -1) << row.name;
+        EXPECT_EQ(p->ReleaseGL(), 1) << row.name; // the compositor can delete it
+    }
+}
+
+TEST(mxAVPlayerTransport, RangesTimesAndTimecodeText)
+{
+    Rig rig;
+    int r = 0;
+    auto p = rig.open(Fixtures::get().clip("red", "yuv420p", 6, 25, 0), &r);
+    ASSERT_EQ(r, 0);
+    EXPECT_EQ(p->SetInOut(5, 6), -1); // two seconds or less are refused
+    EXPECT_DOUBLE_EQ(p->GetOutPoint(), p->GetDuration());
+    EXPECT_EQ(p->SetInOut(-3, p->GetDuration() + 10), 0);
+    EXPECT_DOUBLE_EQ(p->GetInPoint(), 0);
+    EXPECT_DOUBLE_EQ(p->GetOutPoint(), p->GetDuration());
+    EXPECT_EQ(p->SetInPoint(3), 0);
+    EXPECT_EQ(p->SetOutPoint(2), -1);
+    EXPECT_EQ(p->SetOutPoint(4), 0);
+    EXPECT_DOUBLE_EQ(p->GetOutPoint(), 4);
+
+    char text[32];
+    p->FormatTime(text, 3725.5);
+    EXPECT_STREQ(text, "01:02:05;12");
+    p->GetDurationString(text);
+    EXPECT_STREQ(text, "00:00:00");
+
+    p->SetPlayRate(0.01f);
+    EXPECT_FLOAT_EQ(p->GetPlayRate(), 0.1f);
+
+    MessageCapture log;
+    p->SetDefaultAudioLevel(0.5f);
+    EXPECT_EQ(p->SetAudioLevel(1.5f), 0);
+    EXPECT_FLOAT_EQ(p->GetAudioLevel(), 0.75f);
+    EXPECT_EQ(p->SetAudioLevel(2.5f), -1);
+    EXPECT_TRUE(log.contains("Invalid param SetAudioLevel"));
+    EXPECT_FLOAT_EQ(p->GetAudioLevel(), 0.75f);
+}
+
+TEST(mxAVPlayerTransport, SeekWhilePausedShowsOneFrameAtTheTarget)
+{
+    Rig rig;
+    int r = 0;
+    auto p = rig.open(Fixtures::get().clip("red", "yuv420p", 6, 25, 2), &r);
+    ASSERT_EQ(r, 0);
+    ASSERT_TRUE(waitQueued(*p));
+    p->Seek(5.0, 0);
+    EXPECT_EQ(p->GetState(), 7);
+    EXPECT_NEAR(p->GetCurPos(), 5.0, 1e-9);
+    double t = 0;
+    ASSERT_GE(take(*p, &t), 0);
+    EXPECT_NEAR(t, 5.0, 0.001);
+    EXPECT_NEAR(p->GetCurPos(), 5.0, 0.001);
+    // Paused: nothing further until Play.
+    waitQueued(*p);
+    EXPECT_EQ(take(*p, &t), -1);
+
+    // A time on a frame lands on that frame; between frames, on the one before.
+    p->Seek(3.6, 0);
+    ASSERT_GE(take(*p, &t), 0);
+    EXPECT_NEAR(t, 3.6, 0.001);
+    p->Seek(3.5, 0);
+    ASSERT_GE(take(*p, &t), 0);
+    EXPECT_NEAR(t, 3.48, 0.001);
+}
+
+TEST(mxAVPlayerClock, FrameSelectionFollowsTheClock)
+{
+    Rig rig;
+    int r = 0;
+    auto p = rig.open(Fixtures::get().clip("red", "yuv420p", 4, 25, 0), &r);
+    ASSERT_EQ(r, 0);
+    // A timecode clock stands still between the steps of the test.
+    auto* clock = new mxTCClock;
+    p->SetExternalClock(clock);
+    EXPECT_EQ(p->GetExternalClock(), clock);
+    p->Play();
+    ASSERT_EQ(p->GetState(), 1);
+    ASSERT_TRUE(waitQueued(*p));
+    double t0 = 0;
+    clock->SetTime(0);
+    ASSERT_GE(take(*p, &t0), 0); // no reference yet: taken at once
+    ASSERT_TRUE(waitQueued(*p));
+    const double t1 = peekTime(*p);
+    EXPECT_NEAR(t1 - t0, 0.04, 1e-6);
+    double t = 0;
+    clock->SetTime(t1 - 0.08); // two frames ahead of the clock: stays queued
+    EXPECT_EQ(take(*p, &t), -1);
+    clock->SetTime(t1 - 0.06); // 1.5 frames ahead: taken
+    ASSERT_GE(take(*p, &t), 0);
+    EXPECT_DOUBLE_EQ(t, t1);
+
+    // 2.5 frames behind the clock: late frames are dropped until one is less
+    // than a frame old, or the decoder is told to drop one when the queue
+    // runs dry.
+    ASSERT_TRUE(waitQueued(*p, 2));
+    const double late = peekTime(*p) + 0.1;
+    clock->SetTime(late);
+    ASSERT_GE(take(*p, &t), 0);
+    EXPECT_GT(t, t1);
+    EXPECT_LT(late - t, 0.1);
+    EXPECT_DOUBLE_EQ(p->Position(), t);
+
+    // An audio delay moves the clock.
+    p->SetAudioDelay(0.5);
+    EXPECT_DOUBLE_EQ(p->GetCurTime(), late + 0.5);
+    p->SetExternalClock(nullptr);
+    EXPECT_EQ(p->GetExternalClock(), nullptr);
+}
+
+TEST(mxAVPlayerClock, MeasuredRateStartsAtSixty)
+{
+    mxAVPlayer p("", nullptr);
+    p.CalcFPS();
+    EXPECT_NEAR(p.GetMeasuredFPS(), 60.0f, 0.01f);
+}
+
+TEST(mxAVPlayerEnd, PausesOnTheLastFrameOrLoops)
+{
+    Rig rig;
+    int r = 0;
+    const std::string path = Fixtures::get().clip("red", "yuv420p", 3, 30, 0);
+
+    // Out point at the end, pause behaviour: the last frame stays, paused.
+    auto p = rig.open(path, &r);
+    ASSERT_EQ(r, 0);
+    p->SetPlaybackBehavior(0);
+    p->Play();
+    auto times = playThrough(*p, 400, [&] { return p->GetState() == 7; });
+    EXPECT_EQ(p->GetState(), 7);
+    ASSERT_FALSE(times.empty());
+    // The end came with one of the last frames (late ones are skipped).
+    EXPECT_GE(times.back(), p->GetOutPoint() - 4 * p->FrameDuration());
+
+    // Looping the whole file: the pictures start again from 0 and it keeps playing.
+    auto wrappedIn = [](const std::vector<double>& t, double from, double to) {
+        for (size_t i = 1; i < t.size(); ++i)
+            if (t[i - 1] > from && t[i] < to)
+                return true;
+        return false;
+    };
+    auto loop = rig.open(path, &r);
+    ASSERT_EQ(r, 0);
+    loop->SetPlaybackBehavior(1);
+    loop->Play();
+    times = playThrough(*loop, 400, [] { return false; }, true, 2.8, 0.2);
+    EXPECT_TRUE(wrappedIn(times, 2.8, 0.2));
+    EXPECT_EQ(loop->GetState(), 1);
+
+    // Looping a range: back to the in point by a seek.
+    auto range = rig.open(path, &r);
+    ASSERT_EQ(r, 0);
+    ASSERT_EQ(range->SetInOut(0.5, 2.6), 0);
+    range->SetPlaybackBehavior(1);
+    range->Seek(0.5, 0);
+    range->Play();
+    times = playThrough(*range, 400, [] { return false; }, true, 2.4, 0.7);
+    EXPECT_TRUE(wrappedIn(times, 2.4, 0.7));
+    for (double t : times)
+        EXPECT_LT(t, 2.6 + 0.05);
+    EXPECT_EQ(range->GetState(), 1);
+}
+
+TEST(mxAVPlayerAudio, SoundReachesTheMixer)
+{
+    for (int channels : {2, 1}) {
+        Rig rig;
+        int r = 0;
+        auto p = rig.open(Fixtures::get().clip("red", "yuv420p", 2, 25, channels), &r);
+        ASSERT_EQ(r, 0);
+        p->Play();
+        EXPECT_EQ(p->IsBuffered(), 1) << channels;
+        std::vector<int32_t> buffer(4800 * 2);
+        int64_t peak[2] = {0, 0};
+        for (int pull = 0; pull < 5; ++pull) {
+            rig.out.OutputHandler(buffer.data(), 4800);
+            for (int f = 0; f < 4800; ++f)
+                for (int c = 0; c < 2; ++c)
+                    peak[c] = std::max<int64_t>(peak[c], std::llabs(int64_t(buffer[size_t(f) * 2 + c])));
+        }
+        // The tone plays on both outputs (a mono track through its duplicate).
+        EXPECT_GT(peak[0], int64_t(1) << 26) << channels;
+        EXPECT_GT(peak[1], int64_t(1) << 26) << channels;
+        EXPECT_NEAR(p->GetAudioTime(), 0.5, 0.1) << channels;
+        double levels[16] = {};
+        p->GetCurLevels(levels);
+        EXPECT_GT(levels[0], -60.0) << channels;
+    }
+}
+
+// ---- pictures through the compositor ----
+
+namespace {
+struct Target {
+    Target(int w, int h) : width(w), height(h)
+    {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    }
+    ~Target()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &texture);
+    }
+    void at(int x, int y, unsigned char* rgba) const
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
+    int width, height;
+    GLuint texture = 0, framebuffer = 0;
+};
+} // namespace
+
+class mxAVPlayerPicture : public GLTest {
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        display.type = 1;
+        display.AddMode(W, H, 60);
+        float black[4] = {0, 0, 0, 1};
+        int corners[8] = {0, 0, W, 0, 0, H, W, H};
+        ASSERT_EQ(render.Create(root, MXAPI_ENGINE_DIR, 1, W, H, black, 0, 0, &head, &blend, 0, corners), 0);
+        render.SetOutputsBegin(1);
+        render.SetOutput(0, &display, 0, 0, 0, W, H, 0, 0);
+        render.SetOutputsEnd();
+        target = std::make_unique<Target>(W, H);
+        frame();
+        ASSERT_EQ(render.IsReady(), 1);
+    }
+    void TearDown() override
+    {
+        target.reset();
+        GLTest::TearDown();
+    }
+    void frame()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+        render.Render(0, 1);
+    }
+    // Shows the file's first frame full-surface and returns the centre pixel.
+    mxAVPlayer* show(const std::string& path)
+    {
+        auto* p = new mxAVPlayer("", nullptr);
+        p->audioOut = &mixer;
+        p->display = render.MainRenderer()->display;
+        if (p->Open(path.c_str(), 0) != 0) {
+            delete p;
+            return nullptr;
+        }
+        p->Create(0, 0, W, H, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+        p->SetBaseSize(W, H);
+        p->inTransition = {4095, 0, 0.0f, 0, 0};
+        p->outTransition = {4095, 0, 0.0f, 0, 0};
+        p->Preroll();
+        render.MainRenderer()->AddObject(1, p, 4095, 0);
+        p->TriggerIn(render.MainRenderer()->GetRenderTime());
+        for (int i = 0; i < 4; ++i)
+            frame();
+        return p;
+    }
+    static constexpr int W = 64, H = 48;
+    mxAudioOut mixer; // outlives the compositor, which deletes the players
+    mxSBRender render;
+    mxBaseOutput display;
+    _multiHeadProps head{};
+    _edgeBlendProps blend{};
+    std::unique_ptr<Target> target;
+};
+
+TEST_F(mxAVPlayerPicture, PixelFormatsConvertToTheirColour)
+{
+    struct Row {
+        const char* pixfmt;
+        const char* colour;
+        int r, g, b;
+        int planar;
+    } rows[] = {
+        {"yuv420p", "red", 255, 0, 0, 1},       {"yuv422p", "lime", 0, 255, 0, 1},
+        {"yuv444p", "blue", 0, 0, 255, 1},      {"yuvj420p", "yellow", 255, 255, 0, 1},
+        {"yuv420p10le", "magenta", 255, 0, 255, 1}, {"rgba", "red", 255, 0, 0, 1},
+        {"bgra", "lime", 0, 255, 0, 1},         {"argb", "blue", 0, 0, 255, 1},
+        {"abgr", "cyan", 0, 255, 255, 1},       {"yuva444p", "red", 255, 0, 0, 1},
+        {"nv12", "red", 255, 0, 0, 0},          {"rgb24", "blue", 0, 0, 255, 0},
+    };
+    for (const Row& row : rows) {
+        std::string path = Fixtures::get().clip(row.colour, row.pixfmt, 1, 25, 0);
+        ASSERT_FALSE(path.empty()) << row.pixfmt;
+        mxAVPlayer* p = show(path);
+        ASSERT_NE(p, nullptr) << row.pixfmt;
+        EXPECT_EQ(p->IsPlanar(p->PixelFormat()), row.planar) << row.pixfmt;
+        unsigned char px[4] = {};
+        target->at(W / 2, H / 2, px);
+        EXPECT_NEAR(px[0], row.r, 12) << row.pixfmt;
+        EXPECT_NEAR(px[1], row.g, 12) << row.pixfmt;
+        EXPECT_NEAR(px[2], row.b, 12) << row.pixfmt;
+        render.ClearBackground();
+        for (int i = 0; i < 3; ++i)
+            frame();
+    }
+}
+
+TEST_F(mxAVPlayerPicture, ReleaseWaitsForTheThreads)
+{
+    auto p = std::make_unique<mxAVPlayer>("", nullptr);
+    p->audioOut = &mixer;
+    ASSERT_EQ(p->Open(Fixtures::get().clip("red", "yuv420p", 1, 25, 0).c_str(), 0), 0);
+    p->Play();
+    EXPECT_EQ(p->ReleaseGL(), 0); // the threads are asked to quit
+    int tries = 0;
+    while (p->ReleaseGL() == 0 && tries < 500) {
+        mxTimer::Sleep(2);
+        ++tries;
+    }
+    EXPECT_LT(tries, 500);
+    EXPECT_EQ(p->GetState(), 100);
+}
