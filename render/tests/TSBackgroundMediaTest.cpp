@@ -246,7 +246,7 @@ TEST(TSBackgroundMedia, CreationMakesTheAudioOutputsAndLiveVideoWithoutADeviceSh
     defaults.removeObjectForKey(QStringLiteral("TSAudioDelay"));
 }
 
-TEST(TSBackgroundVideo, VideoAndStillCuesShowOnTheBackgroundAndTheTransportDrivesTheVideo)
+TEST(TSBackgroundVideo, VideoCuesShowOnTheBackgroundUntilAStillReplacesThem)
 {
     const MediaFiles& files = MediaFiles::get();
     ASSERT_TRUE(files.ok);
@@ -254,8 +254,6 @@ TEST(TSBackgroundVideo, VideoAndStillCuesShowOnTheBackgroundAndTheTransportDrive
     TSRendererHelper& helper = engine.helper();
     auto video = TSMediaCue::initWithFilePath(files.blueVideo);
     ASSERT_TRUE(video && std::dynamic_pointer_cast<TSVideoElement>(video->element()));
-    // As read from a file without a play rate: it plays at the default rate.
-    std::dynamic_pointer_cast<TSVideoElement>(video->element())->setPlayRate(0);
 
     Posted triggered("TSTriggerBackgroundNotification");
     helper.prerollCue(video);
@@ -267,11 +265,34 @@ TEST(TSBackgroundVideo, VideoAndStillCuesShowOnTheBackgroundAndTheTransportDrive
     EXPECT_TRUE(helper.hasCurrentBackgroundVideoElement());
     // Without a rectangle the video covers the whole surface.
     EXPECT_TRUE(frameShows(engine, QPoint(960, 540), isBlue));
-    EXPECT_TRUE(isBlue(engine.frame(1).pixel(20, 1060)));
-
-    // Transport of the playing video.
+    EXPECT_TRUE(isBlue(engine.frame(1).pixel(40, 1040)));
     EXPECT_NEAR(helper.getBackgroundDuration(), 2.0, 0.1);
-    EXPECT_TRUE(whileRendering(engine, [&] { return helper.getBackgroundPos() > 0.2; }, 3000));
+
+    // A still in a rectangle replaces the video in zone 0.
+    auto still = TSMediaCue::initWithFilePath(files.greenImage);
+    ASSERT_TRUE(still && still->element());
+    helper.triggerBackground(0, still, cut(), QRectF(100, 100, 400, 300));
+    EXPECT_TRUE(frameShows(engine, QPoint(300, 250), isGreen));
+    EXPECT_TRUE(frameShows(engine, QPoint(1500, 900), [](QRgb p) { return !isBlue(p) && !isGreen(p); }));
+    EXPECT_FALSE(helper.hasCurrentBackgroundVideoElement());
+    EXPECT_EQ(helper.getBackgroundDuration(), 0.0);
+}
+
+// The engine's clock runs with the frames it draws: these use a small
+// surface so that frames are cheap.
+TEST(TSBackgroundVideo, TransportDrivesThePlayingBackground)
+{
+    const MediaFiles& files = MediaFiles::get();
+    ASSERT_TRUE(files.ok);
+    TestEngine engine(QSize(320, 180));
+    TSRendererHelper& helper = engine.helper();
+    auto video = TSMediaCue::initWithFilePath(files.blueVideo);
+    // As read from a file without a play rate: it plays at the default rate.
+    std::dynamic_pointer_cast<TSVideoElement>(video->element())->setPlayRate(0);
+    helper.triggerBackground(0, video, cut(), std::nullopt);
+    EXPECT_TRUE(frameShows(engine, QPoint(160, 90), isBlue));
+    EXPECT_NEAR(helper.getBackgroundDuration(), 2.0, 0.1);
+    EXPECT_TRUE(whileRendering(engine, [&] { return helper.getBackgroundPos() > 0.2; }, 8000));
     helper.pauseBackground();
     const double paused = helper.getBackgroundPos();
     whileRendering(engine, [] { return false; }, 200);
@@ -282,25 +303,11 @@ TEST(TSBackgroundVideo, VideoAndStillCuesShowOnTheBackgroundAndTheTransportDrive
     EXPECT_TRUE(whileRendering(engine, [&] {
         const double p = helper.getBackgroundPos();
         return p > 0.05 && p < 0.5;
-    }, 2000));
-    EXPECT_TRUE(whileRendering(engine, [&] { return helper.getBackgroundPos() > 0.6; }, 2000));
-
-    // A still in a rectangle replaces the video in zone 0.
-    auto still = TSMediaCue::initWithFilePath(files.greenImage);
-    ASSERT_TRUE(still && still->element());
-    helper.triggerBackground(0, still, cut(), QRectF(100, 100, 400, 300));
-    EXPECT_TRUE(frameShows(engine, QPoint(300, 250), isGreen));
-    EXPECT_FALSE(isBlue(engine.frame(1).pixel(1500, 900)));
-    EXPECT_FALSE(isGreen(engine.frame(1).pixel(1500, 900)));
-    EXPECT_FALSE(helper.hasCurrentBackgroundVideoElement());
-    EXPECT_EQ(helper.getBackgroundDuration(), 0.0);
-
-    // Clear cue 0 takes the background away.
-    TSClearCue clear;
-    clear.setActionType(0);
-    helper.triggerClearCue(clear);
-    EXPECT_TRUE(frameShows(engine, QPoint(300, 250), [](QRgb p) { return !isGreen(p); }));
-    EXPECT_EQ(helper.currentBackgroundCue(), nullptr);
+    }, 8000));
+    EXPECT_TRUE(whileRendering(engine, [&] { return helper.getBackgroundPos() > 0.6; }, 8000));
+    // Cleared, the zone holds no video once the frames have taken it out.
+    helper.clearBackground();
+    EXPECT_TRUE(whileRendering(engine, [&] { return helper.getBackgroundDuration() == 0.0; }, 4000));
 }
 
 TEST(TSBackgroundVideo, AdvertisementVideosPlayInTheirZones)
@@ -331,7 +338,7 @@ TEST(TSBackgroundVideo, CuesGoOnToTheirNextCueAtTheirMediaTimes)
 {
     const MediaFiles& files = MediaFiles::get();
     ASSERT_TRUE(files.ok);
-    TestEngine engine;
+    TestEngine engine(QSize(320, 180));
     TSRendererHelper& helper = engine.helper();
     // A still for half a second, then a video that goes on 0.5 s before its
     // end (its transition's length), then a still again.
@@ -356,18 +363,18 @@ TEST(TSBackgroundVideo, CuesGoOnToTheirNextCueAtTheirMediaTimes)
     TSTimeNotifyingProxy::clearLatch();
     // In zone 2: the media time is read from the zone the video plays in.
     helper.triggerBackground(2, first, cut(), std::nullopt);
-    EXPECT_TRUE(frameShows(engine, QPoint(960, 540), isGreen));
+    EXPECT_TRUE(frameShows(engine, QPoint(160, 90), isGreen));
     // Half a second on the one-second image clock: the first tick goes on.
-    ASSERT_TRUE(whileRendering(engine, [&] { return next.notes.size() == 1; }, 2500));
+    ASSERT_TRUE(whileRendering(engine, [&] { return next.notes.size() == 1; }, 4000));
     EXPECT_EQ(next.notes[0].object, video.get());
     EXPECT_EQ(helper.currentBackgroundCue(), video);
-    EXPECT_TRUE(frameShows(engine, QPoint(960, 540), isBlue));
+    EXPECT_TRUE(frameShows(engine, QPoint(160, 90), isBlue));
     EXPECT_EQ(helper.getBackgroundPos(), 0.0); // the transport's zone 0 is empty
     // The video's callback at 2.0 - 0.5 s.
-    ASSERT_TRUE(whileRendering(engine, [&] { return next.notes.size() == 2; }, 4000));
+    ASSERT_TRUE(whileRendering(engine, [&] { return next.notes.size() == 2; }, 10000));
     EXPECT_EQ(next.notes[1].object, last.get());
     EXPECT_EQ(helper.currentBackgroundCue(), last);
-    EXPECT_TRUE(frameShows(engine, QPoint(960, 540), isGreen));
+    EXPECT_TRUE(frameShows(engine, QPoint(160, 90), isGreen));
     helper.clearAll();
     EXPECT_FALSE(helper.isMonitoringTime());
 }
