@@ -17,6 +17,7 @@
 #include "TSRendererHelper.h"
 #include "TSShapeElement.h"
 #include "TSTextElement.h"
+#include "TSTextCrawlerElement.h"
 #include "TSTransition.h"
 #include "TSImageElement.h"
 #include "TSLiveVideoElement.h"
@@ -178,6 +179,10 @@ void TSDisplaySlideRenderer::renderElementOnLayer(const std::shared_ptr<TSDispla
         }
         return;
     }
+    if (typeid(e) == typeid(TSTextCrawlerElement)) {
+        renderTextCrawler(static_cast<TSTextCrawlerElement*>(element.get()), layer);
+        return;
+    }
     auto* text = dynamic_cast<TSTextElement*>(element.get());
     if (text && text->revealType() == 1) {
         expandBullets(slide, std::static_pointer_cast<TSTextElement>(element), layer);
@@ -204,6 +209,63 @@ void TSDisplaySlideRenderer::renderElementOnLayer(const std::shared_ptr<TSDispla
         }
     }
     renderElementForSlideTexture(element.get(), texture, 0);
+}
+
+void TSDisplaySlideRenderer::renderTextCrawler(TSTextCrawlerElement* crawler, int layer)
+{
+    const int count = crawler->getNumSegments();
+    std::vector<qint32> widths(size_t(std::max(0, count)));
+    const int height = count > 0 ? crawler->getSegmentSizes(widths.data()) : 0;
+    mxTexObjMS* object = TSRendererHelper::instance()->createMultiSegObj(
+        crawler, count, crawler->loopBehavior(), crawler->textCrawlerSpeed(), height, widths.data(), layer,
+        crawler->getShadowOffset());
+    drawCrawlerSegments(crawler, object, widths, height);
+    if (count > 0)
+        crawler->startTextCrawlerUpdaterOnLayer(layer);
+}
+
+void TSDisplaySlideRenderer::drawCrawlerSegments(TSTextCrawlerElement* crawler, mxTexObjMS* object,
+                                                 const std::vector<qint32>& widths, int height)
+{
+    if (!object)
+        return;
+    TSRendererHelper* helper = TSRendererHelper::instance();
+    for (size_t i = 0; i < widths.size(); ++i) {
+        void* buffer = helper->lockMultiSegTex(object, int(i));
+        if (buffer)
+            renderMSObject(crawler, int(i), widths[i], height, buffer);
+        helper->unlockMultiSegTex(object, int(i));
+    }
+}
+
+void TSDisplaySlideRenderer::renderMSObject(TSTextCrawlerElement* crawler, int segment, int width, int height,
+                                            void* buffer)
+{
+    if (!crawler || !buffer || width <= 0 || height <= 0)
+        return;
+    // The engine's segment buffer: premultiplied BGRA rows, the bottom row first.
+    QImage bitmap(static_cast<uchar*>(buffer), width, height, width * 4, QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(Qt::transparent);
+    QPainter painter(&bitmap);
+    painter.translate(0, height);
+    painter.scale(1, -1);
+    TSGraphicsContext context(&painter);
+    crawler->renderContentsForSlideSeg(context, segment, 16);
+}
+
+void TSDisplaySlideRenderer::updateTextCrawler(TSDisplayElement* element, int layer)
+{
+    if (!element || typeid(*element) != typeid(TSTextCrawlerElement))
+        return;
+    auto* crawler = static_cast<TSTextCrawlerElement*>(element);
+    const int count = crawler->getNumSegments();
+    std::vector<qint32> widths(size_t(std::max(0, count)));
+    const int height = count > 0 ? crawler->getSegmentSizes(widths.data()) : 0;
+    TSRendererHelper* helper = TSRendererHelper::instance();
+    mxTexObjMS* object = helper->updateMultiSegObjStart(crawler, count, crawler->loopBehavior(),
+                                                        crawler->textCrawlerSpeed(), height, widths.data(), layer);
+    drawCrawlerSegments(crawler, object, widths, height);
+    helper->updateMultiSegObjFinish(crawler, layer);
 }
 
 void TSDisplaySlideRenderer::expandBullets(const std::shared_ptr<TSDisplaySlide>& slide,

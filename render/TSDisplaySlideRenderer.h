@@ -10,6 +10,8 @@
 class TSDisplaySlide;
 class TSTransition;
 class mxTexObjLink;
+class mxTexObjMS;
+class TSTextCrawlerElement;
 
 // The registered renderer of slides. It renders a slide onto one of the
 // engine's layers through the render bridge: one texture per drawn element,
@@ -57,6 +59,14 @@ public:
     // an empty one; the texture is unlocked on every path).
     int renderElementForSlideTexture(TSDisplayElement* element, mxTexObjLink* texture, int renderPass);
 
+    // Text crawlers: the engine's ticker object from the crawler's segments.
+    // Draws one segment into its locked buffer (width x height, premultiplied
+    // BGRA, bottom row first).
+    void renderMSObject(TSTextCrawlerElement* crawler, int segment, int width, int height, void* buffer);
+    // Redraws every segment of a crawler already on the layer; other
+    // elements are ignored.
+    void updateTextCrawler(TSDisplayElement* element, int layer) override;
+
     // Observers.
     bool renderElement(TSDisplayElement* element, void* slideTexture, int renderPass) override;
     void removeObservingObject(TSDynamicElementObserver* observer) override;
@@ -83,6 +93,9 @@ private:
                           int clickCount, const QList<std::shared_ptr<TSTransition>>& builds);
     void renderElementOnLayer(const std::shared_ptr<TSDisplaySlide>& slide,
                               const std::shared_ptr<TSDisplayElement>& element, int layer);
+    void renderTextCrawler(TSTextCrawlerElement* crawler, int layer);
+    void drawCrawlerSegments(TSTextCrawlerElement* crawler, mxTexObjMS* object, const std::vector<qint32>& widths,
+                             int height);
     void expandBullets(const std::shared_ptr<TSDisplaySlide>& slide, const std::shared_ptr<class TSTextElement>& element,
                        int layer);
     void startBuilds(const TSDisplaySlide& slide, void* slideHandle, int layer, int clickCount,

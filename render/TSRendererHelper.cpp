@@ -12,6 +12,7 @@
 
 #include "RenderView.h"
 #include "SharedContext.h"
+#include "TSTextCrawlerElement.h"
 #include "TSBundle.h"
 #include "TSClearCue.h"
 #include "TSDispatchQueue.h"
@@ -32,6 +33,7 @@
 #include "TSZoneElement.h"
 #include "mxBaseOutput.h"
 #include "mxFX.h"
+#include "mxRenderDelegate.h"
 #include "mxGLContext.h"
 #include "mxSBRender.h"
 
@@ -166,6 +168,13 @@ void TSRendererHelper::initialize()
     m_tickerToken = TSNotificationCenter::defaultCenter().addObserverForName(
         QStringLiteral("TickerAboutToLoopNotification"), nullptr,
         [this](const TSNotification& n) { tickerLooping(n); });
+    // The engine's notifications (ticker loops) reach the default centre on
+    // the engine's thread.
+    mxRenderDelegate::SetNotificationObserver(
+        [](const char* name, void* object, void*) {
+            TSNotificationCenter::defaultCenter().post(QString::fromUtf8(name), object);
+        },
+        nullptr);
     m_active = 1;
     m_thumbnailQueue = std::make_unique<TSDispatchQueue>(QStringLiteral("TSRendererHelper.thumbnailQueue"));
     startDisplayLink();
@@ -179,10 +188,17 @@ void TSRendererHelper::masterVolumeChanged(const QVariant& value)
 
 void TSRendererHelper::tickerLooping(const TSNotification& notification)
 {
-    // The crawl's element redraws its next loop (on the engine's thread).
-    if (auto* element = static_cast<TSDisplayElement*>(const_cast<void*>(notification.object)))
-        if (auto* dynamic = dynamic_cast<TSDynamicElement*>(element))
-            dynamic->updateDynamicElement();
+    // The crawl's element hands on a changed text for its next loop (it
+    // moves to the main thread itself).
+    auto* element = static_cast<TSDisplayElement*>(const_cast<void*>(notification.object));
+    if (!element)
+        return;
+    if (auto* crawler = dynamic_cast<TSTextCrawlerElement*>(element)) {
+        crawler->updateIfNeeded();
+        return;
+    }
+    if (auto* dynamic = dynamic_cast<TSDynamicElement*>(element))
+        dynamic->updateDynamicElement();
 }
 
 mxSBRender* TSRendererHelper::getRenderer()

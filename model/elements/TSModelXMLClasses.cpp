@@ -4,6 +4,7 @@
 #include "TSRect3D.h"
 #include "TSShapeElement.h"
 #include "TSTextElement.h"
+#include "TSTextCrawlerElement.h"
 #include "TSZoneElement.h"
 #include "TSFileElement.h"
 #include "TSImageElement.h"
@@ -36,6 +37,7 @@ void TSRegisterModelXMLClasses()
     TSDisplayElement::registerXMLClass();
     TSShapeElement::registerXMLClass();
     TSTextElement::registerXMLClass();
+    TSTextCrawlerElement::registerXMLClass();
     TSZoneElement::registerXMLClass();
     TSFileElement::registerXMLClass();
     TSImageElement::registerXMLClass();

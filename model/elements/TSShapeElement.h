@@ -105,12 +105,12 @@ public:
     // Source file.
     QUrl source() const { return m_source; }
     // Takes a URL or a path string; validated (see validateSource).
-    void setSource(const QVariant& source);
+    virtual void setSource(const QVariant& source);
     void setSource(const QUrl& source) { setSource(QVariant(source)); }
     // The URL to store for a source: an existing file as it is, a missing
     // one resolved in the media folders, else the URL itself (and the
     // element notes that its source was not found); an empty URL for none.
-    QUrl validateSource(const QVariant& source);
+    virtual QUrl validateSource(const QVariant& source);
     bool elementSourceNotFound() const { return m_elementSourceNotFound; }
     void setElementSourceNotFound(bool notFound) { m_elementSourceNotFound = notFound; }
     QString filepath() const;

@@ -64,7 +64,7 @@ public:
     qint32 verticalAlignment() const { return m_verticalAlignment; }
     void setVerticalAlignment(qint32 alignment);
     bool adjustsHeightToFit() const { return m_adjustsHeightToFit; }
-    void setAdjustsHeightToFit(bool adjusts);
+    virtual void setAdjustsHeightToFit(bool adjusts);
     bool useAllCaps() const { return m_useAllCaps; }
     void setUseAllCaps(bool useAllCaps);
     qint64 revealType() const override { return m_revealType; }
@@ -74,7 +74,7 @@ public:
     bool undergoingAdjustingHeightToFit() const { return m_undergoingAdjustingHeightToFit; }
 
     // Geometry and layout.
-    QSizeF naturalSize() const;
+    virtual QSizeF naturalSize() const;
     void makeNaturalSize() override;
     QRectF tightBounds() const override;
     TSTextRange rangeOfVisibleTextForString(const std::optional<QString>& string) const;

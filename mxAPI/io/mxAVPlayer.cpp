@@ -819,22 +819,34 @@ int mxAVPlayer::SeekFrame(long long n)
     return Seek(double(n) * frameDuration, 0);
 }
 
+long long mxAVPlayer::landedFrame()
+{
+    // The frame a seek landed on: the one shown since, or the first queued
+    // after it (the render thread may not have taken it yet).
+    for (int i = 0; i < 200 && seekPending && frameQueue && frameQueue->GetCount() == 0; ++i)
+        mxTimer::Sleep(1);
+    void* queued = nullptr;
+    if (seekPending && frameQueue && frameQueue->Peek(&queued, 0) == 0)
+        return (long long)(static_cast<_inputFrame*>(queued)->time / frameDuration + 1e-6);
+    return (long long)(position / frameDuration + 1e-6);
+}
+
 void* mxAVPlayer::StepBackward()
 {
-    const long long c = (long long)(position / frameDuration);
+    const long long c = (long long)(position / frameDuration + 1e-6);
     stepDirection = -1;
     Seek(double(c - 1) * frameDuration, 0);
-    if ((long long)(position / frameDuration) >= c)
+    if (landedFrame() >= c)
         Seek(double(c - 2) * frameDuration, 0);
     return nullptr;
 }
 
 void* mxAVPlayer::StepForward()
 {
-    const long long c = (long long)(position / frameDuration);
+    const long long c = (long long)(position / frameDuration + 1e-6);
     stepDirection = 1;
     Seek(double(c + 1) * frameDuration, 0);
-    if ((long long)(position / frameDuration) <= c)
+    if (landedFrame() <= c)
         Seek(double(c + 3) * frameDuration, 0);
     return nullptr;
 }
@@ -972,7 +984,7 @@ double mxAVPlayer::GetRemaining()
 
 long long mxAVPlayer::GetCurFrame()
 {
-    return (long long)(position / frameDuration);
+    return (long long)(position / frameDuration + 1e-6);
 }
 
 void mxAVPlayer::GetCodecType(char* out)
@@ -1042,6 +1054,7 @@ void mxAVPlayer::DeMuxer()
     int s = 7;
     int videoFlag = 0;
     int audioFlags[MaxAudioStreams] = {};
+    readPacket = av_packet_alloc();
     while (s != 99) {
         if (!videoPacketQueue) {
             mxTimer::Sleep(10);
@@ -1067,6 +1080,7 @@ void mxAVPlayer::DeMuxer()
             av_packet_unref(packetRecords[k].packet);
             packetRecords[k].inUse = 0;
         }
+    av_packet_free(&readPacket);
     state = 100;
 }
 
@@ -1111,10 +1125,9 @@ void mxAVPlayer::readOnePacket(int* videoFlag, int* audioFlags)
 {
     if (prerolling)
         mxTimer::Sleep(4);
-    AVPacket* packet = av_packet_alloc();
+    AVPacket* packet = readPacket;
     int r = av_read_frame(formatCtx, packet);
     if (r < 0) {
-        av_packet_free(&packet);
         if (playbackBehavior == 1) {
             AVStream* vs = formatCtx->streams[videoStream];
             int64_t ts = av_rescale_q(int64_t(inPoint * 1000000.0), AVRational{1, AV_TIME_BASE}, vs->time_base);
@@ -1153,7 +1166,7 @@ void mxAVPlayer::readOnePacket(int* videoFlag, int* audioFlags)
         }
     }
     if (!queue) {
-        av_packet_free(&packet);
+        av_packet_unref(packet);
         return;
     }
     for (;;) {
@@ -1171,7 +1184,7 @@ void mxAVPlayer::readOnePacket(int* videoFlag, int* audioFlags)
         if (GetState() != 1)
             break; // paused or stopped: the packet is dropped
     }
-    av_packet_free(&packet);
+    av_packet_unref(packet);
 }
 
 // ---- video decoder ----

@@ -253,6 +253,7 @@ private:
     bool makeResampler(int track, double rate);
     void fillSilence(int track, sample_header** block, double gap);
     void resetClockMarkers();
+    long long landedFrame();
     void deleteQueues();
     void setupAudioQueues();
 
@@ -346,6 +347,7 @@ private:
     sample_header* sampleBlocks[MaxAudioStreams] = {};
     sample_header* duplicateBlocks = nullptr;
     _packetRecord* packetRecords = nullptr;
+    AVPacket* readPacket = nullptr; // the demuxer's
     int packetCount = 0;
     int videoQueueSize = 0, audioQueueSize = 0;
     int videoRecordsPending = 0;

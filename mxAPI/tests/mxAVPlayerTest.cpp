@@ -55,6 +55,13 @@ public:
         made[name] = path;
         return path;
     }
+    // Any ffmpeg output from the given arguments (between input and file name).
+    std::string movie(const std::string& name, const std::string& arguments)
+    {
+        std::string path = dir.file(name);
+        std::string cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments + " '" + path + "'";
+        return std::system(cmd.c_str()) == 0 ? path : std::string();
+    }
     std::string audioOnly()
     {
         std::string path = dir.file("tone.wav");
@@ -252,6 +259,72 @@ TEST(mxAVPlayerTransport, RangesTimesAndTimecodeText)
     EXPECT_EQ(p->SetAudioLevel(2.5f), -1);
     EXPECT_TRUE(log.contains("Invalid param SetAudioLevel"));
     EXPECT_FLOAT_EQ(p->GetAudioLevel(), 0.75f);
+}
+
+TEST(mxAVPlayerOpen, StartTimecodeAndFrameQueueSizes)
+{
+    Rig rig;
+    struct Row {
+        const char* name;
+        const char* arguments;
+        int hasTimecode;
+        double start;
+    } rows[] = {
+        {"drop.mov", "-f lavfi -i color=c=red:s=64x48:r=30000/1001 -t 1 -c:v mjpeg -timecode '10:00:00;00'", 1, 36000},
+        {"colons.mov", "-f lavfi -i color=c=red:s=64x48:r=25 -t 1 -c:v mjpeg -timecode 10:00:00:00", 0, 0},
+    };
+    for (const Row& row : rows) {
+        std::string path = Fixtures::get().movie(row.name, row.arguments);
+        ASSERT_FALSE(path.empty()) << row.name;
+        int r = -1;
+        auto p = rig.open(path, &r);
+        ASSERT_EQ(r, 0) << row.name;
+        EXPECT_EQ(p->HasTimecode(), row.hasTimecode) << row.name;
+        EXPECT_NEAR(p->GetStartTimecode(), row.start, 1e-6) << row.name;
+    }
+    // Above 100 fps the frame queue doubles; a small-queue player keeps 3.
+    int r = -1;
+    auto fast = rig.open(Fixtures::get().clip("red", "yuv420p", 1, 120, 0), &r);
+    ASSERT_EQ(r, 0);
+    EXPECT_EQ(fast->FrameQueue()->SlotCount(), 10);
+    auto small = std::make_unique<mxAVPlayer>("", nullptr);
+    small->audioOut = &rig.out;
+    small->smallQueues = 1;
+    ASSERT_EQ(small->Open(Fixtures::get().clip("red", "yuv420p", 1, 25, 2).c_str(), 0), 0);
+    EXPECT_EQ(small->FrameQueue()->SlotCount(), 3);
+    EXPECT_EQ(small->VideoPacketQueueSize(), 30);
+}
+
+TEST(mxAVPlayerTransport, StepsAndMasterFollowing)
+{
+    Rig rig;
+    int r = 0;
+    const std::string path = Fixtures::get().clip("red", "yuv420p", 6, 25, 0);
+    auto p = rig.open(path, &r);
+    ASSERT_EQ(r, 0);
+    p->SeekFrame(100);
+    double t = 0;
+    ASSERT_GE(take(*p, &t), 0);
+    EXPECT_EQ(p->GetCurFrame(), 100);
+    p->StepForward();
+    ASSERT_GE(take(*p, &t), 0);
+    EXPECT_EQ(p->GetCurFrame(), 101);
+    p->StepBackward();
+    ASSERT_GE(take(*p, &t), 0);
+    EXPECT_EQ(p->GetCurFrame(), 100);
+
+    // A slave within 0.7 s of its master does not seek; further off it does.
+    auto slave = rig.open(path, &r);
+    ASSERT_EQ(r, 0);
+    slave->Seek(3.5, 0);
+    ASSERT_GE(take(*slave, &t), 0);
+    EXPECT_EQ(slave->SetMaster(p.get(), 0), 0); // master at 4.0: 0.5 s ahead
+    EXPECT_NEAR(slave->GetCurPos(), 3.48, 0.001);
+    p->Seek(4.4, 0);
+    take(*p, &t);
+    slave->SetMaster(p.get(), 0); // 0.9 s ahead: follows
+    EXPECT_NEAR(slave->GetCurPos(), 4.4, 0.001);
+    EXPECT_EQ(slave->SetMaster(nullptr, 0), 0);
 }
 
 TEST(mxAVPlayerTransport, SeekWhilePausedShowsOneFrameAtTheTarget)
@@ -462,12 +535,12 @@ protected:
         render.Render(0, 1);
     }
     // Shows the file's first frame full-surface and returns the centre pixel.
-    mxAVPlayer* show(const std::string& path)
+    mxAVPlayer* show(const std::string& path, int fieldOverride = 0)
     {
         auto* p = new mxAVPlayer("", nullptr);
         p->audioOut = &mixer;
         p->display = render.MainRenderer()->display;
-        if (p->Open(path.c_str(), 0) != 0) {
+        if (p->Open(path.c_str(), fieldOverride) != 0) {
             delete p;
             return nullptr;
         }
@@ -517,6 +590,26 @@ TEST_F(mxAVPlayerPicture, PixelFormatsConvertToTheirColour)
         EXPECT_NEAR(px[0], row.r, 12) << row.pixfmt;
         EXPECT_NEAR(px[1], row.g, 12) << row.pixfmt;
         EXPECT_NEAR(px[2], row.b, 12) << row.pixfmt;
+        render.ClearBackground();
+        for (int i = 0; i < 3; ++i)
+            frame();
+    }
+}
+
+TEST_F(mxAVPlayerPicture, InterlacedVideoIsShownFieldByField)
+{
+    struct Row {
+        const char* pixfmt;
+        int fieldOverride, fieldMode;
+    } rows[] = {{"yuv420p", 2, 2}, {"yuv420p", 3, 3}, {"nv12", 2, 2}, {"yuv420p", 1, 0}};
+    for (const Row& row : rows) {
+        mxAVPlayer* p = show(Fixtures::get().clip("red", row.pixfmt, 1, 25, 0), row.fieldOverride);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetFieldMode(), row.fieldMode) << row.pixfmt << " " << row.fieldOverride;
+        unsigned char px[4] = {};
+        target->at(W / 2, H / 2, px);
+        EXPECT_NEAR(px[0], 255, 12) << row.pixfmt << " " << row.fieldOverride;
+        EXPECT_NEAR(px[1], 0, 12) << row.pixfmt << " " << row.fieldOverride;
         render.ClearBackground();
         for (int i = 0; i < 3; ++i)
             frame();
