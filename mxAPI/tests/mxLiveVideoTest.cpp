@@ -8,6 +8,7 @@
 #include "mxFakeDeckLink.h"
 #include "mxGLTestSupport.h"
 #include "mxPBuffer.h"
+#include "mxRenderTarget.h"
 #include "mxSBRender.h"
 #include "mxTestSupport.h"
 #include "mxTexObjLink.h"
@@ -28,32 +29,14 @@
 
 namespace {
 // An offscreen target standing in for the application's view.
-struct View {
-    View(int w, int h) : width(w), height(h)
-    {
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    }
-    ~View()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &texture);
-    }
+struct View : RenderTarget {
+    using RenderTarget::RenderTarget;
     // Red, green and blue at (x, y) counted from the top-left.
     std::vector<int> at(int x, int y) const
     {
-        unsigned char p[4] = {};
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        return {p[0], p[1], p[2]};
+        const uint32_t c = RenderTarget::at(x, y);
+        return {int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)};
     }
-    int width, height;
-    GLuint texture = 0, framebuffer = 0;
 };
 
 const std::vector<int> Red = {255, 0, 0}, Green = {0, 255, 0}, Blue = {0, 0, 255};
