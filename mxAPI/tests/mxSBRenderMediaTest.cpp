@@ -1,6 +1,7 @@
 #include "mxAVPlayer.h"
 #include "mxAudioMeter.h"
 #include "mxBaseOutput.h"
+#include "mxFX.h"
 #include "mxGLContext.h"
 #include "mxRenderTarget.h"
 #include "mxTempDir.h"
@@ -520,12 +521,14 @@ protected:
         }
         return false;
     }
-    void triggerVideo(const std::string& path, int zone = 0)
+    void triggerVideo(const std::string& path, int zone = 0, double inPoint = 0, int autoStart = 1)
     {
         transition_params cut = cutTransition();
-        render.TriggerBackgroundVideo(1, mallocString(path.c_str()), 0, 0, videoProps(zone, W, H), &cut,
+        _backgroundProps* props = videoProps(zone, W, H);
+        props->autoStart = autoStart;
+        render.TriggerBackgroundVideo(1, mallocString(path.c_str()), 0, 0, props, &cut,
                                       static_cast<_fxEffectListType*>(std::calloc(1, sizeof(_fxEffectListType))),
-                                      1.0f, 1.0f, 0, 0, 0);
+                                      1.0f, 1.0f, inPoint, 0, 0);
     }
 };
 
@@ -648,6 +651,10 @@ TEST_F(mxSBRenderVideo, CueInspectorVideoAnswersItsTransport)
         mxTimer::Sleep(10);
     }
     EXPECT_TRUE(shown) << std::hex << ciView.at(160, 90);
+    // Two channels beside a 320 wide view: meters int(38.9) / 8 * 2 = 8 wide at the right.
+    const uint32_t meter = ciView.at(316, 90);
+    EXPECT_FALSE(nearColour(meter, Red, 60)) << std::hex << meter;
+    EXPECT_TRUE(nearColour(ciView.at(306, 90), Red)) << std::hex << ciView.at(306, 90);
     render.SetPlayRateCI(2.0f);
     EXPECT_EQ(static_cast<mxAVPlayer*>(render.CueInspectorObject())->GetPlayRate(), 2.0f);
     render.ClearCI();
@@ -836,4 +843,85 @@ TEST_F(mxSBRenderFrames, FieldModeOfTheCueInspectorVideo)
         player->fieldMode = modes[i];
         EXPECT_EQ(render.GetFieldModeCI(), expected[i]) << modes[i];
     }
+}
+
+TEST_F(mxSBRenderFrames, CueInspectorEffectsAndSnapshot)
+{
+    mxBaseOutput view;
+    view.AddMode(640, 360, 60);
+    ASSERT_EQ(render.CreateCI(appContext(), MXAPI_ENGINE_DIR, 640, 360, &view), 0);
+    mxTexObjRenderer* ci = render.CueInspectorRenderer();
+    // The cue inspector uses the main compositor's effect table.
+    EXPECT_EQ(ci->effects, render.MainRenderer()->effects);
+    EXPECT_EQ(ci->numEffects, render.MainRenderer()->numEffects);
+
+    _fxEffect* blur = render.GetFX("9E41D2F0-3B6A-4E5D-8A77-6C1B2F9D0A24");
+    ASSERT_NE(blur, nullptr);
+    render.AddFX(blur); // no object yet: nothing
+    _backgroundProps props{};
+    props.width = 480;
+    props.height = 270;
+    props.scaleBehavior = 3;
+    void* pixels = mallocPixels(480, 270, 0, 255, 0);
+    _fxEffectListType list{1, &blur};
+    render.TriggerCIStill(pixels, 480, 270, 32, &props, &list); // the list stays the caller's
+    std::free(pixels);
+    mxTexObj* still = render.CueInspectorObject();
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->effectCount, 1);
+    render.AddFX(blur);
+    EXPECT_EQ(still->effectCount, 2);
+    render.RemoveFX(blur);
+    render.RemoveFX(blur);
+    EXPECT_EQ(still->effectCount, 0);
+
+    // The snapshot is taken over the next frames the view draws.
+    RenderTarget ciView(320, 180);
+    for (int i = 0; i < 20; ++i) {
+        ciView.bind();
+        render.RenderCI(320, 180);
+    }
+    mxGLContextObj context = appContext();
+    mxGLSetCurrentContext(nullptr);
+    std::atomic<bool> stop{false};
+    std::thread link([&] {
+        mxGLSetCurrentContext(context);
+        while (!stop) {
+            ciView.bind();
+            render.RenderCI(320, 180);
+            mxTimer::Sleep(8);
+        }
+        glFinish();
+        mxGLSetCurrentContext(nullptr);
+    });
+    int w = 0, h = 0;
+    auto* snapshot = static_cast<unsigned char*>(render.GetSnapshotCI(&w, &h));
+    stop = true;
+    link.join();
+    appContext();
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ(w, 480);
+    EXPECT_EQ(h, 270);
+    EXPECT_EQ(snapshot[(135 * 480 + 240) * 4 + 1], 255); // green
+    EXPECT_EQ(snapshot[(135 * 480 + 240) * 4 + 0], 0);
+
+    render.ClearCI();
+    EXPECT_EQ(render.GetSnapshotCI(&w, &h), nullptr);
+    mxFXFree(blur);
+    std::free(blur->modes);
+    std::free(blur);
+}
+
+TEST_F(mxSBRenderVideo, InPointStartsTheVideoThereAndRangeEndsAtTheFile)
+{
+    REQUIRE_CLIPS();
+    triggerVideo(Clips::get().blue, 0, 1.5, 0);
+    auto* player = static_cast<mxAVPlayer*>(render.ZoneLink(1, 0)->object);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetInPoint(), 1.5);
+    EXPECT_NEAR(player->GetOutPoint(), 4.0, 0.1); // out point 0: the file's end
+    EXPECT_TRUE(framesUntil([&] { return std::fabs(render.GetBackgroundPos(0, 1) - 1.5) < 0.2; }))
+        << render.GetBackgroundPos(0, 1);
+    render.GotoStartBackground(0, 1);
+    EXPECT_TRUE(framesUntil([&] { return render.GetBackgroundPos(0, 1) < 0.2; })) << render.GetBackgroundPos(0, 1);
 }
