@@ -1290,6 +1290,7 @@ bool mxAVPlayer::makeResampler(int track, double rate)
     AVCodecContext* ctx = audioCodecCtx[track];
     swr_free(&resampler[track]);
     resamplerRate = rate;
+    trackRate[track] = rate;
     AVChannelLayout layout{};
     if (ctx->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || ctx->ch_layout.nb_channels <= 0)
         av_channel_layout_default(&layout, audioChannels[track]);
@@ -1410,7 +1411,7 @@ void mxAVPlayer::ProcessAudio()
                         av_frame_unref(frame);
                         break;
                     }
-                    if (!resampler[i] || rate != resamplerRate)
+                    if (!resampler[i] || rate != trackRate[i])
                         if (!makeResampler(i, rate)) {
                             drop = true;
                             av_frame_unref(frame);

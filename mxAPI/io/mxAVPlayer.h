@@ -359,6 +359,7 @@ private:
     std::atomic<double> lastVideoPacketTime{1.5};
     std::atomic<double> playRate{1.0};
     double resamplerRate = 1.0;
+    double trackRate[MaxAudioStreams] = {}; // the rate each track's resampler was made for
     std::atomic<double> resamplerDelay{0};
 
     // clock and selection

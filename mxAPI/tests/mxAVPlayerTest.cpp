@@ -478,6 +478,24 @@ TEST(mxAVPlayerAudio, SoundReachesTheMixer)
     }
 }
 
+TEST(mxAVPlayerAudio, PlayRateSpeedsUpTheSound)
+{
+    Rig rig;
+    int r = 0;
+    auto p = rig.open(Fixtures::get().clip("red", "yuv420p", 4, 25, 2), &r);
+    ASSERT_EQ(r, 0);
+    p->SetPlayRate(2.0f);
+    p->Seek(0, 0); // what was decoded at the old rate is dropped
+    p->Play();
+    std::vector<int32_t> buffer(4800 * 2);
+    for (int pull = 0; pull < 5; ++pull)
+        rig.out.OutputHandler(buffer.data(), 4800);
+    // Half a second of output carries a second of the file (the mixer's
+    // clock steps to each block's media time, so it may lag by part of one).
+    EXPECT_GT(p->GetAudioTime(), 0.7);
+    EXPECT_LT(p->GetAudioTime(), 1.1);
+}
+
 // ---- pictures through the compositor ----
 
 namespace {
