@@ -104,13 +104,16 @@ TEST(TSDisplayLink, CallsOncePerRefreshAndStopsAtOnce)
 {
     std::atomic<int> calls{0};
     TSDisplayLink link(0.01, [&] { ++calls; });
+    const auto started = std::chrono::steady_clock::now();
     link.start();
     EXPECT_TRUE(link.isRunning());
     std::this_thread::sleep_for(std::chrono::milliseconds(205));
     link.stop();
     const int counted = calls.load();
+    // Measured, not assumed: a loaded machine wakes this thread late too.
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_GE(counted, 5); // a loaded machine wakes late; it never catches up
-    EXPECT_LE(counted, 21);
+    EXPECT_LE(counted, int(elapsed / 0.01) + 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(calls.load(), counted);
     EXPECT_FALSE(link.isRunning());
