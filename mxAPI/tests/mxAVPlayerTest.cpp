@@ -55,6 +55,29 @@ public:
         made[name] = path;
         return path;
     }
+    // Several silent one-second 25 fps clips (colour, pixel format) made by
+    // one ffmpeg run; clip() then finds them.
+    void silentClips(const std::vector<std::pair<std::string, std::string>>& wanted)
+    {
+        std::string inputs, outputs;
+        int n = 0;
+        for (const auto& [colour, pixfmt] : wanted) {
+            std::string name = colour + "-" + pixfmt + "-1-25-0-64x48.nut";
+            if (made.count(name))
+                continue;
+            inputs += " -f lavfi -i color=c=" + colour + ":s=64x48:r=25";
+            outputs += " -map " + std::to_string(n++) + ":v -t 1 -c:v rawvideo -pix_fmt " + pixfmt + " '" +
+                       dir.file(name) + "'";
+            pending.push_back(name);
+        }
+        if (n == 0)
+            return;
+        std::string cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y" + inputs + outputs;
+        if (std::system(cmd.c_str()) == 0)
+            for (const auto& name : pending)
+                made[name] = dir.file(name);
+        pending.clear();
+    }
     // Any ffmpeg output from the given arguments (between input and file name).
     std::string movie(const std::string& name, const std::string& arguments)
     {
@@ -78,6 +101,7 @@ public:
 private:
     TempDir dir;
     std::map<std::string, std::string> made;
+    std::vector<std::string> pending;
 };
 
 // A player on a mixer that nothing pulls unless the test does.
@@ -597,6 +621,10 @@ TEST_F(mxAVPlayerPicture, PixelFormatsConvertToTheirColour)
         {"abgr", "cyan", 0, 255, 255, 1},       {"yuva444p", "red", 255, 0, 0, 1},
         {"nv12", "red", 255, 0, 0, 0},          {"rgb24", "blue", 0, 0, 255, 0},
     };
+    std::vector<std::pair<std::string, std::string>> wanted;
+    for (const Row& row : rows)
+        wanted.emplace_back(row.colour, row.pixfmt);
+    Fixtures::get().silentClips(wanted);
     for (const Row& row : rows) {
         std::string path = Fixtures::get().clip(row.colour, row.pixfmt, 1, 25, 0);
         ASSERT_FALSE(path.empty()) << row.pixfmt;
