@@ -4,7 +4,6 @@
 #include "TSGraphicsContext.h"
 #include "TSLayoutRenderer.h"
 #include "TSMainThread.h"
-#include "TSModelUndo.h"
 #include "TSRTF.h"
 #include "TSUndoManager.h"
 #include "TSXMLClassRegistry.h"
@@ -21,11 +20,9 @@
 #include <QPainter>
 #include <QPen>
 #include <QStringConverter>
-#include <QStringDecoder>
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 
 Q_LOGGING_CATEGORY(lcCrawler, "model.crawler")
 

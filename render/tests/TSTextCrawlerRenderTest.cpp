@@ -25,14 +25,17 @@ struct TextPixels {
 TextPixels textPixels(const QImage& frame)
 {
     TextPixels t;
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x)
-            if (isText(frame.pixel(x, y))) {
+    const QImage image = frame.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (isText(line[x])) {
                 ++t.count;
                 if (t.top < 0)
                     t.top = y;
                 t.bottom = y;
             }
+    }
     return t;
 }
 

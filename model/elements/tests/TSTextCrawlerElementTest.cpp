@@ -3,7 +3,6 @@
 #include "TSTestSupport.h"
 #include "TSTextCrawlerElement.h"
 #include "TSXMLClassRegistry.h"
-#include "TSXMLSchemaDefinitions.h"
 
 #include <QDir>
 #include <QElapsedTimer>
