@@ -408,6 +408,9 @@ int mxAVPlayer::Open(const char* path, int fieldOverrideValue)
                                    pf == AV_PIX_FMT_YUV444P10LE)
                                       ? 2
                                       : 0;
+    // Slice threads only: frame threads hold frames back and have been seen
+    // to stall the decoder thread inside avcodec_send_packet.
+    videoCodecCtx->thread_type = FF_THREAD_SLICE;
     {
         mxLock hold(&g_AVCodecLock);
         r = avcodec_open2(videoCodecCtx, videoDecoder, nullptr);

@@ -502,6 +502,35 @@ TEST(mxAVPlayerAudio, SoundReachesTheMixer)
     }
 }
 
+TEST(mxAVPlayerAudio, CompressedMovieSeeksAndSounds)
+{
+    // H.264 with one key frame and AAC at 44.1 kHz: the seek decodes from the
+    // start and discards up to the target; the sound is resampled to 48 kHz.
+    std::string path = Fixtures::get().movie(
+        "h264.mp4", "-f lavfi -i testsrc2=s=160x120:r=25 -f lavfi -i sine=f=440:r=44100 -t 6 -c:v libx264 "
+                    "-preset ultrafast -g 250 -c:a aac -ac 2");
+    ASSERT_FALSE(path.empty());
+    Rig rig;
+    int r = -1;
+    auto p = rig.open(path, &r);
+    ASSERT_EQ(r, 0);
+    p->Seek(5.0, 0);
+    ASSERT_TRUE(waitQueued(*p));
+    double t = 0;
+    ASSERT_GE(take(*p, &t), 0);
+    EXPECT_NEAR(t, 5.0, 0.001);
+    p->Play();
+    std::vector<int32_t> buffer(4800 * 2);
+    int64_t peak = 0;
+    for (int pull = 0; pull < 5; ++pull) {
+        rig.out.OutputHandler(buffer.data(), 4800);
+        for (int32_t v : buffer)
+            peak = std::max<int64_t>(peak, std::llabs(int64_t(v)));
+    }
+    EXPECT_GT(peak, int64_t(1) << 26);
+    EXPECT_NEAR(p->GetAudioTime(), 5.5, 0.15);
+}
+
 TEST(mxAVPlayerAudio, PlayRateSpeedsUpTheSound)
 {
     Rig rig;
