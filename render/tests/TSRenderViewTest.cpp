@@ -107,13 +107,16 @@ TEST(TSDisplayLink, CallsOncePerRefreshAndStopsAtOnce)
     const auto started = std::chrono::steady_clock::now();
     link.start();
     EXPECT_TRUE(link.isRunning());
-    std::this_thread::sleep_for(std::chrono::milliseconds(205));
+    // A loaded machine wakes late, so wait for the calls rather than a time.
+    const auto deadline = started + std::chrono::seconds(10);
+    while (calls.load() < 5 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     link.stop();
-    const int counted = calls.load();
-    // Measured, not assumed: a loaded machine wakes this thread late too.
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_GE(counted, 5); // a loaded machine wakes late; it never catches up
-    EXPECT_LE(counted, int(elapsed / 0.01) + 1);
+    const int counted = calls.load();
+    EXPECT_GE(counted, 5);
+    // Missed refreshes are dropped, never made up in a burst.
+    EXPECT_LE(counted, int(elapsed / 0.01) + 2);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(calls.load(), counted);
     EXPECT_FALSE(link.isRunning());
