@@ -58,6 +58,7 @@ mxTexObj::~mxTexObj()
     std::free(pixelAlloc);
     for (int i = 0; i < effectCount; ++i) {
         mxFXFree(effects[i]);
+        std::free(effects[i]->modes); // the clone's own mode table
         std::free(effects[i]);
     }
     std::free(effects);
@@ -1123,6 +1124,7 @@ void mxTexObj::AddFX(_fxEffect* effect)
     auto** grown = static_cast<_fxEffect**>(std::realloc(effects, sizeof(_fxEffect*) * size_t(effectCount + 1)));
     if (!grown) {
         mxFXFree(clone);
+        std::free(clone->modes);
         std::free(clone);
         return;
     }
@@ -1140,6 +1142,7 @@ void mxTexObj::RemoveFX(_fxEffect* effect)
     for (int i = 0; i < effectCount; ++i) {
         if (std::strncmp(effects[i]->uuid, effect->uuid, sizeof(effect->uuid)) == 0) {
             mxFXFree(effects[i]);
+            std::free(effects[i]->modes);
             std::free(effects[i]);
             for (int j = i + 1; j < effectCount; ++j)
                 effects[j - 1] = effects[j];

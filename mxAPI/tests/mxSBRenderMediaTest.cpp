@@ -95,6 +95,12 @@ TEST(mxSBRenderMedia, ArgumentChecksLogTheirMessages)
          [](mxSBRender& r) { EXPECT_EQ(r.CreateCI(nullptr, ".", 640, 360, nullptr), -1); }},
         {"CreateCI: invalid param - output=NULL",
          [](mxSBRender& r) { EXPECT_EQ(r.CreateCI(appContext(), ".", 640, 360, nullptr), -1); }},
+        {"CreateCI: invalid param - width/height 640,0",
+         [](mxSBRender& r) {
+             mxBaseOutput view;
+             view.AddMode(640, 360, 60);
+             EXPECT_EQ(r.CreateCI(appContext(), ".", 640, 0, &view), -1);
+         }},
         {"ResizeCI - invalid width/height 32,100", [](mxSBRender& r) { r.ResizeCI(32, 100); }},
         {"ResizeCI - invalid width/height 640,769", [](mxSBRender& r) { r.ResizeCI(640, 769); }},
         {"RenderCI - invalid width/height 1025,360", [](mxSBRender& r) { r.RenderCI(1025, 360); }},
