@@ -11,6 +11,9 @@
 #include "TSTransition.h"
 #include "TSUserDefaults.h"
 #include "TSVideoElement.h"
+#include "TSZoneController.h"
+#include "TSZoneData.h"
+#include "TSZoneElement.h"
 #include "mxAudioOut.h"
 
 #include <QProcess>
@@ -63,6 +66,18 @@ bool frameShows(TestEngine& engine, QPoint at, Test test, int timeoutMs = 4000)
 {
     engine.helper().triggerQueue().sync([] {});
     return TSTestSupport::waitUntil([&] { return test(engine.frame(1).pixel(at)); }, timeoutMs);
+}
+
+// Waits while frames are drawn (the players' clocks follow the render time).
+template <typename Test>
+bool whileRendering(TestEngine& engine, Test test, int timeoutMs)
+{
+    return TSTestSupport::waitUntil(
+        [&] {
+            engine.helper().renderFrame();
+            return test();
+        },
+        timeoutMs);
 }
 
 std::shared_ptr<TSTransition> cut()
@@ -171,6 +186,14 @@ TEST(TSBackgroundMedia, StillsGoOnToTheirNextCueOnTheImageClock)
     image->setPlaybackBehavior(2);
     image->setGoToNextDuration(0.5f);
     first->setNextCue(next);
+    // The next cue names an output zone: it goes there.
+    auto& zones = TSZoneController::sharedController();
+    const auto keptZones = zones.zoneData();
+    auto data = std::make_shared<TSZoneData>();
+    auto zone = zones.zoneWithRect(QRectF(1280, 720, 640, 360));
+    data->zones().append(zone);
+    zones.setZoneData(data);
+    next->setTargetZoneUUID(zone->UUID());
 
     Posted nextCue("RenderHelperTriggerNextCue");
     Posted triggered("TSTriggerBackgroundNotification");
@@ -182,9 +205,11 @@ TEST(TSBackgroundMedia, StillsGoOnToTheirNextCueOnTheImageClock)
     EXPECT_EQ(nextCue.notes[0].object, next.get());
     EXPECT_EQ(helper.currentBackgroundCue(), next);
     // The next advertisement stays on the advertisement layer, in the same
-    // zone, over the whole surface (neither cue names a zone).
+    // engine zone, at the rectangle of its output zone.
     EXPECT_TRUE(triggered.notes.empty());
     EXPECT_TRUE(frameShows(engine, QPoint(1600, 900), isGreen));
+    EXPECT_TRUE(frameShows(engine, QPoint(320, 180), [](QRgb p) { return !isGreen(p); }));
+    zones.setZoneData(keptZones);
     helper.clearBackground();
     EXPECT_TRUE(isGreen(engine.frame(2).pixel(1600, 900)));
     helper.clearZone(3, 0);
@@ -219,4 +244,157 @@ TEST(TSBackgroundMedia, CreationMakesTheAudioOutputsAndLiveVideoWithoutADeviceSh
     }
     defaults.removeObjectForKey(QStringLiteral("TSAudioChannelCount"));
     defaults.removeObjectForKey(QStringLiteral("TSAudioDelay"));
+}
+
+TEST(TSBackgroundVideo, VideoCuesShowOnTheBackgroundUntilAStillReplacesThem)
+{
+    const MediaFiles& files = MediaFiles::get();
+    ASSERT_TRUE(files.ok);
+    TestEngine engine;
+    TSRendererHelper& helper = engine.helper();
+    auto video = TSMediaCue::initWithFilePath(files.blueVideo);
+    ASSERT_TRUE(video && std::dynamic_pointer_cast<TSVideoElement>(video->element()));
+
+    Posted triggered("TSTriggerBackgroundNotification");
+    helper.prerollCue(video);
+    helper.triggerBackground(0, video, cut(), std::nullopt);
+    ASSERT_EQ(triggered.notes.size(), 1u);
+    EXPECT_EQ(triggered.notes[0].object, video.get());
+    EXPECT_EQ(triggered.notes[0].userInfo.value(QStringLiteral("autoStart")), QVariant(true));
+    EXPECT_EQ(helper.currentBackgroundCue(), video);
+    EXPECT_TRUE(helper.hasCurrentBackgroundVideoElement());
+    // Without a rectangle the video covers the whole surface.
+    EXPECT_TRUE(frameShows(engine, QPoint(960, 540), isBlue));
+    EXPECT_TRUE(isBlue(engine.frame(1).pixel(40, 1040)));
+    EXPECT_NEAR(helper.getBackgroundDuration(), 2.0, 0.1);
+
+    // A still in a rectangle replaces the video in zone 0.
+    auto still = TSMediaCue::initWithFilePath(files.greenImage);
+    ASSERT_TRUE(still && still->element());
+    helper.triggerBackground(0, still, cut(), QRectF(100, 100, 400, 300));
+    EXPECT_TRUE(frameShows(engine, QPoint(300, 250), isGreen));
+    EXPECT_TRUE(frameShows(engine, QPoint(1500, 900), [](QRgb p) { return !isBlue(p) && !isGreen(p); }));
+    EXPECT_FALSE(helper.hasCurrentBackgroundVideoElement());
+    EXPECT_EQ(helper.getBackgroundDuration(), 0.0);
+}
+
+// The engine's clock runs with the frames it draws: these use a small
+// surface so that frames are cheap.
+TEST(TSBackgroundVideo, TransportDrivesThePlayingBackground)
+{
+    const MediaFiles& files = MediaFiles::get();
+    ASSERT_TRUE(files.ok);
+    TestEngine engine(QSize(320, 180));
+    TSRendererHelper& helper = engine.helper();
+    auto video = TSMediaCue::initWithFilePath(files.blueVideo);
+    // As read from a file without a play rate: it plays at the default rate.
+    std::dynamic_pointer_cast<TSVideoElement>(video->element())->setPlayRate(0);
+    helper.triggerBackground(0, video, cut(), std::nullopt);
+    EXPECT_TRUE(frameShows(engine, QPoint(160, 90), isBlue));
+    EXPECT_NEAR(helper.getBackgroundDuration(), 2.0, 0.1);
+    EXPECT_TRUE(whileRendering(engine, [&] { return helper.getBackgroundPos() > 0.2; }, 8000));
+    helper.pauseBackground();
+    const double paused = helper.getBackgroundPos();
+    whileRendering(engine, [] { return false; }, 200);
+    EXPECT_NEAR(helper.getBackgroundPos(), paused, 0.05);
+    // Back to 0.1 s, playing again.
+    helper.setBackgroundPos(0.1);
+    helper.playBackground();
+    EXPECT_TRUE(whileRendering(engine, [&] {
+        const double p = helper.getBackgroundPos();
+        return p > 0.05 && p < 0.5;
+    }, 8000));
+    EXPECT_TRUE(whileRendering(engine, [&] { return helper.getBackgroundPos() > 0.6; }, 8000));
+    // Cleared, the zone holds no video once the frames have taken it out.
+    helper.clearBackground();
+    EXPECT_TRUE(whileRendering(engine, [&] { return helper.getBackgroundDuration() == 0.0; }, 4000));
+}
+
+TEST(TSBackgroundVideo, AdvertisementVideosPlayInTheirZones)
+{
+    const MediaFiles& files = MediaFiles::get();
+    ASSERT_TRUE(files.ok);
+    TestEngine engine;
+    TSRendererHelper& helper = engine.helper();
+    auto still = TSMediaCue::initWithFilePath(files.greenImage);
+    auto video = TSMediaCue::initWithFilePath(files.blueVideo);
+    Posted triggered("TSTriggerBackgroundNotification");
+    helper.triggerAd(5, still, cut(), QRectF(0, 0, 640, 360));
+    helper.triggerAd(6, video, cut(), QRectF(1280, 720, 640, 360));
+    EXPECT_TRUE(triggered.notes.empty());
+    EXPECT_TRUE(frameShows(engine, QPoint(320, 180), isGreen));
+    EXPECT_TRUE(frameShows(engine, QPoint(1600, 900), isBlue));
+    EXPECT_FALSE(isGreen(engine.frame(1).pixel(960, 540)));
+
+    // Clearing zone 5 leaves zone 6.
+    helper.clearZone(5, 0);
+    EXPECT_TRUE(frameShows(engine, QPoint(320, 180), [](QRgb p) { return !isGreen(p); }));
+    EXPECT_TRUE(isBlue(engine.frame(1).pixel(1600, 900)));
+    helper.clearAds();
+    EXPECT_TRUE(frameShows(engine, QPoint(1600, 900), [](QRgb p) { return !isBlue(p); }));
+}
+
+TEST(TSBackgroundVideo, CuesGoOnToTheirNextCueAtTheirMediaTimes)
+{
+    const MediaFiles& files = MediaFiles::get();
+    ASSERT_TRUE(files.ok);
+    TestEngine engine(QSize(320, 180));
+    TSRendererHelper& helper = engine.helper();
+    // A still for half a second, then a video that goes on 0.5 s before its
+    // end (its transition's length), then a still again.
+    auto first = TSMediaCue::initWithFilePath(files.greenImage);
+    auto video = TSMediaCue::initWithFilePath(files.blueVideo);
+    auto last = TSMediaCue::initWithFilePath(files.greenImage);
+    auto* image = dynamic_cast<TSImageElement*>(first->element().get());
+    ASSERT_TRUE(image);
+    image->setPlaybackBehavior(2);
+    image->setGoToNextDuration(0.5f);
+    first->setNextCue(video);
+    auto* clip = dynamic_cast<TSVideoElement*>(video->element().get());
+    ASSERT_TRUE(clip);
+    clip->setPlaybackBehavior(2);
+    auto fade = std::make_shared<TSTransition>();
+    fade->setTransitionType(1);
+    fade->setTransitionDuration(0.5);
+    video->setTransitionObject(fade);
+    video->setNextCue(last);
+
+    Posted next("RenderHelperTriggerNextCue");
+    TSTimeNotifyingProxy::clearLatch();
+    // In zone 2: the media time is read from the zone the video plays in.
+    helper.triggerBackground(2, first, cut(), std::nullopt);
+    EXPECT_TRUE(frameShows(engine, QPoint(160, 90), isGreen));
+    // Half a second on the one-second image clock: the first tick goes on.
+    ASSERT_TRUE(whileRendering(engine, [&] { return next.notes.size() == 1; }, 4000));
+    EXPECT_EQ(next.notes[0].object, video.get());
+    EXPECT_EQ(helper.currentBackgroundCue(), video);
+    EXPECT_TRUE(frameShows(engine, QPoint(160, 90), isBlue));
+    EXPECT_EQ(helper.getBackgroundPos(), 0.0); // the transport's zone 0 is empty
+    // The video's callback at 2.0 - 0.5 s.
+    ASSERT_TRUE(whileRendering(engine, [&] { return next.notes.size() == 2; }, 10000));
+    EXPECT_EQ(next.notes[1].object, last.get());
+    EXPECT_EQ(helper.currentBackgroundCue(), last);
+    EXPECT_TRUE(frameShows(engine, QPoint(160, 90), isGreen));
+    helper.clearAll();
+    EXPECT_FALSE(helper.isMonitoringTime());
+}
+
+TEST(TSBackgroundVideo, SlideVideoElementsPlayInsideTheirBounds)
+{
+    const MediaFiles& files = MediaFiles::get();
+    ASSERT_TRUE(files.ok);
+    TestEngine engine;
+    auto slide = std::make_shared<TSDisplaySlide>();
+    auto clip = TSVideoElement::elementForSource(QUrl::fromLocalFile(files.redVideo));
+    clip->setBounds(QRectF(200.4, 300, 400, 300));
+    slide->addElement(clip);
+    TSDisplaySlideRenderer::sharedRenderer()->renderDataObject(QVariant::fromValue(slide), 2, nullptr, 0);
+    EXPECT_TRUE(frameShows(engine, QPoint(400, 450), isRed));
+    const QImage frame = engine.frame(1);
+    EXPECT_TRUE(isRed(frame.pixel(205, 305)));
+    EXPECT_TRUE(isRed(frame.pixel(595, 595)));
+    for (QPoint outside : {QPoint(190, 450), QPoint(610, 450), QPoint(400, 290), QPoint(400, 610)})
+        EXPECT_FALSE(isRed(frame.pixel(outside))) << outside.x() << "," << outside.y();
+    engine.helper().clearSlide();
+    TSDisplaySlideRenderer::sharedRenderer()->removeAllObservingObjects();
 }
