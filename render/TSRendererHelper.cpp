@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QPdfDocument>
 #include <QLoggingCategory>
 #include <QScreen>
 #include <QThread>
@@ -1363,8 +1364,16 @@ QImage TSRendererHelper::stillPixels(const QString& path)
 {
     if (path.isEmpty())
         return QImage();
-    QImageReader reader(path);
-    const QImage image = reader.read();
+    QImage image;
+    if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+        // A PDF shows its first page at the page's own size (points as pixels).
+        QPdfDocument pdf;
+        if (pdf.load(path) == QPdfDocument::Error::None && pdf.pageCount() > 0)
+            image = pdf.render(0, pdf.pagePointSize(0).toSize());
+    } else {
+        QImageReader reader(path);
+        image = reader.read();
+    }
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return QImage();
     // Bottom row first, as the engine uploads it.

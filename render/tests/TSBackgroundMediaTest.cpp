@@ -16,6 +16,9 @@
 #include "TSZoneElement.h"
 #include "mxAudioOut.h"
 
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -139,11 +142,29 @@ TEST(TSBackgroundMedia, StillCuesShowOnTheBackgroundAndClearCueZeroClearsThem)
     EXPECT_TRUE(frameShows(engine, QPoint(300, 250), [](QRgb p) { return !isGreen(p); }));
     EXPECT_EQ(helper.currentBackgroundCue(), nullptr);
 
+    // A PDF shows its first page.
+    {
+        const QString pdfPath = files.dir.filePath(QStringLiteral("green.pdf"));
+        QPdfWriter writer(pdfPath);
+        writer.setPageSize(QPageSize(QSizeF(320, 180), QPageSize::Point));
+        writer.setPageMargins(QMarginsF());
+        QPainter painter(&writer);
+        painter.fillRect(QRect(QPoint(0, 0), QSize(writer.width(), writer.height())), QColor(0, 255, 0));
+        painter.end();
+        auto pdf = TSMediaCue::initWithFilePath(pdfPath);
+        ASSERT_TRUE(pdf && std::dynamic_pointer_cast<TSImageElement>(pdf->element()));
+        helper.triggerBackground(0, pdf, cut(), std::nullopt, false);
+        EXPECT_TRUE(frameShows(engine, QPoint(960, 540), isGreen));
+        helper.clearBackground();
+        EXPECT_TRUE(frameShows(engine, QPoint(960, 540), [](QRgb p) { return !isGreen(p); }));
+    }
+
     // A file that is no picture shows nothing and announces nothing.
     auto broken = TSMediaCue::initWithFilePath(files.dir.filePath(QStringLiteral("missing.png")));
     ASSERT_TRUE(broken);
+    const size_t announced = triggered.notes.size();
     helper.triggerBackground(0, broken, cut(), std::nullopt);
-    EXPECT_EQ(triggered.notes.size(), 2u);
+    EXPECT_EQ(triggered.notes.size(), announced);
     EXPECT_FALSE(frameShows(engine, QPoint(960, 540), isGreen, 200));
 }
 
