@@ -4,6 +4,7 @@
 #include "mxDisplayGL.h"
 #include "mxEBuffer.h"
 #include "mxGLTestSupport.h"
+#include "mxRenderTarget.h"
 #include "mxSBRender.h"
 #include "mxTCClock.h"
 #include "mxTempDir.h"
@@ -552,29 +553,14 @@ TEST(mxAVPlayerAudio, PlayRateSpeedsUpTheSound)
 // ---- pictures through the compositor ----
 
 namespace {
-struct Target {
-    Target(int w, int h) : width(w), height(h)
-    {
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    }
-    ~Target()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &texture);
-    }
+struct Target : RenderTarget {
+    using RenderTarget::RenderTarget;
     void at(int x, int y, unsigned char* rgba) const
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        const uint32_t c = RenderTarget::at(x, y);
+        for (int i = 0; i < 4; ++i)
+            rgba[i] = (unsigned char)(c >> (24 - 8 * i));
     }
-    int width, height;
-    GLuint texture = 0, framebuffer = 0;
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "mxDisplayGL.h"
 #include "mxFX.h"
 #include "mxGLTestSupport.h"
+#include "mxRenderTarget.h"
 #include "mxSBRender.h"
 #include "mxTestSupport.h"
 #include "mxTexObjGroup.h"
@@ -36,33 +37,7 @@ transition_params dissolve(float seconds)
 }
 
 // An offscreen target standing in for the application's view.
-struct Target {
-    Target(int w, int h) : width(w), height(h)
-    {
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    }
-    ~Target()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &texture);
-    }
-    // RGBA at (x, y) counted from the top-left, as the picture is seen.
-    uint32_t at(int x, int y) const
-    {
-        unsigned char p[4] = {};
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-    }
-    int width, height;
-    GLuint texture = 0, framebuffer = 0;
-};
+using Target = RenderTarget;
 
 constexpr uint32_t Red = 0xFF0000FF, Green = 0x00FF00FF, Blue = 0x0000FFFF;
 
