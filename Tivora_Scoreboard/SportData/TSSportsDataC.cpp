@@ -1,5 +1,7 @@
 #include "TSSportsDataC.h"
 
+#include "WebRelayCue.h"
+
 #include "TSCue.h"
 #include "SportDataRegistration.h"
 #include "TSRecordXML.h"
@@ -62,6 +64,7 @@ void TSSportsDataC::registerXMLClass()
 {
     TSSportsMacro::registerXMLClass();
     TSSportsAdvertisement::registerXMLClass();
+    WebRelayCue::registerXMLClass(); // a horn
     TSXMLClassRegistry::registerModelClass<TSSportsDataC>(QStringLiteral("TSSportsDataC"));
 }
 

@@ -29,6 +29,8 @@
 #include "SportsDocumentCue.h"
 #include "TSAudioCue.h"
 #include "SlideSelectorViewController.h"
+#include "WebRelayController.h"
+#include "WebRelayCue.h"
 #include "TSClockController.h"
 #include "TSClocksController.h"
 #include "TSCommModuleConnectionManager.h"
@@ -202,8 +204,6 @@ std::optional<QRectF> TSSportScreenOutput::zoneBounds(const QString& uuid)
 
 void TSSportScreenOutput::playAudioCue(const std::shared_ptr<TSCue>&) {}
 void TSSportScreenOutput::clearAudio() { TSRendererHelper::instance()->clearAudio(); }
-void TSSportScreenOutput::sendRelayRequest(const std::shared_ptr<TSCue>&) {}
-void TSSportScreenOutput::switchRelayOff(const std::shared_ptr<TSCue>&) {}
 
 void TSSportScreenDispatch(SportViewController* screen, std::function<void(SportViewController*)> fn)
 {
@@ -391,6 +391,17 @@ void SportViewController::setSportsData(const std::shared_ptr<TSSportsData>& dat
 void SportViewController::settingsRecordChanged()
 {
     applyGameClockFormat();
+    // A web relay horn gets its connection check.
+    const std::shared_ptr<TSSportsData> data = sportsData();
+    if (auto relay = std::dynamic_pointer_cast<WebRelayCue>(data ? data->horn() : nullptr))
+        webRelayController()->setCue(relay);
+}
+
+WebRelayController* SportViewController::webRelayController()
+{
+    if (!m_webRelayController)
+        m_webRelayController = new WebRelayController(this);
+    return m_webRelayController;
 }
 
 std::shared_ptr<TSScoreCard> SportViewController::scoreCard() const
@@ -1338,6 +1349,18 @@ void SportViewController::soundHorn()
     if (!horn)
         return;
     QPointer<SportViewController> self(this);
+    if (auto relay = std::dynamic_pointer_cast<WebRelayCue>(horn)) {
+        if (m_activateHorn)
+            TSDispatchQueue::main().after(std::isfinite(delay) ? delay : 0.0, [self, relay] {
+                if (!self)
+                    return;
+                WebRelayController* controller = self->webRelayController();
+                if (controller->cue() != relay)
+                    controller->setCue(relay);
+                controller->sendRelayRequest(false);
+            });
+        return;
+    }
     if (std::dynamic_pointer_cast<TSAudioCue>(horn)) {
         if (m_activateHorn)
             TSDispatchQueue::main().after(std::isfinite(delay) ? delay : 0.0, [horn] { output().playAudioCue(horn); });
@@ -1375,6 +1398,13 @@ void SportViewController::stopHorn()
     if (!data)
         return;
     const std::shared_ptr<TSCue> horn = data->horn();
+    if (auto relay = std::dynamic_pointer_cast<WebRelayCue>(horn)) {
+        WebRelayController* controller = webRelayController();
+        if (controller->cue() != relay)
+            controller->setCue(relay);
+        controller->switchRelayOff();
+        return;
+    }
     if (const std::optional<CommModuleCommand> command = commModuleCommand(horn)) {
         const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
         onMain([manager, command] {

@@ -28,6 +28,7 @@ class GameControlsViewController;
 class OverlayWindowController;
 class QPushButton;
 class QToolButton;
+class WebRelayController;
 class QScrollArea;
 class QLabel;
 class SportsDocumentCue;
@@ -85,9 +86,6 @@ public:
     // The audio bin: plays an audio cue, or stops all audio.
     virtual void playAudioCue(const std::shared_ptr<TSCue>& cue);
     virtual void clearAudio();
-    // The web relay horn: a pulse (relay state 2) or off (0).
-    virtual void sendRelayRequest(const std::shared_ptr<TSCue>& cue);
-    virtual void switchRelayOff(const std::shared_ptr<TSCue>& cue);
 };
 
 // The base of every sport's operator screen: the game state (score card),
@@ -333,6 +331,8 @@ public:
     bool selectScoreboardSlide(qint64 index);
     // The popover of slide pictures below sender; a choice selects that slide.
     void showSlideSelector(QWidget* sender);
+    // The web relay used when the horn is one; made on first use.
+    WebRelayController* webRelayController();
     QWidget* slideSelectorPopover() const { return m_slideSelectorPopover; }
     QImage slideThumbnail(const std::shared_ptr<TSDisplaySlide>& slide) const;
     void updateHasMultipleLayouts();
@@ -494,6 +494,7 @@ private:
     QPointer<QPushButton> m_showScoreboardButton;
     QPointer<QToolButton> m_slideSelectorButton;
     QPointer<QWidget> m_slideSelectorPopover;
+    QPointer<WebRelayController> m_webRelayController;
     QPointer<QPushButton> m_newGameButton;
     QPointer<QPushButton> m_remoteButton;
     QPointer<QLabel> m_sportsTitleTextField;

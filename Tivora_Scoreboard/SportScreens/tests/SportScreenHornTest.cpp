@@ -10,6 +10,8 @@
 #include "TSProtocolParserScorebot.h"
 #include "TSTCPNetworkHardwareCommunicator.h"
 #include "TSTestSupport.h"
+#include "WebRelayController.h"
+#include "WebRelayCue.h"
 
 namespace {
 
@@ -188,4 +190,41 @@ TEST_F(SportScreenTest, EveryDeviceListCheckGivesAnUnreachableRelayItsRechecks)
     screen.checkForValidSerialCommunicationDevices();
     EXPECT_EQ(screen.globalCacheChecks(), 1);
     manager->removeDevice(wrapper);
+}
+
+TEST_F(SportScreenTest, WebRelayHornIsCheckedWhenLoadedPulsedWhenSoundedAndSwitchedOff)
+{
+    // A web relay on 127.0.0.1 that answers every request and keeps its lines.
+    QTcpServer device;
+    ASSERT_TRUE(device.listen(QHostAddress::LocalHost, 0));
+    QList<QByteArray> requests;
+    QObject::connect(&device, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = device.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&requests, socket] {
+                const QByteArray request = socket->readAll();
+                requests << request.left(request.indexOf("\r\n"));
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    auto relay = std::make_shared<WebRelayCue>();
+    relay->setHostURL(QStringLiteral("127.0.0.1"));
+    relay->setPortNumber(device.serverPort());
+
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    screen.sportsData()->setHorn(relay);
+    screen.setSportsData(screen.sportsData());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return requests.size() == 1; }));
+    EXPECT_EQ(requests[0], QByteArray("GET /state.xml HTTP/1.1"));
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] { return screen.webRelayController()->connectionStatus() == ConnectionStatus::available; }));
+
+    screen.setHorn(true);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return requests.size() == 2; }));
+    EXPECT_EQ(requests[1], QByteArray("GET /state.xml?relayState=2 HTTP/1.1"));
+    screen.setHorn(false);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return requests.size() == 3; }));
+    EXPECT_EQ(requests[2], QByteArray("GET /state.xml?relayState=0 HTTP/1.1"));
 }
