@@ -96,12 +96,14 @@ bool isDisplay(const mxBaseOutput* output) { return output && output->type == 1;
 
 namespace {
 template <typename F>
-void withRenderer(TSRendererHelper& helper, F f)
+bool withRenderer(TSRendererHelper& helper, F f)
 {
-    if (mxSBRender* r = helper.getRenderer()) {
-        f(r);
-        helper.releaseRenderer();
-    }
+    mxSBRender* r = helper.getRenderer();
+    if (!r)
+        return false;
+    f(r);
+    helper.releaseRenderer();
+    return true;
 }
 } // namespace
 
@@ -1041,11 +1043,8 @@ void TSRendererHelper::postClear(const QString& name) { TSNotificationCenter::de
 
 void TSRendererHelper::clearAll()
 {
-    mxSBRender* r = getRenderer();
-    if (!r)
+    if (!withRenderer(*this, [](mxSBRender* r) { r->ClearAll(); }))
         return;
-    r->ClearAll();
-    releaseRenderer();
     stopMonitoringBackgroundTime();
     postClear(QStringLiteral("TSClearAllNotification"));
     setCurrentBackgroundCue(nullptr);
@@ -1055,23 +1054,13 @@ void TSRendererHelper::clearSlide() { clearSlideAndNotify(true); }
 
 void TSRendererHelper::clearSlideAndNotify(bool notify)
 {
-    mxSBRender* r = getRenderer();
-    if (!r)
-        return;
-    r->ClearSlide();
-    releaseRenderer();
-    if (notify)
+    if (withRenderer(*this, [](mxSBRender* r) { r->ClearSlide(); }) && notify)
         postClear(QStringLiteral("TSClearSlidesNotification"));
 }
 
 void TSRendererHelper::clearSlideAndNotifyDeferred(bool notify)
 {
-    mxSBRender* r = getRenderer();
-    if (!r)
-        return;
-    r->ClearSlideDeferred();
-    releaseRenderer();
-    if (notify)
+    if (withRenderer(*this, [](mxSBRender* r) { r->ClearSlideDeferred(); }) && notify)
         postClear(QStringLiteral("TSClearSlidesNotification"));
 }
 
@@ -1079,11 +1068,8 @@ void TSRendererHelper::clearBackground() { clearBackgroundAndNotify(true); }
 
 void TSRendererHelper::clearBackgroundAndNotify(bool notify)
 {
-    mxSBRender* r = getRenderer();
-    if (!r)
+    if (!withRenderer(*this, [](mxSBRender* r) { r->ClearBackground(); }))
         return;
-    r->ClearBackground();
-    releaseRenderer();
     stopMonitoringBackgroundTime();
     if (notify)
         postClear(QStringLiteral("TSClearBackgroundNotification"));
@@ -1094,53 +1080,33 @@ void TSRendererHelper::clearProps() { clearPropsAndNotify(true); }
 
 void TSRendererHelper::clearPropsAndNotify(bool notify)
 {
-    mxSBRender* r = getRenderer();
-    if (!r)
-        return;
-    r->ClearProps();
-    releaseRenderer();
-    if (notify)
+    if (withRenderer(*this, [](mxSBRender* r) { r->ClearProps(); }) && notify)
         postClear(QStringLiteral("TSClearPropsNotification"));
 }
 
 void TSRendererHelper::clearAds()
 {
-    if (mxSBRender* r = getRenderer()) {
-        r->ClearAds();
-        releaseRenderer();
-    }
+    withRenderer(*this, [](mxSBRender* r) { r->ClearAds(); });
 }
 
 void TSRendererHelper::clearMask()
 {
-    mxSBRender* r = getRenderer();
-    if (!r)
-        return;
-    r->ClearMasks();
-    releaseRenderer();
-    postClear(QStringLiteral("TSClearMaskNotification"));
+    if (withRenderer(*this, [](mxSBRender* r) { r->ClearMasks(); }))
+        postClear(QStringLiteral("TSClearMaskNotification"));
 }
 
 void TSRendererHelper::clearLiveVideo() { clearLiveVideoAndNotify(true); }
 
 void TSRendererHelper::clearLiveVideoAndNotify(bool notify)
 {
-    mxSBRender* r = getRenderer();
-    if (!r)
-        return;
-    r->ClearLiveVideo();
-    releaseRenderer();
-    if (notify)
+    if (withRenderer(*this, [](mxSBRender* r) { r->ClearLiveVideo(); }) && notify)
         postClear(QStringLiteral("TSClearLiveVideoNotification"));
 }
 
 void TSRendererHelper::clearAudio()
 {
-    mxSBRender* r = getRenderer();
-    if (!r)
-        return;
-    releaseRenderer();
-    postClear(QStringLiteral("TSClearAudioNotification"));
+    if (withRenderer(*this, [](mxSBRender*) {}))
+        postClear(QStringLiteral("TSClearAudioNotification"));
 }
 
 void TSRendererHelper::clearZone(int zone, int layer)

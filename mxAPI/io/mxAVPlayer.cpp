@@ -1494,36 +1494,32 @@ void nameThread(const char* kind, const char* file)
     mxThread::SetCurrentName(name);
 }
 
-void* demuxerEntry(void* argument)
+// A worker thread: named after its job and the file, it runs the job and
+// ends its thread object.
+void* runWorker(void* argument, const char* name, mxThread* (mxAVPlayer::*thread)() const,
+                void (mxAVPlayer::*job)())
 {
     auto* player = static_cast<mxAVPlayer*>(argument);
-    nameThread("demuxer", player->GetFilename());
-    mxThread* self = player->DemuxThread();
-    player->DeMuxer();
+    nameThread(name, player->GetFilename());
+    mxThread* self = (player->*thread)();
+    (player->*job)();
     if (self)
         self->Terminate();
     return nullptr;
+}
+
+void* demuxerEntry(void* argument)
+{
+    return runWorker(argument, "demuxer", &mxAVPlayer::DemuxThread, &mxAVPlayer::DeMuxer);
 }
 
 void* decoderEntry(void* argument)
 {
-    auto* player = static_cast<mxAVPlayer*>(argument);
-    nameThread("decodeVideo", player->GetFilename());
-    mxThread* self = player->DecodeThread();
-    player->DecodeVideo();
-    if (self)
-        self->Terminate();
-    return nullptr;
+    return runWorker(argument, "decodeVideo", &mxAVPlayer::DecodeThread, &mxAVPlayer::DecodeVideo);
 }
 
 void* audioEntry(void* argument)
 {
-    auto* player = static_cast<mxAVPlayer*>(argument);
-    nameThread("processAudio", player->GetFilename());
-    mxThread* self = player->AudioThread();
-    player->ProcessAudio();
-    if (self)
-        self->Terminate();
-    return nullptr;
+    return runWorker(argument, "processAudio", &mxAVPlayer::AudioThread, &mxAVPlayer::ProcessAudio);
 }
 } // namespace
