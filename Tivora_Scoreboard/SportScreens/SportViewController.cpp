@@ -1636,48 +1636,37 @@ void SportViewController::setTeamTwoNameIfNeedsUpdate(const QString& name)
     });
 }
 
+void SportViewController::setCardTextIfNeedsUpdate(const QString& value, CardText get, CardSetter set, int side)
+{
+    onMain([this, value, get, set, side] {
+        auto card = std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard());
+        if (!card || sameText(((*card).*get)(), value))
+            return;
+        ((*card).*set)(value);
+        reloadTeamPanel(side);
+    });
+}
+
 void SportViewController::setTeamOneScoreIfNeedsUpdate(const QString& score)
 {
-    onMain([this, score] {
-        auto card = std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard());
-        if (!card || sameText(card->teamOneScore(), score))
-            return;
-        card->setTeamOneScore(score);
-        reloadTeamPanel(0);
-    });
+    setCardTextIfNeedsUpdate(score, &TSGenericScoreCard::teamOneScore, &TSGenericScoreCard::setTeamOneScore, 0);
 }
 
 void SportViewController::setTeamTwoScoreIfNeedsUpdate(const QString& score)
 {
-    onMain([this, score] {
-        auto card = std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard());
-        if (!card || sameText(card->teamTwoScore(), score))
-            return;
-        card->setTeamTwoScore(score);
-        reloadTeamPanel(1);
-    });
+    setCardTextIfNeedsUpdate(score, &TSGenericScoreCard::teamTwoScore, &TSGenericScoreCard::setTeamTwoScore, 1);
 }
 
 void SportViewController::setTeamOneTimeOutsIfNeedsUpdate(const QString& timeOuts)
 {
-    onMain([this, timeOuts] {
-        auto card = std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard());
-        if (!card || sameText(card->teamOneTimeOuts(), timeOuts))
-            return;
-        card->setTeamOneTimeOuts(timeOuts);
-        reloadTeamPanel(0);
-    });
+    setCardTextIfNeedsUpdate(timeOuts, &TSGenericScoreCard::teamOneTimeOuts, &TSGenericScoreCard::setTeamOneTimeOuts,
+                             0);
 }
 
 void SportViewController::setTeamTwoTimeOutsIfNeedsUpdate(const QString& timeOuts)
 {
-    onMain([this, timeOuts] {
-        auto card = std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard());
-        if (!card || sameText(card->teamTwoTimeOuts(), timeOuts))
-            return;
-        card->setTeamTwoTimeOuts(timeOuts);
-        reloadTeamPanel(1);
-    });
+    setCardTextIfNeedsUpdate(timeOuts, &TSGenericScoreCard::teamTwoTimeOuts, &TSGenericScoreCard::setTeamTwoTimeOuts,
+                             1);
 }
 
 void SportViewController::setTeamPossessionIfNeedsUpdate(bool teamTwo)

@@ -28,6 +28,7 @@ class GameControlsViewController;
 class OverlayWindowController;
 class QPushButton;
 class QToolButton;
+class TSGenericScoreCard;
 class WebRelayController;
 class QScrollArea;
 class QLabel;
@@ -422,6 +423,11 @@ private:
     bool accessDenied(const QString& action, bool authenticated) const;
     QString remoteActionOnMain(const QString& action, const QString& argument, bool authenticated);
     void reloadTeamPanel(int side);
+    // A generic card's text set on the main thread when it differs; the
+    // side's team panel is reloaded.
+    using CardText = QString (TSGenericScoreCard::*)() const;
+    using CardSetter = void (TSGenericScoreCard::*)(const QString&);
+    void setCardTextIfNeedsUpdate(const QString& value, CardText get, CardSetter set, int side);
     void updateGamePanel();
     std::shared_ptr<TSScoreCard> cardIfGeneric() const;
 
