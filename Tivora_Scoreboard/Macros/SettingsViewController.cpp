@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "AuxClockSettingsViewController.h"
 #include "SportDataOptions.h"
 #include "SportScreenCollaborators.h"
 #include "SportsController.h"
@@ -425,7 +426,7 @@ QWidget* SettingsViewController::viewForOption(int option)
     }
     case SportDataOptions::statCrew: return m_statCrewEnableView;
     case SportDataOptions::autoCalculateTotals: return autoCalculateTotalsView();
-    case SportDataOptions::auxClock: return nullptr;
+    case SportDataOptions::auxClock: return auxClockSettingsViewController()->view();
     }
     return nullptr;
 }
@@ -455,6 +456,13 @@ QWidget* SettingsViewController::clockTimesView()
     connect(start, &QLineEdit::editingFinished, this, [this, start] { updateDefaultStartTime(start); });
     connect(end, &QLineEdit::editingFinished, this, [this, end] { updateDefaultEndTime(end); });
     return m_clockTimesView;
+}
+
+AuxClockSettingsViewController* SettingsViewController::auxClockSettingsViewController()
+{
+    if (!m_auxClockSettingsViewController)
+        m_auxClockSettingsViewController = new AuxClockSettingsViewController(m_dataSource, this);
+    return m_auxClockSettingsViewController;
 }
 
 QWidget* SettingsViewController::autoCalculateTotalsView()

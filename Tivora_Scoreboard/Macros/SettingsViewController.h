@@ -17,6 +17,7 @@
 #include "TSObject.h"
 #include "WebRelayController.h"
 
+class AuxClockSettingsViewController;
 class MuscoController;
 class QAbstractButton;
 class QCheckBox;
@@ -89,6 +90,7 @@ public:
     QLineEdit* defaultEndTimeField() const { return m_endTimeField; }
     // Made on first use.
     QWidget* autoCalculateTotalsView();
+    AuxClockSettingsViewController* auxClockSettingsViewController();
 
     // Default clock times and totals.
     void updateDefaultStartTime(QLineEdit* field);
@@ -176,6 +178,7 @@ private:
     QPointer<QWidget> m_radarSettingsView;
     QPointer<QWidget> m_statCrewEnableView;
     QPointer<QWidget> m_autoCalculateTotalsView;
+    AuxClockSettingsViewController* m_auxClockSettingsViewController = nullptr;
     QPointer<QWidget> m_clockTimesView;
     QPointer<QLineEdit> m_startTimeField;
     QPointer<QLineEdit> m_endTimeField;

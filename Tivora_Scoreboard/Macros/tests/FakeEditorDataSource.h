@@ -16,7 +16,7 @@ public:
     std::shared_ptr<TSSportsData> sportsData() const override { return data; }
     std::shared_ptr<TSTimer> gameClock() const override { return game; }
     std::shared_ptr<TSTimer> timeOutClock() const override { return timeOut; }
-    std::shared_ptr<TSTimer> auxClock() const override { return nullptr; }
+    std::shared_ptr<TSTimer> auxClock() const override { return aux; }
     QString adLogFilePath() const override { return adLog; }
     std::shared_ptr<TSDisplaySlide> currentSlide() const override { return nullptr; }
     QList<int> sportDataOptions() const override { return options; }
@@ -64,6 +64,7 @@ public:
     std::shared_ptr<TSSportsData> data = std::make_shared<TSSportsData>();
     std::shared_ptr<TSTimer> game = TSTimer::init();
     std::shared_ptr<TSTimer> timeOut = TSTimer::init();
+    std::shared_ptr<TSTimer> aux = TSTimer::init();
     QString adLog;
     QString userData;
     QList<int> options{1};

@@ -224,6 +224,7 @@ TEST_F(SettingsViewControllerTest, WebRelayHornGoesToTheRelayController)
 
 TEST_F(SettingsViewControllerTest, CommandWithoutDeviceClearsTheHorn)
 {
+    pane.view();
     pane.handleAddBuiltInHorn();
     ASSERT_TRUE(source.data->horn());
     pane.handleAddCommModuleCue(nullptr, {{QStringLiteral("name"), QStringLiteral("relay")}});
