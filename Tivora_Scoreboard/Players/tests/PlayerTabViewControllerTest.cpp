@@ -18,6 +18,7 @@ class PlayerTabTest : public PlayersViewsTest {
 protected:
     void show(const std::shared_ptr<PlayerData>& player)
     {
+        tab.view();
         tab.stopObserving(tab.player());
         tab.setPlayer(player);
         tab.objectController()->setContent(player);

@@ -1,7 +1,11 @@
 #include "PlayersViewsTestSupport.h"
 #include "TeamTabViewController.h"
 
+#include "TSUserDefaults.h"
+
 #include <QDir>
+#include <QFileDialog>
+#include <QUrl>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -124,6 +128,37 @@ TEST_F(TeamTabTest, ImportGivesMatchedPlayersTheFirstListedFileAndKeepsOthers)
     // A matching sub-folder is stored as it is.
     EXPECT_EQ(five->photo_file_path(), folder.path() + QStringLiteral("/5.d"));
     EXPECT_EQ(none->photo_file_path(), std::optional<QString>(QStringLiteral("/old/9.jpg")));
+}
+
+TEST_F(TeamTabTest, ThePanelImportsFromTheChosenFolderAndRemembersIt)
+{
+    makeEntries({QStringLiteral("7.png")});
+    const auto player = addPlayer(QStringLiteral("p7"), QStringLiteral("7"));
+    tab.setTeam(team);
+    TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
+    defaults.removeObjectForKey(QStringLiteral("LastPhotoImportDirectory"));
+
+    // A cancelled panel changes nothing.
+    tab.importPlayerPhotos();
+    ASSERT_NE(tab.photoDirectoryPanel(), nullptr);
+    tab.photoDirectoryPanel()->reject();
+    EXPECT_FALSE(player->photo_file_path().has_value());
+    EXPECT_FALSE(defaults.objectForKey(QStringLiteral("LastPhotoImportDirectory")).isValid());
+
+    tab.importPlayerPhotos();
+    QFileDialog* panel = tab.photoDirectoryPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->setDirectory(folder.path());
+    panel->selectFile(folder.path());
+    static_cast<QDialog*>(panel)->accept();
+    EXPECT_EQ(player->photo_file_path(), std::optional<QString>(folder.path() + QStringLiteral("/7.png")));
+    EXPECT_EQ(QUrl(defaults.stringForKey(QStringLiteral("LastPhotoImportDirectory"))).toLocalFile(), folder.path());
+
+    // The next panel starts there.
+    tab.importPlayerPhotos();
+    ASSERT_NE(tab.photoDirectoryPanel(), nullptr);
+    EXPECT_EQ(tab.photoDirectoryPanel()->directory().absolutePath(), QDir(folder.path()).absolutePath());
+    tab.photoDirectoryPanel()->reject();
 }
 
 TEST_F(TeamTabTest, ImportFromAFolderThatCannotBeListedChangesNothing)
