@@ -253,7 +253,6 @@ TEST_F(MuscoTest, PortKeepsItsLowSixteenBitsAndReconnectingReplacesTheLink)
     MuscoController controller{QString()};
     ASSERT_TRUE(waitForStatus(controller, MuscoConnectionStatus::available));
     EXPECT_EQ(controller.connectionUDP()->port(), receiver.port());
-    const TSUDPConnection* first = controller.connectionUDP();
 
     Receiver second;
     defaults().setInteger(second.port(), QStringLiteral("MuscoPort"));
@@ -262,7 +261,8 @@ TEST_F(MuscoTest, PortKeepsItsLowSixteenBitsAndReconnectingReplacesTheLink)
         statuses.push_back(change.newValue.toInt());
     });
     controller.connect();
-    ASSERT_NE(controller.connectionUDP(), first);
+    ASSERT_TRUE(controller.connectionUDP());
+    EXPECT_EQ(controller.connectionUDP()->port(), second.port());
     // The old link goes without a word; the new one reports its own way up.
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return statuses.size() >= 3; }, 10000));
     TSTestSupport::processEventsFor(100);
