@@ -4,8 +4,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "OverlayWindowController.h"
 #include "SportScreenTestSupport.h"
 #include "SportsMacroController.h"
+#include "TSDisplaySlide.h"
+#include "TSLayoutRenderer.h"
+#include "TSModuleLayoutController.h"
+#include "TSPresentationDocument.h"
 #include "TSLiveVideoController.h"
 #include "TSLiveVideoCue.h"
 #include "TSNotificationCenter.h"
@@ -67,6 +72,17 @@ public:
     std::vector<Background> backgrounds;
     std::vector<LiveVideo> liveVideos;
     std::map<QString, std::pair<qint64, QRectF>> zones;
+};
+
+// Overlay slides going up and down, counted.
+class CountingRenderer : public TSLayoutRenderer {
+public:
+    using TSLayoutRenderer::renderDataObject;
+    void renderDataObject(const QVariant&, int, const QRectF&) override { ++rendered; }
+    void removeSlide(const QVariant&, int) override { ++removed; }
+    void removeObservingObject(const QVariant&) override {}
+    int rendered = 0;
+    int removed = 0;
 };
 
 } // namespace
@@ -396,4 +412,43 @@ TEST_F(MacroRunnerTest, TheStripSitsBelowTheGamePanelOfTheScreen)
     EXPECT_TRUE(view->isAncestorOf(strip));
     EXPECT_EQ(screen.macroViewController()->delegate(), static_cast<SportsMacroControllerDelegate*>(&screen));
     EXPECT_EQ(screen.macroViewController()->numberOfItems(), 1);
+}
+
+TEST_F(MacroRunnerTest, OverlaySlidesGoUpOnStartAndComeDownOnEnd)
+{
+    CountingRenderer renderer;
+    TSModuleLayoutController::setRendererLookup([&renderer](const QVariant&) { return &renderer; });
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TriggerMultipleItems"));
+    auto document = std::make_shared<TSPresentationDocument>();
+    for (int i = 0; i < 3; ++i) {
+        auto slide = std::make_shared<TSDisplaySlide>();
+        slide->setUUID(QStringLiteral("uuid-%1").arg(i));
+        document->addScoreboardSlide(slide);
+    }
+    auto layout = std::make_shared<TSModuleLayoutController>(3);
+    layout->setDocument(document);
+    {
+        BasketballSportViewController screen(cue(TSSportMode::Basketball));
+        OverlayWindowController overlay(layout);
+        overlay.setSportViewControllerWithController(&screen);
+        auto macro = std::make_shared<TSSportsMacro>();
+        macro->setTriggerOverlayUUIDS({QStringLiteral("uuid-2"), QStringLiteral("nothing"), QStringLiteral("uuid-0")});
+        setMacros(screen, {macro});
+        // A slide already up stays up.
+        overlay.triggerIndexPath({0, 0});
+        ASSERT_TRUE(overlay.isSlideTriggered(QStringLiteral("uuid-0")));
+
+        screen.triggerMacro(0);
+        // The toggles come later, on the main queue.
+        EXPECT_FALSE(overlay.isSlideTriggered(QStringLiteral("uuid-2")));
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return overlay.isSlideTriggered(QStringLiteral("uuid-2")); }));
+        EXPECT_TRUE(overlay.isSlideTriggered(QStringLiteral("uuid-0")));
+
+        screen.triggerMacro(0);
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+            return !overlay.isSlideTriggered(QStringLiteral("uuid-2")) && !overlay.isSlideTriggered(QStringLiteral("uuid-0"));
+        }));
+    }
+    TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("TriggerMultipleItems"));
+    TSModuleLayoutController::setRendererLookup({});
 }
