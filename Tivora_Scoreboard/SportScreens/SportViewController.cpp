@@ -29,6 +29,7 @@
 #include "SportsDocumentCue.h"
 #include "SettingsViewController.h"
 #include "SportEditorViewController.h"
+#include "SportsMacroController.h"
 #include "TSAudioCue.h"
 #include "SlideSelectorViewController.h"
 #include "WebRelayController.h"
@@ -204,6 +205,21 @@ std::optional<QRectF> TSSportScreenOutput::zoneBounds(const QString& uuid)
     return std::nullopt;
 }
 
+std::optional<qint64> TSSportScreenOutput::zoneLayerIndex(const QString& uuid)
+{
+    if (auto zone = TSZoneController::sharedController().zoneForUUID(uuid))
+        return qint64(zone->layerIndex());
+    return std::nullopt;
+}
+
+void TSSportScreenOutput::triggerLiveVideo(int layer, int zone, const QString& videoSource, const QString& audioSource,
+                                           int formatIndex, bool audioEnable, int scaleMode,
+                                           const std::optional<QRectF>& rect)
+{
+    TSRendererHelper::instance()->triggerLiveVideoOnLayer(layer, zone, videoSource, audioSource, formatIndex,
+                                                          audioEnable, scaleMode, rect);
+}
+
 void TSSportScreenOutput::playAudioCue(const std::shared_ptr<TSCue>&) {}
 void TSSportScreenOutput::clearAudio() { TSRendererHelper::instance()->clearAudio(); }
 
@@ -265,6 +281,7 @@ SportViewController::~SportViewController()
     *m_alive = false;
     unregisterObservers();
     invalidateAdTimers();
+    invalidateMacroTimers();
     setClocksRecording(false);
     m_adLogQueue.reset(); // runs the queued log writes first
     delete m_view.data();
@@ -677,7 +694,7 @@ void SportViewController::layoutPanels()
     row->addWidget(m_visitorTeamController->view(), 1);
     column->addLayout(row);
     column->addWidget(m_gameViewController->view());
-    column->addStretch(1);
+    column->addWidget(macroViewController()->view(), 1);
     m_homeTeamController->viewWillAppear();
     m_visitorTeamController->viewWillAppear();
     m_gameViewController->viewWillAppear();
@@ -1829,6 +1846,16 @@ void SportViewController::updateHasMultipleLayouts() { setHasMultipleLayouts(m_t
 
 void SportViewController::revealScoreboard()
 {
+    if (m_currentlyShowingMacro) {
+        invalidateMacroTimers();
+        if (m_currentlyShowingMacro) {
+            macroViewController()->clearSelection();
+            m_currentlyShowingMacro = false;
+        }
+        output().clearBackground();
+        m_previousMacroIndex = SportsMacroController::NotFound;
+        m_currentlyShowingMacro = false;
+    }
     if (m_templateSlides.isEmpty())
         return;
     const qsizetype count = m_templateSlides.size();
@@ -1841,6 +1868,8 @@ void SportViewController::revealScoreboard()
     }
     const std::shared_ptr<TSDisplaySlide> slide = m_templateSlides.at(index);
     m_currentSlide = slide ? slide->copy() : nullptr;
+    if (m_macroViewController)
+        m_macroViewController->reloadMacroImages();
     if (!m_currentSlide)
         return;
     if (m_currentSlide->transitionObject() && m_currentSlide->transitionObject()->transitionType() == -1)
@@ -1867,6 +1896,8 @@ void SportViewController::showScoreboardFromEditor(const std::shared_ptr<TSDispl
         copy->setTemporaryTransitionObject(m_currentSlide ? m_currentSlide->transitionObject() : nullptr);
     clearScoreboard();
     m_currentSlide = copy;
+    if (m_macroViewController)
+        m_macroViewController->reloadMacroImages();
     renderSlide(copy);
     setScoreboardLive(true);
     updateShowScoreboardButton();
@@ -1883,14 +1914,28 @@ void SportViewController::clearScoreboard()
 
 void SportViewController::clearAll()
 {
+    invalidateMacroTimers();
     invalidateAdTimers();
     output().clearAds();
+    invalidateMacroTimers();
+    if (m_currentlyShowingMacro) {
+        macroViewController()->clearSelection();
+        m_currentlyShowingMacro = false;
+    }
     output().clearBackground();
     output().clearProps();
     clearScoreboard();
 }
 
-void SportViewController::clearBackground() { output().clearBackground(); }
+void SportViewController::clearBackground()
+{
+    invalidateMacroTimers();
+    if (m_currentlyShowingMacro) {
+        macroViewController()->clearSelection();
+        m_currentlyShowingMacro = false;
+    }
+    output().clearBackground();
+}
 
 void SportViewController::clearProps() { output().clearProps(); }
 
@@ -2482,7 +2527,10 @@ void SportViewController::setTimeOutClockTimes(const QString& time)
 
 void SportViewController::triggerMacroFromNumberObject(qint64 index)
 {
-    TSSportScreenDispatch(this, [index](SportViewController* screen) { screen->triggerMacro(index); });
+    TSSportScreenDispatch(this, [index](SportViewController* screen) {
+        screen->macroViewController()->selectMacroAtIndex(index);
+        screen->triggerMacro(index);
+    });
 }
 
 void SportViewController::showHideScoreBoardFromRemote(qint64)

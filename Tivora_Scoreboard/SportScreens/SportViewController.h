@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,7 @@ class QLabel;
 class SportsDocumentCue;
 class SportEditorViewController;
 class SportsPanelController;
+class SportsMacroController;
 class TSClocksController;
 class TSCommModuleConnectionWrapper;
 class TSSportDeviceDataController;
@@ -89,6 +91,11 @@ public:
     // The audio bin: plays an audio cue, or stops all audio.
     virtual void playAudioCue(const std::shared_ptr<TSCue>& cue);
     virtual void clearAudio();
+    // The engine zone number of the output zone, or nothing.
+    virtual std::optional<qint64> zoneLayerIndex(const QString& uuid);
+    // Live video from a capture source on the layer's zone.
+    virtual void triggerLiveVideo(int layer, int zone, const QString& videoSource, const QString& audioSource,
+                                  int formatIndex, bool audioEnable, int scaleMode, const std::optional<QRectF>& rect);
 };
 
 // The base of every sport's operator screen: the game state (score card),
@@ -387,7 +394,6 @@ public:
     // authentication is available).
     static void setAccessAuthorizer(std::function<bool()> authorizer);
     static bool authorizeAccess();
-    virtual void liveVideoDidTrigger() {}
     void openScoreboardTemplate();
     void setScoreboardTemplatePath(const QString& path) override;
     void replaceScoreboardTemplate(const QString& path) override;
@@ -408,8 +414,28 @@ public:
     QString incrementPeriod();
     QString decrementPeriod();
     QString setPossession(qint64 possession) override;
-    // A macro index outside the sport's macro list does nothing.
-    void triggerMacro(qint64 /*index*/) override {}
+
+    // ---- macros
+    // The macro strip, made on first use with the screen as its delegate.
+    SportsMacroController* macroViewController();
+    bool currentlyShowingMacro() const { return m_currentlyShowingMacro; }
+    // The current macro's index, or SportsMacroController::NotFound.
+    qint64 previousMacroIndex() const { return m_previousMacroIndex; }
+    std::shared_ptr<TSSportsMacro> previousMacro() const { return m_previousMacro; }
+    int macroTimerCount() const { return int(m_macroTimers.size()); }
+    // Starts the macro at index, or ends it when it is the current one; an
+    // index outside the sport's macro list does nothing.
+    void triggerMacro(qint64 index) override;
+    void invalidateMacroTimers();
+    // The end timer's action: ends the current macro, clears the highlight.
+    void leaveMacroSlideShow();
+    // Live video is about to go on the background layer.
+    virtual void liveVideoDidTrigger();
+    void startMacroSlideShow(const std::shared_ptr<TSSportsMacro>& macro);
+    // Each listed overlay slide that is not up (trigger) or is up (untrigger)
+    // is toggled later on the main queue, in list order.
+    void triggerOverlaySlides(const QStringList& uuids);
+    void untriggerOverlaySlides(const QStringList& uuids);
 
     // ---- collaborators
     QList<std::shared_ptr<TSSportsMacro>> macros() const override;
@@ -438,6 +464,12 @@ private:
     void scheduleScoreboardRefresh();
     void setHasMultipleLayouts(bool value);
     void scheduleAdvertisement(const std::shared_ptr<TSSportsAdvertisement>& ad, qint64& layer);
+    QTimer* scheduleMacroTimer(const std::shared_ptr<TSSportsMacro>& macro, double seconds, bool repeats);
+    void endMacro(qint64 index, const std::shared_ptr<TSSportsMacro>& macro);
+    void startMacro(qint64 index, const std::shared_ptr<TSSportsMacro>& macro);
+    void toggleOverlaySlides(const QStringList& uuids, bool triggered);
+    // The configured live video in the zone; false when it was not placed.
+    bool triggerConfiguredLiveVideo(const QString& zoneUUID);
     void setButtonTitle(QString& field, const char* key, bool running);
     void bindAuxClock();
     bool accessDenied(const QString& action, bool authenticated) const;
@@ -507,6 +539,11 @@ private:
     std::shared_ptr<TSDisplaySlide> m_currentSlide;
 
     QList<QTimer*> m_adTimers;
+    std::unique_ptr<SportsMacroController> m_macroViewController;
+    bool m_currentlyShowingMacro = false;
+    qint64 m_previousMacroIndex = std::numeric_limits<qint64>::max();
+    std::shared_ptr<TSSportsMacro> m_previousMacro;
+    QList<QTimer*> m_macroTimers;
     std::unique_ptr<TSDispatchQueue> m_adLogQueue;
 
     std::vector<TSNotificationToken> m_notificationTokens;
