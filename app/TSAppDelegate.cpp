@@ -1,4 +1,5 @@
 #include "TSAppDelegate.h"
+#include "TivAudioBinController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,6 +107,7 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
         controller->startupWithAvailableTypes(types);
         auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
         manager->setApplicationDelegate(this);
+        manager->setAudioBinController(TivAudioBinController::sharedAudioController());
         controller->setCommandInterpreter(manager);
     };
 }

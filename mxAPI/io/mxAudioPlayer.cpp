@@ -537,11 +537,19 @@ void mxAudioPlayer::HandleEnd()
         mDelegate->EndPointReached();
     if (mPlaybackBehavior == 1) {
         if (mInPoint != 0 || mDuration - mOutPoint > 2 * mEndMargin) {
-            // Runs on the demuxer thread, which cannot park for a seek of its
-            // own: it performs the seek itself on its next pass.
+            // Runs on the demuxer thread, which cannot wait for itself to
+            // park: it parks the audio thread and seeks on its next pass.
             const bool playing = GetState() == 1;
             StopAudioUnits();
             mResumeAfterSeek = playing ? 1 : 0;
+            if (mAudioThread) {
+                {
+                    mxLock hold(mAudioLock);
+                    mAudioState = 5;
+                }
+                for (int i = 0; i < 1000 && mAudioState != 6; ++i)
+                    mxTimer::Sleep(1);
+            }
             mSeekTarget = mInPoint.load();
             SetState(4);
         } else if (mClient) {
