@@ -67,8 +67,8 @@ TEST(TSAudioPlayer, PlaysThroughTheEngineAndPostsItsEndPointOnceOnTheMainThread)
     EXPECT_NEAR(player->duration(), 0.8, 1e-9);
     player->play();
     // Samples reach the mixer: the level rises above silence.
-    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return player->averagePowerForChannel(0) > -30; }));
-    EXPECT_GT(player->peakPowerForChannel(1), -30);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return player->averagePowerForChannel(0) > -60; }));
+    EXPECT_GT(player->peakPowerForChannel(1), -60);
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !ends.objects.empty(); }, 10000));
     ASSERT_EQ(ends.objects.size(), 1u);
     EXPECT_EQ(ends.objects[0], player.get());

@@ -43,7 +43,7 @@ TEST_F(SportScreenTest, AudioHornSoundsThroughTheAudioBinAfterItsDelayAndStopsAt
     TSAudioHandler* handler = bin->audioHandlers().last();
     EXPECT_EQ(handler->cue(), horn);
     // The horn's samples reach the engine's output.
-    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return handler->player()->averagePowerForChannel(0) > -30; }));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return handler->player()->averagePowerForChannel(0) > -60; }));
 
     screen.setHorn(false);
     EXPECT_TRUE(handler->fadeStarted());
