@@ -1,5 +1,4 @@
 #include "TSAppDelegate.h"
-#include "TivAudioBinController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -107,7 +106,6 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
         controller->startupWithAvailableTypes(types);
         auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
         manager->setApplicationDelegate(this);
-        manager->setAudioBinController(TivAudioBinController::sharedAudioController());
         controller->setCommandInterpreter(manager);
     };
 }
