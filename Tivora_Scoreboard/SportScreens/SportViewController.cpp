@@ -1,4 +1,5 @@
 #include "SportViewController.h"
+#include "TivAudioBinController.h"
 
 #include <QCollator>
 #include <QDir>
@@ -220,8 +221,12 @@ void TSSportScreenOutput::triggerLiveVideo(int layer, int zone, const QString& v
                                                           audioEnable, scaleMode, rect);
 }
 
-void TSSportScreenOutput::playAudioCue(const std::shared_ptr<TSCue>&) {}
-void TSSportScreenOutput::clearAudio() { TSRendererHelper::instance()->clearAudio(); }
+void TSSportScreenOutput::playAudioCue(const std::shared_ptr<TSCue>& cue)
+{
+    if (auto audio = std::dynamic_pointer_cast<TSAudioCue>(cue))
+        TivAudioBinController::sharedAudioController()->playAudioCue(audio);
+}
+void TSSportScreenOutput::clearAudio() { TivAudioBinController::sharedAudioController()->clearAudio(); }
 
 void TSSportScreenDispatch(SportViewController* screen, std::function<void(SportViewController*)> fn)
 {
