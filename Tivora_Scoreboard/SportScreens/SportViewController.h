@@ -26,6 +26,7 @@
 
 class GameControlsViewController;
 class OverlayWindowController;
+class PerformanceAlertController;
 class QPushButton;
 class QToolButton;
 class TSGenericScoreCard;
@@ -360,6 +361,10 @@ public:
     static QString adLogTimeStamp(const QDateTime& when);
     // Shortest decimal form that reads back the same, with ".0" for whole numbers.
     static QString decimalText(double value);
+    // Checks the advertisement images against the output, made on first use.
+    PerformanceAlertController* performanceAlertController();
+    // Hands the advertisements to the image check on a background thread.
+    void checkAdvertisementImages();
 
     // ---- commands
     virtual void newGame();
@@ -488,6 +493,7 @@ private:
 
     QList<QTimer*> m_adTimers;
     std::unique_ptr<TSDispatchQueue> m_adLogQueue;
+    std::unique_ptr<PerformanceAlertController> m_performanceAlertController;
 
     std::vector<TSNotificationToken> m_notificationTokens;
     QMetaObject::Connection m_deviceListConnection;
