@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QPointer>
+#include <QAbstractButton>
+#include <QFrame>
 #include <QString>
 
-class QAbstractButton;
-class QFrame;
+#include <memory>
+
 
 // The hint beside an add button: "Click here to add" followed by the item
 // word, in a transient pop-up that closes on the next click.

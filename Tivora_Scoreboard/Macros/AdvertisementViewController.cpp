@@ -213,6 +213,7 @@ QWidget* AdvertisementViewController::view()
     layout->addLayout(lists, 1);
     layout->addLayout(buttons);
     reloadEntryRows();
+    reloadContentRows();
     return m_view;
 }
 

@@ -9,6 +9,9 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QUrl>
 #include <QWidget>
 
@@ -22,11 +25,8 @@ class PerformanceAlertController;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
-class QFileDialog;
 class QLabel;
-class QPushButton;
 class QSpinBox;
-class QTableWidget;
 class TSUndoManager;
 
 // How the advertisement editor reaches the sport's entries: the sport

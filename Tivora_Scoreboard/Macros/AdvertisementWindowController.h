@@ -1,18 +1,19 @@
 #pragma once
 
+#include "AdvertisementViewController.h"
 #include "TSAdReport.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QFileDialog>
+#include <QTreeView>
+#include <QWidget>
 
 #include <memory>
 
-class AdvertisementViewController;
-class QFileDialog;
+
 class QPrinter;
-class QTreeView;
-class QWidget;
 class TSAdReportModel;
 
 // The advertisement play report window: days, their files and single plays

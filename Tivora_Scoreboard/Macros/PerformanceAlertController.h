@@ -5,12 +5,12 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <QSize>
 
 #include <memory>
 #include <optional>
 
-class QWidget;
 class TSSportsDisplayItem;
 class PerformanceAlertViewController;
 

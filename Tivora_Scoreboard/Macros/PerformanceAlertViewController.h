@@ -5,13 +5,13 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QWidget>
 
 #include <memory>
 
-class QPushButton;
-class QScrollArea;
-class QTableWidget;
-class QWidget;
 class PerformanceAlertTableColumnView;
 class PerformanceAlertTableRowView;
 

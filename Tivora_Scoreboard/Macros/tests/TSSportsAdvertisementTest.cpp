@@ -59,10 +59,10 @@ TEST(TSSportsAdvertisement, DrawRectNeedsWidthAndHeightOfAtLeastTwo)
 TEST(TSSportsAdvertisement, WritesEveryStoredValueInTheFixedOrderAndForms)
 {
     TSSportsAdvertisement fresh;
-    EXPECT_EQ(fresh.tsXMLElement().xmlString(),
+    EXPECT_EQ(fresh.tsXMLElement().xmlString().toStdString(),
               QStringLiteral("<TSSportsAdvertisement directoryPath=\"\" zoneUUID=\"\" x=\"0\" y=\"0\" w=\"320\" h=\"240\" "
                              "enableStartIndex=\"false\" startIndex=\"0\" timeScale=\"0\" itemDuration=\"5.000000\" "
-                             "duration=\"5.000000\"/>"));
+                             "duration=\"5.000000\"></TSSportsAdvertisement>").toStdString());
 
     TSSportsAdvertisement ad;
     ad.setDirectoryPath(QStringLiteral("/ads/Main & Side"));
@@ -78,10 +78,10 @@ TEST(TSSportsAdvertisement, WritesEveryStoredValueInTheFixedOrderAndForms)
     ad.setDuration(2.0f); // written as the item duration
     ad.setCurrentIndex(9);
     ad.setIndexToTriggerBackground(6);
-    EXPECT_EQ(ad.tsXMLElement().xmlString(),
+    EXPECT_EQ(ad.tsXMLElement().xmlString().toStdString(),
               QStringLiteral("<TSSportsAdvertisement directoryPath=\"/ads/Main &amp; Side\" zoneUUID=\"ZONE-1\" x=\"-4\" "
                              "y=\"8\" w=\"640\" h=\"360\" enableStartIndex=\"true\" startIndex=\"3\" timeScale=\"1\" "
-                             "itemDuration=\"7.500000\" duration=\"7.500000\"/>"));
+                             "itemDuration=\"7.500000\" duration=\"7.500000\"></TSSportsAdvertisement>").toStdString());
 
     const auto read = TSSportsAdvertisement::initWithTSXMLNode(ad.tsXMLElement());
     EXPECT_EQ(read->directoryPath(), QStringLiteral("/ads/Main & Side"));
