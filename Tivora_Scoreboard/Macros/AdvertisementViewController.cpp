@@ -123,8 +123,24 @@ TSAdTableCellView::TSAdTableCellView(QWidget* parent) : QWidget(parent)
 
 void TSAdTableCellView::setObjectValue(const std::shared_ptr<TSSportsAdvertisement>& entry)
 {
+    m_observations.clear();
     m_objectValue = entry;
     if (!entry)
+        return;
+    QPointer<TSAdTableCellView> self(this);
+    for (const char* key : {"directoryPath", "itemDuration", "timeScale", "startIndex", "enableStartIndex"})
+        m_observations.push_back(entry->observe(QString::fromLatin1(key), TSKeyValueObservingOption::New,
+                                                [self](const TSKeyValueChange&) {
+                                                    if (self)
+                                                        self->showValues();
+                                                }));
+    showValues();
+}
+
+void TSAdTableCellView::showValues()
+{
+    const std::shared_ptr<TSSportsAdvertisement> entry = m_objectValue;
+    if (!entry || m_updating)
         return;
     m_updating = true;
     const QString folder = entry->directoryPath().value_or(QString());
@@ -510,12 +526,6 @@ void AdvertisementViewController::changeAdContentToFolder(const std::shared_ptr<
         return;
     entry->setDirectoryPath(folder.isLocalFile() ? folder.toLocalFile() : folder.path());
     updateAdContentsForRow(selectedRow());
-    // The row shows the new folder.
-    if (m_adTableView)
-        for (int row = 0; row < m_adTableView->rowCount(); ++row)
-            if (auto* cell = qobject_cast<TSAdTableCellView*>(m_adTableView->cellWidget(row, 0));
-                cell && cell->objectValue() == entry)
-                cell->setObjectValue(entry);
     m_performanceAlertController->checkDisplayItemsInBackground({entry});
 }
 

@@ -70,7 +70,10 @@ signals:
     void changeSourceRequested(const std::shared_ptr<TSSportsAdvertisement>& entry);
 
 private:
+    void showValues();
+
     std::shared_ptr<TSSportsAdvertisement> m_objectValue;
+    std::vector<TSObservation> m_observations; // the row follows its entry
     bool m_updating = false;
     QLabel* m_folderLabel = nullptr;
     QComboBox* m_zonePopUpButton = nullptr;

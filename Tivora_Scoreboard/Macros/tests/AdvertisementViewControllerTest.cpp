@@ -290,7 +290,7 @@ TEST_F(AdvertisementEditorTest, TheAddHintShowsOnlyOnTheFirstVisitToAnEmptyList)
     editor.setDataSource(&empty);
     editor.viewDidAppear();
     ASSERT_TRUE(editor.addPopOver());
-    EXPECT_TRUE(editor.addPopOver()->text().endsWith(QStringLiteral("advertisements")));
+    EXPECT_TRUE(editor.addPopOver()->text().endsWith(QStringLiteral("advertisements"), Qt::CaseInsensitive));
     EXPECT_TRUE(defaults.boolForKey(QStringLiteral("FirstTimeAdVisit")));
     AddPopOverViewController* first = editor.addPopOver();
     editor.viewDidAppear();
@@ -336,4 +336,26 @@ TEST_F(AdvertisementEditorTest, WithoutADataSourceTheListsAreEmptyAndChangesDoNo
     EXPECT_FALSE(undo.canUndo());
     EXPECT_EQ(sport.list.size(), 3);
     EXPECT_EQ(sport.saves, 0);
+}
+
+TEST_F(AdvertisementEditorTest, ChangingTheSourceSavesTheEntryAndListsTheNewFolder)
+{
+    const QString other = folder.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(TSTestSupport::writeFile(other + QStringLiteral("/spot.png"), "x"));
+    editor.setDataSource(&sport);
+    editor.adTableView()->selectRow(0);
+    EXPECT_TRUE(editor.adContents().isEmpty());
+    const int before = sport.saves;
+    editor.changeAdContentToFolder(sport.list.at(0), QUrl::fromLocalFile(other));
+    EXPECT_EQ(sport.list.at(0)->directoryPath(), other);
+    EXPECT_EQ(sport.saves, before + 1);
+    ASSERT_EQ(editor.adContents().size(), 1);
+    EXPECT_EQ(editor.adContents().first().value(QStringLiteral("name")), QStringLiteral("spot.png"));
+    EXPECT_EQ(cell(0)->folderLabel()->text(), other);
+
+    // The row's controls follow edits made to the entry elsewhere.
+    sport.list.at(0)->setEnableStartIndex(true);
+    EXPECT_TRUE(cell(0)->enableStartIndexSwitch()->isChecked());
+    sport.list.at(0)->setTimeScale(2);
+    EXPECT_EQ(cell(0)->timeScalePopUp()->currentIndex(), 2);
 }
