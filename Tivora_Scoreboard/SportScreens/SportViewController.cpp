@@ -58,6 +58,7 @@
 #include "TSShotsSavesScoreCard.h"
 #include "TSSportDeviceDataController.h"
 #include "TSSportsAdvertisement.h"
+#include "PerformanceAlertController.h"
 #include "TSSportsData.h"
 #include "TSTeam.h"
 #include "TSTextElement.h"
@@ -411,6 +412,7 @@ void SportViewController::setSportsData(const std::shared_ptr<TSSportsData>& dat
     }
     didChangeValueForKey(QStringLiteral("sportsData"));
     settingsRecordChanged();
+    checkAdvertisementImages();
 }
 
 void SportViewController::settingsRecordChanged()
@@ -2163,6 +2165,25 @@ void SportViewController::goToNextItem(const std::shared_ptr<TSSportsDisplayItem
         return;
     }
     stopTimer();
+}
+
+PerformanceAlertController* SportViewController::performanceAlertController()
+{
+    if (!m_performanceAlertController)
+        m_performanceAlertController = std::make_unique<PerformanceAlertController>();
+    return m_performanceAlertController.get();
+}
+
+void SportViewController::checkAdvertisementImages()
+{
+    const std::shared_ptr<TSSportsData> data = sportsData();
+    if (!data || data->advertisements().isEmpty())
+        return;
+    QList<std::shared_ptr<TSSportsDisplayItem>> items;
+    for (const auto& ad : data->advertisements())
+        if (ad)
+            items.append(ad);
+    performanceAlertController()->checkDisplayItemsInBackground(items);
 }
 
 void SportViewController::clearAds()

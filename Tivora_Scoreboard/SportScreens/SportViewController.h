@@ -28,6 +28,7 @@
 
 class GameControlsViewController;
 class OverlayWindowController;
+class PerformanceAlertController;
 class QPushButton;
 class QToolButton;
 class TSGenericScoreCard;
@@ -370,6 +371,10 @@ public:
     static QString adLogTimeStamp(const QDateTime& when);
     // Shortest decimal form that reads back the same, with ".0" for whole numbers.
     static QString decimalText(double value);
+    // Checks the advertisement images against the output, made on first use.
+    PerformanceAlertController* performanceAlertController();
+    // Hands the advertisements to the image check on a background thread.
+    void checkAdvertisementImages();
 
     // ---- commands
     virtual void newGame();
@@ -545,6 +550,7 @@ private:
     std::shared_ptr<TSSportsMacro> m_previousMacro;
     QList<QTimer*> m_macroTimers;
     std::unique_ptr<TSDispatchQueue> m_adLogQueue;
+    std::unique_ptr<PerformanceAlertController> m_performanceAlertController;
 
     std::vector<TSNotificationToken> m_notificationTokens;
     QMetaObject::Connection m_deviceListConnection;

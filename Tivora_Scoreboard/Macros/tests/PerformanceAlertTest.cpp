@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include "Asset.h"
+#include "PerformanceAlertController.h"
+#include "PerformanceAlertTableColumnView.h"
+#include "PerformanceAlertViewController.h"
+#include "SportViewController.h"
+#include "TSDisplaySettingsController.h"
+#include "TSKeyedArchiver.h"
+#include "TSKeyedUnarchiver.h"
+#include "TSSportsAdvertisement.h"
+#include "TSSportsData.h"
+#include "TSTestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr double metresPerInch = 0.0254;
+
+// An image file of that size; dpi 0 writes a PNG without resolution.
+QByteArray imageData(int width, int height, int dpi, const char* format = "PNG")
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    if (dpi > 0) {
+        image.setDotsPerMeterX(int(std::lround(dpi / metresPerInch)));
+        image.setDotsPerMeterY(int(std::lround(dpi / metresPerInch)));
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    QByteArray data = buffer.data();
+    if (dpi == 0 && qstrcmp(format, "PNG") == 0) {
+        // Drop the pHYs chunk: the file then carries no resolution.
+        qsizetype at = 8;
+        while (at + 8 <= data.size()) {
+            const quint32 length = (quint32(quint8(data[at])) << 24) | (quint32(quint8(data[at + 1])) << 16) |
+                                   (quint32(quint8(data[at + 2])) << 8) | quint32(quint8(data[at + 3]));
+            if (data.mid(at + 4, 4) == "pHYs") {
+                data.remove(at, 12 + qsizetype(length));
+                break;
+            }
+            at += 12 + qsizetype(length);
+        }
+    }
+    return data;
+}
+
+class PerformanceAlertTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& display = TSDisplaySettingsController::sharedController();
+        display.setOutputWidth(1920);
+        display.setOutputHeight(1080);
+    }
+    void TearDown() override
+    {
+        // No alert window outlives its test.
+        controller.reset();
+    }
+    QString file(const QString& name, const QByteArray& data)
+    {
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(TSTestSupport::writeFile(path, data));
+        return path;
+    }
+    std::shared_ptr<TSSportsAdvertisement> ad(const QString& path)
+    {
+        auto entry = std::make_shared<TSSportsAdvertisement>();
+        entry->setDirectoryPath(path);
+        return entry;
+    }
+    QList<std::shared_ptr<TSSportsDisplayItem>> items(const QList<std::shared_ptr<TSSportsAdvertisement>>& ads)
+    {
+        QList<std::shared_ptr<TSSportsDisplayItem>> list;
+        for (const auto& entry : ads)
+            list.append(entry);
+        return list;
+    }
+    QTemporaryDir folder;
+    std::unique_ptr<PerformanceAlertController> controller = std::make_unique<PerformanceAlertController>();
+};
+
+} // namespace
+
+TEST_F(PerformanceAlertTest, FilesLargerThanTheOutputOrAbove72DpiAreFlagged)
+{
+    struct Row {
+        const char* name;
+        QByteArray data;
+        bool flagged;
+        qint64 dpi;
+    } rows[] = {
+        {"exact output 72 dpi.png", imageData(1920, 1080, 72), false, 72},
+        {"one pixel wider.png", imageData(1921, 1080, 72), true, 72},
+        {"one pixel taller.png", imageData(1920, 1081, 72), true, 72},
+        {"print resolution.png", imageData(1920, 1080, 300), true, 300},
+        {"small 73 dpi.png", imageData(800, 600, 73), true, 73},
+        {"small 72 dpi.jpg", imageData(800, 600, 72, "JPG"), false, 72},
+        {"small 150 dpi.jpg", imageData(800, 600, 150, "JPG"), true, 150},
+        {"huge without dpi.png", imageData(4000, 3000, 0), false, 0},
+        {"notes.txt", "not an image at all", false, 0},
+        {".hidden huge.png", imageData(4000, 3000, 300), false, 0},
+    };
+    for (const Row& row : rows)
+        file(QString::fromUtf8(row.name), row.data);
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("sub folder"))));
+
+    const auto entry = ad(folder.path());
+    const auto assets = PerformanceAlertController::assetsForDisplayItems(items({entry}), QSize(1920, 1080));
+    QStringList names;
+    for (const auto& asset : assets)
+        names.append(asset->name());
+    EXPECT_EQ(names, QStringList({"one pixel taller.png", "one pixel wider.png", "print resolution.png",
+                                  "small 150 dpi.jpg", "small 73 dpi.png"}));
+    for (const Row& row : rows) {
+        if (!row.flagged)
+            continue;
+        const auto found = std::find_if(assets.begin(), assets.end(),
+                                        [&](const auto& asset) { return asset->name() == QString::fromUtf8(row.name); });
+        ASSERT_NE(found, assets.end()) << row.name;
+        EXPECT_EQ((*found)->dpi(), row.dpi) << row.name;
+        EXPECT_EQ((*found)->path(), folder.filePath(QString::fromUtf8(row.name)));
+        EXPECT_EQ((*found)->outputSize(), QSizeF(1920, 1080));
+        EXPECT_EQ((*found)->targetSize(), QSizeF(320, 240));
+        EXPECT_FALSE((*found)->image().isNull());
+    }
+}
+
+TEST_F(PerformanceAlertTest, FoldersAreExaminedInItemOrderAndFilesByNameIgnoringCase)
+{
+    for (const char* name : {"b.png", "A.png", "c.PNG"})
+        file(QString::fromLatin1(name), imageData(64, 64, 300));
+    QTemporaryDir second;
+    ASSERT_TRUE(TSTestSupport::writeFile(second.filePath(QStringLiteral("0.png")), imageData(64, 64, 96)));
+    auto noTarget = ad(second.path());
+    noTarget->setW(0);
+    const auto assets = PerformanceAlertController::assetsForDisplayItems(
+        items({ad(folder.path()), ad(folder.filePath(QStringLiteral("missing"))), std::make_shared<TSSportsAdvertisement>(),
+               noTarget}),
+        QSize(1920, 1080));
+    QStringList names;
+    for (const auto& asset : assets)
+        names.append(asset->name());
+    EXPECT_EQ(names, QStringList({"A.png", "b.png", "c.PNG", "0.png"}));
+    EXPECT_EQ(assets.last()->targetSize(), QSizeF(0, 0));
+}
+
+TEST_F(PerformanceAlertTest, AssetArchivesItsValuesButNotThePicture)
+{
+    const QString path = file(QStringLiteral("big.png"), imageData(2000, 1000, 300));
+    const Asset asset(QStringLiteral("big.png"), path, 300, QSizeF(1920, 1080), QSizeF(640, 360), QSizeF(2000, 1000));
+    EXPECT_FALSE(asset.image().isNull());
+    Asset::registerCodingClass();
+    const QByteArray data = TSKeyedArchiver::archivedDataWithRootObject(asset);
+    const auto read = TSKeyedUnarchiver::unarchivedObjectOfClass<Asset>(data);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name(), QStringLiteral("big.png"));
+    EXPECT_EQ(read->path(), path);
+    EXPECT_EQ(read->dpi(), 300);
+    EXPECT_EQ(read->outputSize(), QSizeF(1920, 1080));
+    EXPECT_EQ(read->targetSize(), QSizeF(640, 360));
+    EXPECT_EQ(read->currentSize(), QSizeF(2000, 1000));
+    EXPECT_TRUE(read->image().isNull());
+
+    const Asset defaults;
+    EXPECT_EQ(defaults.name(), QStringLiteral("<name>"));
+    EXPECT_EQ(defaults.dpi(), 72);
+
+    // A missing key fails the whole decoding.
+    TSKeyedArchiver partial;
+    partial.encodeString(QStringLiteral("big.png"), QStringLiteral("name"));
+    partial.encodeString(path, QStringLiteral("path"));
+    const auto unarchiver = TSKeyedUnarchiver::unarchiverForReadingFromData(partial.encodedData());
+    ASSERT_TRUE(unarchiver);
+    Asset incomplete;
+    EXPECT_FALSE(incomplete.initWithCoder(*unarchiver));
+}
+
+TEST_F(PerformanceAlertTest, TheAlertListsEachFileAndReturnClosesIt)
+{
+    file(QStringLiteral("wide.png"), imageData(1921, 1080, 72));
+    file(QStringLiteral("dense.png"), imageData(1920, 1080, 300));
+    auto entry = ad(folder.path());
+    entry->setW(1);
+    controller->checkDisplayItems(items({entry}));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return controller->performanceAlertWindowController() != nullptr; }));
+    QWidget* window = controller->performanceAlertWindowController()->window();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("fileTable"));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->rowCount(), 2);
+    auto* dense = table->cellWidget(0, 0)->findChild<PerformanceAlertTableColumnView*>();
+    auto* wide = table->cellWidget(1, 0)->findChild<PerformanceAlertTableColumnView*>();
+    ASSERT_TRUE(dense && wide);
+    EXPECT_EQ(dense->nameLabel()->text(), QStringLiteral("dense.png"));
+    EXPECT_EQ(dense->sizeLabel()->text(), QStringLiteral("1920 x 1080 pixels,"));
+    EXPECT_FALSE(PerformanceAlertTableColumnView::isWarning(dense->sizeLabel()));
+    EXPECT_EQ(dense->dpiLabel()->text(), QStringLiteral("300 dpi"));
+    EXPECT_TRUE(PerformanceAlertTableColumnView::isWarning(dense->dpiLabel()));
+    EXPECT_EQ(dense->targetLabel()->text(), QStringLiteral("Target size: 0 x 0"));
+    EXPECT_TRUE(PerformanceAlertTableColumnView::isWarning(wide->sizeLabel()));
+    EXPECT_FALSE(PerformanceAlertTableColumnView::isWarning(wide->dpiLabel()));
+    EXPECT_FALSE(dense->thumbnailView()->pixmap().isNull());
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Performance Warning"));
+
+    // Rows are never selected.
+    EXPECT_EQ(table->selectionMode(), QAbstractItemView::NoSelection);
+
+    auto* ok = window->findChild<QPushButton*>();
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(ok->isDefault());
+    window->activateWindow();
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(table->rowCount(), 0);
+}
+
+TEST_F(PerformanceAlertTest, BackgroundChecksShowANewWindowForEveryFailingCheck)
+{
+    file(QStringLiteral("fine.png"), imageData(640, 360, 72));
+    QTemporaryDir failing;
+    ASSERT_TRUE(TSTestSupport::writeFile(failing.filePath(QStringLiteral("too big.png")), imageData(3840, 2160, 72)));
+    controller->checkDisplayItemsInBackground(items({ad(folder.path())}));
+    controller->checkDisplayItemsInBackground(items({ad(failing.path())}));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return controller->performanceAlertWindowController() != nullptr; }, 30000));
+    QPointer<QWidget> first = controller->performanceAlertWindowController()->window();
+    auto* table = first->findChild<QTableWidget*>(QStringLiteral("fileTable"));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->cellWidget(0, 0)->findChild<PerformanceAlertTableColumnView*>()->nameLabel()->text(),
+              QStringLiteral("too big.png"));
+
+    controller->checkDisplayItemsInBackground(items({ad(failing.path())}));
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] { return controller->performanceAlertWindowController()->window() != first.data(); }, 30000));
+    EXPECT_TRUE(first.isNull()); // the previous alert went with its controller
+}
+
+TEST_F(PerformanceAlertTest, NoFailingFileShowsNoWindow)
+{
+    file(QStringLiteral("fine.png"), imageData(1920, 1080, 72));
+    controller->checkDisplayItems(items({ad(folder.path())}));
+    TSTestSupport::processEventsFor(50);
+    EXPECT_EQ(controller->performanceAlertWindowController(), nullptr);
+}
+
+TEST_F(PerformanceAlertTest, TheSportScreenChecksItsAdvertisementsWhenItsSettingsAreSet)
+{
+    SportViewController screen;
+    screen.setSportsData(std::make_shared<TSSportsData>()); // no advertisements: nothing to check
+    TSTestSupport::processEventsFor(50);
+    EXPECT_EQ(screen.performanceAlertController()->performanceAlertWindowController(), nullptr);
+
+    file(QStringLiteral("huge.png"), imageData(3840, 2160, 72));
+    auto data = std::make_shared<TSSportsData>();
+    data->setAdvertisements({ad(folder.path())});
+    screen.setSportsData(data);
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] { return screen.performanceAlertController()->performanceAlertWindowController() != nullptr; }, 30000));
+    auto* table = screen.performanceAlertController()->performanceAlertWindowController()->window()->findChild<QTableWidget*>(
+        QStringLiteral("fileTable"));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rowCount(), 1);
+}
