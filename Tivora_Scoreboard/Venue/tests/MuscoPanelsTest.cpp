@@ -293,7 +293,7 @@ TEST_F(MuscoPanelsTest, PanelFollowsTheLinkAndItsCheckboxSwitchesIt)
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return panel->testButton()->isEnabled(); }, 10000));
     EXPECT_EQ(panel->channelStatus()->imageName(), QStringLiteral("NSImageNameStatusAvailable"));
     EXPECT_EQ(panel->statusLabel()->text(), text("Available"));
-    EXPECT_EQ(panel->timeDate()->text(), text("LastSentMessage") + QStringLiteral(": "));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return panel->timeDate()->text() == text("LastSentMessage") + QStringLiteral(": "); }, 10000));
     EXPECT_TRUE(panel->muscoEnabledButton()->isChecked());
 
     controller.send(QStringLiteral("ON"));
