@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "MuscoURLComponents.h"
+#include "MuscoViewController.h"
 #include "TSDateFormatter.h"
 #include "TSDispatchQueue.h"
 #include "TSUserDefaults.h"
@@ -36,6 +37,7 @@ MuscoController::MuscoController(const QString& documentPath, QObject* parent)
 
 MuscoController::~MuscoController()
 {
+    delete m_connectionViewController;
     m_connectionUDP.reset();
     // Runs the link's last work; what it posts back is dropped with this object.
     m_queue->shutdown();
@@ -56,6 +58,27 @@ QString MuscoController::defaultDocumentPath()
     if (documents.isEmpty())
         return QString();
     return QDir(documents).filePath(QStringLiteral("MuscoComands.json"));
+}
+
+MuscoViewController* MuscoController::connectionViewController()
+{
+    if (!m_connectionViewController) {
+        auto* panel = new MuscoViewController;
+        panel->setConnectionController(this);
+        QPointer<MuscoViewController> guard(panel);
+        panel->connectionObservers().push_back(observe(QStringLiteral("connectionStatus"), TSKeyValueObservingOption::New,
+                                                       [guard](const TSKeyValueChange&) {
+                                                           if (guard)
+                                                               guard->updateStatus();
+                                                       }));
+        panel->connectionObservers().push_back(observe(QStringLiteral("message"), TSKeyValueObservingOption::New,
+                                                       [guard](const TSKeyValueChange&) {
+                                                           if (guard)
+                                                               guard->updateLastSentMessage();
+                                                       }));
+        m_connectionViewController = panel;
+    }
+    return m_connectionViewController;
 }
 
 void MuscoController::setConnectionStatus(MuscoConnectionStatus status)

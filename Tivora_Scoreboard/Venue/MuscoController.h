@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "TSObject.h"
 #include "TSUDPConnection.h"
 
+class MuscoViewController;
 class TSDispatchQueue;
 
 // The link to the Musco stadium-lighting controller: one UDP link to the host
@@ -70,6 +72,10 @@ public:
     // Removes the command at index (within the list) and saves.
     void removeCommand(qsizetype index);
 
+    // The Musco panel of this controller, made on first request; the
+    // controller owns it.
+    MuscoViewController* connectionViewController();
+
     // The current link, or null.
     TSUDPConnection* connectionUDP() const { return m_connectionUDP.get(); }
 
@@ -88,6 +94,7 @@ private:
     std::optional<QString> m_message;
     QList<MuscoCommand> m_commandOptions;
     bool m_fileUnreadable = false;
+    QPointer<MuscoViewController> m_connectionViewController;
     // The queue before the link: the link is gone before its queue.
     std::shared_ptr<TSDispatchQueue> m_queue;
     std::unique_ptr<TSUDPConnection> m_connectionUDP;

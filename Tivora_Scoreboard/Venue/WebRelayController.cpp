@@ -10,12 +10,34 @@
 #include <cstdio>
 
 #include "WebRelayCue.h"
+#include "WebRelayViewController.h"
 
 WebRelayController::WebRelayController(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
 {
 }
 
-WebRelayController::~WebRelayController() = default;
+WebRelayController::~WebRelayController() { delete m_connectionViewController; }
+
+WebRelayViewController* WebRelayController::connectionViewController()
+{
+    if (!m_connectionViewController) {
+        auto* panel = new WebRelayViewController;
+        panel->setConnectionController(this);
+        QPointer<WebRelayViewController> guard(panel);
+        panel->connectionObservers().push_back(observe(QStringLiteral("connectionStatus"), TSKeyValueObservingOption::New,
+                                                       [guard](const TSKeyValueChange&) {
+                                                           if (guard)
+                                                               guard->updateStatus();
+                                                       }));
+        panel->connectionObservers().push_back(observe(QStringLiteral("message"), TSKeyValueObservingOption::New,
+                                                       [guard](const TSKeyValueChange&) {
+                                                           if (guard)
+                                                               guard->updateMessage();
+                                                       }));
+        m_connectionViewController = panel;
+    }
+    return m_connectionViewController;
+}
 
 void WebRelayController::registerKeys(TSKeyRegistrar<WebRelayController>& keys)
 {

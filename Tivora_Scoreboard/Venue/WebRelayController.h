@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -12,6 +13,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class WebRelayCue;
+class WebRelayViewController;
 
 // Whether a device answers: after a failed request, while a check runs, or
 // after an answered one.
@@ -41,6 +43,10 @@ public:
     void sendRelayRequest(bool check);
     void switchRelayOff();
 
+    // The status panel of this relay, made on first request; the controller
+    // owns it.
+    WebRelayViewController* connectionViewController();
+
     QUrl relayURL(const std::optional<QString>& relayState) const;
     // "yyyy-MM-dd hh:mm:ss", 12-hour clock without a marker.
     static QString messageForDate(const QDateTime& date);
@@ -54,4 +60,5 @@ private:
     ConnectionStatus m_connectionStatus = ConnectionStatus::none;
     std::optional<QString> m_message;
     QNetworkAccessManager* m_network = nullptr;
+    QPointer<WebRelayViewController> m_connectionViewController;
 };
