@@ -1,6 +1,7 @@
 #include "RootData.h"
 
 #include "GameData.h"
+#include "GroupData.h"
 #include "PlayerData.h"
 #include "TSKeyedArchiver.h"
 #include "TSKeyedUnarchiver.h"
@@ -128,10 +129,12 @@ void RootData::registerClasses()
         TSXMLClassRegistry::registerModelClass<GameData>(QStringLiteral("Tivora_Scoreboard.GameData"));
         TSXMLClassRegistry::registerModelClass<TeamData>(QStringLiteral("Tivora_Scoreboard.TeamData"));
         TSXMLClassRegistry::registerModelClass<PlayerData>(QStringLiteral("Tivora_Scoreboard.PlayerData"));
+        TSXMLClassRegistry::registerModelClass<GroupData>(QStringLiteral("Tivora_Scoreboard.GroupData"));
         TSKeyedUnarchiver::registerClass<RootData>(QStringLiteral("Tivora_Scoreboard.RootData"));
         TSKeyedUnarchiver::registerClass<GameData>(QStringLiteral("Tivora_Scoreboard.GameData"));
         TSKeyedUnarchiver::registerClass<TeamData>(QStringLiteral("Tivora_Scoreboard.TeamData"));
         TSKeyedUnarchiver::registerClass<PlayerData>(QStringLiteral("Tivora_Scoreboard.PlayerData"));
+        TSKeyedUnarchiver::registerClass<GroupData>(QStringLiteral("Tivora_Scoreboard.GroupData"));
     });
 }
 

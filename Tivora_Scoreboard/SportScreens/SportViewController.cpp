@@ -1,5 +1,11 @@
 #include "SportViewController.h"
 
+#include "PlayerController.h"
+#include "PlayerCue.h"
+#include "PlayerTemplateController.h"
+#include "PlayerViewController.h"
+#include "PlayerWindowController.h"
+
 #include <QCollator>
 #include <QDir>
 #include <QFile>
@@ -358,6 +364,12 @@ void SportViewController::exitSport()
     m_visitorTeamController.reset();
     m_gameViewController.reset();
     m_overlayController = nullptr;
+    if (m_playerWindowController)
+        m_playerWindowController->closeWindow(nullptr);
+    if (m_playerController) {
+        m_playerController->setLiveDataController(nullptr);
+        m_playerController->setDocument(nullptr);
+    }
     setScoreCard(nullptr);
     {
         std::lock_guard lock(m_decoderMutex);
@@ -368,6 +380,69 @@ void SportViewController::exitSport()
     m_representedObject.reset();
     m_exited = true;
 }
+
+// ---------------------------------------------------------------- players module
+
+std::shared_ptr<PlayerController> SportViewController::playerController()
+{
+    if (!m_playerController) {
+        m_playerController = std::make_shared<PlayerController>();
+        m_playerController->setTriggerDelegate(this);
+        m_playerController->setSportMode(sportMode());
+    }
+    return m_playerController;
+}
+
+PlayerViewController* SportViewController::playerViewController()
+{
+    if (!m_playerViewController) {
+        m_playerViewController = std::make_unique<PlayerViewController>(playerController());
+        m_playerViewController->setDelegate(this);
+    }
+    return m_playerViewController.get();
+}
+
+PlayerWindowController* SportViewController::playerWindowController()
+{
+    if (!m_playerWindowController) {
+        m_playerWindowController = std::make_unique<PlayerWindowController>();
+        auto* window = new PlayerWindow;
+        window->setContentViewController(playerViewController());
+        m_playerWindowController->setWindow(window);
+    }
+    return m_playerWindowController.get();
+}
+
+std::shared_ptr<PlayerTemplateController> SportViewController::templateController()
+{
+    if (!m_templateController) {
+        m_templateController = std::make_shared<PlayerTemplateController>();
+        m_templateController->playerCue().setSportMode(sportMode());
+    }
+    return m_templateController;
+}
+
+void SportViewController::setPlayerLiveDataLink(const std::shared_ptr<PlayerLiveDataLink>& link)
+{
+    m_playerLiveDataLink = link;
+    if (m_playerController)
+        m_playerController->setLiveDataController(link);
+}
+
+void SportViewController::openPlayers(QObject* sender)
+{
+    PlayerWindowController* players = playerWindowController();
+    if (players->isOpen())
+        players->closeWindow(sender);
+    else
+        players->showWindow(sender);
+}
+
+void SportViewController::togglePlayersWindow(QObject* sender) { playerWindowController()->toggleWindowed(sender); }
+
+void SportViewController::closePlayers(QObject* sender) { playerWindowController()->closeWindow(sender); }
+
+void SportViewController::toggleWindowed(QObject* sender) { playerWindowController()->toggleWindowed(sender); }
 
 // ---------------------------------------------------------------- state
 
@@ -551,6 +626,18 @@ QWidget* SportViewController::view()
         if (remote)
             remote->setEnabled(value.toBool());
     });
+    // Players set-up: the template document, then the players document
+    // (never outside a scoreboard bundle).
+    if (const QString bundle = generalSettings().userDataPath; !bundle.isEmpty()) {
+        QString filePrefix = m_sportsName;
+        filePrefix.remove(QLatin1Char(' '));
+        const QString prefix = TSPaths::expandTildeInPath(bundle) + QLatin1Char('/') + filePrefix;
+        templateController()->setDocumentFilePath(prefix + QStringLiteral("Templates.tiv6"));
+        templateController()->openDocument();
+        playerController()->setDocumentFilePath(prefix + QStringLiteral("Players.sbplyrs"));
+    }
+    playerController()->setLiveDataController(m_playerLiveDataLink);
+    playerController()->setTemplateController(templateController());
     openScoreboardTemplate();
     return m_view;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "DeviceControlledNotifierView.h"
+#include "PlayerProtocols.h"
 #include "SportDeviceDataReceiver.h"
 #include "SportPanelProtocols.h"
 #include "SportScreenCollaborators.h"
@@ -26,6 +27,11 @@
 
 class GameControlsViewController;
 class OverlayWindowController;
+class PlayerController;
+class PlayerLiveDataLink;
+class PlayerTemplateController;
+class PlayerViewController;
+class PlayerWindowController;
 class QPushButton;
 class QToolButton;
 class TSGenericScoreCard;
@@ -110,7 +116,9 @@ class SportViewController : public QObject,
                             public DataSourceSaveDelegate,
                             public TeamViewControllerDataSource,
                             public GameViewControllerDataSource,
-                            public GameViewControllerDelegate {
+                            public GameViewControllerDelegate,
+                            public TriggerDelegate,
+                            public PlayerViewControllerDelegate {
     Q_OBJECT
     TS_OBJECT(SportViewController, TSObject)
 public:
@@ -338,7 +346,7 @@ public:
     QImage slideThumbnail(const std::shared_ptr<TSDisplaySlide>& slide) const;
     void updateHasMultipleLayouts();
     void renderSlide(const std::shared_ptr<TSDisplaySlide>& slide, const std::optional<QList<int>>& screens = std::nullopt);
-    void bindElement(const std::shared_ptr<TSShapeElement>& element);
+    void bindElement(const std::shared_ptr<TSShapeElement>& element) override;
     // Hook run at the end of every bindElement().
     virtual void bindSportElement(const std::shared_ptr<TSShapeElement>& /*element*/) {}
     static QString slideElementKeyAlias(const QString& name);
@@ -365,12 +373,24 @@ public:
     virtual void newGame();
     virtual void startNewGame();
     virtual void saveSportsDataFromEditor() { saveSportsData(); }
-    virtual void openPlayers() {}
+    // Closes the players window when it is open, else shows it.
+    virtual void openPlayers(QObject* sender = nullptr);
+    void togglePlayersWindow(QObject* sender = nullptr);
     virtual void openSettingsEditor() {}
     virtual void liveVideoDidTrigger() {}
     void openScoreboardTemplate();
     void setScoreboardTemplatePath(const QString& path) override;
     void replaceScoreboardTemplate(const QString& path) override;
+
+    // ---- players module (each made on first use)
+    std::shared_ptr<PlayerController> playerController();
+    PlayerViewController* playerViewController();
+    PlayerWindowController* playerWindowController();
+    std::shared_ptr<PlayerTemplateController> templateController();
+    // The live data link the players controller follows (none until set).
+    void setPlayerLiveDataLink(const std::shared_ptr<PlayerLiveDataLink>& link);
+    void closePlayers(QObject* sender) override;
+    void toggleWindowed(QObject* sender) override;
 
     // ---- remote actions
     // The action of the web remote or the HTTP API. Actions that start a new
@@ -505,6 +525,12 @@ private:
     QPointer<QPushButton> m_remoteButton;
     QPointer<QLabel> m_sportsTitleTextField;
     TSObservation m_remoteEnabledObservation;
+
+    std::shared_ptr<PlayerController> m_playerController;
+    std::unique_ptr<PlayerWindowController> m_playerWindowController;
+    std::unique_ptr<PlayerViewController> m_playerViewController;
+    std::shared_ptr<PlayerTemplateController> m_templateController;
+    std::shared_ptr<PlayerLiveDataLink> m_playerLiveDataLink;
 
     // Keeps queued work from reaching a destroyed screen.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

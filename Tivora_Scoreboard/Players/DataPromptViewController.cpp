@@ -1,0 +1,330 @@
+#include "DataPromptViewController.h"
+
+#include "TSLocalizedString.h"
+#include "TSUserDefaults.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString text(const char* key, const char* value)
+{
+    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(value));
+}
+
+const QString kPersistentDataKey = QStringLiteral("PersistentDataKey");
+const QString kLastDataImportDirectory = QStringLiteral("LastDataImportDirectory");
+
+QLabel* messageLabel(const QString& message, QWidget* parent)
+{
+    auto* label = new QLabel(message, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+// Keeps the prompt centred in its host.
+class CentreInHost : public QObject {
+public:
+    CentreInHost(QWidget* prompt, QObject* parent) : QObject(parent), m_prompt(prompt) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && m_prompt && watched == m_prompt->parentWidget())
+            centre(m_prompt);
+        return false;
+    }
+    static void centre(QWidget* prompt)
+    {
+        if (QWidget* host = prompt->parentWidget())
+            prompt->move((host->width() - prompt->width()) / 2, (host->height() - prompt->height()) / 2);
+    }
+
+private:
+    QPointer<QWidget> m_prompt;
+};
+
+} // namespace
+
+DataPromptViewController::DataPromptViewController(QObject* parent) : QObject(parent)
+{
+    alert = [this](const QString& message, const QString& informative) {
+        QMessageBox box(m_view ? m_view->window() : nullptr);
+        box.setText(message);
+        box.setInformativeText(informative);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+    };
+}
+
+DataPromptViewController::~DataPromptViewController()
+{
+    if (m_view && !m_view->parent())
+        delete m_view.data();
+}
+
+QWidget* DataPromptViewController::view()
+{
+    if (m_view)
+        return m_view;
+    auto* frame = new QFrame;
+    frame->setObjectName(QStringLiteral("dataPrompt"));
+    frame->setFixedSize(500, 300);
+    frame->setAttribute(Qt::WA_StyledBackground);
+    frame->setStyleSheet(QStringLiteral("#dataPrompt { background-color: rgba(230, 230, 230, 250);"
+                                        " border: 2px solid white; border-radius: 8px; }"));
+    auto* layout = new QGridLayout(frame);
+    layout->setContentsMargins(20, 20, 20, 20);
+    m_view = frame;
+    layout->addWidget(responseField(), 0, 0, Qt::AlignTop);
+    auto* close = new QToolButton(frame);
+    close->setAutoRaise(true);
+    close->setFixedSize(22, 24);
+    close->setIcon(frame->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    connect(close, &QToolButton::clicked, this, [this] { this->close(); });
+    close->move(500 - 8 - 22, 8);
+    layout->setRowStretch(1, 1);
+    return m_view;
+}
+
+QLabel* DataPromptViewController::responseField()
+{
+    if (!m_responseField) {
+        m_responseField = new QLabel(view());
+        m_responseField->setAlignment(Qt::AlignCenter);
+        m_responseField->setStyleSheet(QStringLiteral("color: red; background: transparent;"));
+        m_responseField->hide();
+    }
+    return m_responseField;
+}
+
+QPushButton* DataPromptViewController::pushButton(const QString& title, std::function<void()> action)
+{
+    auto* button = new QPushButton(title);
+    connect(button, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
+    return button;
+}
+
+QWidget* DataPromptViewController::documentSelectorView()
+{
+    if (m_documentSelectorView)
+        return m_documentSelectorView;
+    auto* panel = new QWidget(view());
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 20, 0, 20);
+    layout->setSpacing(20);
+    layout->addWidget(messageLabel(text("TS_DOCUMENT_SELECTOR_OPTIONS",
+                                        "Create a new document with new teams or continue using the current "
+                                        "document and only update player stats."),
+                                   panel));
+    QPushButton* newDocument = pushButton(text("TS_NEW_DOCUMENT", "New Document"), [this] { this->newDocument(nullptr); });
+    QPushButton* useExisting = pushButton(text("TS_USE_EXISTING", "Use Existing Document"), [this] { showOptions(); });
+    for (QPushButton* button : {newDocument, useExisting}) {
+        button->setFixedWidth(200);
+        layout->addWidget(button, 0, Qt::AlignHCenter);
+    }
+    panel->hide();
+    m_documentSelectorView = panel;
+    return panel;
+}
+
+QWidget* DataPromptViewController::optionsSelectorView()
+{
+    if (m_optionsSelectorView)
+        return m_optionsSelectorView;
+    auto* panel = new QWidget(view());
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(20);
+    layout->addWidget(messageLabel(text("TS_DATA_SELECTOR_OPTIONS", "Create teams from one of the following options"), panel));
+    layout->addWidget(pushButton(text("TS_ADD_NEW_TEAM", "Add New Team"), [this] { addNewTeam(); }));
+    const std::optional<TSSportMode> mode = m_delegate ? m_delegate->sportMode() : std::nullopt;
+    const quint64 sport = mode ? quint64(*mode) : 0;
+    const bool statCrew = (sport >= 1 && sport <= 6) || sport == quint64(TSSportMode::Volleyball);
+    if (statCrew) {
+        layout->addWidget(pushButton(text("TS_IMPOERT_FILE", "Import StatCrew XML File..."), [this] { getFile(); }));
+        layout->addWidget(pushButton(text("TS_LINK_STATCREW_DATA", "Link to StatCrew URL..."), [this] { showURLEntry(0); }));
+        if (m_delegate->sportMode() == TSSportMode::Baseball)
+            layout->addWidget(pushButton(text("TS_LINK_MLB_DATA", "Link to MLB URL..."), [this] { showMLBSelections(); }));
+    }
+    panel->hide();
+    m_optionsSelectorView = panel;
+    return panel;
+}
+
+void DataPromptViewController::showPrompt(QWidget* host)
+{
+    QWidget* prompt = view();
+    if (host) {
+        prompt->setParent(host);
+        host->installEventFilter(new CentreInHost(prompt, prompt));
+        CentreInHost::centre(prompt);
+        prompt->show();
+        prompt->raise();
+    }
+    if (m_delegate && m_delegate->hasGameData())
+        showDocumentSelector();
+    else
+        showDataOptions();
+}
+
+void DataPromptViewController::showPanel(QWidget* panel, bool pinned)
+{
+    clearResponse();
+    for (QWidget* other : {documentSelectorView(), optionsSelectorView(), m_urlBuilderView.data(), m_mlbSelectorView.data()}) {
+        if (other && other != panel)
+            other->hide();
+    }
+    auto* layout = static_cast<QGridLayout*>(view()->layout());
+    if (panel->parentWidget() != view())
+        panel->setParent(view());
+    layout->addWidget(panel, 1, 0, pinned ? Qt::AlignVCenter : Qt::AlignCenter);
+    panel->show();
+    m_currentPanel = panel;
+}
+
+void DataPromptViewController::showDocumentSelector() { showPanel(documentSelectorView(), true); }
+void DataPromptViewController::showDataOptions() { showPanel(optionsSelectorView(), false); }
+
+void DataPromptViewController::showURLBuilder()
+{
+    if (m_urlBuilderView)
+        showPanel(m_urlBuilderView, true);
+    else
+        clearResponse();
+}
+
+void DataPromptViewController::showMLBSelector()
+{
+    if (m_mlbSelectorView)
+        showPanel(m_mlbSelectorView, true);
+    else
+        clearResponse();
+}
+
+void DataPromptViewController::setURLBuilderView(QWidget* view, std::function<void(bool)> prepare)
+{
+    m_urlBuilderView = view;
+    m_prepareURLBuilder = std::move(prepare);
+}
+
+void DataPromptViewController::showResponse(const QString& message)
+{
+    responseField()->setText(message);
+    responseField()->show();
+}
+
+void DataPromptViewController::clearResponse()
+{
+    responseField()->clear();
+    responseField()->hide();
+}
+
+void DataPromptViewController::close()
+{
+    if (m_view)
+        m_view->setParent(nullptr);
+}
+
+void DataPromptViewController::newDocument(QObject* sender)
+{
+    if (m_delegate)
+        m_delegate->createNewDocument(sender);
+}
+
+void DataPromptViewController::showOptions() { showDataOptions(); }
+
+void DataPromptViewController::addNewTeam()
+{
+    if (m_delegate)
+        m_delegate->addTeam();
+}
+
+void DataPromptViewController::getFile()
+{
+    auto* dialog = new QFileDialog(m_view ? m_view->window() : nullptr,
+                                   text("TS_CHOOSE_DIRECTORY", "Select a File"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    const QVariant last = TSUserDefaults::standardUserDefaults().objectForKey(kLastDataImportDirectory);
+    if (last.isValid()) {
+        const QUrl folder(last.toString());
+        dialog->setDirectory(folder.isLocalFile() ? folder.toLocalFile() : last.toString());
+    }
+    connect(dialog, &QFileDialog::urlSelected, this, [this](const QUrl& url) { chooseFile(url); });
+    dialog->open();
+}
+
+void DataPromptViewController::chooseFile(const QUrl& url)
+{
+    if (url.isEmpty())
+        return;
+    TSUserDefaults::standardUserDefaults().setObject(
+        QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absolutePath()).toString(), kLastDataImportDirectory);
+    importData(url);
+}
+
+void DataPromptViewController::showURLEntry(int tag)
+{
+    if (m_prepareURLBuilder)
+        m_prepareURLBuilder(tag == 1);
+    showURLBuilder();
+}
+
+void DataPromptViewController::showMLBSelections() { showMLBSelector(); }
+
+bool DataPromptViewController::isValidDataURL(const QUrl& url)
+{
+    if (url.scheme() == QLatin1String("file"))
+        return QFileInfo::exists(url.toLocalFile());
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("((https|http|file)://)((\\w|-)+)(([.]|[/])((\\w|-)+))+")),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return pattern.match(url.toString(QUrl::FullyEncoded).toLower()).hasMatch();
+}
+
+void DataPromptViewController::importData(const QUrl& url)
+{
+    if (!m_delegate)
+        return;
+    if (isValidDataURL(url)) {
+        const bool keepUpdating =
+            TSUserDefaults::standardUserDefaults().objectForKey(kPersistentDataKey).toLongLong() == 1;
+        m_delegate->linkData(url, keepUpdating);
+        return;
+    }
+    if (alert)
+        alert(text("TS_INVALID_URL", "Invalid URL"), url.toString(QUrl::FullyEncoded));
+}
+
+void DataPromptViewController::urlBuilderDidEnterURL(const QUrl& url)
+{
+    QUrl cleaned;
+    cleaned.setScheme(url.scheme());
+    cleaned.setHost(url.host());
+    cleaned.setPath(url.path());
+    if (url.hasQuery())
+        cleaned.setQuery(url.query());
+    if (cleaned.isValid() && !cleaned.isEmpty())
+        importData(cleaned);
+}
+
+void DataPromptViewController::urlBuilderDidCancel() { showDataOptions(); }
+
+void DataPromptViewController::mlbSelectorDidChooseGame(const QString& gamePk, bool keepUpdating)
+{
+    if (m_delegate)
+        m_delegate->linkMLBGame(gamePk, keepUpdating);
+}
+
+void DataPromptViewController::mlbSelectorDidCancel() { showDataOptions(); }

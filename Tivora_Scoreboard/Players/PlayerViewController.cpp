@@ -1,0 +1,512 @@
+#include "PlayerViewController.h"
+
+#include "DataPromptViewController.h"
+#include "GameData.h"
+#include "GroupData.h"
+#include "PlayerController.h"
+#include "PlayerCue.h"
+#include "PlayerLiveDataLink.h"
+#include "PlayerTemplateController.h"
+#include "PlayersDocument.h"
+#include "TSDisplaySlide.h"
+#include "TSLocalizedString.h"
+#include "TSNotificationCenter.h"
+#include "TSPresentationDocument.h"
+#include "TSUserDefaults.h"
+#include "TeamData.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString text(const char* key, const char* value)
+{
+    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(value));
+}
+
+QString grey(double white) { return QStringLiteral("background-color: %1;").arg(QColor::fromRgbF(white, white, white).name()); }
+
+// The root view: tells its controller before it is shown.
+class PlayerRootView : public QWidget {
+public:
+    explicit PlayerRootView(std::function<void()> willAppear) : m_willAppear(std::move(willAppear)) {}
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        if (m_willAppear)
+            m_willAppear();
+        QWidget::showEvent(event);
+    }
+
+private:
+    std::function<void()> m_willAppear;
+};
+
+} // namespace
+
+PlayerViewController::PlayerViewController(std::shared_ptr<PlayerController> playerController, QObject* parent)
+    : QObject(parent), m_dataPrompt(std::make_unique<DataPromptViewController>()),
+      m_playerController(std::move(playerController))
+{
+    m_dataPrompt->setDelegate(this);
+    if (m_playerController) {
+        m_documentObservation = m_playerController->observe(QStringLiteral("document"), TSKeyValueObservingOption::New,
+                                                            [this](const TSKeyValueChange&) { reloadTeams(); });
+        m_gameDataObservation = m_playerController->observe(
+            QStringLiteral("document.gameData"), TSKeyValueObservingOption::New,
+            [this](const TSKeyValueChange&) { reloadTeams(); });
+    }
+}
+
+PlayerViewController::~PlayerViewController()
+{
+    m_documentObservation.invalidate();
+    m_gameDataObservation.invalidate();
+    m_statusBinding.invalidate();
+    if (m_popover)
+        delete m_popover.data();
+    if (m_view && !m_view->parent())
+        delete m_view.data();
+}
+
+// ---- views
+
+QWidget* PlayerViewController::view()
+{
+    if (!m_view) {
+        loadView();
+        viewDidLoad();
+    }
+    return m_view;
+}
+
+void PlayerViewController::loadView()
+{
+    auto* root = new PlayerRootView([this] { viewWillAppear(); });
+    root->setObjectName(QStringLiteral("playersRoot"));
+    root->setAttribute(Qt::WA_StyledBackground);
+    root->setStyleSheet(QStringLiteral("#playersRoot { %1 }").arg(grey(0.5)));
+    auto* layout = new QVBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QFrame(root);
+    header->setObjectName(QStringLiteral("playersHeader"));
+    header->setFixedHeight(38);
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet(QStringLiteral("#playersHeader { background-color: %1; }")
+                              .arg(QColor::fromRgbF(0.28515625, 0.5703125, 0.359375).name()));
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(20, 0, 20, 0);
+    headerLayout->setSpacing(8);
+
+    m_closeButton = new QToolButton(header);
+    m_closeButton->setAutoRaise(true);
+    m_closeButton->setFixedSize(22, 24);
+    m_closeButton->setIcon(header->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    connect(m_closeButton, &QToolButton::clicked, this, [this] { close(m_closeButton); });
+    headerLayout->addWidget(m_closeButton);
+
+    m_headerTitle = new QLabel(text("TS_PLAYERS_OVERLAY", "Players Overlay"), header);
+    m_headerTitle->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    headerLayout->addWidget(m_headerTitle);
+    headerLayout->addStretch(1);
+
+    m_newImportButton = new QPushButton(text("TS_NEW_DATA_IMPORT", "New Data Import"), header);
+    connect(m_newImportButton, &QPushButton::clicked, this, [this] { openPrompt(m_newImportButton); });
+    headerLayout->addWidget(m_newImportButton);
+    headerLayout->addSpacing(20 - headerLayout->spacing());
+
+    m_toggleWindowedButton = new QToolButton(header);
+    m_toggleWindowedButton->setAutoRaise(true);
+    m_toggleWindowedButton->setFixedSize(22, 24);
+    m_toggleWindowedButton->setIcon(header->style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+    connect(m_toggleWindowedButton, &QToolButton::clicked, this, [this] { toggle(m_toggleWindowedButton); });
+    headerLayout->addWidget(m_toggleWindowedButton);
+    m_headerView = header;
+    layout->addWidget(header);
+
+    auto* stack = new QWidget(root);
+    auto* stackLayout = new QHBoxLayout(stack);
+    stackLayout->setContentsMargins(0, 0, 0, 0);
+    stackLayout->setSpacing(1);
+    m_stackView = stack;
+    layout->addWidget(stack, 1);
+    m_view = root;
+}
+
+void PlayerViewController::viewDidLoad()
+{
+    auto* stackLayout = static_cast<QHBoxLayout*>(m_stackView->layout());
+    // The panes: list (leading, 280 wide), presenter (centre), inspector
+    // (trailing, 280 wide).
+    m_listView = new QWidget(m_stackView);
+    m_listView->setFixedWidth(280);
+    m_listView->setAttribute(Qt::WA_StyledBackground);
+    m_listView->setStyleSheet(grey(0.75));
+    stackLayout->addWidget(m_listView);
+
+    m_presenterView = new QWidget(m_stackView);
+    auto* presenterLayout = new QVBoxLayout(m_presenterView);
+    presenterLayout->setContentsMargins(0, 0, 0, 0);
+    presenterLayout->addStretch(1);
+    auto* footer = new QFrame(m_presenterView);
+    footer->setFixedHeight(35);
+    footer->setAttribute(Qt::WA_StyledBackground);
+    footer->setStyleSheet(grey(0.55));
+    auto* footerLayout = new QHBoxLayout(footer);
+    footerLayout->setContentsMargins(20, 0, 20, 0);
+    footerLayout->addWidget(persistentDataLinkStatusView());
+    footerLayout->addStretch(1);
+    auto* showInspector = new QToolButton(footer);
+    showInspector->setAutoRaise(true);
+    showInspector->setFixedSize(18, 18);
+    showInspector->setIcon(footer->style()->standardIcon(QStyle::SP_ArrowLeft));
+    connect(showInspector, &QToolButton::clicked, this, [this] { this->showInspector(); });
+    showInspector->hide();
+    m_showInspectorButton = showInspector;
+    footerLayout->addWidget(showInspector);
+    presenterLayout->addWidget(footer);
+    stackLayout->addWidget(m_presenterView, 1);
+
+    m_inspectorView = new QWidget(m_stackView);
+    m_inspectorView->setFixedWidth(280);
+    m_inspectorView->setAttribute(Qt::WA_StyledBackground);
+    m_inspectorView->setStyleSheet(grey(0.75));
+    stackLayout->addWidget(m_inspectorView);
+
+    if (hasGameData()) {
+        showPlayers();
+    } else {
+        m_stackView->hide();
+        m_dataPrompt->showPrompt(m_view);
+    }
+}
+
+void PlayerViewController::viewWillAppear()
+{
+    const bool windowed = TSUserDefaults::standardUserDefaults().boolForKey(PlayerWindowController::windowedKey);
+    m_closeButtonLeading = windowed ? -10 : 20;
+    if (m_headerView)
+        m_headerView->layout()->setContentsMargins(std::max(0, m_closeButtonLeading), 0, 20, 0);
+    if (m_closeButton)
+        m_closeButton->setHidden(windowed);
+}
+
+QPushButton* PlayerViewController::persistentDataLinkStatusView()
+{
+    if (m_persistentDataLinkStatusView)
+        return m_persistentDataLinkStatusView;
+    auto* button = new QPushButton(text("TS_LAST_UPDATE", "Last update"));
+    button->setFlat(true);
+    auto* opacity = new QGraphicsOpacityEffect(button);
+    opacity->setOpacity(0.5);
+    button->setGraphicsEffect(opacity);
+    if (m_playerController) {
+        if (const std::shared_ptr<PlayerLiveDataLink> live = m_playerController->liveDataController()) {
+            button->setText(live->lastUpdateDateString());
+            QPointer<QPushButton> target = button;
+            std::weak_ptr<PlayerLiveDataLink> weak = live;
+            m_statusBinding = live->observeLastUpdateDateString([target, weak] {
+                if (auto link = weak.lock(); link && target)
+                    target->setText(link->lastUpdateDateString());
+            });
+        }
+    }
+    connect(button, &QPushButton::clicked, this, [this, button] { showPersistentPopover(button); });
+    m_persistentDataLinkStatusView = button;
+    return button;
+}
+
+TSUndoManager* PlayerViewController::undoManager() const
+{
+    if (!m_playerController || !m_playerController->document())
+        return nullptr;
+    return m_playerController->document()->undoManager();
+}
+
+// ---- state
+
+void PlayerViewController::reloadTeams()
+{
+    // The players list's teams follow the document.
+}
+
+void PlayerViewController::showPlayers()
+{
+    reloadTeams();
+    TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
+    const bool closed = defaults.boolForKey(inspectorClosedKey);
+    defaults.setBool(closed, inspectorClosedKey);
+    if (m_inspectorView)
+        m_inspectorView->setHidden(closed);
+    if (m_showInspectorButton && !closed)
+        m_showInspectorButton->hide();
+    if (m_stackView)
+        m_stackView->show();
+}
+
+void PlayerViewController::setInspectorHidden(bool hidden, bool buttonHidden)
+{
+    TSUserDefaults::standardUserDefaults().setBool(hidden, inspectorClosedKey);
+    if (m_inspectorView)
+        m_inspectorView->setHidden(hidden);
+    if (m_showInspectorButton)
+        m_showInspectorButton->setHidden(buttonHidden);
+}
+
+void PlayerViewController::selectInspectorTab(int tab) { emit inspectorTabSelected(tab); }
+
+// ---- selection and the card
+
+void PlayerViewController::setSelectedTeam(const std::shared_ptr<TeamData>& team)
+{
+    m_selectedTeam = team;
+    m_showPlayerCard = false;
+}
+
+void PlayerViewController::setSelectedGroup(const std::shared_ptr<GroupData>& group) { m_selectedGroup = group; }
+
+void PlayerViewController::setSelectedPlayer(const std::shared_ptr<PlayerData>& player)
+{
+    m_selectedPlayer = player;
+    updatePlayerCard();
+}
+
+PlayerCard PlayerViewController::currentCard() const
+{
+    PlayerCard card;
+    if (m_selectedTeam)
+        card.teamID = m_selectedTeam->dataID();
+    if (m_selectedPlayer)
+        card.playerID = m_selectedPlayer->id();
+    if (m_selectedGroup)
+        card.templateID = m_selectedGroup->templateID();
+    return card;
+}
+
+void PlayerViewController::updatePlayerCard()
+{
+    const PlayerCard card = currentCard();
+    m_showPlayerCard = card.playerID.has_value();
+    std::optional<QImage> preview;
+    if (card.templateID && m_playerController)
+        preview = m_playerController->previewCard(card);
+    else if (!card.templateID)
+        m_cardImage = QImage(); // the generic user image
+    if (preview)
+        m_cardImage = *preview;
+}
+
+std::optional<QString> PlayerViewController::showPlayerCard()
+{
+    const PlayerCard card = currentCard();
+    if (!card.templateID)
+        return QStringLiteral("No Template selected for Group");
+    if (m_playerController)
+        m_playerController->show(card);
+    return std::nullopt;
+}
+
+void PlayerViewController::clearPlayerCard()
+{
+    if (m_playerController)
+        m_playerController->clear(std::nullopt);
+}
+
+// ---- actions
+
+void PlayerViewController::openPrompt(QObject*)
+{
+    view();
+    m_dataPrompt->showPrompt(m_view);
+}
+
+void PlayerViewController::saveAndClose(QObject* sender)
+{
+    if (m_playerController && m_playerController->document())
+        m_playerController->document()->saveDocument();
+    if (m_delegate)
+        m_delegate->closePlayers(sender);
+}
+
+void PlayerViewController::close(QObject* sender) { saveAndClose(sender); }
+
+void PlayerViewController::toggle(QObject* sender)
+{
+    if (m_delegate)
+        m_delegate->toggleWindowed(sender);
+}
+
+void PlayerViewController::editZones(QObject* sender)
+{
+    saveAndClose(sender);
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSShowZoneEditorInterface"));
+}
+
+std::optional<qsizetype> PlayerViewController::templateIndex(const QList<std::shared_ptr<TSDisplaySlide>>& slides) const
+{
+    const std::optional<QString> templateID = m_selectedGroup ? m_selectedGroup->templateID() : std::nullopt;
+    for (qsizetype index = 0; index < slides.size(); ++index) {
+        const QString uuid = slides[index]->UUID();
+        const std::optional<QString> slideID = uuid.isNull() ? std::nullopt : std::optional<QString>(uuid);
+        if (slideID == templateID)
+            return index;
+    }
+    return std::nullopt;
+}
+
+void PlayerViewController::editTemplates(QObject* sender)
+{
+    if (!m_playerController)
+        return;
+    const std::shared_ptr<PlayerTemplateController> templates = m_playerController->templateController();
+    if (!templates || !templates->document())
+        return;
+    const std::optional<qsizetype> index = templateIndex(templates->document()->allSlides());
+    if (!index)
+        return;
+    saveAndClose(sender);
+    const std::shared_ptr<PlayerTemplateController> still = m_playerController->templateController();
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSEditSlidesDocument"),
+                                               still ? static_cast<const void*>(&still->playerCue()) : nullptr,
+                                               QVariantMap{{QStringLiteral("type"), 4},
+                                                           {QStringLiteral("index"), qint64(*index)}});
+}
+
+void PlayerViewController::showPersistentPopover(QWidget* sender)
+{
+    if (!sender || !sender->parentWidget())
+        return;
+    if (m_popover && m_popover->isVisible()) {
+        m_popover->close();
+        delete m_popover.data();
+        return;
+    }
+    auto* popover = new QFrame(sender->window(), Qt::Popup);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(popover);
+    layout->setContentsMargins(8, 8, 8, 8);
+    auto* check = new QCheckBox(text("TS_KEEP_PERSISTENT", "Keep persistent data"), popover);
+    check->setToolTip(text("TS_KEEP_PERSISTENT_TOOL_TIP", "Continuously check data link for updates."));
+    const std::shared_ptr<PlayerLiveDataLink> live = m_playerController ? m_playerController->liveDataController() : nullptr;
+    check->setChecked(live && live->dataEnabled());
+    connect(check, &QCheckBox::clicked, this, [this, check] { updatePersistendData(check); });
+    layout->addWidget(check);
+    popover->adjustSize();
+    const QPoint above = sender->mapToGlobal(QPoint(0, 0)) - QPoint(0, popover->height());
+    popover->move(above);
+    m_popover = popover;
+    popover->show();
+}
+
+void PlayerViewController::updatePersistendData(QCheckBox* sender)
+{
+    if (!sender || !m_playerController)
+        return;
+    const std::shared_ptr<PlayerLiveDataLink> live = m_playerController->liveDataController();
+    if (!live)
+        return;
+    const bool enabled = sender->isChecked();
+    live->setDataEnabled(enabled);
+    live->reportDataEnabled(enabled);
+}
+
+// ---- PlayerUIDelegate
+
+std::shared_ptr<PlayerData> PlayerViewController::newPlayer(const std::shared_ptr<TeamData>& team)
+{
+    std::shared_ptr<PlayerData> player = m_playerController ? m_playerController->newPlayer(team) : nullptr;
+    selectInspectorTab(2);
+    return player;
+}
+
+std::shared_ptr<GroupData> PlayerViewController::newGroup(const std::shared_ptr<TeamData>& team)
+{
+    std::shared_ptr<GroupData> group = m_playerController ? m_playerController->newGroup(team) : nullptr;
+    reloadTeams();
+    selectInspectorTab(1);
+    return group;
+}
+
+std::shared_ptr<TeamData> PlayerViewController::newTeam()
+{
+    std::shared_ptr<TeamData> team = m_playerController ? m_playerController->newTeam() : nullptr;
+    reloadTeams();
+    selectInspectorTab(0);
+    return team;
+}
+
+void PlayerViewController::deleteGroup(const std::shared_ptr<GroupData>& group)
+{
+    if (m_playerController)
+        m_playerController->deleteGroup(group);
+    reloadTeams();
+}
+
+// ---- DataLinkDelegate
+
+bool PlayerViewController::hasGameData() const
+{
+    return m_playerController && m_playerController->document() && m_playerController->document()->gameData();
+}
+
+void PlayerViewController::createNewDocument(QObject*)
+{
+    if (m_playerController)
+        m_playerController->createNewDocument([this] { m_dataPrompt->showDataOptions(); });
+}
+
+void PlayerViewController::leavePrompt()
+{
+    m_dataPrompt->close();
+    showPlayers();
+}
+
+void PlayerViewController::linkData(const QUrl& url, bool keepUpdating)
+{
+    const std::shared_ptr<PlayerLiveDataLink> live = m_playerController ? m_playerController->liveDataController() : nullptr;
+    if (!live) {
+        m_dataPrompt->showResponse(text("TS_IMPORT_FAILED", "Import Failed"));
+        return;
+    }
+    live->updateDataURL(url);
+    TSUserDefaults::standardUserDefaults().setObject(url.toString(QUrl::FullyEncoded), lastImportURLKey);
+    live->setDataEnabled(keepUpdating);
+    live->reportDataEnabled(keepUpdating);
+    leavePrompt();
+}
+
+void PlayerViewController::linkMLBGame(const QString& gamePk, bool keepUpdating)
+{
+    if (const std::shared_ptr<PlayerLiveDataLink> live =
+            m_playerController ? m_playerController->liveDataController() : nullptr) {
+        live->updateGamePk(gamePk);
+        live->setDataEnabled(keepUpdating);
+        live->reportDataEnabled(keepUpdating);
+    }
+    leavePrompt();
+}
+
+void PlayerViewController::addTeam()
+{
+    if (m_playerController)
+        m_playerController->newTeam();
+    leavePrompt();
+}
+
+std::optional<TSSportMode> PlayerViewController::sportMode() const
+{
+    if (!m_delegate)
+        return std::nullopt;
+    return m_delegate->sportMode();
+}

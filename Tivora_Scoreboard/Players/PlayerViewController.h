@@ -1,0 +1,153 @@
+#pragma once
+
+#include "PlayerCard.h"
+#include "PlayerProtocols.h"
+#include "PlayerWindowController.h"
+#include "TSObject.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class DataPromptViewController;
+class GroupData;
+class PlayerController;
+class PlayerData;
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+class TSUndoManager;
+class TeamData;
+
+// The players module: a header bar (title, new data import, close, window
+// toggle) over the players list, the card presenter and the inspector; or,
+// while the players document has no game data, the data source prompt. It
+// turns the list selection into a player card and offers the live-data
+// options. Main thread only.
+class PlayerViewController : public QObject,
+                             public PlayerContentViewController,
+                             public PlayerTriggerDelegate,
+                             public PlayerUIDelegate,
+                             public DataLinkDelegate {
+    Q_OBJECT
+public:
+    explicit PlayerViewController(std::shared_ptr<PlayerController> playerController, QObject* parent = nullptr);
+    ~PlayerViewController() override;
+
+    static inline const QString inspectorClosedKey = QStringLiteral("InspectorIsClosedStatusKey");
+    static inline const QString lastImportURLKey = QStringLiteral("LastImportURL");
+
+    PlayerViewControllerDelegate* delegate() const { return m_delegate; }
+    void setDelegate(PlayerViewControllerDelegate* delegate) { m_delegate = delegate; }
+    std::shared_ptr<PlayerController> playerController() const { return m_playerController; }
+    DataPromptViewController* dataPromptViewController() const { return m_dataPrompt.get(); }
+
+    // The root view, built (and loaded) on first call.
+    QWidget* view() override;
+    // Before the view is shown: the close button follows the window place.
+    void viewWillAppear();
+    QWidget* headerView() const { return m_headerView; }
+    QWidget* stackView() const { return m_stackView; }
+    QToolButton* closeButton() const { return m_closeButton; }
+    int closeButtonLeading() const { return m_closeButtonLeading; }
+    QPushButton* persistentDataLinkStatusView();
+    QWidget* popover() const { return m_popover; }
+    QWidget* inspectorView() const { return m_inspectorView; }
+    // The presenter's show-inspector button.
+    QWidget* showInspectorButton() const { return m_showInspectorButton; }
+
+    // The undo manager of the players document, or null.
+    TSUndoManager* undoManager() const;
+
+    // ---- selection (from the players list) and the card
+    std::shared_ptr<TeamData> selectedTeam() const { return m_selectedTeam; }
+    std::shared_ptr<GroupData> selectedGroup() const { return m_selectedGroup; }
+    std::shared_ptr<PlayerData> selectedPlayer() const { return m_selectedPlayer; }
+    void setSelectedTeam(const std::shared_ptr<TeamData>& team);
+    void setSelectedGroup(const std::shared_ptr<GroupData>& group);
+    void setSelectedPlayer(const std::shared_ptr<PlayerData>& player);
+    PlayerCard currentCard() const;
+    bool isShowingPlayerCard() const { return m_showPlayerCard; }
+    QImage cardImage() const { return m_cardImage; }
+
+    // ---- state
+    void showPlayers();
+    void setInspectorHidden(bool hidden, bool buttonHidden);
+    // Reloads the teams of the players list.
+    void reloadTeams();
+
+    // ---- actions
+    void openPrompt(QObject* sender = nullptr);
+    void close(QObject* sender = nullptr);
+    void toggle(QObject* sender = nullptr);
+    void editZones(QObject* sender = nullptr);
+    void saveAndClose(QObject* sender);
+    void showPersistentPopover(QWidget* sender);
+    void updatePersistendData(QCheckBox* sender);
+
+    // ---- PlayerTriggerDelegate
+    std::optional<QString> showPlayerCard() override;
+    void clearPlayerCard() override;
+
+    // ---- PlayerUIDelegate
+    void editTemplates(QObject* sender) override;
+    void hideInspector() override { setInspectorHidden(true, false); }
+    void showInspector() override { setInspectorHidden(false, true); }
+    std::shared_ptr<PlayerData> newPlayer(const std::shared_ptr<TeamData>& team) override;
+    std::shared_ptr<GroupData> newGroup(const std::shared_ptr<TeamData>& team) override;
+    std::shared_ptr<TeamData> newTeam() override;
+    void deleteGroup(const std::shared_ptr<GroupData>& group) override;
+    void updatePlayerCard() override;
+
+    // ---- DataLinkDelegate
+    bool hasGameData() const override;
+    void createNewDocument(QObject* sender) override;
+    void linkData(const QUrl& url, bool keepUpdating) override;
+    void linkMLBGame(const QString& gamePk, bool keepUpdating) override;
+    void addTeam() override;
+    std::optional<TSSportMode> sportMode() const override;
+
+    // The index of the selected group's template slide in the slides.
+    std::optional<qsizetype> templateIndex(const QList<std::shared_ptr<class TSDisplaySlide>>& slides) const;
+
+signals:
+    // The inspector shows the tab (0 team, 1 group, 2 player).
+    void inspectorTabSelected(int tab);
+
+private:
+    void loadView();
+    void viewDidLoad();
+    void leavePrompt();
+    void selectInspectorTab(int tab);
+
+    std::unique_ptr<DataPromptViewController> m_dataPrompt;
+    PlayerViewControllerDelegate* m_delegate = nullptr;
+    std::shared_ptr<PlayerController> m_playerController;
+    TSObservation m_documentObservation;
+    TSObservation m_gameDataObservation;
+
+    QPointer<QWidget> m_view;
+    QPointer<QWidget> m_headerView;
+    QPointer<QToolButton> m_closeButton;
+    QPointer<QLabel> m_headerTitle;
+    QPointer<QToolButton> m_toggleWindowedButton;
+    QPointer<QPushButton> m_newImportButton;
+    QPointer<QWidget> m_stackView;
+    QPointer<QPushButton> m_persistentDataLinkStatusView;
+    QPointer<QWidget> m_popover;
+    QPointer<QWidget> m_listView;
+    QPointer<QWidget> m_presenterView;
+    QPointer<QWidget> m_inspectorView;
+    QPointer<QWidget> m_showInspectorButton;
+    TSObservation m_statusBinding;
+    int m_closeButtonLeading = 20;
+
+    std::shared_ptr<TeamData> m_selectedTeam;
+    std::shared_ptr<GroupData> m_selectedGroup;
+    std::shared_ptr<PlayerData> m_selectedPlayer;
+    bool m_showPlayerCard = false;
+    QImage m_cardImage;
+};
