@@ -42,7 +42,7 @@ std::shared_ptr<GameData> makeGameForElementName(const QString& name)
 
 } // namespace
 
-PlayersDocument::PlayersDocument() = default;
+PlayersDocument::PlayersDocument() { TSRegisterSportDataClasses(); }
 
 PlayersDocument::~PlayersDocument() = default;
 
@@ -147,6 +147,7 @@ std::shared_ptr<PlayersDocument> PlayersDocument::initWithTSXMLNode(const TSXMLN
 
 TSXMLElement PlayersDocument::tsXMLElement() const
 {
+    TSRegisterSportDataClasses(); // groups are written through the class registry
     TSXMLElement element(tsXMLClassName());
     element.addAttribute(TSXMLAttributes::tsAttributeWithNameIntegerValue(QStringLiteral("datalinkType"), m_datalinkType));
     if (m_datalinkURL)

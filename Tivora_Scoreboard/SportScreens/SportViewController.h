@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QPushButton>
 #include <QRectF>
 #include <QString>
 #include <QVariantMap>
@@ -39,6 +40,7 @@ class WebRelayController;
 class QScrollArea;
 class QLabel;
 class SportsDocumentCue;
+class SportEditorViewController;
 class SportsPanelController;
 class TSClocksController;
 class TSCommModuleConnectionWrapper;
@@ -339,7 +341,8 @@ public:
     // too) is refused and nothing is stored.
     bool selectScoreboardSlide(qint64 index);
     // The popover of slide pictures below sender; a choice selects that slide.
-    void showSlideSelector(QWidget* sender);
+    void showSlideSelector(QWidget* sender) override;
+    QString userDataPath() const override { return generalSettings().userDataPath; }
     // The web relay used when the horn is one; made on first use.
     WebRelayController* webRelayController();
     QWidget* slideSelectorPopover() const { return m_slideSelectorPopover; }
@@ -376,7 +379,24 @@ public:
     // Closes the players window when it is open, else shows it.
     virtual void openPlayers(QObject* sender = nullptr);
     void togglePlayersWindow(QObject* sender = nullptr);
-    virtual void openSettingsEditor() {}
+    // Toggles the settings editor (the menu command).
+    virtual void openSettingsEditor();
+    // ---- settings editor
+    // Made on first use with the screen as its data source.
+    SportEditorViewController* editorController();
+    QPushButton* editSettingsButton() const { return m_editSettingsButton; }
+    // Opens (after the access check) or closes the editor; a refused access
+    // leaves it closed and the button off.
+    void editSettings(bool on);
+    void showEditorView();
+    virtual void hideEditorView();
+    // Opens the editor on its Zones tab.
+    void showZoneEditor();
+    // Whether the operator may open the editor while the user default
+    // "RequireUserAuthentication" is on (default: refused, as no system
+    // authentication is available).
+    static void setAccessAuthorizer(std::function<bool()> authorizer);
+    static bool authorizeAccess();
     virtual void liveVideoDidTrigger() {}
     void openScoreboardTemplate();
     void setScoreboardTemplatePath(const QString& path) override;
@@ -522,6 +542,8 @@ private:
     QPointer<QWidget> m_slideSelectorPopover;
     QPointer<WebRelayController> m_webRelayController;
     QPointer<QPushButton> m_newGameButton;
+    QPointer<QPushButton> m_editSettingsButton;
+    SportEditorViewController* m_editorController = nullptr;
     QPointer<QPushButton> m_remoteButton;
     QPointer<QLabel> m_sportsTitleTextField;
     TSObservation m_remoteEnabledObservation;
