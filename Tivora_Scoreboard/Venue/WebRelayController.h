@@ -7,15 +7,13 @@
 #include <memory>
 #include <optional>
 
+#include "ConnectionStatus.h"
 #include "TSObject.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
 class WebRelayCue;
 
-// Whether a device answers: after a failed request, while a check runs, or
-// after an answered one.
-enum class ConnectionStatus : int { unavailable = 0, none = 1, available = 2 };
 
 // Switches the web relay of the horn with plain HTTP requests to
 // "/state.xml" at the cue's host and port: a check (no query), the pulse
