@@ -55,6 +55,8 @@ public:
     bool isSelected() const { return m_selected; }
     // Does not repaint; the next hover, exit or click does.
     void setSelected(bool selected) { m_selected = selected; }
+    // Recolours the view for its selected state (for owners that set it).
+    void updateBackground() { setBackground(m_selected ? 0.8 : 0.65); }
     // The background grey of the current state (0.65, 0.7, 0.8 or 0.85).
     double backgroundWhite() const { return m_white; }
 

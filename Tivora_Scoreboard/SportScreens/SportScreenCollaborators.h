@@ -15,6 +15,7 @@ class TSDisplaySlide;
 class TSSportsData;
 class TSSportsMacro;
 class TSTimer;
+class QWidget;
 
 // What the sport settings editor and its clock panes ask of the screen.
 class SportsEditorDataSource {
@@ -38,6 +39,13 @@ public:
     virtual void setAutoCalculateTotals(bool on) = 0;
     virtual QImage scoreboardThumbnail() = 0;
     virtual QVariantMap scores() const = 0;
+    // The scoreboard bundle folder (may begin with "~").
+    virtual QString userDataPath() const { return QString(); }
+    // A control of the screen's own for the settings pane's option group
+    // (a SportDataOptions value), or none; the pane owns it from then on.
+    virtual QWidget* optionControl(int /*option*/) { return nullptr; }
+    // The scoreboard-slide selector next to sender.
+    virtual void showSlideSelector(QWidget* /*sender*/) {}
 };
 
 // What the macro strip asks of the screen.

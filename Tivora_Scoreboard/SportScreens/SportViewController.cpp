@@ -27,6 +27,8 @@
 #include "GameControlsViewController.h"
 #include "OverlayWindowController.h"
 #include "SportsDocumentCue.h"
+#include "SettingsViewController.h"
+#include "SportEditorViewController.h"
 #include "TSAudioCue.h"
 #include "SlideSelectorViewController.h"
 #include "LiveDataController.h"
@@ -346,6 +348,7 @@ void SportViewController::registerObservers()
     on("TSShowAdsNotification", [this](const TSNotification&) { triggerAdvertisements(); });
     on("TSClearAdsNotification", [this](const TSNotification&) { clearAds(); });
     on("TSDidUpdateContent", [this](const TSNotification&) { updateHasMultipleLayouts(); });
+    on("TSShowZoneEditorInterface", [this](const TSNotification&) { showZoneEditor(); });
     if (auto manager = TSCommModuleConnectionManager::sharedConnectionManager())
         m_deviceListConnection =
             connect(manager.get(), &TSCommModuleConnectionManager::connectionWrappersChanged, this,
@@ -582,6 +585,11 @@ QWidget* SportViewController::view()
     connect(m_newGameButton, &QPushButton::clicked, this, [this] { newGame(); });
     footerLayout->addWidget(m_newGameButton);
     footerLayout->addStretch();
+    m_editSettingsButton = new QPushButton(TSLocalizedString(QStringLiteral("TS_SETTINGS"), QString(), QStringLiteral("Settings")));
+    m_editSettingsButton->setObjectName(QStringLiteral("editSettingsButton"));
+    m_editSettingsButton->setCheckable(true);
+    connect(m_editSettingsButton, &QPushButton::clicked, this, [this](bool on) { editSettings(on); });
+    footerLayout->addWidget(m_editSettingsButton);
     m_remoteButton = new QPushButton(L("TS_REMOTE"));
     m_remoteButton->setObjectName(QStringLiteral("remoteButton"));
     m_remoteButton->setEnabled(defaults().boolForKey(QStringLiteral("HTTPServerEnabled")));
@@ -597,6 +605,105 @@ QWidget* SportViewController::view()
     });
     openScoreboardTemplate();
     return m_view;
+}
+
+// ---------------------------------------------------------------- settings editor
+
+namespace {
+std::function<bool()>& accessAuthorizer()
+{
+    static std::function<bool()> authorizer;
+    return authorizer;
+}
+} // namespace
+
+void SportViewController::setAccessAuthorizer(std::function<bool()> authorizer) { accessAuthorizer() = std::move(authorizer); }
+
+bool SportViewController::authorizeAccess()
+{
+    if (!defaults().boolForKey(QStringLiteral("RequireUserAuthentication")))
+        return true;
+    if (accessAuthorizer())
+        return accessAuthorizer()();
+    qCWarning(lcSportScreen, "The settings need user authentication, which this system does not offer");
+    return false;
+}
+
+SportEditorViewController* SportViewController::editorController()
+{
+    if (!m_editorController) {
+        m_editorController = new SportEditorViewController(this);
+        m_editorController->setDataSource(this);
+    }
+    return m_editorController;
+}
+
+void SportViewController::openSettingsEditor()
+{
+    view();
+    m_editSettingsButton->setChecked(!m_editSettingsButton->isChecked());
+    editSettings(m_editSettingsButton->isChecked());
+}
+
+void SportViewController::editSettings(bool on)
+{
+    if (!on) {
+        editorController()->setRepresentedObject(nullptr);
+        saveSportsData();
+        hideEditorView();
+        return;
+    }
+    if (!authorizeAccess()) {
+        if (m_editSettingsButton)
+            m_editSettingsButton->setChecked(false);
+        return;
+    }
+    editorController()->setRepresentedObject(m_representedObject);
+    showEditorView();
+}
+
+void SportViewController::showEditorView()
+{
+    SportEditorViewController* editor = editorController();
+    SettingsViewController* settings = editor->settingsEditorController();
+    settings->setWebRelayController(webRelayController());
+    auto* layout = qobject_cast<QVBoxLayout*>(view()->layout());
+    QWidget* editorView = editor->view();
+    if (layout && m_scrollView && layout->indexOf(m_scrollView) >= 0) {
+        layout->replaceWidget(m_scrollView, editorView);
+        m_scrollView->hide();
+        layout->setStretchFactor(editorView, 1);
+    }
+    editorView->show();
+    editor->viewDidAppear();
+}
+
+void SportViewController::hideEditorView()
+{
+    if (!m_editorController || !m_view)
+        return;
+    QWidget* editorView = m_editorController->view();
+    auto* layout = qobject_cast<QVBoxLayout*>(m_view->layout());
+    if (layout && layout->indexOf(editorView) >= 0) {
+        m_editorController->viewWillDisappear();
+        layout->replaceWidget(editorView, m_scrollView);
+        editorView->hide();
+        layout->setStretchFactor(m_scrollView, 1);
+        m_scrollView->show();
+    }
+}
+
+void SportViewController::showZoneEditor()
+{
+    view();
+    if (!m_editSettingsButton)
+        return;
+    if (!authorizeAccess())
+        return;
+    m_editSettingsButton->setChecked(true);
+    showEditorView();
+    m_editorController->setLastSelection(SettingsEditorType::Zones);
+    m_editorController->selectRow(1);
 }
 
 void SportViewController::layoutPanels()

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QPushButton>
 #include <QRectF>
 #include <QString>
 #include <QVariantMap>
@@ -35,6 +36,7 @@ class RabbitConnectionController;
 class QScrollArea;
 class QLabel;
 class SportsDocumentCue;
+class SportEditorViewController;
 class SportsPanelController;
 class TSClocksController;
 class TSCommModuleConnectionWrapper;
@@ -333,7 +335,8 @@ public:
     // too) is refused and nothing is stored.
     bool selectScoreboardSlide(qint64 index);
     // The popover of slide pictures below sender; a choice selects that slide.
-    void showSlideSelector(QWidget* sender);
+    void showSlideSelector(QWidget* sender) override;
+    QString userDataPath() const override { return generalSettings().userDataPath; }
     // The web relay used when the horn is one; made on first use.
     WebRelayController* webRelayController();
     // The live data link of the sport, made on first use with the screen as
@@ -375,7 +378,24 @@ public:
     virtual void startNewGame();
     virtual void saveSportsDataFromEditor() { saveSportsData(); }
     virtual void openPlayers() {}
-    virtual void openSettingsEditor() {}
+    // Toggles the settings editor (the menu command).
+    virtual void openSettingsEditor();
+    // ---- settings editor
+    // Made on first use with the screen as its data source.
+    SportEditorViewController* editorController();
+    QPushButton* editSettingsButton() const { return m_editSettingsButton; }
+    // Opens (after the access check) or closes the editor; a refused access
+    // leaves it closed and the button off.
+    void editSettings(bool on);
+    void showEditorView();
+    virtual void hideEditorView();
+    // Opens the editor on its Zones tab.
+    void showZoneEditor();
+    // Whether the operator may open the editor while the user default
+    // "RequireUserAuthentication" is on (default: refused, as no system
+    // authentication is available).
+    static void setAccessAuthorizer(std::function<bool()> authorizer);
+    static bool authorizeAccess();
     virtual void liveVideoDidTrigger() {}
     void openScoreboardTemplate();
     void setScoreboardTemplatePath(const QString& path) override;
@@ -513,6 +533,8 @@ private:
     std::shared_ptr<LiveDataController> m_liveDataController;
     QPointer<RabbitConnectionController> m_radarConnectionController;
     QPointer<QPushButton> m_newGameButton;
+    QPointer<QPushButton> m_editSettingsButton;
+    SportEditorViewController* m_editorController = nullptr;
     QPointer<QPushButton> m_remoteButton;
     QPointer<QLabel> m_sportsTitleTextField;
     TSObservation m_remoteEnabledObservation;

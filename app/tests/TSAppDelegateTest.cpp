@@ -218,7 +218,7 @@ TEST_F(TSAppDelegateTest, NewAndDuplicatedBundles)
     ScriptedDialogs dialogs;
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-    delegate.sportsController()->chooseSport(TSSportMode::Volleyball);
+    delegate.sportsController()->openScoreboard(quint64(TSSportMode::Volleyball));
     const QString first = bundlePath();
 
     dialogs.savePath = TSPaths::dataHome() + QStringLiteral("/Saved/Copy.tivsb");
@@ -442,7 +442,7 @@ TEST_F(TSAppDelegateTest, NavigationKeysAndSplitPanes)
     ScriptedDialogs dialogs;
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-    delegate.sportsController()->chooseSport(TSSportMode::Hockey);
+    delegate.sportsController()->openScoreboard(quint64(TSSportMode::Hockey));
     QStringList heard;
     auto next = TSNotificationCenter::defaultCenter().addObserverForName(
         QStringLiteral("TSTriggerNextBackground"), nullptr, [&](const TSNotification&) { heard << QStringLiteral("next"); });

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class SportsEditorDataSource;
+
+// The auxiliary clock's settings in the settings pane: whether the shot
+// clock (play clock in football) is shown, and its duration. It writes
+// straight into the settings record and the clock.
+class AuxClockSettingsViewController : public QObject {
+    Q_OBJECT
+public:
+    explicit AuxClockSettingsViewController(SportsEditorDataSource* dataSource, QObject* parent = nullptr);
+    ~AuxClockSettingsViewController() override;
+
+    SportsEditorDataSource* dataSource() const { return m_dataSource; }
+    // "Play Clock" for football, "Shot Clock" otherwise.
+    QString typeLabel() const;
+
+    // The view, made on first call and owned by the controller.
+    QWidget* view();
+    QCheckBox* enabledCheckbox() const { return m_enabledCheckbox; }
+    QLabel* auxClockLabel() const { return m_auxClockLabel; }
+    QLineEdit* auxClockDuration() const { return m_auxClockDuration; }
+
+    void enableClock();
+    void setAuxClock();
+
+private:
+    SportsEditorDataSource* m_dataSource;
+    QPointer<QWidget> m_view;
+    QPointer<QCheckBox> m_enabledCheckbox;
+    QPointer<QLabel> m_auxClockLabel;
+    QPointer<QLineEdit> m_auxClockDuration;
+};

@@ -1,0 +1,310 @@
+#include "SportEditorViewController.h"
+
+#include <QAbstractListModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "SettingsViewController.h"
+#include "SportScreenCollaborators.h"
+#include "SportsDocumentCue.h"
+#include "TSLocalizedString.h"
+#include "TSSportsAdvertisement.h"
+#include "TSSportsData.h"
+#include "TSSportsMacro.h"
+#include "TSZoneController.h"
+
+QString SettingsEditorTypeTitle(SettingsEditorType type)
+{
+    auto L = [](const char* key, const char* english) {
+        return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromLatin1(english));
+    };
+    switch (type) {
+    case SettingsEditorType::Settings: return L("TS_SETTINGS", "Settings");
+    case SettingsEditorType::Zones: return L("TS_ZONES", "Zones");
+    case SettingsEditorType::Macros: return L("TS_MACROS", "Macros");
+    case SettingsEditorType::Advertisements: return L("TS_ADS", "Advertisements");
+    case SettingsEditorType::Custom: return L("TS_CUSTOM_CONTROLS", "Custom Controls");
+    }
+    return QString();
+}
+
+// The source table's rows: the editor's tabs, asked afresh each time.
+class SportEditorTabsModel : public QAbstractListModel {
+public:
+    explicit SportEditorTabsModel(SportEditorViewController* editor) : QAbstractListModel(editor), m_editor(editor) {}
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_editor->numberOfRows();
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        const QString title = m_editor->objectValueForRow(index.row());
+        return title.isEmpty() ? QVariant() : QVariant(title);
+    }
+    void reload()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    SportEditorViewController* m_editor;
+};
+
+SportEditorViewController::SportEditorViewController(QObject* parent) : QObject(parent) {}
+
+SportEditorViewController::~SportEditorViewController()
+{
+    // The property views belong to their sub-editors, not to this view.
+    if (m_currentPropertyView)
+        m_currentPropertyView->setParent(nullptr);
+    delete m_view.data();
+    delete m_settingsEditorController;
+    delete m_zoneEditorView.data();
+    delete m_macroEditorView.data();
+    delete m_advertisementEditorView.data();
+    delete m_customEditorView.data();
+}
+
+QList<SettingsEditorType> SportEditorViewController::tabs() const
+{
+    if (m_dataSource && m_dataSource->sportMode() == TSSportMode::CustomSport)
+        return {SettingsEditorType::Settings, SettingsEditorType::Custom, SettingsEditorType::Zones,
+                SettingsEditorType::Macros, SettingsEditorType::Advertisements};
+    return {SettingsEditorType::Settings, SettingsEditorType::Zones, SettingsEditorType::Macros,
+            SettingsEditorType::Advertisements};
+}
+
+int SportEditorViewController::numberOfRows() const { return int(tabs().size()); }
+
+QString SportEditorViewController::objectValueForRow(int row) const
+{
+    const QList<SettingsEditorType> list = tabs();
+    return row >= 0 && row < list.size() ? SettingsEditorTypeTitle(list[row]) : QString();
+}
+
+SettingsViewController* SportEditorViewController::settingsEditorController()
+{
+    if (!m_settingsEditorController)
+        m_settingsEditorController = new SettingsViewController;
+    return m_settingsEditorController;
+}
+
+QWidget* SportEditorViewController::emptyView(const char* name)
+{
+    auto* view = new QWidget;
+    view->setObjectName(QString::fromLatin1(name));
+    return view;
+}
+
+QWidget* SportEditorViewController::zoneEditorView()
+{
+    if (!m_zoneEditorView)
+        m_zoneEditorView = emptyView("zoneEditorView");
+    return m_zoneEditorView;
+}
+
+QWidget* SportEditorViewController::macroEditorView()
+{
+    if (!m_macroEditorView)
+        m_macroEditorView = emptyView("macroEditorView");
+    return m_macroEditorView;
+}
+
+QWidget* SportEditorViewController::advertisementEditorView()
+{
+    if (!m_advertisementEditorView)
+        m_advertisementEditorView = emptyView("advertisementEditorView");
+    return m_advertisementEditorView;
+}
+
+QWidget* SportEditorViewController::customEditorView()
+{
+    if (!m_customEditorView)
+        m_customEditorView = emptyView("customEditorView");
+    return m_customEditorView;
+}
+
+QWidget* SportEditorViewController::view()
+{
+    if (m_view)
+        return m_view;
+    m_view = new QWidget;
+    m_view->setObjectName(QStringLiteral("TSSportsEditor"));
+    auto* layout = new QHBoxLayout(m_view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_leftView = new QWidget;
+    m_leftView->setObjectName(QStringLiteral("leftView"));
+    m_leftView->setFixedWidth(180);
+    auto* left = new QVBoxLayout(m_leftView);
+    left->setContentsMargins(0, 0, 0, 0);
+    m_sourceTableView = new QTableView;
+    m_sourceTableView->setObjectName(QStringLiteral("sourceTableView"));
+    m_tabsModel = new SportEditorTabsModel(this);
+    m_sourceTableView->setModel(m_tabsModel);
+    m_sourceTableView->horizontalHeader()->hide();
+    m_sourceTableView->horizontalHeader()->setStretchLastSection(true);
+    m_sourceTableView->verticalHeader()->hide();
+    m_sourceTableView->setShowGrid(false);
+    m_sourceTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_sourceTableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_sourceTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    left->addWidget(m_sourceTableView);
+    layout->addWidget(m_leftView);
+    // Every click is the table's action, the same row again included.
+    connect(m_sourceTableView, &QTableView::clicked, this, [this] { changePropertyInspector(); });
+    connect(m_sourceTableView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { changePropertyInspector(); });
+    // A row is selected when the view loads: the last tab shown, else the first.
+    const int row = std::max<int>(0, int(tabs().indexOf(m_lastSelection)));
+    {
+        QSignalBlocker block(m_sourceTableView->selectionModel());
+        m_sourceTableView->selectRow(row);
+    }
+    changePropertyInspector();
+    return m_view;
+}
+
+void SportEditorViewController::selectRow(int row)
+{
+    if (!m_sourceTableView) {
+        const QList<SettingsEditorType> list = tabs();
+        if (row >= 0 && row < list.size())
+            m_lastSelection = list[row];
+        return;
+    }
+    m_tabsModel->reload();
+    {
+        QSignalBlocker block(m_sourceTableView->selectionModel());
+        m_sourceTableView->selectRow(row);
+    }
+    changePropertyInspector();
+}
+
+void SportEditorViewController::changePropertyInspector()
+{
+    if (!m_sourceTableView)
+        return;
+    const QModelIndexList rows = m_sourceTableView->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    const QList<SettingsEditorType> list = tabs();
+    const int row = rows.first().row();
+    if (row < 0 || row >= list.size())
+        return;
+    m_lastSelection = list[row];
+    loadPropertyView();
+}
+
+void SportEditorViewController::loadPropertyView()
+{
+    if (!m_view)
+        return;
+    if (m_currentPropertyView) {
+        m_view->layout()->removeWidget(m_currentPropertyView);
+        m_currentPropertyView->hide();
+        m_currentPropertyView->setParent(nullptr);
+    }
+    if (m_dataSource)
+        m_dataSource->saveSportsData();
+
+    QWidget* property = nullptr;
+    switch (m_lastSelection) {
+    case SettingsEditorType::Zones: property = zoneEditorView(); break;
+    case SettingsEditorType::Macros: property = macroEditorView(); break;
+    case SettingsEditorType::Advertisements: property = advertisementEditorView(); break;
+    case SettingsEditorType::Custom: property = customEditorView(); break;
+    case SettingsEditorType::Settings:
+    default: {
+        SettingsViewController* settings = settingsEditorController();
+        settings->setDataSource(m_dataSource);
+        settings->setRepresentedObject(representedObject());
+        property = settings->view();
+        settings->viewWillAppear();
+        break;
+    }
+    }
+    m_view->layout()->addWidget(property);
+    static_cast<QHBoxLayout*>(m_view->layout())->setStretchFactor(property, 1);
+    property->show();
+    m_currentPropertyView = property;
+}
+
+void SportEditorViewController::viewDidAppear()
+{
+    if (m_sourceTableView)
+        m_sourceTableView->setFocus();
+}
+
+void SportEditorViewController::viewWillDisappear() { TSZoneController::sharedController().saveData(); }
+
+// ---------------------------------------------------------------- relays
+
+QList<std::shared_ptr<TSSportsMacro>> SportEditorViewController::macros() const
+{
+    const auto data = m_dataSource ? m_dataSource->sportsData() : nullptr;
+    return data ? data->macros() : QList<std::shared_ptr<TSSportsMacro>>();
+}
+
+void SportEditorViewController::insertMacros(const QList<std::shared_ptr<TSSportsMacro>>& macros, const TSIndexSet& indexes)
+{
+    const auto data = m_dataSource ? m_dataSource->sportsData() : nullptr;
+    if (!data)
+        return;
+    data->setMacros(insertedAtIndexes(data->macros(), macros, indexes));
+    m_dataSource->saveSportsData();
+}
+
+void SportEditorViewController::removeMacros(const TSIndexSet& indexes)
+{
+    const auto data = m_dataSource ? m_dataSource->sportsData() : nullptr;
+    if (!data)
+        return;
+    data->setMacros(removedAtIndexes(data->macros(), indexes));
+    m_dataSource->saveSportsData();
+}
+
+QList<std::shared_ptr<TSDisplaySlide>> SportEditorViewController::overlaySlides() const
+{
+    return m_dataSource ? m_dataSource->overlaySlides() : QList<std::shared_ptr<TSDisplaySlide>>();
+}
+
+void SportEditorViewController::saveSportsData()
+{
+    if (m_dataSource)
+        m_dataSource->saveSportsData();
+}
+
+QList<std::shared_ptr<TSSportsAdvertisement>> SportEditorViewController::advertisements() const
+{
+    const auto data = m_dataSource ? m_dataSource->sportsData() : nullptr;
+    return data ? data->advertisements() : QList<std::shared_ptr<TSSportsAdvertisement>>();
+}
+
+void SportEditorViewController::insertAdvertisements(const QList<std::shared_ptr<TSSportsAdvertisement>>& ads,
+                                                     const TSIndexSet& indexes)
+{
+    const auto data = m_dataSource ? m_dataSource->sportsData() : nullptr;
+    if (!data)
+        return;
+    data->setAdvertisements(insertedAtIndexes(data->advertisements(), ads, indexes));
+    m_dataSource->saveSportsData();
+}
+
+void SportEditorViewController::removeAdvertisements(const TSIndexSet& indexes)
+{
+    const auto data = m_dataSource ? m_dataSource->sportsData() : nullptr;
+    if (!data)
+        return;
+    data->setAdvertisements(removedAtIndexes(data->advertisements(), indexes));
+    m_dataSource->saveSportsData();
+}
+
+bool SportEditorViewController::clearAdLog() { return m_dataSource && m_dataSource->clearAdLog(); }

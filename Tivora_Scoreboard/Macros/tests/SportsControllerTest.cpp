@@ -1,0 +1,188 @@
+#include "SportsSettingsTestSupport.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+
+#include "SportsController.h"
+#include "SportsDocumentCue.h"
+#include "TSPresentationDocument.h"
+#include "TSPropertyList.h"
+#include "TSUserDefaults.h"
+#include "TSXMLClassRegistry.h"
+#include "TivDocumentController.h"
+
+namespace {
+
+class RecordingDelegate : public SportsControllerDelegate {
+public:
+    void prepareSportsForMode(TSSportMode mode, std::function<void()> completionHandler) override
+    {
+        prepared.append(mode);
+        if (callHandler)
+            completionHandler();
+    }
+    void openItem(const std::shared_ptr<SportsDocumentCue>& item) override { opened.push_back(item); }
+    QString userDataPath() const override { return path; }
+
+    QString path;
+    bool callHandler = true;
+    QList<TSSportMode> prepared;
+    std::vector<std::shared_ptr<SportsDocumentCue>> opened;
+};
+
+class SportsControllerTest : public DialogsTest {
+protected:
+    void SetUp() override
+    {
+        DialogsTest::SetUp();
+        delegate.path = bundle.path();
+        for (const char* key : {"1", "5", "9", "88", "0"})
+            TSUserDefaults::standardUserDefaults().removeObjectForKey(QString::fromLatin1(key));
+    }
+    QVariantMap mapping() const
+    {
+        return TSPropertyList::propertyListWithContentsOfFile(file(QStringLiteral("templateFiles.plist"))).toMap();
+    }
+    RecordingDelegate delegate;
+    SportsController controller{&delegate};
+};
+
+} // namespace
+
+TEST_F(SportsControllerTest, EveryScoreboardModeHasADefaultTemplateThatOpens)
+{
+    TSRegisterModelXMLClasses();
+    const TSSportMode modes[] = {TSSportMode::None,     TSSportMode::Baseball,   TSSportMode::Lacrosse,
+                                 TSSportMode::Soccer,   TSSportMode::Football,   TSSportMode::Basketball,
+                                 TSSportMode::Hockey,   TSSportMode::Tennis,     TSSportMode::Volleyball,
+                                 TSSportMode::AustralianFootball, TSSportMode::WaterPolo, TSSportMode::CustomSport};
+    for (TSSportMode mode : modes) {
+        const QString path = SportsController::defaultTemplatePath(mode);
+        ASSERT_FALSE(path.isEmpty()) << TSSportModeName(mode).toStdString();
+        EXPECT_EQ(QFileInfo(path).fileName(), TSSportModeName(mode) + QStringLiteral(".tiv6"));
+        auto& documents = TivDocumentController::sharedDocumentController();
+        TSError error;
+        auto document = std::dynamic_pointer_cast<TSPresentationDocument>(
+            documents.makeDocumentWithContentsOfURL(path, documents.typeForContentsOfURL(path), &error));
+        ASSERT_TRUE(document) << path.toStdString() << ": " << error.localizedDescription().toStdString();
+        EXPECT_FALSE(document->allSlides().isEmpty());
+    }
+}
+
+TEST_F(SportsControllerTest, FirstLaunchInstallsRecordsAndOpensTheDefault)
+{
+    controller.loadScoreboardTemplateFor(TSSportMode::Baseball);
+    const QString installed = file(QStringLiteral("Baseball.tiv6"));
+    ASSERT_TRUE(QFileInfo(installed).isFile());
+    EXPECT_EQ(readFile(installed), readFile(SportsController::defaultTemplatePath(TSSportMode::Baseball)));
+    EXPECT_TRUE(QFileInfo(installed).isWritable());
+    EXPECT_EQ(mapping(), (QVariantMap{{QStringLiteral("1"), QStringLiteral("Baseball.tiv6")}}));
+    ASSERT_EQ(delegate.opened.size(), 1u);
+    EXPECT_EQ(delegate.opened[0]->sportMode(), TSSportMode::Baseball);
+    EXPECT_EQ(delegate.opened[0]->filePath(), installed);
+    EXPECT_TRUE(dialogs.alerts.empty());
+}
+
+TEST_F(SportsControllerTest, RecordedTemplateOpensInPlace)
+{
+    ASSERT_TRUE(writeFile(file(QStringLiteral("Mine.tiv6")), "mine"));
+    ASSERT_TRUE(TSPropertyList::writePropertyListToFile(QVariantMap{{QStringLiteral("5"), QStringLiteral("Mine.tiv6")}},
+                                                        file(QStringLiteral("templateFiles.plist"))));
+    controller.loadScoreboardTemplateFor(TSSportMode::Basketball);
+    ASSERT_EQ(delegate.opened.size(), 1u);
+    EXPECT_EQ(delegate.opened[0]->filePath(), file(QStringLiteral("Mine.tiv6")));
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Basketball.tiv6"))));
+}
+
+TEST_F(SportsControllerTest, MissingRecordedFileInstallsTheDefaultAgainButReusesAnExistingCopy)
+{
+    ASSERT_TRUE(TSPropertyList::writePropertyListToFile(
+        QVariantMap{{QStringLiteral("5"), QStringLiteral("Gone.tiv6")}, {QStringLiteral("1"), QStringLiteral("Other.tiv6")}},
+        file(QStringLiteral("templateFiles.plist"))));
+    // An edited copy of the default is already in the bundle: it is kept.
+    ASSERT_TRUE(writeFile(file(QStringLiteral("Basketball.tiv6")), "edited"));
+    controller.loadScoreboardTemplateFor(TSSportMode::Basketball);
+    EXPECT_EQ(readFile(file(QStringLiteral("Basketball.tiv6"))), QByteArray("edited"));
+    EXPECT_EQ(mapping().value(QStringLiteral("5")).toString(), QStringLiteral("Basketball.tiv6"));
+    EXPECT_EQ(mapping().value(QStringLiteral("1")).toString(), QStringLiteral("Other.tiv6"));
+    ASSERT_EQ(delegate.opened.size(), 1u);
+    EXPECT_EQ(delegate.opened[0]->filePath(), file(QStringLiteral("Basketball.tiv6")));
+}
+
+TEST_F(SportsControllerTest, LegacyDefaultsPathOpensInPlaceAndGainsAMappingEntry)
+{
+    QTemporaryDir elsewhere;
+    const QString legacy = elsewhere.path() + QStringLiteral("/Old Hockey.tiv6");
+    ASSERT_TRUE(writeFile(legacy, "old"));
+    ASSERT_TRUE(TSPropertyList::writePropertyListToFile(QVariantMap{{QStringLiteral("1"), QStringLiteral("Base.tiv6")}},
+                                                        file(QStringLiteral("templateFiles.plist"))));
+    TSUserDefaults::standardUserDefaults().setObject(legacy, QStringLiteral("6"));
+    controller.loadScoreboardTemplateFor(TSSportMode::Hockey);
+    TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("6"));
+    ASSERT_EQ(delegate.opened.size(), 1u);
+    EXPECT_EQ(delegate.opened[0]->filePath(), legacy);
+    EXPECT_EQ(mapping(), (QVariantMap{{QStringLiteral("1"), QStringLiteral("Base.tiv6")},
+                                      {QStringLiteral("6"), QStringLiteral("Old Hockey.tiv6")}}));
+}
+
+TEST_F(SportsControllerTest, ModeZeroResolvesLikeCustomUnderItsOwnKey)
+{
+    controller.loadScoreboardTemplateFor(TSSportMode::None);
+    EXPECT_EQ(mapping(), (QVariantMap{{QStringLiteral("0"), QStringLiteral("Custom.tiv6")}}));
+    ASSERT_EQ(delegate.opened.size(), 1u);
+    EXPECT_EQ(delegate.opened[0]->sportMode(), TSSportMode::CustomSport);
+    EXPECT_EQ(delegate.opened[0]->filePath(), file(QStringLiteral("Custom.tiv6")));
+}
+
+TEST_F(SportsControllerTest, UnreadableMappingCountsAsEmptyAndIsRewritten)
+{
+    ASSERT_TRUE(writeFile(file(QStringLiteral("templateFiles.plist")), "not a property list"));
+    controller.loadScoreboardTemplateFor(TSSportMode::Soccer);
+    EXPECT_EQ(mapping(), (QVariantMap{{QStringLiteral("3"), QStringLiteral("Soccer.tiv6")}}));
+    EXPECT_EQ(delegate.opened.size(), 1u);
+}
+
+TEST_F(SportsControllerTest, CopyFailureAlertsAndStillOpensTheDestination)
+{
+    delegate.path = bundle.path() + QStringLiteral("/missing bundle");
+    controller.loadScoreboardTemplateFor(TSSportMode::Tennis);
+    const QString destination = delegate.path + QStringLiteral("/Tennis.tiv6");
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_EQ(dialogs.alerts[0].message, QStringLiteral("Could not install default template"));
+    EXPECT_EQ(dialogs.alerts[0].informativeText, QStringLiteral("Failed to copy file to:") + destination);
+    ASSERT_EQ(delegate.opened.size(), 1u);
+    EXPECT_EQ(delegate.opened[0]->filePath(), destination);
+}
+
+TEST_F(SportsControllerTest, ModeWithoutScoreboardDoesNothing)
+{
+    controller.loadScoreboardTemplateFor(TSSportMode(42));
+    EXPECT_TRUE(delegate.opened.empty());
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("templateFiles.plist"))));
+}
+
+TEST_F(SportsControllerTest, TilesInGridOrderPrepareTheSportThenOpenIt)
+{
+    QWidget* view = controller.view();
+    auto* title = view->findChild<QLabel*>(QStringLiteral("SportsChooserTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Select a Sport"));
+    const QList<QPushButton*> buttons = view->findChildren<QPushButton*>();
+    QList<quint64> tags;
+    for (QPushButton* b : buttons)
+        tags << b->property("tag").toULongLong();
+    EXPECT_EQ(tags, (QList<quint64>{9, 1, 5, 4, 6, 2, 3, 7, 8, 88}));
+    EXPECT_TRUE(view->findChild<QLabel*>(QStringLiteral("LacrosseLabel")));
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("LacrosseLabel"))->text(), QStringLiteral("Lacrosse"));
+
+    // The sport opens only once the application has prepared its bundle.
+    delegate.callHandler = false;
+    view->findChild<QPushButton*>(QStringLiteral("VolleyballButton"))->click();
+    EXPECT_EQ(delegate.prepared, (QList<TSSportMode>{TSSportMode::Volleyball}));
+    EXPECT_TRUE(delegate.opened.empty());
+    delegate.callHandler = true;
+    view->findChild<QPushButton*>(QStringLiteral("VolleyballButton"))->click();
+    ASSERT_EQ(delegate.opened.size(), 1u);
+    EXPECT_EQ(delegate.opened[0]->sportMode(), TSSportMode::Volleyball);
+}
