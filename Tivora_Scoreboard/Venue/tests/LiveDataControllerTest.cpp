@@ -171,8 +171,9 @@ TEST_F(LiveData, unreadableOrForeignSourcesGiveTheErrorText)
     for (const Row& row : rows) {
         LiveDataController live;
         const QString file = dir.filePath(QLatin1String(row.name));
-        if (!row.contents.isEmpty())
+        if (!row.contents.isEmpty()) {
             ASSERT_TRUE(TSTestSupport::writeFile(file, row.contents));
+        }
         live.updateDataURL(QUrl::fromLocalFile(file));
         ASSERT_TRUE(waitUntil([&] { return live.lastUpdateDateString() == LiveDataController::kErrorText; }, 20000))
             << row.name;
