@@ -137,7 +137,9 @@ TEST_F(BasketballRoadTest, AControllerFrameReachesTheCardAndTheOutput)
             blank.fill(Qt::black);
             return screen->isScoreboardLive() && pixelChange(before, blank, kScoreRect).inside > 0;
         },
-        5000))
+        // The installed default template's refresh comes first, then this
+        // template's, each two seconds after its opening.
+        20000))
         << "the scoreboard slide is on the output";
     // A frame or two more, so that "before" is the settled slide.
     TSTestSupport::processEventsFor(100);
