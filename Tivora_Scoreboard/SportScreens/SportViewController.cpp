@@ -1,4 +1,5 @@
 #include "SportViewController.h"
+#include "TivAudioBinController.h"
 
 #include <QCollator>
 #include <QDir>
@@ -206,8 +207,12 @@ std::optional<QRectF> TSSportScreenOutput::zoneBounds(const QString& uuid)
     return std::nullopt;
 }
 
-void TSSportScreenOutput::playAudioCue(const std::shared_ptr<TSCue>&) {}
-void TSSportScreenOutput::clearAudio() { TSRendererHelper::instance()->clearAudio(); }
+void TSSportScreenOutput::playAudioCue(const std::shared_ptr<TSCue>& cue)
+{
+    if (auto audio = std::dynamic_pointer_cast<TSAudioCue>(cue))
+        TivAudioBinController::sharedAudioController()->playAudioCue(audio);
+}
+void TSSportScreenOutput::clearAudio() { TivAudioBinController::sharedAudioController()->clearAudio(); }
 
 void TSSportScreenDispatch(SportViewController* screen, std::function<void(SportViewController*)> fn)
 {

@@ -1,6 +1,7 @@
 #include "mxSBRender.h"
 
 #include "mxAVPlayer.h"
+#include "mxAudioPlayer.h"
 #include "mxAudioOut.h"
 #include "mxAudioOutOSX.h"
 #include "mxBaseOutput.h"
@@ -1628,14 +1629,20 @@ int mxSBRender::MediaFileOpen(const char* path, _mediaData* data, _fxEffectListT
     return 0;
 }
 
-int mxSBRender::MediaFileOpen(const char* path, _mediaData*)
+int mxSBRender::MediaFileOpen(const char* path, _mediaData* data)
 {
-    // Audio files need the engine's audio file player, which this engine
-    // does not have.
     if (!path)
         return -1;
-    mxMessage(2, "MediaFileOpen: audio file information is not available");
-    return -1;
+    mxAudioPlayer player(ciAudioOut);
+    const int r = player.Open(path);
+    if (r == 0 && data) {
+        data->fps = 0;
+        data->duration = float(player.GetDuration());
+        data->width = data->height = 0;
+        std::snprintf(data->artist, sizeof(data->artist), "%s", player.GetArtist());
+        std::snprintf(data->title, sizeof(data->title), "%s", player.GetTitle());
+    }
+    return r;
 }
 
 int mxSBRender::MediaFileSnapshot(double seconds, void* buffer, int w, int h)
