@@ -39,6 +39,8 @@
 #include "SportsMacroController.h"
 #include "TSAudioCue.h"
 #include "SlideSelectorViewController.h"
+#include "LiveDataController.h"
+#include "RabbitConnectionController.h"
 #include "WebRelayController.h"
 #include "WebRelayCue.h"
 #include "TSClockController.h"
@@ -291,6 +293,10 @@ SportViewController::SportViewController(std::shared_ptr<SportsDocumentCue> repr
 SportViewController::~SportViewController()
 {
     *m_alive = false;
+    if (m_liveDataController)
+        m_liveDataController->stopPolling();
+    if (m_radarConnectionController)
+        m_radarConnectionController->setRadarDelegate(nullptr);
     unregisterObservers();
     invalidateAdTimers();
     invalidateMacroTimers();
@@ -333,6 +339,14 @@ void SportViewController::initialize()
     updateSportsData();
     registerObservers();
     checkForValidSerialCommunicationDevices();
+    radarConnectionController()->setRadarDelegate(this);
+}
+
+RabbitConnectionController* SportViewController::radarConnectionController()
+{
+    if (!m_radarConnectionController)
+        m_radarConnectionController = new RabbitConnectionController(this);
+    return m_radarConnectionController;
 }
 
 void SportViewController::registerObservers()
@@ -401,6 +415,10 @@ void SportViewController::exitSport()
         std::lock_guard lock(m_decoderMutex);
         if (m_decoder)
             m_decoder->setLiveDataController(nullptr);
+    }
+    if (m_liveDataController) {
+        m_liveDataController->stopPolling();
+        m_liveDataController->setGameData(nullptr);
     }
     m_notifierView.reset(); // a later read makes a new one
     m_representedObject.reset();
@@ -497,6 +515,32 @@ void SportViewController::settingsRecordChanged()
     const std::shared_ptr<TSSportsData> data = sportsData();
     if (auto relay = std::dynamic_pointer_cast<WebRelayCue>(data ? data->horn() : nullptr))
         webRelayController()->setCue(relay);
+    // The live data settings of the record; saved as on, polling starts.
+    if (data) {
+        const std::shared_ptr<LiveDataController> live = liveDataController();
+        const std::optional<QString> gamePk = data->gamePk();
+        if (!gamePk || !gamePk->isEmpty())
+            live->setGamePk(gamePk);
+        if (const std::optional<QString> path = data->liveDataFilePath()) {
+            const QUrl url(*path);
+            live->setDataURL(url.isValid() ? std::optional<QUrl>(url) : std::nullopt);
+        }
+        live->setDataEnabled(data->liveDataEnabled());
+    }
+}
+
+std::shared_ptr<LiveDataController> SportViewController::liveDataController()
+{
+    if (!m_liveDataController) {
+        m_liveDataController = std::make_shared<LiveDataController>();
+        m_liveDataController->setSaveDelegate(this);
+    }
+    return m_liveDataController;
+}
+
+void SportViewController::setLiveDataController(const std::shared_ptr<LiveDataController>& controller)
+{
+    m_liveDataController = controller;
 }
 
 WebRelayController* SportViewController::webRelayController()

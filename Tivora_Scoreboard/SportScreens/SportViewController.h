@@ -39,6 +39,8 @@ class QPushButton;
 class QToolButton;
 class TSGenericScoreCard;
 class WebRelayController;
+class LiveDataController;
+class RabbitConnectionController;
 class QScrollArea;
 class QLabel;
 class SportsDocumentCue;
@@ -353,6 +355,13 @@ public:
     QString userDataPath() const override { return generalSettings().userDataPath; }
     // The web relay used when the horn is one; made on first use.
     WebRelayController* webRelayController();
+    // The live data link of the sport, made on first use with the screen as
+    // its save delegate; setting replaces it.
+    std::shared_ptr<LiveDataController> liveDataController();
+    void setLiveDataController(const std::shared_ptr<LiveDataController>& controller);
+    // The Hawk-Eye radar-speed feed, made while the screen is built, with the
+    // screen as its radar delegate.
+    RabbitConnectionController* radarConnectionController();
     QWidget* slideSelectorPopover() const { return m_slideSelectorPopover; }
     QImage slideThumbnail(const std::shared_ptr<TSDisplaySlide>& slide) const;
     void updateHasMultipleLayouts();
@@ -584,6 +593,8 @@ private:
     QPointer<QToolButton> m_slideSelectorButton;
     QPointer<QWidget> m_slideSelectorPopover;
     QPointer<WebRelayController> m_webRelayController;
+    std::shared_ptr<LiveDataController> m_liveDataController;
+    QPointer<RabbitConnectionController> m_radarConnectionController;
     QPointer<QPushButton> m_newGameButton;
     QPointer<QPushButton> m_editSettingsButton;
     SportEditorViewController* m_editorController = nullptr;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "ConnectionStatus.h"
 #include "TSObject.h"
 
 class QNetworkAccessManager;
@@ -15,9 +16,6 @@ class QNetworkReply;
 class WebRelayCue;
 class WebRelayViewController;
 
-// Whether a device answers: after a failed request, while a check runs, or
-// after an answered one.
-enum class ConnectionStatus : int { unavailable = 0, none = 1, available = 2 };
 
 // Switches the web relay of the horn with plain HTTP requests to
 // "/state.xml" at the cue's host and port: a check (no query), the pulse

@@ -1,0 +1,251 @@
+#include "RabbitPreferenceViewController.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+#include "ConnectionStatus.h"
+#include "HEURLComponents.h"
+#include "RabbitConnectionController.h"
+#include "RabbitDelegate.h"
+#include "TSKeychainAccess.h"
+#include "TSUserDefaults.h"
+
+Q_LOGGING_CATEGORY(lcHawkEyeSettings, "venue.hawkeye")
+
+namespace {
+
+TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+
+const QString kScheme = QStringLiteral("URIScheme");
+const QString kUser = QStringLiteral("URIUser");
+const QString kHost = QStringLiteral("URIHost");
+const QString kPort = QStringLiteral("URIPort");
+const QString kVirtualHost = QStringLiteral("URIVirtualHost");
+const QString kQueue = QStringLiteral("URIVenueQueueName");
+
+std::optional<QString> stringDefault(const QString& key)
+{
+    const QVariant value = defaults().objectForKey(key);
+    return value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
+
+// The leading integer of a text, as a text field's integer value reads it.
+qint64 integerValue(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype end = 0;
+    if (end < trimmed.size() && (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+')))
+        ++end;
+    while (end < trimmed.size() && trimmed[end].isDigit())
+        ++end;
+    bool ok = false;
+    const qint64 value = trimmed.left(end).toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+RabbitPreferenceViewController::RabbitPreferenceViewController(QObject* parent) : QObject(parent) {}
+
+RabbitPreferenceViewController::~RabbitPreferenceViewController()
+{
+    m_bindings.clear();
+    delete m_view.data();
+}
+
+QWidget* RabbitPreferenceViewController::view()
+{
+    if (!m_view) {
+        m_view = loadView();
+        viewDidLoad();
+    }
+    return m_view;
+}
+
+QComboBox* RabbitPreferenceViewController::scheme()
+{
+    if (!m_scheme) {
+        m_scheme = new QComboBox;
+        // The first item carries the title and stands for no choice.
+        m_scheme->addItem(VenueLocalizedString(QStringLiteral("Scheme")));
+        m_scheme->addItem(QStringLiteral("amqp"));
+        m_scheme->addItem(QStringLiteral("amqps"));
+        m_scheme->setPlaceholderText(VenueLocalizedString(QStringLiteral("SelectProtocol")));
+        QPointer<QComboBox> box = m_scheme;
+        auto show = [box](const QVariant&, const QVariant&) {
+            if (!box)
+                return;
+            const std::optional<QString> value = stringDefault(kScheme);
+            const int index = value ? box->findText(*value) : -1;
+            box->setCurrentIndex(index >= 1 ? index : -1);
+        };
+        m_bindings.push_back(defaults().observe(kScheme, show, true));
+        connect(m_scheme, &QComboBox::activated, this, [this](int index) {
+            if (index >= 1)
+                defaults().setObject(m_scheme->itemText(index), kScheme);
+            else
+                defaults().removeObjectForKey(kScheme);
+            selectScheme();
+        });
+    }
+    return m_scheme;
+}
+
+QLineEdit* RabbitPreferenceViewController::boundField(QPointer<QLineEdit>& field, const QString& key,
+                                                      const QString& placeholderKey)
+{
+    if (!field) {
+        field = new QLineEdit;
+        field->setPlaceholderText(VenueLocalizedString(placeholderKey));
+        QPointer<QLineEdit> edit = field;
+        m_bindings.push_back(defaults().observe(
+            key,
+            [edit, key](const QVariant&, const QVariant&) {
+                if (edit)
+                    edit->setText(stringDefault(key).value_or(QString()));
+            },
+            true));
+        connect(field, &QLineEdit::editingFinished, this, [edit, key] {
+            if (edit && edit->text() != stringDefault(key).value_or(QString()))
+                defaults().setObject(edit->text(), key);
+        });
+    }
+    return field;
+}
+
+QLineEdit* RabbitPreferenceViewController::userTextField()
+{
+    return boundField(m_userTextField, kUser, QStringLiteral("Username"));
+}
+QLineEdit* RabbitPreferenceViewController::host() { return boundField(m_host, kHost, QStringLiteral("Host")); }
+QLineEdit* RabbitPreferenceViewController::port() { return boundField(m_port, kPort, QStringLiteral("Port")); }
+QLineEdit* RabbitPreferenceViewController::virtualHost()
+{
+    return boundField(m_virtualHost, kVirtualHost, QStringLiteral("VirtualHost"));
+}
+QLineEdit* RabbitPreferenceViewController::venueQueueName()
+{
+    return boundField(m_venueQueueName, kQueue, QStringLiteral("VenuQueueName"));
+}
+
+QLineEdit* RabbitPreferenceViewController::passwordTextField()
+{
+    if (!m_passwordTextField) {
+        m_passwordTextField = new QLineEdit;
+        m_passwordTextField->setEchoMode(QLineEdit::Password);
+        m_passwordTextField->setPlaceholderText(VenueLocalizedString(QStringLiteral("Password")));
+    }
+    return m_passwordTextField;
+}
+
+QPushButton* RabbitPreferenceViewController::resetButton()
+{
+    if (!m_resetButton) {
+        m_resetButton = new QPushButton(VenueLocalizedString(QStringLiteral("Reset")));
+        connect(m_resetButton, &QPushButton::clicked, this, &RabbitPreferenceViewController::resetValues);
+    }
+    return m_resetButton;
+}
+
+QPushButton* RabbitPreferenceViewController::connectButton()
+{
+    if (!m_connectButton) {
+        const bool connected = m_connectionController && m_connectionController->isConnected();
+        m_connectButton = new QPushButton(VenueLocalizedString(connected ? QStringLiteral("Disconnect")
+                                                                         : QStringLiteral("Connect")));
+        connect(m_connectButton, &QPushButton::clicked, this, &RabbitPreferenceViewController::connectAction);
+    }
+    return m_connectButton;
+}
+
+QWidget* RabbitPreferenceViewController::loadView() { return new QWidget; }
+
+void RabbitPreferenceViewController::viewDidLoad()
+{
+    if (const std::optional<QString> user = stringDefault(kUser)) {
+        QPointer<QLineEdit> field = passwordTextField();
+        TSKeychainAccess::hawkEyeAccount(*user).readPassword(
+            this, [field](std::optional<QString> password, const TSError& error) {
+                if (!password) {
+                    VenuePrintLine(error.localizedDescription());
+                    return;
+                }
+                if (field)
+                    field->setText(*password);
+            });
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(resetButton());
+    buttons->addWidget(connectButton());
+    auto* stack = new QVBoxLayout(m_view);
+    stack->setContentsMargins(20, 20, 20, 20);
+    for (QWidget* control : std::initializer_list<QWidget*>{scheme(), userTextField(), passwordTextField(), host(),
+                                                           port(), virtualHost(), venueQueueName()})
+        stack->addWidget(control);
+    stack->addLayout(buttons);
+    m_view->setFixedSize(300, 300);
+}
+
+void RabbitPreferenceViewController::resetValues()
+{
+    if (const std::optional<QString> user = stringDefault(kUser)) {
+        TSKeychainAccess::hawkEyeAccount(*user).deletePassword(this, [](const TSError& error) {
+            if (!error.isNull())
+                qCWarning(lcHawkEyeSettings).noquote()
+                    << "Key Chain error in function resetValues(_:), error: " + error.localizedDescription();
+        });
+    }
+    passwordTextField()->clear();
+    for (const QString& key : {kScheme, kUser, kHost, kPort, kVirtualHost, kQueue})
+        defaults().removeObjectForKey(key);
+    if (m_connectionController)
+        m_connectionController->disconnect();
+    connectButton()->setText(VenueLocalizedString(QStringLiteral("Connect")));
+}
+
+void RabbitPreferenceViewController::connectAction()
+{
+    if (m_connectionController && m_connectionController->isConnected()) {
+        m_connectionController->disconnect();
+        connectButton()->setText(VenueLocalizedString(QStringLiteral("Connect")));
+        return;
+    }
+    // Fields not yet committed count as entered.
+    for (QLineEdit* field : {userTextField(), host(), port(), virtualHost(), venueQueueName()})
+        emit field->editingFinished();
+    const QString user = userTextField()->text();
+    const QString password = passwordTextField()->text();
+    TSKeychainAccess::hawkEyeAccount(user).savePassword(password, this, [](const TSError& error) {
+        if (!error.isNull())
+            qCWarning(lcHawkEyeSettings).noquote()
+                << "Key Chain error in function connect(_:), error: " + error.localizedDescription();
+    });
+    if (scheme()->currentIndex() < 0)
+        return;
+    const QString schemeTitle = scheme()->currentText();
+    const qint64 portValue = integerValue(port()->text());
+    if ((schemeTitle != QLatin1String("amqp") && schemeTitle != QLatin1String("amqps")) || user.isEmpty() ||
+        password.isEmpty() || host()->text().isEmpty() || portValue <= 0 || virtualHost()->text().isEmpty() ||
+        venueQueueName()->text().isEmpty())
+        return;
+    if (m_connectionController) {
+        HEURLComponents components;
+        components.scheme = schemeTitle;
+        components.user = user;
+        components.password = password;
+        components.host = host()->text();
+        components.port = portValue;
+        components.virtualHost = virtualHost()->text();
+        components.venueQueueName = venueQueueName()->text();
+        m_connectionController->setURLComponents(components);
+    }
+    connectButton()->setText(VenueLocalizedString(QStringLiteral("Disconnect")));
+    if (m_connectionController)
+        m_connectionController->connect();
+}
