@@ -1,5 +1,7 @@
 #include "SportsMacroController.h"
 
+#include "MuscoController.h"
+
 #include "SportScreenCollaborators.h"
 #include "TSArrayOperations.h"
 #include "TSLiveVideoCue.h"
@@ -14,7 +16,21 @@
 #include <QImageReader>
 #include <QPainter>
 
-SportsMacroController::SportsMacroController(QObject* parent) : QObject(parent) {}
+SportsMacroController::SportsMacroController(QObject* parent)
+    : QObject(parent), m_muscoController(new MuscoController(MuscoController::defaultDocumentPath(), this))
+{
+}
+
+MuscoController* SportsMacroController::muscoController() const { return m_muscoController; }
+
+void SportsMacroController::setMuscoController(MuscoController* controller)
+{
+    if (controller == m_muscoController)
+        return;
+    if (m_muscoController && m_muscoController->parent() == this)
+        delete m_muscoController.data();
+    m_muscoController = controller;
+}
 
 SportsMacroController::~SportsMacroController()
 {

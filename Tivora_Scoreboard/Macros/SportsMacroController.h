@@ -10,6 +10,7 @@
 
 #include "LayoutView.h"
 
+class MuscoController;
 class SportsMacroControllerDelegate;
 class TSCue;
 class TSSportsMacro;
@@ -27,6 +28,11 @@ public:
 
     SportsMacroControllerDelegate* delegate() const { return m_delegate; }
     void setDelegate(SportsMacroControllerDelegate* delegate) { m_delegate = delegate; }
+
+    // The screen's stadium-lighting link, made with the strip and kept for its
+    // lifetime; the runner sends macro commands through it.
+    MuscoController* muscoController() const;
+    void setMuscoController(MuscoController* controller);
 
     // The strip, made on first call (its pictures loaded then).
     LayoutView* view();
@@ -64,6 +70,7 @@ private:
     void markItem(qint64 index);
 
     SportsMacroControllerDelegate* m_delegate = nullptr;
+    QPointer<MuscoController> m_muscoController;
     QList<qint64> m_selectedIndexes;
     qint64 m_lastMacroIndex = NotFound;
     QPointer<LayoutView> m_view;
