@@ -23,6 +23,11 @@
 #include <QVBoxLayout>
 
 #include "AuxClockSettingsViewController.h"
+#include "LiveDataViewController.h"
+#include "MuscoController.h"
+#include "MuscoViewController.h"
+#include "RabbitConnectionController.h"
+#include "RabbitConnectionViewController.h"
 #include "SportDataOptions.h"
 #include "SportScreenCollaborators.h"
 #include "SportsController.h"
@@ -47,6 +52,7 @@
 #include "TSUserDefaults.h"
 #include "WebRelayController.h"
 #include "WebRelayCue.h"
+#include "WebRelayViewController.h"
 
 Q_LOGGING_CATEGORY(lcSportSettings, "macros.settings")
 
@@ -173,7 +179,38 @@ SettingsViewController::SettingsViewController(QObject* parent) : QObject(parent
 SettingsViewController::~SettingsViewController()
 {
     *m_alive = false;
+    for (const QPointer<QWidget>& panel : std::as_const(m_borrowedViews))
+        if (panel)
+            panel->setParent(nullptr);
     delete m_view.data();
+    delete m_liveDataSettingsController;
+}
+
+RabbitConnectionController* SettingsViewController::radarConnectionController() const
+{
+    return m_radarConnectionController;
+}
+
+void SettingsViewController::setRadarConnectionController(RabbitConnectionController* controller)
+{
+    m_radarConnectionController = controller;
+}
+
+MuscoController* SettingsViewController::muscoConnectionController() const
+{
+    return m_muscoConnectionController;
+}
+
+void SettingsViewController::setMuscoConnectionController(MuscoController* controller)
+{
+    m_muscoConnectionController = controller;
+}
+
+QWidget* SettingsViewController::borrowedView(QWidget* panel)
+{
+    if (panel && !m_borrowedViews.contains(panel))
+        m_borrowedViews.append(panel);
+    return panel;
 }
 
 void SettingsViewController::registerKeys(TSKeyRegistrar<SettingsViewController>& keys)
@@ -367,6 +404,8 @@ void SettingsViewController::viewDidLoad()
         QStringLiteral("TSSportsSlideSelectionDidChange"), nullptr, [this](const TSNotification&) { loadThumbnailForScoreboardDocument(); });
     if (!m_dataSource)
         return;
+    if (!m_liveDataSettingsController)
+        m_liveDataSettingsController = new LiveDataViewController(m_dataSource->liveDataController());
     // Stale groups (from an earlier data source) go first.
     while (QLayoutItem* item = m_optionsLayout->takeAt(0)) {
         if (QWidget* w = item->widget())
@@ -396,15 +435,24 @@ QWidget* SettingsViewController::viewForOption(int option)
             stack->setContentsMargins(0, 0, 0, 0);
             stack->setSpacing(0);
             stack->addWidget(m_hornSettingsView);
+            m_webRelayView = borrowedView(m_webRelayController->connectionViewController());
+            stack->addWidget(m_webRelayView);
         }
         return m_hornGroupView;
     }
     case SportDataOptions::radar: return m_radarSettingsView;
-    case SportDataOptions::hawkeye: return nullptr;
-    case SportDataOptions::musco: return nullptr;
+    case SportDataOptions::hawkeye: {
+        RabbitConnectionController* radar = radarConnectionController();
+        return radar ? borrowedView(radar->connectionViewController()->view()) : nullptr;
+    }
+    case SportDataOptions::musco: {
+        MuscoController* musco = muscoConnectionController();
+        return musco ? borrowedView(musco->connectionViewController()) : nullptr;
+    }
     case SportDataOptions::clockDuration: return clockTimesView();
     case SportDataOptions::timeout: return m_timeOutSettingsView;
-    case SportDataOptions::liveData: return nullptr;
+    case SportDataOptions::liveData:
+        return m_liveDataSettingsController ? m_liveDataSettingsController->view() : nullptr;
     case SportDataOptions::auxilary: {
         auto* button = qobject_cast<QAbstractButton*>(m_dataSource->optionControl(option));
         if (!button)
@@ -558,6 +606,9 @@ void SettingsViewController::updateHornButton()
         changeValueForKey(QStringLiteral("audioHornInUse"), m_audioHornInUse, audio);
     if (m_changeHornFileButton)
         m_changeHornFileButton->setVisible(audio);
+    // The relay's panel only while the horn is the relay.
+    if (m_webRelayController && m_webRelayView && m_webRelayView->parentWidget())
+        m_webRelayView->setVisible(std::dynamic_pointer_cast<WebRelayCue>(horn) != nullptr);
     if (!m_hornOptionsButton)
         return;
     QMenu* menu = m_hornOptionsButton->menu();

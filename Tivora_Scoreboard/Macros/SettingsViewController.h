@@ -18,6 +18,7 @@
 #include "WebRelayController.h"
 
 class AuxClockSettingsViewController;
+class LiveDataViewController;
 class MuscoController;
 class QAbstractButton;
 class QCheckBox;
@@ -54,12 +55,17 @@ public:
     void setRepresentedObject(const std::shared_ptr<SportsDocumentCue>& cue) { m_representedObject = cue; }
 
     // The sport screen's connections, handed over each time it shows the editor.
-    RabbitConnectionController* radarConnectionController() const { return m_radarConnectionController; }
-    void setRadarConnectionController(RabbitConnectionController* controller) { m_radarConnectionController = controller; }
-    MuscoController* muscoConnectionController() const { return m_muscoConnectionController; }
-    void setMuscoConnectionController(MuscoController* controller) { m_muscoConnectionController = controller; }
+    // Their panels join the option groups when the view loads; the panels stay
+    // their controllers'.
+    RabbitConnectionController* radarConnectionController() const;
+    void setRadarConnectionController(RabbitConnectionController* controller);
+    MuscoController* muscoConnectionController() const;
+    void setMuscoConnectionController(MuscoController* controller);
     WebRelayController* webRelayController() const { return m_webRelayController; }
     void setWebRelayController(WebRelayController* controller) { m_webRelayController = controller; }
+    // The live data panel of the data source's live data controller, made
+    // when the view loads.
+    LiveDataViewController* liveDataSettingsController() const { return m_liveDataSettingsController; }
 
     // The device list the horn menu offers commands of (default: the shared one).
     void setConnectionManager(std::shared_ptr<TSCommModuleConnectionManager> manager) { m_connectionManager = std::move(manager); }
@@ -145,6 +151,8 @@ private:
     void viewDidLoad();
     void buildOutlets();
     QWidget* viewForOption(int option);
+    // A panel of a connection controller, shown here but owned there.
+    QWidget* borrowedView(QWidget* panel);
     QWidget* clockTimesView();
     void buildHornMenu(QMenu* menu);
     void buildOverlayMenu(QMenu* menu);
@@ -155,9 +163,12 @@ private:
     SportsEditorDataSource* m_dataSource = nullptr;
     QImage m_scoreBoardThumbnail;
     std::weak_ptr<SportsDocumentCue> m_representedObject;
-    RabbitConnectionController* m_radarConnectionController = nullptr;
-    MuscoController* m_muscoConnectionController = nullptr;
+    QPointer<RabbitConnectionController> m_radarConnectionController;
+    QPointer<MuscoController> m_muscoConnectionController;
     QPointer<WebRelayController> m_webRelayController;
+    LiveDataViewController* m_liveDataSettingsController = nullptr;
+    QList<QPointer<QWidget>> m_borrowedViews;
+    QPointer<QWidget> m_webRelayView;
     std::shared_ptr<TSCommModuleConnectionManager> m_connectionManager;
     bool m_audioHornInUse = false;
     bool m_isCustomEditor = false;

@@ -1,6 +1,8 @@
 #include "SportEditorViewController.h"
 
 #include <QAbstractListModel>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -8,10 +10,17 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "AdvertisementViewController.h"
 #include "SettingsViewController.h"
 #include "SportScreenCollaborators.h"
 #include "SportsDocumentCue.h"
+#include "SportsMacroController.h"
+#include "SportsMacroEditorController.h"
+#include "TSImportHelper.h"
+#include "TSLiveVideoCue.h"
 #include "TSLocalizedString.h"
+#include "TSMediaCue.h"
+#include "TSPaths.h"
 #include "TSSportsAdvertisement.h"
 #include "TSSportsData.h"
 #include "TSSportsMacro.h"
@@ -67,8 +76,8 @@ SportEditorViewController::~SportEditorViewController()
     delete m_view.data();
     delete m_settingsEditorController;
     delete m_zoneEditorView.data();
-    delete m_macroEditorView.data();
-    delete m_advertisementEditorView.data();
+    delete m_macroEditorController;
+    delete m_advertisementEditorController;
     delete m_customEditorView.data();
 }
 
@@ -110,18 +119,18 @@ QWidget* SportEditorViewController::zoneEditorView()
     return m_zoneEditorView;
 }
 
-QWidget* SportEditorViewController::macroEditorView()
+SportsMacroEditorController* SportEditorViewController::macroEditorController()
 {
-    if (!m_macroEditorView)
-        m_macroEditorView = emptyView("macroEditorView");
-    return m_macroEditorView;
+    if (!m_macroEditorController)
+        m_macroEditorController = new SportsMacroEditorController;
+    return m_macroEditorController;
 }
 
-QWidget* SportEditorViewController::advertisementEditorView()
+AdvertisementViewController* SportEditorViewController::advertisementEditorController()
 {
-    if (!m_advertisementEditorView)
-        m_advertisementEditorView = emptyView("advertisementEditorView");
-    return m_advertisementEditorView;
+    if (!m_advertisementEditorController)
+        m_advertisementEditorController = new AdvertisementViewController;
+    return m_advertisementEditorController;
 }
 
 QWidget* SportEditorViewController::customEditorView()
@@ -214,12 +223,29 @@ void SportEditorViewController::loadPropertyView()
     }
     if (m_dataSource)
         m_dataSource->saveSportsData();
+    // The advertisement editor observes the entries only while its tab shows.
+    if (m_advertisementEditorController)
+        m_advertisementEditorController->setDataSource(nullptr);
 
     QWidget* property = nullptr;
+    AdvertisementViewController* advertisements = nullptr;
     switch (m_lastSelection) {
     case SettingsEditorType::Zones: property = zoneEditorView(); break;
-    case SettingsEditorType::Macros: property = macroEditorView(); break;
-    case SettingsEditorType::Advertisements: property = advertisementEditorView(); break;
+    case SettingsEditorType::Macros: {
+        SportsMacroEditorController* macros = macroEditorController();
+        macros->setDataSource(this);
+        property = macros->view();
+        break;
+    }
+    case SettingsEditorType::Advertisements: {
+        advertisements = advertisementEditorController();
+        advertisements->setDataSource(&m_advertisementRelay);
+        advertisements->setAdLogFilePath(m_dataSource ? std::optional<QString>(m_dataSource->adLogFilePath())
+                                                      : std::nullopt);
+        property = advertisements->view();
+        advertisements->updateAdContentsForRow(0);
+        break;
+    }
     case SettingsEditorType::Custom: property = customEditorView(); break;
     case SettingsEditorType::Settings:
     default: {
@@ -235,6 +261,8 @@ void SportEditorViewController::loadPropertyView()
     static_cast<QHBoxLayout*>(m_view->layout())->setStretchFactor(property, 1);
     property->show();
     m_currentPropertyView = property;
+    if (advertisements)
+        advertisements->viewDidAppear();
 }
 
 void SportEditorViewController::viewDidAppear()
@@ -269,6 +297,38 @@ void SportEditorViewController::removeMacros(const TSIndexSet& indexes)
         return;
     data->setMacros(removedAtIndexes(data->macros(), indexes));
     m_dataSource->saveSportsData();
+}
+
+void SportEditorViewController::macroFromLiveVideo(const std::shared_ptr<TSSportsMacro>& macro)
+{
+    if (!macro || !m_dataSource || !m_dataSource->sportsData())
+        return;
+    auto cue = std::make_shared<TSLiveVideoCue>();
+    macro->setMediaCue(cue);
+    macro->setDirectoryPath(QStringLiteral(""));
+    macro->setImage(SportsMacroController::applicationImage(cue->iconImageName()));
+    m_dataSource->saveSportsData();
+}
+
+void SportEditorViewController::macroFromFile(const QString& path, const std::shared_ptr<TSSportsMacro>& macro)
+{
+    if (!macro || !m_dataSource || !m_dataSource->sportsData())
+        return;
+    const QFileInfo info(TSPaths::expandTildeInPath(path));
+    const int kind = info.isDir() ? 11 : ImportFileTypeForPath(path); // 11: a folder
+    if (kind == TSImportFileTypeImage || kind == TSImportFileTypeVideo) {
+        auto cue = TSMediaCue::initWithFilePath(path);
+        if (!cue)
+            return;
+        macro->setMediaCue(cue);
+        macro->setDirectoryPath(QStringLiteral(""));
+        macro->setImage(SportsMacroController::thumbnailForCue(cue));
+    } else if (kind == 11) {
+        static QFileIconProvider icons;
+        macro->setMediaCue(nullptr);
+        macro->setDirectoryPath(path);
+        macro->setImage(icons.icon(info).pixmap(128, 128).toImage());
+    }
 }
 
 QList<std::shared_ptr<TSDisplaySlide>> SportEditorViewController::overlaySlides() const

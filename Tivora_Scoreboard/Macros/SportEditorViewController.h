@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "AdvertisementViewController.h"
+#include "SportsMacroEditorController.h"
 #include "TSIndexSet.h"
 
 class QWidget;
@@ -34,7 +36,7 @@ QString SettingsEditorTypeTitle(SettingsEditorType type);
 // saves the sport's settings first. The editor relays its sub-editors' edits
 // of the macro and advertisement lists to the data source, which saves them.
 // Main thread only.
-class SportEditorViewController : public QObject {
+class SportEditorViewController : public QObject, public SportsMacroEditorControllerDataSource {
     Q_OBJECT
 public:
     explicit SportEditorViewController(QObject* parent = nullptr);
@@ -51,8 +53,11 @@ public:
     // The sub-editors, made on first use.
     SettingsViewController* settingsEditorController();
     QWidget* zoneEditorView();
-    QWidget* macroEditorView();
-    QWidget* advertisementEditorView();
+    SportsMacroEditorController* macroEditorController();
+    AdvertisementViewController* advertisementEditorController();
+    // Their views.
+    QWidget* macroEditorView() { return macroEditorController()->view(); }
+    QWidget* advertisementEditorView() { return advertisementEditorController()->view(); }
     QWidget* customEditorView();
 
     // The editor's view, made on first call and owned by the editor; a row
@@ -77,9 +82,17 @@ public:
 
     // Relays of the macro editor.
     QList<std::shared_ptr<TSSportsMacro>> macros() const;
-    void insertMacros(const QList<std::shared_ptr<TSSportsMacro>>& macros, const TSIndexSet& indexes);
-    void removeMacros(const TSIndexSet& indexes);
+    QList<std::shared_ptr<TSSportsMacro>> macroList() const override { return macros(); }
+    void insertMacros(const QList<std::shared_ptr<TSSportsMacro>>& macros, const TSIndexSet& indexes) override;
+    void removeMacros(const TSIndexSet& indexes) override;
+    // The macro shows live video; saved.
+    void macroFromLiveVideo(const std::shared_ptr<TSSportsMacro>& macro) override;
+    // An image or video becomes the macro's media, a folder its folder;
+    // anything else changes nothing. Not saved.
+    void macroFromFile(const QString& path, const std::shared_ptr<TSSportsMacro>& macro) override;
     QList<std::shared_ptr<TSDisplaySlide>> overlaySlides() const;
+    QList<std::shared_ptr<TSDisplaySlide>> overlaySlideList() const override { return overlaySlides(); }
+    void save() override { saveSportsData(); }
     void saveSportsData();
     // Relays of the advertisement editor.
     QList<std::shared_ptr<TSSportsAdvertisement>> advertisements() const;
@@ -97,6 +110,24 @@ public:
     static QList<T> removedAtIndexes(const QList<T>& list, const TSIndexSet& indexes);
 
 private:
+    // The advertisement editor's view of this editor.
+    class AdvertisementRelay : public AdvertisementDataSource {
+    public:
+        explicit AdvertisementRelay(SportEditorViewController* editor) : m_editor(editor) {}
+        void clearAdLog() override { m_editor->clearAdLog(); }
+        QList<std::shared_ptr<TSSportsAdvertisement>> advertisements() const override { return m_editor->advertisements(); }
+        void insertAdvertisements(const QList<std::shared_ptr<TSSportsAdvertisement>>& entries,
+                                  const TSIndexSet& indexes) override
+        {
+            m_editor->insertAdvertisements(entries, indexes);
+        }
+        void removeAdvertisements(const TSIndexSet& indexes) override { m_editor->removeAdvertisements(indexes); }
+        void saveAdvertisements() override { m_editor->saveAdvertisements(); }
+
+    private:
+        SportEditorViewController* m_editor;
+    };
+
     QWidget* emptyView(const char* name);
 
     SportsEditorDataSource* m_dataSource = nullptr;
@@ -104,8 +135,9 @@ private:
     SettingsEditorType m_lastSelection = SettingsEditorType::Settings;
     SettingsViewController* m_settingsEditorController = nullptr;
     QPointer<QWidget> m_zoneEditorView;
-    QPointer<QWidget> m_macroEditorView;
-    QPointer<QWidget> m_advertisementEditorView;
+    AdvertisementRelay m_advertisementRelay{this};
+    SportsMacroEditorController* m_macroEditorController = nullptr;
+    AdvertisementViewController* m_advertisementEditorController = nullptr;
     QPointer<QWidget> m_customEditorView;
     QPointer<QWidget> m_view;
     QPointer<QWidget> m_leftView;

@@ -11,6 +11,7 @@
 
 #include "TSSportMode.h"
 
+class LiveDataController;
 class TSDisplaySlide;
 class TSSportsData;
 class TSSportsMacro;
@@ -29,6 +30,8 @@ public:
     virtual std::shared_ptr<TSTimer> auxClock() const = 0;
     virtual QString adLogFilePath() const = 0;
     virtual std::shared_ptr<TSDisplaySlide> currentSlide() const = 0;
+    // The screen's live data link (the settings pane's live data panel edits it).
+    virtual std::shared_ptr<LiveDataController> liveDataController() { return nullptr; }
     virtual QList<int> sportDataOptions() const = 0;
     virtual void saveSportsData() = 0;
     virtual void replaceScoreboardTemplate(const QString& path) = 0;

@@ -40,6 +40,7 @@
 #include "TSAudioCue.h"
 #include "SlideSelectorViewController.h"
 #include "LiveDataController.h"
+#include "MuscoController.h"
 #include "RabbitConnectionController.h"
 #include "WebRelayController.h"
 #include "WebRelayCue.h"
@@ -777,7 +778,13 @@ void SportViewController::showEditorView()
 {
     SportEditorViewController* editor = editorController();
     SettingsViewController* settings = editor->settingsEditorController();
+    // One controller of each link per screen: the pane, the macro editor and
+    // the runner share them.
+    MuscoController* musco = macroViewController()->muscoController();
+    settings->setRadarConnectionController(radarConnectionController());
+    settings->setMuscoConnectionController(musco);
     settings->setWebRelayController(webRelayController());
+    editor->macroEditorController()->setMuscoController(musco);
     auto* layout = qobject_cast<QVBoxLayout*>(view()->layout());
     QWidget* editorView = editor->view();
     if (layout && m_scrollView && layout->indexOf(m_scrollView) >= 0) {

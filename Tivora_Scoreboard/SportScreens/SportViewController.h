@@ -357,7 +357,7 @@ public:
     WebRelayController* webRelayController();
     // The live data link of the sport, made on first use with the screen as
     // its save delegate; setting replaces it.
-    std::shared_ptr<LiveDataController> liveDataController();
+    std::shared_ptr<LiveDataController> liveDataController() override;
     void setLiveDataController(const std::shared_ptr<LiveDataController>& controller);
     // The Hawk-Eye radar-speed feed, made while the screen is built, with the
     // screen as its radar delegate.

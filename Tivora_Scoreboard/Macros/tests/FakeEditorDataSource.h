@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "LiveDataController.h"
 #include "SportScreenCollaborators.h"
 #include "TSDisplaySlide.h"
 #include "TSSportsData.h"
@@ -19,6 +20,7 @@ public:
     std::shared_ptr<TSTimer> auxClock() const override { return aux; }
     QString adLogFilePath() const override { return adLog; }
     std::shared_ptr<TSDisplaySlide> currentSlide() const override { return nullptr; }
+    std::shared_ptr<LiveDataController> liveDataController() override { return liveData; }
     QList<int> sportDataOptions() const override { return options; }
     void saveSportsData() override { ++saves; }
     void replaceScoreboardTemplate(const QString& path) override { replaced << path; }
@@ -65,6 +67,7 @@ public:
     std::shared_ptr<TSTimer> game = TSTimer::init();
     std::shared_ptr<TSTimer> timeOut = TSTimer::init();
     std::shared_ptr<TSTimer> aux = TSTimer::init();
+    std::shared_ptr<LiveDataController> liveData;
     QString adLog;
     QString userData;
     QList<int> options{1};

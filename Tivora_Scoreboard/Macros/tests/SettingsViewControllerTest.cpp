@@ -10,6 +10,11 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "LiveDataViewController.h"
+#include "MuscoController.h"
+#include "MuscoViewController.h"
+#include "RabbitConnectionController.h"
+#include "RabbitConnectionViewController.h"
 #include "SettingsViewController.h"
 #include "SportDataOptions.h"
 #include "SportsController.h"
@@ -23,6 +28,7 @@
 #include "TSXMLClassRegistry.h"
 #include "WebRelayController.h"
 #include "WebRelayCue.h"
+#include "WebRelayViewController.h"
 
 namespace {
 
@@ -141,6 +147,67 @@ TEST_F(SettingsViewControllerTest, OptionGroupsFollowTheScreensListAndItsCollabo
             names << layout->itemAt(i)->widget()->objectName();
         EXPECT_EQ(names, row.expected);
     }
+}
+
+TEST_F(SettingsViewControllerTest, ConnectionPanelsJoinTheGroupsAndStayTheirControllers)
+{
+    using O = SportDataOptions;
+    RabbitConnectionController radar{std::optional<HEURLComponents>()};
+    MuscoController musco(bundle.filePath(QStringLiteral("MuscoCommands.xml")));
+    WebRelayController relay;
+    source.liveData = std::make_shared<LiveDataController>();
+    source.options = {toInt(O::horn), toInt(O::hawkeye), toInt(O::liveData), toInt(O::musco)};
+    QPointer<QWidget> radarPanel;
+    QPointer<QWidget> muscoPanel;
+    QPointer<QWidget> relayPanel;
+    {
+        SettingsViewController settings;
+        settings.setDataSource(&source);
+        settings.setRadarConnectionController(&radar);
+        settings.setMuscoConnectionController(&musco);
+        settings.setWebRelayController(&relay);
+        settings.view();
+        radarPanel = radar.connectionViewController()->view();
+        muscoPanel = musco.connectionViewController();
+        relayPanel = relay.connectionViewController();
+        ASSERT_TRUE(settings.liveDataSettingsController());
+        EXPECT_EQ(settings.liveDataSettingsController()->dataSource(), source.liveData);
+        QList<QWidget*> shown;
+        QLayout* layout = settings.optionsStackView()->layout();
+        for (int i = 0; i < layout->count(); ++i)
+            shown << layout->itemAt(i)->widget();
+        ASSERT_EQ(shown.size(), 4);
+        EXPECT_EQ(shown[0]->objectName(), QStringLiteral("hornGroupView"));
+        EXPECT_EQ(shown[1], radarPanel.data());
+        EXPECT_EQ(shown[2], settings.liveDataSettingsController()->view());
+        EXPECT_EQ(shown[3], muscoPanel.data());
+        // The relay's panel sits below the horn settings, shown only for a relay horn.
+        EXPECT_EQ(relayPanel->parentWidget(), shown[0]);
+        struct Row {
+            const char* name;
+            std::shared_ptr<TSCue> horn;
+            bool relayShown;
+        };
+        const Row rows[] = {
+            {"no horn", nullptr, false},
+            {"web relay horn", std::make_shared<WebRelayCue>(), true},
+            {"audio horn", std::make_shared<TSAudioCue>(), false},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            source.data->setHorn(row.horn);
+            settings.updateHornButton();
+            EXPECT_EQ(relayPanel->isVisibleTo(shown[0]), row.relayShown);
+            EXPECT_TRUE(settings.hornSettingsView()->isVisibleTo(shown[0]));
+        }
+    }
+    // The panels outlive the pane: they are their controllers'.
+    ASSERT_TRUE(radarPanel);
+    ASSERT_TRUE(muscoPanel);
+    ASSERT_TRUE(relayPanel);
+    EXPECT_FALSE(radarPanel->parentWidget());
+    EXPECT_EQ(musco.connectionViewController(), muscoPanel.data());
+    EXPECT_EQ(relay.connectionViewController(), relayPanel.data());
 }
 
 TEST_F(SettingsViewControllerTest, WithoutDataSourceThePaneShowsNothingAndActionsDoNothing)

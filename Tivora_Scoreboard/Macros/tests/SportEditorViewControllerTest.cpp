@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
+#include "AdvertisementViewController.h"
 #include "SettingsViewController.h"
 #include "SportEditorViewController.h"
 #include "SportsDocumentCue.h"
+#include "SportsMacroEditorController.h"
+#include "TSLiveVideoCue.h"
+#include "TSMediaCue.h"
 #include "TSSportsAdvertisement.h"
 #include "TSSportsMacro.h"
 #include "TSZoneController.h"
@@ -151,6 +157,102 @@ TEST_F(SportEditorViewControllerTest, WithoutDataSourceRelaysAreEmptyAndChangeNo
     editor.insertMacros({std::make_shared<TSSportsMacro>()}, TSIndexSet(0));
     EXPECT_TRUE(editor.macros().isEmpty());
     EXPECT_EQ(source.saves, 0);
+}
+
+TEST_F(SportEditorViewControllerTest, MacrosAndAdvertisementsTabsHostTheEditorsFedThroughThisEditor)
+{
+    auto macro = std::make_shared<TSSportsMacro>();
+    source.data->setMacros({macro});
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"b.png", "a.png"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    auto ad = std::make_shared<TSSportsAdvertisement>();
+    ad->setDirectoryPath(folder.path());
+    source.data->setAdvertisements({ad});
+    source.adLog = bundle.filePath(QStringLiteral("BasketballAd.log"));
+    editor.view();
+
+    editor.selectRow(2);
+    SportsMacroEditorController* macros = editor.macroEditorController();
+    EXPECT_EQ(editor.currentPropertyView(), macros->view());
+    EXPECT_EQ(macros->dataSource(), static_cast<SportsMacroEditorControllerDataSource*>(&editor));
+    EXPECT_EQ(macros->selectedMacro(), macro);
+    // A macro added in the editor lands in the sport's record, saved.
+    const int saves = source.saves;
+    macros->addMacroAction();
+    EXPECT_EQ(source.data->macros().size(), 2);
+    EXPECT_GT(source.saves, saves);
+
+    editor.selectRow(3);
+    AdvertisementViewController* ads = editor.advertisementEditorController();
+    EXPECT_EQ(editor.currentPropertyView(), ads->view());
+    ASSERT_TRUE(ads->dataSource());
+    EXPECT_EQ(ads->adLogFilePath(), std::optional<QString>(source.adLog));
+    EXPECT_EQ(ads->adTableView()->rowCount(), 1);
+    // The first entry's folder is listed when the tab shows.
+    ASSERT_EQ(ads->adContents().size(), 2);
+    EXPECT_EQ(ads->adContents()[0][QStringLiteral("name")], QStringLiteral("a.png"));
+    ads->dataSource()->clearAdLog();
+    EXPECT_EQ(source.adLogClears, 1);
+
+    // Another tab: the advertisement editor lets go of its data source; the
+    // sub-editors are kept.
+    editor.selectRow(0);
+    EXPECT_FALSE(ads->dataSource());
+    editor.selectRow(2);
+    EXPECT_EQ(editor.macroEditorController(), macros);
+    EXPECT_FALSE(ads->dataSource());
+}
+
+TEST_F(SportEditorViewControllerTest, MacroMediaFromAFileOrLiveVideo)
+{
+    QTemporaryDir media;
+    ASSERT_TRUE(media.isValid());
+    QImage picture(32, 18, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(media.filePath(QStringLiteral("still.png"))));
+    QFile text(media.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.close();
+
+    struct Row {
+        const char* name;
+        QString path;
+        bool cue;
+        std::optional<QString> directory;
+    };
+    const Row rows[] = {
+        {"an image becomes the media", media.filePath(QStringLiteral("still.png")), true, QString()},
+        {"a folder becomes the folder", media.path(), false, media.path()},
+        {"any other file changes nothing", media.filePath(QStringLiteral("notes.txt")), false, QStringLiteral("/kept")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto macro = std::make_shared<TSSportsMacro>();
+        macro->setDirectoryPath(QStringLiteral("/kept"));
+        editor.macroFromFile(row.path, macro);
+        auto cue = std::dynamic_pointer_cast<TSMediaCue>(macro->mediaCue());
+        EXPECT_EQ(bool(cue), row.cue);
+        if (cue) {
+            EXPECT_EQ(cue->filePath(), row.path);
+            EXPECT_EQ(macro->image().height(), 135);
+        }
+        EXPECT_EQ(macro->directoryPath(), row.directory);
+        if (row.directory == media.path())
+            EXPECT_FALSE(macro->image().isNull());
+    }
+    // Setting media from a file does not save by itself; live video does.
+    EXPECT_EQ(source.saves, 0);
+    auto live = std::make_shared<TSSportsMacro>();
+    live->setDirectoryPath(media.path());
+    editor.macroFromLiveVideo(live);
+    EXPECT_TRUE(std::dynamic_pointer_cast<TSLiveVideoCue>(live->mediaCue()));
+    EXPECT_EQ(live->directoryPath(), std::optional<QString>(QString()));
+    EXPECT_FALSE(live->image().isNull());
+    EXPECT_EQ(source.saves, 1);
 }
 
 TEST(SportEditorListEdits, InsertionsCountInTheGrowingList)

@@ -1,12 +1,24 @@
 #include "SportScreenTestSupport.h"
 
+#include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
 
+#include "AdvertisementViewController.h"
 #include "BasketballSportViewController.h"
+#include "LiveDataViewController.h"
+#include "MuscoController.h"
+#include "MuscoViewController.h"
 #include "SettingsViewController.h"
 #include "SportEditorViewController.h"
+#include "SportsMacroController.h"
+#include "SportsMacroEditorController.h"
+#include "TSSportsData.h"
+#include "TSSportsMacro.h"
+#include "WebRelayController.h"
+#include "WebRelayCue.h"
+#include "WebRelayViewController.h"
 #include "TSNotificationCenter.h"
 #include "TSZoneController.h"
 
@@ -52,6 +64,59 @@ TEST_F(SportScreenEditorTest, SettingsButtonPutsTheEditorInPlaceOfThePanelsAndBa
     EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("BasketballData.xml"))));
     EXPECT_FALSE(editor->representedObject());
     EXPECT_FALSE(scroll->isHidden());
+    EXPECT_TRUE(editor->view()->isHidden());
+}
+
+TEST_F(SportScreenEditorTest, EditorSharesTheScreensLinksAndEditsTheScreensLists)
+{
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    screen.view();
+    screen.sportsData()->setHorn(nullptr);
+    screen.editSettingsButton()->click();
+    SportEditorViewController* editor = screen.editorController();
+    SettingsViewController* settings = editor->settingsEditorController();
+    MuscoController* musco = screen.macroViewController()->muscoController();
+    ASSERT_TRUE(musco);
+    EXPECT_EQ(settings->radarConnectionController(), screen.radarConnectionController());
+    EXPECT_EQ(settings->muscoConnectionController(), musco);
+    EXPECT_EQ(editor->macroEditorController()->muscoController(), musco);
+
+    // Basketball's groups include live data and the lighting link.
+    QList<QWidget*> groups;
+    QLayout* stack = settings->optionsStackView()->layout();
+    for (int i = 0; i < stack->count(); ++i)
+        groups << stack->itemAt(i)->widget();
+    ASSERT_TRUE(settings->liveDataSettingsController());
+    EXPECT_EQ(settings->liveDataSettingsController()->dataSource(), screen.liveDataController());
+    EXPECT_TRUE(groups.contains(settings->liveDataSettingsController()->view()));
+    EXPECT_TRUE(groups.contains(musco->connectionViewController()));
+    QWidget* relayPanel = screen.webRelayController()->connectionViewController();
+    ASSERT_TRUE(relayPanel->parentWidget());
+    EXPECT_TRUE(groups.contains(relayPanel->parentWidget()));
+    EXPECT_FALSE(relayPanel->isVisibleTo(relayPanel->parentWidget()));
+    screen.sportsData()->setHorn(std::make_shared<WebRelayCue>());
+    settings->updateHornButton();
+    EXPECT_TRUE(relayPanel->isVisibleTo(relayPanel->parentWidget()));
+
+    // The Macros tab edits the screen's macros and saves them.
+    editor->selectRow(2);
+    SportsMacroEditorController* macros = editor->macroEditorController();
+    EXPECT_EQ(editor->currentPropertyView(), macros->view());
+    const qsizetype before = screen.macros().size();
+    EXPECT_EQ(macros->numberOfItems(macros->collectionView()), before);
+    QFile::remove(file(QStringLiteral("BasketballData.xml")));
+    macros->addMacroAction();
+    EXPECT_EQ(screen.macros().size(), before + 1);
+    EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("BasketballData.xml"))));
+
+    // The Advertisements tab reads the screen's entries and its log path.
+    editor->selectRow(3);
+    AdvertisementViewController* ads = editor->advertisementEditorController();
+    EXPECT_EQ(editor->currentPropertyView(), ads->view());
+    ASSERT_TRUE(ads->dataSource());
+    EXPECT_EQ(ads->dataSource()->advertisements(), screen.sportsData()->advertisements());
+    EXPECT_EQ(ads->adLogFilePath(), std::optional<QString>(screen.adLogFilePath()));
+    screen.editSettingsButton()->click();
     EXPECT_TRUE(editor->view()->isHidden());
 }
 
