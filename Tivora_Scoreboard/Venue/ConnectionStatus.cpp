@@ -1,8 +1,8 @@
 #include "ConnectionStatus.h"
+#include "VenueText.h"
 
 #include <QPainter>
 
-#include "TSLocalizedString.h"
 
 std::optional<ConnectionStatus> connectionStatusFromRaw(int raw)
 {
@@ -56,16 +56,11 @@ QString connectionStatusTitle(ConnectionStatus status)
 {
     switch (status) {
     case ConnectionStatus::unavailable:
-        return VenueLocalizedString(QStringLiteral("Unavailable"));
+        return VenueText::localized(QStringLiteral("Unavailable"));
     case ConnectionStatus::available:
-        return VenueLocalizedString(QStringLiteral("Available"));
+        return VenueText::localized(QStringLiteral("Available"));
     case ConnectionStatus::none:
         break;
     }
-    return VenueLocalizedString(QStringLiteral("Status"));
-}
-
-QString VenueLocalizedString(const QString& key)
-{
-    return TSLocalizedString(key, QStringLiteral("Base"), QStringLiteral("**") + key + QStringLiteral("**"));
+    return VenueText::localized(QStringLiteral("Status"));
 }

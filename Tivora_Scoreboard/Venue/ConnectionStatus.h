@@ -20,7 +20,3 @@ QImage connectionStatusImage(ConnectionStatus status);
 // The status text from the strings table "Base" ("Unavailable", "Status",
 // "Available"); a missing key shows as "**key**".
 QString connectionStatusTitle(ConnectionStatus status);
-
-// A text of the venue panels: key looked up in the strings table "Base", shown
-// as "**key**" when the table lacks it.
-QString VenueLocalizedString(const QString& key);

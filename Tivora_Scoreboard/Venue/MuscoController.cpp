@@ -11,6 +11,7 @@
 
 #include "MuscoURLComponents.h"
 #include "MuscoViewController.h"
+#include "VenuePanelObservers.h"
 #include "TSDateFormatter.h"
 #include "TSDispatchQueue.h"
 #include "TSUserDefaults.h"
@@ -65,17 +66,7 @@ MuscoViewController* MuscoController::connectionViewController()
     if (!m_connectionViewController) {
         auto* panel = new MuscoViewController;
         panel->setConnectionController(this);
-        QPointer<MuscoViewController> guard(panel);
-        panel->connectionObservers().push_back(observe(QStringLiteral("connectionStatus"), TSKeyValueObservingOption::New,
-                                                       [guard](const TSKeyValueChange&) {
-                                                           if (guard)
-                                                               guard->updateStatus();
-                                                       }));
-        panel->connectionObservers().push_back(observe(QStringLiteral("message"), TSKeyValueObservingOption::New,
-                                                       [guard](const TSKeyValueChange&) {
-                                                           if (guard)
-                                                               guard->updateLastSentMessage();
-                                                       }));
+        observeLinkForPanel(this, panel, &MuscoViewController::updateStatus, &MuscoViewController::updateLastSentMessage);
         m_connectionViewController = panel;
     }
     return m_connectionViewController;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ConnectionStatus.h"
+#include "VenueText.h"
 #include "RabbitConnectionController.h"
 #include "RabbitDelegate.h"
 #include "RabbitPreferenceViewController.h"
@@ -42,7 +43,7 @@ QWidget* RabbitConnectionViewController::view()
 QCheckBox* RabbitConnectionViewController::hawkeyeEnabledButton()
 {
     if (!m_hawkeyeEnabledButton) {
-        m_hawkeyeEnabledButton = new QCheckBox(VenueLocalizedString(QStringLiteral("EnableHawkEyeLabel")));
+        m_hawkeyeEnabledButton = new QCheckBox(VenueText::localized(QStringLiteral("EnableHawkEyeLabel")));
         m_hawkeyeEnabledButton->setChecked(defaults().boolForKey(kHawkeyeEnabled));
         // The click writes the user default before the action runs.
         connect(m_hawkeyeEnabledButton, &QCheckBox::clicked, this, [this](bool checked) {
@@ -72,14 +73,14 @@ QLabel* RabbitConnectionViewController::channelStatus()
 QLabel* RabbitConnectionViewController::statusLabel()
 {
     if (!m_statusLabel)
-        m_statusLabel = new QLabel(VenueLocalizedString(QStringLiteral("Status")));
+        m_statusLabel = new QLabel(VenueText::localized(QStringLiteral("Status")));
     return m_statusLabel;
 }
 
 QLabel* RabbitConnectionViewController::timeDate()
 {
     if (!m_timeDate)
-        m_timeDate = new QLabel(VenueLocalizedString(QStringLiteral("LastUpdate")) + QStringLiteral(": --:--"));
+        m_timeDate = new QLabel(VenueText::localized(QStringLiteral("LastUpdate")) + QStringLiteral(": --:--"));
     return m_timeDate;
 }
 
@@ -171,7 +172,7 @@ void RabbitConnectionViewController::updateLastUpdate()
     dispatchMain([this, alive] {
         if (!alive.lock() || !m_connectionDelegate || !m_connectionDelegate->date())
             return;
-        timeDate()->setText(VenueLocalizedString(QStringLiteral("LastUpdate")) + QStringLiteral(": ") +
+        timeDate()->setText(VenueText::localized(QStringLiteral("LastUpdate")) + QStringLiteral(": ") +
                             *m_connectionDelegate->date());
     });
 }

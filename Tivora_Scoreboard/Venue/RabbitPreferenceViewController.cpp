@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "ConnectionStatus.h"
+#include "VenueText.h"
 #include "HEURLComponents.h"
 #include "RabbitConnectionController.h"
 #include "RabbitDelegate.h"
@@ -73,10 +74,10 @@ QComboBox* RabbitPreferenceViewController::scheme()
     if (!m_scheme) {
         m_scheme = new QComboBox;
         // The first item carries the title and stands for no choice.
-        m_scheme->addItem(VenueLocalizedString(QStringLiteral("Scheme")));
+        m_scheme->addItem(VenueText::localized(QStringLiteral("Scheme")));
         m_scheme->addItem(QStringLiteral("amqp"));
         m_scheme->addItem(QStringLiteral("amqps"));
-        m_scheme->setPlaceholderText(VenueLocalizedString(QStringLiteral("SelectProtocol")));
+        m_scheme->setPlaceholderText(VenueText::localized(QStringLiteral("SelectProtocol")));
         QPointer<QComboBox> box = m_scheme;
         auto show = [box](const QVariant&, const QVariant&) {
             if (!box)
@@ -102,7 +103,7 @@ QLineEdit* RabbitPreferenceViewController::boundField(QPointer<QLineEdit>& field
 {
     if (!field) {
         field = new QLineEdit;
-        field->setPlaceholderText(VenueLocalizedString(placeholderKey));
+        field->setPlaceholderText(VenueText::localized(placeholderKey));
         QPointer<QLineEdit> edit = field;
         m_bindings.push_back(defaults().observe(
             key,
@@ -139,7 +140,7 @@ QLineEdit* RabbitPreferenceViewController::passwordTextField()
     if (!m_passwordTextField) {
         m_passwordTextField = new QLineEdit;
         m_passwordTextField->setEchoMode(QLineEdit::Password);
-        m_passwordTextField->setPlaceholderText(VenueLocalizedString(QStringLiteral("Password")));
+        m_passwordTextField->setPlaceholderText(VenueText::localized(QStringLiteral("Password")));
     }
     return m_passwordTextField;
 }
@@ -147,7 +148,7 @@ QLineEdit* RabbitPreferenceViewController::passwordTextField()
 QPushButton* RabbitPreferenceViewController::resetButton()
 {
     if (!m_resetButton) {
-        m_resetButton = new QPushButton(VenueLocalizedString(QStringLiteral("Reset")));
+        m_resetButton = new QPushButton(VenueText::localized(QStringLiteral("Reset")));
         connect(m_resetButton, &QPushButton::clicked, this, &RabbitPreferenceViewController::resetValues);
     }
     return m_resetButton;
@@ -157,7 +158,7 @@ QPushButton* RabbitPreferenceViewController::connectButton()
 {
     if (!m_connectButton) {
         const bool connected = m_connectionController && m_connectionController->isConnected();
-        m_connectButton = new QPushButton(VenueLocalizedString(connected ? QStringLiteral("Disconnect")
+        m_connectButton = new QPushButton(VenueText::localized(connected ? QStringLiteral("Disconnect")
                                                                          : QStringLiteral("Connect")));
         connect(m_connectButton, &QPushButton::clicked, this, &RabbitPreferenceViewController::connectAction);
     }
@@ -206,14 +207,14 @@ void RabbitPreferenceViewController::resetValues()
         defaults().removeObjectForKey(key);
     if (m_connectionController)
         m_connectionController->disconnect();
-    connectButton()->setText(VenueLocalizedString(QStringLiteral("Connect")));
+    connectButton()->setText(VenueText::localized(QStringLiteral("Connect")));
 }
 
 void RabbitPreferenceViewController::connectAction()
 {
     if (m_connectionController && m_connectionController->isConnected()) {
         m_connectionController->disconnect();
-        connectButton()->setText(VenueLocalizedString(QStringLiteral("Connect")));
+        connectButton()->setText(VenueText::localized(QStringLiteral("Connect")));
         return;
     }
     // Fields not yet committed count as entered.
@@ -245,7 +246,7 @@ void RabbitPreferenceViewController::connectAction()
         components.venueQueueName = venueQueueName()->text();
         m_connectionController->setURLComponents(components);
     }
-    connectButton()->setText(VenueLocalizedString(QStringLiteral("Disconnect")));
+    connectButton()->setText(VenueText::localized(QStringLiteral("Disconnect")));
     if (m_connectionController)
         m_connectionController->connect();
 }

@@ -11,6 +11,7 @@
 
 #include "WebRelayCue.h"
 #include "WebRelayViewController.h"
+#include "VenuePanelObservers.h"
 
 WebRelayController::WebRelayController(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
 {
@@ -23,17 +24,7 @@ WebRelayViewController* WebRelayController::connectionViewController()
     if (!m_connectionViewController) {
         auto* panel = new WebRelayViewController;
         panel->setConnectionController(this);
-        QPointer<WebRelayViewController> guard(panel);
-        panel->connectionObservers().push_back(observe(QStringLiteral("connectionStatus"), TSKeyValueObservingOption::New,
-                                                       [guard](const TSKeyValueChange&) {
-                                                           if (guard)
-                                                               guard->updateStatus();
-                                                       }));
-        panel->connectionObservers().push_back(observe(QStringLiteral("message"), TSKeyValueObservingOption::New,
-                                                       [guard](const TSKeyValueChange&) {
-                                                           if (guard)
-                                                               guard->updateMessage();
-                                                       }));
+        observeLinkForPanel(this, panel, &WebRelayViewController::updateStatus, &WebRelayViewController::updateMessage);
         m_connectionViewController = panel;
     }
     return m_connectionViewController;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ConnectionStatus.h"
+#include "VenueText.h"
 #include "HEURLComponents.h"
 #include "PrivateKeychain.h"
 #include "Response.h"
@@ -111,7 +112,7 @@ TEST(ConnectionStatus, rawValuesImagesAndTitles)
     EXPECT_EQ(connectionStatusImage(ConnectionStatus::unavailable), statusImage(StatusImageName::unavailable));
     EXPECT_EQ(connectionStatusImage(ConnectionStatus::none), statusImage(StatusImageName::none));
     EXPECT_NE(statusImage(StatusImageName::available), statusImage(StatusImageName::none));
-    EXPECT_EQ(VenueLocalizedString(QStringLiteral("NoSuchVenueKey")), QStringLiteral("**NoSuchVenueKey**"));
+    EXPECT_EQ(VenueText::localized(QStringLiteral("NoSuchVenueKey")), QStringLiteral("**NoSuchVenueKey**"));
     EXPECT_FALSE(connectionStatusTitle(ConnectionStatus::available).isEmpty());
 }
 

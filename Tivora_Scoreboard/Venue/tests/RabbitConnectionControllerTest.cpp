@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include "ConnectionStatus.h"
+#include "VenueText.h"
 #include "RabbitBroker.h"
 #include "RabbitConnectionController.h"
 #include "RabbitConnectionViewController.h"
@@ -256,7 +257,7 @@ TEST_F(HawkEyeFeed, theSettingsPaneConnectsOnlyWithValidFields)
     RabbitPreferenceViewController* pane = controller->settingsViewController();
     EXPECT_EQ(controller->settingsViewController(), pane);
     pane->view();
-    EXPECT_EQ(pane->connectButton()->text(), VenueLocalizedString(QStringLiteral("Connect")));
+    EXPECT_EQ(pane->connectButton()->text(), VenueText::localized(QStringLiteral("Connect")));
 
     auto fill = [&](int schemeIndex, const QString& port) {
         pane->scheme()->setCurrentIndex(schemeIndex);
@@ -282,14 +283,14 @@ TEST_F(HawkEyeFeed, theSettingsPaneConnectsOnlyWithValidFields)
         fill(row.scheme, row.port);
         pane->connectButton()->click();
         EXPECT_EQ(controller->urlComponents(), std::nullopt) << row.name;
-        EXPECT_EQ(pane->connectButton()->text(), VenueLocalizedString(QStringLiteral("Connect"))) << row.name;
+        EXPECT_EQ(pane->connectButton()->text(), VenueText::localized(QStringLiteral("Connect"))) << row.name;
     }
 
     // Valid, but the feed is switched off: stored and retitled, not connected.
     fill(1, QString::number(broker->port()));
     pane->connectButton()->click();
     EXPECT_EQ(controller->urlComponents(), std::optional<HEURLComponents>(components(queue)));
-    EXPECT_EQ(pane->connectButton()->text(), VenueLocalizedString(QStringLiteral("Disconnect")));
+    EXPECT_EQ(pane->connectButton()->text(), VenueText::localized(QStringLiteral("Disconnect")));
     EXPECT_FALSE(controller->isConnected());
     EXPECT_EQ(defaults().stringForKey(QStringLiteral("URIHost")), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(defaults().stringForKey(QStringLiteral("URIScheme")), QStringLiteral("amqp"));
@@ -300,7 +301,7 @@ TEST_F(HawkEyeFeed, theSettingsPaneConnectsOnlyWithValidFields)
     EXPECT_TRUE(controller->isConnected());
     pane->connectButton()->click();
     EXPECT_FALSE(controller->isConnected());
-    EXPECT_EQ(pane->connectButton()->text(), VenueLocalizedString(QStringLiteral("Connect")));
+    EXPECT_EQ(pane->connectButton()->text(), VenueText::localized(QStringLiteral("Connect")));
 
     // Reset forgets the settings and the password, and disconnects.
     pane->connectButton()->click();
@@ -312,7 +313,7 @@ TEST_F(HawkEyeFeed, theSettingsPaneConnectsOnlyWithValidFields)
     EXPECT_EQ(pane->scheme()->currentIndex(), -1);
     for (const char* key : {"URIScheme", "URIUser", "URIHost", "URIPort", "URIVirtualHost", "URIVenueQueueName"})
         EXPECT_FALSE(defaults().objectForKey(QLatin1String(key)).isValid()) << key;
-    EXPECT_EQ(pane->connectButton()->text(), VenueLocalizedString(QStringLiteral("Connect")));
+    EXPECT_EQ(pane->connectButton()->text(), VenueText::localized(QStringLiteral("Connect")));
     EXPECT_EQ(controller->urlComponents(), std::optional<HEURLComponents>(components(queue)))
         << "the feed keeps its settings until the next valid Connect";
 }
