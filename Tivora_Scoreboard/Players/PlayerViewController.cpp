@@ -3,11 +3,17 @@
 #include "DataPromptViewController.h"
 #include "GameData.h"
 #include "GroupData.h"
+#include "InspectorTabViewController.h"
 #include "PlayerController.h"
 #include "PlayerCue.h"
+#include "PlayerImageView.h"
+#include "PlayerInspectorViewController.h"
 #include "PlayerLiveDataLink.h"
+#include "PlayerPresenterViewController.h"
 #include "PlayerTemplateController.h"
 #include "PlayersDocument.h"
+#include "PlayersListViewController.h"
+#include "PlayersModuleLook.h"
 #include "TSDisplaySlide.h"
 #include "TSLocalizedString.h"
 #include "TSNotificationCenter.h"
@@ -55,9 +61,18 @@ private:
 
 PlayerViewController::PlayerViewController(std::shared_ptr<PlayerController> playerController, QObject* parent)
     : QObject(parent), m_dataPrompt(std::make_unique<DataPromptViewController>()),
+      m_playersList(std::make_unique<PlayersListViewController>()),
       m_playerController(std::move(playerController))
 {
+    PlayerDataSource* source = m_playerController.get();
+    m_playersList->setDataSource(source);
+    m_playersList->setDelegate(this);
+    m_inspector = std::make_unique<PlayerInspectorViewController>();
+    m_inspector->setDataSource(source);
+    m_inspector->setTabController(new InspectorTabViewController(source));
+    m_inspector->setDelegate(this);
     m_dataPrompt->setDelegate(this);
+
     if (m_playerController) {
         m_documentObservation = m_playerController->observe(QStringLiteral("document"), TSKeyValueObservingOption::New,
                                                             [this](const TSKeyValueChange&) { reloadTeams(); });
@@ -65,18 +80,54 @@ PlayerViewController::PlayerViewController(std::shared_ptr<PlayerController> pla
             QStringLiteral("document.gameData"), TSKeyValueObservingOption::New,
             [this](const TSKeyValueChange&) { reloadTeams(); });
     }
+    m_selectedTeamObservation = m_playersList->observe(QStringLiteral("selectedTeam"), TSKeyValueObservingOption::New,
+                                                       [this](const TSKeyValueChange&) { selectedTeamDidChange(); });
+    m_selectedGroupObservation = m_playersList->observe(
+        QStringLiteral("selectedGroup"), TSKeyValueObservingOption::New,
+        [this](const TSKeyValueChange&) { selectedGroupDidChange(); });
+    m_selectedPlayerObservation = m_playersList->observe(
+        QStringLiteral("selectedPlayer"), TSKeyValueObservingOption::New,
+        [this](const TSKeyValueChange&) { selectedPlayerDidChange(); });
 }
 
 PlayerViewController::~PlayerViewController()
 {
     m_documentObservation.invalidate();
     m_gameDataObservation.invalidate();
+    m_selectedTeamObservation.invalidate();
+    m_selectedGroupObservation.invalidate();
+    m_selectedPlayerObservation.invalidate();
     m_statusBinding.invalidate();
     if (m_popover)
         delete m_popover.data();
     if (m_view && !m_view->parent())
         delete m_view.data();
 }
+
+PlayerPresenterViewController* PlayerViewController::playerPresenterViewController()
+{
+    if (!m_presenter) {
+        m_presenter = std::make_unique<PlayerPresenterViewController>();
+        m_presenter->setDelegate(this);
+        m_presenter->setTriggerDelegate(this);
+    }
+    return m_presenter.get();
+}
+
+PlayerPresenterViewController* PlayerViewController::presenter()
+{
+    PlayerPresenterViewController* presenter = playerPresenterViewController();
+    // Its parts sit in its view before any of them is shown or hidden.
+    presenter->view();
+    return presenter;
+}
+
+QWidget* PlayerViewController::inspectorView() const
+{
+    return m_inspector->isViewLoaded() ? m_inspector->view() : nullptr;
+}
+
+QWidget* PlayerViewController::showInspectorButton() { return presenter()->showInspectorButton(); }
 
 // ---- views
 
@@ -147,42 +198,11 @@ void PlayerViewController::loadView()
 void PlayerViewController::viewDidLoad()
 {
     auto* stackLayout = static_cast<QHBoxLayout*>(m_stackView->layout());
-    // The panes: list (leading, 280 wide), presenter (centre), inspector
-    // (trailing, 280 wide).
-    m_listView = new QWidget(m_stackView);
-    m_listView->setFixedWidth(280);
-    m_listView->setAttribute(Qt::WA_StyledBackground);
-    m_listView->setStyleSheet(grey(0.75));
-    stackLayout->addWidget(m_listView);
-
-    m_presenterView = new QWidget(m_stackView);
-    auto* presenterLayout = new QVBoxLayout(m_presenterView);
-    presenterLayout->setContentsMargins(0, 0, 0, 0);
-    presenterLayout->addStretch(1);
-    auto* footer = new QFrame(m_presenterView);
-    footer->setFixedHeight(35);
-    footer->setAttribute(Qt::WA_StyledBackground);
-    footer->setStyleSheet(grey(0.55));
-    auto* footerLayout = new QHBoxLayout(footer);
-    footerLayout->setContentsMargins(20, 0, 20, 0);
-    footerLayout->addWidget(persistentDataLinkStatusView());
-    footerLayout->addStretch(1);
-    auto* showInspector = new QToolButton(footer);
-    showInspector->setAutoRaise(true);
-    showInspector->setFixedSize(18, 18);
-    showInspector->setIcon(footer->style()->standardIcon(QStyle::SP_ArrowLeft));
-    connect(showInspector, &QToolButton::clicked, this, [this] { this->showInspector(); });
-    showInspector->hide();
-    m_showInspectorButton = showInspector;
-    footerLayout->addWidget(showInspector);
-    presenterLayout->addWidget(footer);
-    stackLayout->addWidget(m_presenterView, 1);
-
-    m_inspectorView = new QWidget(m_stackView);
-    m_inspectorView->setFixedWidth(280);
-    m_inspectorView->setAttribute(Qt::WA_StyledBackground);
-    m_inspectorView->setStyleSheet(grey(0.75));
-    stackLayout->addWidget(m_inspectorView);
+    stackLayout->addWidget(m_playersList->view());
+    PlayerPresenterViewController* cards = presenter();
+    cards->addStatusView(persistentDataLinkStatusView());
+    stackLayout->addWidget(cards->view(), 1);
+    stackLayout->addWidget(m_inspector->view());
 
     if (hasGameData()) {
         showPlayers();
@@ -236,10 +256,7 @@ TSUndoManager* PlayerViewController::undoManager() const
 
 // ---- state
 
-void PlayerViewController::reloadTeams()
-{
-    // The players list's teams follow the document.
-}
+void PlayerViewController::reloadTeams() { m_playersList->reloadTeams(); }
 
 void PlayerViewController::showPlayers()
 {
@@ -247,10 +264,9 @@ void PlayerViewController::showPlayers()
     TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
     const bool closed = defaults.boolForKey(inspectorClosedKey);
     defaults.setBool(closed, inspectorClosedKey);
-    if (m_inspectorView)
-        m_inspectorView->setHidden(closed);
-    if (m_showInspectorButton && !closed)
-        m_showInspectorButton->hide();
+    m_inspector->view()->setHidden(closed);
+    // A closed inspector keeps the button that brings it back.
+    presenter()->showInspectorButton()->setHidden(!closed);
     if (m_stackView)
         m_stackView->show();
 }
@@ -258,53 +274,82 @@ void PlayerViewController::showPlayers()
 void PlayerViewController::setInspectorHidden(bool hidden, bool buttonHidden)
 {
     TSUserDefaults::standardUserDefaults().setBool(hidden, inspectorClosedKey);
-    if (m_inspectorView)
-        m_inspectorView->setHidden(hidden);
-    if (m_showInspectorButton)
-        m_showInspectorButton->setHidden(buttonHidden);
+    m_inspector->view()->setHidden(hidden);
+    presenter()->showInspectorButton()->setHidden(buttonHidden);
 }
 
-void PlayerViewController::selectInspectorTab(int tab) { emit inspectorTabSelected(tab); }
+void PlayerViewController::selectInspectorTab(int tab)
+{
+    if (InspectorTabViewController* tabs = m_inspector->tabController())
+        tabs->selectTab(tab);
+}
 
 // ---- selection and the card
 
-void PlayerViewController::setSelectedTeam(const std::shared_ptr<TeamData>& team)
+void PlayerViewController::showNoSelection()
 {
-    m_selectedTeam = team;
-    m_showPlayerCard = false;
+    PlayerPresenterViewController* cards = presenter();
+    cards->setShowPlayerCard(false);
+    cards->playerView()->setHidden(true);
+    cards->noSelectionLabel()->setHidden(false);
 }
 
-void PlayerViewController::setSelectedGroup(const std::shared_ptr<GroupData>& group) { m_selectedGroup = group; }
-
-void PlayerViewController::setSelectedPlayer(const std::shared_ptr<PlayerData>& player)
+void PlayerViewController::selectedTeamDidChange()
 {
-    m_selectedPlayer = player;
+    m_inspector->showTeam(m_playersList->selectedTeam());
+    showNoSelection();
+}
+
+void PlayerViewController::selectedGroupDidChange()
+{
+    InspectorTabViewController* tabs = m_inspector->tabController();
+    if (!tabs)
+        return;
+    GroupTabViewController* groupTab = tabs->groupTabViewController();
+    groupTab->setGroup(m_playersList->selectedGroup());
+    groupTab->reloadGroup();
+}
+
+void PlayerViewController::selectedPlayerDidChange()
+{
+    if (InspectorTabViewController* tabs = m_inspector->tabController()) {
+        PlayerTabViewController* playerTab = tabs->playerTabViewController();
+        const std::shared_ptr<PlayerData> player = m_playersList->selectedPlayer();
+        playerTab->stopObserving(playerTab->player());
+        playerTab->setPlayer(player);
+        playerTab->objectController()->setContent(player);
+        playerTab->startObserving(player);
+    }
     updatePlayerCard();
 }
 
 PlayerCard PlayerViewController::currentCard() const
 {
     PlayerCard card;
-    if (m_selectedTeam)
-        card.teamID = m_selectedTeam->dataID();
-    if (m_selectedPlayer)
-        card.playerID = m_selectedPlayer->id();
-    if (m_selectedGroup)
-        card.templateID = m_selectedGroup->templateID();
+    if (const std::shared_ptr<TeamData> team = m_playersList->selectedTeam())
+        card.teamID = team->dataID();
+    if (const std::shared_ptr<PlayerData> player = m_playersList->selectedPlayer())
+        card.playerID = player->id();
+    if (const std::shared_ptr<GroupData> group = m_playersList->selectedGroup())
+        card.templateID = group->templateID();
     return card;
 }
 
 void PlayerViewController::updatePlayerCard()
 {
     const PlayerCard card = currentCard();
-    m_showPlayerCard = card.playerID.has_value();
-    std::optional<QImage> preview;
-    if (card.templateID && m_playerController)
-        preview = m_playerController->previewCard(card);
-    else if (!card.templateID)
-        m_cardImage = QImage(); // the generic user image
-    if (preview)
-        m_cardImage = *preview;
+    PlayerPresenterViewController* cards = presenter();
+    const bool shown = card.playerID.has_value();
+    cards->setShowPlayerCard(shown);
+    cards->playerView()->setHidden(!shown);
+    cards->noSelectionLabel()->setHidden(shown);
+    if (card.templateID) {
+        // Without its template slide the preview stays empty.
+        const std::optional<QImage> preview = m_playerController ? m_playerController->previewCard(card) : std::nullopt;
+        cards->cardView()->setImage(preview.value_or(QImage()));
+    } else {
+        cards->cardView()->setImage(PlayersModuleLook::genericUserImage().toImage());
+    }
 }
 
 std::optional<QString> PlayerViewController::showPlayerCard()
@@ -355,7 +400,8 @@ void PlayerViewController::editZones(QObject* sender)
 
 std::optional<qsizetype> PlayerViewController::templateIndex(const QList<std::shared_ptr<TSDisplaySlide>>& slides) const
 {
-    const std::optional<QString> templateID = m_selectedGroup ? m_selectedGroup->templateID() : std::nullopt;
+    const std::shared_ptr<GroupData> group = m_playersList->selectedGroup();
+    const std::optional<QString> templateID = group ? group->templateID() : std::nullopt;
     for (qsizetype index = 0; index < slides.size(); ++index) {
         const QString uuid = slides[index]->UUID();
         const std::optional<QString> slideID = uuid.isNull() ? std::nullopt : std::optional<QString>(uuid);

@@ -5,9 +5,12 @@
 #include "PlayerWindowController.h"
 #include "TSObject.h"
 
-#include <QImage>
+#include <QCheckBox>
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <memory>
 
@@ -15,10 +18,9 @@ class DataPromptViewController;
 class GroupData;
 class PlayerController;
 class PlayerData;
-#include <QCheckBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QToolButton>
+class PlayerInspectorViewController;
+class PlayerPresenterViewController;
+class PlayersListViewController;
 class TSUndoManager;
 class TeamData;
 
@@ -44,6 +46,10 @@ public:
     void setDelegate(PlayerViewControllerDelegate* delegate) { m_delegate = delegate; }
     std::shared_ptr<PlayerController> playerController() const { return m_playerController; }
     DataPromptViewController* dataPromptViewController() const { return m_dataPrompt.get(); }
+    PlayersListViewController* playersListViewController() const { return m_playersList.get(); }
+    PlayerInspectorViewController* inspectorViewController() const { return m_inspector.get(); }
+    // Made on first use, with this controller as both its delegates.
+    PlayerPresenterViewController* playerPresenterViewController();
 
     // The root view, built (and loaded) on first call.
     QWidget* view() override;
@@ -55,23 +61,15 @@ public:
     int closeButtonLeading() const { return m_closeButtonLeading; }
     QPushButton* persistentDataLinkStatusView();
     QWidget* popover() const { return m_popover; }
-    QWidget* inspectorView() const { return m_inspectorView; }
+    QWidget* inspectorView() const;
     // The presenter's show-inspector button.
-    QWidget* showInspectorButton() const { return m_showInspectorButton; }
+    QWidget* showInspectorButton();
 
     // The undo manager of the players document, or null.
     TSUndoManager* undoManager() const;
 
-    // ---- selection (from the players list) and the card
-    std::shared_ptr<TeamData> selectedTeam() const { return m_selectedTeam; }
-    std::shared_ptr<GroupData> selectedGroup() const { return m_selectedGroup; }
-    std::shared_ptr<PlayerData> selectedPlayer() const { return m_selectedPlayer; }
-    void setSelectedTeam(const std::shared_ptr<TeamData>& team);
-    void setSelectedGroup(const std::shared_ptr<GroupData>& group);
-    void setSelectedPlayer(const std::shared_ptr<PlayerData>& player);
+    // The card of the players list's selection.
     PlayerCard currentCard() const;
-    bool isShowingPlayerCard() const { return m_showPlayerCard; }
-    QImage cardImage() const { return m_cardImage; }
 
     // ---- state
     void showPlayers();
@@ -113,21 +111,29 @@ public:
     // The index of the selected group's template slide in the slides.
     std::optional<qsizetype> templateIndex(const QList<std::shared_ptr<class TSDisplaySlide>>& slides) const;
 
-signals:
-    // The inspector shows the tab (0 team, 1 group, 2 player).
-    void inspectorTabSelected(int tab);
-
 private:
     void loadView();
     void viewDidLoad();
     void leavePrompt();
     void selectInspectorTab(int tab);
+    // The presenter with its view built.
+    PlayerPresenterViewController* presenter();
+    void selectedTeamDidChange();
+    void selectedGroupDidChange();
+    void selectedPlayerDidChange();
+    void showNoSelection();
 
     std::unique_ptr<DataPromptViewController> m_dataPrompt;
+    std::unique_ptr<PlayersListViewController> m_playersList;
+    std::unique_ptr<PlayerInspectorViewController> m_inspector;
+    std::unique_ptr<PlayerPresenterViewController> m_presenter;
     PlayerViewControllerDelegate* m_delegate = nullptr;
     std::shared_ptr<PlayerController> m_playerController;
     TSObservation m_documentObservation;
     TSObservation m_gameDataObservation;
+    TSObservation m_selectedTeamObservation;
+    TSObservation m_selectedGroupObservation;
+    TSObservation m_selectedPlayerObservation;
 
     QPointer<QWidget> m_view;
     QPointer<QWidget> m_headerView;
@@ -138,16 +144,6 @@ private:
     QPointer<QWidget> m_stackView;
     QPointer<QPushButton> m_persistentDataLinkStatusView;
     QPointer<QWidget> m_popover;
-    QPointer<QWidget> m_listView;
-    QPointer<QWidget> m_presenterView;
-    QPointer<QWidget> m_inspectorView;
-    QPointer<QWidget> m_showInspectorButton;
     TSObservation m_statusBinding;
     int m_closeButtonLeading = 20;
-
-    std::shared_ptr<TeamData> m_selectedTeam;
-    std::shared_ptr<GroupData> m_selectedGroup;
-    std::shared_ptr<PlayerData> m_selectedPlayer;
-    bool m_showPlayerCard = false;
-    QImage m_cardImage;
 };

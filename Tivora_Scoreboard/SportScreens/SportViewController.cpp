@@ -466,13 +466,6 @@ std::shared_ptr<PlayerTemplateController> SportViewController::templateControlle
     return m_templateController;
 }
 
-void SportViewController::setPlayerLiveDataLink(const std::shared_ptr<PlayerLiveDataLink>& link)
-{
-    m_playerLiveDataLink = link;
-    if (m_playerController)
-        m_playerController->setLiveDataController(link);
-}
-
 void SportViewController::openPlayers(QObject* sender)
 {
     PlayerWindowController* players = playerWindowController();
@@ -541,6 +534,8 @@ std::shared_ptr<LiveDataController> SportViewController::liveDataController()
 void SportViewController::setLiveDataController(const std::shared_ptr<LiveDataController>& controller)
 {
     m_liveDataController = controller;
+    if (m_playerController && m_view && !m_exited)
+        m_playerController->setLiveDataController(controller);
 }
 
 WebRelayController* SportViewController::webRelayController()
@@ -712,7 +707,7 @@ QWidget* SportViewController::view()
         templateController()->openDocument();
         playerController()->setDocumentFilePath(prefix + QStringLiteral("Players.sbplyrs"));
     }
-    playerController()->setLiveDataController(m_playerLiveDataLink);
+    playerController()->setLiveDataController(liveDataController());
     playerController()->setTemplateController(templateController());
     openScoreboardTemplate();
     return m_view;

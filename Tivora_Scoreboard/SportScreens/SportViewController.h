@@ -32,7 +32,6 @@ class MuscoAction;
 class OverlayWindowController;
 class PerformanceAlertController;
 class PlayerController;
-class PlayerLiveDataLink;
 class PlayerTemplateController;
 class PlayerViewController;
 class PlayerWindowController;
@@ -357,7 +356,8 @@ public:
     // The web relay used when the horn is one; made on first use.
     WebRelayController* webRelayController();
     // The live data link of the sport, made on first use with the screen as
-    // its save delegate; setting replaces it.
+    // its save delegate; setting replaces it (also for the players controller
+    // once the view has loaded).
     std::shared_ptr<LiveDataController> liveDataController();
     void setLiveDataController(const std::shared_ptr<LiveDataController>& controller);
     // The Hawk-Eye radar-speed feed, made while the screen is built, with the
@@ -428,8 +428,6 @@ public:
     PlayerViewController* playerViewController();
     PlayerWindowController* playerWindowController();
     std::shared_ptr<PlayerTemplateController> templateController();
-    // The live data link the players controller follows (none until set).
-    void setPlayerLiveDataLink(const std::shared_ptr<PlayerLiveDataLink>& link);
     void closePlayers(QObject* sender) override;
     void toggleWindowed(QObject* sender) override;
 
@@ -610,7 +608,6 @@ private:
     std::unique_ptr<PlayerWindowController> m_playerWindowController;
     std::unique_ptr<PlayerViewController> m_playerViewController;
     std::shared_ptr<PlayerTemplateController> m_templateController;
-    std::shared_ptr<PlayerLiveDataLink> m_playerLiveDataLink;
 
     // Keeps queued work from reaching a destroyed screen.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

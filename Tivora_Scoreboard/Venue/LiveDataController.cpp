@@ -140,6 +140,18 @@ void LiveDataController::updateGamePk(const std::optional<QString>& gamePk)
         m_saveDelegate->gamePkChanged(gamePk);
 }
 
+TSObservation LiveDataController::observeLastUpdateDateString(std::function<void()> changed)
+{
+    return observe(QStringLiteral("lastUpdateDateString"), TSKeyValueObservingOption::New,
+                   [changed = std::move(changed)](const TSKeyValueChange&) { changed(); });
+}
+
+void LiveDataController::reportDataEnabled(bool enabled)
+{
+    if (m_saveDelegate)
+        m_saveDelegate->liveDataEnabledChanged(enabled);
+}
+
 void LiveDataController::startPolling()
 {
     stopPolling();

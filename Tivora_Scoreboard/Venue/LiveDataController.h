@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "LiveDataImporter.h"
+#include "PlayerLiveDataLink.h"
 #include "StatCrewSerialReceiver.h"
 #include "TSObject.h"
 
@@ -23,8 +24,8 @@ class QTimer;
 // Observable keys: "dataEnabled", "dataURL", "gamePk", "lastUpdateDateString"
 // (which also tells observers that gameData changed). The controller lives on
 // the main thread: its state and game data change there only; documents are
-// read off it by the importer.
-class LiveDataController : public QObject, public TSObject, public StatCrewSerialReceiver {
+// read off it by the importer. It is also the players module's live data link.
+class LiveDataController : public QObject, public TSObject, public StatCrewSerialReceiver, public PlayerLiveDataLink {
     Q_OBJECT
     TS_OBJECT(LiveDataController, TSObject)
 public:
@@ -44,32 +45,39 @@ public:
     LiveDataImporter* importer() const { return m_importer.get(); }
     LiveFeedImporter* mlbImporter() const { return m_mlbImporter.get(); }
 
-    std::shared_ptr<GameData> gameData() const { return m_gameData; }
+    std::shared_ptr<GameData> gameData() const override { return m_gameData; }
     // Results of polls started before this call are dropped.
     void setGameData(const std::shared_ptr<GameData>& game);
 
-    std::optional<QUrl> dataURL() const { return m_dataURL; }
+    std::optional<QUrl> dataURL() const override { return m_dataURL; }
     // Replacing a set URL stops polling and drops the game data first.
     void setDataURL(const std::optional<QUrl>& url);
     std::optional<QString> gamePk() const { return m_gamePk; }
     // A game pk stops polling and drops the game data.
     void setGamePk(const std::optional<QString>& gamePk);
-    bool dataEnabled() const { return m_dataEnabled; }
+    bool dataEnabled() const override { return m_dataEnabled; }
     // On starts (or restarts) polling; off stops it.
-    void setDataEnabled(bool enabled);
+    void setDataEnabled(bool enabled) override;
     std::optional<QDateTime> lastUpdated() const { return m_lastUpdated; }
-    QString lastUpdateDateString() const { return m_lastUpdateDateString; }
+    QString lastUpdateDateString() const override { return m_lastUpdateDateString; }
     void setLastUpdateDateString(const QString& text);
 
     // A new data source chosen by the user: reported for saving, then polled
     // (or fetched once while live data is off).
-    void updateDataURL(const std::optional<QUrl>& url);
+    void updateDataURL(const std::optional<QUrl>& url) override;
     // A chosen MLB game; the empty text clears the game and fetches nothing.
     void updateGamePk(const std::optional<QString>& gamePk);
+    void updateGamePk(const QString& gamePk) override { updateGamePk(std::optional<QString>(gamePk)); }
+
+    // The players module's view of the link.
+    qint64 dataType() const override { return static_cast<qint64>(m_importer->dataType()); }
+    TSObservation observeLastUpdateDateString(std::function<void()> changed) override;
+    // Tells the save delegate, when there is one.
+    void reportDataEnabled(bool enabled) override;
 
     bool isPolling() const { return m_timer != nullptr; }
-    void startPolling();
-    void stopPolling();
+    void startPolling() override;
+    void stopPolling() override;
     // One poll.
     void fetchLiveData();
 
