@@ -1,6 +1,8 @@
 #include "SportsMacroEditorController.h"
 
 #include "MacroEditorCollectionViewItem.h"
+#include "MuscoCommandSelectorViewController.h"
+#include "MuscoController.h"
 #include "SportsMacroController.h"
 #include "TSArrayOperations.h"
 #include "TSDisplaySlide.h"
@@ -53,6 +55,47 @@ SportsMacroEditorController::~SportsMacroEditorController()
     if (m_undoManager)
         m_undoManager->removeAllActionsWithTarget(this);
     delete m_view.data();
+    // Choosers made before the view are not in it.
+    delete m_muscoCommandViewController.data();
+    delete m_muscoCommandEndBehaviorViewController.data();
+}
+
+MuscoController* SportsMacroEditorController::muscoController() const { return m_muscoController; }
+
+void SportsMacroEditorController::setMuscoController(MuscoController* controller)
+{
+    m_muscoController = controller;
+    for (MuscoCommandSelectorViewController* selector : {m_muscoCommandViewController.data(),
+                                                          m_muscoCommandEndBehaviorViewController.data()}) {
+        if (selector) {
+            selector->setMuscoController(controller);
+            selector->rebuildMenu();
+        }
+    }
+}
+
+MuscoCommandSelectorViewController* SportsMacroEditorController::makeMuscoSelector(const QString& commandKey)
+{
+    auto* selector = new MuscoCommandSelectorViewController;
+    selector->setObjectName(commandKey + QStringLiteral("ViewController"));
+    selector->setCommandKey(commandKey);
+    selector->setMuscoController(m_muscoController);
+    selector->rebuildMenu();
+    return selector;
+}
+
+MuscoCommandSelectorViewController* SportsMacroEditorController::muscoCommandViewController()
+{
+    if (!m_muscoCommandViewController)
+        m_muscoCommandViewController = makeMuscoSelector(QStringLiteral("muscoCommand"));
+    return m_muscoCommandViewController;
+}
+
+MuscoCommandSelectorViewController* SportsMacroEditorController::muscoCommandEndBehaviorViewController()
+{
+    if (!m_muscoCommandEndBehaviorViewController)
+        m_muscoCommandEndBehaviorViewController = makeMuscoSelector(QStringLiteral("muscoCommandEndBehavior"));
+    return m_muscoCommandEndBehaviorViewController;
 }
 
 void SportsMacroEditorController::registerKeys(TSKeyRegistrar<SportsMacroEditorController>& keys)
@@ -159,6 +202,14 @@ void SportsMacroEditorController::viewDidLoad()
     m_collectionView->setMinimumLineSpacing(8);
     m_collectionView->registerForDraggedTypes({TSSportsMacro::pasteboardType()});
     makeOptionPanes();
+    // The lighting choosers follow the other-actions and end-behaviour panes.
+    auto insertAfter = [this](const char* paneName, QWidget* widget) {
+        QWidget* pane = m_optionsView->findChild<QWidget*>(QString::fromLatin1(paneName), Qt::FindDirectChildrenOnly);
+        const int index = pane ? m_optionsStackView->indexOf(pane) : -1;
+        m_optionsStackView->insertWidget(index < 0 ? -1 : index + 1, widget, 0, Qt::AlignTop);
+    };
+    insertAfter("otherActionsView", muscoCommandViewController());
+    insertAfter("endBehaviorView", muscoCommandEndBehaviorViewController());
     m_collectionView->reloadData();
     const QList<std::shared_ptr<TSSportsMacro>> list = macroList();
     if (!list.isEmpty()) {
@@ -340,6 +391,11 @@ void SportsMacroEditorController::updateControls()
     m_updatingControls = true;
     for (const auto& update : m_controlUpdaters)
         update();
+    // A command changed elsewhere (undo) shows at once.
+    for (MuscoCommandSelectorViewController* selector :
+         {m_muscoCommandViewController.data(), m_muscoCommandEndBehaviorViewController.data()})
+        if (selector)
+            selector->updatePopUpButton();
     m_updatingControls = false;
 }
 
@@ -373,6 +429,11 @@ void SportsMacroEditorController::setSelectedMacro(const std::shared_ptr<TSSport
                                                              if (self)
                                                                  self->updateControls();
                                                          }));
+    }
+    for (MuscoCommandSelectorViewController* selector :
+         {muscoCommandViewController(), muscoCommandEndBehaviorViewController()}) {
+        selector->setSelectedMacro(macro);
+        selector->updatePopUpButton();
     }
     updateControls();
 }

@@ -15,6 +15,8 @@
 #include "TSSportsMacroCollectionView.h"
 #include "TSSportsMacroImageView.h"
 
+class MuscoCommandSelectorViewController;
+class MuscoController;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -61,9 +63,14 @@ public:
 
     SportsMacroEditorControllerDataSource* dataSource() const { return m_dataSource; }
     void setDataSource(SportsMacroEditorControllerDataSource* dataSource) { m_dataSource = dataSource; }
-    // The stadium-lighting controller (a MuscoController), set by the sport screen.
-    QObject* muscoController() const { return m_muscoController; }
-    void setMuscoController(QObject* controller) { m_muscoController = controller; }
+    // The sport screen's stadium-lighting link (held weakly), whose commands
+    // the lighting choosers offer.
+    MuscoController* muscoController() const;
+    void setMuscoController(MuscoController* controller);
+    // The choosers of the selected macro's start and end lighting commands,
+    // made on first call.
+    MuscoCommandSelectorViewController* muscoCommandViewController();
+    MuscoCommandSelectorViewController* muscoCommandEndBehaviorViewController();
     // Where list edits are recorded; none: edits are not undoable.
     TSUndoManager* undoManager() const { return m_undoManager; }
     void setUndoManager(TSUndoManager* undoManager) { m_undoManager = undoManager; }
@@ -142,7 +149,11 @@ private:
     void updateControls();
 
     SportsMacroEditorControllerDataSource* m_dataSource = nullptr;
-    QPointer<QObject> m_muscoController;
+    MuscoCommandSelectorViewController* makeMuscoSelector(const QString& commandKey);
+
+    QPointer<MuscoController> m_muscoController;
+    QPointer<MuscoCommandSelectorViewController> m_muscoCommandViewController;
+    QPointer<MuscoCommandSelectorViewController> m_muscoCommandEndBehaviorViewController;
     TSUndoManager* m_undoManager = nullptr;
     std::unique_ptr<TSUndoManager> m_ownUndoManager;
 

@@ -87,7 +87,10 @@ void TSSportsMacro::registerKeys(TSKeyRegistrar<TSSportsMacro>& keys)
         .key(QStringLiteral("triggerOverlayUUIDS"), &TSSportsMacro::triggerOverlayUUIDS,
              &TSSportsMacro::setTriggerOverlayUUIDS)
         .key(QStringLiteral("currentIndex"), &TSSportsMacro::currentIndex, &TSSportsMacro::setCurrentIndex)
-        .key(QStringLiteral("image"), &TSSportsMacro::image, &TSSportsMacro::setImage);
+        .key(QStringLiteral("image"), &TSSportsMacro::image, &TSSportsMacro::setImage)
+        .key(QStringLiteral("muscoCommand"), &TSSportsMacro::muscoCommand, &TSSportsMacro::setMuscoCommand)
+        .key(QStringLiteral("muscoCommandEndBehavior"), &TSSportsMacro::muscoCommandEndBehavior,
+             &TSSportsMacro::setMuscoCommandEndBehavior);
     optionalStringKey(keys, QStringLiteral("title"), &TSSportsMacro::title, &TSSportsMacro::setTitle);
     optionalStringKey(keys, QStringLiteral("directoryPath"), &TSSportsMacro::directoryPath,
                       &TSSportsMacro::setDirectoryPath);
@@ -112,6 +115,7 @@ void TSSportsMacro::registerXMLClass()
 {
     TSMediaCue::registerXMLClass();
     TSLiveVideoCue::registerXMLClass();
+    MuscoAction::registerXMLClass();
     TSXMLClassRegistry::registerModelClass<TSSportsMacro>(QStringLiteral("TSSportsMacro"));
 }
 
@@ -153,10 +157,10 @@ TSXMLElement TSSportsMacro::tsXMLElement() const
 
     if (const auto* cue = dynamic_cast<const TSXMLSerializing*>(m_mediaCue.get()))
         element.addChild(markedChild(cue->tsXMLElement(), kMediaCue));
-    if (!m_muscoCommand.isNull())
-        element.addChild(markedChild(m_muscoCommand.copy().toElement(), kMuscoCommand));
-    if (!m_muscoCommandEndBehavior.isNull())
-        element.addChild(markedChild(m_muscoCommandEndBehavior.copy().toElement(), kMuscoCommandEndBehavior));
+    if (m_muscoCommand)
+        element.addChild(markedChild(m_muscoCommand->tsXMLElement(), kMuscoCommand));
+    if (m_muscoCommandEndBehavior)
+        element.addChild(markedChild(m_muscoCommandEndBehavior->tsXMLElement(), kMuscoCommandEndBehavior));
     if (!m_triggerOverlayUUIDS.isEmpty()) {
         QVariantList uuids;
         for (const QString& uuid : m_triggerOverlayUUIDS)
@@ -201,11 +205,9 @@ void TSSportsMacro::deserializeWithTSXMLNode(const TSXMLNode& node)
                     uuids.append(value.toString());
             setTriggerOverlayUUIDS(uuids);
         } else if (ivarName == kMuscoCommand) {
-            m_muscoCommand = child.copy().toElement();
-            m_muscoCommand.removeAttributeForName(TSXMLNames::ivarName);
+            setMuscoCommand(MuscoAction::initWithTSXMLNode(child));
         } else if (ivarName == kMuscoCommandEndBehavior) {
-            m_muscoCommandEndBehavior = child.copy().toElement();
-            m_muscoCommandEndBehavior.removeAttributeForName(TSXMLNames::ivarName);
+            setMuscoCommandEndBehavior(MuscoAction::initWithTSXMLNode(child));
         }
         // Children of other names are ignored.
         return true;

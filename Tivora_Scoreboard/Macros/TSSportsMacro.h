@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DrawingItem.h"
+#include "MuscoAction.h"
 #include "TSObject.h"
 #include "TSSportsDisplayItem.h"
 #include "TSXMLSerializing.h"
@@ -115,10 +116,17 @@ public:
     QImage image() const { return m_image; }
     void setImage(const QImage& image) { changeValueForKey(QStringLiteral("image"), m_image, image); }
 
-    // The stadium-lighting commands sent on start and on end; kept as the
-    // elements they were read from.
-    TSXMLElement muscoCommandElement() const { return m_muscoCommand; }
-    TSXMLElement muscoCommandEndBehaviorElement() const { return m_muscoCommandEndBehavior; }
+    // The stadium-lighting commands sent on start and on end, or none.
+    std::shared_ptr<MuscoAction> muscoCommand() const { return m_muscoCommand; }
+    void setMuscoCommand(const std::shared_ptr<MuscoAction>& action)
+    {
+        changeValueForKey(QStringLiteral("muscoCommand"), m_muscoCommand, action);
+    }
+    std::shared_ptr<MuscoAction> muscoCommandEndBehavior() const { return m_muscoCommandEndBehavior; }
+    void setMuscoCommandEndBehavior(const std::shared_ptr<MuscoAction>& action)
+    {
+        changeValueForKey(QStringLiteral("muscoCommandEndBehavior"), m_muscoCommandEndBehavior, action);
+    }
 
     // A macro's folder files go to zone 0 of the background layer, placed
     // by its zone alone.
@@ -169,6 +177,6 @@ private:
     qint64 m_currentIndex = 0;
     QImage m_image;
     std::optional<QString> m_zoneUUID = QStringLiteral("");
-    TSXMLElement m_muscoCommand;
-    TSXMLElement m_muscoCommandEndBehavior;
+    std::shared_ptr<MuscoAction> m_muscoCommand;
+    std::shared_ptr<MuscoAction> m_muscoCommandEndBehavior;
 };

@@ -28,6 +28,7 @@
 #include "TSSportMode.h"
 
 class GameControlsViewController;
+class MuscoAction;
 class OverlayWindowController;
 class PerformanceAlertController;
 class PlayerController;
@@ -468,6 +469,9 @@ public:
     // is toggled later on the main queue, in list order.
     void triggerOverlaySlides(const QStringList& uuids);
     void untriggerOverlaySlides(const QStringList& uuids);
+    // Sends the command's UDP text through the macro strip's lighting link;
+    // nothing while it holds no link.
+    void sendMuscoAction(const std::shared_ptr<MuscoAction>& action);
 
     // ---- collaborators
     QList<std::shared_ptr<TSSportsMacro>> macros() const override;

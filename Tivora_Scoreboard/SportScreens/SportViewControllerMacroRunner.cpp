@@ -10,6 +10,8 @@
 #include <limits>
 #include <utility>
 
+#include "MuscoAction.h"
+#include "MuscoController.h"
 #include "OverlayWindowController.h"
 #include "SportsMacroController.h"
 #include "TSLiveVideoController.h"
@@ -98,6 +100,8 @@ void SportViewController::endMacro(qint64, const std::shared_ptr<TSSportsMacro>&
         SportViewController::triggerAdvertisements();
     if (macro->endBehaviorLiveVideo())
         triggerConfiguredLiveVideo(TSLiveVideoController::sharedController().liveVideoElement().zoneUUID);
+    if (const std::shared_ptr<MuscoAction> command = macro->muscoCommandEndBehavior())
+        sendMuscoAction(command);
     m_previousMacro.reset();
     m_previousMacroIndex = SportsMacroController::NotFound;
     m_currentlyShowingMacro = false;
@@ -135,6 +139,8 @@ void SportViewController::startMacro(qint64 index, const std::shared_ptr<TSSport
     }
     if (!macro->triggerOverlayUUIDS().isEmpty() && overlayController())
         triggerOverlaySlides(macro->triggerOverlayUUIDS());
+    if (const std::shared_ptr<MuscoAction> command = macro->muscoCommand())
+        sendMuscoAction(command);
 
     const std::shared_ptr<TSCue> cue = macro->mediaCue();
     const double itemSeconds = TSSportsMacro::secondsForDuration(macro->itemDuration(), macro->timeScale());
@@ -230,5 +236,12 @@ void SportViewController::toggleOverlaySlides(const QStringList& uuids, bool tri
 }
 
 void SportViewController::triggerOverlaySlides(const QStringList& uuids) { toggleOverlaySlides(uuids, false); }
+
+void SportViewController::sendMuscoAction(const std::shared_ptr<MuscoAction>& action)
+{
+    // The link splits the text at commas and trims each command.
+    if (MuscoController* controller = macroViewController()->muscoController(); controller && action)
+        controller->send(action->udpString());
+}
 
 void SportViewController::untriggerOverlaySlides(const QStringList& uuids) { toggleOverlaySlides(uuids, true); }

@@ -4,6 +4,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "MuscoAction.h"
+#include "MuscoConnectionStatus.h"
+#include "MuscoController.h"
+
 #include "OverlayWindowController.h"
 #include "SportScreenTestSupport.h"
 #include "SportsMacroController.h"
@@ -19,6 +28,7 @@
 #include "TSSportsData.h"
 #include "TSSportsMacro.h"
 #include "TSTestSupport.h"
+#include "TSUserDefaults.h"
 
 namespace {
 
@@ -83,6 +93,44 @@ public:
     void removeObservingObject(const QVariant&) override {}
     int rendered = 0;
     int removed = 0;
+};
+
+// A datagram socket on 127.0.0.1: the stadium-lighting controller.
+class LightingReceiver {
+public:
+    LightingReceiver()
+    {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~LightingReceiver() { ::close(m_fd); }
+    quint16 port() const { return m_port; }
+    // The next datagram as text, waiting while the event loop runs; a null
+    // string on time-out.
+    QString receive()
+    {
+        QString text;
+        TSTestSupport::waitUntil([&] {
+            pollfd entry{m_fd, POLLIN, 0};
+            if (::poll(&entry, 1, 0) <= 0)
+                return false;
+            char buffer[2048];
+            const ssize_t size = ::recv(m_fd, buffer, sizeof buffer, 0);
+            text = QString::fromUtf8(buffer, size < 0 ? 0 : int(size));
+            return true;
+        }, 20000);
+        return text;
+    }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
 };
 
 } // namespace
@@ -451,4 +499,61 @@ TEST_F(MacroRunnerTest, OverlaySlidesGoUpOnStartAndComeDownOnEnd)
     }
     TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("TriggerMultipleItems"));
     TSModuleLayoutController::setRendererLookup({});
+}
+
+TEST_F(MacroRunnerTest, LightingCommandsGoOutOnStartAndOnEnd)
+{
+    LightingReceiver lights;
+    TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
+    defaults.setBool(true, QStringLiteral("MuscoEnabled"));
+    defaults.setObject(QStringLiteral("127.0.0.1"), QStringLiteral("MuscoHost"));
+    defaults.setInteger(lights.port(), QStringLiteral("MuscoPort"));
+    {
+        BasketballSportViewController screen(cue(TSSportMode::Basketball));
+        MuscoController* link = screen.macroViewController()->muscoController();
+        ASSERT_TRUE(link);
+        link->connect();
+        ASSERT_TRUE(TSTestSupport::waitUntil(
+            [&] { return link->connectionStatus() == MuscoConnectionStatus::available; }, 20000));
+
+        auto show = mediaMacro();
+        show->setMuscoCommand(std::make_shared<MuscoAction>(QStringLiteral("Show"), QStringLiteral("FIELD_ON, SCORE ,,X")));
+        show->setMuscoCommandEndBehavior(std::make_shared<MuscoAction>(QStringLiteral("Off"), QStringLiteral("OFF")));
+        auto plain = std::make_shared<TSSportsMacro>();
+        auto marker = std::make_shared<TSSportsMacro>();
+        marker->setMuscoCommand(std::make_shared<MuscoAction>(QStringLiteral("Mark"), QStringLiteral("MARK")));
+        setMacros(screen, {show, plain, marker});
+
+        // Each command of the text is one datagram, trimmed; empty pieces send nothing.
+        screen.triggerMacro(0);
+        EXPECT_EQ(lights.receive(), QStringLiteral("FIELD_ON"));
+        EXPECT_EQ(lights.receive(), QStringLiteral("SCORE"));
+        EXPECT_EQ(lights.receive(), QStringLiteral("X"));
+        screen.triggerMacro(0);
+        EXPECT_EQ(lights.receive(), QStringLiteral("OFF"));
+
+        // Another macro taking over does not end the first: no end command.
+        screen.triggerMacro(0);
+        for (const char* command : {"FIELD_ON", "SCORE", "X"})
+            EXPECT_EQ(lights.receive(), QString::fromLatin1(command));
+        screen.triggerMacro(1);
+        screen.triggerMacro(1);
+        screen.triggerMacro(2);
+        EXPECT_EQ(lights.receive(), QStringLiteral("MARK"));
+
+        // Without a link nothing goes out.
+        link->disconnect();
+        ASSERT_FALSE(link->connectionUDP());
+        screen.triggerMacro(0);
+        screen.triggerMacro(0);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return link->connectionStatus() == MuscoConnectionStatus::none; }, 20000));
+        link->connect();
+        ASSERT_TRUE(TSTestSupport::waitUntil(
+            [&] { return link->connectionStatus() == MuscoConnectionStatus::available; }, 20000));
+        screen.triggerMacro(2);
+        screen.triggerMacro(2);
+        EXPECT_EQ(lights.receive(), QStringLiteral("MARK"));
+    }
+    for (const char* key : {"MuscoEnabled", "MuscoHost", "MuscoPort"})
+        defaults.removeObjectForKey(QString::fromLatin1(key));
 }

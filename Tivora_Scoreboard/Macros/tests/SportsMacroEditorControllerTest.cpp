@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLayout>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -11,6 +12,9 @@
 #include <QUrl>
 
 #include "MacroEditorCollectionViewItem.h"
+#include "MuscoAction.h"
+#include "MuscoCommandSelectorViewController.h"
+#include "MuscoController.h"
 #include "SportsMacroEditorController.h"
 #include "TSArrayOperations.h"
 #include "TSDisplaySlide.h"
@@ -22,6 +26,7 @@
 #include "TSUserDefaults.h"
 #include "TSZoneController.h"
 #include "TSZoneElement.h"
+#include "VenuePopUpButton.h"
 
 namespace {
 
@@ -314,6 +319,81 @@ TEST_F(SportsMacroEditorTest, ZoneMenuSetsTheMacrosZone)
     editor.setSelectedMacro(macro);
     EXPECT_EQ(editor.zonePopupButton()->currentText(), QStringLiteral("Left"));
     zones.setZoneData(saved);
+}
+
+TEST_F(SportsMacroEditorTest, LightingChoosersEditTheSelectedMacrosCommands)
+{
+    QTemporaryDir folder;
+    const QString commands = folder.filePath(QStringLiteral("MuscoComands.json"));
+    ASSERT_TRUE(TSTestSupport::writeFile(commands, R"([{"timelineName":"Field on","udpString":"ON,SCORE"},)"
+                                                   R"({"timelineName":"Field off","udpString":"OFF"}])"));
+    MuscoController lights(commands);
+    fill(2);
+    settings.list[1]->setMuscoCommandEndBehavior(std::make_shared<MuscoAction>(QStringLiteral("Field off"), QStringLiteral("OFF")));
+    editor.setMuscoController(&lights);
+    QWidget* view = editor.view();
+
+    MuscoCommandSelectorViewController* start = editor.muscoCommandViewController();
+    MuscoCommandSelectorViewController* end = editor.muscoCommandEndBehaviorViewController();
+    ASSERT_TRUE(start && end);
+    EXPECT_EQ(editor.muscoCommandViewController(), start);
+    EXPECT_EQ(start->commandKey(), std::optional<QString>(QStringLiteral("muscoCommand")));
+    EXPECT_EQ(end->commandKey(), std::optional<QString>(QStringLiteral("muscoCommandEndBehavior")));
+    EXPECT_EQ(start->muscoController(), &lights);
+    EXPECT_EQ(end->muscoController(), &lights);
+    // Each follows its pane in the options stack.
+    QLayout* stack = editor.optionsView()->layout();
+    const int other = stack->indexOf(view->findChild<QWidget*>(QStringLiteral("otherActionsView")));
+    const int done = stack->indexOf(view->findChild<QWidget*>(QStringLiteral("endBehaviorView")));
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(stack->indexOf(start), other + 1);
+    EXPECT_EQ(stack->indexOf(end), done + 1);
+
+    auto first = settings.list[0];
+    EXPECT_EQ(start->selectedMacro(), first);
+    EXPECT_EQ(end->selectedMacro(), first);
+    ASSERT_EQ(start->popUpButton()->count(), 4);
+    EXPECT_EQ(start->popUpButton()->indexOfSelectedItem(), 0);
+
+    // Choosing saves the macro at once.
+    int saves = settings.saves;
+    start->updateAction(2);
+    ASSERT_TRUE(first->muscoCommand());
+    EXPECT_EQ(first->muscoCommand()->name(), QStringLiteral("Field on"));
+    EXPECT_EQ(first->muscoCommand()->udpString(), QStringLiteral("ON,SCORE"));
+    EXPECT_FALSE(first->muscoCommandEndBehavior());
+    EXPECT_EQ(settings.saves, saves + 1);
+    end->updateAction(3);
+    ASSERT_TRUE(first->muscoCommandEndBehavior());
+    EXPECT_EQ(first->muscoCommandEndBehavior()->udpString(), QStringLiteral("OFF"));
+    EXPECT_EQ(settings.saves, saves + 2);
+
+    // Another macro selected: the choosers edit and show that one.
+    editor.selectionDidChange(editor.collectionView(), TSIndexSet(1));
+    auto second = settings.list[1];
+    EXPECT_EQ(start->selectedMacro(), second);
+    EXPECT_EQ(end->selectedMacro(), second);
+    EXPECT_EQ(start->popUpButton()->indexOfSelectedItem(), 0);
+    EXPECT_EQ(end->popUpButton()->indexOfSelectedItem(), 3);
+    end->updateAction(0);
+    EXPECT_FALSE(second->muscoCommandEndBehavior());
+    ASSERT_TRUE(first->muscoCommandEndBehavior());
+    // A change made elsewhere shows in the chooser.
+    second->setMuscoCommand(std::make_shared<MuscoAction>(QStringLiteral("Field off"), QStringLiteral("OFF")));
+    EXPECT_EQ(start->popUpButton()->indexOfSelectedItem(), 3);
+
+    editor.setSelectedMacro(nullptr);
+    EXPECT_FALSE(start->selectedMacro());
+    EXPECT_FALSE(end->selectedMacro());
+    saves = settings.saves;
+    start->updateAction(2);
+    EXPECT_EQ(settings.saves, saves);
+
+    // A link handed over later reaches the choosers.
+    MuscoController spare{QString()};
+    editor.setMuscoController(&spare);
+    EXPECT_EQ(start->muscoController(), &spare);
+    EXPECT_EQ(start->popUpButton()->count(), 2);
 }
 
 TEST_F(SportsMacroEditorTest, FirstVisitWithoutMacrosShowsTheAddHintOnce)

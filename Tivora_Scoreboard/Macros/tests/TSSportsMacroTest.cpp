@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <tuple>
+
+#include "MuscoAction.h"
 #include "TSLiveVideoCue.h"
 #include "TSMediaCue.h"
 #include "TSSportsData.h"
@@ -196,6 +199,92 @@ TEST(TSSportsMacro, LightingCommandsAreKeptThroughASave)
     EXPECT_EQ(attribute(actions[0], "tsXMLIvarName"), QStringLiteral("muscoCommand"));
     EXPECT_EQ(attribute(actions[1], "udpString"), QStringLiteral("C"));
     EXPECT_EQ(attribute(actions[1], "tsXMLIvarName"), QStringLiteral("muscoCommandEndBehavior"));
+}
+
+TEST(TSSportsMacro, LightingCommandsAreActionsByKeyAndSurviveWritingAndReading)
+{
+    TSSportsMacro macro;
+    EXPECT_FALSE(macro.muscoCommand());
+    EXPECT_FALSE(TSObject::objectFromVariant(macro.valueForKey(QStringLiteral("muscoCommandEndBehavior"))).object);
+    QStringList changed;
+    const TSObservation start =
+        macro.observe(QStringLiteral("muscoCommand"), [&](const TSKeyValueChange&) { changed << "start"; });
+    const TSObservation end =
+        macro.observe(QStringLiteral("muscoCommandEndBehavior"), [&](const TSKeyValueChange&) { changed << "end"; });
+    macro.setValueForKey(QStringLiteral("muscoCommand"),
+                         QVariant::fromValue(std::make_shared<MuscoAction>(QStringLiteral("Field & <on>"), QStringLiteral("A, B"))));
+    macro.setMuscoCommandEndBehavior(std::make_shared<MuscoAction>(QStringLiteral("Off"), QStringLiteral("OFF")));
+    EXPECT_EQ(changed, (QStringList{QStringLiteral("start"), QStringLiteral("end")}));
+    const auto* byKey = dynamic_cast<MuscoAction*>(
+        TSObject::objectFromVariant(macro.valueForKey(QStringLiteral("muscoCommandEndBehavior"))).object);
+    ASSERT_TRUE(byKey);
+    EXPECT_EQ(byKey->udpString(), QStringLiteral("OFF"));
+
+    const TSXMLElement element = macro.tsXMLElement();
+    const QList<TSXMLElement> actions = element.elementsForName(QStringLiteral("MuscoAction"));
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(attribute(actions[0], "tsXMLIvarName"), QStringLiteral("muscoCommand"));
+    EXPECT_EQ(attribute(actions[0], "name"), QStringLiteral("Field & <on>"));
+    EXPECT_EQ(attribute(actions[0], "udpString"), QStringLiteral("A, B"));
+    EXPECT_EQ(attribute(actions[1], "tsXMLIvarName"), QStringLiteral("muscoCommandEndBehavior"));
+
+    // Through the file form and through the pasteboard.
+    const QVariant pasted = macro.pasteboardPropertyListForType(TSSportsMacro::pasteboardType());
+    for (const auto& read : {roundTrip(macro),
+                             TSSportsMacro::initWithPasteboardPropertyList(pasted, TSSportsMacro::pasteboardType())}) {
+        ASSERT_TRUE(read);
+        ASSERT_TRUE(read->muscoCommand());
+        EXPECT_EQ(read->muscoCommand()->name(), QStringLiteral("Field & <on>"));
+        EXPECT_EQ(read->muscoCommand()->udpString(), QStringLiteral("A, B"));
+        ASSERT_TRUE(read->muscoCommandEndBehavior());
+        EXPECT_EQ(read->muscoCommandEndBehavior()->name(), QStringLiteral("Off"));
+        EXPECT_EQ(read->muscoCommandEndBehavior()->udpString(), QStringLiteral("OFF"));
+    }
+
+    // Removing a command (a chooser sets nothing) writes no child for it.
+    macro.setValueForKey(QStringLiteral("muscoCommand"), QVariant());
+    EXPECT_FALSE(macro.muscoCommand());
+    EXPECT_EQ(changed.size(), 3);
+    const auto read = roundTrip(macro);
+    EXPECT_FALSE(read->muscoCommand());
+    EXPECT_TRUE(read->muscoCommandEndBehavior());
+    EXPECT_EQ(macro.tsXMLElement().elementsForName(QStringLiteral("MuscoAction")).size(), 1);
+}
+
+TEST(TSSportsMacro, OlderLightingCommandElementsStillRead)
+{
+    const struct {
+        const char* name;
+        const char* xml;
+        const char* startName; // null: no command
+        const char* startText;
+        const char* endName;
+        const char* endText;
+    } cases[] = {
+        {"marked actions", "<TSSportsMacro><MuscoAction name=\"On\" udpString=\"A,B\" tsXMLIvarName=\"muscoCommand\"/>"
+                           "<MuscoAction name=\"Off\" udpString=\"C\" tsXMLIvarName=\"muscoCommandEndBehavior\"/></TSSportsMacro>",
+         "On", "A,B", "Off", "C"},
+        {"missing attributes take the action's defaults",
+         "<TSSportsMacro><MuscoAction tsXMLIvarName=\"muscoCommandEndBehavior\"/></TSSportsMacro>", nullptr, nullptr,
+         "Invalid", "NA"},
+        {"element named by the property with a class name",
+         "<TSSportsMacro><muscoCommand tsXMLClassName=\"MuscoAction\" name=\"On\" udpString=\"ON\"/></TSSportsMacro>",
+         "On", "ON", nullptr, nullptr},
+        {"none", "<TSSportsMacro/>", nullptr, nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto macro = TSSportsMacro::initWithTSXMLNode(parse(QString::fromLatin1(c.xml)));
+        ASSERT_TRUE(macro) << c.name;
+        for (const auto& [action, name, text] :
+             {std::tuple(macro->muscoCommand(), c.startName, c.startText),
+              std::tuple(macro->muscoCommandEndBehavior(), c.endName, c.endText)}) {
+            ASSERT_EQ(bool(action), name != nullptr) << c.name;
+            if (action) {
+                EXPECT_EQ(action->name(), QString::fromLatin1(name)) << c.name;
+                EXPECT_EQ(action->udpString(), QString::fromLatin1(text)) << c.name;
+            }
+        }
+    }
 }
 
 TEST(TSSportsMacro, PasteboardCarriesOneMacroAsXMLText)
