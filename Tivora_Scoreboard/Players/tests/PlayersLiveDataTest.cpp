@@ -10,8 +10,11 @@
 #include "TSTestSupport.h"
 #include "TeamData.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 
 using TSTestSupport::waitUntil;
 
@@ -140,4 +143,65 @@ TEST_F(PlayersLiveDataTest, TheCurrentDataIsAppliedAtOnceAndLaterImportsReachThe
     players->setLiveDataController(nullptr);
     EXPECT_FALSE(players->liveDataController());
     EXPECT_EQ(players->teams().size(), 2);
+}
+
+TEST_F(PlayersLiveDataTest, TheKeepPersistentSwitchStartsAndStopsPollingAndIsReported)
+{
+    live->setDataURL(gameURL());
+    module = std::make_unique<PlayerViewController>(players);
+    module->view()->show();
+    QPushButton* status = module->persistentDataLinkStatusView();
+    auto openCheckBox = [&]() -> QCheckBox* {
+        module->showPersistentPopover(status);
+        return module->popover() ? module->popover()->findChild<QCheckBox*>() : nullptr;
+    };
+
+    // Without a link the box starts off and changes nothing.
+    QCheckBox* check = openCheckBox();
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->text(), QStringLiteral("Keep persistent data"));
+    EXPECT_FALSE(check->isChecked());
+    check->click();
+    EXPECT_FALSE(live->dataEnabled());
+    EXPECT_TRUE(saved.enabled.isEmpty());
+    // A second click on the status button closes the popover.
+    module->showPersistentPopover(status);
+    EXPECT_FALSE(module->popover());
+
+    players->setLiveDataController(live);
+    check = openCheckBox();
+    ASSERT_TRUE(check);
+    EXPECT_FALSE(check->isChecked());
+    check->click();
+    EXPECT_TRUE(live->dataEnabled());
+    EXPECT_TRUE(live->isPolling());
+    check->click();
+    EXPECT_FALSE(live->dataEnabled());
+    EXPECT_FALSE(live->isPolling());
+    EXPECT_EQ(saved.enabled, (QList<bool>{true, false}));
+    module->showPersistentPopover(status);
+
+    live->setDataEnabled(true);
+    check = openCheckBox();
+    ASSERT_TRUE(check);
+    EXPECT_TRUE(check->isChecked());
+}
+
+TEST_F(PlayersLiveDataTest, ASecondClickOnTheStatusButtonOnlyClosesThePopover)
+{
+    players->newTeam();
+    module = std::make_unique<PlayerViewController>(players);
+    QWidget* view = module->view();
+    view->resize(1000, 600);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QPushButton* status = module->persistentDataLinkStatusView();
+    QWindow* window = view->windowHandle();
+    const QPoint centre = status->mapTo(view, status->rect().center());
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(waitUntil([&] { return module->popover() && module->popover()->isVisible(); }, 5000));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    TSTestSupport::processEventsFor(50);
+    EXPECT_FALSE(module->popover() && module->popover()->isVisible());
 }
