@@ -4,10 +4,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "MuscoAction.h"
 #include "MuscoConnectionStatus.h"
@@ -28,6 +24,7 @@
 #include "TSSportsData.h"
 #include "TSSportsMacro.h"
 #include "TSTestSupport.h"
+#include "TSUdpTestReceiver.h"
 #include "TSUserDefaults.h"
 
 namespace {
@@ -93,44 +90,6 @@ public:
     void removeObservingObject(const QVariant&) override {}
     int rendered = 0;
     int removed = 0;
-};
-
-// A datagram socket on 127.0.0.1: the stadium-lighting controller.
-class LightingReceiver {
-public:
-    LightingReceiver()
-    {
-        m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~LightingReceiver() { ::close(m_fd); }
-    quint16 port() const { return m_port; }
-    // The next datagram as text, waiting while the event loop runs; a null
-    // string on time-out.
-    QString receive()
-    {
-        QString text;
-        TSTestSupport::waitUntil([&] {
-            pollfd entry{m_fd, POLLIN, 0};
-            if (::poll(&entry, 1, 0) <= 0)
-                return false;
-            char buffer[2048];
-            const ssize_t size = ::recv(m_fd, buffer, sizeof buffer, 0);
-            text = QString::fromUtf8(buffer, size < 0 ? 0 : int(size));
-            return true;
-        }, 20000);
-        return text;
-    }
-
-private:
-    int m_fd = -1;
-    quint16 m_port = 0;
 };
 
 } // namespace
@@ -503,7 +462,7 @@ TEST_F(MacroRunnerTest, OverlaySlidesGoUpOnStartAndComeDownOnEnd)
 
 TEST_F(MacroRunnerTest, LightingCommandsGoOutOnStartAndOnEnd)
 {
-    LightingReceiver lights;
+    TSUdpTestReceiver lights;
     TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
     defaults.setBool(true, QStringLiteral("MuscoEnabled"));
     defaults.setObject(QStringLiteral("127.0.0.1"), QStringLiteral("MuscoHost"));
@@ -526,20 +485,20 @@ TEST_F(MacroRunnerTest, LightingCommandsGoOutOnStartAndOnEnd)
 
         // Each command of the text is one datagram, trimmed; empty pieces send nothing.
         screen.triggerMacro(0);
-        EXPECT_EQ(lights.receive(), QStringLiteral("FIELD_ON"));
-        EXPECT_EQ(lights.receive(), QStringLiteral("SCORE"));
-        EXPECT_EQ(lights.receive(), QStringLiteral("X"));
+        EXPECT_EQ(lights.receive(), QByteArray("FIELD_ON"));
+        EXPECT_EQ(lights.receive(), QByteArray("SCORE"));
+        EXPECT_EQ(lights.receive(), QByteArray("X"));
         screen.triggerMacro(0);
-        EXPECT_EQ(lights.receive(), QStringLiteral("OFF"));
+        EXPECT_EQ(lights.receive(), QByteArray("OFF"));
 
         // Another macro taking over does not end the first: no end command.
         screen.triggerMacro(0);
         for (const char* command : {"FIELD_ON", "SCORE", "X"})
-            EXPECT_EQ(lights.receive(), QString::fromLatin1(command));
+            EXPECT_EQ(lights.receive(), QByteArray(command));
         screen.triggerMacro(1);
         screen.triggerMacro(1);
         screen.triggerMacro(2);
-        EXPECT_EQ(lights.receive(), QStringLiteral("MARK"));
+        EXPECT_EQ(lights.receive(), QByteArray("MARK"));
 
         // Without a link nothing goes out.
         link->disconnect();
@@ -552,7 +511,7 @@ TEST_F(MacroRunnerTest, LightingCommandsGoOutOnStartAndOnEnd)
             [&] { return link->connectionStatus() == MuscoConnectionStatus::available; }, 20000));
         screen.triggerMacro(2);
         screen.triggerMacro(2);
-        EXPECT_EQ(lights.receive(), QStringLiteral("MARK"));
+        EXPECT_EQ(lights.receive(), QByteArray("MARK"));
     }
     for (const char* key : {"MuscoEnabled", "MuscoHost", "MuscoPort"})
         defaults.removeObjectForKey(QString::fromLatin1(key));

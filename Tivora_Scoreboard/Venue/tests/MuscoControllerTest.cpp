@@ -5,10 +5,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <optional>
 #include <vector>
@@ -19,48 +15,11 @@
 #include "MuscoController.h"
 #include "MuscoURLComponents.h"
 #include "TSTestSupport.h"
+#include "TSUdpTestReceiver.h"
 #include "TSUserDefaults.h"
 #include "TSXMLClassRegistry.h"
 
 namespace {
-
-// A datagram socket on 127.0.0.1 that collects what the lighting link sends.
-class Receiver {
-public:
-    Receiver()
-    {
-        m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~Receiver() { ::close(m_fd); }
-    quint16 port() const { return m_port; }
-
-    // The next datagram, waiting while the event loop runs; none on time-out.
-    std::optional<QByteArray> receive(int timeoutMs = 5000)
-    {
-        std::optional<QByteArray> datagram;
-        TSTestSupport::waitUntil([&] {
-            pollfd entry{m_fd, POLLIN, 0};
-            if (::poll(&entry, 1, 0) <= 0)
-                return false;
-            char buffer[2048];
-            const ssize_t size = ::recv(m_fd, buffer, sizeof buffer, 0);
-            datagram = QByteArray(buffer, size < 0 ? 0 : int(size));
-            return true;
-        }, timeoutMs);
-        return datagram;
-    }
-
-private:
-    int m_fd = -1;
-    quint16 m_port = 0;
-};
 
 TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 
@@ -187,7 +146,7 @@ TEST_F(MuscoTest, ActionIsStoredAsNameAndUdpStringAttributes)
 TEST_F(MuscoTest, DisabledAtCreationMakesNoLinkButLoadsTheCommands)
 {
     ASSERT_TRUE(TSTestSupport::writeFile(commandsPath(), R"([{"timelineName":"Field on","udpString":"ON"}])"));
-    Receiver receiver;
+    TSUdpTestReceiver receiver;
     defaults().setObject(QStringLiteral("127.0.0.1"), QStringLiteral("MuscoHost"));
     defaults().setInteger(receiver.port(), QStringLiteral("MuscoPort"));
     MuscoController controller(commandsPath());
@@ -205,7 +164,7 @@ TEST_F(MuscoTest, DisabledAtCreationMakesNoLinkButLoadsTheCommands)
 
 TEST_F(MuscoTest, CommandTextsGoOutAsTrimmedDatagramsOnePerPiece)
 {
-    Receiver receiver;
+    TSUdpTestReceiver receiver;
     enable(QStringLiteral("127.0.0.1"), receiver.port());
     std::vector<int> statuses;
     QStringList messages;
@@ -248,13 +207,13 @@ TEST_F(MuscoTest, CommandTextsGoOutAsTrimmedDatagramsOnePerPiece)
 
 TEST_F(MuscoTest, PortKeepsItsLowSixteenBitsAndReconnectingReplacesTheLink)
 {
-    Receiver receiver;
+    TSUdpTestReceiver receiver;
     enable(QStringLiteral("127.0.0.1"), qint64(receiver.port()) + 65536);
     MuscoController controller{QString()};
     ASSERT_TRUE(waitForStatus(controller, MuscoConnectionStatus::available));
     EXPECT_EQ(controller.connectionUDP()->port(), receiver.port());
 
-    Receiver second;
+    TSUdpTestReceiver second;
     defaults().setInteger(second.port(), QStringLiteral("MuscoPort"));
     std::vector<int> statuses;
     const TSObservation observation = controller.observe(QStringLiteral("connectionStatus"), [&](const TSKeyValueChange& change) {
@@ -286,7 +245,7 @@ TEST_F(MuscoTest, FailedSendMakesTheLinkUnavailableWithTheErrorAsMessage)
 {
     quint16 closedPort = 0;
     {
-        Receiver gone;
+        TSUdpTestReceiver gone;
         closedPort = gone.port();
     }
     enable(QStringLiteral("127.0.0.1"), closedPort);

@@ -10,10 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <optional>
 
@@ -25,48 +21,13 @@
 #include "MuscoTestViewController.h"
 #include "MuscoViewController.h"
 #include "TSTestSupport.h"
+#include "TSUdpTestReceiver.h"
 #include "TSUserDefaults.h"
 #include "VenueImageView.h"
 #include "VenuePopUpButton.h"
 #include "VenueText.h"
 
 namespace {
-
-// A datagram socket on 127.0.0.1 that collects what the lighting link sends.
-class Receiver {
-public:
-    Receiver()
-    {
-        m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~Receiver() { ::close(m_fd); }
-    quint16 port() const { return m_port; }
-    std::optional<QByteArray> receive(int timeoutMs = 5000)
-    {
-        std::optional<QByteArray> datagram;
-        TSTestSupport::waitUntil([&] {
-            pollfd entry{m_fd, POLLIN, 0};
-            if (::poll(&entry, 1, 0) <= 0)
-                return false;
-            char buffer[2048];
-            const ssize_t size = ::recv(m_fd, buffer, sizeof buffer, 0);
-            datagram = QByteArray(buffer, size < 0 ? 0 : int(size));
-            return true;
-        }, timeoutMs);
-        return datagram;
-    }
-
-private:
-    int m_fd = -1;
-    quint16 m_port = 0;
-};
 
 // A macro with the two Musco command keys of a sports macro.
 class TestMacro : public TSObject {
@@ -246,7 +207,7 @@ TEST_F(MuscoPanelsTest, SelectorStoresACopyOfTheChosenCommandInTheMacro)
 
 TEST_F(MuscoPanelsTest, TestPanelSendsTheChosenCommandOnlyWhileAvailable)
 {
-    Receiver receiver;
+    TSUdpTestReceiver receiver;
     ASSERT_TRUE(TSTestSupport::writeFile(commandsPath(), R"([{"timelineName":"Lights","udpString":"A, B,,C"},)"
                                                          R"({"timelineName":"Off","udpString":"OFF"},)"
                                                          R"({"timelineName":"Lights","udpString":"L2"}])"));
@@ -281,7 +242,7 @@ TEST_F(MuscoPanelsTest, TestPanelSendsTheChosenCommandOnlyWhileAvailable)
 
 TEST_F(MuscoPanelsTest, PanelFollowsTheLinkAndItsCheckboxSwitchesIt)
 {
-    Receiver receiver;
+    TSUdpTestReceiver receiver;
     enable(receiver.port());
     MuscoController controller{QString()};
     MuscoViewController* panel = controller.connectionViewController();
@@ -329,7 +290,7 @@ TEST_F(MuscoPanelsTest, PanelFollowsTheLinkAndItsCheckboxSwitchesIt)
 
 TEST_F(MuscoPanelsTest, SettingsPaneConnectsResetsAndFollowsTheStatus)
 {
-    Receiver receiver;
+    TSUdpTestReceiver receiver;
     MuscoController controller(commandsPath());
     MuscoSettingsViewController* pane = controller.connectionViewController()->settingsViewController();
     ASSERT_TRUE(pane);
