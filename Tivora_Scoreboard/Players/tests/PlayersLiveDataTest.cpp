@@ -7,6 +7,7 @@
 #include "PlayerViewController.h"
 #include "PlayersListViewController.h"
 #include "SportScreenCollaborators.h"
+#include "LiveDataTestSupport.h"
 #include "TSTestSupport.h"
 #include "TeamData.h"
 
@@ -16,22 +17,11 @@
 #include <QTest>
 #include <QWindow>
 
+using LiveDataTestSupport::SaveRecorder;
+using LiveDataTestSupport::fixture;
 using TSTestSupport::waitUntil;
 
 namespace {
-
-QByteArray fixture(const char* name)
-{
-    return TSTestSupport::readFile(QStringLiteral(TS_STATCREW_FIXTURES "/") + QLatin1String(name));
-}
-
-struct SaveRecorder : DataSourceSaveDelegate {
-    QList<bool> enabled;
-    QList<std::optional<QUrl>> urls;
-    void liveDataEnabledChanged(bool on) override { enabled.append(on); }
-    void dataURLChanged(const std::optional<QUrl>& url) override { urls.append(url); }
-    void gamePkChanged(const std::optional<QString>&) override {}
-};
 
 class PlayersLiveDataTest : public PlayersTest {
 protected:

@@ -17,26 +17,14 @@
 #include "LiveDataController.h"
 #include "LiveDataFileImporter.h"
 #include "SportScreenCollaborators.h"
+#include "LiveDataTestSupport.h"
 #include "TSTestSupport.h"
 
+using LiveDataTestSupport::SaveRecorder;
+using LiveDataTestSupport::fixture;
 using TSTestSupport::waitUntil;
 
 namespace {
-
-QByteArray fixture(const char* name)
-{
-    return TSTestSupport::readFile(QStringLiteral(TS_STATCREW_FIXTURES "/") + QLatin1String(name));
-}
-
-// What the sport screen is told to save.
-struct SaveRecorder : DataSourceSaveDelegate {
-    QList<bool> enabled;
-    QList<std::optional<QUrl>> urls;
-    QList<std::optional<QString>> gamePks;
-    void liveDataEnabledChanged(bool on) override { enabled.append(on); }
-    void dataURLChanged(const std::optional<QUrl>& url) override { urls.append(url); }
-    void gamePkChanged(const std::optional<QString>& pk) override { gamePks.append(pk); }
-};
 
 // The MLB client's side: a feed that answers at once with the game asked for.
 class BaseballGameData : public GameData {

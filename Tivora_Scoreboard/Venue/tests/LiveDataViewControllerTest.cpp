@@ -12,20 +12,15 @@
 #include "LiveDataController.h"
 #include "LiveDataViewController.h"
 #include "SportScreenCollaborators.h"
+#include "LiveDataTestSupport.h"
 #include "TSTestSupport.h"
 #include "TSUserDefaults.h"
 
+using LiveDataTestSupport::SaveRecorder;
+using LiveDataTestSupport::fixture;
 using TSTestSupport::waitUntil;
 
 namespace {
-
-struct SaveRecorder : DataSourceSaveDelegate {
-    QList<bool> enabled;
-    QList<std::optional<QUrl>> urls;
-    void liveDataEnabledChanged(bool on) override { enabled.append(on); }
-    void dataURLChanged(const std::optional<QUrl>& url) override { urls.append(url); }
-    void gamePkChanged(const std::optional<QString>&) override {}
-};
 
 bool sameImage(const QLabel* label, StatusImageName name)
 {
