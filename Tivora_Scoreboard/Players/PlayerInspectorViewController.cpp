@@ -53,11 +53,8 @@ QPushButton* PlayerInspectorViewController::hideButton()
 QWidget* PlayerInspectorViewController::footerView()
 {
     if (!m_footerView) {
-        m_footerView = new QWidget;
-        m_footerView->setFixedHeight(PlayersModuleLook::footerHeight);
-        PlayersModuleLook::setBackgroundWhite(m_footerView, 0.55);
-        auto* layout = new QHBoxLayout(m_footerView);
-        layout->setContentsMargins(20, 0, 20, 0);
+        QHBoxLayout* layout = nullptr;
+        m_footerView = PlayersModuleLook::makeFooter(&layout);
         layout->addWidget(hideButton(), 0, Qt::AlignVCenter);
         layout->addStretch(1);
     }

@@ -136,11 +136,9 @@ QWidget* PlayerPresenterViewController::playerView()
 QWidget* PlayerPresenterViewController::footerView()
 {
     if (!m_footerView) {
-        m_footerView = new QWidget;
-        m_footerView->setFixedHeight(PlayersModuleLook::footerHeight);
-        PlayersModuleLook::setBackgroundWhite(m_footerView, 0.55);
-        m_footerLayout = new QHBoxLayout(m_footerView);
-        m_footerLayout->setContentsMargins(20, 0, 20, 0);
+        QHBoxLayout* row = nullptr;
+        m_footerView = PlayersModuleLook::makeFooter(&row);
+        m_footerLayout = row;
         m_footerLayout->setSpacing(20);
         m_footerLayout->addStretch(1);
         m_footerLayout->addWidget(showInspectorButton(), 0, Qt::AlignVCenter);

@@ -127,11 +127,8 @@ QPushButton* PlayersListViewController::addButton()
 QWidget* PlayersListViewController::footerView()
 {
     if (!m_footerView) {
-        m_footerView = new QWidget;
-        m_footerView->setFixedHeight(PlayersModuleLook::footerHeight);
-        PlayersModuleLook::setBackgroundWhite(m_footerView, 0.55);
-        auto* layout = new QHBoxLayout(m_footerView);
-        layout->setContentsMargins(20, 0, 20, 0);
+        QHBoxLayout* layout = nullptr;
+        m_footerView = PlayersModuleLook::makeFooter(&layout);
         layout->addWidget(addButton(), 0, Qt::AlignVCenter);
         layout->addStretch(1);
     }

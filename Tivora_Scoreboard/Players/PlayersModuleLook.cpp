@@ -2,6 +2,7 @@
 
 #include "TSLocalizedString.h"
 
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
@@ -23,6 +24,18 @@ void setBackgroundWhite(QWidget* widget, double white)
     palette.setColor(QPalette::Window, grey(white));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+QWidget* makeFooter(QHBoxLayout** row)
+{
+    auto* footer = new QWidget;
+    footer->setFixedHeight(footerHeight);
+    setBackgroundWhite(footer, 0.55);
+    auto* layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(margin, 0, margin, 0);
+    if (row)
+        *row = layout;
+    return footer;
 }
 
 QLabel* makeLabel(const QString& text, QWidget* parent)

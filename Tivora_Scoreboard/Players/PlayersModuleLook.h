@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QString>
 
+class QHBoxLayout;
 class QLabel;
 class QWidget;
 
@@ -20,6 +21,9 @@ inline constexpr int spacing = 8;
 QColor grey(double white);
 // Fills widget's background with the grey of white.
 void setBackgroundWhite(QWidget* widget, double white);
+
+// A pane's footer bar: footer height, grey 0.55, a row inset by the margin.
+QWidget* makeFooter(QHBoxLayout** row = nullptr);
 
 // A label in the module's label style: no border, not editable, no
 // background, elided at the tail.

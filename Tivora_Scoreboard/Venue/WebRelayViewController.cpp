@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "ConnectionStatus.h"
 #include "VenueImageView.h"
 #include "VenuePopover.h"
 #include "VenueText.h"
@@ -26,19 +27,6 @@ QString imageName(ConnectionStatus status)
         break;
     }
     return QStringLiteral("NSImageNameStatusNone");
-}
-
-QString title(ConnectionStatus status)
-{
-    switch (status) {
-    case ConnectionStatus::unavailable:
-        return VenueText::localized(QStringLiteral("Unavailable"));
-    case ConnectionStatus::available:
-        return VenueText::localized(QStringLiteral("Available"));
-    case ConnectionStatus::none:
-        break;
-    }
-    return VenueText::localized(QStringLiteral("Status"));
 }
 
 } // namespace
@@ -127,7 +115,7 @@ void WebRelayViewController::updateStatus()
         }
         const ConnectionStatus status = m_connectionController->connectionStatus();
         m_channelStatus->setImageName(imageName(status));
-        m_statusLabel->setText(title(status));
+        m_statusLabel->setText(connectionStatusTitle(status));
         m_testButton->setEnabled(status == ConnectionStatus::available);
     }, Qt::QueuedConnection);
 }

@@ -12,96 +12,18 @@
 
 #include "TSAPIToken.h"
 #include "TSKeychain.h"
+#include "TSPrivateKeychain.h"
 #include "TSTestSupport.h"
 
 namespace {
-QProcess* g_bus = nullptr;
-QProcess* g_keyring = nullptr;
-QTemporaryDir* g_keyringHome = nullptr;
-
-void endKeychain()
-{
-    for (QProcess* process : {g_keyring, g_bus}) {
-        if (process) {
-            process->kill();
-            process->waitForFinished(2000);
-            delete process;
-        }
-    }
-    g_keyring = g_bus = nullptr;
-    delete g_keyringHome;
-    g_keyringHome = nullptr;
-}
-
-std::optional<TSKeychain::Status> waitStatus(const std::function<void(TSKeychain::Completion)>& call)
-{
-    std::optional<TSKeychain::Status> result;
-    call([&](TSKeychain::Status status) { result = status; });
-    TSTestSupport::waitUntil([&] { return result.has_value(); }, 10000);
-    return result;
-}
 } // namespace
 
-bool startPrivateKeychain()
-{
-    static std::optional<bool> started;
-    if (started)
-        return *started;
-    started = false;
-    g_bus = new QProcess;
-    g_bus->start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                  QStringLiteral("--print-address=1")});
-    if (!g_bus->waitForStarted(3000) || !g_bus->waitForReadyRead(3000))
-        return false;
-    const QByteArray address = g_bus->readLine().trimmed();
-    if (address.isEmpty())
-        return false;
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-    g_keyring = new QProcess;
-    g_keyring->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The keyring files live apart from the data folder the tests reset.
-    g_keyringHome = new QTemporaryDir;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), g_keyringHome->path());
-    // Its own runtime folder too: a keyring daemon that finds another one's
-    // control socket there (tests run side by side) hands over and exits.
-    const QString runtime = g_keyringHome->path() + QStringLiteral("/runtime");
-    if (!QDir().mkpath(runtime) || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-        return false;
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    g_keyring->setProcessEnvironment(environment);
-    g_keyring->start(QStringLiteral("gnome-keyring-daemon"),
-                     {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
-    if (!g_keyring->waitForStarted(3000))
-        return false;
-    // The password of the new login keyring, read up to the end of input.
-    g_keyring->write("tivora-test");
-    g_keyring->closeWriteChannel();
-    // It prints its environment once it has read the password and made the
-    // login keyring; a request before that finds no keyring.
-    g_keyring->waitForReadyRead(5000);
-    std::atexit(endKeychain);
-    // The service appears on the bus shortly.
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        auto status = waitStatus([](TSKeychain::Completion done) {
-            TSKeychain::writePassword(QStringLiteral("tivora-test"), QStringLiteral("probe"), QStringLiteral("x"),
-                                      nullptr, done);
-        });
-        if (status && *status == TSKeychain::Status::Ok) {
-            started = true;
-            return true;
-        }
-        TSTestSupport::processEventsFor(100);
-    }
-    return false;
-}
 
 bool setKeychainToken(const std::optional<QString>& token)
 {
     const QString service = TSAPITokenStore::keychainService();
     const QString account = TSAPITokenStore::keychainAccount();
-    auto status = waitStatus([&](TSKeychain::Completion done) {
+    auto status = waitForKeychain([&](TSKeychain::Completion done) {
         if (token)
             TSKeychain::writePassword(service, account, *token, nullptr, done);
         else

@@ -7,9 +7,7 @@
 
 #include <optional>
 
-// A private session bus with a Secret Service (gnome-keyring) for the test
-// process: started once, ended at exit. False when it cannot run here.
-bool startPrivateKeychain();
+#include "TSPrivateKeychain.h"
 
 // Stores or removes the API token synchronously through the keychain; false
 // when the keychain does not answer.

@@ -5,7 +5,7 @@
 #include "ConnectionStatus.h"
 #include "VenueText.h"
 #include "HEURLComponents.h"
-#include "PrivateKeychain.h"
+#include "TSPrivateKeychain.h"
 #include "Response.h"
 #include "TSKeychainAccess.h"
 #include "TSTestSupport.h"
