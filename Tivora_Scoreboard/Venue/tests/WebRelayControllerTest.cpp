@@ -5,6 +5,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "FakeWebRelay.h"
 #include "TSTestSupport.h"
 #include "TSXMLClassRegistry.h"
 #include "TSXMLSerializing.h"
@@ -12,42 +13,6 @@
 #include "WebRelayCue.h"
 
 namespace {
-
-// A relay on 127.0.0.1 that records the request lines and headers it gets
-// and answers each with the given status and body.
-struct FakeRelay {
-    QTcpServer server;
-    QList<QByteArray> requests;
-    QByteArray status = "200 OK";
-    QByteArray body = "<datavalues><relaystate>1</relaystate></datavalues>";
-
-    FakeRelay()
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = server.nextPendingConnection()) {
-                auto buffer = std::make_shared<QByteArray>();
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                    *buffer += socket->readAll();
-                    if (!buffer->contains("\r\n\r\n"))
-                        return;
-                    requests << *buffer;
-                    socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size()) +
-                                  "\r\nConnection: close\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    std::shared_ptr<WebRelayCue> cue() const
-    {
-        auto cue = std::make_shared<WebRelayCue>();
-        cue->setHostURL(QStringLiteral("127.0.0.1"));
-        cue->setPortNumber(server.serverPort());
-        return cue;
-    }
-};
 
 bool waitForStatus(WebRelayController& controller, ConnectionStatus status)
 {
@@ -58,7 +23,7 @@ bool waitForStatus(WebRelayController& controller, ConnectionStatus status)
 
 TEST(WebRelayController, CheckPulseAndOffAreGetsOfStateXmlWithTheirRelayState)
 {
-    FakeRelay relay;
+    FakeWebRelay relay;
     WebRelayController controller;
     EXPECT_EQ(controller.connectionStatus(), ConnectionStatus::none);
     EXPECT_FALSE(controller.message());
@@ -82,7 +47,7 @@ TEST(WebRelayController, CheckPulseAndOffAreGetsOfStateXmlWithTheirRelayState)
 
 TEST(WebRelayController, AnyAnswerCountsAndAFailureKeepsTheLastMessage)
 {
-    FakeRelay relay;
+    FakeWebRelay relay;
     relay.status = "500 Internal Server Error";
     relay.body = "oops";
     WebRelayController controller;

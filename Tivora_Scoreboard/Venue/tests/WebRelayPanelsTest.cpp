@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "FakeWebRelay.h"
 #include "TSTestSupport.h"
 #include "VenueImageView.h"
 #include "VenuePopover.h"
@@ -17,59 +18,13 @@
 
 namespace {
 
-// A relay on 127.0.0.1 that records the request lines it gets and answers
-// each one, or holds the answers back while told to.
-struct FakeRelay {
-    QTcpServer server;
-    QList<QByteArray> requests;
-    bool holdAnswers = false;
-    QList<QTcpSocket*> held;
-
-    FakeRelay()
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = server.nextPendingConnection()) {
-                auto buffer = std::make_shared<QByteArray>();
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                    *buffer += socket->readAll();
-                    if (!buffer->contains("\r\n\r\n"))
-                        return;
-                    requests << *buffer;
-                    if (holdAnswers)
-                        held << socket;
-                    else
-                        answer(socket);
-                });
-            }
-        });
-    }
-    static void answer(QTcpSocket* socket)
-    {
-        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
-        socket->disconnectFromHost();
-    }
-    void answerHeld()
-    {
-        for (QTcpSocket* socket : std::exchange(held, {}))
-            answer(socket);
-    }
-    std::shared_ptr<WebRelayCue> cue() const
-    {
-        auto cue = std::make_shared<WebRelayCue>();
-        cue->setHostURL(QStringLiteral("127.0.0.1"));
-        cue->setPortNumber(server.serverPort());
-        return cue;
-    }
-};
-
 QString text(const char* key) { return VenueText::localized(QString::fromLatin1(key)); }
 
 } // namespace
 
 TEST(WebRelayPanels, StatusPanelShowsTheRelaysStatusAndLastAnswer)
 {
-    FakeRelay relay;
+    FakeWebRelay relay;
     WebRelayController controller;
     WebRelayViewController* panel = controller.connectionViewController();
     ASSERT_TRUE(panel);
@@ -118,7 +73,7 @@ TEST(WebRelayPanels, StatusPanelShowsTheRelaysStatusAndLastAnswer)
 
 TEST(WebRelayPanels, SettingsPopoverEditsTheCueAndRunsACheck)
 {
-    FakeRelay relay;
+    FakeWebRelay relay;
     WebRelayController controller;
     auto cue = std::make_shared<WebRelayCue>();
     cue->setHostURL(QStringLiteral("localhost"));
