@@ -343,11 +343,11 @@ TSError TSRendererHelper::create(const TSOutputConfiguration& c)
     m_docWidth = int(m_size.width());
     m_docHeight = int(m_size.height());
     _multiHeadProps heads{};
-    int corners[256];
-    std::copy(c.cornerPinning.begin(), c.cornerPinning.end(), corners);
+    mxCornerPinning corners;
+    std::copy_n(c.cornerPinning.begin(), std::size(corners), corners);
     const int result = renderer->Create(context, installPath.constData(), c.numHeads, m_docWidth, m_docHeight,
                                         m_screenColor, m_scaleToFit, c.placement, &heads, &blend,
-                                        c.cornerPinningEnable ? 1 : 0, corners);
+                                        c.cornerPinningEnable ? 1 : 0, &corners);
     // The facade stays whatever Create answered; a failed one ignores calls.
     m_renderer = renderer;
     qCInfo(lcRender, "engine created for %dx%d on output %d: %d", m_docWidth, m_docHeight, m_screenIndex, result);
@@ -403,12 +403,12 @@ TSError TSRendererHelper::update(const TSOutputConfiguration& c)
                              && (c.keyFillType != m_keyMode || c.sdiModeIndex != m_hdsdiMode);
     int code = 0;
     _multiHeadProps heads{};
-    int corners[256];
-    std::copy(c.cornerPinning.begin(), c.cornerPinning.end(), corners);
+    mxCornerPinning corners;
+    std::copy_n(c.cornerPinning.begin(), std::size(corners), corners);
     if (!otherDevice && !sameChanged) {
         m_keyMode = c.keyFillType;
         code = renderer->Update(c.numHeads, int(m_size.width()), int(m_size.height()), m_screenColor, m_scaleToFit,
-                                c.placement, &heads, &blend, c.cornerPinningEnable ? 1 : 0, corners);
+                                c.placement, &heads, &blend, c.cornerPinningEnable ? 1 : 0, &corners);
     } else {
         m_keyMode = c.keyFillType;
         renderer->Stop();
@@ -435,7 +435,7 @@ TSError TSRendererHelper::update(const TSOutputConfiguration& c)
         // The colour and size of this call reach the engine too, not only
         // the new outputs.
         code = renderer->Update(c.numHeads, int(m_size.width()), int(m_size.height()), m_screenColor, m_scaleToFit,
-                                c.placement, &heads, &blend, c.cornerPinningEnable ? 1 : 0, corners);
+                                c.placement, &heads, &blend, c.cornerPinningEnable ? 1 : 0, &corners);
     }
     if (wasVisible && TSMainThread::isMainThread())
         if (TSRenderWindow* window = mainOutputWindow())

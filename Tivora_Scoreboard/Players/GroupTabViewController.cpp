@@ -296,10 +296,12 @@ std::shared_ptr<TSDisplaySlide> GroupTabViewController::templateWithUUID(const s
     return nullptr;
 }
 
-// Tab commits the name, then the focus moves on as usual.
+// Tab commits the name, then the focus moves on as usual. The type is checked
+// first: the field also sends events while it is being destroyed, when it is
+// no longer a QLineEdit and the guarded pointer cannot be read as one.
 bool GroupTabViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_groupNameTextField && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && watched == m_groupNameTextField) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier)
             updateNameAction();

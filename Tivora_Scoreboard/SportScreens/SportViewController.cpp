@@ -783,7 +783,8 @@ void SportViewController::showEditorView()
     auto* layout = qobject_cast<QVBoxLayout*>(view()->layout());
     QWidget* editorView = editor->view();
     if (layout && m_scrollView && layout->indexOf(m_scrollView) >= 0) {
-        layout->replaceWidget(m_scrollView, editorView);
+        // The layout hands back the item that held the old widget: it is ours.
+        delete layout->replaceWidget(m_scrollView, editorView);
         m_scrollView->hide();
         layout->setStretchFactor(editorView, 1);
     }
@@ -799,7 +800,7 @@ void SportViewController::hideEditorView()
     auto* layout = qobject_cast<QVBoxLayout*>(m_view->layout());
     if (layout && layout->indexOf(editorView) >= 0) {
         m_editorController->viewWillDisappear();
-        layout->replaceWidget(editorView, m_scrollView);
+        delete layout->replaceWidget(editorView, m_scrollView);
         editorView->hide();
         layout->setStretchFactor(m_scrollView, 1);
         m_scrollView->show();

@@ -99,8 +99,8 @@ static void FiveLayerComposite(benchmark::State& state)
     float colour[4] = {0, 0, 0, 1};
     _multiHeadProps head{};
     _edgeBlendProps blend{};
-    int corners[24] = {0, 0, W, 0, 0, H, W, H};
-    render.Create(rootContext(), MXAPI_ENGINE_DIR, 1, W, H, colour, 0, 0, &head, &blend, 0, corners);
+    const mxCornerPinning corners = {0, 0, W, 0, 0, H, W, H};
+    render.Create(rootContext(), MXAPI_ENGINE_DIR, 1, W, H, colour, 0, 0, &head, &blend, 0, &corners);
     render.SetOutputsBegin(1);
     render.SetOutput(0, &display, 0, 0, 0, W, H, 0, 0);
     render.SetOutputsEnd();

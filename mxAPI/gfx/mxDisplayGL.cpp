@@ -33,6 +33,10 @@ mxDisplayGL::~mxDisplayGL()
         delete texture;
     }
     textures.clear();
+    for (const ShaderEntry& entry : shaderCache)
+        if (entry.program)
+            glDeleteProgram(entry.program);
+    shaderCache.clear();
     delete shaderLock;
     if (g_Display == this)
         g_Display = nullptr;

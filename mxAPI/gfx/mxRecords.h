@@ -44,6 +44,10 @@ struct _edgeBlendProps {
     double edgeBlendBlackLevelValue;
 };
 
+// Corner pinning: the four corners (x, y) of each of the three heads, in
+// pixels. Passed as a pointer to the whole array so its size is checked.
+using mxCornerPinning = int[24];
+
 // Per-layer output-head masks: layer l takes the eight values from entry 4 x l.
 struct _multiHeadProps {
     int multiHeadMode;

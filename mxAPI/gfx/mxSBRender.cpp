@@ -94,7 +94,7 @@ bool mxSBRender::isReady() const
 
 int mxSBRender::Create(mxGLContextObj context, const char* installPath, int numHeads, int w, int h,
                        float* screenColor, int scaleToFit, int placement, _multiHeadProps* headProps,
-                       _edgeBlendProps* blendProps, int cornerPinningEnable, int* cornerPinning)
+                       _edgeBlendProps* blendProps, int cornerPinningEnable, const mxCornerPinning* cornerPinning)
 {
     if (numHeads < 2)
         numHeads = 1;
@@ -141,7 +141,7 @@ int mxSBRender::Create(mxGLContextObj context, const char* installPath, int numH
 
 int mxSBRender::Update(int numHeads, int w, int h, float* screenColor, int scaleToFit, int placement,
                        _multiHeadProps* headProps, _edgeBlendProps* blendProps, int cornerPinningEnable,
-                       int* cornerPinning)
+                       const mxCornerPinning* cornerPinning)
 {
     if (!isReady()) {
         std::fprintf(stderr, "ALERT: Update may fail\n");
@@ -1284,8 +1284,8 @@ int mxSBRender::CreateCI(mxGLContextObj context, const char* installPath, int w,
     const float black[4] = {0, 0, 0, 1};
     const _multiHeadProps head{};
     const _edgeBlendProps blend{};
-    const int corners[24] = {0, 0, 480, 0, 0, ciHeight, 480, ciHeight};
-    ciRenderer->Create(1, context, installPath, 1, 480, ciHeight, black, 1, 4, &head, &blend, 0, corners);
+    const mxCornerPinning corners = {0, 0, 480, 0, 0, ciHeight, 480, ciHeight};
+    ciRenderer->Create(1, context, installPath, 1, 480, ciHeight, black, 1, 4, &head, &blend, 0, &corners);
     if (renderer->effects) {
         ciRenderer->effects = renderer->effects;
         ciRenderer->numEffects = renderer->numEffects;
@@ -1306,8 +1306,8 @@ void mxSBRender::ResizeCI(int w, int h)
     const float black[4] = {0, 0, 0, 1};
     const _multiHeadProps head{};
     const _edgeBlendProps blend{};
-    const int corners[24] = {0, 0, 640, 0, 0, 360, 640, 360};
-    ciRenderer->Update(1, 640, 360, black, 1, 0, &head, &blend, 0, corners);
+    const mxCornerPinning corners = {0, 0, 640, 0, 0, 360, 640, 360};
+    ciRenderer->Update(1, 640, 360, black, 1, 0, &head, &blend, 0, &corners);
 }
 
 void mxSBRender::RenderCI(int w, int h)

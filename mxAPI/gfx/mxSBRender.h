@@ -36,9 +36,10 @@ public:
     // Lifecycle and configuration.
     int Create(mxGLContextObj context, const char* installPath, int numHeads, int width, int height,
                float* screenColor, int scaleToFit, int placement, _multiHeadProps* headProps,
-               _edgeBlendProps* blendProps, int cornerPinningEnable, int* cornerPinning);
+               _edgeBlendProps* blendProps, int cornerPinningEnable, const mxCornerPinning* cornerPinning);
     int Update(int numHeads, int width, int height, float* screenColor, int scaleToFit, int placement,
-               _multiHeadProps* headProps, _edgeBlendProps* blendProps, int cornerPinningEnable, int* cornerPinning);
+               _multiHeadProps* headProps, _edgeBlendProps* blendProps, int cornerPinningEnable,
+               const mxCornerPinning* cornerPinning);
     int UpdateMultiScreen(int numHeads, _multiHeadProps* headProps);
     int IsReady();
     void SetSize(int width, int height);

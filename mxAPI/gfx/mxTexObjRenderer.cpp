@@ -137,7 +137,19 @@ mxTexObjRenderer::~mxTexObjRenderer()
         delete previewMeters[i];
         delete ciMeters[i];
     }
+    // The display's programs and textures live in the application's share
+    // group, which outlives the compositor: they are deleted in a context of
+    // that group, with the fonts RenderInit took from the display's cache.
+    const mxGLContextObj callerContext = mxGLGetCurContext();
+    if (mainContext)
+        mxGLSetCurrentContext(mainContext);
+    if (display) {
+        display->ReleaseFont(bigFont);
+        display->ReleaseFont(smallFont);
+    }
     delete display;
+    if (mainContext)
+        mxGLSetCurrentContext(callerContext);
     if (renderContext)
         mxGLDestroyContext(renderContext);
     if (mainContext)
@@ -166,7 +178,7 @@ void mxTexObjRenderer::ToYUV(const float* c, float* yuv)
 
 int mxTexObjRenderer::Create(int layerCount, mxGLContextObj context, const char* path, int heads, int w, int h,
                              const float* color, int scale, int place, const _multiHeadProps* headProps,
-                             const _edgeBlendProps* blendProps, int cpEnable, const int* cornerPinning)
+                             const _edgeBlendProps* blendProps, int cpEnable, const mxCornerPinning* cornerPinning)
 {
     sharedContext = context;
     if (headProps)
@@ -174,7 +186,7 @@ int mxTexObjRenderer::Create(int layerCount, mxGLContextObj context, const char*
     if (blendProps)
         edgeBlend = *blendProps;
     if (cornerPinning)
-        std::memcpy(corners, cornerPinning, sizeof(corners));
+        std::memcpy(corners, *cornerPinning, sizeof(corners));
     cornerPinEnabled = cpEnable;
     numEffects = 0;
     requestedWidth = width = w;
@@ -306,13 +318,13 @@ void mxTexObjRenderer::Cleanup()
 
 int mxTexObjRenderer::Update(int heads, int w, int h, const float* color, int scale, int place,
                              const _multiHeadProps* headProps, const _edgeBlendProps* blendProps, int cpEnable,
-                             const int* cornerPinning)
+                             const mxCornerPinning* cornerPinning)
 {
     viewsDirty = 1;
     stateChanged = 1;
     bool geometryChanged = false;
-    if (cornerPinning && std::memcmp(corners, cornerPinning, sizeof(corners)) != 0) {
-        std::memcpy(corners, cornerPinning, sizeof(corners));
+    if (cornerPinning && std::memcmp(corners, *cornerPinning, sizeof(corners)) != 0) {
+        std::memcpy(corners, *cornerPinning, sizeof(corners));
         geometryChanged = true;
     }
     if (cpEnable != cornerPinEnabled) {

@@ -92,10 +92,10 @@ public:
     // Creation and configuration.
     int Create(int layers, mxGLContextObj context, const char* installPath, int numHeads, int width, int height,
                const float* screenColor, int scaleToFit, int placement, const _multiHeadProps* headProps,
-               const _edgeBlendProps* blendProps, int cornerPinningEnable, const int* cornerPinning);
+               const _edgeBlendProps* blendProps, int cornerPinningEnable, const mxCornerPinning* cornerPinning);
     int Update(int numHeads, int width, int height, const float* screenColor, int scaleToFit, int placement,
                const _multiHeadProps* headProps, const _edgeBlendProps* blendProps, int cornerPinningEnable,
-               const int* cornerPinning);
+               const mxCornerPinning* cornerPinning);
     int UpdateMultiScreen(int numHeads, const _multiHeadProps* headProps, int markDirty);
     void SetSize(int width, int height);
     int GetWidth() const { return numHeads > 0 ? width / numHeads : width; }
@@ -244,7 +244,7 @@ public:
     std::atomic<int> stateChanged{0};
     int renderOnThread = 0;
     int cornerPinEnabled = 0;
-    int corners[24] = {};
+    mxCornerPinning corners = {};
     std::atomic<int> queueInitPending{1};
     float fps = 0;
     double currentTime = 0, startTime = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mxAPIExport.h"
 #include "mxCriticalSection.h"
 #include "mxTimer.h"
 
@@ -40,47 +41,49 @@ public:
 };
 
 // Mixes every audio client of one renderer into one output signal. Pulled:
-// each OutputHandler call produces the given number of frames.
-class mxAudioOut {
+// each OutputHandler call produces the given number of frames. The type is
+// exported (the application holds outputs the engine made, and checks them
+// under the sanitizers); its members stay inside the library.
+class MXAPI_EXPORT mxAudioOut {
 public:
     static constexpr int MaxSlots = 16;
     static constexpr int MaxStreams = 16;
     static constexpr int LeftoverSamples = 16384;
     static constexpr int MaxPullFrames = 16384;
 
-    mxAudioOut();
-    virtual ~mxAudioOut();
+    MXAPI_INTERNAL mxAudioOut();
+    MXAPI_INTERNAL virtual ~mxAudioOut();
     mxAudioOut(const mxAudioOut&) = delete;
     mxAudioOut& operator=(const mxAudioOut&) = delete;
 
-    virtual int Create(const char* uid, int sampleRate, int channels);
-    virtual void StartOutput();
-    virtual void StopOutput();
-    virtual void PauseOutput();
-    virtual void DestroyDevice();
-    virtual void CreateDevice();
-    virtual double GetTime(mxAudioClient* client);
-    virtual void SetLevel(mxAudioClient* client, float level);
+    MXAPI_INTERNAL virtual int Create(const char* uid, int sampleRate, int channels);
+    MXAPI_INTERNAL virtual void StartOutput();
+    MXAPI_INTERNAL virtual void StopOutput();
+    MXAPI_INTERNAL virtual void PauseOutput();
+    MXAPI_INTERNAL virtual void DestroyDevice();
+    MXAPI_INTERNAL virtual void CreateDevice();
+    MXAPI_INTERNAL virtual double GetTime(mxAudioClient* client);
+    MXAPI_INTERNAL virtual void SetLevel(mxAudioClient* client, float level);
 
-    void SetDeviceUID(const char* uid);
-    void SetDelay(double ms);
-    mxAudioClient* CreateClient(int unused, double duration);
-    void InitClient(mxAudioClient* client, int slot, double duration);
-    void SetStream(mxAudioClient* client, int index, mxEBuffer* queue, int channels);
-    void StartClient(mxAudioClient* client);
-    void StopClient(mxAudioClient* client);
-    void DestroyClient(mxAudioClient* client);
-    void SetTime(mxAudioClient* client, double t);
-    void SetRate(mxAudioClient* client, double rate);
-    void GetLevels(mxAudioClient* client, double* levels);
-    void GetLevels(double* levels);
-    void SetMasterVolume(float volume);
-    void StartRecording();
-    void StopRecording();
-    void GetSamples(void* dst, int* frames, int dstBytes);
-    int OutputHandler(void* buffer, int frames);
-    int GetPacket(int slot, int stream, sample_header** out, int timeoutMs);
-    void ConvertOut(int* out, double* mix, int frames);
+    MXAPI_INTERNAL void SetDeviceUID(const char* uid);
+    MXAPI_INTERNAL void SetDelay(double ms);
+    MXAPI_INTERNAL mxAudioClient* CreateClient(int unused, double duration);
+    MXAPI_INTERNAL void InitClient(mxAudioClient* client, int slot, double duration);
+    MXAPI_INTERNAL void SetStream(mxAudioClient* client, int index, mxEBuffer* queue, int channels);
+    MXAPI_INTERNAL void StartClient(mxAudioClient* client);
+    MXAPI_INTERNAL void StopClient(mxAudioClient* client);
+    MXAPI_INTERNAL void DestroyClient(mxAudioClient* client);
+    MXAPI_INTERNAL void SetTime(mxAudioClient* client, double t);
+    MXAPI_INTERNAL void SetRate(mxAudioClient* client, double rate);
+    MXAPI_INTERNAL void GetLevels(mxAudioClient* client, double* levels);
+    MXAPI_INTERNAL void GetLevels(double* levels);
+    MXAPI_INTERNAL void SetMasterVolume(float volume);
+    MXAPI_INTERNAL void StartRecording();
+    MXAPI_INTERNAL void StopRecording();
+    MXAPI_INTERNAL void GetSamples(void* dst, int* frames, int dstBytes);
+    MXAPI_INTERNAL int OutputHandler(void* buffer, int frames);
+    MXAPI_INTERNAL int GetPacket(int slot, int stream, sample_header** out, int timeoutMs);
+    MXAPI_INTERNAL void ConvertOut(int* out, double* mix, int frames);
 
     const char* DeviceUID() const { return mDeviceUID; }
     int NumClients() const { return mNumClients; }
@@ -94,20 +97,20 @@ public:
 
 protected:
     // Bytes one pull writes for the given frame count in the current format.
-    int OutputBytes(int frames) const;
+    MXAPI_INTERNAL int OutputBytes(int frames) const;
 
 private:
-    int clientSlot(mxAudioClient* client) const;
-    void OutputHandlerSub(void* buffer, int frames);
-    void mixStream(int slot, int stream, const int32_t* samples, int frames, int outChannel, int levelBase,
-                   int mixOffset);
-    void silenceLevels(int slot, int levelBase, int channels, int frames);
-    void allocateDelayLine();
-    void recordFrames(int frames);
-    void ConvertOutDelay(int32_t* out, int frames);
-    void ConvertOutDelayS16(int16_t* out, int frames);
-    void ConvertOutDelayFloat(float* out, int frames);
-    void advanceDelayLine(int frames);
+    MXAPI_INTERNAL int clientSlot(mxAudioClient* client) const;
+    MXAPI_INTERNAL void OutputHandlerSub(void* buffer, int frames);
+    MXAPI_INTERNAL void mixStream(int slot, int stream, const int32_t* samples, int frames, int outChannel,
+                                  int levelBase, int mixOffset);
+    MXAPI_INTERNAL void silenceLevels(int slot, int levelBase, int channels, int frames);
+    MXAPI_INTERNAL void allocateDelayLine();
+    MXAPI_INTERNAL void recordFrames(int frames);
+    MXAPI_INTERNAL void ConvertOutDelay(int32_t* out, int frames);
+    MXAPI_INTERNAL void ConvertOutDelayS16(int16_t* out, int frames);
+    MXAPI_INTERNAL void ConvertOutDelayFloat(float* out, int frames);
+    MXAPI_INTERNAL void advanceDelayLine(int frames);
 
     mxCriticalSection* mClientLock;
     int32_t mNumClients = 0;

@@ -572,8 +572,8 @@ protected:
         display.type = 1;
         display.AddMode(W, H, 60);
         float black[4] = {0, 0, 0, 1};
-        int corners[8] = {0, 0, W, 0, 0, H, W, H};
-        ASSERT_EQ(render.Create(root, MXAPI_ENGINE_DIR, 1, W, H, black, 0, 0, &head, &blend, 0, corners), 0);
+        const mxCornerPinning corners = {0, 0, W, 0, 0, H, W, H};
+        ASSERT_EQ(render.Create(root, MXAPI_ENGINE_DIR, 1, W, H, black, 0, 0, &head, &blend, 0, &corners), 0);
         render.SetOutputsBegin(1);
         render.SetOutput(0, &display, 0, 0, 0, W, H, 0, 0);
         render.SetOutputsEnd();

@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -57,7 +61,7 @@ void fill(void* pixels, int w, int h, unsigned char r, unsigned char g, unsigned
 // A facade with one display output on a surfaceless context.
 class mxEngine : public GLTest {
 protected:
-    void start(int w, int h, int cornerPin = 0, int* corners = nullptr, int outputs = 1)
+    void start(int w, int h, int cornerPin = 0, const mxCornerPinning* corners = nullptr, int outputs = 1)
     {
         surfaceW = w;
         surfaceH = h;
@@ -66,9 +70,9 @@ protected:
         sdi.type = 2;
         sdi.AddMode(w, h, 60);
         float blue[4] = {0, 0, 1, 1};
-        int plain[24] = {0, 0, w, 0, 0, h, w, h};
+        const mxCornerPinning plain = {0, 0, w, 0, 0, h, w, h};
         ASSERT_EQ(render.Create(root, MXAPI_ENGINE_DIR, 1, w, h, blue, 0, 0, &head, &blend, cornerPin,
-                                corners ? corners : plain),
+                                corners ? corners : &plain),
                   0);
         render.SetOutputsBegin(outputs);
         render.SetOutput(0, &display, 0, 0, 0, w, h, 0, 0);
@@ -264,6 +268,72 @@ TEST_F(mxEngine, ShowClearShowOnOneLayerAThousandTimes)
     EXPECT_EQ(compositor()->LayerCount(2), 1);
 }
 
+namespace {
+// Heap bytes in use (glibc's count); the sanitizer builds keep their own.
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+// Resident memory of the process in bytes.
+size_t residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
+}
+
+class mxOutputLifetime : public GLTest {};
+} // namespace
+
+// An output opened and closed again leaves (almost) nothing behind: the
+// compositor gives back the fonts it took from its display (about 91 KB each
+// time) and deletes its programs in the application's share group.
+TEST_F(mxOutputLifetime, OpeningAndClosingAnOutputTwentyTimesKeepsMemoryBounded)
+{
+    size_t heapAfterFirst = 0, residentAfterFirst = 0;
+    for (int i = 0; i < 20; ++i) {
+        {
+            mxSBRender render;
+            mxBaseOutput display;
+            display.type = 1;
+            display.AddMode(320, 180, 60);
+            float blue[4] = {0, 0, 1, 1};
+            const mxCornerPinning corners = {0, 0, 320, 0, 0, 180, 320, 180};
+            _multiHeadProps head{};
+            _edgeBlendProps blend{};
+            ASSERT_EQ(render.Create(root, MXAPI_ENGINE_DIR, 1, 320, 180, blue, 0, 0, &head, &blend, 0, &corners), 0);
+            render.SetOutputsBegin(1);
+            render.SetOutput(0, &display, 0, 0, 0, 320, 180, 0, 0);
+            render.SetOutputsEnd();
+            RenderTarget target(320, 180);
+            for (int f = 0; f < 3; ++f) {
+                target.bind();
+                render.Render(0, 1);
+            }
+            ASSERT_EQ(render.IsReady(), 1);
+            ASSERT_GE(render.MainRenderer()->display->FontCount(), 1);
+            EXPECT_EQ(target.at(10, 10), Blue);
+        }
+        if (i == 0) {
+            heapAfterFirst = heapInUse();
+            residentAfterFirst = residentBytes();
+        }
+    }
+    // A compositor once kept its programs (about 88 MB on llvmpipe) in the
+    // application's share group; what is left is below 4 MB of heap and 8 MB
+    // resident per output. The sanitizer build's leak check sees the fonts.
+    constexpr size_t MB = 1024 * 1024;
+    EXPECT_LT(heapInUse(), heapAfterFirst + 19 * 4 * MB);
+#if !defined(__SANITIZE_ADDRESS__) // its quarantine keeps freed memory resident
+    EXPECT_LT(residentBytes(), residentAfterFirst + 19 * 8 * MB);
+#endif
+}
+
 TEST_F(mxEngine, RevealIsInsertedBelowAndClearAllKeepsMasks)
 {
     start(160, 90);
@@ -400,8 +470,8 @@ TEST_F(mxEngine, EffectsLoadFromTheInstallFolder)
 TEST_F(mxEngine, CornerPinnedOutputKeepsThePictureWhole)
 {
     // The application gives top-left, top-right, bottom-left, bottom-right.
-    int corners[24] = {0, 0, 160, 0, 0, 90, 160, 90};
-    start(160, 90, 1, corners);
+    const mxCornerPinning corners = {0, 0, 160, 0, 0, 90, 160, 90};
+    start(160, 90, 1, &corners);
     int slideId, a, b;
     render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0);
     addTexture(&a, 0, 0, 20, 20, 255, 0, 0);

@@ -131,8 +131,8 @@ protected:
         display.type = 1;
         display.AddMode(w, h, 60);
         float blue[4] = {0, 0, 1, 1};
-        int corners[24] = {0, 0, w, 0, 0, h, w, h};
-        ASSERT_EQ(render.Create(root, MXAPI_ENGINE_DIR, 1, w, h, blue, 0, 0, &head, &blend, 0, corners), 0);
+        const mxCornerPinning corners = {0, 0, w, 0, 0, h, w, h};
+        ASSERT_EQ(render.Create(root, MXAPI_ENGINE_DIR, 1, w, h, blue, 0, 0, &head, &blend, 0, &corners), 0);
         render.SetOutputsBegin(1);
         render.SetOutput(0, &display, 0, 0, 0, w, h, 0, 0);
         render.SetOutputsEnd();

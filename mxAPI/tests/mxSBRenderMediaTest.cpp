@@ -42,8 +42,8 @@ void createReady(mxSBRender& render, int w = 320, int h = 180)
     float black[4] = {0, 0, 0, 1};
     _multiHeadProps head{};
     _edgeBlendProps blend{};
-    int corners[24] = {0, 0, w, 0, 0, h, w, h};
-    ASSERT_EQ(render.Create(appContext(), MXAPI_ENGINE_DIR, 1, w, h, black, 0, 0, &head, &blend, 0, corners), 0);
+    const mxCornerPinning corners = {0, 0, w, 0, 0, h, w, h};
+    ASSERT_EQ(render.Create(appContext(), MXAPI_ENGINE_DIR, 1, w, h, black, 0, 0, &head, &blend, 0, &corners), 0);
     render.Render(0, 1);
     ASSERT_EQ(render.IsReady(), 1);
 }

@@ -30,14 +30,14 @@ struct Args {
     _edgeBlendProps blend{};
     bool blendSet = true;
     int cpEnable = 0;
-    int corners[24] = {0, 0, 1920, 0, 0, 1080, 1920, 1080};
+    mxCornerPinning corners = {0, 0, 1920, 0, 0, 1080, 1920, 1080};
     bool cornersSet = true;
 
     int create(mxSBRender& r)
     {
         int result = r.Create(context, installPath, heads, width, height, colorSet ? color : nullptr, 0, 0,
                               headSet ? &head : nullptr, blendSet ? &blend : nullptr, cpEnable,
-                              cornersSet ? corners : nullptr);
+                              cornersSet ? &corners : nullptr);
         // On demand, the first display-link call initialises the compositor.
         if (result == 0)
             r.Render(0, 1);
@@ -45,6 +45,17 @@ struct Args {
     }
 };
 } // namespace
+
+// The corner table is part of the signature: a shorter array does not compile.
+template <class Corners>
+concept TakesCorners = requires(mxSBRender& r, Corners c) {
+    r.Create(nullptr, "", 1, 64, 32, nullptr, 0, 0, nullptr, nullptr, 0, c);
+    r.Update(1, 64, 32, nullptr, 0, 0, nullptr, nullptr, 0, c);
+};
+static_assert(TakesCorners<mxCornerPinning*>);
+static_assert(TakesCorners<const mxCornerPinning*>);
+static_assert(!TakesCorners<int (*)[8]>);
+static_assert(!TakesCorners<int*>);
 
 TEST(mxSBRender, CreateChecksItsArgumentsInOrder)
 {

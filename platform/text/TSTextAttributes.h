@@ -68,7 +68,15 @@ struct TSParagraphStyle {
             && a.maximumLineHeight == b.maximumLineHeight && a.paragraphSpacing == b.paragraphSpacing
             && a.paragraphSpacingBefore == b.paragraphSpacingBefore && a.firstLineHeadIndent == b.firstLineHeadIndent
             && a.headIndent == b.headIndent && a.tailIndent == b.tailIndent
-            && a.defaultTabInterval == b.defaultTabInterval && a.tabStops == b.tabStops;
+            && a.defaultTabInterval == b.defaultTabInterval && sameTabStops(a.tabStops, b.tabStops);
+    }
+
+private:
+    // Sizes first: QList compares its data as one block, and an empty list
+    // may have no data at all.
+    static bool sameTabStops(const QList<double>& a, const QList<double>& b)
+    {
+        return a.size() == b.size() && (a.isEmpty() || a == b);
     }
 };
 Q_DECLARE_METATYPE(TSParagraphStyle)

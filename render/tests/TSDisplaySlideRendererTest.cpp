@@ -141,6 +141,31 @@ TEST(TSDisplaySlideRenderer, BoundKeyRedrawsOnlyItsElementOnTheOutput)
     EXPECT_EQ(engine.helper().elementBufferLocks(), dropped);
 }
 
+// "Clear Scoreboard" between two showings of a slide on the slide layer:
+// the slide is on the output each time it is shown, and gone after each clear.
+TEST(TSDisplaySlideRenderer, ASlideShownClearedAndShownAgainReachesTheOutputEachTime)
+{
+    TestEngine engine;
+    auto card = std::make_shared<TestScoreCard>();
+    TestScoreSlide s = TestScoreSlide::make(card);
+    TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide));
+    ASSERT_NE(renderer, nullptr);
+    auto shows = [&](bool red) {
+        for (int i = 0; i < 60; ++i)
+            if (isRed(engine.frame(1).pixel(300, 350)) == red)
+                return true;
+        return false;
+    };
+    for (int round = 0; round < 10; ++round) {
+        card->setTeamOneScore(QString::number(round));
+        renderer->renderDataObject(QVariant::fromValue(s.slide), 2, nullptr, 0);
+        ASSERT_TRUE(shows(true)) << "round " << round;
+        engine.helper().clearSlide();
+        ASSERT_TRUE(shows(false)) << "round " << round;
+    }
+    renderer->removeAllObservingObjects();
+}
+
 TEST(TSDisplaySlideRenderer, WithoutAnEngineNothingIsMadeAndNothingBreaks)
 {
     TSRendererHelper helper; // never created

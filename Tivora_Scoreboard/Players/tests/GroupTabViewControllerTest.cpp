@@ -123,6 +123,25 @@ TEST_F(GroupTabTest, TabInTheNameFieldRenames)
     EXPECT_EQ(group->name(), std::optional<QString>(QStringLiteral("Bench")));
 }
 
+// The field sends events to the tab's filter while it is destroyed, when it
+// is no longer a line edit (the sanitizer build checks the casts).
+TEST_F(GroupTabTest, TheNameFieldCanGoWhileTheTabWatchesIt)
+{
+    show(group);
+    QWidget* view = tab.view();
+    view->show();
+    QLineEdit* field = tab.groupNameTextField();
+    field->setFocus();
+    delete field;
+    QLineEdit* again = tab.groupNameTextField();
+    ASSERT_NE(again, nullptr);
+    again->setText(QStringLiteral("Bench"));
+    QKeyEvent tabKey(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(again, &tabKey);
+    EXPECT_EQ(group->name(), std::optional<QString>(QStringLiteral("Bench")));
+    view->hide();
+}
+
 TEST_F(GroupTabTest, WithoutGroupOnlyTheEditButtonStaysEnabled)
 {
     FakePlayerDataSource source;

@@ -67,6 +67,26 @@ TEST_F(SportScreenEditorTest, SettingsButtonPutsTheEditorInPlaceOfThePanelsAndBa
     EXPECT_TRUE(editor->view()->isHidden());
 }
 
+// Each swap hands back the layout item of the widget it took out; the
+// sanitizer build's leak check sees one left behind.
+TEST_F(SportScreenEditorTest, OpeningAndClosingTheEditorTwentyTimesKeepsTheLayout)
+{
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    QWidget* view = screen.view();
+    auto* scroll = view->findChild<QScrollArea*>(QStringLiteral("scrollView"));
+    const int items = view->layout()->count();
+    for (int i = 0; i < 20; ++i) {
+        screen.editSettingsButton()->click();
+        ASSERT_TRUE(scroll->isHidden()) << i;
+        ASSERT_EQ(view->layout()->count(), items) << i;
+        ASSERT_GE(view->layout()->indexOf(screen.editorController()->view()), 0) << i;
+        screen.editSettingsButton()->click();
+        ASSERT_FALSE(scroll->isHidden()) << i;
+        ASSERT_EQ(view->layout()->count(), items) << i;
+        ASSERT_GE(view->layout()->indexOf(scroll), 0) << i;
+    }
+}
+
 TEST_F(SportScreenEditorTest, EditorSharesTheScreensLinksAndEditsTheScreensLists)
 {
     BasketballSportViewController screen(cue(TSSportMode::Basketball));

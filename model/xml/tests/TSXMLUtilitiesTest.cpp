@@ -26,7 +26,8 @@ public:
     {
         if (key != QLatin1String("Cues"))
             return false;
-        for (auto it = indexes.toList().crbegin(); it != indexes.toList().crend(); ++it)
+        const auto list = indexes.toList();
+        for (auto it = list.crbegin(); it != list.crend(); ++it)
             cues.removeAt(*it);
         return true;
     }

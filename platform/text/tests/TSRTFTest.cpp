@@ -106,6 +106,25 @@ TEST(TSRTF, EveryStoredAttributeSurvivesARoundTrip)
     }
 }
 
+TEST(TSRTF, ParagraphStylesWithoutTabStopsCompare)
+{
+    TSParagraphStyle none;
+    none.tabStops = {}; // no storage at all
+    TSParagraphStyle cleared;
+    cleared.tabStops.clear(); // storage kept, no stops
+    EXPECT_TRUE(none == cleared);
+    EXPECT_TRUE(cleared == none);
+    EXPECT_FALSE(none == TSParagraphStyle());
+    TSParagraphStyle one = cleared;
+    one.tabStops.append(28);
+    EXPECT_FALSE(one == none);
+    EXPECT_FALSE(none == one);
+
+    QVariantMap a{{TSTextAttributeName::paragraphStyle, QVariant::fromValue(none)}};
+    QVariantMap b{{TSTextAttributeName::paragraphStyle, QVariant::fromValue(cleared)}};
+    EXPECT_TRUE(TSTextAttributes::equal(a, b));
+}
+
 TEST(TSRTF, MarginsAreDocumentAttributes)
 {
     QVariantMap margins{{TSTextDocumentAttribute::leftMargin, 36.0},
