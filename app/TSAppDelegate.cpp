@@ -36,6 +36,7 @@
 #include "TSProtocolParserSonyBVW.h"
 #include "TSProtocolParserVDCP.h"
 #include "TSAppGeneralSettings.h"
+#include "TSAtomicFile.h"
 #include "TSBundle.h"
 #include "TSCGBackground.h"
 #include "TSColorWell.h"
@@ -667,6 +668,17 @@ void TSAppDelegate::prepareUIAtFirstLaunch()
     showSportsSelector();
 }
 
+bool TSAppDelegate::writeLastSportsMode(const QString& path, TSSportMode mode)
+{
+    // Atomically: a kill at any moment leaves the old number or the new one.
+    QString message;
+    if (!TSAtomicFile::writeData(path, QByteArray::number(qint64(mode)), &message)) {
+        qCWarning(lcApp, "%s could not be written: %s", qPrintable(path), qPrintable(message));
+        return false;
+    }
+    return true;
+}
+
 void TSAppDelegate::prepareSportsForMode(TSSportMode mode, std::function<void()> completionHandler)
 {
     setSportMode(mode);
@@ -692,12 +704,7 @@ void TSAppDelegate::prepareSportsForMode(TSSportMode mode, std::function<void()>
             return;
         }
     }
-    QFile modeFile(QDir(p).filePath(lastSportsModeFileName()));
-    if (modeFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        modeFile.write(QByteArray::number(qint64(mode)));
-    else
-        qCWarning(lcApp, "%s could not be written", qPrintable(modeFile.fileName()));
-    modeFile.close();
+    writeLastSportsMode(QDir(p).filePath(lastSportsModeFileName()), mode);
     if (m_sportSelectorWindow)
         m_sportSelectorWindow->hide();
     TSZoneController::setUserDataPathProvider([this] { return userDataPath(); });

@@ -113,6 +113,8 @@ public:
     QVariantMap sportsScores();
     QString sportsControllerAction(const QString& action, const QString& argument);
     static QString lastSportsModeFileName() { return QStringLiteral("_lastSportsMode"); }
+    // Writes the number of the mode into the last-sport file, atomically.
+    static bool writeLastSportsMode(const QString& path, TSSportMode mode);
     // The proposed name of a new bundle on a date.
     static QString proposedScoreboardName(const QDate& date);
     // "5" -> 5, "abc" -> 0, " 12x" -> 12: the leading integer of a text.

@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryFile>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -34,6 +33,7 @@
 #include "SportsDocumentCue.h"
 #include "SportsSettingsDialogs.h"
 #include "TSApplicationCommands.h"
+#include "TSAtomicFile.h"
 #include "TSAudioCue.h"
 #include "TSBundle.h"
 #include "TSCommModuleConnectionManager.h"
@@ -128,49 +128,6 @@ bool samePath(const QString& a, const QString& b)
     if (!ca.isEmpty() && !cb.isEmpty())
         return ca == cb;
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
-}
-
-// Copies source over destination without losing destination when the copy
-// fails: the copy goes to a temporary file beside it first.
-bool replaceFileWithCopy(const QString& source, const QString& destination, QString* message)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *message = in.errorString();
-        return false;
-    }
-    QTemporaryFile out(QFileInfo(destination).absolutePath() + QStringLiteral("/.copy-XXXXXX"));
-    if (!out.open()) {
-        *message = out.errorString();
-        return false;
-    }
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 16);
-        if (chunk.isEmpty() && in.error() != QFile::NoError) {
-            *message = in.errorString();
-            return false;
-        }
-        if (out.write(chunk) != chunk.size()) {
-            *message = out.errorString();
-            return false;
-        }
-    }
-    if (!out.flush()) {
-        *message = out.errorString();
-        return false;
-    }
-    out.close();
-    if (QFileInfo::exists(destination) && !QFile::remove(destination)) {
-        *message = QStringLiteral("Could not replace %1").arg(destination);
-        return false;
-    }
-    if (!out.rename(destination)) {
-        *message = out.errorString();
-        return false;
-    }
-    out.setAutoRemove(false);
-    QFile(destination).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    return true;
 }
 } // namespace
 
@@ -868,7 +825,7 @@ void SettingsViewController::selectDocument()
         }
         if (!samePath(chosen, destination)) {
             QString message;
-            if (!replaceFileWithCopy(chosen, destination, &message)) {
+            if (!TSAtomicFile::replaceWithCopy(chosen, destination, &message)) {
                 TSError error = TSError::withDescription(TSCocoaErrorDomain, TSFileWriteUnknownError, message);
                 dialogs.presentError(error);
                 return;

@@ -58,12 +58,18 @@ private:
 
 // One client connection: feeds bytes to the parser, answers each complete
 // request in order, keeps the connection open while the client asks so.
+// What one connection holds stays bounded: requests are read in chunks, and
+// none while its unsent answers exceed the limit; the socket's own read
+// buffer is capped, so the kernel holds back the rest of a pipelining client.
 class TSHTTPServer::Connection : public QObject {
 public:
+    static constexpr qint64 ReadChunk = 16 * 1024;
+
     Connection(TSHTTPServer* server, QTcpSocket* socket, bool secure)
         : QObject(server), m_server(server), m_socket(socket), m_secure(secure)
     {
         socket->setParent(this);
+        socket->setReadBufferSize(4 * ReadChunk);
         http_parser_init(&m_parser, HTTP_REQUEST);
         m_parser.data = this;
         http_parser_settings_init(&m_settings);
@@ -79,8 +85,21 @@ public:
         m_idle.setInterval(server->m_limits.idleTimeoutMs);
         connect(&m_idle, &QTimer::timeout, this, [this] { closeNow(); });
         m_idle.start();
+        m_stalled.setSingleShot(true);
+        m_stalled.setInterval(server->m_limits.stalledTimeoutMs);
+        connect(&m_stalled, &QTimer::timeout, this, [this] {
+            qCWarning(lcHTTP) << "closing a connection whose client reads no answers";
+            closeNow();
+        });
 
         connect(socket, &QTcpSocket::readyRead, this, &Connection::readAvailable);
+        connect(socket, &QIODevice::bytesWritten, this, [this](qint64) {
+            // The client reads again: the wait starts over, and requests
+            // held back are read once there is room.
+            if (m_stalled.isActive())
+                m_stalled.start();
+            readAvailable();
+        });
         connect(socket, &QTcpSocket::disconnected, this, [this] { finish(); });
         connect(socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
             if (m_socket->state() != QAbstractSocket::ConnectedState)
@@ -98,6 +117,7 @@ public:
             return;
         m_closing = true;
         m_idle.stop();
+        m_stalled.stop();
         m_socket->abort();
         finish();
     }
@@ -109,32 +129,48 @@ private:
             return;
         m_finished = true;
         m_idle.stop();
+        m_stalled.stop();
         deleteLater();
     }
+
+    bool sendQueueFull() const { return m_socket->bytesToWrite() >= m_server->m_limits.maxQueuedBytes; }
 
     void readAvailable()
     {
         if (m_closing)
             return;
-        const QByteArray data = m_socket->readAll();
-        if (data.isEmpty())
-            return;
-        const size_t parsed = http_parser_execute(&m_parser, &m_settings, data.constData(), size_t(data.size()));
-        const auto error = HTTP_PARSER_ERRNO(&m_parser);
-        // Answer what came in whole before any error.
         answerCompleted();
+        while (!m_closing && m_errorStatus == 0 && m_completed.isEmpty() && !sendQueueFull() &&
+               m_socket->bytesAvailable() > 0) {
+            const QByteArray data = m_socket->read(ReadChunk);
+            if (data.isEmpty())
+                break;
+            const size_t parsed = http_parser_execute(&m_parser, &m_settings, data.constData(), size_t(data.size()));
+            const auto error = HTTP_PARSER_ERRNO(&m_parser);
+            if (m_failStatus != 0 || error != HPE_OK || parsed != size_t(data.size()))
+                m_errorStatus = m_failStatus != 0 ? m_failStatus : 400;
+            answerCompleted();
+        }
         if (m_closing)
             return;
-        if (m_failStatus != 0 || error != HPE_OK || parsed != size_t(data.size())) {
-            const int status = m_failStatus != 0 ? m_failStatus : 400;
-            writeResponse(TSHTTPResponse::withStatus(status), false);
+        // Answer what came in whole before any error.
+        if (m_errorStatus != 0 && m_completed.isEmpty()) {
+            writeResponse(TSHTTPResponse::withStatus(m_errorStatus), false);
             return;
+        }
+        // Waiting on the client to read: no idle timeout, the stall one.
+        if (!m_completed.isEmpty() || sendQueueFull()) {
+            m_idle.stop();
+            if (!m_stalled.isActive())
+                m_stalled.start();
+        } else {
+            m_stalled.stop();
         }
     }
 
     void answerCompleted()
     {
-        while (!m_completed.isEmpty() && !m_closing) {
+        while (!m_completed.isEmpty() && !m_closing && !sendQueueFull()) {
             auto [request, keepAlive] = m_completed.takeFirst();
             TSHTTPResponse response = m_server->handle(request);
             if (request.method == "HEAD")
@@ -286,9 +322,11 @@ private:
     qint64 m_headerBytes = 0;
     bool m_lastWasValue = false;
     int m_failStatus = 0;
+    int m_errorStatus = 0; // sent after the answers to the requests before it
     bool m_closing = false;
     bool m_finished = false;
     QTimer m_idle;
+    QTimer m_stalled;
 };
 
 TSHTTPServer::TSHTTPServer(QObject* parent) : QObject(parent) {}

@@ -40,7 +40,8 @@ struct TSHTTPResponse {
 
 // A small HTTP/1.1 server on QTcpServer: requests parsed by http-parser,
 // caps on the header and body sizes, keep-alive and pipelining (answers in
-// order), an idle timeout for slow clients, and TLS when an identity is set.
+// order), an idle timeout for slow clients, back-pressure on clients that do
+// not read their answers, and TLS when an identity is set.
 // Requests are handled on the thread of the server's event loop (the main
 // thread in the application).
 //
@@ -58,6 +59,12 @@ public:
         qint64 maxBodyBytes = 1024 * 1024;
         int idleTimeoutMs = 10000;        // no complete request within this time: closed
         int maxConnections = 512;
+        // Answers a connection may have waiting to be sent; past this, its
+        // further requests are not read until the client reads.
+        qint64 maxQueuedBytes = 1024 * 1024;
+        // A connection whose client reads nothing of its waiting answers for
+        // this long is closed.
+        int stalledTimeoutMs = 30000;
     };
 
     explicit TSHTTPServer(QObject* parent = nullptr);

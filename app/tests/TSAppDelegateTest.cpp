@@ -11,7 +11,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "SportViewController.h"
 #include "TSCommModuleConnectionManager.h"
@@ -169,6 +172,29 @@ TEST_F(TSAppDelegateTest, LastSportsModeFileDecidesWhatOpens)
     EXPECT_EQ(TSAppDelegate::overlayFileName(TSSportMode::AustralianFootball), QStringLiteral("AustralianFootballOverlay.tiv6"));
     EXPECT_TRUE(dialogs.alerts.isEmpty());
     delegate.applicationWillTerminate();
+}
+
+// A kill while the mode is written, 40 times: the file always holds a whole
+// number, so the next start still knows the sport.
+TEST_F(TSAppDelegateTest, AKillWhileTheLastSportIsWrittenLeavesAWholeNumber)
+{
+    const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Kill.tivsb");
+    ASSERT_TRUE(TSPaths::makeFolder(bundle));
+    const QString path = bundle + QStringLiteral("/") + TSAppDelegate::lastSportsModeFileName();
+    ASSERT_TRUE(TSAppDelegate::writeLastSportsMode(path, TSSportMode::Basketball));
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i)
+                TSAppDelegate::writeLastSportsMode(path, i % 2 ? TSSportMode::CustomSport : TSSportMode::Basketball);
+        }
+        usleep(useconds_t(2000 + (round * 1777) % 9000));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        const QByteArray text = readAll(path);
+        EXPECT_TRUE(text == "5" || text == "88") << "round " << round << ": " << text.constData();
+    }
 }
 
 TEST_F(TSAppDelegateTest, BundlePathsWithTildeLegacyFoldersAndMissingBundles)

@@ -64,6 +64,9 @@ int mxDisplayGL::DeviceOpen(void*)
     glClearColor(0, 0, 0, 0);
     glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    GLint maxTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    mxTexture::SetGLMaxTextureSize(int(maxTexture));
     return ClearScreen();
 }
 

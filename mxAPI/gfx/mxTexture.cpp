@@ -4,6 +4,8 @@
 #include "mxImageDecoders.h"
 #include "mxMessage.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -42,12 +44,25 @@ int log2Floor(int v)
     return n;
 }
 
+std::atomic<int> glMaxTextureSize{0};
+
 char* emptyString()
 {
     char* s = static_cast<char*>(std::calloc(512, 1));
     return s;
 }
 } // namespace
+
+int mxTexture::MaxTextureSide()
+{
+    const int gl = glMaxTextureSize.load(std::memory_order_relaxed);
+    return gl > 0 ? std::min(gl, MaxSide) : MaxSide;
+}
+
+void mxTexture::SetGLMaxTextureSize(int size)
+{
+    glMaxTextureSize.store(size, std::memory_order_relaxed);
+}
 
 mxTexture::mxTexture() : name(emptyString()), folder(emptyString()), archive(emptyString()) {}
 
@@ -168,34 +183,39 @@ uint32_t mxTexture::fromTGA(const unsigned char* data, size_t length, unsigned s
     const int bits = data[16];
     if ((bits != 24 && bits != 32) || w == 0 || h == 0)
         return ResultDecodeFailed;
+    if (w > MaxTextureSide() || h > MaxTextureSide()) {
+        mxMessage(2, "TGA image %dx%d exceeds the largest texture (%d)", w, h, MaxTextureSide());
+        return ResultDecodeFailed;
+    }
     const int bpp = bits / 8;
     const size_t total = size_t(w) * h * bpp;
     const unsigned char* src = data + 18;
     const size_t available = length - 18;
     std::vector<unsigned char> expanded;
     if (data[2] == 10) {
-        expanded.resize(total);
-        size_t produced = 0, at = 0;
-        while (produced < total) {
+        // The buffer grows with the packets, so a header alone cannot make
+        // it allocate the whole image.
+        expanded.reserve(std::min(total, (available / size_t(1 + bpp) + 1) * 128 * size_t(bpp)));
+        size_t at = 0;
+        while (expanded.size() < total) {
             if (at >= available)
                 return ResultDecodeFailed;
             unsigned char header = src[at++];
             size_t count = size_t(header & 0x7F) + 1;
-            if (produced + count * bpp > total)
+            if (expanded.size() + count * bpp > total)
                 return ResultDecodeFailed;
             if (header & 0x80) {
                 if (at + bpp > available)
                     return ResultDecodeFailed;
                 for (size_t i = 0; i < count; ++i)
-                    std::memcpy(&expanded[produced + i * bpp], src + at, size_t(bpp));
+                    expanded.insert(expanded.end(), src + at, src + at + bpp);
                 at += bpp;
             } else {
                 if (at + count * bpp > available)
                     return ResultDecodeFailed;
-                std::memcpy(&expanded[produced], src + at, count * bpp);
+                expanded.insert(expanded.end(), src + at, src + at + count * bpp);
                 at += count * bpp;
             }
-            produced += count * bpp;
         }
         src = expanded.data();
     } else if (available < total) {
@@ -289,7 +309,8 @@ uint32_t mxTexture::FromFile(mxFile* file, unsigned short, unsigned short format
         if (n < 1040)
             return ResultDecodeFailed;
         const uint32_t w = le32(d + 4), h = le32(d + 8);
-        if (w == 0 || h == 0 || w > 65535 || h > 65535 || uint64_t(w) * h > n - 1040)
+        const auto side = uint32_t(MaxTextureSide());
+        if (w == 0 || h == 0 || w > side || h > side || uint64_t(w) * h > n - 1040)
             return ResultDecodeFailed;
         std::free(palette);
         palette = static_cast<unsigned char*>(std::malloc(1024));
@@ -315,7 +336,7 @@ uint32_t mxTexture::FromFile(mxFile* file, unsigned short, unsigned short format
         if (n < 52)
             return ResultDecodeFailed;
         const uint32_t w = le32(d + 8), h = le32(d + 12), alphaWord = le32(d + 16);
-        if (w > 65535 || h > 65535)
+        if (w > uint32_t(MaxTextureSide()) || h > uint32_t(MaxTextureSide()))
             return ResultDecodeFailed;
         if (word != 0xABCD0004) {
             if (word == 0xABCD0001)

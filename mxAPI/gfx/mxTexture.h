@@ -14,6 +14,11 @@ public:
     static constexpr uint32_t ResultContainer = 0x80000000;
     static constexpr uint32_t ResultNoMemory = 0x80000001;
     static constexpr uint32_t ResultDecodeFailed = 0x80000002;
+    // The largest side an image may have: what GL can upload, once a display
+    // has asked it, and never more than MaxSide.
+    static constexpr int MaxSide = 16384;
+    static int MaxTextureSide();
+    static void SetGLMaxTextureSize(int size);
 
     mxTexture();
     virtual ~mxTexture();

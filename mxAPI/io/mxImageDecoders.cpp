@@ -1,6 +1,7 @@
 #include "mxImageDecoders.h"
 
 #include "mxMessage.h"
+#include "mxTexture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +75,13 @@ void* mxJpegDecompress(const void* data, int size, int* width, int* height, int*
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, static_cast<const unsigned char*>(data), static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
+    // A header may claim any size; nothing larger than a texture is decoded.
+    if (int(info.image_width) > mxTexture::MaxTextureSide() || int(info.image_height) > mxTexture::MaxTextureSide()) {
+        mxMessage(2, "mxJpegDecompress: image %ux%u exceeds the largest texture", info.image_width,
+                  info.image_height);
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
     // Grey images become RGB for every converting request.
     if (format != 255 && info.jpeg_color_space == JCS_GRAYSCALE)
         info.out_color_space = JCS_RGB;
@@ -209,6 +217,8 @@ void* mxPNGDecompress(const void* data, int size, int* width, int* height, int* 
     }
     png_set_read_fn(png, &source, pngRead);
     png_set_sig_bytes(png, 8);
+    // A header may claim any size; nothing larger than a texture is decoded.
+    png_set_user_limits(png, png_uint_32(mxTexture::MaxTextureSide()), png_uint_32(mxTexture::MaxTextureSide()));
     png_read_info(png, info);
     const int w = int(png_get_image_width(png, info));
     const int h = int(png_get_image_height(png, info));

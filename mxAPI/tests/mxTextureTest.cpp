@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -33,7 +36,9 @@ std::vector<unsigned char> tga(int type, int w, int h, int bits, const std::vect
     std::vector<unsigned char> out(18 + data.size(), 0);
     out[2] = static_cast<unsigned char>(type);
     out[12] = static_cast<unsigned char>(w);
+    out[13] = static_cast<unsigned char>(w >> 8);
     out[14] = static_cast<unsigned char>(h);
+    out[15] = static_cast<unsigned char>(h >> 8);
     out[16] = static_cast<unsigned char>(bits);
     std::copy(data.begin(), data.end(), out.begin() + 18);
     return out;
@@ -183,6 +188,67 @@ TEST(mxTexture, ShortImagesAreRefusedNotOverread)
         EXPECT_EQ(loadTexture(texture, dir, "bad", row.bytes), mxTexture::ResultDecodeFailed);
         EXPECT_EQ(texture.pixels, nullptr);
     }
+}
+
+// An 18-byte run-length TGA header claiming 65535 x 65535 (17 GB): refused
+// before anything near the image size is allocated. The child runs with
+// at most 256 MB more address space than it has.
+TEST(mxTexture, AHugeRunLengthTGAHeaderIsRefusedWithoutAllocatingTheImage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const bool limitAddressSpace = false; // the sanitizer reserves its shadow memory up front
+#else
+    const bool limitAddressSpace = true;
+#endif
+    const std::vector<unsigned char> header = tga(10, 65535, 65535, 32, {});
+    ASSERT_EQ(header.size(), 18u);
+    auto decodeInLimitedSpace = [&] {
+        if (limitAddressSpace) {
+            long pages = 0;
+            if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(f, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose(f);
+            }
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        TempDir dir;
+        mxTexture texture;
+        const uint32_t result = loadTexture(texture, dir, "huge.tga", header);
+        return result == mxTexture::ResultDecodeFailed && texture.pixels == nullptr;
+    };
+    EXPECT_EXIT(_exit(decodeInLimitedSpace() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(mxTexture, ImagesLargerThanTheLargestTextureAreRefused)
+{
+    const int side = mxTexture::MaxTextureSide() + 1;
+    EXPECT_LE(mxTexture::MaxTextureSide(), mxTexture::MaxSide);
+    std::vector<unsigned char> rgb(size_t(side) * 3, 200);
+    struct Row {
+        const char* name;
+        std::vector<unsigned char> bytes;
+    } rows[] = {
+        {"tga too wide", tga(2, side, 1, 24, rgb)},
+        {"rle tga too tall", tga(10, 1, side, 24, {})},
+        {"png too wide", encodePng(side, 1, PNG_COLOR_TYPE_RGB, rgb)},
+        {"jpeg too wide", encodeJpeg(side, 1, rgb)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(row.bytes.empty());
+        TempDir dir;
+        mxTexture texture;
+        EXPECT_EQ(loadTexture(texture, dir, "big", row.bytes), mxTexture::ResultDecodeFailed);
+        EXPECT_EQ(texture.pixels, nullptr);
+    }
+    // The largest side itself still loads.
+    TempDir dir;
+    mxTexture texture;
+    std::vector<unsigned char> edge(size_t(mxTexture::MaxTextureSide()) * 3, 10);
+    EXPECT_EQ(loadTexture(texture, dir, "edge.tga", tga(2, mxTexture::MaxTextureSide(), 1, 24, edge)), 0u);
 }
 
 TEST(mxTexture, PngAndJpegFilesLoad)

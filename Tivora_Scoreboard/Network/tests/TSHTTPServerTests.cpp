@@ -1,9 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "NetworkTestSupport.h"
 #include "TSHTTPServer.h"
@@ -142,3 +157,107 @@ TEST_F(HTTPServerTest, HandlersComeFirstAndStopClosesEverything)
 }
 
 } // namespace
+
+namespace {
+size_t residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
+}
+} // namespace
+
+// Twenty clients pipeline 20,000 requests each and never read the answers
+// (4 KB each, 80 MB per client if all were queued): the server holds them
+// back, its memory stays bounded, another client is answered meanwhile, and
+// the stuck connections are closed after the stall time.
+TEST(HTTPServerBackPressure, ClientsThatNeverReadAreHeldBackWhileOthersAreAnswered)
+{
+    TSHTTPServer server;
+    server.addRoute("GET", "/big", [](const TSHTTPRequest&) {
+        TSHTTPResponse response;
+        response.body = QByteArray(4096, 'x');
+        return response;
+    });
+    server.addRoute("GET", "/hello", [](const TSHTTPRequest&) {
+        TSHTTPResponse response;
+        response.body = "hello";
+        return response;
+    });
+    TSHTTPServer::Limits limits;
+    limits.idleTimeoutMs = 60000;
+    limits.stalledTimeoutMs = 3000;
+    server.setLimits(limits);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = server.serverPort();
+
+    QByteArray requests;
+    for (int i = 0; i < 20000; ++i)
+        requests += "GET /big HTTP/1.1\r\nHost: x\r\n\r\n";
+    const size_t idle = residentBytes();
+
+    constexpr int Clients = 20;
+    std::vector<int> sockets;
+    for (int i = 0; i < Clients; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        sockets.push_back(fd);
+    }
+    // The clients write as fast as the kernel takes it and never read.
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> sent{0};
+    std::thread writer([&] {
+        std::vector<qsizetype> offsets(sockets.size(), 0);
+        while (!stop) {
+            bool all = true;
+            for (size_t i = 0; i < sockets.size(); ++i) {
+                if (offsets[i] < 0 || offsets[i] >= requests.size())
+                    continue;
+                all = false;
+                const ssize_t n = ::send(sockets[i], requests.constData() + offsets[i],
+                                         size_t(requests.size() - offsets[i]), MSG_NOSIGNAL);
+                if (n > 0) {
+                    offsets[i] += n;
+                    sent += n;
+                } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                    offsets[i] = -1; // closed by the server
+                }
+            }
+            if (all)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+
+    size_t peak = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 2000) {
+        TSTestSupport::processEventsFor(20);
+        peak = std::max(peak, residentBytes());
+    }
+    EXPECT_EQ(server.connectionCount(), Clients);
+    const RawResponse other = httpGet(port, "/hello");
+    EXPECT_EQ(other.status, 200);
+    EXPECT_EQ(other.body, "hello");
+    peak = std::max(peak, residentBytes());
+    EXPECT_GT(sent.load(), qint64(Clients) * 64 * 1024); // the clients did pipeline
+    EXPECT_LT(peak, idle + 64 * 1024 * 1024) << "resident memory grew by " << (peak - idle) / 1024 << " KB";
+
+    // Stuck past the stall time: closed.
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.connectionCount() == 0; }, 10000));
+    stop = true;
+    writer.join();
+    for (int fd : sockets)
+        ::close(fd);
+}
