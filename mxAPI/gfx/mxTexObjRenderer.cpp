@@ -356,12 +356,11 @@ void mxTexObjRenderer::Stop()
     mxGLContextObj callerContext = mxGLGetCurContext();
     if (mainContext)
         mxGLSetCurrentContext(mainContext);
-    {
-        mxLock hold(outputLock);
-        for (int i = 0; i < MaxOutputs; ++i)
-            if (outputStates[i].videoDelegate)
-                StopSDI(i);
-    }
+    // Not under outputLock: stopping playback waits for the device's
+    // callbacks in flight, and they take that lock.
+    for (int i = 0; i < MaxOutputs; ++i)
+        if (outputStates[i].videoDelegate)
+            StopSDI(i);
     if (mainContext) {
         ReleaseOutputQueue();
         ReleasePreviewBuffer();
@@ -2266,6 +2265,8 @@ int mxTexObjRenderer::CreateTS(int w, int h, void** buffers)
     o->SetPositionMode(0);
     o->alpha = 1.0f;
     o->SetViewLoc(0, 0, w, h, 0);
+    // Nothing is shown until the application updates a buffer.
+    o->requestedBuffer = int(o->shownBuffer);
     {
         mxLock hold(objectLock);
         tsObject = o;

@@ -350,7 +350,7 @@ public:
     int showStats = 0;
     mxFont* bigFont = nullptr;
     mxFont* smallFont = nullptr;
-    int renderMode = 0;
+    std::atomic<int> renderMode{0};
     std::atomic<int> ready{0};
     std::atomic<int> created{0};
     int numEffects = 0;

@@ -921,5 +921,5 @@ void mxTexObjRenderer::CheckGPU()
     if (const GLubyte* vendor = glGetString(GL_VENDOR))
         std::snprintf(glVendor, sizeof(glVendor), "%.127s", reinterpret_cast<const char*>(vendor));
     renderMode = 0;
-    mxMessage(2, "OpenGL vendor string %s - GPU Power set to %d", glVendor, renderMode);
+    mxMessage(2, "OpenGL vendor string %s - GPU Power set to %d", glVendor, int(renderMode));
 }

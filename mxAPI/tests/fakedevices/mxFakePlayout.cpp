@@ -184,11 +184,20 @@ public:
         wake.notify_all();
         if (player.joinable())
             player.join();
+        if (notifier.joinable())
+            notifier.join();
+        std::lock_guard<std::mutex> hold(waitLock);
+        for (IDeckLinkVideoFrame* f : completed)
+            f->Release();
+        completed.clear();
     }
 
-    // Plays one frame per frame duration; asks for audio every 20 ms.
+    // Plays one frame per frame duration and asks for audio every 20 ms; the
+    // completions reach the callback on a thread of their own, so a slow
+    // callback never slows the device's clock.
     void play()
     {
+        notifier = std::thread([this] { notify(); });
         using clock = std::chrono::steady_clock;
         const double period = current.scale > 0 ? double(current.duration) / double(current.scale) : 1.0 / 30;
         const auto start = clock::now();
@@ -224,17 +233,24 @@ public:
             if (now >= nextFrame) {
                 ++frames;
                 IDeckLinkVideoFrame* frame = nullptr;
-                IDeckLinkVideoOutputCallback* cb = nullptr;
                 {
                     std::lock_guard<std::mutex> hold(queueLock);
                     if (!scheduled.empty()) {
                         frame = scheduled.front();
                         scheduled.pop_front();
                     }
-                    cb = videoCallback;
+                }
+                {
+                    std::lock_guard<std::mutex> rec(record->lock);
+                    const double tick = std::chrono::duration<double>(now - start).count();
+                    if (record->firstTick < 0)
+                        record->firstTick = tick;
+                    record->lastTick = tick;
+                    if (!frame)
+                        ++record->underruns;
                 }
                 if (!frame)
-                    continue;
+                    continue; // underrun: nothing to play
                 {
                     void* bytes = nullptr;
                     frame->GetBytes(&bytes);
@@ -250,10 +266,36 @@ public:
                     record->lastWidth = frame->GetWidth();
                     record->lastHeight = frame->GetHeight();
                 }
-                if (cb)
-                    cb->ScheduledFrameCompleted(frame, bmdOutputFrameCompleted);
-                frame->Release();
+                {
+                    std::lock_guard<std::mutex> hold(waitLock);
+                    completed.push_back(frame);
+                }
+                wake.notify_all();
             }
+        }
+        wake.notify_all();
+    }
+
+    void notify()
+    {
+        for (;;) {
+            IDeckLinkVideoFrame* frame = nullptr;
+            {
+                std::unique_lock<std::mutex> hold(waitLock);
+                wake.wait(hold, [this] { return !playing || !completed.empty(); });
+                if (completed.empty())
+                    return;
+                frame = completed.front();
+                completed.pop_front();
+            }
+            IDeckLinkVideoOutputCallback* cb = nullptr;
+            {
+                std::lock_guard<std::mutex> hold(queueLock);
+                cb = videoCallback;
+            }
+            if (cb && playing)
+                cb->ScheduledFrameCompleted(frame, bmdOutputFrameCompleted);
+            frame->Release();
         }
     }
 
@@ -266,6 +308,8 @@ public:
     IDeckLinkAudioOutputCallback* audioCallback = nullptr;
     std::atomic<bool> playing{false};
     std::thread player;
+    std::thread notifier;
+    std::deque<IDeckLinkVideoFrame*> completed;
     std::mutex waitLock;
     std::condition_variable wake;
 };

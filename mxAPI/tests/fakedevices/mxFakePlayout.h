@@ -32,6 +32,10 @@ struct Record {
     int starts = 0, stops = 0;
     int completions = 0;
     std::vector<double> completionTimes;
+    // Ticks of the device's clock that found no frame scheduled, and the
+    // times of the first and last tick (seconds from the start).
+    int underruns = 0;
+    double firstTick = -1, lastTick = 0;
     std::vector<uint8_t> lastPlayed;
     BMDPixelFormat lastFormat = 0;
     long lastRowBytes = 0, lastWidth = 0, lastHeight = 0;
