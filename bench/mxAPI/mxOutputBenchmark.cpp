@@ -1,3 +1,4 @@
+#include "TSTestPaths.h"
 #include "mxBaseOutput.h"
 #include "mxEBuffer.h"
 #include "mxGLContext.h"

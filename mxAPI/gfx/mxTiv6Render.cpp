@@ -249,10 +249,6 @@ void mxTiv6Render::TriggerSlide(int layer, float* colour, transition_params* tra
         mxMessage(2, "TriggerSlide: no slide on layer %d", layer);
         return;
     }
-    if (slide->programTable) {
-        mxMessage(2, "TriggerSlide: slide on layer %d already triggered", layer);
-        return;
-    }
     // Props show at once, even while a slide group is open.
     layerTransitions[3] = *transition;
     const double t = renderer->GetRenderTime();
@@ -261,7 +257,12 @@ void mxTiv6Render::TriggerSlide(int layer, float* colour, transition_params* tra
     slide->outTransition = *transition;
     slide->TriggerIn(t);
     slide->SetViewLoc(0, 0, renderer->SurfaceWidth(), renderer->GetHeight(), 0);
-    renderer->AddObject(3, slide, transition->transitionType, 1);
+    // The compositor owns the slide from here on, as for the other layers.
+    for (mxTexObjGroup*& kept : layerSlides)
+        if (kept == slide)
+            kept = nullptr;
+    if (renderer->AddObject(3, slide, transition->transitionType, 1) < 0)
+        delete slide;
 }
 
 void mxTiv6Render::TriggerSlideElement(void* slideId, void* elementId, int layer, int in, double delay,

@@ -1,3 +1,4 @@
+#include "TSTestPaths.h"
 #include "mxBaseOutput.h"
 #include "mxDisplayList.h"
 #include "mxFakeNDI.h"

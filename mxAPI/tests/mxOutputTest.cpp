@@ -1,3 +1,4 @@
+#include "TSTestPaths.h"
 #include "mxAudioOut.h"
 #include "mxBaseOutput.h"
 #include "mxDecklinkOutput.h"

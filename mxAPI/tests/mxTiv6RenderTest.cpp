@@ -1,3 +1,4 @@
+#include "TSTestPaths.h"
 #include "mxAVPlayer.h"
 #include "mxBaseOutput.h"
 #include "mxGLTestSupport.h"
