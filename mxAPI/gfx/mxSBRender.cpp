@@ -1637,7 +1637,8 @@ int mxSBRender::MediaFileOpen(const char* path, _mediaData* data, _fxEffectListT
         data->artist[0] = 0;
         data->title[0] = 0;
     }
-    p->Preroll();
+    if (prerollMediaFile)
+        p->Preroll();
     addEffects(p, effects);
     renderer->FakeAddObject(0, p, 0);
     renderer->AddMediaFileObject(p);

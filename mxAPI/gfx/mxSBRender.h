@@ -241,6 +241,8 @@ protected:
     // A new media player before it opens its file (use: 0 slide video,
     // 1 background, 2 cue inspector, 3 media file); mxTiv6Render adds to it.
     virtual void preparePlayer(mxAVPlayer* player, int use);
+    // Whether MediaFileOpen waits for the player's first frames.
+    bool prerollMediaFile = true;
     // Largest width and height Create, Update and SetSize accept.
     int sizeLimit = MaxSize;
     // A live-video object over the whole surface for a capture source, or

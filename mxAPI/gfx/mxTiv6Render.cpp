@@ -13,6 +13,7 @@
 mxTiv6Render::mxTiv6Render()
 {
     sizeLimit = Tiv6MaxSize;
+    prerollMediaFile = false;
 }
 
 mxTiv6Render::~mxTiv6Render() = default;
