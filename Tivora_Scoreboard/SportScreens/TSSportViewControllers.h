@@ -43,10 +43,10 @@ public:
         explicit Class(std::shared_ptr<SportsDocumentCue> object) : TSSportScreen<Card>(std::move(object), Mode) {}  \
     };
 
-// The basketball screen is its own class (Basketball/).
+// The baseball and basketball screens are their own classes (Baseball/, Basketball/).
+#include "BaseballSportViewController.h"
 #include "BasketballSportViewController.h"
 
-TS_SPORT_SCREEN(BaseballSportViewController, TSBaseballScoreCard, TSSportMode::Baseball)
 TS_SPORT_SCREEN(LacrosseSportViewController, TSLacrosseScoreCard, TSSportMode::Lacrosse)
 TS_SPORT_SCREEN(SoccerSportViewController, TSSoccerScoreCard, TSSportMode::Soccer)
 TS_SPORT_SCREEN(FootballSportViewController, TSFootballScoreCard, TSSportMode::Football)
