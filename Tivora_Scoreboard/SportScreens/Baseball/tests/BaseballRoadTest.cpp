@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -64,6 +65,10 @@ protected:
 
 TEST_F(BaseballRoadTest, TheChooserOpensTheBaseballScreenWithItsPanels)
 {
+    // A bundle of its own, so the screen starts from a fresh card and saves it there.
+    const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Chooser.tivsb");
+    ASSERT_TRUE(TSPaths::makeFolder(bundle));
+    TSAppGeneralSettings::sharedSettings().setUserDataPath(bundle);
     delegate = std::make_unique<TSAppDelegate>(&dialogs);
     ASSERT_TRUE(delegate->applicationWillFinishLaunching());
     ASSERT_TRUE(delegate->sportSelectorWindow());
@@ -91,6 +96,7 @@ TEST_F(BaseballRoadTest, TheChooserOpensTheBaseballScreenWithItsPanels)
     screen->inningViewController()->inningController()->increaseButtons().first()->click();
     EXPECT_EQ(card->inning(), QStringLiteral("2"));
     EXPECT_EQ(card->teamOneOrTwo(), 0) << "a new inning starts with team one at bat";
+    EXPECT_TRUE(QFileInfo::exists(bundle + QStringLiteral("/BaseballScoreCard.xml"))) << "the inning step saves the card";
 
     QTest::qWait(50);
     delegate->window()->resize(1280, 800);
