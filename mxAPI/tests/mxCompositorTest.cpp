@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+#include "TSTestPaths.h"
+
 namespace {
 transition_params cut()
 {
