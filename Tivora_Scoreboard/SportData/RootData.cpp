@@ -33,6 +33,13 @@ void RootData::setStoredString(const QString& key, const QString& value)
     didChangeValueForKey(key);
 }
 
+void RootData::initStoredStrings(const QStringList& names, const QString& value)
+{
+    m_storedStrings.reserve(m_storedStrings.size() + names.size());
+    for (const QString& name : names)
+        m_storedStrings.insert(name, value);
+}
+
 QVariant RootData::valueForUndefinedKey(const QString&) const { return QVariant(); }
 
 bool RootData::isString(const QVariant& value) { return value.metaType().id() == QMetaType::QString; }

@@ -1,5 +1,6 @@
 #include "TeamData.h"
 
+#include "SportStatistics.h"
 #include "StatCrewGame.h"
 #include "TSKeyedArchiver.h"
 #include "TSKeyedUnarchiver.h"
@@ -69,7 +70,8 @@ void TeamData::updateDataWithStatCrewTeam(const StatCrewTeam& team)
     updateStringValueForKey(QStringLiteral("team_name"), team.name);
     updateStringValueForKey(QStringLiteral("team_code"), team.teamid);
     for (const auto& statCrewPlayer : team.players) {
-        if (!statCrewPlayer)
+        // A team-total line ("TM") is the team's, never a player.
+        if (!statCrewPlayer || SportStatistics::isTeamTotalLine(*statCrewPlayer))
             continue;
         std::shared_ptr<PlayerData> match;
         if (statCrewPlayer->number) {
