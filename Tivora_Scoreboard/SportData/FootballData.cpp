@@ -407,11 +407,11 @@ std::shared_ptr<PlayerData> FootballTeamData::makePlayer() const { return std::m
 void FootballTeamData::updateTurnovers()
 {
     const std::optional<qint64> intercepted =
-        SportDataText::wholeNumber(m_stats->valueForKey(QStringLiteral("passes_intercepted")).toString());
+        SportDataText::wholeNumber(m_stats->statistic(QStringLiteral("passes_intercepted")));
     if (!intercepted)
         return;
     const std::optional<qint64> lost =
-        SportDataText::wholeNumber(m_stats->valueForKey(QStringLiteral("number_of_fumbles_lost")).toString());
+        SportDataText::wholeNumber(m_stats->statistic(QStringLiteral("number_of_fumbles_lost")));
     if (!lost)
         return;
     qint64 sum = 0;

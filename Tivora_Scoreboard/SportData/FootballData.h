@@ -38,6 +38,8 @@ public:
 
     // The fourteen statistic groups of the totals, by the update rule.
     void updateDataWithStatCrewTotals(const StatCrewFootballTotals& totals);
+    // The stored text of one of statisticKeys().
+    QString statistic(const QString& key) const { return storedString(key); }
 
 private:
     static void registerKeys(TSKeyRegistrar<FootballStats>& keys);
