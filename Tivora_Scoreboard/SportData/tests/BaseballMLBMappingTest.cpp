@@ -5,6 +5,7 @@
 #include "MLBParserController.h"
 #include "SportDataRegistration.h"
 #include "SportDataTestSupport.h"
+#include "TSTestPaths.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ std::shared_ptr<MLBData> readBoxScore(const char* name)
 {
     std::shared_ptr<MLBData> data;
     MLBParserController().importDataFile(
-        QUrl::fromLocalFile(QStringLiteral(TS_MLBDATA_FIXTURES "/") + QLatin1String(name)),
+        QUrl::fromLocalFile(QStringLiteral(MLBDATA_FIXTURES_DIR "/") + QLatin1String(name)),
         [&data](const std::shared_ptr<MLBData>& read) { data = read; });
     return data;
 }

@@ -13,6 +13,7 @@
 #include "StatCrewFootball.h"
 #include "StatCrewLacrosse.h"
 #include "StatCrewVolleyball.h"
+#include "TSTestPaths.h"
 #include "VolleyballData.h"
 
 #include <QFile>
