@@ -33,9 +33,17 @@ TSColorwellFriendlyTextView::~TSColorwellFriendlyTextView() = default;
 
 void TSColorwellFriendlyTextView::install()
 {
-    TSTextEditingView::setFactory([](TSTextElement* element, const QRectF& frame) -> std::unique_ptr<TSTextEditingView> {
-        return std::make_unique<TSColorwellFriendlyTextView>(element, frame);
+    TSTextEditingView::setFactory([](TSTextElement* element, const QRectF& frame) -> TSTextEditingView* {
+        return new TSColorwellFriendlyTextView(element, frame);
     });
+}
+
+void TSColorwellFriendlyTextView::release()
+{
+    m_element = nullptr;
+    m_elementToken.reset();
+    hide();
+    deleteLater();
 }
 
 void TSColorwellFriendlyTextView::setFrame(const QRectF& frame)

@@ -36,6 +36,7 @@ public:
     void setInsertionPointColor(const QColor& color) override;
     QColor insertionPointColor() const override { return m_insertionPointColor; }
     void setNeedsDisplay() override { update(); }
+    void release() override;
 
     // The text index nearest a point of the view.
     qsizetype indexAtPoint(const QPointF& point) const;

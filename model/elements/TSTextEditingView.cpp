@@ -13,7 +13,7 @@ void TSTextEditingView::setFactory(Factory f)
     factory() = std::move(f);
 }
 
-std::unique_ptr<TSTextEditingView> TSTextEditingView::make(TSTextElement* element, const QRectF& frame)
+TSTextEditingView* TSTextEditingView::make(TSTextElement* element, const QRectF& frame)
 {
     return factory() ? factory()(element, frame) : nullptr;
 }

@@ -36,8 +36,19 @@ public:
     virtual void setInsertionPointColor(const QColor& color) = 0;
     virtual QColor insertionPointColor() const = 0;
     virtual void setNeedsDisplay() = 0;
+    // Ends the view: hidden now, deleted once control returns to the event
+    // loop (the view may be ending from inside its own event handler).
+    virtual void release() = 0;
+    // Expires when the view is destroyed (its holder on the canvas may
+    // delete it first).
+    std::weak_ptr<void> lifetimeToken() const { return m_lifetime; }
 
-    using Factory = std::function<std::unique_ptr<TSTextEditingView>(TSTextElement* element, const QRectF& frame)>;
+    // The view belongs to the widget tree it is put in; the element only
+    // keeps a guarded pointer.
+    using Factory = std::function<TSTextEditingView*(TSTextElement* element, const QRectF& frame)>;
     static void setFactory(Factory factory);
-    static std::unique_ptr<TSTextEditingView> make(TSTextElement* element, const QRectF& frame);
+    static TSTextEditingView* make(TSTextElement* element, const QRectF& frame);
+
+private:
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };

@@ -54,8 +54,9 @@ bool isColor(const QVariant& value) { return value.metaType() == QMetaType::from
 TSTextElement::TSTextElement() = default;
 TSTextElement::~TSTextElement()
 {
-    // The view edits this element's storage: it goes first.
-    m_editingView.reset();
+    // The view edits this element's storage: it goes too.
+    if (TSTextEditingView* view = editingView())
+        view->release();
 }
 
 void TSTextElement::registerKeys(TSKeyRegistrar<TSTextElement>& keys)
@@ -1245,35 +1246,39 @@ QWidget* TSTextElement::newEditingViewWithSuperviewBounds(const QRectF& supervie
         const QSizeF natural = naturalSize();
         frame = QRectF(QPointF(frame.x(), textTopForHeight(natural.height())), natural);
     }
+    if (TSTextEditingView* previous = editingView())
+        previous->release();
     m_editingView = TSTextEditingView::make(this, frame);
-    if (!m_editingView)
+    m_editingViewToken = m_editingView ? m_editingView->lifetimeToken() : std::weak_ptr<void>();
+    if (!editingView())
         return nullptr;
     updateInsertionPointColorForTextView();
-    m_editingView->selectAll();
-    m_editingView->setMinMaxSize(QSizeF(frame.width(), 0),
+    editingView()->selectAll();
+    editingView()->setMinMaxSize(QSizeF(frame.width(), 0),
                                  QSizeF(frame.width(), std::max(0.0, superviewBounds.height() - frame.y())));
     if (m_textStorage.isEmpty())
-        m_editingView->setTypingAttributes(m_cachedTextAttributes);
-    return m_editingView->widget();
+        editingView()->setTypingAttributes(m_cachedTextAttributes);
+    return editingView()->widget();
 }
 
 void TSTextElement::finalizeEditingView(QWidget* view)
 {
-    if (!m_editingView || (view && m_editingView->widget() != view))
+    TSTextEditingView* editing = editingView();
+    if (!editing || (view && editing->widget() != view))
         return;
     if (m_textStorage.isEmpty() || m_textStorage.string() == QLatin1String(" ")) {
         const QVariantMap attributes = textAttributes().isEmpty() ? m_cachedTextAttributes : textAttributes();
         setTextStorage(TSAttributedString(placeholderText, attributes));
     }
-    // The view may be the caller's to delete; the element only lets go.
-    std::unique_ptr<TSTextEditingView> done = std::move(m_editingView);
-    done.reset();
+    m_editingView = nullptr;
+    m_editingViewToken.reset();
+    editing->release();
     calculateMaxClickCount();
 }
 
 void TSTextElement::repositionEditingView()
 {
-    if (!m_editingView)
+    if (!editingView())
         return;
     const QRectF b = bounds();
     const QSizeF natural = naturalSize();
@@ -1284,17 +1289,17 @@ void TSTextElement::repositionEditingView()
     else if (free > 0 && m_verticalAlignment == 2)
         y += free;
     const QRectF frame(QPointF(b.x(), y), natural);
-    if (frame == m_editingView->frame())
+    if (frame == editingView()->frame())
         return;
-    m_editingView->setFrame(frame);
+    editingView()->setFrame(frame);
     willChangeValueForKey(QStringLiteral("text"));
     didChangeValueForKey(QStringLiteral("text"));
 }
 
 QList<TSTextRange> TSTextElement::selectedRanges() const
 {
-    if (m_editingView)
-        return m_editingView->selectedRanges();
+    if (editingView())
+        return editingView()->selectedRanges();
     return {m_textStorage.fullRange()};
 }
 
@@ -1312,8 +1317,8 @@ void TSTextElement::textViewDidChangeTypingAttributes()
 void TSTextElement::textViewDidChangeSelection()
 {
     postFontChangeNotifications();
-    if (m_editingView)
-        m_editingView->setNeedsDisplay();
+    if (editingView())
+        editingView()->setNeedsDisplay();
 }
 
 void TSTextElement::textViewDidChangeText()
@@ -1337,8 +1342,8 @@ QColor TSTextElement::insertionPointColor() const
 
 void TSTextElement::updateInsertionPointColorForTextView()
 {
-    if (m_editingView)
-        m_editingView->setInsertionPointColor(insertionPointColor());
+    if (editingView())
+        editingView()->setInsertionPointColor(insertionPointColor());
 }
 
 // ---- undo of text ----
@@ -1424,8 +1429,8 @@ void TSTextElement::changeAttributes(const TSAttributeConverter& converter)
 #define TS_TEXT_COMMAND(attributesExpression, actionKey)                                           \
     do {                                                                                          \
         const QVariantMap d = (attributesExpression);                                              \
-        if (m_editingView)                                                                        \
-            m_editingView->changeAttributes(TSAttributeConverter(d));                              \
+        if (editingView())                                                                        \
+            editingView()->changeAttributes(TSAttributeConverter(d));                              \
         else                                                                                      \
             addAttributes(d, TSModelUndo::localizedActionName(actionKey));                         \
     } while (false)
@@ -1461,7 +1466,7 @@ void TSTextElement::underline()
 
 void TSTextElement::changeTextShadow(const std::optional<TSTextShadow>& shadow)
 {
-    if (!shadow && !m_editingView) {
+    if (!shadow && !editingView()) {
         removeAttributes({TA::shadow}, TSModelUndo::localizedActionName("TS_SHADOW"));
         return;
     }
@@ -1480,8 +1485,8 @@ void TSTextElement::changeLeading(float lineSpacing)
 {
     const TSAttributeConverter converter(
         {{TA::paragraphStyle, QVariantMap{{QStringLiteral("lineSpacing"), double(lineSpacing)}}}});
-    if (m_editingView)
-        m_editingView->changeAttributes(converter);
+    if (editingView())
+        editingView()->changeAttributes(converter);
     else
         changeAttributes(converter);
 }
@@ -1537,8 +1542,8 @@ void TSTextElement::setTextAttributes(const QVariantMap& attributes)
             storage.setAttributes(opaqueAttributes, storage.fullRange());
     });
     recordUndoWithText(old, TSModelUndo::localizedActionName("TS_FONT_ATTRIBUTES"));
-    if (m_editingView)
-        m_editingView->setTypingAttributes(opaqueAttributes);
+    if (editingView())
+        editingView()->setTypingAttributes(opaqueAttributes);
 }
 
 void TSTextElement::applyAlignment(TSTextAlignment alignment)
@@ -1586,12 +1591,12 @@ void TSTextElement::changeFontSize(double size)
     if (!changed)
         return;
     textStorageDidProcessEditing();
-    if (m_editingView) {
-        QVariantMap typing = m_editingView->typingAttributes();
+    if (editingView()) {
+        QVariantMap typing = editingView()->typingAttributes();
         QFont font = TSTextAttributes::fontOf(typing);
         font.setPointSizeF(size);
         typing.insert(TA::font, font);
-        m_editingView->setTypingAttributes(typing);
+        editingView()->setTypingAttributes(typing);
     }
     recordFontChanged(old);
 }

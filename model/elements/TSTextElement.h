@@ -137,7 +137,7 @@ public:
     // back when editing ends (an empty text becomes the placeholder again).
     QWidget* newEditingViewWithSuperviewBounds(const QRectF& superviewBounds) override;
     void finalizeEditingView(QWidget* view) override;
-    TSTextEditingView* editingView() const { return m_editingView.get(); }
+    TSTextEditingView* editingView() const { return m_editingViewToken.expired() ? nullptr : m_editingView; }
     // The editing view's selection; the whole text while not editing.
     QList<TSTextRange> selectedRanges() const;
     // Text-view delegate.
@@ -244,5 +244,6 @@ private:
     std::optional<TSAttributedString> m_storedRevealText;
     QVariantMap m_appearance;
     std::vector<TSObservation> m_appearanceObservations;
-    std::unique_ptr<TSTextEditingView> m_editingView;
+    TSTextEditingView* m_editingView = nullptr;
+    std::weak_ptr<void> m_editingViewToken;
 };
