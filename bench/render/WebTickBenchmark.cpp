@@ -62,6 +62,7 @@ struct Scene {
         decoded.fill(QColor(32, 64, 128));
         web->setBounds(QRectF(0, 0, 1920, 1080));
         web->setUrlString(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()));
+        web->setRequiresLiveUpdates(true); // the render form creates the web view only for live updates or a timer
         slide->addElement(web);
         TSDisplaySlideRenderer::sharedRenderer()->renderDataObject(QVariant::fromValue(slide), 2, nullptr, 0);
         // The page loads and is snapshotted once before measuring.
@@ -70,6 +71,7 @@ struct Scene {
         while (web->lastWebPageRendering().isNull() && wait.elapsed() < 30000)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         ready = !web->lastWebPageRendering().isNull();
+        web->stopLiveUpdates(); // the benchmark drives the ticks; the web view and its bitmap stay
         helper.renderFrame();
     }
     ~Scene()

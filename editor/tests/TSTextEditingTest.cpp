@@ -78,6 +78,7 @@ TEST(TSTextEditing, TypingWithRealKeysUndoesThroughTheDocument)
         << "typing keeps the text's attributes";
     QTest::keyClick(view, Qt::Key_Backspace);
     QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
+    QCoreApplication::processEvents(); // the event loop closes the typing's undo step, as between real keystrokes
     QTest::keyClicks(view, QStringLiteral("9"));
     EXPECT_EQ(e.text->text(), QStringLiteral("Home 9"));
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);

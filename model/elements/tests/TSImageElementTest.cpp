@@ -164,7 +164,7 @@ TEST(TSImageElement, XMLDefaultsAndEffects)
 
     TSModelTestDocument doc;
     auto image = std::make_shared<TSImageElement>();
-    doc.slide->addElement(image);
+    doc.step([&] { doc.slide->addElement(image); });
     EXPECT_EQ(image->tsXMLElement().elementsForName(QStringLiteral("array")).size(), 0) << "no effects, no child";
 
     auto tint = std::make_shared<TSEffect>();

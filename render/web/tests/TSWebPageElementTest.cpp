@@ -44,6 +44,9 @@ public:
     void TearDown() override
     {
         TSWebPageSnapshotter::setFactory({});
+        // Views closed by the tests go before the application and its web profile.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         m_app.reset();
     }
 
@@ -198,4 +201,6 @@ TEST(TSWebPageEndToEnd, SavedPresentationRendersOnTheEngine)
     for (QPoint p : {QPoint(25, 50), QPoint(75, 50), QPoint(400, 250), QPoint(1500, 800), QPoint(790, 290)})
         EXPECT_EQ(frame.pixel(p), before.pixel(p)) << p.x() << "," << p.y();
     readSlide->stopAllHTMlElementUpdates();
+    TSDisplaySlideRenderer::sharedRenderer()->removeAllObservingObjects();
+    TSDisplaySlideRenderer::sharedRenderer()->removeSlide(QVariant::fromValue(readSlide), 2);
 }
