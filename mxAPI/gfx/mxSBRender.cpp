@@ -19,19 +19,19 @@
 #include <cstring>
 
 namespace {
-int clampWidth(int w)
+int clampWidth(int w, int limit)
 {
-    if (w > mxSBRender::MaxSize)
-        w = mxSBRender::MaxSize;
+    if (w > limit)
+        w = limit;
     if (w < 65)
         w = w < 64 ? 64 : w;
     return w;
 }
 
-int clampHeight(int h)
+int clampHeight(int h, int limit)
 {
-    if (h > mxSBRender::MaxSize)
-        h = mxSBRender::MaxSize;
+    if (h > limit)
+        h = limit;
     if (h < 33)
         h = h < 32 ? 32 : h;
     return h;
@@ -64,17 +64,13 @@ mxSBRender::~mxSBRender()
     renderer->Stop();
     delete prerolledPlayer;
     prerolledPlayer = nullptr;
-    // Slides never handed to the compositor are still the facade's.
+    // Slides never handed to the compositor are still the facade's; the
+    // compositor deletes the ones it was given.
     for (int i = 0; i < groupCount; ++i)
-        if (groupSlides[i] && !groupSlides[i]->programTable)
-            delete groupSlides[i];
-    for (mxTexObjGroup* slide : layerSlides) {
-        bool grouped = false;
-        for (int i = 0; i < groupCount; ++i)
-            grouped = grouped || groupSlides[i] == slide;
-        if (slide && !slide->programTable && !grouped)
+        delete groupSlides[i];
+    for (mxTexObjGroup* slide : layerSlides)
+        if (!isGrouped(slide))
             delete slide;
-    }
     delete renderer;
     // The cue inspector's players are clients of its audio output: they go
     // before the outputs do.
@@ -89,6 +85,11 @@ mxSBRender::~mxSBRender()
     delete[] textureLinks;
     delete zoneLock;
     releaseInputDevices();
+}
+
+void mxSBRender::preparePlayer(mxAVPlayer* player, int)
+{
+    lastPreparedPlayer = player;
 }
 
 bool mxSBRender::isReady() const
@@ -106,8 +107,8 @@ int mxSBRender::Create(mxGLContextObj context, const char* installPath, int numH
         mxMessage(2, "Create: invalid param, numHeads=%d", numHeads);
         return -1;
     }
-    w = clampWidth(w);
-    h = clampHeight(h);
+    w = clampWidth(w, sizeLimit);
+    h = clampHeight(h, sizeLimit);
     if (!screenColor) {
         mxMessage(2, "Create: invalid param - color=null");
         return -3;
@@ -151,8 +152,8 @@ int mxSBRender::Update(int numHeads, int w, int h, float* screenColor, int scale
         std::fprintf(stderr, "ALERT: Update may fail\n");
         return 0;
     }
-    w = clampWidth(w);
-    h = clampHeight(h);
+    w = clampWidth(w, sizeLimit);
+    h = clampHeight(h, sizeLimit);
     if (numHeads < 2)
         numHeads = 1;
     if (numHeads >= 4) {
@@ -198,7 +199,7 @@ void mxSBRender::SetSize(int w, int h)
 {
     if (!isReady())
         return;
-    if (w < 0 || w > MaxSize || h < 0 || h > MaxSize) {
+    if (w < 0 || w > sizeLimit || h < 0 || h > sizeLimit) {
         mxMessage(2, "SetSize: invalid param, width/height %d,%d", w, h);
         return;
     }
@@ -446,13 +447,9 @@ mxTexObjGroup* mxSBRender::CreateSlide(void* slideId, int layer, int* headMask, 
     }
     // A slide made before and never shown (nor collected by a group) would
     // otherwise be lost.
-    if (mxTexObjGroup* old = layerSlides[layer]) {
-        bool grouped = false;
-        for (int i = 0; i < groupCount; ++i)
-            grouped = grouped || groupSlides[i] == old;
-        if (!old->programTable && !grouped)
-            delete old;
-    }
+    if (!isGrouped(layerSlides[layer]))
+        delete layerSlides[layer];
+    layerSlides[layer] = nullptr;
     auto* slide = new mxTexObjGroup;
     slide->Create(nullptr, 0, 0, w, h, 0, w, h, 0);
     slide->SetBaseSize(w, h);
@@ -481,6 +478,27 @@ void mxSBRender::RemoveSlide(void* slideId, int layer)
     renderer->RemoveSlide(slideId, layer);
 }
 
+bool mxSBRender::isGrouped(const mxTexObjGroup* slide) const
+{
+    for (int i = 0; i < groupCount; ++i)
+        if (groupSlides[i] == slide)
+            return true;
+    return false;
+}
+
+void mxSBRender::handOver(int layer, mxTexObjGroup* slide, int transitionType)
+{
+    // From here on the compositor owns the slide and deletes it once it has
+    // left (a clear, or the next slide); the facade keeps no pointer to it.
+    for (mxTexObjGroup*& kept : layerSlides)
+        if (kept == slide)
+            kept = nullptr;
+    if (renderer->InsertObject(layer, slide, transitionType, 0, 1) < 0) {
+        mxMessage(2, "TriggerSlide: compositor refused the slide on layer %d", layer);
+        delete slide;
+    }
+}
+
 void mxSBRender::TriggerSlide(int layer, float* colour, transition_params* transition)
 {
     if (!isReady())
@@ -492,12 +510,6 @@ void mxSBRender::TriggerSlide(int layer, float* colour, transition_params* trans
     mxTexObjGroup* slide = layerSlides[layer];
     if (!slide) {
         mxMessage(2, "TriggerSlide: no slide on layer %d", layer);
-        return;
-    }
-    // A slide already handed to the compositor is its own; a second hand-over
-    // would put it on the layer twice.
-    if (slide->programTable) {
-        mxMessage(2, "TriggerSlide: slide on layer %d already triggered", layer);
         return;
     }
     layerTransitions[layer] = *transition;
@@ -523,13 +535,12 @@ void mxSBRender::TriggerSlide(int layer, float* colour, transition_params* trans
                 // A full group shows the slide at once rather than drop it.
                 mxMessage(2, "TriggerSlide: slide group full, showing slide at once");
                 slide->TriggerIn(t);
-                renderer->InsertObject(layer, slide, transition->transitionType, 0, 1);
+                handOver(layer, slide, transition->transitionType);
             }
         }
     } else {
-        renderer->InsertObject(layer, slide, transition->transitionType, 0, 1);
+        handOver(layer, slide, transition->transitionType);
     }
-    layerSlides[layer] = slide;
     if (deferredSlideClear) {
         renderer->ClearLayerMarked(layer);
         deferredSlideClear = 0;
@@ -551,9 +562,10 @@ void mxSBRender::TriggerSlideGroupEnd(int layer)
     const double t = renderer->GetRenderTime();
     renderer->MarkLayerForClear(2, &layerTransitions[layer]);
     for (int i = 0; i < groupCount; ++i) {
-        groupSlides[i]->TriggerIn(t);
-        renderer->InsertObject(layer, groupSlides[i], layerTransitions[layer].transitionType, 0, 1);
+        mxTexObjGroup* slide = groupSlides[i];
         groupSlides[i] = nullptr;
+        slide->TriggerIn(t);
+        handOver(layer, slide, layerTransitions[layer].transitionType);
     }
     groupCount = 0;
     renderer->ClearLayerMarked(layer);
@@ -960,6 +972,7 @@ void mxSBRender::AddSlideVideo(void* elementId, int layer, char* path, int x, in
     p->display = renderer->display;
     p->Create(x, y, w, h, rotation, cropCentreX, cropCentreY, cropHalfWidth, cropHalfHeight);
     p->SetBaseSize(slide->baseWidth, slide->baseHeight);
+    preparePlayer(p, 0);
     // A file that cannot be opened still becomes an element; it draws nothing.
     p->Open(path, fieldOverride);
     p->Preroll();
@@ -1020,6 +1033,7 @@ mxAVPlayer* mxSBRender::prepareBackgroundPlayer(const char* path, const _backgro
     p->fxBuffersWanted = 1;
     p->audioOut = audioOut;
     p->display = renderer->display;
+    preparePlayer(p, 1);
     // A file that cannot be opened still becomes the object; it draws nothing.
     p->Open(path, fieldOverride);
     p->scaleMode = props->scaleBehavior;
@@ -1348,6 +1362,7 @@ void mxSBRender::TriggerCIVideo(const char* path, int w, int h, _backgroundProps
     p->scaleMode = props->scaleBehavior;
     p->flipMode = props->flipMode;
     p->SetPositionMode(props->alignment);
+    preparePlayer(p, 2);
     p->Open(path, 0);
     const double t = ciRenderer->GetRenderTime();
     p->inTransition = ciTransition();
@@ -1605,6 +1620,7 @@ int mxSBRender::MediaFileOpen(const char* path, _mediaData* data, _fxEffectListT
     p->fxBuffersWanted = 1;
     p->audioOut = audioOut;
     p->display = renderer->display;
+    preparePlayer(p, 3);
     const int r = p->Open(path, 0);
     if (r != 0) {
         delete p;
@@ -1621,7 +1637,8 @@ int mxSBRender::MediaFileOpen(const char* path, _mediaData* data, _fxEffectListT
         data->artist[0] = 0;
         data->title[0] = 0;
     }
-    p->Preroll();
+    if (prerollMediaFile)
+        p->Preroll();
     addEffects(p, effects);
     renderer->FakeAddObject(0, p, 0);
     renderer->AddMediaFileObject(p);
