@@ -4,7 +4,9 @@
 
 // The crash and usage reporter. Nothing leaves the machine: the crash
 // service writes a report into the logs folder when the program dies of a
-// fatal signal; the usage service only counts what it is told while on.
+// fatal signal (version, signal, crashing thread and its stack, named from
+// the dynamic symbol table); the usage service only counts what it is told
+// while on.
 class TSCrashReporter {
 public:
     static TSCrashReporter& shared();

@@ -2,10 +2,12 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
+#include <QWindow>
 
 #include "TSAppDelegate.h"
 #include "TSApplication.h"
 #include "TSInstanceChannel.h"
+#include "TSTerminationSignals.h"
 #include "mxAPI.h"
 
 int main(int argc, char** argv)
@@ -21,6 +23,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tivora Scoreboard"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_STRING));
     QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.tessmoor.TivoraScoreboard"));
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -42,8 +45,17 @@ int main(int argc, char** argv)
             qWarning("%s cannot be opened: not a scoreboard bundle", qPrintable(file));
     channel.listen([&delegate](const QString& path) { delegate.applicationOpenFile(path); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &TSAppDelegate::applicationWillTerminate);
+    // SIGTERM (logout, a service manager) and SIGINT end the program the way
+    // a confirmed quit does.
+    TSTerminationSignals termination;
     if (!delegate.applicationWillFinishLaunching())
         return 1;
-    QTimer::singleShot(0, [&startTimer] { qInfo("start-up took %lld ms", qlonglong(startTimer.elapsed())); });
+    QTimer::singleShot(0, [&startTimer] {
+        QStringList shown;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (window->isVisible() && !window->title().isEmpty())
+                shown << QLatin1Char('"') + window->title() + QLatin1Char('"');
+        qInfo("start-up took %lld ms, showing %s", qlonglong(startTimer.elapsed()), qPrintable(shown.join(QLatin1String(", "))));
+    });
     return app.exec();
 }

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "TSTestPaths.h"
+
 namespace HelperTestSupport {
 
 // A temporary root folder laid out like a machine: the home of the user the

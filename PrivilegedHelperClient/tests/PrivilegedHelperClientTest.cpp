@@ -20,6 +20,7 @@
 #include "HelperService.h"
 #include "HelperTestSupport.h"
 #include "HelperWire.h"
+#include "TSTestPaths.h"
 
 using namespace HelperTestSupport;
 namespace Key = HelperWire::Key;

@@ -17,6 +17,7 @@
 #include "HelperManager.h"
 #include "HelperTestSupport.h"
 #include "TSPaths.h"
+#include "TSTestPaths.h"
 
 using namespace HelperTestSupport;
 

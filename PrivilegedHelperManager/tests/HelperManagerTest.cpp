@@ -20,6 +20,7 @@
 #include "HelperTestSupport.h"
 #include "HelperWire.h"
 #include "TSTestSupport.h"
+#include "TSTestPaths.h"
 
 using namespace HelperTestSupport;
 

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <thread>
 
+#include "TSTestPaths.h"
+
 using namespace MLBDataTest;
 
 namespace {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <ostream>
 
+#include "TSTestPaths.h"
+
 inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include "TSTestPaths.h"
+
 namespace {
 
 std::shared_ptr<StatCrewGame> readFixture(const char* name)

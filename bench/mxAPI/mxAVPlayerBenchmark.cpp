@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <string>
 
+#include "TSTestPaths.h"
+
 // One new 1920 x 1080 movie frame per iteration: decoded on the player's
 // thread, taken for the clock, uploaded, converted to RGBA on the GPU and
 // composited full-screen, finished on the GPU. The render loop has 16.7 ms

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "TSTestPaths.h"
+
 // One 1920 x 1080 composite on demand with all five layers busy, against the
 // same machine's plain full-screen texture copy. Each frame is finished on
 // the GPU before the next starts, so the time is the whole frame.

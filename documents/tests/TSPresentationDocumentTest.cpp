@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "TSTestPaths.h"
+
 namespace {
 
 QString fixture(const QString& name) { return QStringLiteral(TS_DOCUMENTS_FIXTURES "/") + name; }

@@ -12,6 +12,8 @@
 
 #include <QTemporaryDir>
 
+#include "TSTestPaths.h"
+
 namespace {
 
 QString fixture(const QString& name) { return QStringLiteral(TS_DOCUMENTS_FIXTURES "/") + name; }

@@ -64,17 +64,13 @@ mxSBRender::~mxSBRender()
     renderer->Stop();
     delete prerolledPlayer;
     prerolledPlayer = nullptr;
-    // Slides never handed to the compositor are still the facade's.
+    // Slides never handed to the compositor are still the facade's; the
+    // compositor deletes the ones it was given.
     for (int i = 0; i < groupCount; ++i)
-        if (groupSlides[i] && !groupSlides[i]->programTable)
-            delete groupSlides[i];
-    for (mxTexObjGroup* slide : layerSlides) {
-        bool grouped = false;
-        for (int i = 0; i < groupCount; ++i)
-            grouped = grouped || groupSlides[i] == slide;
-        if (slide && !slide->programTable && !grouped)
+        delete groupSlides[i];
+    for (mxTexObjGroup* slide : layerSlides)
+        if (!isGrouped(slide))
             delete slide;
-    }
     delete renderer;
     // The cue inspector's players are clients of its audio output: they go
     // before the outputs do.
@@ -446,13 +442,9 @@ mxTexObjGroup* mxSBRender::CreateSlide(void* slideId, int layer, int* headMask, 
     }
     // A slide made before and never shown (nor collected by a group) would
     // otherwise be lost.
-    if (mxTexObjGroup* old = layerSlides[layer]) {
-        bool grouped = false;
-        for (int i = 0; i < groupCount; ++i)
-            grouped = grouped || groupSlides[i] == old;
-        if (!old->programTable && !grouped)
-            delete old;
-    }
+    if (!isGrouped(layerSlides[layer]))
+        delete layerSlides[layer];
+    layerSlides[layer] = nullptr;
     auto* slide = new mxTexObjGroup;
     slide->Create(nullptr, 0, 0, w, h, 0, w, h, 0);
     slide->SetBaseSize(w, h);
@@ -481,6 +473,27 @@ void mxSBRender::RemoveSlide(void* slideId, int layer)
     renderer->RemoveSlide(slideId, layer);
 }
 
+bool mxSBRender::isGrouped(const mxTexObjGroup* slide) const
+{
+    for (int i = 0; i < groupCount; ++i)
+        if (groupSlides[i] == slide)
+            return true;
+    return false;
+}
+
+void mxSBRender::handOver(int layer, mxTexObjGroup* slide, int transitionType)
+{
+    // From here on the compositor owns the slide and deletes it once it has
+    // left (a clear, or the next slide); the facade keeps no pointer to it.
+    for (mxTexObjGroup*& kept : layerSlides)
+        if (kept == slide)
+            kept = nullptr;
+    if (renderer->InsertObject(layer, slide, transitionType, 0, 1) < 0) {
+        mxMessage(2, "TriggerSlide: compositor refused the slide on layer %d", layer);
+        delete slide;
+    }
+}
+
 void mxSBRender::TriggerSlide(int layer, float* colour, transition_params* transition)
 {
     if (!isReady())
@@ -492,12 +505,6 @@ void mxSBRender::TriggerSlide(int layer, float* colour, transition_params* trans
     mxTexObjGroup* slide = layerSlides[layer];
     if (!slide) {
         mxMessage(2, "TriggerSlide: no slide on layer %d", layer);
-        return;
-    }
-    // A slide already handed to the compositor is its own; a second hand-over
-    // would put it on the layer twice.
-    if (slide->programTable) {
-        mxMessage(2, "TriggerSlide: slide on layer %d already triggered", layer);
         return;
     }
     layerTransitions[layer] = *transition;
@@ -523,13 +530,12 @@ void mxSBRender::TriggerSlide(int layer, float* colour, transition_params* trans
                 // A full group shows the slide at once rather than drop it.
                 mxMessage(2, "TriggerSlide: slide group full, showing slide at once");
                 slide->TriggerIn(t);
-                renderer->InsertObject(layer, slide, transition->transitionType, 0, 1);
+                handOver(layer, slide, transition->transitionType);
             }
         }
     } else {
-        renderer->InsertObject(layer, slide, transition->transitionType, 0, 1);
+        handOver(layer, slide, transition->transitionType);
     }
-    layerSlides[layer] = slide;
     if (deferredSlideClear) {
         renderer->ClearLayerMarked(layer);
         deferredSlideClear = 0;
@@ -551,9 +557,10 @@ void mxSBRender::TriggerSlideGroupEnd(int layer)
     const double t = renderer->GetRenderTime();
     renderer->MarkLayerForClear(2, &layerTransitions[layer]);
     for (int i = 0; i < groupCount; ++i) {
-        groupSlides[i]->TriggerIn(t);
-        renderer->InsertObject(layer, groupSlides[i], layerTransitions[layer].transitionType, 0, 1);
+        mxTexObjGroup* slide = groupSlides[i];
         groupSlides[i] = nullptr;
+        slide->TriggerIn(t);
+        handOver(layer, slide, layerTransitions[layer].transitionType);
     }
     groupCount = 0;
     renderer->ClearLayerMarked(layer);

@@ -260,6 +260,10 @@ private:
     void showInCI(mxTexObj* o, int type, double t, _fxEffectListType* effects);
     // Capture devices of the cache: closed and deleted by the destructor.
     void releaseInputDevices();
+    // Whether an open slide group holds the slide (it is still the facade's).
+    bool isGrouped(const mxTexObjGroup* slide) const;
+    // Gives a slide to the compositor and forgets it.
+    void handOver(int layer, mxTexObjGroup* slide, int transitionType);
 
     int deferredSlideClear = 0;
     mxTexObjRenderer* renderer;

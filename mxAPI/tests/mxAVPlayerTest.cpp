@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "TSTestPaths.h"
+
 namespace {
 // Movie fixtures made once per test run with the ffmpeg command line.
 class Fixtures {

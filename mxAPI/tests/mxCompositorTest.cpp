@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+#include "TSTestPaths.h"
+
 namespace {
 transition_params cut()
 {
@@ -218,6 +220,50 @@ TEST_F(mxEngine, ClearedObjectsAreCollectedAndDeleted)
     frame();
     EXPECT_EQ(compositor()->GarbageCount(), 0);
     EXPECT_EQ(target->at(5, 5), Blue); // the screen colour once the slide layer is empty
+}
+
+// The facade forgets a slide once the compositor has it: the compositor
+// deletes a cleared slide on its own, and the next slide on the layer must
+// not touch the old one.
+TEST_F(mxEngine, ShowClearShowOnOneLayerAThousandTimes)
+{
+    start(160, 90);
+    int slideId, element;
+    transition_params t = cut();
+    std::unique_ptr<unsigned char[]> reused;
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_NE(render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0), nullptr) << "round " << i;
+        const int x = (i * 7) % 140;
+        const auto r = static_cast<unsigned char>(i % 256), g = static_cast<unsigned char>(255 - i % 200);
+        ASSERT_NE(addTexture(&element, x, 40, 16, 16, r, g, 0), nullptr) << "round " << i;
+        render.TriggerSlide(2, colour, &t);
+        frame();
+        const uint32_t expected = uint32_t(r) << 24 | uint32_t(g) << 16 | 0xFF;
+        ASSERT_EQ(target->at(x + 8, 48), expected) << "round " << i;
+        ASSERT_EQ(target->at((x + 80) % 160, 10), Blue) << "round " << i;
+        // "Clear Scoreboard"; alternate rounds also clear through ClearLayer and ClearAll.
+        if (i % 3 == 0)
+            render.ClearSlide();
+        else if (i % 3 == 1)
+            render.ClearLayer(2);
+        else
+            render.ClearAll();
+        for (int k = 0; k < 10 && compositor()->LayerCount(2) > 0; ++k)
+            frame();
+        ASSERT_EQ(compositor()->LayerCount(2), 0) << "round " << i;
+        frame();
+        compositor()->Cleanup(); // the cleared slide is gone before the next one is made
+        // The heap hands the freed block to the next allocation of its size,
+        // as the application's own allocations do between two slides.
+        reused = std::make_unique<unsigned char[]>(sizeof(mxTexObjGroup));
+        ASSERT_EQ(target->at(x + 8, 48), Blue) << "round " << i;
+    }
+    // A second hand-over of a shown slide is refused rather than put it on the layer twice.
+    render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0);
+    render.TriggerSlide(2, colour, &t);
+    render.TriggerSlide(2, colour, &t);
+    frame();
+    EXPECT_EQ(compositor()->LayerCount(2), 1);
 }
 
 TEST_F(mxEngine, RevealIsInsertedBelowAndClearAllKeepsMasks)

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <dlfcn.h>
 
+#include "TSTestPaths.h"
+
 TEST(mxAPI, ReportsItsVersion)
 {
     ASSERT_NE(mxAPIVersion(), nullptr);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "TSTestPaths.h"
+
 // Fonts come from the generated archive in the engine's install folder.
 class FontTest : public GLTest {
 protected:

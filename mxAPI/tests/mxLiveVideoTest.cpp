@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "TSTestPaths.h"
+
 namespace {
 // An offscreen target standing in for the application's view.
 struct View : RenderTarget {

@@ -25,6 +25,8 @@
 #include <memory>
 #include <vector>
 
+#include "TSTestPaths.h"
+
 namespace {
 mxGLContextObj appContext()
 {

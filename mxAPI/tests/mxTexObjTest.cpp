@@ -15,6 +15,8 @@
 #include <cstring>
 #include <thread>
 
+#include "TSTestPaths.h"
+
 // ---- placement and geometry (no GL) ----
 
 TEST(mxTexObjGeometry, PlacementGridUsesIntegerQuotients)

@@ -10,6 +10,8 @@
 #include <optional>
 #include <ostream>
 
+#include "TSTestPaths.h"
+
 inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';

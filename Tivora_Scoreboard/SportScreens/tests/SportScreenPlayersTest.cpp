@@ -9,6 +9,7 @@
 #include "TSDocumentController.h"
 #include "TSTestSupport.h"
 #include "TivDocumentController.h"
+#include "TSTestPaths.h"
 
 using TSTestSupport::waitUntil;
 

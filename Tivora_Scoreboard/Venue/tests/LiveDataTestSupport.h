@@ -10,6 +10,7 @@
 
 #include "SportScreenCollaborators.h"
 #include "TSTestSupport.h"
+#include "TSTestPaths.h"
 
 namespace LiveDataTestSupport {
 

@@ -9,6 +9,7 @@
 #include "TSError.h"
 #include "TSLocalizedString.h"
 #include "TSTestSupport.h"
+#include "TSTestPaths.h"
 
 namespace {
 

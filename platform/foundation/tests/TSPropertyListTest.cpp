@@ -11,6 +11,7 @@
 
 #include "TSPropertyList.h"
 #include "TSTestSupport.h"
+#include "TSTestPaths.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TSTestPaths.h"
+
 using namespace TSTextAttributeName;
 
 namespace {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TSTestPaths.h"
+
 namespace {
 
 QString fixture(const char* name)

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "TSTestPaths.h"
+
 namespace {
 
 QString fixture(const char* name)

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <memory>
+
+#include "TSPaths.h"
+#include "TSTestPaths.h"
+#include "TSTestSupport.h"
+#include "TSUserDefaults.h"
+
+// The program as `cmake --install --strip` lays it out in a temporary
+// prefix, started from there with nothing of the build tree on its paths.
+
+namespace {
+
+const QString kAppId = QStringLiteral("com.tessmoor.TivoraScoreboard");
+
+struct CommandResult {
+    int exitCode = -1;
+    QString output;
+};
+
+// A command's exit code and its standard output and error together.
+CommandResult runCommand(const QString& program, const QStringList& arguments, int timeoutMs = 60000,
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    CommandResult result;
+    if (!process.waitForStarted(10000)) {
+        result.output = program + QStringLiteral(" did not start");
+        return result;
+    }
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    result.output = QString::fromUtf8(process.readAll());
+    if (process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    return result;
+}
+
+class TSInstalledProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_prefix = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(s_prefix->isValid());
+        const CommandResult install = runCommand(QStringLiteral(TS_CMAKE_COMMAND),
+                                {QStringLiteral("--install"), QStringLiteral(TS_BUILD_DIR), QStringLiteral("--prefix"),
+                                 s_prefix->path(), QStringLiteral("--strip")},
+                                240000);
+        s_installed = install.exitCode == 0;
+        s_installLog = install.output;
+    }
+    static void TearDownTestSuite() { s_prefix.reset(); }
+
+    void SetUp() override { ASSERT_TRUE(s_installed) << s_installLog.toStdString(); }
+
+    static QString installed(const QString& relative) { return s_prefix->filePath(relative); }
+
+    static std::unique_ptr<QTemporaryDir> s_prefix;
+    static bool s_installed;
+    static QString s_installLog;
+};
+
+std::unique_ptr<QTemporaryDir> TSInstalledProgram::s_prefix;
+bool TSInstalledProgram::s_installed = false;
+QString TSInstalledProgram::s_installLog;
+
+// A user of the installed program: own XDG folders and temporary folder
+// (so the instance channel is private), the agreement accepted, no library
+// path, the offscreen platform.
+class ProgramUser {
+public:
+    explicit ProgramUser(const QString& program) : m_program(program)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("LD_LIBRARY_PATH"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("EGL_PLATFORM"), QStringLiteral("surfaceless"));
+        env.insert(QStringLiteral("MXAPI_AUDIO_NULL"), QStringLiteral("1"));
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "TMPDIR"}) {
+            const QString folder = m_home.filePath(QString::fromLatin1(name));
+            QDir().mkpath(folder);
+            env.insert(QString::fromLatin1(name), folder);
+        }
+        const QString runtime = m_home.filePath(QStringLiteral("XDG_RUNTIME_DIR"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        m_environment = env;
+        TSUserDefaults defaults(env.value(QStringLiteral("XDG_CONFIG_HOME")) + QLatin1Char('/') + kAppId, kAppId);
+        defaults.setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+        defaults.synchronize();
+    }
+
+    QString dataHome() const { return m_environment.value(QStringLiteral("XDG_DATA_HOME")); }
+
+    // Starts the program and waits for its start-up line; false with the
+    // output so far when it does not come.
+    bool start(const QStringList& arguments)
+    {
+        m_output.clear();
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessChannelMode(QProcess::MergedChannels);
+        m_process->setProcessEnvironment(m_environment);
+        m_process->setWorkingDirectory(m_home.path());
+        m_process->start(m_program, arguments);
+        if (!m_process->waitForStarted(10000))
+            return false;
+        return TSTestSupport::waitUntil(
+            [&] {
+                m_output += QString::fromUtf8(m_process->readAll());
+                return m_output.contains(QLatin1String("start-up took")) || m_process->state() == QProcess::NotRunning;
+            },
+            60000) &&
+               m_output.contains(QLatin1String("start-up took"));
+    }
+
+    qint64 pid() const { return m_process->processId(); }
+
+    // Sends the signal and waits for the end; the exit code of a normal end,
+    // or -1.
+    int stopWith(int signal)
+    {
+        ::kill(pid_t(m_process->processId()), signal);
+        if (!m_process->waitForFinished(60000)) {
+            m_process->kill();
+            m_process->waitForFinished();
+            return -1;
+        }
+        m_output += QString::fromUtf8(m_process->readAll());
+        return m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
+    }
+
+    const QString& output() const { return m_output; }
+
+private:
+    QString m_program;
+    QTemporaryDir m_home;
+    QProcessEnvironment m_environment;
+    std::unique_ptr<QProcess> m_process;
+    QString m_output;
+};
+
+} // namespace
+
+TEST_F(TSInstalledProgram, LaysOutProgramEngineResourcesAndDesktopFiles)
+{
+    for (const QString& file :
+         {QStringLiteral("bin/tivora-scoreboard"), QStringLiteral("lib/libmxAPI.so.6"),
+          QStringLiteral("share/tivora-scoreboard/standard_defaults.plist"),
+          QStringLiteral("share/tivora-scoreboard/engine/misc.ark"),
+          QStringLiteral("share/applications/com.tessmoor.TivoraScoreboard.desktop"),
+          QStringLiteral("share/mime/packages/com.tessmoor.TivoraScoreboard.xml"),
+          QStringLiteral("share/icons/hicolor/scalable/apps/com.tessmoor.TivoraScoreboard.svg"),
+          QStringLiteral("share/metainfo/com.tessmoor.TivoraScoreboard.metainfo.xml"),
+          QStringLiteral("share/man/man1/tivora-scoreboard.1")})
+        EXPECT_TRUE(QFileInfo::exists(installed(file))) << file.toStdString();
+
+    // The engine library is found relative to the program; debug
+    // information is stripped, the dynamic symbols for crash reports stay.
+    const CommandResult dynamic = runCommand(QStringLiteral("readelf"), {QStringLiteral("-d"), installed(QStringLiteral("bin/tivora-scoreboard"))});
+    EXPECT_TRUE(dynamic.output.contains(QRegularExpression(QStringLiteral("R(UN)?PATH.*\\[\\$ORIGIN/\\.\\./lib\\]"))))
+        << dynamic.output.toStdString();
+    EXPECT_FALSE(dynamic.output.contains(QLatin1String(TS_BUILD_DIR))) << dynamic.output.toStdString();
+    const CommandResult sections = runCommand(QStringLiteral("readelf"), {QStringLiteral("-S"), QStringLiteral("-W"),
+                                                         installed(QStringLiteral("bin/tivora-scoreboard"))});
+    EXPECT_EQ(sections.exitCode, 0);
+    EXPECT_FALSE(sections.output.contains(QLatin1String(".debug_info"))) << "not stripped";
+    EXPECT_TRUE(sections.output.contains(QLatin1String(".dynsym")));
+
+    const CommandResult desktop = runCommand(QStringLiteral("desktop-file-validate"),
+                            {installed(QStringLiteral("share/applications/com.tessmoor.TivoraScoreboard.desktop"))});
+    EXPECT_EQ(desktop.exitCode, 0) << desktop.output.toStdString();
+    EXPECT_TRUE(desktop.output.trimmed().isEmpty()) << desktop.output.toStdString();
+    const QString entry = QString::fromUtf8(
+        TSTestSupport::readFile(installed(QStringLiteral("share/applications/com.tessmoor.TivoraScoreboard.desktop"))));
+    EXPECT_TRUE(entry.contains(QLatin1String("\nMimeType=application/x-tivora-scoreboard-bundle;\n")));
+    EXPECT_TRUE(entry.contains(QLatin1String("\nIcon=com.tessmoor.TivoraScoreboard\n")));
+    const QString mime = QString::fromUtf8(
+        TSTestSupport::readFile(installed(QStringLiteral("share/mime/packages/com.tessmoor.TivoraScoreboard.xml"))));
+    EXPECT_TRUE(mime.contains(QLatin1String("type=\"application/x-tivora-scoreboard-bundle\"")));
+    EXPECT_TRUE(mime.contains(QLatin1String("<glob pattern=\"*.tivsb\"/>")));
+
+    const CommandResult appstream = runCommand(QStringLiteral("appstreamcli"),
+                              {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                               installed(QStringLiteral("share/metainfo/com.tessmoor.TivoraScoreboard.metainfo.xml"))});
+    EXPECT_EQ(appstream.exitCode, 0) << appstream.output.toStdString();
+
+    QProcessEnvironment manEnvironment = QProcessEnvironment::systemEnvironment();
+    manEnvironment.insert(QStringLiteral("MANPAGER"), QStringLiteral("cat"));
+    manEnvironment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    const CommandResult man = runCommand(QStringLiteral("man"), {QStringLiteral("-l"), installed(QStringLiteral("share/man/man1/tivora-scoreboard.1"))},
+                        60000, manEnvironment);
+    EXPECT_EQ(man.exitCode, 0) << man.output.toStdString();
+    EXPECT_TRUE(man.output.simplified().contains(QLatin1String("tivora-scoreboard - scoreboard and video-board graphics")))
+        << man.output.toStdString();
+    EXPECT_TRUE(man.output.contains(QLatin1String("SIGTERM"))) << man.output.toStdString();
+}
+
+TEST_F(TSInstalledProgram, StartsFromThePrefixAndSavesTheGameOnSIGTERM)
+{
+    ProgramUser user(installed(QStringLiteral("bin/tivora-scoreboard")));
+    const QString bundle = user.dataHome() + QStringLiteral("/Games/Home.tivsb");
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5"));
+    const QString scoreCard = bundle + QStringLiteral("/BasketballScoreCard.xml");
+
+    ASSERT_TRUE(user.start({bundle})) << user.output().toStdString();
+    EXPECT_TRUE(user.output().contains(QLatin1String("showing \"Home\""))) << user.output().toStdString();
+    // Nothing of the build tree is loaded: library, resources and engine
+    // folder all come from the prefix.
+    const QString maps = QString::fromUtf8(TSTestSupport::readFile(QStringLiteral("/proc/%1/maps").arg(user.pid())));
+    EXPECT_TRUE(maps.contains(installed(QStringLiteral("lib/libmxAPI.so.6")))) << maps.toStdString();
+    EXPECT_FALSE(maps.contains(QLatin1String(TS_BUILD_DIR))) << maps.toStdString();
+    EXPECT_EQ(user.stopWith(SIGTERM), 0) << user.output().toStdString();
+    EXPECT_TRUE(user.output().contains(QLatin1String("SIGTERM received: quitting"))) << user.output().toStdString();
+    EXPECT_TRUE(user.output().contains(QLatin1String("engine shut down"))) << user.output().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(scoreCard));
+
+    // A second start reads the game; the termination steps write the
+    // sport's data file again (removed while the program runs) and leave the
+    // score that the program holds.
+    const QString data = bundle + QStringLiteral("/BasketballData.xml");
+    ASSERT_TRUE(QFileInfo::exists(data));
+    QByteArray card = TSTestSupport::readFile(scoreCard);
+    ASSERT_TRUE(card.contains(" teamOneScore=\"0\" teamTwoScore=\"0\"")) << card.toStdString();
+    card.replace(" teamOneScore=\"0\" teamTwoScore=\"0\"", " teamOneScore=\"57\" teamTwoScore=\"49\"");
+    ASSERT_TRUE(TSTestSupport::writeFile(scoreCard, card));
+    ASSERT_TRUE(user.start({bundle})) << user.output().toStdString();
+    ASSERT_TRUE(QFile::remove(data));
+    EXPECT_EQ(user.stopWith(SIGTERM), 0) << user.output().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(data));
+    EXPECT_TRUE(TSTestSupport::readFile(scoreCard).contains(" teamOneScore=\"57\" teamTwoScore=\"49\""))
+        << TSTestSupport::readFile(scoreCard).toStdString();
+}
