@@ -87,6 +87,61 @@ int mxDisplay::RenderScene()
 {
     return 0;
 }
+int mxDisplay::FillRect(const mx_rect&, uint32_t)
+{
+    return 0;
+}
+int mxDisplay::FillRectHatch(const mx_rect&, uint32_t)
+{
+    return 0;
+}
+int mxDisplay::DrawRect(const mx_rect&, uint32_t)
+{
+    return 0;
+}
+int mxDisplay::nDrawRect(const mx_rect&, uint32_t)
+{
+    return 0;
+}
+int mxDisplay::nDrawTri(const mx_tri&, uint32_t)
+{
+    return 0;
+}
+int mxDisplay::TextureBlt(mxTexture*, const mx_rect&, const mx_rect&)
+{
+    return 0;
+}
+int mxDisplay::LockTexture(mxTexture*, void**, int*)
+{
+    return 0;
+}
+int mxDisplay::UnlockTexture(mxTexture*)
+{
+    return 0;
+}
+int mxDisplay::CreateTexture(int, int, int, mxTexture**)
+{
+    return 0;
+}
+int mxDisplay::ProjectPoint(mx_point*, const mx_vector&)
+{
+    return 0;
+}
+int mxDisplay::ToScreen(mx_point*, const mx_vector4&)
+{
+    return 0;
+}
+int mxDisplay::DrawPrimitive(int, int, int)
+{
+    return 0;
+}
+int mxDisplay::Set2DMode(bool)
+{
+    return 0;
+}
+void mxDisplay::NormalLightMatrix(mx_matrix*, const mx_matrix&) {}
+void mxDisplay::LightColorMatrix(mx_matrix*, const mx_matrix&) {}
+void mxDisplay::NormalColorVector(mx_vector4*, const mx_vector4&) {}
 int mxDisplay::InitTexture(mxTexture*, bool)
 {
     return 0;
@@ -785,6 +840,32 @@ void mxDisplay::ViewScreenMatrix(mx_matrix* m, float f1, float f2, float f3, flo
     b.m[10] = (f7 - f6) * f8 * f9 / (f9 - f8);
     b.m[14] = (f6 * f9 - f7 * f8) / (f9 - f8);
     MulMatrix(m, b, a);
+}
+
+void mxDisplay::MakeBox(mx_vector (&positions)[36], float (&texCoords)[72], float width, float height, float depth)
+{
+    const float x0 = -width / 2, x1 = width / 2, y0 = -height / 2, y1 = height / 2, z0 = 0, z1 = depth;
+    // Each face by its four corners, in the order u,v = (0,0) (1,0) (0,1) (1,1)
+    // of the face's cell.
+    const mx_vector faces[6][4] = {
+        {{x0, y1, z0}, {x1, y1, z0}, {x0, y0, z0}, {x1, y0, z0}}, // front (z = 0)
+        {{x1, y1, z1}, {x0, y1, z1}, {x1, y0, z1}, {x0, y0, z1}}, // back
+        {{x0, y1, z1}, {x0, y1, z0}, {x0, y0, z1}, {x0, y0, z0}}, // left
+        {{x1, y1, z0}, {x1, y1, z1}, {x1, y0, z0}, {x1, y0, z1}}, // right
+        {{x0, y1, z1}, {x1, y1, z1}, {x0, y1, z0}, {x1, y1, z0}}, // top
+        {{x0, y0, z0}, {x1, y0, z0}, {x0, y0, z1}, {x1, y0, z1}}, // bottom
+    };
+    // The face cells: u 0..0.5 or 0.5..1, v 0.5..0.75 or 0.75..1.
+    static constexpr int order[6] = {0, 1, 2, 2, 1, 3};
+    for (int f = 0; f < 6; ++f) {
+        const float u0 = (f % 2) * 0.5f, v0 = 0.5f + ((f / 2) % 2) * 0.25f;
+        for (int k = 0; k < 6; ++k) {
+            const int c = order[k], i = f * 6 + k;
+            positions[i] = faces[f][c];
+            texCoords[i * 2] = u0 + (c % 2) * 0.5f;
+            texCoords[i * 2 + 1] = v0 + (c / 2) * 0.25f;
+        }
+    }
 }
 
 void mxDisplay::MakeTri(mx_vector* positions, float* texCoords, const float (&f)[15])

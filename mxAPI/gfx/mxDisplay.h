@@ -32,6 +32,29 @@ public:
     virtual int BeginScene();
     virtual int EndScene();
     virtual int RenderScene();
+    // Device drawing members; in the base they do nothing and return 0.
+    virtual int FillRect(const mx_rect& rect, uint32_t colour);
+    virtual int FillRectHatch(const mx_rect& rect, uint32_t colour);
+    virtual int DrawRect(const mx_rect& rect, uint32_t colour);
+    virtual int nDrawRect(const mx_rect& rect, uint32_t colour);
+    virtual int nDrawTri(const mx_tri& tri, uint32_t colour);
+    virtual int TextureBlt(mxTexture* texture, const mx_rect& dst, const mx_rect& src);
+    virtual int LockTexture(mxTexture* texture, void** bits, int* pitch);
+    virtual int UnlockTexture(mxTexture* texture);
+    virtual int CreateTexture(int width, int height, int pixelFormat, mxTexture** out);
+    virtual int ProjectPoint(mx_point* out, const mx_vector& v);
+    virtual int ToScreen(mx_point* out, const mx_vector4& v);
+    virtual int DrawPrimitive(int type, int first, int count);
+    virtual int Set2DMode(bool on);
+    virtual void NormalLightMatrix(mx_matrix* out, const mx_matrix& m);
+    virtual void LightColorMatrix(mx_matrix* out, const mx_matrix& m);
+    virtual void NormalColorVector(mx_vector4* out, const mx_vector4& v);
+    // List drawing: the records are ignored and nothing is drawn.
+    int DrawTriList(const mx_ctri*, int) { return 0; }
+    int DrawQuadList(const mx_quad*, int) { return 0; }
+    int DrawTTriList(const mx_ttri*, int, mxTexture*) { return 0; }
+    int DrawTQuadList(const mx_tquad*, int, mxTexture*) { return 0; }
+    int DrawLineStrip(const mx_line_strip&, const mx_pvertex*, uint32_t) { return 0; }
     virtual int InitTexture(mxTexture* texture, bool linear);
     virtual int UpdateTexture(mxTexture* texture);
     virtual int ReloadTexture(mxTexture* texture);
@@ -117,6 +140,9 @@ public:
     static void CopyMatrix(mx_matrix* out, const mx_matrix& m) { *out = m; }
     static void CopyVector(mx_vector4* out, const mx_vector4& v) { *out = v; }
     static void MakeTri(mx_vector* positions, float* texCoords, const float (&f)[15]);
+    // 36 vertices, two triangles for each face, of the box x in +-width/2,
+    // y in +-height/2, z from 0 to depth; a u, v pair for each vertex.
+    static void MakeBox(mx_vector (&positions)[36], float (&texCoords)[72], float width, float height, float depth);
     static void nReorientRect(mx_rect* dst, const mx_rect& src) { *dst = src; }
     static int Log2(int n);
 

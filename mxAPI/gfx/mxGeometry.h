@@ -59,6 +59,20 @@ struct mx_line_strip {
     uint32_t flags;
 };
 
+// Records of the list-drawing members, which ignore them: no layout is read.
+struct mx_ctri {
+    uint32_t unused;
+};
+struct mx_quad {
+    uint32_t unused;
+};
+struct mx_ttri {
+    uint32_t unused;
+};
+struct mx_tquad {
+    uint32_t unused;
+};
+
 // Clip outcode bits.
 constexpr uint32_t mxClipBottom = 1;
 constexpr uint32_t mxClipTop = 2;

@@ -19,19 +19,19 @@
 #include <cstring>
 
 namespace {
-int clampWidth(int w)
+int clampWidth(int w, int limit)
 {
-    if (w > mxSBRender::MaxSize)
-        w = mxSBRender::MaxSize;
+    if (w > limit)
+        w = limit;
     if (w < 65)
         w = w < 64 ? 64 : w;
     return w;
 }
 
-int clampHeight(int h)
+int clampHeight(int h, int limit)
 {
-    if (h > mxSBRender::MaxSize)
-        h = mxSBRender::MaxSize;
+    if (h > limit)
+        h = limit;
     if (h < 33)
         h = h < 32 ? 32 : h;
     return h;
@@ -87,6 +87,11 @@ mxSBRender::~mxSBRender()
     releaseInputDevices();
 }
 
+void mxSBRender::preparePlayer(mxAVPlayer* player, int)
+{
+    lastPreparedPlayer = player;
+}
+
 bool mxSBRender::isReady() const
 {
     return renderer->ready != 0;
@@ -102,8 +107,8 @@ int mxSBRender::Create(mxGLContextObj context, const char* installPath, int numH
         mxMessage(2, "Create: invalid param, numHeads=%d", numHeads);
         return -1;
     }
-    w = clampWidth(w);
-    h = clampHeight(h);
+    w = clampWidth(w, sizeLimit);
+    h = clampHeight(h, sizeLimit);
     if (!screenColor) {
         mxMessage(2, "Create: invalid param - color=null");
         return -3;
@@ -147,8 +152,8 @@ int mxSBRender::Update(int numHeads, int w, int h, float* screenColor, int scale
         std::fprintf(stderr, "ALERT: Update may fail\n");
         return 0;
     }
-    w = clampWidth(w);
-    h = clampHeight(h);
+    w = clampWidth(w, sizeLimit);
+    h = clampHeight(h, sizeLimit);
     if (numHeads < 2)
         numHeads = 1;
     if (numHeads >= 4) {
@@ -194,7 +199,7 @@ void mxSBRender::SetSize(int w, int h)
 {
     if (!isReady())
         return;
-    if (w < 0 || w > MaxSize || h < 0 || h > MaxSize) {
+    if (w < 0 || w > sizeLimit || h < 0 || h > sizeLimit) {
         mxMessage(2, "SetSize: invalid param, width/height %d,%d", w, h);
         return;
     }
@@ -967,6 +972,7 @@ void mxSBRender::AddSlideVideo(void* elementId, int layer, char* path, int x, in
     p->display = renderer->display;
     p->Create(x, y, w, h, rotation, cropCentreX, cropCentreY, cropHalfWidth, cropHalfHeight);
     p->SetBaseSize(slide->baseWidth, slide->baseHeight);
+    preparePlayer(p, 0);
     // A file that cannot be opened still becomes an element; it draws nothing.
     p->Open(path, fieldOverride);
     p->Preroll();
@@ -1027,6 +1033,7 @@ mxAVPlayer* mxSBRender::prepareBackgroundPlayer(const char* path, const _backgro
     p->fxBuffersWanted = 1;
     p->audioOut = audioOut;
     p->display = renderer->display;
+    preparePlayer(p, 1);
     // A file that cannot be opened still becomes the object; it draws nothing.
     p->Open(path, fieldOverride);
     p->scaleMode = props->scaleBehavior;
@@ -1355,6 +1362,7 @@ void mxSBRender::TriggerCIVideo(const char* path, int w, int h, _backgroundProps
     p->scaleMode = props->scaleBehavior;
     p->flipMode = props->flipMode;
     p->SetPositionMode(props->alignment);
+    preparePlayer(p, 2);
     p->Open(path, 0);
     const double t = ciRenderer->GetRenderTime();
     p->inTransition = ciTransition();
@@ -1612,6 +1620,7 @@ int mxSBRender::MediaFileOpen(const char* path, _mediaData* data, _fxEffectListT
     p->fxBuffersWanted = 1;
     p->audioOut = audioOut;
     p->display = renderer->display;
+    preparePlayer(p, 3);
     const int r = p->Open(path, 0);
     if (r != 0) {
         delete p;
@@ -1628,7 +1637,8 @@ int mxSBRender::MediaFileOpen(const char* path, _mediaData* data, _fxEffectListT
         data->artist[0] = 0;
         data->title[0] = 0;
     }
-    p->Preroll();
+    if (prerollMediaFile)
+        p->Preroll();
     addEffects(p, effects);
     renderer->FakeAddObject(0, p, 0);
     renderer->AddMediaFileObject(p);

@@ -237,7 +237,19 @@ public:
         return layer >= 0 && layer < Layers && zone >= 0 && zone < Zones ? zoneLinks[layer][zone] : nullptr;
     }
 
-private:
+protected:
+    // A new media player before it opens its file (use: 0 slide video,
+    // 1 background, 2 cue inspector, 3 media file); mxTiv6Render adds to it.
+    virtual void preparePlayer(mxAVPlayer* player, int use);
+    // Whether MediaFileOpen waits for the player's first frames.
+    bool prerollMediaFile = true;
+    // Largest width and height Create, Update and SetSize accept.
+    int sizeLimit = MaxSize;
+    // A live-video object over the whole surface for a capture source, or
+    // null when the source cannot be opened.
+    mxTexObj* makeLiveVideo(const char* uniqueId, const char* audioId, int videoFormat, int scaleMode,
+                            int withAudio);
+    mxAVPlayer* lastPreparedPlayer = nullptr;
     bool isReady() const;
     mxTexObjLink* createSlideTexture(const char* caller, void* elementId, int layer, void* pixels, int x, int y,
                                      int width, int height, float rotation, transition_params* in,

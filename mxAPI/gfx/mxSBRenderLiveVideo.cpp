@@ -117,6 +117,29 @@ void mxSBRender::TriggerLiveVideo(int layer, const char* uniqueId, const char* a
     renderer->AddObject(layer, o, 0, 1);
 }
 
+mxTexObj* mxSBRender::makeLiveVideo(const char* uniqueId, const char* audioId, int videoFormat, int scaleMode,
+                                     int withAudio)
+{
+    int kind = 0;
+    void* device = GetInputDevice(uniqueId, audioId, videoFormat, &kind);
+    if (!device)
+        return nullptr;
+    const float crop[4] = {0, 0, 1, 1};
+    int flipMode = 0;
+    mxTexObj* o = makeLiveObject(device, kind, 0, 0, width, height, 0, crop, &flipMode, false);
+    o->clientId = nullptr;
+    o->scaleMode = scaleMode;
+    o->audioOut = audioOut;
+    o->cornerRadius = 0;
+    o->SetPositionMode(4);
+    o->audioEnabled = withAudio;
+    o->SetBaseSize(width, height);
+    o->SetViewLoc(0, 0, width, height, 0);
+    o->inTransition = layerTransitions[0];
+    o->outTransition = layerTransitions[0];
+    return o;
+}
+
 void mxSBRender::AddSlideLiveVideo(void* elementId, int layer, char* uniqueId, const char* audioId, int videoFormat,
                                    int x, int y, int w, int h, float rotation, transition_params* in,
                                    transition_params* out, int scaleMode, int positionMode, int flipMode, float,

@@ -6,11 +6,15 @@
 #include "mxAudioOut.h"
 #include "mxBaseOutput.h"
 #include "mxCriticalSection.h"
+#include "mxDeckLinkAPI.h"
 #include "mxDisplayGL.h"
+#include "mxDTexObj.h"
+#include "mxEBuffer.h"
 #include "mxEvent.h"
 #include "mxFX.h"
 #include "mxFileFind.h"
 #include "mxMessage.h"
+#include "mxSDIVideoFrame.h"
 #include "mxTexObjGroup.h"
 #include "mxTexObjLink.h"
 #include "mxThread.h"
@@ -63,6 +67,31 @@ void setIdentity(GLuint program, const char* uniform)
         glUniformMatrix4fv(loc, 1, GL_TRUE, m.m);
 }
 
+void setSampler(GLuint program, const char* uniform, int unit);
+
+void deleteQuad(unsigned& vao, unsigned& vbo)
+{
+    if (vao != unsigned(-1)) {
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vbo);
+    }
+    vao = vbo = unsigned(-1);
+}
+} // namespace
+
+void mxCyclicCorners(const int* corners, int heads, int* out)
+{
+    for (int k = 0; k < heads; ++k) {
+        const int* c = corners + 8 * k;
+        const int order[4] = {0, 1, 3, 2};
+        for (int j = 0; j < 4; ++j) {
+            out[8 * k + 2 * j] = c[2 * order[j]];
+            out[8 * k + 2 * j + 1] = c[2 * order[j] + 1];
+        }
+    }
+}
+
+namespace {
 void setSampler(GLuint program, const char* uniform, int unit)
 {
     GLint loc = glGetUniformLocation(program, uniform);
@@ -111,6 +140,32 @@ mxTexObjRenderer::~mxTexObjRenderer()
         renderThread->WaitForExit();
         delete renderThread;
     }
+    ndiRunning = 0;
+    for (mxThread* t : {ndiVideoThread, ndiAudioThread, extCompressThread}) {
+        if (t) {
+            t->WaitForExit();
+            delete t;
+        }
+    }
+    for (int i = 0; i < MaxOutputs; ++i) {
+        OutputState& s = outputStates[i];
+        if (s.deckLink && s.videoDelegate) {
+            s.deckLink->StopScheduledPlayback(0, nullptr, 0);
+            s.deckLink->SetAudioCallback(nullptr);
+            s.deckLink->SetScheduledFrameCompletionCallback(nullptr);
+        }
+        delete s.videoDelegate;
+        delete s.audioDelegate;
+        for (SDIVideoFrame* f : s.sdiFrames)
+            if (f)
+                f->Release();
+        std::free(s.readbackBlock);
+        if (s.callbackContext)
+            mxGLDestroyContext(s.callbackContext);
+        delete s.queue;
+    }
+    std::free(scratchAudio);
+    delete tsObject;
     // Objects still on the layers: GL resources die with the contexts.
     for (int l = 0; l < MaxLayers; ++l) {
         for (int i = 0; i < layerCounts[l]; ++i) {
@@ -223,15 +278,21 @@ void mxTexObjRenderer::Restart()
     if (numOutputs >= 2) {
         renderOnThread = 1;
         renderMode = 5;
+        SetInterlaced(1, outputs[1].modeIndex);
     }
-    for (int i = 0; i < MaxOutputs; ++i) {
-        if (pendingOutput[i]) {
-            SetOutput(i, pendingOutput[i], 0, 0, 0, 0, width, height, 0, 0);
-            pendingOutput[i] = nullptr;
-        }
+    // One queue per output: in render-thread mode the reader keeps the slot
+    // it took last, so the writer never draws into the frame on show.
+    const int count = std::clamp(numOutputs, 1, int(MaxOutputs));
+    for (int i = 0; i < count; ++i) {
+        OutputState& s = outputStates[i];
+        if (!s.queue)
+            s.queue = new mxEBuffer;
+        const int slots = !renderOnThread ? 2 : (i == 0 && outputs[1].interlaced ? 8 : 4);
+        s.queue->reserve = renderOnThread ? 1 : 0;
+        s.queue->Init(slots);
     }
     queueInitPending = 1;
-    computeViewports();
+    UpdateViewports();
     if (audioOut && audioOut->mState != 1) {
         audioOut->mFormat = 0;
         audioOut->StartOutput();
@@ -242,6 +303,7 @@ void mxTexObjRenderer::Restart()
             renderThread = new mxThread;
             char threadName[300];
             std::snprintf(threadName, sizeof(threadName), "renderProcess:%s", name);
+            readyEvent->Clear();
             renderThread->Create(100, this, renderEntry, threadName);
             if (readyEvent->Wait(20000) != 0)
                 mxMessage(2, "************ Renderer not created yet ***************");
@@ -279,7 +341,45 @@ void mxTexObjRenderer::Stop()
         delete helperThread;
         helperThread = nullptr;
     }
+    ndiRunning = 0;
+    for (mxThread** t : {&ndiVideoThread, &ndiAudioThread}) {
+        if (*t) {
+            (*t)->WaitForExit();
+            delete *t;
+            *t = nullptr;
+        }
+    }
     Cleanup();
+    if (!created)
+        return;
+    // Output resources go in the compositor's own context.
+    mxGLContextObj callerContext = mxGLGetCurContext();
+    if (mainContext)
+        mxGLSetCurrentContext(mainContext);
+    // Not under outputLock: stopping playback waits for the device's
+    // callbacks in flight, and they take that lock.
+    for (int i = 0; i < MaxOutputs; ++i)
+        if (outputStates[i].videoDelegate)
+            StopSDI(i);
+    if (mainContext) {
+        ReleaseOutputQueue();
+        ReleasePreviewBuffer();
+        ReleaseInternalBuffer();
+        // Vertex arrays belong to the context that made them.
+        for (OutputRecord& o : outputs) {
+            o.vao = o.vbo = unsigned(-1);
+            o.program = -1;
+        }
+        for (OutputState& s : outputStates)
+            s.clearVao = s.clearVbo = unsigned(-1);
+        copyVao = copyVbo = unsigned(-1);
+    }
+    for (OutputState& s : outputStates) {
+        delete s.queue;
+        s.queue = nullptr;
+    }
+    queueInitPending = 1;
+    mxGLSetCurrentContext(callerContext);
 }
 
 void* mxTexObjRenderer::helperEntry(void* self)
@@ -347,11 +447,8 @@ int mxTexObjRenderer::Update(int heads, int w, int h, const float* color, int sc
         stateChanged = 1;
         viewsDirty = 1;
     }
-    if (geometryChanged || blendChanged) {
-        computeViewports();
-        for (auto& o : outputStates)
-            o.geometryDirty = 1;
-    }
+    if (geometryChanged || blendChanged)
+        UpdateViewports();
     if (color) {
         std::memcpy(screenColor, color, sizeof(screenColor));
         ToYUV(screenColor, screenColorYUV);
@@ -418,126 +515,6 @@ void mxTexObjRenderer::SetMasterVolume(float volume)
 double mxTexObjRenderer::GetTime()
 {
     return double(timer->GetAppTime()) * 0.001;
-}
-
-// ---- outputs ----
-
-mxBaseOutput* mxTexObjRenderer::GetOutput(int index)
-{
-    if (index < 0 || index >= numOutputs || index >= MaxOutputs)
-        return nullptr;
-    return outputs[index].device;
-}
-
-void mxTexObjRenderer::SetOutputsBegin(int count)
-{
-    Stop();
-    numOutputs = count;
-}
-
-void mxTexObjRenderer::SetOutput(int index, mxBaseOutput* device, int modeIndex, int x, int y, float keyLevel,
-                                 int w, int h, int keyEnabled, int audioEnabled)
-{
-    if (index < 0 || index >= MaxOutputs || !device)
-        return;
-    OutputRecord& out = outputs[index];
-    out.device = device;
-    device->outputIndex = index;
-    if (mxOutputMode* mode = device->GetMode(modeIndex)) {
-        out.modeWidth = mode->width;
-        out.modeHeight = mode->height;
-        out.rate = mode->rate;
-        if (index == 0 && mode->rate > 0) {
-            frameRate = mode->rate;
-            frameDuration = 1.0 / frameRate;
-            frameMs = int(1000.0 / frameRate);
-        }
-    }
-    out.modeIndex = modeIndex;
-    out.x = x;
-    out.y = y;
-    out.width = w;
-    out.height = h;
-    out.keyEnabled = keyEnabled;
-    out.keyLevel = keyLevel;
-    out.audioEnabled = audioEnabled;
-    out.interlaced = 0;
-    out.yuv = 0;
-    outputStates[index].geometryDirty = 1;
-}
-
-void mxTexObjRenderer::SetOutputKeyBlendValue(int index, int value)
-{
-    if (index >= 0 && index < MaxOutputs)
-        outputs[index].keyLevel = float(value);
-}
-
-void mxTexObjRenderer::SetOutputsEnd()
-{
-    if (created)
-        Restart();
-}
-
-void mxTexObjRenderer::SetNewOutput(int index, mxBaseOutput* device)
-{
-    if (index >= 0 && index < MaxOutputs)
-        pendingOutput[index] = device;
-}
-
-void mxTexObjRenderer::computeViewports()
-{
-    for (int i = 0; i < MaxOutputs; ++i) {
-        const OutputRecord& o = outputs[i];
-        viewports[i][0] = o.x;
-        viewports[i][1] = o.y;
-        viewports[i][2] = o.width > 0 ? o.width : requestedWidth;
-        viewports[i][3] = o.height > 0 ? o.height : height;
-    }
-}
-
-void mxTexObjRenderer::InitOutputQueue()
-{
-    if (!display)
-        return;
-    ReleaseOutputQueue();
-    const int count = std::max(1, std::min(numOutputs, int(MaxOutputs)));
-    for (int i = 0; i < count; ++i) {
-        OutputState& s = outputStates[i];
-        s.frameCount = renderOnThread ? 4 : 2;
-        for (int f = 0; f < s.frameCount; ++f) {
-            OutputFrame& frame = s.frames[f];
-            frame.width = width;
-            frame.height = height;
-            frame.texture = display->GenTexture(MX_GL_TEXTURE_TARGET, width, height, GL_RGBA8, GL_BGRA,
-                                                GL_UNSIGNED_INT_8_8_8_8_REV, nullptr, 0, 0, GL_LINEAR,
-                                                GL_CLAMP_TO_EDGE, "mxAPI/gfx/mxTexObjRenderer", __LINE__);
-        }
-        s.latest = -1;
-        s.lastTexture = -1;
-        s.geometryDirty = 1;
-    }
-    glBindTexture(MX_GL_TEXTURE_TARGET, 0);
-    if (!frameFramebuffer)
-        display->GenFramebuffers(1, &frameFramebuffer, "mxAPI/gfx/mxTexObjRenderer", __LINE__);
-}
-
-void mxTexObjRenderer::ReleaseOutputQueue()
-{
-    if (!display)
-        return;
-    mxLock hold(outputLock);
-    for (OutputState& s : outputStates) {
-        for (int f = 0; f < s.frameCount; ++f) {
-            if (s.frames[f].texture)
-                display->DeleteTexture(1, &s.frames[f].texture);
-            if (s.frames[f].fence)
-                glDeleteSync(static_cast<GLsync>(s.frames[f].fence));
-            s.frames[f] = OutputFrame{};
-        }
-        s.frameCount = 0;
-        s.latest = -1;
-        s.lastTexture = -1;
-    }
 }
 
 void mxTexObjRenderer::CreateInternalBuffer()
@@ -706,11 +683,13 @@ int mxTexObjRenderer::RenderInit()
         if (edgeBlendUniforms[4] >= 0)
             glUniform1f(edgeBlendUniforms[4], float(edgeBlend.edgeBlendType));
     }
+    loadConversionPrograms();
     LoadPrograms();
     LoadAllFX();
     fieldParity = 0;
     skipPreview = 1;
     lastRenderedTexture = -1;
+    openOutputs();
     if (queueInitPending) {
         {
             mxLock hold(outputLock);
@@ -718,11 +697,12 @@ int mxTexObjRenderer::RenderInit()
         }
         {
             mxLock hold(previewLock);
-            CreateInternalBuffer();
             CreatePreviewBuffer();
         }
         queueInitPending = 0;
     }
+    if (externalOutputEnabled)
+        CreateExternalOutput();
     currentTime = startTime = GetTime();
     frameCount = 0;
     needInit = 0;
@@ -748,18 +728,16 @@ void mxTexObjRenderer::Resize()
         width = newWidth;
         height = newHeight;
         resizePending = 0;
-        outputLock->Leave();
         ReleaseOutputQueue();
-        outputLock->Enter();
         ReleaseInternalBuffer();
         ReleasePreviewBuffer();
         InitOutputQueue();
-        CreateInternalBuffer();
         CreatePreviewBuffer();
-        computeViewports();
-        for (OutputState& s : outputStates) {
-            s.geometryDirty = 1;
-            s.lastTexture = -1;
+        UpdateViewports();
+        for (int i = 0; i < MaxOutputs; ++i) {
+            if (outputStates[i].queue)
+                outputStates[i].queue->Reset();
+            outputStates[i].lastTexture = -1;
         }
         skipPreview = 1;
         lastRenderedTexture = -1;
@@ -780,6 +758,11 @@ int mxTexObjRenderer::ChangeState()
         UpdateObjectViews();
         last = 2;
     }
+    if (outputChangePending) {
+        ChangeOutput();
+        outputChangePending = 0;
+        last = 3;
+    }
     if (resizePending) {
         Resize();
         UpdateObjectViews();
@@ -788,8 +771,82 @@ int mxTexObjRenderer::ChangeState()
         startTime = GetTime();
         last = 4;
     }
+    if (recordCreatePending) {
+        recordCreatePending = 0;
+        CreateRecordOutput();
+        last = 5;
+    }
+    if (recordStartPending) {
+        recordStartPending = 0;
+        StartRecordOutput();
+        last = 6;
+    }
+    if (tsCreatePending) {
+        CreateTSInternal();
+        last = 7;
+    }
+    if (sdiStartCountdown) {
+        if (--sdiStartCountdown == 0)
+            StartSDI(1);
+        last = 8;
+    }
     stateChanged = 0;
     return last;
+}
+
+void mxTexObjRenderer::loadConversionPrograms()
+{
+    struct Row {
+        const char* name;
+        int* program;
+        int twoFields;
+        int xInc;
+        int* keyBlend;
+    };
+    const Row rows[] = {
+        {"RGB2YUV709_422", &rgb2yuv709, 0, 1, nullptr},
+        {"RGB2YUV601_422", &rgb2yuv601, 0, 1, nullptr},
+        {"RGB2YUVInterlace422", &rgb2yuvInterlace, 1, 1, nullptr},
+        {"RGB2YUVInterlace422NTSC", &rgb2yuvInterlaceNTSC, 1, 1, nullptr},
+        {"RGBInterlace", &rgbInterlace, 1, 0, &rgbInterlaceKeyBlend},
+        {"RGBOut", &rgbOut, 0, 0, &rgbOutKeyBlend},
+        {"RGBInterlaceNTSC", &rgbInterlaceNTSC, 1, 0, &rgbInterlaceNTSCKeyBlend},
+        {"YUV2RGB709", &yuv2rgb709, 0, 0, nullptr},
+    };
+    for (const Row& r : rows) {
+        *r.program = LoadShader(r.name);
+        if (*r.program <= 0)
+            continue;
+        const GLuint p = GLuint(*r.program);
+        if (r.twoFields)
+            setSampler(p, "inputTex1", 1);
+        if (r.xInc) {
+            GLint loc = glGetUniformLocation(p, "xInc");
+            if (loc >= 0)
+                glUniform1f(loc, 1.0f);
+        }
+        if (r.keyBlend) {
+            *r.keyBlend = glGetUniformLocation(p, "keyBlend");
+            if (*r.keyBlend >= 0)
+                glUniform1f(*r.keyBlend, 1.0f);
+        }
+    }
+}
+
+void mxTexObjRenderer::openOutputs()
+{
+    for (int i = 0; i < std::min(numOutputs, int(MaxOutputs)); ++i) {
+        OutputRecord& o = outputs[i];
+        if (!o.device)
+            continue;
+        if (o.device->type == 4) {
+            SetNDIOutput(i, o.modeIndex);
+        } else {
+            o.program = -1;
+            if (o.device->type == 2)
+                SetSDIOutput(i, o.modeIndex);
+        }
+    }
 }
 
 // ---- layers ----
@@ -1272,6 +1329,17 @@ void mxTexObjRenderer::RenderLayer(unsigned framebuffer, int layer, double t)
         o->targetFramebuffer = framebuffer;
         o->Render(t, fieldParity);
     }
+    // The TS overlay is drawn over the props; a cleared one leaves here.
+    if (layer == 3 && tsObject && !tsCreatePending) {
+        tsObject->targetFramebuffer = framebuffer;
+        tsObject->Render(t, fieldParity);
+        if (tsClearPending) {
+            tsObject->ReleaseGL();
+            delete tsObject;
+            tsObject = nullptr;
+            tsClearPending = 0;
+        }
+    }
 }
 
 void mxTexObjRenderer::clearFrame(int w, int h)
@@ -1323,7 +1391,8 @@ void mxTexObjRenderer::CalcFPS()
 
 void mxTexObjRenderer::RenderDemandMode(double t)
 {
-    if (numOutputs <= 0 || outputStates[0].frameCount == 0) {
+    OutputState& s = outputStates[0];
+    if (numOutputs <= 0 || s.slotCount == 0 || !s.framebuffer) {
         mxTimer::Sleep(30);
         return;
     }
@@ -1334,29 +1403,33 @@ void mxTexObjRenderer::RenderDemandMode(double t)
     objectAlpha = 1.0f;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    OutputFrame& frame = outputStates[0].frames[demandFrameIndex];
+    _outputFrame& frame = s.frames[demandFrameIndex % s.slotCount];
     {
         mxLock hold(objectLock);
         if (mediaFileObject && mediaFileObject->snapshotFrames > 0)
             mediaFileObject->Render(t, 0);
         for (int l = 0; l < numLayers; ++l)
             FlattenLayer(l, t);
-        glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, frame.texture, 0);
         glViewport(0, 0, frame.width, frame.height);
         clearFrame(frame.width, frame.height);
         for (int l = 0; l < numLayers; ++l) {
-            RenderLayer(frameFramebuffer, l, t);
+            RenderLayer(s.framebuffer, l, t);
             glViewport(0, 0, frame.width, frame.height);
         }
     }
     CalcFPS();
     lastRenderedTexture = int(frame.texture);
-    if (skipPreview)
+    if (skipPreview) {
         skipPreview = 0;
-    else
+    } else {
         RenderPreview(frame.texture);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer);
+        if (recording)
+            RenderRecord();
+    }
+    RenderExternal();
+    glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     ++frameCount;
@@ -1365,25 +1438,20 @@ void mxTexObjRenderer::RenderDemandMode(double t)
         CleanupLayer(l);
 }
 
-void mxTexObjRenderer::renderIntoFrame(OutputFrame& frame, unsigned source)
+_outputFrame* mxTexObjRenderer::serveOutput(int index, int waitMs, bool converted)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, frame.texture, 0);
-    glViewport(0, 0, frame.width, frame.height);
-    // Vertex arrays belong to one context: this copy has its own.
-    if (copyVao == unsigned(-1)) {
-        mx_matrix m;
-        mxTexObj::BuildGLObjects(&copyVao, &copyVbo, width, height, &m, 1.0);
-    }
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(GLuint(pixCopyProgram));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(MX_GL_TEXTURE_TARGET, source);
-    glBindVertexArray(copyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    glBindVertexArray(0);
-    glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+    OutputState& s = outputStates[index];
+    if (!s.queue || s.slotCount == 0)
+        return nullptr;
+    void* slot = nullptr;
+    if (s.queue->LockInput(&slot, std::max(0, waitMs)) != 0 || !slot)
+        return nullptr;
+    auto* frame = static_cast<_outputFrame*>(slot);
+    if (converted)
+        MORenderSDI(index, frame);
+    else
+        MORenderDVI(index, frame);
+    return frame;
 }
 
 void mxTexObjRenderer::RenderMultiOutputMode(double t)
@@ -1398,13 +1466,13 @@ void mxTexObjRenderer::RenderMultiOutputMode(double t)
     glEnable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     objectAlpha = 1.0f;
+    const unsigned renderedNow = internalTextures[internalIndex ^ 1];
     {
         mxLock hold(objectLock);
         for (int l = 0; l < numLayers; ++l)
             FlattenLayer(l, t);
-        const unsigned target = internalTextures[internalIndex ^ 1];
         glBindFramebuffer(GL_FRAMEBUFFER, internalFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, target, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, renderedNow, 0);
         glViewport(0, 0, width, height);
         glDisable(GL_BLEND);
         clearFrame(width, height);
@@ -1419,34 +1487,77 @@ void mxTexObjRenderer::RenderMultiOutputMode(double t)
     unsigned handOver = internalTextures[internalIndex];
     if (skipPreview) {
         skipPreview = 0;
-        handOver = internalTextures[internalIndex ^ 1];
-    } else {
-        RenderPreview(handOver);
+        handOver = renderedNow;
+    } else if (recording) {
+        RenderRecord();
     }
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    OutputState& s = outputStates[0];
-    if (s.frameCount > 0) {
-        const int next = (s.latest + 1 + s.frameCount) % s.frameCount;
-        OutputFrame& frame = s.frames[next];
-        {
-            mxLock hold(outputLock);
-            if (frame.fence) {
-                glDeleteSync(static_cast<GLsync>(frame.fence));
-                frame.fence = nullptr;
-            }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, handOver);
+
+    const int F = frameMs;
+    _outputFrame* served[3] = {};
+    const bool converted1 = numOutputs > 1 && isConvertedOutput(1);
+    // A second display output gets display frames: its presentation quad
+    // lives in the application's context.
+    auto serve1 = [&](int wait) { served[1] = serveOutput(1, wait, converted1); };
+    const double began = double(timer->GetAbsoluteTime());
+    auto spent = [&] { return int(double(timer->GetAbsoluteTime()) - began); };
+    int rest = 0;
+    bool servedOne = false;
+    if (numOutputs > 1 && outputs[1].interlaced) {
+        if (internalIndex == 1) {
+            served[0] = serveOutput(0, 0, false);
+        } else {
+            serve1(3 * F);
+            servedOne = true;
+            served[0] = serveOutput(0, 0, false);
         }
-        renderIntoFrame(frame, handOver);
-        GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-        glFlush();
-        mxLock hold(outputLock);
-        frame.fence = fence;
-        s.latest = next;
+    } else if (doubleRate) {
+        if (internalIndex == 1) {
+            served[0] = serveOutput(0, F, false);
+        } else {
+            serve1(3 * F);
+            servedOne = true;
+            rest = std::max(0, F - spent());
+            served[0] = serveOutput(0, rest, false);
+        }
+    } else {
+        if (numOutputs > 1) {
+            serve1(3 * F);
+            servedOne = true;
+        }
+        served[0] = serveOutput(0, 0, false);
     }
+    if (numOutputs > 2) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(MX_GL_TEXTURE_TARGET, handOver);
+        served[2] = serveOutput(2, doubleRate && servedOne ? std::max(0, F - spent()) : 0, isConvertedOutput(2));
+    }
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, handOver);
+    glBindVertexArray(surfaceVao);
+    RenderPreview(handOver);
+    RenderExternal();
+    fieldParity = internalIndex;
+    glFlush();
+    for (int i = 0; i < 3; ++i)
+        if (served[i])
+            outputStates[i].queue->UnlockInput(0);
+    glBindVertexArray(0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ++frameCount;
     for (int l = 0; l < numLayers; ++l)
         CleanupLayer(l);
+}
+
+bool mxTexObjRenderer::isConvertedOutput(int index) const
+{
+    const mxBaseOutput* d = outputs[index].device;
+    return d && (d->type == 2 || d->type == 4);
 }
 
 void* mxTexObjRenderer::renderEntry(void* self)
@@ -1488,6 +1599,18 @@ void mxTexObjRenderer::RenderProcess()
             mxTimer::Sleep(frameMs > 0 ? frameMs : 16);
         }
         currentTime = t - startTime;
+    }
+    // The thread's own framebuffers and vertex arrays go with it.
+    {
+        mxLock out(outputLock);
+        mxLock preview(previewLock);
+        ReleaseOutputQueue();
+        ReleasePreviewBuffer();
+        ReleaseInternalBuffer();
+        for (OutputRecord& o : outputs) {
+            o.vao = o.vbo = unsigned(-1);
+            o.program = -1;
+        }
     }
     glFinish();
     mxGLSetCurrentContext(nullptr);
@@ -1599,48 +1722,41 @@ void mxTexObjRenderer::ClearScreen(int output)
     glBindVertexArray(0);
 }
 
-void mxTexObjRenderer::buildOutputGeometry(int output, const OutputFrame& frame)
+void mxTexObjRenderer::buildOutputGeometry(int output, const _outputFrame& frame)
 {
     OutputState& s = outputStates[output];
-    if (s.vao != unsigned(-1)) {
-        glDeleteVertexArrays(1, &s.vao);
+    OutputRecord& r = outputs[output];
+    if (r.vao != unsigned(-1)) {
+        glDeleteVertexArrays(1, &r.vao);
         if (display)
-            display->DeleteBuffers(1, &s.vbo, GL_ARRAY_BUFFER);
-        s.vao = s.vbo = unsigned(-1);
+            display->DeleteBuffers(1, &r.vbo, GL_ARRAY_BUFFER);
+        r.vao = r.vbo = unsigned(-1);
     }
     const int h = kind == 1 ? -frame.height : frame.height;
     mx_matrix m;
     if (edgeBlend.enableEdgeBlending && !renderOnThread) {
-        BuildRenderObjects(&s.vao, &s.vbo, viewports[output][2], h);
-        s.program = LoadShader("pixcopy");
+        BuildRenderObjects(&r.vao, &r.vbo, viewports[output][2], h);
+        r.program = LoadShader("pixcopy");
         s.builtForBlend = 1;
     } else if (cornerPinEnabled) {
-        // The application gives each strip's corners as top-left, top-right,
-        // bottom-left, bottom-right; the mesh goes round them in order.
-        int cyclic[24];
-        for (int k = 0; k < numHeads; ++k) {
-            const int* c = corners + 8 * k;
-            const int order[4] = {0, 1, 3, 2};
-            for (int j = 0; j < 4; ++j) {
-                cyclic[8 * k + 2 * j] = c[2 * order[j]];
-                cyclic[8 * k + 2 * j + 1] = c[2 * order[j] + 1];
-            }
-        }
-        mxTexObj::BuildGLObjects(&s.vao, &s.vbo, cyclic, frame.width, frame.height, &m, numHeads, 1.0);
-        s.program = LoadShader("pQuad");
+        int cyclic[24] = {};
+        mxCyclicCorners(corners, numHeads, cyclic);
+        mxTexObj::BuildGLObjects(&r.vao, &r.vbo, cyclic, frame.width, frame.height, &m, numHeads, 1.0);
+        r.program = LoadShader("pQuad");
         s.builtForBlend = 0;
     } else {
-        mxTexObj::BuildGLObjects(&s.vao, &s.vbo, frame.width, h, &m, double(numHeads));
-        s.program = LoadShader("pixcopy");
+        mxTexObj::BuildGLObjects(&r.vao, &r.vbo, frame.width, h, &m, double(numHeads));
+        r.program = LoadShader("pixcopy");
         s.builtForBlend = 0;
     }
-    s.geometryDirty = 0;
+    r.geometryDirty = 0;
 }
 
-void mxTexObjRenderer::presentFrame(int output, int scale, const OutputFrame& frame)
+void mxTexObjRenderer::presentFrame(int output, int scale, const _outputFrame& frame)
 {
     OutputState& s = outputStates[output];
-    if (s.geometryDirty || s.vao == unsigned(-1) || s.program <= 0)
+    OutputRecord& r = outputs[output];
+    if (r.geometryDirty || r.vao == unsigned(-1) || r.program <= 0)
         buildOutputGeometry(output, frame);
     ClearScreen(output);
     glDisable(GL_CULL_FACE);
@@ -1649,8 +1765,8 @@ void mxTexObjRenderer::presentFrame(int output, int scale, const OutputFrame& fr
     glBindTexture(MX_GL_TEXTURE_TARGET, frame.texture);
     glViewport(viewports[output][0], viewports[output][1], viewports[output][2] * scale,
                viewports[output][3] * scale);
-    glUseProgram(GLuint(s.program));
-    glBindVertexArray(s.vao);
+    glUseProgram(GLuint(r.program));
+    glBindVertexArray(r.vao);
     if (s.builtForBlend) {
         const int P = std::clamp(edgeBlend.numberOfProjectors, 2, 3);
         glDrawArrays(GL_TRIANGLES, 0, 6 * P);
@@ -1710,25 +1826,31 @@ int mxTexObjRenderer::Render(int output, int scale)
     if (queueInitPending || numOutputs <= 0 || output >= numOutputs)
         return 0;
     OutputState& s = outputStates[renderOnThread ? output : 0];
-    if (s.frameCount == 0)
+    if (s.slotCount == 0 || !s.queue)
         return 0;
-    OutputFrame frame;
+    _outputFrame* frame = nullptr;
     if (renderOnThread) {
-        int latest = -1;
-        for (int i = 0; i < 5 && (latest = s.latest) < 0; ++i)
-            mxTimer::Sleep(1);
-        if (latest < 0)
+        // The newest frame within 5 ms, else the one shown last.
+        void* item = nullptr;
+        if (s.queue->Get(&item, 5) == 0 && item) {
+            frame = static_cast<_outputFrame*>(item);
+            if (frame->fence) {
+                glWaitSync(static_cast<GLsync>(frame->fence), 0, GL_TIMEOUT_IGNORED);
+                glDeleteSync(static_cast<GLsync>(frame->fence));
+                frame->fence = nullptr;
+            }
+            s.lastFrame = frame;
+            s.lastTexture = int(frame->texture);
+        } else if (s.lastTexture >= 0 && s.lastFrame) {
+            frame = s.lastFrame;
+        }
+        if (!frame || s.lastTexture < 0)
             return 0;
-        mxLock outHold(outputLock);
-        frame = s.frames[latest];
-        if (frame.fence)
-            glWaitSync(static_cast<GLsync>(frame.fence), 0, GL_TIMEOUT_IGNORED);
-        s.lastTexture = int(frame.texture);
     } else {
-        frame = s.frames[0];
+        frame = &s.frames[0];
     }
-    presentFrame(output, scale > 0 ? scale : 1, frame);
-    return int(frame.texture);
+    presentFrame(output, scale > 0 ? scale : 1, *frame);
+    return int(frame->texture);
 }
 
 // ---- later parts: previews, TS and the external stream ----
@@ -1965,11 +2087,12 @@ void mxTexObjRenderer::DrawCI(int W, int H)
         demandFrameIndex ^= 1;
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     }
-    if (queueInitPending || s.frameCount == 0)
+    OutputRecord& r = outputs[0];
+    if (queueInitPending || s.slotCount == 0)
         return;
-    if (s.geometryDirty || s.program <= 0) {
-        s.geometryDirty = 0;
-        s.program = LoadShader("pixcopy");
+    if (r.geometryDirty || r.program <= 0) {
+        r.geometryDirty = 0;
+        r.program = LoadShader("pixcopy");
     }
     if (ciVao == unsigned(-1) || ciCachedScaleMode != ciScaleMode || ciCachedPlacement != ciPlacement ||
         ciCachedWidth != W || ciCachedHeight != H || ciCachedChannels != channels) {
@@ -1982,12 +2105,20 @@ void mxTexObjRenderer::DrawCI(int W, int H)
     }
     int texture = -1;
     if (renderOnThread) {
-        int latest = -1;
-        for (int i = 0; i < 5 && (latest = s.latest) < 0; ++i)
-            mxTimer::Sleep(1);
-        texture = latest >= 0 ? int(s.frames[latest].texture) : s.lastTexture;
+        void* item = nullptr;
+        if (s.queue && s.queue->Get(&item, 5) == 0 && item) {
+            auto* f = static_cast<_outputFrame*>(item);
+            if (f->fence) {
+                glWaitSync(static_cast<GLsync>(f->fence), 0, GL_TIMEOUT_IGNORED);
+                glDeleteSync(static_cast<GLsync>(f->fence));
+                f->fence = nullptr;
+            }
+            s.lastFrame = f;
+            s.lastTexture = int(f->texture);
+        }
+        texture = s.lastTexture;
     } else {
-        texture = int(s.frames[demandFrameIndex % s.frameCount].texture);
+        texture = int(s.frames[demandFrameIndex % s.slotCount].texture);
     }
     if (texture < 0)
         return;
@@ -2022,7 +2153,7 @@ void mxTexObjRenderer::DrawCI(int W, int H)
     glViewport(0, 0, W - meterWidth, H);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glUseProgram(GLuint(s.program));
+    glUseProgram(GLuint(r.program));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(MX_GL_TEXTURE_TARGET, GLuint(texture));
     glBindVertexArray(ciVao);
@@ -2108,14 +2239,151 @@ void mxTexObjRenderer::RemovePreview(int index)
     mxLock hold(previewLock);
     previewViews[index].program = 0;
 }
-void mxTexObjRenderer::CreateTS(int, int, void**) {}
+int mxTexObjRenderer::CreateTS(int w, int h, void** buffers)
+{
+    tsClearPending = 0;
+    if (tsObject) {
+        // The rendering thread releases the old picture; a stopped
+        // compositor cannot, so its object is deleted here.
+        tsClearPending = 1;
+        for (int waited = 0; tsClearPending && tsObject && running && ready && waited < 3000; waited += 33)
+            mxTimer::Sleep(33);
+        if (tsObject) {
+            mxLock hold(objectLock);
+            delete tsObject;
+            tsObject = nullptr;
+            tsClearPending = 0;
+        }
+    }
+    auto* o = new mxDTexObj;
+    if (o->Create(w, h, buffers) != 0) {
+        delete o;
+        return -1;
+    }
+    o->scaleMode = 3;
+    o->flipMode = 0;
+    o->SetPositionMode(0);
+    o->alpha = 1.0f;
+    o->SetViewLoc(0, 0, w, h, 0);
+    // Nothing is shown until the application updates a buffer.
+    o->requestedBuffer = int(o->shownBuffer);
+    {
+        mxLock hold(objectLock);
+        tsObject = o;
+    }
+    tsCreatePending = 1;
+    stateChanged = 1;
+    return 0;
+}
+
+int mxTexObjRenderer::CreateTSInternal()
+{
+    tsCreatePending = 0;
+    mxLock hold(objectLock);
+    if (!tsObject)
+        return -1;
+    deleteQuad(tsVao, tsVbo);
+    float quad[6 * 5];
+    mxTexObj::AddQuad(quad, -1, -1, 1, 1, 0, 0, float(previewWidth), float(previewHeight));
+    mxTexObj::MakeVertexObjects(&tsVao, &tsVbo, quad, 6);
+    tsObject->programTable = transitionPrograms;
+    tsObject->frameRate = frameRate;
+    tsObject->SetPrograms(unsigned(objectProgram), unsigned(transitionPrograms[0].program), display);
+    SetViewsForObject(4, tsObject);
+    _mxShaderObj shader;
+    if (!display || display->LoadShader(&shader, "telestrator") != 0)
+        return -1;
+    tsObject->program = shader.program;
+    glUseProgram(shader.program);
+    setSampler(shader.program, "inputTex", 0);
+    setIdentity(shader.program, "worldViewProj");
+    const GLint loc = glGetUniformLocation(shader.program, "textureHeight");
+    if (loc >= 0)
+        glUniform1f(loc, float(tsObject->height));
+    return 0;
+}
+
 int mxTexObjRenderer::LockTS()
 {
-    return -1;
+    mxLock hold(objectLock);
+    if (!tsObject)
+        return 0;
+    return (tsObject->shownBuffer + 1) % 3;
 }
-void mxTexObjRenderer::UpdateTS(int) {}
-void mxTexObjRenderer::ShowHideTS(int) {}
-void mxTexObjRenderer::RenderTS(int, int) {}
+
+void mxTexObjRenderer::UpdateTS(int index)
+{
+    if (index < 0 || index > 2)
+        return;
+    {
+        mxLock hold(objectLock);
+        if (!tsObject || tsClearPending || tsObject->bufferState != 2)
+            return;
+        tsObject->requestedBuffer = index;
+    }
+    // The rendering thread shows it with its next frame.
+    for (int i = 0; i < 5; ++i) {
+        {
+            mxLock hold(objectLock);
+            if (!tsObject || tsObject->shownBuffer == index)
+                break;
+        }
+        mxTimer::Sleep(20);
+    }
+    mxLock hold(objectLock);
+    if (tsObject)
+        tsObject->SetTransitionState(3);
+}
+
+void mxTexObjRenderer::ShowHideTS(int show)
+{
+    mxLock hold(objectLock);
+    if (!tsObject)
+        return;
+    // A picture whose textures are not made yet is made on its next render.
+    if (show)
+        tsObject->bufferState = tsObject->textures[0] ? 2 : 1;
+    else
+        tsObject->bufferState = 0;
+}
+
+void mxTexObjRenderer::ClearTS()
+{
+    mxLock hold(objectLock);
+    if (tsObject)
+        tsClearPending = 1;
+}
+
+void mxTexObjRenderer::DrawTS()
+{
+    if (queueInitPending || !previewFramebuffer || tsVao == unsigned(-1))
+        return;
+    if (tsProgram <= 0) {
+        tsProgram = LoadShader("pixCopy");
+        if (tsProgram <= 0)
+            return;
+    }
+    mxLock hold(previewLock);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(GLuint(tsProgram));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, previewTextures[previewIndex]);
+    glBindVertexArray(tsVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+    glEnable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
+
+void mxTexObjRenderer::RenderTS(int w, int h)
+{
+    if (w > 0 && h > 0)
+        glViewport(0, 0, w, h);
+    DrawTS();
+}
+
 void mxTexObjRenderer::StartERStream() {}
 void mxTexObjRenderer::StopERStream() {}
 int mxTexObjRenderer::GetERFrame(void**, int*, int)

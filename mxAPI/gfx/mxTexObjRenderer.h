@@ -6,6 +6,7 @@
 #include "mxTexObj.h"
 
 #include <atomic>
+#include <cstdint>
 
 struct _fxEffect;
 class mxBaseOutput;
@@ -18,6 +19,31 @@ class mxAudioOut;
 class mxTexObjLink;
 class mxFont;
 class mxAudioMeter;
+class mxEBuffer;
+class mxDTexObj;
+class IDeckLinkOutput;
+class IDeckLinkVideoFrame;
+class SDIVideoFrame;
+class mxSDIVideoDelegate;
+class mxSDIAudioDelegate;
+
+// One slot of an output's queue: the frame's texture and, for DeckLink and
+// NDI outputs, its read-back memory and the fence its conversion set.
+struct _outputFrame {
+    unsigned texture;
+    void* fence;
+    int width, height;
+    void* pixels;
+    int byteSize;
+    int bytesPerPixel;
+    int index;
+    SDIVideoFrame* deckLinkFrame;
+    _outputFrame* next;
+};
+
+// Corners given as top-left, top-right, bottom-left, bottom-right per head,
+// reordered to go round each quad (the order the corner-pin mesh takes).
+void mxCyclicCorners(const int* corners, int heads, int* out);
 
 // Base of the compositor: the four drawing operations the facade calls per frame.
 class mxBasicRenderer {
@@ -42,41 +68,58 @@ public:
     static constexpr int GarbageSlots = 64;
     static constexpr int DeleteSlots = 1024;
 
+    // Per output: the device, its mode and how the surface is converted.
     struct OutputRecord {
-        mxBaseOutput* device = nullptr;
-        int modeIndex = 0;
-        int x = 0, y = 0;
-        int width = 0, height = 0;
         int modeWidth = 0, modeHeight = 0;
+        int interlaced = 0;
+        int sdInterlace = 0;
         float rate = 0;
+        int yuv = 0;
+        int modeIndex = 0;
+        int64_t frameDuration = 0, timeScale = 0;
+        mxBaseOutput* device = nullptr;
+        int geometryDirty = 1;
+        unsigned vbo = unsigned(-1), vao = unsigned(-1);
+        int program = -1;
+        unsigned scaledTextures[2] = {0, 0};
+        unsigned scaleVao = unsigned(-1), scaleVbo = unsigned(-1);
+        unsigned cornerVao = unsigned(-1), cornerVbo = unsigned(-1);
         int keyEnabled = 0;
         float keyLevel = 0;
+        int scaled = 0;
         int audioEnabled = 0;
-        int interlaced = 0;
-        int yuv = 0;
     };
 
-    // One frame of an output's queue: a texture of the surface size.
-    struct OutputFrame {
-        unsigned texture = 0;
-        int width = 0, height = 0;
-        void* fence = nullptr;
-    };
-
-    // Per-output presentation state.
+    // Per-output presentation and sender state.
     struct OutputState {
-        OutputFrame frames[8];
-        int frameCount = 0;
-        std::atomic<int> latest{-1};
+        mxEBuffer* queue = nullptr;
+        int slotCount = 0;
+        unsigned framebuffer = 0;
+        unsigned depthTexture = 0;
+        _outputFrame frames[8] = {};
         int lastTexture = -1;
-        unsigned vao = unsigned(-1), vbo = unsigned(-1);
-        int program = -1;
-        int geometryDirty = 1;
+        // Read-back memory of a converted output: five frames in one block.
+        void* readbackBlock = nullptr;
+        unsigned char* frameAddresses[5] = {};
+        int frameSizes[5] = {};
+        // DeckLink playout.
+        IDeckLinkOutput* deckLink = nullptr;
+        mxSDIVideoDelegate* videoDelegate = nullptr;
+        mxSDIAudioDelegate* audioDelegate = nullptr;
+        SDIVideoFrame* sdiFrames[5] = {};
+        int scheduledFrames = 0;
+        _outputFrame* lastFrame = nullptr;
+        SDIVideoFrame* lastDeckLinkFrame = nullptr;
+        mxGLContextObj callbackContext = nullptr;
+        int deckLinkChannels = 0;
+        int silentChannels = 0;
+        // The display output's presentation quad and clear quad.
         unsigned clearVao = unsigned(-1), clearVbo = unsigned(-1);
         int clearProgram = -1;
         float stripOffsets[4] = {};
         float stripWidth = 0;
         int builtForBlend = 0;
+        int builtVertexCount = 6;
     };
 
     explicit mxTexObjRenderer(const char* name = "Main");
@@ -123,13 +166,45 @@ public:
     void SetOutputsEnd();
     void SetNewOutput(int index, mxBaseOutput* device);
     const OutputRecord& OutputAt(int index) const { return outputs[index]; }
+    OutputState& StateAt(int index) { return outputStates[index]; }
+    void SetInterlaced(int index, int modeIndex);
 
-    // Previews, telestrator buffers and the external stream (later).
+    // Output queues and frame conversion (on the rendering thread).
+    void UpdateViewports();
+    void ChangeOutput();
+    void MORenderDVI(int index, _outputFrame* frame);
+    void MORenderSDI(int index, _outputFrame* frame);
+
+    // DeckLink and NDI senders.
+    void SetSDIOutput(int index, int modeIndex);
+    void SetNDIOutput(int index, int modeIndex);
+    void StartSDI(int index);
+    void StopSDI(int index);
+    int VideoFrameCompleted(IDeckLinkVideoFrame* frame, unsigned result, int index);
+    void RenderAudioSamples(bool preroll, int index);
+    static void ClearFrame(unsigned* memory, int width, int height, int yuv);
+    void NDIVideoFrameSent();
+    void NDIVideoOutputProcess();
+    void NDIAudioOutputProcess();
+    void CheckGPU();
+
+    // Recording and the external frame stream: the loop's calls, filled in
+    // by the recorder.
+    void CreateRecordOutput() {}
+    void StartRecordOutput() {}
+    void RenderRecord() {}
+    void RenderExternal() {}
+    void CreateExternalOutput() {}
+
+    // Previews, telestrator buffers and the external stream.
     void RemovePreview(int index);
-    void CreateTS(int width, int height, void** buffers);
+    int CreateTS(int width, int height, void** buffers);
     int LockTS();
-    void UpdateTS(int);
-    void ShowHideTS(int);
+    void UpdateTS(int index);
+    void ShowHideTS(int show);
+    void ClearTS();
+    void DrawTS();
+    int CreateTSInternal();
     void RenderTS(int width, int height);
     void StartERStream();
     void StopERStream();
@@ -229,7 +304,16 @@ public:
     mxTimer* timer;
     mxThread* helperThread = nullptr;
     mxThread* renderThread = nullptr;
+    mxThread* extCompressThread = nullptr;
+    mxThread* ndiVideoThread = nullptr;
+    mxThread* ndiAudioThread = nullptr;
     std::atomic<int> running{1};
+    std::atomic<int> ndiRunning{1};
+    int ndiOutputIndex = 0;
+    mxGLContextObj ndiContext = nullptr;
+    // Interleaved 32-bit audio of one DeckLink audio callback.
+    int32_t* scratchAudio = nullptr;
+    int scratchAudioBytes = 0;
     mxTransitionProgram transitionPrograms[mxTransitionTableSize];
     float screenColor[4] = {0, 0, 0, 1}, screenColorYUV[4] = {};
     float slideColor[4] = {0, 0, 0, 0}, slideColorYUV[4] = {};
@@ -242,6 +326,11 @@ public:
     int frameMs = 16;
     double frameRate = 59.94, frameDuration = 1 / 59.94;
     std::atomic<int> stateChanged{0};
+    std::atomic<int> doubleRate{0};
+    std::atomic<int> sdiStartCountdown{0};
+    std::atomic<int> outputChangePending{0};
+    int newOutputIndex = 0;
+    mxBaseOutput* newOutput = nullptr;
     int renderOnThread = 0;
     int cornerPinEnabled = 0;
     int corners[24] = {};
@@ -261,7 +350,7 @@ public:
     int showStats = 0;
     mxFont* bigFont = nullptr;
     mxFont* smallFont = nullptr;
-    int renderMode = 0;
+    std::atomic<int> renderMode{0};
     std::atomic<int> ready{0};
     std::atomic<int> created{0};
     int numEffects = 0;
@@ -340,6 +429,18 @@ public:
     unsigned rootVao = 0;
     unsigned copyVao = unsigned(-1), copyVbo = unsigned(-1);
     OutputState outputStates[MaxOutputs];
+    // The surface quad the outputs convert from.
+    unsigned surfaceVao = unsigned(-1), surfaceVbo = unsigned(-1);
+    // Conversion programs and their "keyBlend" locations.
+    int rgb2yuv709 = 0, rgb2yuv601 = 0, rgb2yuvInterlace = 0, rgb2yuvInterlaceNTSC = 0;
+    int rgbInterlace = 0, rgbOut = 0, rgbInterlaceNTSC = 0, yuv2rgb709 = 0;
+    int rgbInterlaceKeyBlend = -1, rgbOutKeyBlend = -1, rgbInterlaceNTSCKeyBlend = -1;
+    // The TS overlay: a triple-buffered picture drawn after the props layer.
+    mxDTexObj* tsObject = nullptr;
+    std::atomic<int> tsCreatePending{0};
+    std::atomic<int> tsClearPending{0};
+    unsigned tsVao = unsigned(-1), tsVbo = unsigned(-1);
+    int tsProgram = 0;
 
     const float* ScreenColor() const { return screenColor; }
     const float* SlideColor() const { return slideColor; }
@@ -351,19 +452,30 @@ public:
     mxGLContextObj AppContext() const { return sharedContext; }
 
 private:
-    void computeViewports();
+    void loadConversionPrograms();
+    _outputFrame* serveOutput(int index, int waitMs, bool converted);
+    bool isConvertedOutput(int index) const;
+    int recording = 0;
+    void openOutputs();
+    std::atomic<int> recordCreatePending{0};
+    std::atomic<int> recordStartPending{0};
     void clearFrame(int w, int h);
     void applyHeadMasks(int layer, mxTexObj* object);
     int takeOver(int layer, mxTexObj* object, int allowAB, bool insertRule);
     void insertAt(int layer, mxTexObj* object, int position);
-    void buildOutputGeometry(int output, const OutputFrame& frame);
-    void presentFrame(int output, int scale, const OutputFrame& frame);
-    void renderIntoFrame(OutputFrame& frame, unsigned sourceTexture);
+    void buildOutputGeometry(int output, const _outputFrame& frame);
+    void presentFrame(int output, int scale, const _outputFrame& frame);
+    void drawSurfaceInto(unsigned framebuffer, unsigned target, int w, int h, unsigned vao, int program,
+                         int vertexCount, const int* viewport);
     static void* helperEntry(void* self);
     static void* renderEntry(void* self);
 
     OutputRecord outputs[MaxOutputs];
-    mxBaseOutput* pendingOutput[MaxOutputs] = {};
+    void releaseOutputResources(int index);
+    void openConvertedOutput(int index, int modeIndex, int yuv, int bytesPerPixel);
+    void allocateReadback(int index, int bytes);
+    static void* ndiVideoEntry(void* self);
+    static void* ndiAudioEntry(void* self);
     mxTexObj* mediaFileObject = nullptr;
     double fpsLast = -1;
     float fpsHistory[120] = {};

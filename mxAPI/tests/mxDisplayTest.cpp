@@ -203,3 +203,61 @@ TEST(mxDisplayGL, CheckBltCopiesOnlyChangedWords)
     EXPECT_EQ(src[0], 0u);
     EXPECT_NEAR(mxDisplayGL::DegreesToRadians(180), M_PI, 1e-9);
 }
+
+TEST(mxDisplay, BoxHasTwoTrianglesOnEachOfItsSixFaces)
+{
+    mx_vector positions[36];
+    float uv[72];
+    mxDisplay::MakeBox(positions, uv, 4, 2, 3);
+    int onFace[6] = {};
+    for (int t = 0; t < 12; ++t) {
+        // Every corner is a corner of the box, and the three corners of a
+        // triangle lie on one face: z for the first two faces, then x, then y.
+        const mx_vector* p = &positions[t * 3];
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(std::fabs(p[k].x), 2.0f);
+            EXPECT_EQ(std::fabs(p[k].y), 1.0f);
+            EXPECT_TRUE(p[k].z == 0.0f || p[k].z == 3.0f);
+        }
+        const int face = t / 2, axis = face / 2;
+        const float a0 = axis == 0 ? p[0].z : axis == 1 ? p[0].x : p[0].y;
+        for (int k = 1; k < 3; ++k)
+            EXPECT_EQ(axis == 0 ? p[k].z : axis == 1 ? p[k].x : p[k].y, a0) << "triangle " << t;
+        ++onFace[face];
+    }
+    for (int f = 0; f < 6; ++f)
+        EXPECT_EQ(onFace[f], 2);
+    for (int i = 0; i < 36; ++i) {
+        const float u = uv[i * 2], v = uv[i * 2 + 1];
+        EXPECT_TRUE(u == 0.0f || u == 0.5f || u == 1.0f) << i;
+        EXPECT_TRUE(v == 0.5f || v == 0.75f || v == 1.0f) << i;
+    }
+}
+
+TEST(mxDisplay, BaseDeviceMembersDoNothing)
+{
+    mxDisplay display;
+    mx_rect r{0, 0, 10, 10};
+    mx_tri tri{};
+    mx_point point{7, 8};
+    mx_ctri ctri{};
+    mx_quad quad{};
+    mx_line_strip strip{};
+    mxDisplay* base = &display;
+    EXPECT_EQ(base->FillRect(r, 0xffffffff), 0);
+    EXPECT_EQ(base->FillRectHatch(r, 0xffffffff), 0);
+    EXPECT_EQ(base->DrawRect(r, 0xffffffff), 0);
+    EXPECT_EQ(base->nDrawRect(r, 0xffffffff), 0);
+    EXPECT_EQ(base->nDrawTri(tri, 0xffffffff), 0);
+    EXPECT_EQ(base->TextureBlt(nullptr, r, r), 0);
+    EXPECT_EQ(base->ProjectPoint(&point, mx_vector{1, 2, 3}), 0);
+    EXPECT_EQ(point.x, 7);
+    EXPECT_EQ(base->DrawPrimitive(4, 0, 3), 0);
+    EXPECT_EQ(base->Set2DMode(true), 0);
+    EXPECT_EQ(base->DrawTriList(&ctri, 1), 0);
+    EXPECT_EQ(base->DrawQuadList(&quad, 1), 0);
+    EXPECT_EQ(base->DrawLineStrip(strip, nullptr, 0), 0);
+    mxTexture* created = nullptr;
+    EXPECT_EQ(base->CreateTexture(8, 8, 0, &created), 0);
+    EXPECT_EQ(created, nullptr);
+}

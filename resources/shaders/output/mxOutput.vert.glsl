@@ -1,0 +1,12 @@
+// Shared vertex stage of the output conversion programs: a quad in clip
+// space with texel coordinates of the source.
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec2 texCoord;
+uniform mat4 worldViewProj;
+out vec2 vTexCoord;
+
+void main()
+{
+    vTexCoord = texCoord;
+    gl_Position = vec4(position, 1.0) * worldViewProj;
+}
