@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 // Fragments of the web remote's page. Every value is HTML-escaped.
@@ -10,4 +11,11 @@ public:
     // dictionary ("mode", "duration", "currentTime", "endTime").
     static QString htmlForGameClock(const QVariantMap& clock);
     static QString htmlForTimeOutClock(const QVariantMap& clock);
+    // The baseball line score of the first nine shown innings, from the
+    // screen's inning table (inning numbers, team one's row, team two's row,
+    // current inning, side at bat); names and cells are editable fields.
+    static QString htmlForBaseballInningsTable(const QVariantList& table);
+    // The set scores of sets 1 to 5 with the current set's radio buttons,
+    // from "currentSet", "teamOneSet1" ... "teamTwoSet5" and the sets won.
+    static QString htmlForSetScoresTable(const QVariantMap& scores);
 };

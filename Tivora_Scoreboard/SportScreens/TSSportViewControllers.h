@@ -43,16 +43,17 @@ public:
         explicit Class(std::shared_ptr<SportsDocumentCue> object) : TSSportScreen<Card>(std::move(object), Mode) {}  \
     };
 
-// The basketball screen is its own class (Basketball/).
+// The baseball, basketball and volleyball screens are their own classes
+// (Baseball/, Basketball/, Volleyball/).
+#include "BaseballSportViewController.h"
 #include "BasketballSportViewController.h"
+#include "VolleyballSportViewController.h"
 
-TS_SPORT_SCREEN(BaseballSportViewController, TSBaseballScoreCard, TSSportMode::Baseball)
 TS_SPORT_SCREEN(LacrosseSportViewController, TSLacrosseScoreCard, TSSportMode::Lacrosse)
 TS_SPORT_SCREEN(SoccerSportViewController, TSSoccerScoreCard, TSSportMode::Soccer)
 TS_SPORT_SCREEN(FootballSportViewController, TSFootballScoreCard, TSSportMode::Football)
 TS_SPORT_SCREEN(HockeySportViewController, TSHockeyScoreCard, TSSportMode::Hockey)
 TS_SPORT_SCREEN(TennisSportViewController, TSTennisScoreCard, TSSportMode::Tennis)
-TS_SPORT_SCREEN(VolleyballSportViewController, TSVolleyballScoreCard, TSSportMode::Volleyball)
 TS_SPORT_SCREEN(AFSportViewController, AFScoreCard, TSSportMode::AustralianFootball)
 TS_SPORT_SCREEN(WaterPoloSportViewController, TSWaterPoloScoreCard, TSSportMode::WaterPolo)
 TS_SPORT_SCREEN(CustomSportViewController, CustomScoreCard, TSSportMode::CustomSport)

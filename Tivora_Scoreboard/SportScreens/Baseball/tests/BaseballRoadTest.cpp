@@ -1,0 +1,190 @@
+// The baseball screen in the whole program: reached from the sport chooser,
+// and the road of one All American 8000 frame from a pty line through the
+// decoder and the screen to the score card, its file and the engine's
+// output frame.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "AtBatViewController.h"
+#include "BaseballBattingViewController.h"
+#include "BaseballHitsViewController.h"
+#include "BaseballInningViewController.h"
+#include "BaseballScoreViewController.h"
+#include "BaseballRoadSupport.h"
+#include "BaseballSportViewController.h"
+#include "BasketballRoadSupport.h"
+#include "ButtonViewController.h"
+#include "NumberDisplayController.h"
+#include "TSAppTestSupport.h"
+#include "TSAttributedString.h"
+#include "TSBaseballScoreCard.h"
+#include "TSCommModuleConnectionManager.h"
+#include "TSCommModuleConnectionWrapper.h"
+#include "TSDisplaySlide.h"
+#include "TSPresentationDocument.h"
+#include "TSRendererHelper.h"
+#include "TSSlideGrouping.h"
+#include "TSTestSupport.h"
+#include "TSTextElement.h"
+#include "TSXMLDocument.h"
+
+namespace {
+
+const QRect kInningRect(160, 120, 480, 240);
+
+class BaseballRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    }
+    void TearDown() override
+    {
+        if (delegate)
+            delegate->applicationWillTerminate();
+        delegate.reset();
+    }
+
+    static QImage renderedFrame()
+    {
+        TSRendererHelper::instance()->renderFrame();
+        return TSRendererHelper::instance()->frameImage();
+    }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TSAppDelegate> delegate;
+};
+
+} // namespace
+
+TEST_F(BaseballRoadTest, TheChooserOpensTheBaseballScreenWithItsPanels)
+{
+    // A bundle of its own, so the screen starts from a fresh card and saves it there.
+    const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Chooser.tivsb");
+    ASSERT_TRUE(TSPaths::makeFolder(bundle));
+    TSAppGeneralSettings::sharedSettings().setUserDataPath(bundle);
+    delegate = std::make_unique<TSAppDelegate>(&dialogs);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    ASSERT_TRUE(delegate->sportSelectorWindow());
+    auto* tile = delegate->sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BaseballButton"));
+    ASSERT_TRUE(tile);
+    tile->click();
+    auto* screen = dynamic_cast<BaseballSportViewController*>(delegate->sportViewController());
+    ASSERT_TRUE(screen) << "the Baseball tile opens the baseball screen";
+    auto card = screen->baseballScoreCard();
+    ASSERT_TRUE(card);
+    QWidget* view = screen->view();
+    EXPECT_EQ(view->window(), delegate->window()) << "the screen sits in the main window";
+    for (SportsPanelController* panel : std::initializer_list<SportsPanelController*>{
+             screen->inningViewController(), screen->hitsViewController(), screen->errorViewController(),
+             screen->battingViewController(), screen->gameViewController()}) {
+        ASSERT_TRUE(panel);
+        EXPECT_TRUE(view->isAncestorOf(panel->view()));
+    }
+    // The operator clicks the panels.
+    screen->inningViewController()->atBatViewController()->cell(1)->click();
+    EXPECT_EQ(card->teamOneOrTwo(), 1);
+    card->setBalls(QStringLiteral("2"));
+    screen->battingViewController()->newBatterController()->button()->click();
+    EXPECT_EQ(card->balls(), QStringLiteral("0"));
+    screen->inningViewController()->inningController()->increaseButtons().first()->click();
+    EXPECT_EQ(card->inning(), QStringLiteral("2"));
+    EXPECT_EQ(card->teamOneOrTwo(), 0) << "a new inning starts with team one at bat";
+    EXPECT_TRUE(QFileInfo::exists(bundle + QStringLiteral("/BaseballScoreCard.xml"))) << "the inning step saves the card";
+
+    QTest::qWait(50);
+    delegate->window()->resize(1280, 800);
+    QTest::qWait(50);
+    delegate->window()->grab().toImage().save(QDir::temp().filePath(QStringLiteral("tivora-baseball-screen.png")));
+}
+
+TEST_F(BaseballRoadTest, AControllerFrameReachesTheCardItsFileAndTheOutput)
+{
+    RoadPty pty;
+    ASSERT_TRUE(pty.isOpen());
+    const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Road.tivsb");
+    ASSERT_TRUE(TSPaths::makeFolder(bundle));
+    TSAppGeneralSettings::sharedSettings().setUserDataPath(bundle);
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "1"));
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/commModuleDevices.xml"),
+                                         allAmerican8000DeviceList(pty.slavePath())));
+    delegate = std::make_unique<TSAppDelegate>(&dialogs);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    auto* screen = dynamic_cast<BaseballSportViewController*>(delegate->sportViewController());
+    ASSERT_TRUE(screen) << "the baseball bundle opens the baseball screen";
+    auto card = screen->baseballScoreCard();
+    ASSERT_TRUE(card);
+    const QString templatePath = bundle + QStringLiteral("/Baseball Scoreboard.tiv6");
+    TSPresentationDocument presentation;
+    ASSERT_TRUE(presentation.objectInGroupsAtIndex(0));
+    presentation.objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(baseballRoadSlide(QStringLiteral("inning"), kInningRect), 0);
+    TSError error;
+    ASSERT_TRUE(presentation.writeToURL(templatePath, TSPresentationDocumentType, &error))
+        << qPrintable(error.localizedDescription());
+    screen->setScoreboardTemplatePath(templatePath);
+    ASSERT_EQ(screen->templateSlides().size(), 1);
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            const auto wrappers = manager->connectionWrappers();
+            return !wrappers.isEmpty() && wrappers.first()->isConnected();
+        },
+        5000))
+        << "the console's line opens";
+
+    QImage before;
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            before = renderedFrame();
+            QImage blank(before.size(), before.format());
+            blank.fill(Qt::black);
+            return screen->isScoreboardLive() && pixelChange(before, blank, kInningRect).inside > 0;
+        },
+        20000))
+        << "the scoreboard slide is on the output";
+    TSTestSupport::processEventsFor(100);
+    before = renderedFrame();
+
+    for (qsizetype at = 0; at < baseballRoadFrame().size(); at += 7) {
+        ASSERT_TRUE(pty.write(baseballRoadFrame().mid(at, 7)));
+        TSTestSupport::processEventsFor(5);
+    }
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return card->inning() == QLatin1String("7"); }, 3000))
+        << "the inning is " << card->inning().toStdString();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return card->teamTotal(QStringLiteral("teamOneHits")) == QLatin1String("6"); }, 3000));
+    EXPECT_EQ(card->teamTotal(QStringLiteral("teamTwoRuns")), QStringLiteral("4")) << "the controller's team one is team two";
+    EXPECT_EQ(card->teamTotal(QStringLiteral("teamOneRuns")), QStringLiteral("3"));
+    EXPECT_EQ(card->teamTotal(QStringLiteral("teamTwoHits")), QStringLiteral("8"));
+    EXPECT_EQ(card->teamTotal(QStringLiteral("teamTwoErrors")), QStringLiteral("1"));
+    const TSXMLDocument saved = TSXMLDocument::initWithContentsOfFile(bundle + QStringLiteral("/BaseballScoreCard.xml"));
+    ASSERT_FALSE(saved.isNull());
+    TSBaseballScoreCard savedCard;
+    savedCard.deserializeWithTSXMLNode(saved.rootElement());
+    EXPECT_EQ(savedCard.inning(), QStringLiteral("7"));
+
+    QImage after;
+    PixelChange change;
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            after = renderedFrame();
+            change = pixelChange(before, after, kInningRect);
+            return change.inside > 0;
+        },
+        3000))
+        << "the inning element is drawn again";
+    EXPECT_EQ(change.outside, 0) << "nothing outside the inning element changes";
+
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isControlledByDevice(); }, 3000));
+    AtBatViewController* atBat = screen->inningViewController()->atBatViewController();
+    EXPECT_FALSE(atBat->cell(0)->isEnabled());
+    EXPECT_FALSE(atBat->cell(1)->isEnabled());
+    for (QPushButton* button : screen->battingViewController()->runsController()->increaseButtons() +
+                                   screen->battingViewController()->runsController()->decreaseButtons())
+        EXPECT_FALSE(button->isEnabled());
+}
