@@ -835,17 +835,24 @@ void TSRendererHelper::renderViews(unsigned texture, int width, int height)
     // nor destroyed in the middle of its frame.
     std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
     const std::array<RenderView*, 3> views = m_views;
+    mxSBRender* renderer = m_renderer;
     // Main output: the frame; a busy view is skipped for this refresh.
     if (RenderView* view = views[0]; view && view->lock()) {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         view->drawTexture(texture, width, height);
+        // The close button, while the mouse moves over the output.
+        if (view->shouldDrawCloseButton() && renderer) {
+            const QRectF r = view->closeButtonRect();
+            const qreal scale = view->devicePixelRatio();
+            renderer->DrawCloseButton(float(r.x() * scale), float(r.y() * scale), float(r.width() * scale),
+                                        float(r.height() * scale));
+        }
         view->flush();
         view->unlock();
     }
     // Preview and cue inspector: the engine draws them into the view's
     // viewport (set by lock()) over a grey ground.
-    mxSBRender* renderer = m_renderer;
     for (int type = 1; type <= 2; ++type) {
         if (RenderView* view = views[size_t(type)]; view && view->lock()) {
             glClearColor(0.3f, 0.3f, 0.3f, 0);

@@ -286,7 +286,9 @@ TEST_F(mxOutputRender, NDIFramesAreUprightAndAudioRunsAtFiftyPackets)
     EXPECT_EQ(s.clockVideo, 1);
     EXPECT_EQ(s.lastFourCC, NDIlib_FourCC_type_UYVY);
     EXPECT_EQ(s.lastStride, 2560);
-    ASSERT_TRUE(eventually([&] { stats(&s, nullptr, 0); return s.audioPackets >= 60; }, 3000));
+    // Three seconds of packets, so that a late start caught up in a burst on
+    // a busy machine does not move the mean rate.
+    ASSERT_TRUE(eventually([&] { stats(&s, nullptr, 0); return s.audioPackets >= 150; }, 10000));
     EXPECT_EQ(s.lastAudioSamples, 960);
     EXPECT_EQ(s.lastAudioChannels, 2);
     const double rate = double(s.audioPackets - 1) / (s.lastAudioTime - s.firstAudioTime);
