@@ -1849,7 +1849,8 @@ int mxTexObjRenderer::Render(int output, int scale)
     } else {
         frame = &s.frames[0];
     }
-    presentFrame(output, scale > 0 ? scale : 1, *frame);
+    if (presentToCaller)
+        presentFrame(output, scale > 0 ? scale : 1, *frame);
     return int(frame->texture);
 }
 
