@@ -83,6 +83,8 @@ void StatCrewTeamParserDelegate::parserDidStartElement(StatCrewXMLParser& parser
         handleTotals(parser, attributes);
     else if (elementName == QLatin1StringView("player") && acceptsPlayer(attributes))
         handlePlayer(parser, attributes);
+    else if (elementName == QLatin1StringView("player") && !m_statCrewTeam->totals)
+        handleTeamLine(parser, attributes);
 }
 
 void StatCrewTeamParserDelegate::parserDidEndElement(StatCrewXMLParser& parser, const QString& elementName,
@@ -96,10 +98,14 @@ void StatCrewTeamParserDelegate::handleTotals(StatCrewXMLParser&, const StatCrew
 
 void StatCrewTeamParserDelegate::handlePlayer(StatCrewXMLParser&, const StatCrewAttributes&) {}
 
+void StatCrewTeamParserDelegate::handleTeamLine(StatCrewXMLParser&, const StatCrewAttributes&) {}
+
 bool StatCrewTeamParserDelegate::acceptsPlayer(const StatCrewAttributes& attributes)
 {
+    // Either marker makes the line the team's: "uni" alone in football files,
+    // both "uni" and "code" in most others.
     return !(statCrewAttribute(attributes, QLatin1StringView("uni")) == QStringLiteral("TM")
-             && statCrewAttribute(attributes, QLatin1StringView("code")) == QStringLiteral("TM"));
+             || statCrewAttribute(attributes, QLatin1StringView("code")) == QStringLiteral("TM"));
 }
 
 void StatCrewTeamParserDelegate::beginTotals(StatCrewXMLParser& parser, std::shared_ptr<StatCrewTotals> totals,
@@ -130,15 +136,17 @@ void StatCrewPlayerParserDelegate::parserDidEndElement(StatCrewXMLParser& parser
         handBack(parser);
 }
 
-StatCrewTotalsParserDelegate::StatCrewTotalsParserDelegate(std::shared_ptr<StatCrewTotals> totals)
+StatCrewTotalsParserDelegate::StatCrewTotalsParserDelegate(std::shared_ptr<StatCrewTotals> totals,
+                                                           QLatin1StringView element)
     : m_statCrewTotals(std::move(totals))
+    , m_element(element)
 {
 }
 
 void StatCrewTotalsParserDelegate::parserDidEndElement(StatCrewXMLParser& parser, const QString& elementName,
                                                        const std::optional<QString>&, const std::optional<QString>&)
 {
-    if (elementName == QLatin1StringView("totals"))
+    if (elementName == m_element)
         handBack(parser);
 }
 

@@ -81,8 +81,12 @@ public:
 
     virtual void handleTotals(StatCrewXMLParser& parser, const StatCrewAttributes& attributes);
     virtual void handlePlayer(StatCrewXMLParser& parser, const StatCrewAttributes& attributes);
+    // The team line of a team without totals: its statistics become the
+    // team's totals, which a later "totals" element replaces. The team line
+    // of a team with totals is ignored.
+    virtual void handleTeamLine(StatCrewXMLParser& parser, const StatCrewAttributes& attributes);
 
-    // False only for the team line ("uni" and "code" both "TM").
+    // False for the team line ("uni" or "code" is "TM"), which is no player.
     static bool acceptsPlayer(const StatCrewAttributes& attributes);
 
     const std::shared_ptr<StatCrewTeam>& statCrewTeam() const { return m_statCrewTeam; }
@@ -112,7 +116,9 @@ private:
 
 class StatCrewTotalsParserDelegate : public StatCrewParserDelegate {
 public:
-    explicit StatCrewTotalsParserDelegate(std::shared_ptr<StatCrewTotals> totals);
+    // Ends at the end tag of element: "totals", or "player" for a team line.
+    explicit StatCrewTotalsParserDelegate(std::shared_ptr<StatCrewTotals> totals,
+                                          QLatin1StringView element = QLatin1StringView("totals"));
     void parserDidEndElement(StatCrewXMLParser& parser, const QString& elementName,
                              const std::optional<QString>& namespaceURI,
                              const std::optional<QString>& qualifiedName) override;
@@ -120,6 +126,7 @@ public:
 
 private:
     std::shared_ptr<StatCrewTotals> m_statCrewTotals;
+    QLatin1StringView m_element;
 };
 
 // The element-to-group table of a player or totals receiver: a statistic

@@ -46,6 +46,11 @@ public:
         auto player = std::make_shared<PlayerRecord>(attributes);
         beginPlayer(parser, player, std::make_shared<PlayerReceiver>(player));
     }
+    void handleTeamLine(StatCrewXMLParser& parser, const StatCrewAttributes& attributes) override
+    {
+        auto totals = std::make_shared<TotalsRecord>(attributes);
+        beginTotals(parser, totals, std::make_shared<TotalsReceiver>(totals, QLatin1StringView("player")));
+    }
 };
 
 template <class TeamRecord, class TeamReceiver>

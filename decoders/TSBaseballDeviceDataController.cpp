@@ -16,6 +16,7 @@ namespace {
 struct DaktronicsRecord {
     std::mutex lock;
     std::array<char, TSBaseballDeviceDataController::kDaktronicsRecordBound - 1> data{};
+    std::array<char, TSBaseballDeviceDataController::kDaktronicsRecordBound - 1> written{};
     std::array<char, 10> header{};
 };
 
@@ -75,6 +76,15 @@ QByteArray TSBaseballDeviceDataController::daktronicsHeaderData()
     DaktronicsRecord& record = daktronicsRecord();
     std::lock_guard guard(record.lock);
     return QByteArray(record.header.data(), qsizetype(record.header.size()));
+}
+
+void TSBaseballDeviceDataController::resetDaktronicsRecord()
+{
+    DaktronicsRecord& record = daktronicsRecord();
+    std::lock_guard guard(record.lock);
+    record.data.fill(0);
+    record.written.fill(0);
+    record.header.fill(0);
 }
 
 // All American 8000
@@ -251,37 +261,53 @@ bool TSBaseballDeviceDataController::handleOES7921SerialMessage(const QByteArray
 
 bool TSBaseballDeviceDataController::handleDaktronicsSerialMessage(const QByteArray& frame)
 {
-    if (frame.size() < 17)
-        return false;
-    QByteArray data;
+    QByteArray data, written;
     {
         DaktronicsRecord& record = daktronicsRecord();
         std::lock_guard guard(record.lock);
-        if (!updateDaktronicsRecord(frame, record.data.data(), kDaktronicsRecordBound, record.header.data()))
+        if (!updateDaktronicsRecord(frame, record.data.data(), kDaktronicsRecordBound, record.header.data(), false,
+                                    record.written.data()))
             return false;
         data = QByteArray(record.data.data(), qsizetype(record.data.size()));
+        written = QByteArray(record.written.data(), qsizetype(record.written.size()));
     }
     SportDeviceDataReceiver& r = receiver();
     BaseballDeviceDataReceiver& b = baseball();
+    // A cell the console has not written yet is not sent.
+    auto has = [&](qsizetype from, qsizetype width) { return daktronicsCellWritten(written, from, width); };
     auto trimmed = [&](qsizetype from, qsizetype width) { return trimmedAsciiText(data, from, width); };
     auto zeroIfEmpty = [&](qsizetype from, qsizetype width) {
         const QString text = trimmed(from, width);
         return text.isEmpty() ? QStringLiteral("0") : text;
     };
-    b.setInningIfNeedsUpdate(trimmed(141, 2));
-    b.setBallsIfNeedsUpdate(zeroIfEmpty(221, 1));
-    b.setStrikesIfNeedsUpdate(zeroIfEmpty(222, 1));
-    b.setOutsIfNeedsUpdate(zeroIfEmpty(223, 1));
-    r.setTeamOneScoreIfNeedsUpdate(zeroIfEmpty(107, 4));
-    r.setTeamTwoScoreIfNeedsUpdate(zeroIfEmpty(111, 4));
-    b.setTeamOneHitsIfNeedsUpdate(zeroIfEmpty(202, 2));
-    b.setTeamTwoHitsIfNeedsUpdate(zeroIfEmpty(208, 2));
-    b.setTeamOneErrorsIfNeedsUpdate(zeroIfEmpty(204, 2));
-    b.setTeamTwoErrorsIfNeedsUpdate(zeroIfEmpty(210, 2));
-    for (int inning = 1; inning <= 12; ++inning)
-        sendRuns(trimmed(257 + 2 * (inning - 1), 2), inning, 1);
-    for (int inning = 1; inning <= 12; ++inning)
-        sendRuns(trimmed(281 + 2 * (inning - 1), 2), inning, 0);
+    if (has(141, 2))
+        b.setInningIfNeedsUpdate(trimmed(141, 2));
+    if (has(221, 1))
+        b.setBallsIfNeedsUpdate(zeroIfEmpty(221, 1));
+    if (has(222, 1))
+        b.setStrikesIfNeedsUpdate(zeroIfEmpty(222, 1));
+    if (has(223, 1))
+        b.setOutsIfNeedsUpdate(zeroIfEmpty(223, 1));
+    if (has(107, 4))
+        r.setTeamOneScoreIfNeedsUpdate(zeroIfEmpty(107, 4));
+    if (has(111, 4))
+        r.setTeamTwoScoreIfNeedsUpdate(zeroIfEmpty(111, 4));
+    if (has(202, 2))
+        b.setTeamOneHitsIfNeedsUpdate(zeroIfEmpty(202, 2));
+    if (has(208, 2))
+        b.setTeamTwoHitsIfNeedsUpdate(zeroIfEmpty(208, 2));
+    if (has(204, 2))
+        b.setTeamOneErrorsIfNeedsUpdate(zeroIfEmpty(204, 2));
+    if (has(210, 2))
+        b.setTeamTwoErrorsIfNeedsUpdate(zeroIfEmpty(210, 2));
+    for (int inning = 1; inning <= 12; ++inning) {
+        if (has(257 + 2 * (inning - 1), 2))
+            sendRuns(trimmed(257 + 2 * (inning - 1), 2), inning, 1);
+    }
+    for (int inning = 1; inning <= 12; ++inning) {
+        if (has(281 + 2 * (inning - 1), 2))
+            sendRuns(trimmed(281 + 2 * (inning - 1), 2), inning, 0);
+    }
     return true;
 }
 

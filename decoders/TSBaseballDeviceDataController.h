@@ -43,6 +43,8 @@ public:
     // header (version and offset) of the last slice.
     static QByteArray daktronicsData();
     static QByteArray daktronicsHeaderData();
+    // Back to the record of program start: zero bytes, no cell written.
+    static void resetDaktronicsRecord();
 
 private:
     BaseballDeviceDataReceiver& baseball() const;

@@ -416,51 +416,68 @@ void TSBasketballDeviceDataController::handleFairPlayTeam(const QByteArray& fram
 
 bool TSBasketballDeviceDataController::handleDaktronicsSerialMessage(const QByteArray& frame)
 {
-    if (frame.size() <= 16)
-        return false;
     std::lock_guard lock(m_daktronicsLock);
     if (!updateDaktronicsRecord(frame, m_daktronicsData.data(), kDaktronicsRecordLength + 1,
-                                m_daktronicsHeaderData.data()))
+                                m_daktronicsHeaderData.data(), false, m_daktronicsWritten.data()))
         return false;
     const QByteArray d = QByteArray::fromRawData(m_daktronicsData.data(), kDaktronicsRecordLength);
+    const QByteArray written = QByteArray::fromRawData(m_daktronicsWritten.data(), kDaktronicsRecordLength);
     SportDeviceDataReceiver& r = receiver();
     BasketballDeviceDataReceiver& b = basketball();
+    // A cell the console has not written yet is not sent.
+    auto has = [&](qsizetype from, qsizetype width) { return daktronicsCellWritten(written, from, width); };
 
-    r.setHornIfNeedsUpdate(at(d, 28) == 'h' || at(d, 29) == 'h' || at(d, 30) == 'h');
-    r.setGameTimeIfNeedsUpdate(asciiText(d, 0, 5));
-    if (!relinquishTimeOutClock())
+    if (has(28, 3))
+        r.setHornIfNeedsUpdate(at(d, 28) == 'h' || at(d, 29) == 'h' || at(d, 30) == 'h');
+    if (has(0, 5))
+        r.setGameTimeIfNeedsUpdate(asciiText(d, 0, 5));
+    if (!relinquishTimeOutClock() && has(31, 8))
         r.setTimeOutTimeIfNeedsUpdate(asciiText(d, 31, 8));
     if (!relinquishTeamNames()) {
-        r.setTeamOneNameIfNeedsUpdate(trimmedAsciiText(d, 47, 20));
-        r.setTeamTwoNameIfNeedsUpdate(trimmedAsciiText(d, 67, 20));
+        if (has(47, 20))
+            r.setTeamOneNameIfNeedsUpdate(trimmedAsciiText(d, 47, 20));
+        if (has(67, 20))
+            r.setTeamTwoNameIfNeedsUpdate(trimmedAsciiText(d, 67, 20));
     }
     if (!relinquishTimeOuts()) {
-        r.setTeamOneTimeOutsIfNeedsUpdate(trimmedAsciiText(d, 121, 2));
-        r.setTeamTwoTimeOutsIfNeedsUpdate(trimmedAsciiText(d, 129, 2));
+        if (has(121, 2))
+            r.setTeamOneTimeOutsIfNeedsUpdate(trimmedAsciiText(d, 121, 2));
+        if (has(129, 2))
+            r.setTeamTwoTimeOutsIfNeedsUpdate(trimmedAsciiText(d, 129, 2));
     }
     if (!relinquishScore()) {
-        r.setTeamOneScoreIfNeedsUpdate(trimmedAsciiText(d, 107, 4));
-        r.setTeamTwoScoreIfNeedsUpdate(trimmedAsciiText(d, 111, 4));
+        if (has(107, 4))
+            r.setTeamOneScoreIfNeedsUpdate(trimmedAsciiText(d, 107, 4));
+        if (has(111, 4))
+            r.setTeamTwoScoreIfNeedsUpdate(trimmedAsciiText(d, 111, 4));
     }
     if (!relinquishFouls()) {
-        b.setTeamOneFoulsStringIfNeedsUpdate(asciiText(d, 235, 2));
-        b.setTeamTwoFoulsStringIfNeedsUpdate(asciiText(d, 237, 2));
+        if (has(235, 2))
+            b.setTeamOneFoulsStringIfNeedsUpdate(asciiText(d, 235, 2));
+        if (has(237, 2))
+            b.setTeamTwoFoulsStringIfNeedsUpdate(asciiText(d, 237, 2));
     }
-    if (!relinquishPeriod())
+    if (!relinquishPeriod() && has(141, 2))
         r.setPeriodIfNeedsUpdate(trimmedAsciiText(d, 141, 2));
     if (!relinquishBonus()) {
-        b.setTeamOneBonus1IfNeedsUpdate(trimmedAsciiText(d, 221, 1) == QLatin1String("<"));
-        b.setTeamOneBonus2IfNeedsUpdate(trimmedAsciiText(d, 222, 1) == QLatin1String("<"));
-        b.setTeamTwoBonus1IfNeedsUpdate(trimmedAsciiText(d, 228, 1) == QLatin1String(">"));
-        b.setTeamTwoBonus2IfNeedsUpdate(trimmedAsciiText(d, 229, 1) == QLatin1String(">"));
+        if (has(221, 2)) {
+            b.setTeamOneBonus1IfNeedsUpdate(trimmedAsciiText(d, 221, 1) == QLatin1String("<"));
+            b.setTeamOneBonus2IfNeedsUpdate(trimmedAsciiText(d, 222, 1) == QLatin1String("<"));
+        }
+        if (has(228, 2)) {
+            b.setTeamTwoBonus1IfNeedsUpdate(trimmedAsciiText(d, 228, 1) == QLatin1String(">"));
+            b.setTeamTwoBonus2IfNeedsUpdate(trimmedAsciiText(d, 229, 1) == QLatin1String(">"));
+        }
     }
-    QString shotClock = asciiText(d, 200, 8);
-    if (shotClock.contains(QLatin1Char('z')))
-        shotClock.remove(QLatin1Char('z'));
-    else if (shotClock.contains(QLatin1Char('Z')))
-        shotClock.remove(QLatin1Char('Z'));
-    r.setShotClockIfNeedsUpdate(shotClock);
-    if (!relinquishPossession()) {
+    if (has(200, 8)) {
+        QString shotClock = asciiText(d, 200, 8);
+        if (shotClock.contains(QLatin1Char('z')))
+            shotClock.remove(QLatin1Char('z'));
+        else if (shotClock.contains(QLatin1Char('Z')))
+            shotClock.remove(QLatin1Char('Z'));
+        r.setShotClockIfNeedsUpdate(shotClock);
+    }
+    if (!relinquishPossession() && has(209, 1) && has(215, 1)) {
         if (at(d, 209) == ' ' && at(d, 215) == ' ')
             r.clearTeamPossessionIfNeedsUpdate();
         else
@@ -469,13 +486,18 @@ bool TSBasketballDeviceDataController::handleDaktronicsSerialMessage(const QByte
     for (int team : {kHome, kGuest}) {
         for (int slot = 1; slot <= 5; ++slot) {
             const qsizetype p = (team == kHome ? 303 : 474) + 7 * (slot - 1);
-            b.setPlayerNumberStringIfNeedsUpdate(team, slot, asciiText(d, p + 1, 2));
-            b.setPlayerPointsStringIfNeedsUpdate(team, slot, asciiText(d, p + 5, 2));
-            b.setPlayerFoulsStringIfNeedsUpdate(team, slot, asciiText(d, p + 3, 2));
+            if (has(p + 1, 2))
+                b.setPlayerNumberStringIfNeedsUpdate(team, slot, asciiText(d, p + 1, 2));
+            if (has(p + 5, 2))
+                b.setPlayerPointsStringIfNeedsUpdate(team, slot, asciiText(d, p + 5, 2));
+            if (has(p + 3, 2))
+                b.setPlayerFoulsStringIfNeedsUpdate(team, slot, asciiText(d, p + 3, 2));
         }
     }
-    const QString foul = asciiText(d, 258, 5);
-    b.setLastPlayerNumber(foul.mid(0, 2), foul.mid(2, 1), foul.mid(3, 2));
+    if (has(258, 5)) {
+        const QString foul = asciiText(d, 258, 5);
+        b.setLastPlayerNumber(foul.mid(0, 2), foul.mid(2, 1), foul.mid(3, 2));
+    }
     return true;
 }
 

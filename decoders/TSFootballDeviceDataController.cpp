@@ -17,6 +17,7 @@ namespace {
 struct DaktronicsRecord {
     std::mutex lock;
     std::array<char, TSFootballDeviceDataController::kDaktronicsRecordBound - 1> data{};
+    std::array<char, TSFootballDeviceDataController::kDaktronicsRecordBound - 1> written{};
     std::array<char, 10> header{};
 };
 
@@ -70,6 +71,15 @@ QByteArray TSFootballDeviceDataController::daktronicsData()
     DaktronicsRecord& record = daktronicsRecord();
     std::lock_guard guard(record.lock);
     return QByteArray(record.data.data(), qsizetype(record.data.size()));
+}
+
+void TSFootballDeviceDataController::resetDaktronicsRecord()
+{
+    DaktronicsRecord& record = daktronicsRecord();
+    std::lock_guard guard(record.lock);
+    record.data.fill(0);
+    record.written.fill(0);
+    record.header.fill(0);
 }
 
 // All American 8000
@@ -213,47 +223,57 @@ bool TSFootballDeviceDataController::handleScorebotNetworkMessage(const QByteArr
 
 bool TSFootballDeviceDataController::validateDaktronicsSerialMessage(const QByteArray& frame)
 {
-    return frame.size() >= 17;
+    return daktronicsFrameFault(frame).isEmpty();
 }
 
 bool TSFootballDeviceDataController::handleDaktronicsSerialMessage(const QByteArray& frame)
 {
-    if (!validateDaktronicsSerialMessage(frame))
-        return false;
-    QByteArray data;
+    // The record update checks the frame and logs what it drops.
+    QByteArray data, written;
     {
         DaktronicsRecord& record = daktronicsRecord();
         std::lock_guard guard(record.lock);
-        if (!updateDaktronicsRecord(frame, record.data.data(), kDaktronicsRecordBound, record.header.data()))
+        if (!updateDaktronicsRecord(frame, record.data.data(), kDaktronicsRecordBound, record.header.data(), false,
+                                    record.written.data()))
             return false;
         data = QByteArray(record.data.data(), qsizetype(record.data.size()));
+        written = QByteArray(record.written.data(), qsizetype(record.written.size()));
     }
     SportDeviceDataReceiver& r = receiver();
     FootballDeviceDataReceiver& f = football();
+    // A cell the console has not written yet is not sent.
+    auto has = [&](qsizetype from, qsizetype width) { return daktronicsCellWritten(written, from, width); };
     auto text = [&](qsizetype from, qsizetype width) { return asciiText(data, from, width); };
     auto integer = [&](qsizetype from, qsizetype width) {
         return QString::asprintf("%i", int(leadingInteger(data.mid(from, width))));
     };
 
-    r.setGameTimeIfNeedsUpdate(text(0, 5));
-    r.setAuxTimeIfNeedsUpdate(text(200, 8));
-    if (!relinquishTimeOutClock())
+    if (has(0, 5))
+        r.setGameTimeIfNeedsUpdate(text(0, 5));
+    if (has(200, 8))
+        r.setAuxTimeIfNeedsUpdate(text(200, 8));
+    if (!relinquishTimeOutClock() && has(31, 8))
         r.setTimeOutTimeIfNeedsUpdate(text(31, 8));
     if (!relinquishTeamNames()) {
-        r.setTeamOneNameIfNeedsUpdate(text(47, 20));
-        r.setTeamTwoNameIfNeedsUpdate(text(67, 20));
+        if (has(47, 20))
+            r.setTeamOneNameIfNeedsUpdate(text(47, 20));
+        if (has(67, 20))
+            r.setTeamTwoNameIfNeedsUpdate(text(67, 20));
     }
     if (!relinquishTimeOuts()) {
-        r.setTeamOneTimeOutsIfNeedsUpdate(integer(121, 2));
-        r.setTeamTwoTimeOutsIfNeedsUpdate(integer(129, 2));
+        if (has(121, 2))
+            r.setTeamOneTimeOutsIfNeedsUpdate(integer(121, 2));
+        if (has(129, 2))
+            r.setTeamTwoTimeOutsIfNeedsUpdate(integer(129, 2));
     }
     if (!relinquishScore()) {
-        r.setTeamOneScoreIfNeedsUpdate(integer(107, 4));
-        r.setTeamTwoScoreIfNeedsUpdate(integer(111, 4));
+        if (has(107, 4))
+            r.setTeamOneScoreIfNeedsUpdate(integer(107, 4));
+        if (has(111, 4))
+            r.setTeamTwoScoreIfNeedsUpdate(integer(111, 4));
     }
-    if (!relinquishPossession()) {
-        // Guest marker (214) first, then home (209); a record no slice has
-        // reached yet holds zeros there, which count as markers.
+    if (!relinquishPossession() && has(214, 1) && has(209, 1)) {
+        // Guest marker (214) first, then home (209).
         if (at(data, 214) != ' ')
             r.setTeamPossessionIfNeedsUpdate(true);
         else if (at(data, 209) != ' ')
@@ -261,15 +281,16 @@ bool TSFootballDeviceDataController::handleDaktronicsSerialMessage(const QByteAr
         else
             r.clearTeamPossessionIfNeedsUpdate();
     }
-    if (!relinquishPeriod())
+    if (!relinquishPeriod() && has(141, 2))
         r.setPeriodIfNeedsUpdate(text(141, 2));
-    if (!relinquishBallOn())
+    if (!relinquishBallOn() && has(219, 2))
         f.setBallLocationIfNeedsUpdate(text(219, 2));
-    if (!relinquishDown())
+    if (!relinquishDown() && has(221, 3))
         f.setDownIfNeedsUpdate(text(221, 3));
-    if (!relinquishToGo())
+    if (!relinquishToGo() && has(224, 2))
         f.setToGoIfNeedsUpdate(text(224, 2));
-    r.setHornIfNeedsUpdate(at(data, 28) == 'h' || at(data, 29) == 'h' || at(data, 30) == 'h');
+    if (has(28, 3))
+        r.setHornIfNeedsUpdate(at(data, 28) == 'h' || at(data, 29) == 'h' || at(data, 30) == 'h');
     return true;
 }
 

@@ -248,52 +248,67 @@ bool TSLacrosseDeviceDataController::handleScorebotNetworkMessage(const QByteArr
 
 bool TSLacrosseDeviceDataController::handleDaktronicsSerialMessage(const QByteArray& frame)
 {
-    if (frame.size() < 17)
-        return false;
-    if (!updateDaktronicsRecord(frame, m_daktronicsData.data(), kDaktronicsRecordBound, m_daktronicsHeaderData.data()))
+    if (!updateDaktronicsRecord(frame, m_daktronicsData.data(), kDaktronicsRecordBound, m_daktronicsHeaderData.data(),
+                                false, m_daktronicsWritten.data()))
         return false;
     const QByteArray data = daktronicsData();
+    const QByteArray written = QByteArray::fromRawData(m_daktronicsWritten.data(), qsizetype(m_daktronicsWritten.size()));
     SportDeviceDataReceiver& r = receiver();
     LacrosseDeviceDataReceiver& l = lacrosse();
+    // A cell the console has not written yet is not sent.
+    auto has = [&](qsizetype from, qsizetype width) { return daktronicsCellWritten(written, from, width); };
     auto text = [&](qsizetype from, qsizetype width) { return asciiText(data, from, width); };
     auto trimmed = [&](qsizetype from, qsizetype width) { return trimmedAsciiText(data, from, width); };
 
     // mainClockTimeOutHorn (28) and mainClockHorn (29) must agree.
     const bool timeOutHorn = at(data, 28) == 'h', clockHorn = at(data, 29) == 'h';
-    if (timeOutHorn == clockHorn)
+    if (timeOutHorn == clockHorn && has(28, 2))
         r.setHornIfNeedsUpdate(clockHorn);
     if (!relinquishTimeOuts()) {
-        r.setTeamOneTimeOutsIfNeedsUpdate(trimmed(121, 2));
-        r.setTeamTwoTimeOutsIfNeedsUpdate(trimmed(129, 2));
+        if (has(121, 2))
+            r.setTeamOneTimeOutsIfNeedsUpdate(trimmed(121, 2));
+        if (has(129, 2))
+            r.setTeamTwoTimeOutsIfNeedsUpdate(trimmed(129, 2));
     }
-    if (!relinquishTimeOutClock())
+    if (!relinquishTimeOutClock() && has(31, 8))
         r.setTimeOutTimeIfNeedsUpdate(text(31, 8));
     if (!relinquishTeamNames()) {
-        r.setTeamOneNameIfNeedsUpdate(text(47, 20));
-        r.setTeamTwoNameIfNeedsUpdate(text(67, 20));
+        if (has(47, 20))
+            r.setTeamOneNameIfNeedsUpdate(text(47, 20));
+        if (has(67, 20))
+            r.setTeamTwoNameIfNeedsUpdate(text(67, 20));
     }
     if (!relinquishSaves()) {
-        l.maybeSetTeamOneSaves(trimmed(444, 3));
-        l.maybeSetTeamTwoSaves(trimmed(490, 3));
+        if (has(444, 3))
+            l.maybeSetTeamOneSaves(trimmed(444, 3));
+        if (has(490, 3))
+            l.maybeSetTeamTwoSaves(trimmed(490, 3));
     }
     if (!relinquishShots()) {
-        l.maybeSetTeamTwoShotsOnGoal(trimmed(467, 3));
-        l.maybeSetTeamOneShotsOnGoal(trimmed(421, 3));
+        if (has(467, 3))
+            l.maybeSetTeamTwoShotsOnGoal(trimmed(467, 3));
+        if (has(421, 3))
+            l.maybeSetTeamOneShotsOnGoal(trimmed(421, 3));
     }
     if (!relinquishScore()) {
-        r.setTeamOneScoreIfNeedsUpdate(trimmed(107, 4));
-        r.setTeamTwoScoreIfNeedsUpdate(trimmed(111, 4));
+        if (has(107, 4))
+            r.setTeamOneScoreIfNeedsUpdate(trimmed(107, 4));
+        if (has(111, 4))
+            r.setTeamTwoScoreIfNeedsUpdate(trimmed(111, 4));
     }
-    r.setGameTimeIfNeedsUpdate(text(0, 5));
-    if (!relinquishPeriod())
+    if (has(0, 5))
+        r.setGameTimeIfNeedsUpdate(text(0, 5));
+    if (!relinquishPeriod() && has(141, 2))
         r.setPeriodIfNeedsUpdate(trimmed(141, 2));
     // Six slots per team: number (2) and penalty time (8), home from 225,
     // guest from 285.
     for (int team = 1; team <= 2; ++team) {
         for (int slot = 1; slot <= 6; ++slot) {
             const qsizetype from = (team == 1 ? 225 : 285) + 10 * (slot - 1);
-            l.maybeSetPenaltyNumber(team, slot, trimmed(from, 2));
-            l.maybeSetPenaltyTime(team, slot, text(from + 2, 8));
+            if (has(from, 2))
+                l.maybeSetPenaltyNumber(team, slot, trimmed(from, 2));
+            if (has(from + 2, 8))
+                l.maybeSetPenaltyTime(team, slot, text(from + 2, 8));
         }
     }
     return true;

@@ -59,6 +59,7 @@ private:
     TSStripZerosFromString m_penaltyTimeTransformer;
     qint64 m_previousClockTime = 0;
     std::array<char, kDaktronicsRecordBound - 1> m_daktronicsData{};
+    std::array<char, kDaktronicsRecordBound - 1> m_daktronicsWritten{}; // 1 where a frame wrote the byte
     std::array<char, 10> m_daktronicsHeaderData{};
     std::array<char, kDaktronicsTVLength> m_daktronicsTVData{};
 };

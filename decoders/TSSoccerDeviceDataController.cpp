@@ -16,6 +16,7 @@ namespace {
 struct DaktronicsRecord {
     std::mutex lock;
     std::array<char, TSSoccerDeviceDataController::kDaktronicsRecordBound - 1> data{};
+    std::array<char, TSSoccerDeviceDataController::kDaktronicsRecordBound - 1> written{};
     std::array<char, 10> header{};
 };
 
@@ -61,6 +62,15 @@ QByteArray TSSoccerDeviceDataController::daktronicsData()
     DaktronicsRecord& record = daktronicsRecord();
     std::lock_guard guard(record.lock);
     return QByteArray(record.data.data(), qsizetype(record.data.size()));
+}
+
+void TSSoccerDeviceDataController::resetDaktronicsRecord()
+{
+    DaktronicsRecord& record = daktronicsRecord();
+    std::lock_guard guard(record.lock);
+    record.data.fill(0);
+    record.written.fill(0);
+    record.header.fill(0);
 }
 
 // Scorebot
@@ -234,43 +244,54 @@ bool TSSoccerDeviceDataController::handleFairPlayMP70SerialMessage(const QByteAr
 
 bool TSSoccerDeviceDataController::handleDaktronicsSerialMessage(const QByteArray& frame)
 {
-    if (frame.size() < 17)
-        return false;
-    QByteArray data;
+    QByteArray data, written;
     {
         DaktronicsRecord& record = daktronicsRecord();
         std::lock_guard guard(record.lock);
-        if (!updateDaktronicsRecord(frame, record.data.data(), kDaktronicsRecordBound, record.header.data()))
+        if (!updateDaktronicsRecord(frame, record.data.data(), kDaktronicsRecordBound, record.header.data(), false,
+                                    record.written.data()))
             return false;
         data = QByteArray(record.data.data(), qsizetype(record.data.size()));
+        written = QByteArray(record.written.data(), qsizetype(record.written.size()));
     }
     SportDeviceDataReceiver& r = receiver();
     SoccerDeviceDataReceiver& s = soccer();
+    // A cell the console has not written yet is not sent.
+    auto has = [&](qsizetype from, qsizetype width) { return daktronicsCellWritten(written, from, width); };
     auto trimmed = [&](qsizetype from, qsizetype width) { return trimmedAsciiText(data, from, width); };
     auto integer = [&](qsizetype from, qsizetype width) { return leadingInteger(trimmed(from, width)); };
 
     // mainClockTimeOutHorn (28) and mainClockHorn (29) must agree.
     const bool timeOutHorn = at(data, 28) == 'h', clockHorn = at(data, 29) == 'h';
-    if (timeOutHorn == clockHorn)
+    if (timeOutHorn == clockHorn && has(28, 2))
         r.setHornIfNeedsUpdate(clockHorn);
-    r.setGameTimeIfNeedsUpdate(asciiText(data, 0, 5));
-    if (!relinquishPeriod())
+    if (has(0, 5))
+        r.setGameTimeIfNeedsUpdate(asciiText(data, 0, 5));
+    if (!relinquishPeriod() && has(141, 2))
         r.setPeriodIfNeedsUpdate(trimmed(141, 2));
     if (!relinquishScore()) {
-        r.setTeamOneScoreIfNeedsUpdate(trimmed(107, 4));
-        r.setTeamTwoScoreIfNeedsUpdate(trimmed(111, 4));
+        if (has(107, 4))
+            r.setTeamOneScoreIfNeedsUpdate(trimmed(107, 4));
+        if (has(111, 4))
+            r.setTeamTwoScoreIfNeedsUpdate(trimmed(111, 4));
     }
     if (!relinquishShots()) {
-        s.setTeamOneShotsOnGoalIfNeedsUpdate(integer(258, 3));
-        s.setTeamTwoShotsOnGoalIfNeedsUpdate(integer(302, 3));
+        if (has(258, 3))
+            s.setTeamOneShotsOnGoalIfNeedsUpdate(integer(258, 3));
+        if (has(302, 3))
+            s.setTeamTwoShotsOnGoalIfNeedsUpdate(integer(302, 3));
     }
     if (!relinquishSaves()) {
-        s.setTeamOneSavesIfNeedsUpdate(integer(269, 3));
-        s.setTeamTwoSavesIfNeedsUpdate(integer(313, 3));
+        if (has(269, 3))
+            s.setTeamOneSavesIfNeedsUpdate(integer(269, 3));
+        if (has(313, 3))
+            s.setTeamTwoSavesIfNeedsUpdate(integer(313, 3));
     }
     if (!relinquishCornerKicks()) {
-        s.setTeamOneCornerKickIfNeedsUpdate(integer(280, 3));
-        s.setTeamTwoCornerKickIfNeedsUpdate(integer(324, 3));
+        if (has(280, 3))
+            s.setTeamOneCornerKickIfNeedsUpdate(integer(280, 3));
+        if (has(324, 3))
+            s.setTeamTwoCornerKickIfNeedsUpdate(integer(324, 3));
     }
     return true;
 }

@@ -411,15 +411,73 @@ bool TSSportDeviceDataController::handleDaktronicsTVSerialMessage(const QByteArr
 bool TSSportDeviceDataController::handleScorebotNetworkMessage(const QByteArray&) { return false; }
 void TSSportDeviceDataController::parseLiveData(const QByteArray&) {}
 
-bool TSSportDeviceDataController::updateDaktronicsRecord(const QByteArray& frame, char* record, qsizetype bound,
-                                                         char* header, bool logDetail)
+namespace {
+
+constexpr char kDaktronicsSOH = 0x01;
+constexpr char kDaktronicsSTX = 0x02;
+constexpr char kDaktronicsEOT = 0x04;
+constexpr char kDaktronicsETB = 0x17;
+// The frame's bytes before its text and after it (EOT, checksum, ETB).
+constexpr qsizetype kDaktronicsHead = 12;
+constexpr qsizetype kDaktronicsTail = 4;
+// The eight "0" between SYN and SOH count in the checksum.
+constexpr unsigned kDaktronicsLeadSum = 8 * '0';
+
+bool isUpperHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+} // namespace
+
+QString TSSportDeviceDataController::daktronicsFrameFault(const QByteArray& frame)
 {
     const qsizetype n = frame.size();
-    if (n < 17)
+    if (n < kDaktronicsHead + kDaktronicsTail)
+        return QStringLiteral("frame of %1 bytes").arg(n);
+    if (frame.at(0) != kDaktronicsSOH || frame.at(n - 1) != kDaktronicsETB)
+        return QStringLiteral("no SOH or ETB");
+    if (frame.mid(1, 6) != QByteArrayLiteral("004210"))
+        return QStringLiteral("prefix is not 004210");
+    for (qsizetype i = 7; i < 11; ++i) {
+        if (frame.at(i) < '0' || frame.at(i) > '9')
+            return QStringLiteral("start index is not four digits");
+    }
+    if (frame.at(11) != kDaktronicsSTX)
+        return QStringLiteral("no STX");
+    if (frame.at(n - 4) != kDaktronicsEOT)
+        return QStringLiteral("no EOT");
+    for (qsizetype i = kDaktronicsHead; i < n - kDaktronicsTail; ++i) {
+        const quint8 c = quint8(frame.at(i));
+        if (c < 0x20 || c > 0x7E)
+            return QStringLiteral("text byte 0x%1 is not printable").arg(c, 2, 16, QLatin1Char('0'));
+    }
+    unsigned sum = kDaktronicsLeadSum;
+    for (qsizetype i = 0; i <= n - 4; ++i)
+        sum += quint8(frame.at(i));
+    const QByteArray expected = QByteArray::number(sum % 256, 16).toUpper().rightJustified(2, '0');
+    if (!isUpperHexDigit(frame.at(n - 3)) || !isUpperHexDigit(frame.at(n - 2)) || frame.mid(n - 3, 2) != expected)
+        return QStringLiteral("checksum is not %1").arg(QString::fromLatin1(expected));
+    return {};
+}
+
+qint64 TSSportDeviceDataController::daktronicsStartIndex(const QByteArray& frame)
+{
+    qint64 index = 0;
+    for (qsizetype i = 7; i < 11 && i < frame.size(); ++i)
+        index = index * 10 + (frame.at(i) - '0');
+    return index;
+}
+
+bool TSSportDeviceDataController::updateDaktronicsRecord(const QByteArray& frame, char* record, qsizetype bound,
+                                                         char* header, bool logDetail, char* written)
+{
+    if (const QString fault = daktronicsFrameFault(frame); !fault.isEmpty()) {
+        m_log.warn("daktronics-frame",
+                   QStringLiteral("dropped Daktronics frame (%1): %2").arg(fault, description(frame.left(64))));
         return false;
-    const qsizetype length = n - 16;
-    const qint64 offset = leadingInteger(frame.mid(8, 3));
-    if (offset < 0 || offset + length >= bound) {
+    }
+    const qsizetype n = frame.size();
+    const qsizetype length = n - kDaktronicsHead - kDaktronicsTail;
+    const qint64 offset = daktronicsStartIndex(frame);
+    if (offset + length >= bound) {
         m_log.warn("daktronics-range", QStringLiteral("data out of range for struct"));
         if (logDetail) {
             m_log.warn("daktronics-range-detail",
@@ -431,7 +489,20 @@ bool TSSportDeviceDataController::updateDaktronicsRecord(const QByteArray& frame
     }
     if (header)
         std::memcpy(header, frame.constData() + 1, 10);
-    std::memcpy(record + offset, frame.constData() + 12, size_t(length));
+    std::memcpy(record + offset, frame.constData() + kDaktronicsHead, size_t(length));
+    if (written)
+        std::memset(written + offset, 1, size_t(length));
+    return true;
+}
+
+bool TSSportDeviceDataController::daktronicsCellWritten(const QByteArray& written, qsizetype from, qsizetype width)
+{
+    if (!covers(written, from, width))
+        return false;
+    for (qsizetype i = from; i < from + width; ++i) {
+        if (!written.at(i))
+            return false;
+    }
     return true;
 }
 

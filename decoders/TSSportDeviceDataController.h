@@ -123,6 +123,15 @@ public:
     virtual bool validateJugsSerialMessage(const QByteArray& frame);
     virtual bool validateStalkerSerialMessage(const QByteArray& frame);
     virtual bool validateScorebotNetworkMessage(const QByteArray& frame);
+    // The checks of a Daktronics real-time-data frame as the parser cuts it
+    // (SOH through ETB; the line sends SYN and eight "0" before SOH): SOH,
+    // "004210", the start index as four digits, STX, printable text (0x20 to
+    // 0x7E), EOT, two upper-case hexadecimal digits of the checksum, ETB. The
+    // checksum is the sum modulo 256 of the eight "0", and of every byte from
+    // SOH through EOT. The fault, or the empty text for a sound frame.
+    static QString daktronicsFrameFault(const QByteArray& frame);
+    // The start index of a sound Daktronics frame (bytes 7 to 10).
+    static qint64 daktronicsStartIndex(const QByteArray& frame);
     // The OES checksum of a frame of at least 3 bytes: the sum of all bytes
     // but the last two, its low seven bits, plus 0x20 when below 0x20; it must
     // equal the byte before the final CR. calculated receives the sum.
@@ -188,14 +197,19 @@ protected:
     // The receiver, or one that ignores everything when none is set.
     SportDeviceDataReceiver& receiver() const;
 
-    // Copies the data of a Daktronics frame (bytes 12 to n-5, after the
-    // version and the offset in bytes 8-10) into record at the offset when it
-    // fits in bound - 1 bytes; otherwise logs "data out of range for struct"
-    // (and the detail line when given) and leaves the record unchanged.
-    // header, when given, receives bytes 1-10. The frame must be at least 17
-    // bytes long (false otherwise, without a message).
+    // Copies the text of a Daktronics frame (bytes 12 to n-5) into record at
+    // the frame's start index when it fits in bound - 1 bytes, and marks the
+    // bytes in written (one flag byte per record byte) when given; otherwise
+    // logs "data out of range for struct" (and the detail line when asked)
+    // and leaves the record unchanged. header, when given, receives bytes
+    // 1-10. A frame that fails daktronicsFrameFault() is dropped with a
+    // rate-limited line, the record unchanged.
     bool updateDaktronicsRecord(const QByteArray& frame, char* record, qsizetype bound, char* header = nullptr,
-                                bool logDetail = false);
+                                bool logDetail = false, char* written = nullptr);
+
+    // True when every byte of the record cell from..from+width-1 has been
+    // written by a frame (written holds one flag byte per record byte).
+    static bool daktronicsCellWritten(const QByteArray& written, qsizetype from, qsizetype width);
 
     // Dropped-frame messages, rate-limited per kind.
     TSDecoderLogLimiter& log() { return m_log; }

@@ -24,6 +24,7 @@ qint64 digit(const QByteArray& frame, qsizetype at)
 struct SharedDaktronicsRecord {
     std::mutex lock;
     std::array<char, TSVolleyballDeviceDataController::kDaktronicsRecordLength> data{};
+    std::array<char, TSVolleyballDeviceDataController::kDaktronicsRecordLength> written{};
     std::array<char, 10> header{};
 };
 
@@ -70,6 +71,15 @@ QByteArray TSVolleyballDeviceDataController::daktronicsData()
     return QByteArray(shared.data.data(), kDaktronicsRecordLength);
 }
 
+void TSVolleyballDeviceDataController::resetDaktronicsRecord()
+{
+    SharedDaktronicsRecord& shared = sharedRecord();
+    std::lock_guard lock(shared.lock);
+    shared.data.fill(0);
+    shared.written.fill(0);
+    shared.header.fill(0);
+}
+
 void TSVolleyballDeviceDataController::handlePeriod(int period)
 {
     receiver().setPeriodIfNeedsUpdate(QString::asprintf("%i", period == 0 ? 5 : period));
@@ -103,47 +113,69 @@ bool TSVolleyballDeviceDataController::handleScorebotNetworkMessage(const QByteA
 
 bool TSVolleyballDeviceDataController::handleDaktronicsSerialMessage(const QByteArray& frame)
 {
-    if (frame.size() <= 16)
-        return false;
     SharedDaktronicsRecord& shared = sharedRecord();
     std::lock_guard lock(shared.lock);
-    if (!updateDaktronicsRecord(frame, shared.data.data(), kDaktronicsRecordLength + 1, shared.header.data(), true))
+    if (!updateDaktronicsRecord(frame, shared.data.data(), kDaktronicsRecordLength + 1, shared.header.data(), true,
+                                shared.written.data()))
         return false;
     const QByteArray d = QByteArray::fromRawData(shared.data.data(), kDaktronicsRecordLength);
+    const QByteArray written = QByteArray::fromRawData(shared.written.data(), kDaktronicsRecordLength);
     SportDeviceDataReceiver& r = receiver();
     VolleyballDeviceDataReceiver& v = volleyball();
+    // A cell the console has not written yet is not sent.
+    auto has = [&](qsizetype from, qsizetype width) { return daktronicsCellWritten(written, from, width); };
 
-    r.setHornIfNeedsUpdate(at(d, 28) == 'h' || at(d, 29) == 'h' || at(d, 30) == 'h');
-    r.setGameTimeIfNeedsUpdate(asciiText(d, 0, 5));
-    if (at(d, 200) == ' ' && at(d, 207) == ' ')
-        r.clearTeamPossessionIfNeedsUpdate();
-    else
-        r.setTeamPossessionIfNeedsUpdate(at(d, 200) != ' ');
+    if (has(28, 3))
+        r.setHornIfNeedsUpdate(at(d, 28) == 'h' || at(d, 29) == 'h' || at(d, 30) == 'h');
+    if (has(0, 5))
+        r.setGameTimeIfNeedsUpdate(asciiText(d, 0, 5));
+    if (has(200, 1) && has(207, 1)) {
+        if (at(d, 200) == ' ' && at(d, 207) == ' ')
+            r.clearTeamPossessionIfNeedsUpdate();
+        else
+            r.setTeamPossessionIfNeedsUpdate(at(d, 200) != ' ');
+    }
     if (!relinquishTeamNames()) {
-        r.setTeamOneNameIfNeedsUpdate(trimmedAsciiText(d, 47, 20));
-        r.setTeamTwoNameIfNeedsUpdate(trimmedAsciiText(d, 67, 20));
+        if (has(47, 20))
+            r.setTeamOneNameIfNeedsUpdate(trimmedAsciiText(d, 47, 20));
+        if (has(67, 20))
+            r.setTeamTwoNameIfNeedsUpdate(trimmedAsciiText(d, 67, 20));
     }
     if (!relinquishTimeOuts()) {
-        r.setTeamOneTimeOutsIfNeedsUpdate(trimmedAsciiText(d, 121, 2));
-        r.setTeamTwoTimeOutsIfNeedsUpdate(trimmedAsciiText(d, 129, 2));
+        if (has(121, 2))
+            r.setTeamOneTimeOutsIfNeedsUpdate(trimmedAsciiText(d, 121, 2));
+        if (has(129, 2))
+            r.setTeamTwoTimeOutsIfNeedsUpdate(trimmedAsciiText(d, 129, 2));
     }
-    if (!relinquishTimeOutClock())
+    if (!relinquishTimeOutClock() && has(31, 8))
         r.setTimeOutTimeIfNeedsUpdate(asciiText(d, 31, 8));
-    v.setCurrentSet(leadingInteger(trimmedAsciiText(d, 141, 2)));
-    r.setTeamOneScoreIfNeedsUpdate(trimmedAsciiText(d, 107, 4));
-    r.setTeamTwoScoreIfNeedsUpdate(trimmedAsciiText(d, 111, 4));
-    v.setTeamOneGamesWon(trimmedAsciiText(d, 214, 2));
-    v.setTeamTwoGamesWon(trimmedAsciiText(d, 216, 2));
-    for (int set = 1; set <= 9; ++set)
-        v.setTeamOneSetScore(set, trimmedAsciiText(d, 221 + 2 * (set - 1), 2));
-    for (int set = 1; set <= 9; ++set)
-        v.setTeamTwoSetScore(set, trimmedAsciiText(d, 241 + 2 * (set - 1), 2));
+    if (has(141, 2))
+        v.setCurrentSet(leadingInteger(trimmedAsciiText(d, 141, 2)));
+    if (has(107, 4))
+        r.setTeamOneScoreIfNeedsUpdate(trimmedAsciiText(d, 107, 4));
+    if (has(111, 4))
+        r.setTeamTwoScoreIfNeedsUpdate(trimmedAsciiText(d, 111, 4));
+    if (has(214, 2))
+        v.setTeamOneGamesWon(trimmedAsciiText(d, 214, 2));
+    if (has(216, 2))
+        v.setTeamTwoGamesWon(trimmedAsciiText(d, 216, 2));
+    for (int set = 1; set <= 9; ++set) {
+        if (has(221 + 2 * (set - 1), 2))
+            v.setTeamOneSetScore(set, trimmedAsciiText(d, 221 + 2 * (set - 1), 2));
+    }
+    for (int set = 1; set <= 9; ++set) {
+        if (has(241 + 2 * (set - 1), 2))
+            v.setTeamTwoSetScore(set, trimmedAsciiText(d, 241 + 2 * (set - 1), 2));
+    }
     for (int team : {kHome, kGuest}) {
         for (int slot = 1; slot <= 6; ++slot) {
             const qsizetype p = (team == kHome ? 262 : 429) + 7 * (slot - 1);
-            v.setPlayerNumberStringIfNeedsUpdate(team, slot, trimmedAsciiText(d, p, 2));
-            v.setPlayerUserDefine1IfNeedsUpdate(team, slot, trimmedAsciiText(d, p + 2, 2));
-            v.setPlayerUserDefine2IfNeedsUpdate(team, slot, trimmedAsciiText(d, p + 4, 2));
+            if (has(p, 2))
+                v.setPlayerNumberStringIfNeedsUpdate(team, slot, trimmedAsciiText(d, p, 2));
+            if (has(p + 2, 2))
+                v.setPlayerUserDefine1IfNeedsUpdate(team, slot, trimmedAsciiText(d, p + 2, 2));
+            if (has(p + 4, 2))
+                v.setPlayerUserDefine2IfNeedsUpdate(team, slot, trimmedAsciiText(d, p + 4, 2));
         }
     }
     return true;

@@ -39,6 +39,8 @@ public:
 
     // The shared Daktronics record as the slices so far left it.
     static QByteArray daktronicsData();
+    // Back to the record of program start: zero bytes, no cell written.
+    static void resetDaktronicsRecord();
 
 private:
     VolleyballDeviceDataReceiver& volleyball() const;

@@ -1,5 +1,7 @@
 #include "TSScoreboardParsers.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 using Family = TSSerialFraming::Family;
@@ -15,6 +17,7 @@ struct Row {
     quint8 endByte;
     int length;
     const char* queueName;
+    bool datagrams = false; // also read from a UDP communicator
 };
 
 TSProtocolParserClass makeClass(const Row& row, std::function<std::shared_ptr<TSProtocolParser>()> create)
@@ -25,6 +28,8 @@ TSProtocolParserClass makeClass(const Row& row, std::function<std::shared_ptr<TS
     cls.supportedProtocolDescription = QString::fromLatin1(row.description);
     cls.supportedProtocolIcon = QString::fromLatin1(row.icon);
     cls.supportedHardwareCommunicators = {QStringLiteral("TSSerialHardwareCommunicator")};
+    if (row.datagrams)
+        cls.supportedHardwareCommunicators.append(QStringLiteral("TSUDPNetworkHardwareCommunicator"));
     cls.protocolBehaviorMask = TSProtocolBehaviorController;
     cls.create = std::move(create);
     return cls;
@@ -45,7 +50,7 @@ TSSerialFraming makeFraming(const Row& row)
 // clang-format off
 constexpr Row kAllAmerican8000 {"TSProtocolParserAllAmerican8000", "AllAmerican8000", "", "AllAmerican8000Logo", 9600, Family::Sync, 0xFC, 0, 32, "AllAmerican8000"};
 constexpr Row kAllAmerican9000 {"TSProtocolParserAllAmerican9000", "AllAmerican9000", "All American 9000", "AllAmerican9000Logo", 115200, Family::Sync, 0xFC, 0, 34, "AllAmerican9000"};
-constexpr Row kDaktronics      {"TSProtocolParserDaktronics", "Daktronics", "", "daktronicsLogo", 19200, Family::Delimited, 0x01, 0x17, 0, "Daktronics"};
+constexpr Row kDaktronics      {"TSProtocolParserDaktronics", "Daktronics", "", "daktronicsLogo", 19200, Family::Delimited, 0x01, 0x17, 0, "Daktronics", true};
 constexpr Row kDaktronicsTV    {"TSProtocolParserDaktronicsTV", "DaktronicsTV", "", "daktronicsLogo", 9600, Family::Delimited, 0x01, 0x04, 0, "DaktronicsTV"};
 constexpr Row kElectorMech     {"TSProtocolParserElectorMech", "Electro-Mech", "", "ElectroMechLogo", 38400, Family::Delimited, 0x01, 0x04, 0, "ElectroMech"};
 constexpr Row kEversan         {"TSProtocolParserEversan", "Eversan", "", "EversanLogo", 9600, Family::Sync, 0xC1, 0, 27, "Eversan"};
@@ -78,6 +83,18 @@ TS_DEFINE_SERIAL_PARSER(TSProtocolParserAllAmerican8000, kAllAmerican8000, frami
 TS_DEFINE_SERIAL_PARSER(TSProtocolParserAllAmerican9000, kAllAmerican9000,
                         framing.emptyChunkMessage = QStringLiteral("Received data with no length, bailing..."))
 TS_DEFINE_SERIAL_PARSER(TSProtocolParserDaktronics, kDaktronics, (void)0)
+
+void TSProtocolParserDaktronics::networkHardwareReadData(TSUDPNetworkHardwareCommunicator*, const QByteArray& data)
+{
+    std::weak_ptr<TSProtocolParser> weak = weak_from_this();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [weak, data] {
+            if (auto self = std::static_pointer_cast<TSProtocolParserDaktronics>(weak.lock()))
+                self->frameData(data);
+        },
+        Qt::QueuedConnection);
+}
 TS_DEFINE_SERIAL_PARSER(TSProtocolParserDaktronicsTV, kDaktronicsTV, (void)0)
 TS_DEFINE_SERIAL_PARSER(TSProtocolParserElectorMech, kElectorMech, (void)0)
 TS_DEFINE_SERIAL_PARSER(TSProtocolParserEversan, kEversan, (void)0)

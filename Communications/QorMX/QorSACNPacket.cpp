@@ -117,7 +117,8 @@ bool QorSACNPacket::validatePacketData(const QByteArray& data)
     if (vector == VectorRootE131Data) {
         if (data.size() < HeaderLength || !headOk(data) || ::be32(data, 40) != 2)
             return false;
-        if (at(data, 109) != 0 || at(data, 110) != 0 || at(data, 117) != 0x02 || at(data, 118) != 0xA1)
+        // Bytes 109-110 are the synchronization address (any value).
+        if (at(data, 117) != 0x02 || at(data, 118) != 0xA1)
             return false;
         if (at(data, 119) != 0 || at(data, 120) != 0 || ::be16(data, 121) != 1)
             return false;

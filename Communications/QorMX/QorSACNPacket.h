@@ -39,6 +39,9 @@ public:
     quint8 options() const { return draft() ? 0 : byteAt(112); }
     bool preview() const { return options() & 0x80; }
     bool streamTerminated() const { return options() & 0x40; }
+    // The universe whose synchronization packets this data waits for; 0 for
+    // data shown at once (and in the draft layout).
+    quint16 synchronizationAddress() const { return draft() ? 0 : be16(109); }
     // Up to the first zero byte of the name field.
     QString sourceName() const;
     quint8 priority() const;

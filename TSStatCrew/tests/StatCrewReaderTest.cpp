@@ -109,17 +109,18 @@ TEST(StatCrewReader, teamsAndPlayersFromTheirAttributes)
     EXPECT_EQ(StatCrewTeam().name, text("Team Name"));
 
     const auto& players = teams[0]->players;
-    ASSERT_EQ(players.size(), 4) << "only uni and code both TM make the team line";
+    ASSERT_EQ(players.size(), 2) << "uni or code TM makes the team line";
     EXPECT_EQ(players[0]->number, text("12"));
     EXPECT_EQ(players[0]->name, std::nullopt);
     EXPECT_EQ(players[0]->gamesPlayed, std::nullopt);
-    EXPECT_EQ(players[1]->name, text("t"));
-    EXPECT_EQ(players[3]->gamesPlayed, text(""));
-    auto* five = dynamic_cast<StatCrewBasketballPlayer*>(players[3].get());
+    EXPECT_EQ(players[1]->gamesPlayed, text(""));
+    auto* five = dynamic_cast<StatCrewBasketballPlayer*>(players[1].get());
     ASSERT_TRUE(five->stats);
     EXPECT_EQ(five->stats->tp, text("3"));
-    EXPECT_FALSE(dynamic_cast<StatCrewBasketballPlayer*>(players[0].get())->stats)
-        << "the team line's stats reach the team receiver, which ignores them";
+    EXPECT_FALSE(dynamic_cast<StatCrewBasketballPlayer*>(players[0].get())->stats);
+    // The first team line of a team without totals gives its totals.
+    ASSERT_TRUE(teams[0]->totals);
+    EXPECT_FALSE(teams[1]->totals);
 }
 
 TEST(StatCrewReader, handBackGoesByTheElementName)

@@ -258,3 +258,41 @@ TEST(StatCrewSportFiles, eachSportFileReadsIntoItsRecords)
         row.check(*game);
     }
 }
+
+TEST(StatCrewSportFiles, footballTeamLinesAreTheTeamsTotals)
+{
+    // A line marked "TM" (by "uni" alone, or by "code") is no player; for a
+    // team without a "totals" element its statistics are the team's totals,
+    // and a "totals" element replaces them.
+    const auto game = readFixture("football-teamline.xml");
+    ASSERT_TRUE(game);
+    ASSERT_EQ(game->teams.size(), 2);
+    const struct {
+        int team;
+        QStringList players;
+        const char* rushAttempts;
+        const char* offensivePlays;
+        const char* penaltyYards;
+    } rows[] = {
+        {0, {"Bell, Ari", "Ames, Kit"}, "31", nullptr, "35"},
+        {1, {"Cole, Rae"}, "27", "55", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.team);
+        const auto& team = game->teams.at(row.team);
+        QStringList names;
+        for (const auto& player : team->players)
+            names.append(player->name.value_or(QString()));
+        EXPECT_EQ(names, row.players);
+        auto* totals = totalsOf<StatCrewFootballTotals>(team);
+        ASSERT_TRUE(totals && totals->rushing);
+        EXPECT_EQ(totals->rushing->rush_att, text(row.rushAttempts));
+        EXPECT_EQ(totals->offensivePlays, row.offensivePlays ? text(row.offensivePlays) : std::nullopt);
+        EXPECT_EQ(totals->penalties ? totals->penalties->yardsPenalized : std::nullopt,
+                  row.penaltyYards ? text(row.penaltyYards) : std::nullopt);
+    }
+    auto* visitor = totalsOf<StatCrewFootballTotals>(game->teams.at(0));
+    ASSERT_TRUE(visitor && visitor->passing);
+    EXPECT_EQ(visitor->passing->pass_yds, text("141"));
+    EXPECT_EQ(visitor->rushing->rush_loss, text("22"));
+}

@@ -14,7 +14,9 @@
 //     QMap<QString, record> dictionary of records: an object of objects
 //     std::optional<T>      the same, optional: a missing key or null is absent
 //
-// Anything else is required: a missing key or null fails. Keys are matched
+// Anything else is required: a missing key or null fails, except for a member
+// added with lenient(): one the service leaves out of answers that ask for
+// fewer details, which then keeps its empty value. Keys are matched
 // exactly; members no table names are skipped. A decode yields the whole
 // record tree or fails as a whole, and the failure names the member path.
 
@@ -99,6 +101,17 @@ public:
         };
         m_index.emplace(key, int(m_entries.size()));
         m_entries.push_back(std::move(entry));
+        return *this;
+    }
+
+    // A member that nothing reads and that the service may leave out: a
+    // missing key or null keeps the field's empty value; a value present must
+    // still be of the field's type.
+    template <typename T>
+    RecordTable& lenient(std::string_view key, T R::*field)
+    {
+        member(key, field);
+        m_entries.back().optional = true;
         return *this;
     }
 

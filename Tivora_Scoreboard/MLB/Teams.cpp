@@ -15,9 +15,9 @@ const MLBJSONRecordTable<Teams::Team>& Teams::Team::jsonMembers()
     static const MLBJSONRecordTable<Team> table = MLBJSONRecordTable<Team>()
         .member("id", &Team::id)
         .member("name", &Team::name)
-        .member("abbreviation", &Team::abbreviation)
+        .lenient("abbreviation", &Team::abbreviation)
         .member("teamName", &Team::teamName)
-        .member("shortName", &Team::shortName)
+        .lenient("shortName", &Team::shortName)
         .member("league", &Team::league);
     return table;
 }

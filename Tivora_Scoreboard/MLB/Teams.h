@@ -23,9 +23,9 @@ struct Teams {
 
         qint64 id = 0;
         QString name;
-        QString abbreviation;
-        QString teamName; // the name a game's title shows
-        QString shortName;
+        QString abbreviation; // empty when the answer leaves it out
+        QString teamName;     // the name a game's title shows
+        QString shortName;    // empty when the answer leaves it out
         std::optional<League> league;
 
         static const MLBJSONRecordTable<Team>& jsonMembers();

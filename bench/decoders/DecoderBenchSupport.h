@@ -55,4 +55,16 @@ inline QByteArray withCrc(QByteArray body)
     return body + char(crc >> 8) + char(crc & 0xFF);
 }
 
+// A Daktronics real-time-data frame as the console's line sends it: SYN,
+// eight "0", SOH, "004210", the start index (four digits), STX, the text,
+// EOT, the checksum (two upper-case hexadecimal digits) and ETB.
+inline QByteArray daktronicsLine(int start, const QByteArray& text)
+{
+    QByteArray frame = QByteArray("\x01" "004210") + QByteArray::number(start).rightJustified(4, '0') + '\x02' + text + '\x04';
+    unsigned sum = 8 * '0';
+    for (char c : frame)
+        sum += quint8(c);
+    return QByteArray("\x16" "00000000") + frame + QByteArray::number(sum % 256, 16).toUpper().rightJustified(2, '0') + '\x17';
+}
+
 } // namespace decoderbench

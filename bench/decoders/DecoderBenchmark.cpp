@@ -101,8 +101,7 @@ Make make(const QString& name)
     if (name == "Daktronics") {
         QList<QByteArray> slices;
         for (int offset = 0; offset < 680; offset += 40)
-            slices << QByteArray("\x01") + "0000000" + QByteArray::number(offset).rightJustified(3, '0') + "0" +
-                          QByteArray(20, char('0' + offset % 10)) + "000\x17";
+            slices << daktronicsLine(offset, QByteArray(20, char('0' + offset % 10)));
         return {[] { return std::make_shared<TSProtocolParserDaktronics>(); }, repeated(slices, kFrames)};
     }
     if (name == "DaktronicsTV")

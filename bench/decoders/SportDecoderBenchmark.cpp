@@ -100,8 +100,7 @@ QByteArray daktronicsSlices(int bound)
 {
     QList<QByteArray> slices;
     for (int offset = 0; offset + 40 < bound; offset += 40)
-        slices << QByteArray("\x01") + "0000000" + QByteArray::number(offset).rightJustified(3, '0') + "0"
-                      + QByteArray(24, char('0' + offset % 10)) + "000\x17";
+        slices << daktronicsLine(offset, QByteArray(24, char('0' + offset % 10)));
     return repeated(slices, 500);
 }
 

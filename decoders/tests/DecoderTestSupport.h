@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 
+#include <cctype>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -60,6 +62,54 @@ inline QByteArray allAmerican9000Frame(QByteArray body)
     body.append(char(crc >> 8));
     body.append(char(crc & 0xFF));
     return body;
+}
+
+// A Daktronics real-time-data frame as the parser cuts it: SOH, "004210", the
+// start index as four digits, STX, the text, EOT, the checksum as two
+// upper-case hexadecimal digits (the sum modulo 256 of the eight "0" sent
+// before SOH and of every byte from SOH through EOT) and ETB.
+inline QByteArray daktronicsRTDFrame(int start, const QByteArray& text)
+{
+    QByteArray frame = QByteArray("\x01" "004210") + QByteArray::number(start).rightJustified(4, '0') + '\x02' + text + '\x04';
+    unsigned sum = 8 * '0';
+    for (char c : frame)
+        sum += quint8(c);
+    frame += QByteArray::number(sum % 256, 16).toUpper().rightJustified(2, '0');
+    frame += '\x17';
+    return frame;
+}
+
+// The frame (from SOH) with its checksum made right again after a change.
+inline QByteArray withDaktronicsChecksum(QByteArray frame)
+{
+    const qsizetype eot = frame.lastIndexOf('\x04');
+    unsigned sum = 8 * '0';
+    for (qsizetype i = 0; i <= eot; ++i)
+        sum += quint8(frame[i]);
+    frame.replace(eot + 1, 2, QByteArray::number(sum % 256, 16).toUpper().rightJustified(2, '0'));
+    return frame;
+}
+
+// True for a frame of that form with a correct checksum and printable text.
+inline bool daktronicsRTDSound(const QByteArray& f)
+{
+    const qsizetype n = f.size();
+    if (n < 16 || f.front() != '\x01' || f.back() != '\x17' || f.mid(1, 6) != "004210" || f[11] != '\x02'
+        || f[n - 4] != '\x04')
+        return false;
+    for (qsizetype i = 7; i < 11; ++i)
+        if (!std::isdigit(quint8(f[i])))
+            return false;
+    for (qsizetype i = 12; i < n - 4; ++i)
+        if (quint8(f[i]) < 0x20 || quint8(f[i]) > 0x7E)
+            return false;
+    return daktronicsRTDFrame(f.mid(7, 4).toInt(), f.mid(12, n - 16)) == f;
+}
+
+// The same frame as the console's line sends it: SYN and eight "0" first.
+inline QByteArray daktronicsRTDLine(int start, const QByteArray& text)
+{
+    return QByteArray("\x16" "00000000") + daktronicsRTDFrame(start, text);
 }
 
 // The calls, joined for a readable comparison.

@@ -22,17 +22,8 @@ inline QByteArray filled(qsizetype count, char fill, qsizetype at = 0, const QBy
     return frame;
 }
 
-// A Daktronics slice: SOH, version, the offset as three digits, one unused
-// byte, the data and four trailing bytes ending with ETB.
-inline QByteArray daktronicsFrame(int offset, const QByteArray& data)
-{
-    QByteArray frame("\x01" "0000000");
-    frame.append(QByteArray::number(offset).rightJustified(3, '0'));
-    frame.append(' ');
-    frame.append(data);
-    frame.append("\0\0\0\x17", 4);
-    return frame;
-}
+// A Daktronics slice: a sound frame carrying data from offset on.
+inline QByteArray daktronicsFrame(int offset, const QByteArray& data) { return DecoderTest::daktronicsRTDFrame(offset, data); }
 
 // The penalty-slot calls (maybeSetT<team>P<slot>Number and ...Time), in order.
 inline QStringList penaltyCalls(const RecordingReceiver& receiver)

@@ -217,7 +217,7 @@ TEST_F(BaseballDecoder, DaktronicsRecord)
     decode(QStringLiteral("Daktronics"), daktronicsFrame(107, "  15"));
     EXPECT_EQ(receiver.last("setTeamOneScoreIfNeedsUpdate"), "15");
     EXPECT_EQ(receiver.last("setTeamTwoScoreIfNeedsUpdate"), "3");
-    EXPECT_EQ(TSBaseballDeviceDataController::daktronicsHeaderData(), "0000000107");
+    EXPECT_EQ(TSBaseballDeviceDataController::daktronicsHeaderData(), "0042100107");
 }
 
 TEST_F(BaseballDecoder, ScorebotClockCountAndLineScore)

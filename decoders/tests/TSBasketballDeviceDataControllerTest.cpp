@@ -21,10 +21,7 @@ protected:
 const char* const kAA8000 = "FC 52 00 00 12 34 00 24 00 11 45 0B 38 00 02 05 07 00 00 32";
 
 // A Daktronics frame carrying data at offset.
-QByteArray daktronics(int offset, const QByteArray& data)
-{
-    return QByteArray("\x01") + "0000000" + QByteArray::number(offset).rightJustified(3, '0') + "0" + data + "000\x17";
-}
+QByteArray daktronics(int offset, const QByteArray& data) { return daktronicsRTDFrame(offset, data); }
 
 QStringList logged;
 void captureLog(QtMsgType, const QMessageLogContext& context, const QString& message)
@@ -193,11 +190,11 @@ TEST_F(Basketball, ElectroMech)
 
 TEST_F(Basketball, DaktronicsRecordSlices)
 {
-    decode("Daktronics", bytes("01 30 30 30 30 30 30 30 31 30 37 30 20 20 34 35 20 20 33 38 30 30 30 17"));
+    decode("Daktronics", daktronics(107, "  45  38"));
     EXPECT_EQ(receiver.last("setTeamOneScoreIfNeedsUpdate"), "45");
     EXPECT_EQ(receiver.last("setTeamTwoScoreIfNeedsUpdate"), "38");
-    // Zero bytes at the possession indicators are not spaces: team two.
-    EXPECT_EQ(receiver.last("setTeamPossessionIfNeedsUpdate"), "true");
+    // Cells no frame has written yet are not sent: no possession, no clock.
+    EXPECT_EQ(callsText(receiver), "setTeamOneScoreIfNeedsUpdate=45, setTeamTwoScoreIfNeedsUpdate=38");
     EXPECT_EQ(basketball().daktronicsData().mid(107, 8), "  45  38");
 
     // The last byte of the record can be written; one beyond cannot.
@@ -208,7 +205,9 @@ TEST_F(Basketball, DaktronicsRecordSlices)
     EXPECT_TRUE(decode("Daktronics", daktronics(681, QByteArray(20, 'y'))).isEmpty());
     qInstallMessageHandler(previous);
     EXPECT_EQ(logged, QStringList{"data out of range for struct"});
-    EXPECT_TRUE(decode("Daktronics", QByteArray("\x01") + "0000000" + "-01" + "0" + "abcd" + "000\x17").isEmpty());
+    QByteArray negative = daktronics(1, "abcd");
+    negative.replace(7, 4, "-001");
+    EXPECT_TRUE(decode("Daktronics", negative).isEmpty());
     EXPECT_EQ(basketball().daktronicsData(), before);
     EXPECT_TRUE(decode("Daktronics", QByteArray(16, '0')).isEmpty());
 
@@ -226,7 +225,10 @@ TEST_F(Basketball, DaktronicsRecordSlices)
     EXPECT_EQ(receiver.last("setGuestPlayer1NumberStringIfNeedsUpdate"), "23");
     EXPECT_EQ(receiver.last("setGuestPlayer1FoulsStringIfNeedsUpdate"), "05");
     EXPECT_EQ(receiver.last("setGuestPlayer1PointsStringIfNeedsUpdate"), "12");
-    // About fifty calls per slice, however small.
+    // Once the console has written the whole record, about fifty calls per
+    // slice, however small.
+    decode("Daktronics", daktronics(0, QByteArray(680, ' ')));
+    decode("Daktronics", daktronics(258, "12304"));
     EXPECT_GE(receiver.calls().size(), 45);
 }
 

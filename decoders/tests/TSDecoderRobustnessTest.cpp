@@ -62,7 +62,7 @@ std::vector<Row> rows()
         return Invalid([byte2](const QByteArray& f) { return !crcOK(f) || quint8(f[2]) != byte2; });
     };
     const Invalid shorterThan26 = [](const QByteArray& f) { return f.size() < 26; };
-    const Invalid daktronicsShort = [](const QByteArray& f) { return f.size() <= 16; };
+    const Invalid daktronicsUnsound = [](const QByteArray& f) { return !daktronicsRTDSound(f); };
     return {
         // The common decoder (tennis and the other sports without their own).
         {"base AA8000", 7, "AllAmerican8000", [](const QByteArray& f) { return f.size() != 32; }},
@@ -82,7 +82,7 @@ std::vector<Row> rows()
         {"basketball AA9000", 5, "AllAmerican9000", aa9000Kind(0x10)},
         {"basketball OES", 5, "OES", [](const QByteArray& f) { return !oesChecksumOK(f); }},
         {"basketball Eversan", 5, "Eversan", shorterThan26},
-        {"basketball Daktronics", 5, "Daktronics", daktronicsShort},
+        {"basketball Daktronics", 5, "Daktronics", daktronicsUnsound},
         {"basketball DaktronicsTV", 5, "DaktronicsTV", [](const QByteArray& f) { return f.size() != 33; }},
         {"basketball Electro-Mech", 5, "Electro-Mech",
          [](const QByteArray& f) { return f.size() < 80 || f.mid(1, 2) != "K1"; }},
@@ -95,7 +95,7 @@ std::vector<Row> rows()
         {"volleyball AA9000", 8, "AllAmerican9000", aa9000Kind(0x70)},
         {"volleyball OES", 8, "OES", [](const QByteArray& f) { return f.size() >= 11 && !oesChecksumOK(f); }},
         {"volleyball Eversan", 8, "Eversan", shorterThan26},
-        {"volleyball Daktronics", 8, "Daktronics", daktronicsShort},
+        {"volleyball Daktronics", 8, "Daktronics", daktronicsUnsound},
         {"volleyball DaktronicsTV", 8, "DaktronicsTV", always},
         {"volleyball Electro-Mech", 8, "Electro-Mech", always},
         {"volleyball FairPlay", 8, "FairPlayMP70", [](const QByteArray& f) { return !fairPlayOK(f); }},
@@ -206,7 +206,7 @@ QList<QByteArray> validFrames(const QString& protocol)
     if (protocol == QLatin1String("FairPlayMP70"))
         return {bytes("02 43 20 30 34 35 36 31 32 34 03")};
     if (protocol == QLatin1String("Daktronics"))
-        return {bytes("01 30 30 30 30 30 30 30 31 30 37 30 20 20 34 35 20 20 33 38 30 30 30 17")};
+        return {daktronicsRTDFrame(107, "  45  38")};
     if (protocol == QLatin1String("DaktronicsTV"))
         return {bytes("01 20 20 31 32 3A 33 34 20 32 34 20 20 20 34 35 20 33 38 20 35 20 37 33 30 20 32 30 20 32 20 20 04")};
     if (protocol == QLatin1String("OES"))

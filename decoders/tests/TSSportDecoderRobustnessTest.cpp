@@ -37,13 +37,13 @@ bool crcOK(const QByteArray& f)
     return quint8(f[32]) == (crc >> 8) && quint8(f[33]) == (crc & 0xFF);
 }
 
-// A Daktronics slice is refused when short or when it does not fit the record.
+// A Daktronics slice is refused when it is not a sound frame or when it does
+// not fit the record.
 bool daktronicsRefused(const QByteArray& f, qsizetype bound)
 {
-    if (f.size() < 17)
+    if (!daktronicsRTDSound(f))
         return true;
-    const qint64 offset = TSDecoderBytes::leadingInteger(f.mid(8, 3));
-    return offset < 0 || offset + (f.size() - 16) >= bound;
+    return f.mid(7, 4).toInt() + (f.size() - 16) >= bound;
 }
 
 using Invalid = std::function<bool(const QByteArray&)>;
@@ -188,6 +188,8 @@ QByteArray randomFrame(const Row& row, int i, std::mt19937& random)
         QByteArray f = daktronicsFrame(std::uniform_int_distribution<int>(0, 450)(random), data);
         if (i % 9 == 0)
             f.replace(8, 3, "-12");
+        else if (i % 7 == 0)
+            f[f.size() - 2] = char(f[f.size() - 2] ^ 0x01); // checksum
         return f;
     }
     if (protocol == QLatin1String("Scorebot")) {

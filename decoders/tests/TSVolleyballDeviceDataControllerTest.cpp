@@ -21,10 +21,7 @@ protected:
 
 const char* const kAA8000 = "FC 72 00 00 00 00 00 00 00 11 10 01 05 00 03 01 01 00 00 12 25 20 18 25 10 05";
 
-QByteArray daktronics(int offset, const QByteArray& data)
-{
-    return QByteArray("\x01") + "0000000" + QByteArray::number(offset).rightJustified(3, '0') + "0" + data + "000\x17";
-}
+QByteArray daktronics(int offset, const QByteArray& data) { return daktronicsRTDFrame(offset, data); }
 
 QStringList logged;
 void captureLog(QtMsgType, const QMessageLogContext& context, const QString& message)

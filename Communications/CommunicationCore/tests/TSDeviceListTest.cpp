@@ -265,12 +265,12 @@ TEST(TSCommModuleConnectionManager, AddingAndRemovingDevices)
     BundleDelegate delegate(bundle.path());
     TSCommModuleConnectionManager manager(&delegate);
     QSignalSpy configure(&manager, &TSCommModuleConnectionManager::configureRequested);
-    auto wrapper = manager.addDevice(TSProtocolParserDaktronics::parserClass());
+    auto wrapper = manager.addDevice(TSProtocolParserDaktronicsTV::parserClass());
     ASSERT_TRUE(wrapper);
-    EXPECT_EQ(wrapper->deviceLabel(), "Daktronics");
+    EXPECT_EQ(wrapper->deviceLabel(), "DaktronicsTV");
     EXPECT_TRUE(wrapper->reconnect());
     const QString path = QDir(bundle.path()).filePath("commModuleDevices.xml");
-    EXPECT_TRUE(readFile(path).contains("<TSProtocolParserDaktronics behavior=\"0\"/>"));
+    EXPECT_TRUE(readFile(path).contains("<TSProtocolParserDaktronicsTV behavior=\"0\"/>"));
     TSNotificationCenter::defaultCenter().post(TSModulesDidUpdate);
     EXPECT_EQ(manager.connectionWrappers().size(), 1) << "the written list is not read back a second time";
     ASSERT_TRUE(configure.wait(1000));
@@ -285,6 +285,17 @@ TEST(TSCommModuleConnectionManager, AddingAndRemovingDevices)
     manager.removeDevice(wrapper);
     EXPECT_TRUE(manager.connectionWrappers().isEmpty());
     EXPECT_FALSE(readFile(path).contains("Daktronics"));
+
+    // Daktronics real-time data comes over a serial line or UDP: the sheet
+    // offers both, serial first, and settles neither by itself.
+    auto console = manager.addDevice(TSProtocolParserDaktronics::parserClass());
+    ASSERT_TRUE(console);
+    QStringList kinds;
+    for (const auto& kind : console->hardwareChoices())
+        kinds << kind.className;
+    EXPECT_EQ(kinds, (QStringList{"TSSerialHardwareCommunicator", "TSUDPNetworkHardwareCommunicator"}));
+    EXPECT_FALSE(console->preselectedHardware());
+    manager.removeDevice(console);
 }
 
 // A cue read from a file names a command; what goes out is the device's own

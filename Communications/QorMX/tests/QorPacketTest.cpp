@@ -279,8 +279,10 @@ TEST(QorSACNPacket, AcceptanceOfReceivedData)
         bool accepted;
     } rows[] = {
         {"built", good, true},
-        {"byte 109 set", mutate(109, 1), false},
-        {"byte 110 set", mutate(110, 1), false},
+        // Bytes 109-110: the synchronization address of E1.31-2016.
+        {"synchronization address 256", mutate(109, 1), true},
+        {"synchronization address 1", mutate(110, 1), true},
+        {"synchronization address 65535", mutate(109, 0xFF).replace(110, 1, "\xff"), true},
         {"preamble", mutate(1, 0x11), false},
         {"identifier", mutate(4, 'B'), false},
         {"framing vector", mutate(43, 3), false},
@@ -299,6 +301,12 @@ TEST(QorSACNPacket, AcceptanceOfReceivedData)
     };
     for (const Row& row : rows)
         EXPECT_EQ(QorSACNPacket::validatePacketData(row.data), row.accepted) << row.name;
+
+    auto synchronized = QorSACNPacket::initWithData(mutate(110, 7));
+    ASSERT_NE(synchronized, nullptr);
+    EXPECT_EQ(synchronized->synchronizationAddress(), 7);
+    EXPECT_EQ(synchronized->DMX(), QorSACNPacket::initWithData(good)->DMX());
+    EXPECT_EQ(QorSACNPacket::initWithData(good)->synchronizationAddress(), 0);
 
     auto d = QorSACNPacket::initWithData(draft);
     ASSERT_NE(d, nullptr);

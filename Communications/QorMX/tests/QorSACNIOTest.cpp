@@ -88,11 +88,11 @@ TEST(QorSACNIO, ReceivesValidPacketsOnly)
 
     const QorSACNIdentity identity(3, QorSACNIdentity::generateCID());
     const QByteArray good = QorSACNPacket::initWithDMX(QByteArray(4, '\x01'), identity, 120, 1, QStringLiteral("desk"), 0)->data();
-    QByteArray reserved = good;
-    reserved[109] = 1;
     QByteArray universeZero = good;
     universeZero[114] = 0;
-    ASSERT_TRUE(QorMXTest::sendDatagram(reserved, loopback.sacnPort));
+    QByteArray rootVector = good;
+    rootVector[21] = 5;
+    ASSERT_TRUE(QorMXTest::sendDatagram(rootVector, loopback.sacnPort));
     ASSERT_TRUE(QorMXTest::sendDatagram(universeZero, loopback.sacnPort));
     ASSERT_TRUE(QorMXTest::sendDatagram(good.left(60), loopback.sacnPort));
     ASSERT_TRUE(QorMXTest::sendDatagram(good, loopback.sacnPort));
@@ -103,5 +103,19 @@ TEST(QorSACNIO, ReceivesValidPacketsOnly)
     EXPECT_EQ(packet->universe(), 3);
     EXPECT_EQ(packet->sourceName(), QStringLiteral("desk"));
     EXPECT_EQ(QorSockAddress::sockAddressWithData(packet->address())->addressString(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(packet->synchronizationAddress(), 0);
+
+    // A source that synchronizes its universes (E1.31-2016) names the
+    // synchronization universe in bytes 109-110; its data is delivered.
+    QByteArray synchronized =
+        QorSACNPacket::initWithDMX(QByteArray(4, '\x2a'), identity, 120, 2, QStringLiteral("desk"), 0)->data();
+    synchronized[109] = char(0x1F);
+    synchronized[110] = char(0x40);
+    ASSERT_TRUE(QorMXTest::sendDatagram(synchronized, loopback.sacnPort));
+    ASSERT_TRUE(waitFor([&] { return recorder.count() == 2; }));
+    const auto second = recorder.packets.last();
+    EXPECT_EQ(second->synchronizationAddress(), 0x1F40);
+    EXPECT_EQ(second->DMX(), QByteArray(4, '\x2a'));
+    EXPECT_EQ(controller.invalidPackets(), 3u);
     controller.setDelegate(nullptr);
 }

@@ -78,8 +78,9 @@ TEST(SportsAndTeams, EmptyListsAndFailures)
     const Row teamRows[] = {
         {R"({"teams": null})", "teams: is null"},
         {R"({"teams": {}})", "teams: expected an array, found an object"},
-        {replaced("teams.json", "\"shortName\": \"Riverton\", ", ""), "teams[1].shortName: missing"},
-        {replaced("teams.json", "\"abbreviation\": \"RIV\", ", ""), "teams[1].abbreviation: missing"},
+        // Members nothing reads may be left out, but not sent with another type.
+        {replaced("teams.json", "\"shortName\": \"Riverton\"", "\"shortName\": 7"), "teams[1].shortName: expected a string, found a number"},
+        {replaced("teams.json", "\"abbreviation\": \"RIV\"", "\"abbreviation\": []"), "teams[1].abbreviation: expected a string, found an array"},
         {replaced("teams.json", "\"teamName\": \"Hawks\"", "\"teamname\": \"Hawks\""), "teams[1].teamName: missing"},
         {replaced("teams.json", "\"league\": {\"id\": 104}", "\"league\": \"Coastal\""), "teams[1].league: expected an object, found a string"},
         {replaced("teams.json", "\"league\": {\"id\": 104}", "\"league\": []"), "teams[1].league: expected an object, found an array"},
@@ -168,7 +169,7 @@ TEST(Schedule, EmptyListsAndFailures)
         {"\"gamePk\": 716464", "\"gamePk\": 9223372036854775808", "dates[0].games[1].gamePk: 9223372036854775808 is outside the signed 64-bit range"},
         {"\"gameNumber\": 2", "\"gameNumber\": 2.5", "dates[0].games[1].gameNumber: 2.5 is not a whole number"},
         {"\"teamName\": \"Gulls\",", "", "dates[0].games[2].teams.away.team.teamName: missing"},
-        {"\"abbreviation\": \"BAY\",", "", "dates[0].games[2].teams.away.team.abbreviation: missing"},
+        {"\"abbreviation\": \"BAY\"", "\"abbreviation\": 3", "dates[0].games[2].teams.away.team.abbreviation: expected a string, found a number"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(failureOf<Schedule>(replaced("schedule.json", row.before, row.after)), QLatin1String(row.failure))
@@ -191,7 +192,7 @@ TEST(Schedule, EmptyListsAndFailures)
     dates[0] = date;
     root.insert("dates", dates);
     EXPECT_EQ(failureOf<Schedule>(QJsonDocument(root).toJson()),
-              QStringLiteral("dates[0].games[0].teams.away.team.abbreviation: missing"));
+              QStringLiteral("dates[0].games[0].teams.away.team.teamName: missing"));
 
     game.insert("teams", QJsonArray{side, side});
     games[0] = game;
@@ -206,4 +207,72 @@ TEST(Schedule, EmptyListsAndFailures)
     root.insert("dates", dates);
     EXPECT_EQ(failureOf<Schedule>(QJsonDocument(root).toJson()),
               QStringLiteral("dates[0].games: expected an array, found an object"));
+}
+
+TEST(Schedule, TeamsWithoutTheMembersNothingReads)
+{
+    // Every side's team without "abbreviation" (and, in one row, without
+    // "shortName" or with both null): every game decodes, those members empty.
+    const auto full = decode<Schedule>(MLBTest::fixture("schedule.json"));
+    ASSERT_TRUE(full);
+    const struct {
+        const char* name;
+        QJsonValue abbreviation; // undefined: left out
+        QJsonValue shortName;
+    } rows[] = {
+        {"no abbreviation", QJsonValue::Undefined, QStringLiteral("keep")},
+        {"neither", QJsonValue::Undefined, QJsonValue::Undefined},
+        {"both null", QJsonValue::Null, QJsonValue::Null},
+    };
+    for (const auto& row : rows) {
+        QJsonObject root = QJsonDocument::fromJson(MLBTest::fixture("schedule.json")).object();
+        QJsonArray dates = root.value("dates").toArray();
+        for (qsizetype d = 0; d < dates.size(); ++d) {
+            QJsonObject date = dates[d].toObject();
+            QJsonArray games = date.value("games").toArray();
+            for (qsizetype g = 0; g < games.size(); ++g) {
+                QJsonObject game = games[g].toObject();
+                QJsonObject sides = game.value("teams").toObject();
+                for (const char* side : {"away", "home"}) {
+                    QJsonObject gameTeam = sides.value(side).toObject();
+                    QJsonObject team = gameTeam.value("team").toObject();
+                    for (const auto& [key, value] : {std::pair{"abbreviation", row.abbreviation}, std::pair{"shortName", row.shortName}}) {
+                        if (value.isUndefined())
+                            team.remove(key);
+                        else if (value.isNull())
+                            team.insert(key, QJsonValue::Null);
+                    }
+                    gameTeam.insert("team", team);
+                    sides.insert(side, gameTeam);
+                }
+                game.insert("teams", sides);
+                games[g] = game;
+            }
+            date.insert("games", games);
+            dates[d] = date;
+        }
+        root.insert("dates", dates);
+        const auto lean = decode<Schedule>(QJsonDocument(root).toJson());
+        ASSERT_TRUE(lean) << row.name << ": " << failureOf<Schedule>(QJsonDocument(root).toJson()).toStdString();
+        ASSERT_EQ(lean->dates.size(), full->dates.size());
+        const auto& games = lean->dates[0].games;
+        ASSERT_EQ(games.size(), full->dates[0].games.size()) << row.name;
+        for (qsizetype g = 0; g < games.size(); ++g) {
+            const Game& want = full->dates[0].games[g];
+            EXPECT_EQ(games[g].gamePk, want.gamePk) << row.name;
+            EXPECT_EQ(games[g].title(), want.title()) << row.name;
+            EXPECT_EQ(games[g].teams.away.team.id, want.teams.away.team.id) << row.name;
+            EXPECT_TRUE(games[g].teams.home.team.abbreviation.isEmpty()) << row.name;
+            EXPECT_EQ(games[g].teams.home.team.shortName.isEmpty(), !row.shortName.isString()) << row.name;
+        }
+    }
+
+    // The team list by the same rules; a member the title reads stays required.
+    const QByteArray teams = replaced("teams.json", "\"abbreviation\": \"RIV\", ", "");
+    const auto list = decode<Teams>(teams);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->teams[1].abbreviation, QString());
+    EXPECT_EQ(list->teams[1].name, decode<Teams>(MLBTest::fixture("teams.json"))->teams[1].name);
+    EXPECT_EQ(failureOf<Teams>(replaced("teams.json", "\"teamName\": \"Hawks\"", "\"teamname\": \"Hawks\"")),
+              QStringLiteral("teams[1].teamName: missing"));
 }
