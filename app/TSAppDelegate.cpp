@@ -26,6 +26,7 @@
 #include "OverlayWindowController.h"
 #include "RenderView.h"
 #include "SportViewController.h"
+#include "SportDataRegistration.h"
 #include "SportsDocumentCue.h"
 #include "TSAppDialogs.h"
 #include "TSCommModuleConnectionManager.h"
@@ -165,6 +166,8 @@ bool TSAppDelegate::applicationWillFinishLaunching()
         QApplication::setPalette(style->standardPalette());
     }
     ensureSupportDirectoriesExist();
+    // The sport record classes and families, before any document or import makes records.
+    TSRegisterSportDataClasses();
     initControllers();
     finalizeInterface();
     registerForNotifications();

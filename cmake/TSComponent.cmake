@@ -7,11 +7,14 @@
 #   TEST_SOURCES <files...>           sources of the component's GoogleTest executable
 #   TEST_DEPENDS <targets...>         extra libraries of the test executable
 #   TEST_MAIN qt|plain                test main: with a QApplication (default) or plain gtest
+#   TEST_SHARED_SUITES <suites...>    test suites whose tests share one costly fixture
+#                                     (SetUpTestSuite, a broker): each suite runs as one
+#                                     ctest test in one process instead of one per test
 #   LABEL <label>)                    ctest label (default: the target name)
 # Unknown arguments are fatal.
 function(ts_component target)
   cmake_parse_arguments(PARSE_ARGV 1 TSC "" "KIND;LABEL;TEST_MAIN"
-    "SOURCES;PUBLIC_DEPENDS;DEPENDS;INCLUDE_DIRS;TEST_SOURCES;TEST_DEPENDS")
+    "SOURCES;PUBLIC_DEPENDS;DEPENDS;INCLUDE_DIRS;TEST_SOURCES;TEST_DEPENDS;TEST_SHARED_SUITES")
   if(TSC_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "ts_component(${target}): unknown arguments ${TSC_UNPARSED_ARGUMENTS}")
   endif()
@@ -39,6 +42,7 @@ function(ts_component target)
   else()
     message(FATAL_ERROR "ts_component(${target}): unknown KIND ${TSC_KIND}")
   endif()
+  ts_speed_up(${target})
 
   if(TSC_TEST_SOURCES AND TS_BUILD_TESTS)
     set(test_target ${target}_tests)
@@ -56,11 +60,48 @@ function(ts_component target)
     else()
       target_link_libraries(${test_target} PRIVATE ${test_main} ${target} ${TSC_TEST_DEPENDS})
     endif()
+    ts_test_speed_up(${test_target})
+    set(shared_filter)
+    foreach(suite IN LISTS TSC_TEST_SHARED_SUITES)
+      add_test(NAME ${suite} COMMAND ${test_target} --gtest_filter=${suite}.*
+               WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+      set_tests_properties(${suite} PROPERTIES LABELS ${TSC_LABEL} TIMEOUT 600)
+      list(APPEND shared_filter "${suite}.*")
+    endforeach()
+    if(shared_filter)
+      list(JOIN shared_filter ":" shared_filter)
+      set(shared_filter TEST_FILTER "-${shared_filter}")
+    endif()
     gtest_discover_tests(${test_target}
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
       PROPERTIES LABELS ${TSC_LABEL}
       DISCOVERY_TIMEOUT 60
-      DISCOVERY_MODE PRE_TEST)
+      DISCOVERY_MODE PRE_TEST
+      ${shared_filter})
+  endif()
+endfunction()
+
+# The precompiled header of a component or test executable (TS_PCH):
+# cmake/TSPrecompiled.h, whose Qt part follows the modules the target links.
+# Making it costs about as much as compiling five files saves, so targets
+# with fewer than six .cpp files go without.
+function(ts_speed_up target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(TS_PCH AND count GREATER_EQUAL 6)
+    target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/TSPrecompiled.h")
+  endif()
+endfunction()
+
+# The same for a test executable, whose own files need line tables rather
+# than full debug information, and no optimisation beyond -Og: -g1 compiles a
+# test file about a quarter faster, -Og about a fifth more (the libraries
+# under test keep their build type's flags).
+function(ts_test_speed_up target)
+  ts_speed_up(${target})
+  if(TS_TEST_LINE_TABLES)
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-g1;-Og>" "$<$<CONFIG:Debug>:-g1>")
   endif()
 endfunction()
 

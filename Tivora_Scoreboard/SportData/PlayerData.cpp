@@ -130,7 +130,8 @@ void PlayerData::updateFrom(const PlayerData& other)
 void PlayerData::updateDataWithStatCrewPlayer(const StatCrewPlayer& player)
 {
     using namespace SportDataText;
-    if (player.number)
+    // (An equal id is left alone, so applying the same game again notifies nothing.)
+    if (player.number && *player.number != m_id)
         setValueForKey(QStringLiteral("id"), *player.number);
 
     std::optional<QString> number = player.number;

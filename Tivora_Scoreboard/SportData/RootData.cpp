@@ -9,7 +9,6 @@
 #include "TSXMLUtilities.h"
 #include "TeamData.h"
 
-#include <QRegularExpression>
 
 #include <mutex>
 
@@ -33,6 +32,13 @@ void RootData::setStoredString(const QString& key, const QString& value)
     didChangeValueForKey(key);
 }
 
+void RootData::initStoredStrings(const QStringList& names, const QString& value)
+{
+    m_storedStrings.reserve(m_storedStrings.size() + names.size());
+    for (const QString& name : names)
+        m_storedStrings.insert(name, value);
+}
+
 QVariant RootData::valueForUndefinedKey(const QString&) const { return QVariant(); }
 
 bool RootData::isString(const QVariant& value) { return value.metaType().id() == QMetaType::QString; }
@@ -50,11 +56,24 @@ QString RootData::stringForKey(const QString& keyPath) const
 
 void RootData::updateStringValueForKey(const QString& key, const std::optional<QString>& value)
 {
-    if (!value)
+    // An import never clears: an empty value changes nothing.
+    if (!value || value->isEmpty())
         return;
+    // A key of the string table: read and written in place, without the
+    // key path round trip (imports set many of them at every message).
+    if (const auto stored = m_storedStrings.find(key); stored != m_storedStrings.end()) {
+        if (*value == (stored->isEmpty() ? QStringLiteral(" ") : *stored))
+            return;
+        const qsizetype count = m_storedStrings.size();
+        willChangeValueForKey(key);
+        if (m_storedStrings.size() == count)
+            *stored = *value;
+        else // an observer added keys: the position may have moved
+            m_storedStrings.insert(key, *value);
+        didChangeValueForKey(key);
+        return;
+    }
     if (*value == stringForKey(key))
-        return;
-    if (value->isEmpty())
         return;
     setValueForKey(key, *value);
 }
@@ -142,9 +161,17 @@ namespace SportDataText {
 
 std::optional<qint64> wholeNumber(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!pattern.match(text).hasMatch())
+    // An optional sign and decimal digits (a final line break allowed).
+    qsizetype end = text.size();
+    if (end > 0 && text.at(end - 1) == u'\n')
+        --end;
+    qsizetype index = end > 0 && (text.at(0) == u'+' || text.at(0) == u'-') ? 1 : 0;
+    if (index == end)
         return std::nullopt;
+    for (; index < end; ++index) {
+        if (text.at(index) < u'0' || text.at(index) > u'9')
+            return std::nullopt;
+    }
     bool ok = false;
     const qint64 value = text.toLongLong(&ok, 10);
     if (!ok)

@@ -93,6 +93,8 @@ protected:
     }
     QString storedString(const QString& key) const { return m_storedStrings.value(key); }
     void setStoredString(const QString& key, const QString& value);
+    // Gives every key of names the same first value, without notifying.
+    void initStoredStrings(const QStringList& names, const QString& value);
 
     // Whether value is text (empty included): the values that are coded.
     static bool isString(const QVariant& value);

@@ -1,5 +1,7 @@
 #include "SportDataClasses.h"
 
+#include "SportDataRegistration.h"
+
 #include <QHash>
 
 #include <mutex>
@@ -21,6 +23,7 @@ Families& families()
 
 std::optional<SportDataFamily> familyFor(TSSportMode mode)
 {
+    TSRegisterSportDataClasses();
     Families& all = families();
     std::lock_guard lock(all.mutex);
     const auto it = all.byMode.constFind(static_cast<qint64>(mode));
@@ -61,7 +64,6 @@ bool hasFamily(TSSportMode mode) { return familyFor(mode).has_value(); }
 
 std::shared_ptr<GameData> makeGameData(TSSportMode mode)
 {
-    RootData::registerClasses();
     if (const std::optional<SportDataFamily> family = familyFor(mode)) {
         if (std::shared_ptr<GameData> game = family->makeGame())
             return game;
@@ -71,7 +73,6 @@ std::shared_ptr<GameData> makeGameData(TSSportMode mode)
 
 std::shared_ptr<PlayerData> makePlayerData(TSSportMode mode)
 {
-    RootData::registerClasses();
     if (const std::optional<SportDataFamily> family = familyFor(mode)) {
         if (std::shared_ptr<PlayerData> player = family->makePlayer())
             return player;
@@ -81,7 +82,7 @@ std::shared_ptr<PlayerData> makePlayerData(TSSportMode mode)
 
 std::shared_ptr<GameData> makeGameDataForStatCrewGame(const QString& rootElement, const std::optional<QString>& gameID)
 {
-    RootData::registerClasses();
+    TSRegisterSportDataClasses();
     std::optional<SportDataFamily> found;
     {
         Families& all = families();
@@ -114,7 +115,10 @@ StatKeyGroups teamStatKeyGroups(TSSportMode mode)
     if (!isFamilyMode(familyMode))
         return {};
     StatKeyGroups groups = TeamData::baseStatKeyGroups();
-    if (const std::optional<SportDataFamily> family = familyFor(familyMode); family && family->statisticGroups) {
+    const std::optional<SportDataFamily> family = familyFor(familyMode);
+    if (family && family->teamStatisticGroups)
+        return family->teamStatisticGroups();
+    if (family && family->statisticGroups) {
         const StatKeyGroups sport = family->statisticGroups();
         for (auto it = sport.constBegin(); it != sport.constEnd(); ++it)
             groups.insert(it.key(), it.value());

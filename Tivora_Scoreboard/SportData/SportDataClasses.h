@@ -13,20 +13,24 @@ struct SportDataFamily {
     QString statCrewRootElement; // "bbgame", ...
     std::function<std::shared_ptr<GameData>()> makeGame;
     std::function<std::shared_ptr<PlayerData>()> makePlayer;
-    // The sport's statistic groups (title -> key paths such as "stats.fgm").
+    // The sport's player grouping (title -> key paths such as "stats.points_scored").
     std::function<StatKeyGroups()> statisticGroups;
     // Whether the player cue offers the groups for single players.
     bool hasPlayerGrouping = true;
+    // The team grouping; without it, the base "Team" group merged with
+    // statisticGroups.
+    std::function<StatKeyGroups()> teamStatisticGroups;
 };
 
 // Which record classes are made for which sport. Only baseball, lacrosse,
-// soccer, football, basketball and volleyball have families; every other
-// sport, and a sport whose family is not registered, gets the plain GameData
-// and PlayerData.
+// soccer, football, basketball and volleyball have families (registered by
+// TSRegisterSportDataClasses(), which every function here runs first); every
+// other sport gets the plain GameData and PlayerData.
 namespace SportDataClasses {
 
 // False (and nothing registered) for a sport that has no family of its own,
-// or without both factories.
+// or without both factories. A later family of the same sport replaces the
+// earlier one.
 bool registerFamily(const SportDataFamily& family);
 bool hasFamily(TSSportMode mode);
 // Whether mode is one of the six sports that have a family.

@@ -1,5 +1,6 @@
 #include "TeamData.h"
 
+#include "SportStatistics.h"
 #include "StatCrewGame.h"
 #include "TSKeyedArchiver.h"
 #include "TSKeyedUnarchiver.h"
@@ -66,10 +67,17 @@ void TeamData::updateFrom(const TeamData& other)
 
 void TeamData::updateDataWithStatCrewTeam(const StatCrewTeam& team)
 {
-    updateStringValueForKey(QStringLiteral("team_name"), team.name);
-    updateStringValueForKey(QStringLiteral("team_code"), team.teamid);
+    // The update rule, read through the fields (an empty field reads " ").
+    const auto differs = [](const std::optional<QString>& value, const QString& current) {
+        return value && !value->isEmpty() && *value != (current.isEmpty() ? QStringLiteral(" ") : current);
+    };
+    if (differs(team.name, m_teamName))
+        setTeam_name(*team.name);
+    if (differs(team.teamid, m_teamCode))
+        setTeam_code(*team.teamid);
     for (const auto& statCrewPlayer : team.players) {
-        if (!statCrewPlayer)
+        // A team-total line ("TM") is the team's, never a player.
+        if (!statCrewPlayer || SportStatistics::isTeamTotalLine(*statCrewPlayer))
             continue;
         std::shared_ptr<PlayerData> match;
         if (statCrewPlayer->number) {

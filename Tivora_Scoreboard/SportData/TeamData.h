@@ -38,7 +38,7 @@ public:
     virtual void updateFrom(const TeamData& other);
     // Name and code, then each Stat Crew player into the player with its
     // uniform number as id (a player without number: with its names), or
-    // into a new one.
+    // into a new one. Team-total lines ("TM") add no player.
     virtual void updateDataWithStatCrewTeam(const StatCrewTeam& team);
 
     // The groups every sport's team menu starts from: "Team" with "team_name".

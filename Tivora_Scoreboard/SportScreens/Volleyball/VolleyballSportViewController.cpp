@@ -48,7 +48,44 @@ VolleyballSportViewController::VolleyballSportViewController(std::shared_ptr<Spo
     setGameViewController(std::move(game));
 }
 
-VolleyballSportViewController::~VolleyballSportViewController() = default;
+VolleyballSportViewController::~VolleyballSportViewController()
+{
+    if (m_saveTimer && m_saveTimer->isActive())
+        saveScoreCard();
+}
+
+void VolleyballSportViewController::scheduleSave()
+{
+    if (!m_saveTimer) {
+        m_saveTimer = new QTimer(this);
+        m_saveTimer->setSingleShot(true);
+        m_saveTimer->setInterval(250);
+        connect(m_saveTimer, &QTimer::timeout, this, [this] { saveScoreCard(); });
+    }
+    if (!m_saveTimer->isActive())
+        m_saveTimer->start();
+}
+
+bool VolleyballSportViewController::storeRunningScoresInSet()
+{
+    const auto card = volleyballScoreCard();
+    if (!card)
+        return false;
+    const qint64 set = card->currentSet();
+    const auto one = numberIn(card->teamOneScore());
+    const auto two = numberIn(card->teamTwoScore());
+    if (set < 1 || set > 5 || !one || !two)
+        return false;
+    bool changed = false;
+    for (const auto& [team, score] : {std::pair{1, *one}, std::pair{2, *two}}) {
+        const QString text = QString::number(score);
+        if (card->setScore(team, int(set)) != text) {
+            card->setSetScore(team, int(set), text);
+            changed = true;
+        }
+    }
+    return changed;
+}
 
 QList<int> VolleyballSportViewController::sportDataOptions() const
 {
@@ -437,7 +474,9 @@ void VolleyballSportViewController::setRunningScoreIfNeedsUpdate(int team, const
             return;
         team == 0 ? card->setTeamOneScore(score) : card->setTeamTwoScore(score);
         refreshTeam(team);
-        updateSetScores();
+        if (storeRunningScoresInSet())
+            refreshSets();
+        scheduleSave();
     });
 }
 
@@ -452,6 +491,7 @@ void VolleyballSportViewController::setGamesWonIfNeedsUpdate(int team, const QSt
             return;
         team == 0 ? card->setTeamOneGamesWon(games) : card->setTeamTwoGamesWon(games);
         refreshTeam(team);
+        scheduleSave();
     });
 }
 
@@ -469,6 +509,7 @@ void VolleyballSportViewController::setSetScoreIfNeedsUpdate(int team, int set, 
         card->setSetScore(team + 1, set, score);
         if (GameSetsViewController* sets = gameSetsController())
             sets->updateValue();
+        scheduleSave();
     });
 }
 
@@ -484,6 +525,7 @@ void VolleyballSportViewController::setCurrentSet(qint64 set)
         card->setCurrentSet(set);
         if (volleyballGameViewController())
             refreshSets();
+        scheduleSave();
     });
 }
 
@@ -498,6 +540,7 @@ void VolleyballSportViewController::setTeamPossessionIfNeedsUpdate(bool teamOne)
         card->setTeamOnePossession(teamOne ? 1 : 0);
         card->setTeamTwoPossession(serve);
         refreshServe();
+        scheduleSave();
     });
 }
 
@@ -514,6 +557,7 @@ QString VolleyballSportViewController::setPossession(qint64 possession)
         card->setTeamOnePossession(possession == 0 ? 1 : 0);
         card->setTeamTwoPossession(possession == 1 ? 1 : 0);
         refreshServe();
+        scheduleSave();
     });
     return QString::number(possession);
 }
@@ -525,6 +569,7 @@ void VolleyballSportViewController::setPeriodIfNeedsUpdate(const QString& period
         if (!card || card->period() == period)
             return;
         card->setPeriod(period);
+        scheduleSave();
         if (!TSUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("RelinquishVolleyballSetScores")) &&
             volleyballGameViewController())
             refreshSets();
@@ -543,6 +588,7 @@ void VolleyballSportViewController::setPlayerTextIfNeedsUpdate(int team, int slo
         if (!card || card->valueForKey(key).toString() == value)
             return;
         card->setValueForKey(key, value);
+        scheduleSave();
     });
 }
 

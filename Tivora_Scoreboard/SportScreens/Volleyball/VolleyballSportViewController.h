@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QTimer>
+
 #include <memory>
 
 #include "GameSetsViewController.h"
@@ -90,6 +92,10 @@ public:
 
 private:
     QString remoteActionOnMain(const QString& action, const QString& argument);
+    // Controller changes are saved together, a moment after the first of them.
+    void scheduleSave();
+    // The running scores into the current set's stored score (sets 1 to 5); true when it changed.
+    bool storeRunningScoresInSet();
     QString stepGamesWon(int team, int step);
     void setRunningScoreIfNeedsUpdate(int team, const QString& score);
     void setGamesWonIfNeedsUpdate(int team, const QString& games);
@@ -100,4 +106,6 @@ private:
     void refreshSets();
     void refreshTeam(int team);
     void refreshServe();
+
+    QTimer* m_saveTimer = nullptr;
 };

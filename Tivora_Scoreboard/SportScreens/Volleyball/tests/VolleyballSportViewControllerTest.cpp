@@ -189,6 +189,14 @@ TEST_F(VolleyballScreenTest, ControllerReceiversWriteOnTheMainThread)
     EXPECT_EQ(card->valueForKey(QStringLiteral("homePlayer2Number")).toString(), QStringLiteral("7"));
     EXPECT_EQ(card->teamTwoScore(), QStringLiteral("15"));
     EXPECT_EQ(card->teamOneScore(), QStringLiteral("14")) << "a new set from the controller keeps the running scores";
+    // The controller's changes are saved together, shortly after.
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            const auto saved = savedCard();
+            return saved && saved->currentSet() == 3 && saved->setScore(2, 2) == QLatin1String("15") &&
+                   saved->valueForKey(QStringLiteral("guestPlayer8Aces")).toString() == QLatin1String("-3");
+        },
+        2000));
     screen->setPossession(1);
     EXPECT_EQ(card->teamOnePossession(), 0);
     EXPECT_EQ(card->teamTwoPossession(), 1);
