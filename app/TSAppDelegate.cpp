@@ -36,7 +36,9 @@
 #include "TSProtocolParserNumatoGPIO.h"
 #include "TSProtocolParserSonyBVW.h"
 #include "TSProtocolParserVDCP.h"
-#include "TSAppGeneralSettings.h"
+#include "TSGeneralDataController.h"
+#include "TSMediaFilePaths.h"
+#include "TSGeneralSettings.h"
 #include "TSBundle.h"
 #include "TSCGBackground.h"
 #include "TSColorWell.h"
@@ -88,12 +90,14 @@ void TSUserNotifier::deliver(const QString& title, const QString& text, const QS
 }
 
 TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
-    : QObject(parent), m_dialogs(dialogs), m_settings(TSAppGeneralSettings::sharedSettings())
+    : QObject(parent), m_dialogs(dialogs)
 {
     if (!m_dialogs) {
         m_ownedDialogs = std::make_unique<TSAppDialogs>();
         m_dialogs = m_ownedDialogs.get();
     }
+    // Settings files that cannot be read or written are shown to the operator.
+    TSPreferenceDataController::setErrorPresenter([this](const TSError& error) { showErrorAlert(error); });
     m_openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_commStarter = [this](const QList<quint64>& types) {
         // The show-control parsers replace their placeholders in the registry
@@ -113,6 +117,7 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
 
 TSAppDelegate::~TSAppDelegate()
 {
+    TSPreferenceDataController::setErrorPresenter({});
     RenderView::setApplicationDelegate(nullptr);
     auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
     if (manager->applicationDelegate() == this)
@@ -179,7 +184,7 @@ void TSAppDelegate::ensureSupportDirectoriesExist()
 {
     const QString support = defaults().stringForKey(kTivAppSupport);
     ensureDirectoryExistsForPath(support);
-    ensureDirectoryExistsForPath(m_settings.mediaRepositoryPath());
+    ensureDirectoryExistsForPath(generalSettings()->mediaRepositoryPath());
     // No folder is derived from an empty setting.
     if (!support.isEmpty())
         ensureDirectoryExistsForPath(support + QStringLiteral("/Templates"));
@@ -217,6 +222,28 @@ void TSAppDelegate::initControllers()
     if (!m_networkController)
         m_networkController = std::make_unique<NetworkController>();
     m_sportsController = std::make_unique<SportsController>(this);
+    // Media lookups and the clocks file follow the general settings.
+    for (const char* key : {"userDataPath", "mediaRepositoryPath", "searchPaths"})
+        m_observations.push_back(generalSettings()->observe(QString::fromLatin1(key), TSKeyValueObservingOption::New,
+                                                            [this](const TSKeyValueChange&) { updateMediaSearchFolders(); }));
+    updateMediaSearchFolders();
+}
+
+void TSAppDelegate::updateMediaSearchFolders()
+{
+    const auto settings = generalSettings();
+    QStringList folders;
+    if (!settings->userDataPath().trimmed().isEmpty())
+        folders << TSPaths::expandTildeInPath(settings->userDataPath()) + QStringLiteral("/Images");
+    if (!settings->mediaRepositoryPath().trimmed().isEmpty()) {
+        const QString repository = TSPaths::expandTildeInPath(settings->mediaRepositoryPath());
+        for (const char* name : {"/Video", "/Images", "/Audio"})
+            folders << repository + QLatin1String(name);
+    }
+    for (const QString& path : settings->searchPaths())
+        if (!path.trimmed().isEmpty())
+            folders << TSPaths::expandTildeInPath(path);
+    TSSetMediaSearchFolders(folders);
 }
 
 TivPreferenceController* TSAppDelegate::preferenceController()
@@ -246,7 +273,11 @@ void TSAppDelegate::buildMenus()
 {
     QMenuBar* bar = m_window->menuBar();
     QMenu* app = bar->addMenu(tr("&Tivora Scoreboard"));
-    addAction(app, QStringLiteral("showAboutWindow"), tr("About Tivora Scoreboard"), [] {});
+    app->setToolTipsVisible(true);
+    QAction* about = addAction(app, QStringLiteral("showAboutWindow"), tr("About Tivora Scoreboard"), [] {});
+    // Not built yet: offered, disabled, with a tool tip that says so.
+    about->setEnabled(false);
+    about->setToolTip(tr("The about window is not available in this version."));
     addAction(app, QStringLiteral("openPrefs"), tr("Preferences…"), [this] { openPrefs(); }, QKeySequence::Preferences);
     addAction(app, QStringLiteral("emptyCache"), tr("Empty Cache"), [this] { emptyCache(); });
     app->addSeparator();
@@ -263,12 +294,14 @@ void TSAppDelegate::buildMenus()
     addAction(file, QStringLiteral("newGame"), tr("New Game"), [this] { newGame(); });
 
     QMenu* edit = bar->addMenu(tr("&Edit"));
+    edit->setToolTipsVisible(true);
     addAction(edit, QStringLiteral("undo"), tr("Undo"), [this] { if (m_window) m_window->undo(); }, QKeySequence::Undo);
     addAction(edit, QStringLiteral("redo"), tr("Redo"), [this] { if (m_window) m_window->redo(); }, QKeySequence::Redo);
     edit->addSeparator();
     for (const char* name : {"sendToBack", "sendBackward", "bringToFront", "bringForward"}) {
         QAction* a = addAction(edit, QString::fromLatin1(name), QString::fromLatin1(name), [] {});
         a->setEnabled(isLayerOrderActionEnabled());
+        a->setToolTip(tr("Layer order belongs to the slide editor, which is not available in this version."));
     }
     m_actions.value(QStringLiteral("sendToBack"))->setText(tr("Send to Back"));
     m_actions.value(QStringLiteral("sendBackward"))->setText(tr("Send Backward"));
@@ -328,8 +361,13 @@ void TSAppDelegate::buildToolbar()
     connectItem(c->addToolbarItem(QStringLiteral("TSOverlay"), tr("Overlay")), [this] { openLiveData(); });
     connectItem(c->addToolbarItem(QStringLiteral("TSMediaBin"), tr("Media")), [this] { openMediaBin(); });
     connectItem(c->addToolbarItem(QStringLiteral("TSAudioBin"), tr("Audio")), [this] { openAudioBin(); });
-    c->refreshLogoImage(m_settings.logoFilePath());
-    connect(&m_settings, &TSAppGeneralSettings::logoFilePathChanged, c, &TivWindowController::refreshLogoImage);
+    c->refreshLogoImage(generalSettings()->logoFilePath());
+    QPointer<TivWindowController> window = c;
+    m_logoObservation = generalSettings()->observe(QStringLiteral("logoFilePath"), TSKeyValueObservingOption::New,
+                                                   [window](const TSKeyValueChange& change) {
+                                                       if (window)
+                                                           window->refreshLogoImage(change.newValue.toString());
+                                                   });
 }
 
 static QWidget* makePane(const QString& name, const QString& placeholder = QString())
@@ -594,7 +632,20 @@ void TSAppDelegate::showErrorAlert(const TSError& error)
 
 // ---------------------------------------------------------------- bundles
 
-QString TSAppDelegate::userDataPath() const { return m_settings.userDataPath(); }
+std::shared_ptr<TSGeneralSettings> TSAppDelegate::generalSettings()
+{
+    return TSGeneralDataController::sharedController().generalSettings();
+}
+
+QString TSAppDelegate::userDataPath() const { return generalSettings()->userDataPath(); }
+
+QString TSAppDelegate::defaultUserDataPath()
+{
+    const QString support = TSUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("TivAppSupport"));
+    if (support.isEmpty())
+        return QString();
+    return TSPaths::expandTildeInPath(support) + QStringLiteral("/Scoreboard.tivsb");
+}
 
 SportViewController* TSAppDelegate::viewControllerWithFocus()
 {
@@ -607,7 +658,7 @@ void TSAppDelegate::setFocusedScreen(SportViewController* screen)
     QMutexLocker lock(&m_focusMutex);
     m_focusedScreen = screen;
 }
-void TSAppDelegate::setUserDataPath(const QString& path) { m_settings.setUserDataPath(path); }
+void TSAppDelegate::setUserDataPath(const QString& path) { generalSettings()->setUserDataPath(path); }
 
 int TSAppDelegate::intValue(const QString& text)
 {
@@ -639,7 +690,7 @@ QString TSAppDelegate::sportsName() const { return TSSportModeLocalizedName(m_sp
 
 bool TSAppDelegate::isDefaultBundlePath(const QString& path) const
 {
-    const QString def = TSAppGeneralSettings::defaultUserDataPath();
+    const QString def = defaultUserDataPath();
     return !def.isEmpty() && TSPaths::expandTildeInPath(path) == def;
 }
 
@@ -653,6 +704,9 @@ bool TSAppDelegate::isLegacyDataFolder(const QString& path) const
 void TSAppDelegate::prepareUIAtFirstLaunch()
 {
     m_didLaunchInterface = true;
+    // A fresh profile works in the program's own bundle, made on first use.
+    if (userDataPath().trimmed().isEmpty() && !defaultUserDataPath().isEmpty())
+        setUserDataPath(defaultUserDataPath());
     // Read from the same place it is written: the path with "~" expanded.
     const QString bundle = TSPaths::expandTildeInPath(userDataPath());
     if (!bundle.isEmpty()) {
@@ -1335,8 +1389,10 @@ void TSAppDelegate::applicationWillTerminate()
     const QList<int> sizes = m_mainSplitView ? m_mainSplitView->sizes() : QList<int>();
     defaults().setInteger(splitPositionForWidth(sizes.isEmpty() ? 0 : sizes.first()),
                           QStringLiteral("TSMainSplitViewLeftPosition"));
-    if (m_sportViewController)
+    if (m_sportViewController) {
         m_sportViewController->saveSportsData();
+        m_sportViewController->saveGameFiles();
+    }
     TSRendererHelper::instance()->shutdown();
     defaults().synchronize();
 }

@@ -30,7 +30,7 @@ class RenderView;
 class SportViewController;
 class SportsDocumentCue;
 class TSAppDialogs;
-class TSAppGeneralSettings;
+class TSGeneralSettings;
 class TSPresentationDocument;
 class TSRendererHelper;
 class TSSplitView;
@@ -194,6 +194,13 @@ public:
     // The screen live data goes to; asked on the threads frames arrive on.
     SportViewController* viewControllerWithFocus() override;
     QString userDataPath() const override;
+    // The shared general settings (the one store every part reads).
+    static std::shared_ptr<TSGeneralSettings> generalSettings();
+    // The bundle a fresh profile starts with: "Scoreboard.tivsb" in the
+    // application-support folder ("TivAppSupport").
+    static QString defaultUserDataPath();
+    // The media folders and search paths that media lookups search.
+    void updateMediaSearchFolders();
     SportsController* sportsController() const { return m_sportsController.get(); }
     QWidget* sportSelectorWindow() const { return m_sportSelectorWindow; }
     OverlayWindowController* overlayWindowController() const { return m_overlayWindowController.get(); }
@@ -245,7 +252,7 @@ private:
 
     TSAppDialogs* m_dialogs;
     std::unique_ptr<TSAppDialogs> m_ownedDialogs;
-    TSAppGeneralSettings& m_settings;
+    TSObservation m_logoObservation;
     TSUserNotifier m_defaultNotifier;
     TSUserNotifier* m_notifier = &m_defaultNotifier;
     TSNetworkMessageSource* m_messageSource = nullptr;

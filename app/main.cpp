@@ -6,8 +6,10 @@
 
 #include "TSAppDelegate.h"
 #include "TSApplication.h"
+#include "TSColorwellFriendlyTextView.h"
 #include "TSInstanceChannel.h"
 #include "TSTerminationSignals.h"
+#include "TSWebEngineSnapshotter.h"
 #include "mxAPI.h"
 
 int main(int argc, char** argv)
@@ -17,7 +19,11 @@ int main(int argc, char** argv)
     // The engine shares its GL contexts with Qt's, so Qt must run on EGL.
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
+    // Web-page elements render with Qt WebEngine, which shares GL contexts.
+    TSWebEngineSnapshotter::prepareApplication();
     TSApplication app(argc, argv);
+    TSWebEngineSnapshotter::install();
+    TSColorwellFriendlyTextView::install();
     QApplication::setOrganizationName(QStringLiteral("Tessmoor"));
     QApplication::setOrganizationDomain(QStringLiteral("tessmoor.com"));
     QApplication::setApplicationName(QStringLiteral("Tivora Scoreboard"));

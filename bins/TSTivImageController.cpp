@@ -1,5 +1,18 @@
 #include "TSTivImageController.h"
 
+#include "TSCue.h"
+#include "TSMainThread.h"
+#include "TSNotificationCenter.h"
+#include "TSPaths.h"
+#include "TSVideoElement.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QPainter>
+
+Q_LOGGING_CATEGORY(lcImageController, "bins.thumbnails")
+
 TSTivImageController& TSTivImageController::sharedImageController()
 {
     static TSTivImageController controller;
@@ -16,4 +29,86 @@ void TSTivImageController::setImageForUUID(const QString& uuid, const QImage& im
 {
     QMutexLocker lock(&m_lock);
     m_images.insert(uuid, image);
+}
+
+QString TSTivImageController::thumbnailFolder()
+{
+    return TSPaths::cachesFolder() + QLatin1Char('/') + TSPaths::applicationIdentifier() + QStringLiteral("/Thumbnails");
+}
+
+QImage TSTivImageController::placeholderImage()
+{
+    QImage image(240, 135, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(40, 40, 40));
+    return image;
+}
+
+void TSTivImageController::setFrameProvider(FrameProvider provider)
+{
+    QMutexLocker lock(&m_lock);
+    m_frameProvider = std::move(provider);
+}
+
+QImage TSTivImageController::imageWithSizeForVideoElement(const QSizeF& size, TSVideoElement* element,
+                                                          const Completion& completion)
+{
+    if (!element)
+        return placeholderImage();
+    QString key;
+    if (auto cue = element->parentCue())
+        key = cue->UUID();
+    else
+        key = element->filepath().replace(QLatin1Char('/'), QLatin1Char('_'));
+    return imageWithSizeForElement(size, element, key, completion);
+}
+
+QImage TSTivImageController::imageWithSizeForElement(const QSizeF&, TSDisplayElement* element, const QString& key,
+                                                     const Completion& completion)
+{
+    auto* video = dynamic_cast<TSVideoElement*>(element);
+    if (!video || key.isEmpty())
+        return placeholderImage();
+    if (const QImage cached = imageForUUID(key); !cached.isNull()) {
+        if (completion)
+            dispatchMain([completion, cached] { completion(cached); });
+        return cached;
+    }
+    // The key comes from a file name or a UUID: keep it one name in the folder.
+    const QString fileName = QString(key).replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral(".png");
+    const QString stored = thumbnailFolder() + QLatin1Char('/') + fileName;
+    if (QFileInfo::exists(stored)) {
+        const QImage image(stored);
+        if (!image.isNull()) {
+            setImageForUUID(key, image);
+            TSNotificationCenter::defaultCenter().post(replacedImageNotification, nullptr, {{QStringLiteral("key"), key}});
+            return image;
+        }
+    }
+    setImageForUUID(key, placeholderImage());
+    FrameProvider provider;
+    {
+        QMutexLocker lock(&m_lock);
+        provider = m_frameProvider;
+    }
+    const QString path = video->filepath();
+    if (!provider || path.isEmpty()) {
+        qCWarning(lcImageController, "No image in video thumbnail creator");
+        return QImage();
+    }
+    provider(path, [this, key, stored, completion](const QImage& frame) {
+        if (frame.isNull()) {
+            qCWarning(lcImageController, "No image in video thumbnail creator");
+            return;
+        }
+        const QImage scaled = frame.height() > 0 ? frame.scaledToHeight(135, Qt::SmoothTransformation) : frame;
+        setImageForUUID(key, scaled);
+        if (TSPaths::makeFolder(thumbnailFolder()))
+            scaled.save(stored, "PNG", 75);
+        dispatchMain([completion, scaled, key] {
+            if (completion)
+                completion(scaled);
+            TSNotificationCenter::defaultCenter().post(replacedImageNotification, nullptr, {{QStringLiteral("key"), key}});
+        });
+    });
+    return QImage();
 }

@@ -3,16 +3,43 @@
 #include <QHash>
 #include <QImage>
 #include <QMutex>
+#include <QSizeF>
 #include <QString>
 
-// The shared thumbnail cache, by item identifier.
+#include <functional>
+#include <memory>
+
+class TSDisplayElement;
+class TSVideoElement;
+
+// The shared thumbnail cache, by item identifier. Video thumbnails are kept
+// in memory and as "<key>.png" in the thumbnail folder of the caches; a
+// missing one is asked of the frame provider (the render bridge registers
+// it), and arrives later through the completion.
 class TSTivImageController {
 public:
+    using Completion = std::function<void(const QImage&)>;
+    // Delivers one frame of the movie at the path (or a null image), on any thread.
+    using FrameProvider = std::function<void(const QString& path, const Completion& done)>;
+
     static TSTivImageController& sharedImageController();
     QImage imageForUUID(const QString& uuid) const;
     void setImageForUUID(const QString& uuid, const QImage& image);
 
+    // The element's thumbnail: the cached image (also handed to the
+    // completion on the main thread), else the stored file, else none; a
+    // frame is then made and handed to the completion when it arrives.
+    // Keyed by the parent cue's UUID, else by the source path with "/" as "_".
+    QImage imageWithSizeForVideoElement(const QSizeF& size, TSVideoElement* element, const Completion& completion);
+    QImage imageWithSizeForElement(const QSizeF& size, TSDisplayElement* element, const QString& key,
+                                   const Completion& completion);
+    static QString thumbnailFolder();
+    static QImage placeholderImage();
+    void setFrameProvider(FrameProvider provider);
+    static inline const QString replacedImageNotification = QStringLiteral("TSTivImageControllerReplacedImageForUUID");
+
 private:
     mutable QMutex m_lock;
     QHash<QString, QImage> m_images;
+    FrameProvider m_frameProvider;
 };

@@ -1,5 +1,8 @@
 #include "TSClockController.h"
 
+#include "TSGeneralDataController.h"
+#include "TSGeneralSettings.h"
+
 #include "TSDispatchQueue.h"
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
@@ -82,7 +85,15 @@ TSClockController& TSClockController::sharedController()
 {
     static TSClockController* controller = [] {
         const auto& provider = userDataPathProvider();
-        return new TSClockController(provider ? provider() : QString());
+        if (provider)
+            return new TSClockController(provider());
+        // The clocks file follows the bundle in use.
+        const auto settings = TSGeneralDataController::sharedController().generalSettings();
+        auto* made = new TSClockController(settings->userDataPath());
+        static TSObservation bundle = settings->observe(
+            QStringLiteral("userDataPath"), TSKeyValueObservingOption::New,
+            [made](const TSKeyValueChange& change) { made->setUserDataPath(change.newValue.toString()); });
+        return made;
     }();
     return *controller;
 }

@@ -1,5 +1,7 @@
 #include "RenderView.h"
 
+#include <QKeyEvent>
+
 #include <algorithm>
 
 #include <QCoreApplication>
@@ -261,6 +263,15 @@ void RenderView::mousePressEvent(QMouseEvent* event)
         return;
     }
     QWindow::mousePressEvent(event);
+}
+
+void RenderView::keyPressEvent(QKeyEvent* event)
+{
+    if (m_renderViewType == 0 && event->key() == Qt::Key_Escape) {
+        toggleOutputWindow();
+        return;
+    }
+    QWindow::keyPressEvent(event);
 }
 
 void RenderView::startCloseButtonTimer()

@@ -90,6 +90,8 @@ protected:
     bool event(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Escape on an output screen closes the output, as the close button does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool reshape();
@@ -108,7 +110,7 @@ private:
     double m_magnification = 1.0;
     bool m_forceVSync = false;
     bool m_serveToSyphon = false;
-    bool m_shouldDrawCloseButton = false;
+    std::atomic<bool> m_shouldDrawCloseButton{false}; // read by the drawing thread
     RenderViewDelegate* m_previewDelegate = nullptr;
 
     mutable std::mutex m_geometryLock; // sizes read by the drawing thread

@@ -1,5 +1,8 @@
 #include "TSDisplaySlideRenderer.h"
 
+#include "TSGeneralDataController.h"
+#include "TSGeneralSettings.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -85,9 +88,8 @@ bool TSDisplaySlideRenderer::canRenderDataObject(const QVariant& object)
 int TSDisplaySlideRenderer::slideScaleMode()
 {
     // The general settings' anamorphic output stretches slides (mode 3).
-    const QVariant settings = TSPropertyList::propertyListWithContentsOfFile(
-        TSPaths::preferencesFolder() + QStringLiteral("/GeneralSettings.plist"));
-    return settings.toMap().value(QStringLiteral("anamorphic")).toBool() ? 3 : 0;
+    const auto settings = TSGeneralDataController::sharedController().generalSettings();
+    return settings && settings->anamorphic() ? 3 : 0;
 }
 
 void TSDisplaySlideRenderer::renderDataObject(const QVariant& object, int layer, int* screens, int clickCount)

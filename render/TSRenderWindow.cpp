@@ -1,5 +1,6 @@
 #include "TSRenderWindow.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
@@ -65,4 +66,13 @@ void TSRenderWindow::resizeEvent(QResizeEvent* event)
     if (m_contentView)
         m_contentView->setGeometry(0, 0, event->size().width(), event->size().height());
     QWindow::resizeEvent(event);
+}
+
+void TSRenderWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && m_contentView) {
+        m_contentView->toggleOutputWindow();
+        return;
+    }
+    QWindow::keyPressEvent(event);
 }

@@ -24,6 +24,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Escape closes the output (the view may not have the focus).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void applyLevel(int level);

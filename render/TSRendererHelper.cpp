@@ -839,17 +839,24 @@ void TSRendererHelper::renderViews(unsigned texture, int width, int height)
     // nor destroyed in the middle of its frame.
     std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
     const std::array<RenderView*, 3> views = m_views;
+    mxSBRender* renderer = m_renderer;
     // Main output: the frame; a busy view is skipped for this refresh.
     if (RenderView* view = views[0]; view && view->lock()) {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         view->drawTexture(texture, width, height);
+        // The close button, while the mouse moves over the output.
+        if (view->shouldDrawCloseButton() && renderer) {
+            const QRectF r = view->closeButtonRect();
+            const qreal scale = view->devicePixelRatio();
+            renderer->DrawCloseButton(float(r.x() * scale), float(r.y() * scale), float(r.width() * scale),
+                                        float(r.height() * scale));
+        }
         view->flush();
         view->unlock();
     }
     // Preview and cue inspector: the engine draws them into the view's
     // viewport (set by lock()) over a grey ground.
-    mxSBRender* renderer = m_renderer;
     for (int type = 1; type <= 2; ++type) {
         if (RenderView* view = views[size_t(type)]; view && view->lock()) {
             glClearColor(0.3f, 0.3f, 0.3f, 0);
@@ -951,14 +958,16 @@ void freeEffectCopy(_fxEffect* e)
 
 void copyVariable(_fxVar* record, const TSEffectVariable& variable)
 {
-    if (variable.type == 0 || variable.type == 1) {
-        record->value[0] = float(variable.value);
-    } else if (variable.type == 2) {
-        const QColor rgb = variable.color.toRgb();
+    if (const auto* number = dynamic_cast<const TSEffectFloatVariable*>(&variable)) {
+        record->value[0] = number->value();
+    } else if (const auto* colour = dynamic_cast<const TSEffectColorVariable*>(&variable)) {
+        const QColor rgb = colour->value().toRgb();
+        if (!rgb.isValid())
+            return;
         record->value[0] = float(rgb.redF());
         record->value[1] = float(rgb.greenF());
         record->value[2] = float(rgb.blueF());
-        record->value[3] = 1.0f;
+        record->value[3] = float(rgb.alphaF());
     }
 }
 } // namespace
@@ -982,7 +991,7 @@ _fxEffectListType* TSRendererHelper::buildFXList(const QList<std::shared_ptr<TSE
         return list;
     list->items = static_cast<_fxEffect**>(std::calloc(size_t(effects.size()), sizeof(_fxEffect*)));
     for (const auto& effect : effects) {
-        _fxEffect* copy = renderer && effect ? renderer->GetFX(effect->UUID.toUtf8().constData()) : nullptr;
+        _fxEffect* copy = renderer && effect ? renderer->GetFX(effect->UUID().toUtf8().constData()) : nullptr;
         if (!copy) {
             // One unknown effect: no list at all, and nothing left behind.
             freeFXList(list);
@@ -998,14 +1007,18 @@ void TSRendererHelper::convertFX(_fxEffect* record, const TSEffect& effect)
 {
     if (!record)
         return;
-    for (int i = 0; i < effect.effectVariables.size() && i < record->numVars; ++i)
-        if (effect.effectVariables[i])
-            copyVariable(&record->vars[i], *effect.effectVariables[i]);
-    for (int k = 0; k < effect.effectModes.size() && k < record->numModes; ++k) {
-        const auto& mode = effect.effectModes[k];
-        for (int i = 0; mode && i < mode->variables.size() && i < record->modes[k].numVars; ++i)
-            if (mode->variables[i])
-                copyVariable(&record->modes[k].vars[i], *mode->variables[i]);
+    const auto variables = effect.effectVariables();
+    for (int i = 0; i < variables.size() && i < record->numVars; ++i)
+        if (variables[i])
+            copyVariable(&record->vars[i], *variables[i]);
+    const auto modes = effect.effectModes();
+    for (int k = 0; k < modes.size() && k < record->numModes; ++k) {
+        if (!modes[k])
+            continue;
+        const auto modeVariables = modes[k]->variableObjects();
+        for (int i = 0; i < modeVariables.size() && i < record->modes[k].numVars; ++i)
+            if (modeVariables[i])
+                copyVariable(&record->modes[k].vars[i], *modeVariables[i]);
     }
 }
 
@@ -1019,31 +1032,19 @@ QList<std::shared_ptr<TSEffect>> TSRendererHelper::loadFX()
     for (int i = 0; table && i < r->effectCount; ++i) {
         const _fxEffect& e = table[i];
         auto effect = std::make_shared<TSEffect>();
-        effect->UUID = QString::fromUtf8(e.uuid, int(strnlen(e.uuid, sizeof(e.uuid))));
-        effect->displayName = QString::fromUtf8(e.name, int(strnlen(e.name, sizeof(e.name))));
-        effect->effectDescription = QString::fromUtf8(e.desc, int(strnlen(e.desc, sizeof(e.desc))));
-        for (int m = 0; e.modes && m < e.numModes; ++m) {
-            auto mode = std::make_shared<TSEffectMode>();
-            mode->name = QString::fromUtf8(e.modes[m].name, int(strnlen(e.modes[m].name, sizeof(e.modes[m].name))));
-            for (int v = 0; e.modes[m].vars && v < e.modes[m].numVars; ++v) {
-                auto variable = std::make_shared<TSEffectVariable>();
-                variable->type = e.modes[m].vars[v].type;
-                variable->value = e.modes[m].vars[v].value[0];
-                mode->variables.append(variable);
-            }
-            effect->effectModes.append(mode);
-        }
-        if (!effect->effectModes.isEmpty())
-            effect->selectedMode = effect->effectModes.first();
-        for (int v = 0; e.vars && v < e.numVars; ++v) {
-            auto variable = std::make_shared<TSEffectVariable>();
-            variable->type = e.vars[v].type;
-            variable->name = QString::fromUtf8(e.vars[v].name, int(strnlen(e.vars[v].name, sizeof(e.vars[v].name))));
-            variable->value = e.vars[v].value[0];
-            if (variable->type == 2)
-                variable->color = QColor::fromRgbF(e.vars[v].value[0], e.vars[v].value[1], e.vars[v].value[2]);
-            effect->effectVariables.append(variable);
-        }
+        effect->setUUID(QString::fromUtf8(e.uuid, int(strnlen(e.uuid, sizeof(e.uuid)))));
+        effect->setDisplayName(QString::fromUtf8(e.name, int(strnlen(e.name, sizeof(e.name)))));
+        effect->setEffectDescription(QString::fromUtf8(e.desc, int(strnlen(e.desc, sizeof(e.desc)))));
+        QList<std::shared_ptr<TSEffectMode>> modes;
+        for (int m = 0; e.modes && m < e.numModes; ++m)
+            modes.append(TSEffectMode::effectModeForObject(e.modes[m]));
+        effect->setEffectModes(modes);
+        if (!modes.isEmpty())
+            effect->setSelectedMode(modes.first());
+        QList<std::shared_ptr<TSEffectVariable>> variables;
+        for (int v = 0; e.vars && v < e.numVars; ++v)
+            variables.append(TSEffectVariable::effectVariableForObject(e.vars[v]));
+        effect->setEffectVariables(variables);
         effects.append(effect);
     }
     releaseRenderer();
@@ -1385,11 +1386,13 @@ void TSRendererHelper::triggerBackground(int zone, const std::shared_ptr<TSMedia
     if (auto* video = dynamic_cast<TSVideoElement*>(element.get())) {
         int endFlag = 0;
         if (behaviour == 2 || behaviour == 3 || behaviour == 4) {
-            // The element keeps no transition time of its own: it starts at 0
-            // for every trigger.
-            double transitionTime = 0;
-            if (transition && transition->transitionType() != 10)
-                transitionTime = transition->transitionDuration();
+            // The first trigger records the cue transition's duration on the
+            // element; later triggers keep it.
+            if (video->currentTransitionTime() == 0)
+                video->setCurrentTransitionTime(transition && transition->transitionType() != 10
+                                                    ? transition->transitionDuration()
+                                                    : 0);
+            const double transitionTime = video->currentTransitionTime();
             if (auto t = backgroundCallbackTime(behaviour, video->outPoint(), double(video->timeScale()), transitionTime)) {
                 callbackTime = *t;
                 callback = [this, cue, transition, behaviour, zone, layer] {
@@ -1403,7 +1406,7 @@ void TSRendererHelper::triggerBackground(int zone, const std::shared_ptr<TSMedia
         } else if (behaviour == 1) {
             endFlag = 1;
         }
-        _fxEffectListType* effects = buildFXList({}, r);
+        _fxEffectListType* effects = buildFXList(video->effects(), r);
         char* pathCopy = engineText(m_filename);
         _backgroundProps* props = newBackgroundRecord(rect, zone, flip);
         transition_params record;
@@ -1465,7 +1468,7 @@ void TSRendererHelper::triggerBackground(int zone, const std::shared_ptr<TSMedia
         _backgroundProps* props = newBackgroundRecord(rect, zone, flip);
         transition_params record;
         buildTransitionStruct(&record, transition.get());
-        _fxEffectListType* effects = buildFXList({}, r);
+        _fxEffectListType* effects = buildFXList(image->effects(), r);
         const int scale = int(image->scaleBehavior());
         m_triggerQueue->async([this, layer, buffer, w, h, props, record, effects, scale, alignment]() mutable {
             mxSBRender* engine = m_renderer;

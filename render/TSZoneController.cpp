@@ -1,5 +1,8 @@
 #include "TSZoneController.h"
 
+#include "TSGeneralDataController.h"
+#include "TSGeneralSettings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,7 +45,8 @@ void TSZoneController::setUserDataPathProvider(std::function<QString()> provider
 
 QString TSZoneController::dataPath() const
 {
-    const QString bundle = pathProvider() ? pathProvider()() : QString();
+    const QString bundle = pathProvider() ? pathProvider()()
+                                          : TSGeneralDataController::sharedController().generalSettings()->userDataPath();
     if (bundle.isEmpty())
         return QString();
     return QDir(TSPaths::expandTildeInPath(bundle)).filePath(QStringLiteral("ZoneData.xml"));

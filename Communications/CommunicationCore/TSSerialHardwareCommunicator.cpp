@@ -414,7 +414,7 @@ void TSSerialHardwareCommunicator::lineDisappeared(quint64 generation)
 void TSSerialHardwareCommunicator::serialPortReadData(const QByteArray& data)
 {
     if (TSCommDefaults::debugTraffic())
-        qCInfo(lcCommSerial, ">>>> %s", qPrintable(tsCommDataDescription(data)));
+        qCInfo(lcCommSerial, "<<<< %s", qPrintable(tsCommDataDescription(data)));
     if (TSSerialProtocolParser* p = serialParser())
         p->serialHardwareReadData(this, data);
 }
@@ -444,7 +444,7 @@ void TSSerialHardwareCommunicator::writeData(const QByteArray& data)
     if (failed)
         qCWarning(lcCommSerial, "failed to write data %s", qPrintable(tsCommDataDescription(data.mid(written))));
     if (TSCommDefaults::debugTraffic())
-        qCInfo(lcCommSerial, "<<<< %s", qPrintable(tsCommDataDescription(data)));
+        qCInfo(lcCommSerial, ">>>> %s", qPrintable(tsCommDataDescription(data)));
 }
 
 void TSSerialHardwareCommunicator::closeSerialPort()

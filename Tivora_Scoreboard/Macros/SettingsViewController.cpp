@@ -384,7 +384,8 @@ void SettingsViewController::buildOutlets()
         auto add = [&](const char* name, const char* key, const char* english, std::function<void()> action) {
             auto* button = new QPushButton(L(key, english));
             button->setObjectName(QString::fromLatin1(name));
-            connect(button, &QPushButton::clicked, this, std::move(action));
+            if (action)
+                connect(button, &QPushButton::clicked, this, std::move(action));
             buttons->addWidget(button);
             return button;
         };

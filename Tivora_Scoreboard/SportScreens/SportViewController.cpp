@@ -39,6 +39,8 @@
 #include "SportsMacroController.h"
 #include "TSAudioCue.h"
 #include "SlideSelectorViewController.h"
+#include "TSGeneralDataController.h"
+#include "TSGeneralSettings.h"
 #include "LiveDataController.h"
 #include "MuscoController.h"
 #include "RabbitConnectionController.h"
@@ -315,13 +317,14 @@ TSSportGeneralSettings SportViewController::generalSettings()
 {
     if (settingsProvider())
         return settingsProvider()();
-    // The application's general settings file.
+    // The application's general settings.
     TSSportGeneralSettings settings;
-    const QVariant plist = TSPropertyList::propertyListWithContentsOfFile(TSPaths::preferencesFolder() + QStringLiteral("/GeneralSettings.plist"));
-    const QVariantMap values = plist.toMap();
-    settings.userDataPath = values.value(QStringLiteral("userDataPath")).toString();
-    settings.defaultTeamLayout = values.value(QStringLiteral("defaultTeamLayout")).toLongLong();
-    settings.templateFilesPath = values.value(QStringLiteral("templateFilesPath")).toString();
+    if (const auto general = TSGeneralDataController::sharedController().generalSettings()) {
+        settings.userDataPath = general->userDataPath();
+        settings.defaultTeamLayout = general->defaultTeamLayout();
+        if (!settings.userDataPath.isEmpty())
+            settings.templateFilesPath = general->templateFilesPath();
+    }
     return settings;
 }
 
@@ -398,6 +401,7 @@ void SportViewController::unregisterObservers()
 
 void SportViewController::exitSport()
 {
+    saveGameFiles();
     clearAll();
     unregisterObservers();
     m_homeTeamController.reset();
@@ -687,17 +691,20 @@ QWidget* SportViewController::view()
     footerLayout->addWidget(m_editSettingsButton);
     m_remoteButton = new QPushButton(L("TS_REMOTE"));
     m_remoteButton->setObjectName(QStringLiteral("remoteButton"));
-    m_remoteButton->setEnabled(defaults().boolForKey(QStringLiteral("HTTPServerEnabled")));
+    // The web remote is not built yet: the button says so instead of doing nothing.
+    m_remoteButton->setEnabled(false);
+    m_remoteButton->setToolTip(tr("The web remote is not available in this version."));
     footerLayout->addWidget(m_remoteButton);
     layout->addWidget(footer);
+    m_saveStatusLabel = new QLabel(m_saveStatus);
+    m_saveStatusLabel->setObjectName(QStringLiteral("saveStatusLabel"));
+    m_saveStatusLabel->setWordWrap(true);
+    m_saveStatusLabel->setStyleSheet(QStringLiteral("QLabel { color: #ff6060; font-weight: bold; padding: 2px 8px; }"));
+    m_saveStatusLabel->setVisible(!m_saveStatus.isEmpty());
+    layout->addWidget(m_saveStatusLabel);
 
     layoutPanels();
     updateShowScoreboardButton();
-    QPointer<QPushButton> remote = m_remoteButton;
-    m_remoteEnabledObservation = defaults().observe(QStringLiteral("HTTPServerEnabled"), [remote](const QVariant&, const QVariant& value) {
-        if (remote)
-            remote->setEnabled(value.toBool());
-    });
     // Players set-up: the template document, then the players document
     // (never outside a scoreboard bundle).
     if (const QString bundle = generalSettings().userDataPath; !bundle.isEmpty()) {
@@ -871,25 +878,53 @@ void SportViewController::updateGamePanel()
 
 QString SportViewController::dataFileURL(const QString& suffix) const
 {
+    const QString bundle = TSPaths::expandTildeInPath(generalSettings().userDataPath.trimmed());
+    // Never the root folder or a place relative to the working directory.
+    if (bundle.isEmpty() || QDir::isRelativePath(bundle) || QDir::cleanPath(bundle) == QLatin1String("/"))
+        return QString();
     QString name = m_sportsName;
     name.remove(QLatin1Char(' '));
-    return TSPaths::expandTildeInPath(generalSettings().userDataPath) + QLatin1Char('/') + name + suffix +
-           QStringLiteral(".xml");
+    return QDir::cleanPath(bundle) + QLatin1Char('/') + name + suffix + QStringLiteral(".xml");
 }
 
 bool SportViewController::saveDataFile(const TSXMLSerializing* object, const QString& suffix)
 {
     if (!object)
         return true;
-    const TSXMLDocument document(object->tsXMLElement());
-    QSaveFile file(dataFileURL(suffix));
-    if (!file.open(QIODevice::WriteOnly) || file.write(document.xmlDataWithOptions(TSXMLNodePrettyPrint)) < 0 ||
-        !file.commit()) {
-        qCWarning(lcSportScreen, "Could not save %s", qPrintable(suffix));
+    const QString path = dataFileURL(suffix);
+    if (path.isEmpty()) {
+        noteSaveResult(suffix, false, L("TS_NO_SCOREBOARD_BUNDLE"));
         return false;
     }
+    const TSXMLDocument document(object->tsXMLElement());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(document.xmlDataWithOptions(TSXMLNodePrettyPrint)) < 0 ||
+        !file.commit()) {
+        noteSaveResult(suffix, false, file.errorString());
+        return false;
+    }
+    noteSaveResult(suffix, true);
     return true;
 }
+
+void SportViewController::noteSaveResult(const QString& suffix, bool saved, const QString& reason)
+{
+    if (saved) {
+        if (m_saveStatus.isEmpty())
+            return;
+        m_saveStatus.clear();
+    } else {
+        qCWarning(lcSportScreen, "Could not save %s: %s", qPrintable(suffix), qPrintable(reason));
+        m_saveStatus = L("TS_GAME_NOT_SAVED").arg(suffix, reason);
+    }
+    if (m_saveStatusLabel) {
+        m_saveStatusLabel->setText(m_saveStatus);
+        m_saveStatusLabel->setToolTip(m_saveStatus);
+        m_saveStatusLabel->setVisible(!m_saveStatus.isEmpty());
+    }
+}
+
+QString SportViewController::saveStatusText() const { return m_saveStatus; }
 
 bool SportViewController::saveScoreCard()
 {
@@ -919,9 +954,21 @@ static void setAside(const QString& path)
         qCWarning(lcSportScreen, "could not set %s aside", qPrintable(path));
 }
 
+void SportViewController::saveGameFiles()
+{
+    if (!scoreCard() || m_exited)
+        return;
+    // Never into another bundle chosen meanwhile.
+    if (m_scoreCardFile.isEmpty() || dataFileURL(QStringLiteral("ScoreCard")) != m_scoreCardFile)
+        return;
+    saveScoreCard();
+    recordClocksData();
+}
+
 void SportViewController::updateScoreCard()
 {
     const QString path = dataFileURL(QStringLiteral("ScoreCard"));
+    m_scoreCardFile = path;
     if (!QFileInfo::exists(path)) {
         resetScoreCard();
         return;
@@ -1023,8 +1070,9 @@ void SportViewController::createTimersDocument(const QString& path)
     auto document = std::make_shared<TSTimerDocument>();
     document->setFilePath(path);
     TSError error;
-    if (!document->save(&error)) {
-        qCWarning(lcSportScreen, "error creating new document: %s", qPrintable(error.localizedDescription()));
+    if (path.isEmpty() || !document->save(&error)) {
+        noteSaveResult(QStringLiteral("Timers"), false,
+                       path.isEmpty() ? L("TS_NO_SCOREBOARD_BUNDLE") : error.localizedDescription());
         return;
     }
     m_timersDocument = document;
@@ -1219,11 +1267,14 @@ QString SportViewController::clocksRecord() const
 
 void SportViewController::recordClocksData()
 {
-    QSaveFile file(dataFileURL(QStringLiteral("Clock")));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(clocksRecord().toUtf8());
-        file.commit();
+    const QString path = dataFileURL(QStringLiteral("Clock"));
+    if (path.isEmpty()) {
+        noteSaveResult(QStringLiteral("Clock"), false, L("TS_NO_SCOREBOARD_BUNDLE"));
+        return;
     }
+    QSaveFile file(path);
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(clocksRecord().toUtf8()) >= 0 && file.commit();
+    noteSaveResult(QStringLiteral("Clock"), saved, file.errorString());
 }
 
 void SportViewController::restoreClocksData()
@@ -1737,7 +1788,10 @@ void SportViewController::checkForValidSerialCommunicationDevices()
         if (protocol.isEmpty())
             continue;
         if (controllerProtocols().contains(protocol)) {
-            auto watch = [this](const std::shared_ptr<TSHardwareCommunicator>& communicator, bool initial) {
+            // The notice names the device by its label.
+            const QString label = wrapper->deviceLabel();
+            auto watch = [this, label](const std::shared_ptr<TSHardwareCommunicator>& communicator, bool initial) {
+                deviceControlledNotifierView()->setDeviceLabel(label);
                 m_deviceConnections.append(connect(communicator.get(), &TSHardwareCommunicator::isActiveChanged, this,
                                                    [this](bool active) { setControlledByDevice(active); },
                                                    Qt::DirectConnection));

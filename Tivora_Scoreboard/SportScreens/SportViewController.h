@@ -207,10 +207,20 @@ public:
     bool hasExited() const { return m_exited; }
 
     // ---- game files
+    // "<bundle>/<sport>" + suffix + ".xml"; empty while no bundle is in use
+    // (a game file never goes outside the bundle).
     QString dataFileURL(const QString& suffix) const;
     // Writes the object's element to the file of the suffix, atomically;
-    // false (and "Could not save <suffix>" logged) on failure.
+    // false on failure, which the screen's save status shows.
     bool saveDataFile(const TSXMLSerializing* object, const QString& suffix);
+    // The footer's save status: shown while the last write of a game file
+    // failed, hidden again by the next successful one.
+    void noteSaveResult(const QString& suffix, bool saved, const QString& reason = QString());
+    QString saveStatusText() const;
+    // The score card and the clock states as they are now, into the bundle
+    // they were read from (at quit and when the screen closes; controller
+    // frames change the card without saving it).
+    void saveGameFiles();
     bool saveScoreCard();
     void saveSportsData() override;
     virtual std::shared_ptr<TSSportsData> newSportsData();
@@ -601,6 +611,9 @@ private:
     QPointer<QPushButton> m_editSettingsButton;
     SportEditorViewController* m_editorController = nullptr;
     QPointer<QPushButton> m_remoteButton;
+    QPointer<QLabel> m_saveStatusLabel;
+    QString m_saveStatus;
+    QString m_scoreCardFile; // the file the card was read from or made in
     QPointer<QLabel> m_sportsTitleTextField;
     TSObservation m_remoteEnabledObservation;
 

@@ -33,7 +33,7 @@
 
 namespace {
 
-QString bundlePath() { return TSAppGeneralSettings::sharedSettings().userDataPath(); }
+QString bundlePath() { return TSGeneralDataController::sharedController().generalSettings()->userDataPath(); }
 
 unsigned modeOf(const QString& path)
 {
@@ -141,7 +141,7 @@ TEST_F(TSAppDelegateTest, LastSportsModeFileDecidesWhatOpens)
     TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
     const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Home.tivsb");
     ASSERT_TRUE(TSPaths::makeFolder(bundle));
-    TSAppGeneralSettings::sharedSettings().setUserDataPath(bundle);
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
 
     struct Row { const char* text; std::optional<TSSportMode> opens; };
     const Row rows[] = {{"5", TSSportMode::Basketball}, {"abc", std::nullopt}, {"0", std::nullopt},
@@ -177,7 +177,7 @@ TEST_F(TSAppDelegateTest, BundlePathsWithTildeLegacyFoldersAndMissingBundles)
     // Stored with "~", read from the same place it was written.
     const QString tilde = QStringLiteral("~/Library/Application Support/Tilde.tivsb");
     ASSERT_TRUE(TSTestSupport::writeFile(TSPaths::expandTildeInPath(tilde) + QStringLiteral("/_lastSportsMode"), "3"));
-    TSAppGeneralSettings::sharedSettings().setUserDataPath(tilde);
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(tilde);
     ScriptedDialogs dialogs;
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
@@ -186,16 +186,16 @@ TEST_F(TSAppDelegateTest, BundlePathsWithTildeLegacyFoldersAndMissingBundles)
 
     // A legacy data folder asks to move into a bundle (here: cancelled).
     const QString legacy = QStringLiteral("~/Library/Application Support/Tessmoor/Tivora-Scoreboard");
-    TSAppGeneralSettings::sharedSettings().setUserDataPath(legacy);
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(legacy);
     dialogs.savePath.clear();
     delegate.prepareSportsForMode(TSSportMode::Hockey, nullptr);
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_TRUE(dialogs.alerts[0].startsWith(QLatin1String("Tivora-Scoreboard now uses a document bundle")));
     EXPECT_EQ(dialogs.savePanels, 1);
-    EXPECT_EQ(TSAppGeneralSettings::sharedSettings().userDataPath(), legacy);
+    EXPECT_EQ(TSGeneralDataController::sharedController().generalSettings()->userDataPath(), legacy);
 
     // A bundle that is gone: the alert, then the open panel.
-    TSAppGeneralSettings::sharedSettings().setUserDataPath(TSPaths::dataHome() + QStringLiteral("/gone.tivsb"));
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(TSPaths::dataHome() + QStringLiteral("/gone.tivsb"));
     delegate.prepareSportsForMode(TSSportMode::Hockey, nullptr);
     EXPECT_EQ(dialogs.alerts.size(), 2);
     EXPECT_EQ(dialogs.openPanels, 1);

@@ -50,7 +50,7 @@ protected:
         defaults().setBool(true, QStringLiteral("networkIsEnabled"));
         const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Home.tivsb");
         ASSERT_TRUE(TSPaths::makeFolder(bundle));
-        TSAppGeneralSettings::sharedSettings().setUserDataPath(bundle);
+        TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
         ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5"));
     }
 
@@ -190,7 +190,7 @@ TEST_F(TSAppNetworkAPITest, SwitchedOffTheAPIStaysQuietAndABusyPortTurnsItOff)
 
 TEST_F(TSAppNetworkAPITest, SwitchedOnAtLaunchTheServerWaitsForTheFirstSport)
 {
-    QFile::remove(TSAppGeneralSettings::sharedSettings().userDataPath() + QStringLiteral("/_lastSportsMode"));
+    QFile::remove(TSGeneralDataController::sharedController().generalSettings()->userDataPath() + QStringLiteral("/_lastSportsMode"));
     ScriptedDialogs dialogs;
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());

@@ -57,7 +57,7 @@ TEST(TSAppTermination, SignalsRunTheTerminationStepsWithoutAsking)
         TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
         const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Home.tivsb");
         ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5"));
-        TSAppGeneralSettings::sharedSettings().setUserDataPath(bundle);
+        TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
 
         ScriptedDialogs dialogs;
         TSAppDelegate delegate(&dialogs);

@@ -8,7 +8,8 @@
 
 #include "TSAppDelegate.h"
 #include "TSAppDialogs.h"
-#include "TSAppGeneralSettings.h"
+#include "TSGeneralDataController.h"
+#include "TSGeneralSettings.h"
 #include "TSPaths.h"
 #include "TSUserDefaults.h"
 
@@ -56,8 +57,10 @@ inline void resetAppState()
     auto& defaults = TSUserDefaults::standardUserDefaults();
     defaults.setPersistentDomain({});
     TSAppDelegate::registerStandardDefaults();
-    QFile::remove(TSAppGeneralSettings::sharedSettings().filePath());
-    TSAppGeneralSettings::sharedSettings().reload();
+    auto& general = TSGeneralDataController::sharedController();
+    QFile::remove(general.dataPath());
+    QFile::remove(general.backupPath());
+    general.reloadForTesting();
     QDir(TSPaths::dataHome()).removeRecursively();
 }
 

@@ -64,8 +64,13 @@ void prepareBundle(const QString& root)
     TSPropertyList::writePropertyListToFile(QVariantMap{{QStringLiteral("TSDidAgreeToEULA"), true},
                                                         {QStringLiteral("TSTivoraFirstLaunch"), true}},
                                             prefs + QStringLiteral("/com.tessmoor.TivoraScoreboard.plist"));
-    TSPropertyList::writePropertyListToFile(QVariantMap{{QStringLiteral("userDataPath"), bundle}},
-                                            prefs + QStringLiteral("/GeneralSettings.plist"));
+    QFile general(prefs + QStringLiteral("/GeneralSettings.xml"));
+    if (general.open(QIODevice::WriteOnly))
+        general.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n"
+                                     "<TSGeneralSettings userDataPath=\"%1\"/>\n")
+                          .arg(bundle.toHtmlEscaped())
+                          .toUtf8());
+    general.close();
 }
 
 void BM_BareQtWindowStart(benchmark::State& state)

@@ -55,7 +55,7 @@ bool startRoad(Road& road)
     const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Bench.tivsb");
     if (!road.pty.isOpen() || !TSPaths::makeFolder(bundle))
         return false;
-    TSAppGeneralSettings::sharedSettings().setUserDataPath(bundle);
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
     TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5");
     TSTestSupport::writeFile(bundle + QStringLiteral("/commModuleDevices.xml"), allAmerican8000DeviceList(road.pty.slavePath()));
     road.delegate = std::make_unique<TSAppDelegate>(&road.dialogs);

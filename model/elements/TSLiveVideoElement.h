@@ -18,29 +18,53 @@ public:
     quint64 elementType() const override { return 6; }
     std::shared_ptr<TSDisplayElement> newElementOfSameClass() const override { return std::make_shared<TSLiveVideoElement>(); }
 
-    QString videoSourceModelName() const { return m_videoSourceModelName; }
-    void setVideoSourceModelName(const QString& v) { changeValueForKey(QStringLiteral("videoSourceModelName"), m_videoSourceModelName, v); }
+    static QString mediaTypePresentableName();
+    QString elementMediaTypePresentableName() const override { return mediaTypePresentableName(); }
+    bool isForRenderingVideo() const override { return true; }
+
+    // Undoable setters with fixed action names ("Video Source", "Audio
+    // Source", "Video Mode", "Audio Mode", "Video Format", "Preserve Aspect
+    // Ratio", "Volume").
     QString videoSourceID() const { return m_videoSourceID; }
-    void setVideoSourceID(const QString& v) { changeValueForKey(QStringLiteral("videoSourceID"), m_videoSourceID, v); }
+    void setVideoSourceID(const QString& v);
     QString videoSourceModelID() const { return m_videoSourceModelID; }
-    void setVideoSourceModelID(const QString& v) { changeValueForKey(QStringLiteral("videoSourceModelID"), m_videoSourceModelID, v); }
+    void setVideoSourceModelID(const QString& v);
     qint64 videoFormatIndex() const { return m_videoFormatIndex; }
-    void setVideoFormatIndex(qint64 v) { changeValueForKey(QStringLiteral("videoFormatIndex"), m_videoFormatIndex, v); }
-    QString audioSourceModelName() const { return m_audioSourceModelName; }
-    void setAudioSourceModelName(const QString& v) { changeValueForKey(QStringLiteral("audioSourceModelName"), m_audioSourceModelName, v); }
+    void setVideoFormatIndex(qint64 v);
     // The audio input; the empty string for none.
     QString audioSourceID() const { return m_audioSourceID; }
-    void setAudioSourceID(const QString& v) { changeValueForKey(QStringLiteral("audioSourceID"), m_audioSourceID, v); }
+    void setAudioSourceID(const QString& v);
     QString audioSourceModelID() const { return m_audioSourceModelID; }
-    void setAudioSourceModelID(const QString& v) { changeValueForKey(QStringLiteral("audioSourceModelID"), m_audioSourceModelID, v); }
-    bool preserveAspectRatio() const { return m_preserveAspectRatio; }
-    void setPreserveAspectRatio(bool v) { changeValueForKey(QStringLiteral("preserveAspectRatio"), m_preserveAspectRatio, v); }
+    void setAudioSourceModelID(const QString& v);
+    bool preserveAspectRatio() const override { return m_preserveAspectRatio; }
+    void setPreserveAspectRatio(bool v);
     double audioVolume() const { return m_audioVolume; }
-    void setAudioVolume(double v) { changeValueForKey(QStringLiteral("audioVolume"), m_audioVolume, v); }
-    QString zoneUUID() const { return m_zoneUUID; }
-    void setZoneUUID(const QString& v) { changeValueForKey(QStringLiteral("zoneUUID"), m_zoneUUID, v); }
+    void setAudioVolume(double v);
+    // Plain setters.
+    QString videoSourceModelName() const { return m_videoSourceModelName; }
+    void setVideoSourceModelName(const QString& v) { changeValueForKey(QStringLiteral("videoSourceModelName"), m_videoSourceModelName, v); }
+    QString audioSourceModelName() const { return m_audioSourceModelName; }
+    void setAudioSourceModelName(const QString& v) { changeValueForKey(QStringLiteral("audioSourceModelName"), m_audioSourceModelName, v); }
+    QString zoneUUID() const;
+    void setZoneUUID(const QString& v);
+
+    // The source as the editor hands it over ("TSLiveVideoSource...Key");
+    // any other value than a dictionary is ignored.
+    QVariantMap sourceDictionary() const;
+    void setSource(const QVariant& source) override;
+    using TSImageElement::setSource;
 
     QString information() const override { return m_videoSourceModelName; }
+    // The live-video icon.
+    void initImage(const QUrl& url) override;
+    QImage imageForCanvas() override;
+    QImage thumbnailForSize(const QSizeF&, const QVariantMap&) override { return QImage(); }
+    QString exportedMediaPath() const override { return QString(); }
+    bool respondsToUpdateMediaFilePaths() const override { return false; }
+    void updateMediaFilePaths(const QVariantList&) override {}
+    // The placeholder: frame, corner marks, icon and source name; only with
+    // hint 0x2 (canvas and previews).
+    void drawInView(TSGraphicsContext& context, const QPaintDevice* view, quint64 hints) override;
 
     void copyPropertiesFrom(const TSDisplayElement& other) override;
 
@@ -55,6 +79,14 @@ protected:
 
 private:
     static void registerKeys(TSKeyRegistrar<TSLiveVideoElement>& keys);
+    void _setVideoSourceID(const QString& v);
+    void _setVideoSourceModelID(const QString& v);
+    void _setVideoFormatIndex(qint64 v);
+    void _setAudioSourceID(const QString& v);
+    void _setAudioSourceModelID(const QString& v);
+    void _setPreserveAspectRatio(bool v);
+    void _setAudioVolume(double v);
+    static QImage liveVideoIcon();
 
     QString m_videoSourceModelName;
     QString m_videoSourceID;
@@ -65,5 +97,6 @@ private:
     QString m_audioSourceModelID;
     bool m_preserveAspectRatio = true;
     double m_audioVolume = 0;
+    mutable std::mutex m_zoneMutex;
     QString m_zoneUUID = QStringLiteral("");
 };

@@ -1,6 +1,9 @@
 #include "TSXMLClassRegistry.h"
 
+#include "TSBezierPathElement.h"
 #include "TSDisplayElement.h"
+#include "TSEffect.h"
+#include "TSHTMLShapeElement.h"
 #include "TSRect3D.h"
 #include "TSShapeElement.h"
 #include "TSTextElement.h"
@@ -43,6 +46,14 @@ void TSRegisterModelXMLClasses()
     TSImageElement::registerXMLClass();
     TSVideoElement::registerXMLClass();
     TSLiveVideoElement::registerXMLClass();
+    TSBezierPathElement::registerXMLClass();
+    TSPoint::registerXMLClass();
+    TSHTMLShapeElement::registerXMLClass();
+    TSEffect::registerXMLClass();
+    TSEffectMode::registerXMLClass();
+    TSEffectVariable::registerXMLClass();
+    TSEffectFloatVariable::registerXMLClass();
+    TSEffectColorVariable::registerXMLClass();
     TSDisplaySlide::registerXMLClass();
     // The cue kinds a slide stores, until their subsystems register their own.
     TSCue::registerXMLClass();

@@ -49,8 +49,8 @@ public:
     // Position.
     std::shared_ptr<TSRect3D> position() const { return m_position; }
     void setPosition(const std::shared_ptr<TSRect3D>& position);
-    QRectF bounds() const;
-    void setBounds(const QRectF& bounds);
+    virtual QRectF bounds() const;
+    virtual void setBounds(const QRectF& bounds);
     double xPosition() const { return bounds().x(); }
     double yPosition() const { return bounds().y(); }
     double width() const { return bounds().width(); }

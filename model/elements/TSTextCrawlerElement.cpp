@@ -690,3 +690,12 @@ void TSTextCrawlerElement::registerXMLClass()
 {
     TSXMLClassRegistry::registerModelClass<TSTextCrawlerElement>(QStringLiteral("TSTextCrawlerElement"));
 }
+
+bool TSTextCrawlerElement::performTextOperation(const QString& name, const QVariantList& arguments)
+{
+    if (name == QLatin1String("stopTextCrawlerUpdater") && arguments.isEmpty()) {
+        stopTextCrawlerUpdater();
+        return true;
+    }
+    return TSTextElement::performTextOperation(name, arguments);
+}

@@ -106,6 +106,7 @@ public:
     // Refresh cycle.
     void startTextCrawlerUpdaterOnLayer(qint64 layer);
     void stopTextCrawlerUpdater();
+    bool performTextOperation(const QString& name, const QVariantList& arguments) override;
     // One refresh: a changed text sets the needs-update flag and stops the updater.
     void updateTextCrawler();
     // Hands a changed text to the engine through the slide's renderer and

@@ -1,7 +1,9 @@
 #include "TSTextElement.h"
 
 #include "TSDisplaySlide.h"
+#include "TSAttributeConverter.h"
 #include "TSDynamicText.h"
+#include "TSKeyedUnarchiver.h"
 #include "TSGraphicsContext.h"
 #include "TSMainThread.h"
 #include "TSModelUndo.h"
@@ -17,6 +19,7 @@
 #include <QLoggingCategory>
 #include <QCoreApplication>
 #include <QPainter>
+#include <QWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -49,7 +52,12 @@ bool isColor(const QVariant& value) { return value.metaType() == QMetaType::from
 } // namespace
 
 TSTextElement::TSTextElement() = default;
-TSTextElement::~TSTextElement() = default;
+TSTextElement::~TSTextElement()
+{
+    // The view edits this element's storage: it goes too.
+    if (TSTextEditingView* view = editingView())
+        view->release();
+}
 
 void TSTextElement::registerKeys(TSKeyRegistrar<TSTextElement>& keys)
 {
@@ -216,8 +224,10 @@ void TSTextElement::textStorageDidProcessEditing()
     const QVariantMap attributes = textAttributes();
     if (!attributes.isEmpty() && !TSTextAttributes::equal(attributes, m_cachedTextAttributes))
         changeValueForKey(QStringLiteral("_cachedTextAttributes"), m_cachedTextAttributes, attributes);
-    if (!m_adjustsHeightToFit)
-        return; // repositioning the editing view: there is none here
+    if (!m_adjustsHeightToFit) {
+        repositionEditingView();
+        return;
+    }
     // The fit runs after the edit is complete, never inside it.
     std::weak_ptr<TSDisplayElement> weak = weak_from_this();
     if (weak.expired() || !QCoreApplication::instance())
@@ -939,11 +949,9 @@ void TSTextElement::setBulletStateIndex(qint64 index)
 void TSTextElement::recordUndoWithText(const TSAttributedString& text, const QString& actionName)
 {
     TSUndoManager* undo = undoManager();
-    TSModelUndo::registerUndo(undo, this, [text, actionName](TSTextElement& t) {
-        t.recordUndoWithText(t.m_textStorage, actionName);
-        t.editTextStorage([&](TSAttributedString& storage) { storage = text; });
-    });
+    TSModelUndo::registerUndo(undo, this, [text, actionName](TSTextElement& t) { t.undoSetText(text, actionName); });
     TSModelUndo::setActionName(undo, actionName);
+    postFontChangeNotifications();
 }
 
 // Persistence.
@@ -1201,4 +1209,429 @@ TSXMLElement TSTextElement::tsXMLSchemaTypeDefinition()
 void TSTextElement::registerXMLClass()
 {
     TSXMLClassRegistry::registerModelClass<TSTextElement>(QStringLiteral("TSTextElement"));
+}
+
+bool TSTextElement::performTextOperation(const QString& name, const QVariantList& arguments)
+{
+    // The operations the slide sends by name; any other name is not one.
+    if (name == QLatin1String("calculateMaxClickCount") && arguments.isEmpty()) {
+        calculateMaxClickCount();
+        return true;
+    }
+    if (name == QLatin1String("resetBulletPoints") && arguments.isEmpty()) {
+        resetBulletPoints();
+        return true;
+    }
+    if (name == QLatin1String("resetUnderlineWords") && arguments.isEmpty()) {
+        resetUnderlineWords();
+        return true;
+    }
+    if (name == QLatin1String("setBulletStateIndex:") && arguments.size() == 1) {
+        setBulletStateIndex(arguments.first().toLongLong());
+        return true;
+    }
+    return false;
+}
+
+// ---- in-place editing ----
+
+QWidget* TSTextElement::newEditingViewWithSuperviewBounds(const QRectF& superviewBounds)
+{
+    if (m_textStorage.string() == placeholderText || typeID() == -1) {
+        const QVariantMap attributes = textAttributes().isEmpty() ? m_cachedTextAttributes : textAttributes();
+        setTextStorage(TSAttributedString(QStringLiteral(" "), attributes));
+    }
+    QRectF frame = bounds();
+    if (!m_adjustsHeightToFit) {
+        const QSizeF natural = naturalSize();
+        frame = QRectF(QPointF(frame.x(), textTopForHeight(natural.height())), natural);
+    }
+    if (TSTextEditingView* previous = editingView())
+        previous->release();
+    m_editingView = TSTextEditingView::make(this, frame);
+    m_editingViewToken = m_editingView ? m_editingView->lifetimeToken() : std::weak_ptr<void>();
+    if (!editingView())
+        return nullptr;
+    updateInsertionPointColorForTextView();
+    editingView()->selectAll();
+    editingView()->setMinMaxSize(QSizeF(frame.width(), 0),
+                                 QSizeF(frame.width(), std::max(0.0, superviewBounds.height() - frame.y())));
+    if (m_textStorage.isEmpty())
+        editingView()->setTypingAttributes(m_cachedTextAttributes);
+    return editingView()->widget();
+}
+
+void TSTextElement::finalizeEditingView(QWidget* view)
+{
+    TSTextEditingView* editing = editingView();
+    if (!editing || (view && editing->widget() != view))
+        return;
+    if (m_textStorage.isEmpty() || m_textStorage.string() == QLatin1String(" ")) {
+        const QVariantMap attributes = textAttributes().isEmpty() ? m_cachedTextAttributes : textAttributes();
+        setTextStorage(TSAttributedString(placeholderText, attributes));
+    }
+    m_editingView = nullptr;
+    m_editingViewToken.reset();
+    editing->release();
+    calculateMaxClickCount();
+}
+
+void TSTextElement::repositionEditingView()
+{
+    if (!editingView())
+        return;
+    const QRectF b = bounds();
+    const QSizeF natural = naturalSize();
+    double y = b.y();
+    const double free = b.height() - natural.height();
+    if (free > 0 && m_verticalAlignment == 0)
+        y += free * 0.5;
+    else if (free > 0 && m_verticalAlignment == 2)
+        y += free;
+    const QRectF frame(QPointF(b.x(), y), natural);
+    if (frame == editingView()->frame())
+        return;
+    editingView()->setFrame(frame);
+    willChangeValueForKey(QStringLiteral("text"));
+    didChangeValueForKey(QStringLiteral("text"));
+}
+
+QList<TSTextRange> TSTextElement::selectedRanges() const
+{
+    if (editingView())
+        return editingView()->selectedRanges();
+    return {m_textStorage.fullRange()};
+}
+
+void TSTextElement::postFontChangeNotifications()
+{
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSGraphicViewDidChangeFont"), this);
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSGraphicViewDidChangeFontAttributes"), this);
+}
+
+void TSTextElement::textViewDidChangeTypingAttributes()
+{
+    postFontChangeNotifications();
+}
+
+void TSTextElement::textViewDidChangeSelection()
+{
+    postFontChangeNotifications();
+    if (editingView())
+        editingView()->setNeedsDisplay();
+}
+
+void TSTextElement::textViewDidChangeText()
+{
+    textStorageDidProcessEditing();
+}
+
+QColor TSTextElement::insertionPointColor() const
+{
+    QColor background;
+    if (auto s = slide())
+        background = s->dynamicBackgroundColor();
+    QColor c = isDrawingFill() ? fillColor() : background;
+    if (!c.isValid())
+        return Qt::white;
+    c = c.toRgb();
+    if (c.alphaF() < 0.3)
+        c = QColor(Qt::black);
+    return QColor::fromRgbF(1 - c.redF(), 1 - c.greenF(), 1 - c.blueF(), 1.0f);
+}
+
+void TSTextElement::updateInsertionPointColorForTextView()
+{
+    if (editingView())
+        editingView()->setInsertionPointColor(insertionPointColor());
+}
+
+// ---- undo of text ----
+
+void TSTextElement::undoSetText(const TSAttributedString& text, const QString& actionName)
+{
+    TSUndoManager* undo = undoManager();
+    const TSAttributedString current = m_textStorage;
+    TSModelUndo::registerUndo(undo, this, [current, actionName](TSTextElement& t) { t.undoSetText(current, actionName); });
+    editTextStorage([&](TSAttributedString& storage) { storage = text; });
+    TSModelUndo::setActionName(undo, actionName);
+    postFontChangeNotifications();
+}
+
+void TSTextElement::recordFontChanged(const TSAttributedString& oldText)
+{
+    recordUndoWithText(oldText, TSModelUndo::localizedActionName("TS_FONT"));
+}
+
+void TSTextElement::addAttributes(const QVariantMap& attributes, const QString& actionName)
+{
+    if (m_textStorage.isEmpty())
+        return;
+    const TSAttributedString old = m_textStorage;
+    editTextStorage([&](TSAttributedString& storage) { storage.addAttributes(attributes, storage.fullRange()); });
+    recordUndoWithText(old, actionName);
+}
+
+void TSTextElement::removeAttributes(const QStringList& names, const QString& actionName)
+{
+    if (m_textStorage.isEmpty())
+        return;
+    const TSAttributedString old = m_textStorage;
+    editTextStorage([&](TSAttributedString& storage) {
+        for (const QString& name : names)
+            storage.removeAttribute(name, storage.fullRange());
+    });
+    recordUndoWithText(old, actionName);
+}
+
+// ---- text commands ----
+
+namespace {
+QColor opaque(QColor c)
+{
+    c.setAlphaF(1.0f);
+    return c;
+}
+
+// The font runs inside a range, gathered before any of them changes.
+QList<std::pair<TSTextRange, QVariant>> fontRuns(const TSAttributedString& storage, TSTextRange range)
+{
+    QList<std::pair<TSTextRange, QVariant>> runs;
+    const TSTextRange within{std::clamp<qsizetype>(range.location, 0, storage.length()),
+                             std::clamp<qsizetype>(range.length, 0, storage.length() - std::clamp<qsizetype>(range.location, 0, storage.length()))};
+    if (within.length == 0)
+        return runs;
+    storage.enumerateAttribute(TSTextAttributeName::font, within,
+                               [&runs](const QVariant& value, TSTextRange r, bool&) { runs.append({r, value}); });
+    return runs;
+}
+} // namespace
+
+void TSTextElement::changeAttributes(const TSAttributeConverter& converter)
+{
+    if (m_textStorage.isEmpty())
+        return;
+    const TSAttributedString old = m_textStorage;
+    editTextStorage([&](TSAttributedString& storage) {
+        qsizetype index = 0;
+        while (index < storage.length()) {
+            TSTextRange range;
+            const QVariantMap attributes = storage.attributesAtIndexLongestEffectiveRange(index, &range, storage.fullRange());
+            if (range.length <= 0)
+                break;
+            storage.setAttributes(converter.convertAttributes(attributes), range);
+            index = range.end();
+        }
+    });
+    recordUndoWithText(old, TSModelUndo::localizedActionName("TS_FONT_ATTRIBUTES"));
+}
+
+#define TS_TEXT_COMMAND(attributesExpression, actionKey)                                           \
+    do {                                                                                          \
+        const QVariantMap d = (attributesExpression);                                              \
+        if (editingView())                                                                        \
+            editingView()->changeAttributes(TSAttributeConverter(d));                              \
+        else                                                                                      \
+            addAttributes(d, TSModelUndo::localizedActionName(actionKey));                         \
+    } while (false)
+
+void TSTextElement::changeFontColor(const QColor& color)
+{
+    TS_TEXT_COMMAND((QVariantMap{{TA::foregroundColor, opaque(color)}, {TA::underlineColor, opaque(color)}}),
+                    "TS_FONT_COLOR");
+}
+
+void TSTextElement::changeTextStrokeColor(const QColor& color)
+{
+    TS_TEXT_COMMAND((QVariantMap{{TA::strokeColor, opaque(color)}}), "TS_STROKE_COLOR");
+}
+
+void TSTextElement::changeTextStrokeWidth(double width)
+{
+    TS_TEXT_COMMAND((QVariantMap{{TA::strokeWidth, -std::fabs(width)}}), "TS_STROKE_WIDTH");
+}
+
+void TSTextElement::changeKerning(double kern)
+{
+    TS_TEXT_COMMAND((QVariantMap{{TA::kern, kern}}), "TS_KERNING");
+}
+
+void TSTextElement::underline()
+{
+    if (m_textStorage.isEmpty())
+        return;
+    const int style = m_textStorage.attributeAtIndex(TA::underlineStyle, 0).toInt();
+    TS_TEXT_COMMAND((QVariantMap{{TA::underlineStyle, style == 0 ? 1 : 0}}), "TS_UNDERLINE");
+}
+
+void TSTextElement::changeTextShadow(const std::optional<TSTextShadow>& shadow)
+{
+    if (!shadow && !editingView()) {
+        removeAttributes({TA::shadow}, TSModelUndo::localizedActionName("TS_SHADOW"));
+        return;
+    }
+    QVariant value;
+    if (shadow) {
+        TSTextShadow s = *shadow;
+        s.color = opaque(s.color);
+        value = QVariant::fromValue(s);
+    }
+    TS_TEXT_COMMAND((QVariantMap{{TA::shadow, value}}), "TS_SHADOW");
+}
+
+#undef TS_TEXT_COMMAND
+
+void TSTextElement::changeLeading(float lineSpacing)
+{
+    const TSAttributeConverter converter(
+        {{TA::paragraphStyle, QVariantMap{{QStringLiteral("lineSpacing"), double(lineSpacing)}}}});
+    if (editingView())
+        editingView()->changeAttributes(converter);
+    else
+        changeAttributes(converter);
+}
+
+void TSTextElement::changeOutline(const QVariantMap& outline)
+{
+    QVariantMap d;
+    if (outline.value(QStringLiteral("outlineEnabled")).toBool()) {
+        const QVariant stored = outline.value(QStringLiteral("outlineColor"));
+        QColor color = stored.value<QColor>();
+        if (stored.metaType().id() == QMetaType::QByteArray)
+            color = TSKeyedUnarchiver::unarchivedColorFromData(stored.toByteArray()).value_or(QColor(Qt::black));
+        if (!color.isValid())
+            color = Qt::black;
+        d.insert(TA::strokeColor, opaque(color));
+        d.insert(TA::strokeWidth, double(-std::fabs(outline.value(QStringLiteral("outlineWidth")).toFloat())));
+    } else {
+        d.insert(TA::strokeWidth, 0.0);
+    }
+    addAttributes(d, TSModelUndo::localizedActionName("TS_STROKE"));
+}
+
+void TSTextElement::setFont(const QFont& font)
+{
+    addAttributes({{TA::font, font}}, TSModelUndo::localizedActionName("TS_FONT"));
+}
+
+void TSTextElement::setAttributes(const QVariantMap& attributes)
+{
+    addAttributes(attributes, TSModelUndo::localizedActionName("TS_FONT_ATTRIBUTES"));
+}
+
+void TSTextElement::changeFont(const std::function<QFont(const QFont&)>& convertFont)
+{
+    if (m_textStorage.isEmpty() || !convertFont)
+        return;
+    const TSAttributedString old = m_textStorage;
+    editTextStorage([&](TSAttributedString& storage) {
+        for (const auto& [range, value] : fontRuns(storage, storage.fullRange())) {
+            const QFont font = value.isValid() ? value.value<QFont>() : TSTextAttributes::defaultFont();
+            storage.addAttribute(TA::font, convertFont(font), range);
+        }
+    });
+    recordFontChanged(old);
+}
+
+void TSTextElement::setTextAttributes(const QVariantMap& attributes)
+{
+    const QVariantMap opaqueAttributes = attributesWithOpaqueColors(attributes);
+    const TSAttributedString old = m_textStorage;
+    editTextStorage([&](TSAttributedString& storage) {
+        if (!storage.isEmpty())
+            storage.setAttributes(opaqueAttributes, storage.fullRange());
+    });
+    recordUndoWithText(old, TSModelUndo::localizedActionName("TS_FONT_ATTRIBUTES"));
+    if (editingView())
+        editingView()->setTypingAttributes(opaqueAttributes);
+}
+
+void TSTextElement::applyAlignment(TSTextAlignment alignment)
+{
+    if (m_textStorage.isEmpty())
+        return;
+    const TSAttributedString old = m_textStorage;
+    editTextStorage([&](TSAttributedString& storage) {
+        qsizetype index = 0;
+        while (index < storage.length()) {
+            TSTextRange range;
+            const QVariantMap attributes = storage.attributesAtIndexLongestEffectiveRange(index, &range, storage.fullRange());
+            if (range.length <= 0)
+                break;
+            TSParagraphStyle style = TSTextAttributes::paragraphStyleOf(attributes);
+            style.alignment = alignment;
+            storage.addAttribute(TA::paragraphStyle, QVariant::fromValue(style), range);
+            index = range.end();
+        }
+    });
+    recordUndoWithText(old, TSModelUndo::localizedActionName("TS_ALIGNMENT"));
+}
+
+void TSTextElement::changeFontSize(double size)
+{
+    if (m_textStorage.isEmpty())
+        return;
+    const TSAttributedString old = m_textStorage;
+    bool changed = false;
+    const QList<TSTextRange> ranges = selectedRanges();
+    willChangeValueForKey(QStringLiteral("text"));
+    for (const TSTextRange& selected : ranges) {
+        for (const auto& [range, value] : fontRuns(m_textStorage, selected)) {
+            if (!value.isValid())
+                continue;
+            QFont font = value.value<QFont>();
+            if (int(font.pointSizeF()) == size)
+                continue;
+            font.setPointSizeF(size);
+            m_textStorage.addAttribute(TA::font, font, range);
+            changed = true;
+        }
+    }
+    didChangeValueForKey(QStringLiteral("text"));
+    if (!changed)
+        return;
+    textStorageDidProcessEditing();
+    if (editingView()) {
+        QVariantMap typing = editingView()->typingAttributes();
+        QFont font = TSTextAttributes::fontOf(typing);
+        font.setPointSizeF(size);
+        typing.insert(TA::font, font);
+        editingView()->setTypingAttributes(typing);
+    }
+    recordFontChanged(old);
+}
+
+void TSTextElement::convertFontsToFamily(const QString& family)
+{
+    convertFontsWithFunction([family](const QFont& font) {
+        QFont converted = font;
+        converted.setFamily(family);
+        return converted;
+    });
+}
+
+void TSTextElement::convertFontsToFace(const QString& face)
+{
+    convertFontsWithFunction([face](const QFont& font) {
+        QFont converted = font;
+        converted.setStyleName(face);
+        return converted;
+    });
+}
+
+void TSTextElement::convertFontsWithFunction(const std::function<QFont(const QFont&)>& convert)
+{
+    if (m_textStorage.isEmpty() || !convert)
+        return;
+    const TSAttributedString old = m_textStorage;
+    willChangeValueForKey(QStringLiteral("text"));
+    for (const TSTextRange& selected : selectedRanges()) {
+        for (const auto& [range, value] : fontRuns(m_textStorage, selected)) {
+            const QFont font = value.isValid() ? value.value<QFont>() : TSTextAttributes::defaultFont();
+            m_textStorage.addAttribute(TA::font, convert(font), range);
+        }
+    }
+    didChangeValueForKey(QStringLiteral("text"));
+    textStorageDidProcessEditing();
+    recordFontChanged(old);
 }

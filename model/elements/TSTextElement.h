@@ -3,6 +3,8 @@
 #include "TSAttributedString.h"
 #include "TSLayoutManager.h"
 #include "TSShapeElement.h"
+#include "TSTextAttributes.h"
+#include "TSTextEditingView.h"
 
 #include <QList>
 #include <QSizeF>
@@ -18,6 +20,8 @@
 // place the text at the top, middle or bottom, show it in capitals, reveal
 // it line by line or underlined word by word, and follow bound model values
 // (dynamic properties with tokens). Its rich text is stored as RTF.
+class TSAttributeConverter;
+
 class TSTextElement : public TSShapeElement {
     TS_OBJECT(TSTextElement, TSShapeElement)
 public:
@@ -83,7 +87,8 @@ public:
     void scaleFontByPercentage(double percentage);
     void resizeToSize(const QSizeF& newSize, const QSizeF& oldSize, bool shouldScaleFontSizes) override;
     void setHeightToMatchContents();
-    void repositionEditingView() {}
+    // Moves the editing view to the text's place and size.
+    void repositionEditingView();
     // The top of text of height t inside the bounds (vertical placement).
     double textTopForHeight(double textHeight) const;
 
@@ -126,6 +131,65 @@ public:
     void resetUnderlineWords();
     void setBulletStateIndex(qint64 index);
     bool hasStoredRevealText() const { return m_storedRevealText.has_value(); }
+
+    // In-place editing: the editor asks for a view laid over the element
+    // (the placeholder becomes a single space, all selected) and hands it
+    // back when editing ends (an empty text becomes the placeholder again).
+    QWidget* newEditingViewWithSuperviewBounds(const QRectF& superviewBounds) override;
+    void finalizeEditingView(QWidget* view) override;
+    TSTextEditingView* editingView() const { return m_editingViewToken.expired() ? nullptr : m_editingView; }
+    // The editing view's selection; the whole text while not editing.
+    QList<TSTextRange> selectedRanges() const;
+    // Text-view delegate.
+    TSUndoManager* undoManagerForTextView() const { return undoManager(); }
+    void textViewDidChangeTypingAttributes();
+    void textViewDidChangeSelection();
+    void textViewDidChangeText();
+    // The caret in the opposite colour of what lies behind the text.
+    QColor insertionPointColor() const;
+    void updateInsertionPointColorForTextView();
+    // "TSGraphicViewDidChangeFont", then "TSGraphicViewDidChangeFontAttributes".
+    void postFontChangeNotifications();
+
+    // Text commands: on the editing view's selection while editing, else
+    // on the whole text, each an undo step of its own.
+    void changeFontColor(const QColor& color);
+    void changeTextStrokeColor(const QColor& color);
+    // Stored negative: stroke and fill.
+    void changeTextStrokeWidth(double width);
+    void changeKerning(double kern);
+    // Toggles by the underline of the first character.
+    void underline();
+    // No shadow removes it.
+    void changeTextShadow(const std::optional<TSTextShadow>& shadow);
+    void changeLeading(float lineSpacing);
+    // "outlineEnabled", "outlineColor" (a colour or its keyed archive) and
+    // "outlineWidth"; always over the whole text.
+    void changeOutline(const QVariantMap& outline);
+    void setFont(const QFont& font);
+    void setAttributes(const QVariantMap& attributes);
+    void changeAttributes(const TSAttributeConverter& converter);
+    void changeFont(const std::function<QFont(const QFont&)>& convertFont);
+    void setTextAttributes(const QVariantMap& attributes);
+    void applyAlignment(TSTextAlignment alignment);
+    void alignLeft() { applyAlignment(TSTextAlignment::Left); }
+    void alignCenter() { applyAlignment(TSTextAlignment::Center); }
+    void alignRight() { applyAlignment(TSTextAlignment::Right); }
+    void alignJustified() { applyAlignment(TSTextAlignment::Justified); }
+    // Only runs of another size change; nothing changed records no undo.
+    void changeFontSize(double size);
+    void convertFontsToFamily(const QString& family);
+    void convertFontsToFace(const QString& face);
+    void convertFontsWithFunction(const std::function<QFont(const QFont&)>& convert);
+    void addAttributes(const QVariantMap& attributes, const QString& actionName);
+    void removeAttributes(const QStringList& names, const QString& actionName);
+    void recordFontChanged(const TSAttributedString& oldText);
+    void undoSetText(const TSAttributedString& text, const QString& actionName);
+
+    // A named operation sent to the slide's text elements
+    // (makeTextDisplayObjectsPerformSelectorFromDictionary); false when the
+    // element has no operation of that name.
+    virtual bool performTextOperation(const QString& name, const QVariantList& arguments);
 
     // Undo of a text change: restores text (and registers the redo).
     void recordUndoWithText(const TSAttributedString& text, const QString& actionName);
@@ -180,4 +244,6 @@ private:
     std::optional<TSAttributedString> m_storedRevealText;
     QVariantMap m_appearance;
     std::vector<TSObservation> m_appearanceObservations;
+    TSTextEditingView* m_editingView = nullptr;
+    std::weak_ptr<void> m_editingViewToken;
 };

@@ -20,27 +20,61 @@ public:
     // A new element showing the movie, stretched (scale behaviour 3).
     static std::shared_ptr<TSVideoElement> elementForSource(const QUrl& source);
 
+    static QStringList mediaFileTypes();
+    static QString mediaTypePresentableName();
+    QString elementMediaTypePresentableName() const override { return mediaTypePresentableName(); }
+    bool isForRenderingVideo() const override { return true; }
+
+    // Undoable setters ("TS_VOLUME", "TS_PLAY_RATE", "TS_IN_POINT",
+    // "TS_OUT_POINT"; the field type without a name).
     double audioVolume() const { return m_audioVolume; }
-    void setAudioVolume(double volume) { changeValueForKey(QStringLiteral("audioVolume"), m_audioVolume, volume); }
+    void setAudioVolume(double volume);
     double playRate() const { return m_playRate; }
-    void setPlayRate(double rate) { changeValueForKey(QStringLiteral("playRate"), m_playRate, rate); }
+    void setPlayRate(double rate);
+    double inPoint() const { return m_inPoint; }
+    void setInPoint(double point);
+    double outPoint() const { return m_outPoint; }
+    void setOutPoint(double point);
+    qint64 fieldType() const { return m_fieldType; }
+    void setFieldType(qint64 type);
+    // Plain setters.
     double frameRate() const { return m_frameRate; }
     void setFrameRate(double rate) { changeValueForKey(QStringLiteral("frameRate"), m_frameRate, rate); }
-    double inPoint() const { return m_inPoint; }
-    void setInPoint(double point) { changeValueForKey(QStringLiteral("inPoint"), m_inPoint, point); }
-    double outPoint() const { return m_outPoint; }
-    void setOutPoint(double point) { changeValueForKey(QStringLiteral("outPoint"), m_outPoint, point); }
     double endPoint() const { return m_endPoint; }
-    void setEndPoint(double point) { changeValueForKey(QStringLiteral("endPoint"), m_endPoint, point); }
+    void setEndPoint(double point);
     qint64 timeScale() const { return m_timeScale; }
-    void setTimeScale(qint64 scale) { changeValueForKey(QStringLiteral("timeScale"), m_timeScale, scale); }
-    qint64 fieldType() const { return m_fieldType; }
-    void setFieldType(qint64 type) { changeValueForKey(QStringLiteral("fieldType"), m_fieldType, type); }
+    void setTimeScale(qint64 scale);
+    void setInitialValues();
+    bool isMiniMovie() const { return m_isMiniMovie; }
+    void setIsMiniMovie(bool mini) { m_isMiniMovie = mini; }
+    // The cue transition's duration, recorded by the render bridge when it
+    // first triggers the movie; not stored.
+    double currentTransitionTime() const { return m_currentTransitionTime; }
+    void setCurrentTransitionTime(double seconds) { m_currentTransitionTime = seconds; }
 
-    // The played length as "HH:MM:SS"; "" while the time scale is unknown.
+    // In and out points as fractions of the whole movie (0 without a length).
+    double inPointAsFraction() const;
+    // Undoable, through setInPoint.
+    void setInPointAsFraction(double fraction);
+    double outPointAsFraction() const;
+    // Stored directly: no undo, no notification.
+    void setOutPointAsFraction(double fraction);
+    // Validation of bound values: an unacceptable value is replaced in
+    // place; always true.
+    bool validateInPoint(QVariant& value) const;
+    bool validateOutPoint(QVariant& value) const;
+    bool validateInPointAsFraction(QVariant& value) const;
+    bool validateOutPointAsFraction(QVariant& value) const;
+
+    // The played and the whole length as time codes with frames.
     QString durationString() const override;
-    // "<extension> <duration> <format> <width> x <height> <frame rate> fps".
+    QString originalDurationString() const override;
     QString information() const override;
+    // The thumbnail frame from the shared image controller.
+    void initImage(const QUrl& url) override;
+    void updateImages(const QImage& image);
+    QStringList keysForValuesAffectingDrawingContents() const override;
+    QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override;
 
     void copyPropertiesFrom(const TSDisplayElement& other) override;
 
@@ -55,6 +89,10 @@ protected:
 
 private:
     static void registerKeys(TSKeyRegistrar<TSVideoElement>& keys);
+    void _setAudioVolume(double volume);
+    void _setPlayRate(double rate);
+    void _setInPoint(double point);
+    void _setOutPoint(double point);
 
     double m_audioVolume = 1.0;
     double m_playRate = 1.0;
@@ -64,4 +102,6 @@ private:
     std::atomic<double> m_endPoint{0};
     std::atomic<qint64> m_timeScale{0};
     qint64 m_fieldType = 0;
+    std::atomic<bool> m_isMiniMovie{false};
+    std::atomic<double> m_currentTransitionTime{0};
 };

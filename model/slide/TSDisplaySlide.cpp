@@ -4,6 +4,7 @@
 #include "TSClearCue.h"
 #include "TSCue.h"
 #include "TSDisplayElement.h"
+#include "TSHTMLShapeElement.h"
 #include "TSMediaCue.h"
 #include "TSMediaPathProviding.h"
 #include "TSMessageCue.h"
@@ -13,6 +14,7 @@
 #include "TSSocialMediaCue.h"
 #include "TSTextElement.h"
 #include "TSTimerCue.h"
+#include "TSUserDefaults.h"
 #include "TSXMLClassRegistry.h"
 #include "TSXMLCollections.h"
 #include "TSXMLConversions.h"
@@ -169,6 +171,53 @@ void TSDisplaySlide::setElementBuildArray(const QList<std::shared_ptr<TSTransiti
         m_elementBuildArray = array;
     }
     didChangeValueForKey(QStringLiteral("elementBuildArray"));
+}
+
+void TSDisplaySlide::makeTextDisplayObjectsPerformSelectorFromDictionary(const QVariantMap& dictionary)
+{
+    const QString selector = dictionary.value(QStringLiteral("selector")).toString();
+    const bool hasObject = dictionary.contains(QStringLiteral("object"));
+    const bool hasObject1 = dictionary.contains(QStringLiteral("object1"));
+    QVariantList arguments;
+    if (hasObject)
+        arguments << dictionary.value(QStringLiteral("object"));
+    if (hasObject && hasObject1)
+        arguments << dictionary.value(QStringLiteral("object1"));
+    else if (hasObject1)
+        return;
+    for (const auto& element : displayElements())
+        if (auto* text = dynamic_cast<TSTextElement*>(element.get()))
+            text->performTextOperation(selector, arguments);
+}
+
+void TSDisplaySlide::stopTimers()
+{
+    makeTextDisplayObjectsPerformSelectorFromDictionary({{QStringLiteral("selector"), QStringLiteral("stopTextCrawlerUpdater")}});
+}
+
+void TSDisplaySlide::stopAllHTMlElementUpdates()
+{
+    for (const auto& element : m_displayElements)
+        if (auto* html = dynamic_cast<TSHTMLShapeElement*>(element.get()))
+            html->stopLiveUpdates();
+}
+
+void TSDisplaySlide::startDynamicBackgroundColorObserving()
+{
+    if (m_screenColorObservation.isValid())
+        return;
+    m_screenColorObservation = TSUserDefaults::standardUserDefaults().observe(
+        QStringLiteral("screen_color"), TSKeyValueObservingOption::Prior, [this](const TSKeyValueChange& change) {
+            if (change.isPrior)
+                willChangeValueForKey(QStringLiteral("dynamicBackgroundColor"));
+            else
+                didChangeValueForKey(QStringLiteral("dynamicBackgroundColor"));
+        });
+}
+
+void TSDisplaySlide::stopDynamicBackgroundColorObserving()
+{
+    m_screenColorObservation.invalidate();
 }
 
 QColor TSDisplaySlide::dynamicBackgroundColor() const

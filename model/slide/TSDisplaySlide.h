@@ -146,8 +146,17 @@ public:
 
     // Operations on all elements.
     void resizeToSize(const QSizeF& newSize, const QSizeF& oldSize, bool shouldScaleFontSizes);
-    void stopTimers() {}
-    void stopAllHTMlElementUpdates() {}
+    // Sends a named text-element operation ("selector") to every text
+    // element that has it, with "object" and "object1" as its arguments.
+    void makeTextDisplayObjectsPerformSelectorFromDictionary(const QVariantMap& dictionary);
+    // Stops the refresh timers of the text crawlers.
+    void stopTimers();
+    // Stops the reload and live-update timers of the web-page elements.
+    void stopAllHTMlElementUpdates();
+    // Follows the output screen colour ("screen_color" of the user defaults)
+    // as changes of "dynamicBackgroundColor".
+    void startDynamicBackgroundColorObserving();
+    void stopDynamicBackgroundColorObserving();
     void buildElementsBuildArray();
     void refactorUsingTemplateDictionary(const QVariantMap& dictionary);
 
@@ -222,4 +231,5 @@ private:
     QList<std::shared_ptr<TSTransition>> m_elementBuildArray;
     std::atomic<bool> m_didTriggerFromPrevious{false};
     TSNotificationToken m_htmlObservation;
+    TSObservation m_screenColorObservation;
 };

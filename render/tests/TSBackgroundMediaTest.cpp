@@ -2,6 +2,7 @@
 #include "TSDispatchQueue.h"
 #include "TSDisplaySlide.h"
 #include "TSDisplaySlideRenderer.h"
+#include "TSEffect.h"
 #include "TSImageElement.h"
 #include "TSMediaCue.h"
 #include "TSNotificationCenter.h"
@@ -418,4 +419,51 @@ TEST(TSBackgroundVideo, SlideVideoElementsPlayInsideTheirBounds)
         EXPECT_FALSE(isRed(frame.pixel(outside))) << outside.x() << "," << outside.y();
     engine.helper().clearSlide();
     TSDisplaySlideRenderer::sharedRenderer()->removeAllObservingObjects();
+}
+
+TEST(TSBackgroundMedia, ElementEffectsReachTheEngine)
+{
+    const MediaFiles& files = MediaFiles::get();
+    ASSERT_TRUE(files.ok);
+    TestEngine engine(QSize(320, 180));
+    TSRendererHelper& helper = engine.helper();
+    auto plain = TSMediaCue::initWithFilePath(files.greenImage);
+    helper.triggerBackground(0, plain, cut(), std::nullopt, false);
+    ASSERT_TRUE(frameShows(engine, QPoint(160, 90), isGreen));
+    const QRgb without = engine.frame(1).pixel(160, 90);
+
+    std::shared_ptr<TSEffect> tint;
+    for (const auto& prototype : helper.loadFX())
+        if (prototype->displayName() == QLatin1String("Tint"))
+            tint = prototype->copy();
+    ASSERT_TRUE(tint);
+    auto tinted = TSMediaCue::initWithFilePath(files.greenImage);
+    auto image = std::dynamic_pointer_cast<TSImageElement>(tinted->element());
+    ASSERT_TRUE(image);
+    image->addEffect(tint);
+    helper.triggerBackground(0, tinted, cut(), std::nullopt, false);
+    EXPECT_TRUE(frameShows(engine, QPoint(160, 90), [without](QRgb p) { return p != without; }))
+        << std::hex << without;
+}
+
+TEST(TSBackgroundVideo, TheFirstTriggerRecordsTheTransitionTime)
+{
+    const MediaFiles& files = MediaFiles::get();
+    ASSERT_TRUE(files.ok);
+    TestEngine engine(QSize(320, 180));
+    auto video = TSMediaCue::initWithFilePath(files.blueVideo);
+    auto element = std::dynamic_pointer_cast<TSVideoElement>(video->element());
+    ASSERT_TRUE(element);
+    element->setPlaybackBehavior(2);
+    auto dissolve = std::make_shared<TSTransition>();
+    dissolve->setTransitionType(0);
+    dissolve->setTransitionDuration(0.75);
+    engine.helper().triggerBackground(0, video, dissolve, std::nullopt);
+    EXPECT_EQ(element->currentTransitionTime(), 0.75);
+    auto longer = std::make_shared<TSTransition>();
+    longer->setTransitionType(0);
+    longer->setTransitionDuration(2);
+    engine.helper().triggerBackground(0, video, longer, std::nullopt);
+    EXPECT_EQ(element->currentTransitionTime(), 0.75) << "kept once recorded";
+    engine.helper().clearAll();
 }

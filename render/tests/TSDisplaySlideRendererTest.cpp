@@ -1,5 +1,7 @@
 #include "TSDisplaySlide.h"
 #include "TSDisplaySlideRenderer.h"
+#include "TSGeneralDataController.h"
+#include "TSGeneralSettings.h"
 #include "TSGraphicsContext.h"
 #include "TSLayoutRenderer.h"
 #include "TSMediaCue.h"
@@ -351,15 +353,9 @@ TEST(TSDisplaySlideRenderer, PreviewPlacesTheBackgroundByScaleAlignmentAndFlip)
 
 TEST(TSDisplaySlideRenderer, AnamorphicOutputStretchesSlides)
 {
-    const QString path = TSPaths::preferencesFolder() + QStringLiteral("/GeneralSettings.plist");
-    const QByteArray kept = TSTestSupport::readFile(path);
-    QDir().mkpath(TSPaths::preferencesFolder());
+    const auto settings = TSGeneralDataController::sharedController().generalSettings();
     for (bool anamorphic : {true, false}) {
-        ASSERT_TRUE(TSPropertyList::writePropertyListToFile(QVariantMap{{QStringLiteral("anamorphic"), anamorphic}}, path));
+        settings->setAnamorphic(anamorphic);
         EXPECT_EQ(TSDisplaySlideRenderer::slideScaleMode(), anamorphic ? 3 : 0);
     }
-    if (kept.isEmpty())
-        QFile::remove(path);
-    else
-        TSTestSupport::writeFile(path, kept);
 }

@@ -122,3 +122,25 @@ TEST(TSDisplayLink, CallsOncePerRefreshAndStopsAtOnce)
     EXPECT_FALSE(link.isRunning());
     EXPECT_GT(TSDisplayLink::firstScreenInterval(), 1.0 / 241);
 }
+
+TEST(RenderView, OutputOnTheMainScreenShowsItsCloseButtonAndEscapeCloses)
+{
+    Toggles toggles;
+    RenderView::setApplicationDelegate(nullptr);
+    RenderView view;
+    view.setRenderViewType(0);
+    view.setPreviewDelegate(&toggles);
+    TSRenderWindow window(QRect(0, 0, 320, 180), &view);
+    window.show();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return view.isExposed(); }));
+    // A single screen: the output lies on the main window's screen.
+    QTest::mouseMove(&view, QPoint(100, 100));
+    EXPECT_TRUE(view.shouldDrawCloseButton());
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_EQ(toggles.count, 1);
+    EXPECT_FALSE(view.shouldDrawCloseButton());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(toggles.count, 2);
+    QTest::keyClick(&view, Qt::Key_A);
+    EXPECT_EQ(toggles.count, 2);
+}

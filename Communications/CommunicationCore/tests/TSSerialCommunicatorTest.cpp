@@ -191,8 +191,9 @@ TEST(TSSerialHardwareCommunicator, FailuresAndDebugTraffic)
         ASSERT_TRUE(waitUntil([&] { return parser->received == "in"; }));
         serial->writeData("out");
         EXPECT_EQ(pty.readMaster(1000, 3), "out");
-        EXPECT_TRUE(log.contains(">>>> <696e>"));
-        EXPECT_TRUE(log.contains("<<<< <6f7574>"));
+        // Received bytes are marked "<<<< ", sent bytes ">>>> ".
+        EXPECT_TRUE(log.contains("<<<< <696e>"));
+        EXPECT_TRUE(log.contains(">>>> <6f7574>"));
     }
     TSCommDefaults::removeValueForKey("CommModuleDebug");
 

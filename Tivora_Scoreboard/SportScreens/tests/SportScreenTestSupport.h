@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "TSGeneralDataController.h"
+#include "TSGeneralSettings.h"
 #include "SportViewController.h"
 #include "SportsDocumentCue.h"
 #include "TSMediaCue.h"
@@ -55,11 +57,8 @@ protected:
     {
         ASSERT_TRUE(bundle.isValid());
         const QString path = bundle.path();
-        SportViewController::setGeneralSettingsProvider([path] {
-            TSSportGeneralSettings settings;
-            settings.userDataPath = path;
-            return settings;
-        });
+        // The screens read the shared general settings, as in the program.
+        TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(path);
         TSSportScreenOutput::setShared(&output);
         for (const char* key : {"TeamOneName", "TeamTwoName", "Basketball_scoreboardSlideIndex", "HornDelay",
                                 "apiRequiresAuthentication", "Football_scoreboardSlideIndex"})
@@ -68,7 +67,7 @@ protected:
     void TearDown() override
     {
         TSSportScreenOutput::setShared(nullptr);
-        SportViewController::setGeneralSettingsProvider({});
+        TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(QString());
     }
     QString file(const QString& name) const { return bundle.path() + QLatin1Char('/') + name; }
     static std::shared_ptr<SportsDocumentCue> cue(TSSportMode mode) { return std::make_shared<SportsDocumentCue>(mode); }

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
 #include <QThread>
 
 #include "BasketballRoadSupport.h"
+#include "DeviceControlledNotifierView.h"
 #include "BasketballSportViewController.h"
 #include "TSAppTestSupport.h"
 #include "TSBasketballScoreCard.h"
@@ -50,7 +54,7 @@ protected:
         ASSERT_TRUE(pty.isOpen());
         bundle = TSPaths::dataHome() + QStringLiteral("/Games/Road.tivsb");
         ASSERT_TRUE(TSPaths::makeFolder(bundle));
-        TSAppGeneralSettings::sharedSettings().setUserDataPath(bundle);
+        TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
         ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5"));
         ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/commModuleDevices.xml"),
                                              allAmerican8000DeviceList(pty.slavePath())));
@@ -174,4 +178,45 @@ TEST_F(BasketballRoadTest, AControllerFrameReachesTheCardAndTheOutput)
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->gameClock()->currentTime() == QLatin1String("11:22"); }, 3000))
         << "the clock follows the console: " << screen->gameClock()->currentTime().toStdString();
     EXPECT_EQ(card->teamOneScore(), QStringLiteral("144")) << "the operator keeps the score";
+}
+
+// The game of that frame is kept whole: a quit and a new start show it, and
+// no file of the program lies outside the user's own folders.
+TEST_F(BasketballRoadTest, TheFramesGameSurvivesAQuitAndRestart)
+{
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
+    startProgram();
+    if (HasFatalFailure())
+        return;
+    writeFrameInPieces(allAmerican8000Frame());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return card->teamOneScore() == QLatin1String("145"); }, 3000));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->gameClock()->currentTime() == QLatin1String("12:34"); }, 3000));
+    TSTestSupport::processEventsFor(50);
+    QLabel* notice = screen->deviceControlledNotifierView()->deviceControlledNotifierTextField();
+    ASSERT_TRUE(notice) << "the screen shows that a device controls it";
+    EXPECT_EQ(notice->text(), QStringLiteral("Controlled by Court Console"));
+    const QString score = card->teamOneScore(), visitor = card->teamTwoScore();
+    const QString fouls = card->teamOneFouls(), visitorFouls = card->teamTwoFouls();
+    const QString timeOuts = card->teamOneTimeOuts(), visitorTimeOuts = card->teamTwoTimeOuts();
+
+    delegate->applicationWillTerminate();
+    delegate.reset();
+    card.reset();
+    startProgram();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(card->teamOneScore(), score);
+    EXPECT_EQ(card->teamTwoScore(), visitor);
+    EXPECT_EQ(card->teamOneFouls(), fouls);
+    EXPECT_EQ(card->teamTwoFouls(), visitorFouls);
+    EXPECT_EQ(card->teamOneTimeOuts(), timeOuts);
+    EXPECT_EQ(card->teamTwoTimeOuts(), visitorTimeOuts);
+
+    // Nothing written to the root folder or the working directory meanwhile.
+    for (const QString& folder : {QStringLiteral("/"), QDir::currentPath()})
+        for (const char* name : {"BasketballScoreCard.xml", "BasketballData.xml", "BasketballTimers.xml", "BasketballClock.xml"}) {
+            const QFileInfo file(QDir(folder).filePath(QString::fromLatin1(name)));
+            EXPECT_TRUE(!file.exists() || file.lastModified() < started) << folder.toStdString() << name;
+        }
+    EXPECT_TRUE(QFileInfo::exists(bundle + QStringLiteral("/BasketballScoreCard.xml")));
 }

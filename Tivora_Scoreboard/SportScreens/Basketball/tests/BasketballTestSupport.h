@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "TSGeneralDataController.h"
+#include "TSGeneralSettings.h"
 #include "BasketballSportViewController.h"
 #include "SportsDocumentCue.h"
 #include "TSBasketballScoreCard.h"
@@ -21,11 +23,8 @@ protected:
     {
         ASSERT_TRUE(bundle.isValid());
         const QString path = bundle.path();
-        SportViewController::setGeneralSettingsProvider([path] {
-            TSSportGeneralSettings settings;
-            settings.userDataPath = path;
-            return settings;
-        });
+        // The screens read the shared general settings, as in the program.
+        TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(path);
         screen = std::make_unique<BasketballSportViewController>(std::make_shared<SportsDocumentCue>(TSSportMode::Basketball));
         card = screen->basketballScoreCard();
         ASSERT_TRUE(card);
@@ -33,7 +32,7 @@ protected:
     void TearDown() override
     {
         screen.reset();
-        SportViewController::setGeneralSettingsProvider({});
+        TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(QString());
     }
     QString cardFile() const { return bundle.path() + QStringLiteral("/BasketballScoreCard.xml"); }
     bool cardFileExists() const { return QFile::exists(cardFile()); }

@@ -64,7 +64,7 @@ TEST_F(VolleyballRoadTest, TheChooserOpensTheVolleyballScreenWithItsPanels)
     // A bundle of its own, so the screen starts from a fresh card and saves it there.
     const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Chooser.tivsb");
     ASSERT_TRUE(TSPaths::makeFolder(bundle));
-    TSAppGeneralSettings::sharedSettings().setUserDataPath(bundle);
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
     delegate = std::make_unique<TSAppDelegate>(&dialogs);
     ASSERT_TRUE(delegate->applicationWillFinishLaunching());
     ASSERT_TRUE(delegate->sportSelectorWindow());
@@ -99,7 +99,7 @@ TEST_F(VolleyballRoadTest, AControllerFrameReachesTheSetsAndEndSetMovesOn)
     ASSERT_TRUE(pty.isOpen());
     const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Road.tivsb");
     ASSERT_TRUE(TSPaths::makeFolder(bundle));
-    TSAppGeneralSettings::sharedSettings().setUserDataPath(bundle);
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
     ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "8"));
     ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/commModuleDevices.xml"),
                                          allAmerican8000DeviceList(pty.slavePath())));

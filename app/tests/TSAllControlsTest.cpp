@@ -1,0 +1,220 @@
+// Every window, pane, sheet and popover a user reaches from the main window
+// and the basketball screen, with every button and menu item in it
+// activated once, on the program's own controllers. The test fails on a
+// crash, an abort or an exception.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include "SportViewController.h"
+#include "SportsSettingsDialogs.h"
+#include "TSAppTestSupport.h"
+#include "TSTestSupport.h"
+#include "TivWindow.h"
+
+namespace {
+
+// The sport screens' alerts and panels: the first button, no file.
+class CancellingSportsDialogs : public SportsSettingsDialogs {
+public:
+    int runAlert(const QString&, const QString&, const QStringList&) override { return 0; }
+    void presentError(const TSError&) override {}
+    void beginOpenPanel(const QString&, const QStringList&, std::function<void(const QString&)> completion,
+                        QWidget*) override
+    {
+        completion(QString());
+    }
+    QString runSavePanel(const QString&, const QString&, QWidget*) override { return QString(); }
+};
+
+// Closes whatever modal dialog or popup a control opened, as a user would
+// dismiss it, so that the next control can be tried.
+class Dismisser : public QObject {
+public:
+    Dismisser()
+    {
+        m_timer.setInterval(30);
+        connect(&m_timer, &QTimer::timeout, this, [] { dismissAll(); });
+        m_timer.start();
+    }
+    static void dismissAll()
+    {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+    }
+
+private:
+    QTimer m_timer;
+};
+
+QString describe(const QObject* object)
+{
+    QString text = object->objectName();
+    if (auto* button = qobject_cast<const QAbstractButton*>(object))
+        text += QStringLiteral(" \"") + button->text() + QLatin1Char('"');
+    if (auto* action = qobject_cast<const QAction*>(object))
+        text += QStringLiteral(" \"") + action->text() + QLatin1Char('"');
+    return text;
+}
+
+// Actions that leave the open screen or the program; tried last or apart.
+bool leavesTheScreen(const QString& name)
+{
+    static const QSet<QString> names = {QStringLiteral("quitApplication"), QStringLiteral("showSportsSelector"),
+                                        QStringLiteral("newScoreboard"), QStringLiteral("openScoreboard"),
+                                        QStringLiteral("duplicateScoreboard")};
+    return names.contains(name);
+}
+
+class TSAllControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+        SportsSettingsDialogs::setShared(&sportsDialogs);
+    }
+    void TearDown() override { SportsSettingsDialogs::setShared(nullptr); }
+
+    // Clicks every enabled, visible button of the visible top-level windows
+    // once; buttons that appear meanwhile (panes, sheets, popovers) are
+    // clicked as well.
+    int clickEveryButton()
+    {
+        int clicked = 0;
+        for (int round = 0; round < 12; ++round) {
+            QList<QPointer<QAbstractButton>> pending;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible())
+                    continue;
+                for (QAbstractButton* button : top->findChildren<QAbstractButton*>())
+                    if (!m_tried.contains(button))
+                        pending.append(button);
+            }
+            if (pending.isEmpty())
+                break;
+            for (const QPointer<QAbstractButton>& button : pending) {
+                if (!button || m_tried.contains(button.data()))
+                    continue;
+                m_tried.insert(button.data());
+                if (!button->isVisible() || !button->isEnabled() || leavesTheScreen(button->objectName()))
+                    continue;
+                SCOPED_TRACE(describe(button).toStdString());
+                button->click();
+                ++clicked;
+                TSTestSupport::processEventsFor(5);
+                Dismisser::dismissAll();
+            }
+        }
+        return clicked;
+    }
+
+    // Triggers every enabled item of the menu bar and the toolbars.
+    int triggerEveryMenuItem(QWidget* window)
+    {
+        QList<QAction*> actions;
+        for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+            for (QAction* top : bar->actions())
+                if (QMenu* menu = top->menu())
+                    actions += menu->actions();
+        for (QToolBar* toolbar : window->findChildren<QToolBar*>())
+            actions += toolbar->actions();
+        int triggered = 0;
+        for (QAction* action : actions) {
+            if (action->isSeparator() || action->menu() || !action->isEnabled() || leavesTheScreen(action->objectName()))
+                continue;
+            SCOPED_TRACE(describe(action).toStdString());
+            action->trigger();
+            ++triggered;
+            TSTestSupport::processEventsFor(5);
+            Dismisser::dismissAll();
+        }
+        return triggered;
+    }
+
+    ScriptedDialogs dialogs;
+    CancellingSportsDialogs sportsDialogs;
+    QSet<QObject*> m_tried;
+};
+
+} // namespace
+
+TEST_F(TSAllControlsTest, EveryReachableButtonAndMenuItemRunsWithoutFailing)
+{
+    Dismisser dismisser;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+
+    // The sport chooser: every sport opens its screen, then the chooser again.
+    ASSERT_TRUE(delegate.sportSelectorWindow());
+    QStringList sports;
+    for (QPushButton* button : delegate.sportSelectorWindow()->findChildren<QPushButton*>())
+        if (button->objectName().endsWith(QLatin1String("Button")) && button->isEnabled())
+            sports.append(button->objectName());
+    EXPECT_GE(sports.size(), 10);
+    for (const QString& name : sports) {
+        SCOPED_TRACE(name.toStdString());
+        auto* button = delegate.sportSelectorWindow()->findChild<QPushButton*>(name);
+        ASSERT_TRUE(button);
+        button->click();
+        TSTestSupport::processEventsFor(10);
+        delegate.action(QStringLiteral("showSportsSelector"))->trigger();
+        ASSERT_TRUE(delegate.sportSelectorWindow()->isVisible());
+    }
+
+    auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
+    ASSERT_TRUE(basketball);
+    basketball->click();
+    ASSERT_TRUE(delegate.sportViewController());
+    ASSERT_EQ(delegate.sportViewController()->sportMode(), TSSportMode::Basketball);
+
+    // The screen's buttons, the panes they open (settings, players, the
+    // layout popover among them), and everything in the other windows.
+    EXPECT_GT(clickEveryButton(), 20);
+    // The settings pane's "Layout…" button on its own, as a user presses it.
+    delegate.sportViewController()->openSettingsEditor();
+    TSTestSupport::processEventsFor(10);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QPushButton* layout : top->findChildren<QPushButton*>(QStringLiteral("slideSelectorButton")))
+            if (layout->isVisible() && layout->isEnabled())
+                layout->click();
+    Dismisser::dismissAll();
+
+    EXPECT_GT(triggerEveryMenuItem(delegate.window()), 20);
+    // The windows the menu items opened (preferences, overlay, output).
+    clickEveryButton();
+
+    // Items of Parts not built yet are offered disabled and say why.
+    for (const char* name : {"showAboutWindow", "sendToBack", "bringForward"}) {
+        QAction* action = delegate.action(QString::fromLatin1(name));
+        ASSERT_TRUE(action) << name;
+        EXPECT_FALSE(action->isEnabled()) << name;
+        EXPECT_NE(action->toolTip(), action->text().remove(QLatin1Char('&'))) << name << " has a tool tip of its own";
+    }
+    auto* remote = delegate.sportViewController()->view()->findChild<QPushButton*>(QStringLiteral("remoteButton"));
+    ASSERT_TRUE(remote);
+    EXPECT_FALSE(remote->isEnabled());
+    EXPECT_FALSE(remote->toolTip().isEmpty());
+
+    // Quit, answered with Cancel: the program stays.
+    dialogs.alertAnswers = {1};
+    delegate.action(QStringLiteral("quitApplication"))->trigger();
+    EXPECT_TRUE(delegate.window()->isVisible());
+    delegate.applicationWillTerminate();
+}

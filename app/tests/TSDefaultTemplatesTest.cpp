@@ -1,0 +1,122 @@
+// The scoreboard template the sport chooser installs shows a legible
+// scoreboard on the output: each bound element's text stands out from the
+// background, read back from a frame of the real engine.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include <algorithm>
+
+#include "SportViewController.h"
+#include "TSAppTestSupport.h"
+#include "TSDisplaySlide.h"
+#include "TSRendererHelper.h"
+#include "TSShapeElement.h"
+#include "TSTestSupport.h"
+
+namespace {
+
+// How far the element's pixels get from the background colour: the largest
+// difference in one channel, and the share of pixels that differ by a third
+// of the range or more.
+struct Contrast {
+    int largest = 0;
+    int textHeight = 0; // rows holding such pixels, top to bottom
+};
+
+Contrast contrastInside(const QImage& frame, const QRect& rect, QRgb background)
+{
+    Contrast contrast;
+    const QRect area = rect.intersected(frame.rect());
+    int top = -1, bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = frame.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(background)), std::abs(qGreen(p) - qGreen(background)),
+                                    std::abs(qBlue(p) - qBlue(background))});
+            contrast.largest = std::max(contrast.largest, d);
+            if (d >= 255 / 3) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+        }
+    }
+    contrast.textHeight = top < 0 ? 0 : bottom - top + 1;
+    return contrast;
+}
+
+} // namespace
+
+TEST(TSDefaultTemplates, EverySportsDefaultScoreboardIsLegibleOnTheOutput)
+{
+    resetAppState();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_TRUE(delegate.sportSelectorWindow());
+    QStringList sports;
+    for (QPushButton* button : delegate.sportSelectorWindow()->findChildren<QPushButton*>())
+        if (button->objectName().endsWith(QLatin1String("Button")) && button->isEnabled())
+            sports.append(button->objectName());
+    ASSERT_GE(sports.size(), 10);
+
+    for (const QString& name : sports) {
+        SCOPED_TRACE(name.toStdString());
+        if (!delegate.sportSelectorWindow()->isVisible())
+            delegate.showSportsSelector();
+        auto* button = delegate.sportSelectorWindow()->findChild<QPushButton*>(name);
+        ASSERT_TRUE(button);
+        button->click();
+        SportViewController* screen = delegate.sportViewController();
+        ASSERT_TRUE(screen);
+        ASSERT_FALSE(screen->templateSlides().isEmpty()) << "the default template is installed and read";
+        const auto slide = screen->templateSlides().first();
+        QImage frame;
+        ASSERT_TRUE(TSTestSupport::waitUntil(
+            [&] {
+                TSRendererHelper::instance()->renderFrame();
+                frame = TSRendererHelper::instance()->frameImage();
+                return screen->isScoreboardLive() && !frame.isNull();
+            },
+            10000))
+            << "the scoreboard goes to the output";
+        // Past the slide's transition: the frame settles.
+        QImage previous;
+        TSTestSupport::waitUntil(
+            [&] {
+                TSTestSupport::processEventsFor(100);
+                TSRendererHelper::instance()->renderFrame();
+                frame = TSRendererHelper::instance()->frameImage().convertToFormat(QImage::Format_RGB32);
+                const bool settled = !previous.isNull() && frame == previous;
+                previous = frame;
+                return settled;
+            },
+            5000);
+        ASSERT_FALSE(frame.isNull());
+        EXPECT_NE(frame.pixel(0, 0), frame.pixel(frame.width() / 4, frame.height() * 80 / 100)) << "the frame is not uniform";
+        const double scale = frame.width() / 1920.0;
+        const QRgb background = frame.pixel(4, 4);
+        int bound = 0;
+        for (const auto& element : slide->displayElements()) {
+            const QString key = element->displayName();
+            static const QStringList keys = {"teamOneName", "teamOneScore", "teamTwoName", "teamTwoScore", "clock", "period"};
+            if (!keys.contains(key))
+                continue;
+            ++bound;
+            const auto shape = std::dynamic_pointer_cast<TSShapeElement>(element);
+            ASSERT_TRUE(shape) << key.toStdString();
+            const QRectF b = shape->bounds();
+            const QRect rect(int(b.x() * scale), int(b.y() * scale), int(b.width() * scale), int(b.height() * scale));
+            const Contrast contrast = contrastInside(frame, rect, background);
+            EXPECT_GE(contrast.largest, 255 / 3) << key.toStdString() << " stands out from the background";
+            // Readable across a venue: capitals at least 40 pixels high on a 1080-line output.
+            EXPECT_GE(contrast.textHeight, int(40 * scale)) << key.toStdString() << " is large enough to read";
+        }
+        EXPECT_EQ(bound, 6) << "names, scores, clock and period";
+        if (name == QLatin1String("BasketballButton"))
+            frame.save(QDir::temp().filePath(QStringLiteral("tivora-basketball-output.png")));
+    }
+    delegate.applicationWillTerminate();
+}

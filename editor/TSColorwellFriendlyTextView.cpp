@@ -1,0 +1,385 @@
+#include "TSColorwellFriendlyTextView.h"
+
+#include "TSAttributeConverter.h"
+#include "TSLayoutManager.h"
+#include "TSModelUndo.h"
+#include "TSTextAttributes.h"
+#include "TSTextElement.h"
+#include "TSUndoManager.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+constexpr double unlimitedHeight = 1.0e7;
+}
+
+TSColorwellFriendlyTextView::TSColorwellFriendlyTextView(TSTextElement* element, const QRectF& frame, QWidget* parent)
+    : QWidget(parent), m_element(element), m_elementToken(element ? element->lifetimeToken() : std::weak_ptr<void>())
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAutoFillBackground(false);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::IBeamCursor);
+    setFrame(frame);
+    refreshTypingAttributes();
+}
+
+TSColorwellFriendlyTextView::~TSColorwellFriendlyTextView() = default;
+
+void TSColorwellFriendlyTextView::install()
+{
+    TSTextEditingView::setFactory([](TSTextElement* element, const QRectF& frame) -> TSTextEditingView* {
+        return new TSColorwellFriendlyTextView(element, frame);
+    });
+}
+
+void TSColorwellFriendlyTextView::release()
+{
+    m_element = nullptr;
+    m_elementToken.reset();
+    hide();
+    deleteLater();
+}
+
+void TSColorwellFriendlyTextView::setFrame(const QRectF& frame)
+{
+    m_frame = frame;
+    setGeometry(frame.toAlignedRect());
+    update();
+}
+
+void TSColorwellFriendlyTextView::setMinMaxSize(const QSizeF& minimum, const QSizeF& maximum)
+{
+    m_minimumSize = minimum;
+    m_maximumSize = maximum;
+    setMinimumSize(minimum.toSize());
+    if (!maximum.isEmpty())
+        setMaximumSize(maximum.toSize());
+}
+
+std::unique_ptr<TSTextLayout> TSColorwellFriendlyTextView::layout() const
+{
+    TSLayoutManager& manager = TSLayoutManager::sharedLayoutManager();
+    manager.setContainerSize(QSizeF(m_frame.width(), unlimitedHeight));
+    const bool caps = manager.useAllCaps();
+    manager.setUseAllCaps(m_element->useAllCaps());
+    auto result = manager.layout(m_element->textStorage());
+    manager.setUseAllCaps(caps);
+    return result;
+}
+
+// ---- selection ----
+
+TSTextRange TSColorwellFriendlyTextView::selection() const
+{
+    const qsizetype start = std::min(m_anchor, m_position), end = std::max(m_anchor, m_position);
+    return TSTextRange{start, end - start};
+}
+
+QList<TSTextRange> TSColorwellFriendlyTextView::selectedRanges() const
+{
+    return {selection()};
+}
+
+void TSColorwellFriendlyTextView::setSelection(qsizetype anchor, qsizetype position)
+{
+    const qsizetype length = elementAlive() ? m_element->textStorage().length() : 0;
+    m_anchor = std::clamp<qsizetype>(anchor, 0, length);
+    m_position = std::clamp<qsizetype>(position, 0, length);
+    refreshTypingAttributes();
+    if (elementAlive())
+        m_element->textViewDidChangeSelection();
+    update();
+}
+
+void TSColorwellFriendlyTextView::setSelectedRange(TSTextRange range)
+{
+    setSelection(range.location, range.end());
+}
+
+void TSColorwellFriendlyTextView::selectAll()
+{
+    setSelection(0, elementAlive() ? m_element->textStorage().length() : 0);
+}
+
+void TSColorwellFriendlyTextView::refreshTypingAttributes()
+{
+    if (!elementAlive())
+        return;
+    const TSAttributedString& text = m_element->textStorage();
+    if (text.isEmpty())
+        return;
+    const TSTextRange s = selection();
+    const qsizetype index = s.length > 0 ? s.location : std::max<qsizetype>(0, m_position - 1);
+    m_typingAttributes = text.attributesAtIndex(std::min(index, text.length() - 1));
+}
+
+void TSColorwellFriendlyTextView::setTypingAttributes(const QVariantMap& attributes)
+{
+    m_typingAttributes = attributes;
+    if (elementAlive())
+        m_element->textViewDidChangeTypingAttributes();
+}
+
+void TSColorwellFriendlyTextView::setInsertionPointColor(const QColor& color)
+{
+    m_insertionPointColor = color;
+    update();
+}
+
+// ---- editing ----
+
+void TSColorwellFriendlyTextView::changeAttributes(const TSAttributeConverter& converter)
+{
+    if (!elementAlive())
+        return;
+    const TSTextRange s = selection();
+    if (s.length == 0) {
+        setTypingAttributes(converter.convertAttributes(m_typingAttributes));
+        return;
+    }
+    const TSAttributedString old = m_element->textStorage();
+    TSUndoManager* undo = m_element->undoManagerForTextView();
+    if (undo)
+        undo->beginUndoGrouping();
+    m_element->editTextStorage([&](TSAttributedString& storage) {
+        qsizetype index = s.location;
+        while (index < s.end()) {
+            TSTextRange run;
+            const QVariantMap attributes = storage.attributesAtIndexLongestEffectiveRange(index, &run, s);
+            if (run.length <= 0)
+                break;
+            storage.setAttributes(converter.convertAttributes(attributes), run);
+            index = run.end();
+        }
+    });
+    m_element->recordUndoWithText(old, TSModelUndo::localizedActionName("TS_FONT_ATTRIBUTES"));
+    if (undo)
+        undo->endUndoGrouping();
+    refreshTypingAttributes();
+    update();
+}
+
+void TSColorwellFriendlyTextView::replaceSelection(const QString& text)
+{
+    if (!elementAlive())
+        return;
+    const TSTextRange s = selection();
+    if (s.length == 0 && text.isEmpty())
+        return;
+    const TSAttributedString old = m_element->textStorage();
+    const QVariantMap attributes = m_typingAttributes;
+    TSUndoManager* undo = m_element->undoManagerForTextView();
+    if (undo)
+        undo->beginUndoGrouping();
+    m_element->editTextStorage([&](TSAttributedString& storage) {
+        storage.replaceCharacters(s, TSAttributedString(text, attributes));
+    });
+    m_element->recordUndoWithText(old, QStringLiteral("Typing"));
+    if (undo)
+        undo->endUndoGrouping();
+    const qsizetype caret = s.location + text.size();
+    m_anchor = m_position = caret;
+    m_typingAttributes = attributes;
+    m_element->textViewDidChangeText();
+    m_element->textViewDidChangeSelection();
+    update();
+}
+
+void TSColorwellFriendlyTextView::deleteBackward(bool forward)
+{
+    if (!elementAlive())
+        return;
+    TSTextRange s = selection();
+    const qsizetype length = m_element->textStorage().length();
+    if (s.length == 0) {
+        if (forward && m_position < length)
+            s = TSTextRange{m_position, 1};
+        else if (!forward && m_position > 0)
+            s = TSTextRange{m_position - 1, 1};
+        else
+            return;
+    }
+    m_anchor = s.location;
+    m_position = s.end();
+    replaceSelection(QString());
+}
+
+void TSColorwellFriendlyTextView::moveCaret(qsizetype to, bool extend)
+{
+    setSelection(extend ? m_anchor : to, to);
+}
+
+void TSColorwellFriendlyTextView::keyPressEvent(QKeyEvent* event)
+{
+    if (!elementAlive()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const qsizetype length = m_element->textStorage().length();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+    } else if (event->matches(QKeySequence::Undo)) {
+        if (TSUndoManager* undo = m_element->undoManagerForTextView(); undo && undo->canUndo())
+            undo->undo();
+        setSelection(m_anchor, m_position);
+    } else if (event->matches(QKeySequence::Redo)) {
+        if (TSUndoManager* undo = m_element->undoManagerForTextView(); undo && undo->canRedo())
+            undo->redo();
+        setSelection(m_anchor, m_position);
+    } else {
+        switch (event->key()) {
+        case Qt::Key_Backspace:
+            deleteBackward(false);
+            break;
+        case Qt::Key_Delete:
+            deleteBackward(true);
+            break;
+        case Qt::Key_Left:
+            if (!shift && selection().length > 0)
+                moveCaret(selection().location, false);
+            else
+                moveCaret(std::max<qsizetype>(0, m_position - 1), shift);
+            break;
+        case Qt::Key_Right:
+            if (!shift && selection().length > 0)
+                moveCaret(selection().end(), false);
+            else
+                moveCaret(std::min(length, m_position + 1), shift);
+            break;
+        case Qt::Key_Home:
+            moveCaret(0, shift);
+            break;
+        case Qt::Key_End:
+            moveCaret(length, shift);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            replaceSelection(QStringLiteral("\n"));
+            break;
+        case Qt::Key_Escape:
+            QWidget::keyPressEvent(event);
+            return;
+        default: {
+            const QString text = event->text();
+            if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier)) {
+                replaceSelection(text);
+            } else {
+                QWidget::keyPressEvent(event);
+                return;
+            }
+        }
+        }
+    }
+    event->accept();
+}
+
+void TSColorwellFriendlyTextView::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty())
+        replaceSelection(event->commitString());
+    event->accept();
+}
+
+qsizetype TSColorwellFriendlyTextView::indexAtPoint(const QPointF& point) const
+{
+    if (!elementAlive())
+        return 0;
+    const auto l = layout();
+    const auto& lines = l->lines();
+    if (lines.empty())
+        return 0;
+    const TSTextLineFragment* line = &lines.back();
+    for (const auto& fragment : lines)
+        if (point.y() < fragment.fragmentRect.bottom()) {
+            line = &fragment;
+            break;
+        }
+    qsizetype best = line->range.location;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (qsizetype i = line->range.location; i <= line->range.end(); ++i) {
+        const double d = std::fabs(l->xForIndex(i) - point.x());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    // The line's closing line break belongs to the next line.
+    const QString& text = m_element->textStorage().string();
+    if (best > line->range.location && best == line->range.end() && best > 0 && best <= text.size()
+        && text.at(best - 1) == QLatin1Char('\n'))
+        --best;
+    return best;
+}
+
+void TSColorwellFriendlyTextView::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    const qsizetype index = indexAtPoint(event->position());
+    setSelection((event->modifiers() & Qt::ShiftModifier) ? m_anchor : index, index);
+    event->accept();
+}
+
+void TSColorwellFriendlyTextView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        setSelection(m_anchor, indexAtPoint(event->position()));
+    event->accept();
+}
+
+void TSColorwellFriendlyTextView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!elementAlive())
+        return;
+    const TSTextRange word = m_element->textStorage().doubleClickAtIndex(indexAtPoint(event->position()));
+    setSelectedRange(word);
+    event->accept();
+}
+
+// ---- drawing ----
+
+void TSColorwellFriendlyTextView::paintEvent(QPaintEvent*)
+{
+    if (!elementAlive())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto l = layout();
+    const TSTextRange s = selection();
+    const auto& lines = l->lines();
+    if (s.length > 0) {
+        const QColor highlight = palette().color(QPalette::Highlight);
+        for (const auto& line : lines) {
+            const qsizetype from = std::max(s.location, line.range.location);
+            const qsizetype to = std::min(s.end(), line.range.end());
+            if (from >= to)
+                continue;
+            const double x0 = l->xForIndex(from), x1 = l->xForIndex(to);
+            painter.fillRect(QRectF(x0, line.fragmentRect.top(), std::max(2.0, x1 - x0), line.fragmentRect.height()),
+                             QColor(highlight.red(), highlight.green(), highlight.blue(), 110));
+        }
+    }
+    l->draw(&painter, QPointF(0, 0));
+    if (s.length == 0 && hasFocus()) {
+        double x = 0, top = 0, height = 16;
+        if (!lines.empty()) {
+            const TSTextLineFragment* line = &lines.back();
+            for (const auto& fragment : lines)
+                if (m_position >= fragment.range.location && m_position < fragment.range.end()) {
+                    line = &fragment;
+                    break;
+                }
+            x = l->xForIndex(m_position);
+            top = line->fragmentRect.top();
+            height = line->fragmentRect.height();
+        }
+        // Follows the element's fill as it changes while editing.
+        painter.fillRect(QRectF(x, top, 1.5, height), m_element->insertionPointColor());
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "TSTextEditingView.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class TSTextLayout;
+
+// The text view a text element is edited in on the slide editor's canvas. It
+// draws and edits the element's own text storage (laid out as the element
+// lays it out), with a caret in the element's insertion-point colour, a
+// selection, typing attributes and undo through the element's document.
+// Colour wells and the font panel change the selection through
+// changeAttributes() without taking the view's focus.
+class TSColorwellFriendlyTextView : public QWidget, public TSTextEditingView {
+    Q_OBJECT
+public:
+    TSColorwellFriendlyTextView(TSTextElement* element, const QRectF& frame, QWidget* parent = nullptr);
+    ~TSColorwellFriendlyTextView() override;
+
+    // Makes the text elements edit in this view.
+    static void install();
+
+    QWidget* widget() override { return this; }
+    QRectF frame() const override { return m_frame; }
+    void setFrame(const QRectF& frame) override;
+    void setMinMaxSize(const QSizeF& minimum, const QSizeF& maximum) override;
+    QList<TSTextRange> selectedRanges() const override;
+    void setSelectedRange(TSTextRange range) override;
+    void selectAll() override;
+    QVariantMap typingAttributes() const override { return m_typingAttributes; }
+    void setTypingAttributes(const QVariantMap& attributes) override;
+    void changeAttributes(const TSAttributeConverter& converter) override;
+    void setInsertionPointColor(const QColor& color) override;
+    QColor insertionPointColor() const override { return m_insertionPointColor; }
+    void setNeedsDisplay() override { update(); }
+    void release() override;
+
+    // The text index nearest a point of the view.
+    qsizetype indexAtPoint(const QPointF& point) const;
+    qsizetype insertionIndex() const { return m_position; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    std::unique_ptr<TSTextLayout> layout() const;
+    bool elementAlive() const { return m_element && !m_elementToken.expired(); }
+    TSTextRange selection() const;
+    void setSelection(qsizetype anchor, qsizetype position);
+    void replaceSelection(const QString& text);
+    void deleteBackward(bool forward);
+    void moveCaret(qsizetype to, bool extend);
+    void refreshTypingAttributes();
+
+    TSTextElement* m_element;
+    std::weak_ptr<void> m_elementToken;
+    QRectF m_frame;
+    QSizeF m_minimumSize;
+    QSizeF m_maximumSize;
+    qsizetype m_anchor = 0;
+    qsizetype m_position = 0;
+    QVariantMap m_typingAttributes;
+    QColor m_insertionPointColor = Qt::white;
+};

@@ -1,0 +1,177 @@
+#include "TSPreferenceDataController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include "TSPaths.h"
+#include "TSXMLDocument.h"
+#include "TSXMLError.h"
+#include "TSXMLSerializing.h"
+
+Q_LOGGING_CATEGORY(lcPreferenceData, "model.settings")
+
+namespace {
+
+TSPreferenceDataController::ErrorPresenter& errorPresenter()
+{
+    static TSPreferenceDataController::ErrorPresenter presenter;
+    return presenter;
+}
+
+TSError fileError(const QString& description, const QString& path, const QString& reason = QString())
+{
+    QVariantMap info{{TSLocalizedDescriptionKey, description}, {TSFilePathErrorKey, path}};
+    if (!reason.isEmpty())
+        info.insert(TSLocalizedFailureReasonErrorKey, reason);
+    return TSError(QStringLiteral("NSCocoaErrorDomain"), 512, info);
+}
+
+} // namespace
+
+TSPreferenceDataController::~TSPreferenceDataController() = default;
+
+void TSPreferenceDataController::setErrorPresenter(ErrorPresenter presenter) { errorPresenter() = std::move(presenter); }
+
+void TSPreferenceDataController::presentError(const TSError& error)
+{
+    if (errorPresenter())
+        errorPresenter()(error);
+}
+
+QString TSPreferenceDataController::dataPathForName(const QString& name)
+{
+    return TSPaths::expandTildeInPath(QStringLiteral("~/Library/Preferences/") + TSPaths::applicationIdentifier()) +
+           QLatin1Char('/') + name + QStringLiteral(".xml");
+}
+
+QString TSPreferenceDataController::backupPath() const
+{
+    const QFileInfo info(dataPath());
+    const QString suffix = info.suffix();
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_backup") +
+           (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
+bool TSPreferenceDataController::readFile(const QString& path, TSXMLDocument* document)
+{
+    TSXMLError error;
+    *document = TSXMLDocument::initWithContentsOfFile(path, TSXMLNodeOptionsNone, &error);
+    if (!document->isNull() && !document->rootElement().isNull())
+        return true;
+    const QString name = QFileInfo(path).fileName();
+    const QString reason = error.isEmpty() ? QStringLiteral("the file holds no settings") : error.description();
+    qCWarning(lcPreferenceData, "failed to deserialize data (%s) %s", qPrintable(name), qPrintable(reason));
+    presentError(fileError(QStringLiteral("The settings file \u201c%1\u201d could not be read.").arg(name), path, reason));
+    return false;
+}
+
+void TSPreferenceDataController::loadData()
+{
+    const QString path = dataPath();
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo::exists(path)) {
+        createNewFile();
+        saveData();
+        return;
+    }
+    TSXMLDocument document;
+    if (readFile(path, &document)) {
+        updateDataWithXMLDoc(document);
+        return;
+    }
+    // Never overwrite a file that could not be read: keep it aside, then
+    // take the backup, or defaults when there is none.
+    const QString aside = path + QStringLiteral(".unreadable");
+    QFile::remove(aside);
+    if (!QFile::rename(path, aside)) {
+        qCWarning(lcPreferenceData, "could not set %s aside; it is left as it is", qPrintable(path));
+        if (!dataObject())
+            createNewFile();
+        return;
+    }
+    TSXMLDocument backup;
+    const QString backupFile = backupPath();
+    if (QFileInfo::exists(backupFile) && readFile(backupFile, &backup))
+        updateDataWithXMLDoc(backup);
+    if (!dataObject())
+        createNewFile();
+    saveData();
+}
+
+bool TSPreferenceDataController::saveData()
+{
+    const TSXMLSerializing* object = dataObject();
+    const QString path = dataPath();
+    if (!object || path.isEmpty())
+        return false;
+    TSXMLDocument document(object->tsXMLElement());
+    document.setVersion(QStringLiteral("1.0"));
+    document.setCharacterEncoding(QStringLiteral("utf-8"));
+    document.setStandalone(true);
+    TSError folderError;
+    TSXMLError error;
+    const bool folder = TSPaths::makeFolder(QFileInfo(path).absolutePath(), &folderError, 0700);
+    if (folder && document.writeToFile(path, TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement, &error)) {
+        m_lastSaveError = TSError();
+        m_saveFailureShown = false;
+        return true;
+    }
+    const QString reason = folder ? error.description() : folderError.localizedDescription();
+    qCWarning(lcPreferenceData, "could not save %s: %s", qPrintable(path), qPrintable(reason));
+    m_lastSaveError = fileError(
+        QStringLiteral("The settings file \u201c%1\u201d could not be saved.").arg(QFileInfo(path).fileName()), path, reason);
+    // One alert per run of failures, not one per changed key.
+    if (!m_saveFailureShown) {
+        m_saveFailureShown = true;
+        presentError(m_lastSaveError);
+    }
+    return false;
+}
+
+void TSPreferenceDataController::saveDataBackup()
+{
+    const QString path = dataPath();
+    const QString backup = backupPath();
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo::exists(path)) {
+        QFile::remove(backup);
+        return;
+    }
+    // The old backup is replaced only once the new copy is complete.
+    const QString partial = backup + QStringLiteral(".partial");
+    QFile::remove(partial);
+    if (!QFile::copy(path, partial)) {
+        qCWarning(lcPreferenceData, "could not copy %s to its backup", qPrintable(path));
+        return;
+    }
+    QFile::remove(backup);
+    if (!QFile::rename(partial, backup)) {
+        qCWarning(lcPreferenceData, "could not make the backup %s", qPrintable(backup));
+        QFile::remove(partial);
+    }
+}
+
+void TSPreferenceDataController::reloadFromBackup()
+{
+    const QString backup = backupPath();
+    if (dataPath().isEmpty() || !QFileInfo::exists(backup))
+        return;
+    TSXMLDocument document;
+    if (!readFile(backup, &document))
+        return;
+    updateDataWithXMLDoc(document);
+    QFile::remove(backup);
+}
+
+void TSPreferenceDataController::resetToDefaults()
+{
+    saveDataBackup();
+    if (!dataObject())
+        createNewFile();
+    setDefaultData();
+    saveData();
+}

@@ -1,0 +1,93 @@
+#include "TSWebEngineSnapshotter.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+TSWebEngineSnapshotter::TSWebEngineSnapshotter(TSWebPageSnapshotterClient* client)
+    : m_client(client), m_view(std::make_unique<QWebEngineView>())
+{
+    m_view->setAttribute(Qt::WA_DontShowOnScreen);
+    QWebEngineSettings* settings = m_view->settings();
+    settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    m_channel = new QWebChannel(m_view.get());
+    m_channel->registerObject(QStringLiteral("TSHTMLShapeElement"), new TSWebPageBridge(client, m_channel));
+    m_view->page()->setWebChannel(m_channel);
+    connect(m_view.get(), &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (m_client)
+            m_client->webPageDidFinishLoad(ok);
+    });
+    m_view->show();
+}
+
+TSWebEngineSnapshotter::~TSWebEngineSnapshotter()
+{
+    close();
+}
+
+void TSWebEngineSnapshotter::prepareApplication()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void TSWebEngineSnapshotter::install()
+{
+    TSWebPageSnapshotter::setFactory([](TSWebPageSnapshotterClient* client) -> std::unique_ptr<TSWebPageSnapshotter> {
+        return std::make_unique<TSWebEngineSnapshotter>(client);
+    });
+}
+
+void TSWebEngineSnapshotter::setSize(const QSize& size)
+{
+    if (m_view && !size.isEmpty())
+        m_view->resize(size);
+}
+
+void TSWebEngineSnapshotter::load(const QUrl& url)
+{
+    if (m_view)
+        m_view->load(url);
+}
+
+void TSWebEngineSnapshotter::evaluateReadyState(std::function<void(const QString&)> done)
+{
+    if (!m_view)
+        return;
+    m_view->page()->runJavaScript(QStringLiteral("document.readyState"),
+                                  [done = std::move(done)](const QVariant& result) { done(result.toString()); });
+}
+
+bool TSWebEngineSnapshotter::snapshot(QImage& image)
+{
+    if (!m_view || image.isNull())
+        return false;
+    const QPixmap pixels = m_view->grab();
+    if (pixels.isNull())
+        return false;
+    QPainter painter(&image);
+    painter.drawPixmap(QRect(QPoint(0, 0), image.size() / image.devicePixelRatio()), pixels);
+    return true;
+}
+
+void TSWebEngineSnapshotter::close()
+{
+    m_client = nullptr;
+    if (m_view) {
+        m_view->disconnect(this);
+        m_view->stop();
+        m_view.reset();
+    }
+}
+
+void TSWebPageBridge::pageIsDoneLoading(const QString& text)
+{
+    if (m_client)
+        m_client->pageIsDoneLoading(text);
+}

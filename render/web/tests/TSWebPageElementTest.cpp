@@ -1,0 +1,206 @@
+#include "TSBezierPathElement.h"
+#include "TSDisplaySlide.h"
+#include "TSDisplaySlideRenderer.h"
+#include "TSGraphicsContext.h"
+#include "TSHTMLShapeElement.h"
+#include "TSImageElement.h"
+#include "TSPresentationDocument.h"
+#include "TSRenderTestSupport.h"
+#include "TSSlideGrouping.h"
+#include "TSTestSupport.h"
+#include "TSWebEngineSnapshotter.h"
+#include "TSWebTestSupport.h"
+#include "TSXMLClassRegistry.h"
+#include "TivDocumentController.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+// The browser needs its application made with shared GL contexts; as root
+// (CI) Chromium runs only without its sandbox.
+class WebEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (::geteuid() == 0)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        TSWebEngineSnapshotter::prepareApplication();
+        static int argc = 1;
+        static char name[] = "ts_websnapshot_tests";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<QApplication>(argc, argv);
+        TSWebEngineSnapshotter::install();
+        TSRegisterModelXMLClasses();
+    }
+    void TearDown() override
+    {
+        TSWebPageSnapshotter::setFactory({});
+        // Views closed by the tests go before the application and its web profile.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        m_app.reset();
+    }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+const auto* environment = ::testing::AddGlobalTestEnvironment(new WebEnvironment);
+
+bool isRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
+bool isGreen(QRgb p) { return qGreen(p) > 200 && qRed(p) < 60 && qBlue(p) < 60; }
+bool isBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60; }
+
+QImage rendered(TSHTMLShapeElement& element)
+{
+    const QRectF b = element.bounds();
+    QImage texture(b.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    texture.fill(Qt::transparent);
+    QPainter painter(&texture);
+    TSGraphicsContext context(&painter);
+    element.renderContentsForSlideSize(context, QSizeF(1920, 1080), TSDrawingHintRenderPass0);
+    painter.end();
+    return texture;
+}
+
+} // namespace
+
+TEST(TSHTMLShapeElement, AddressesTimersAndDescription)
+{
+    TSHTMLShapeElement element;
+    EXPECT_TRUE(element.description().contains(QStringLiteral("isLive:NO, reload interval:1000000000.000000")));
+    element.setUrlString(QStringLiteral("example.org"));
+    EXPECT_EQ(element.urlString(), QStringLiteral("http://example.org"));
+    element.setUrlString(QStringLiteral("https://example.org/a"));
+    EXPECT_EQ(element.urlString(), QStringLiteral("https://example.org/a"));
+    element.setUrlString(QString());
+    EXPECT_EQ(element.urlString(), QStringLiteral("http://") + TSHTMLShapeElement::defaultAddress());
+
+    // Code 2: one repeating 30 s timer from the first render drawing, none after.
+    TSTestPageServer server(redThenGreenPage());
+    auto timed = std::make_shared<TSHTMLShapeElement>();
+    timed->setBounds(QRectF(0, 0, 160, 90));
+    timed->setUrlString(server.url().toString());
+    timed->setRequestInterval(2);
+    EXPECT_EQ(timed->requestTimerInterval(), 0);
+    rendered(*timed);
+    EXPECT_EQ(timed->requestTimerInterval(), 30000);
+    rendered(*timed);
+    EXPECT_EQ(timed->requestTimerInterval(), 30000);
+    EXPECT_EQ(timed->liveUpdateTimerInterval(), 0);
+    // Codes above 3 schedule nothing.
+    auto odd = std::make_shared<TSHTMLShapeElement>();
+    odd->setBounds(QRectF(0, 0, 160, 90));
+    odd->setRequestInterval(7);
+    rendered(*odd);
+    EXPECT_EQ(odd->requestTimerInterval(), 0);
+
+    // An element read without an address draws no placeholder and never loads.
+    auto bare = TSHTMLShapeElement::initWithTSXMLNode(
+        TSXMLDocument::initWithXMLString(QStringLiteral("<TSHTMLShapeElement/>")).rootElement());
+    EXPECT_TRUE(bare->urlString().isEmpty());
+    bare->setBounds(QRectF(0, 0, 160, 90));
+    rendered(*bare);
+    QApplication::processEvents();
+    EXPECT_FALSE(bare->hasWebView());
+}
+
+TEST(TSHTMLShapeElement, LiveUpdatesFollowThePage)
+{
+    TSTestPageServer server(redThenGreenPage());
+    auto element = std::make_shared<TSHTMLShapeElement>();
+    element->setBounds(QRectF(0, 0, 160, 90));
+    element->setUrlString(server.url().toString());
+    element->setRequiresLiveUpdates(true);
+    rendered(*element);
+    EXPECT_EQ(element->liveUpdateTimerInterval(), 16);
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] { return !element->lastWebPageRendering().isNull() && isRed(rendered(*element).pixel(80, 45)); }, 20000));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return isGreen(rendered(*element).pixel(80, 45)); }, 10000));
+
+    // Live updates off: both timers stop and the snapshot stays.
+    element->setRequiresLiveUpdates(false);
+    EXPECT_EQ(element->liveUpdateTimerInterval(), 0);
+    EXPECT_EQ(element->requestTimerInterval(), 0);
+    EXPECT_FALSE(element->lastWebPageRendering().isNull());
+}
+
+TEST(TSWebPageEndToEnd, SavedPresentationRendersOnTheEngine)
+{
+    QTemporaryDir dir;
+    QImage picture(200, 100, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    {
+        QPainter p(&picture);
+        p.fillRect(100, 0, 100, 100, Qt::blue);
+    }
+    const QString picturePath = dir.filePath(QStringLiteral("halves.png"));
+    ASSERT_TRUE(picture.save(picturePath));
+    TSTestPageServer server(redThenGreenPage());
+
+    auto slide = std::make_shared<TSDisplaySlide>();
+    auto image = std::make_shared<TSImageElement>();
+    image->setSource(QUrl::fromLocalFile(picturePath));
+    image->setBounds(QRectF(0, 0, 100, 100));
+    image->setScaleBehavior(0);
+    auto triangle = TSBezierPathElement::path();
+    triangle->setPoints({std::make_shared<TSPoint>(QPointF(300, 300)), std::make_shared<TSPoint>(QPointF(400, 100)),
+                         std::make_shared<TSPoint>(QPointF(500, 300))});
+    triangle->setShouldClose(true);
+    triangle->setDrawingFill(true);
+    triangle->setFillColor(Qt::green);
+    auto web = std::make_shared<TSHTMLShapeElement>();
+    web->setBounds(QRectF(800, 200, 320, 180));
+    web->setUrlString(server.url().toString());
+    web->setRequiresLiveUpdates(true);
+    slide->addElement(web);
+    slide->addElement(triangle);
+    slide->addElement(image);
+
+    auto document = std::make_shared<TSPresentationDocument>();
+    document->groups().first()->insertObjectInSlidesAtIndex(slide, 0);
+    const QString path = dir.filePath(QStringLiteral("Web.tiv6"));
+    TSError error;
+    ASSERT_TRUE(document->saveToURL(path, TSPresentationDocumentType, &error)) << error.localizedDescription().toStdString();
+    auto& controller = TivDocumentController::sharedDocumentController();
+    auto read = std::dynamic_pointer_cast<TSPresentationDocument>(
+        controller.makeDocumentWithContentsOfURL(path, controller.typeForContentsOfURL(path), &error));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->allSlides().size(), 1);
+    const auto readSlide = read->allSlides().first();
+    ASSERT_EQ(readSlide->displayElements().size(), 3);
+
+    TestEngine engine;
+    TSDisplaySlideRenderer::sharedRenderer()->renderDataObject(QVariant::fromValue(readSlide), 2, QRectF(0, 0, 1920, 1080),
+                                                              nullptr, 0);
+    QImage frame;
+    auto frameWhere = [&](auto test, int timeoutMs) {
+        return TSTestSupport::waitUntil(
+            [&] {
+                frame = engine.frame(1);
+                return test(frame);
+            },
+            timeoutMs);
+    };
+    ASSERT_TRUE(frameWhere([](const QImage& f) { return isRed(f.pixel(960, 290)); }, 25000)) << "the page, red";
+    EXPECT_TRUE(isRed(frame.pixel(25, 50)));
+    EXPECT_TRUE(isBlue(frame.pixel(75, 50)));
+    EXPECT_FALSE(isRed(frame.pixel(50, 10))) << "outside the fitted picture";
+    EXPECT_TRUE(isGreen(frame.pixel(400, 250))) << "inside the triangle";
+    const QImage before = frame.copy();
+    ASSERT_TRUE(frameWhere([](const QImage& f) { return isGreen(f.pixel(960, 290)); }, 10000)) << "the page, green";
+    // Nothing outside the web element changed.
+    for (QPoint p : {QPoint(25, 50), QPoint(75, 50), QPoint(400, 250), QPoint(1500, 800), QPoint(790, 290)})
+        EXPECT_EQ(frame.pixel(p), before.pixel(p)) << p.x() << "," << p.y();
+    readSlide->stopAllHTMlElementUpdates();
+    TSDisplaySlideRenderer::sharedRenderer()->removeAllObservingObjects();
+    TSDisplaySlideRenderer::sharedRenderer()->removeSlide(QVariant::fromValue(readSlide), 2);
+}
