@@ -16,7 +16,8 @@ namespace {
 struct DaktronicsRecord {
     std::mutex lock;
     std::array<char, TSBaseballDeviceDataController::kDaktronicsRecordBound - 1> data{};
-    std::array<char, TSBaseballDeviceDataController::kDaktronicsRecordBound - 1> written{};
+    std::array<TSDaktronicsStamp, TSBaseballDeviceDataController::kDaktronicsRecordBound - 1> written{};
+    TSDaktronicsStamp generation = 0;
     std::array<char, 10> header{};
 };
 
@@ -49,8 +50,15 @@ TSBaseballDeviceDataController::TSBaseballDeviceDataController()
 
 BaseballDeviceDataReceiver& TSBaseballDeviceDataController::baseball() const
 {
-    auto* r = dynamic_cast<BaseballDeviceDataReceiver*>(dataReceiver());
-    return r ? *r : TSNullBaseballDeviceDataReceiver::instance();
+    // The cast is made again only when a receiver is set.
+    SportDeviceDataReceiver* receiver = dataReceiver();
+    if (!receiver)
+        return TSNullBaseballDeviceDataReceiver::instance();
+    if (m_castGeneration != receiverGeneration()) {
+        m_castGeneration = receiverGeneration();
+        m_baseballReceiver = dynamic_cast<BaseballDeviceDataReceiver*>(receiver);
+    }
+    return m_baseballReceiver ? *m_baseballReceiver : TSNullBaseballDeviceDataReceiver::instance();
 }
 
 QString TSBaseballDeviceDataController::stringValueForNumber(const std::optional<qint64>& value)
@@ -261,24 +269,33 @@ bool TSBaseballDeviceDataController::handleOES7921SerialMessage(const QByteArray
 
 bool TSBaseballDeviceDataController::handleDaktronicsSerialMessage(const QByteArray& frame)
 {
-    QByteArray data, written;
     {
         DaktronicsRecord& record = daktronicsRecord();
         std::lock_guard guard(record.lock);
         if (!updateDaktronicsRecord(frame, record.data.data(), kDaktronicsRecordBound, record.header.data(), false,
-                                    record.written.data()))
+                                    record.written.data(), record.generation))
             return false;
-        data = QByteArray(record.data.data(), qsizetype(record.data.size()));
-        written = QByteArray(record.written.data(), qsizetype(record.written.size()));
+        m_daktronicsCopy = record.data;
+        m_writtenCopy = record.written;
     }
+    const QByteArray data = QByteArray::fromRawData(m_daktronicsCopy.data(), qsizetype(m_daktronicsCopy.size()));
+    const TSDaktronicsStamp* written = m_writtenCopy.data();
     SportDeviceDataReceiver& r = receiver();
     BaseballDeviceDataReceiver& b = baseball();
-    // A cell the console has not written yet is not sent.
-    auto has = [&](qsizetype from, qsizetype width) { return daktronicsCellWritten(written, from, width); };
-    auto trimmed = [&](qsizetype from, qsizetype width) { return trimmedAsciiText(data, from, width); };
+    // A cell the console has not written yet is not sent; the texts of the
+    // others are made again only when a frame has written them since.
+    auto has = [&](qsizetype from, qsizetype width) {
+        return daktronicsCellWritten(written, qsizetype(m_writtenCopy.size()), from, width);
+    };
+    enum Kind { Trimmed, ZeroIfEmpty };
+    auto trimmed = [&](qsizetype from, qsizetype width) {
+        return m_daktronicsTexts.text(written, from, width, Trimmed, [&] { return trimmedAsciiText(data, from, width); });
+    };
     auto zeroIfEmpty = [&](qsizetype from, qsizetype width) {
-        const QString text = trimmed(from, width);
-        return text.isEmpty() ? QStringLiteral("0") : text;
+        return m_daktronicsTexts.text(written, from, width, ZeroIfEmpty, [&] {
+            const QString text = trimmedAsciiText(data, from, width);
+            return text.isEmpty() ? QStringLiteral("0") : text;
+        });
     };
     if (has(141, 2))
         b.setInningIfNeedsUpdate(trimmed(141, 2));
@@ -326,9 +343,9 @@ bool TSBaseballDeviceDataController::handleScorebotNetworkMessage(const QByteArr
 
     const long minutes = long(value(3) * 10 + value(4));
     if (at(frame, 6) == ' ')
-        r.setGameTimeIfNeedsUpdate(QString::asprintf("%02ld:%ld", minutes, long(value(5))));
+        r.setGameTimeIfNeedsUpdate(clockText(minutes, ':', value(5), true, false));
     else
-        r.setGameTimeIfNeedsUpdate(QString::asprintf("%02ld:%02ld", minutes, long(pair(5))));
+        r.setGameTimeIfNeedsUpdate(clockText(minutes, ':', pair(5), true, true));
 
     b.setBallsIfNeedsUpdate(character(7));
     b.setStrikesIfNeedsUpdate(character(8));

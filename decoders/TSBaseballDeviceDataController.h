@@ -3,6 +3,8 @@
 #include "BaseballDeviceDataReceiver.h"
 #include "TSSportDeviceDataController.h"
 
+#include <array>
+
 #include <QByteArray>
 #include <QString>
 
@@ -50,4 +52,10 @@ private:
     BaseballDeviceDataReceiver& baseball() const;
     void sendRuns(const QString& runs, qint64 inning, qint64 teamIndex) const;
     void sendOESRadar(const QByteArray& frame, qsizetype hundreds);
+    mutable quint64 m_castGeneration = 0;
+    mutable BaseballDeviceDataReceiver* m_baseballReceiver = nullptr;
+    // The shared record as the last frame left it, and the texts made of it.
+    std::array<char, kDaktronicsRecordBound - 1> m_daktronicsCopy{};
+    std::array<TSDaktronicsStamp, kDaktronicsRecordBound - 1> m_writtenCopy{};
+    TSDaktronicsTexts m_daktronicsTexts{kDaktronicsRecordBound - 1};
 };

@@ -127,7 +127,7 @@ bool TSBasketballDeviceDataController::handleAllAmerican8000SerialMessage(const 
         return false;
     SportDeviceDataReceiver& r = receiver();
     BasketballDeviceDataReceiver& b = basketball();
-    r.setShotClockIfNeedsUpdate(QString::asprintf("%li", long(integerFromAllAmerican8000Byte(at(frame, 7)))));
+    r.setShotClockIfNeedsUpdate(decimal(integerFromAllAmerican8000Byte(at(frame, 7))));
     const quint8 kind = at(frame, 9);
     if (kind == 0x11) {
         r.setTeamPossessionIfNeedsUpdate(bit(frame, 11, 0));
@@ -142,8 +142,8 @@ bool TSBasketballDeviceDataController::handleAllAmerican8000SerialMessage(const 
             b.setTeamTwoFoulsIfNeedsUpdate(integerFromAllAmerican8000Byte(at(frame, 16)));
         }
         if (!relinquishTimeOuts()) {
-            r.setTeamOneTimeOutsIfNeedsUpdate(QString::asprintf("%i", at(frame, 19) >> 4));
-            r.setTeamTwoTimeOutsIfNeedsUpdate(QString::asprintf("%i", at(frame, 19) & 0x0F));
+            r.setTeamOneTimeOutsIfNeedsUpdate(decimal(at(frame, 19) >> 4));
+            r.setTeamTwoTimeOutsIfNeedsUpdate(decimal(at(frame, 19) & 0x0F));
         }
         return true;
     }
@@ -183,7 +183,7 @@ bool TSBasketballDeviceDataController::handleAllAmerican9000SerialMessage(const 
     BasketballDeviceDataReceiver& b = basketball();
     const quint8 kind = at(frame, 1);
     if (kind == 0) {
-        r.setShotClockIfNeedsUpdate(QString::asprintf("%i", at(frame, 9)));
+        r.setShotClockIfNeedsUpdate(decimal(at(frame, 9)));
         r.setTeamPossessionIfNeedsUpdate(bit(frame, 14, 5));
         if (!relinquishBonus()) {
             b.setTeamOneBonus1IfNeedsUpdate(bit(frame, 22, 0));
@@ -196,8 +196,8 @@ bool TSBasketballDeviceDataController::handleAllAmerican9000SerialMessage(const 
             b.setTeamTwoFoulsIfNeedsUpdate(at(frame, 19));
         }
         if (!relinquishTimeOuts()) {
-            r.setTeamOneTimeOutsIfNeedsUpdate(QString::asprintf("%i", at(frame, 23)));
-            r.setTeamTwoTimeOutsIfNeedsUpdate(QString::asprintf("%i", at(frame, 24)));
+            r.setTeamOneTimeOutsIfNeedsUpdate(decimal(at(frame, 23)));
+            r.setTeamTwoTimeOutsIfNeedsUpdate(decimal(at(frame, 24)));
         }
         if (at(frame, 20) != 0xAA)
             b.setLastPlayerNumber(stringNumberFromAllAmerican(at(frame, 20)), QString::number(at(frame, 21)));
@@ -237,7 +237,7 @@ bool TSBasketballDeviceDataController::handleEversanSerialMessage(const QByteArr
     if (!relinquishPossession())
         r.setTeamPossessionIfNeedsUpdate(status & 0x10);
     if (!relinquishPeriod())
-        r.setPeriodIfNeedsUpdate(QString::asprintf("%i", std::popcount(unsigned(status & 0x0F))));
+        r.setPeriodIfNeedsUpdate(decimal(std::popcount(unsigned(status & 0x0F))));
     if (!relinquishBonus()) {
         b.setTeamOneBonus1IfNeedsUpdate(status & 0x40);
         b.setTeamTwoBonus1IfNeedsUpdate(status & 0x20);
@@ -347,12 +347,12 @@ void TSBasketballDeviceDataController::handleFairPlayClock(const QByteArray& fra
     for (int i = 2; i <= 6; ++i)
         d[i] = parseNumberFromOneByte(frame, i).value_or(0);
     if (at(frame, 2) == ' ' && at(frame, 3) == '0') {
-        r.setGameTimeIfNeedsUpdate(QString::asprintf("%ld.%01ld", long(10 * d[4] + d[5]), long(d[6])));
+        r.setGameTimeIfNeedsUpdate(clockText(10 * d[4] + d[5], '.', d[6], false, false));
         const qint64 sum = d[4] + d[5] + d[6];
         r.setHornIfNeedsUpdate(sum == 0 && m_previousClockTime != 0);
         m_previousClockTime = sum;
     } else {
-        r.setGameTimeIfNeedsUpdate(QString::asprintf("%ld:%02ld", long(10 * d[2] + d[3]), long(10 * d[4] + d[5])));
+        r.setGameTimeIfNeedsUpdate(clockText(10 * d[2] + d[3], ':', 10 * d[4] + d[5], false, true));
     }
     r.setShotClockIfNeedsUpdate(asciiText(frame, 8, 2));
 }
@@ -418,64 +418,76 @@ bool TSBasketballDeviceDataController::handleDaktronicsSerialMessage(const QByte
 {
     std::lock_guard lock(m_daktronicsLock);
     if (!updateDaktronicsRecord(frame, m_daktronicsData.data(), kDaktronicsRecordLength + 1,
-                                m_daktronicsHeaderData.data(), false, m_daktronicsWritten.data()))
+                                m_daktronicsHeaderData.data(), false, m_daktronicsWritten.data(), m_daktronicsGeneration))
         return false;
     const QByteArray d = QByteArray::fromRawData(m_daktronicsData.data(), kDaktronicsRecordLength);
-    const QByteArray written = QByteArray::fromRawData(m_daktronicsWritten.data(), kDaktronicsRecordLength);
+    const TSDaktronicsStamp* written = m_daktronicsWritten.data();
     SportDeviceDataReceiver& r = receiver();
     BasketballDeviceDataReceiver& b = basketball();
-    // A cell the console has not written yet is not sent.
-    auto has = [&](qsizetype from, qsizetype width) { return daktronicsCellWritten(written, from, width); };
+    // A cell the console has not written yet is not sent; the texts of the
+    // others are made again only when a frame has written them since.
+    auto has = [&](qsizetype from, qsizetype width) {
+        return daktronicsCellWritten(written, kDaktronicsRecordLength, from, width);
+    };
+    enum Kind { Plain, Trimmed, ShotClock, FoulNumber, FoulKind, FoulPoints };
+    auto text = [&](qsizetype from, qsizetype width) {
+        return m_daktronicsTexts.text(written, from, width, Plain, [&] { return asciiText(d, from, width); });
+    };
+    auto trimmed = [&](qsizetype from, qsizetype width) {
+        return m_daktronicsTexts.text(written, from, width, Trimmed, [&] { return trimmedAsciiText(d, from, width); });
+    };
 
     if (has(28, 3))
         r.setHornIfNeedsUpdate(at(d, 28) == 'h' || at(d, 29) == 'h' || at(d, 30) == 'h');
     if (has(0, 5))
-        r.setGameTimeIfNeedsUpdate(asciiText(d, 0, 5));
+        r.setGameTimeIfNeedsUpdate(text(0, 5));
     if (!relinquishTimeOutClock() && has(31, 8))
-        r.setTimeOutTimeIfNeedsUpdate(asciiText(d, 31, 8));
+        r.setTimeOutTimeIfNeedsUpdate(text(31, 8));
     if (!relinquishTeamNames()) {
         if (has(47, 20))
-            r.setTeamOneNameIfNeedsUpdate(trimmedAsciiText(d, 47, 20));
+            r.setTeamOneNameIfNeedsUpdate(trimmed(47, 20));
         if (has(67, 20))
-            r.setTeamTwoNameIfNeedsUpdate(trimmedAsciiText(d, 67, 20));
+            r.setTeamTwoNameIfNeedsUpdate(trimmed(67, 20));
     }
     if (!relinquishTimeOuts()) {
         if (has(121, 2))
-            r.setTeamOneTimeOutsIfNeedsUpdate(trimmedAsciiText(d, 121, 2));
+            r.setTeamOneTimeOutsIfNeedsUpdate(trimmed(121, 2));
         if (has(129, 2))
-            r.setTeamTwoTimeOutsIfNeedsUpdate(trimmedAsciiText(d, 129, 2));
+            r.setTeamTwoTimeOutsIfNeedsUpdate(trimmed(129, 2));
     }
     if (!relinquishScore()) {
         if (has(107, 4))
-            r.setTeamOneScoreIfNeedsUpdate(trimmedAsciiText(d, 107, 4));
+            r.setTeamOneScoreIfNeedsUpdate(trimmed(107, 4));
         if (has(111, 4))
-            r.setTeamTwoScoreIfNeedsUpdate(trimmedAsciiText(d, 111, 4));
+            r.setTeamTwoScoreIfNeedsUpdate(trimmed(111, 4));
     }
     if (!relinquishFouls()) {
         if (has(235, 2))
-            b.setTeamOneFoulsStringIfNeedsUpdate(asciiText(d, 235, 2));
+            b.setTeamOneFoulsStringIfNeedsUpdate(text(235, 2));
         if (has(237, 2))
-            b.setTeamTwoFoulsStringIfNeedsUpdate(asciiText(d, 237, 2));
+            b.setTeamTwoFoulsStringIfNeedsUpdate(text(237, 2));
     }
     if (!relinquishPeriod() && has(141, 2))
-        r.setPeriodIfNeedsUpdate(trimmedAsciiText(d, 141, 2));
+        r.setPeriodIfNeedsUpdate(trimmed(141, 2));
     if (!relinquishBonus()) {
         if (has(221, 2)) {
-            b.setTeamOneBonus1IfNeedsUpdate(trimmedAsciiText(d, 221, 1) == QLatin1String("<"));
-            b.setTeamOneBonus2IfNeedsUpdate(trimmedAsciiText(d, 222, 1) == QLatin1String("<"));
+            b.setTeamOneBonus1IfNeedsUpdate(trimmed(221, 1) == QLatin1String("<"));
+            b.setTeamOneBonus2IfNeedsUpdate(trimmed(222, 1) == QLatin1String("<"));
         }
         if (has(228, 2)) {
-            b.setTeamTwoBonus1IfNeedsUpdate(trimmedAsciiText(d, 228, 1) == QLatin1String(">"));
-            b.setTeamTwoBonus2IfNeedsUpdate(trimmedAsciiText(d, 229, 1) == QLatin1String(">"));
+            b.setTeamTwoBonus1IfNeedsUpdate(trimmed(228, 1) == QLatin1String(">"));
+            b.setTeamTwoBonus2IfNeedsUpdate(trimmed(229, 1) == QLatin1String(">"));
         }
     }
     if (has(200, 8)) {
-        QString shotClock = asciiText(d, 200, 8);
-        if (shotClock.contains(QLatin1Char('z')))
-            shotClock.remove(QLatin1Char('z'));
-        else if (shotClock.contains(QLatin1Char('Z')))
-            shotClock.remove(QLatin1Char('Z'));
-        r.setShotClockIfNeedsUpdate(shotClock);
+        r.setShotClockIfNeedsUpdate(m_daktronicsTexts.text(written, 200, 8, ShotClock, [&] {
+            QString shotClock = asciiText(d, 200, 8);
+            if (shotClock.contains(QLatin1Char('z')))
+                shotClock.remove(QLatin1Char('z'));
+            else if (shotClock.contains(QLatin1Char('Z')))
+                shotClock.remove(QLatin1Char('Z'));
+            return shotClock;
+        }));
     }
     if (!relinquishPossession() && has(209, 1) && has(215, 1)) {
         if (at(d, 209) == ' ' && at(d, 215) == ' ')
@@ -487,16 +499,18 @@ bool TSBasketballDeviceDataController::handleDaktronicsSerialMessage(const QByte
         for (int slot = 1; slot <= 5; ++slot) {
             const qsizetype p = (team == kHome ? 303 : 474) + 7 * (slot - 1);
             if (has(p + 1, 2))
-                b.setPlayerNumberStringIfNeedsUpdate(team, slot, asciiText(d, p + 1, 2));
+                b.setPlayerNumberStringIfNeedsUpdate(team, slot, text(p + 1, 2));
             if (has(p + 5, 2))
-                b.setPlayerPointsStringIfNeedsUpdate(team, slot, asciiText(d, p + 5, 2));
+                b.setPlayerPointsStringIfNeedsUpdate(team, slot, text(p + 5, 2));
             if (has(p + 3, 2))
-                b.setPlayerFoulsStringIfNeedsUpdate(team, slot, asciiText(d, p + 3, 2));
+                b.setPlayerFoulsStringIfNeedsUpdate(team, slot, text(p + 3, 2));
         }
     }
     if (has(258, 5)) {
-        const QString foul = asciiText(d, 258, 5);
-        b.setLastPlayerNumber(foul.mid(0, 2), foul.mid(2, 1), foul.mid(3, 2));
+        auto piece = [&](int kind, qsizetype at, qsizetype length) {
+            return m_daktronicsTexts.text(written, 258, 5, kind, [&] { return asciiText(d, 258, 5).mid(at, length); });
+        };
+        b.setLastPlayerNumber(piece(FoulNumber, 0, 2), piece(FoulKind, 2, 1), piece(FoulPoints, 3, 2));
     }
     return true;
 }
@@ -569,7 +583,7 @@ bool TSBasketballDeviceDataController::handleOESSerialMessage(const QByteArray& 
     }
     if (m_isPro && n >= 22) {
         const int shot = int(parseTimeFromFourBytes(frame, 18));
-        r.setShotClockIfNeedsUpdate(QString::asprintf("%02d:%02d", shot / 60, shot % 60));
+        r.setShotClockIfNeedsUpdate(clockText(shot / 60, ':', shot % 60, true, true));
         r.setHornIfNeedsUpdate(bit(frame, 20, 0));
         const qint64 f1 = parseFoulsFromOneByte(at(frame, 13));
         const qint64 f2 = parseFoulsFromOneByte(at(frame, 14));

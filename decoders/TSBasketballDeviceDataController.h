@@ -62,7 +62,9 @@ private:
     qint64 m_fairplayGuestPossession = 0;
     mutable std::mutex m_daktronicsLock;
     std::array<char, kDaktronicsRecordLength> m_daktronicsData{};
-    std::array<char, kDaktronicsRecordLength> m_daktronicsWritten{}; // 1 where a frame wrote the byte
+    std::array<TSDaktronicsStamp, kDaktronicsRecordLength> m_daktronicsWritten{};
+    TSDaktronicsStamp m_daktronicsGeneration = 0;
+    TSDaktronicsTexts m_daktronicsTexts{kDaktronicsRecordLength};
     std::array<char, 10> m_daktronicsHeaderData{};
     std::array<char, kDaktronicsTVLength> m_daktronicsTVData{};
 };

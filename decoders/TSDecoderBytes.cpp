@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <limits>
+#include <memory>
 
 namespace TSDecoderBytes {
 
@@ -92,9 +93,54 @@ quint16 crc16CcittFalse(const char* data, qsizetype length)
     return crc;
 }
 
-QString decimal(qint64 value) { return QString::number(value); }
+namespace {
 
-QString decimal(const std::optional<qint64>& value) { return value ? QString::number(*value) : QString(); }
+constexpr qint64 SharedDecimals = 1000;
+
+// The texts of 0 to 999, and of 0 to 9 with a leading zero, made once.
+const QString* sharedDecimals()
+{
+    static const auto texts = [] {
+        auto made = std::make_unique<QString[]>(SharedDecimals + 10);
+        for (qint64 i = 0; i < SharedDecimals; ++i)
+            made[i] = QString::number(i);
+        for (qint64 i = 0; i < 10; ++i)
+            made[SharedDecimals + i] = QStringLiteral("0") + QString::number(i);
+        return made;
+    }();
+    return texts.get();
+}
+
+} // namespace
+
+QString decimal(qint64 value)
+{
+    if (value >= 0 && value < SharedDecimals)
+        return sharedDecimals()[value];
+    return QString::number(value);
+}
+
+QString decimal(const std::optional<qint64>& value) { return value ? decimal(*value) : QString(); }
+
+QString twoDigitDecimal(qint64 value)
+{
+    if (value >= 0 && value < 10)
+        return sharedDecimals()[SharedDecimals + value];
+    if (value >= 0)
+        return decimal(value);
+    // printf pads a negative number to two characters: "-5".
+    return QString::number(value);
+}
+
+QString clockText(qint64 first, char separator, qint64 second, bool firstTwoDigits, bool secondTwoDigits)
+{
+    QString text;
+    text.reserve(8);
+    text += firstTwoDigits ? twoDigitDecimal(first) : decimal(first);
+    text += QLatin1Char(separator);
+    text += secondTwoDigits ? twoDigitDecimal(second) : decimal(second);
+    return text;
+}
 
 } // namespace TSDecoderBytes
 

@@ -52,9 +52,16 @@ qint64 leadingInteger(const QByteArray& bytes);
 // final XOR.
 quint16 crc16CcittFalse(const char* data, qsizetype length);
 
-// "%ld" of a value, and the text of an optional number (empty for none).
+// "%ld" of a value, and the text of an optional number (empty for none). The
+// texts of 0 to 999 are made once and shared, so a decoder's fields cost no
+// allocation.
 QString decimal(qint64 value);
 QString decimal(const std::optional<qint64>& value);
+// "%02ld" of a value: at least two digits, a leading zero below 10.
+QString twoDigitDecimal(qint64 value);
+// "%ld", then the separator, then "%02ld" ("%02ld" for the first as well when
+// firstTwoDigits): a clock's "5:07", "05:07" or "12.3" without printf.
+QString clockText(qint64 first, char separator, qint64 second, bool firstTwoDigits, bool secondTwoDigits);
 
 } // namespace TSDecoderBytes
 

@@ -17,7 +17,8 @@ namespace {
 struct DaktronicsRecord {
     std::mutex lock;
     std::array<char, TSFootballDeviceDataController::kDaktronicsRecordBound - 1> data{};
-    std::array<char, TSFootballDeviceDataController::kDaktronicsRecordBound - 1> written{};
+    std::array<TSDaktronicsStamp, TSFootballDeviceDataController::kDaktronicsRecordBound - 1> written{};
+    TSDaktronicsStamp generation = 0;
     std::array<char, 10> header{};
 };
 
@@ -56,8 +57,15 @@ TSFootballDeviceDataController::TSFootballDeviceDataController()
 
 FootballDeviceDataReceiver& TSFootballDeviceDataController::football() const
 {
-    auto* r = dynamic_cast<FootballDeviceDataReceiver*>(dataReceiver());
-    return r ? *r : TSNullFootballDeviceDataReceiver::instance();
+    // The cast is made again only when a receiver is set.
+    SportDeviceDataReceiver* receiver = dataReceiver();
+    if (!receiver)
+        return TSNullFootballDeviceDataReceiver::instance();
+    if (m_castGeneration != receiverGeneration()) {
+        m_castGeneration = receiverGeneration();
+        m_footballReceiver = dynamic_cast<FootballDeviceDataReceiver*>(receiver);
+    }
+    return m_footballReceiver ? *m_footballReceiver : TSNullFootballDeviceDataReceiver::instance();
 }
 
 void TSFootballDeviceDataController::parseLiveData(const QByteArray& frame)
@@ -153,7 +161,7 @@ bool TSFootballDeviceDataController::handleOESSerialMessage(const QByteArray& fr
         return false;
     SportDeviceDataReceiver& r = receiver();
     FootballDeviceDataReceiver& f = football();
-    r.setAuxTimeIfNeedsUpdate(QString::asprintf("%02d", int(parseNumberFromTwoBytes(frame, 20).value_or(0))));
+    r.setAuxTimeIfNeedsUpdate(twoDigitDecimal(int(parseNumberFromTwoBytes(frame, 20).value_or(0))));
     if (kind != 'f' && kind != 't')
         return true;
 
@@ -229,23 +237,32 @@ bool TSFootballDeviceDataController::validateDaktronicsSerialMessage(const QByte
 bool TSFootballDeviceDataController::handleDaktronicsSerialMessage(const QByteArray& frame)
 {
     // The record update checks the frame and logs what it drops.
-    QByteArray data, written;
     {
         DaktronicsRecord& record = daktronicsRecord();
         std::lock_guard guard(record.lock);
         if (!updateDaktronicsRecord(frame, record.data.data(), kDaktronicsRecordBound, record.header.data(), false,
-                                    record.written.data()))
+                                    record.written.data(), record.generation))
             return false;
-        data = QByteArray(record.data.data(), qsizetype(record.data.size()));
-        written = QByteArray(record.written.data(), qsizetype(record.written.size()));
+        m_daktronicsCopy = record.data;
+        m_writtenCopy = record.written;
     }
+    const QByteArray data = QByteArray::fromRawData(m_daktronicsCopy.data(), qsizetype(m_daktronicsCopy.size()));
+    const TSDaktronicsStamp* written = m_writtenCopy.data();
     SportDeviceDataReceiver& r = receiver();
     FootballDeviceDataReceiver& f = football();
-    // A cell the console has not written yet is not sent.
-    auto has = [&](qsizetype from, qsizetype width) { return daktronicsCellWritten(written, from, width); };
-    auto text = [&](qsizetype from, qsizetype width) { return asciiText(data, from, width); };
+    // A cell the console has not written yet is not sent; the texts of the
+    // others are made again only when a frame has written them since.
+    auto has = [&](qsizetype from, qsizetype width) {
+        return daktronicsCellWritten(written, qsizetype(m_writtenCopy.size()), from, width);
+    };
+    enum Kind { Plain, Integer };
+    auto text = [&](qsizetype from, qsizetype width) {
+        return m_daktronicsTexts.text(written, from, width, Plain, [&] { return asciiText(data, from, width); });
+    };
     auto integer = [&](qsizetype from, qsizetype width) {
-        return QString::asprintf("%i", int(leadingInteger(data.mid(from, width))));
+        return m_daktronicsTexts.text(written, from, width, Integer, [&] {
+            return decimal(int(leadingInteger(data.mid(from, width))));
+        });
     };
 
     if (has(0, 5))
@@ -374,12 +391,12 @@ bool TSFootballDeviceDataController::handleFairPlayMP70SerialMessage(const QByte
             return false;
         QString clock;
         if (at(frame, 2) == ' ' && at(frame, 3) == '0') {
-            clock = QString::asprintf("%ld.%01ld", value(4) * 10 + value(5), value(6));
+            clock = clockText(value(4) * 10 + value(5), '.', value(6), false, false);
             const qint64 sum = value(4) + value(5) + value(6);
             r.setHornIfNeedsUpdate(sum == 0 && m_previousClockTime != 0);
             m_previousClockTime = sum;
         } else {
-            clock = QString::asprintf("%02ld:%02ld", value(2) * 10 + value(3), value(4) * 10 + value(5));
+            clock = clockText(value(2) * 10 + value(3), ':', value(4) * 10 + value(5), true, true);
         }
         r.setGameTimeIfNeedsUpdate(clock);
         r.setAuxTimeIfNeedsUpdate(asciiText(frame, 8, 2));
@@ -430,7 +447,7 @@ bool TSFootballDeviceDataController::handleEversanSerialMessage(const QByteArray
             f.setBallLocationIfNeedsUpdate(decimal(*ballOn));
     }
     r.setHornIfNeedsUpdate(bit(frame, 5, 6));
-    r.setAuxTimeIfNeedsUpdate(QString::asprintf("%02d", (at(frame, 25) & 0x0F) * 10 + (at(frame, 26) & 0x0F)));
+    r.setAuxTimeIfNeedsUpdate(twoDigitDecimal((at(frame, 25) & 0x0F) * 10 + (at(frame, 26) & 0x0F)));
     return true;
 }
 

@@ -53,4 +53,10 @@ private:
 
     qint64 m_previousClockTime = 0;
     std::array<char, kDaktronicsTVLength> m_daktronicsTVData{};
+    mutable quint64 m_castGeneration = 0;
+    mutable FootballDeviceDataReceiver* m_footballReceiver = nullptr;
+    // The shared record as the last frame left it, and the texts made of it.
+    std::array<char, kDaktronicsRecordBound - 1> m_daktronicsCopy{};
+    std::array<TSDaktronicsStamp, kDaktronicsRecordBound - 1> m_writtenCopy{};
+    TSDaktronicsTexts m_daktronicsTexts{kDaktronicsRecordBound - 1};
 };

@@ -45,13 +45,28 @@ TSLacrosseDeviceDataController::TSLacrosseDeviceDataController()
 
 LacrosseDeviceDataReceiver& TSLacrosseDeviceDataController::lacrosse() const
 {
-    auto* r = dynamic_cast<LacrosseDeviceDataReceiver*>(dataReceiver());
-    return r ? *r : TSNullLacrosseDeviceDataReceiver::instance();
+    // The cast is made again only when a receiver is set.
+    SportDeviceDataReceiver* receiver = dataReceiver();
+    if (!receiver)
+        return TSNullLacrosseDeviceDataReceiver::instance();
+    if (m_castGeneration != receiverGeneration()) {
+        m_castGeneration = receiverGeneration();
+        m_lacrosseReceiver = dynamic_cast<LacrosseDeviceDataReceiver*>(receiver);
+    }
+    return m_lacrosseReceiver ? *m_lacrosseReceiver : TSNullLacrosseDeviceDataReceiver::instance();
 }
 
 QString TSLacrosseDeviceDataController::penaltyTime(long minutes, long seconds) const
 {
-    return m_penaltyTimeTransformer.transformedValue(QString::asprintf("%02ld:%02ld", minutes, seconds));
+    // The same few times come in every frame: each is turned into text once.
+    if (minutes < 0 || minutes >= kCachedPenaltyMinutes || seconds < 0 || seconds >= 100)
+        return m_penaltyTimeTransformer.transformedValue(clockText(minutes, ':', seconds, true, true));
+    if (m_penaltyTimes.empty())
+        m_penaltyTimes.resize(size_t(kCachedPenaltyMinutes) * 100);
+    std::optional<QString>& text = m_penaltyTimes[size_t(minutes * 100 + seconds)];
+    if (!text)
+        text = m_penaltyTimeTransformer.transformedValue(clockText(minutes, ':', seconds, true, true));
+    return *text;
 }
 
 qint64 TSLacrosseDeviceDataController::intFromAllAmerican8000Byte(quint8 byte)
@@ -69,7 +84,7 @@ QString TSLacrosseDeviceDataController::eversanPenaltyTime(const QByteArray& fra
     if (!covers(frame, from, 3))
         return QString();
     const int seconds = (at(frame, from) & 0x0F) * 60 + (at(frame, from + 1) & 0x0F) * 10 + (at(frame, from + 2) & 0x0F);
-    return QString::asprintf("%02d:%02d", seconds / 60, seconds % 60);
+    return clockText(seconds / 60, ':', seconds % 60, true, true);
 }
 
 std::optional<qint64> TSLacrosseDeviceDataController::parseNumberFromTwoBytes(const QByteArray& frame, qsizetype from, bool)
@@ -163,8 +178,7 @@ bool TSLacrosseDeviceDataController::handleAllAmerican9000SerialMessage(const QB
             l.maybeSetPenaltyNumber(team, slot, stringNumberFromAllAmerican(player));
             l.maybeSetPenaltyTime(team, slot,
                                   player == 0xAA ? kBlank
-                                                 : QString::asprintf("%i:%02i", int(qint8(at(frame, from + 1))),
-                                                                     int(qint8(at(frame, from + 2)))));
+                                                 : clockText(int(qint8(at(frame, from + 1))), ':', int(qint8(at(frame, from + 2))), false, true));
         }
         break;
     default:
@@ -187,7 +201,7 @@ bool TSLacrosseDeviceDataController::handleOESSerialMessage(const QByteArray& fr
     LacrosseDeviceDataReceiver& l = lacrosse();
     auto integer = [&](const std::optional<qint64>& v) { return long(v.value_or(0)); };
 
-    r.setAuxTimeIfNeedsUpdate(QString::asprintf("%02ld", integer(parseNumberFromTwoBytes(frame, 42))));
+    r.setAuxTimeIfNeedsUpdate(twoDigitDecimal(integer(parseNumberFromTwoBytes(frame, 42))));
     if (!relinquishShots()) {
         l.maybeSetTeamOneShotsOnGoal(decimal(integer(parseNumberFromTwoBytes(frame, 18))));
         l.maybeSetTeamTwoShotsOnGoal(decimal(integer(parseNumberFromTwoBytes(frame, 20))));
@@ -249,16 +263,24 @@ bool TSLacrosseDeviceDataController::handleScorebotNetworkMessage(const QByteArr
 bool TSLacrosseDeviceDataController::handleDaktronicsSerialMessage(const QByteArray& frame)
 {
     if (!updateDaktronicsRecord(frame, m_daktronicsData.data(), kDaktronicsRecordBound, m_daktronicsHeaderData.data(),
-                                false, m_daktronicsWritten.data()))
+                                false, m_daktronicsWritten.data(), m_daktronicsGeneration))
         return false;
-    const QByteArray data = daktronicsData();
-    const QByteArray written = QByteArray::fromRawData(m_daktronicsWritten.data(), qsizetype(m_daktronicsWritten.size()));
+    const QByteArray data = QByteArray::fromRawData(m_daktronicsData.data(), qsizetype(m_daktronicsData.size()));
+    const TSDaktronicsStamp* written = m_daktronicsWritten.data();
     SportDeviceDataReceiver& r = receiver();
     LacrosseDeviceDataReceiver& l = lacrosse();
-    // A cell the console has not written yet is not sent.
-    auto has = [&](qsizetype from, qsizetype width) { return daktronicsCellWritten(written, from, width); };
-    auto text = [&](qsizetype from, qsizetype width) { return asciiText(data, from, width); };
-    auto trimmed = [&](qsizetype from, qsizetype width) { return trimmedAsciiText(data, from, width); };
+    // A cell the console has not written yet is not sent; the texts of the
+    // others are made again only when a frame has written them since.
+    auto has = [&](qsizetype from, qsizetype width) {
+        return daktronicsCellWritten(written, qsizetype(m_daktronicsWritten.size()), from, width);
+    };
+    enum Kind { Plain, Trimmed };
+    auto text = [&](qsizetype from, qsizetype width) {
+        return m_daktronicsTexts.text(written, from, width, Plain, [&] { return asciiText(data, from, width); });
+    };
+    auto trimmed = [&](qsizetype from, qsizetype width) {
+        return m_daktronicsTexts.text(written, from, width, Trimmed, [&] { return trimmedAsciiText(data, from, width); });
+    };
 
     // mainClockTimeOutHorn (28) and mainClockHorn (29) must agree.
     const bool timeOutHorn = at(data, 28) == 'h', clockHorn = at(data, 29) == 'h';
@@ -363,7 +385,7 @@ bool TSLacrosseDeviceDataController::handleFairPlayMP70SerialMessage(const QByte
             r.setHornIfNeedsUpdate(sum == 0 && m_previousClockTime != 0);
             m_previousClockTime = sum;
         } else {
-            clock = QString::asprintf("%02ld:%02ld", value(2) * 10 + value(3), value(4) * 10 + value(5));
+            clock = clockText(value(2) * 10 + value(3), ':', value(4) * 10 + value(5), true, true);
         }
         r.setGameTimeIfNeedsUpdate(clock);
         if (!relinquishPeriod())
@@ -389,7 +411,7 @@ bool TSLacrosseDeviceDataController::handleFairPlayMP70SerialMessage(const QByte
         const qsizetype from = kSlots[k];
         const int team = teamOf(k, 3), slot = slotOf(k, 3);
         l.maybeSetPenaltyTime(team, slot,
-                              QString::asprintf("%02ld:%02ld", value(from + 3), value(from + 4) * 10 + value(from + 5)));
+                              clockText(value(from + 3), ':', value(from + 4) * 10 + value(from + 5), true, true));
         l.maybeSetPenaltyNumber(team, slot, decimal(parseNumberFromTwoBytes(frame, from)));
     }
     return true;
@@ -413,9 +435,9 @@ bool TSLacrosseDeviceDataController::handleEversanSerialMessage(const QByteArray
     const float t = gameTime(frame, 6);
     const int whole = int(t);
     if (t < 60)
-        r.setGameTimeIfNeedsUpdate(QString::asprintf("%02d.%01d", whole % 60, int(std::lround(double(t) * 10) % 10)));
+        r.setGameTimeIfNeedsUpdate(clockText(whole % 60, '.', int(std::lround(double(t) * 10) % 10), true, false));
     else
-        r.setGameTimeIfNeedsUpdate(QString::asprintf("%02d:%02d", whole / 60, whole % 60));
+        r.setGameTimeIfNeedsUpdate(clockText(whole / 60, ':', whole % 60, true, true));
     if (!relinquishPossession())
         r.setTeamPossessionIfNeedsUpdate(bit(frame, 5, 5));
     if (!relinquishScore()) {

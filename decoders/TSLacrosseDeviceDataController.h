@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 // Decodes lacrosse and hockey frames of every make: All American 8000 and
 // 9000, OES, Scorebot, Daktronics (a record kept from slice to slice) and
@@ -57,9 +58,16 @@ private:
     QString penaltyTime(long minutes, long seconds) const;
 
     TSStripZerosFromString m_penaltyTimeTransformer;
+    // penaltyTime() of minutes 0-99 and seconds 0-99, made on first use.
+    static constexpr long kCachedPenaltyMinutes = 100;
+    mutable std::vector<std::optional<QString>> m_penaltyTimes;
     qint64 m_previousClockTime = 0;
     std::array<char, kDaktronicsRecordBound - 1> m_daktronicsData{};
-    std::array<char, kDaktronicsRecordBound - 1> m_daktronicsWritten{}; // 1 where a frame wrote the byte
+    std::array<TSDaktronicsStamp, kDaktronicsRecordBound - 1> m_daktronicsWritten{};
+    TSDaktronicsStamp m_daktronicsGeneration = 0;
+    TSDaktronicsTexts m_daktronicsTexts{kDaktronicsRecordBound - 1};
     std::array<char, 10> m_daktronicsHeaderData{};
     std::array<char, kDaktronicsTVLength> m_daktronicsTVData{};
+    mutable quint64 m_castGeneration = 0;
+    mutable LacrosseDeviceDataReceiver* m_lacrosseReceiver = nullptr;
 };

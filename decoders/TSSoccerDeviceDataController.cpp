@@ -16,7 +16,8 @@ namespace {
 struct DaktronicsRecord {
     std::mutex lock;
     std::array<char, TSSoccerDeviceDataController::kDaktronicsRecordBound - 1> data{};
-    std::array<char, TSSoccerDeviceDataController::kDaktronicsRecordBound - 1> written{};
+    std::array<TSDaktronicsStamp, TSSoccerDeviceDataController::kDaktronicsRecordBound - 1> written{};
+    TSDaktronicsStamp generation = 0;
     std::array<char, 10> header{};
 };
 
@@ -53,8 +54,15 @@ TSSoccerDeviceDataController::TSSoccerDeviceDataController()
 
 SoccerDeviceDataReceiver& TSSoccerDeviceDataController::soccer() const
 {
-    auto* r = dynamic_cast<SoccerDeviceDataReceiver*>(dataReceiver());
-    return r ? *r : TSNullSoccerDeviceDataReceiver::instance();
+    // The cast is made again only when a receiver is set.
+    SportDeviceDataReceiver* receiver = dataReceiver();
+    if (!receiver)
+        return TSNullSoccerDeviceDataReceiver::instance();
+    if (m_castGeneration != receiverGeneration()) {
+        m_castGeneration = receiverGeneration();
+        m_soccerReceiver = dynamic_cast<SoccerDeviceDataReceiver*>(receiver);
+    }
+    return m_soccerReceiver ? *m_soccerReceiver : TSNullSoccerDeviceDataReceiver::instance();
 }
 
 QByteArray TSSoccerDeviceDataController::daktronicsData()
@@ -154,8 +162,8 @@ bool TSSoccerDeviceDataController::handleAllAmerican9000SerialMessage(const QByt
     s.setTeamTwoShotsOnGoalIfNeedsUpdate(value(19));
     s.setTeamOneCornerKickIfNeedsUpdate(value(20));
     s.setTeamTwoCornerKickIfNeedsUpdate(value(21));
-    r.setTeamOneTimeOutsIfNeedsUpdate(QString::asprintf("%i", int(value(22))));
-    r.setTeamTwoTimeOutsIfNeedsUpdate(QString::asprintf("%i", int(value(23))));
+    r.setTeamOneTimeOutsIfNeedsUpdate(decimal(int(value(22))));
+    r.setTeamTwoTimeOutsIfNeedsUpdate(decimal(int(value(23))));
     s.setTeamOneSavesIfNeedsUpdate(value(24));
     s.setTeamTwoSavesIfNeedsUpdate(value(25));
     return true;
@@ -174,7 +182,7 @@ bool TSSoccerDeviceDataController::handleOESSerialMessage(const QByteArray& fram
 
     // Whole minutes and seconds, also below a minute.
     const int t = int(parseTimeFromFourBytes(frame, 2));
-    r.setGameTimeIfNeedsUpdate(QString::asprintf("%01d:%02d", t / 60, t % 60));
+    r.setGameTimeIfNeedsUpdate(clockText(t / 60, ':', t % 60, false, true));
     if (!relinquishPeriod())
         r.setPeriodIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 6)));
     if (!relinquishScore()) {
@@ -207,12 +215,12 @@ bool TSSoccerDeviceDataController::handleFairPlayMP70SerialMessage(const QByteAr
         // Clock message.
         QString clock;
         if (at(frame, 2) == ' ' && at(frame, 3) == '0') {
-            clock = QString::asprintf("%02ld.%01ld", value(4) * 10 + value(5), value(6));
+            clock = clockText(value(4) * 10 + value(5), '.', value(6), true, false);
             const qint64 sum = value(4) + value(5) + value(6);
             r.setHornIfNeedsUpdate(sum == 0 && m_previousClockTime != 0);
             m_previousClockTime = sum;
         } else {
-            clock = QString::asprintf("%02ld:%02ld", value(2) * 10 + value(3), value(4) * 10 + value(5));
+            clock = clockText(value(2) * 10 + value(3), ':', value(4) * 10 + value(5), true, true);
         }
         r.setGameTimeIfNeedsUpdate(clock);
         if (!relinquishPeriod())
@@ -244,21 +252,28 @@ bool TSSoccerDeviceDataController::handleFairPlayMP70SerialMessage(const QByteAr
 
 bool TSSoccerDeviceDataController::handleDaktronicsSerialMessage(const QByteArray& frame)
 {
-    QByteArray data, written;
     {
         DaktronicsRecord& record = daktronicsRecord();
         std::lock_guard guard(record.lock);
         if (!updateDaktronicsRecord(frame, record.data.data(), kDaktronicsRecordBound, record.header.data(), false,
-                                    record.written.data()))
+                                    record.written.data(), record.generation))
             return false;
-        data = QByteArray(record.data.data(), qsizetype(record.data.size()));
-        written = QByteArray(record.written.data(), qsizetype(record.written.size()));
+        m_daktronicsCopy = record.data;
+        m_writtenCopy = record.written;
     }
+    const QByteArray data = QByteArray::fromRawData(m_daktronicsCopy.data(), qsizetype(m_daktronicsCopy.size()));
+    const TSDaktronicsStamp* written = m_writtenCopy.data();
     SportDeviceDataReceiver& r = receiver();
     SoccerDeviceDataReceiver& s = soccer();
-    // A cell the console has not written yet is not sent.
-    auto has = [&](qsizetype from, qsizetype width) { return daktronicsCellWritten(written, from, width); };
-    auto trimmed = [&](qsizetype from, qsizetype width) { return trimmedAsciiText(data, from, width); };
+    // A cell the console has not written yet is not sent; the texts of the
+    // others are made again only when a frame has written them since.
+    auto has = [&](qsizetype from, qsizetype width) {
+        return daktronicsCellWritten(written, qsizetype(m_writtenCopy.size()), from, width);
+    };
+    enum Kind { Plain, Trimmed };
+    auto trimmed = [&](qsizetype from, qsizetype width) {
+        return m_daktronicsTexts.text(written, from, width, Trimmed, [&] { return trimmedAsciiText(data, from, width); });
+    };
     auto integer = [&](qsizetype from, qsizetype width) { return leadingInteger(trimmed(from, width)); };
 
     // mainClockTimeOutHorn (28) and mainClockHorn (29) must agree.
@@ -266,7 +281,7 @@ bool TSSoccerDeviceDataController::handleDaktronicsSerialMessage(const QByteArra
     if (timeOutHorn == clockHorn && has(28, 2))
         r.setHornIfNeedsUpdate(clockHorn);
     if (has(0, 5))
-        r.setGameTimeIfNeedsUpdate(asciiText(data, 0, 5));
+        r.setGameTimeIfNeedsUpdate(m_daktronicsTexts.text(written, 0, 5, Plain, [&] { return asciiText(data, 0, 5); }));
     if (!relinquishPeriod() && has(141, 2))
         r.setPeriodIfNeedsUpdate(trimmed(141, 2));
     if (!relinquishScore()) {

@@ -44,15 +44,24 @@ int TSSportDeviceDataController::deviceForProtocol(const QString& protocolName)
 
 void TSSportDeviceDataController::interpretRawData(const QVariantMap& params)
 {
-    QString protocolName;
-    if (const QObject* parser = params.value(TSApplicationCommandParser).value<QObject*>())
-        protocolName = parser->property("supportedProtocol").toString();
-    interpretFrame(protocolName, params.value(TSApplicationCommandRawDataParamData).toByteArray());
+    // A parser's protocol never changes: its device number is looked up once
+    // per parser, not per frame.
+    const QObject* parser = params.value(TSApplicationCommandParser).value<QObject*>();
+    if (!parser || parser != m_lastParser.data()) {
+        m_lastParser = parser;
+        m_lastParserDevice = deviceForProtocol(parser ? parser->property("supportedProtocol").toString() : QString());
+    }
+    interpretDevice(m_lastParserDevice, params.value(TSApplicationCommandRawDataParamData).toByteArray());
 }
 
 void TSSportDeviceDataController::interpretFrame(const QString& protocolName, const QByteArray& frame)
 {
-    switch (deviceForProtocol(protocolName)) {
+    interpretDevice(deviceForProtocol(protocolName), frame);
+}
+
+void TSSportDeviceDataController::interpretDevice(int device, const QByteArray& frame)
+{
+    switch (device) {
     case AllAmerican8000: handleAllAmerican8000SerialMessage(frame); break;
     case AllAmerican9000: handleAllAmerican9000SerialMessage(frame); break;
     case Daktronics: handleDaktronicsSerialMessage(frame); break;
@@ -203,7 +212,7 @@ int TSSportDeviceDataController::inGamePlayerStat(quint8 byte)
 
 void TSSportDeviceDataController::handlePeriod(int period)
 {
-    receiver().setPeriodIfNeedsUpdate(QString::asprintf("%i", period));
+    receiver().setPeriodIfNeedsUpdate(decimal(period));
 }
 
 // Validators
@@ -281,10 +290,10 @@ bool TSSportDeviceDataController::handleAllAmerican8000SerialMessage(const QByte
     const long minutes = long(integerFromAllAmerican8000Byte(at(frame, 4)));
     const long seconds = long(integerFromAllAmerican8000Byte(at(frame, 5)));
     if (!bit(frame, 3, 4))
-        r.setGameTimeIfNeedsUpdate(QString::asprintf("%02ld:%02ld", minutes, seconds));
+        r.setGameTimeIfNeedsUpdate(clockText(minutes, ':', seconds, true, true));
     else
-        r.setGameTimeIfNeedsUpdate(QString::asprintf("%02ld.%01ld", seconds, long(at(frame, 6))));
-    r.setAuxTimeIfNeedsUpdate(QString::asprintf("%02ld", long(integerFromAllAmerican8000Byte(at(frame, 7)))));
+        r.setGameTimeIfNeedsUpdate(clockText(seconds, '.', at(frame, 6), true, false));
+    r.setAuxTimeIfNeedsUpdate(twoDigitDecimal(integerFromAllAmerican8000Byte(at(frame, 7))));
     if (at(frame, 9) == 0x11) {
         if (!relinquishScore()) {
             const qint64 one = integerFromAllAmerican8000Byte(at(frame, 10)) + ((at(frame, 11) & 0x86) ? 100 : 0);
@@ -332,9 +341,9 @@ bool TSSportDeviceDataController::handleEversanSerialMessage(const QByteArray& f
     const float t = gameTime(frame, 6);
     const int whole = int(t);
     if (t < 60)
-        receiver().setGameTimeIfNeedsUpdate(QString::asprintf("%02d.%01d", whole % 60, int(t * 10) % 10));
+        receiver().setGameTimeIfNeedsUpdate(clockText(whole % 60, '.', int(t * 10) % 10, true, false));
     else
-        receiver().setGameTimeIfNeedsUpdate(QString::asprintf("%02d:%02d", whole / 60, whole % 60));
+        receiver().setGameTimeIfNeedsUpdate(clockText(whole / 60, ':', whole % 60, true, true));
     return true;
 }
 
@@ -396,7 +405,7 @@ bool TSSportDeviceDataController::handleOESSerialMessage(const QByteArray& frame
     if (t < 60)
         r.setGameTimeIfNeedsUpdate(QString::asprintf("%01d.%01d", whole % 60, int(t * 10) % 10));
     else
-        r.setGameTimeIfNeedsUpdate(QString::asprintf("%01d:%02d", whole / 60, whole % 60));
+        r.setGameTimeIfNeedsUpdate(clockText(whole / 60, ':', whole % 60, false, true));
     if (!relinquishPeriod())
         r.setPeriodIfNeedsUpdate(decimal(parseNumberFromOneByte(frame, 6)));
     if (!relinquishScore()) {
@@ -423,8 +432,6 @@ constexpr qsizetype kDaktronicsTail = 4;
 // The eight "0" between SYN and SOH count in the checksum.
 constexpr unsigned kDaktronicsLeadSum = 8 * '0';
 
-bool isUpperHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
-
 } // namespace
 
 QString TSSportDeviceDataController::daktronicsFrameFault(const QByteArray& frame)
@@ -434,7 +441,7 @@ QString TSSportDeviceDataController::daktronicsFrameFault(const QByteArray& fram
         return QStringLiteral("frame of %1 bytes").arg(n);
     if (frame.at(0) != kDaktronicsSOH || frame.at(n - 1) != kDaktronicsETB)
         return QStringLiteral("no SOH or ETB");
-    if (frame.mid(1, 6) != QByteArrayLiteral("004210"))
+    if (std::memcmp(frame.constData() + 1, "004210", 6) != 0)
         return QStringLiteral("prefix is not 004210");
     for (qsizetype i = 7; i < 11; ++i) {
         if (frame.at(i) < '0' || frame.at(i) > '9')
@@ -452,9 +459,10 @@ QString TSSportDeviceDataController::daktronicsFrameFault(const QByteArray& fram
     unsigned sum = kDaktronicsLeadSum;
     for (qsizetype i = 0; i <= n - 4; ++i)
         sum += quint8(frame.at(i));
-    const QByteArray expected = QByteArray::number(sum % 256, 16).toUpper().rightJustified(2, '0');
-    if (!isUpperHexDigit(frame.at(n - 3)) || !isUpperHexDigit(frame.at(n - 2)) || frame.mid(n - 3, 2) != expected)
-        return QStringLiteral("checksum is not %1").arg(QString::fromLatin1(expected));
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const char expected[2] = {kHex[(sum >> 4) & 0x0F], kHex[sum & 0x0F]};
+    if (frame.at(n - 3) != expected[0] || frame.at(n - 2) != expected[1])
+        return QStringLiteral("checksum is not %1").arg(QString::fromLatin1(expected, 2));
     return {};
 }
 
@@ -467,7 +475,8 @@ qint64 TSSportDeviceDataController::daktronicsStartIndex(const QByteArray& frame
 }
 
 bool TSSportDeviceDataController::updateDaktronicsRecord(const QByteArray& frame, char* record, qsizetype bound,
-                                                         char* header, bool logDetail, char* written)
+                                                         char* header, bool logDetail, TSDaktronicsStamp* written,
+                                                         TSDaktronicsStamp& generation)
 {
     if (const QString fault = daktronicsFrameFault(frame); !fault.isEmpty()) {
         m_log.warn("daktronics-frame",
@@ -490,17 +499,18 @@ bool TSSportDeviceDataController::updateDaktronicsRecord(const QByteArray& frame
     if (header)
         std::memcpy(header, frame.constData() + 1, 10);
     std::memcpy(record + offset, frame.constData() + kDaktronicsHead, size_t(length));
-    if (written)
-        std::memset(written + offset, 1, size_t(length));
+    ++generation;
+    std::fill(written + offset, written + offset + length, generation);
     return true;
 }
 
-bool TSSportDeviceDataController::daktronicsCellWritten(const QByteArray& written, qsizetype from, qsizetype width)
+bool TSSportDeviceDataController::daktronicsCellWritten(const TSDaktronicsStamp* written, qsizetype size,
+                                                        qsizetype from, qsizetype width)
 {
-    if (!covers(written, from, width))
+    if (from < 0 || width < 0 || from > size - width)
         return false;
     for (qsizetype i = from; i < from + width; ++i) {
-        if (!written.at(i))
+        if (!written[i])
             return false;
     }
     return true;
@@ -562,5 +572,5 @@ QString ClockStringFromSeconds(double seconds)
     if (a < 60)
         return QString::asprintf("%02ld.%ld", s, std::lround((seconds - std::floor(seconds)) * 10));
     const long minutes = long(std::fmod(std::trunc(a / 60), 60.0));
-    return QString::asprintf("%02ld:%02ld", minutes, s);
+    return clockText(minutes, ':', s, true, true);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <memory>
@@ -15,6 +17,48 @@
 #include "TSObject.h"
 
 class StatCrewSerialReceiver;
+
+// The write stamp of one byte of a Daktronics record: 0 for a byte no frame
+// has written, else the generation of the frame that wrote it last.
+using TSDaktronicsStamp = quint64;
+
+// The texts a decoder made of Daktronics record cells, each made again only
+// after a frame has written its cell since: a small slice costs the fields it
+// covers, not the whole record.
+class TSDaktronicsTexts {
+public:
+    static constexpr int kKinds = 8; // texts a decoder may make of one cell
+
+    // The text kind of the cell from..from+width-1, made by make() when it was
+    // never made or a frame has written the cell since.
+    explicit TSDaktronicsTexts(qsizetype recordLength) : m_entries(size_t(recordLength) * kKinds) {}
+
+    template <typename Make>
+    QString text(const TSDaktronicsStamp* written, qsizetype from, qsizetype width, int kind, Make&& make)
+    {
+        const size_t index = size_t(from) * kKinds + size_t(kind);
+        if (from < 0 || index >= m_entries.size())
+            return make();
+        TSDaktronicsStamp newest = 0;
+        for (qsizetype i = from; i < from + width; ++i)
+            newest = std::max(newest, written[i]);
+        Entry& entry = m_entries[index];
+        if (entry.made == 0 || entry.made != newest || entry.width != width) {
+            entry.text = make();
+            entry.made = newest;
+            entry.width = width;
+        }
+        return entry.text;
+    }
+
+private:
+    struct Entry {
+        TSDaktronicsStamp made = 0; // the newest stamp of the cell when made
+        qsizetype width = 0;
+        QString text;
+    };
+    std::vector<Entry> m_entries;
+};
 class TSUserDefaults;
 
 // The fields an operator may take over from the controller. While a flag is
@@ -96,6 +140,8 @@ public:
     void interpretRawData(const QVariantMap& params);
     // The same with the protocol name given.
     void interpretFrame(const QString& protocolName, const QByteArray& frame);
+    // The same with the device number given.
+    void interpretDevice(int device, const QByteArray& frame);
 
     // Handlers: one whole frame in; true when it was decoded.
     virtual bool handleAllAmerican8000SerialMessage(const QByteArray& frame);
@@ -165,7 +211,14 @@ public:
     // The screen; not owned. Subclasses see it through their sport's receiver
     // as well (receivers that are not of that sport get none of its fields).
     virtual SportDeviceDataReceiver* dataReceiver() const { return m_dataReceiver; }
-    virtual void setDataReceiver(SportDeviceDataReceiver* receiver) { m_dataReceiver = receiver; }
+    virtual void setDataReceiver(SportDeviceDataReceiver* receiver)
+    {
+        m_dataReceiver = receiver;
+        ++m_receiverGeneration;
+    }
+    // Counts setDataReceiver() calls, so that a sport's cast of the receiver
+    // is made again only when it is set.
+    quint64 receiverGeneration() const { return m_receiverGeneration; }
     StatCrewSerialReceiver* liveDataController() const { return m_liveDataController; }
     void setLiveDataController(StatCrewSerialReceiver* controller) { m_liveDataController = controller; }
 
@@ -198,18 +251,19 @@ protected:
     SportDeviceDataReceiver& receiver() const;
 
     // Copies the text of a Daktronics frame (bytes 12 to n-5) into record at
-    // the frame's start index when it fits in bound - 1 bytes, and marks the
-    // bytes in written (one flag byte per record byte) when given; otherwise
-    // logs "data out of range for struct" (and the detail line when asked)
-    // and leaves the record unchanged. header, when given, receives bytes
-    // 1-10. A frame that fails daktronicsFrameFault() is dropped with a
+    // the frame's start index when it fits in bound - 1 bytes, and stamps the
+    // bytes in written (one stamp per record byte) with the next generation
+    // (generation counts the frames applied to the record); otherwise logs
+    // "data out of range for struct" (and the detail line when asked) and
+    // leaves the record unchanged. header, when given, receives bytes 1-10.
+    // A frame that fails daktronicsFrameFault() is dropped with a
     // rate-limited line, the record unchanged.
-    bool updateDaktronicsRecord(const QByteArray& frame, char* record, qsizetype bound, char* header = nullptr,
-                                bool logDetail = false, char* written = nullptr);
+    bool updateDaktronicsRecord(const QByteArray& frame, char* record, qsizetype bound, char* header, bool logDetail,
+                                TSDaktronicsStamp* written, TSDaktronicsStamp& generation);
 
     // True when every byte of the record cell from..from+width-1 has been
-    // written by a frame (written holds one flag byte per record byte).
-    static bool daktronicsCellWritten(const QByteArray& written, qsizetype from, qsizetype width);
+    // written by a frame (written holds one stamp per record byte, size of them).
+    static bool daktronicsCellWritten(const TSDaktronicsStamp* written, qsizetype size, qsizetype from, qsizetype width);
 
     // Dropped-frame messages, rate-limited per kind.
     TSDecoderLogLimiter& log() { return m_log; }
@@ -226,8 +280,12 @@ private:
     std::vector<Binding> m_bindings;
     std::vector<TSObservation> m_observations;
     SportDeviceDataReceiver* m_dataReceiver = nullptr;
+    quint64 m_receiverGeneration = 0;
     StatCrewSerialReceiver* m_liveDataController = nullptr;
     TSDecoderLogLimiter m_log;
+    // The parser of the last raw-data command and its device number.
+    QPointer<const QObject> m_lastParser;
+    int m_lastParserDevice = Unknown;
 };
 
 // Seconds of an Electro-Mech clock text: pieces split at '-', ';', ':' and ','

@@ -24,7 +24,8 @@ qint64 digit(const QByteArray& frame, qsizetype at)
 struct SharedDaktronicsRecord {
     std::mutex lock;
     std::array<char, TSVolleyballDeviceDataController::kDaktronicsRecordLength> data{};
-    std::array<char, TSVolleyballDeviceDataController::kDaktronicsRecordLength> written{};
+    std::array<TSDaktronicsStamp, TSVolleyballDeviceDataController::kDaktronicsRecordLength> written{};
+    TSDaktronicsStamp generation = 0;
     std::array<char, 10> header{};
 };
 
@@ -82,7 +83,7 @@ void TSVolleyballDeviceDataController::resetDaktronicsRecord()
 
 void TSVolleyballDeviceDataController::handlePeriod(int period)
 {
-    receiver().setPeriodIfNeedsUpdate(QString::asprintf("%i", period == 0 ? 5 : period));
+    receiver().setPeriodIfNeedsUpdate(decimal(period == 0 ? 5 : period));
 }
 
 // Scorebot
@@ -94,9 +95,9 @@ bool TSVolleyballDeviceDataController::handleScorebotNetworkMessage(const QByteA
     SportDeviceDataReceiver& r = receiver();
     const long minutes = long(10 * digit(frame, 3) + digit(frame, 4));
     if (at(frame, 6) == ' ')
-        r.setGameTimeIfNeedsUpdate(QString::asprintf("%02ld:%ld", minutes, long(digit(frame, 5))));
+        r.setGameTimeIfNeedsUpdate(clockText(minutes, ':', digit(frame, 5), true, false));
     else
-        r.setGameTimeIfNeedsUpdate(QString::asprintf("%02ld:%02ld", minutes, long(10 * digit(frame, 5) + digit(frame, 6))));
+        r.setGameTimeIfNeedsUpdate(clockText(minutes, ':', 10 * digit(frame, 5) + digit(frame, 6), true, true));
     r.setTeamOneScoreIfNeedsUpdate(decimal(10 * digit(frame, 8) + digit(frame, 9)));
     r.setTeamTwoScoreIfNeedsUpdate(decimal(10 * digit(frame, 11) + digit(frame, 12)));
     if (!relinquishTimeOuts()) {
@@ -116,14 +117,26 @@ bool TSVolleyballDeviceDataController::handleDaktronicsSerialMessage(const QByte
     SharedDaktronicsRecord& shared = sharedRecord();
     std::lock_guard lock(shared.lock);
     if (!updateDaktronicsRecord(frame, shared.data.data(), kDaktronicsRecordLength + 1, shared.header.data(), true,
-                                shared.written.data()))
+                                shared.written.data(), shared.generation))
         return false;
     const QByteArray d = QByteArray::fromRawData(shared.data.data(), kDaktronicsRecordLength);
-    const QByteArray written = QByteArray::fromRawData(shared.written.data(), kDaktronicsRecordLength);
+    const TSDaktronicsStamp* written = shared.written.data();
     SportDeviceDataReceiver& r = receiver();
     VolleyballDeviceDataReceiver& v = volleyball();
-    // A cell the console has not written yet is not sent.
-    auto has = [&](qsizetype from, qsizetype width) { return daktronicsCellWritten(written, from, width); };
+    // A cell the console has not written yet is not sent; the texts of the
+    // others are made again only when a frame has written them since.
+    auto has = [&](qsizetype from, qsizetype width) {
+        return daktronicsCellWritten(written, kDaktronicsRecordLength, from, width);
+    };
+    enum Kind { Plain, Trimmed };
+    auto trimmedAsciiText = [&](const QByteArray& record, qsizetype from, qsizetype width) {
+        return m_daktronicsTexts.text(written, from, width, Trimmed,
+                                      [&] { return TSDecoderBytes::trimmedAsciiText(record, from, width); });
+    };
+    auto asciiText = [&](const QByteArray& record, qsizetype from, qsizetype width) {
+        return m_daktronicsTexts.text(written, from, width, Plain,
+                                      [&] { return TSDecoderBytes::asciiText(record, from, width); });
+    };
 
     if (has(28, 3))
         r.setHornIfNeedsUpdate(at(d, 28) == 'h' || at(d, 29) == 'h' || at(d, 30) == 'h');
@@ -200,12 +213,12 @@ bool TSVolleyballDeviceDataController::handleAllAmerican8000SerialMessage(const 
     const quint8 kind = at(frame, 9);
     if (kind == 0x11) {
         if (!relinquishTimeOuts()) {
-            r.setTeamOneTimeOutsIfNeedsUpdate(QString::asprintf("%i", at(frame, 19) >> 4));
-            r.setTeamTwoTimeOutsIfNeedsUpdate(QString::asprintf("%i", at(frame, 19) & 0x0F));
+            r.setTeamOneTimeOutsIfNeedsUpdate(decimal(at(frame, 19) >> 4));
+            r.setTeamTwoTimeOutsIfNeedsUpdate(decimal(at(frame, 19) & 0x0F));
         }
         r.setTeamPossessionIfNeedsUpdate(bit(frame, 11, 0));
-        v.setTeamOneGamesWon(QString::asprintf("%i", int(integerFromAllAmerican8000Byte(at(frame, 15)))));
-        v.setTeamTwoGamesWon(QString::asprintf("%i", int(integerFromAllAmerican8000Byte(at(frame, 16)))));
+        v.setTeamOneGamesWon(decimal(int(integerFromAllAmerican8000Byte(at(frame, 15)))));
+        v.setTeamTwoGamesWon(decimal(int(integerFromAllAmerican8000Byte(at(frame, 16)))));
         const qint64 set = integerFromAllAmerican8000Byte(at(frame, 14)) % 10;
         v.setCurrentSet(set == 0 ? 5 : set);
         if (!relinquishSetScores()) {
@@ -255,11 +268,11 @@ bool TSVolleyballDeviceDataController::handleAllAmerican9000SerialMessage(const 
         r.setTeamPossessionIfNeedsUpdate(bit(frame, 14, 5));
         const quint8 set = at(frame, 17);
         v.setCurrentSet(set == 0 ? 6 : set);
-        v.setTeamOneGamesWon(QString::asprintf("%d", at(frame, 18)));
-        v.setTeamTwoGamesWon(QString::asprintf("%d", at(frame, 19)));
+        v.setTeamOneGamesWon(decimal(at(frame, 18)));
+        v.setTeamTwoGamesWon(decimal(at(frame, 19)));
         if (!relinquishTimeOuts()) {
-            r.setTeamOneTimeOutsIfNeedsUpdate(QString::asprintf("%d", at(frame, 20)));
-            r.setTeamTwoTimeOutsIfNeedsUpdate(QString::asprintf("%d", at(frame, 21)));
+            r.setTeamOneTimeOutsIfNeedsUpdate(decimal(at(frame, 20)));
+            r.setTeamTwoTimeOutsIfNeedsUpdate(decimal(at(frame, 21)));
         }
         if (!relinquishSetScores()) {
             for (int k = 1; k <= 5; ++k) {
@@ -317,7 +330,7 @@ bool TSVolleyballDeviceDataController::handleFairPlayMP70SerialMessage(const QBy
             r.setHornIfNeedsUpdate(sum == 0 && m_previousClockTime != 0);
             m_previousClockTime = sum;
         } else {
-            r.setGameTimeIfNeedsUpdate(QString::asprintf("%02ld:%02ld", long(10 * d[2] + d[3]), long(10 * d[4] + d[5])));
+            r.setGameTimeIfNeedsUpdate(clockText(10 * d[2] + d[3], ':', 10 * d[4] + d[5], true, true));
         }
         if (!relinquishPeriod())
             v.setCurrentSet(parseNumberFromOneByte(frame, 7).value_or(0));

@@ -182,6 +182,7 @@ void BM_Framing(benchmark::State& state, const Stream& stream)
     for (auto _ : state)
         feed(*parser, stream.bytes);
     state.SetItemsProcessed(delegate->frames);
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * stream.bytes.size());
     state.counters["frames/s"] = benchmark::Counter(double(delegate->frames), benchmark::Counter::kIsRate);
 }
 
@@ -197,8 +198,12 @@ void BM_FramingAndDecoding(benchmark::State& state, const Stream& stream)
         feed(*parser, stream.bytes);
     benchmark::DoNotOptimize(receiver.calls);
     state.SetItemsProcessed(delegate->frames);
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * stream.bytes.size());
     state.counters["frames/s"] = benchmark::Counter(double(delegate->frames), benchmark::Counter::kIsRate);
     state.counters["calls/frame"] = delegate->frames ? double(receiver.calls) / double(delegate->frames) : 0;
+    // The goal: 1000 times the 115200-baud line rate (11.52 MB/s); 1 or more meets it.
+    state.counters["x_goal"] = benchmark::Counter(double(state.iterations()) * double(stream.bytes.size()) / 11.52e6,
+                                                  benchmark::Counter::kIsRate);
 }
 
 } // namespace
