@@ -37,6 +37,7 @@
 #include "mxRenderDelegate.h"
 #include "mxGLContext.h"
 #include "mxSBRender.h"
+#include "mxTexObjRenderer.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -144,6 +145,7 @@ TSRendererHelper::~TSRendererHelper()
     if (m_renderContext) {
         if (mxGLSetCurrentContext(m_renderContext) == 0) {
             glDeleteFramebuffers(1, &m_frameBuffer);
+            glDeleteFramebuffers(1, &m_readFramebuffer);
             glDeleteTextures(1, &m_frameTexture);
             mxGLSetCurrentContext(nullptr);
         }
@@ -348,6 +350,10 @@ TSError TSRendererHelper::create(const TSOutputConfiguration& c)
     const int result = renderer->Create(context, installPath.constData(), c.numHeads, m_docWidth, m_docHeight,
                                         m_screenColor, m_scaleToFit, c.placement, &heads, &blend,
                                         c.cornerPinningEnable ? 1 : 0, &corners);
+    // The views and the read-back take the engine's frame texture: nothing
+    // reads this helper's framebuffer, so the engine does not copy into it.
+    if (mxTexObjRenderer* main = renderer->MainRenderer())
+        main->presentToCaller = 0;
     // The facade stays whatever Create answered; a failed one ignores calls.
     m_renderer = renderer;
     qCInfo(lcRender, "engine created for %dx%d on output %d: %d", m_docWidth, m_docHeight, m_screenIndex, result);
@@ -816,8 +822,6 @@ void TSRendererHelper::renderFrame()
     }
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
     glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
     const int texture = renderer->Render(0, 1);
     m_lastTexture = texture > 0 ? unsigned(texture) : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -877,18 +881,27 @@ QImage TSRendererHelper::frameImage()
         mxGLSetCurrentContext(nullptr);
         return QImage();
     }
-    // The engine's output texture, read through a framebuffer of this context.
-    GLuint read = 0;
-    glGenFramebuffers(1, &read);
-    glBindFramebuffer(GL_FRAMEBUFFER, read);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_lastTexture, 0);
-    QImage image(m_frameWidth, m_frameHeight, QImage::Format_RGBA8888_Premultiplied);
+    // The engine's output texture is copied upside down into this helper's
+    // own frame texture (the GL rows run bottom-up) and read in one go into
+    // a buffer kept from the last read.
+    if (!m_readFramebuffer)
+        glGenFramebuffers(1, &m_readFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFramebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_lastTexture, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frameBuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, m_frameWidth, m_frameHeight, 0, m_frameHeight, m_frameWidth, 0, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    const QSize size(m_frameWidth, m_frameHeight);
+    if (m_readImage.size() != size || !m_readImage.isDetached())
+        m_readImage = QImage(size, QImage::Format_RGBA8888_Premultiplied);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameBuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, m_frameWidth, m_frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    glReadPixels(0, 0, m_frameWidth, m_frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, m_readImage.bits());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &read);
     mxGLSetCurrentContext(nullptr);
-    return image.mirrored(false, true);
+    return m_readImage;
 }
 
 // ---- records ----

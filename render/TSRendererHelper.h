@@ -345,6 +345,8 @@ private:
     std::mutex m_renderLock;
     _mxGLContext* m_renderContext = nullptr;
     unsigned m_frameBuffer = 0, m_frameTexture = 0;
+    unsigned m_readFramebuffer = 0; // frameImage's view of the engine's output texture
+    QImage m_readImage;             // frameImage's buffer, reused while no one else holds it
     int m_frameWidth = 0, m_frameHeight = 0;
     unsigned m_lastTexture = 0;
     std::unique_ptr<TSDisplayLink> m_displayLink;

@@ -5,6 +5,7 @@
 #include "mxTexObj.h"
 #include "mxTexObjLink.h"
 #include "mxTexObjMS.h"
+#include "mxTexObjRenderer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,10 +14,15 @@
 #include <vector>
 
 #include "TSTestPaths.h"
+#include "../common/FrameAllocations.h"
 
 // One 1920 x 1080 composite on demand with all five layers busy, against the
 // same machine's plain full-screen texture copy. Each frame is finished on
-// the GPU before the next starts, so the time is the whole frame.
+// the GPU before the next starts, so the time is the whole frame. The
+// ReadBack pair reads the frame into memory too (as the application's
+// read-back does), and the composite there hands its texture back without
+// drawing it into the caller's framebuffer (as the application's bridge
+// does). "frameAllocs" counts heap blocks of a quarter frame or more per frame.
 namespace {
 constexpr int W = 1920, H = 1080;
 
@@ -54,7 +60,7 @@ void fill(void* pixels, int w, int h, unsigned char value)
 }
 } // namespace
 
-static void FullScreenCopy(benchmark::State& state)
+static void fullScreenCopy(benchmark::State& state, bool readBack)
 {
     mxGLSetCurrentContext(rootContext());
     Target target;
@@ -77,20 +83,35 @@ static void FullScreenCopy(benchmark::State& state)
     glUniformMatrix4fv(glGetUniformLocation(copy.program, "worldViewProj"), 1, GL_TRUE, m.m);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(0, 0, W, H);
+    std::vector<unsigned char> read(size_t(W) * H * 4);
+    const long allocs = frame_allocations::count.load();
     for (auto _ : state) {
         glBindTexture(GL_TEXTURE_2D, source);
         glBindVertexArray(vao);
         glDrawArrays(GL_TRIANGLES, 0, 6);
+        if (readBack)
+            glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
         glFinish();
     }
+    state.counters["frameAllocs"] = double(frame_allocations::count.load() - allocs) / double(state.iterations());
     glDeleteVertexArrays(1, &vao);
     display.DeleteBuffers(1, &vbo, GL_ARRAY_BUFFER);
     display.DeleteTexture(1, &source);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
+static void FullScreenCopy(benchmark::State& state)
+{
+    fullScreenCopy(state, false);
+}
 BENCHMARK(FullScreenCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
-static void FiveLayerComposite(benchmark::State& state)
+static void FullScreenCopyReadBack(benchmark::State& state)
+{
+    fullScreenCopy(state, true);
+}
+BENCHMARK(FullScreenCopyReadBack)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+static void fiveLayerComposite(benchmark::State& state, bool readBack)
 {
     mxGLSetCurrentContext(rootContext());
     Target target;
@@ -151,7 +172,13 @@ static void FiveLayerComposite(benchmark::State& state)
         render.Render(0, 1);
     glFinish();
 
+    if (readBack)
+        render.MainRenderer()->presentToCaller = 0;
+    GLuint readFramebuffer = 0;
+    glGenFramebuffers(1, &readFramebuffer);
+    std::vector<unsigned char> read(size_t(W) * H * 4);
     unsigned char value = 0;
+    const long allocs = frame_allocations::count.load();
     for (auto _ : state) {
         // A score change: one element is redrawn every frame.
         int tw, th;
@@ -159,11 +186,29 @@ static void FiveLayerComposite(benchmark::State& state)
             fill(p, tw, th, ++value);
         render.UnlockBuffer(score);
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-        render.Render(0, 1);
+        const int texture = render.Render(0, 1);
+        if (readBack && texture > 0) {
+            glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(texture), 0);
+            glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+        }
         glFinish();
     }
+    state.counters["frameAllocs"] = double(frame_allocations::count.load() - allocs) / double(state.iterations());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &readFramebuffer);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
+static void FiveLayerComposite(benchmark::State& state)
+{
+    fiveLayerComposite(state, false);
+}
 BENCHMARK(FiveLayerComposite)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+static void FiveLayerCompositeReadBack(benchmark::State& state)
+{
+    fiveLayerComposite(state, true);
+}
+BENCHMARK(FiveLayerCompositeReadBack)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -16,7 +16,10 @@
 #include "TSShapeElement.h"
 #include "TSTextElement.h"
 
+#include <algorithm>
 #include <memory>
+
+#include "../common/FrameAllocations.h"
 
 namespace {
 
@@ -81,10 +84,19 @@ struct Scene {
 
 Scene* g_scene = nullptr;
 
+// Heap blocks of a quarter frame or more made per iteration.
+void countFrameAllocations(benchmark::State& state, long before)
+{
+    state.counters["frameAllocs"] =
+        double(frame_allocations::count.load() - before) / double(std::max<int64_t>(1, state.iterations()));
+}
+
 void BM_FrameAlone(benchmark::State& state)
 {
+    const long before = frame_allocations::count.load();
     for (auto _ : state)
         g_scene->helper.renderFrame();
+    countFrameAllocations(state, before);
 }
 BENCHMARK(BM_FrameAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -106,15 +118,29 @@ void BM_KeyChangeThenFrame(benchmark::State& state)
 }
 BENCHMARK(BM_KeyChangeThenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The engine shows a slide's new flattening one frame later: two frames until
-// the new score is on the output.
+// A frame and its read-back into memory.
+void BM_FrameAndReadBack(benchmark::State& state)
+{
+    const long before = frame_allocations::count.load();
+    for (auto _ : state) {
+        g_scene->helper.renderFrame();
+        benchmark::DoNotOptimize(g_scene->helper.frameImage().constBits());
+    }
+    countFrameAllocations(state, before);
+}
+BENCHMARK(BM_FrameAndReadBack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The new score is on the first frame composited after the change: the
+// change, that frame and its read-back.
 void BM_KeyChangeUntilShown(benchmark::State& state)
 {
+    const long before = frame_allocations::count.load();
     for (auto _ : state) {
         g_scene->change();
         g_scene->helper.renderFrame();
-        g_scene->helper.renderFrame();
+        benchmark::DoNotOptimize(g_scene->helper.frameImage().constBits());
     }
+    countFrameAllocations(state, before);
 }
 BENCHMARK(BM_KeyChangeUntilShown)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -100,8 +100,9 @@ void mxTexObjGroup::Flatten(double t, float f, int fieldParity)
         flatIndex = 1;
         UpdateViews(viewCount);
     }
+    const int drawn = flatIndex;
     glBindFramebuffer(GL_FRAMEBUFFER, flatFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, flatTextures[flatIndex], 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, flatTextures[drawn], 0);
     glViewport(0, 0, width, height);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
     glClearColor(0, 0, 0, 0);
@@ -110,10 +111,13 @@ void mxTexObjGroup::Flatten(double t, float f, int fieldParity)
     renderChildren(t, fieldParity);
     glUseProgram(0);
     glBindVertexArray(0);
-    flatIndex ^= 1;
+    // The group shows the flattening just drawn, in this same frame; the
+    // next one goes to the other texture, so a reader in another context
+    // never sees a half-drawn one.
+    flatIndex = drawn ^ 1;
+    shownIndex = drawn;
     ++flatCount;
-    // The group shows the previous flattening while this one completes.
-    boundTexture = flatTextures[flatIndex];
+    boundTexture = flatTextures[drawn];
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     if (transState < 3 && partner)
@@ -153,7 +157,7 @@ void mxTexObjGroup::Render(double t, int fieldParity)
     else
         glDisable(GL_DEPTH_TEST);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(MX_GL_TEXTURE_TARGET, flatTextures[flatIndex]);
+    glBindTexture(MX_GL_TEXTURE_TARGET, flatTextures[shownIndex]);
     if (uniformLocations[UWorldViewProj] >= 0)
         glUniformMatrix4fv(uniformLocations[UWorldViewProj], 1, GL_TRUE, modelMatrix.m);
     setTransitionUniforms(s, p, a);

@@ -39,6 +39,7 @@ public:
     unsigned flatFramebuffer = 0;
     unsigned flatTextures[2] = {0, 0};
     int flatIndex = 0;
+    int shownIndex = 0; // the texture Render draws: the newest flattening
     int flatCount = 0;
 
 private:

@@ -1861,7 +1861,8 @@ int mxTexObjRenderer::Render(int output, int scale)
     } else {
         frame = &s.frames[0];
     }
-    presentFrame(output, scale > 0 ? scale : 1, *frame);
+    if (presentToCaller)
+        presentFrame(output, scale > 0 ? scale : 1, *frame);
     return int(frame->texture);
 }
 

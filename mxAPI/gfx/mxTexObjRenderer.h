@@ -416,6 +416,9 @@ public:
     int fieldParity = 0;
     float objectAlpha = 1.0f;
     int skipPreview = 0;
+    // 0: Render composites and hands back the frame's texture without drawing
+    // it into the caller's framebuffer (a caller that shows the texture itself).
+    int presentToCaller = 1;
     int lastRenderedTexture = -1;
     int demandCounter = 0;
     int demandFrameIndex = 0;

@@ -140,11 +140,48 @@ TEST_F(mxEngine, SlideReachesTheOutputFrameAndFollowsItsPixels)
     EXPECT_EQ(w, 64);
     fill(pixels, w, h, 0, 255, 0);
     render.UnlockBuffer(link);
-    // The slide shows its previous flattening while the new one completes.
-    frame();
     frame();
     EXPECT_EQ(target->at(132, 232), Green);
     EXPECT_EQ(target->at(10, 10), Blue);
+}
+
+// A changed element is on the very next frame; that frame equals the one
+// drawn again with nothing changed (the steady picture).
+TEST_F(mxEngine, ChangedElementShowsInTheNextFrame)
+{
+    start(640, 360);
+    auto picture = [&] {
+        std::vector<unsigned char> p(size_t(surfaceW) * surfaceH * 4);
+        target->bind();
+        glReadPixels(0, 0, surfaceW, surfaceH, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        return p;
+    };
+    int slideId, elementId, otherId;
+    render.CreateSlide(&slideId, 2, nullptr, 640, 360, 0);
+    mxTexObjLink* link = addTexture(&elementId, 100, 50, 64, 64, 255, 0, 0);
+    addTexture(&otherId, 300, 200, 32, 32, 0, 255, 0);
+    ASSERT_NE(link, nullptr);
+    transition_params t = cut();
+    render.TriggerSlide(2, colour, &t);
+    frame();
+    const struct {
+        unsigned char r, g, b;
+        uint32_t shown;
+    } changes[] = {{0, 255, 0, Green}, {255, 255, 255, 0xFFFFFFFF}, {255, 0, 0, Red}, {0, 0, 0, 0x000000FF}};
+    for (const auto& c : changes) {
+        int w = 0, h = 0;
+        void* pixels = render.LockBuffer(link, &w, &h);
+        ASSERT_NE(pixels, nullptr);
+        fill(pixels, w, h, c.r, c.g, c.b);
+        render.UnlockBuffer(link);
+        frame();
+        EXPECT_EQ(target->at(132, 82), c.shown);
+        EXPECT_EQ(target->at(316, 216), Green);
+        EXPECT_EQ(target->at(10, 10), Blue);
+        const std::vector<unsigned char> next = picture();
+        frame();
+        EXPECT_TRUE(next == picture());
+    }
 }
 
 TEST_F(mxEngine, FirstRowOfThePixelBufferIsTheBottom)

@@ -168,6 +168,29 @@ TEST(TSDisplaySlideRenderer, ASlideShownClearedAndShownAgainReachesTheOutputEach
     renderer->removeAllObservingObjects();
 }
 
+// A bound key's change is on the first frame composited after it, and that
+// frame equals the next one (nothing is left to show late).
+TEST(TSDisplaySlideRenderer, BoundKeyChangeIsOnTheNextFrame)
+{
+    TestEngine engine;
+    auto card = std::make_shared<TestScoreCard>();
+    TestScoreSlide s = TestScoreSlide::make(card);
+    TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide));
+    ASSERT_NE(renderer, nullptr);
+    renderer->renderDataObject(QVariant::fromValue(s.slide), 2, nullptr, 0);
+    QImage shown = engine.frame(1);
+    ASSERT_EQ(shown.size(), QSize(1920, 1080));
+    for (const char* score : {"45", "7", "45"}) {
+        card->setTeamOneScore(QString::fromLatin1(score));
+        const QImage next = engine.frame(1);
+        EXPECT_FALSE(differingArea(shown, next).isEmpty()) << score;
+        EXPECT_EQ(next, engine.frame(1)) << score;
+        EXPECT_TRUE(isRed(next.pixel(300, 350)));
+        shown = next;
+    }
+    renderer->removeObservingObject(QVariant::fromValue(s.slide));
+}
+
 TEST(TSDisplaySlideRenderer, WithoutAnEngineNothingIsMadeAndNothingBreaks)
 {
     TSRendererHelper helper; // never created

@@ -32,7 +32,7 @@ public:
     explicit TestEngine(QSize size = QSize(1920, 1080));
     ~TestEngine();
     TSRendererHelper& helper() { return *m_helper; }
-    // Draws frames; the engine shows a new flattening of a slide one frame late.
+    // Draws frames and reads back the last.
     QImage frame(int frames = 2);
 
 private:

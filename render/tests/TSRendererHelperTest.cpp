@@ -230,6 +230,38 @@ TEST(TSRendererHelper, ClearCuesClearTheirLayersAndSayWhat)
     TSDisplaySlideRenderer::sharedRenderer()->removeAllObservingObjects();
 }
 
+// The read-back is the picture the right way up (the rectangle at 100, 200,
+// 400 x 300 and nothing at its mirror rows), and a frame a caller still
+// holds is not overwritten by the next read.
+TEST(TSRendererHelper, FrameReadBackIsUprightAndHeldFramesStay)
+{
+    TestEngine engine(QSize(640, 360));
+    auto card = std::make_shared<TestScoreCard>();
+    TestScoreSlide s = TestScoreSlide::make(card);
+    TSDisplaySlideRenderer::sharedRenderer()->renderDataObject(QVariant::fromValue(s.slide), 2,
+                                                              QRectF(0, 0, 640, 360), nullptr, 0);
+    const QImage held = engine.frame(1);
+    ASSERT_EQ(held.size(), QSize(640, 360));
+    EXPECT_EQ(held.format(), QImage::Format_RGBA8888_Premultiplied);
+    const QImage copy = held.copy();
+    EXPECT_EQ(qRed(held.pixel(101, 201)), 255);
+    EXPECT_EQ(qRed(held.pixel(300, 359)), 255);
+    EXPECT_NE(qRed(held.pixel(300, 150)), 255);
+    EXPECT_NE(qRed(held.pixel(99, 250)), 255);
+    EXPECT_EQ(held, engine.helper().frameImage());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(engine.frame(1), copy);
+
+    TSClearCue clearSlides;
+    clearSlides.setActionType(1);
+    engine.helper().triggerClearCue(clearSlides);
+    const QImage cleared = engine.frame(3);
+    EXPECT_NE(qRed(cleared.pixel(300, 350)), 255);
+    EXPECT_EQ(held, copy);
+    EXPECT_NE(cleared, held);
+    TSDisplaySlideRenderer::sharedRenderer()->removeAllObservingObjects();
+}
+
 TEST(TSRendererHelper, MediaTimeCallbacks)
 {
     EXPECT_EQ(TSRendererHelper::backgroundCallbackTime(4, 10, 1, 0), 9.5);

@@ -101,19 +101,23 @@ TEST(TSDisplaySlideRenderer, TextCrawlerScrollsItsTextInItsBand)
     }
     EXPECT_LT(fullest - lit.top, (lit.bottom - lit.top) / 3);
 
-    // The text moves from right to left.
-    int leftmost = frame.width();
-    for (int y = lit.top; y <= lit.bottom; ++y)
-        for (int x = 0; x < frame.width(); ++x)
-            if (isText(frame.pixel(x, y)))
-                leftmost = std::min(leftmost, x);
+    // The text moves from right to left: the later band matches this one
+    // best when shifted left (a glyph leaving at the left edge does not
+    // count against it).
     const QImage later = engine.frame(1);
-    int laterLeftmost = later.width();
-    for (int y = lit.top; y <= lit.bottom; ++y)
-        for (int x = 0; x < later.width(); ++x)
-            if (isText(later.pixel(x, y)))
-                laterLeftmost = std::min(laterLeftmost, x);
-    EXPECT_LT(laterLeftmost, leftmost);
+    int bestShift = 0;
+    long bestMismatch = -1;
+    for (int d = -40; d <= 40; ++d) {
+        long mismatch = 0;
+        for (int y = lit.top; y <= lit.bottom; ++y)
+            for (int x = 40; x < frame.width() - 40; ++x)
+                mismatch += isText(later.pixel(x, y)) != isText(frame.pixel(x + d, y));
+        if (bestMismatch < 0 || mismatch < bestMismatch) {
+            bestMismatch = mismatch;
+            bestShift = d;
+        }
+    }
+    EXPECT_GT(bestShift, 0);
 
     // A new text in the file: the refresh keeps it for the next loop, when
     // the engine's loop notification hands it to the ticker.
