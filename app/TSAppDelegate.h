@@ -37,6 +37,7 @@ class SportsDocumentCue;
 class TSAppDialogs;
 class TSGeneralSettings;
 class TSPresentationDocument;
+class TSPreferenceDataController;
 class TSRendererHelper;
 class TSSplitView;
 #include "TivWindow.h"
@@ -260,6 +261,20 @@ public:
     NetworkController* networkController() const { return m_networkController.get(); }
     // The preferences window, made on first use.
     TivPreferenceController* preferenceController();
+
+    // Preference reset and revert: the settings stores and the user defaults
+    // of the application's persistent domain. A reset writes the defaults'
+    // backup first; when it cannot be written nothing is changed, the reason
+    // is shown and the answer is false. 0.5 s after a reset the operator is
+    // told it is complete.
+    bool resetPrefsToDefaults();
+    void resetPrefControllers();
+    void revertPreferences();
+    // "UserDefault_backup.xml" in the preferences folder.
+    static QString userDefaultBackupPath();
+    // The settings stores a reset and a revert go through, in their order.
+    static QList<TSPreferenceDataController*> preferenceDataControllers();
+    static constexpr int resetCompleteDelayMs = 500;
     QAction* action(const QString& name) const;
     TSAppDialogs* dialogs() const { return m_dialogs; }
 
@@ -289,6 +304,7 @@ private:
     // The web page at the setting's address plus path, or an alert when the
     // address is empty or unusable.
     void openConfiguredPage(const QString& key, const QString& path);
+    void observeDisplaySettings(bool observe);
     QAction* addAction(QMenu* menu, const QString& name, const QString& title, std::function<void()> slot,
                        const QKeySequence& shortcut = QKeySequence());
 
@@ -348,4 +364,5 @@ private:
     std::vector<TSNotificationToken> m_notificationTokens;
     std::vector<TSObservation> m_observations;
     std::vector<QMetaObject::Connection> m_outputConnections;
+    QMetaObject::Connection m_displaySettingsConnection;
 };

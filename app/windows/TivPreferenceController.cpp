@@ -2,13 +2,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "NetworkCommunicationAPIViewController.h"
 #include "NetworkController.h"
+#include "TSAppDelegate.h"
 #include "TSAppDialogs.h"
 #include "TSCGBackground.h"
 #include "TSDisplaySettingsController.h"
@@ -79,6 +82,8 @@ TivPreferenceController::TivPreferenceController(TSAppDialogs* dialogs, TSAPITok
     auto* backgroundLayout = new QVBoxLayout(background);
     backgroundLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(background, 1);
+    layout->addWidget(makeResetRevertButtons());
+    setHasBackup(QFileInfo::exists(TSAppDelegate::userDefaultBackupPath()));
     m_tabView = new QTabWidget(background);
     m_tabView->setObjectName(QStringLiteral("tabView"));
     m_tabView->setDocumentMode(true);
@@ -214,6 +219,14 @@ void TivPreferenceController::resizeWithAnimation(bool animate)
     QWidget* page = m_tabView->currentWidget();
     if (!page || !m_panel)
         return;
+    // Only the chosen page counts for the panel's size.
+    for (int i = 0; i < m_tabView->count(); ++i) {
+        QWidget* each = m_tabView->widget(i);
+        each->setSizePolicy(each == page ? QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred)
+                                         : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
+    }
+    m_panel->layout()->invalidate();
+    m_panel->layout()->activate();
     page->layout()->activate();
     const int pageHeight = page->layout()->sizeHint().height();
     const QRect frame = m_panel->geometry();
@@ -252,6 +265,58 @@ void TivPreferenceController::displayColorChange()
 
 void TivPreferenceController::toggleOutputWindow()
 {
-    if (m_toggleOutput)
-        m_toggleOutput();
+    if (m_delegate)
+        m_delegate->toggleOutputWindow();
+}
+
+QWidget* TivPreferenceController::makeResetRevertButtons()
+{
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("resetRevertButtons"));
+    auto* buttons = new QHBoxLayout(row);
+    m_resetButton = new QPushButton(L("TS_RESET_PREFERENCES", "Reset Preferences\u2026"), row);
+    m_resetButton->setObjectName(QStringLiteral("resetPrefsToDefaults"));
+    m_revertButton = new QPushButton(L("TS_REVERT_PREFERENCES", "Revert Preferences\u2026"), row);
+    m_revertButton->setObjectName(QStringLiteral("revertPreferences"));
+    m_revertButton->setToolTip(L("TS_REVERT_PREFERENCES_TIP", "Available after a reset of the preferences."));
+    connect(m_resetButton, &QPushButton::clicked, this, [this] { resetPrefsToDefaults(); });
+    connect(m_revertButton, &QPushButton::clicked, this, [this] { revertPreferences(); });
+    buttons->addWidget(m_resetButton);
+    buttons->addWidget(m_revertButton);
+    buttons->addStretch(1);
+    return row;
+}
+
+void TivPreferenceController::setHasBackup(bool hasBackup)
+{
+    m_hasBackup = hasBackup;
+    if (m_revertButton)
+        m_revertButton->setEnabled(hasBackup);
+}
+
+void TivPreferenceController::resetPrefsToDefaults()
+{
+    if (!m_delegate)
+        return;
+    const int answer = m_dialogs->runAlert(L("TS_PREFERENCE_RESET_CONFIRMATION", "Reset all preferences to their defaults?"),
+                                           L("TS_RESET_EXPLANATION", ""),
+                                           {L("TS_OK", "OK"), L("TS_CANCEL", "Cancel")});
+    if (answer != 0)
+        return;
+    // A reset that made no backup leaves nothing to revert to.
+    if (m_delegate->resetPrefsToDefaults())
+        setHasBackup(true);
+}
+
+void TivPreferenceController::revertPreferences()
+{
+    if (!m_delegate)
+        return;
+    const int answer = m_dialogs->runAlert(L("TS_PREFERENCE_REVERT_CONFIRMATION", "Revert the preferences?"),
+                                           L("TS_REVERT_EXPLANATION", ""),
+                                           {L("TS_OK", "OK"), L("TS_CANCEL", "Cancel")});
+    if (answer != 0)
+        return;
+    m_delegate->revertPreferences();
+    setHasBackup(false);
 }

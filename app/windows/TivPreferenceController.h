@@ -13,9 +13,11 @@
 
 class NetworkCommunicationAPIViewController;
 class NetworkController;
+class QPushButton;
 class QTabWidget;
 class QWidget;
 class TSAPITokenStore;
+class TSAppDelegate;
 class TSAppDialogs;
 class TSGeneralPrefsView;
 
@@ -40,8 +42,8 @@ public:
 
     // Passed on to the HTTP API page.
     void setNetworkController(NetworkController* controller);
-    // Where the output-window switch goes.
-    void setOutputWindowToggle(std::function<void()> toggle) { m_toggleOutput = std::move(toggle); }
+    // Where reset, revert and the output-window switch go.
+    void setApplicationDelegate(TSAppDelegate* delegate) { m_delegate = delegate; }
 
     // Brings the window forward; no control takes the focus.
     void openPrefsWindow();
@@ -66,6 +68,17 @@ public:
     void displayColorChange();
     void toggleOutputWindow();
 
+    // Reset and revert of all preferences, each after the operator confirms
+    // it; the application delegate does the work. hasBackup starts from the
+    // backup file's existence, then follows reset (true) and revert (false);
+    // the revert button is enabled only with a backup.
+    void resetPrefsToDefaults();
+    void revertPreferences();
+    bool hasBackup() const { return m_hasBackup; }
+    void setHasBackup(bool hasBackup);
+    QPushButton* resetButton() const { return m_resetButton; }
+    QPushButton* revertButton() const { return m_revertButton; }
+
     QWidget* preferencesPanel() const { return m_panel; }
     QTabWidget* tabView() const { return m_tabView; }
     TSGeneralPrefsView* generalPane() const { return m_generalPane; }
@@ -75,6 +88,8 @@ private:
     QWidget* makePage(const QString& identifier, QWidget* content);
     QWidget* makePlaceholderPage(const QString& identifier, const QString& text);
     void selectTabViewItem(int index);
+    // The row with the reset and revert buttons.
+    QWidget* makeResetRevertButtons();
 
     TSAppDialogs* m_dialogs = nullptr;
     std::unique_ptr<TSAppDialogs> m_ownedDialogs;
@@ -82,7 +97,10 @@ private:
     QTabWidget* m_tabView = nullptr;
     TSGeneralPrefsView* m_generalPane = nullptr;
     NetworkCommunicationAPIViewController* m_apiPane = nullptr;
-    std::function<void()> m_toggleOutput;
+    TSAppDelegate* m_delegate = nullptr;
+    bool m_hasBackup = false;
+    QPushButton* m_resetButton = nullptr;
+    QPushButton* m_revertButton = nullptr;
     bool m_selecting = false;
     std::vector<TSNotificationToken> m_tokens;
 };
