@@ -32,9 +32,11 @@ bool TSDBusUserNotifier::connectBus()
 {
     if (m_connected)
         return true;
-    // A connection of our own, made on first use: it follows the session
-    // bus the environment names at that moment.
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName);
+    // A connection of our own, made on first use: to the session bus the
+    // environment names at that moment.
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    QDBusConnection bus = address.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName)
+                                            : QDBusConnection::connectToBus(address, m_connectionName);
     if (!bus.isConnected()) {
         QDBusConnection::disconnectFromBus(m_connectionName);
         return false;
@@ -58,7 +60,7 @@ void TSDBusUserNotifier::deliver(const QString& title, const QString& text, cons
         emit delivered(0);
         return;
     }
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName);
+    QDBusConnection bus(m_connectionName);
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, QStringLiteral("Notify"));
     const QStringList actions{showNowAction, actionTitle, dismissAction, otherTitle};
     call << QStringLiteral("Tivora Scoreboard") << uint(0) << QString() << title << text << actions << QVariantMap()

@@ -73,7 +73,7 @@ public:
     // The modal run: its response.
     int runModal();
 
-protected:
+    // Escape and the close box: as Disagree.
     void reject() override { disagree(); }
 
 private:

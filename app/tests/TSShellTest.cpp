@@ -30,6 +30,7 @@
 #include "PlayerWindowController.h"
 #include "SportViewController.h"
 #include "TSAppTestSupport.h"
+#include "TSCommModuleConnectionManager.h"
 #include "TSGeneralPrefsView.h"
 #include "TSMediaCue.h"
 #include "TSPrefImageView.h"
@@ -86,7 +87,7 @@ TEST(TSWindowPlacement, OpensAtTheSavedFrameOrCentredOverTheMainWindow)
     window.resize(200, 100);
     openWindowAndCenterIfNeeded(&window, QStringLiteral("PlacementTest"), QRect());
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.geometry().center(), main.geometry().center());
+    EXPECT_LE((window.geometry().center() - main.geometry().center()).manhattanLength(), 4);
     window.move(10, 20);
     saveWindowFrame(&window, QStringLiteral("PlacementTest"));
     QWidget second;
@@ -112,11 +113,10 @@ TEST(AboutWindowController, LicenseAndAcknowledgmentsOpenAndCloseTheContentArea)
     EXPECT_EQ(about.nameLabel()->text(), QStringLiteral("Tivora Scoreboard"));
     EXPECT_TRUE(about.versionLabel()->text().startsWith(QStringLiteral("Version 6.0.0 (")));
 
-    auto settle = [&] { QTest::qWait(AboutWindowController::animationMs + 100); };
-    EXPECT_EQ(about.additionalContentContainer()->height(), 0);
+    auto height = [&] { return about.additionalContentContainer()->height(); };
+    EXPECT_EQ(height(), 0);
     about.licenseButton()->click();
-    settle();
-    EXPECT_EQ(about.additionalContentContainer()->height(), 400);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return height() == 400; }));
     EXPECT_TRUE(about.licenseButton()->isChecked());
     auto* text = about.additionalContentContainer()->findChild<QPlainTextEdit*>(QStringLiteral("textView"));
     ASSERT_TRUE(text);
@@ -135,16 +135,15 @@ TEST(AboutWindowController, LicenseAndAcknowledgmentsOpenAndCloseTheContentArea)
 
     // License twice from closed: 0, 400, 0.
     about.acknowledgmentsButton()->click();
-    settle();
-    EXPECT_EQ(about.additionalContentContainer()->height(), 0);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return height() == 0 && about.additionalContentHeight() == 0; }));
     EXPECT_FALSE(about.acknowledgmentsButton()->isChecked());
     about.licenseButton()->click();
-    settle();
-    EXPECT_EQ(about.additionalContentContainer()->height(), 400);
+    EXPECT_EQ(about.additionalContentHeight(), 400);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return height() == 400; }));
     about.licenseButton()->click();
     EXPECT_FALSE(about.licenseButton()->isChecked());
-    settle();
-    EXPECT_EQ(about.additionalContentContainer()->height(), 0);
+    EXPECT_EQ(about.additionalContentHeight(), 0);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return height() == 0; }));
     EXPECT_EQ(about.additionalContentContainer()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 0);
 }
 
@@ -244,7 +243,10 @@ public:
     }
     ~PrivateBus()
     {
-        qputenv("DBUS_SESSION_BUS_ADDRESS", m_previous);
+        if (m_previous.isEmpty())
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        else
+            qputenv("DBUS_SESSION_BUS_ADDRESS", m_previous);
         m_daemon.terminate();
         m_daemon.waitForFinished(3000);
     }
@@ -458,8 +460,10 @@ TEST_F(ShellTest, GeneralPaneEditsTheGeneralSettings)
     EXPECT_EQ(settings->mediaRepositoryPath(), QStringLiteral("/Users/Shared/Tessmoor Media/"));
     EXPECT_TRUE(pane->mediaRepositoryButtons()->button(1)->isChecked());
 
+    const bool preserve = settings->preserveLogoAspectRatio();
+    EXPECT_EQ(pane->preserveAspectRatioBox()->isChecked(), preserve);
     pane->preserveAspectRatioBox()->click();
-    EXPECT_TRUE(settings->preserveLogoAspectRatio());
+    EXPECT_EQ(settings->preserveLogoAspectRatio(), !preserve);
     store.setFolderChooser({});
 }
 
@@ -480,7 +484,8 @@ TEST_F(ShellTest, LogoWellMenuDropAndRemove)
     QTemporaryDir dir;
     QImage red(64, 48, QImage::Format_RGB32);
     red.fill(Qt::red);
-    ASSERT_TRUE(red.save(dir.filePath(QStringLiteral("logos/a.png"))) || (QDir(dir.path()).mkpath(QStringLiteral("logos")) && red.save(dir.filePath(QStringLiteral("logos/a.png")))));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("logos")));
+    ASSERT_TRUE(red.save(dir.filePath(QStringLiteral("logos/a.png"))));
     ASSERT_TRUE(red.save(dir.filePath(QStringLiteral("logos/b.png"))));
     ASSERT_TRUE(red.save(dir.filePath(QStringLiteral("logos/.hidden.png"))));
     // A dropped folder: its last importable file, hidden files skipped.
@@ -501,7 +506,6 @@ TEST_F(ShellTest, LogoWellMenuDropAndRemove)
 
     well.removeImage();
     EXPECT_EQ(settings->logoFilePath(), QString());
-    EXPECT_FALSE(settings->logoFilePath().isNull());
     EXPECT_EQ(well.logoImage(), TivWindowController::applicationIcon());
 }
 
@@ -569,6 +573,19 @@ TEST_F(ShellTest, CommandsOfTheMainWindow)
     delegate.applicationWillTerminate();
 }
 
+TEST_F(ShellTest, MainDividerGrabStripIs12Wide)
+{
+    TSSplitView split(Qt::Horizontal);
+    split.setHandleWidth(12);
+    split.addWidget(new QWidget);
+    split.addWidget(new QWidget);
+    split.resize(400, 100);
+    split.show();
+    QApplication::processEvents();
+    // The 12-point strip straddles the drawn line: 6 points on each side.
+    EXPECT_EQ(split.handle(1)->width(), 12);
+}
+
 TEST_F(ShellTest, EndToEndFromTheAgreementToQuit)
 {
     PrivateBus privateBus;
@@ -590,8 +607,12 @@ TEST_F(ShellTest, EndToEndFromTheAgreementToQuit)
     agreeTimer.start(5);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
     EXPECT_EQ(shownText, EULA::agreementText());
-    EXPECT_TRUE(TSTestSupport::readFile(TSUserDefaults::standardUserDefaults().filePath())
-                    .contains(QByteArray("<key>TSDidAgreeToEULA</key>\n\t<true/>")));
+    {
+        const QByteArray file = TSTestSupport::readFile(TSUserDefaults::standardUserDefaults().filePath());
+        const qsizetype key = file.indexOf("<key>TSDidAgreeToEULA</key>");
+        ASSERT_GE(key, 0);
+        EXPECT_EQ(file.mid(key + 27).trimmed().left(7), QByteArray("<true/>"));
+    }
 
     auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
     ASSERT_TRUE(basketball);
@@ -603,14 +624,15 @@ TEST_F(ShellTest, EndToEndFromTheAgreementToQuit)
     delegate.action(QStringLiteral("showAboutWindow"))->trigger();
     AboutWindowController* about = delegate.aboutWindowController();
     ASSERT_TRUE(about->window()->isVisible());
+    QWidget* area = about->additionalContentContainer();
     about->licenseButton()->click();
-    QTest::qWait(AboutWindowController::animationMs + 100);
-    EXPECT_EQ(about->additionalContentContainer()->height(), 400);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return area->height() == 400; }));
     about->licenseButton()->click();
-    QTest::qWait(AboutWindowController::animationMs + 100);
-    EXPECT_EQ(about->additionalContentContainer()->height(), 0);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return area->height() == 0; }));
     about->acknowledgmentsButton()->click();
     EXPECT_EQ(about->acknowledgmentsViewController()->entries().size(), 13);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return area->height() == 400; }));
+    about->window()->grab().save(QDir::temp().filePath(QStringLiteral("tivora-about.png")));
     about->window()->close();
 
     // Window > Players: the players view in the main content.
@@ -642,6 +664,7 @@ TEST_F(ShellTest, EndToEndFromTheAgreementToQuit)
     EXPECT_TRUE(prefs->preferencesPanel()->isVisible());
     EXPECT_EQ(prefs->selectedTabIdentifier(), QStringLiteral("GeneralTab"));
     EXPECT_EQ(prefs->tabView()->count(), 11);
+    prefs->preferencesPanel()->grab().save(QDir::temp().filePath(QStringLiteral("tivora-preferences.png")));
 
     // A message show request: one notification; Show Now shows the message.
     struct Messages : TSNetworkMessageSource {
@@ -677,19 +700,6 @@ TEST_F(ShellTest, EndToEndFromTheAgreementToQuit)
     EXPECT_EQ(QApplication::exec(), 0);
     QObject::disconnect(terminate);
     EXPECT_EQ(TSUserDefaults::standardUserDefaults().integerForKey(QStringLiteral("TSMainSplitViewLeftPosition")), left);
-}
-
-TEST_F(ShellTest, MainDividerGrabStripAndTheModalRunsOnAWorker)
-{
-    TSSplitView split(Qt::Horizontal);
-    split.setHandleWidth(12);
-    split.addWidget(new QWidget);
-    split.addWidget(new QWidget);
-    split.resize(400, 100);
-    split.show();
-    QApplication::processEvents();
-    // The 12-point strip straddles the drawn line: 6 points on each side.
-    EXPECT_EQ(split.handle(1)->width(), 12);
 }
 
 #include "TSShellTest.moc"

@@ -152,7 +152,8 @@ void TSPrefImageView::addImage()
 
 void TSPrefImageView::removeImage()
 {
-    settings()->setLogoFilePath(QString());
+    // The empty string, not none.
+    settings()->setLogoFilePath(QString::fromLatin1(""));
     ++m_request;
     setLogoImage(TivWindowController::applicationIcon());
 }

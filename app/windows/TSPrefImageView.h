@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QList>
+#include <QAction>
 #include <QPointer>
 
 #include <functional>
@@ -22,7 +23,12 @@ public:
     QColor fillColor() const { return m_fillColor; }
     bool mouseIsOver() const { return m_mouseIsOver; }
     // The items the menu offers (the tool strip's items that do not fit).
-    void setHiddenItems(const QList<QAction*>& items) { m_hiddenItems = items; }
+    void setHiddenItems(const QList<QAction*>& items)
+    {
+        m_hiddenItems.clear();
+        for (QAction* item : items)
+            m_hiddenItems.append(item);
+    }
     virtual QMenu* menuForEvent();
 
 protected:
