@@ -1441,7 +1441,9 @@ void TSAppDelegate::revertPreferences()
 
 void TSAppDelegate::openModuleController()
 {
-    // The same way in as the preferences command, with the same checks.
+    // On the modules tab, the same way in as the preferences command (with
+    // the same checks, where the Part skips them).
+    preferenceController()->toolbarSelectTabBarItemByIdentifier(QStringLiteral("ModulesTab"));
     openPrefs();
 }
 

@@ -14,6 +14,7 @@
 #include <QVariantAnimation>
 
 #include "TSAboutStrings.h"
+#include "TivWindowController.h"
 #include "TSWindowPlacement.h"
 
 using TSAboutStrings::baseString;
@@ -250,9 +251,8 @@ void AboutWindowController::loadWindow()
 
     m_iconImageView = new DraggableImageView;
     m_iconImageView->setObjectName(QStringLiteral("iconImageView"));
-    const QIcon icon = QApplication::windowIcon().isNull() ? QApplication::style()->standardIcon(QStyle::SP_ComputerIcon)
-                                                           : QApplication::windowIcon();
-    m_iconImageView->setPixmap(icon.pixmap(120, 120));
+    m_iconImageView->setPixmap(QPixmap::fromImage(TivWindowController::applicationIcon())
+                                   .scaled(120, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_iconImageView->setFixedHeight(120);
     m_nameLabel = makeLabel(m_appName, "nameLabel");
     m_nameLabel->setFont(systemFont(24));

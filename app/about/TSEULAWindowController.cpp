@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "TSAboutStrings.h"
+#include "TivWindowController.h"
 #include "TSBundle.h"
 #include "TSLocalizedString.h"
 #include "TSWindowPlacement.h"
@@ -197,9 +198,8 @@ QLabel* LicenseAgreementWindowController::iconImageView()
     if (!m_iconImageView) {
         m_iconImageView = new QLabel;
         m_iconImageView->setObjectName(QStringLiteral("iconImageView"));
-        const QIcon icon = QApplication::windowIcon().isNull() ? QApplication::style()->standardIcon(QStyle::SP_ComputerIcon)
-                                                               : QApplication::windowIcon();
-        m_iconImageView->setPixmap(icon.pixmap(96, 96));
+        m_iconImageView->setPixmap(QPixmap::fromImage(TivWindowController::applicationIcon())
+                                       .scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         m_iconImageView->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     }
     return m_iconImageView;
