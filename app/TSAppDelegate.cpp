@@ -97,6 +97,8 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
         m_ownedDialogs = std::make_unique<TSAppDialogs>();
         m_dialogs = m_ownedDialogs.get();
     }
+    // Files may name the scoreboard cue classes.
+    SportsDocumentCue::registerXMLClasses();
     // Settings files that cannot be read or written are shown to the operator.
     TSPreferenceDataController::setErrorPresenter([this](const TSError& error) { showErrorAlert(error); });
     m_openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };

@@ -1,6 +1,7 @@
 #include "TSCue.h"
 
 #include "TSDisplaySlide.h"
+#include "TSImageNamed.h"
 #include "TSModelUndo.h"
 #include "TSXMLClassRegistry.h"
 #include "TSXMLConversions.h"
@@ -14,6 +15,11 @@ Q_LOGGING_CATEGORY(lcCue, "documents.cue")
 
 TSCueParentNode::~TSCueParentNode() = default;
 TSPlaylistChildItem::~TSPlaylistChildItem() = default;
+TSUserInputFacilitating::~TSUserInputFacilitating() = default;
+
+QImage TSPlaylistChildItem::tableViewIcon() const { return TSImageNamed(tableViewIconName()); }
+
+QImage TSCue::iconImage() const { return TSImageNamed(iconImageName()); }
 
 TSCue::TSCue() : m_UUID(TSUUIDString()) {}
 
