@@ -40,6 +40,7 @@
 #include "TSGeneralDataController.h"
 #include "TSMediaFilePaths.h"
 #include "TSGeneralSettings.h"
+#include "TSImageNamed.h"
 #include "TSBundle.h"
 #include "TSCGBackground.h"
 #include "TSColorWell.h"
@@ -59,6 +60,7 @@
 #include "TSRendererHelper.h"
 #include "TSSplitView.h"
 #include "TSSportViewControllers.h"
+#include "TSStripZerosFromString.h"
 #include "TSUserDefaults.h"
 #include "TSZoneController.h"
 #include "TivDocumentController.h"
@@ -97,6 +99,7 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
         m_ownedDialogs = std::make_unique<TSAppDialogs>();
         m_dialogs = m_ownedDialogs.get();
     }
+    TSRegisterModelValueTransformers();
     // Files may name the scoreboard cue classes.
     SportsDocumentCue::registerXMLClasses();
     // Settings files that cannot be read or written are shown to the operator.
@@ -355,7 +358,7 @@ void TSAppDelegate::buildToolbar()
     connectItem(c->addToolbarItem(QStringLiteral("TSGoToLogo"), tr("Logo")), [this] { gotoLogo(); });
     m_outputToolbarItem = c->addToolbarItem(QStringLiteral("TSOutput"), tr("Output"));
     m_outputToolbarItem->setCheckable(true);
-    m_outputToolbarItem->setIcon(QIcon::fromTheme(QStringLiteral("TBDisplayOff")));
+    m_outputToolbarItem->setIcon(QIcon(QPixmap::fromImage(TSImageNamed(QStringLiteral("TBDisplayOff")))));
     connectItem(m_outputToolbarItem, [this] { toggleOutputWindow(); });
     QAction* liveVideo = c->addToolbarItem(QStringLiteral("TSLiveVideo"), tr("Live Video"));
     // Offered only while a video device is chosen.
@@ -1224,7 +1227,8 @@ void TSAppDelegate::toggleOutputWindow()
     TSRendererHelper::instance()->enableOutput(m_isOutputActive);
     if (m_outputToolbarItem) {
         m_outputToolbarItem->setChecked(m_isOutputActive);
-        m_outputToolbarItem->setIcon(QIcon::fromTheme(m_isOutputActive ? QStringLiteral("TBDisplayOn") : QStringLiteral("TBDisplayOff")));
+        m_outputToolbarItem->setIcon(
+            QIcon(QPixmap::fromImage(TSImageNamed(m_isOutputActive ? QStringLiteral("TBDisplayOn") : QStringLiteral("TBDisplayOff")))));
     }
     TSDisplaySettingsController::sharedController().setEnableOutPutScreen(m_isOutputActive);
 }

@@ -9,7 +9,11 @@
 #include "TSXMLSchemaDefinitions.h"
 #include "TSXMLUtilities.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QPainter>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcCue, "documents.cue")
 
@@ -17,9 +21,30 @@ TSCueParentNode::~TSCueParentNode() = default;
 TSPlaylistChildItem::~TSPlaylistChildItem() = default;
 TSUserInputFacilitating::~TSUserInputFacilitating() = default;
 
-QImage TSPlaylistChildItem::tableViewIcon() const { return TSImageNamed(tableViewIconName()); }
+QImage TSCueImageNamed(const QString& name)
+{
+    if (!name.startsWith(TSCueImageName::fileTypePrefix))
+        return TSImageNamed(name);
+    // The file picture with the extension on it; text needs the GUI's fonts,
+    // so without a GUI application the plain picture is answered.
+    QImage image = TSImageNamed(QStringLiteral("TSFileType"));
+    const QString extension = name.mid(TSCueImageName::fileTypePrefix.size());
+    if (image.isNull() || extension.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return image;
+    QPainter painter(&image);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(std::max(6, image.height() / 5));
+    painter.setFont(font);
+    painter.setPen(QColor(60, 60, 60));
+    painter.drawText(QRect(0, image.height() / 2, image.width(), image.height() / 3), Qt::AlignCenter,
+                     extension.left(5).toUpper());
+    return image;
+}
 
-QImage TSCue::iconImage() const { return TSImageNamed(iconImageName()); }
+QImage TSPlaylistChildItem::tableViewIcon() const { return TSCueImageNamed(tableViewIconName()); }
+
+QImage TSCue::iconImage() const { return TSCueImageNamed(iconImageName()); }
 
 TSCue::TSCue() : m_UUID(TSUUIDString()) {}
 

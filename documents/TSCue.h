@@ -51,8 +51,8 @@ public:
     virtual QString displayName() const = 0;
     // The name of the image a table shows for the item.
     virtual QString tableViewIconName() const = 0;
-    // The image a table shows for the item: the application's image of that
-    // name (TSImageNamed); items with an image of their own override it.
+    // The image a table shows for the item: TSCueImageNamed of its name;
+    // items with an image of their own override it.
     virtual QImage tableViewIcon() const;
     virtual bool isSelectable() const = 0;
     virtual TSUndoManager* undoManager() const = 0;
@@ -77,6 +77,11 @@ inline const QString caution = QStringLiteral("NSCaution");
 // The workspace's icon for a file extension: this prefix, then the extension.
 inline const QString fileTypePrefix = QStringLiteral("filetype:");
 } // namespace TSCueImageName
+
+// The picture of a cue image name: the application's image of that name
+// (TSImageNamed), or for "filetype:<extension>" the file picture with the
+// extension written on it; null for an empty or unknown name.
+QImage TSCueImageNamed(const QString& name);
 
 // The base of every cue: one action an operator or the system fires, held
 // by a slide's cue list, a playlist node, the cue sheet, a timeline or a

@@ -1,19 +1,18 @@
 #include "TSColorStringTransformer.h"
 
 #include <QLocale>
-#include <QRgba64>
 #include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QRgba64>
 #include <QStringList>
 
 Q_LOGGING_CATEGORY(lcTransformers, "app.transformers")
 
-QString TSColorStringTransformer::transformedValue(const QVariant& value) const
+QString TSColorStringTransformer::stringFromColor(const QColor& color)
 {
-    if (value.metaType().id() != QMetaType::QColor || !value.value<QColor>().isValid()) {
-        qCWarning(lcTransformers) << "TSColorStringTransformer: not a colour:" << value;
+    if (!color.isValid())
         return QString();
-    }
-    const QColor rgb = value.value<QColor>().toRgb();
+    const QColor rgb = color.toRgb();
     const QRgba64 stored = rgb.rgba64();
     const quint16 components[] = {stored.red(), stored.green(), stored.blue(), stored.alpha()};
     QStringList parts;
@@ -34,17 +33,40 @@ QString TSColorStringTransformer::transformedValue(const QVariant& value) const
     return parts.join(QLatin1Char(' '));
 }
 
-QColor TSColorStringTransformer::reverseTransformedValue(const QString& text) const
+QColor TSColorStringTransformer::colorFromString(const QString& text)
 {
-    const QStringList parts = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.size() != 4)
-        return QColor();
-    double c[4];
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        c[i] = parts[i].toDouble(&ok);
-        if (!ok)
-            return QColor();
+    // Trimmed, then split at every blank or line break: two blanks in a row
+    // make an empty part, and anything but four parts is transparent black.
+    static const QRegularExpression separator(QStringLiteral("\\s"));
+    const QStringList parts = text.trimmed().split(separator);
+    float c[4] = {0, 0, 0, 0};
+    if (parts.size() == 4)
+        for (int i = 0; i < 4; ++i)
+            c[i] = TSValueTransformer::floatValue(QVariant(parts[i]));
+    return QColor::fromRgbF(qBound(0.0f, c[0], 1.0f), qBound(0.0f, c[1], 1.0f), qBound(0.0f, c[2], 1.0f),
+                            qBound(0.0f, c[3], 1.0f));
+}
+
+QVariant TSColorStringTransformer::transformedValue(const QVariant& value) const
+{
+    if (isNil(value))
+        return QVariant();
+    if (value.metaType().id() != QMetaType::QColor || !value.value<QColor>().isValid()) {
+        qCWarning(lcTransformers, "%s unable to transform %s (instance of %s) to string.", "TSColorStringTransformer",
+                  qPrintable(value.toString()), value.metaType().name());
+        return QVariant();
     }
-    return QColor::fromRgbF(float(c[0]), float(c[1]), float(c[2]), float(c[3]));
+    return QVariant(stringFromColor(value.value<QColor>()));
+}
+
+QVariant TSColorStringTransformer::reverseTransformedValue(const QVariant& value) const
+{
+    if (isNil(value))
+        return QVariant();
+    if (value.metaType().id() != QMetaType::QString) {
+        qCWarning(lcTransformers, "*** %s unable to transform %s (instance of %s) to color. Defaulting to nil.",
+                  "TSColorStringTransformer", qPrintable(value.toString()), value.metaType().name());
+        return QVariant();
+    }
+    return QVariant(colorFromString(value.toString()));
 }

@@ -1,8 +1,6 @@
 #include "TSMediaCueTransitionImageTransformer.h"
 
-#include "TSBundle.h"
-
-#include <QFile>
+#include "TSImageNamed.h"
 
 QString TSMediaCueTransitionImageTransformer::imageNameForType(qint32 type)
 {
@@ -29,10 +27,5 @@ QString TSMediaCueTransitionImageTransformer::imageNameForType(qint32 type)
 
 QVariant TSMediaCueTransitionImageTransformer::transformedValue(const QVariant& value) const
 {
-    const QString name = imageNameForType(qint32(value.toLongLong()));
-    QImage image;
-    const QString path = TSBundle::mainBundle().pathForResource(name, QStringLiteral("png"), QStringLiteral("images"));
-    if (!path.isEmpty())
-        image.load(path);
-    return QVariant(image);
+    return QVariant(TSImageNamed(imageNameForType(intValue(value))));
 }

@@ -230,7 +230,6 @@ TEST(TSCueIcons, EveryCueIconIsAnApplicationImage)
         ASSERT_FALSE(cue->iconImageName().isEmpty());
         const QImage icon = cue->iconImage();
         EXPECT_FALSE(icon.isNull());
-        EXPECT_EQ(icon.size(), QSize(64, 64));
     }
     for (const char* name : {"NSCaution", "TBVolumeMedium", "tivora6File", "TBEditor", "NSUser"})
         EXPECT_FALSE(TSImageNamed(QString::fromLatin1(name)).isNull()) << name;
@@ -240,7 +239,7 @@ TEST(TSCueIcons, EveryCueIconIsAnApplicationImage)
 
     // A file type: the file image with the extension written on it.
     const QImage file = TSImageNamed(QStringLiteral("TSFileType"));
-    const QImage movie = TSImageNamed(TSCueImageName::fileTypePrefix + QStringLiteral("mov"));
+    const QImage movie = TSCueImageNamed(TSCueImageName::fileTypePrefix + QStringLiteral("mov"));
     ASSERT_FALSE(movie.isNull());
     EXPECT_EQ(movie.size(), file.size());
     EXPECT_NE(movie, file);

@@ -1110,20 +1110,19 @@ void TSShapeElement::setNilValueForKey(const QString& key) { setValueForKeyPath(
 
 TSXMLElement TSShapeElement::lwk2SlideXML() const
 {
-    TSColorStringTransformer colors;
     TSXMLElement frame(QStringLiteral("frame"));
     frame.addAttribute(attributeWithName(QStringLiteral("rect"), TSXMLStringFromRect(bounds())));
     frame.addAttribute(attributeWithName(QStringLiteral("angle"), TSXMLFormatDouble(rotation())));
     frame.addAttribute(attributeWithName(QStringLiteral("corner-radius"), TSXMLFormatDouble(m_bezelRadius)));
     if (m_drawingFill)
-        frame.addAttribute(attributeWithName(QStringLiteral("fill"), colors.transformedValue(m_fillColor)));
+        frame.addAttribute(attributeWithName(QStringLiteral("fill"), TSColorStringTransformer::stringFromColor(m_fillColor)));
     if (m_drawingStroke) {
-        frame.addAttribute(attributeWithName(QStringLiteral("stroke"), colors.transformedValue(strokeColor())));
+        frame.addAttribute(attributeWithName(QStringLiteral("stroke"), TSColorStringTransformer::stringFromColor(strokeColor())));
         frame.addAttribute(attributeWithName(QStringLiteral("line-width"), TSXMLFormatDouble(strokeWidth())));
     }
     if (m_drawingShadow) {
         TSXMLElement shadowElement(QStringLiteral("shadow"));
-        shadowElement.addAttribute(attributeWithName(QStringLiteral("color"), colors.transformedValue(shadowColor())));
+        shadowElement.addAttribute(attributeWithName(QStringLiteral("color"), TSColorStringTransformer::stringFromColor(shadowColor())));
         shadowElement.addAttribute(attributeWithName(QStringLiteral("angle"), TSXMLFormatDouble(shadowAngle())));
         shadowElement.addAttribute(attributeWithName(QStringLiteral("length"), TSXMLFormatDouble(shadowLength())));
         shadowElement.addAttribute(attributeWithName(QStringLiteral("radius"), TSXMLFormatDouble(shadowBlurRadius())));

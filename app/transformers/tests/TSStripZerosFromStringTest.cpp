@@ -2,6 +2,9 @@
 
 #include "TSStripZerosFromString.h"
 
+#include <QColor>
+#include <QImage>
+
 TEST(TSStripZerosFromString, DropsTheLeadingZeroOfTheMinutes)
 {
     const TSStripZerosFromString transformer;
@@ -11,4 +14,20 @@ TEST(TSStripZerosFromString, DropsTheLeadingZeroOfTheMinutes)
     };
     for (const Row& row : rows)
         EXPECT_EQ(transformer.transformedValue(QString::fromLatin1(row.in)), QString::fromLatin1(row.out)) << row.in;
+}
+
+TEST(TSStripZerosFromString, JoinsTheRegistryWithTheOtherClockAndModelTransformers)
+{
+    TSRegisterModelValueTransformers();
+    TSValueTransformer* strip = TSValueTransformer::valueTransformerForName(QStringLiteral("TSStripZerosFromString"));
+    TSValueTransformer* padded = TSValueTransformer::valueTransformerForName(QStringLiteral("TSZeroPaddedTimeFromString"));
+    ASSERT_TRUE(strip && padded);
+    EXPECT_EQ(strip->transformedValue(QStringLiteral("1:02:03")).toString(), QStringLiteral("62:03"));
+    EXPECT_EQ(padded->transformedValue(QStringLiteral("02:05")).toString(), QStringLiteral("2:05"));
+    EXPECT_EQ(padded->transformedValue(QStringLiteral("1:02:03")).toString(), QStringLiteral("62:03"));
+    TSValueTransformer* swatch = TSValueTransformer::valueTransformerForName(QStringLiteral("TSSwatchImageForColor"));
+    ASSERT_TRUE(swatch);
+    const QImage image = swatch->transformedValue(QColor(Qt::red)).value<QImage>();
+    EXPECT_EQ(image.size(), QSize(16, 16));
+    EXPECT_EQ(image.pixelColor(8, 8), QColor(Qt::red));
 }
