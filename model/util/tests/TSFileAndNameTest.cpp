@@ -274,3 +274,69 @@ TEST(GCDTimerTest, OneShotRepeatingInvalidatedAndDropped)
     TSTestSupport::processEventsFor(300);
     EXPECT_EQ(repeated.times().size(), count);
 }
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+// A file browser on a private session bus that records what it is asked
+// to show.
+class FakeFileManager : public QDBusVirtualObject {
+public:
+    QStringList shown;
+    QString introspect(const QString&) const override { return QString(); }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.member() != QLatin1String("ShowItems"))
+            return false;
+        shown += message.arguments().value(0).toStringList();
+        connection.send(message.createReply());
+        return true;
+    }
+};
+} // namespace
+
+TEST(TSFileNames, RevealShowsTheFileOrSaysItIsMissing)
+{
+    // A missing file: an alert with its name and its path.
+    QString text, informative;
+    QTimer::singleShot(50, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            informative = box->informativeText();
+            box->accept();
+        }
+    });
+    EXPECT_FALSE(RevealFileInFinder(QStringLiteral("/nonexistent/folder/Game.tiv6")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Game.tiv6"))) << text.toStdString();
+    EXPECT_EQ(informative, QStringLiteral("/nonexistent/folder/Game.tiv6"));
+
+    // An existing file goes to the desktop's file browser.
+    QProcess bus;
+    bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                              QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+    if (!bus.waitForStarted(3000) || !bus.waitForReadyRead(3000))
+        GTEST_SKIP() << "no private bus can run here";
+    const QByteArray address = bus.readLine().trimmed();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    QDBusConnection browser = QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("fake-browser"));
+    FakeFileManager manager;
+    ASSERT_TRUE(browser.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager));
+    ASSERT_TRUE(browser.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Clip 1.mov"));
+    ASSERT_TRUE(touch(file));
+    EXPECT_TRUE(RevealFileInFinder(file));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !manager.shown.isEmpty(); }, 3000));
+    EXPECT_EQ(manager.shown, QStringList{QUrl::fromLocalFile(file).toString()});
+    browser.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake-browser"));
+    bus.kill();
+    bus.waitForFinished(2000);
+}
