@@ -47,6 +47,7 @@
 #include "TSProtocolParserSonyBVW.h"
 #include "TSProtocolParserVDCP.h"
 #include "TSAtomicFile.h"
+#include "TSAuthorizeAccess.h"
 #include "TSGeneralDataController.h"
 #include "TSMediaFilePaths.h"
 #include "TSGeneralSettings.h"
@@ -334,10 +335,10 @@ void TSAppDelegate::buildMenus()
     addAction(edit, QStringLiteral("undo"), tr("Undo"), [this] { if (m_window) m_window->undo(); }, QKeySequence::Undo);
     addAction(edit, QStringLiteral("redo"), tr("Redo"), [this] { if (m_window) m_window->redo(); }, QKeySequence::Redo);
     edit->addSeparator();
-    addAction(edit, QStringLiteral("sendToBack"), tr("Send to Back"), [this] { sendToBack(); });
-    addAction(edit, QStringLiteral("sendBackward"), tr("Send Backward"), [this] { sendBackward(); });
-    addAction(edit, QStringLiteral("bringToFront"), tr("Bring to Front"), [this] { bringToFront(); });
-    addAction(edit, QStringLiteral("bringForward"), tr("Bring Forward"), [this] { bringForward(); });
+    addAction(edit, QStringLiteral("sendToBack"), tr("Send to Back"), [this] { sendLayerToBack(); });
+    addAction(edit, QStringLiteral("sendBackward"), tr("Send Backward"), [this] { sendLayerBackward(); });
+    addAction(edit, QStringLiteral("bringToFront"), tr("Bring to Front"), [this] { bringLayerToFront(); });
+    addAction(edit, QStringLiteral("bringForward"), tr("Bring Forward"), [this] { bringLayerForward(); });
     connect(edit, &QMenu::aboutToShow, this, &TSAppDelegate::validateMenuItems);
 
     QMenu* output = bar->addMenu(tr("&Output"));
@@ -1319,7 +1320,22 @@ void TSAppDelegate::openAudioBin()
 
 void TSAppDelegate::openPrefs()
 {
+    // A refused or cancelled check opens nothing, without a message.
+    if (!TSAuthorizeAccess::authorizeAccess())
+        return;
     preferenceController()->openPrefsWindow();
+}
+
+void TSAppDelegate::bringToFront()
+{
+    QWidget* shown = (m_sportSelectorWindow && m_sportSelectorWindow->isVisible()) ? m_sportSelectorWindow.data()
+                                                                                  : static_cast<QWidget*>(m_window.data());
+    if (!shown)
+        return;
+    shown->show();
+    shown->setWindowState((shown->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    shown->raise();
+    shown->activateWindow();
 }
 
 void TSAppDelegate::openAnnouncements() { showModule(m_announcementsController); }
@@ -1334,10 +1350,10 @@ AboutWindowController* TSAppDelegate::aboutWindowController()
 
 void TSAppDelegate::showAboutWindow() { aboutWindowController()->showWindow(); }
 
-void TSAppDelegate::sendToBack() { if (isLayerOrderActionEnabled()) m_layerOrderEditor->sendToBack(); }
-void TSAppDelegate::sendBackward() { if (isLayerOrderActionEnabled()) m_layerOrderEditor->sendBackward(); }
-void TSAppDelegate::bringToFront() { if (isLayerOrderActionEnabled()) m_layerOrderEditor->bringToFront(); }
-void TSAppDelegate::bringForward() { if (isLayerOrderActionEnabled()) m_layerOrderEditor->bringForward(); }
+void TSAppDelegate::sendLayerToBack() { if (isLayerOrderActionEnabled()) m_layerOrderEditor->sendToBack(); }
+void TSAppDelegate::sendLayerBackward() { if (isLayerOrderActionEnabled()) m_layerOrderEditor->sendBackward(); }
+void TSAppDelegate::bringLayerToFront() { if (isLayerOrderActionEnabled()) m_layerOrderEditor->bringToFront(); }
+void TSAppDelegate::bringLayerForward() { if (isLayerOrderActionEnabled()) m_layerOrderEditor->bringForward(); }
 
 void TSAppDelegate::setUserNotifier(TSUserNotifier* notifier)
 {

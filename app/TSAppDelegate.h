@@ -122,6 +122,8 @@ public:
     void closeSport();
     // A path handed to the program (command line or a second start).
     bool applicationOpenFile(const QString& path);
+    // A second start without a path: the window in use comes forward.
+    void bringToFront();
     QString sportsName() const;
     void newGame();
     // Called by the web remote from its threads: run on the main thread.
@@ -183,10 +185,10 @@ public:
     void showAboutWindow();
     // The slide editor, once it exists; the layer-order items follow it.
     void setLayerOrderEditor(TSLayerOrderEditor* editor) { m_layerOrderEditor = editor; }
-    void sendToBack();
-    void sendBackward();
-    void bringToFront();
-    void bringForward();
+    void sendLayerToBack();
+    void sendLayerBackward();
+    void bringLayerToFront();
+    void bringLayerForward();
     // Enables the menu items whose state depends on the program's state.
     void validateMenuItems();
     void toggleOutputWindow() override;
