@@ -255,6 +255,8 @@ void TSAppDelegate::initControllers()
     manager->setMediaBinController(m_mediaBinController.get());
     manager->setAudioBinController(m_audioBinController);
     manager->setClockController(m_clockController);
+    m_mappingController = std::make_unique<TSCustomStringMappingController>(userDataPath());
+    manager->setMappingController(m_mappingController.get());
     TSHDSDIController::defaultController().initializeDevices();
     // The API server waits for the first sport screen before it listens.
     if (!m_networkController)

@@ -25,6 +25,7 @@
 class AboutWindowController;
 class NetworkController;
 class TSClockController;
+class TSCustomStringMappingController;
 class TivAudioBinController;
 class TivMediaBinController;
 class OverlayWindowController;
@@ -244,6 +245,8 @@ public:
     TivMediaBinController* mediaBinController() const { return m_mediaBinController.get(); }
     TivAudioBinController* audioBinController() const { return m_audioBinController; }
     TSClockController* clockController() const { return m_clockController; }
+    // The custom-string table of the scoreboard bundle, for the devices.
+    TSCustomStringMappingController* mappingController() const { return m_mappingController.get(); }
     QWidget* sportSelectorWindow() const { return m_sportSelectorWindow; }
     OverlayWindowController* overlayWindowController() const { return m_overlayWindowController.get(); }
     TSSportMode sportMode() const { return m_sportMode; }
@@ -319,6 +322,7 @@ private:
     std::unique_ptr<TivMediaBinController> m_mediaBinController;
     TivAudioBinController* m_audioBinController = nullptr;
     TSClockController* m_clockController = nullptr;
+    std::unique_ptr<TSCustomStringMappingController> m_mappingController;
     QPointer<TSModuleViewController> m_announcementsController;
     QPointer<TSModuleViewController> m_clockModule;
     TSLayerOrderEditor* m_layerOrderEditor = nullptr;

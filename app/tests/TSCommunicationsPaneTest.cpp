@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include "TSCommModuleParserConfig.h"
 #include "TSCommSetupViews.h"
 #include "TSCommXML.h"
+#include "TSCustomStringMappingController.h"
 #include "TSCommunicationsPrefController.h"
 #include "TSSerialHardwareCommunicator.h"
 #include "TSTestSupport.h"
@@ -102,6 +104,10 @@ TEST_F(TSCommunicationsPaneTest, AddsConfiguresConnectsAndRemovesATCPDevice)
     auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
     TSTestSupport::processEventsFor(300); // the manager reads its (missing) device file
     ASSERT_TRUE(manager->connectionWrappers().isEmpty());
+    // The bundle's string table is the devices' one from the start.
+    ASSERT_TRUE(delegate.mappingController());
+    EXPECT_EQ(manager->mappingController(), delegate.mappingController());
+    EXPECT_EQ(QFileInfo(delegate.mappingController()->filePath()).dir().absolutePath(), QDir(bundle).absolutePath());
 
     TSCommunicationsPrefController* pane = openPane(delegate);
     ASSERT_TRUE(pane);
