@@ -1,6 +1,9 @@
 #include "TSAppDialogs.h"
 
+#include "TSScrollViews.h"
+
 #include <QDialog>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -62,9 +65,17 @@ bool TSAppDialogs::runAgreement(const QString& text)
     QDialog dialog(m_parent);
     dialog.setWindowTitle(QObject::tr("License Agreement"));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* view = new QPlainTextEdit(text);
-    view->setReadOnly(true);
-    layout->addWidget(view);
+    // The text from its top, scrolled in a flipped clip view.
+    auto* clip = new FlippedClipView;
+    clip->setObjectName(QStringLiteral("agreementClipView"));
+    auto* view = new QLabel(text);
+    view->setObjectName(QStringLiteral("agreementText"));
+    view->setWordWrap(true);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    view->setContentsMargins(8, 8, 8, 8);
+    clip->setWidget(view);
+    layout->addWidget(clip);
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(QObject::tr("Agree"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QObject::tr("Disagree"), QDialogButtonBox::RejectRole);
