@@ -57,6 +57,7 @@
 #include "TSModuleLayoutController.h"
 #include "TSOutputFunctions.h"
 #include "TSPaths.h"
+#include "TSPropertyList.h"
 #include "TSDisplaySlide.h"
 #include "TSPresentationDocument.h"
 #include "TSRendererHelper.h"
@@ -135,6 +136,7 @@ TSAppDelegate::~TSAppDelegate()
     m_observations.clear();
     for (const auto& c : m_outputConnections)
         disconnect(c);
+    observeDisplaySettings(false);
     if (m_sportViewController && m_sportViewController->view())
         m_sportViewController->view()->setParent(nullptr);
     m_sportViewController.reset();
@@ -257,6 +259,7 @@ TivPreferenceController* TSAppDelegate::preferenceController()
     if (!m_prefController) {
         m_prefController = std::make_unique<TivPreferenceController>(m_dialogs);
         m_prefController->setNetworkController(m_networkController.get());
+        m_prefController->setApplicationDelegate(this);
     }
     return m_prefController.get();
 }
@@ -587,12 +590,21 @@ void TSAppDelegate::initRenderEngine()
     m_notificationTokens.push_back(center.addObserverForName(QStringLiteral("TSHDSDIAlphaBlendSettingsDidChangeContext"),
                                                              sdi, [this](const TSNotification&) { updateHDSDIDeviceBlendValue(); }));
     auto& display = TSDisplaySettingsController::sharedController();
-    m_outputConnections.push_back(connect(&display, &TSDisplaySettingsController::settingsChanged, this,
-                                          &TSAppDelegate::triggerUpdateOutput));
+    observeDisplaySettings(true);
     m_outputConnections.push_back(connect(&display, &TSDisplaySettingsController::syphonEnabledChanged, this,
                                           [](bool on) { TSRendererHelper::instance()->setSyphonOutput(on); }));
     if (!error.isNull())
         showErrorAlert(error);
+}
+
+void TSAppDelegate::observeDisplaySettings(bool observe)
+{
+    disconnect(m_displaySettingsConnection);
+    m_displaySettingsConnection = QMetaObject::Connection();
+    if (observe)
+        m_displaySettingsConnection = connect(&TSDisplaySettingsController::sharedController(),
+                                              &TSDisplaySettingsController::settingsChanged, this,
+                                              &TSAppDelegate::triggerUpdateOutput);
 }
 
 void TSAppDelegate::initPreview()
@@ -1234,6 +1246,98 @@ void TSAppDelegate::openAudioBin()
 void TSAppDelegate::openPrefs()
 {
     preferenceController()->openPrefsWindow();
+}
+
+QString TSAppDelegate::userDefaultBackupPath()
+{
+    return TSPaths::expandTildeInPath(QStringLiteral("~/Library/Preferences/") + TSPaths::applicationIdentifier()) +
+           QStringLiteral("/UserDefault_backup.xml");
+}
+
+QList<TSPreferenceDataController*> TSAppDelegate::preferenceDataControllers()
+{
+    // The display, live-video and HD-SDI stores join here, before and after
+    // the general one, once they keep settings files.
+    return {&TSGeneralDataController::sharedController()};
+}
+
+void TSAppDelegate::resetPrefControllers()
+{
+    // The output follows the settings again afterwards, not change by change.
+    const bool observing = bool(m_displaySettingsConnection);
+    observeDisplaySettings(false);
+    QStringList failed;
+    for (TSPreferenceDataController* controller : preferenceDataControllers())
+        if (!controller->resetToDefaults())
+            failed.append(QFileInfo(controller->dataPath()).fileName());
+    observeDisplaySettings(observing);
+    if (!failed.isEmpty())
+        m_dialogs->runAlert(L("TS_PREFERENCE_BACKUP_FAILED", "Some settings could not be reset."),
+                            L("TS_PREFERENCE_BACKUP_FAILED_EXPLANATION",
+                              "No backup could be made of %1, so these settings were left as they were.")
+                                .arg(failed.join(QStringLiteral(", "))));
+}
+
+bool TSAppDelegate::resetPrefsToDefaults()
+{
+    auto& d = defaults();
+    const QVariantMap all = d.dictionaryRepresentation();
+    const QStringList keys = d.persistentDomainForName(d.identifier()).keys();
+    QVariantMap backup;
+    for (const QString& key : keys)
+        if (all.contains(key))
+            backup.insert(key, all.value(key));
+    // The backup comes first: without it nothing is removed.
+    const QString path = userDefaultBackupPath();
+    TSError error;
+    TSError folderError;
+    if (!TSPaths::makeFolder(QFileInfo(path).absolutePath(), &folderError, 0700) ||
+        !TSPropertyList::writePropertyListToFile(backup, path, &error)) {
+        const QString reason = error.isNull() ? folderError.localizedDescription() : error.localizedDescription();
+        qCWarning(lcApp, "preferences not reset: %s could not be written: %s", qPrintable(path), qPrintable(reason));
+        m_dialogs->runAlert(L("TS_PREFERENCE_RESET_FAILED", "The preferences could not be reset."),
+                            L("TS_PREFERENCE_RESET_FAILED_EXPLANATION",
+                              "Their backup could not be written (%1). Nothing was changed.")
+                                .arg(reason));
+        return false;
+    }
+    resetPrefControllers();
+    for (const QString& key : backup.keys())
+        d.removeObjectForKey(key);
+    d.synchronize();
+    QTimer::singleShot(resetCompleteDelayMs, this, [this] {
+        m_dialogs->runAlert(L("TS_PREFERENCE_RESET_COMPLETE", "The preferences were reset to their defaults."),
+                            QString(), {L("TS_OK", "OK")});
+    });
+    return true;
+}
+
+void TSAppDelegate::revertPreferences()
+{
+    // The output follows the settings again afterwards, not change by change.
+    const bool observing = bool(m_displaySettingsConnection);
+    observeDisplaySettings(false);
+    for (TSPreferenceDataController* controller : preferenceDataControllers())
+        controller->reloadFromBackup();
+    observeDisplaySettings(observing);
+
+    const QString path = userDefaultBackupPath();
+    if (!QFileInfo::exists(path))
+        return;
+    TSError error;
+    const QVariant backup = TSPropertyList::propertyListWithContentsOfFile(path, &error);
+    if (backup.typeId() != QMetaType::QVariantMap) {
+        // Kept: it may still be read by hand.
+        qCWarning(lcApp, "%s could not be read; the user defaults stay as they are: %s", qPrintable(path),
+                  qPrintable(error.localizedDescription()));
+        return;
+    }
+    auto& d = defaults();
+    const QVariantMap values = backup.toMap();
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        d.setValueForKey(it.key(), it.value());
+    d.synchronize();
+    QFile::remove(path);
 }
 
 void TSAppDelegate::openModuleController()

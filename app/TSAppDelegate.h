@@ -32,6 +32,7 @@ class SportsDocumentCue;
 class TSAppDialogs;
 class TSGeneralSettings;
 class TSPresentationDocument;
+class TSPreferenceDataController;
 class TSRendererHelper;
 class TSSplitView;
 #include "TivWindow.h"
@@ -223,6 +224,20 @@ public:
     NetworkController* networkController() const { return m_networkController.get(); }
     // The preferences window, made on first use.
     TivPreferenceController* preferenceController();
+
+    // Preference reset and revert: the settings stores and the user defaults
+    // of the application's persistent domain. A reset writes the defaults'
+    // backup first; when it cannot be written nothing is changed, the reason
+    // is shown and the answer is false. 0.5 s after a reset the operator is
+    // told it is complete.
+    bool resetPrefsToDefaults();
+    void resetPrefControllers();
+    void revertPreferences();
+    // "UserDefault_backup.xml" in the preferences folder.
+    static QString userDefaultBackupPath();
+    // The settings stores a reset and a revert go through, in their order.
+    static QList<TSPreferenceDataController*> preferenceDataControllers();
+    static constexpr int resetCompleteDelayMs = 500;
     QAction* action(const QString& name) const;
     TSAppDialogs* dialogs() const { return m_dialogs; }
 
@@ -249,6 +264,7 @@ private:
     bool isDefaultBundlePath(const QString& path) const;
     bool isLegacyDataFolder(const QString& path) const;
     void showErrorAlert(const TSError& error);
+    void observeDisplaySettings(bool observe);
     QAction* addAction(QMenu* menu, const QString& name, const QString& title, std::function<void()> slot,
                        const QKeySequence& shortcut = QKeySequence());
 
@@ -301,4 +317,5 @@ private:
     std::vector<TSNotificationToken> m_notificationTokens;
     std::vector<TSObservation> m_observations;
     std::vector<QMetaObject::Connection> m_outputConnections;
+    QMetaObject::Connection m_displaySettingsConnection;
 };

@@ -4,11 +4,15 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class NetworkCommunicationAPIViewController;
 class NetworkController;
+class QPushButton;
 class QTabWidget;
 class QWidget;
 class TSAPITokenStore;
+class TSAppDelegate;
 class TSAppDialogs;
 
 // The preferences window: one page per tab, each tab named by an identifier.
@@ -36,10 +40,31 @@ public:
     void toolbarSelectTabBarItemByIdentifier(const QString& identifier);
     QString selectedTabIdentifier() const;
 
+    // Reset and revert of all preferences, each after the operator confirms
+    // it; the application delegate does the work. hasBackup starts from the
+    // backup file's existence, then follows reset (true) and revert (false);
+    // the revert button is enabled only with a backup.
+    void setApplicationDelegate(TSAppDelegate* delegate) { m_delegate = delegate; }
+    void resetPrefsToDefaults();
+    void revertPreferences();
+    bool hasBackup() const { return m_hasBackup; }
+    void setHasBackup(bool hasBackup);
+    QPushButton* resetButton() const { return m_resetButton; }
+    QPushButton* revertButton() const { return m_revertButton; }
+
     QWidget* preferencesPanel() const { return m_panel; }
     NetworkCommunicationAPIViewController* networkCommunicationAPIViewController() const { return m_apiPane; }
 
 private:
+    // The row with the reset and revert buttons.
+    QWidget* makeResetRevertButtons();
+
+    TSAppDialogs* m_dialogs = nullptr;
+    std::unique_ptr<TSAppDialogs> m_ownedDialogs;
+    TSAppDelegate* m_delegate = nullptr;
+    bool m_hasBackup = false;
+    QPushButton* m_resetButton = nullptr;
+    QPushButton* m_revertButton = nullptr;
     QPointer<QWidget> m_panel;
     QTabWidget* m_tabView = nullptr;
     NetworkCommunicationAPIViewController* m_apiPane = nullptr;

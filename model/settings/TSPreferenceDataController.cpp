@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include "TSAtomicFile.h"
 #include "TSPaths.h"
 #include "TSXMLDocument.h"
 #include "TSXMLError.h"
@@ -131,28 +132,23 @@ bool TSPreferenceDataController::saveData()
     return false;
 }
 
-void TSPreferenceDataController::saveDataBackup()
+bool TSPreferenceDataController::saveDataBackup()
 {
     const QString path = dataPath();
     const QString backup = backupPath();
     if (path.isEmpty())
-        return;
+        return false;
     if (!QFileInfo::exists(path)) {
         QFile::remove(backup);
-        return;
+        return true;
     }
     // The old backup is replaced only once the new copy is complete.
-    const QString partial = backup + QStringLiteral(".partial");
-    QFile::remove(partial);
-    if (!QFile::copy(path, partial)) {
-        qCWarning(lcPreferenceData, "could not copy %s to its backup", qPrintable(path));
-        return;
+    QString message;
+    if (!TSAtomicFile::replaceWithCopy(path, backup, &message)) {
+        qCWarning(lcPreferenceData, "could not copy %s to its backup: %s", qPrintable(path), qPrintable(message));
+        return false;
     }
-    QFile::remove(backup);
-    if (!QFile::rename(partial, backup)) {
-        qCWarning(lcPreferenceData, "could not make the backup %s", qPrintable(backup));
-        QFile::remove(partial);
-    }
+    return true;
 }
 
 void TSPreferenceDataController::reloadFromBackup()
@@ -167,11 +163,13 @@ void TSPreferenceDataController::reloadFromBackup()
     QFile::remove(backup);
 }
 
-void TSPreferenceDataController::resetToDefaults()
+bool TSPreferenceDataController::resetToDefaults()
 {
-    saveDataBackup();
+    if (!saveDataBackup())
+        return false;
     if (!dataObject())
         createNewFile();
     setDefaultData();
     saveData();
+    return true;
 }

@@ -37,9 +37,13 @@ public:
     // False (logged and shown once until a save succeeds) when the file could
     // not be written.
     bool saveData();
-    void saveDataBackup();
+    // Copies the settings file to its backup. False (logged) when the copy
+    // could not be made; the older backup then stays as it was.
+    bool saveDataBackup();
     void reloadFromBackup();
-    void resetToDefaults();
+    // Backup, defaults, save. False, with nothing changed, when the backup
+    // could not be made.
+    bool resetToDefaults();
 
     QString backupPath() const;
     // "<preferences folder>/<name>.xml".

@@ -6,6 +6,23 @@
 #include <rtaudio/RtAudio.h>
 
 #include <chrono>
+#include <cstring>
+
+namespace {
+std::mutex gSourceLock;
+mxAudioDevice::SourceFunction gNullInputSource;
+
+int formatBytes(unsigned long format)
+{
+    switch (format) {
+    case RTAUDIO_SINT8: return 1;
+    case RTAUDIO_SINT16: return 2;
+    case RTAUDIO_SINT24: return 3;
+    case RTAUDIO_FLOAT64: return 8;
+    default: return 4;
+    }
+}
+}
 
 mxAudioDevice::mxAudioDevice() = default;
 
@@ -30,6 +47,126 @@ std::vector<std::string> mxAudioDevice::OutputDeviceNames()
         mxMessage(2, "audio device list failed: %s", e.what());
     }
     return names;
+}
+
+std::vector<mxAudioDevice::DeviceInfo> mxAudioDevice::Devices()
+{
+    std::vector<DeviceInfo> devices;
+    try {
+        RtAudio probe(RtAudio::LINUX_ALSA);
+        probe.showWarnings(false);
+        unsigned n = probe.getDeviceCount();
+        for (unsigned i = 0; i < n; ++i) {
+            RtAudio::DeviceInfo info = probe.getDeviceInfo(i);
+            if (!info.probed)
+                continue;
+            DeviceInfo d;
+            d.uid = info.name;
+            d.name = info.name;
+            d.manufacturer = "ALSA";
+            d.inputChannels = int(info.inputChannels);
+            d.outputChannels = int(info.outputChannels);
+            devices.push_back(d);
+        }
+    } catch (const std::exception& e) {
+        mxMessage(2, "audio device list failed: %s", e.what());
+    }
+    return devices;
+}
+
+std::vector<mxAudioDevice::DeviceInfo> mxAudioDevice::InputDevices(const std::vector<DeviceInfo>& all)
+{
+    std::vector<DeviceInfo> inputs;
+    for (const DeviceInfo& d : all)
+        if (d.inputChannels > 0)
+            inputs.push_back(d);
+    return inputs;
+}
+
+void mxAudioDevice::SetNullInputSource(SourceFunction function)
+{
+    std::lock_guard<std::mutex> hold(gSourceLock);
+    gNullInputSource = std::move(function);
+}
+
+bool mxAudioDevice::OpenInput(const std::string& uid, int rate, int channelCount, unsigned long sampleFormat,
+                              int frames, PushFunction function, bool forceNull)
+{
+    Close();
+    input = true;
+    push = std::move(function);
+    sampleRate = rate > 0 ? rate : 48000;
+    channels = channelCount > 0 ? channelCount : 1;
+    format = sampleFormat;
+    bytesPerSample = formatBytes(sampleFormat);
+    bufferFrames = frames > 0 ? frames : BufferFrames;
+    pulled = 0;
+    if (!forceNull) {
+        try {
+            auto device = std::make_unique<RtAudio>(RtAudio::LINUX_ALSA);
+            device->showWarnings(false);
+            unsigned count = device->getDeviceCount();
+            int chosen = -1;
+            for (unsigned i = 0; i < count && uid != "default"; ++i) {
+                RtAudio::DeviceInfo info = device->getDeviceInfo(i);
+                if (info.probed && info.inputChannels > 0 && info.name == uid)
+                    chosen = int(i);
+            }
+            if (chosen < 0 && count > 0) {
+                unsigned def = device->getDefaultInputDevice();
+                if (def < count && device->getDeviceInfo(def).inputChannels > 0)
+                    chosen = int(def);
+            }
+            if (chosen >= 0) {
+                RtAudio::StreamParameters params;
+                params.deviceId = unsigned(chosen);
+                params.nChannels = unsigned(channels);
+                unsigned n = unsigned(bufferFrames);
+                device->openStream(nullptr, &params, RtAudioFormat(sampleFormat), unsigned(sampleRate), &n,
+                                   &mxAudioDevice::callback, this);
+                rt = std::move(device);
+                open = true;
+                null = false;
+                return true;
+            }
+        } catch (const std::exception& e) {
+            mxMessage(2, "audio input '%s' unavailable (%s); using the null input", uid.c_str(), e.what());
+        }
+    }
+    {
+        std::lock_guard<std::mutex> hold(gSourceLock);
+        source = gNullInputSource;
+    }
+    null = true;
+    open = true;
+    inputBuffer.assign(size_t(bufferFrames) * channels * bytesPerSample, 0);
+    return true;
+}
+
+void mxAudioDevice::nullInputLoop()
+{
+    mxThread::SetCurrentName("mxAudioNullIn");
+    const int frames = bufferFrames;
+    const auto period = std::chrono::nanoseconds(1000000000LL * frames / sampleRate);
+    // Unsigned 8-bit silence is the mid value; the signed formats are 0.
+    const int silence = 0;
+    auto next = std::chrono::steady_clock::now() + period;
+    while (running.load()) {
+        std::this_thread::sleep_until(next);
+        if (!running.load())
+            break;
+        std::memset(inputBuffer.data(), silence, inputBuffer.size());
+        if (source)
+            source(inputBuffer.data(), frames);
+        long long start = pulled.load();
+        pulled += frames;
+        if (push)
+            push(inputBuffer.data(), frames, start);
+        next += period;
+        auto now = std::chrono::steady_clock::now();
+        if (now - next > std::chrono::milliseconds(200))
+            next = now;
+    }
 }
 
 int mxAudioDevice::FindDevice(const std::string& uid)
@@ -94,9 +231,16 @@ bool mxAudioDevice::Open(const std::string& uid, int rate, int channelCount, Pul
     return true;
 }
 
-int mxAudioDevice::callback(void* out, void*, unsigned int frames, double, unsigned int, void* user)
+int mxAudioDevice::callback(void* out, void* in, unsigned int frames, double, unsigned int, void* user)
 {
     auto* self = static_cast<mxAudioDevice*>(user);
+    if (self->input) {
+        long long start = self->pulled.load();
+        self->pulled += frames;
+        if (self->push && in)
+            self->push(in, int(frames), start);
+        return 0;
+    }
     if (self->pull)
         self->pull(out, int(frames));
     self->pulled += frames;
@@ -129,7 +273,7 @@ void mxAudioDevice::Start()
         return;
     if (null) {
         running = true;
-        nullThread = std::thread(&mxAudioDevice::nullLoop, this);
+        nullThread = std::thread(input ? &mxAudioDevice::nullInputLoop : &mxAudioDevice::nullLoop, this);
         return;
     }
     try {
@@ -173,4 +317,5 @@ void mxAudioDevice::Close()
     }
     open = false;
     null = false;
+    input = false;
 }

@@ -39,6 +39,36 @@ public:
     // Frames pulled since Open.
     long long FramesPulled() const { return pulled.load(); }
 
+    // Opens an input of the device named uid ("default" or an unknown name:
+    // the system's default input) delivering channels of the given RtAudio
+    // sample format (RTAUDIO_SINT8, RTAUDIO_SINT16, ...). Without a device
+    // that can capture, a clocked null input delivers the null input source's
+    // samples (silence without one) at the sample rate in real time. The push
+    // function receives each filled buffer and the sample time of its first
+    // frame. Start and Stop apply as for outputs.
+    using PushFunction = std::function<void(const void* buffer, int frames, long long startFrame)>;
+    using SourceFunction = std::function<void(void* buffer, int frames)>;
+    bool OpenInput(const std::string& uid, int sampleRate, int channels, unsigned long format, int bufferFrames,
+                   PushFunction push, bool forceNull = false);
+    // Sample source of every clocked null input opened afterwards (tests feed
+    // timecode through it); an empty function gives silence.
+    static void SetNullInputSource(SourceFunction source);
+
+    // Frames delivered (input) or pulled (output) since Open: the device's
+    // sample clock.
+    long long SampleTime() const { return pulled.load(); }
+
+    struct DeviceInfo {
+        std::string uid;
+        std::string name;
+        std::string manufacturer;
+        int inputChannels = 0;
+        int outputChannels = 0;
+    };
+    // Every device RtAudio lists, and the ones among a list that have inputs.
+    static std::vector<DeviceInfo> Devices();
+    static std::vector<DeviceInfo> InputDevices(const std::vector<DeviceInfo>& all);
+
     // Names of the output devices RtAudio lists (empty without a sound card).
     static std::vector<std::string> OutputDeviceNames();
     // 1 + the index of the output device named uid, or 0 when none is.
@@ -47,6 +77,7 @@ public:
 private:
     static int callback(void* out, void* in, unsigned int frames, double time, unsigned int status, void* user);
     void nullLoop();
+    void nullInputLoop();
 
     std::unique_ptr<RtAudio> rt;
     PullFunction pull;
@@ -58,4 +89,11 @@ private:
     std::atomic<long long> pulled{0};
     std::thread nullThread;
     std::vector<int32_t> nullBuffer;
+    bool input = false;
+    PushFunction push;
+    int bufferFrames = BufferFrames;
+    int bytesPerSample = 4;
+    unsigned long format = 0;
+    SourceFunction source;
+    std::vector<unsigned char> inputBuffer;
 };

@@ -1,0 +1,219 @@
+// Preference reset and revert, from the Preferences window's buttons through
+// the application delegate to the user defaults and the settings files.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+
+#include "TSAppTestSupport.h"
+#include "TSPropertyList.h"
+#include "TSTestSupport.h"
+#include "TSXMLDocument.h"
+#include "TivDocumentController.h"
+#include "TivPreferenceController.h"
+
+namespace {
+
+TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+const QString kSplit = QStringLiteral("TSMainSplitViewLeftPosition");
+const QString kBackup = QStringLiteral("UserDefault_backup.xml");
+
+QVariantMap backupFile()
+{
+    return TSPropertyList::propertyListWithContentsOfFile(TSAppDelegate::userDefaultBackupPath()).toMap();
+}
+
+QString settingInFile(const QString& key)
+{
+    TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(TSGeneralDataController::sharedController().dataPath());
+    return document.isNull() ? QStringLiteral("<unreadable>") : document.rootElement().attributeForName(key).stringValue();
+}
+
+class TSPreferenceResetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        QFile::remove(TSAppDelegate::userDefaultBackupPath());
+        QDir(TSAppDelegate::userDefaultBackupPath()).removeRecursively();
+        for (const auto& doc : std::vector(TivDocumentController::sharedDocumentController().documents()))
+            TivDocumentController::sharedDocumentController().removeDocument(doc);
+        defaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    }
+    void TearDown() override
+    {
+        QFile::remove(TSAppDelegate::userDefaultBackupPath());
+        QDir(TSAppDelegate::userDefaultBackupPath()).removeRecursively();
+    }
+    static std::shared_ptr<TSGeneralSettings> general() { return TSAppDelegate::generalSettings(); }
+};
+
+} // namespace
+
+TEST_F(TSPreferenceResetTest, ResetAndRevertFromThePreferencesWindow)
+{
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    dialogs.alerts.clear();
+    defaults().setInteger(254, kSplit);
+    general()->setBackgroundScaleBehavior(1);
+    ASSERT_EQ(settingInFile(QStringLiteral("backgroundScaleBehavior")), QStringLiteral("1"));
+
+    // Application menu, Preferences…
+    QAction* open = delegate.action(QStringLiteral("openPrefs"));
+    ASSERT_TRUE(open);
+    open->trigger();
+    TivPreferenceController* preferences = delegate.preferenceController();
+    QWidget* panel = preferences->preferencesPanel();
+    ASSERT_TRUE(panel->isVisible());
+    QPushButton* reset = panel->findChild<QPushButton*>(QStringLiteral("resetPrefsToDefaults"));
+    QPushButton* revert = panel->findChild<QPushButton*>(QStringLiteral("revertPreferences"));
+    ASSERT_TRUE(reset && revert);
+    EXPECT_EQ(reset->text(), QStringLiteral("Reset Preferences…"));
+    EXPECT_EQ(revert->text(), QStringLiteral("Revert Preferences…"));
+    EXPECT_TRUE(reset->isVisibleTo(panel));
+    EXPECT_FALSE(preferences->hasBackup());
+    EXPECT_FALSE(revert->isEnabled()) << "nothing to revert to yet";
+
+    // Cancel does nothing.
+    dialogs.alertAnswers = {1};
+    reset->click();
+    ASSERT_EQ(dialogs.alerts, QStringList{QStringLiteral("Reset all preferences to their defaults?")});
+    EXPECT_EQ(defaults().integerForKey(kSplit), 254);
+    EXPECT_FALSE(QFileInfo::exists(TSAppDelegate::userDefaultBackupPath()));
+    EXPECT_FALSE(preferences->hasBackup());
+
+    // OK: reset, and 0.5 s later the completion alert.
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {0};
+    reset->click();
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_TRUE(preferences->hasBackup());
+    EXPECT_TRUE(revert->isEnabled());
+    EXPECT_FALSE(defaults().persistentDomain().contains(kSplit));
+    EXPECT_EQ(defaults().integerForKey(kSplit), 0) << "the registered default";
+    EXPECT_EQ(QFileInfo(TSAppDelegate::userDefaultBackupPath()).fileName(), kBackup);
+    EXPECT_EQ(backupFile().value(kSplit).toInt(), 254);
+    EXPECT_EQ(general()->backgroundScaleBehavior(), 3);
+    EXPECT_EQ(settingInFile(QStringLiteral("backgroundScaleBehavior")), QStringLiteral("3"));
+    QTest::qWait(TSAppDelegate::resetCompleteDelayMs - 200);
+    EXPECT_EQ(dialogs.alerts.size(), 1) << "not before 0.5 s";
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return dialogs.alerts.size() == 2; }, 2000));
+    EXPECT_EQ(dialogs.alerts[1], QStringLiteral("The preferences were reset to their defaults."));
+
+    // A key set after the reset and not in the backup survives the revert.
+    defaults().setInteger(321, QStringLiteral("TSLastMediaSplitViewXPosition"));
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {1};
+    revert->click();
+    EXPECT_EQ(defaults().integerForKey(kSplit), 0) << "cancelled";
+    EXPECT_TRUE(preferences->hasBackup());
+    dialogs.alertAnswers = {0};
+    revert->click();
+    ASSERT_EQ(dialogs.alerts.size(), 2);
+    EXPECT_EQ(dialogs.alerts[1], QStringLiteral("Revert the preferences to the values they had before the last reset?"));
+    EXPECT_EQ(defaults().integerForKey(kSplit), 254);
+    EXPECT_EQ(defaults().integerForKey(QStringLiteral("TSLastMediaSplitViewXPosition")), 321);
+    EXPECT_EQ(general()->backgroundScaleBehavior(), 1);
+    EXPECT_EQ(settingInFile(QStringLiteral("backgroundScaleBehavior")), QStringLiteral("1"));
+    EXPECT_FALSE(QFileInfo::exists(TSAppDelegate::userDefaultBackupPath()));
+    EXPECT_FALSE(preferences->hasBackup());
+    EXPECT_FALSE(revert->isEnabled());
+    QTest::qWait(50);
+    EXPECT_EQ(dialogs.alerts.size(), 2);
+
+    // A look at the window.
+    panel->grab().save(QDir::temp().filePath(QStringLiteral("tivora-preferences-reset.png")));
+    delegate.applicationWillTerminate();
+    general()->setBackgroundScaleBehavior(3);
+}
+
+TEST_F(TSPreferenceResetTest, WhatTheBackupHoldsAndWhatARevertChanges)
+{
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    const QVariant registered = defaults().objectForKey(QStringLiteral("TivAudioTransitionTime"));
+    ASSERT_TRUE(registered.isValid());
+    ASSERT_FALSE(defaults().persistentDomain().contains(QStringLiteral("TivAudioTransitionTime")));
+
+    // Only keys of the persistent domain go into the backup; a registered
+    // key stays where it is.
+    defaults().setInteger(254, kSplit);
+    defaults().setObject(QStringLiteral("GeneralTab"), QStringLiteral("TSLastPrefSelection"));
+    ASSERT_TRUE(delegate.resetPrefsToDefaults());
+    QVariantMap first = backupFile();
+    EXPECT_EQ(first.value(kSplit).toInt(), 254);
+    EXPECT_TRUE(first.contains(QStringLiteral("TSDidAgreeToEULA")));
+    EXPECT_FALSE(first.contains(QStringLiteral("TivAudioTransitionTime")));
+    EXPECT_EQ(defaults().objectForKey(QStringLiteral("TivAudioTransitionTime")), registered);
+    EXPECT_TRUE(defaults().persistentDomain().isEmpty());
+
+    // A second reset replaces the backup with the keys set since the first.
+    defaults().setInteger(300, QStringLiteral("TSLastAudionSplitViewXPosition"));
+    ASSERT_TRUE(delegate.resetPrefsToDefaults());
+    EXPECT_EQ(backupFile().keys(), QStringList{QStringLiteral("TSLastAudionSplitViewXPosition")});
+    delegate.revertPreferences();
+    EXPECT_EQ(defaults().integerForKey(QStringLiteral("TSLastAudionSplitViewXPosition")), 300);
+    EXPECT_EQ(defaults().integerForKey(kSplit), 0) << "the first backup was replaced";
+
+    // Revert without a backup file: the stores still reload from their own
+    // backups, no default changes, nothing is reported.
+    general()->setBackgroundScaleBehavior(2);
+    TSGeneralDataController::sharedController().saveDataBackup();
+    general()->setBackgroundScaleBehavior(0);
+    defaults().setInteger(77, kSplit);
+    const QVariantMap before = defaults().persistentDomain();
+    delegate.revertPreferences();
+    EXPECT_EQ(defaults().persistentDomain(), before);
+    EXPECT_EQ(general()->backgroundScaleBehavior(), 2);
+    QTest::qWait(TSAppDelegate::resetCompleteDelayMs + 100);
+    // Only the two completion alerts of the resets above.
+    EXPECT_EQ(dialogs.alerts.size(), 2);
+    general()->setBackgroundScaleBehavior(3);
+
+    // A window made while a backup exists starts with hasBackup.
+    ASSERT_TRUE(delegate.resetPrefsToDefaults());
+    TivPreferenceController fresh(&dialogs);
+    EXPECT_TRUE(fresh.hasBackup());
+    EXPECT_TRUE(fresh.revertButton()->isEnabled());
+}
+
+TEST_F(TSPreferenceResetTest, ABackupThatCannotBeWrittenChangesNothing)
+{
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    TivPreferenceController* preferences = delegate.preferenceController();
+    defaults().setInteger(254, kSplit);
+    general()->setBackgroundScaleBehavior(1);
+    // A folder in the backup file's place: it cannot be written.
+    ASSERT_TRUE(QDir().mkpath(TSAppDelegate::userDefaultBackupPath()));
+    dialogs.alertAnswers = {0};
+    preferences->resetButton()->click();
+    ASSERT_EQ(dialogs.alerts.size(), 2);
+    EXPECT_EQ(dialogs.alerts[1], QStringLiteral("The preferences could not be reset."));
+    EXPECT_EQ(defaults().integerForKey(kSplit), 254);
+    EXPECT_EQ(general()->backgroundScaleBehavior(), 1);
+    EXPECT_FALSE(preferences->hasBackup());
+    QTest::qWait(TSAppDelegate::resetCompleteDelayMs + 100);
+    EXPECT_EQ(dialogs.alerts.size(), 2) << "no completion alert";
+    QDir(TSAppDelegate::userDefaultBackupPath()).removeRecursively();
+
+    // A settings store whose backup cannot be made keeps its settings; the
+    // rest is reset and the operator is told which store was left.
+    auto& store = TSGeneralDataController::sharedController();
+    QFile::remove(store.backupPath());
+    ASSERT_TRUE(QDir().mkpath(store.backupPath()));
+    dialogs.alerts.clear();
+    ASSERT_TRUE(delegate.resetPrefsToDefaults());
+    ASSERT_GE(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts[0], QStringLiteral("Some settings could not be reset."));
+    EXPECT_EQ(general()->backgroundScaleBehavior(), 1);
+    EXPECT_EQ(settingInFile(QStringLiteral("backgroundScaleBehavior")), QStringLiteral("1"));
+    EXPECT_FALSE(defaults().persistentDomain().contains(kSplit));
+    QDir(store.backupPath()).removeRecursively();
+    general()->setBackgroundScaleBehavior(3);
+    QTest::qWait(TSAppDelegate::resetCompleteDelayMs + 100);
+}
