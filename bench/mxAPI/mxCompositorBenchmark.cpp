@@ -3,6 +3,7 @@
 #include "mxGLContext.h"
 #include "mxSBRender.h"
 #include "mxTexObj.h"
+#include "mxTexObjGroup.h"
 #include "mxTexObjLink.h"
 #include "mxTexObjMS.h"
 #include "mxTexObjRenderer.h"
@@ -111,8 +112,9 @@ static void FullScreenCopyReadBack(benchmark::State& state)
 }
 BENCHMARK(FullScreenCopyReadBack)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
-static void fiveLayerComposite(benchmark::State& state, bool readBack)
+static void fiveLayerComposite(benchmark::State& state, bool readBack, bool fullRedraw = false)
 {
+    mxTexObjGroup::fullRedraw = fullRedraw;
     mxGLSetCurrentContext(rootContext());
     Target target;
     mxSBRender render;
@@ -198,6 +200,7 @@ static void fiveLayerComposite(benchmark::State& state, bool readBack)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &readFramebuffer);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    mxTexObjGroup::fullRedraw = false;
 }
 static void FiveLayerComposite(benchmark::State& state)
 {
@@ -210,5 +213,13 @@ static void FiveLayerCompositeReadBack(benchmark::State& state)
     fiveLayerComposite(state, true);
 }
 BENCHMARK(FiveLayerCompositeReadBack)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+// The same frames with every slide flattened and drawn in full on every
+// frame (the compositor before it tracked changed elements).
+static void FiveLayerCompositeReadBackFullRedraw(benchmark::State& state)
+{
+    fiveLayerComposite(state, true, true);
+}
+BENCHMARK(FiveLayerCompositeReadBackFullRedraw)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 
 namespace {
 constexpr float Pi = 3.1415927f;
@@ -595,6 +596,8 @@ void mxTexObj::BuildVerts()
         MakeVertexObjects(&vao, &vbo, data, 6);
         vertexCount = 6;
     }
+    for (int i = 0; i < 4; ++i)
+        quadBounds[i] = q[i];
     const double aspect = baseHeight ? double(baseWidth) / double(baseHeight) : 1.0;
     BuildMatrix(&modelMatrix, m[3] + 2 * m[1] - 1, 1 + m[2] - 2 * m[0], m[3], m[2], rotation, aspect, offsetX,
                 offsetY);
@@ -1023,6 +1026,7 @@ void mxTexObj::Render(double t, int fieldParity)
 
 void mxTexObj::RenderTexture(unsigned tex, double t)
 {
+    lastDrawing = 0;
     if (needsInit) {
         Init();
         if (tex == 0)
@@ -1074,6 +1078,7 @@ void mxTexObj::RenderTexture(unsigned tex, double t)
         if (!runTransition(t, &s, &p, &a, false))
             return;
     }
+    lastDrawing = s == 1 && transState == 3 && !inTransition.motionEnabled ? 1 : 2;
     glUseProgram(program);
     glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
     setTransitionUniforms(s, p, a);
@@ -1225,6 +1230,140 @@ void mxTexObj::RenderFX()
     }
     glBindVertexArray(0);
     glBlendFuncSeparate(GLenum(srcRGB), GLenum(dstRGB), GL_ONE, GL_ONE);
+}
+
+// ---- change tracking ----
+
+void mxTexObj::captureState(DrawnState* out) const
+{
+    std::memset(out, 0, sizeof(*out));
+    out->program = program;
+    out->texture = texture;
+    out->vao = vao;
+    out->vertexCount = vertexCount;
+    out->viewVertexCount = viewVertexCount;
+    out->viewCount = viewCount;
+    out->depthTest = depthTest;
+    out->hidden = hidden;
+    out->transState = transState;
+    out->targetFramebuffer = targetFramebuffer;
+    out->alpha = alpha;
+    std::memcpy(out->cropRect, cropRect, sizeof(cropRect));
+    out->cornerRadius = cornerRadius;
+    out->rotation = rotation;
+    out->offsetX = offsetX;
+    out->offsetY = offsetY;
+    out->posX = posX;
+    out->posY = posY;
+    out->width = width;
+    out->height = height;
+    out->texWidth = texWidth;
+    out->texHeight = texHeight;
+    out->scaleMode = scaleMode;
+    out->positionMode = positionMode;
+    out->flipMode = flipMode;
+    out->orientation = orientation;
+    out->effectCount = effectCount;
+    out->bitsPerPixel = bitsPerPixel;
+    out->partner = partner;
+    std::memcpy(&out->inTransition, &inTransition, sizeof(inTransition));
+    std::memcpy(&out->outTransition, &outTransition, sizeof(outTransition));
+    std::memcpy(&out->modelMatrix, &modelMatrix, sizeof(modelMatrix));
+    std::memcpy(out->views, views, sizeof(views));
+}
+
+bool mxTexObj::transitionStill() const
+{
+    if (transState == 0 || transState == 6)
+        return true;
+    return transState == 3 && !inTransition.motionEnabled && pendingOut == 0 && !partner && !pendingPartner;
+}
+
+bool mxTexObj::ChangedSinceDrawn() const
+{
+    // Other kinds move on their own (crawls, video, live input) or pace
+    // themselves by the frames drawn.
+    if (typeid(*this) != typeid(mxTexObj))
+        return true;
+    // A transition's last step is followed by one more drawing of the still state.
+    if (!drawnValid || lastDrawing == 2 || needsInit || geometryDirty || viewsDirty || pixelsDirty || effectCount ||
+        snapshotFrames > 0 || fxBuffersWanted || !transitionStill())
+        return true;
+    DrawnState now;
+    captureState(&now);
+    return std::memcmp(&now, &drawnState, sizeof(now)) != 0;
+}
+
+void mxTexObj::NoteDrawn()
+{
+    captureState(&drawnState);
+    drawnValid = 1;
+}
+
+bool mxTexObj::projectedBounds(const mx_matrix& mm, const float quad[4], int vw, int vh, mxPixelRect* out) const
+{
+    const float* m = mm.m;
+    // Only affine placements (what BuildMatrix makes) are projected.
+    if (m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1)
+        return false;
+    float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+    for (int i = 0; i < 4; ++i) {
+        const float x = quad[i & 1], y = quad[2 + (i >> 1)];
+        const float px = x * m[0] + y * m[4] + m[12];
+        const float py = x * m[1] + y * m[5] + m[13];
+        x0 = std::min(x0, px);
+        x1 = std::max(x1, px);
+        y0 = std::min(y0, py);
+        y1 = std::max(y1, py);
+    }
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+        return false;
+    // Two pixels of margin for rounding and filtering at the edges.
+    auto toPixel = [](float ndc, int size) { return (double(ndc) + 1.0) * 0.5 * double(size); };
+    const int left = int(std::clamp(std::floor(toPixel(x0, vw)) - 2, 0.0, double(vw)));
+    const int right = int(std::clamp(std::ceil(toPixel(x1, vw)) + 2, 0.0, double(vw)));
+    const int bottom = int(std::clamp(std::floor(toPixel(y0, vh)) - 2, 0.0, double(vh)));
+    const int top = int(std::clamp(std::ceil(toPixel(y1, vh)) + 2, 0.0, double(vh)));
+    out->x = left;
+    out->y = bottom;
+    out->width = std::max(0, right - left);
+    out->height = std::max(0, top - bottom);
+    return true;
+}
+
+bool mxTexObj::DrawnBounds(int vw, int vh, mxPixelRect* out) const
+{
+    if (typeid(*this) != typeid(mxTexObj) || !drawnValid || needsInit)
+        return false;
+    // A transition may move the picture anywhere.
+    if (lastDrawing == 2)
+        return false;
+    if (lastDrawing == 0) {
+        *out = mxPixelRect{};
+        return true;
+    }
+    if (viewCount <= 0)
+        return projectedBounds(modelMatrix, quadBounds, vw, vh, out);
+    // Each view draws inside its scissor rectangle.
+    int x0 = vw, y0 = vh, x1 = 0, y1 = 0;
+    for (int i = 0; i < viewCount; ++i) {
+        const mxTexObjView& v = views[i];
+        const int l = std::max({0, v.x, v.scissorX}), b = std::max({0, v.y, v.scissorY});
+        const int r = std::min({vw, v.x + v.width, v.scissorX + v.scissorWidth});
+        const int t = std::min({vh, v.y + v.height, v.scissorY + v.scissorHeight});
+        if (r <= l || t <= b)
+            continue;
+        x0 = std::min(x0, l);
+        y0 = std::min(y0, b);
+        x1 = std::max(x1, r);
+        y1 = std::max(y1, t);
+    }
+    if (x1 <= x0 || y1 <= y0) {
+        *out = mxPixelRect{};
+        return true;
+    }
+    *out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
 }
 
 void* mxTexObj::GetSnapshot(int* w, int* h)

@@ -30,6 +30,11 @@ inline int mxTransitionIndex(int type)
     return (type < 0 || type > 4095) ? 4095 : type;
 }
 
+// A framebuffer rectangle, rows counted from the bottom.
+struct mxPixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 // One output view of an object.
 struct mxTexObjView {
     int x = 0, y = 0, width = 0, height = 0;
@@ -92,6 +97,17 @@ public:
     // The buffer index each effect pass wrote, in order (for diagnostics).
     int LastFXPassCount() const { return fxPassCount; }
     const int* LastFXPassBuffers() const { return fxPassBuffers; }
+
+    // Whether drawing the object now could give other pixels than its last
+    // drawing into its slide's picture (NoteDrawn). Only plain pictures
+    // that are still (no transition running, no effect, nothing to upload,
+    // nothing moved) report no change; every other kind redraws each frame.
+    virtual bool ChangedSinceDrawn() const;
+    // Records the state of the drawing just made.
+    void NoteDrawn();
+    // The part of a vw x vh viewport the last drawing can have touched;
+    // false when it is not known (then anything may have been touched).
+    virtual bool DrawnBounds(int vw, int vh, mxPixelRect* bounds) const;
 
     void* GetSnapshot(int* width, int* height);
     void GetUniforms();
@@ -231,6 +247,33 @@ public:
     }
 
 protected:
+    // What a drawing of a plain picture depends on, compared as bytes.
+    struct DrawnState {
+        unsigned program, texture, vao;
+        int vertexCount, viewVertexCount, viewCount, depthTest, hidden, transState;
+        unsigned targetFramebuffer;
+        float alpha, cropRect[4], cornerRadius, rotation, offsetX, offsetY;
+        int posX, posY, width, height, texWidth, texHeight, scaleMode, positionMode, flipMode, orientation;
+        int effectCount, bitsPerPixel;
+        const void* partner;
+        transition_params inTransition, outTransition;
+        mx_matrix modelMatrix;
+        mxTexObjView views[4];
+    };
+    void captureState(DrawnState* out) const;
+    // No transition running, none waiting: the drawing does not depend on time.
+    bool transitionStill() const;
+    // Projects the local quad through m into a vw x vh viewport (with a margin).
+    bool projectedBounds(const mx_matrix& m, const float quad[4], int vw, int vh, mxPixelRect* bounds) const;
+
+    DrawnState drawnState{};
+    int drawnValid = 0;
+    // What the last RenderTexture drew: 0 nothing, 1 the still picture,
+    // 2 a transition's step.
+    int lastDrawing = 0;
+    // The local rectangle (left, right, bottom, top) the vertex buffer covers.
+    float quadBounds[4] = {-1, 1, -1, 1};
+
     // The GL device of this object: the compositor's, else the process's last.
     mxDisplayGL* gl() const;
     // Runs the transition state machine at t; false when nothing is drawn.

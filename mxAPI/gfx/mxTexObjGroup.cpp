@@ -3,8 +3,11 @@
 #include "mxCriticalSection.h"
 #include "mxDisplayGL.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+
+std::atomic<bool> mxTexObjGroup::fullRedraw{false};
 
 mxTexObjGroup::mxTexObjGroup() : childLock(new mxCriticalSection)
 {
@@ -29,6 +32,7 @@ void mxTexObjGroup::AddObject(mxTexObj* child)
         return;
     children = grown;
     children[childCount++] = child;
+    childrenAdded = 1;
     if (programTable) {
         child->programTable = programTable;
         child->SetPrograms(defaultProgram, defaultProgram, display);
@@ -61,15 +65,105 @@ mxTexObj* mxTexObjGroup::MatchesID(void* id)
 
 void mxTexObjGroup::renderChildren(double t, int fieldParity)
 {
+    childrenAdded = 0;
     for (int i = 0; i < childCount; ++i) {
         children[i]->targetFramebuffer = flatFramebuffer;
         children[i]->Render(t, fieldParity);
+        children[i]->NoteDrawn();
     }
+}
+
+bool mxTexObjGroup::childrenChanged() const
+{
+    if (childrenAdded)
+        return true;
+    for (int i = 0; i < childCount; ++i)
+        if (children[i]->ChangedSinceDrawn())
+            return true;
+    return false;
+}
+
+namespace {
+bool overlaps(const mxPixelRect& a, const mxPixelRect& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+mxPixelRect boxAround(const mxPixelRect& a, const mxPixelRect& b)
+{
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+} // namespace
+
+void mxTexObjGroup::noteCovered()
+{
+    coveredCount = 0;
+    for (int i = 0; i < childCount; ++i) {
+        mxPixelRect r;
+        if (!children[i]->DrawnBounds(width, height, &r)) {
+            coveredCount = -1;
+            return;
+        }
+        if (r.width <= 0 || r.height <= 0)
+            continue;
+        // Overlapping parts merge into the box around them, so no pixel is
+        // drawn twice.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (int k = 0; k < coveredCount; ++k) {
+                if (overlaps(r, covered[k])) {
+                    r = boxAround(r, covered[k]);
+                    covered[k] = covered[--coveredCount];
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        if (coveredCount == MaxCovered) {
+            for (int k = 0; k < coveredCount; ++k)
+                r = boxAround(r, covered[k]);
+            coveredCount = 0;
+        }
+        covered[coveredCount++] = r;
+    }
+}
+
+bool mxTexObjGroup::drawsOneToOne() const
+{
+    if (viewCount != 1 || viewsDirty || transState != 3 || inTransition.motionEnabled || pendingOut != 0 ||
+        program != defaultProgram || depthTest)
+        return false;
+    const mxTexObjView& v = views[0];
+    if (v.kind == 5 || v.x != 0 || v.y != 0 || v.width != width || v.height != height || v.scissorX != 0 ||
+        v.scissorY != 0 || v.scissorWidth != width || v.scissorHeight != height)
+        return false;
+    if (texWidth != width || texHeight != height || fitWidth != width || fitHeight != height || flipMode != 0 ||
+        orientation != 0 || rotation != 0)
+        return false;
+    for (int i = 0; i < 16; ++i)
+        if (v.matrix.m[i] != (i % 5 == 0 ? 1.0f : 0.0f))
+            return false;
+    return true;
 }
 
 void mxTexObjGroup::Flatten(double t, float f, int fieldParity)
 {
     mxLock hold(childLock);
+    // The shown flattening stays while none of the elements changed.
+    if (needsInit || flatCount == 0 || fullRedraw || childrenChanged())
+        flattenChildren(t, fieldParity);
+    if (transState < 3 && partner)
+        partner->Flatten(t, f, fieldParity);
+    if (pendingPartner) {
+        partner = pendingPartner;
+        pendingPartner = nullptr;
+    }
+}
+
+void mxTexObjGroup::flattenChildren(double t, int fieldParity)
+{
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLint viewport[4];
@@ -118,14 +212,9 @@ void mxTexObjGroup::Flatten(double t, float f, int fieldParity)
     shownIndex = drawn;
     ++flatCount;
     boundTexture = flatTextures[drawn];
+    noteCovered();
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    if (transState < 3 && partner)
-        partner->Flatten(t, f, fieldParity);
-    if (pendingPartner) {
-        partner = pendingPartner;
-        pendingPartner = nullptr;
-    }
 }
 
 void mxTexObjGroup::Render(double t, int fieldParity)
@@ -163,6 +252,9 @@ void mxTexObjGroup::Render(double t, int fieldParity)
     setTransitionUniforms(s, p, a);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
+    // Shown one to one, the picture is clear outside its elements' parts
+    // and drawing it there leaves the frame as it was.
+    const bool coveredOnly = s == 1 && coveredCount >= 0 && !fullRedraw && drawsOneToOne();
     glEnable(GL_SCISSOR_TEST);
     for (int i = 0; i < viewCount; ++i) {
         const mxTexObjView& v = views[i];
@@ -173,7 +265,14 @@ void mxTexObjGroup::Render(double t, int fieldParity)
         glBindVertexArray(v.vao);
         if (uniformLocations[UWorldViewProj] >= 0)
             glUniformMatrix4fv(uniformLocations[UWorldViewProj], 1, GL_TRUE, v.matrix.m);
-        glDrawArrays(GL_TRIANGLES, 0, viewVertexCount);
+        if (!coveredOnly) {
+            glDrawArrays(GL_TRIANGLES, 0, viewVertexCount);
+            continue;
+        }
+        for (int k = 0; k < coveredCount; ++k) {
+            glScissor(covered[k].x, covered[k].y, covered[k].width, covered[k].height);
+            glDrawArrays(GL_TRIANGLES, 0, viewVertexCount);
+        }
     }
     glDisable(GL_SCISSOR_TEST);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);

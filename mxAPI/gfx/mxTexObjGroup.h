@@ -3,10 +3,14 @@
 #include "mxCriticalSection.h"
 #include "mxTexObj.h"
 
-// A slide: owns its element objects, flattens them every frame into one
-// texture of the layer's size and draws that texture with its own
-// transition, through its views. Children are added under childLock, which
-// the flattening also takes.
+#include <atomic>
+
+// A slide: owns its element objects, flattens them into one texture of the
+// layer's size and draws that texture with its own transition, through its
+// views. The slide is flattened again only when one of its elements changed
+// (mxTexObj::ChangedSinceDrawn); while it is shown without a transition
+// running, only the parts its elements cover are drawn. Children are added
+// under childLock, which the flattening also takes.
 class mxTexObjGroup : public mxTexObj {
 public:
     mxTexObjGroup();
@@ -30,6 +34,14 @@ public:
                 f(children[i]);
     }
 
+    // Flattens and draws every slide in full on every frame (the reference
+    // the tests and benchmarks compare with).
+    static std::atomic<bool> fullRedraw;
+
+    // Parts of the shown flattening its elements cover (disjoint); -1: not known.
+    int CoveredCount() const { return coveredCount; }
+    const mxPixelRect* Covered() const { return covered; }
+
     static int log22(int n);
     static unsigned Sqrt64(const int* value);
     static int idist(int, int, int) { return 0; }
@@ -42,8 +54,19 @@ public:
     int shownIndex = 0; // the texture Render draws: the newest flattening
     int flatCount = 0;
 
+    static constexpr int MaxCovered = 16;
+
 private:
     void renderChildren(double time, int fieldParity);
+    void flattenChildren(double time, int fieldParity);
+    bool childrenChanged() const;
+    void noteCovered();
+    // Whether the shown picture goes onto the frame one to one, unchanged.
+    bool drawsOneToOne() const;
+
+    std::atomic<int> childrenAdded{1};
+    mxPixelRect covered[MaxCovered];
+    int coveredCount = -1;
 
     mxCriticalSection* childLock;
     int flatMade = 0;

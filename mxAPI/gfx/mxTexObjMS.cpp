@@ -3,6 +3,8 @@
 #include "mxDisplayGL.h"
 #include "mxRenderDelegate.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -161,6 +163,25 @@ void mxTexObjMS::drawSet(int set, double* offset, double* lookahead)
         *offset += s.advance;
         *lookahead += s.advance;
     }
+}
+
+bool mxTexObjMS::DrawnBounds(int vw, int vh, mxPixelRect* out) const
+{
+    const float* m = modelMatrix.m;
+    if (!started || rotation != 0 || baseHeight <= 0 || m[1] != 0 || m[4] != 0 || m[5] != 1)
+        return false;
+    int tallest = 0;
+    for (int set = 0; set < 2; ++set)
+        for (int i = 0; i < segmentCounts[set]; ++i)
+            tallest = std::max(tallest, segmentSets[set][i].height);
+    const double half = double(tallest) / double(baseHeight);
+    auto toPixel = [vh](double ndc) { return (ndc + 1.0) * 0.5 * double(vh); };
+    const int bottom = int(std::clamp(std::floor(toPixel(double(m[13]) - half)) - 2, 0.0, double(vh)));
+    const int top = int(std::clamp(std::ceil(toPixel(double(m[13]) + half)) + 2, 0.0, double(vh)));
+    // Render scissors the row to its width.
+    const int left = std::clamp(posX - 1, 0, vw), right = std::clamp(posX - 1 + width, 0, vw);
+    *out = {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+    return true;
 }
 
 void mxTexObjMS::Render(double t, int fieldParity)

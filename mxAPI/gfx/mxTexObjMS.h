@@ -25,6 +25,8 @@ public:
     ~mxTexObjMS() override;
 
     void Render(double time, int fieldParity) override;
+    // The row's band: the scissored width, the height of its segments.
+    bool DrawnBounds(int vw, int vh, mxPixelRect* bounds) const override;
     virtual void Init();
 
     int Create(int segments, int loopMode, float speed, int x, int y, int width, int height, int baseWidth,

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -181,6 +182,156 @@ TEST_F(mxEngine, ChangedElementShowsInTheNextFrame)
         const std::vector<unsigned char> next = picture();
         frame();
         EXPECT_TRUE(next == picture());
+    }
+}
+
+// A slide is flattened again only when one of its elements changed, and
+// drawn only where its elements are; every frame equals the same frame
+// drawn with every slide flattened and drawn in full. The scene has
+// translucent overlapping elements, a rotated one, a cropped one, a
+// half-opaque one and a still crawl, over a translucent full-screen
+// background; the changes are a new picture, an element out and in again,
+// a move and a new element.
+TEST_F(mxEngine, ChangedOnlyFramesEqualFullRedraws)
+{
+    constexpr int W = 640, H = 360;
+    auto fillPremultiplied = [](void* pixels, int w, int h, unsigned char r, unsigned char g, unsigned char b,
+                                unsigned char a) {
+        auto* p = static_cast<unsigned char*>(pixels);
+        for (int i = 0; i < w * h; ++i) {
+            p[4 * i] = (unsigned char)(b * a / 255);
+            p[4 * i + 1] = (unsigned char)(g * a / 255);
+            p[4 * i + 2] = (unsigned char)(r * a / 255);
+            p[4 * i + 3] = (i % 7 == 0) ? 0 : a; // a few clear texels
+        }
+    };
+    auto run = [&](bool full) {
+        mxTexObjGroup::fullRedraw = full;
+        std::vector<std::vector<unsigned char>> pictures;
+        mxSBRender sb;
+        mxBaseOutput out1;
+        out1.type = 1;
+        out1.AddMode(W, H, 60);
+        float blue[4] = {0, 0, 1, 1};
+        const mxCornerPinning corners = {0, 0, W, 0, 0, H, W, H};
+        EXPECT_EQ(sb.Create(root, MXAPI_ENGINE_DIR, 1, W, H, blue, 0, 0, &head, &blend, 0, &corners), 0);
+        sb.SetOutputsBegin(1);
+        sb.SetOutput(0, &out1, 0, 0, 0, W, H, 0, 0);
+        sb.SetOutputsEnd();
+        RenderTarget view(W, H);
+        auto draw = [&] {
+            view.bind();
+            sb.Render(0, 1);
+        };
+        auto picture = [&] {
+            std::vector<unsigned char> p(size_t(W) * H * 4);
+            view.bind();
+            glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+            return p;
+        };
+        draw();
+        transition_params in = shownWithSlide(), outT = cut(), t = cut();
+        auto element = [&](void* id, int layer, int x, int y, int w, int h, float rotation, float opacity,
+                           unsigned char r, unsigned char g, unsigned char b, unsigned char a,
+                           const int* sub = nullptr) {
+            mxTexObjLink* link = sub ? sb.CreateSlideTextureSub(id, layer, nullptr, x, y, w, h, rotation, &in, &outT,
+                                                                0, 0, 0, opacity, sub[0], sub[1], sub[2], sub[3])
+                                     : sb.CreateSlideTexture(id, layer, nullptr, x, y, w, h, rotation, &in, &outT,
+                                                             0, 0, 0, opacity);
+            int tw = 0, th = 0;
+            if (void* p = sb.LockBuffer(link, &tw, &th))
+                fillPremultiplied(p, tw, th, r, g, b, a);
+            sb.UnlockBuffer(link);
+            return link;
+        };
+        static int background, backgroundElement, slide, ids[5], ticker, prop, propElement;
+        sb.CreateSlide(&background, 1, nullptr, W, H, 0);
+        element(&backgroundElement, 1, 0, 0, W, H, 0, 1.0f, 40, 80, 120, 160);
+        sb.TriggerSlide(1, colour, &t);
+        sb.CreateSlide(&slide, 2, nullptr, W, H, 0);
+        mxTexObjLink* score = element(&ids[0], 2, 40, 40, 120, 80, 0, 1.0f, 255, 0, 0, 128);
+        element(&ids[1], 2, 100, 60, 120, 80, 0, 1.0f, 0, 255, 0, 100);     // overlaps the first
+        element(&ids[2], 2, 300, 100, 90, 60, 30.0f, 1.0f, 0, 0, 255, 255); // rotated
+        element(&ids[3], 2, 420, 200, 100, 50, 0, 0.5f, 255, 255, 0, 255);  // half opaque
+        const int sub[4] = {450, 20, 50, 40};
+        element(&ids[4], 2, 420, 10, 150, 80, 0, 1.0f, 255, 0, 255, 200, sub); // cropped
+        int widths[2] = {120, 90};
+        mxTexObjMS* crawl = sb.CreateMSObj(&ticker, 2, 2, 0.0f, 20, 300, 600, 30, 30, widths, 2, 0);
+        EXPECT_NE(crawl, nullptr);
+        if (!crawl)
+            return pictures;
+        crawl->startOffset = 0; // still, at its left end
+        for (int i = 0; i < 2; ++i) {
+            fillPremultiplied(sb.LockMSBuffer(crawl, i), widths[i], 30, 200, 200, 200, 255);
+            sb.UnlockMSBuffer(crawl, i);
+        }
+        sb.TriggerSlide(2, colour, &t);
+        sb.CreateSlide(&prop, 3, nullptr, W, H, 0);
+        element(&propElement, 3, 560, 280, 60, 60, 0, 1.0f, 255, 128, 0, 220);
+        sb.TriggerSlide(3, colour, &t);
+        draw();
+        draw();
+        auto* back = dynamic_cast<mxTexObjGroup*>(sb.MainRenderer()->LayerObject(1, 0));
+        auto* main = dynamic_cast<mxTexObjGroup*>(sb.MainRenderer()->LayerObject(2, 0));
+        EXPECT_NE(back, nullptr);
+        EXPECT_NE(main, nullptr);
+        if (!back || !main)
+            return pictures;
+        const std::vector<std::function<void()>> changes = {
+            [] {},
+            [&] {
+                int w = 0, h = 0;
+                void* pixels = sb.LockBuffer(score, &w, &h);
+                fillPremultiplied(pixels, w, h, 0, 0, 255, 90);
+                sb.UnlockBuffer(score);
+            },
+            [&] { sb.TriggerSlideElementOut(&slide, &ids[1], 2); },
+            [] {},
+            [&] { score->object->UpdatePos(60, 150); },
+            [&] { sb.TriggerSlideElementIn(&slide, &ids[1], 2); },
+            [&] { sb.TriggerSlideElementOut(&slide, &ids[2], 2); },
+            [] {},
+        };
+        for (size_t i = 0; i < changes.size(); ++i) {
+            const int backFlattenings = back->flatCount;
+            changes[i]();
+            draw();
+            pictures.push_back(picture());
+            if (!full) {
+                // The background never changed: never flattened again, and
+                // drawn only where its element is.
+                EXPECT_EQ(back->flatCount, backFlattenings) << i;
+                EXPECT_EQ(back->CoveredCount(), 1) << i;
+                // An element's last transition step leaves its parts unknown.
+                if (i == 2 || i == 6)
+                    EXPECT_EQ(main->CoveredCount(), -1) << i;
+                else
+                    EXPECT_GE(main->CoveredCount(), 1) << i;
+            }
+        }
+        // Without a change only the crawl (which moves by itself) flattens
+        // its slide again.
+        const int mainFlattenings = main->flatCount, backFlattenings = back->flatCount;
+        draw();
+        EXPECT_EQ(main->flatCount, mainFlattenings + 1);
+        EXPECT_EQ(back->flatCount, full ? backFlattenings + 1 : backFlattenings);
+        mxTexObjGroup::fullRedraw = false;
+        return pictures;
+    };
+    const auto changedOnly = run(false);
+    const auto fullRedraws = run(true);
+    ASSERT_EQ(changedOnly.size(), 8u);
+    ASSERT_EQ(fullRedraws.size(), changedOnly.size());
+    for (size_t i = 0; i < changedOnly.size(); ++i) {
+        size_t differ = 0;
+        for (size_t k = 0; k < changedOnly[i].size(); ++k)
+            differ += changedOnly[i][k] != fullRedraws[i][k];
+        EXPECT_EQ(differ, 0u) << "frame " << i;
+        // Every change is on its next frame (an element cut out shows one
+        // frame more, in both).
+        if (i > 0)
+            EXPECT_NE(changedOnly[i] == changedOnly[i - 1], i == 1 || i == 3 || i == 4 || i == 5 || i == 7)
+                << "frame " << i;
     }
 }
 
