@@ -1,5 +1,6 @@
 #include "TSDocumentSizeControllers.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -10,9 +11,12 @@
 
 #include <cmath>
 
+#include "TSDocumentController.h"
 #include "TSLocalizedString.h"
+#include "TSModalProgressController.h"
 #include "TSOutputFunctions.h"
 #include "TSRowViews.h"
+#include "TSPresentationDocument.h"
 #include "TSTemplateDocument.h"
 #include "TSUndoManager.h"
 
@@ -169,6 +173,69 @@ bool TSTivCustomFileSizeController::resizeDocuments(const QList<TSTemplateDocume
     for (TSTemplateDocument* document : documents)
         controller.changeSizeToSelectionTag(-1, document);
     return true;
+}
+
+int TSTivCustomFileSizeController::resizeDocumentsForPaths(const QStringList& paths, int tag, QWidget* parent)
+{
+    TSTivCustomFileSizeController controller(parent);
+    if (tag == -1) {
+        if (controller.exec() != 1) {
+            controller.hide();
+            return 0;
+        }
+    }
+    TSModalProgressController* progress = TSModalProgressController::sharedModalController();
+    const bool session = paths.size() > 1;
+    if (session)
+        progress->beginSession();
+    else
+        progress->setCancel(false); // a cancel of an earlier session does not stop this one
+    const int total = int(paths.size());
+    const auto message = [total](int done) {
+        // A format of two integers, each "%d".
+        QString format = localized("TS_RESIZING_DOCUMENTS_PROGRESS", "Resizing documents: %d of %d");
+        for (const char* place : {"%1", "%2"})
+            if (const qsizetype at = format.indexOf(QStringLiteral("%d")); at >= 0)
+                format.replace(at, 2, QLatin1String(place));
+        return format.arg(done).arg(total);
+    };
+    progress->setMessage(message(0));
+    progress->setIndeterminate(false);
+    progress->setProgress(0);
+    TSDocumentController& documents = TSDocumentController::sharedDocumentController();
+    int done = 0;
+    int resized = 0;
+    for (const QString& path : paths) {
+        // The cancel button is pressed while the files are done.
+        QCoreApplication::processEvents();
+        if (progress->cancel())
+            break;
+        if (auto open = std::dynamic_pointer_cast<TSTemplateDocument>(documents.documentForURL(path))) {
+            if (controller.sizeForTag(tag)) {
+                controller.changeSizeToSelectionTag(tag, open.get());
+                ++resized;
+            }
+        } else {
+            auto document = std::make_shared<TSPresentationDocument>();
+            TSError error;
+            if (document->readFromURL(path, TSPresentationDocumentType, &error) && controller.sizeForTag(tag)) {
+                controller.changeSizeToSelectionTag(tag, document.get());
+                if (document->writeToURL(path, TSPresentationDocumentType, &error))
+                    ++resized;
+                else
+                    documents.presentError(error);
+            }
+        }
+        ++done;
+        progress->setMessage(message(done));
+        progress->setProgress(double(done) / double(total));
+    }
+    progress->setIndeterminate(true);
+    if (tag == -1)
+        controller.hide();
+    if (session)
+        progress->endSession();
+    return resized;
 }
 
 // -- New document

@@ -33,6 +33,15 @@ public:
     void setDefaultSizeForDocument(TSTemplateDocument* document);
     // Asks for a custom size and applies it to each document; true when applied.
     static bool resizeDocuments(const QList<TSTemplateDocument*>& documents, QWidget* parent = nullptr);
+    // Resizes the presentation documents of the files, in order, under the
+    // shared progress window (shown for more than one file; its cancel stops
+    // before the next file). An open document is resized undoably and left
+    // unsaved; any other is read, resized and written back. Files that
+    // cannot be read are skipped; a file that cannot be written back is
+    // reported through the document controller. Tag -1 asks for the size
+    // first (anything but 1 ends the operation). The number of documents
+    // resized.
+    static int resizeDocumentsForPaths(const QStringList& paths, int tag, QWidget* parent = nullptr);
 
     QLineEdit* widthField() const { return m_width; }
     QLineEdit* heightField() const { return m_height; }

@@ -1,9 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include "TSDisplaySettingsController.h"
+#include "TSDocumentController.h"
 #include "TSDocumentSizeControllers.h"
+#include "TSModalProgressController.h"
 #include "TSPresentationDocument.h"
 #include "TSUndoManager.h"
 
@@ -47,6 +61,46 @@ struct Output {
         display.setOutputHeight(oldH);
     }
     qint64 oldW, oldH;
+};
+
+QString writeDocument(const QDir& dir, const QString& name)
+{
+    auto document = makeDocument();
+    TSError error;
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(document->writeToURL(path, TSPresentationDocumentType, &error));
+    return path;
+}
+
+QSize sizeOnDisk(const QString& path)
+{
+    TSPresentationDocument document;
+    TSError error;
+    if (!document.readFromURL(path, TSPresentationDocumentType, &error))
+        return QSize();
+    return QSize(int(document.width()), int(document.height()));
+}
+
+// A folder nothing can be written into, not even by the superuser, while it lives.
+struct ImmutableFolder {
+    explicit ImmutableFolder(const QString& path)
+    {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0 || ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+            return;
+        int immutable = flags | FS_IMMUTABLE_FL;
+        set = ::ioctl(fd, FS_IOC_SETFLAGS, &immutable) == 0;
+    }
+    ~ImmutableFolder()
+    {
+        if (set)
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int fd = -1;
+    int flags = 0;
+    bool set = false;
 };
 
 } // namespace
@@ -119,4 +173,115 @@ TEST(TSTivNewFileViewController, SizeChoicesCustomEntryAndCategories)
     EXPECT_FALSE(sheet.newCategoryWindow()->isVisible());
     sheet.continueNewFileFromModal(1);
     EXPECT_EQ(sheet.result(), 1);
+}
+
+TEST(TSTivCustomFileSizeController, ResizesFilesOnDiskAndOpenDocumentsUnderTheProgressWindow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir folder(dir.path());
+    const QString first = writeDocument(folder, QStringLiteral("One.tiv6"));
+    const QString second = writeDocument(folder, QStringLiteral("Two.tiv6"));
+    const QString broken = folder.filePath(QStringLiteral("Broken.tiv6"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a document");
+    }
+    // One of the files is open: it is resized undoably and left unsaved.
+    TSDocumentController& controller = TSDocumentController::sharedDocumentController();
+    auto open = makeDocument();
+    const QString openPath = folder.filePath(QStringLiteral("Open.tiv6"));
+    TSError error;
+    ASSERT_TRUE(open->saveToURL(openPath, TSPresentationDocumentType, &error));
+    controller.addDocument(open);
+
+    TSModalProgressController* progress = TSModalProgressController::sharedModalController();
+    bool shown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { shown = shown || progress->sheet()->isVisible(); });
+    watch.start(0);
+    const int resized = TSTivCustomFileSizeController::resizeDocumentsForPaths({first, broken, openPath, second}, 19);
+    controller.removeDocument(open);
+
+    EXPECT_EQ(resized, 3);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(progress->sheet()->isVisible());
+    EXPECT_TRUE(progress->isIndeterminate());
+    EXPECT_EQ(sizeOnDisk(first), QSize(1920, 1080));
+    EXPECT_EQ(sizeOnDisk(second), QSize(1920, 1080));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("not a document"));
+    EXPECT_EQ(open->width(), 1920);
+    EXPECT_EQ(open->height(), 1080);
+    EXPECT_EQ(sizeOnDisk(openPath), QSize(1024, 768));
+    ASSERT_TRUE(open->undoManager()->canUndo());
+    open->undoManager()->undo();
+    EXPECT_EQ(open->width(), 1024);
+    EXPECT_EQ(open->height(), 768);
+}
+
+TEST(TSTivCustomFileSizeController, CancelStopsTheBatchBeforeTheNextFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir folder(dir.path());
+    const QString first = writeDocument(folder, QStringLiteral("One.tiv6"));
+    const QString second = writeDocument(folder, QStringLiteral("Two.tiv6"));
+    TSModalProgressController* progress = TSModalProgressController::sharedModalController();
+    // The operator presses cancel once the window shows.
+    QTimer::singleShot(0, progress->cancelButton(), [progress] { progress->cancelButton()->click(); });
+    EXPECT_EQ(TSTivCustomFileSizeController::resizeDocumentsForPaths({first, second}, 12), 0);
+    EXPECT_EQ(sizeOnDisk(first), QSize(1024, 768));
+    EXPECT_EQ(sizeOnDisk(second), QSize(1024, 768));
+    EXPECT_FALSE(progress->sheet()->isVisible());
+}
+
+TEST(TSTivCustomFileSizeController, AFileThatCannotBeWrittenBackIsReported)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = writeDocument(QDir(dir.path()), QStringLiteral("One.tiv6"));
+    TSDocumentController& controller = TSDocumentController::sharedDocumentController();
+    QList<TSError> reported;
+    controller.setErrorPresenter([&](const TSError& error) { reported.append(error); });
+    int resized = -1;
+    {
+        ImmutableFolder locked(dir.path());
+        if (!locked.set) {
+            controller.setErrorPresenter({});
+            GTEST_SKIP() << "the folder cannot be made unwritable here";
+        }
+        resized = TSTivCustomFileSizeController::resizeDocumentsForPaths({path}, 8);
+    }
+    controller.setErrorPresenter({});
+    EXPECT_EQ(resized, 0);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_FALSE(reported.first().isNull());
+    EXPECT_EQ(sizeOnDisk(path), QSize(1024, 768));
+}
+
+TEST(TSTivCustomFileSizeController, CustomSizeAskedFirstAndACancelledSheetChangesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = writeDocument(QDir(dir.path()), QStringLiteral("One.tiv6"));
+    QTimer::singleShot(0, [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* sheet = qobject_cast<TSTivCustomFileSizeController*>(window); sheet && sheet->isVisible())
+                sheet->closeSheet(0);
+    });
+    EXPECT_EQ(TSTivCustomFileSizeController::resizeDocumentsForPaths({path}, -1), 0);
+    EXPECT_EQ(sizeOnDisk(path), QSize(1024, 768));
+    QTimer::singleShot(0, [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* sheet = qobject_cast<TSTivCustomFileSizeController*>(window); sheet && sheet->isVisible()) {
+                sheet->widthField()->setText(QStringLiteral("1366"));
+                sheet->heightField()->setText(QStringLiteral("768"));
+                sheet->closeSheet(1);
+            }
+    });
+    EXPECT_EQ(TSTivCustomFileSizeController::resizeDocumentsForPaths({path}, -1), 1);
+    EXPECT_EQ(sizeOnDisk(path), QSize(1366, 768));
 }
