@@ -282,6 +282,16 @@ TSAttributedString TSLayoutManager::attributedString(const TSAttributedString& s
     return result;
 }
 
+QList<TSTextRange> TSLayoutManager::lineRanges(const TSAttributedString& text) const
+{
+    if (text.isEmpty())
+        return {};
+    QList<TSTextRange> ranges = layout(text)->lineRanges();
+    while (!ranges.isEmpty() && ranges.last().location >= text.length())
+        ranges.removeLast();
+    return ranges;
+}
+
 TSTextRange TSLayoutManager::rangeOfLastLineIgnoringEmptyLines(const TSAttributedString& text, bool ignoreEmptyLines) const
 {
     const QList<TSTextRange> lines = lineRanges(text);

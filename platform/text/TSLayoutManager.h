@@ -102,7 +102,9 @@ public:
 
     std::unique_ptr<TSTextLayout> layout(const TSAttributedString& text) const;
     QRectF usedRect(const TSAttributedString& text) const { return layout(text)->usedRect(); }
-    QList<TSTextRange> lineRanges(const TSAttributedString& text) const { return layout(text)->lineRanges(); }
+    // The lines of the text, in order; none for an empty text, and no empty
+    // line after a final line break.
+    QList<TSTextRange> lineRanges(const TSAttributedString& text) const;
     // The last line's range, or with ignoreEmptyLines the last line that is
     // not empty; {NSNotFound, 0} when there is none.
     TSTextRange rangeOfLastLineIgnoringEmptyLines(const TSAttributedString& text, bool ignoreEmptyLines) const;

@@ -186,11 +186,14 @@ TEST(TSLayoutManager, LastLineAndTablePlainForms)
     EXPECT_EQ(manager.rangeOfLastLineIgnoringEmptyLines(TSAttributedString(), true).location, TSLayoutManager::notFound);
     EXPECT_EQ(manager.rangeOfLastLineIgnoringEmptyLines(TSAttributedString(), false).location, TSLayoutManager::notFound);
     const TSAttributedString lines(QStringLiteral("one\ntwo\n"), attributes());
-    const QList<TSTextRange> ranges = manager.lineRanges(lines);
-    ASSERT_FALSE(ranges.isEmpty());
-    const TSTextRange last = manager.rangeOfLastLineIgnoringEmptyLines(lines, true);
-    EXPECT_GT(last.length, 0);
-    EXPECT_EQ(last, manager.rangeOfLastLineIgnoringEmptyLines(TSAttributedString(QStringLiteral("one\ntwo"), attributes()), true));
+    EXPECT_EQ(manager.lineRanges(lines), (QList<TSTextRange>{{0, 4}, {4, 4}}));
+    EXPECT_EQ(manager.rangeOfLastLineIgnoringEmptyLines(lines, true), (TSTextRange{4, 4}));
+    EXPECT_EQ(manager.rangeOfLastLineIgnoringEmptyLines(lines, false), (TSTextRange{4, 4}));
+    const TSAttributedString open(QStringLiteral("one\ntwo"), attributes());
+    EXPECT_EQ(manager.rangeOfLastLineIgnoringEmptyLines(open, true), (TSTextRange{4, 3}));
+    // Blank lines at the end are passed over only when asked.
+    const TSAttributedString blank(QStringLiteral("one\n\n"), attributes());
+    EXPECT_EQ(manager.lineRanges(blank), (QList<TSTextRange>{{0, 4}, {4, 1}}));
 
     TSAttributedString first(QStringLiteral("1"), attributes(40, Qt::red));
     QVariantMap raised = attributes(40, Qt::blue);
