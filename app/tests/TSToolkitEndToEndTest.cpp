@@ -220,6 +220,7 @@ TEST_F(TSToolkitEndToEndTest, DockedListUndoMacroPanelAndVolume)
     TSTestSupport::processEventsFor(10);
     EXPECT_FALSE(volume->isHilited());
     EXPECT_FALSE(volume->popUpWindow());
+    delegate.applicationWillTerminate();
 }
 
 TEST_F(TSToolkitEndToEndTest, TheAgreementScrollsItsTextInAFlippedClipView)
