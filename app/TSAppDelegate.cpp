@@ -37,6 +37,7 @@
 #include "TSProtocolParserSonyBVW.h"
 #include "TSProtocolParserVDCP.h"
 #include "TSAtomicFile.h"
+#include "TSAuthorizeAccess.h"
 #include "TSGeneralDataController.h"
 #include "TSMediaFilePaths.h"
 #include "TSGeneralSettings.h"
@@ -1247,7 +1248,22 @@ void TSAppDelegate::openAudioBin()
 
 void TSAppDelegate::openPrefs()
 {
+    // A refused or cancelled check opens nothing, without a message.
+    if (!TSAuthorizeAccess::authorizeAccess())
+        return;
     preferenceController()->openPrefsWindow();
+}
+
+void TSAppDelegate::bringToFront()
+{
+    QWidget* shown = (m_sportSelectorWindow && m_sportSelectorWindow->isVisible()) ? m_sportSelectorWindow.data()
+                                                                                  : static_cast<QWidget*>(m_window.data());
+    if (!shown)
+        return;
+    shown->show();
+    shown->setWindowState((shown->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    shown->raise();
+    shown->activateWindow();
 }
 
 QString TSAppDelegate::userDefaultBackupPath()

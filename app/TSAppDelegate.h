@@ -108,6 +108,8 @@ public:
     void closeSport();
     // A path handed to the program (command line or a second start).
     bool applicationOpenFile(const QString& path);
+    // A second start without a path: the window in use comes forward.
+    void bringToFront();
     QString sportsName() const;
     void newGame();
     // Called by the web remote from its threads: run on the main thread.
