@@ -14,7 +14,6 @@
 #include <QVariantAnimation>
 
 #include "TSAboutStrings.h"
-#include "TSScrollViews.h"
 #include "TivWindowController.h"
 #include "TSWindowPlacement.h"
 
@@ -169,7 +168,7 @@ QWidget* AcknowledgmentsViewController::view()
     m_view->setObjectName(QStringLiteral("AcknowledgmentsView"));
     auto* layout = new QVBoxLayout(m_view);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_scrollView = new FlippedClipView(m_view);
+    m_scrollView = new QScrollArea(m_view);
     m_scrollView->setObjectName(QStringLiteral("scrollView"));
     m_scrollView->setWidgetResizable(true);
     m_scrollView->setFrameShape(QFrame::NoFrame);

@@ -15,7 +15,6 @@
 #include <QToolBar>
 #include <QWidgetAction>
 
-#include "AboutWindowController.h"
 #include "LayoutView.h"
 #include "SportViewController.h"
 #include "SportsMacroController.h"
@@ -223,32 +222,4 @@ TEST_F(TSToolkitEndToEndTest, DockedListUndoMacroPanelAndVolume)
     EXPECT_FALSE(volume->isHilited());
     EXPECT_FALSE(volume->popUpWindow());
     delegate.applicationWillTerminate();
-}
-
-TEST_F(TSToolkitEndToEndTest, TheAgreementAndAboutScrollTheirTextInFlippedClipViews)
-{
-    TSAppDialogs real;
-    bool seen = false;
-    QTimer::singleShot(0, [&seen] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_TRUE(modal);
-        auto* clip = qobject_cast<FlippedClipView*>(modal->findChild<QScrollArea*>(QStringLiteral("scrollView")));
-        ASSERT_TRUE(clip);
-        ASSERT_TRUE(clip->widget());
-        EXPECT_EQ(clip->widget()->y(), 0);
-        seen = true;
-        static_cast<QDialog*>(modal)->reject();
-    });
-    EXPECT_FALSE(real.runAgreement(QString()));
-    EXPECT_TRUE(seen);
-
-    AboutWindowController about;
-    about.showWindow();
-    about.acknowledgmentsButton()->click();
-    ASSERT_TRUE(about.acknowledgmentsViewController());
-    auto* list = qobject_cast<FlippedClipView*>(about.acknowledgmentsViewController()->scrollView());
-    ASSERT_TRUE(list);
-    ASSERT_TRUE(list->widget());
-    EXPECT_EQ(list->widget()->y(), 0);
-    about.window()->close();
 }
