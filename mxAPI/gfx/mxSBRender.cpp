@@ -6,6 +6,7 @@
 #include "mxAudioOutOSX.h"
 #include "mxBaseOutput.h"
 #include "mxCriticalSection.h"
+#include "mxMediaEncoder.h"
 #include "mxMessage.h"
 #include "mxTexObjLink.h"
 #include "mxFX.h"
@@ -1694,22 +1695,31 @@ void mxSBRender::MediaFileClose()
 
 int mxSBRender::RecorderHasH264HardwareEncoder()
 {
-    return 0;
+    return mxMediaEncoder::HasH264HardwareEncoder();
 }
 
 int mxSBRender::CreateRecorder(const char* path, int codec, int w, int h, double fps)
 {
-    if (!path || codec < 0 || w <= 0 || h <= 0 || fps > 60) {
+    if (!path || codec < 0 || w <= 0 || h <= 0 || fps > 60 || !(fps > 0)) {
         mxMessage(2, "CreateRecorder invalid param");
         return -1;
     }
-    mxMessage(2, "CreateRecorder: recording is not available");
-    return -1;
+    if (!renderer)
+        return -1;
+    return renderer->EnableRecording(codec, float(fps), 0, 2, w, h, path);
 }
 
-void mxSBRender::StartRecording() {}
+void mxSBRender::StartRecording()
+{
+    if (renderer)
+        renderer->StartRecording();
+}
 
-void mxSBRender::StopRecording() {}
+void mxSBRender::StopRecording()
+{
+    if (renderer)
+        renderer->StopRecording();
+}
 
 // ---- audio outputs ----
 

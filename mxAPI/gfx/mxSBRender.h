@@ -205,8 +205,9 @@ public:
     int MediaFileSnapshot(double seconds, void* buffer, int width, int height);
     void MediaFileClose();
 
-    // Recorder of the program output. Recording is not available in this
-    // engine: the arguments are checked and the calls answer "not available".
+    // Recorder of the program output: a QuickTime movie of the codec (0 to 4
+    // ProRes 4444, 422 HQ, 422, 422 LT, 422 Proxy; 5 H.264) at the size and
+    // rate given, with its stereo audio and a timecode track.
     int RecorderHasH264HardwareEncoder();
     int CreateRecorder(const char* path, int codec, int width, int height, double fps);
     void StartRecording();

@@ -147,6 +147,7 @@ mxTexObjRenderer::~mxTexObjRenderer()
             delete t;
         }
     }
+    releaseRecording();
     for (int i = 0; i < MaxOutputs; ++i) {
         OutputState& s = outputStates[i];
         if (s.deckLink && s.videoDelegate) {
@@ -1438,7 +1439,7 @@ void mxTexObjRenderer::RenderDemandMode(double t)
     } else {
         RenderPreview(frame.texture);
         if (recording)
-            RenderRecord();
+            RenderRecord(frame.texture);
     }
     RenderExternal();
     glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
@@ -1501,7 +1502,7 @@ void mxTexObjRenderer::RenderMultiOutputMode(double t)
         skipPreview = 0;
         handOver = renderedNow;
     } else if (recording) {
-        RenderRecord();
+        RenderRecord(handOver);
     }
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -2410,9 +2411,4 @@ void mxTexObjRenderer::RenderTS(int w, int h)
     DrawTS();
 }
 
-void mxTexObjRenderer::StartERStream() {}
-void mxTexObjRenderer::StopERStream() {}
-int mxTexObjRenderer::GetERFrame(void**, int*, int)
-{
-    return -1;
-}
+

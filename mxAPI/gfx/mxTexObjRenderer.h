@@ -20,6 +20,7 @@ class mxTexObjLink;
 class mxFont;
 class mxAudioMeter;
 class mxEBuffer;
+class mxMediaEncoder;
 class mxDTexObj;
 class IDeckLinkOutput;
 class IDeckLinkVideoFrame;
@@ -188,13 +189,25 @@ public:
     void NDIAudioOutputProcess();
     void CheckGPU();
 
-    // Recording and the external frame stream: the loop's calls, filled in
-    // by the recorder.
-    void CreateRecordOutput() {}
-    void StartRecordOutput() {}
-    void RenderRecord() {}
-    void RenderExternal() {}
-    void CreateExternalOutput() {}
+    // Recording and the external frame stream (mxTexObjRendererRecord.cpp).
+    int EnableRecording(int codecType, float rate, int interlaced, int channels, int width, int height,
+                        const char* path);
+    int StartRecording();
+    int StopRecording();
+    void CreateRecordOutput();
+    void ReleaseRecorder();
+    void StartRecordOutput();
+    // Records the frames due at the render time from the rendered texture.
+    void RenderRecord(unsigned source);
+    int RenderAndEncodeFrameOSX(unsigned source);
+    // How many frames are due at the render time; the first call starts the clock.
+    int RecordFramesDue(double time);
+    void RenderExternal();
+    void CreateExternalOutput();
+    void ExtCompressProcess();
+    int IsRecording() const { return recording.load(); }
+    int RecordedFrames() const;
+    mxMediaEncoder* Encoder() const { return encoder; }
 
     // Previews, telestrator buffers and the external stream.
     void RemovePreview(int index);
@@ -305,6 +318,7 @@ public:
     mxThread* helperThread = nullptr;
     mxThread* renderThread = nullptr;
     mxThread* extCompressThread = nullptr;
+    mxMediaEncoder* encoder = nullptr;
     mxThread* ndiVideoThread = nullptr;
     mxThread* ndiAudioThread = nullptr;
     std::atomic<int> running{1};
@@ -464,7 +478,10 @@ private:
     void loadConversionPrograms();
     _outputFrame* serveOutput(int index, int waitMs, bool converted);
     bool isConvertedOutput(int index) const;
-    int recording = 0;
+    std::atomic<int> recording{0};
+    struct RecordState;
+    RecordState* rec = nullptr;
+    void releaseRecording();
     void openOutputs();
     std::atomic<int> recordCreatePending{0};
     std::atomic<int> recordStartPending{0};

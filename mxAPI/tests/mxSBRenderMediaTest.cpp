@@ -193,18 +193,6 @@ TEST(mxSBRenderMedia, AudioDelayIsClampedToItsRange)
     }
 }
 
-TEST(mxSBRenderMedia, RecorderIsNotAvailable)
-{
-    MessageCapture log;
-    mxSBRender render;
-    EXPECT_EQ(render.RecorderHasH264HardwareEncoder(), 0);
-    EXPECT_EQ(render.CreateRecorder("out.mov", 1, 1920, 1080, 60), -1);
-    EXPECT_TRUE(log.contains("CreateRecorder: recording is not available"));
-    EXPECT_FALSE(log.contains("CreateRecorder invalid param"));
-    render.StartRecording();
-    render.StopRecording();
-}
-
 TEST(mxSBRenderMedia, BackgroundTriggersFreeWhatTheyTakeOverWhenRefused)
 {
     // Under the sanitizer build a leak or double free here fails the run.

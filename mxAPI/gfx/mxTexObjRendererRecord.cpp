@@ -1,0 +1,581 @@
+// The compositor's recorder and external ("ER") frame stream: recorded frames
+// are converted to 4:2:2 on the GPU into the records of the encoder's queue;
+// every fourth frame the preview is converted to a 480 x 270 frame that a
+// thread of its own compresses to JPEG for GetERFrame.
+#include "mxTexObjRenderer.h"
+
+#include "mxAudioOut.h"
+#include "mxCriticalSection.h"
+#include "mxDLInputFrame.h"
+#include "mxDisplayGL.h"
+#include "mxEBuffer.h"
+#include "mxMediaEncoder.h"
+#include "mxMessage.h"
+#include "mxPBuffer.h"
+#include "mxThread.h"
+#include "mxTimer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+extern mxCriticalSection g_AVCodecLock;
+
+namespace {
+constexpr int RecordSlots = 8;
+constexpr int RecordAudioBytes = 1536000;
+constexpr int ERSlots = 4;
+constexpr int ERWidth = 480, ERHeight = 270;
+constexpr int ERFrameBytes = 240 * 270 * 4;
+constexpr int ERBlockBytes = 1037056;
+
+unsigned char* align32(unsigned char* p)
+{
+    return reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(p) + 31) & ~uintptr_t(31));
+}
+
+void setUniform1f(GLuint program, const char* name, float v)
+{
+    GLint loc = glGetUniformLocation(program, name);
+    if (loc >= 0)
+        glUniform1f(loc, v);
+}
+} // namespace
+
+struct mxTexObjRenderer::RecordState {
+    // Recording.
+    double recordTime = 0;
+    double recordStart = 0;
+    bool started = false;
+    int recordedFrames = 0;
+    int recordWidth = 0, recordHeight = 0;
+    double recordRate = 30, recordFrameDuration = 1.0 / 30;
+    unsigned char* recordBlock = nullptr;
+    mxEBuffer* recordQueue = nullptr;
+    _dlinputFrame recordFrames[RecordSlots] = {};
+    unsigned recordFramebuffer = 0;
+    unsigned recordVao = unsigned(-1), recordVbo = unsigned(-1);
+    int recordProgram = 0;
+    // External stream.
+    struct ERInput {
+        unsigned char* pixels = nullptr;
+        int width = ERWidth, height = ERHeight;
+        unsigned framebuffer = 0, texture = 0;
+        double time = 0;
+        GLsync fence = nullptr;
+        int id = 0;
+    };
+    struct EROutput {
+        std::vector<unsigned char> data;
+        int size = 0;
+        int id = 0;
+    };
+    std::atomic<int> erStreaming{0};
+    unsigned char* erBlock = nullptr;
+    mxEBuffer* erInputQueue = nullptr;
+    mxPBuffer* erOutputQueue = nullptr;
+    ERInput erInputFrames[ERSlots];
+    EROutput erOutputRecords[ERSlots];
+    unsigned erVao = unsigned(-1), erVbo = unsigned(-1);
+    int erProgram = 0;
+    int erCounter = 0;
+    int erLastId = -1;
+    std::vector<unsigned char> erCopy;
+    mxCriticalSection erLock;
+    AVCodecContext* jpeg = nullptr;
+    AVFrame* picture = nullptr;
+    AVPacket* packet = nullptr;
+    mxGLContextObj erContext = nullptr;
+    bool erReady = false;
+};
+
+void mxTexObjRenderer::releaseRecording()
+{
+    delete encoder;
+    encoder = nullptr;
+    if (!rec)
+        return;
+    if (rec->recordQueue) {
+        for (_dlinputFrame& f : rec->recordFrames)
+            std::free(f.audio);
+        delete rec->recordQueue;
+    }
+    std::free(rec->recordBlock);
+    delete rec->erInputQueue;
+    delete rec->erOutputQueue;
+    std::free(rec->erBlock);
+    avcodec_free_context(&rec->jpeg);
+    av_frame_free(&rec->picture);
+    av_packet_free(&rec->packet);
+    delete rec;
+    rec = nullptr;
+}
+
+int mxTexObjRenderer::EnableRecording(int codecType, float rate, int interlaced, int channels, int w, int h,
+                                      const char* path)
+{
+    if (!rec)
+        rec = new RecordState;
+    recording = 0;
+    rec->recordRate = rate;
+    rec->recordFrameDuration = 1.0 / rate;
+    rec->recordWidth = w;
+    rec->recordHeight = h;
+    delete encoder;
+    encoder = new mxMediaEncoder(installPath);
+    encoder->Create(path);
+    encoder->EnableAudioMonitor(0);
+    int r = encoder->Init(w, h, rate, interlaced, channels, 0, codecType);
+    if (r != 0) {
+        delete encoder;
+        encoder = nullptr;
+        return r;
+    }
+    rec->recordTime = rec->recordStart = 0;
+    rec->started = false;
+    rec->recordedFrames = 0;
+    recordCreatePending = 1;
+    stateChanged = 1;
+    return 0;
+}
+
+int mxTexObjRenderer::StartRecording()
+{
+    recordStartPending = 1;
+    stateChanged = 1;
+    return 1;
+}
+
+void mxTexObjRenderer::StartRecordOutput()
+{
+    if (!encoder || !rec || !rec->recordQueue)
+        return;
+    if (audioOut)
+        audioOut->StartRecording();
+    recording = 1;
+    encoder->Start();
+}
+
+int mxTexObjRenderer::StopRecording()
+{
+    if (audioOut)
+        audioOut->StopRecording();
+    recording = 0;
+    return encoder ? encoder->Stop() : -1;
+}
+
+void mxTexObjRenderer::ReleaseRecorder()
+{
+    if (!rec || !rec->recordQueue)
+        return;
+    for (_dlinputFrame& f : rec->recordFrames) {
+        std::free(f.audio);
+        if (f.texture && display)
+            display->DeleteTexture(1, &f.texture);
+        if (f.fence)
+            glDeleteSync(static_cast<GLsync>(f.fence));
+        f = {};
+    }
+    if (rec->recordVao != unsigned(-1)) {
+        glDeleteVertexArrays(1, &rec->recordVao);
+        if (display)
+            display->DeleteBuffers(1, &rec->recordVbo, GL_ARRAY_BUFFER);
+        rec->recordVao = rec->recordVbo = unsigned(-1);
+    }
+    if (rec->recordFramebuffer && display)
+        display->DeleteFramebuffers(1, &rec->recordFramebuffer);
+    rec->recordFramebuffer = 0;
+    std::free(rec->recordBlock);
+    rec->recordBlock = nullptr;
+    delete rec->recordQueue;
+    rec->recordQueue = nullptr;
+}
+
+void mxTexObjRenderer::CreateRecordOutput()
+{
+    if (!rec || !encoder || !display)
+        return;
+    ReleaseRecorder();
+    const int w = rec->recordWidth, h = rec->recordHeight;
+    rec->recordBlock = static_cast<unsigned char*>(std::malloc(size_t(w) * h * 16 + 256));
+    if (!rec->recordBlock)
+        return;
+    rec->recordQueue = new mxEBuffer;
+    rec->recordQueue->reserve = 1;
+    rec->recordQueue->Init(RecordSlots);
+    display->GenFramebuffers(1, &rec->recordFramebuffer, "mxAPI/gfx/mxTexObjRendererRecord", __LINE__);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    unsigned char* p = align32(rec->recordBlock);
+    for (int k = 0; k < RecordSlots; ++k) {
+        _dlinputFrame& f = rec->recordFrames[k];
+        f = {};
+        f.audioCapacity = RecordAudioBytes;
+        f.audio = std::malloc(RecordAudioBytes);
+        f.byteSize = w * h * 2;
+        f.pixels = p;
+        f.texture = display->GenTexture(MX_GL_TEXTURE_TARGET, w / 2, h, GL_RGBA8, GL_BGRA,
+                                        GL_UNSIGNED_INT_8_8_8_8_REV, nullptr, 0, 0, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                                        "mxAPI/gfx/mxTexObjRendererRecord", __LINE__);
+        glBindFramebuffer(GL_FRAMEBUFFER, rec->recordFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, f.texture, 0);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        f.width = w;
+        f.height = h;
+        rec->recordQueue->Set(&f, k);
+        p = align32(p + f.byteSize);
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+    // The surface, flipped so that the records' rows run from the top.
+    float quad[6 * 5];
+    mxTexObj::AddQuad(quad, -1, -1, 1, 1, 0, float(height), float(width), 0);
+    mxTexObj::MakeVertexObjects(&rec->recordVao, &rec->recordVbo, quad, 6);
+    if (rec->recordProgram <= 0)
+        rec->recordProgram = LoadShader("RGB2YUV601_422");
+    if (rec->recordProgram > 0) {
+        glUseProgram(GLuint(rec->recordProgram));
+        setUniform1f(GLuint(rec->recordProgram), "xInc", float(width) / float(std::max(1, w)));
+    }
+    encoder->SetContext(sharedContext);
+    encoder->SetInput(rec->recordQueue);
+}
+
+int mxTexObjRenderer::RecordedFrames() const
+{
+    return rec ? rec->recordedFrames : 0;
+}
+
+int mxTexObjRenderer::RecordFramesDue(double time)
+{
+    if (!rec)
+        return 0;
+    if (!rec->started) {
+        rec->started = true;
+        rec->recordStart = time;
+    }
+    const int n = int((time - rec->recordStart) * rec->recordRate);
+    return n > rec->recordedFrames ? n - rec->recordedFrames : 0;
+}
+
+void mxTexObjRenderer::RenderRecord(unsigned source)
+{
+    if (!rec || !rec->recordQueue)
+        return;
+    const int due = RecordFramesDue(renderTime);
+    if (due > 1)
+        mxMessage(1, "repeating frame %d times", due);
+    for (int i = 0; i < due; ++i)
+        RenderAndEncodeFrameOSX(source);
+}
+
+int mxTexObjRenderer::RenderAndEncodeFrameOSX(unsigned source)
+{
+    void* slot = nullptr;
+    if (rec->recordQueue->LockInput(&slot, 4) != 0 || !slot)
+        return 1;
+    auto* f = static_cast<_dlinputFrame*>(slot);
+    f->time = rec->recordTime;
+    f->number = rec->recordedFrames;
+    f->timeOfDay = 0;
+    rec->recordTime += rec->recordFrameDuration;
+    rec->recordedFrames += 1;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glBindFramebuffer(GL_FRAMEBUFFER, rec->recordFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, f->texture, 0);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(GLuint(rec->recordProgram));
+    glViewport(0, 0, rec->recordWidth / 2, rec->recordHeight);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(MX_GL_TEXTURE_TARGET, source);
+    glBindVertexArray(rec->recordVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    if (f->fence)
+        glDeleteSync(static_cast<GLsync>(f->fence));
+    f->fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    f->audioCount = 0;
+    if (audioOut) {
+        audioOut->GetSamples(f->audio, &f->audioCount, f->audioCapacity);
+        // The movie's audio is stereo: other layouts keep their first two channels.
+        const int ch = audioOut->mChannels;
+        if (ch > 2) {
+            auto* s = static_cast<int16_t*>(f->audio);
+            for (int i = 0; i < f->audioCount; ++i) {
+                s[2 * i] = s[ch * i];
+                s[2 * i + 1] = s[ch * i + 1];
+            }
+        } else if (ch == 1) {
+            auto* s = static_cast<int16_t*>(f->audio);
+            const int n = std::min(f->audioCount, f->audioCapacity / 4);
+            for (int i = n - 1; i >= 0; --i)
+                s[2 * i] = s[2 * i + 1] = s[i];
+            f->audioCount = n;
+        }
+    }
+    rec->recordQueue->UnlockInput(0);
+    glEnable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glBindTexture(MX_GL_TEXTURE_TARGET, source);
+    return 0;
+}
+
+// ---- external frame stream ----
+
+static void* extCompressEntry(void* self)
+{
+    static_cast<mxTexObjRenderer*>(self)->ExtCompressProcess();
+    return nullptr;
+}
+
+void mxTexObjRenderer::CreateExternalOutput()
+{
+    if (!display)
+        return;
+    if (!rec)
+        rec = new RecordState;
+    if (rec->erReady)
+        return;
+    rec->erStreaming = 0;
+    rec->erBlock = static_cast<unsigned char*>(std::malloc(ERBlockBytes));
+    if (!rec->erBlock)
+        return;
+    rec->erCopy.clear();
+    rec->erOutputQueue = new mxPBuffer;
+    rec->erOutputQueue->reserve = 1;
+    rec->erOutputQueue->Init(ERSlots);
+    rec->erInputQueue = new mxEBuffer;
+    rec->erInputQueue->reserve = 1;
+    rec->erInputQueue->Init(ERSlots);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    unsigned char* p = align32(rec->erBlock);
+    for (int k = 0; k < ERSlots; ++k) {
+        rec->erOutputRecords[k] = {};
+        rec->erOutputQueue->Set(&rec->erOutputRecords[k], k);
+        RecordState::ERInput& in = rec->erInputFrames[k];
+        in.pixels = p;
+        p = align32(p + ERFrameBytes);
+        in.texture = display->GenTexture(MX_GL_TEXTURE_TARGET, ERWidth / 2, ERHeight, GL_RGBA8, GL_BGRA,
+                                         GL_UNSIGNED_INT_8_8_8_8_REV, nullptr, 0, 0, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                                         "mxAPI/gfx/mxTexObjRendererRecord", __LINE__);
+        display->GenFramebuffers(1, &in.framebuffer, "mxAPI/gfx/mxTexObjRendererRecord", __LINE__);
+        glBindFramebuffer(GL_FRAMEBUFFER, in.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, in.texture, 0);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        in.width = ERWidth;
+        in.height = ERHeight;
+        rec->erInputQueue->Set(&in, k);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+    int pw = 0, ph = 0;
+    PreviewSize(width, height, &pw, &ph);
+    float quad[6 * 5];
+    mxTexObj::AddQuad(quad, -1, -1, 1, 1, 0, float(ph), float(pw), 0);
+    mxTexObj::MakeVertexObjects(&rec->erVao, &rec->erVbo, quad, 6);
+    rec->erProgram = LoadShader("downsampleYUV");
+    if (rec->erProgram > 0)
+        setUniform1f(GLuint(rec->erProgram), "xInc", float(pw) / float(ERWidth));
+    {
+        mxLock hold(&g_AVCodecLock);
+        const AVCodec* c = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+        rec->jpeg = c ? avcodec_alloc_context3(c) : nullptr;
+        if (rec->jpeg) {
+            rec->jpeg->width = ERWidth;
+            rec->jpeg->height = ERHeight;
+            rec->jpeg->bit_rate = 5000000;
+            rec->jpeg->pix_fmt = AV_PIX_FMT_YUVJ422P;
+            rec->jpeg->time_base = AVRational{1, 1000};
+            if (avcodec_open2(rec->jpeg, c, nullptr) < 0) {
+                mxMessage(2, "ER stream: the JPEG encoder did not open");
+                avcodec_free_context(&rec->jpeg);
+            }
+        }
+    }
+    rec->picture = av_frame_alloc();
+    rec->picture->format = AV_PIX_FMT_YUVJ422P;
+    rec->picture->width = ERWidth;
+    rec->picture->height = ERHeight;
+    av_frame_get_buffer(rec->picture, 32);
+    rec->packet = av_packet_alloc();
+    rec->erReady = true;
+    extCompressThread = new mxThread;
+    char threadName[300];
+    std::snprintf(threadName, sizeof(threadName), "renderExtCompress:%s", name);
+    extCompressThread->Create(31, this, &extCompressEntry, threadName);
+}
+
+void mxTexObjRenderer::RenderExternal()
+{
+    if (!rec || !rec->erReady || rec->erProgram <= 0 || previewHeight == 0)
+        return;
+    rec->erCounter += 1;
+    if (rec->erCounter % 4 != 0)
+        return;
+    void* slot = nullptr;
+    if (rec->erInputQueue->LockInput(&slot, 1) != 0 || !slot)
+        return;
+    auto* in = static_cast<RecordState::ERInput*>(slot);
+    in->id = rec->erCounter / 4;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLint boundTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    glBindFramebuffer(GL_FRAMEBUFFER, in->framebuffer);
+    glDisable(GL_BLEND);
+    glUseProgram(GLuint(rec->erProgram));
+    glViewport(0, 0, ERWidth / 2, ERHeight);
+    glActiveTexture(GL_TEXTURE0);
+    {
+        mxLock hold(previewLock);
+        glBindTexture(MX_GL_TEXTURE_TARGET, previewTextures[previewIndex]);
+        glBindVertexArray(rec->erVao);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glBindVertexArray(0);
+    }
+    in->time = renderTime;
+    if (in->fence)
+        glDeleteSync(in->fence);
+    in->fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    rec->erInputQueue->UnlockInput(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glBindTexture(MX_GL_TEXTURE_TARGET, GLuint(boundTexture));
+    glEnable(GL_BLEND);
+}
+
+void mxTexObjRenderer::ExtCompressProcess()
+{
+    mxThread::SetCurrentName("renderExtComp");
+    while (running.load()) {
+        if (!rec->erStreaming.load()) {
+            mxTimer::Sleep(25);
+            continue;
+        }
+        if (!rec->erContext && sharedContext) {
+            rec->erContext = CloneContext(sharedContext);
+            if (rec->erContext)
+                mxGLSetCurrentContext(rec->erContext);
+        }
+        void* slot = nullptr;
+        if (rec->erInputQueue->GetCount() == 0 || rec->erInputQueue->Peek(&slot, 30) != 0 || !slot) {
+            mxTimer::Sleep(5);
+            continue;
+        }
+        auto* in = static_cast<RecordState::ERInput*>(slot);
+        bool encoded = false;
+        if (rec->erContext && rec->jpeg) {
+            if (in->fence) {
+                GLenum r = glClientWaitSync(in->fence, GL_SYNC_FLUSH_COMMANDS_BIT, 100000000);
+                if (r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED) {
+                    glDeleteSync(in->fence);
+                    in->fence = nullptr;
+                }
+            }
+            glBindTexture(MX_GL_TEXTURE_TARGET, in->texture);
+            glGetTexImage(MX_GL_TEXTURE_TARGET, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, in->pixels);
+            glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+            AVFrame* pic = rec->picture;
+            av_frame_make_writable(pic);
+            for (int y = 0; y < ERHeight; ++y) {
+                const auto* texels = reinterpret_cast<const uint32_t*>(in->pixels) + size_t(y) * (ERWidth / 2);
+                uint8_t* Y = pic->data[0] + size_t(y) * pic->linesize[0];
+                uint8_t* U = pic->data[1] + size_t(y) * pic->linesize[1];
+                uint8_t* V = pic->data[2] + size_t(y) * pic->linesize[2];
+                for (int x = 0; x < ERWidth / 2; ++x) {
+                    const uint32_t t = texels[x];
+                    Y[2 * x] = uint8_t((t >> 8) & 255);
+                    Y[2 * x + 1] = uint8_t((t >> 24) & 255);
+                    U[x] = uint8_t(t & 255);
+                    V[x] = uint8_t((t >> 16) & 255);
+                }
+            }
+            pic->pts = int64_t(in->time * 1000);
+            encoded = avcodec_send_frame(rec->jpeg, pic) == 0 && avcodec_receive_packet(rec->jpeg, rec->packet) == 0;
+        }
+        const int id = in->id;
+        void* taken = nullptr;
+        rec->erInputQueue->Get(&taken, 30);
+        if (encoded) {
+            void* out = nullptr;
+            mxLock hold(&rec->erLock);
+            if (rec->erOutputQueue->LockInput(&out) == 0 && out) {
+                auto* o = static_cast<RecordState::EROutput*>(out);
+                o->data.assign(rec->packet->data, rec->packet->data + rec->packet->size);
+                o->size = rec->packet->size;
+                o->id = id;
+                rec->erOutputQueue->UnlockInput(0);
+            }
+        }
+        if (encoded)
+            av_packet_unref(rec->packet);
+    }
+    if (rec->erContext) {
+        mxGLSetCurrentContext(nullptr);
+        mxGLDestroyContext(rec->erContext);
+        rec->erContext = nullptr;
+    }
+    if (extCompressThread)
+        extCompressThread->Terminate();
+}
+
+void mxTexObjRenderer::StartERStream()
+{
+    if (rec)
+        rec->erStreaming = 1;
+}
+
+void mxTexObjRenderer::StopERStream()
+{
+    if (rec)
+        rec->erStreaming = 0;
+}
+
+int mxTexObjRenderer::GetERFrame(void** data, int* length, int waitMs)
+{
+    *data = nullptr;
+    *length = 0;
+    if (!rec || !rec->erOutputQueue)
+        return -1;
+    void* slot = nullptr;
+    int r = rec->erOutputQueue->Get(&slot, waitMs);
+    if (r != 0 || !slot)
+        return r != 0 ? r : -1;
+    mxLock hold(&rec->erLock);
+    auto* o = static_cast<RecordState::EROutput*>(slot);
+    if (o->id == rec->erLastId)
+        return -1;
+    rec->erLastId = o->id;
+    if (rec->erCopy.size() < size_t(o->size) + 1)
+        rec->erCopy.resize(size_t(o->size) + 1);
+    unsigned char check = 0;
+    for (int i = 0; i < o->size; ++i)
+        check ^= o->data[size_t(i)];
+    std::memcpy(rec->erCopy.data(), o->data.data(), size_t(o->size));
+    rec->erCopy[size_t(o->size)] = check;
+    *data = rec->erCopy.data();
+    *length = o->size + 1;
+    return 0;
+}

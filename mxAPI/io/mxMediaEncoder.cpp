@@ -1,0 +1,477 @@
+#include "mxMediaEncoder.h"
+
+#include "mxCriticalSection.h"
+#include "mxDLInputFrame.h"
+#include "mxDisplayGL.h"
+#include "mxEBuffer.h"
+#include "mxMessage.h"
+#include "mxStreamWriter.h"
+#include "mxThread.h"
+#include "mxTimer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/opt.h>
+}
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+namespace {
+// Annex B start codes: the NAL units of a buffer.
+std::vector<std::pair<const uint8_t*, int>> nalUnits(const uint8_t* data, int size)
+{
+    std::vector<std::pair<const uint8_t*, int>> units;
+    int i = 0, start = -1;
+    while (i + 3 <= size) {
+        if (data[i] == 0 && data[i + 1] == 0 && (data[i + 2] == 1 || (i + 3 < size && data[i + 2] == 0 && data[i + 3] == 1))) {
+            int skip = data[i + 2] == 1 ? 3 : 4;
+            if (start >= 0) {
+                int end = i;
+                while (end > start && data[end - 1] == 0)
+                    --end;
+                units.push_back({data + start, end - start});
+            }
+            i += skip;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start >= 0 && start < size)
+        units.push_back({data + start, size - start});
+    return units;
+}
+
+AVCodecContext* openEncoder(int codecType, int width, int height, double rate)
+{
+    const bool h264 = codecType == 5;
+    const AVCodec* c = avcodec_find_encoder_by_name(h264 ? "libx264" : "prores_ks");
+    if (!c)
+        return nullptr;
+    AVCodecContext* ctx = avcodec_alloc_context3(c);
+    if (!ctx)
+        return nullptr;
+    ctx->width = width;
+    ctx->height = height;
+    ctx->time_base = AVRational{1, 3000};
+    ctx->framerate = av_d2q(rate, 100000);
+    ctx->thread_count = 0;
+    if (h264) {
+        ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+        ctx->profile = FF_PROFILE_H264_MAIN;
+        ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        ctx->max_b_frames = 0;
+        av_opt_set(ctx->priv_data, "profile", "main", 0);
+        av_opt_set(ctx->priv_data, "preset", "veryfast", 0);
+        av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
+    } else {
+        static const char* profiles[] = {"4444", "hq", "standard", "lt", "proxy"};
+        int p = codecType >= 0 && codecType <= 4 ? codecType : 0;
+        ctx->pix_fmt = p == 0 ? AV_PIX_FMT_YUV444P10LE : AV_PIX_FMT_YUV422P10LE;
+        av_opt_set(ctx->priv_data, "profile", profiles[p], 0);
+        av_opt_set(ctx->priv_data, "vendor", "apl0", 0);
+    }
+    if (avcodec_open2(ctx, c, nullptr) < 0) {
+        avcodec_free_context(&ctx);
+        return nullptr;
+    }
+    return ctx;
+}
+} // namespace
+
+mxMediaEncoder::mxMediaEncoder(const char* installPath) : lock(new mxCriticalSection), timer(new mxTimer)
+{
+    resources = std::string(installPath ? installPath : "") + "/Contents/Resources";
+}
+
+mxMediaEncoder::~mxMediaEncoder()
+{
+    recording = 0;
+    {
+        mxLock hold(lock);
+        if (state != 99 && state != 0)
+            state = 3;
+        else if (state == 0 && thread.joinable())
+            state = 3;
+    }
+    if (thread.joinable())
+        thread.join();
+    closeCodec();
+    delete writer;
+    delete timer;
+    delete lock;
+}
+
+int mxMediaEncoder::Create(const char* file)
+{
+    path = file ? file : "";
+    return 0;
+}
+
+bool mxMediaEncoder::SetCodec(int type, int w, int h, int* bytes)
+{
+    const float area = float(w) * float(h);
+    switch (type) {
+    case 0: *bytes = int(area / 1.7f); return true;
+    case 1: *bytes = int(area / 1.77f); return true;
+    case 2: *bytes = int(area / 2.2f); return true;
+    case 3: *bytes = int(area / 3.8f); return true;
+    case 4: *bytes = int(area * 0.125f); return true;
+    case 5: *bytes = int(area * 2); return true;
+    default: return false;
+    }
+}
+
+int mxMediaEncoder::Init(int w, int h, double rate, int interlaced, int channelCount, int duration, int type)
+{
+    width = w;
+    height = h;
+    frameRate = rate > 0 ? rate : 30;
+    frameStep = 1.0 / frameRate * 1.01;
+    codecType = type;
+    if (!SetCodec(type, w, h, &frameBytes))
+        frameBytes = int(float(w) * float(h) / 1.77f);
+    delete writer;
+    writer = new mxStreamWriter(type);
+    if (writer->Create(path.c_str(), w, h, frameRate, interlaced, duration, 0, channelCount, frameBytes, 0) != 0)
+        return -1;
+    if (int r = openCodec())
+        return r;
+    channels = channelCount;
+    state = 0;
+    thread = std::thread([this] { threadLoop(); });
+    pthread_setname_np(thread.native_handle(), "mediaEncoder");
+    return 0;
+}
+
+int mxMediaEncoder::openCodec()
+{
+    // Motion-JPEG A has no encoder here: only ProRes and H.264 record.
+    if (codecType < 0 || codecType > 5) {
+        mxMessage(2, "CreateRecorder: codec %d cannot be recorded", codecType);
+        return -1;
+    }
+    codec = openEncoder(codecType, width, height, frameRate);
+    if (!codec) {
+        mxMessage(2, "CreateRecorder: the %s encoder did not open", codecType == 5 ? "H.264" : "ProRes");
+        return -1;
+    }
+    frame = av_frame_alloc();
+    packet = av_packet_alloc();
+    frame->format = codec->pix_fmt;
+    frame->width = width;
+    frame->height = height;
+    if (av_frame_get_buffer(frame, 32) < 0)
+        return -1;
+    if (codecType == 5 && codec->extradata_size > 0) {
+        // The parameter sets from the global header.
+        for (auto [unit, size] : nalUnits(codec->extradata, codec->extradata_size)) {
+            if (size <= 0)
+                continue;
+            int type = unit[0] & 0x1F;
+            if (type == 7)
+                writer->AddSPS(unit, size);
+            else if (type == 8)
+                writer->AddPPS(unit, size);
+        }
+        writer->SetNALLenght(4);
+        haveParameterSets = true;
+    }
+    return 0;
+}
+
+void mxMediaEncoder::closeCodec()
+{
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+}
+
+int mxMediaEncoder::HasH264HardwareEncoder()
+{
+    AVCodecContext* ctx = openEncoder(5, 1280, 720, 30);
+    if (!ctx)
+        return 0;
+    avcodec_free_context(&ctx);
+    return 1;
+}
+
+int mxMediaEncoder::Start()
+{
+    mxLock hold(lock);
+    state = 1;
+    frameTime = -1;
+    recording = 1;
+    return 0;
+}
+
+int mxMediaEncoder::Stop()
+{
+    mxLock hold(lock);
+    state = 3;
+    return 0;
+}
+
+int mxMediaEncoder::End()
+{
+    mxLock hold(lock);
+    recording = 0;
+    state = 5;
+    return 0;
+}
+
+int mxMediaEncoder::Preview()
+{
+    mxLock hold(lock);
+    state = 1;
+    return 0;
+}
+
+int mxMediaEncoder::State() const
+{
+    mxLock hold(lock);
+    return state;
+}
+
+double mxMediaEncoder::GetDuration() const
+{
+    return writer ? writer->DurationSeconds() : -1;
+}
+
+int mxMediaEncoder::GetRepeatedFrames()
+{
+    int n = repeatedFrames;
+    repeatedFrames = 0;
+    return n;
+}
+
+long long mxMediaEncoder::CalcFileSize(int codecNumber, double seconds) const
+{
+    if (!writer)
+        return 0;
+    int bytes = 0;
+    if (!SetCodec(codecNumber, width, height, &bytes))
+        return 0;
+    return (long long)bytes * std::llround(seconds * writer->FrameRate()) + (long long)(seconds * channels * 96000);
+}
+
+void mxMediaEncoder::CopyConvert(const uint32_t* samples, float* first, float* second, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        first[i] = float(int16_t(samples[i] >> 16)) / 32767.0f;
+        second[i] = float(int16_t(samples[i] & 0xFFFF)) / 32767.0f;
+    }
+}
+
+void mxMediaEncoder::threadLoop()
+{
+    Encode();
+    for (;;) {
+        int s;
+        {
+            mxLock hold(lock);
+            s = state;
+        }
+        if (s == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else if (s == 1) {
+            mxLock hold(lock);
+            if (state == 1)
+                state = 2;
+        } else if (s == 2) {
+            Encode();
+        } else if (s == 3 || s == 5) {
+            // Every frame already queued is encoded and the encoder drained
+            // before the file is finished.
+            if (recording.load()) {
+                while (input && input->GetCount() > 0 && Encode() == 1) {
+                }
+                drain(true);
+            }
+            recording = 0;
+            if (writer)
+                writer->Finalize();
+            mxLock hold(lock);
+            if (s == 3) {
+                closeCodec();
+                delete writer;
+                writer = nullptr;
+                state = 99;
+            } else {
+                state = 2;
+            }
+        } else if (s == 99) {
+            break;
+        }
+    }
+    if (context) {
+        mxGLSetCurrentContext(nullptr);
+        mxGLDestroyContext(context);
+        context = nullptr;
+    }
+}
+
+void mxMediaEncoder::convert(const _dlinputFrame* record)
+{
+    const auto* src = static_cast<const uint8_t*>(record->pixels);
+    const int w = std::min(width, record->width > 0 ? record->width : width);
+    const int h = std::min(height, record->height > 0 ? record->height : height);
+    const int rowBytes = (record->width > 0 ? record->width : width) * 2;
+    av_frame_make_writable(frame);
+    if (codec->pix_fmt == AV_PIX_FMT_YUV420P) {
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* row = src + size_t(y) * rowBytes;
+            uint8_t* Y = frame->data[0] + size_t(y) * frame->linesize[0];
+            for (int x = 0; x < w / 2; ++x) {
+                Y[2 * x] = row[4 * x + 1];
+                Y[2 * x + 1] = row[4 * x + 3];
+            }
+        }
+        for (int y = 0; y < h / 2; ++y) {
+            const uint8_t* a = src + size_t(2 * y) * rowBytes;
+            const uint8_t* b = a + (2 * y + 1 < h ? rowBytes : 0);
+            uint8_t* U = frame->data[1] + size_t(y) * frame->linesize[1];
+            uint8_t* V = frame->data[2] + size_t(y) * frame->linesize[2];
+            for (int x = 0; x < w / 2; ++x) {
+                U[x] = uint8_t((a[4 * x] + b[4 * x] + 1) >> 1);
+                V[x] = uint8_t((a[4 * x + 2] + b[4 * x + 2] + 1) >> 1);
+            }
+        }
+        return;
+    }
+    const bool full = codec->pix_fmt == AV_PIX_FMT_YUV444P10LE;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = src + size_t(y) * rowBytes;
+        auto* Y = reinterpret_cast<uint16_t*>(frame->data[0] + size_t(y) * frame->linesize[0]);
+        auto* U = reinterpret_cast<uint16_t*>(frame->data[1] + size_t(y) * frame->linesize[1]);
+        auto* V = reinterpret_cast<uint16_t*>(frame->data[2] + size_t(y) * frame->linesize[2]);
+        for (int x = 0; x < w / 2; ++x) {
+            const uint8_t* p = row + 4 * x;
+            Y[2 * x] = uint16_t(p[1] << 2);
+            Y[2 * x + 1] = uint16_t(p[3] << 2);
+            if (full) {
+                U[2 * x] = U[2 * x + 1] = uint16_t(p[0] << 2);
+                V[2 * x] = V[2 * x + 1] = uint16_t(p[2] << 2);
+            } else {
+                U[x] = uint16_t(p[0] << 2);
+                V[x] = uint16_t(p[2] << 2);
+            }
+        }
+    }
+}
+
+int mxMediaEncoder::Encode()
+{
+    if (!input)
+        return -1;
+    void* slot = nullptr;
+    if (input->Get(&slot, 500) != 0 || !slot)
+        return 0;
+    auto* record = static_cast<_dlinputFrame*>(slot);
+    if (record->texture && sharedContext && !context) {
+        context = CloneContext(sharedContext);
+        if (context)
+            mxGLSetCurrentContext(context);
+    }
+    if (record->texture && context) {
+        if (record->fence) {
+            auto sync = static_cast<GLsync>(record->fence);
+            int tries = 0;
+            for (;;) {
+                GLenum r = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 4490);
+                if (r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED) {
+                    glDeleteSync(sync);
+                    record->fence = nullptr;
+                    break;
+                }
+                if (r == GL_WAIT_FAILED)
+                    break;
+                if (++tries > 50) {
+                    mxMessage(2, "Safety Valve in Encode() released");
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        glBindTexture(MX_GL_TEXTURE_TARGET, record->texture);
+        glGetTexImage(MX_GL_TEXTURE_TARGET, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, record->pixels);
+        glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+    }
+    if (writer && recording.load() && record->audio && record->audioCount > 0)
+        writer->AddAudioFrame(static_cast<const int16_t*>(record->audio), record->audioCount);
+    if (!codec || !record->pixels)
+        return 1;
+    if (frameTime < 0)
+        timeOfDay = record->timeOfDay;
+    convert(record);
+    frame->pts = std::llround(record->time * 3000);
+    if (avcodec_send_frame(codec, frame) < 0)
+        return 1;
+    drain(false);
+    return 1;
+}
+
+int mxMediaEncoder::drain(bool flushing)
+{
+    if (!codec)
+        return 0;
+    if (flushing)
+        avcodec_send_frame(codec, nullptr);
+    int n = 0;
+    while (avcodec_receive_packet(codec, packet) == 0) {
+        handlePacket(packet);
+        av_packet_unref(packet);
+        ++n;
+    }
+    return n;
+}
+
+void mxMediaEncoder::handlePacket(AVPacket* p)
+{
+    if (!recording.load() || !writer)
+        return;
+    const bool key = (p->flags & AV_PKT_FLAG_KEY) != 0;
+    const uint8_t* data = p->data;
+    int size = p->size;
+    if (codecType == 5) {
+        // Length-prefixed NAL units; parameter sets travel in the header.
+        nal.clear();
+        for (auto [unit, length] : nalUnits(p->data, p->size)) {
+            if (length <= 0)
+                continue;
+            int type = unit[0] & 0x1F;
+            if (type == 7 || type == 8) {
+                if (!haveParameterSets) {
+                    if (type == 7)
+                        writer->AddSPS(unit, length);
+                    else
+                        writer->AddPPS(unit, length);
+                    writer->SetNALLenght(4);
+                }
+                continue;
+            }
+            const uint8_t prefix[4] = {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8),
+                                       uint8_t(length)};
+            nal.insert(nal.end(), prefix, prefix + 4);
+            nal.insert(nal.end(), unit, unit + length);
+        }
+        data = nal.data();
+        size = int(nal.size());
+    }
+    const double time = double(p->pts) / 3000.0;
+    if (frameTime == -1) {
+        frameTime = startTime = time;
+        writer->SetTimecodeTime(timeOfDay);
+    }
+    writer->AddVideoFrame(data, size, time, key ? 1 : 0);
+    framesWritten++;
+    frameTime += frameStep;
+    if (writer->IsFixedSize() && frameTime - startTime > 4 * frameStep + writer->DurationSeconds()) {
+        recording = 0;
+        writer->Finalize();
+    }
+    frameTime = time;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "mxGLContext.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class mxCriticalSection;
+class mxEBuffer;
+class mxStreamWriter;
+class mxTimer;
+struct _dlinputFrame;
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+
+// Records frames to a movie: takes 4:2:2 frame records ('2vuy', Cb Y0 Cr Y1)
+// from the renderer's queue on the "mediaEncoder" thread, reads each one
+// back from its GL texture when it has one, compresses it with FFmpeg
+// (prores_ks for ProRes, libx264 for H.264) and hands the packets and the
+// frame's audio to the movie writer.
+class mxMediaEncoder {
+public:
+    explicit mxMediaEncoder(const char* installPath);
+    ~mxMediaEncoder();
+    mxMediaEncoder(const mxMediaEncoder&) = delete;
+    mxMediaEncoder& operator=(const mxMediaEncoder&) = delete;
+
+    int Create(const char* path);
+    void EnableAudioMonitor(int flag) { audioMonitor = flag; }
+    int Init(int width, int height, double frameRate, int interlaced, int channels, int duration, int codecType);
+    void SetInput(mxEBuffer* queue) { input = queue; }
+    // The renderer's context; the encoder thread reads back on a clone of it.
+    void SetContext(mxGLContextObj context) { sharedContext = context; }
+    int Start();
+    int Stop();
+    int End();
+    int Preview();
+    static int HasH264HardwareEncoder();
+    double GetCurTime() const { return frameTime - startTime; }
+    double GetDuration() const;
+    int GetRepeatedFrames();
+    long long CalcFileSize(int codec, double seconds) const;
+    void RenderPreview() {}
+    static void CopyConvert(const uint32_t* samples, float* first, float* second, int count);
+    // The expected compressed frame size; false for an unknown codec.
+    static bool SetCodec(int codecType, int width, int height, int* frameBytes);
+
+    int State() const;
+    int FramesWritten() const { return framesWritten.load(); }
+    // Encodes the next queued frame: 1 done, 0 nothing came, -1 no queue.
+    int Encode();
+
+private:
+    void threadLoop();
+    int openCodec();
+    void closeCodec();
+    void convert(const _dlinputFrame* record);
+    int drain(bool flushing);
+    void handlePacket(AVPacket* packet);
+
+    std::string path;
+    std::string resources;
+    int width = 0, height = 0;
+    double frameRate = 30;
+    int codecType = 1;
+    int frameBytes = 0;
+    int channels = 2;
+    mxStreamWriter* writer = nullptr;
+    mxEBuffer* input = nullptr;
+    mxGLContextObj sharedContext = nullptr;
+    mxGLContextObj context = nullptr;
+    int state = 0;
+    std::atomic<int> recording{0};
+    double frameTime = -1, startTime = 0, frameStep = 1.01 / 30;
+    std::thread thread;
+    mxCriticalSection* lock;
+    mxTimer* timer;
+    int repeatedFrames = 0;
+    int audioMonitor = 1;
+    AVCodecContext* codec = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    double timeOfDay = 0;
+    bool haveParameterSets = false;
+    std::vector<unsigned char> nal;
+    std::atomic<int> framesWritten{0};
+};
