@@ -1962,7 +1962,7 @@ void mxTexObjRenderer::RenderPreview(unsigned source)
 {
     if (!previewEnabled || !previewFramebuffer || previewHeight == 0 || downsampleProgram <= 0)
         return;
-    if (!previewShown) {
+    if (!previewShown && !externalStreaming()) {
         previewStale = 1;
         return;
     }

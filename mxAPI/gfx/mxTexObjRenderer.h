@@ -359,7 +359,8 @@ public:
     int numOutputs = 0;
     int previewEnabled = 1;
     // Whether a preview view draws the preview (DrawPreview); without one
-    // the frame is not downsampled. Set by the caller; shown by default.
+    // (and without the external stream) the frame is not downsampled. Set by
+    // the caller; shown by default.
     std::atomic<int> previewShown{1};
     int numHeads = 1;
     _multiHeadProps multiHead{};
@@ -418,6 +419,8 @@ public:
     // Writes the next preview from the frame texture just rendered.
     void RenderPreview(unsigned sourceTexture);
     void downsampleInto(int slot, unsigned sourceTexture);
+    // The external frame stream is being read (it takes its frames from the preview).
+    bool externalStreaming() const;
     // The close button: a white disc with a grey cross, in basicPC.
     unsigned buttonVao = unsigned(-1), buttonVbo = unsigned(-1);
     int buttonProgram = 0;
