@@ -101,6 +101,8 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
         m_dialogs = m_ownedDialogs.get();
     }
     TSRegisterModelValueTransformers();
+    // Files may name the scoreboard cue classes.
+    SportsDocumentCue::registerXMLClasses();
     // Settings files that cannot be read or written are shown to the operator.
     TSPreferenceDataController::setErrorPresenter([this](const TSError& error) { showErrorAlert(error); });
     m_openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };

@@ -1,6 +1,7 @@
 #include "TSCue.h"
 
 #include "TSDisplaySlide.h"
+#include "TSImageNamed.h"
 #include "TSModelUndo.h"
 #include "TSXMLClassRegistry.h"
 #include "TSXMLConversions.h"
@@ -8,12 +9,42 @@
 #include "TSXMLSchemaDefinitions.h"
 #include "TSXMLUtilities.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QPainter>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcCue, "documents.cue")
 
 TSCueParentNode::~TSCueParentNode() = default;
 TSPlaylistChildItem::~TSPlaylistChildItem() = default;
+TSUserInputFacilitating::~TSUserInputFacilitating() = default;
+
+QImage TSCueImageNamed(const QString& name)
+{
+    if (!name.startsWith(TSCueImageName::fileTypePrefix))
+        return TSImageNamed(name);
+    // The file picture with the extension on it; text needs the GUI's fonts,
+    // so without a GUI application the plain picture is answered.
+    QImage image = TSImageNamed(QStringLiteral("TSFileType"));
+    const QString extension = name.mid(TSCueImageName::fileTypePrefix.size());
+    if (image.isNull() || extension.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return image;
+    QPainter painter(&image);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(std::max(6, image.height() / 5));
+    painter.setFont(font);
+    painter.setPen(QColor(60, 60, 60));
+    painter.drawText(QRect(0, image.height() / 2, image.width(), image.height() / 3), Qt::AlignCenter,
+                     extension.left(5).toUpper());
+    return image;
+}
+
+QImage TSPlaylistChildItem::tableViewIcon() const { return TSCueImageNamed(tableViewIconName()); }
+
+QImage TSCue::iconImage() const { return TSCueImageNamed(iconImageName()); }
 
 TSCue::TSCue() : m_UUID(TSUUIDString()) {}
 

@@ -4,6 +4,7 @@
 #include "TSObject.h"
 #include "TSXMLSerializing.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <mutex>
 
+class QWidget;
 class TSDisplaySlide;
 class TSUndoManager;
 
@@ -49,6 +51,9 @@ public:
     virtual QString displayName() const = 0;
     // The name of the image a table shows for the item.
     virtual QString tableViewIconName() const = 0;
+    // The image a table shows for the item: TSCueImageNamed of its name;
+    // items with an image of their own override it.
+    virtual QImage tableViewIcon() const;
     virtual bool isSelectable() const = 0;
     virtual TSUndoManager* undoManager() const = 0;
     virtual std::shared_ptr<TSCueParentNode> parentNode() const = 0;
@@ -57,12 +62,26 @@ public:
     virtual QString filePath() const = 0;
 };
 
+// The editor protocol of the cue classes edited in a popover.
+class TSUserInputFacilitating {
+public:
+    virtual ~TSUserInputFacilitating();
+    // A new editor bound to the cue (the caller owns it), or null when the
+    // cue's editor is not available; the cue palette reports that with an alert.
+    virtual QWidget* inputController() = 0;
+};
+
 // The names of the images the palettes, grids and tables show for cues.
 namespace TSCueImageName {
 inline const QString caution = QStringLiteral("NSCaution");
 // The workspace's icon for a file extension: this prefix, then the extension.
 inline const QString fileTypePrefix = QStringLiteral("filetype:");
 } // namespace TSCueImageName
+
+// The picture of a cue image name: the application's image of that name
+// (TSImageNamed), or for "filetype:<extension>" the file picture with the
+// extension written on it; null for an empty or unknown name.
+QImage TSCueImageNamed(const QString& name);
 
 // The base of every cue: one action an operator or the system fires, held
 // by a slide's cue list, a playlist node, the cue sheet, a timeline or a
@@ -103,7 +122,7 @@ public:
     // Undoable properties (each names its undo action).
     virtual QString displayName() const { return m_displayName; }
     QString storedDisplayName() const { return m_displayName; }
-    void setDisplayName(const QString& name);
+    virtual void setDisplayName(const QString& name);
     double delayTime() const { return m_delayTime; }
     void setDelayTime(double delay);
     double timeStamp() const { return m_timeStamp; }
@@ -131,6 +150,11 @@ public:
     virtual QString cuePasteboardType() const { return pasteboardType(); }
     // The name of the cue's icon image; empty for none.
     virtual QString iconImageName() const { return QString(); }
+    // The icon itself: the application's image of that name; null for none.
+    virtual QImage iconImage() const;
+    // The class name of the view controller that shows the cue's data; empty
+    // for none (the playlist-child protocol's optional answer).
+    virtual QString viewControllerClass() const { return QString(); }
     virtual QString information() const { return QStringLiteral("No Information (implement in subclass)"); }
     // The extension of the file the cue plays (the stored field is not read).
     virtual QString fileExtension() const { return QStringLiteral(""); }

@@ -139,8 +139,9 @@ std::shared_ptr<SportsDocumentCue> SportsController::scoreboardCueFor(TSSportMod
 {
     if (!hasScoreboard(mode))
         return nullptr;
-    auto cue = std::make_shared<SportsDocumentCue>(mode == TSSportMode::None ? TSSportMode::CustomSport : mode);
-    cue->setFilePath(path);
+    auto cue = SportsDocumentCue::cueForSportMode(mode == TSSportMode::None ? TSSportMode::CustomSport : mode);
+    if (cue)
+        cue->takeFilePath(path);
     return cue;
 }
 

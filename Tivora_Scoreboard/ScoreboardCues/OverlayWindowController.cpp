@@ -13,22 +13,7 @@ OverlayWindowController::~OverlayWindowController() = default;
 
 std::shared_ptr<SportsDocumentCue> OverlayWindowController::makeScoreboardCue(TSSportMode mode)
 {
-    switch (mode) {
-    case TSSportMode::None:
-    case TSSportMode::Baseball:
-    case TSSportMode::Lacrosse:
-    case TSSportMode::Soccer:
-    case TSSportMode::Football:
-    case TSSportMode::Basketball:
-    case TSSportMode::Hockey:
-    case TSSportMode::Tennis:
-    case TSSportMode::Volleyball:
-    case TSSportMode::AustralianFootball:
-    case TSSportMode::WaterPolo:
-    case TSSportMode::CustomSport:
-        return std::make_shared<SportsDocumentCue>(mode);
-    }
-    return nullptr;
+    return SportsDocumentCue::cueForSportMode(mode);
 }
 
 SportViewController* OverlayWindowController::sportViewController() const

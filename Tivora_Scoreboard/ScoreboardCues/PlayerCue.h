@@ -1,24 +1,27 @@
 #pragma once
 
-#include <memory>
+#include "SportsDocumentCue.h"
 
-#include "TSSportMode.h"
-
-class TSPresentationDocument;
-
-// The scoreboard cue of player cards: carries the sport's player-card
-// template document to the slide editor.
-class PlayerCue {
+// The cue through which player-card templates are edited: the players
+// module's template controller owns one and hands it to the slide editor,
+// whose element-name menu then offers the player's fields and statistics.
+// Its sport mode is its owner's (0 until set); it is written neither to XML
+// nor to the pasteboard, so a cue read back has sport mode 0.
+class PlayerCue : public SportsDocumentCue {
+    TS_SCOREBOARD_CUE(PlayerCue, SportsDocumentCue)
 public:
-    PlayerCue() = default;
-    virtual ~PlayerCue() = default;
-
-    TSSportMode sportMode() const { return m_sportMode; }
+    TSSportMode sportMode() const override { return m_sportMode; }
     void setSportMode(TSSportMode mode) { m_sportMode = mode; }
-    std::shared_ptr<TSPresentationDocument> document() const { return m_document.lock(); }
-    void setDocument(const std::shared_ptr<TSPresentationDocument>& document) { m_document = document; }
+
+    void updateElementLabelsForMenu(QMenu* menu) override;
+    void addClockItems(QMenu* menu) override;
+    // No team submenus.
+    void addTeamMenu(QMenu* menu, const QString& title, const QString& teamKey) override;
+    virtual void addPlayerMenus(QMenu* menu);
+    // One heading per group (sorted by title), its keys in the group's own
+    // order and without prefix.
+    virtual void addPlayerStatGroups(QMenu* menu, const StatKeyGroups& groups);
 
 private:
     TSSportMode m_sportMode = TSSportMode::None;
-    std::weak_ptr<TSPresentationDocument> m_document;
 };

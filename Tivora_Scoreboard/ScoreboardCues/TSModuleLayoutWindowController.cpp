@@ -43,7 +43,7 @@ TSModuleLayoutWindowController::TSModuleLayoutWindowController(std::shared_ptr<T
                                                                QObject* parent)
     : QObject(parent), m_moduleLayoutController(std::move(controller))
 {
-    m_documentCue = std::make_shared<SportsDocumentCue>(TSSportMode::None);
+    m_documentCue = std::make_shared<SportsDocumentCue>();
     m_documentCue->setDocument(document());
     auto& center = TSNotificationCenter::defaultCenter();
     center.addObserver(this, QStringLiteral("LiveDataShownFromEditor"), nullptr, [this](const TSNotification& n) {

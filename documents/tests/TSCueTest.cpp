@@ -7,6 +7,12 @@
 #include "TSSlideTimerCue.h"
 #include "TSWebBrowserCue.h"
 #include "TSCue.h"
+#include "TSDisplaySlide.h"
+#include "TSDocumentCue.h"
+#include "TSLiveDataSlideCue.h"
+#include "TSPlayerSlideCue.h"
+#include "TSPropCue.h"
+#include "TSSlideCue.h"
 #include "TSLiveVideoCue.h"
 #include "TSMediaCue.h"
 #include "TSXMLClassRegistry.h"
@@ -247,6 +253,53 @@ TEST(TSCue, EveryCueClassRoundTripsThroughXMLAndThePasteboard)
          },
          [](const QVariant& d, const QString& t) { return TSCue::initWithPasteboardPropertyList<TSWebBrowserCue>(d, t); },
          TSWebBrowserCue::pasteboardType()},
+        {"TSDocumentCue",
+         [] {
+             auto c = TSDocumentCue::initWithFilePath("/games/Basketball Scoreboard.tiv6");
+             c->setSelectedArrangementID("A-1");
+             return std::static_pointer_cast<TSCue>(c);
+         },
+         [](const QVariant& d, const QString& t) { return TSDocumentCue::initWithPasteboardPropertyList(d, t); },
+         TSCue::pasteboardType()},
+        {"TSPropCue",
+         [] {
+             auto c = std::make_shared<TSPropCue>();
+             c->setPropUUID("P-7");
+             return std::static_pointer_cast<TSCue>(c);
+         },
+         [](const QVariant& d, const QString& t) { return TSPropCue::initWithPasteboardPropertyList(d, t); },
+         TSPropCue::pasteboardType()},
+        {"TSLiveDataSlideCue",
+         [] {
+             auto c = std::make_shared<TSLiveDataSlideCue>();
+             c->setLiveDataUUID("L-3");
+             c->setDisplayName("Leaders");
+             return std::static_pointer_cast<TSCue>(c);
+         },
+         [](const QVariant& d, const QString& t) { return TSLiveDataSlideCue::initWithPasteboardPropertyList(d, t); },
+         TSLiveDataSlideCue::pasteboardType()},
+        {"TSPlayerSlideCue",
+         [] {
+             auto c = std::make_shared<TSPlayerSlideCue>();
+             c->setPlayerUUID("PL-23");
+             c->setImageURL(QUrl::fromLocalFile("/photos/23.png"));
+             return std::static_pointer_cast<TSCue>(c);
+         },
+         [](const QVariant& d, const QString& t) { return TSPlayerSlideCue::initWithPasteboardPropertyList(d, t); },
+         TSPlayerSlideCue::pasteboardType()},
+        {"TSSlideCue",
+         [] {
+             auto c = std::make_shared<TSSlideCue>();
+             c->setWidth(1920);
+             c->setHeight(1080);
+             auto slide = std::make_shared<TSDisplaySlide>();
+             slide->setLabel("Intro");
+             slide->setSocialItemCount(1); // a slide reads 0 as 1
+             c->setTargetSlide(slide);
+             return std::static_pointer_cast<TSCue>(c);
+         },
+         [](const QVariant& d, const QString& t) { return TSSlideCue::initWithPasteboardPropertyList(d, t); },
+         TSCue::pasteboardType()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -18,6 +18,10 @@
 #include "TSClearCue.h"
 #include "TSCommModuleCue.h"
 #include "TSCue.h"
+#include "TSDocumentCue.h"
+#include "TSLiveDataSlideCue.h"
+#include "TSPlayerSlideCue.h"
+#include "TSSlideCue.h"
 #include "TSLiveVideoCue.h"
 #include "TSMediaCue.h"
 #include "TSMessage.h"
@@ -63,6 +67,10 @@ void TSRegisterModelXMLClasses()
     TSLiveVideoCue::registerXMLClass();
     TSClearCue::registerXMLClass();
     TSPropCue::registerXMLClass();
+    TSDocumentCue::registerXMLClass();
+    TSLiveDataSlideCue::registerXMLClass();
+    TSPlayerSlideCue::registerXMLClass();
+    TSSlideCue::registerXMLClass();
     TSMessageCue::registerXMLClass();
     TSSlideTimerCue::registerXMLClass();
     TSCommModuleCue::registerXMLClass();

@@ -403,3 +403,16 @@ TEST(mxRecorder, PacingRepeatsFramesWhenRecordingFasterThanRendering)
     EXPECT_EQ(probeField(probe, "video", "r_frame_rate"), "60/1");
 }
 
+TEST(mxRecorder, WithoutStartERStreamGetERFrameWaitsAndReturnsTheQueueCode)
+{
+    Program program(320, 180, 60);
+    ASSERT_TRUE(program.created);
+    program.renderFor(0.2);
+    void* data = reinterpret_cast<void*>(1);
+    int size = 7;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(program.render.GetERFrame(&data, &size, 60), 60);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(55));
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(size, 0);
+}

@@ -91,7 +91,7 @@ protected:
     }
     std::shared_ptr<SportsDocumentCue> customCueWithSlides(int count)
     {
-        auto cue = std::make_shared<SportsDocumentCue>(TSSportMode::CustomSport);
+        auto cue = SportsDocumentCue::cueForSportMode(TSSportMode::CustomSport);
         auto document = std::make_shared<TSPresentationDocument>();
         document->undoManager()->disableUndoRegistration();
         document->setWidth(1920);
@@ -99,9 +99,12 @@ protected:
         for (int i = 0; i < count; ++i)
             document->groups().first()->insertObjectInSlidesAtIndex(std::make_shared<TSDisplaySlide>(), i);
         cue->setDocument(document);
+        // The cue's link is weak: the test keeps the document open.
+        documents.push_back(document);
         return cue;
     }
 
+    std::vector<std::shared_ptr<TSPresentationDocument>> documents;
     FakeEditorDataSource source;
     SettingsViewController pane;
 };
@@ -399,7 +402,7 @@ TEST_F(SettingsViewControllerTest, SlideSelectionChangeReloadsTheThumbnail)
 
 TEST_F(SettingsViewControllerTest, EditDocumentAsksForTheScoreboardSlide)
 {
-    auto cue = std::make_shared<SportsDocumentCue>(TSSportMode::Basketball);
+    auto cue = SportsDocumentCue::cueForSportMode(TSSportMode::Basketball);
     pane.setRepresentedObject(cue);
     TSUserDefaults::standardUserDefaults().setInteger(2, QStringLiteral("Basketball_scoreboardSlideIndex"));
     std::optional<TSNotification> posted;
@@ -559,14 +562,14 @@ TEST_F(SettingsViewControllerTest, GenerateTemplateFillsTheScoreboardSlideAtTheD
 
 TEST_F(SettingsViewControllerTest, GenerateTemplateNeedsTheCustomSportsOpenDocument)
 {
-    auto other = std::make_shared<SportsDocumentCue>(TSSportMode::Basketball);
+    auto other = SportsDocumentCue::cueForSportMode(TSSportMode::Basketball);
     other->setDocument(customCueWithSlides(1)->document());
     pane.setRepresentedObject(other);
     pane.generateTemplate();
     pane.addGeneratedTemplate();
     EXPECT_EQ(other->document()->allSlides().size(), 1);
     EXPECT_TRUE(other->document()->allSlides()[0]->label().isEmpty());
-    pane.setRepresentedObject(std::make_shared<SportsDocumentCue>(TSSportMode::CustomSport));
+    pane.setRepresentedObject(SportsDocumentCue::cueForSportMode(TSSportMode::CustomSport));
     pane.generateTemplate(); // no document: nothing
 }
 

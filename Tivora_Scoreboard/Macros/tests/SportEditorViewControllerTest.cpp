@@ -68,7 +68,7 @@ TEST_F(SportEditorViewControllerTest, TabsByMode)
 
 TEST_F(SportEditorViewControllerTest, LoadingSelectsARowAndShowsTheSettingsPane)
 {
-    auto cue = std::make_shared<SportsDocumentCue>(TSSportMode::Basketball);
+    auto cue = SportsDocumentCue::cueForSportMode(TSSportMode::Basketball);
     editor.setRepresentedObject(cue);
     QWidget* view = editor.view();
     ASSERT_TRUE(editor.sourceTableView());

@@ -80,6 +80,7 @@ TEST_F(SportsControllerTest, FirstLaunchInstallsRecordsAndOpensTheDefault)
     EXPECT_EQ(mapping(), (QVariantMap{{QStringLiteral("1"), QStringLiteral("Baseball.tiv6")}}));
     ASSERT_EQ(delegate.opened.size(), 1u);
     EXPECT_EQ(delegate.opened[0]->sportMode(), TSSportMode::Baseball);
+    EXPECT_EQ(delegate.opened[0]->className(), QStringLiteral("BaseballScoreboardCue"));
     EXPECT_EQ(delegate.opened[0]->filePath(), installed);
     EXPECT_TRUE(dialogs.alerts.empty());
 }
@@ -132,7 +133,9 @@ TEST_F(SportsControllerTest, ModeZeroResolvesLikeCustomUnderItsOwnKey)
     EXPECT_EQ(mapping(), (QVariantMap{{QStringLiteral("0"), QStringLiteral("Custom.tiv6")}}));
     ASSERT_EQ(delegate.opened.size(), 1u);
     EXPECT_EQ(delegate.opened[0]->sportMode(), TSSportMode::CustomSport);
+    EXPECT_EQ(delegate.opened[0]->className(), QStringLiteral("CustomScoreboardCue"));
     EXPECT_EQ(delegate.opened[0]->filePath(), file(QStringLiteral("Custom.tiv6")));
+    EXPECT_EQ(delegate.opened[0]->displayName(), QStringLiteral("Custom"));
 }
 
 TEST_F(SportsControllerTest, UnreadableMappingCountsAsEmptyAndIsRewritten)

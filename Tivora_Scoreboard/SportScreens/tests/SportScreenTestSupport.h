@@ -70,7 +70,7 @@ protected:
         TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(QString());
     }
     QString file(const QString& name) const { return bundle.path() + QLatin1Char('/') + name; }
-    static std::shared_ptr<SportsDocumentCue> cue(TSSportMode mode) { return std::make_shared<SportsDocumentCue>(mode); }
+    static std::shared_ptr<SportsDocumentCue> cue(TSSportMode mode) { return SportsDocumentCue::cueForSportMode(mode); }
 
     QTemporaryDir bundle;
     RecordingOutput output;

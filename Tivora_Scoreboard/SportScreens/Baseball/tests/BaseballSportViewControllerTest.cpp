@@ -46,7 +46,7 @@ protected:
             settings.userDataPath = path;
             return settings;
         });
-        screen = std::make_unique<BaseballSportViewController>(std::make_shared<SportsDocumentCue>(TSSportMode::Baseball));
+        screen = std::make_unique<BaseballSportViewController>(SportsDocumentCue::cueForSportMode(TSSportMode::Baseball));
         card = screen->baseballScoreCard();
         ASSERT_TRUE(card);
         ASSERT_TRUE(screen->sportsData());

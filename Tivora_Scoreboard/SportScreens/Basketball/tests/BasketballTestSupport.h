@@ -25,7 +25,7 @@ protected:
         const QString path = bundle.path();
         // The screens read the shared general settings, as in the program.
         TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(path);
-        screen = std::make_unique<BasketballSportViewController>(std::make_shared<SportsDocumentCue>(TSSportMode::Basketball));
+        screen = std::make_unique<BasketballSportViewController>(SportsDocumentCue::cueForSportMode(TSSportMode::Basketball));
         card = screen->basketballScoreCard();
         ASSERT_TRUE(card);
     }

@@ -35,7 +35,7 @@ protected:
             settings.userDataPath = path;
             return settings;
         });
-        screen = std::make_unique<VolleyballSportViewController>(std::make_shared<SportsDocumentCue>(TSSportMode::Volleyball));
+        screen = std::make_unique<VolleyballSportViewController>(SportsDocumentCue::cueForSportMode(TSSportMode::Volleyball));
         card = screen->volleyballScoreCard();
         ASSERT_TRUE(card);
     }
