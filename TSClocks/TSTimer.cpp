@@ -589,6 +589,30 @@ void TSTimer::setCurrentTimeFrom(const QString& text)
     reanchor();
 }
 
+void TSTimer::takeCurrentTimeFromDevice(const QString& text)
+{
+    const double seconds = secondsFromTimeString(text);
+    bool running = false;
+    if (std::isfinite(seconds)) {
+        std::lock_guard lock(m_mutex);
+        const TSTimerSettings settings = m_activeSettings ? *m_activeSettings : settingsFromProperties();
+        switch (settings.mode) {
+        case TSTimerMode::countdown:
+            m_timeAlreadyElapsed = settings.fromTime - seconds;
+            break;
+        case TSTimerMode::elapsed:
+            m_timeAlreadyElapsed = seconds - settings.fromTime;
+            break;
+        case TSTimerMode::countdownToTime:
+            break;
+        }
+        running = m_timer != nullptr;
+    }
+    if (running)
+        reanchor();
+    setCurrentTimeString(text);
+}
+
 void TSTimer::restoreCurrentTimeWith(double seconds)
 {
     {

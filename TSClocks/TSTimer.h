@@ -141,6 +141,11 @@ public:
 
     // Re-anchoring: the run goes on from a new value.
     void setCurrentTimeFrom(const QString& text);
+    // A time a device (a scoreboard controller) shows: the text is shown as
+    // it came, and the timer's elapsed time moves to it, so that the clock
+    // record keeps it and a running timer goes on from there. A time of day
+    // (countdown to a time) moves nothing.
+    void takeCurrentTimeFromDevice(const QString& text);
     void restoreCurrentTimeWith(double seconds);
 
     // One tick at the given wall-clock time (seconds since 1970).

@@ -28,7 +28,17 @@
 #include "SportViewController.h"
 #include "SportDataRegistration.h"
 #include "SportsDocumentCue.h"
+#include "AboutWindowController.h"
+#include "PlayerWindowController.h"
 #include "TSAppDialogs.h"
+#include "TSClockController.h"
+#include "TSEULAWindowController.h"
+#include "TSImageElement.h"
+#include "TSMediaCue.h"
+#include "TSTivImageController.h"
+#include "TSWindowPlacement.h"
+#include "TivAudioBinController.h"
+#include "TivMediaBinController.h"
 #include "TSCommModuleConnectionManager.h"
 #include "TSCommunicationModuleController.h"
 #include "TSProtocolParserAMP.h"
@@ -37,6 +47,7 @@
 #include "TSProtocolParserSonyBVW.h"
 #include "TSProtocolParserVDCP.h"
 #include "TSAtomicFile.h"
+#include "TSAuthorizeAccess.h"
 #include "TSGeneralDataController.h"
 #include "TSMediaFilePaths.h"
 #include "TSGeneralSettings.h"
@@ -87,12 +98,6 @@ const QString kLastScoreboardDirectory = QStringLiteral("TSLastScoreboardDirecto
 
 } // namespace
 
-void TSUserNotifier::deliver(const QString& title, const QString& text, const QString&, const QString&,
-                             const QVariantMap&)
-{
-    qCInfo(lcApp, "%s: %s", qPrintable(title), qPrintable(text));
-}
-
 TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
     : QObject(parent), m_dialogs(dialogs)
 {
@@ -106,6 +111,8 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
     // Settings files that cannot be read or written are shown to the operator.
     TSPreferenceDataController::setErrorPresenter([this](const TSError& error) { showErrorAlert(error); });
     m_openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    m_defaultNotifier = std::make_unique<TSDBusUserNotifier>();
+    setUserNotifier(m_defaultNotifier.get());
     m_commStarter = [this](const QList<quint64>& types) {
         // The show-control parsers replace their placeholders in the registry
         // before the saved device list is read.
@@ -126,9 +133,17 @@ TSAppDelegate::~TSAppDelegate()
 {
     TSPreferenceDataController::setErrorPresenter({});
     RenderView::setApplicationDelegate(nullptr);
+    if (TSWindowPlacement::mainWindow() == m_window.data())
+        TSWindowPlacement::setMainWindow(nullptr);
+    m_aboutWindowController.reset();
+    auto& general = TSGeneralDataController::sharedController();
+    if (general.mediaBinController() == m_mediaBinController.get())
+        general.setMediaBinController(nullptr);
     auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
     if (manager->applicationDelegate() == this)
         manager->setApplicationDelegate(nullptr);
+    if (manager->mediaBinController() == m_mediaBinController.get())
+        manager->setMediaBinController(nullptr);
     setFocusedScreen(nullptr);
     m_prefController.reset();
     m_networkController.reset();
@@ -157,18 +172,8 @@ void TSAppDelegate::registerStandardDefaults() { RegisterStandardDefaults(); }
 
 bool TSAppDelegate::applicationWillFinishLaunching()
 {
-    // The agreement gate: recorded only when accepted.
-    if (!defaults().boolForKey(QStringLiteral("TSDidAgreeToEULA"))) {
-        const QString eula = TSBundle::mainBundle().pathForResource(QStringLiteral("EULA"), QStringLiteral("txt"));
-        QFile file(eula);
-        const QString text = (!eula.isEmpty() && file.open(QIODevice::ReadOnly)) ? QString::fromUtf8(file.readAll())
-                                                                                : L("TS_EULA_MISSING", "The license agreement could not be found.");
-        if (!m_dialogs->runAgreement(text)) {
-            qCInfo(lcApp, "license agreement not accepted");
-            return false;
-        }
-        defaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-    }
+    if (!showEULA())
+        return false;
     m_didLaunchInterface = false;
     TivDocumentController::sharedDocumentController().setAutosavingDelay(1.0);
     m_mainViewType = ViewNone;
@@ -185,6 +190,20 @@ bool TSAppDelegate::applicationWillFinishLaunching()
     finalizeInterface();
     registerForNotifications();
     continueStartupProcedure();
+    return true;
+}
+
+bool TSAppDelegate::showEULA()
+{
+    if (defaults().boolForKey(QStringLiteral("TSDidAgreeToEULA")))
+        return true;
+    // Recorded only when the operator agreed; disagreeing ends the program.
+    if (!m_dialogs->runAgreement(EULA::agreementText())) {
+        qCInfo(lcApp, "license agreement not accepted");
+        return false;
+    }
+    defaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    defaults().synchronize();
     return true;
 }
 
@@ -224,7 +243,18 @@ void TSAppDelegate::ensureDirectoryExistsForPath(const QString& rawPath)
 
 void TSAppDelegate::initControllers()
 {
+    TSTivImageController::sharedImageController();
+    m_mediaBinController = std::make_unique<TivMediaBinController>();
+    m_audioBinController = TivAudioBinController::sharedAudioController();
+    m_clockController = &TSClockController::sharedController();
     initCommModule();
+    TSGeneralDataController::sharedController().setMediaBinController(m_mediaBinController.get());
+    // The bins, the clocks and the transport controls for the devices'
+    // commands, in this order.
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    manager->setMediaBinController(m_mediaBinController.get());
+    manager->setAudioBinController(m_audioBinController);
+    manager->setClockController(m_clockController);
     TSHDSDIController::defaultController().initializeDevices();
     // The API server waits for the first sport screen before it listens.
     if (!m_networkController)
@@ -283,10 +313,8 @@ void TSAppDelegate::buildMenus()
     QMenuBar* bar = m_window->menuBar();
     QMenu* app = bar->addMenu(tr("&Tivora Scoreboard"));
     app->setToolTipsVisible(true);
-    QAction* about = addAction(app, QStringLiteral("showAboutWindow"), tr("About Tivora Scoreboard"), [] {});
-    // Not built yet: offered, disabled, with a tool tip that says so.
-    about->setEnabled(false);
-    about->setToolTip(tr("The about window is not available in this version."));
+    QAction* about = addAction(app, QStringLiteral("showAboutWindow"), tr("About Tivora Scoreboard"), [this] { showAboutWindow(); });
+    about->setMenuRole(QAction::AboutRole);
     addAction(app, QStringLiteral("openPrefs"), tr("Preferences…"), [this] { openPrefs(); }, QKeySequence::Preferences);
     addAction(app, QStringLiteral("emptyCache"), tr("Empty Cache"), [this] { emptyCache(); });
     app->addSeparator();
@@ -307,15 +335,11 @@ void TSAppDelegate::buildMenus()
     addAction(edit, QStringLiteral("undo"), tr("Undo"), [this] { if (m_window) m_window->undo(); }, QKeySequence::Undo);
     addAction(edit, QStringLiteral("redo"), tr("Redo"), [this] { if (m_window) m_window->redo(); }, QKeySequence::Redo);
     edit->addSeparator();
-    for (const char* name : {"sendToBack", "sendBackward", "bringToFront", "bringForward"}) {
-        QAction* a = addAction(edit, QString::fromLatin1(name), QString::fromLatin1(name), [] {});
-        a->setEnabled(isLayerOrderActionEnabled());
-        a->setToolTip(tr("Layer order belongs to the slide editor, which is not available in this version."));
-    }
-    m_actions.value(QStringLiteral("sendToBack"))->setText(tr("Send to Back"));
-    m_actions.value(QStringLiteral("sendBackward"))->setText(tr("Send Backward"));
-    m_actions.value(QStringLiteral("bringToFront"))->setText(tr("Bring to Front"));
-    m_actions.value(QStringLiteral("bringForward"))->setText(tr("Bring Forward"));
+    addAction(edit, QStringLiteral("sendToBack"), tr("Send to Back"), [this] { sendLayerToBack(); });
+    addAction(edit, QStringLiteral("sendBackward"), tr("Send Backward"), [this] { sendLayerBackward(); });
+    addAction(edit, QStringLiteral("bringToFront"), tr("Bring to Front"), [this] { bringLayerToFront(); });
+    addAction(edit, QStringLiteral("bringForward"), tr("Bring Forward"), [this] { bringLayerForward(); });
+    connect(edit, &QMenu::aboutToShow, this, &TSAppDelegate::validateMenuItems);
 
     QMenu* output = bar->addMenu(tr("&Output"));
     addAction(output, QStringLiteral("clearAll"), tr("Clear All"), [this] { clearAll(); }, QKeySequence(Qt::Key_F1));
@@ -338,6 +362,11 @@ void TSAppDelegate::buildMenus()
     addAction(output, QStringLiteral("toggleLiveVideo"), tr("Live Video"), [this] { toggleLiveVideo(); });
 
     QMenu* window = bar->addMenu(tr("&Window"));
+    window->setToolTipsVisible(true);
+    connect(window, &QMenu::aboutToShow, this, &TSAppDelegate::validateMenuItems);
+    addAction(window, QStringLiteral("openPlayers"), tr("Players"), [this] { openPlayers(); });
+    addAction(window, QStringLiteral("openTimers"), tr("Timers"), [this] { openTimers(); });
+    addAction(window, QStringLiteral("openAnnouncements"), tr("Messages"), [this] { openAnnouncements(); });
     addAction(window, QStringLiteral("openLiveData"), tr("Overlay"), [this] { openLiveData(); });
     addAction(window, QStringLiteral("openMediaBin"), tr("Media Bin"), [this] { openMediaBin(); });
     addAction(window, QStringLiteral("openAudioBin"), tr("Audio Bin"), [this] { openAudioBin(); });
@@ -349,6 +378,31 @@ void TSAppDelegate::buildMenus()
     addAction(help, QStringLiteral("openUserManual"), tr("User Guide"), [this] { openUserManual(); });
     addAction(help, QStringLiteral("openSupportPage"), tr("Support"), [this] { openSupportPage(); });
     addAction(help, QStringLiteral("openTicketSubmissionPage"), tr("Submit a Ticket"), [this] { openTicketSubmissionPage(); });
+    validateMenuItems();
+}
+
+void TSAppDelegate::validateMenuItems()
+{
+    const bool editing = isLayerOrderActionEnabled();
+    for (const char* name : {"sendToBack", "sendBackward", "bringToFront", "bringForward"}) {
+        if (QAction* a = m_actions.value(QString::fromLatin1(name))) {
+            a->setEnabled(editing);
+            a->setToolTip(editing ? QString() : tr("Available while the slide editor edits an object."));
+        }
+    }
+    // The modules whose issues have not registered them yet.
+    const std::pair<const char*, bool> modules[] = {{"openTimers", bool(m_clockModule)},
+                                                    {"openAnnouncements", bool(m_announcementsController)}};
+    for (const auto& [name, present] : modules) {
+        if (QAction* a = m_actions.value(QString::fromLatin1(name))) {
+            a->setEnabled(present);
+            a->setToolTip(present ? QString() : tr("This module is not available in this version."));
+        }
+    }
+    if (QAction* players = m_actions.value(QStringLiteral("openPlayers"))) {
+        players->setEnabled(m_sportViewController != nullptr);
+        players->setToolTip(m_sportViewController ? QString() : tr("Open a sport first."));
+    }
 }
 
 void TSAppDelegate::buildToolbar()
@@ -370,6 +424,10 @@ void TSAppDelegate::buildToolbar()
     connectItem(c->addToolbarItem(QStringLiteral("TSOverlay"), tr("Overlay")), [this] { openLiveData(); });
     connectItem(c->addToolbarItem(QStringLiteral("TSMediaBin"), tr("Media")), [this] { openMediaBin(); });
     connectItem(c->addToolbarItem(QStringLiteral("TSAudioBin"), tr("Audio")), [this] { openAudioBin(); });
+    // The template menu comes with the template controller.
+    QAction* templates = c->addToolbarItem(QStringLiteral("TSTemplate"), tr("Templates"));
+    templates->setEnabled(false);
+    templates->setToolTip(tr("Templates are not available in this version."));
     c->refreshLogoImage(generalSettings()->logoFilePath());
     QPointer<TivWindowController> window = c;
     m_logoObservation = generalSettings()->observe(QStringLiteral("logoFilePath"), TSKeyValueObservingOption::New,
@@ -402,6 +460,7 @@ void TSAppDelegate::finalizeInterface()
     m_window->resize(1280, 800);
     m_windowController = new TivWindowController(m_window);
     m_dialogs->setParentWindow(m_window);
+    TSWindowPlacement::setMainWindow(m_window);
     auto* content = new TSMainBackground;
     content->setObjectName(QStringLiteral("contentView"));
     m_window->setCentralWidget(content);
@@ -479,10 +538,7 @@ void TSAppDelegate::registerForNotifications()
         }
     });
     add("OpenModuleController", [this](const TSNotification&) { openModuleController(); });
-    add("ShowModuleInMainUI", [this](const TSNotification& n) {
-        if (auto* module = qobject_cast<TSModuleViewController*>(n.userInfo.value(QStringLiteral("controller")).value<QObject*>()))
-            showModuleInMainWindow(module);
-    });
+    add("ShowModuleInMainUI", [this](const TSNotification& n) { openModuleFromNotification(n); });
     add("CloseModuleInMainUI", [this](const TSNotification&) { returnToSavedPreviousViewType(); });
 
     m_observations.push_back(defaults().observe(QStringLiteral("TSAudioChannelCount"),
@@ -1079,9 +1135,21 @@ void TSAppDelegate::openSettingsEditor() { if (m_sportViewController) m_sportVie
 
 void TSAppDelegate::gotoLogo()
 {
-    // The logo shows as the background once the media cues are there; the
-    // layers are cleared and the logo announced now.
+    const auto settings = generalSettings();
+    auto cue = std::dynamic_pointer_cast<TSMediaCue>(settings->logoCue());
+    if (!cue) {
+        const QString path = TSBundle::mainBundle().pathForResource(QStringLiteral("tempLogo"), QStringLiteral("jpg"));
+        if (path.isEmpty())
+            return;
+        cue = TSMediaCue::initWithFilePath(TSPaths::expandTildeInPath(path));
+        if (!cue)
+            return;
+    }
+    cue->setBehavior(2);
+    if (auto image = std::dynamic_pointer_cast<TSImageElement>(cue->element()))
+        image->setScaleBehavior(settings->preserveLogoAspectRatio() ? 0 : 3);
     clearAll();
+    TSRendererHelper::instance()->triggerBackground(0, cue, nullptr, std::nullopt);
     TSRendererHelper::instance()->setForegroundIsCurrent(true);
     TSNotificationCenter::defaultCenter().post(QStringLiteral("TSClearToLogoNotification"));
 }
@@ -1154,6 +1222,34 @@ void TSAppDelegate::showModuleInMainWindow(TSModuleViewController* module)
     module->setIsOpen(true);
 }
 
+void TSAppDelegate::openModuleFromNotification(const TSNotification& n)
+{
+    if (!n.object)
+        return;
+    // The open sport's players module.
+    if (m_sportViewController && n.object == m_sportViewController->playerWindowController()) {
+        PlayerWindowController* players = m_sportViewController->playerWindowController();
+        QWidget* v = players->view();
+        if (!v)
+            return;
+        removeSubviewsFromMainContentView();
+        addFillConstraintsForSubview(m_mainContentSuperView, v);
+        v->show();
+        players->updateView();
+        setPreviousViewType(m_mainViewType);
+        setMainViewType(PlayerWindowController::mainViewType());
+        players->setIsOpen(true);
+        return;
+    }
+    // A module view controller: only one this program knows.
+    for (TSModuleViewController* module : {m_announcementsController.data(), m_clockModule.data()}) {
+        if (module && n.object == module) {
+            showModuleInMainWindow(module);
+            return;
+        }
+    }
+}
+
 void TSAppDelegate::returnToSavedPreviousViewType()
 {
     showPresenter();
@@ -1224,7 +1320,49 @@ void TSAppDelegate::openAudioBin()
 
 void TSAppDelegate::openPrefs()
 {
+    // A refused or cancelled check opens nothing, without a message.
+    if (!TSAuthorizeAccess::authorizeAccess())
+        return;
     preferenceController()->openPrefsWindow();
+}
+
+void TSAppDelegate::bringToFront()
+{
+    QWidget* shown = (m_sportSelectorWindow && m_sportSelectorWindow->isVisible()) ? m_sportSelectorWindow.data()
+                                                                                  : static_cast<QWidget*>(m_window.data());
+    if (!shown)
+        return;
+    shown->show();
+    shown->setWindowState((shown->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    shown->raise();
+    shown->activateWindow();
+}
+
+void TSAppDelegate::openAnnouncements() { showModule(m_announcementsController); }
+void TSAppDelegate::openTimers() { showModule(m_clockModule); }
+
+AboutWindowController* TSAppDelegate::aboutWindowController()
+{
+    if (!m_aboutWindowController)
+        m_aboutWindowController = std::make_unique<AboutWindowController>();
+    return m_aboutWindowController.get();
+}
+
+void TSAppDelegate::showAboutWindow() { aboutWindowController()->showWindow(); }
+
+void TSAppDelegate::sendLayerToBack() { if (isLayerOrderActionEnabled()) m_layerOrderEditor->sendToBack(); }
+void TSAppDelegate::sendLayerBackward() { if (isLayerOrderActionEnabled()) m_layerOrderEditor->sendBackward(); }
+void TSAppDelegate::bringLayerToFront() { if (isLayerOrderActionEnabled()) m_layerOrderEditor->bringToFront(); }
+void TSAppDelegate::bringLayerForward() { if (isLayerOrderActionEnabled()) m_layerOrderEditor->bringForward(); }
+
+void TSAppDelegate::setUserNotifier(TSUserNotifier* notifier)
+{
+    m_notifier = notifier ? notifier : m_defaultNotifier.get();
+    QPointer<TSAppDelegate> guard(this);
+    m_notifier->setActivationHandler([guard](const QVariantMap& info) {
+        if (guard)
+            guard->userNotificationActivated(info);
+    });
 }
 
 QString TSAppDelegate::userDefaultBackupPath()
@@ -1321,7 +1459,9 @@ void TSAppDelegate::revertPreferences()
 
 void TSAppDelegate::openModuleController()
 {
-    // The same way in as the preferences command, with the same checks.
+    // On the modules tab, the same way in as the preferences command (with
+    // the same checks, where the Part skips them).
+    preferenceController()->toolbarSelectTabBarItemByIdentifier(QStringLiteral("ModulesTab"));
     openPrefs();
 }
 
@@ -1363,13 +1503,21 @@ void TSAppDelegate::setLiveVideoActive(bool active)
     }
 }
 
-static void openConfiguredPage(const QString& key, const QString& path)
+void TSAppDelegate::openConfiguredPage(const QString& key, const QString& path)
 {
-    const QString base = defaults().stringForKey(key);
-    const QUrl url(base + path);
-    if (base.isEmpty() || !url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+    const QString base = defaults().stringForKey(key).trimmed();
+    QString joined = base;
+    if (!path.isEmpty() && joined.endsWith(QLatin1Char('/')))
+        joined.chop(1);
+    const QUrl url(joined + path, QUrl::StrictMode);
+    const bool usable = !base.isEmpty() && url.isValid() && !url.host().isEmpty()
+                        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    if (!usable) {
+        m_dialogs->runAlert(L("TS_WEB_ADDRESS_MISSING", "The web address is not set."),
+                            L("TS_WEB_ADDRESS_SETTING", "Set a web address (http or https) under the setting %1.").arg(key));
         return;
-    QDesktopServices::openUrl(url);
+    }
+    m_openURL(url);
 }
 
 void TSAppDelegate::openUserManual() { openConfiguredPage(QStringLiteral("TSVendorWebSite"), QStringLiteral("/downloads/ScoreboardUserGuide.pdf")); }
@@ -1408,7 +1556,7 @@ void TSAppDelegate::interpretKeyCommand(int keyCode, bool commandDown)
         goToNextBackground();
 }
 
-bool TSAppDelegate::isLayerOrderActionEnabled() const { return false; }
+bool TSAppDelegate::isLayerOrderActionEnabled() const { return m_layerOrderEditor && m_layerOrderEditor->isEditingObject(); }
 bool TSAppDelegate::isLiveVideoToolbarItemEnabled() const { return TSLiveVideoController::sharedController().isVideoDeviceSelected(); }
 
 // ---------------------------------------------------------------- communication

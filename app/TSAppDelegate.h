@@ -20,8 +20,13 @@
 #include "TSNotificationCenter.h"
 #include "TSObject.h"
 #include "TSSportMode.h"
+#include "TSUserNotifier.h"
 
+class AboutWindowController;
 class NetworkController;
+class TSClockController;
+class TivAudioBinController;
+class TivMediaBinController;
 class OverlayWindowController;
 class QAction;
 class QTimer;
@@ -49,12 +54,15 @@ public:
     virtual void showMessage(const QString& uuid, const QVariantMap& tokenValues) = 0;
 };
 
-// User notifications with an action button. The default one logs a line.
-class TSUserNotifier {
+// The slide editor's layer-order commands on the object it edits.
+class TSLayerOrderEditor {
 public:
-    virtual ~TSUserNotifier() = default;
-    virtual void deliver(const QString& title, const QString& text, const QString& actionTitle,
-                         const QString& otherTitle, const QVariantMap& userInfo);
+    virtual ~TSLayerOrderEditor() = default;
+    virtual bool isEditingObject() const = 0;
+    virtual void sendToBack() = 0;
+    virtual void sendBackward() = 0;
+    virtual void bringToFront() = 0;
+    virtual void bringForward() = 0;
 };
 
 // The application delegate: start-up, the scoreboard bundle and its sport,
@@ -70,6 +78,8 @@ public:
     // Main view types.
     enum : int { ViewNone = -1, ViewSport = 0, ViewTemplate = 9, ViewSportChooser = 14 };
 
+    enum : int { ViewPlayers = 15 };
+
     explicit TSAppDelegate(TSAppDialogs* dialogs = nullptr, QObject* parent = nullptr);
     ~TSAppDelegate() override;
 
@@ -81,6 +91,10 @@ public:
     // program then ends.
     bool applicationWillFinishLaunching();
     void continueStartupProcedure();
+
+    // The agreement gate: false when the operator did not agree (nothing is
+    // recorded then, and the program ends).
+    bool showEULA();
 
     // Start-up steps.
     void ensureSupportDirectoriesExist();
@@ -108,6 +122,8 @@ public:
     void closeSport();
     // A path handed to the program (command line or a second start).
     bool applicationOpenFile(const QString& path);
+    // A second start without a path: the window in use comes forward.
+    void bringToFront();
     QString sportsName() const;
     void newGame();
     // Called by the web remote from its threads: run on the main thread.
@@ -148,6 +164,9 @@ public:
     void removeSubviewsFromMainContentView();
     void showModule(TSModuleViewController* module);
     void showModuleInMainWindow(TSModuleViewController* module) override;
+    // "ShowModuleInMainUI": the poster's view fills the main content area.
+    // Posters are recognised by identity, never dereferenced blindly.
+    void openModuleFromNotification(const TSNotification& notification);
     void returnToSavedPreviousViewType() override;
     QWidget* moduleAttachmentArea() const override;
     void toggleEditor();
@@ -157,6 +176,21 @@ public:
     void openAudioBin();
     void openPrefs();
     void openModuleController();
+    // The messages and clocks modules, once their issues register them.
+    void setAnnouncementsController(TSModuleViewController* module) { m_announcementsController = module; }
+    void setClockModule(TSModuleViewController* module) { m_clockModule = module; }
+    void openAnnouncements();
+    void openTimers();
+    AboutWindowController* aboutWindowController();
+    void showAboutWindow();
+    // The slide editor, once it exists; the layer-order items follow it.
+    void setLayerOrderEditor(TSLayerOrderEditor* editor) { m_layerOrderEditor = editor; }
+    void sendLayerToBack();
+    void sendLayerBackward();
+    void bringLayerToFront();
+    void bringLayerForward();
+    // Enables the menu items whose state depends on the program's state.
+    void validateMenuItems();
     void toggleOutputWindow() override;
     void toggleLiveVideo();
     void setLiveVideoActive(bool active);
@@ -174,7 +208,9 @@ public:
     void setCommunicationStarter(std::function<void(const QList<quint64>&)> starter) { m_commStarter = std::move(starter); }
     static QList<quint64> availableDeviceTypes();
     void setNetworkMessageSource(TSNetworkMessageSource* source) { m_messageSource = source; }
-    void setUserNotifier(TSUserNotifier* notifier) { m_notifier = notifier; }
+    // Answers on the notifier reach userNotificationActivated.
+    void setUserNotifier(TSUserNotifier* notifier);
+    TSUserNotifier* userNotifier() const { return m_notifier; }
     QString messagePreviewForMessageWithUUID(const QString& uuid, const QVariantMap& components);
     void requestToShowMessageWithUUID(const QString& uuid, const QVariantMap& components);
     // The web remote's message page in the browser; without a serving web
@@ -205,6 +241,9 @@ public:
     // The media folders and search paths that media lookups search.
     void updateMediaSearchFolders();
     SportsController* sportsController() const { return m_sportsController.get(); }
+    TivMediaBinController* mediaBinController() const { return m_mediaBinController.get(); }
+    TivAudioBinController* audioBinController() const { return m_audioBinController; }
+    TSClockController* clockController() const { return m_clockController; }
     QWidget* sportSelectorWindow() const { return m_sportSelectorWindow; }
     OverlayWindowController* overlayWindowController() const { return m_overlayWindowController.get(); }
     TSSportMode sportMode() const { return m_sportMode; }
@@ -264,6 +303,9 @@ private:
     bool isDefaultBundlePath(const QString& path) const;
     bool isLegacyDataFolder(const QString& path) const;
     void showErrorAlert(const TSError& error);
+    // The web page at the setting's address plus path, or an alert when the
+    // address is empty or unusable.
+    void openConfiguredPage(const QString& key, const QString& path);
     void observeDisplaySettings(bool observe);
     QAction* addAction(QMenu* menu, const QString& name, const QString& title, std::function<void()> slot,
                        const QKeySequence& shortcut = QKeySequence());
@@ -271,8 +313,15 @@ private:
     TSAppDialogs* m_dialogs;
     std::unique_ptr<TSAppDialogs> m_ownedDialogs;
     TSObservation m_logoObservation;
-    TSUserNotifier m_defaultNotifier;
-    TSUserNotifier* m_notifier = &m_defaultNotifier;
+    std::unique_ptr<TSDBusUserNotifier> m_defaultNotifier;
+    TSUserNotifier* m_notifier = nullptr;
+    std::unique_ptr<AboutWindowController> m_aboutWindowController;
+    std::unique_ptr<TivMediaBinController> m_mediaBinController;
+    TivAudioBinController* m_audioBinController = nullptr;
+    TSClockController* m_clockController = nullptr;
+    QPointer<TSModuleViewController> m_announcementsController;
+    QPointer<TSModuleViewController> m_clockModule;
+    TSLayerOrderEditor* m_layerOrderEditor = nullptr;
     TSNetworkMessageSource* m_messageSource = nullptr;
 
     QPointer<TivWindow> m_window;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "TSEULAWindowController.h"
 #include "TSLocalizedString.h"
 
 int TSAppDialogs::runAlert(const QString& message, const QString& informativeText, const QStringList& buttons)
@@ -57,20 +58,10 @@ QString TSAppDialogs::runOpenPanel(const QString& directory)
     return path;
 }
 
-bool TSAppDialogs::runAgreement(const QString& text)
+bool TSAppDialogs::runAgreement(const QString&)
 {
-    QDialog dialog(m_parent);
-    dialog.setWindowTitle(QObject::tr("License Agreement"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* view = new QPlainTextEdit(text);
-    view->setReadOnly(true);
-    layout->addWidget(view);
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QObject::tr("Agree"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QObject::tr("Disagree"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    dialog.resize(560, 480);
-    return dialog.exec() == QDialog::Accepted;
+    // The agreement window reads EULA.txt itself; Agree ends its run with
+    // the stop response, Disagree and its close box with abort.
+    TSEULAWindowController window(m_parent);
+    return window.runModal() == TSModalResponseStop;
 }

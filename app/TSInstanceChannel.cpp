@@ -3,6 +3,11 @@
 #include <QLocalSocket>
 #include <QLoggingCategory>
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "TSPaths.h"
@@ -19,7 +24,24 @@ TSInstanceChannel::~TSInstanceChannel() = default;
 
 QString TSInstanceChannel::defaultName()
 {
+    // The runtime folder is the user's alone (0700); without one, a name in
+    // the temporary folder, guarded by the peer checks.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    struct stat st {};
+    if (!runtime.isEmpty() && ::stat(QFile::encodeName(runtime).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == ::getuid() && (st.st_mode & 077) == 0)
+        return runtime + QLatin1Char('/') + TSPaths::applicationIdentifier() + QStringLiteral(".instance");
     return TSPaths::applicationIdentifier() + QStringLiteral("-") + QString::number(::getuid());
+}
+
+bool TSInstanceChannel::peerIsSameUser(qintptr socketDescriptor)
+{
+    ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (socketDescriptor < 0 ||
+        ::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == ::getuid();
 }
 
 bool TSInstanceChannel::sendToRunningInstance(const QString& path, int timeoutMs)
@@ -28,6 +50,10 @@ bool TSInstanceChannel::sendToRunningInstance(const QString& path, int timeoutMs
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(timeoutMs))
         return false;
+    if (!peerIsSameUser(socket.socketDescriptor())) {
+        qCWarning(lcInstance, "%s is held by another user; starting on its own", qPrintable(m_name));
+        return false;
+    }
     QByteArray data = path.toUtf8();
     if (data.size() > kMaxPathBytes)
         return false;
@@ -57,6 +83,11 @@ bool TSInstanceChannel::listen(std::function<void(const QString&)> handler)
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            if (!peerIsSameUser(socket->socketDescriptor())) {
+                qCWarning(lcInstance, "a start of another user is refused");
+                socket->abort();
+                continue;
+            }
             connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
                 if (socket->bytesAvailable() > kMaxPathBytes) {
                     socket->abort();
@@ -67,7 +98,7 @@ bool TSInstanceChannel::listen(std::function<void(const QString&)> handler)
                 const QString path = QString::fromUtf8(socket->readLine()).trimmed();
                 socket->write("OK\n");
                 socket->flush();
-                if (m_handler && !path.isEmpty())
+                if (m_handler)
                     m_handler(path);
             });
         }

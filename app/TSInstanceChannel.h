@@ -6,9 +6,11 @@
 
 #include <functional>
 
-// Hands the bundle path of a second start to the program already running:
-// a local socket of the user's own (no one else may connect) named after the
-// application and the user.
+// Hands a second start over to the program already running: the bundle
+// path it was given, or (without one) a request to come forward. A local
+// socket of the user's own: in the user's runtime folder when there is one,
+// readable and writable by the user alone, and both ends check that the
+// other runs as the same user.
 class TSInstanceChannel : public QObject {
     Q_OBJECT
 public:
@@ -17,10 +19,14 @@ public:
 
     static QString defaultName();
 
-    // True when a running program took the path (this one should then end).
+    // True when a running program took the path (this one should then end);
+    // an empty path asks it to come forward.
     bool sendToRunningInstance(const QString& path, int timeoutMs = 1000);
-    // Listens for paths from later starts. False when listening failed.
+    // Listens for later starts: handler gets their path, empty for one
+    // without a path. False when listening failed.
     bool listen(std::function<void(const QString& path)> handler);
+    // True when the other end of the connected socket runs as this user.
+    static bool peerIsSameUser(qintptr socketDescriptor);
 
 private:
     QString m_name;

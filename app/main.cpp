@@ -38,9 +38,10 @@ int main(int argc, char** argv)
     parser.process(app);
     const QStringList files = parser.positionalArguments();
 
-    // A second start hands its bundle to the running program and ends.
+    // A second start hands its bundle (or, without one, the request to come
+    // forward) to the running program and ends.
     TSInstanceChannel channel;
-    if (!files.isEmpty() && channel.sendToRunningInstance(QFileInfo(files.first()).absoluteFilePath()))
+    if (channel.sendToRunningInstance(files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath()))
         return 0;
 
     qInfo("Tivora Scoreboard %s, render engine %s", PROJECT_VERSION_STRING, mxAPIVersion());
@@ -49,7 +50,16 @@ int main(int argc, char** argv)
     for (const QString& file : files)
         if (!delegate.applicationOpenFile(file))
             qWarning("%s cannot be opened: not a scoreboard bundle", qPrintable(file));
-    channel.listen([&delegate](const QString& path) { delegate.applicationOpenFile(path); });
+    channel.listen([&delegate](const QString& path) {
+        if (path.isEmpty()) {
+            qInfo("a second start: coming forward");
+            delegate.bringToFront();
+        } else {
+            qInfo("a second start: opening %s", qPrintable(path));
+            if (!delegate.applicationOpenFile(path))
+                qWarning("%s cannot be opened: not a scoreboard bundle", qPrintable(path));
+        }
+    });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &TSAppDelegate::applicationWillTerminate);
     // SIGTERM (logout, a service manager) and SIGINT end the program the way
     // a confirmed quit does.

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // The file types the media import knows, by extension.
 class TSImportHelper {
@@ -23,3 +24,10 @@ enum TSImportFileType : int {
     TSImportFileTypePDF = 14,
 };
 int ImportFileTypeForPath(const QString& path);
+
+// What the operator dropped or picked (paths or file URLs, files and folders
+// mixed) as the flat list of files to import: folders are listed depth-first,
+// packages (bundle folders such as ".tivsb") taken whole, hidden names and
+// missing paths dropped. A drop of "/" gives nothing.
+QStringList ValidFilesFromImport(const QList<QVariant>& items);
+QStringList ValidFilesFromImport(const QStringList& paths);

@@ -28,6 +28,7 @@
 #include "TSRenderWindow.h"
 #include "TSShapeElement.h"
 #include "TSTimeNotifyingProxy.h"
+#include "TSTivImageController.h"
 #include "TSTransition.h"
 #include "TSVideoElement.h"
 #include "TSZoneController.h"
@@ -43,6 +44,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <typeinfo>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +66,8 @@ std::atomic<TSRendererHelper*> g_instance{nullptr};
 // Every bridge, so that a view being destroyed leaves every slot it is in.
 std::mutex g_helpersLock;
 std::vector<TSRendererHelper*> g_helpers;
+// The bridge whose thumbnails the shared image controller asks for.
+std::atomic<TSRendererHelper*> g_frameProviderOwner{nullptr};
 
 // The engine's install folder: its shaders, effects and resource archive.
 QString engineInstallPath()
@@ -136,6 +140,9 @@ TSRendererHelper::~TSRendererHelper()
         std::lock_guard<std::mutex> lock(g_helpersLock);
         g_helpers.erase(std::remove(g_helpers.begin(), g_helpers.end(), this), g_helpers.end());
     }
+    TSRendererHelper* self = this;
+    if (g_frameProviderOwner.compare_exchange_strong(self, nullptr))
+        TSTivImageController::sharedImageController().setFrameProvider({});
     shutdown();
     releaseOutputs();
     m_triggerQueue->shutdown();
@@ -182,6 +189,18 @@ void TSRendererHelper::initialize()
         nullptr);
     m_active = 1;
     m_thumbnailQueue = std::make_unique<TSDispatchQueue>(QStringLiteral("TSRendererHelper.thumbnailQueue"));
+    // The shared image controller asks the last bridge initialised for the
+    // frames of movies it has no thumbnail of.
+    TSTivImageController::sharedImageController().setFrameProvider(
+        [this](const QString& path, const TSTivImageController::Completion& done) {
+            std::lock_guard<std::mutex> lock(g_helpersLock);
+            if (std::find(g_helpers.begin(), g_helpers.end(), this) == g_helpers.end()) {
+                done(QImage());
+                return;
+            }
+            thumbnailForMovie(path, -1, [done](const QImage& frame, const TSError&) { done(frame); });
+        });
+    g_frameProviderOwner = this;
     startDisplayLink();
 }
 
@@ -496,6 +515,9 @@ void TSRendererHelper::shutdown()
         // free what they hold); one in progress finishes before the delete.
         if (!m_triggerQueue->isCurrent())
             m_triggerQueue->sync([] {});
+        // So do thumbnails (they use the engine without the access lock).
+        if (m_thumbnailQueue && !m_thumbnailQueue->isCurrent())
+            m_thumbnailQueue->sync([] {});
         // The engine's objects go with it; the render context must be current.
         std::lock_guard<std::mutex> lock(m_renderLock);
         m_lastTexture = 0;
@@ -1898,3 +1920,102 @@ void TSRendererHelper::triggerSlideGroupEnd(int layer)
 }
 
 void TSRendererHelper::setForegroundIsCurrent(bool current) { m_foregroundIsCurrent = current; }
+
+// ---- thumbnails ----
+
+void TSRendererHelper::thumbnailForElement(TSDisplayElement* element, double position, ThumbnailCompletion completion)
+{
+    if (auto* video = dynamic_cast<TSVideoElement*>(element))
+        queueThumbnail(ThumbnailKind::Video, video->filepath(), position, video->effects(), std::move(completion));
+    else if (auto* image = dynamic_cast<TSImageElement*>(element))
+        queueThumbnail(ThumbnailKind::Image, image->filepath(), 0, image->effects(), std::move(completion));
+    else
+        queueThumbnail(ThumbnailKind::Other, element ? QString::fromLatin1(typeid(*element).name()) : QString(), 0, {},
+                       std::move(completion));
+}
+
+void TSRendererHelper::thumbnailForMovie(const QString& path, double position, ThumbnailCompletion completion)
+{
+    queueThumbnail(ThumbnailKind::Video, path, position, {}, std::move(completion));
+}
+
+void TSRendererHelper::queueThumbnail(ThumbnailKind kind, const QString& path, double position,
+                                      const QList<std::shared_ptr<TSEffect>>& effects, ThumbnailCompletion completion)
+{
+    // For another kind of element the path is its class name.
+    const bool isVideo = kind == ThumbnailKind::Video;
+    auto work = [this, path, kind, isVideo, position, effects, completion] {
+        auto fail = [&completion](qint64 code) {
+            if (completion)
+                completion(QImage(), TSError(TessmoorErrorDomain, code));
+        };
+        mxSBRender* engine = m_renderer;
+        if (!engine || !m_active.load()) {
+            qCWarning(lcRender, "can't create thumbnail, got a null renderer!");
+            fail(-1);
+            return;
+        }
+        if (kind == ThumbnailKind::Other) {
+            qCWarning(lcRender, "Unable to create thumbnail for element of class %s", qPrintable(path));
+            fail(-1);
+            return;
+        }
+        _fxEffectListType* fx = buildFXList(effects, engine);
+        int width = 0, height = 0;
+        double time = 0;
+        if (isVideo) {
+            _mediaData data{};
+            const QByteArray name = QFile::encodeName(path);
+            const int code = path.isEmpty() ? 1 : engine->MediaFileOpen(name.constData(), &data, fx);
+            freeFXList(fx);
+            if (code != 0) {
+                qCWarning(lcRender, "got %d from MediaFileOpen %s", code, qPrintable(path));
+                fail(code);
+                return;
+            }
+            width = data.width;
+            height = data.height;
+            time = position >= 0 ? position : std::min(double(data.duration) / 2.0, 3.0);
+        } else {
+            QImage pixels = stillPixels(path);
+            const int code = pixels.isNull() ? -1 : engine->MediaFileImage(pixels.bits(), pixels.width(), pixels.height(), fx);
+            freeFXList(fx);
+            if (code != 0) {
+                qCWarning(lcRender, "got %d from MediaFileImage", code);
+                fail(code);
+                return;
+            }
+            width = pixels.width();
+            height = pixels.height();
+        }
+        QImage frame;
+        int code = width > 0 && height > 0 ? 0 : -2;
+        if (code == 0) {
+            std::vector<unsigned char> buffer(size_t(width) * size_t(height) * 4);
+            code = engine->MediaFileSnapshot(time, buffer.data(), width, height);
+            if (code == 0) {
+                // The engine's rows run bottom to top.
+                frame = QImage(width, height, QImage::Format_RGBA8888);
+                const size_t row = size_t(width) * 4;
+                for (int y = 0; y < height; ++y)
+                    std::memcpy(frame.scanLine(height - 1 - y), buffer.data() + size_t(y) * row, row);
+            }
+        }
+        engine->MediaFileClose();
+        if (code != 0) {
+            qCWarning(lcRender, "got %d from MediafileSnapshot", code);
+            fail(code);
+            return;
+        }
+        if (completion)
+            completion(frame, TSError());
+    };
+    if (!m_thumbnailQueue) {
+        // Not initialised: no engine either.
+        qCWarning(lcRender, "can't create thumbnail, got a null renderer!");
+        if (completion)
+            completion(QImage(), TSError(TessmoorErrorDomain, -1));
+        return;
+    }
+    m_thumbnailQueue->async(std::move(work));
+}

@@ -172,6 +172,18 @@ public:
     // known to the engine (the copies made so far are released then).
     static _fxEffectListType* buildFXList(const QList<std::shared_ptr<TSEffect>>& effects, mxSBRender* renderer);
     static void freeFXList(_fxEffectListType* list);
+
+    // Thumbnails: a frame of a video element's movie (at the position in
+    // seconds; negative: half the duration, at most 3 s) or an image
+    // element's picture, through the engine's one media-file object, with
+    // the element's effects. Runs on the thumbnail queue, one at a time,
+    // and completes there with the image (top row first) or an error in
+    // "TessmoorErrorDomain" (the engine's code, -1, or 1 for a missing path).
+    // The engine must be drawing frames meanwhile (the display link does).
+    using ThumbnailCompletion = std::function<void(const QImage&, const TSError&)>;
+    void thumbnailForElement(TSDisplayElement* element, double position, ThumbnailCompletion completion);
+    // The same for a movie file without an element (no effects).
+    void thumbnailForMovie(const QString& path, double position, ThumbnailCompletion completion);
     static void convertFX(_fxEffect* record, const TSEffect& effect);
     QList<std::shared_ptr<TSEffect>> loadFX();
 
@@ -362,6 +374,9 @@ private:
     int m_audioChannelCount = 2;
     std::unique_ptr<TSDispatchQueue> m_triggerQueue;
     std::unique_ptr<TSDispatchQueue> m_thumbnailQueue;
+    enum class ThumbnailKind { Video, Image, Other };
+    void queueThumbnail(ThumbnailKind kind, const QString& path, double position,
+                        const QList<std::shared_ptr<TSEffect>>& effects, ThumbnailCompletion completion);
     TSObservation m_volumeObservation;
     TSNotificationToken m_tickerToken;
 };

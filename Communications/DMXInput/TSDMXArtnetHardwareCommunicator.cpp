@@ -390,7 +390,7 @@ void TSDMXArtnetHardwareCommunicator::interfaceMenuItemAction(const QString& int
     auto interface = offeredInterfaceNamed(interfaceName);
     if (!interface)
         return;
-    const auto& config = interface->IPv4Configs().last();
+    const auto config = interface->IPv4Configs().constLast();
     if (m_addressField)
         m_addressField->setText(config->broadcast() ? config->broadcast()->addressString() : QString());
     updatePortNumber();

@@ -225,6 +225,39 @@ TEST_F(TSTimerRun, SetCurrentTimeFromReanchors)
     EXPECT_EQ(copy->currentTime(), elapsed->currentTime());
 }
 
+TEST_F(TSTimerRun, ADevicesTimeIsShownAsItCameAndKeptInTheSeconds)
+{
+    // Countdown and elapsed: a restored copy shows the device's time.
+    for (const TSTimerMode mode : {TSTimerMode::countdown, TSTimerMode::elapsed}) {
+        const auto make = [mode] {
+            auto timer = TSTimer::init();
+            timer->setFormat(minutesAndSeconds());
+            timer->setMode(mode);
+            timer->setFromTime(720);
+            timer->setToTime(mode == TSTimerMode::elapsed ? 3600 : 0);
+            return timer;
+        };
+        const auto clock = make();
+        clock->takeCurrentTimeFromDevice(QStringLiteral("12:34"));
+        EXPECT_EQ(clock->currentTime(), QStringLiteral("12:34"));
+        EXPECT_FALSE(clock->isRunning());
+        const auto restored = make();
+        restored->restoreCurrentTimeWith(clock->currentSeconds());
+        advance(0.0);
+        EXPECT_EQ(restored->currentTime(), QStringLiteral("12:34")) << int(mode);
+    }
+    // A running countdown goes on from the device's time.
+    const auto running = TSTimer::init();
+    running->setFormat(minutesAndSeconds());
+    running->setFromTime(600);
+    running->start();
+    advance(1.0);
+    running->takeCurrentTimeFromDevice(QStringLiteral("5:00"));
+    advance(1.0);
+    EXPECT_EQ(running->currentTime(), QStringLiteral("4:59"));
+    running->stop();
+}
+
 TEST_F(TSTimerRun, ZeroLengthCountdownEndsOnItsFirstTick)
 {
     const auto timer = TSTimer::init();

@@ -3,7 +3,7 @@
 #include "AddPopOverViewController.h"
 #include "AdvertisementWindowController.h"
 #include "PerformanceAlertController.h"
-#include "RevealFileInFinder.h"
+#include "TSFileUtilities.h"
 #include "TSLocalizedString.h"
 #include "TSUndoManager.h"
 #include "TSUserDefaults.h"

@@ -1,6 +1,6 @@
 #include "PerformanceAlertTableColumnView.h"
 
-#include "RevealFileInFinder.h"
+#include "TSFileUtilities.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

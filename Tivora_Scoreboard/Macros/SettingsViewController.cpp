@@ -1,5 +1,7 @@
 #include "SettingsViewController.h"
 
+#include "TSFileUtilities.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -779,7 +781,7 @@ void SettingsViewController::showSlideSelector(QWidget* sender)
 void SettingsViewController::revealInFinder(const QString& path)
 {
     if (QFileInfo::exists(path)) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        RevealFileInFinder(path, m_view);
         return;
     }
     SportsSettingsDialogs::shared().runAlert(

@@ -231,7 +231,23 @@ void NetworkCommunicationAPIViewController::portFieldDidEndEditing()
 
 void NetworkCommunicationAPIViewController::useAuthenticationButtonAction()
 {
+    // Requiring a token that is not kept would refuse every request.
+    if (m_useAuthenticationCheckBox->isChecked() && !m_tokenStore->token()) {
+        m_useAuthenticationCheckBox->setChecked(false);
+        // While a token is on its way the box can be checked again in a moment.
+        if (!m_makingToken)
+            showKeychainProblem();
+        return;
+    }
     TSUserDefaults::standardUserDefaults().setBool(m_useAuthenticationCheckBox->isChecked(), authenticationKey);
+}
+
+void NetworkCommunicationAPIViewController::showKeychainProblem()
+{
+    m_statusLabel->setText(text("TOKEN_NEEDS_KEYCHAIN",
+                                "No keychain (Secret Service) answers, so no token can be stored. The API does not "
+                                "ask for a token until one is stored."));
+    m_statusLabel->show();
 }
 
 void NetworkCommunicationAPIViewController::useHTTPSConnectionAction()
@@ -263,7 +279,8 @@ void NetworkCommunicationAPIViewController::makeToken(int attemptsLeft)
     if (attemptsLeft <= 0) {
         m_makingToken = false;
         m_tokenField->clear();
-        m_tokenField->setPlaceholderText(text("TOKEN_NOT_STORED", "The keychain did not keep the token"));
+        m_tokenField->setPlaceholderText(text("TOKEN_NOT_STORED", "Not stored"));
+        showKeychainProblem();
         return;
     }
     m_makingToken = true;
@@ -273,6 +290,7 @@ void NetworkCommunicationAPIViewController::makeToken(int attemptsLeft)
             return;
         if (stored) {
             self->m_makingToken = false;
+            self->m_statusLabel->hide();
             self->showToken();
         } else {
             self->makeToken(attemptsLeft - 1);

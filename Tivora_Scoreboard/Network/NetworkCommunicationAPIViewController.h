@@ -63,6 +63,8 @@ private:
     void bindControls();
     void refreshPortField();
     void refreshEnabledState();
+    // Says in the pane that no keychain keeps a token.
+    void showKeychainProblem();
     void makeToken(int attemptsLeft);
     void showToken();
     int runAlert(const QString& message, const QString& informativeText, const QStringList& buttons);

@@ -157,11 +157,17 @@ bool NetworkController::startServer()
     if (!m_isEnabled)
         return false;
     TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
+    // The operator's port; otherwise the port this installation was given
+    // the first time (kept in "configuredPortNumber" across stops and runs),
+    // so that remotes find the API where they found it before.
     int port = 0;
-    if (m_userSelectedPortNumber)
+    bool remembered = false;
+    if (m_userSelectedPortNumber) {
         port = *m_userSelectedPortNumber;
-    else if (auto configured = parsePortString(defaults.stringForKey(configuredPortKey)))
+    } else if (auto configured = parsePortString(defaults.stringForKey(configuredPortKey))) {
         port = *configured;
+        remembered = true;
+    }
 
     QString error;
     bool started = false;
@@ -171,6 +177,11 @@ bool NetworkController::startServer()
         error = QStringLiteral("port %1 is out of range").arg(port);
     } else {
         started = m_webServer->listen(QHostAddress::Any, quint16(port), &error);
+        if (!started && remembered) {
+            // Taken by another program meanwhile: a new port, kept from now on.
+            qCInfo(lcNetwork).noquote() << "port" << port << "is no longer free (" << error << "); a new one is chosen";
+            started = m_webServer->listen(QHostAddress::Any, 0, &error);
+        }
     }
     if (!started) {
         m_lastStartError = error;
@@ -189,7 +200,10 @@ bool NetworkController::startServer()
 void NetworkController::stopServer()
 {
     m_listeningPort.reset();
-    TSUserDefaults::standardUserDefaults().removeObjectForKey(configuredPortKey);
+    // A port the operator chose is in "userSelectedPortNumber"; the one the
+    // system gave stays for the next start.
+    if (m_userSelectedPortNumber)
+        TSUserDefaults::standardUserDefaults().removeObjectForKey(configuredPortKey);
     m_webServer->stop();
 }
 

@@ -19,8 +19,11 @@ class TSHTTPServer;
 // HTTPS, on the chosen or a system-assigned port) and the documentation
 // server (always on, plain HTTP, system-assigned port). Follows the user
 // defaults "networkIsEnabled", "apiShouldUseHTTPSConnection" and
-// "userSelectedPortNumber"; writes "configuredPortNumber" while the API
-// server runs. Lives on the main thread.
+// "userSelectedPortNumber"; writes "configuredPortNumber" when the API
+// server starts. Without a chosen port the first system-assigned port stays
+// in "configuredPortNumber" and is used again by every later start, also in
+// later runs (a new one only when another program has taken it). Lives on
+// the main thread.
 class NetworkController : public QObject, public TSObject, public HTTPAPIControllerDelegate {
     Q_OBJECT
     TS_OBJECT(NetworkController, TSObject)

@@ -178,6 +178,7 @@ void PlayerViewController::loadView()
     headerLayout->addSpacing(20 - headerLayout->spacing());
 
     m_toggleWindowedButton = new QToolButton(header);
+    m_toggleWindowedButton->setObjectName(QStringLiteral("toggleWindowedButton"));
     m_toggleWindowedButton->setAutoRaise(true);
     m_toggleWindowedButton->setFixedSize(22, 24);
     m_toggleWindowedButton->setIcon(header->style()->standardIcon(QStyle::SP_TitleBarNormalButton));

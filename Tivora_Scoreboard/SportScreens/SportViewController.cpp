@@ -39,6 +39,7 @@
 #include "SportsMacroController.h"
 #include "TSAudioCue.h"
 #include "SlideSelectorViewController.h"
+#include "TSAuthorizeAccess.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
 #include "LiveDataController.h"
@@ -723,25 +724,7 @@ QWidget* SportViewController::view()
 
 // ---------------------------------------------------------------- settings editor
 
-namespace {
-std::function<bool()>& accessAuthorizer()
-{
-    static std::function<bool()> authorizer;
-    return authorizer;
-}
-} // namespace
-
-void SportViewController::setAccessAuthorizer(std::function<bool()> authorizer) { accessAuthorizer() = std::move(authorizer); }
-
-bool SportViewController::authorizeAccess()
-{
-    if (!defaults().boolForKey(QStringLiteral("RequireUserAuthentication")))
-        return true;
-    if (accessAuthorizer())
-        return accessAuthorizer()();
-    qCWarning(lcSportScreen, "The settings need user authentication, which this system does not offer");
-    return false;
-}
+bool SportViewController::authorizeAccess() { return TSAuthorizeAccess::authorizeAccess(); }
 
 SportEditorViewController* SportViewController::editorController()
 {
@@ -1900,8 +1883,9 @@ void SportViewController::setPeriodIfNeedsUpdate(const QString& period)
 
 static void applyClockText(const std::shared_ptr<TSTimer>& clock, const QString& text)
 {
+    // The timer's seconds follow, so that the clock record keeps the time.
     if (clock && !sameText(clock->currentTime(), text))
-        clock->setCurrentTimeString(text);
+        clock->takeCurrentTimeFromDevice(text);
 }
 
 void SportViewController::setGameTimeIfNeedsUpdate(const QString& time)

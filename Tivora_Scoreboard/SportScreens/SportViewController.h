@@ -424,10 +424,8 @@ public:
     virtual void hideEditorView();
     // Opens the editor on its Zones tab.
     void showZoneEditor();
-    // Whether the operator may open the editor while the user default
-    // "RequireUserAuthentication" is on (default: refused, as no system
-    // authentication is available).
-    static void setAccessAuthorizer(std::function<bool()> authorizer);
+    // Whether the operator may go ahead (TSAuthorizeAccess: an administrator
+    // confirms when "RequireUserAuthentication" is on).
     static bool authorizeAccess();
     void openScoreboardTemplate();
     void setScoreboardTemplatePath(const QString& path) override;

@@ -12,7 +12,10 @@
 #include <QThread>
 
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -516,6 +519,49 @@ TEST(TSInstanceChannel, SecondStartHandsItsBundleOver)
     EXPECT_EQ(received, QStringLiteral("/data/Home.tivsb"));
     TSInstanceChannel nobody(QStringLiteral("tivora-test-none"));
     EXPECT_FALSE(nobody.sendToRunningInstance(QStringLiteral("/x.tivsb"), 200));
+}
+
+TEST(TSInstanceChannel, AStartWithoutAPathAndAnotherUsersStart)
+{
+    const QString name = QDir::temp().filePath(QStringLiteral("tivora-test-%1.instance").arg(QCoreApplication::applicationPid()));
+    TSInstanceChannel running(name);
+    QStringList received;
+    ASSERT_TRUE(running.listen([&](const QString& path) { received.append(path); }));
+    // Without a path: an empty one, which asks the program to come forward.
+    QThread* worker = QThread::create([&] { EXPECT_TRUE(TSInstanceChannel(name).sendToRunningInstance(QString(), 3000)); });
+    worker->start();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return worker->isFinished(); }));
+    delete worker;
+    EXPECT_EQ(received, QStringList{QString()});
+
+    // Another user cannot hand anything over.
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to start as another user";
+    const QByteArray path = QFile::encodeName(name);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            ::_exit(0); // refused at the door
+        const char line[] = "/evil.tivsb\n";
+        if (::write(fd, line, sizeof line - 1) < 0)
+            ::_exit(0);
+        char answer[8] = {};
+        const ssize_t got = ::read(fd, answer, sizeof answer - 1);
+        ::_exit(got > 0 && std::strncmp(answer, "OK", 2) == 0 ? 1 : 0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 5000));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user's start was taken";
+    TSTestSupport::processEventsFor(50);
+    EXPECT_EQ(received, QStringList{QString()});
 }
 
 TEST_F(TSAppDelegateTest, OutputConfigurationFollowsTheSettings)

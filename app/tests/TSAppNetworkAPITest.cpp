@@ -3,6 +3,8 @@
 // edits it; requests go over HTTP and HTTPS on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <QTabWidget>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -96,13 +98,16 @@ TEST_F(TSAppNetworkAPITest, ScoresOverHTTPAndHTTPSWithTheTokenOnAndOff)
     EXPECT_EQ(index.status, 200);
     EXPECT_TRUE(index.body.contains("<html"));
 
-    // The Preferences command shows the window with the API page, which
-    // makes the first token without asking.
+    // The Preferences command shows the window (on the general tab); the
+    // network tab holds the API page, which makes the first token without
+    // asking.
     QAction* prefs = delegate.action(QStringLiteral("openPrefs"));
     ASSERT_TRUE(prefs);
     prefs->trigger();
     TivPreferenceController* preferences = delegate.preferenceController();
     ASSERT_TRUE(preferences->preferencesPanel()->isVisible());
+    EXPECT_EQ(preferences->selectedTabIdentifier(), TivPreferenceController::generalTabIdentifier());
+    preferences->tabView()->setCurrentWidget(preferences->pageForIdentifier(TivPreferenceController::networkTabIdentifier()));
     EXPECT_EQ(preferences->selectedTabIdentifier(), TivPreferenceController::networkTabIdentifier());
     NetworkCommunicationAPIViewController* pane = preferences->networkCommunicationAPIViewController();
     ASSERT_TRUE(pane->isVisibleTo(preferences->preferencesPanel()));

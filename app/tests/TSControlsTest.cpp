@@ -280,3 +280,110 @@ TEST(TSScrollViews, WheelDirectionAndMagnification)
     canvas.setMagnification(5);
     EXPECT_EQ(canvas.magnification(), 2.0);
 }
+
+#include <QKeyEvent>
+#include <QListView>
+
+#include "TSTableViewOperations.h"
+
+namespace {
+// The row signals a view sees, in order.
+struct RowSignals {
+    QStringList steps;
+    explicit RowSignals(TSObjectListModel& model)
+    {
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, [this](const QModelIndex&, int first, int) {
+            steps << QStringLiteral("insert %1").arg(first);
+        });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex&, int first, int) {
+            steps << QStringLiteral("remove %1").arg(first);
+        });
+        QObject::connect(&model, &QAbstractItemModel::rowsMoved,
+                         [this](const QModelIndex&, int from, int, const QModelIndex&, int to) {
+                             steps << QStringLiteral("move %1 before %2").arg(from).arg(to);
+                         });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, [this] { steps << QStringLiteral("reset"); });
+    }
+};
+
+QVariantList list(const char* letters)
+{
+    QVariantList objects;
+    for (const char* c = letters; *c; ++c)
+        objects << QString(QLatin1Char(*c));
+    return objects;
+}
+} // namespace
+
+TEST(TSTableViewOperations, RowsMoveInsertAndRemoveInOrder)
+{
+    const struct {
+        const char* from;
+        const char* to;
+        QStringList steps;
+    } rows[] = {
+        {"ABC", "CAB", {QStringLiteral("move 2 before 0")}},
+        // C takes row 1 first, then the row that holds B goes.
+        {"ABC", "AC", {QStringLiteral("move 2 before 1"), QStringLiteral("remove 2")}},
+        {"AC", "ABC", {QStringLiteral("insert 1")}},
+        {"ABCD", "DB", {QStringLiteral("move 3 before 0"), QStringLiteral("move 2 before 1"), QStringLiteral("remove 3"),
+                        QStringLiteral("remove 2")}},
+        {"", "AB", {QStringLiteral("insert 0"), QStringLiteral("insert 1")}},
+    };
+    for (const auto& row : rows) {
+        TSObjectListModel model;
+        model.setObjects(list(row.from));
+        QListView view;
+        view.setModel(&model);
+        RowSignals seen(model);
+        model.moveRowsWithOldObjects(list(row.from), list(row.to));
+        EXPECT_EQ(seen.steps, row.steps) << row.from << " -> " << row.to;
+        EXPECT_EQ(model.objects(), list(row.to));
+        ASSERT_EQ(model.rowCount(), list(row.to).size());
+        for (int i = 0; i < model.rowCount(); ++i)
+            EXPECT_EQ(model.index(i).data().toString(), list(row.to).at(i).toString());
+    }
+}
+
+TEST(TSTableViewOperations, MovingAnObjectAndReloadingKeepTheSelection)
+{
+    TSObjectListModel model;
+    model.setObjects(list("ABCDE"));
+    model.moveObject(QStringLiteral("A"), 3);
+    EXPECT_EQ(model.objects(), list("BCADE")) << "lands where index 3 pointed before";
+    model.moveObject(QStringLiteral("Z"), 0);
+    EXPECT_EQ(model.objects(), list("ZBCADE"));
+
+    QListView view;
+    view.setModel(&model);
+    view.setSelectionMode(QAbstractItemView::MultiSelection);
+    view.selectionModel()->select(model.index(1), QItemSelectionModel::Select);
+    view.selectionModel()->select(model.index(4), QItemSelectionModel::Select);
+    model.reloadData();
+    EXPECT_TRUE(view.selectionModel()->selectedRows().isEmpty()) << "a plain reload loses it";
+    view.selectionModel()->select(model.index(1), QItemSelectionModel::Select);
+    view.selectionModel()->select(model.index(4), QItemSelectionModel::Select);
+    reloadDataPreservingSelection(&view);
+    QList<int> selected;
+    for (const QModelIndex& index : view.selectionModel()->selectedRows())
+        selected << index.row();
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (QList<int>{1, 4}));
+}
+
+TEST(TSTableViewOperations, ModifierKeysOfAnEvent)
+{
+    const QKeyEvent command(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(TSModifierKeys::wasCommandKeyDown(&command));
+    EXPECT_FALSE(TSModifierKeys::wasControlKeyDown(&command));
+    const QKeyEvent optionShift(QEvent::KeyPress, Qt::Key_A, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(TSModifierKeys::wasOptionKeyDown(&optionShift));
+    EXPECT_TRUE(TSModifierKeys::wasShiftKeyDown(&optionShift));
+    EXPECT_FALSE(TSModifierKeys::wasCommandKeyDown(&optionShift));
+    const QKeyEvent control(QEvent::KeyPress, Qt::Key_A, Qt::MetaModifier);
+    EXPECT_TRUE(TSModifierKeys::wasControlKeyDown(&control));
+    EXPECT_FALSE(TSModifierKeys::wasShiftKeyDown(nullptr));
+    // Nothing is held on the offscreen keyboard.
+    EXPECT_FALSE(TSModifierKeys::isShiftKeyDown() || TSModifierKeys::isControlKeyDown() ||
+                 TSModifierKeys::isOptionKeyDown() || TSModifierKeys::isCommandKeyDown());
+}

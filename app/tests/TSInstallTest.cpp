@@ -129,6 +129,19 @@ public:
     }
 
     qint64 pid() const { return m_process->processId(); }
+    const QProcessEnvironment& environment() const { return m_environment; }
+    QString home() const { return m_home.path(); }
+
+    // Waits until the running program has printed the text.
+    bool waitForOutput(const QString& text, int timeoutMs = 20000)
+    {
+        return TSTestSupport::waitUntil(
+            [&] {
+                m_output += QString::fromUtf8(m_process->readAll());
+                return m_output.contains(text);
+            },
+            timeoutMs);
+    }
 
     // Sends the signal and waits for the end; the exit code of a normal end,
     // or -1.
@@ -244,4 +257,37 @@ TEST_F(TSInstalledProgram, StartsFromThePrefixAndSavesTheGameOnSIGTERM)
     EXPECT_TRUE(QFileInfo::exists(data));
     EXPECT_TRUE(TSTestSupport::readFile(scoreCard).contains(" teamOneScore=\"57\" teamTwoScore=\"49\""))
         << TSTestSupport::readFile(scoreCard).toStdString();
+}
+
+TEST_F(TSInstalledProgram, ASecondStartHandsOverToTheRunningOne)
+{
+    ProgramUser user(installed(QStringLiteral("bin/tivora-scoreboard")));
+    const QString bundle = user.dataHome() + QStringLiteral("/Games/Home.tivsb");
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5"));
+    ASSERT_TRUE(user.start({bundle})) << user.output().toStdString();
+    const QString program = installed(QStringLiteral("bin/tivora-scoreboard"));
+
+    // Without a path: the running program comes forward, the second ends.
+    const CommandResult plain = runCommand(program, {}, 20000, user.environment());
+    EXPECT_EQ(plain.exitCode, 0) << plain.output.toStdString();
+    EXPECT_FALSE(plain.output.contains(QLatin1String("start-up took"))) << "no second program";
+    EXPECT_TRUE(user.waitForOutput(QStringLiteral("a second start: coming forward"))) << user.output().toStdString();
+
+    // With a path: the running program opens it.
+    const QString other = user.dataHome() + QStringLiteral("/Games/Away.tivsb");
+    ASSERT_TRUE(TSTestSupport::writeFile(other + QStringLiteral("/_lastSportsMode"), "5"));
+    const CommandResult withPath = runCommand(program, {other}, 20000, user.environment());
+    EXPECT_EQ(withPath.exitCode, 0) << withPath.output.toStdString();
+    EXPECT_FALSE(withPath.output.contains(QLatin1String("start-up took")));
+    EXPECT_TRUE(user.waitForOutput(QStringLiteral("a second start: opening ") + other)) << user.output().toStdString();
+
+    // The channel is the user's alone.
+    const QString channel = user.environment().value(QStringLiteral("XDG_RUNTIME_DIR")) +
+                            QStringLiteral("/com.tessmoor.TivoraScoreboard.instance");
+    const QFileInfo info(channel);
+    ASSERT_TRUE(info.exists()) << channel.toStdString();
+    EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                    QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    EXPECT_EQ(user.stopWith(SIGTERM), 0) << user.output().toStdString();
 }

@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include "TSAppTestSupport.h"
+#include "TSAuthorizeAccess.h"
+#include "TSFakePolkitAuthority.h"
 #include "TSPropertyList.h"
 #include "TSTestSupport.h"
 #include "TSXMLDocument.h"
@@ -62,12 +64,29 @@ TEST_F(TSPreferenceResetTest, ResetAndRevertFromThePreferencesWindow)
     general()->setBackgroundScaleBehavior(1);
     ASSERT_EQ(settingInFile(QStringLiteral("backgroundScaleBehavior")), QStringLiteral("1"));
 
-    // Application menu, Preferences…
+    // Application menu, Preferences…, with an administrator required: a
+    // refusal opens nothing, a grant opens the window, and within 600 s no
+    // second question is asked.
+    TSFakePolkitAuthority* authority = TSFakePolkitAuthority::start();
+    ASSERT_TRUE(authority) << "no private bus for the polkit authority";
+    defaults().setBool(true, QStringLiteral("RequireUserAuthentication"));
+    authority->setAnswer(TSFakePolkitAuthority::Answer::Refuse);
     QAction* open = delegate.action(QStringLiteral("openPrefs"));
     ASSERT_TRUE(open);
     open->trigger();
+    EXPECT_EQ(authority->checks(), 1);
     TivPreferenceController* preferences = delegate.preferenceController();
     QWidget* panel = preferences->preferencesPanel();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << "a refusal is not a message";
+    authority->setAnswer(TSFakePolkitAuthority::Answer::Grant);
+    open->trigger();
+    EXPECT_EQ(authority->checks(), 2);
+    ASSERT_TRUE(panel->isVisible());
+    panel->hide();
+    authority->setAnswer(TSFakePolkitAuthority::Answer::Refuse);
+    open->trigger();
+    EXPECT_EQ(authority->checks(), 2) << "remembered";
     ASSERT_TRUE(panel->isVisible());
     QPushButton* reset = panel->findChild<QPushButton*>(QStringLiteral("resetPrefsToDefaults"));
     QPushButton* revert = panel->findChild<QPushButton*>(QStringLiteral("revertPreferences"));

@@ -1,7 +1,9 @@
 #include "TivPreferenceController.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -11,15 +13,56 @@
 #include "NetworkController.h"
 #include "TSAppDelegate.h"
 #include "TSAppDialogs.h"
+#include "TSCGBackground.h"
+#include "TSDisplaySettingsController.h"
+#include "TSGeneralDataController.h"
+#include "TSGeneralPrefsView.h"
+#include "TSGeneralSettings.h"
 #include "TSLocalizedString.h"
+#include "TSNotificationCenter.h"
+#include "TSPaths.h"
+#include "TSRendererHelper.h"
+#include "TSRevealInFileManager.h"
 #include "TSUserDefaults.h"
+#include "TSWindowPlacement.h"
 
 namespace {
+
 QString L(const char* key, const char* english)
 {
     return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
 }
+
+struct Tab {
+    const char* identifier;
+    const char* titleKey;
+    const char* title;
+    const char* placeholder; // what the tab will hold, until its pane is there
+};
+
+const Tab kTabs[] = {
+    {"GeneralTab", "TS_GENERAL_TAB", "General", nullptr},
+    {"DisplayTab", "TS_DISPLAY_TAB", "Display", "The output size, screen colour, scaling and output window settings will be here."},
+    {"LabelTab", "TS_LABEL_TAB", "Labels", "The slide label settings will be here."},
+    {"LiveVideoTab", "TS_LIVE_VIDEO_TAB", "Live Video", "The live video source selector will be here."},
+    {"NetworkTab", "TS_NETWORK_TAB", "Network", nullptr},
+    {"AdvancedTab", "TS_ADVANCED_TAB", "Advanced", "The advanced settings will be here."},
+    {"ModulesTab", "TS_MODULES_TAB", "Modules", "The module settings will be here."},
+    {"MultiScreenTab", "TS_MULTI_SCREEN_TAB", "Multi-Screen", "The multi-screen output settings will be here."},
+    {"SDITab", "TS_SDI_TAB", "SDI", "The SDI output and keying settings will be here."},
+    {"EdgeBlendTab", "TS_EDGE_BLEND_TAB", "Edge Blend", "The edge-blend settings for projectors will be here."},
+    {"CommunicationsTab", "TS_COMMUNICATIONS_TAB", "Communications", "The scoreboard controller and device set-up will be here."},
+};
+
 } // namespace
+
+QStringList TivPreferenceController::toolbarDefaultItemIdentifiers()
+{
+    QStringList identifiers;
+    for (const Tab& tab : kTabs)
+        identifiers << QString::fromLatin1(tab.identifier);
+    return identifiers;
+}
 
 TivPreferenceController::TivPreferenceController(TSAppDialogs* dialogs, TSAPITokenStore* tokenStore, QObject* parent)
     : QObject(parent), m_dialogs(dialogs)
@@ -33,28 +76,197 @@ TivPreferenceController::TivPreferenceController(TSAppDialogs* dialogs, TSAPITok
     m_panel->setWindowTitle(L("TS_PREFERENCES", "Preferences"));
     auto* layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_tabView = new QTabWidget(m_panel);
-    m_tabView->setObjectName(QStringLiteral("tabView"));
-    layout->addWidget(m_tabView);
-
-    // The network tab: its pages stacked from the top.
-    auto* networkPage = new QWidget;
-    networkPage->setObjectName(networkTabIdentifier());
-    auto* stack = new QVBoxLayout(networkPage);
-    stack->setContentsMargins(0, 0, 0, 0);
-    m_apiPane = new NetworkCommunicationAPIViewController(tokenStore, networkPage);
-    if (dialogs) {
-        m_apiPane->setAlertRunner([dialogs](const QString& message, const QString& informativeText,
-                                            const QStringList& buttons) {
-            return dialogs->runAlert(message, informativeText, buttons);
-        });
-    }
-    stack->addWidget(m_apiPane);
-    stack->addStretch(1);
-    m_tabView->addTab(networkPage, L("TS_NETWORK_TAB", "Network"));
-
+    auto* background = new TSCGBackground(m_panel);
+    background->setObjectName(QStringLiteral("background"));
+    background->setFillColor(QColor::fromRgbF(0.75f, 0.75f, 0.75f));
+    auto* backgroundLayout = new QVBoxLayout(background);
+    backgroundLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(background, 1);
     layout->addWidget(makeResetRevertButtons());
     setHasBackup(QFileInfo::exists(TSAppDelegate::userDefaultBackupPath()));
+    m_tabView = new QTabWidget(background);
+    m_tabView->setObjectName(QStringLiteral("tabView"));
+    m_tabView->setDocumentMode(true);
+    backgroundLayout->addWidget(m_tabView);
+
+    for (const Tab& tab : kTabs) {
+        const QString identifier = QString::fromLatin1(tab.identifier);
+        QWidget* page = nullptr;
+        if (identifier == generalTabIdentifier()) {
+            m_generalPane = new TSGeneralPrefsView([this](int tag) { viewInFinder(tag); });
+            page = makePage(identifier, m_generalPane);
+        } else if (identifier == networkTabIdentifier()) {
+            // The web remote's view goes above the HTTP API page once it exists.
+            m_apiPane = new NetworkCommunicationAPIViewController(tokenStore);
+            m_apiPane->setAlertRunner([this](const QString& message, const QString& informativeText,
+                                             const QStringList& buttons) {
+                return m_dialogs->runAlert(message, informativeText, buttons);
+            });
+            page = makePage(identifier, m_apiPane);
+        } else {
+            page = makePlaceholderPage(identifier, L(tab.titleKey, tab.placeholder));
+        }
+        m_tabView->addTab(page, L(tab.titleKey, tab.title));
+    }
+    // A tab chosen in the tab bar is remembered; the panel takes its height.
+    connect(m_tabView, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_selecting || index < 0)
+            return;
+        TSUserDefaults::standardUserDefaults().setObject(m_tabView->widget(index)->objectName(), lastSelectionKey());
+        resizeWithAnimation(false);
+    });
+    m_tokens.push_back(TSNotificationCenter::defaultCenter().addObserverForName(
+        QStringLiteral("NetworkNeedsSized"), nullptr, [this](const TSNotification&) { resizeNetwork(); }));
+
+    // Opens on the general tab, whatever was chosen last.
+    selectTabViewItem(0);
+    m_panel->resize(640, 560);
+    TSWindowPlacement::centerOverScreen(m_panel, m_panel->screen());
+}
+
+TivPreferenceController::~TivPreferenceController()
+{
+    m_tokens.clear();
+    delete m_panel.data();
+}
+
+QWidget* TivPreferenceController::makePage(const QString& identifier, QWidget* content)
+{
+    auto* page = new QWidget;
+    page->setObjectName(identifier);
+    auto* stack = new QVBoxLayout(page);
+    stack->setContentsMargins(12, 12, 12, 12);
+    stack->addWidget(content);
+    stack->addStretch(1);
+    return page;
+}
+
+QWidget* TivPreferenceController::makePlaceholderPage(const QString& identifier, const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(QStringLiteral("placeholder"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setMinimumHeight(160);
+    auto* page = new QWidget;
+    page->setObjectName(identifier);
+    auto* stack = new QVBoxLayout(page);
+    stack->addWidget(label, 1, Qt::AlignCenter);
+    return page;
+}
+
+void TivPreferenceController::setNetworkController(NetworkController* controller)
+{
+    m_apiPane->setNetworkController(controller);
+}
+
+void TivPreferenceController::openPrefsWindow()
+{
+    m_panel->show();
+    m_panel->raise();
+    m_panel->activateWindow();
+    if (QWidget* focused = m_panel->focusWidget())
+        focused->clearFocus();
+}
+
+void TivPreferenceController::toolbarSelectTabBarItemByIdentifier(const QString& identifier)
+{
+    for (int i = 0; i < m_tabView->count(); ++i) {
+        if (m_tabView->widget(i)->objectName() == identifier) {
+            TSUserDefaults::standardUserDefaults().setObject(identifier, lastSelectionKey());
+            selectTabViewItem(i);
+            return;
+        }
+    }
+}
+
+void TivPreferenceController::selectTabViewItem(int index)
+{
+    m_selecting = true;
+    m_tabView->setCurrentIndex(index);
+    m_selecting = false;
+    resizeWithAnimation(false);
+}
+
+QString TivPreferenceController::selectedTabIdentifier() const
+{
+    const QWidget* page = m_tabView->currentWidget();
+    return page ? page->objectName() : QString();
+}
+
+QWidget* TivPreferenceController::pageForIdentifier(const QString& identifier) const
+{
+    for (int i = 0; i < m_tabView->count(); ++i)
+        if (m_tabView->widget(i)->objectName() == identifier)
+            return m_tabView->widget(i);
+    return nullptr;
+}
+
+bool TivPreferenceController::toolBarContainsToolbarItemWithIdentifier(const QString& identifier) const
+{
+    return pageForIdentifier(identifier) != nullptr;
+}
+
+void TivPreferenceController::removeToolbarItemWithIdentifier(const QString& identifier)
+{
+    if (QWidget* page = pageForIdentifier(identifier)) {
+        m_tabView->removeTab(m_tabView->indexOf(page));
+        page->deleteLater();
+    }
+}
+
+void TivPreferenceController::resizeWithAnimation(bool animate)
+{
+    QWidget* page = m_tabView->currentWidget();
+    if (!page || !m_panel)
+        return;
+    // Only the chosen page counts for the panel's size.
+    for (int i = 0; i < m_tabView->count(); ++i) {
+        QWidget* each = m_tabView->widget(i);
+        each->setSizePolicy(each == page ? QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred)
+                                         : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
+    }
+    m_panel->layout()->invalidate();
+    m_panel->layout()->activate();
+    page->layout()->activate();
+    const int pageHeight = page->layout()->sizeHint().height();
+    const QRect frame = m_panel->geometry();
+    const int height = frame.height() - page->height() + pageHeight;
+    TSWindowPlacement::resizeWindowTopAlignedWithRect(m_panel, QRect(0, 0, frame.width(), height), animate);
+}
+
+void TivPreferenceController::viewInFinder(int tag)
+{
+    const auto settings = TSGeneralDataController::sharedController().generalSettings();
+    switch (tag) {
+    case 0: revealInFinder(settings->selectedLibraryPath()); break;
+    case 1: revealInFinder(settings->userDataPath()); break;
+    case 2: revealInFinder(settings->mediaRepositoryPath()); break;
+    default: break;
+    }
+}
+
+void TivPreferenceController::revealInFinder(const QString& rawPath)
+{
+    const QString path = rawPath.isEmpty() ? QString() : QDir::cleanPath(TSPaths::expandTildeInPath(rawPath));
+    if (!path.isEmpty() && TSRevealInFileManager(path))
+        return;
+    const QString name = path.isEmpty() ? QString() : QFileInfo(path).fileName();
+    QString message = L("TS_FILE_NOT_LOCATED_GENERIC", "The file \u201c%@\u201d could not be located.");
+    message.replace(QLatin1String("%@"), name);
+    m_dialogs->runAlert(message, path, {L("TS_OK", "OK")});
+}
+
+void TivPreferenceController::displayColorChange()
+{
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSDocumentNeedsCache"));
+    const auto color = TSDisplaySettingsController::sharedController().screenColor();
+    TSRendererHelper::instance()->setScreenColor(color.value_or(QColor(Qt::black)));
+}
+
+void TivPreferenceController::toggleOutputWindow()
+{
+    if (m_delegate)
+        m_delegate->toggleOutputWindow();
 }
 
 QWidget* TivPreferenceController::makeResetRevertButtons()
@@ -107,37 +319,4 @@ void TivPreferenceController::revertPreferences()
         return;
     m_delegate->revertPreferences();
     setHasBackup(false);
-}
-
-TivPreferenceController::~TivPreferenceController() { delete m_panel.data(); }
-
-void TivPreferenceController::setNetworkController(NetworkController* controller)
-{
-    m_apiPane->setNetworkController(controller);
-}
-
-void TivPreferenceController::openPrefsWindow()
-{
-    m_panel->show();
-    m_panel->raise();
-    m_panel->activateWindow();
-    if (QWidget* focused = m_panel->focusWidget())
-        focused->clearFocus();
-}
-
-void TivPreferenceController::toolbarSelectTabBarItemByIdentifier(const QString& identifier)
-{
-    for (int i = 0; i < m_tabView->count(); ++i) {
-        if (m_tabView->widget(i)->objectName() == identifier) {
-            TSUserDefaults::standardUserDefaults().setObject(identifier, lastSelectionKey());
-            m_tabView->setCurrentIndex(i);
-            return;
-        }
-    }
-}
-
-QString TivPreferenceController::selectedTabIdentifier() const
-{
-    const QWidget* page = m_tabView->currentWidget();
-    return page ? page->objectName() : QString();
 }

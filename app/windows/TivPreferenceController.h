@@ -3,8 +3,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <vector>
+
+#include "TSNotificationCenter.h"
 
 class NetworkCommunicationAPIViewController;
 class NetworkController;
@@ -14,10 +19,12 @@ class QWidget;
 class TSAPITokenStore;
 class TSAppDelegate;
 class TSAppDialogs;
+class TSGeneralPrefsView;
 
-// The preferences window: one page per tab, each tab named by an identifier.
-// Holds the pages the other subsystems provide; today the network tab with
-// the HTTP API page. Made once, on first use, by the application delegate.
+// The preferences window: eleven tabs, each a page named by its identifier,
+// holding the panes the subsystems provide; a tab whose pane is not there
+// yet says what it will hold. Made once, on first use, by the application
+// delegate; opens on the general tab.
 class TivPreferenceController : public QObject {
     Q_OBJECT
 public:
@@ -27,11 +34,16 @@ public:
                                      QObject* parent = nullptr);
     ~TivPreferenceController() override;
 
+    static QString generalTabIdentifier() { return QStringLiteral("GeneralTab"); }
     static QString networkTabIdentifier() { return QStringLiteral("NetworkTab"); }
     static QString lastSelectionKey() { return QStringLiteral("TSLastPrefSelection"); }
+    // The tabs in toolbar order.
+    static QStringList toolbarDefaultItemIdentifiers();
 
     // Passed on to the HTTP API page.
     void setNetworkController(NetworkController* controller);
+    // Where reset, revert and the output-window switch go.
+    void setApplicationDelegate(TSAppDelegate* delegate) { m_delegate = delegate; }
 
     // Brings the window forward; no control takes the focus.
     void openPrefsWindow();
@@ -39,12 +51,27 @@ public:
     // that names no tab changes nothing.
     void toolbarSelectTabBarItemByIdentifier(const QString& identifier);
     QString selectedTabIdentifier() const;
+    QWidget* pageForIdentifier(const QString& identifier) const;
+    bool toolBarContainsToolbarItemWithIdentifier(const QString& identifier) const;
+    void removeToolbarItemWithIdentifier(const QString& identifier);
+
+    // The panel takes the chosen page's height, its top edge staying.
+    void resizeWithAnimation(bool animate);
+    void resizeNetwork() { resizeWithAnimation(true); }
+
+    // Shows a data folder in the file manager: 0 the library, 1 the
+    // scoreboard data, 2 the media repository; other tags do nothing.
+    void viewInFinder(int tag);
+    // A missing path gives an alert naming it.
+    void revealInFinder(const QString& path);
+    // The display pane's actions.
+    void displayColorChange();
+    void toggleOutputWindow();
 
     // Reset and revert of all preferences, each after the operator confirms
     // it; the application delegate does the work. hasBackup starts from the
     // backup file's existence, then follows reset (true) and revert (false);
     // the revert button is enabled only with a backup.
-    void setApplicationDelegate(TSAppDelegate* delegate) { m_delegate = delegate; }
     void resetPrefsToDefaults();
     void revertPreferences();
     bool hasBackup() const { return m_hasBackup; }
@@ -53,19 +80,27 @@ public:
     QPushButton* revertButton() const { return m_revertButton; }
 
     QWidget* preferencesPanel() const { return m_panel; }
+    QTabWidget* tabView() const { return m_tabView; }
+    TSGeneralPrefsView* generalPane() const { return m_generalPane; }
     NetworkCommunicationAPIViewController* networkCommunicationAPIViewController() const { return m_apiPane; }
 
 private:
+    QWidget* makePage(const QString& identifier, QWidget* content);
+    QWidget* makePlaceholderPage(const QString& identifier, const QString& text);
+    void selectTabViewItem(int index);
     // The row with the reset and revert buttons.
     QWidget* makeResetRevertButtons();
 
     TSAppDialogs* m_dialogs = nullptr;
     std::unique_ptr<TSAppDialogs> m_ownedDialogs;
+    QPointer<QWidget> m_panel;
+    QTabWidget* m_tabView = nullptr;
+    TSGeneralPrefsView* m_generalPane = nullptr;
+    NetworkCommunicationAPIViewController* m_apiPane = nullptr;
     TSAppDelegate* m_delegate = nullptr;
     bool m_hasBackup = false;
     QPushButton* m_resetButton = nullptr;
     QPushButton* m_revertButton = nullptr;
-    QPointer<QWidget> m_panel;
-    QTabWidget* m_tabView = nullptr;
-    NetworkCommunicationAPIViewController* m_apiPane = nullptr;
+    bool m_selecting = false;
+    std::vector<TSNotificationToken> m_tokens;
 };

@@ -264,7 +264,7 @@ TEST(TSSystemClock, FormattedSystemTime)
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("SystemClockTimeFormat")), 0);
 }
 
-TEST(GCDTimer, RunsOnItsQueueAndStopsWhenReleased)
+TEST(GCDTimer, RunsOnItsQueueUntilInvalidated)
 {
     TSDispatchQueue queue(QStringLiteral("test.gcd"));
     std::atomic<int> once{0};
@@ -273,7 +273,14 @@ TEST(GCDTimer, RunsOnItsQueueAndStopsWhenReleased)
     auto repeating = GCDTimer::scheduledTimerWithTimeInterval(0.01, true, queue, [&] { ++repeated; });
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return once == 1 && repeated >= 3; }, 2000));
     EXPECT_FALSE(oneShot->isValid());
-    repeating.reset(); // releasing cancels
+    // A running timer keeps itself: dropping the reference does not stop it.
+    std::weak_ptr<GCDTimer> kept = repeating;
+    repeating.reset();
+    const int dropped = repeated;
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return repeated >= dropped + 2; }, 2000));
+    ASSERT_FALSE(kept.expired());
+    kept.lock()->invalidate(); // invalidating ends it
+    EXPECT_TRUE(kept.expired());
     const int count = repeated;
     TSTestSupport::processEventsFor(50);
     EXPECT_EQ(repeated, count);

@@ -255,7 +255,14 @@ TEST(mxRecorder, RecordsTheProgramWithItsSoundAndStreamsJPEGFrames)
     program.render.StartERStream();
     std::vector<std::vector<unsigned char>> jpegs;
     int repeatedAnswer = 0;
+    // The render times of the first and last frame drawn while recording: the
+    // recorder starts its clock on the first, and under load the last frame
+    // can end well past the 3 s asked for.
+    double firstTime = -1, lastTime = 0;
     program.renderFor(3.0, [&] {
+        if (firstTime < 0)
+            firstTime = program.time();
+        lastTime = program.time();
         void* data = nullptr;
         int size = 0;
         if (program.render.GetERFrame(&data, &size, 0) == 0) {
@@ -272,7 +279,9 @@ TEST(mxRecorder, RecordsTheProgramWithItsSoundAndStreamsJPEGFrames)
     ASSERT_TRUE(program.finished());
     EXPECT_FALSE(log.contains("Media too slow"));
     EXPECT_GE(recorded, 86);
-    EXPECT_LE(recorded, 92);
+    // 30 frames a second of render time, not one per program frame (59.94)
+    // and no more repeats than the time drawn needs.
+    EXPECT_LE(recorded, int((lastTime - firstTime) * 30) + 1) << "over " << lastTime - firstTime << " s";
 
     // The external stream: 480 x 270 red JPEGs, each followed by its check byte.
     ASSERT_FALSE(jpegs.empty());

@@ -7,8 +7,10 @@
 #include "TSMediaCue.h"
 #include "TSNotificationCenter.h"
 #include "TSRenderTestSupport.h"
+#include "TSShapeElement.h"
 #include "TSTestSupport.h"
 #include "TSTimeNotifyingProxy.h"
+#include "TSTivImageController.h"
 #include "TSTransition.h"
 #include "TSUserDefaults.h"
 #include "TSVideoElement.h"
@@ -23,6 +25,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <mutex>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +36,8 @@ namespace {
 struct MediaFiles {
     QTemporaryDir dir;
     QString blueVideo, redVideo, greenImage;
+    // 160 x 90, 4 s: all red, from 1.5 s on with a blue lower half.
+    QString splitVideo;
     bool ok = false;
 
     static const MediaFiles& get()
@@ -44,9 +52,13 @@ private:
         blueVideo = dir.filePath(QStringLiteral("blue.mp4"));
         redVideo = dir.filePath(QStringLiteral("red.mp4"));
         greenImage = dir.filePath(QStringLiteral("green.png"));
+        splitVideo = dir.filePath(QStringLiteral("split.mp4"));
         ok = make({"-f", "lavfi", "-i", "color=c=blue:s=320x180:d=2:r=30", "-c:v", "mpeg4", "-q:v", "2", blueVideo})
              && make({"-f", "lavfi", "-i", "color=c=red:s=320x180:d=2:r=30", "-c:v", "mpeg4", "-q:v", "2", redVideo})
-             && make({"-f", "lavfi", "-i", "color=c=0x00ff00:s=64x36", "-frames:v", "1", greenImage});
+             && make({"-f", "lavfi", "-i", "color=c=0x00ff00:s=64x36", "-frames:v", "1", greenImage})
+             && make({"-f", "lavfi", "-i",
+                      "color=c=red:s=160x90:d=4:r=30,drawbox=x=0:y=45:w=160:h=45:color=blue:t=fill:enable='gte(t,1.5)'",
+                      "-c:v", "mpeg4", "-q:v", "2", splitVideo});
     }
     static bool make(QStringList args)
     {
@@ -466,4 +478,112 @@ TEST(TSBackgroundVideo, TheFirstTriggerRecordsTheTransitionTime)
     engine.helper().triggerBackground(0, video, longer, std::nullopt);
     EXPECT_EQ(element->currentTransitionTime(), 0.75) << "kept once recorded";
     engine.helper().clearAll();
+}
+
+namespace {
+// A thumbnail's outcome, handed over from the thumbnail queue.
+struct Thumbnail {
+    std::mutex lock;
+    bool done = false;
+    QImage image;
+    TSError error;
+    TSRendererHelper::ThumbnailCompletion completion()
+    {
+        return [this](const QImage& i, const TSError& e) {
+            std::lock_guard<std::mutex> hold(lock);
+            image = i;
+            error = e;
+            done = true;
+        };
+    }
+    bool arrived(TestEngine& engine)
+    {
+        return whileRendering(engine, [this] {
+            std::lock_guard<std::mutex> hold(lock);
+            return done;
+        }, 8000);
+    }
+};
+} // namespace
+
+TEST(TSBackgroundVideo, ThumbnailsAreFramesOfTheMovieFromTheEngine)
+{
+    const MediaFiles& files = MediaFiles::get();
+    ASSERT_TRUE(files.ok);
+    TestEngine engine;
+    TSRendererHelper& helper = engine.helper();
+
+    // Automatic position: half of 4 s, so the blue half shows; rows top first.
+    auto clip = std::make_shared<TSVideoElement>();
+    clip->setSource(QUrl::fromLocalFile(files.splitVideo));
+    Thumbnail automatic;
+    helper.thumbnailForElement(clip.get(), -1, automatic.completion());
+    ASSERT_TRUE(automatic.arrived(engine));
+    EXPECT_TRUE(automatic.error.isNull());
+    ASSERT_EQ(automatic.image.size(), QSize(160, 90));
+    EXPECT_TRUE(isRed(automatic.image.pixel(80, 20))) << std::hex << automatic.image.pixel(80, 20);
+    EXPECT_TRUE(isBlue(automatic.image.pixel(80, 70))) << std::hex << automatic.image.pixel(80, 70);
+
+    Thumbnail early;
+    helper.thumbnailForMovie(files.splitVideo, 0.5, early.completion());
+    ASSERT_TRUE(early.arrived(engine));
+    EXPECT_TRUE(isRed(early.image.pixel(80, 70))) << std::hex << early.image.pixel(80, 70);
+
+    auto still = std::make_shared<TSImageElement>();
+    still->setSource(QUrl::fromLocalFile(files.greenImage));
+    Thumbnail picture;
+    helper.thumbnailForElement(still.get(), -1, picture.completion());
+    ASSERT_TRUE(picture.arrived(engine));
+    ASSERT_EQ(picture.image.size(), QSize(64, 36));
+    EXPECT_TRUE(isGreen(picture.image.pixel(32, 18)));
+
+    // Failures: no path is code 1, a missing file the engine's code, another
+    // kind of element -1; each completes without an image.
+    struct Case {
+        const char* name;
+        std::function<void(TSRendererHelper::ThumbnailCompletion)> ask;
+        std::optional<qint64> code;
+    };
+    auto noPath = std::make_shared<TSVideoElement>();
+    auto shape = std::make_shared<TSShapeElement>();
+    const QString missing = files.splitVideo + QStringLiteral(".missing");
+    const std::vector<Case> cases{
+        {"no path", [&](auto c) { helper.thumbnailForElement(noPath.get(), -1, c); }, 1},
+        {"missing file", [&](auto c) { helper.thumbnailForMovie(missing, -1, c); }, std::nullopt},
+        {"shape", [&](auto c) { helper.thumbnailForElement(shape.get(), -1, c); }, -1},
+    };
+    for (const Case& c : cases) {
+        Thumbnail failed;
+        c.ask(failed.completion());
+        ASSERT_TRUE(failed.arrived(engine)) << c.name;
+        EXPECT_TRUE(failed.image.isNull()) << c.name;
+        EXPECT_EQ(failed.error.domain(), TessmoorErrorDomain) << c.name;
+        EXPECT_NE(failed.error.code(), 0) << c.name;
+        if (c.code)
+            EXPECT_EQ(failed.error.code(), *c.code) << c.name;
+    }
+}
+
+TEST(TSBackgroundVideo, AVideoElementsPictureBecomesAFrameOfItsMovie)
+{
+    const MediaFiles& files = MediaFiles::get();
+    ASSERT_TRUE(files.ok);
+    TestEngine engine;
+    // The image controller asks the bridge for the frame of a movie it has
+    // no thumbnail of; the element shows the placeholder until it arrives.
+    auto clip = std::make_shared<TSVideoElement>();
+    clip->setSource(QUrl::fromLocalFile(files.splitVideo));
+    const QString key = QString(files.splitVideo).replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString stored = TSTivImageController::thumbnailFolder() + QLatin1Char('/') + key + QStringLiteral(".png");
+    Posted replaced(TSTivImageController::replacedImageNotification.toUtf8().constData());
+    clip->image();
+    ASSERT_TRUE(whileRendering(engine, [&] { return !replaced.notes.empty(); }, 8000));
+    const QImage picture = clip->image();
+    ASSERT_EQ(picture.size(), QSize(240, 135));
+    EXPECT_TRUE(isRed(picture.pixel(120, 30))) << std::hex << picture.pixel(120, 30);
+    EXPECT_TRUE(isBlue(picture.pixel(120, 105))) << std::hex << picture.pixel(120, 105);
+    // Kept for the next run of the program.
+    const QImage file(stored);
+    ASSERT_EQ(file.size(), QSize(240, 135));
+    EXPECT_TRUE(isBlue(file.pixel(120, 105)));
 }

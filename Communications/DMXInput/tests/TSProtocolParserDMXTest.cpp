@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QNetworkInterface>
 #include <QSpinBox>
 #include <QWidget>
 
@@ -192,5 +193,16 @@ TEST(TSDMXArtnetHardwareCommunicator, ConfigurationView)
     for (QLineEdit* field : view->findChildren<QLineEdit*>())
         shown = shown || field->text() == QString::number(communicator.portNum());
     EXPECT_TRUE(shown);
+    // The broadcast field follows the chosen interface (one of its IPv4 broadcast addresses).
+    QComboBox* interfaces = combos[0];
+    if (interfaces->count() > 0) {
+        QStringList broadcasts;
+        for (const QNetworkAddressEntry& entry :
+             QNetworkInterface::interfaceFromName(interfaces->currentData().toString()).addressEntries())
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                broadcasts.append(entry.broadcast().toString());
+        EXPECT_TRUE(broadcasts.contains(view->findChildren<QLineEdit*>().first()->text()))
+            << qPrintable(view->findChildren<QLineEdit*>().first()->text()) << " not in " << qPrintable(broadcasts.join(u' '));
+    }
     delete view;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QCheckBox>
 #include <QLabel>
@@ -145,6 +146,8 @@ TEST_F(NetworkAPIPaneTest, PortFieldShowsTheRunningPortAsPlaceholder)
     EXPECT_TRUE(controller.shouldUseHTTPS());
     pane->useHTTPSCheckBox()->click();
     EXPECT_FALSE(controller.shouldUseHTTPS());
+    // A token can be required once one is kept.
+    ASSERT_TRUE(waitForToken(*pane));
     pane->useAuthenticationCheckBox()->click();
     EXPECT_TRUE(defaults().boolForKey(QStringLiteral("apiRequiresAuthentication")));
 
@@ -160,3 +163,47 @@ TEST_F(NetworkAPIPaneTest, PortFieldShowsTheRunningPortAsPlaceholder)
 }
 
 } // namespace
+
+// No Secret Service at all: the session bus leads nowhere.
+TEST(NetworkAPIPaneWithoutKeychain, GeneratingSaysSoAndNoTokenBecomesRequired)
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tivora-no-bus");
+    TSAPITokenStore store;
+    bool loaded = false;
+    QObject::connect(&store, &TSAPITokenStore::loaded, &store, [&] { loaded = true; });
+    store.reload();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return loaded; }, 10000));
+    if (store.state() != TSAPITokenStore::State::Unknown)
+        GTEST_SKIP() << "a keychain answers in this process";
+    TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
+    defaults.setBool(true, QStringLiteral("networkIsEnabled"));
+    defaults.removeObjectForKey(QStringLiteral("apiRequiresAuthentication"));
+
+    NetworkCommunicationAPIViewController pane(&store);
+    QStringList alerts;
+    pane.setAlertRunner([&](const QString& message, const QString&, const QStringList&) {
+        alerts.append(message);
+        return 0; // Continue
+    });
+    pane.resize(pane.sizeHint());
+    pane.show();
+    const int width = pane.width();
+    pane.generateTokenButton()->click();
+    ASSERT_EQ(alerts.size(), 1);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return pane.statusLabel()->isVisible(); }, 15000));
+    EXPECT_TRUE(pane.statusLabel()->text().contains(QStringLiteral("keychain"))) << pane.statusLabel()->text().toStdString();
+    EXPECT_TRUE(pane.tokenField()->text().isEmpty());
+    EXPECT_EQ(pane.tokenField()->placeholderText(), QStringLiteral("Not stored"));
+    // The message wraps inside the pane instead of widening it.
+    EXPECT_TRUE(pane.statusLabel()->wordWrap());
+    pane.resize(pane.sizeHint());
+    EXPECT_LE(pane.width(), std::max(width, 500));
+    EXPECT_LE(pane.statusLabel()->geometry().right(), pane.rect().right());
+
+    // Requiring a token that no keychain keeps is refused.
+    pane.useAuthenticationCheckBox()->click();
+    EXPECT_FALSE(pane.useAuthenticationCheckBox()->isChecked());
+    EXPECT_FALSE(defaults.boolForKey(QStringLiteral("apiRequiresAuthentication")));
+    pane.grab().save(QDir::temp().filePath(QStringLiteral("tivora-api-pane-no-keychain.png")));
+    defaults.removeObjectForKey(QStringLiteral("networkIsEnabled"));
+}

@@ -60,14 +60,37 @@ TEST_F(NetworkControllerTest, ListensOnlyOnceAScreenIsHandedOverAndRestartsOnEve
     const int first = *controller->listeningPort();
     EXPECT_EQ(configured(), QString::number(first));
     EXPECT_EQ(httpGet(quint16(first), "/api/0/data/scores").status, 204);
+    // Without a chosen port the first one the system gave is kept: every
+    // restart, switching off and on and a new run of the program find the
+    // API on the same port.
     controller->setWorkspaceController(&screen);
     ASSERT_TRUE(controller->listeningPort().has_value());
-    EXPECT_EQ(configured(), QString::number(*controller->listeningPort()));
-    EXPECT_EQ(httpGet(quint16(*controller->listeningPort()), "/api/0/data/scores").status, 204);
+    EXPECT_EQ(*controller->listeningPort(), first);
+    EXPECT_EQ(configured(), QString::number(first));
+    EXPECT_EQ(httpGet(quint16(first), "/api/0/data/scores").status, 204);
 
     defaults().setBool(false, QStringLiteral("networkIsEnabled"));
     EXPECT_FALSE(controller->listeningPort().has_value());
-    EXPECT_TRUE(configured().isEmpty());
+    EXPECT_EQ(configured(), QString::number(first)) << "the port is kept for the next start";
+    defaults().setBool(true, QStringLiteral("networkIsEnabled"));
+    ASSERT_TRUE(controller->listeningPort().has_value());
+    EXPECT_EQ(*controller->listeningPort(), first);
+    controller.reset();
+    controller = std::make_unique<NetworkController>(&store);
+    controller->setWorkspaceController(&screen);
+    ASSERT_TRUE(controller->listeningPort().has_value());
+    EXPECT_EQ(*controller->listeningPort(), first) << "a new run";
+
+    // Taken by another program meanwhile: a new port, kept from then on.
+    controller.reset();
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::Any, quint16(first)));
+    controller = std::make_unique<NetworkController>(&store);
+    controller->setWorkspaceController(&screen);
+    ASSERT_TRUE(controller->listeningPort().has_value());
+    EXPECT_TRUE(controller->isEnabled());
+    EXPECT_NE(*controller->listeningPort(), first);
+    EXPECT_EQ(configured(), QString::number(*controller->listeningPort()));
 }
 
 TEST_F(NetworkControllerTest, UserPortIsNormalisedAndRestartsTheServer)

@@ -14,6 +14,8 @@
 #include "SportEditorViewController.h"
 #include "SportsMacroController.h"
 #include "SportsMacroEditorController.h"
+#include "TSAuthorizeAccess.h"
+#include "TSFakePolkitAuthority.h"
 #include "TSSportsData.h"
 #include "TSSportsMacro.h"
 #include "WebRelayController.h"
@@ -35,7 +37,7 @@ protected:
     }
     void TearDown() override
     {
-        SportViewController::setAccessAuthorizer({});
+        TSAuthorizeAccess::forgetConfirmation();
         TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("RequireUserAuthentication"));
         SportScreenTest::TearDown();
     }
@@ -142,19 +144,21 @@ TEST_F(SportScreenEditorTest, EditorSharesTheScreensLinksAndEditsTheScreensLists
 
 TEST_F(SportScreenEditorTest, RefusedAccessLeavesTheEditorClosed)
 {
+    // An administrator is asked through polkit (here a test authority).
+    TSFakePolkitAuthority* authority = TSFakePolkitAuthority::start();
+    if (!authority)
+        GTEST_SKIP() << "no private bus can run here";
     BasketballSportViewController screen(cue(TSSportMode::Basketball));
     screen.view();
     TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("RequireUserAuthentication"));
+    authority->setAnswer(TSFakePolkitAuthority::Answer::Refuse);
     screen.editSettingsButton()->click();
+    EXPECT_EQ(authority->checks(), 1);
     EXPECT_FALSE(screen.editSettingsButton()->isChecked());
     EXPECT_FALSE(screen.editorController()->representedObject());
-    bool asked = false;
-    SportViewController::setAccessAuthorizer([&] {
-        asked = true;
-        return true;
-    });
+    authority->setAnswer(TSFakePolkitAuthority::Answer::Grant);
     screen.editSettingsButton()->click();
-    EXPECT_TRUE(asked);
+    EXPECT_EQ(authority->checks(), 2);
     EXPECT_TRUE(screen.editSettingsButton()->isChecked());
     EXPECT_EQ(screen.editorController()->representedObject(), screen.representedObject());
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <atomic>
@@ -13,7 +14,10 @@
 #include <thread>
 
 #include "TSMainThread.h"
+#include "TSDownloadProgressController.h"
 #include "TSModalProgressController.h"
+#include "TSNotificationCenter.h"
+#include "TSUnsupportedFilesController.h"
 #include "TSNoticeObject.h"
 #include "TSProgress.h"
 #include "TSTestSupport.h"
@@ -213,4 +217,50 @@ TEST(TSModalProgressController, AWorkerNeverWaitsForAMainThreadThatWaitsForIt)
     EXPECT_EQ(controller->messageField()->text(), QString());
     EXPECT_DOUBLE_EQ(controller->progressValue(), 1.0);
     EXPECT_FALSE(controller->sheet()->isVisible());
+}
+
+TEST(TSDownloadProgressController, SizesReadInWholeUnitsAndStay64Bit)
+{
+    TSDownloadProgressController download;
+    download.setMaxValue(104857600);
+    download.incrementBy(5242880);
+    EXPECT_EQ(download.formattedStringForCurrentProgress(), QStringLiteral("5M of 100M"));
+    EXPECT_EQ(download.fileSizeField()->text(), QStringLiteral("5M of 100M"));
+    EXPECT_EQ(download.progressIndicator()->value(), 500);
+
+    TSDownloadProgressController small;
+    small.setMaxValue(2048);
+    small.incrementBy(1023);
+    EXPECT_EQ(small.formattedStringForCurrentProgress(), QStringLiteral("1023B of 2K"));
+    // 3 GiB: positive, not cut to 32 bits.
+    EXPECT_EQ(TSDownloadProgressController::formattedByteCount(qint64(3) << 30), QStringLiteral("3G"));
+    small.setStatusToProcessing();
+    EXPECT_EQ(small.formattedStringForCurrentProgress(), QString());
+
+    int cancelled = 0;
+    int posted = 0;
+    TSDownloadProgressController stoppable(nullptr, [&] { ++cancelled; });
+    auto token = TSNotificationCenter::defaultCenter().addObserverForName(
+        QStringLiteral("downloadCanceledByUser"), &stoppable, [&](const TSNotification&) { ++posted; });
+    stoppable.view()->findChild<QPushButton*>(QStringLiteral("stopDownload"))->click();
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(posted, 1);
+}
+
+TEST(TSUnsupportedFilesController, ListsTheRefusedFilesInOrderAndNothingWithoutAList)
+{
+    QWidget window;
+    window.show();
+    EXPECT_EQ(TSUnsupportedFilesController::presentWithFileList({}, &window), nullptr);
+    EXPECT_EQ(TSUnsupportedFilesController::presentWithFileList({QStringLiteral("a.doc")}, nullptr), nullptr);
+    QPointer<TSUnsupportedFilesController> sheet =
+        TSUnsupportedFilesController::presentWithFileList({QStringLiteral("a.doc"), QStringLiteral("b.xls"), QStringLiteral("c.zip")}, &window);
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->modalWindow()->isVisible());
+    ASSERT_EQ(sheet->tableView()->rowCount(), 3);
+    EXPECT_EQ(sheet->tableView()->item(1, 0)->text(), QStringLiteral("b.xls"));
+    EXPECT_EQ(sheet->fileNameForRow(3), QString());
+    sheet->modalWindow()->findChild<QPushButton*>(QStringLiteral("dismissButton"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(sheet);
 }

@@ -211,6 +211,9 @@ TEST_F(BasketballRoadTest, TheFramesGameSurvivesAQuitAndRestart)
     EXPECT_EQ(card->teamTwoFouls(), visitorFouls);
     EXPECT_EQ(card->teamOneTimeOuts(), timeOuts);
     EXPECT_EQ(card->teamTwoTimeOuts(), visitorTimeOuts);
+    // The clock the controller set, too (not the period's start time).
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return screen->gameClock()->currentTime() == QLatin1String("12:34"); }, 3000))
+        << "the clock shows " << screen->gameClock()->currentTime().toStdString();
 
     // Nothing written to the root folder or the working directory meanwhile.
     for (const QString& folder : {QStringLiteral("/"), QDir::currentPath()})

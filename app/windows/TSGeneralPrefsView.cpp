@@ -1,0 +1,207 @@
+#include "TSGeneralPrefsView.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "TSGeneralDataController.h"
+#include "TSGeneralSettings.h"
+#include "TSIndexSet.h"
+#include "TSLocalizedString.h"
+#include "TSPrefImageView.h"
+
+namespace {
+
+QString L(const char* key, const char* english)
+{
+    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
+}
+
+TSGeneralDataController& store() { return TSGeneralDataController::sharedController(); }
+
+QLabel* pathLabel(const char* name)
+{
+    auto* label = new QLabel;
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+TSGeneralPrefsView::TSGeneralPrefsView(std::function<void(int tag)> reveal, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("generalPrefsView"));
+    auto* layout = new QVBoxLayout(this);
+
+    // The logo the logo command shows.
+    auto* logoBox = new QGroupBox(L("TS_LOGO", "Logo"), this);
+    auto* logoRow = new QHBoxLayout(logoBox);
+    m_logoWell = new TSPrefImageView(logoBox);
+    m_logoWell->setFixedSize(160, 100);
+    m_logoWell->setToolTip(L("TS_LOGO_TIP", "Click for the logo menu, or drop an image or movie file here."));
+    logoRow->addWidget(m_logoWell);
+    auto* logoSide = new QVBoxLayout;
+    m_preserveAspect = new QCheckBox(L("TS_PRESERVE_LOGO_ASPECT", "Keep the logo's aspect ratio"), logoBox);
+    m_preserveAspect->setObjectName(QStringLiteral("preserveLogoAspectRatio"));
+    logoSide->addWidget(m_preserveAspect);
+    logoSide->addStretch(1);
+    logoRow->addLayout(logoSide, 1);
+    layout->addWidget(logoBox);
+
+    // The scoreboard bundle in use.
+    auto* dataBox = new QGroupBox(L("TS_SCOREBOARD_DATA", "Scoreboard data"), this);
+    auto* dataRow = new QHBoxLayout(dataBox);
+    m_userDataPath = pathLabel("userDataPath");
+    dataRow->addWidget(m_userDataPath, 1);
+    auto* revealData = new QPushButton(L("TS_REVEAL", "Show…"), dataBox);
+    revealData->setObjectName(QStringLiteral("viewInFinder1"));
+    connect(revealData, &QPushButton::clicked, this, [reveal] { reveal(1); });
+    dataRow->addWidget(revealData);
+    layout->addWidget(dataBox);
+
+    // Where managed media go.
+    auto* mediaBox = new QGroupBox(L("TS_MEDIA_REPOSITORY", "Media repository"), this);
+    auto* mediaLayout = new QVBoxLayout(mediaBox);
+    m_mediaButtons = new QButtonGroup(this);
+    const std::pair<int, QString> choices[] = {{1, L("TS_MEDIA_SHARED", "Shared folder")},
+                                               {2, L("TS_MEDIA_USER", "My home folder")},
+                                               {3, L("TS_MEDIA_OTHER", "Other folder…")}};
+    auto* radios = new QHBoxLayout;
+    for (const auto& [tag, title] : choices) {
+        auto* radio = new QRadioButton(title, mediaBox);
+        radio->setObjectName(QStringLiteral("mediaRepository%1").arg(tag));
+        m_mediaButtons->addButton(radio, tag);
+        radios->addWidget(radio);
+    }
+    radios->addStretch(1);
+    mediaLayout->addLayout(radios);
+    auto* mediaRow = new QHBoxLayout;
+    m_mediaPath = pathLabel("mediaRepositoryPath");
+    mediaRow->addWidget(m_mediaPath, 1);
+    auto* revealMedia = new QPushButton(L("TS_REVEAL", "Show…"), mediaBox);
+    revealMedia->setObjectName(QStringLiteral("viewInFinder2"));
+    connect(revealMedia, &QPushButton::clicked, this, [reveal] { reveal(2); });
+    mediaRow->addWidget(revealMedia);
+    mediaLayout->addLayout(mediaRow);
+    m_manageMedia = new QCheckBox(L("TS_MANAGE_MEDIA", "Copy imported media into the repository"), mediaBox);
+    m_manageMedia->setObjectName(QStringLiteral("manageMedia"));
+    mediaLayout->addWidget(m_manageMedia);
+    layout->addWidget(mediaBox);
+
+    // Folders searched for media.
+    auto* searchBox = new QGroupBox(L("TS_SEARCH_PATHS", "Media search folders"), this);
+    auto* searchLayout = new QVBoxLayout(searchBox);
+    m_searchPaths = new QListWidget(searchBox);
+    m_searchPaths->setObjectName(QStringLiteral("searchPathsTableView"));
+    m_searchPaths->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_searchPaths->setMinimumHeight(90);
+    searchLayout->addWidget(m_searchPaths);
+    auto* searchButtons = new QHBoxLayout;
+    m_addPath = new QPushButton(QStringLiteral("+"), searchBox);
+    m_addPath->setObjectName(QStringLiteral("addSearchPath"));
+    m_addPath->setToolTip(L("TS_ADD_SEARCH_PATH", "Add a folder"));
+    m_removePath = new QPushButton(QStringLiteral("\u2212"), searchBox);
+    m_removePath->setObjectName(QStringLiteral("removeSearchPath"));
+    m_removePath->setToolTip(L("TS_REMOVE_SEARCH_PATH", "Remove the selected folders"));
+    searchButtons->addWidget(m_addPath);
+    searchButtons->addWidget(m_removePath);
+    searchButtons->addStretch(1);
+    auto* revealLibrary = new QPushButton(L("TS_REVEAL_LIBRARY", "Show Library…"), searchBox);
+    revealLibrary->setObjectName(QStringLiteral("viewInFinder0"));
+    connect(revealLibrary, &QPushButton::clicked, this, [reveal] { reveal(0); });
+    searchButtons->addWidget(revealLibrary);
+    searchLayout->addLayout(searchButtons);
+    layout->addWidget(searchBox);
+    layout->addStretch(1);
+
+    // The store's folder chooser: a folder panel over this pane.
+    store().setFolderChooser([this](const QString& prompt, const QString& title, const QString& start) {
+        QFileDialog panel(window(), title, start);
+        panel.setOption(QFileDialog::DontUseNativeDialog);
+        panel.setFileMode(QFileDialog::Directory);
+        panel.setOption(QFileDialog::ShowDirsOnly);
+        panel.setLabelText(QFileDialog::Accept, prompt);
+        if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+            return QString();
+        return panel.selectedFiles().constFirst();
+    });
+
+    auto settings = store().generalSettings();
+    connect(m_preserveAspect, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_reloading)
+            store().generalSettings()->setPreserveLogoAspectRatio(on);
+    });
+    connect(m_manageMedia, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_reloading)
+            store().generalSettings()->setManageMedia(on);
+    });
+    connect(m_mediaButtons, &QButtonGroup::idClicked, this, &TSGeneralPrefsView::chooseMediaRepository);
+    connect(m_addPath, &QPushButton::clicked, this, [this] {
+        store().addSearchPath();
+        reloadData();
+    });
+    connect(m_removePath, &QPushButton::clicked, this, [this] {
+        TSIndexSet rows;
+        for (const QModelIndex& index : m_searchPaths->selectionModel()->selectedRows())
+            rows.addIndex(index.row());
+        store().removeSearchPath(rows);
+        reloadData();
+    });
+    connect(m_searchPaths, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (m_reloading)
+            return;
+        store().setObjectValueForRow(item->text(), m_searchPaths->row(item));
+    });
+    for (const char* key : {"searchPaths", "userDataPath", "mediaRepositoryPath", "mediaRepositoryType", "manageMedia",
+                            "preserveLogoAspectRatio"})
+        m_observations.push_back(settings->observe(QString::fromLatin1(key), TSKeyValueObservingOption::New,
+                                                   [this](const TSKeyValueChange&) { reloadData(); }));
+    m_observations.push_back(settings->observe(QStringLiteral("logoFilePath"), TSKeyValueObservingOption::New,
+                                               [this](const TSKeyValueChange&) { m_logoWell->refreshLogoImage(); }));
+    reloadData();
+}
+
+TSGeneralPrefsView::~TSGeneralPrefsView()
+{
+    store().setFolderChooser({});
+}
+
+void TSGeneralPrefsView::chooseMediaRepository(int tag)
+{
+    auto settings = store().generalSettings();
+    const quint64 chosen = store().updateMediaRepositoryPath(tag);
+    settings->setMediaRepositoryType(chosen);
+    // A cancelled folder choice selects the previous location again.
+    if (QAbstractButton* button = m_mediaButtons->button(int(chosen)))
+        button->setChecked(true);
+    reloadData();
+}
+
+void TSGeneralPrefsView::reloadData()
+{
+    m_reloading = true;
+    auto settings = store().generalSettings();
+    m_preserveAspect->setChecked(settings->preserveLogoAspectRatio());
+    m_manageMedia->setChecked(settings->manageMedia());
+    m_userDataPath->setText(settings->userDataPath());
+    m_mediaPath->setText(settings->mediaRepositoryPath());
+    if (QAbstractButton* button = m_mediaButtons->button(int(settings->mediaRepositoryType())))
+        button->setChecked(true);
+    m_searchPaths->clear();
+    for (int row = 0; row < store().numberOfRows(); ++row) {
+        auto* item = new QListWidgetItem(store().objectValueForRow(row), m_searchPaths);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
+    m_reloading = false;
+}

@@ -1,0 +1,202 @@
+#include "TSWindowPlacement.h"
+
+#include <QAbstractAnimation>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QTextEdit>
+#include <QWidget>
+
+#include "TSUserDefaults.h"
+
+namespace TSWindowPlacement {
+
+namespace {
+
+QPointer<QWidget> s_mainWindow;
+
+void applyFrame(QWidget* window, const QRect& frame, bool animate)
+{
+    if (!window)
+        return;
+    if (!animate || !window->isVisible()) {
+        window->setGeometry(frame);
+        return;
+    }
+    auto* animation = new QPropertyAnimation(window, "geometry", window);
+    animation->setDuration(150);
+    animation->setEndValue(frame);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QRect centredIn(const QRect& frame, const QRect& area)
+{
+    QRect moved = frame;
+    moved.moveCenter(area.center());
+    return moved;
+}
+
+QScreen* screenOf(const QWidget* window)
+{
+    if (window && window->screen())
+        return window->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+void resizeWindowCenteredWithRect(QWidget* window, const QRect& rect)
+{
+    if (!window)
+        return;
+    const QRect old = window->geometry();
+    const int dw = rect.width() - old.width();
+    const int dh = rect.height() - old.height();
+    applyFrame(window, QRect(old.x() - dw / 2, old.y() - dh / 2, rect.width(), rect.height()), true);
+}
+
+void resizeWindowTopAlignedWithRect(QWidget* window, const QRect& rect, bool animated)
+{
+    if (!window)
+        return;
+    const QRect old = window->geometry();
+    const int dw = rect.width() - old.width();
+    applyFrame(window, QRect(old.x() - dw / 2, old.y(), rect.width(), rect.height()), animated);
+}
+
+void resizeWindowBy(QWidget* window, const QSize& delta, bool animate)
+{
+    if (!window)
+        return;
+    const QRect old = window->geometry();
+    applyFrame(window, QRect(old.topLeft(), old.size() + delta), animate);
+}
+
+void centerOverWindow(QWidget* window, const QWidget* other)
+{
+    if (!window || !other)
+        return;
+    window->move(centredIn(window->geometry(), other->geometry()).topLeft());
+}
+
+void centerOverScreen(QWidget* window, const QScreen* screen)
+{
+    if (!window || !screen)
+        return;
+    window->move(centredIn(window->geometry(), screen->availableGeometry()).topLeft());
+}
+
+void centerOnScreenOfWindow(QWidget* window, const QWidget* other)
+{
+    centerOverScreen(window, screenOf(other));
+}
+
+void centerOverMainWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    window->adjustSize();
+    if (QWidget* main = mainWindow())
+        centerOverWindow(window, main);
+    else
+        centerOverScreen(window, QGuiApplication::primaryScreen());
+}
+
+void centerWeightedOverWindow(QWidget* window, const QWidget* other)
+{
+    if (!window || !other)
+        return;
+    const QRect o = other->geometry();
+    const QRect w = window->geometry();
+    int x = o.x() + o.width() / 2 - w.width() / 2;
+    int y = int(o.y() + 0.4 * o.height() - w.height() / 2.0);
+    x = std::max(x, o.x());
+    // Never lower than the other's bottom edge.
+    if (y + w.height() > o.y() + o.height())
+        y = o.y() + o.height() - w.height();
+    window->move(x, y);
+}
+
+void centerWeightedOverMainWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    window->adjustSize();
+    if (QWidget* main = mainWindow())
+        centerWeightedOverWindow(window, main);
+    else
+        centerOverScreen(window, QGuiApplication::primaryScreen());
+}
+
+void endEditing(QWidget* window)
+{
+    if (!window)
+        return;
+    QWidget* focused = window->focusWidget();
+    // Leaving the editor commits its text (editingFinished and the like).
+    if (qobject_cast<QLineEdit*>(focused) || qobject_cast<QTextEdit*>(focused) || qobject_cast<QPlainTextEdit*>(focused))
+        focused->clearFocus();
+}
+
+void setMainWindow(QWidget* window) { s_mainWindow = window; }
+QWidget* mainWindow() { return s_mainWindow; }
+
+QString frameKey(const QString& autosaveName) { return QStringLiteral("NSWindow Frame ") + autosaveName; }
+
+void saveWindowFrame(const QWidget* window, const QString& autosaveName)
+{
+    if (window && !autosaveName.isEmpty())
+        TSUserDefaults::standardUserDefaults().setObject(window->saveGeometry(), frameKey(autosaveName));
+}
+
+void openWindowAndCenterIfNeeded(QWidget* window, const QString& autosaveName, const QRect& frame)
+{
+    if (!window)
+        return;
+    const QByteArray saved = TSUserDefaults::standardUserDefaults().dataForKey(frameKey(autosaveName));
+    if (saved.isEmpty() || !window->restoreGeometry(saved)) {
+        if (!frame.isNull())
+            window->setGeometry(frame);
+        centerOverMainWindow(window);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+const QColor& accentGreen()
+{
+    static const QColor c = QColor::fromRgbF(0.28515625f, 0.5703125f, 0.359375f);
+    return c;
+}
+const QColor& gray50()
+{
+    static const QColor c = QColor::fromRgbF(0.5f, 0.5f, 0.5f);
+    return c;
+}
+const QColor& gray55()
+{
+    static const QColor c = QColor::fromRgbF(0.55f, 0.55f, 0.55f);
+    return c;
+}
+const QColor& gray75()
+{
+    static const QColor c = QColor::fromRgbF(0.75f, 0.75f, 0.75f);
+    return c;
+}
+const QColor& gray80()
+{
+    static const QColor c = QColor::fromRgbF(0.8f, 0.8f, 0.8f);
+    return c;
+}
+
+} // namespace TSWindowPlacement
+
+TSCenteringClipView::TSCenteringClipView(QWidget* parent) : QScrollArea(parent)
+{
+    setAlignment(Qt::AlignCenter);
+}

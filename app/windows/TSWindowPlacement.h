@@ -1,0 +1,65 @@
+#pragma once
+
+// Sizing and placing windows around a fixed point, and opening a window at
+// its saved frame. Top-level widgets in Qt's coordinates (y grows down);
+// "frame" means the window's geometry. Main thread only.
+
+#include <QColor>
+#include <QRect>
+#include <QScrollArea>
+#include <QSize>
+#include <QString>
+
+class QScreen;
+class QWidget;
+
+namespace TSWindowPlacement {
+
+// The given size about the old centre; animated.
+void resizeWindowCenteredWithRect(QWidget* window, const QRect& rect);
+// The given size; the horizontal centre and the top edge stay.
+void resizeWindowTopAlignedWithRect(QWidget* window, const QRect& rect, bool animated = true);
+// Grows by delta; the top-left corner stays.
+void resizeWindowBy(QWidget* window, const QSize& delta, bool animate);
+
+// The two frames share their centre.
+void centerOverWindow(QWidget* window, const QWidget* other);
+// Over the main window, or centred on the screen without one.
+void centerOverMainWindow(QWidget* window);
+// The centre at the other's horizontal middle, 40 % down from its top; kept
+// right of its left edge and above its bottom edge.
+void centerWeightedOverWindow(QWidget* window, const QWidget* other);
+void centerWeightedOverMainWindow(QWidget* window);
+void centerOverScreen(QWidget* window, const QScreen* screen);
+// Over the screen of other; centred on the primary screen when it has none.
+void centerOnScreenOfWindow(QWidget* window, const QWidget* other);
+// Commits the text being edited in the window (the focused editor).
+void endEditing(QWidget* window);
+
+// The window that "main window" means here (the application delegate's).
+void setMainWindow(QWidget* window);
+QWidget* mainWindow();
+
+// The user-defaults key of a window's saved frame.
+QString frameKey(const QString& autosaveName);
+// At the frame saved under the name; without one, at frame (when not null)
+// centred over the main window. Then shown, raised and made active.
+void openWindowAndCenterIfNeeded(QWidget* window, const QString& autosaveName, const QRect& frame);
+// Saves the window's frame under the name.
+void saveWindowFrame(const QWidget* window, const QString& autosaveName);
+
+// Background colours of the player and sport panels.
+const QColor& accentGreen();
+const QColor& gray50();
+const QColor& gray55();
+const QColor& gray75();
+const QColor& gray80();
+
+} // namespace TSWindowPlacement
+
+// A scroll area that shows a document smaller than itself centred.
+class TSCenteringClipView : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit TSCenteringClipView(QWidget* parent = nullptr);
+};
