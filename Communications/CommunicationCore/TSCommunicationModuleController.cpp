@@ -5,6 +5,7 @@
 #include "TSCommXML.h"
 #include "TSHardwareCommunicator.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 #include <functional>
@@ -88,8 +89,24 @@ TSCommunicationModuleController::TSCommunicationModuleController()
 
 std::shared_ptr<TSCommunicationModuleController> TSCommunicationModuleController::sharedController()
 {
-    static std::shared_ptr<TSCommunicationModuleController> shared(new TSCommunicationModuleController);
+    static std::shared_ptr<TSCommunicationModuleController> shared = [] {
+        std::shared_ptr<TSCommunicationModuleController> made(new TSCommunicationModuleController);
+        qAddPostRoutine(&TSCommunicationModuleController::releaseSharedParsers);
+        return made;
+    }();
     return shared;
+}
+
+void TSCommunicationModuleController::releaseSharedParsers()
+{
+    auto controller = sharedController();
+    std::vector<std::shared_ptr<TSProtocolParser>> parsers;
+    {
+        std::lock_guard lock(controller->m_lock);
+        parsers.swap(controller->m_activeParsers);
+    }
+    // Released outside the lock: a communicator's teardown waits for its socket thread.
+    parsers.clear();
 }
 
 QList<quint64> TSCommunicationModuleController::standardAvailableTypes()

@@ -45,6 +45,9 @@ public:
 
 private:
     TSCommunicationModuleController();
+    // Ends the shared controller's parsers with the application object: their
+    // communicators stop socket threads, which cannot be done once it is gone.
+    static void releaseSharedParsers();
     void appendActiveParser(const std::shared_ptr<TSProtocolParser>& parser);
 
     mutable std::mutex m_lock;

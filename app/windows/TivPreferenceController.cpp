@@ -14,6 +14,7 @@
 #include "TSAppDelegate.h"
 #include "TSAppDialogs.h"
 #include "TSCGBackground.h"
+#include "TSCommunicationsPrefController.h"
 #include "TSDisplaySettingsController.h"
 #include "TSFileUtilities.h"
 #include "TSGeneralDataController.h"
@@ -51,7 +52,7 @@ const Tab kTabs[] = {
     {"MultiScreenTab", "TS_MULTI_SCREEN_TAB", "Multi-Screen", "The multi-screen output settings will be here."},
     {"SDITab", "TS_SDI_TAB", "SDI", "The SDI output and keying settings will be here."},
     {"EdgeBlendTab", "TS_EDGE_BLEND_TAB", "Edge Blend", "The edge-blend settings for projectors will be here."},
-    {"CommunicationsTab", "TS_COMMUNICATIONS_TAB", "Communications", "The scoreboard controller and device set-up will be here."},
+    {"CommunicationsTab", "TS_COMMUNICATIONS_TAB", "Communications", nullptr},
 };
 
 } // namespace
@@ -103,6 +104,9 @@ TivPreferenceController::TivPreferenceController(TSAppDialogs* dialogs, TSAPITok
                 return m_dialogs->runAlert(message, informativeText, buttons);
             });
             page = makePage(identifier, m_apiPane);
+        } else if (identifier == communicationsTabIdentifier()) {
+            m_communicationsPane = std::make_unique<TSCommunicationsPrefController>();
+            page = makePage(identifier, m_communicationsPane->prefsView());
         } else {
             page = makePlaceholderPage(identifier, L(tab.titleKey, tab.placeholder));
         }
@@ -127,6 +131,7 @@ TivPreferenceController::TivPreferenceController(TSAppDialogs* dialogs, TSAPITok
 TivPreferenceController::~TivPreferenceController()
 {
     m_tokens.clear();
+    m_communicationsPane.reset();
     delete m_panel.data();
 }
 

@@ -20,6 +20,7 @@ class TSAPITokenStore;
 class TSAppDelegate;
 class TSAppDialogs;
 class TSGeneralPrefsView;
+class TSCommunicationsPrefController;
 
 // The preferences window: eleven tabs, each a page named by its identifier,
 // holding the panes the subsystems provide; a tab whose pane is not there
@@ -36,6 +37,7 @@ public:
 
     static QString generalTabIdentifier() { return QStringLiteral("GeneralTab"); }
     static QString networkTabIdentifier() { return QStringLiteral("NetworkTab"); }
+    static QString communicationsTabIdentifier() { return QStringLiteral("CommunicationsTab"); }
     static QString lastSelectionKey() { return QStringLiteral("TSLastPrefSelection"); }
     // The tabs in toolbar order.
     static QStringList toolbarDefaultItemIdentifiers();
@@ -83,6 +85,7 @@ public:
     QTabWidget* tabView() const { return m_tabView; }
     TSGeneralPrefsView* generalPane() const { return m_generalPane; }
     NetworkCommunicationAPIViewController* networkCommunicationAPIViewController() const { return m_apiPane; }
+    TSCommunicationsPrefController* communicationsPrefController() const { return m_communicationsPane.get(); }
 
 private:
     QWidget* makePage(const QString& identifier, QWidget* content);
@@ -97,6 +100,7 @@ private:
     QTabWidget* m_tabView = nullptr;
     TSGeneralPrefsView* m_generalPane = nullptr;
     NetworkCommunicationAPIViewController* m_apiPane = nullptr;
+    std::unique_ptr<TSCommunicationsPrefController> m_communicationsPane;
     TSAppDelegate* m_delegate = nullptr;
     bool m_hasBackup = false;
     QPushButton* m_resetButton = nullptr;

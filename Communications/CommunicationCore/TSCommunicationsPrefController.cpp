@@ -1,0 +1,237 @@
+#include "TSCommunicationsPrefController.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "TSCommLog.h"
+#include "TSCommModuleConnectionManager.h"
+#include "TSCommModuleParserConfig.h"
+#include "TSCommunicationModuleController.h"
+#include "TSLocalizedString.h"
+
+namespace {
+const QString kUse8CharNames = QStringLiteral("TSCommModuleUse8CharNames");
+
+QString L(const char* key, const char* english)
+{
+    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
+}
+} // namespace
+
+TSCommunicationsPrefController::TSCommunicationsPrefController(std::shared_ptr<TSCommModuleConnectionManager> manager,
+                                                               QObject* parent)
+    : QObject(parent), m_manager(manager ? std::move(manager) : TSCommModuleConnectionManager::sharedConnectionManager())
+{
+    m_prefsView = new QWidget;
+    m_prefsView->setObjectName(QStringLiteral("CommunicationsPreferencesView"));
+    auto* layout = new QVBoxLayout(m_prefsView.data());
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* top = new QHBoxLayout;
+    m_addPopupButton = new QPushButton(L("TS_ADD_DEVICE", "Add Device"));
+    m_addPopupButton->setObjectName(QStringLiteral("addPopupButton"));
+    m_addMenu = new QMenu(m_addPopupButton);
+    m_addMenu->setObjectName(QStringLiteral("addMenu"));
+    m_addPopupButton->setMenu(m_addMenu);
+    top->addWidget(m_addPopupButton);
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    m_deviceList = new QTreeWidget;
+    m_deviceList->setObjectName(QStringLiteral("deviceList"));
+    m_deviceList->setRootIsDecorated(false);
+    m_deviceList->setColumnCount(4);
+    m_deviceList->setHeaderLabels({QStringLiteral("Device"), QStringLiteral("Protocol"), QStringLiteral("Hardware"),
+                                   QStringLiteral("Status")});
+    m_deviceList->header()->setSectionResizeMode(QHeaderView::Stretch);
+    m_deviceList->setMinimumHeight(160);
+    layout->addWidget(m_deviceList, 1);
+
+    auto* rowButtons = new QHBoxLayout;
+    m_connectButton = new QPushButton(QStringLiteral("Connect"));
+    m_connectButton->setObjectName(QStringLiteral("connectButton"));
+    m_configureButton = new QPushButton(QStringLiteral("Configure…"));
+    m_configureButton->setObjectName(QStringLiteral("configureButton"));
+    m_removeButton = new QPushButton(QStringLiteral("Remove"));
+    m_removeButton->setObjectName(QStringLiteral("removeButton"));
+    rowButtons->addWidget(m_connectButton);
+    rowButtons->addWidget(m_configureButton);
+    rowButtons->addWidget(m_removeButton);
+    rowButtons->addStretch(1);
+    layout->addLayout(rowButtons);
+
+    m_use8CharFilenamesCheckbox = new QCheckBox(QStringLiteral("Match media by 8-character names"));
+    m_use8CharFilenamesCheckbox->setObjectName(QStringLiteral("use8CharFilenamesCheckbox"));
+    m_use8CharFilenamesCheckbox->setChecked(TSCommDefaults::boolForKey(kUse8CharNames));
+    layout->addWidget(m_use8CharFilenamesCheckbox);
+
+    auto* setupButtons = new QHBoxLayout;
+    m_stringMappingButton = new QPushButton(QStringLiteral("String Mapping…"));
+    m_stringMappingButton->setObjectName(QStringLiteral("stringMappingButton"));
+    m_dmxSetupButton = new QPushButton(QStringLiteral("DMX Setup…"));
+    m_dmxSetupButton->setObjectName(QStringLiteral("dmxSetupButton"));
+    m_midiSetupButton = new QPushButton(QStringLiteral("MIDI Setup…"));
+    m_midiSetupButton->setObjectName(QStringLiteral("midiSetupButton"));
+    // Their sheets are not built yet.
+    for (QPushButton* button : {m_stringMappingButton, m_dmxSetupButton, m_midiSetupButton}) {
+        button->setEnabled(false);
+        button->setToolTip(QStringLiteral("Not available yet."));
+        setupButtons->addWidget(button);
+    }
+    setupButtons->addStretch(1);
+    layout->addLayout(setupButtons);
+
+    connect(m_use8CharFilenamesCheckbox, &QCheckBox::toggled, this,
+            [](bool on) { TSCommDefaults::setValueForKey(kUse8CharNames, on); });
+    connect(m_deviceList, &QTreeWidget::itemSelectionChanged, this, [this] {
+        QList<int> rows;
+        for (QTreeWidgetItem* item : m_deviceList->selectedItems())
+            rows << m_deviceList->indexOfTopLevelItem(item);
+        m_manager->setSelectedIndexes(rows);
+        updateButtons();
+    });
+    connect(m_deviceList, &QTreeWidget::itemDoubleClicked, this, [this] { configureSelected(); });
+    connect(m_deviceList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        const int row = m_deviceList->indexOfTopLevelItem(item);
+        const auto wrappers = m_manager->connectionWrappers();
+        if (column != 0 || row < 0 || row >= wrappers.size())
+            return;
+        const QString label = item->text(0).trimmed();
+        if (label.isEmpty() || label == wrappers[row]->deviceLabel())
+            return;
+        wrappers[row]->setDeviceLabel(label);
+        m_manager->serializeDevices();
+    });
+    connect(m_connectButton, &QPushButton::clicked, this, &TSCommunicationsPrefController::toggleConnectSelected);
+    connect(m_configureButton, &QPushButton::clicked, this, &TSCommunicationsPrefController::configureSelected);
+    connect(m_removeButton, &QPushButton::clicked, this, &TSCommunicationsPrefController::removeSelected);
+    connect(m_manager.get(), &TSCommModuleConnectionManager::connectionWrappersChanged, this,
+            &TSCommunicationsPrefController::reloadDeviceList);
+    // A device just added opens its sheet on the pane.
+    connect(m_manager.get(), &TSCommModuleConnectionManager::configureRequested, this,
+            [this](TSCommModuleConnectionWrapper* wrapper) {
+                for (const auto& w : m_manager->connectionWrappers())
+                    if (w.get() == wrapper)
+                        openSheet(w);
+            });
+    m_modulesToken = TSNotificationCenter::defaultCenter().addObserverForName(
+        TSModulesDidUpdate, nullptr, [this](const TSNotification&) { reloadLoadedModules(); });
+    reloadLoadedModules();
+    reloadDeviceList();
+}
+
+TSCommunicationsPrefController::~TSCommunicationsPrefController()
+{
+    for (const auto& c : m_wrapperConnections)
+        disconnect(c);
+    delete m_sheet.data();
+    delete m_prefsView.data();
+}
+
+void TSCommunicationsPrefController::reloadLoadedModules()
+{
+    m_addMenu->clear();
+    auto controller = TSCommunicationModuleController::sharedController();
+    for (const TSProtocolParserClass& cls : controller->availableParsers()) {
+        QAction* item = m_addMenu->addAction(cls.supportedProtocol);
+        item->setToolTip(cls.supportedProtocolDescription);
+        connect(item, &QAction::triggered, this, [this, cls] {
+            if (!m_manager->addDevice(cls))
+                qCWarning(lcCommManager) << "could not add a device for" << cls.supportedProtocol;
+        });
+    }
+    m_addPopupButton->setEnabled(!m_addMenu->isEmpty());
+}
+
+void TSCommunicationsPrefController::reloadDeviceList()
+{
+    for (const auto& c : m_wrapperConnections)
+        disconnect(c);
+    m_wrapperConnections.clear();
+    const QSignalBlocker blocker(m_deviceList);
+    m_deviceList->clear();
+    for (const auto& wrapper : m_manager->connectionWrappers()) {
+        auto* item = new QTreeWidgetItem(m_deviceList);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        auto refresh = [item, w = std::weak_ptr<TSCommModuleConnectionWrapper>(wrapper), this] {
+            auto wrapper = w.lock();
+            if (!wrapper)
+                return;
+            const QSignalBlocker blocker(m_deviceList);
+            item->setText(0, wrapper->deviceLabel());
+            item->setText(1, wrapper->deviceProtocol());
+            item->setText(2, wrapper->isConfigured() ? wrapper->deviceHardware() : QStringLiteral("Not configured"));
+            item->setText(3, wrapper->isConfigured() ? wrapper->connectButtonLabel() : QString());
+            item->setToolTip(1, wrapper->deviceDescription());
+            updateButtons();
+        };
+        refresh();
+        for (auto signal : {&TSCommModuleConnectionWrapper::isConnectedChanged,
+                            &TSCommModuleConnectionWrapper::isConfiguredChanged,
+                            &TSCommModuleConnectionWrapper::connectButtonLabelChanged,
+                            &TSCommModuleConnectionWrapper::deviceHardwareChanged})
+            m_wrapperConnections << connect(wrapper.get(), signal, this, refresh, Qt::QueuedConnection);
+        m_wrapperConnections << connect(wrapper.get(), &TSCommModuleConnectionWrapper::saveRequested, this, refresh,
+                                        Qt::QueuedConnection);
+    }
+    updateButtons();
+}
+
+std::shared_ptr<TSCommModuleConnectionWrapper> TSCommunicationsPrefController::selectedWrapper() const
+{
+    const auto items = m_deviceList->selectedItems();
+    if (items.size() != 1)
+        return nullptr;
+    const int row = m_deviceList->indexOfTopLevelItem(items.first());
+    const auto wrappers = m_manager->connectionWrappers();
+    return row >= 0 && row < wrappers.size() ? wrappers[row] : nullptr;
+}
+
+void TSCommunicationsPrefController::updateButtons()
+{
+    const auto wrapper = selectedWrapper();
+    m_configureButton->setEnabled(bool(wrapper));
+    m_removeButton->setEnabled(bool(wrapper));
+    m_connectButton->setEnabled(wrapper && wrapper->isConfigured());
+    m_connectButton->setText(wrapper && wrapper->isConnected() ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+}
+
+void TSCommunicationsPrefController::openSheet(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper)
+{
+    if (m_sheet)
+        return;
+    m_sheet = new TSCommModuleParserConfig(wrapper, m_prefsView->window());
+    m_sheet->open();
+}
+
+void TSCommunicationsPrefController::configureSelected()
+{
+    if (auto wrapper = selectedWrapper())
+        openSheet(wrapper);
+}
+
+void TSCommunicationsPrefController::toggleConnectSelected()
+{
+    auto wrapper = selectedWrapper();
+    if (!wrapper)
+        return;
+    if (wrapper->isConnected())
+        wrapper->disconnectAction();
+    else
+        wrapper->connectAction();
+    updateButtons();
+}
+
+void TSCommunicationsPrefController::removeSelected()
+{
+    if (auto wrapper = selectedWrapper()) {
+        wrapper->disconnectAction();
+        m_manager->removeDevice(wrapper);
+    }
+}
