@@ -844,6 +844,12 @@ void TSRendererHelper::renderFrame()
     }
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
     glViewport(0, 0, w, h);
+    // The engine downsamples the frame for the preview only while a preview
+    // view draws it.
+    if (mxTexObjRenderer* main = renderer->MainRenderer()) {
+        std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
+        main->previewShown = m_displayLinkActive.load() && m_views[1] != nullptr;
+    }
     const int texture = renderer->Render(0, 1);
     m_lastTexture = texture > 0 ? unsigned(texture) : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

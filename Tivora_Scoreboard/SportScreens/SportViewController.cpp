@@ -306,6 +306,7 @@ SportViewController::~SportViewController()
     invalidateMacroTimers();
     setClocksRecording(false);
     m_adLogQueue.reset(); // runs the queued log writes first
+    m_fileQueue.reset();  // and the queued game-file writes
     delete m_view.data();
 }
 
@@ -880,6 +881,9 @@ bool SportViewController::saveDataFile(const TSXMLSerializing* object, const QSt
         noteSaveResult(suffix, false, L("TS_NO_SCOREBOARD_BUNDLE"));
         return false;
     }
+    waitForFileWrites();
+    if (suffix == QLatin1String("ScoreCard"))
+        ++m_scoreCardSaves;
     const TSXMLDocument document(object->tsXMLElement());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(document.xmlDataWithOptions(TSXMLNodePrettyPrint)) < 0 ||
@@ -914,6 +918,41 @@ bool SportViewController::saveScoreCard()
 {
     const std::shared_ptr<TSScoreCard> card = scoreCard();
     return saveDataFile(card.get(), QStringLiteral("ScoreCard"));
+}
+
+void SportViewController::waitForFileWrites()
+{
+    if (m_fileQueue && m_pendingFileWrites->load() > 0)
+        m_fileQueue->sync([] {});
+}
+
+void SportViewController::saveScoreCardInBackground()
+{
+    const std::shared_ptr<TSScoreCard> card = scoreCard();
+    if (!card)
+        return;
+    const QString path = dataFileURL(QStringLiteral("ScoreCard"));
+    if (path.isEmpty()) {
+        saveScoreCard(); // notes the missing bundle
+        return;
+    }
+    // The bytes are taken here, on main: the card never leaves this thread.
+    const QByteArray data = TSXMLDocument(card->tsXMLElement()).xmlDataWithOptions(TSXMLNodePrettyPrint);
+    if (!m_fileQueue)
+        m_fileQueue = std::make_unique<TSDispatchQueue>(QStringLiteral("scoreboard.gameFiles"));
+    m_pendingFileWrites->fetch_add(1);
+    const quint64 save = ++m_scoreCardSaves;
+    std::weak_ptr<bool> alive = m_alive;
+    m_fileQueue->async([this, alive, save, path, data, pending = m_pendingFileWrites] {
+        QSaveFile file(path);
+        const bool saved = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+        const QString reason = saved ? QString() : file.errorString();
+        pending->fetch_sub(1);
+        dispatchMain([this, alive, save, saved, reason] {
+            if (auto a = alive.lock(); a && *a && save == m_scoreCardSaves)
+                noteSaveResult(QStringLiteral("ScoreCard"), saved, reason);
+        });
+    });
 }
 
 void SportViewController::saveSportsData() { saveDataFile(m_sportsData.get(), QStringLiteral("Data")); }

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -222,6 +223,9 @@ public:
     // frames change the card without saving it).
     void saveGameFiles();
     bool saveScoreCard();
+    // The card as it is now, written on a file queue so the main thread never
+    // waits on the disk; a later saveDataFile() waits for it first.
+    void saveScoreCardInBackground();
     void saveSportsData() override;
     virtual std::shared_ptr<TSSportsData> newSportsData();
     void updateScoreCard();
@@ -499,6 +503,7 @@ protected:
     QString counterStep(const QString& field, int side, qint64 step, bool shots);
 
 private:
+    void waitForFileWrites();
     static void registerKeys(TSKeyRegistrar<SportViewController>& keys);
     void settingsRecordChanged();
     void registerObservers();
@@ -589,6 +594,9 @@ private:
     std::shared_ptr<TSSportsMacro> m_previousMacro;
     QList<QTimer*> m_macroTimers;
     std::unique_ptr<TSDispatchQueue> m_adLogQueue;
+    std::unique_ptr<TSDispatchQueue> m_fileQueue;
+    quint64 m_scoreCardSaves = 0; // a background result older than the last save is not shown
+    std::shared_ptr<std::atomic<int>> m_pendingFileWrites = std::make_shared<std::atomic<int>>(0);
     std::unique_ptr<PerformanceAlertController> m_performanceAlertController;
 
     std::vector<TSNotificationToken> m_notificationTokens;

@@ -112,7 +112,7 @@ static void FullScreenCopyReadBack(benchmark::State& state)
 }
 BENCHMARK(FullScreenCopyReadBack)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
-static void fiveLayerComposite(benchmark::State& state, bool readBack, bool fullRedraw = false)
+static void fiveLayerComposite(benchmark::State& state, bool readBack, bool fullRedraw = false, int layers = 5)
 {
     mxTexObjGroup::fullRedraw = fullRedraw;
     mxGLSetCurrentContext(rootContext());
@@ -142,40 +142,57 @@ static void fiveLayerComposite(benchmark::State& state, bool readBack, bool full
         render.UnlockBuffer(link);
         return link;
     };
-    // Ads, a full-screen background, a slide of ten elements with a crawl,
-    // props and a mask.
-    render.CreateSlide(&ids[0], 0, nullptr, W, H, 0);
-    texture(&elements[0], 0, 0, 0, 480, 270, 0x40);
-    render.TriggerSlide(0, colour, &cut);
-    render.CreateSlide(&ids[1], 1, nullptr, W, H, 0);
-    texture(&elements[1], 1, 0, 0, W, H, 0x60);
-    render.TriggerSlide(1, colour, &cut);
-    render.CreateSlide(&ids[2], 2, nullptr, W, H, 0);
     mxTexObjLink* score = nullptr;
-    for (int i = 0; i < 10; ++i) {
-        mxTexObjLink* link = texture(&elements[2 + i], 2, 100 + (i % 5) * 340, 100 + (i / 5) * 300, 300, 200, 0x80);
-        if (i == 0)
-            score = link;
+    if (layers == 1) {
+        // One slide: a full-screen picture and the score on it.
+        render.CreateSlide(&ids[2], 2, nullptr, W, H, 0);
+        texture(&elements[0], 2, 0, 0, W, H, 0x60);
+        score = texture(&elements[1], 2, 100, 100, 300, 200, 0x80);
+        render.TriggerSlide(2, colour, &cut);
+    } else {
+        // Ads, a full-screen background, a slide of ten elements with a crawl,
+        // props and a mask.
+        render.CreateSlide(&ids[0], 0, nullptr, W, H, 0);
+        texture(&elements[0], 0, 0, 0, 480, 270, 0x40);
+        render.TriggerSlide(0, colour, &cut);
+        render.CreateSlide(&ids[1], 1, nullptr, W, H, 0);
+        texture(&elements[1], 1, 0, 0, W, H, 0x60);
+        render.TriggerSlide(1, colour, &cut);
+        render.CreateSlide(&ids[2], 2, nullptr, W, H, 0);
+        for (int i = 0; i < 10; ++i) {
+            mxTexObjLink* link = texture(&elements[2 + i], 2, 100 + (i % 5) * 340, 100 + (i / 5) * 300, 300, 200, 0x80);
+            if (i == 0)
+                score = link;
+        }
+        int widths[4] = {600, 600, 600, 600};
+        mxTexObjMS* crawl = render.CreateMSObj(&ticker, 4, 0, 6.0f, 0, H - 80, W, 60, 60, widths, 2, 0);
+        for (int i = 0; i < 4; ++i) {
+            fill(render.LockMSBuffer(crawl, i), 600, 60, 0xA0);
+            render.UnlockMSBuffer(crawl, i);
+        }
+        render.TriggerSlide(2, colour, &cut);
+        render.CreateSlide(&ids[3], 3, nullptr, W, H, 0);
+        texture(&elements[12], 3, 1500, 50, 300, 300, 0xC0);
+        render.TriggerSlide(3, colour, &cut);
+        render.CreateSlide(&ids[4], 4, nullptr, W, H, 0);
+        texture(&elements[13], 4, 0, 0, W, 120, 0xE0);
+        render.TriggerSlide(4, colour, &cut);
     }
-    int widths[4] = {600, 600, 600, 600};
-    mxTexObjMS* crawl = render.CreateMSObj(&ticker, 4, 0, 6.0f, 0, H - 80, W, 60, 60, widths, 2, 0);
-    for (int i = 0; i < 4; ++i) {
-        fill(render.LockMSBuffer(crawl, i), 600, 60, 0xA0);
-        render.UnlockMSBuffer(crawl, i);
-    }
-    render.TriggerSlide(2, colour, &cut);
-    render.CreateSlide(&ids[3], 3, nullptr, W, H, 0);
-    texture(&elements[12], 3, 1500, 50, 300, 300, 0xC0);
-    render.TriggerSlide(3, colour, &cut);
-    render.CreateSlide(&ids[4], 4, nullptr, W, H, 0);
-    texture(&elements[13], 4, 0, 0, W, 120, 0xE0);
-    render.TriggerSlide(4, colour, &cut);
-    for (int i = 0; i < 3; ++i)
+    // Warm-up, with a score change (the first one makes the slide's stencil).
+    for (int i = 0; i < 3; ++i) {
+        int tw, th;
+        if (void* p = render.LockBuffer(score, &tw, &th))
+            fill(p, tw, th, 0x80);
+        render.UnlockBuffer(score);
         render.Render(0, 1);
+    }
     glFinish();
 
     if (readBack)
         render.MainRenderer()->presentToCaller = 0;
+    // The bridge with no preview view open: the frame is not downsampled.
+    if (readBack && !fullRedraw)
+        render.MainRenderer()->previewShown = 0;
     GLuint readFramebuffer = 0;
     glGenFramebuffers(1, &readFramebuffer);
     std::vector<unsigned char> read(size_t(W) * H * 4);
@@ -215,11 +232,19 @@ static void FiveLayerCompositeReadBack(benchmark::State& state)
 BENCHMARK(FiveLayerCompositeReadBack)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 // The same frames with every slide flattened and drawn in full on every
-// frame (the compositor before it tracked changed elements).
+// frame and the preview downsampled (the compositor before it tracked
+// changed elements).
 static void FiveLayerCompositeReadBackFullRedraw(benchmark::State& state)
 {
     fiveLayerComposite(state, true, true);
 }
 BENCHMARK(FiveLayerCompositeReadBackFullRedraw)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+// One busy layer: a full-screen picture with the score changing on it.
+static void OneLayerCompositeReadBack(benchmark::State& state)
+{
+    fiveLayerComposite(state, true, false, 1);
+}
+BENCHMARK(OneLayerCompositeReadBack)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1331,6 +1331,32 @@ bool mxTexObj::projectedBounds(const mx_matrix& mm, const float quad[4], int vw,
     return true;
 }
 
+void mxTexObj::placement(float q[4], mx_matrix* matrix) const
+{
+    float t[4], m[4];
+    ComputeQuad(q, t, m);
+    const double aspect = baseHeight ? double(baseWidth) / double(baseHeight) : 1.0;
+    BuildMatrix(matrix, m[3] + 2 * m[1] - 1, 1 + m[2] - 2 * m[0], m[3], m[2], rotation, aspect, offsetX, offsetY);
+}
+
+bool mxTexObj::NextBounds(int vw, int vh, mxPixelRect* out) const
+{
+    if (typeid(*this) != typeid(mxTexObj) || viewCount > 0)
+        return false;
+    if (transState == 0 || transState == 6 || hidden) {
+        *out = mxPixelRect{};
+        return true;
+    }
+    if (!transitionStill())
+        return false;
+    if (!needsInit && !geometryDirty)
+        return projectedBounds(modelMatrix, quadBounds, vw, vh, out);
+    float q[4];
+    mx_matrix m;
+    placement(q, &m);
+    return projectedBounds(m, q, vw, vh, out);
+}
+
 bool mxTexObj::DrawnBounds(int vw, int vh, mxPixelRect* out) const
 {
     if (typeid(*this) != typeid(mxTexObj) || !drawnValid || needsInit)

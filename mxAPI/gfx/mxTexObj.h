@@ -108,6 +108,9 @@ public:
     // The part of a vw x vh viewport the last drawing can have touched;
     // false when it is not known (then anything may have been touched).
     virtual bool DrawnBounds(int vw, int vh, mxPixelRect* bounds) const;
+    // The part the next drawing will touch, from the object's state now;
+    // false when it is not known (a transition running, views, other kinds).
+    virtual bool NextBounds(int vw, int vh, mxPixelRect* bounds) const;
 
     void* GetSnapshot(int* width, int* height);
     void GetUniforms();
@@ -261,6 +264,8 @@ protected:
         mxTexObjView views[4];
     };
     void captureState(DrawnState* out) const;
+    // The local quad (left, right, bottom, top) and placement BuildVerts makes.
+    void placement(float quad[4], mx_matrix* matrix) const;
     // No transition running, none waiting: the drawing does not depend on time.
     bool transitionStill() const;
     // Projects the local quad through m into a vw x vh viewport (with a margin).

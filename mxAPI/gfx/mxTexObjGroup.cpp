@@ -63,26 +63,6 @@ mxTexObj* mxTexObjGroup::MatchesID(void* id)
     return nullptr;
 }
 
-void mxTexObjGroup::renderChildren(double t, int fieldParity)
-{
-    childrenAdded = 0;
-    for (int i = 0; i < childCount; ++i) {
-        children[i]->targetFramebuffer = flatFramebuffer;
-        children[i]->Render(t, fieldParity);
-        children[i]->NoteDrawn();
-    }
-}
-
-bool mxTexObjGroup::childrenChanged() const
-{
-    if (childrenAdded)
-        return true;
-    for (int i = 0; i < childCount; ++i)
-        if (children[i]->ChangedSinceDrawn())
-            return true;
-    return false;
-}
-
 namespace {
 bool overlaps(const mxPixelRect& a, const mxPixelRect& b)
 {
@@ -97,37 +77,99 @@ mxPixelRect boxAround(const mxPixelRect& a, const mxPixelRect& b)
 }
 } // namespace
 
-void mxTexObjGroup::noteCovered()
+void mxRectList::add(mxPixelRect r)
 {
-    coveredCount = 0;
-    for (int i = 0; i < childCount; ++i) {
-        mxPixelRect r;
-        if (!children[i]->DrawnBounds(width, height, &r)) {
-            coveredCount = -1;
-            return;
-        }
-        if (r.width <= 0 || r.height <= 0)
-            continue;
-        // Overlapping parts merge into the box around them, so no pixel is
-        // drawn twice.
-        for (bool merged = true; merged;) {
-            merged = false;
-            for (int k = 0; k < coveredCount; ++k) {
-                if (overlaps(r, covered[k])) {
-                    r = boxAround(r, covered[k]);
-                    covered[k] = covered[--coveredCount];
-                    merged = true;
-                    break;
-                }
+    if (r.width <= 0 || r.height <= 0)
+        return;
+    // Overlapping parts merge into the box around them, so no pixel is
+    // in two rectangles.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (int k = 0; k < count; ++k) {
+            if (overlaps(r, rects[k])) {
+                r = boxAround(r, rects[k]);
+                rects[k] = rects[--count];
+                merged = true;
+                break;
             }
         }
-        if (coveredCount == MaxCovered) {
-            for (int k = 0; k < coveredCount; ++k)
-                r = boxAround(r, covered[k]);
-            coveredCount = 0;
-        }
-        covered[coveredCount++] = r;
     }
+    if (count == Capacity) {
+        for (int k = 0; k < count; ++k)
+            r = boxAround(r, rects[k]);
+        count = 0;
+    }
+    rects[count++] = r;
+}
+
+void mxRectList::add(const mxRectList& other)
+{
+    for (int k = 0; k < other.count; ++k)
+        add(other.rects[k]);
+}
+
+bool mxRectList::touches(const mxPixelRect& r) const
+{
+    for (int k = 0; k < count; ++k)
+        if (overlaps(r, rects[k]))
+            return true;
+    return false;
+}
+
+void mxTexObjGroup::renderChildren(double t, int fieldParity, const mxRectList* only)
+{
+    childrenAdded = 0;
+    for (int i = 0; i < childCount; ++i) {
+        mxTexObj* c = children[i];
+        // Outside the parts redrawn, an unchanged element is left as drawn.
+        mxPixelRect r;
+        if (only && !c->ChangedSinceDrawn() && c->DrawnBounds(width, height, &r) && !only->touches(r))
+            continue;
+        c->targetFramebuffer = flatFramebuffer;
+        c->Render(t, fieldParity);
+        c->NoteDrawn();
+    }
+}
+
+bool mxTexObjGroup::childrenChanged() const
+{
+    if (childrenAdded)
+        return true;
+    for (int i = 0; i < childCount; ++i)
+        if (children[i]->ChangedSinceDrawn())
+            return true;
+    return false;
+}
+
+bool mxTexObjGroup::changedParts(mxRectList* parts) const
+{
+    parts->clear();
+    if (childrenAdded)
+        return false;
+    for (int i = 0; i < childCount; ++i) {
+        const mxTexObj* c = children[i];
+        if (!c->ChangedSinceDrawn())
+            continue;
+        mxPixelRect before, after;
+        if (!c->DrawnBounds(width, height, &before) || !c->NextBounds(width, height, &after))
+            return false;
+        parts->add(before);
+        parts->add(after);
+    }
+    return true;
+}
+
+void mxTexObjGroup::noteCovered()
+{
+    covered.clear();
+    coveredKnown = 0;
+    for (int i = 0; i < childCount; ++i) {
+        mxPixelRect r;
+        if (!children[i]->DrawnBounds(width, height, &r))
+            return;
+        covered.add(r);
+    }
+    coveredKnown = 1;
 }
 
 bool mxTexObjGroup::drawsOneToOne() const
@@ -151,15 +193,110 @@ bool mxTexObjGroup::drawsOneToOne() const
 void mxTexObjGroup::Flatten(double t, float f, int fieldParity)
 {
     mxLock hold(childLock);
-    // The shown flattening stays while none of the elements changed.
-    if (needsInit || flatCount == 0 || fullRedraw || childrenChanged())
+    // The shown flattening stays while none of the elements changed; when
+    // the changed elements' places are known, only those parts are redrawn.
+    if (needsInit || flatCount == 0 || fullRedraw || childrenAdded) {
+        // The first flattening draws both textures.
+        const bool first = needsInit;
         flattenChildren(t, fieldParity);
+        if (!first)
+            staleAll[flatIndex] = 1;
+    } else if (childrenChanged()) {
+        mxRectList parts;
+        const int next = flatIndex;
+        const bool known = changedParts(&parts);
+        mxRectList region = stale[next];
+        region.add(parts);
+        if (staleAll[next] || !known || !flattenParts(t, fieldParity, region))
+            flattenChildren(t, fieldParity);
+        // The other texture misses what changed now as well.
+        if (known) {
+            stale[next ^ 1].add(parts);
+        } else {
+            staleAll[next ^ 1] = 1;
+        }
+    }
     if (transState < 3 && partner)
         partner->Flatten(t, f, fieldParity);
     if (pendingPartner) {
         partner = pendingPartner;
         pendingPartner = nullptr;
     }
+}
+
+bool mxTexObjGroup::flattenParts(double t, int fieldParity, const mxRectList& region)
+{
+    if (stencilFailed || !flatMade)
+        return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int drawn = flatIndex;
+    glBindFramebuffer(GL_FRAMEBUFFER, flatFramebuffer);
+    if (!stencilBuffer) {
+        glGenRenderbuffers(1, &stencilBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, stencilBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, flatTextures[drawn], 0);
+    // The stencil is attached only for this drawing: the full flattening
+    // keeps the framebuffer it always had.
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencilBuffer);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        stencilFailed = 1;
+        return false;
+    }
+    glViewport(0, 0, width, height);
+    glStencilMask(0xFF);
+    if (!stencilCleared) {
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        stencilCleared = 1;
+    }
+    // The parts: cleared, and marked in the stencil (unmarked again after).
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClearStencil(1);
+    for (int k = 0; k < region.count; ++k) {
+        const mxPixelRect& r = region.rects[k];
+        glScissor(r.x, r.y, r.width, r.height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glClearStencil(0);
+    glStencilMask(0);
+    glStencilFunc(GL_EQUAL, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glEnable(GL_STENCIL_TEST);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    glEnable(GL_BLEND);
+    renderChildren(t, fieldParity, &region);
+    glDisable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    glEnable(GL_SCISSOR_TEST);
+    for (int k = 0; k < region.count; ++k) {
+        const mxPixelRect& r = region.rects[k];
+        glScissor(r.x, r.y, r.width, r.height);
+        glClear(GL_STENCIL_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    flatIndex = drawn ^ 1;
+    shownIndex = drawn;
+    ++flatCount;
+    ++partialCount;
+    boundTexture = flatTextures[drawn];
+    stale[drawn].clear();
+    noteCovered();
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return true;
 }
 
 void mxTexObjGroup::flattenChildren(double t, int fieldParity)
@@ -192,6 +329,8 @@ void mxTexObjGroup::flattenChildren(double t, int fieldParity)
         glClear(GL_COLOR_BUFFER_BIT);
         renderChildren(t, fieldParity);
         flatIndex = 1;
+        staleAll[0] = 0;
+        stale[0].clear();
         UpdateViews(viewCount);
     }
     const int drawn = flatIndex;
@@ -212,6 +351,10 @@ void mxTexObjGroup::flattenChildren(double t, int fieldParity)
     shownIndex = drawn;
     ++flatCount;
     boundTexture = flatTextures[drawn];
+    // This texture has the whole picture; the other one has it only where
+    // it was drawn the same.
+    staleAll[drawn] = 0;
+    stale[drawn].clear();
     noteCovered();
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
@@ -254,7 +397,7 @@ void mxTexObjGroup::Render(double t, int fieldParity)
     glGetIntegerv(GL_VIEWPORT, viewport);
     // Shown one to one, the picture is clear outside its elements' parts
     // and drawing it there leaves the frame as it was.
-    const bool coveredOnly = s == 1 && coveredCount >= 0 && !fullRedraw && drawsOneToOne();
+    const bool coveredOnly = s == 1 && coveredKnown && !fullRedraw && drawsOneToOne();
     glEnable(GL_SCISSOR_TEST);
     for (int i = 0; i < viewCount; ++i) {
         const mxTexObjView& v = views[i];
@@ -269,8 +412,9 @@ void mxTexObjGroup::Render(double t, int fieldParity)
             glDrawArrays(GL_TRIANGLES, 0, viewVertexCount);
             continue;
         }
-        for (int k = 0; k < coveredCount; ++k) {
-            glScissor(covered[k].x, covered[k].y, covered[k].width, covered[k].height);
+        for (int k = 0; k < covered.count; ++k) {
+            const mxPixelRect& r = covered.rects[k];
+            glScissor(r.x, r.y, r.width, r.height);
             glDrawArrays(GL_TRIANGLES, 0, viewVertexCount);
         }
     }
@@ -293,6 +437,11 @@ int mxTexObjGroup::ReleaseGL()
             all = 0;
     if (!all)
         return 0;
+    if (stencilBuffer) {
+        glDeleteRenderbuffers(1, &stencilBuffer);
+        stencilBuffer = 0;
+        stencilCleared = 0;
+    }
     if (flatMade && gl()) {
         gl()->DeleteTexture(2, flatTextures);
         gl()->DeleteFramebuffers(1, &flatFramebuffer);

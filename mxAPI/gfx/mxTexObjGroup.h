@@ -5,12 +5,26 @@
 
 #include <atomic>
 
+// Disjoint rectangles: an added one that overlaps others merges with them
+// into the box around them; past the capacity everything becomes one box.
+struct mxRectList {
+    static constexpr int Capacity = 16;
+    mxPixelRect rects[Capacity];
+    int count = 0;
+    void clear() { count = 0; }
+    void add(mxPixelRect r);
+    void add(const mxRectList& other);
+    bool touches(const mxPixelRect& r) const;
+};
+
 // A slide: owns its element objects, flattens them into one texture of the
 // layer's size and draws that texture with its own transition, through its
 // views. The slide is flattened again only when one of its elements changed
-// (mxTexObj::ChangedSinceDrawn); while it is shown without a transition
-// running, only the parts its elements cover are drawn. Children are added
-// under childLock, which the flattening also takes.
+// (mxTexObj::ChangedSinceDrawn), and then, where the changed elements' old
+// and new places are known, only there (the rest of the picture is kept,
+// a stencil keeps the drawing inside). While it is shown without a
+// transition running, only the parts its elements cover are drawn onto the
+// frame. Children are added under childLock, which the flattening also takes.
 class mxTexObjGroup : public mxTexObj {
 public:
     mxTexObjGroup();
@@ -39,8 +53,10 @@ public:
     static std::atomic<bool> fullRedraw;
 
     // Parts of the shown flattening its elements cover (disjoint); -1: not known.
-    int CoveredCount() const { return coveredCount; }
-    const mxPixelRect* Covered() const { return covered; }
+    int CoveredCount() const { return coveredKnown ? covered.count : -1; }
+    const mxPixelRect* Covered() const { return covered.rects; }
+    // Flattenings that redrew only the changed parts.
+    int partialCount = 0;
 
     static int log22(int n);
     static unsigned Sqrt64(const int* value);
@@ -54,19 +70,28 @@ public:
     int shownIndex = 0; // the texture Render draws: the newest flattening
     int flatCount = 0;
 
-    static constexpr int MaxCovered = 16;
-
 private:
-    void renderChildren(double time, int fieldParity);
+    void renderChildren(double time, int fieldParity, const mxRectList* only = nullptr);
     void flattenChildren(double time, int fieldParity);
+    // Redraws only the parts in region of the next texture; false when the
+    // stencil cannot be had (then nothing was drawn).
+    bool flattenParts(double time, int fieldParity, const mxRectList& region);
+    // The parts the changed elements were and will be in; false when not known.
+    bool changedParts(mxRectList* parts) const;
     bool childrenChanged() const;
     void noteCovered();
     // Whether the shown picture goes onto the frame one to one, unchanged.
     bool drawsOneToOne() const;
 
     std::atomic<int> childrenAdded{1};
-    mxPixelRect covered[MaxCovered];
-    int coveredCount = -1;
+    mxRectList covered;
+    int coveredKnown = 0;
+    // What each texture misses of the newest picture (all of it when staleAll).
+    mxRectList stale[2];
+    int staleAll[2] = {1, 1};
+    unsigned stencilBuffer = 0;
+    int stencilCleared = 0;
+    int stencilFailed = 0;
 
     mxCriticalSection* childLock;
     int flatMade = 0;

@@ -165,23 +165,38 @@ void mxTexObjMS::drawSet(int set, double* offset, double* lookahead)
     }
 }
 
-bool mxTexObjMS::DrawnBounds(int vw, int vh, mxPixelRect* out) const
+bool mxTexObjMS::band(int vw, int vh, mxPixelRect* out) const
 {
     const float* m = modelMatrix.m;
-    if (!started || rotation != 0 || baseHeight <= 0 || m[1] != 0 || m[4] != 0 || m[5] != 1)
+    if (rotation != 0 || baseHeight <= 0 || vh <= 0 || m[1] != 0 || m[4] != 0 || m[5] != 1)
         return false;
     int tallest = 0;
     for (int set = 0; set < 2; ++set)
         for (int i = 0; i < segmentCounts[set]; ++i)
             tallest = std::max(tallest, segmentSets[set][i].height);
+    // Every segment is drawn around the row's centre line (Init).
     const double half = double(tallest) / double(baseHeight);
+    const double top = double(m[13]) + half, bottom = double(m[13]) - half;
     auto toPixel = [vh](double ndc) { return (ndc + 1.0) * 0.5 * double(vh); };
-    const int bottom = int(std::clamp(std::floor(toPixel(double(m[13]) - half)) - 2, 0.0, double(vh)));
-    const int top = int(std::clamp(std::ceil(toPixel(double(m[13]) + half)) + 2, 0.0, double(vh)));
+    const int b = int(std::clamp(std::floor(toPixel(bottom)) - 2, 0.0, double(vh)));
+    const int t = int(std::clamp(std::ceil(toPixel(top)) + 2, 0.0, double(vh)));
     // Render scissors the row to its width.
     const int left = std::clamp(posX - 1, 0, vw), right = std::clamp(posX - 1 + width, 0, vw);
-    *out = {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+    *out = {left, b, std::max(0, right - left), std::max(0, t - b)};
     return true;
+}
+
+bool mxTexObjMS::DrawnBounds(int, int, mxPixelRect* out) const
+{
+    if (!drawnBandKnown)
+        return false;
+    *out = drawnBand;
+    return true;
+}
+
+bool mxTexObjMS::NextBounds(int vw, int vh, mxPixelRect* out) const
+{
+    return started && band(vw, vh, out);
 }
 
 void mxTexObjMS::Render(double t, int fieldParity)
@@ -278,4 +293,7 @@ void mxTexObjMS::Render(double t, int fieldParity)
     glBindTexture(MX_GL_TEXTURE_TARGET, 0);
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    drawnBandKnown = band(viewport[2], viewport[3], &drawnBand) ? 1 : 0;
 }

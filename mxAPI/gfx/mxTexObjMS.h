@@ -27,6 +27,7 @@ public:
     void Render(double time, int fieldParity) override;
     // The row's band: the scissored width, the height of its segments.
     bool DrawnBounds(int vw, int vh, mxPixelRect* bounds) const override;
+    bool NextBounds(int vw, int vh, mxPixelRect* bounds) const override;
     virtual void Init();
 
     int Create(int segments, int loopMode, float speed, int x, int y, int width, int height, int baseWidth,
@@ -63,5 +64,9 @@ private:
     double setLength(int set) const;
     void drawSet(int set, double* offset, double* lookahead);
     int started = 0;
+    // The band: the scissored width, the height of the tallest segment.
+    bool band(int vw, int vh, mxPixelRect* bounds) const;
+    mxPixelRect drawnBand;
+    int drawnBandKnown = 0;
     double lastOffset = 0;
 };

@@ -1962,8 +1962,21 @@ void mxTexObjRenderer::RenderPreview(unsigned source)
 {
     if (!previewEnabled || !previewFramebuffer || previewHeight == 0 || downsampleProgram <= 0)
         return;
+    if (!previewShown && !externalStreaming()) {
+        previewStale = 1;
+        return;
+    }
     mxLock hold(previewLock);
-    const int next = (previewIndex + 1) % 4;
+    // Back from a pause, every slot of the ring gets this frame, so the
+    // first preview drawn shows it rather than an old one.
+    const int passes = previewStale ? 4 : 1;
+    previewStale = 0;
+    for (int pass = 0; pass < passes; ++pass)
+        downsampleInto((previewIndex + 1) % 4, source);
+}
+
+void mxTexObjRenderer::downsampleInto(int next, unsigned source)
+{
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glUseProgram(GLuint(downsampleProgram));

@@ -358,6 +358,10 @@ public:
     std::atomic<int> viewsDirty{0};
     int numOutputs = 0;
     int previewEnabled = 1;
+    // Whether a preview view draws the preview (DrawPreview); without one
+    // (and without the external stream) the frame is not downsampled. Set by
+    // the caller; shown by default.
+    std::atomic<int> previewShown{1};
     int numHeads = 1;
     _multiHeadProps multiHead{};
     _edgeBlendProps edgeBlend{};
@@ -393,6 +397,8 @@ public:
     unsigned previewTextures[4] = {};
     unsigned previewFramebuffer = 0;
     int previewIndex = 0;
+    // The ring no longer follows the frames (no preview was shown).
+    int previewStale = 0;
     int previewWidth = 0, previewHeight = 0;
     unsigned previewQuadVao = unsigned(-1), previewQuadVbo = unsigned(-1);
     PreviewView previewViews[4];
@@ -412,6 +418,9 @@ public:
     void ReleasePreviewBuffer();
     // Writes the next preview from the frame texture just rendered.
     void RenderPreview(unsigned sourceTexture);
+    void downsampleInto(int slot, unsigned sourceTexture);
+    // The external frame stream is being read (it takes its frames from the preview).
+    bool externalStreaming() const;
     // The close button: a white disc with a grey cross, in basicPC.
     unsigned buttonVao = unsigned(-1), buttonVbo = unsigned(-1);
     int buttonProgram = 0;

@@ -541,6 +541,11 @@ void mxTexObjRenderer::ExtCompressProcess()
         extCompressThread->Terminate();
 }
 
+bool mxTexObjRenderer::externalStreaming() const
+{
+    return rec && rec->erStreaming.load() != 0;
+}
+
 void mxTexObjRenderer::StartERStream()
 {
     if (rec)

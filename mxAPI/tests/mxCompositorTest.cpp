@@ -185,8 +185,9 @@ TEST_F(mxEngine, ChangedElementShowsInTheNextFrame)
     }
 }
 
-// A slide is flattened again only when one of its elements changed, and
-// drawn only where its elements are; every frame equals the same frame
+// A slide is flattened again only when one of its elements changed, then
+// only in the parts that changed where those are known, and drawn only
+// where its elements are; every frame equals the same frame
 // drawn with every slide flattened and drawn in full. The scene has
 // translucent overlapping elements, a rotated one, a cropped one, a
 // half-opaque one and a still crawl, over a translucent full-screen
@@ -277,24 +278,35 @@ TEST_F(mxEngine, ChangedOnlyFramesEqualFullRedraws)
         EXPECT_NE(main, nullptr);
         if (!back || !main)
             return pictures;
-        const std::vector<std::function<void()>> changes = {
-            [] {},
-            [&] {
-                int w = 0, h = 0;
-                void* pixels = sb.LockBuffer(score, &w, &h);
-                fillPremultiplied(pixels, w, h, 0, 0, 255, 90);
-                sb.UnlockBuffer(score);
-            },
-            [&] { sb.TriggerSlideElementOut(&slide, &ids[1], 2); },
-            [] {},
-            [&] { score->object->UpdatePos(60, 150); },
-            [&] { sb.TriggerSlideElementIn(&slide, &ids[1], 2); },
-            [&] { sb.TriggerSlideElementOut(&slide, &ids[2], 2); },
-            [] {},
+        auto newScore = [&](unsigned char b) {
+            int w = 0, h = 0;
+            void* pixels = sb.LockBuffer(score, &w, &h);
+            fillPremultiplied(pixels, w, h, 0, 0, b, 90);
+            sb.UnlockBuffer(score);
         };
-        for (size_t i = 0; i < changes.size(); ++i) {
-            const int backFlattenings = back->flatCount;
-            changes[i]();
+        // Whether the slide's flattening may redraw only the changed parts:
+        // not while an element goes out or comes in, nor right after.
+        struct Step {
+            std::function<void()> change;
+            bool parts;
+        };
+        const std::vector<Step> steps = {
+            {[] {}, true},
+            {[&] { newScore(255); }, true},
+            {[&] { sb.TriggerSlideElementOut(&slide, &ids[1], 2); }, false},
+            {[] {}, false},
+            {[] {}, false},
+            {[&] { score->object->UpdatePos(60, 150); }, true},
+            {[&] { sb.TriggerSlideElementIn(&slide, &ids[1], 2); }, false},
+            {[&] { sb.TriggerSlideElementOut(&slide, &ids[2], 2); }, false},
+            {[] {}, false},
+            {[] {}, false},
+            {[&] { score->object->UpdatePos(250, 60); }, true},
+            {[&] { newScore(128); }, true},
+        };
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const int backFlattenings = back->flatCount, parts = main->partialCount;
+            steps[i].change();
             draw();
             pictures.push_back(picture());
             if (!full) {
@@ -302,8 +314,9 @@ TEST_F(mxEngine, ChangedOnlyFramesEqualFullRedraws)
                 // drawn only where its element is.
                 EXPECT_EQ(back->flatCount, backFlattenings) << i;
                 EXPECT_EQ(back->CoveredCount(), 1) << i;
+                EXPECT_EQ(main->partialCount, parts + (steps[i].parts ? 1 : 0)) << i;
                 // An element's last transition step leaves its parts unknown.
-                if (i == 2 || i == 6)
+                if (i == 2 || i == 7)
                     EXPECT_EQ(main->CoveredCount(), -1) << i;
                 else
                     EXPECT_GE(main->CoveredCount(), 1) << i;
@@ -320,7 +333,7 @@ TEST_F(mxEngine, ChangedOnlyFramesEqualFullRedraws)
     };
     const auto changedOnly = run(false);
     const auto fullRedraws = run(true);
-    ASSERT_EQ(changedOnly.size(), 8u);
+    ASSERT_EQ(changedOnly.size(), 12u);
     ASSERT_EQ(fullRedraws.size(), changedOnly.size());
     for (size_t i = 0; i < changedOnly.size(); ++i) {
         size_t differ = 0;
@@ -330,9 +343,43 @@ TEST_F(mxEngine, ChangedOnlyFramesEqualFullRedraws)
         // Every change is on its next frame (an element cut out shows one
         // frame more, in both).
         if (i > 0)
-            EXPECT_NE(changedOnly[i] == changedOnly[i - 1], i == 1 || i == 3 || i == 4 || i == 5 || i == 7)
+            EXPECT_NE(changedOnly[i] == changedOnly[i - 1], i == 1 || i == 3 || i == 5 || i == 6 || i == 8 || i >= 10)
                 << "frame " << i;
     }
+}
+
+// Without a preview view the frame is not downsampled; when one shows
+// again, its first drawing has the frame just rendered.
+TEST_F(mxEngine, PreviewIsDownsampledOnlyWhileShown)
+{
+    start(320, 180);
+    int slideId, elementId;
+    render.CreateSlide(&slideId, 2, nullptr, 320, 180, 0);
+    mxTexObjLink* link = addTexture(&elementId, 0, 0, 320, 180, 255, 0, 0);
+    transition_params t = cut();
+    render.TriggerSlide(2, colour, &t);
+    mxTexObjRenderer* engine = compositor();
+    frame();
+    frame();
+    engine->previewShown = 0;
+    const int index = engine->previewIndex;
+    int w = 0, h = 0;
+    void* pixels = render.LockBuffer(link, &w, &h);
+    fill(pixels, w, h, 0, 255, 0);
+    render.UnlockBuffer(link);
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(engine->previewIndex, index);
+
+    engine->previewShown = 1;
+    frame();
+    RenderTarget view(480, 270);
+    view.bind();
+    glViewport(0, 0, 480, 270);
+    render.RenderPreview(0, 480, 270);
+    EXPECT_EQ(view.at(240, 135), Green);
+    frame();
+    EXPECT_EQ(engine->previewIndex, (index + 5) % 4);
 }
 
 TEST_F(mxEngine, FirstRowOfThePixelBufferIsTheBottom)

@@ -242,6 +242,8 @@ TEST(mxRecorder, RecordsTheProgramWithItsSoundAndStreamsJPEGFrames)
               0);
     Program program(1280, 720, 59.94);
     ASSERT_TRUE(program.created);
+    // No preview view: the stream still gets the preview of the frames.
+    program.render.MainRenderer()->previewShown = 0;
     program.backgroundMovie(movie);
     program.redSlide();
     program.renderFor(0.3);

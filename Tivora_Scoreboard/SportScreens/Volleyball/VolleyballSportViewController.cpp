@@ -60,7 +60,7 @@ void VolleyballSportViewController::scheduleSave()
         m_saveTimer = new QTimer(this);
         m_saveTimer->setSingleShot(true);
         m_saveTimer->setInterval(250);
-        connect(m_saveTimer, &QTimer::timeout, this, [this] { saveScoreCard(); });
+        connect(m_saveTimer, &QTimer::timeout, this, [this] { saveScoreCardInBackground(); });
     }
     if (!m_saveTimer->isActive())
         m_saveTimer->start();

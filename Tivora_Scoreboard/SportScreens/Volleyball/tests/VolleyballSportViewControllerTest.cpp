@@ -242,3 +242,23 @@ TEST_F(VolleyballScreenTest, PanelsShowTheServeAndEndTheSet)
     EXPECT_EQ(game->controls().first(), static_cast<SportsPanelController*>(game->timeOutClockControl()));
     EXPECT_EQ(game->controls().last(), static_cast<SportsPanelController*>(game->hornController()));
 }
+
+// The coalesced save writes off the main thread; a save on main right after it
+// waits for it, so the older card never overwrites the newer one.
+TEST_F(VolleyballScreenTest, ABackgroundSaveNeverOvertakesALaterSave)
+{
+    for (int round = 0; round < 20; ++round) {
+        card->setCurrentSet(2);
+        screen->saveScoreCardInBackground();
+        card->setCurrentSet(4);
+        ASSERT_TRUE(screen->saveScoreCard());
+        TSTestSupport::processEventsFor(5);
+        const auto saved = savedCard();
+        ASSERT_TRUE(saved);
+        ASSERT_EQ(saved->currentSet(), 4) << "round " << round;
+    }
+    card->setCurrentSet(3);
+    screen->saveScoreCardInBackground();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return savedCard() && savedCard()->currentSet() == 3; }, 2000));
+    EXPECT_TRUE(screen->saveStatusText().isEmpty());
+}
