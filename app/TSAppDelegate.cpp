@@ -52,6 +52,8 @@
 #include "TSMediaFilePaths.h"
 #include "TSGeneralSettings.h"
 #include "TSImageNamed.h"
+#include "TSPopUpButtons.h"
+#include "TSUndoManager.h"
 #include "TSBundle.h"
 #include "TSCGBackground.h"
 #include "TSColorWell.h"
@@ -334,6 +336,24 @@ void TSAppDelegate::buildMenus()
     edit->setToolTipsVisible(true);
     addAction(edit, QStringLiteral("undo"), tr("Undo"), [this] { if (m_window) m_window->undo(); }, QKeySequence::Undo);
     addAction(edit, QStringLiteral("redo"), tr("Redo"), [this] { if (m_window) m_window->redo(); }, QKeySequence::Redo);
+    // Undo and Redo follow the manager of the focused view: checked when the
+    // menu opens, when the focus moves and when a manager changes.
+    auto validateUndo = [this] {
+        if (!m_window)
+            return;
+        for (const char* name : {"undo", "redo"})
+            if (QAction* a = action(QString::fromLatin1(name)))
+                a->setEnabled(m_window->validateMenuItem(a));
+    };
+    connect(edit, &QMenu::aboutToShow, this, validateUndo);
+    connect(qApp, &QApplication::focusChanged, this, validateUndo);
+    for (const QString& name : {TSUndoManagerDidUndoChangeNotification, TSUndoManagerDidRedoChangeNotification,
+                                TSUndoManagerDidOpenUndoGroupNotification, TSUndoManagerDidCloseUndoGroupNotification})
+        m_notificationTokens.push_back(TSNotificationCenter::defaultCenter().addObserverForName(
+            name, nullptr, [this, validateUndo](const TSNotification&) {
+                QMetaObject::invokeMethod(this, validateUndo, Qt::AutoConnection);
+            }));
+    validateUndo();
     edit->addSeparator();
     addAction(edit, QStringLiteral("sendToBack"), tr("Send to Back"), [this] { sendLayerToBack(); });
     addAction(edit, QStringLiteral("sendBackward"), tr("Send Backward"), [this] { sendLayerBackward(); });
@@ -424,6 +444,9 @@ void TSAppDelegate::buildToolbar()
     connectItem(c->addToolbarItem(QStringLiteral("TSOverlay"), tr("Overlay")), [this] { openLiveData(); });
     connectItem(c->addToolbarItem(QStringLiteral("TSMediaBin"), tr("Media")), [this] { openMediaBin(); });
     connectItem(c->addToolbarItem(QStringLiteral("TSAudioBin"), tr("Audio")), [this] { openAudioBin(); });
+    // The master volume, shown and set from its own view.
+    c->setVolumeToolbarItemView(new TivVolumePopUp);
+    c->addToolbarItem(QStringLiteral("TSVolume"), tr("Volume"));
     // The template menu comes with the template controller.
     QAction* templates = c->addToolbarItem(QStringLiteral("TSTemplate"), tr("Templates"));
     templates->setEnabled(false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QList>
 #include <QSizeF>
 #include <QWidget>
@@ -12,6 +14,7 @@
 class LayoutViewDataSource {
 public:
     virtual ~LayoutViewDataSource() = default;
+    // The size of every tile's image part; a tile is this plus the title strip.
     virtual QSizeF itemSize() const = 0;
     virtual qint64 numberOfItems() const = 0;
     // None for an index outside the list.
@@ -23,50 +26,73 @@ public:
 class LayoutViewDelegate {
 public:
     virtual ~LayoutViewDelegate() = default;
-    // The highlighted item; any value outside the list for none.
+    // The item shown as selected; any value outside the list for none.
     virtual qint64 selectedIndex() const = 0;
+    // The user picked the tile at index.
     virtual void itemSelected(qint64 index) = 0;
     virtual QList<qint64> selectedIndexes() const = 0;
 };
 
-// A grid of picture buttons with captions, laid out left to right in rows
-// that wrap at the view's width. A click on an item reports it to the
-// delegate; the delegate's selected index is drawn highlighted.
+// A grid of equal tiles, each an image with a one-line title strip below it.
+// As many columns as fit the width, spread evenly between the gutters; rows
+// follow downwards. A pressed tile is darkened until the button goes up; the
+// tile released on is picked (reported to the delegate), and the delegate's
+// selected tile has a thick white frame.
 class LayoutView : public QWidget {
     Q_OBJECT
 public:
+    static constexpr qint64 NotFound = -1;
+
     explicit LayoutView(QWidget* parent = nullptr);
 
-    void setDataSource(LayoutViewDataSource* dataSource) { m_dataSource = dataSource; }
+    // Both are kept by their owner (the panel that is both).
+    void setDataSource(LayoutViewDataSource* dataSource) { m_dataSource = dataSource; refresh(); }
     LayoutViewDataSource* dataSource() const { return m_dataSource; }
-    void setDelegate(LayoutViewDelegate* delegate) { m_delegate = delegate; }
+    void setDelegate(LayoutViewDelegate* delegate) { m_delegate = delegate; update(); }
     LayoutViewDelegate* delegate() const { return m_delegate; }
 
-    // The item's frame in the view, or an empty rectangle.
+    double gutter() const { return m_gutter; }
+    double labelHeight() const { return m_labelHeight; }
+    QFont labelFont() const { return m_labelFont; }
+    QColor labelColor() const { return m_labelColor; }
+
+    // The tile's rectangle (made integral) for the current width; zero
+    // without a data source or width. Works for any index, -1 included.
     QRectF frameForItem(qint64 index) const;
-    // The item under the point, or -1.
+    QRectF frameForItem(qint64 index, double width) const;
+    int numberOfColumns(double width) const;
+    // The first tile under the point, or NotFound.
     qint64 indexAt(const QPointF& point) const;
+    qint64 mousedownIndex() const { return m_mousedownIndex; }
+    void setMousedownIndex(qint64 index);
     // The layout changed (items added or removed).
     void refresh();
 
+    // Drags that start here move.
+    static Qt::DropActions draggingSourceOperationMask() { return Qt::MoveAction; }
+
+    // Zero without a data source; else the width and the height down to the
+    // last tile plus one gutter.
+    QSize intrinsicContentSize() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
-    static constexpr double gutter = 8;
-    static constexpr double inset = 4;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    int columnsForWidth(double width) const;
-    QSizeF itemSizeOrDefault() const;
+    void updateTile(qint64 index, double grow);
 
     LayoutViewDataSource* m_dataSource = nullptr;
     LayoutViewDelegate* m_delegate = nullptr;
-    qint64 m_pressedIndex = -1;
+    qint64 m_mousedownIndex = NotFound;
+    double m_gutter = 12;
+    double m_labelHeight = 18;
+    QFont m_labelFont;
+    QColor m_labelColor = Qt::white;
 };

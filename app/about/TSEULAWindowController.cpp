@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "TSAboutStrings.h"
+#include "TSScrollViews.h"
 #include "TivWindowController.h"
 #include "TSBundle.h"
 #include "TSLocalizedString.h"
@@ -64,7 +65,7 @@ View::View(QWidget* parent) : QWidget(parent)
 QScrollArea* View::scrollView()
 {
     if (!m_scrollView) {
-        m_scrollView = new QScrollArea(this);
+        m_scrollView = new FlippedClipView(this);
         m_scrollView->setObjectName(QStringLiteral("scrollView"));
         m_scrollView->setWidgetResizable(true);
         m_scrollView->setFrameShape(QFrame::NoFrame);

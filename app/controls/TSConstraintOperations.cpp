@@ -1,5 +1,6 @@
 #include "TSConstraintOperations.h"
 
+#include <QEvent>
 #include <QWidget>
 #include <QWidgetItem>
 
@@ -211,6 +212,62 @@ void removeWidthConstraint(QWidget* view)
 {
     view->setMinimumWidth(0);
     view->setMaximumWidth(QWIDGETSIZE_MAX);
+}
+
+namespace {
+
+// Keeps its view's width at a multiple of the view's height.
+class RatioConstraint : public QObject {
+public:
+    RatioConstraint(QWidget* view, double multiplier) : QObject(view), m_view(view), m_multiplier(multiplier)
+    {
+        setObjectName(QStringLiteral("TSRatioConstraint"));
+        view->installEventFilter(this);
+        apply();
+    }
+    ~RatioConstraint() override
+    {
+        if (m_view) {
+            m_view->setMinimumWidth(0);
+            m_view->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_view && event->type() == QEvent::Resize)
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        const int width = int(std::lround(m_view->height() * m_multiplier + 1));
+        if (m_view->minimumWidth() != width || m_view->maximumWidth() != width)
+            m_view->setFixedWidth(width);
+    }
+    QPointer<QWidget> m_view;
+    double m_multiplier;
+};
+
+} // namespace
+
+QObject* constrainWidthToHeight(QWidget* view, double width, double height)
+{
+    if (!view || !(height != 0) || !std::isfinite(width / height))
+        return nullptr;
+    return new RatioConstraint(view, width / height);
+}
+
+void removeRatioConstraint(QWidget* view)
+{
+    if (!view)
+        return;
+    for (QObject* child : view->children())
+        if (auto* ratio = dynamic_cast<RatioConstraint*>(child)) {
+            delete ratio;
+            return;
+        }
 }
 
 void removeAllSubviews(QWidget* view)

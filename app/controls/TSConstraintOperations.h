@@ -92,6 +92,11 @@ void constrainHeightToHeight(QWidget* view, double height);
 void constrainWidthToWidth(QWidget* view, double width);
 void removeHeightConstraint(QWidget* view);
 void removeWidthConstraint(QWidget* view);
+// The view's own width follows its height: width = height x (width /
+// height) + 1. Returned so that a caller can remove it; the view owns it.
+QObject* constrainWidthToHeight(QWidget* view, double width, double height);
+// Removes the first width-to-height constraint of the view, if any.
+void removeRatioConstraint(QWidget* view);
 
 // Takes the view's child widgets once and removes each from it (deleted
 // later by Qt's parent rule only when no one else takes them).

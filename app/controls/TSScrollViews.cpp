@@ -67,3 +67,10 @@ void DraggableImageView::mouseMoveEvent(QMouseEvent* event)
         window()->move(event->globalPosition().toPoint() - m_grab);
     event->accept();
 }
+
+FlippedClipView::FlippedClipView(QWidget* parent) : QScrollArea(parent)
+{
+    setWidgetResizable(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setFrameShape(QFrame::NoFrame);
+}

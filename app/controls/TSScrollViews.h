@@ -66,3 +66,13 @@ protected:
 private:
     QPoint m_grab;
 };
+
+// A clip view whose content keeps its top edge at the top: a content view
+// shorter than the clip view stays at the top instead of sinking to the
+// bottom, and a taller one scrolls from its top. The content fills the width.
+class FlippedClipView : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit FlippedClipView(QWidget* parent = nullptr);
+    static bool isFlipped() { return true; }
+};

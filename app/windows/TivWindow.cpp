@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -10,25 +11,8 @@
 #include "TSKeyboardInputController.h"
 #include "TSNotificationCenter.h"
 #include "TSUndoManager.h"
+#include "TSUndoResponder.h"
 #include "TivWindowController.h"
-
-int TSKeyCodeForQtKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Return: return 36;
-    case Qt::Key_Space: return 49;
-    case Qt::Key_Backspace: return 51;
-    case Qt::Key_Enter: return 76;
-    case Qt::Key_PageUp: return 116;
-    case Qt::Key_Delete: return 117;
-    case Qt::Key_PageDown: return 121;
-    case Qt::Key_Left: return 123;
-    case Qt::Key_Right: return 124;
-    case Qt::Key_Down: return 125;
-    case Qt::Key_Up: return 126;
-    default: return -1;
-    }
-}
 
 TivWindow::TivWindow(QWidget* parent) : QMainWindow(parent) {}
 
@@ -193,18 +177,34 @@ static void closeColorPanels()
             panel->hide();
 }
 
+TSUndoManager* TivWindow::undoManagerForFocus() const
+{
+    if (TSUndoManager* manager = TSUndoResponder::undoManagerForFocus(focusWidget(), this))
+        return manager;
+    return m_controller ? m_controller->undoManager() : nullptr;
+}
+
+bool TivWindow::validateMenuItem(const QAction* item) const
+{
+    const QString name = item ? item->objectName() : QString();
+    if (name != QLatin1String("undo") && name != QLatin1String("redo"))
+        return true;
+    TSUndoManager* manager = undoManagerForFocus();
+    return manager && (name == QLatin1String("undo") ? manager->canUndo() : manager->canRedo());
+}
+
 void TivWindow::undo()
 {
     closeColorPanels();
-    if (m_controller)
-        if (TSUndoManager* manager = m_controller->undoManager())
-            manager->undo();
+    TSUndoManager* manager = undoManagerForFocus();
+    if (manager && !manager->isUndoing() && manager->canUndo())
+        manager->undo();
 }
 
 void TivWindow::redo()
 {
     closeColorPanels();
-    if (m_controller)
-        if (TSUndoManager* manager = m_controller->undoManager())
-            manager->redo();
+    TSUndoManager* manager = undoManagerForFocus();
+    if (manager && !manager->isUndoing() && manager->canRedo())
+        manager->redo();
 }

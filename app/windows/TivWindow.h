@@ -3,23 +3,14 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "TSKeyEvent.h"
+
 class QTimer;
 class TSKeyInputObject;
 class TivWindowController;
+class TSUndoManager;
+class QAction;
 
-// A key event as the navigation-key observers see it. keyCode is the
-// original platform's key code of the key (49 space, 116 Page Up, 121 Page
-// Down, 123-126 arrows), found from the Qt key.
-struct TSKeyEvent {
-    int key = 0; // Qt::Key
-    int keyCode = -1;
-    Qt::KeyboardModifiers modifiers;
-    // The command key of the original platform is Control here.
-    bool wasCommandKeyDown() const { return modifiers & Qt::ControlModifier; }
-};
-
-// The original platform's key code of a Qt key, or -1.
-int TSKeyCodeForQtKey(int key);
 
 // The main window: it cannot be closed by its close box, turns navigation
 // keys that no view takes into "TSNavKeyDownNotification", and shows typed
@@ -51,8 +42,14 @@ public:
     // Termination lets the window close.
     void setClosingAllowed(bool allowed) { m_closingAllowed = allowed; }
 
+    // Undo and Redo act on the manager the focused view (or a view around
+    // it) answers, else on the window controller's.
     void undo();
     void redo();
+    TSUndoManager* undoManagerForFocus() const;
+    // "undo" and "redo" (object names) are enabled when that manager can undo
+    // or redo; any other action is enabled.
+    bool validateMenuItem(const QAction* item) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -275,18 +275,58 @@ TSAttributedString TSLayoutManager::attributedString(const TSAttributedString& s
 {
     if (!m_useAllCaps)
         return storage;
-    const QString upper = storage.string().toUpper();
+    // One replacement of the whole text: the capitals take the attributes of
+    // the first character.
     TSAttributedString result = storage;
-    if (upper.size() == storage.length()) {
-        // Same length: each character keeps its own attributes.
-        result.replaceCharacters(result.fullRange(), TSAttributedString());
-        storage.enumerateAttributes(storage.fullRange(), [&](const QVariantMap& attributes, TSTextRange range, bool&) {
-            result.appendString(upper.mid(range.location, range.length), attributes);
-        });
-    } else {
-        result.replaceCharacters(result.fullRange(), upper);
-    }
+    result.replaceCharacters(result.fullRange(), storage.string().toUpper());
     return result;
+}
+
+QList<TSTextRange> TSLayoutManager::lineRanges(const TSAttributedString& text) const
+{
+    if (text.isEmpty())
+        return {};
+    QList<TSTextRange> ranges = layout(text)->lineRanges();
+    while (!ranges.isEmpty() && ranges.last().location >= text.length())
+        ranges.removeLast();
+    return ranges;
+}
+
+TSTextRange TSLayoutManager::rangeOfLastLineIgnoringEmptyLines(const TSAttributedString& text, bool ignoreEmptyLines) const
+{
+    const QList<TSTextRange> lines = lineRanges(text);
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+        if (!ignoreEmptyLines || it->length > 0)
+            return *it;
+    return TSTextRange{notFound, 0};
+}
+
+TSParagraphStyle TSParagraphStyleWithAlignment(const TSParagraphStyle& style, TSTextAlignment alignment)
+{
+    TSParagraphStyle copy = style;
+    copy.alignment = alignment;
+    return copy;
+}
+
+TSParagraphStyle TSDefaultParagraphStyleWithAlignment(TSTextAlignment alignment)
+{
+    return TSParagraphStyleWithAlignment(TSParagraphStyle::defaultParagraphStyle(), alignment);
+}
+
+TSAttributedString TSAttributedStringForTableView(const TSAttributedString& string)
+{
+    TSAttributedString copy = string;
+    QFont small;
+    small.setPointSizeF(QFont().pointSizeF() / 2);
+    string.enumerateAttributes(string.fullRange(), [&](const QVariantMap& attributes, TSTextRange range, bool&) {
+        QVariantMap plain;
+        if (attributes.contains(TSTextAttributeName::superscript)) {
+            plain.insert(TSTextAttributeName::font, QVariant::fromValue(small));
+            plain.insert(TSTextAttributeName::superscript, 2);
+        }
+        copy.setAttributes(plain, range);
+    });
+    return copy;
 }
 
 double TSLayoutManager::defaultLineHeightForFont(const QFont& font)

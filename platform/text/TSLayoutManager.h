@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -101,7 +102,13 @@ public:
 
     std::unique_ptr<TSTextLayout> layout(const TSAttributedString& text) const;
     QRectF usedRect(const TSAttributedString& text) const { return layout(text)->usedRect(); }
-    QList<TSTextRange> lineRanges(const TSAttributedString& text) const { return layout(text)->lineRanges(); }
+    // The lines of the text, in order; none for an empty text, and no empty
+    // line after a final line break.
+    QList<TSTextRange> lineRanges(const TSAttributedString& text) const;
+    // The last line's range, or with ignoreEmptyLines the last line that is
+    // not empty; {NSNotFound, 0} when there is none.
+    TSTextRange rangeOfLastLineIgnoringEmptyLines(const TSAttributedString& text, bool ignoreEmptyLines) const;
+    static constexpr qsizetype notFound = std::numeric_limits<qsizetype>::max();
 
     // The height of one line of the font (ascent, descent and leading).
     static double defaultLineHeightForFont(const QFont& font);
@@ -112,6 +119,15 @@ private:
     bool m_useAllCaps = false;
     bool m_backgroundLayout = false;
 };
+
+// A paragraph style with the given alignment: a copy of style, or of the
+// default style.
+TSParagraphStyle TSParagraphStyleWithAlignment(const TSParagraphStyle& style, TSTextAlignment alignment);
+TSParagraphStyle TSDefaultParagraphStyleWithAlignment(TSTextAlignment alignment);
+
+// The plain form of a string for a table row: every attribute removed, and
+// superscript runs raised in the system font at half its size.
+TSAttributedString TSAttributedStringForTableView(const TSAttributedString& string);
 
 // Drawing helpers shared by the text drawing code.
 namespace TSTextDrawing {

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPixmap>
 #include <QScrollArea>
+
+#include "TSScrollViews.h"
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,9 +76,9 @@ QWidget* SlideSelectorViewController::stackView()
 QScrollArea* SlideSelectorViewController::scrollView()
 {
     if (!m_scrollView) {
-        auto* scroll = new QScrollArea;
+        // The buttons stay at the top while they are fewer than fill it.
+        auto* scroll = new FlippedClipView;
         scroll->setObjectName(QStringLiteral("scrollView"));
-        scroll->setFrameShape(QFrame::NoFrame);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidgetResizable(true);

@@ -99,7 +99,7 @@ TEST(TSLayoutManager, ContainerHeightLimitsTheGlyphRange)
     EXPECT_EQ(manager.layout(text)->glyphRange(), (TSTextRange{0, 5}));
 }
 
-TEST(TSLayoutManager, AllCapsKeepsTheStoredTextAndEachRunsAttributes)
+TEST(TSLayoutManager, AllCapsKeepsTheStoredTextAndTakesTheFirstCharactersAttributes)
 {
     TSAttributedString text(QStringLiteral("home "), attributes(40, Qt::red));
     text.appendString(QStringLiteral("team"), attributes(40, Qt::blue));
@@ -107,8 +107,11 @@ TEST(TSLayoutManager, AllCapsKeepsTheStoredTextAndEachRunsAttributes)
     manager.setUseAllCaps(true);
     const TSAttributedString shown = manager.attributedString(text);
     EXPECT_EQ(shown.string(), QStringLiteral("HOME TEAM"));
-    EXPECT_EQ(shown.attributesAtIndex(6).value(foregroundColor).value<QColor>(), QColor(Qt::blue));
+    // One replacement of the whole text: the first run's attributes everywhere.
+    EXPECT_EQ(shown.attributesAtIndex(6).value(foregroundColor).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(shown.runs().size(), 1u);
     EXPECT_EQ(text.string(), QStringLiteral("home team"));
+    EXPECT_EQ(text.attributesAtIndex(6).value(foregroundColor).value<QColor>(), QColor(Qt::blue));
     EXPECT_EQ(manager.layout(text)->displayedString().string(), QStringLiteral("HOME TEAM"));
 }
 
@@ -175,4 +178,38 @@ TEST(TSLayoutManager, UnderlineAndTranslucentTextAreDrawnOnce)
         }
     EXPECT_TRUE(red);
     EXPECT_LE(maxAlpha, 130);
+}
+
+TEST(TSLayoutManager, LastLineAndTablePlainForms)
+{
+    TSLayoutManager manager;
+    EXPECT_EQ(manager.rangeOfLastLineIgnoringEmptyLines(TSAttributedString(), true).location, TSLayoutManager::notFound);
+    EXPECT_EQ(manager.rangeOfLastLineIgnoringEmptyLines(TSAttributedString(), false).location, TSLayoutManager::notFound);
+    const TSAttributedString lines(QStringLiteral("one\ntwo\n"), attributes());
+    EXPECT_EQ(manager.lineRanges(lines), (QList<TSTextRange>{{0, 4}, {4, 4}}));
+    EXPECT_EQ(manager.rangeOfLastLineIgnoringEmptyLines(lines, true), (TSTextRange{4, 4}));
+    EXPECT_EQ(manager.rangeOfLastLineIgnoringEmptyLines(lines, false), (TSTextRange{4, 4}));
+    const TSAttributedString open(QStringLiteral("one\ntwo"), attributes());
+    EXPECT_EQ(manager.rangeOfLastLineIgnoringEmptyLines(open, true), (TSTextRange{4, 3}));
+    // Blank lines at the end are passed over only when asked.
+    const TSAttributedString blank(QStringLiteral("one\n\n"), attributes());
+    EXPECT_EQ(manager.lineRanges(blank), (QList<TSTextRange>{{0, 4}, {4, 1}}));
+
+    TSAttributedString first(QStringLiteral("1"), attributes(40, Qt::red));
+    QVariantMap raised = attributes(40, Qt::blue);
+    raised[superscript] = 1;
+    first.appendString(QStringLiteral("st"), raised);
+    const TSAttributedString plain = TSAttributedStringForTableView(first);
+    EXPECT_EQ(plain.string(), QStringLiteral("1st"));
+    EXPECT_TRUE(plain.attributesAtIndex(0).isEmpty());
+    const QVariantMap st = plain.attributesAtIndex(1);
+    EXPECT_EQ(st.value(superscript).toInt(), 2);
+    EXPECT_DOUBLE_EQ(st.value(font).value<QFont>().pointSizeF(), QFont().pointSizeF() / 2);
+    EXPECT_FALSE(st.contains(foregroundColor));
+
+    const TSParagraphStyle centred = TSDefaultParagraphStyleWithAlignment(TSTextAlignment::Center);
+    EXPECT_EQ(centred.alignment, TSTextAlignment::Center);
+    TSParagraphStyle spaced;
+    spaced.lineSpacing = 4;
+    EXPECT_EQ(TSParagraphStyleWithAlignment(spaced, TSTextAlignment::Right).lineSpacing, 4);
 }

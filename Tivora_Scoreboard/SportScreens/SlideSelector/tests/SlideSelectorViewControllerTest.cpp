@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "SlideSelectorViewController.h"
+#include "TSScrollViews.h"
 #include "TSNotificationCenter.h"
 
 namespace {
@@ -55,6 +56,8 @@ TEST(SlideSelectorViewController, ColumnHeightGrowsByRowsUpToSixHundred)
         selector.view();
         EXPECT_EQ(selector.scrollView()->height(), c.height) << c.slides;
         EXPECT_EQ(selector.scrollView()->widget(), selector.stackView());
+        // The column scrolls in a flipped clip view: it starts at the top.
+        EXPECT_TRUE(qobject_cast<FlippedClipView*>(selector.scrollView()));
     }
 }
 

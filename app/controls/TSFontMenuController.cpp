@@ -1,0 +1,253 @@
+#include "TSFontMenuController.h"
+
+#include <QFontDatabase>
+#include <QWidgetAction>
+
+#include "TSUserDefaults.h"
+
+namespace {
+
+const QString recentKey = QStringLiteral("TSRecentFontList");
+
+struct Face {
+    QString family, style;
+};
+
+// The family and face of a font name, when the name stands for an
+// installed face.
+std::optional<Face> faceForName(const QString& name)
+{
+    for (const QString& family : QFontDatabase::families())
+        for (const QString& style : QFontDatabase::styles(family))
+            if (TSFontMenuController::fontNameFor(family, style) == name)
+                return Face{family, style};
+    return std::nullopt;
+}
+
+QString styleOf(const QFont& font)
+{
+    const QString style = QFontDatabase::styleString(font);
+    return style.isEmpty() ? QStringLiteral("Regular") : style;
+}
+
+int traitsOf(const QString& family, const QString& style)
+{
+    // Oblique faces count as italic.
+    const QFont face = QFontDatabase::font(family, style, 12);
+    return (face.weight() >= QFont::Bold ? TSFontTraits::Bold : 0) | (face.style() != QFont::StyleNormal ? TSFontTraits::Italic : 0);
+}
+
+int traitsOf(const QFont& font) { return traitsOf(font.family(), styleOf(font)); }
+
+// The face of the family with the font's traits changed by mask; none when
+// the family has no such face.
+std::optional<QFont> toggled(const QFont& font, int mask)
+{
+    const int wanted = traitsOf(font) ^ mask;
+    for (const QString& style : QFontDatabase::styles(font.family()))
+        if (traitsOf(font.family(), style) == wanted) {
+            QFont face = QFontDatabase::font(font.family(), style, qRound(font.pointSizeF()));
+            face.setPointSizeF(font.pointSizeF());
+            return face;
+        }
+    return std::nullopt;
+}
+
+void setTitleFont(QAction* item, const QFont& font)
+{
+    QFont shown = font;
+    shown.setPointSizeF(QFont().pointSizeF());
+    item->setFont(shown);
+}
+
+} // namespace
+
+TSFontMenuController::TSFontMenuController(QPushButton* fontPopup, QPushButton* stylePopup, QObject* parent)
+    : QObject(parent), m_fontPopup(fontPopup), m_stylePopup(stylePopup)
+{
+}
+
+QString TSFontMenuController::fontNameFor(const QString& family, const QString& style)
+{
+    QString name = family;
+    name.remove(QLatin1Char(' '));
+    QString face = style;
+    face.remove(QLatin1Char(' '));
+    return face.isEmpty() ? name : name + QLatin1Char('-') + face;
+}
+
+std::optional<QFont> TSFontMenuController::fontWithName(const QString& name, double size)
+{
+    if (const auto face = faceForName(name)) {
+        QFont font = QFontDatabase::font(face->family, face->style, qRound(size));
+        font.setPointSizeF(size);
+        return font;
+    }
+    if (QFontDatabase::families().contains(name)) {
+        QFont font(name);
+        font.setPointSizeF(size);
+        return font;
+    }
+    return std::nullopt;
+}
+
+void TSFontMenuController::awakeFromNib()
+{
+    updateSelectionForFont();
+    m_fakeFormatBarControl = nullptr;
+}
+
+void TSFontMenuController::updateSelectionForFont(const QFont& given, bool useSelected)
+{
+    QFont font = given;
+    if (useSelected && given == QFont()) {
+        if (m_hasSelectedFont) {
+            font = m_selectedFont;
+        } else {
+            font = QFont();
+            font.setPointSize(18);
+        }
+    }
+    m_selectedFont = font;
+    m_hasSelectedFont = true;
+    delete m_fontMenu.data();
+    m_fontMenu = fontMenuWithSubmenus(!m_stylePopup);
+    const QString family = font.family();
+    if (m_stylePopup) {
+        delete m_styleMenu.data();
+        m_styleMenu = submenuForFontName(family);
+        m_stylePopup->setMenu(m_styleMenu);
+        m_stylePopup->setText(styleOf(font));
+    }
+    if (m_fontPopup) {
+        m_fontPopup->setMenu(m_fontMenu);
+        m_fontPopup->setText(family);
+    }
+    for (QAction* item : m_fontMenu->actions())
+        item->setChecked(!item->isSeparator() && item->property("tag").toInt() != 1 && item->text() == family);
+}
+
+void TSFontMenuController::handleFontSelection(QAction* item)
+{
+    const QString name = item->data().toString();
+    const double size = m_selectedFont.pointSizeF() > 0 ? m_selectedFont.pointSizeF() : 12;
+    // A face of the name, else the family of the name.
+    QFont chosen = m_selectedFont;
+    if (const auto face = faceForName(name)) {
+        chosen = QFontDatabase::font(face->family, face->style, qRound(size));
+        chosen.setPointSizeF(size);
+    } else if (QFontDatabase::families().contains(name)) {
+        chosen = QFont(name);
+        chosen.setPointSizeF(size);
+    }
+    if (m_stylePopup) {
+        m_selectedFont = chosen;
+        emit fontChosen(chosen);
+    } else {
+        chosen = fontWithName(name, 12).value_or(chosen);
+        delete m_fakeFormatBarControl.data();
+        m_fakeFormatBarControl = new QPushButton(fontNameFor(chosen.family(), styleOf(chosen)));
+        m_fakeFormatBarControl->setProperty("tag", 3);
+        emit fontChosen(chosen);
+    }
+    addRecentFont(fontNameFor(chosen.family(), styleOf(chosen)));
+    updateSelectionForFont(chosen, false);
+}
+
+void TSFontMenuController::addRecentFont(const QString& fontName)
+{
+    auto& defaults = TSUserDefaults::standardUserDefaults();
+    QStringList list = defaults.objectForKey(recentKey).toStringList();
+    if (list.contains(fontName))
+        list.removeAll(fontName);
+    else if (list.size() > 4)
+        list = list.mid(0, 4);
+    list.prepend(fontName);
+    defaults.setObject(QVariant(list), recentKey);
+}
+
+QStringList TSFontMenuController::recentFonts()
+{
+    return TSUserDefaults::standardUserDefaults().objectForKey(recentKey).toStringList();
+}
+
+QMenu* TSFontMenuController::fontMenuWithSubmenus(bool submenus)
+{
+    auto* menu = new QMenu;
+    menu->setObjectName(QStringLiteral("fontMenu"));
+    bool anyRecent = false;
+    for (const QString& name : recentFonts())
+        anyRecent |= menuItemForRecentFontName(name, menu) != nullptr;
+    if (anyRecent)
+        menu->addSeparator();
+    for (const QString& family : QFontDatabase::families())
+        menuItemForFontName(family, submenus, menu);
+    return menu;
+}
+
+QAction* TSFontMenuController::menuItemForRecentFontName(const QString& fontName, QMenu* menu)
+{
+    const std::optional<QFont> font = fontWithName(fontName);
+    if (!font)
+        return nullptr;
+    QAction* item = menu->addAction(fontName);
+    item->setData(fontName);
+    item->setProperty("tag", 1);
+    item->setCheckable(true);
+    setTitleFont(item, *font);
+    connect(item, &QAction::triggered, this, [this, item] { handleFontSelection(item); });
+    return item;
+}
+
+QAction* TSFontMenuController::menuItemForFontName(const QString& family, bool submenu, QMenu* menu)
+{
+    QAction* item = nullptr;
+    if (submenu) {
+        QMenu* faces = submenuForFontName(family);
+        faces->setTitle(family);
+        faces->setParent(menu, faces->windowFlags());
+        item = menu->addMenu(faces);
+    } else {
+        item = menu->addAction(family);
+        connect(item, &QAction::triggered, this, [this, item] { handleFontSelection(item); });
+    }
+    item->setData(family);
+    item->setProperty("tag", 0);
+    item->setCheckable(true);
+    QFont font(family);
+    setTitleFont(item, font);
+    return item;
+}
+
+QMenu* TSFontMenuController::submenuForFontName(const QString& family)
+{
+    auto* menu = new QMenu;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        QAction* item = menu->addAction(style);
+        item->setData(fontNameFor(family, style));
+        setTitleFont(item, QFontDatabase::font(family, style, 12));
+        connect(item, &QAction::triggered, this, [this, item] { handleFontSelection(item); });
+    }
+    return menu;
+}
+
+bool TSFontTraits::isBold(const QFont& font) { return traitsOf(font) & Bold; }
+bool TSFontTraits::isItalic(const QFont& font) { return traitsOf(font) & Italic; }
+
+bool TSFontTraits::canToggleTrait(const QFont& font, int mask) { return toggled(font, mask).has_value(); }
+
+QFont TSFontTraits::boldFont(const QFont& font)
+{
+    if (isBold(font))
+        return font;
+    return toggled(font, Bold).value_or(font);
+}
+
+QFont TSFontTraits::italicFont(const QFont& font)
+{
+    if (isItalic(font))
+        return font;
+    return toggled(font, Italic).value_or(font);
+}
+
+QFont TSFontTraits::convertedToMonospaceNumbers(const QFont& font) { return font; }
