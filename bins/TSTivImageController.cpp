@@ -97,7 +97,11 @@ QImage TSTivImageController::imageWithSizeForElement(const QSizeF&, TSDisplayEle
     }
     provider(path, [this, key, stored, completion](const QImage& frame) {
         if (frame.isNull()) {
+            // The placeholder stays shown; the next ask tries again.
             qCWarning(lcImageController, "No image in video thumbnail creator");
+            QMutexLocker lock(&m_lock);
+            if (m_images.value(key) == placeholderImage())
+                m_images.remove(key);
             return;
         }
         const QImage scaled = frame.height() > 0 ? frame.scaledToHeight(135, Qt::SmoothTransformation) : frame;

@@ -28,7 +28,8 @@ public:
 
     // The element's thumbnail: the cached image (also handed to the
     // completion on the main thread), else the stored file, else none; a
-    // frame is then made and handed to the completion when it arrives.
+    // frame is then made and handed to the completion when it arrives (a
+    // frame that cannot be made is asked again the next time).
     // Keyed by the parent cue's UUID, else by the source path with "/" as "_".
     QImage imageWithSizeForVideoElement(const QSizeF& size, TSVideoElement* element, const Completion& completion);
     QImage imageWithSizeForElement(const QSizeF& size, TSDisplayElement* element, const QString& key,

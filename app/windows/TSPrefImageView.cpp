@@ -11,12 +11,12 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include "TSFileUtilities.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
 #include "TSImportHelper.h"
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
-#include "TSRevealInFileManager.h"
 #include "TSUIColor.h"
 #include "TivWindowController.h"
 
@@ -158,7 +158,7 @@ void TSPrefImageView::removeImage()
     setLogoImage(TivWindowController::applicationIcon());
 }
 
-void TSPrefImageView::showInFinder() { TSRevealInFileManager(settings()->logoFilePath()); }
+void TSPrefImageView::showInFinder() { RevealFileInFinder(settings()->logoFilePath(), this); }
 
 bool TSPrefImageView::dropFileURLs(const QList<QUrl>& urls)
 {

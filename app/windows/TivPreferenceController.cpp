@@ -16,6 +16,7 @@
 #include "TSCGBackground.h"
 #include "TSCommunicationsPrefController.h"
 #include "TSDisplaySettingsController.h"
+#include "TSFileUtilities.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralPrefsView.h"
 #include "TSGeneralSettings.h"
@@ -23,7 +24,6 @@
 #include "TSNotificationCenter.h"
 #include "TSPaths.h"
 #include "TSRendererHelper.h"
-#include "TSRevealInFileManager.h"
 #include "TSUserDefaults.h"
 #include "TSWindowPlacement.h"
 
@@ -253,8 +253,11 @@ void TivPreferenceController::viewInFinder(int tag)
 void TivPreferenceController::revealInFinder(const QString& rawPath)
 {
     const QString path = rawPath.isEmpty() ? QString() : QDir::cleanPath(TSPaths::expandTildeInPath(rawPath));
-    if (!path.isEmpty() && TSRevealInFileManager(path))
+    // A missing item gets this window's alert, not the shared one.
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        RevealFileInFinder(path);
         return;
+    }
     const QString name = path.isEmpty() ? QString() : QFileInfo(path).fileName();
     QString message = L("TS_FILE_NOT_LOCATED_GENERIC", "The file \u201c%@\u201d could not be located.");
     message.replace(QLatin1String("%@"), name);

@@ -1,7 +1,10 @@
 #include "TSFileUtilities.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
 #include <QDBusMessage>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -129,6 +132,14 @@ QStringList FilesInDirectoryRecursively(const QString& folder)
     return files;
 }
 
+namespace {
+std::function<bool(const QString&)>& fileRevealer()
+{
+    static std::function<bool(const QString&)> revealer;
+    return revealer;
+}
+} // namespace
+
 bool RevealFileInFinder(const QString& rawPath, QWidget* parent)
 {
     if (rawPath.isEmpty())
@@ -146,23 +157,33 @@ bool RevealFileInFinder(const QString& rawPath, QWidget* parent)
         box.exec();
         return false;
     }
+    if (fileRevealer())
+        return fileRevealer()(path);
+    const QString folderPath = info.absolutePath();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        qCInfo(lcFileUtilities, "No file browser to show %s: no session bus", qPrintable(path));
-        return false;
+        qCInfo(lcFileUtilities, "No session bus to show %s: opening its folder", qPrintable(path));
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(folderPath));
     }
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
                                                        QStringLiteral("/org/freedesktop/FileManager1"),
                                                        QStringLiteral("org.freedesktop.FileManager1"),
                                                        QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString()} << QString();
-    // Asynchronous: a file browser that does not answer never blocks the operator.
-    if (!bus.send(call)) {
-        qCInfo(lcFileUtilities, "No file browser to show %s", qPrintable(path));
-        return false;
-    }
+    // Asynchronous: a file browser that does not answer never blocks the
+    // operator; where none answers, the folder that holds the item opens.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 3000), QCoreApplication::instance());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [watcher, folderPath] {
+        watcher->deleteLater();
+        if (watcher->isError()) {
+            qCInfo(lcFileUtilities, "No file browser answered: opening %s", qPrintable(folderPath));
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folderPath));
+        }
+    });
     return true;
 }
+
+void TSSetFileManagerRevealer(std::function<bool(const QString&)> revealer) { fileRevealer() = std::move(revealer); }
 
 QString CopyrightYearString() { return QStringLiteral("2023"); }
 

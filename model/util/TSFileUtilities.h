@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -31,10 +32,13 @@ QString FileNameWithoutCounterSuffix(const QString& name);
 // folder reached twice (through a link) is listed once.
 QStringList FilesInDirectoryRecursively(const QString& folder);
 // Selects the file in the desktop's file browser (the freedesktop
-// FileManager1 service on the session bus). A missing file gets an alert with
-// its name and path instead; false then, and when no file browser answers
-// (logged). An empty path does nothing.
+// FileManager1 service on the session bus), or opens its folder where no
+// file browser answers. A missing file gets an alert with its name and path
+// instead, and false. An empty path does nothing.
 bool RevealFileInFinder(const QString& path, QWidget* parent = nullptr);
+// Replaces the desktop part of the reveal (tests); an empty function
+// restores it.
+void TSSetFileManagerRevealer(std::function<bool(const QString& path)> revealer);
 // The year the About window shows.
 QString CopyrightYearString();
 

@@ -1663,6 +1663,8 @@ int mxSBRender::MediaFileOpen(const char* path, _mediaData* data)
     return r;
 }
 
+// 0; -1 without a media file, -2 for a wrong buffer or size, -3 when no frame
+// is drawn in time (nothing copied).
 int mxSBRender::MediaFileSnapshot(double seconds, void* buffer, int w, int h)
 {
     if (!mediaFileObject)
@@ -1679,6 +1681,8 @@ int mxSBRender::MediaFileSnapshot(double seconds, void* buffer, int w, int h)
     }
     int sw = 0, sh = 0;
     void* pixels = mediaFileObject->GetSnapshot(&sw, &sh);
+    if (!pixels && sw == w && sh == h)
+        return -3; // no frame drawn in time
     if (!pixels || sw != w || sh != h)
         return -2;
     std::memcpy(buffer, pixels, size_t(w) * size_t(h) * 4);

@@ -1392,6 +1392,8 @@ bool mxTexObj::DrawnBounds(int vw, int vh, mxPixelRect* out) const
     return true;
 }
 
+// The next drawn frame's pixels (owned by the object); null when no frame is
+// drawn within about a second.
 void* mxTexObj::GetSnapshot(int* w, int* h)
 {
     mxLock hold(snapshotLock);
@@ -1411,10 +1413,10 @@ void* mxTexObj::GetSnapshot(int* w, int* h)
     for (int i = 0; i < 30 && snapshotFrames > 0; ++i)
         mxTimer::Sleep(33);
     if (snapshotFrames > 0) {
-        // No frames came: the caller gets a flat grey picture, and a message.
-        std::memset(snapshot, 0x3F, size_t(size));
+        // No frame came: nothing to hand back, the caller may ask again.
         snapshotFrames = 0;
         mxMessage(2, "GetSnapshot: no frame rendered in time");
+        return nullptr;
     }
     return snapshot;
 }

@@ -350,6 +350,8 @@ int mxTiv6Render::MediaFileSnapshot(double seconds, void* buffer, int w, int h)
     }
     int sw = 0, sh = 0;
     void* pixels = mediaFileObject->GetSnapshot(&sw, &sh);
+    if (!pixels && sw == w && sh == h)
+        return -3; // no frame drawn in time
     if (!pixels || sw != w || sh != h)
         return -2;
     std::memcpy(buffer, pixels, size_t(w) * size_t(h) * 4);

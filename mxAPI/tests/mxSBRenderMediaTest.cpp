@@ -361,6 +361,9 @@ TEST_F(mxSBRenderFrames, MediaFileImageIsSnapshottedUntilClosed)
     ASSERT_EQ(render.MediaFileImage(pixels, 8, 4, nullptr), 0);
     std::free(pixels);
     ASSERT_NE(render.MediaFileObject(), nullptr);
+    // No frame drawn within the wait: a failure, and nothing copied.
+    EXPECT_EQ(render.MediaFileSnapshot(0, buffer.data(), 8, 4), -3);
+    EXPECT_EQ(buffer[0], 0);
     {
         DisplayLink link(render, *target);
         EXPECT_EQ(render.MediaFileSnapshot(0, buffer.data(), 16, 4), -2);

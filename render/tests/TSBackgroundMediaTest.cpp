@@ -19,6 +19,8 @@
 #include "TSZoneElement.h"
 #include "mxAudioOut.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -562,6 +564,46 @@ TEST(TSBackgroundVideo, ThumbnailsAreFramesOfTheMovieFromTheEngine)
         if (c.code)
             EXPECT_EQ(failed.error.code(), *c.code) << c.name;
     }
+}
+
+TEST(TSBackgroundVideo, AThumbnailWithoutADrawnFrameFailsAndIsNotStored)
+{
+    const MediaFiles& files = MediaFiles::get();
+    ASSERT_TRUE(files.ok);
+    // No frames are drawn: the engine's snapshot times out.
+    TestEngine engine;
+    QTemporaryDir folder;
+    const QString movie = folder.filePath(QStringLiteral("Undrawn.mov"));
+    ASSERT_TRUE(QFile::copy(files.splitVideo, movie));
+    Thumbnail direct;
+    engine.helper().thumbnailForMovie(movie, -1, direct.completion());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+        std::lock_guard<std::mutex> hold(direct.lock);
+        return direct.done;
+    }, 8000));
+    EXPECT_TRUE(direct.image.isNull());
+    EXPECT_EQ(direct.error.domain(), TessmoorErrorDomain);
+    EXPECT_EQ(direct.error.code(), -3);
+
+    // Through the image controller: the placeholder stays, no file is kept.
+    auto clip = std::make_shared<TSVideoElement>();
+    clip->setSource(QUrl::fromLocalFile(movie));
+    const QString key = QString(movie).replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString stored = TSTivImageController::thumbnailFolder() + QLatin1Char('/') + key + QStringLiteral(".png");
+    Posted replaced(TSTivImageController::replacedImageNotification.toUtf8().constData());
+    TSTivImageController& images = TSTivImageController::sharedImageController();
+    const QImage before = clip->image();
+    EXPECT_FALSE(images.imageForUUID(key).isNull()) << "the placeholder while asked";
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return images.imageForUUID(key).isNull(); }, 8000));
+    TSTestSupport::processEventsFor(100);
+    EXPECT_TRUE(replaced.notes.empty());
+    EXPECT_FALSE(QFileInfo::exists(stored));
+    EXPECT_EQ(clip->image(), before);
+
+    // Asked again while frames are drawn, the thumbnail comes and is kept.
+    images.imageWithSizeForVideoElement(QSizeF(240, 135), clip.get(), {});
+    ASSERT_TRUE(whileRendering(engine, [&] { return !replaced.notes.empty(); }, 8000));
+    EXPECT_TRUE(QFileInfo::exists(stored));
 }
 
 TEST(TSBackgroundVideo, AVideoElementsPictureBecomesAFrameOfItsMovie)
