@@ -24,6 +24,21 @@ uint32_t rd32(const unsigned char* p) { uint32_t v; std::memcpy(&v, p, 4); retur
 void wr16(unsigned char* p, uint16_t v) { std::memcpy(p, &v, 2); }
 void wr32(unsigned char* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
+// One 16-bit texel per source pixel: texel(row, x) converts column x of a source row.
+template <class Texel>
+void convertTo16(unsigned char* pixels, int width, int height, const unsigned char* data, int pitch, Texel texel)
+{
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = data + size_t(y) * pitch;
+        unsigned char* out = pixels + size_t(y) * width * 2;
+        for (int x = 0; x < width; ++x)
+            wr16(out + size_t(x) * 2, texel(row, x));
+    }
+}
+
+// A visible colour that converts to 0 would read as transparent: it becomes 1.
+uint16_t visible(uint16_t o) { return o ? o : 1; }
+
 uint32_t lerpChannels(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t wtl, uint32_t wtr, uint32_t wbl,
                       uint32_t wbr, const int* shifts, const int* bits, int n)
 {
@@ -136,33 +151,27 @@ void mxTexture::CreateCI4(const unsigned char* data, const unsigned short* pal, 
 {
     if (!pal)
         return;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            unsigned char b = data[size_t(y) * pitch + x / 2];
-            uint16_t v = pal[(x & 1) ? (b >> 4) : (b & 0xF)];
-            uint16_t o = uint16_t((v & 0x3E0) | ((v >> 10) & 0x1F) | ((v & 0x1F) << 10));
-            if (v & 0x7FFF)
-                o |= 0x8000;
-            wr16(pixels + (size_t(y) * width + x) * 2, o);
-        }
+    convertTo16(pixels, width, height, data, pitch, [pal](const unsigned char* row, int x) {
+        unsigned char b = row[x / 2];
+        uint16_t v = pal[(x & 1) ? (b >> 4) : (b & 0xF)];
+        uint16_t o = uint16_t((v & 0x3E0) | ((v >> 10) & 0x1F) | ((v & 0x1F) << 10));
+        if (v & 0x7FFF)
+            o |= 0x8000;
+        return o;
+    });
 }
 
 void mxTexture::CreateCI8(const unsigned char* data, const unsigned short* pal, int pitch)
 {
     if (!pal)
         return;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            unsigned char i = data[size_t(y) * pitch + x];
-            uint16_t v = pal[i];
-            uint16_t o = 0;
-            if (i != 0 || (v & 0x8000)) {
-                o = uint16_t(((v >> 10) & 0x1F) | ((v & 0x3E0) << 1) | (v << 11));
-                if (!o)
-                    o = 1;
-            }
-            wr16(pixels + (size_t(y) * width + x) * 2, o);
-        }
+    convertTo16(pixels, width, height, data, pitch, [pal](const unsigned char* row, int x) -> uint16_t {
+        unsigned char i = row[x];
+        uint16_t v = pal[i];
+        if (i == 0 && !(v & 0x8000))
+            return 0;
+        return visible(uint16_t(((v >> 10) & 0x1F) | ((v & 0x3E0) << 1) | (v << 11)));
+    });
 }
 
 void mxTexture::CreateRGB16(const unsigned char* data, int pitch)
@@ -173,67 +182,48 @@ void mxTexture::CreateRGB16(const unsigned char* data, int pitch)
 
 void mxTexture::CreateRGB12(const unsigned char* data, int pitch)
 {
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint16_t v = rd16(data + size_t(y) * pitch + x * 2);
-            uint16_t o = 0;
-            if (v) {
-                o = uint16_t(((v >> 1) & 0xF) | ((v >> 3) & 0xF0) | ((v >> 4) & 0xF00));
-                if (!o)
-                    o = 1;
-            }
-            wr16(pixels + (size_t(y) * width + x) * 2, o);
-        }
+    convertTo16(pixels, width, height, data, pitch, [](const unsigned char* row, int x) -> uint16_t {
+        uint16_t v = rd16(row + x * 2);
+        if (!v)
+            return 0;
+        return visible(uint16_t(((v >> 1) & 0xF) | ((v >> 3) & 0xF0) | ((v >> 4) & 0xF00)));
+    });
 }
 
 void mxTexture::CreateRGB565FromRGB24(const unsigned char* data, int pitch)
 {
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const unsigned char* p = data + size_t(y) * pitch + x * 3;
-            uint16_t o = uint16_t((p[0] >> 3) | ((p[1] & 0xFC) << 3) | ((p[2] & 0xF8) << 8));
-            wr16(pixels + (size_t(y) * width + x) * 2, o ? o : 1);
-        }
+    convertTo16(pixels, width, height, data, pitch, [](const unsigned char* row, int x) {
+        const unsigned char* p = row + x * 3;
+        return visible(uint16_t((p[0] >> 3) | ((p[1] & 0xFC) << 3) | ((p[2] & 0xF8) << 8)));
+    });
 }
 
 void mxTexture::CreateRGB444FromRGB24(const unsigned char* data, int pitch)
 {
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const unsigned char* p = data + size_t(y) * pitch + x * 3;
-            uint16_t o = uint16_t((p[0] >> 4) | (p[1] & 0xF0) | ((p[2] & 0xF0) << 4));
-            wr16(pixels + (size_t(y) * width + x) * 2, o ? o : 1);
-        }
+    convertTo16(pixels, width, height, data, pitch, [](const unsigned char* row, int x) {
+        const unsigned char* p = row + x * 3;
+        return visible(uint16_t((p[0] >> 4) | (p[1] & 0xF0) | ((p[2] & 0xF0) << 4)));
+    });
 }
 
 void mxTexture::CreateARGB32(const unsigned char* data, int pitch)
 {
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint32_t w = rd32(data + size_t(y) * pitch + x * 4);
-            uint16_t o = 0;
-            if (w > 0x00FFFFFF) {
-                o = uint16_t(((w >> 8) & 0xF800) | ((w >> 5) & 0x7E0) | ((w >> 3) & 0x1F));
-                if (!o)
-                    o = 1;
-            }
-            wr16(pixels + (size_t(y) * width + x) * 2, o);
-        }
+    convertTo16(pixels, width, height, data, pitch, [](const unsigned char* row, int x) -> uint16_t {
+        uint32_t w = rd32(row + x * 4);
+        if (w <= 0x00FFFFFF)
+            return 0;
+        return visible(uint16_t(((w >> 8) & 0xF800) | ((w >> 5) & 0x7E0) | ((w >> 3) & 0x1F)));
+    });
 }
 
 void mxTexture::CreateARGB3212(const unsigned char* data, int pitch)
 {
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint32_t w = rd32(data + size_t(y) * pitch + x * 4);
-            uint16_t o = 0;
-            if (w > 0x00FFFFFF) {
-                o = uint16_t(((w >> 12) & 0xF00) | ((w >> 8) & 0xF0) | ((w >> 4) & 0xF));
-                if (!o)
-                    o = 1;
-            }
-            wr16(pixels + (size_t(y) * width + x) * 2, o);
-        }
+    convertTo16(pixels, width, height, data, pitch, [](const unsigned char* row, int x) -> uint16_t {
+        uint32_t w = rd32(row + x * 4);
+        if (w <= 0x00FFFFFF)
+            return 0;
+        return visible(uint16_t(((w >> 12) & 0xF00) | ((w >> 8) & 0xF0) | ((w >> 4) & 0xF)));
+    });
 }
 
 void mxTexture::CreateRGB24(const unsigned char* data, int pitch)
