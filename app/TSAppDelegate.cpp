@@ -32,6 +32,7 @@
 #include "PlayerWindowController.h"
 #include "TSAppDialogs.h"
 #include "TSClockController.h"
+#include "TSClockModuleViewController.h"
 #include "TSEULAWindowController.h"
 #include "TSImageElement.h"
 #include "TSMediaCue.h"
@@ -249,6 +250,8 @@ void TSAppDelegate::initControllers()
     m_mediaBinController = std::make_unique<TivMediaBinController>();
     m_audioBinController = TivAudioBinController::sharedAudioController();
     m_clockController = &TSClockController::sharedController();
+    if (!m_clockModule)
+        m_clockModule = new TSClockModuleViewController(this, *m_clockController, this);
     initCommModule();
     TSGeneralDataController::sharedController().setMediaBinController(m_mediaBinController.get());
     // The bins, the clocks and the transport controls for the devices'
@@ -387,7 +390,7 @@ void TSAppDelegate::buildMenus()
     window->setToolTipsVisible(true);
     connect(window, &QMenu::aboutToShow, this, &TSAppDelegate::validateMenuItems);
     addAction(window, QStringLiteral("openPlayers"), tr("Players"), [this] { openPlayers(); });
-    addAction(window, QStringLiteral("openTimers"), tr("Timers"), [this] { openTimers(); });
+    addAction(window, QStringLiteral("openTimers"), tr("Clocks"), [this] { openTimers(); });
     addAction(window, QStringLiteral("openAnnouncements"), tr("Messages"), [this] { openAnnouncements(); });
     addAction(window, QStringLiteral("openLiveData"), tr("Overlay"), [this] { openLiveData(); });
     addAction(window, QStringLiteral("openMediaBin"), tr("Media Bin"), [this] { openMediaBin(); });

@@ -180,6 +180,7 @@ public:
     // The messages and clocks modules, once their issues register them.
     void setAnnouncementsController(TSModuleViewController* module) { m_announcementsController = module; }
     void setClockModule(TSModuleViewController* module) { m_clockModule = module; }
+    TSModuleViewController* clockModule() const { return m_clockModule; }
     void openAnnouncements();
     void openTimers();
     AboutWindowController* aboutWindowController();

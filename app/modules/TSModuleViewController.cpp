@@ -43,14 +43,19 @@ TSModuleViewController::~TSModuleViewController()
     delete m_view.data();
 }
 
+QString TSModuleViewController::moduleClassName() const
+{
+    return QString::fromLatin1(metaObject()->className());
+}
+
 QString TSModuleViewController::inWindowKey() const
 {
-    return QString::fromLatin1(metaObject()->className()) + QStringLiteral("InWindow");
+    return moduleClassName() + QStringLiteral("InWindow");
 }
 
 QString TSModuleViewController::popUpWindowKey() const
 {
-    return QString::fromLatin1(metaObject()->className()) + QStringLiteral("PopUpWindow");
+    return moduleClassName() + QStringLiteral("PopUpWindow");
 }
 
 QWidget* TSModuleViewController::makeContentView() { return new QWidget; }

@@ -36,6 +36,8 @@ public:
     int mainViewType() const { return m_mainViewType; }
     // The user-defaults keys of the module's class.
     QString inWindowKey() const;
+    // The class name the keys are made from (the runtime class by default).
+    virtual QString moduleClassName() const;
     QString popUpWindowKey() const;
 
     // The module's view: its header bar and content, made on first call.

@@ -201,7 +201,8 @@ TEST_F(TSAllControlsTest, EveryReachableButtonAndMenuItemRunsWithoutFailing)
     clickEveryButton();
 
     // Items of Parts not built yet are offered disabled and say why.
-    for (const char* name : {"sendToBack", "bringForward", "openTimers", "openAnnouncements"}) {
+    EXPECT_TRUE(delegate.action(QStringLiteral("openTimers"))->isEnabled());
+    for (const char* name : {"sendToBack", "bringForward", "openAnnouncements"}) {
         QAction* action = delegate.action(QString::fromLatin1(name));
         ASSERT_TRUE(action) << name;
         EXPECT_FALSE(action->isEnabled()) << name;

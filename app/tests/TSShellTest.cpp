@@ -26,6 +26,8 @@
 #include "AboutWindowController.h"
 #include "ScoreboardAcknowledgment.h"
 #include "TSAboutStrings.h"
+#include "TSClockModuleViewController.h"
+#include "TSClockTableCellView.h"
 #include "TSEULAWindowController.h"
 #include "PlayerWindowController.h"
 #include "SportViewController.h"
@@ -543,8 +545,23 @@ TEST_F(ShellTest, CommandsOfTheMainWindow)
     delegate.setLayerOrderEditor(nullptr);
     delegate.validateMenuItems();
     EXPECT_FALSE(delegate.action(QStringLiteral("sendToBack"))->isEnabled());
-    EXPECT_FALSE(delegate.action(QStringLiteral("openTimers"))->isEnabled());
-    EXPECT_FALSE(delegate.action(QStringLiteral("openTimers"))->toolTip().isEmpty());
+    // Window > Clocks: the clock module hangs from the top of the content area.
+    QAction* clocks = delegate.action(QStringLiteral("openTimers"));
+    ASSERT_TRUE(clocks->isEnabled());
+    EXPECT_EQ(clocks->text(), QStringLiteral("Clocks"));
+    clocks->trigger();
+    auto* clockModule = qobject_cast<TSClockModuleViewController*>(delegate.clockModule());
+    ASSERT_TRUE(clockModule);
+    EXPECT_EQ(clockModule->inWindowKey(), QStringLiteral("TSClockControllerInWindow"));
+    ASSERT_TRUE(clockModule->sheetModuleWindow());
+    EXPECT_TRUE(clockModule->sheetModuleWindow()->isVisible());
+    EXPECT_EQ(clockModule->sheetModuleWindow()->parentWidget(), delegate.moduleAttachmentArea());
+    EXPECT_EQ(clockModule->sheetModuleWindow()->y(), 0);
+    EXPECT_EQ(clockModule->numberOfRows(), int(delegate.clockController()->clocks().size()));
+    ASSERT_TRUE(clockModule->cellForRow(0));
+    EXPECT_EQ(clockModule->cellForRow(0)->liveOutputField()->text(), delegate.clockController()->clocks().first()->currentTime());
+    clocks->trigger();
+    EXPECT_FALSE(clockModule->sheetModuleWindow()->isVisible());
     EXPECT_FALSE(delegate.windowController()->toolbarItem(QStringLiteral("TSTemplate"))->isEnabled());
 
     // Help items: the configured address, or an alert.
