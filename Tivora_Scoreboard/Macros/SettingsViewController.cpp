@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "AuxClockSettingsViewController.h"
+#include "ClockFormatterViewController.h"
 #include "LiveDataViewController.h"
 #include "MuscoController.h"
 #include "MuscoViewController.h"
@@ -409,7 +410,7 @@ QWidget* SettingsViewController::viewForOption(int option)
         MuscoController* musco = muscoConnectionController();
         return musco ? borrowedView(musco->connectionViewController()) : nullptr;
     }
-    case SportDataOptions::clockDuration: return clockTimesView();
+    case SportDataOptions::clockDuration: return clockFormatView();
     case SportDataOptions::timeout: return m_timeOutSettingsView;
     case SportDataOptions::liveData:
         return m_liveDataSettingsController ? m_liveDataSettingsController->view() : nullptr;
@@ -439,31 +440,21 @@ QWidget* SettingsViewController::viewForOption(int option)
     return nullptr;
 }
 
-QWidget* SettingsViewController::clockTimesView()
+ClockFormatterViewController* SettingsViewController::clockFormatterViewController()
 {
-    if (m_clockTimesView)
-        return m_clockTimesView;
-    m_clockTimesView = new QWidget;
-    m_clockTimesView->setObjectName(QStringLiteral("clockTimesView"));
-    auto* row = new QHBoxLayout(m_clockTimesView);
-    row->setContentsMargins(8, 4, 8, 4);
-    row->addWidget(new QLabel(L("TS_GAME_CLOCK_START", "Game Clock Start")));
-    m_startTimeField = new QLineEdit;
-    m_startTimeField->setObjectName(QStringLiteral("defaultStartTime"));
-    row->addWidget(m_startTimeField);
-    row->addWidget(new QLabel(L("TS_GAME_CLOCK_END", "End")));
-    m_endTimeField = new QLineEdit;
-    m_endTimeField->setObjectName(QStringLiteral("defaultEndTime"));
-    row->addWidget(m_endTimeField);
-    if (m_dataSource && m_dataSource->gameClock()) {
-        m_startTimeField->setText(m_dataSource->gameClock()->fromTimeString());
-        m_endTimeField->setText(m_dataSource->gameClock()->toTimeString());
+    if (!m_clockFormatterViewController) {
+        m_clockFormatterViewController = new ClockFormatterViewController(m_dataSource, this);
+        m_clockFormatterViewController->setIsOptional(m_dataSource && m_dataSource->sportMode() == TSSportMode::Baseball);
     }
-    QLineEdit* start = m_startTimeField;
-    QLineEdit* end = m_endTimeField;
-    connect(start, &QLineEdit::editingFinished, this, [this, start] { updateDefaultStartTime(start); });
-    connect(end, &QLineEdit::editingFinished, this, [this, end] { updateDefaultEndTime(end); });
-    return m_clockTimesView;
+    return m_clockFormatterViewController;
+}
+
+QWidget* SettingsViewController::clockFormatView()
+{
+    ClockFormatterViewController* panel = clockFormatterViewController();
+    panel->setTimer(m_dataSource ? m_dataSource->gameClock() : nullptr);
+    panel->updateControlsFromTimer();
+    return panel->view();
 }
 
 AuxClockSettingsViewController* SettingsViewController::auxClockSettingsViewController()
@@ -498,6 +489,8 @@ void SettingsViewController::viewWillAppear()
             m_timeOutDuration->setText(format ? format->stringFromSeconds(clock->fromTime()) : clock->fromTimeString());
         }
     }
+    if (m_clockFormatterViewController && m_clockFormatterViewController->view()->parentWidget())
+        m_clockFormatterViewController->viewWillAppear();
     loadThumbnailForScoreboardDocument();
 }
 

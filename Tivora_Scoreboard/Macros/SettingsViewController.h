@@ -18,6 +18,7 @@
 #include "WebRelayController.h"
 
 class AuxClockSettingsViewController;
+class ClockFormatterViewController;
 class LiveDataViewController;
 class MuscoController;
 class QAbstractButton;
@@ -92,11 +93,11 @@ public:
     QToolButton* hornOptionsButton() const { return m_hornOptionsButton; }
     QToolButton* timeOutOverlayButton() const { return m_timeOutOverlayButton; }
     QLineEdit* timeOutDuration() const { return m_timeOutDuration; }
-    QLineEdit* defaultStartTimeField() const { return m_startTimeField; }
-    QLineEdit* defaultEndTimeField() const { return m_endTimeField; }
     // Made on first use.
     QWidget* autoCalculateTotalsView();
     AuxClockSettingsViewController* auxClockSettingsViewController();
+    // The clock format panel of the clockDuration group (optional for baseball).
+    ClockFormatterViewController* clockFormatterViewController();
 
     // Default clock times and totals.
     void updateDefaultStartTime(QLineEdit* field);
@@ -153,7 +154,7 @@ private:
     QWidget* viewForOption(int option);
     // A panel of a connection controller, shown here but owned there.
     QWidget* borrowedView(QWidget* panel);
-    QWidget* clockTimesView();
+    QWidget* clockFormatView();
     void buildHornMenu(QMenu* menu);
     void buildOverlayMenu(QMenu* menu);
     void save();
@@ -190,9 +191,7 @@ private:
     QPointer<QWidget> m_statCrewEnableView;
     QPointer<QWidget> m_autoCalculateTotalsView;
     AuxClockSettingsViewController* m_auxClockSettingsViewController = nullptr;
-    QPointer<QWidget> m_clockTimesView;
-    QPointer<QLineEdit> m_startTimeField;
-    QPointer<QLineEdit> m_endTimeField;
+    ClockFormatterViewController* m_clockFormatterViewController = nullptr;
     TSNotificationToken m_slideSelectionToken;
     // Keeps queued work from reaching a destroyed pane.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

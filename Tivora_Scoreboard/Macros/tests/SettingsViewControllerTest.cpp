@@ -131,7 +131,7 @@ TEST_F(SettingsViewControllerTest, OptionGroupsFollowTheScreensListAndItsCollabo
          {QStringLiteral("hornGroupView"), QStringLiteral("inningsSettingsView"), QStringLiteral("radarSettingsView"),
           QStringLiteral("statCrewEnableView")}},
         {"totals and clock", {toInt(O::clockDuration), toInt(O::autoCalculateTotals)}, false, false,
-         {QStringLiteral("clockTimesView"), QStringLiteral("autoCalculateTotalsView")}},
+         {QStringLiteral("clockSettingsView"), QStringLiteral("autoCalculateTotalsView")}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -360,10 +360,10 @@ TEST_F(SettingsViewControllerTest, DefaultClockTimesPostTheTextAsTyped)
     QList<TSNotification> posted;
     auto token = TSNotificationCenter::defaultCenter().addObserverForName(
         QStringLiteral("TSTimerSettingsDidChangeNotification"), nullptr, [&](const TSNotification& n) { posted << n; });
-    pane.defaultStartTimeField()->setText(QStringLiteral("12:00"));
-    pane.updateDefaultStartTime(pane.defaultStartTimeField());
-    pane.defaultEndTimeField()->setText(QStringLiteral(" 0:30"));
-    pane.updateDefaultEndTime(pane.defaultEndTimeField());
+    QLineEdit start(QStringLiteral("12:00"));
+    pane.updateDefaultStartTime(&start);
+    QLineEdit end(QStringLiteral(" 0:30"));
+    pane.updateDefaultEndTime(&end);
     ASSERT_EQ(posted.size(), 2);
     EXPECT_EQ(posted[0].object, source.game.get());
     EXPECT_EQ(posted[0].userInfo, (QVariantMap{{QStringLiteral("fromTime"), QStringLiteral("12:00")}}));

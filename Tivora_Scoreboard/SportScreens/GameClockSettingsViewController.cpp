@@ -1,0 +1,185 @@
+#include "GameClockSettingsViewController.h"
+
+#include "TSLocalizedString.h"
+#include "TSTimeFormatter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QString L(const char* key, const char* english)
+{
+    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromLatin1(english));
+}
+
+QString formatted(const TSTimer& clock, double seconds)
+{
+    const auto format = clock.format();
+    return format ? format->stringFromSeconds(seconds) : QString::number(seconds);
+}
+
+} // namespace
+
+GameClockSettingsViewController::GameClockSettingsViewController(QObject* parent) : SportsPanelController(parent) {}
+
+GameClockSettingsViewController::~GameClockSettingsViewController() = default;
+
+const QList<double>& GameClockSettingsViewController::startTimes()
+{
+    static const QList<double> times = {0, 600, 900, 1200, 1500, 1800, 2100, 2400, 2700};
+    return times;
+}
+
+const QList<double>& GameClockSettingsViewController::endTimes()
+{
+    static const QList<double> times = {0, 600, 900, 1200, 1500, 1800, 2100, 2400, 2700, 5400};
+    return times;
+}
+
+QWidget* GameClockSettingsViewController::loadView()
+{
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("gameClockSettingsView"));
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(8, 4, 8, 4);
+    m_titleField = new QLabel(L("TS_GAME_CLOCK", "Game Clock"));
+    m_titleField->setObjectName(QStringLiteral("titleField"));
+    m_titleField->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_titleField);
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(6);
+    auto picker = [](const char* name) {
+        auto* p = new TSTimePicker;
+        p->setObjectName(QString::fromLatin1(name));
+        p->setStrokeColor(Qt::lightGray);
+        p->setFixedSize(120, 22);
+        return p;
+    };
+    m_startTimePicker = picker("startTimePicker");
+    m_endTimePicker = picker("endTimePicker");
+    m_startTimePopUpButton = new QComboBox;
+    m_startTimePopUpButton->setObjectName(QStringLiteral("startTimePopUpButton"));
+    m_startTimePopUpButton->setToolTip(L("TS_START_TIME", "Start Time"));
+    m_endTimePopUpButton = new QComboBox;
+    m_endTimePopUpButton->setObjectName(QStringLiteral("endTimePopUpButton"));
+    m_endTimePopUpButton->setToolTip(L("TS_END_TIME", "End Time"));
+    m_endLimitButton = new QCheckBox(L("TS_END_TIME", "End Time") + QLatin1Char(':'));
+    m_endLimitButton->setObjectName(QStringLiteral("endLimitButton"));
+    auto* startLabel = new QLabel(L("TS_START_TIME", "Start Time") + QLatin1Char(':'));
+    startLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(startLabel, 0, 0);
+    grid->addWidget(m_startTimePicker, 0, 1);
+    grid->addWidget(m_startTimePopUpButton, 0, 2);
+    grid->addWidget(m_endLimitButton, 1, 0, Qt::AlignRight);
+    grid->addWidget(m_endTimePicker, 1, 1);
+    grid->addWidget(m_endTimePopUpButton, 1, 2);
+    column->addLayout(grid);
+    connect(m_startTimePopUpButton, &QComboBox::activated, this, [this] { updateClockStartTime(); });
+    connect(m_endTimePopUpButton, &QComboBox::activated, this, [this] { updateClockEndTime(); });
+    connect(m_endLimitButton, &QCheckBox::clicked, this, [this] { endLimitAction(); });
+    return view;
+}
+
+void GameClockSettingsViewController::viewDidLoad()
+{
+    setGameClock(m_delegate ? m_delegate->gameClock() : nullptr);
+    m_startTimePicker->setDelegate(this);
+    m_endTimePicker->setDelegate(this);
+    if (m_gameClock) {
+        m_noLimit = m_gameClock->noLimit();
+        m_endLimitButton->setChecked(!m_noLimit);
+        m_endTimePicker->setHidden(m_noLimit);
+    }
+    updateControlsFromClock();
+}
+
+void GameClockSettingsViewController::viewWillAppear()
+{
+    updateControlsFromClock();
+}
+
+void GameClockSettingsViewController::setGameClock(const std::shared_ptr<TSTimer>& clock)
+{
+    m_settingsToken = TSNotificationToken();
+    m_gameClock = clock;
+    if (!clock)
+        return;
+    QPointer<GameClockSettingsViewController> guard(this);
+    m_settingsToken = TSNotificationCenter::defaultCenter().addObserverForName(
+        TSTimerSettingsDidChangeNotification, clock.get(), [this, guard](const TSNotification& n) {
+            if (guard)
+                timerSettingsDidChangeNotification(n);
+        });
+}
+
+void GameClockSettingsViewController::timerSettingsDidChangeNotification(const TSNotification& notification)
+{
+    if (m_gameClock && notification.object == m_gameClock.get())
+        updateControlsFromClock();
+}
+
+void GameClockSettingsViewController::fillPopUp(QComboBox* popUp, const QList<double>& times, double selected)
+{
+    // The titles are the clock's own texts, so that they read back as times.
+    const QSignalBlocker block(popUp);
+    popUp->clear();
+    for (double seconds : times)
+        popUp->addItem(formatted(*m_gameClock, seconds));
+    popUp->setCurrentIndex(popUp->findText(formatted(*m_gameClock, selected)));
+}
+
+void GameClockSettingsViewController::updateControlsFromClock()
+{
+    if (!m_gameClock || !isViewLoaded())
+        return;
+    m_startTimePicker->setTimeFormat(m_gameClock->format());
+    m_endTimePicker->setTimeFormat(m_gameClock->format());
+    m_startTimePicker->setTime(m_gameClock->fromTime());
+    m_endTimePicker->setTime(m_gameClock->toTime());
+    fillPopUp(m_startTimePopUpButton, startTimes(), m_gameClock->fromTime());
+    fillPopUp(m_endTimePopUpButton, endTimes(), m_gameClock->toTime());
+}
+
+void GameClockSettingsViewController::updateClockStartTime()
+{
+    if (!m_gameClock || m_startTimePopUpButton->currentIndex() < 0)
+        return;
+    m_gameClock->setFromTimeFrom(m_startTimePopUpButton->currentText());
+    m_gameClock->reset();
+    m_startTimePicker->setTimeFormat(m_gameClock->format());
+    m_startTimePicker->setTime(m_gameClock->fromTime());
+}
+
+void GameClockSettingsViewController::updateClockEndTime()
+{
+    if (!m_gameClock || m_endTimePopUpButton->currentIndex() < 0)
+        return;
+    m_gameClock->setToTimeFrom(m_endTimePopUpButton->currentText());
+    m_gameClock->reset();
+    m_endTimePicker->setTimeFormat(m_gameClock->format());
+    m_endTimePicker->setTime(m_gameClock->toTime());
+}
+
+void GameClockSettingsViewController::endLimitAction()
+{
+    if (!m_gameClock)
+        return;
+    m_noLimit = !m_endLimitButton->isChecked();
+    m_endLimitButton->setChecked(!m_noLimit);
+    m_endTimePicker->setHidden(m_noLimit);
+    m_gameClock->setNoLimit(m_noLimit);
+}
+
+void GameClockSettingsViewController::timePickerDidChangeTime(TSTimePicker* picker, double time)
+{
+    if (!m_gameClock)
+        return;
+    if (picker == m_startTimePicker)
+        m_gameClock->setFromTime(time);
+    else if (picker == m_endTimePicker)
+        m_gameClock->setToTime(time);
+}
