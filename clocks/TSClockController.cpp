@@ -1,6 +1,7 @@
 #include "TSClockController.h"
 
 #include "TSGeneralDataController.h"
+#include "TSTimerCue.h"
 #include "TSGeneralSettings.h"
 
 #include "TSDispatchQueue.h"
@@ -45,6 +46,7 @@ TSClockController::TSClockController(const QString& userDataPath, QObject* paren
     : QObject(parent), m_clocksFilePath(clocksPathIn(userDataPath))
 {
     TSClock::registerXMLClass();
+    TSTimerCue::registerXMLClass();
     m_saveTimer = new QTimer(this);
     m_saveTimer->setSingleShot(true);
     m_saveTimer->setInterval(saveDelayMs);
@@ -518,6 +520,29 @@ QString TSClockController::uniqueTimerName() const
         const QString name = QStringLiteral("%1 %2").arg(base).arg(n);
         if (!taken(name))
             return name;
+    }
+}
+
+void TSClockController::timerCueDidFire(const std::shared_ptr<TSTimerCue>& cue)
+{
+    if (!cue)
+        return;
+    std::shared_ptr<TSClock> clock = cue->timer();
+    if (!clock) {
+        clock = clockWithUUID(cue->timerUUID());
+        if (clock)
+            cue->setTimer(clock);
+    }
+    if (!clock) {
+        qCWarning(lcClocks).noquote() << "Could not find a timer for TSTimerCue:" + cue->description();
+        return;
+    }
+    switch (cue->actionType()) {
+    case TSTimerCue::actionStart: clock->start(); break;
+    case TSTimerCue::actionStop: clock->stop(); break;
+    case TSTimerCue::actionReset: clock->reset(); break;
+    case TSTimerCue::actionResetStart: clock->resetStart(); break;
+    default: break;
     }
 }
 

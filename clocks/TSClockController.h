@@ -106,6 +106,11 @@ public:
 
     QString uniqueTimerName() const;
 
+    // Carries out a timer cue's action on its clock (found by uuid when the
+    // cue holds none); posts none of the module's notifications. A cue whose
+    // clock is gone is logged and changes nothing.
+    void timerCueDidFire(const std::shared_ptr<class TSTimerCue>& cue);
+
     std::optional<QString> valueTextForKey(const QString& key, const QString& format) const override;
 
 private:

@@ -2,14 +2,14 @@
 
 #include "TSTimePicker.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
 class QWidget;
 class SportsEditorDataSource;
 class TSTimer;

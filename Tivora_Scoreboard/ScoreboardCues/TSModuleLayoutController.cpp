@@ -1,5 +1,8 @@
 #include "TSModuleLayoutController.h"
 
+#include "TSClockController.h"
+#include "TSTimerCue.h"
+
 #include "SportViewController.h"
 #include "TSDisplaySlide.h"
 #include "TSLayoutRenderer.h"
@@ -82,6 +85,10 @@ void TSModuleLayoutController::trigger(const std::shared_ptr<TSDisplaySlide>& sl
         for (const auto& element : slide->displayElements())
             if (auto shape = std::dynamic_pointer_cast<TSShapeElement>(element))
                 screen->bindElement(shape);
+    // The slide's timer cues start, stop or reset their clocks.
+    for (const auto& cue : slide->cues())
+        if (auto timerCue = std::dynamic_pointer_cast<TSTimerCue>(cue))
+            TSClockController::sharedController().timerCueDidFire(timerCue);
     if (!m_document)
         return;
     if (const auto transition = slide->transitionObject(); transition && transition->transitionType() == -1)

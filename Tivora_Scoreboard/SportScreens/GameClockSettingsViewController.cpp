@@ -1,6 +1,7 @@
 #include "GameClockSettingsViewController.h"
 
 #include "TSLocalizedString.h"
+#include "TSTimePicker.h"
 #include "TSTimeFormatter.h"
 
 #include <QCheckBox>
@@ -24,9 +25,26 @@ QString formatted(const TSTimer& clock, double seconds)
 
 } // namespace
 
-GameClockSettingsViewController::GameClockSettingsViewController(QObject* parent) : SportsPanelController(parent) {}
+class GameClockSettingsViewController::PickerDelegate : public TSTimePickerDelegate {
+public:
+    explicit PickerDelegate(GameClockSettingsViewController& panel) : m_panel(panel) {}
+    void timePickerDidChangeTime(TSTimePicker* picker, double time) override { m_panel.timePickerDidChangeTime(picker, time); }
 
-GameClockSettingsViewController::~GameClockSettingsViewController() = default;
+private:
+    GameClockSettingsViewController& m_panel;
+};
+
+GameClockSettingsViewController::GameClockSettingsViewController(QObject* parent)
+    : SportsPanelController(parent), m_pickerDelegate(std::make_unique<PickerDelegate>(*this))
+{
+}
+
+GameClockSettingsViewController::~GameClockSettingsViewController()
+{
+    // The view goes first, with the pickers that point at the delegate.
+    if (isViewLoaded())
+        delete view();
+}
 
 const QList<double>& GameClockSettingsViewController::startTimes()
 {
@@ -87,8 +105,8 @@ QWidget* GameClockSettingsViewController::loadView()
 void GameClockSettingsViewController::viewDidLoad()
 {
     setGameClock(m_delegate ? m_delegate->gameClock() : nullptr);
-    m_startTimePicker->setDelegate(this);
-    m_endTimePicker->setDelegate(this);
+    m_startTimePicker->setDelegate(m_pickerDelegate.get());
+    m_endTimePicker->setDelegate(m_pickerDelegate.get());
     if (m_gameClock) {
         m_noLimit = m_gameClock->noLimit();
         m_endLimitButton->setChecked(!m_noLimit);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QPointer>
 
 #include <memory>
@@ -7,22 +10,17 @@
 #include "SportPanelProtocols.h"
 #include "SportsPanelController.h"
 #include "TSNotificationCenter.h"
-#include "TSTimePicker.h"
 #include "TSClock.h"
 #include "TSTimer.h"
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
 
 // The game clock's start and end times and its end limit, for a game panel
 // (the soccer panel): two time pickers, pop-ups of ready-made times and the
 // end-limit box. The clock comes from the delegate when the view loads; the
 // panel writes straight into it and follows its settings notifications.
 // Main thread only.
-class GameClockSettingsViewController : public SportsPanelController,
-                                        public UpdateControlValueProtocol,
-                                        public TSTimePickerDelegate {
+class TSTimePicker;
+
+class GameClockSettingsViewController : public SportsPanelController, public UpdateControlValueProtocol {
     Q_OBJECT
 public:
     explicit GameClockSettingsViewController(QObject* parent = nullptr);
@@ -40,6 +38,7 @@ public:
     void setHideClockSettings(bool hide) { m_hideClockSettings = hide; }
 
     QLabel* titleField() const { return m_titleField; }
+    // Made with the view, which owns them.
     TSTimePicker* startTimePicker() const { return m_startTimePicker; }
     TSTimePicker* endTimePicker() const { return m_endTimePicker; }
     QCheckBox* endLimitButton() const { return m_endLimitButton; }
@@ -55,8 +54,8 @@ public:
     // UpdateControlValueProtocol.
     void updateValue() override { updateControlsFromClock(); }
     QWidget* view() override { return SportsPanelController::view(); }
-    // TSTimePickerDelegate.
-    void timePickerDidChangeTime(TSTimePicker* picker, double time) override;
+    // The pickers' changes (their delegate forwards them).
+    void timePickerDidChangeTime(TSTimePicker* picker, double time);
 
     // The ready-made times the pop-ups offer, in seconds.
     static const QList<double>& startTimes();
@@ -77,8 +76,10 @@ private:
     bool m_hideClockSettings = false;
     bool m_noLimit = false;
     QPointer<QLabel> m_titleField;
-    QPointer<TSTimePicker> m_startTimePicker;
-    QPointer<TSTimePicker> m_endTimePicker;
+    class PickerDelegate;
+    std::unique_ptr<PickerDelegate> m_pickerDelegate;
+    TSTimePicker* m_startTimePicker = nullptr;
+    TSTimePicker* m_endTimePicker = nullptr;
     QPointer<QCheckBox> m_endLimitButton;
     QPointer<QComboBox> m_startTimePopUpButton;
     QPointer<QComboBox> m_endTimePopUpButton;

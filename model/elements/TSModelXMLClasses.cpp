@@ -31,7 +31,6 @@
 #include "TSSlideTimerCue.h"
 #include "TSSocialMediaCue.h"
 #include "TSTemplatePath.h"
-#include "TSTimerCue.h"
 #include "TSToken.h"
 #include "TSTransition.h"
 #include "TSWebBrowserCue.h"
@@ -76,7 +75,6 @@ void TSRegisterModelXMLClasses()
     TSCommModuleCue::registerXMLClass();
     TSPresentationScriptCue::registerXMLClass();
     TSWebBrowserCue::registerXMLClass();
-    TSTimerCue::registerXMLClass();
     TSSocialMediaCue::registerXMLClass();
     // The messages and their tokens.
     TSToken::registerXMLClass();

@@ -1,4 +1,8 @@
 #include "TSDisplaySlide.h"
+#include "TSCueReplacementRules.h"
+
+#include <map>
+#include <mutex>
 
 #include "TSAudioCue.h"
 #include "TSClearCue.h"
@@ -13,7 +17,6 @@
 #include "TSSlideTimerCue.h"
 #include "TSSocialMediaCue.h"
 #include "TSTextElement.h"
-#include "TSTimerCue.h"
 #include "TSUserDefaults.h"
 #include "TSXMLClassRegistry.h"
 #include "TSXMLCollections.h"
@@ -542,13 +545,24 @@ std::optional<bool> rule(const TSCue& existing, const TSCue& added, Match match)
     return n ? match(*e, *n) : false;
 }
 
+std::mutex& registeredRulesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// By name, so that registering again replaces.
+std::map<QString, TSCueReplacementRule>& registeredRules()
+{
+    static std::map<QString, TSCueReplacementRule> rules;
+    return rules;
+}
+
 bool replaces(const TSCue& added, const TSCue& existing)
 {
     if (auto r = rule<TSSlideTimerCue>(existing, added, [](auto&, auto&) { return true; }))
         return *r;
     if (auto r = rule<TSClearCue>(existing, added, [](auto& e, auto& n) { return e.actionType() == n.actionType(); }))
-        return *r;
-    if (auto r = rule<TSTimerCue>(existing, added, [](auto& e, auto& n) { return e.timerUUID() == n.timerUUID(); }))
         return *r;
     if (auto r = rule<TSAudioCue>(existing, added, [](auto& e, auto& n) {
             auto ordinary = [](const TSAudioCue& cue) { return !cue.element() || cue.element()->audioType() == 0; };
@@ -562,10 +576,21 @@ bool replaces(const TSCue& added, const TSCue& existing)
     if (auto r = rule<TSSocialMediaCue>(existing, added,
                                         [](auto& e, auto& n) { return e.socialCueUUID() == n.socialCueUUID(); }))
         return *r;
+    std::lock_guard lock(registeredRulesMutex());
+    for (const auto& [name, registered] : registeredRules()) {
+        if (auto r = registered(existing, added))
+            return *r;
+    }
     return false;
 }
 
 } // namespace
+
+void TSRegisterCueReplacementRule(const QString& name, TSCueReplacementRule rule)
+{
+    std::lock_guard lock(registeredRulesMutex());
+    registeredRules()[name] = std::move(rule);
+}
 
 void TSDisplaySlide::addCue(const std::shared_ptr<TSCue>& cue)
 {

@@ -1,4 +1,5 @@
 #include "GameClockSettingsViewController.h"
+#include "TSTimePicker.h"
 #include "TSTimeFormatter.h"
 
 #include <QCheckBox>

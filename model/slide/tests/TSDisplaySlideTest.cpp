@@ -1,16 +1,33 @@
 #include "TSAudioCue.h"
 #include "TSClearCue.h"
+#include "TSCueReplacementRules.h"
 #include "TSDisplaySlide.h"
 #include "TSMediaCue.h"
 #include "../../elements/tests/TSModelTestSupport.h"
 #include "TSSlideTimerCue.h"
 #include "TSTextElement.h"
-#include "TSTimerCue.h"
+#include "TSCueStandIn.h"
 #include "TSXMLClassRegistry.h"
 
 #include <gtest/gtest.h>
 
+// A cue kind of a library above the model, with a replacement rule of its own.
+TS_CUE_STAND_IN(TSTestTimerCue, "timerUUID", timerUUID)
+
 namespace {
+
+void registerTestTimerCue()
+{
+    TSTestTimerCue::registerXMLClass();
+    TSRegisterCueReplacementRule(
+        QStringLiteral("TSTestTimerCue"), [](const TSCue& existing, const TSCue& added) -> std::optional<bool> {
+            const auto* e = dynamic_cast<const TSTestTimerCue*>(&existing);
+            if (!e)
+                return std::nullopt;
+            const auto* n = dynamic_cast<const TSTestTimerCue*>(&added);
+            return n && n->timerUUID() == e->timerUUID();
+        });
+}
 
 std::shared_ptr<TSTextElement> text(const QString& string, const QString& name = QString())
 {
@@ -23,9 +40,10 @@ std::shared_ptr<TSTextElement> text(const QString& string, const QString& name =
     return element;
 }
 
-std::shared_ptr<TSTimerCue> timerCue(const QString& uuid)
+std::shared_ptr<TSTestTimerCue> timerCue(const QString& uuid)
 {
-    auto cue = std::make_shared<TSTimerCue>();
+    registerTestTimerCue();
+    auto cue = std::make_shared<TSTestTimerCue>();
     cue->setIdentifier(uuid);
     return cue;
 }
@@ -100,7 +118,7 @@ TEST(TSDisplaySlide, ElementsNotesCuesAndTransitionRoundTrip)
         EXPECT_EQ(std::static_pointer_cast<TSTextElement>(read->displayElements()[0])->text(), QStringLiteral("front"));
         EXPECT_EQ(read->displayElements()[0]->slide(), read);
         ASSERT_EQ(read->cues().size(), 1);
-        EXPECT_EQ(std::dynamic_pointer_cast<TSTimerCue>(read->cues()[0])->timerUUID(), QStringLiteral("t-1"));
+        EXPECT_EQ(std::dynamic_pointer_cast<TSTestTimerCue>(read->cues()[0])->timerUUID(), QStringLiteral("t-1"));
         ASSERT_TRUE(read->backgroundMediaCue());
         EXPECT_EQ(read->transitionObject()->transitionType(), 1);
     }
@@ -195,7 +213,7 @@ TEST(TSDisplaySlide, CueReplacementRules)
     EXPECT_EQ(media->slide(), slide);
     slide->removeCue(clear);
     EXPECT_EQ(slide->cues().size(), 5);
-    slide->removeCuesWithClass([](const TSCue& cue) { return dynamic_cast<const TSTimerCue*>(&cue) != nullptr; });
+    slide->removeCuesWithClass([](const TSCue& cue) { return dynamic_cast<const TSTestTimerCue*>(&cue) != nullptr; });
     EXPECT_EQ(slide->cues().size(), 3);
 }
 
