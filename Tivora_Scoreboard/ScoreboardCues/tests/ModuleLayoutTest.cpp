@@ -4,6 +4,8 @@
 
 #include "../../SportScreens/tests/SportScreenTestSupport.h"
 #include "OverlayWindowController.h"
+#include "TSClockController.h"
+#include "TSTimerCue.h"
 #include "TSDisplaySlide.h"
 #include "TSLayoutRenderer.h"
 #include "TSModuleLayoutController.h"
@@ -377,4 +379,27 @@ TEST_F(ModuleLayoutTest, TimeOutClockWithNoTimeLeftShowsNothing)
     TSTestSupport::waitUntil([] { return false; }, 50);
     EXPECT_FALSE(overlay.isSlideTriggered(QStringLiteral("uuid-4")));
     EXPECT_TRUE(renderer.calls.empty());
+}
+
+TEST_F(ModuleLayoutTest, TriggeringASlideFiresItsTimerCues)
+{
+    TSClockController& clocks = TSClockController::sharedController();
+    auto game = TSClock::initWithType(TSTimerTypeCountDown);
+    game->setName(QStringLiteral("Game"));
+    game->setDuration(QStringLiteral("5:00"));
+    clocks.addClocksObject(game);
+    auto cue = TSTimerCue::initWithTimer(game);
+    cue->setActionType(TSTimerCue::actionResetStart);
+    slideAt(2)->addCue(cue);
+    QStringList posted;
+    auto token = TSNotificationCenter::defaultCenter().addObserverForName(
+        TSDidTriggerClock, nullptr, [&](const TSNotification& n) { posted << n.name; });
+
+    TSModuleLayoutWindowController window(layout());
+    window.triggerWithUUID(slideAt(2)->UUID());
+    EXPECT_TRUE(game->isRunning());
+    EXPECT_EQ(game->currentTime(), QStringLiteral("0:05:00"));
+    EXPECT_TRUE(posted.isEmpty());
+    game->stop();
+    clocks.removeClocksObject(game);
 }
