@@ -554,14 +554,14 @@ TEST_F(ShellTest, CommandsOfTheMainWindow)
     ASSERT_TRUE(clockModule);
     EXPECT_EQ(clockModule->inWindowKey(), QStringLiteral("TSClockControllerInWindow"));
     ASSERT_TRUE(clockModule->sheetModuleWindow());
-    EXPECT_TRUE(clockModule->sheetModuleWindow()->isVisible());
+    EXPECT_FALSE(clockModule->sheetModuleWindow()->isHidden());
     EXPECT_EQ(clockModule->sheetModuleWindow()->parentWidget(), delegate.moduleAttachmentArea());
     EXPECT_EQ(clockModule->sheetModuleWindow()->y(), 0);
     EXPECT_EQ(clockModule->numberOfRows(), int(delegate.clockController()->clocks().size()));
     ASSERT_TRUE(clockModule->cellForRow(0));
     EXPECT_EQ(clockModule->cellForRow(0)->liveOutputField()->text(), delegate.clockController()->clocks().first()->currentTime());
     clocks->trigger();
-    EXPECT_FALSE(clockModule->sheetModuleWindow()->isVisible());
+    EXPECT_TRUE(clockModule->sheetModuleWindow()->isHidden());
     EXPECT_FALSE(delegate.windowController()->toolbarItem(QStringLiteral("TSTemplate"))->isEnabled());
 
     // Help items: the configured address, or an alert.

@@ -57,6 +57,8 @@ TEST(GameClockSettingsViewController, EditsTheGameClocksTimesAndEndLimit)
     QTest::keyClick(panel.endTimePicker()->minutesField(), '5');
     EXPECT_DOUBLE_EQ(delegate.game->toTime(), 5 * 60);
     delegate.game->setFromTime(600);
+    TSNotificationCenter::defaultCenter().post(TSTimerSettingsDidChangeNotification, delegate.game.get(),
+                                               {{QStringLiteral("fromTime"), QStringLiteral("10:00")}});
     EXPECT_DOUBLE_EQ(panel.startTimePicker()->time(), 600);
 
     // End limit off: no end picker, and the clock runs without limit.
@@ -73,6 +75,8 @@ TEST(GameClockSettingsViewController, EditsTheGameClocksTimesAndEndLimit)
     auto other = TSTimer::init();
     panel.setGameClock(other);
     delegate.game->setFromTime(300);
+    TSNotificationCenter::defaultCenter().post(TSTimerSettingsDidChangeNotification, delegate.game.get(), {});
+    EXPECT_DOUBLE_EQ(panel.startTimePicker()->time(), other->fromTime());
     panel.updateValue();
     EXPECT_DOUBLE_EQ(panel.startTimePicker()->time(), other->fromTime());
 }

@@ -1,0 +1,155 @@
+// The clocks as a user reaches them in the running program: Window > Clocks
+// with a bundle's three clocks, a timer cue on an overlay slide, and the
+// basketball screen's clock format panel in its settings.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "ClockFormatterViewController.h"
+#include "OverlayWindowController.h"
+#include "SettingsViewController.h"
+#include "SportEditorViewController.h"
+#include "SportViewController.h"
+#include "TSAppTestSupport.h"
+#include "TSClockController.h"
+#include "TSClockModuleViewController.h"
+#include "TSClockTableCellView.h"
+#include "TSDisplaySlide.h"
+#include "TSNotificationCenter.h"
+#include "TSPresentationDocument.h"
+#include "TSTableView.h"
+#include "TSTestSupport.h"
+#include "TSTimeFormatter.h"
+#include "TSTimer.h"
+#include "TSTimerCue.h"
+#include "TSTimerFormatControl.h"
+
+namespace {
+
+const QByteArray threeClocks = R"(<?xml version="1.0" encoding="utf-8" standalone="yes"?>
+<array>
+  <TSClock name="Game" uuid="G" duration="0:20:00" endTime="--:--:--" type="0" countDownToTimeFormat="0" allowOverrun="false"/>
+  <TSClock name="Doors" uuid="D" duration="7:30:00" endTime="--:--:--" type="1" countDownToTimeFormat="1" allowOverrun="false"/>
+  <TSClock name="Show" uuid="S" duration="0:00:10" endTime="0:01:00" type="2" countDownToTimeFormat="0" allowOverrun="true"/>
+</array>
+)";
+
+class TSClocksEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    }
+    ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(TSClocksEndToEndTest, ClockListOverlayCueAndClockFormatPanel)
+{
+    const QString bundle =
+        TSPaths::expandTildeInPath(TSGeneralDataController::sharedController().generalSettings()->userDataPath());
+    ASSERT_FALSE(bundle.isEmpty());
+    QDir().mkpath(bundle);
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/Clocks.xml"), threeClocks));
+
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
+    ASSERT_TRUE(basketball);
+    basketball->click();
+    SportViewController* screen = delegate.sportViewController();
+    ASSERT_TRUE(screen);
+    delegate.window()->show();
+    TSTestSupport::processEventsFor(10);
+
+    // Window > Clocks: the three clocks in file order.
+    delegate.action(QStringLiteral("openTimers"))->trigger();
+    auto* module = qobject_cast<TSClockModuleViewController*>(delegate.clockModule());
+    ASSERT_TRUE(module);
+    ASSERT_TRUE(module->sheetModuleWindow() && module->sheetModuleWindow()->isVisible());
+    ASSERT_EQ(module->numberOfRows(), 3);
+    EXPECT_EQ(module->cellForRow(1)->textField()->text(), QStringLiteral("Doors"));
+    TSClockTableCellView* game = module->cellForRow(0);
+    EXPECT_EQ(game->textField()->text(), QStringLiteral("Game"));
+    EXPECT_EQ(game->liveOutputField()->text(), QStringLiteral("0:20:00"));
+    game->detailToggleButton()->click(); // read from the file expanded: folds
+    TSTestSupport::processEventsFor(300);
+    EXPECT_EQ(module->tableView()->verticalHeader()->sectionSize(0), 40);
+    game->detailToggleButton()->click();
+    TSTestSupport::processEventsFor(300);
+    EXPECT_EQ(module->tableView()->verticalHeader()->sectionSize(0), 60);
+    EXPECT_EQ(game->durationDescriptionField()->text(), QStringLiteral("Duration"));
+    game->durationField()->setFocus();
+    game->durationField()->selectAll();
+    QTest::keyClicks(game->durationField(), QStringLiteral("5:00"));
+    QTest::keyClick(game->durationField(), Qt::Key_Return);
+    EXPECT_EQ(game->liveOutputField()->text(), QStringLiteral("0:05:00"));
+
+    // An overlay slide with a timer cue (reset and start "Game"), put up from Window > Overlay.
+    OverlayWindowController* overlay = delegate.overlayWindowController();
+    ASSERT_TRUE(overlay);
+    ASSERT_TRUE(overlay->document());
+    auto slide = std::make_shared<TSDisplaySlide>();
+    slide->setLabel(QStringLiteral("Start the game"));
+    auto cue = std::make_shared<TSTimerCue>();
+    cue->setTimerUUID(QStringLiteral("G"));
+    cue->setActionType(TSTimerCue::actionResetStart);
+    slide->addCue(cue);
+    overlay->document()->addScoreboardSlide(slide);
+    QStringList triggered;
+    auto token = TSNotificationCenter::defaultCenter().addObserverForName(
+        TSDidTriggerClock, nullptr, [&](const TSNotification& n) { triggered << n.name; });
+    delegate.action(QStringLiteral("openLiveData"))->trigger();
+    overlay->triggerWithUUID(slide->UUID());
+    const auto gameClock = delegate.clockController()->clockWithUUID(QStringLiteral("G"));
+    ASSERT_TRUE(gameClock);
+    EXPECT_TRUE(gameClock->isRunning());
+    for (int i = 0; i < 150 && game->liveOutputField()->text() != QStringLiteral("0:04:59"); ++i)
+        TSTestSupport::processEventsFor(10);
+    EXPECT_EQ(game->liveOutputField()->text(), QStringLiteral("0:04:59"));
+    EXPECT_EQ(game->startStopButton()->text(), QStringLiteral("Stop"));
+    EXPECT_TRUE(triggered.isEmpty());
+    gameClock->stop();
+
+    // Settings, tab "Settings": the game clock's format panel.
+    screen->editSettingsButton()->click();
+    SportEditorViewController* editor = screen->editorController();
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->objectValueForRow(0), QStringLiteral("Settings"));
+    editor->selectRow(0);
+    ClockFormatterViewController* panel = editor->settingsEditorController()->clockFormatterViewController();
+    ASSERT_TRUE(panel->view()->isVisibleTo(editor->view()));
+    EXPECT_EQ(panel->timerLabel()->text(), QStringLiteral("Game Clock:"));
+    EXPECT_EQ(panel->firstTimeLabel()->text(), QStringLiteral("Duration:"));
+    emit panel->options()->activated(panel->options()->findData(2));
+    EXPECT_EQ(panel->firstTimeLabel()->text(), QStringLiteral("Start Time:"));
+    EXPECT_TRUE(panel->isEndTimeRowShown());
+    panel->timerFormatControl()->secondToken()->setFormatWithTag(0);
+    EXPECT_FALSE(panel->timerFormatControl()->millisecondToken()->isEnabled());
+    const auto timer = screen->gameClock();
+    EXPECT_EQ(timer->mode(), TSTimerMode::elapsed);
+    EXPECT_EQ(timer->format()->secondFormat(), TSTimeComponentStyle::none);
+    EXPECT_EQ(timer->format()->millisecondFormat(), TSTimeComponentStyle::none);
+    screen->editSettingsButton()->click();
+
+    // Quit: the clocks file keeps the order and the new duration.
+    delegate.applicationWillTerminate();
+    const QByteArray clocks = readAll(bundle + QStringLiteral("/Clocks.xml"));
+    const qsizetype g = clocks.indexOf("name=\"Game\"");
+    ASSERT_GE(g, 0);
+    EXPECT_LT(g, clocks.indexOf("name=\"Doors\""));
+    EXPECT_LT(clocks.indexOf("name=\"Doors\""), clocks.indexOf("name=\"Show\""));
+    EXPECT_TRUE(clocks.mid(g, 200).contains("duration=\"0:05:00\"")) << clocks.toStdString();
+    TSClockController again(bundle);
+    ASSERT_EQ(again.clocks().size(), 3);
+    EXPECT_EQ(again.clocks().first()->duration(), QStringLiteral("0:05:00"));
+}
