@@ -147,7 +147,7 @@ TEST(TSXMLDocument, ADocumentIsAlwaysWrittenInAnEncodingThatReadsBack)
     struct Case {
         const char* declared;
         QByteArray expectedEncoding;
-    } cases[] = {{"utf-7", "UTF-8"}, {"UTF7", "UTF-8"}, {"ISO-8859-1", "ISO-8859-1"}, {"UTF-16", "UTF-16"}};
+    } cases[] = {{"utf-7", "UTF-8"}, {"UTF7", "UTF-8"}, {"ISO-8859-1", "ISO-8859-1"}, {"windows-1252", "WINDOWS-1252"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.declared);
         const QByteArray source = "<?xml version=\"1.0\" encoding=\"" + QByteArray(c.declared)
