@@ -979,6 +979,12 @@ static void setAside(const QString& path)
 
 void SportViewController::saveGameFiles()
 {
+    // Clock settings changed within the autosave delay are not lost at quit.
+    if (m_timersDocument) {
+        TSError error;
+        if (!m_timersDocument->autosaveIfNeeded(&error))
+            qCWarning(lcSportScreen, "Could not save the timers: %s", qPrintable(error.localizedDescription()));
+    }
     if (!scoreCard() || m_exited)
         return;
     // Never into another bundle chosen meanwhile.

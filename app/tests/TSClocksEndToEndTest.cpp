@@ -55,9 +55,10 @@ protected:
 
 TEST_F(TSClocksEndToEndTest, ClockListOverlayCueAndClockFormatPanel)
 {
-    const QString bundle =
-        TSPaths::expandTildeInPath(TSGeneralDataController::sharedController().generalSettings()->userDataPath());
+    // The program's own bundle, which a fresh profile works in.
+    const QString bundle = TSAppDelegate::defaultUserDataPath();
     ASSERT_FALSE(bundle.isEmpty());
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
     QDir().mkpath(bundle);
     ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/Clocks.xml"), threeClocks));
 
@@ -149,6 +150,15 @@ TEST_F(TSClocksEndToEndTest, ClockListOverlayCueAndClockFormatPanel)
     EXPECT_LT(g, clocks.indexOf("name=\"Doors\""));
     EXPECT_LT(clocks.indexOf("name=\"Doors\""), clocks.indexOf("name=\"Show\""));
     EXPECT_TRUE(clocks.mid(g, 200).contains("duration=\"0:05:00\"")) << clocks.toStdString();
+    // The sport's timers file keeps the game clock's mode and format.
+    const QByteArray timers = readAll(bundle + QStringLiteral("/BasketballTimers.xml"));
+    const qsizetype clock = timers.indexOf(("name=\"" + timer->name() + "\"").toUtf8());
+    ASSERT_GE(clock, 0) << timers.toStdString();
+    const qsizetype end = timers.indexOf("</", clock);
+    const QByteArray gameXML = timers.mid(clock, end - clock);
+    EXPECT_TRUE(gameXML.contains("mode=\"2\"")) << timers.toStdString();
+    EXPECT_TRUE(gameXML.contains("secondFormat=\"0\"")) << gameXML.toStdString();
+    EXPECT_TRUE(gameXML.contains("millisecondFormat=\"0\"")) << gameXML.toStdString();
     TSClockController again(bundle);
     ASSERT_EQ(again.clocks().size(), 3);
     EXPECT_EQ(again.clocks().first()->duration(), QStringLiteral("0:05:00"));

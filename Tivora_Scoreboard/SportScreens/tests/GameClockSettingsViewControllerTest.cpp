@@ -76,7 +76,7 @@ TEST(GameClockSettingsViewController, EditsTheGameClocksTimesAndEndLimit)
     panel.setGameClock(other);
     delegate.game->setFromTime(300);
     TSNotificationCenter::defaultCenter().post(TSTimerSettingsDidChangeNotification, delegate.game.get(), {});
-    EXPECT_DOUBLE_EQ(panel.startTimePicker()->time(), other->fromTime());
+    EXPECT_DOUBLE_EQ(panel.startTimePicker()->time(), 600);
     panel.updateValue();
     EXPECT_DOUBLE_EQ(panel.startTimePicker()->time(), other->fromTime());
 }
