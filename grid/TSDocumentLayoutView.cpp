@@ -19,7 +19,7 @@ TSDocumentLayoutView::TSDocumentLayoutView(QWidget* parent) : TSSectionedSlideLa
 {
     multiClickAttrs.font = attrs.font;
     multiClickAttrs.font.setBold(false);
-    multiClickAttrs.font.setPointSizeF(11);
+    multiClickAttrs.font.setPixelSize(int(11));
     multiClickAttrs.alignment = Qt::AlignHCenter | Qt::AlignTop;
 }
 

@@ -92,11 +92,11 @@ TSSectionedLayoutView::TSSectionedLayoutView(QWidget* parent) : QWidget(parent)
 
     QFont system = QApplication::font();
     sectionHeaderAttrs.font = system;
-    sectionHeaderAttrs.font.setPointSizeF(18);
+    sectionHeaderAttrs.font.setPixelSize(int(18));
     sectionHeaderAttrs.color = tsLightGrayColor();
     labelAttrs = sectionHeaderAttrs;
     labelAttrs.font = system;
-    labelAttrs.font.setPointSizeF(FONTSIZE);
+    labelAttrs.font.setPixelSize(int(FONTSIZE));
     labelAttrs.font.setBold(true);
     labelAttrs.color = Qt::white;
     labelTableAttrs = labelAttrs;
@@ -104,7 +104,7 @@ TSSectionedLayoutView::TSSectionedLayoutView(QWidget* parent) : QWidget(parent)
     _badgeAttrs = labelAttrs;
     _badgeAttrs.alignment = Qt::AlignHCenter | Qt::AlignTop;
     durationAttrs.font = system;
-    durationAttrs.font.setPointSizeF(11);
+    durationAttrs.font.setPixelSize(int(11));
     durationAttrs.font.setStyleHint(QFont::Monospace);
     durationAttrs.color = lightGrayColor();
     durationAttrs.alignment = Qt::AlignHCenter | Qt::AlignTop;
@@ -963,6 +963,16 @@ void TSSectionedLayoutView::_cacheSlideForItems(const QList<TSGridItem>& items, 
     }
     if (list.isEmpty())
         return;
+    // A pass over every item also drops the entries of items that are gone,
+    // so that the cache does not grow over a long show.
+    if (items.isEmpty()) {
+        QSet<QString> current;
+        for (const TSGridItem& item : list)
+            current.insert(uuidOfItem(item));
+        QMutexLocker lock(&m_slideCacheLock);
+        for (auto it = m_slideCache.begin(); it != m_slideCache.end();)
+            it = current.contains(it.key()) ? std::next(it) : m_slideCache.erase(it);
+    }
     // One task per item keeps the event loop turning between thumbnails;
     // the tasks run in order, and a newer batch makes the older one's
     // remaining tasks stop.
@@ -1152,6 +1162,8 @@ void TSSectionedLayoutView::mouseMoveEvent(QMouseEvent* event)
     _dragMarginRect = QRectF();
     delete selectionView;
     selectionView = nullptr;
+    if (QScrollArea* scroll = enclosingScrollView())
+        scroll->ensureVisible(int(p.x()), int(p.y()), 10, 10);
     const std::optional<TSIndexPath> under = indexPathForItemAtPoint(p);
     if (under) {
         m_dataSource->addSelectedIndexPath(under);

@@ -43,7 +43,7 @@ TSSectionedSlideLayoutView::TSSectionedSlideLayoutView(QWidget* parent) : TSSect
 {
     attrs.font = labelTableAttrs.font;
     attrs.font.setBold(false);
-    attrs.font.setPointSizeF(FONTSIZE);
+    attrs.font.setPixelSize(int(FONTSIZE));
     attrs.color = Qt::black;
     attrsForNotes = attrs;
     attrsForNotes.font.setBold(true);

@@ -47,7 +47,7 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Close && event->spontaneous())
+        if (event->type() == QEvent::Close)
             m_closed();
         if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
             m_changed();
@@ -347,6 +347,10 @@ void TSModuleLayoutWindowController::buildView()
             [](bool on) { defaults().setBool(on, kTriggerMultipleItems); });
     bar->addWidget(m_multipleItemsButton);
     bar->addStretch(1);
+    auto* addButton = new QPushButton(tr("Add Slide"));
+    addButton->setObjectName(QStringLiteral("addSlideButton"));
+    connect(addButton, &QPushButton::clicked, this, [this] { addSlide(); });
+    bar->addWidget(addButton);
     auto* editButton = new QPushButton(tr("Edit"));
     editButton->setObjectName(QStringLiteral("editButton"));
     connect(editButton, &QPushButton::clicked, this, [this] { edit(); });
@@ -637,8 +641,10 @@ void TSModuleLayoutWindowController::addClearButton(const std::shared_ptr<TSDisp
     button->setRepresentedObject(copy);
     m_triggeredSlideControllers.append(button);
     window();
-    if (m_clearButtonLayout)
+    if (m_clearButtonLayout) {
         m_clearButtonLayout->addWidget(button->view());
+        button->view()->show();
+    }
 }
 
 void TSModuleLayoutWindowController::removeClearButtonAt(qsizetype i)
@@ -725,6 +731,15 @@ void TSModuleLayoutWindowController::edit()
 
 void TSModuleLayoutWindowController::addSlide()
 {
-    if (m_moduleLayoutController)
-        m_moduleLayoutController->addSlide();
+    // The new slide goes into the document, so that the grid shows it.
+    const auto doc = document();
+    if (!m_moduleLayoutController || !doc)
+        return;
+    if (auto slide = m_moduleLayoutController->addSlide()) {
+        doc->addScoreboardSlide(slide);
+        if (m_layoutView) {
+            m_layoutView->resize();
+            m_layoutView->update();
+        }
+    }
 }

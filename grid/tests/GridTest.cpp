@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -258,6 +259,12 @@ TEST(SectionedLayoutViewTest, ThumbnailsAreCachedOnceAndDrawnFromTheCache)
     view->grab();
     settle(*view);
     EXPECT_EQ(view->renders, rendered + 7);
+
+    // Slides that are gone leave the cache at the next full pass.
+    source.sections[0].remove(0, 2);
+    view->invalidateCache();
+    settle(*view);
+    EXPECT_EQ(view->cachedImageCount(), 4);
 }
 
 TEST(SectionedLayoutViewTest, DrawingStatesAndTinyItems)
@@ -603,7 +610,7 @@ TEST(PresentationViewControllerTest, TheGridShowsTheDocumentsSlidesByGroup)
     QTest::mouseClick(view, Qt::LeftButton, {}, view->rectForItemAtIndexPath(TSIndexPath{1, 2}).center().toPoint());
     EXPECT_EQ(editor.triggers, (QList<TSIndexPath>{TSIndexPath{1, 2}}));
     const QImage shot = view->grab().toImage();
-    shot.save(QStringLiteral("presentation-grid.png"));
+    shot.save(QDir::temp().filePath(QStringLiteral("presentation-grid.png")));
     const QRectF tile = view->rectForItemAtIndexPath(TSIndexPath{1, 2});
     EXPECT_EQ(shot.pixelColor(int(tile.center().x()), int(tile.top()) + 1).rgb(), TSUIColor::tsHighlightColor().rgb());
 }

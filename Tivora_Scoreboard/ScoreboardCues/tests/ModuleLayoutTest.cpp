@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSlider>
+#include <QCloseEvent>
 #include <QTest>
 
 #include "ModuleLayoutButtonController.h"
@@ -405,6 +406,29 @@ TEST_F(ModuleLayoutTest, TitleBandEditAndTheMainWindow)
     EXPECT_FALSE(window.isShowingWindow());
     EXPECT_EQ(editInfo, (QVariantMap{{QStringLiteral("type"), 3}, {QStringLiteral("index"), 0}}));
     TSModuleLayoutWindowController::setMainWindow(nullptr);
+}
+
+TEST_F(ModuleLayoutTest, ClosingByHandThenReopeningKeepsItOpen)
+{
+    auto& defaults = TSUserDefaults::standardUserDefaults();
+    defaults.setBool(true, QStringLiteral("3_moduleIsWindowed"));
+    TSModuleLayoutWindowController window(layout());
+    window.showWindow();
+    ASSERT_TRUE(window.window()->isVisible());
+    // The user closes the window, and opens it again within 2 s.
+    QCloseEvent close;
+    close.setAccepted(true);
+    QCoreApplication::sendEvent(window.window(), &close);
+    window.window()->hide();
+    QTest::qWait(100);
+    window.showWindow();
+    TSTestSupport::waitUntil([] { return false; }, 2200);
+    EXPECT_TRUE(defaults.boolForKey(QStringLiteral("3_moduleWindowIsOpen"))) << "the late write does not close it";
+
+    // Add Slide puts a new slide into the document.
+    window.addSlide();
+    EXPECT_EQ(window.numberOfItems(), 7);
+    EXPECT_EQ(document->allSlides().last()->label(), QStringLiteral("Slide 7"));
 }
 
 TEST_F(ModuleLayoutTest, OverlayWritesLiveDataSlideCues)
