@@ -127,6 +127,11 @@ TSTimePicker::TSTimePicker(QWidget* parent) : QWidget(parent)
     m_fieldsStack->addStretch(1);
     m_fieldsStack->addStretch(1);
     setFocusPolicy(Qt::NoFocus);
+    // The digits are drawn on the picker's own fill, not on the window's
+    // background: a dark screen's white text would vanish on the white fill.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    setPalette(palette);
 }
 
 TSTimePicker::~TSTimePicker() = default;
@@ -551,6 +556,12 @@ void TSTimePicker::step(TSTimePickerField* field, bool up)
 
 void TSTimePicker::paintEvent(QPaintEvent*)
 {
+    const QColor text = m_fillColor.isValid() && m_fillColor.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+    if (palette().color(QPalette::WindowText) != text) {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, text);
+        setPalette(palette);
+    }
     QPainter painter(this);
     if (m_fillColor.isValid())
         painter.fillRect(rect(), m_fillColor);

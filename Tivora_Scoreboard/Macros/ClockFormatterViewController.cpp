@@ -85,7 +85,8 @@ TSTimePicker* ClockFormatterViewController::fromTimePicker()
         m_fromTimePicker->setObjectName(QStringLiteral("fromTimePicker"));
         m_fromTimePicker->setDelegate(this);
         m_fromTimePicker->setStrokeColor(Qt::lightGray);
-        m_fromTimePicker->setFixedSize(120, 22);
+        m_fromTimePicker->setFontSize(11);
+        m_fromTimePicker->setFixedSize(150, 22);
     }
     return m_fromTimePicker;
 }
@@ -97,7 +98,8 @@ TSTimePicker* ClockFormatterViewController::toTimePicker()
         m_toTimePicker->setObjectName(QStringLiteral("toTimePicker"));
         m_toTimePicker->setDelegate(this);
         m_toTimePicker->setStrokeColor(Qt::lightGray);
-        m_toTimePicker->setFixedSize(120, 22);
+        m_toTimePicker->setFontSize(11);
+        m_toTimePicker->setFixedSize(150, 22);
     }
     return m_toTimePicker;
 }

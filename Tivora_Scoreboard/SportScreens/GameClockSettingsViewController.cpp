@@ -74,7 +74,8 @@ QWidget* GameClockSettingsViewController::loadView()
         auto* p = new TSTimePicker;
         p->setObjectName(QString::fromLatin1(name));
         p->setStrokeColor(Qt::lightGray);
-        p->setFixedSize(120, 22);
+        p->setFontSize(11);
+        p->setFixedSize(150, 22);
         return p;
     };
     m_startTimePicker = picker("startTimePicker");

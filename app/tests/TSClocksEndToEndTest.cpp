@@ -94,6 +94,10 @@ TEST_F(TSClocksEndToEndTest, ClockListOverlayCueAndClockFormatPanel)
     QTest::keyClicks(game->durationField(), QStringLiteral("5:00"));
     QTest::keyClick(game->durationField(), Qt::Key_Return);
     EXPECT_EQ(game->liveOutputField()->text(), QStringLiteral("0:05:00"));
+    if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty()) {
+        delegate.window()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/clocks-main-window.png"));
+        module->sheetModuleWindow()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/clocks-module.png"));
+    }
 
     // An overlay slide with a timer cue (reset and start "Game"), put up from Window > Overlay.
     OverlayWindowController* overlay = delegate.overlayWindowController();
@@ -131,8 +135,11 @@ TEST_F(TSClocksEndToEndTest, ClockListOverlayCueAndClockFormatPanel)
     ASSERT_TRUE(panel->view()->isVisibleTo(editor->view()));
     EXPECT_EQ(panel->timerLabel()->text(), QStringLiteral("Game Clock:"));
     EXPECT_EQ(panel->firstTimeLabel()->text(), QStringLiteral("Duration:"));
+    panel->options()->setCurrentIndex(panel->options()->findData(2));
     emit panel->options()->activated(panel->options()->findData(2));
     EXPECT_EQ(panel->firstTimeLabel()->text(), QStringLiteral("Start Time:"));
+    if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
+        editor->view()->window()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/clocks-settings-panel.png"));
     EXPECT_TRUE(panel->isEndTimeRowShown());
     panel->timerFormatControl()->secondToken()->setFormatWithTag(0);
     EXPECT_FALSE(panel->timerFormatControl()->millisecondToken()->isEnabled());

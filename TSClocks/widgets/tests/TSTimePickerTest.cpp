@@ -3,6 +3,8 @@
 
 #include "../../tests/TSClocksTestSupport.h"
 
+#include <QImage>
+#include <QPalette>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -193,4 +195,29 @@ TEST_F(TSTimePickerTest, TwelveHourTimeOfDay)
     QTest::keyClick(picker.ampmField(), Qt::Key_Up);
     EXPECT_EQ(picker.ampmFormat(), TSTimerAMPMFormat::am);
     EXPECT_EQ(picker.hours(), 3);
+}
+
+TEST(TSTimePickerLook, DigitsStayReadableOnADarkScreen)
+{
+    // A dark sport screen gives its children white text; the picker's digits
+    // are on its white fill and must not take it.
+    QWidget screen;
+    QPalette dark = screen.palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    screen.setPalette(dark);
+    auto* picker = new TSTimePicker(&screen);
+    picker->setTimeFormat(std::make_shared<TSTimeFormatter>(S::twoDigits, S::twoDigits, S::twoDigits, S::none, false));
+    picker->setTime(600);
+    picker->resize(160, 22);
+    screen.resize(200, 40);
+    screen.show();
+    const QImage image = picker->grab().toImage();
+    EXPECT_EQ(picker->minutesField()->palette().color(QPalette::WindowText), QColor(Qt::black));
+    // Dark pixels (the digits) on the white fill, inside the stroke.
+    int darkPixels = 0;
+    for (int y = 2; y < image.height() - 2; ++y)
+        for (int x = 2; x < image.width() - 2; ++x)
+            darkPixels += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(darkPixels, 20);
 }

@@ -47,7 +47,7 @@ TEST_F(ClockFormatterViewControllerTest, TheSettingsPaneShowsThePanelForTheGameC
     EXPECT_EQ(panel->timerLabel()->text(), QStringLiteral("Game Clock:"));
     EXPECT_EQ(panel->firstTimeLabel()->text(), QStringLiteral("Duration:"));
     EXPECT_FALSE(panel->isEndTimeRowShown());
-    EXPECT_EQ(panel->fromTimePicker()->size(), QSize(120, 22));
+    EXPECT_EQ(panel->fromTimePicker()->size(), QSize(150, 22));
     EXPECT_EQ(panel->timerFormatControl()->size(), QSize(212, 22));
     EXPECT_DOUBLE_EQ(panel->fromTimePicker()->time(), 1200);
     EXPECT_EQ(panel->options()->count(), 2);
