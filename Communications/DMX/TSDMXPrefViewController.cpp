@@ -77,8 +77,10 @@ TSDMXPrefViewController::TSDMXPrefViewController(QWidget* parent)
     m_outline->setHeaderLabels({QStringLiteral("Channel"), QStringLiteral("Function"), QStringLiteral("Address")});
     m_outline->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_outline->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_outline->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    m_outline->header()->setStretchLastSection(false);
     m_outline->setSelectionMode(QAbstractItemView::NoSelection);
-    m_outline->setMinimumSize(520, 300);
+    m_outline->setMinimumSize(680, 320);
     layout->addWidget(m_outline, 1);
     auto* buttons = new QHBoxLayout;
     auto* done = new QPushButton(QStringLiteral("Done"));

@@ -297,9 +297,7 @@ TEST_F(TSCommunicationsPaneTest, AGlobalCacheRelaySetUpInThePreferencesSwitchesT
     {
         TSAppDelegate delegate(&dialogs);
         ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-        auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
-        ASSERT_TRUE(basketball);
-        basketball->click();
+        // The bundle opens on its last sport, basketball.
         SportViewController* screen = delegate.sportViewController();
         ASSERT_TRUE(screen);
         delegate.initCommModule();
@@ -374,9 +372,13 @@ TEST_F(TSCommunicationsPaneTest, AGlobalCacheRelaySetUpInThePreferencesSwitchesT
         EXPECT_EQ(horn->displayName(), wrapper->deviceLabel() + QStringLiteral(": Turn Output On"));
 
         // The horn switches output 3 on, and off when it stops.
-        TSTestSupport::processEventsFor(100);
-        QByteArray received = box->readAll();
-        received.clear();
+        // Taking the horn switches the found relay off once; wait for quiet.
+        for (int quiet = 0; quiet < 10; ++quiet) {
+            TSTestSupport::processEventsFor(700);
+            if (box->readAll().isEmpty())
+                break;
+        }
+        QByteArray received;
         QElapsedTimer clock;
         clock.start();
         screen->setHorn(true);
