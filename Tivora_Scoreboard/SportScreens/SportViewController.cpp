@@ -37,6 +37,7 @@
 #include "SettingsViewController.h"
 #include "SportEditorViewController.h"
 #include "SportsMacroController.h"
+#include "ScoreOutputController.h"
 #include "TSAudioCue.h"
 #include "SlideSelectorViewController.h"
 #include "TSAuthorizeAccess.h"
@@ -608,6 +609,20 @@ void SportViewController::onMain(std::function<void()> fn)
         if (auto a = alive.lock(); a && *a)
             fn();
     });
+}
+
+ScoreOutputController* SportViewController::scoreOutputController()
+{
+    if (!m_scoreOutputController)
+        m_scoreOutputController = std::make_unique<ScoreOutputController>();
+    return m_scoreOutputController.get();
+}
+
+QString SportViewController::answerOnMain(const std::function<QString()>& action)
+{
+    QString answer;
+    TSMainThread::runOnMainSync([&] { answer = action(); });
+    return answer;
 }
 
 int SportViewController::sideOfPanel(const TeamViewController* panel) const

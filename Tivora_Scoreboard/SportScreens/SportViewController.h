@@ -48,6 +48,7 @@ class SportsDocumentCue;
 class SportEditorViewController;
 class SportsPanelController;
 class SportsMacroController;
+class ScoreOutputController;
 class TSClocksController;
 class TSCommModuleConnectionWrapper;
 class TSSportDeviceDataController;
@@ -461,6 +462,9 @@ public:
     QString setPossession(qint64 possession) override;
 
     // ---- macros
+    // The holder of a periodic score output, made on first use; inert.
+    ScoreOutputController* scoreOutputController();
+
     // The macro strip, made on first use with the screen as its delegate.
     SportsMacroController* macroViewController();
     bool currentlyShowingMacro() const { return m_currentlyShowingMacro; }
@@ -500,6 +504,8 @@ signals:
 protected:
     // Runs fn on the main thread: at once there, else queued in order.
     void onMain(std::function<void()> fn);
+    // Runs a remote action on the main thread and waits for its answer.
+    static QString answerOnMain(const std::function<QString()>& action);
     // Reloads the side's team panel (0 home, 1 visitor), or the game panel,
     // later on the main queue.
     void reloadTeamPanel(int side);
@@ -601,6 +607,7 @@ private:
 
     QList<QTimer*> m_adTimers;
     std::unique_ptr<SportsMacroController> m_macroViewController;
+    std::unique_ptr<ScoreOutputController> m_scoreOutputController;
     bool m_currentlyShowingMacro = false;
     qint64 m_previousMacroIndex = std::numeric_limits<qint64>::max();
     std::shared_ptr<TSSportsMacro> m_previousMacro;

@@ -132,9 +132,7 @@ QVariantMap FootballSportViewController::scores() const
 
 QString FootballSportViewController::remoteAction(const QString& action, const QString& argument)
 {
-    QString answer;
-    TSMainThread::runOnMainSync([&] { answer = remoteActionOnMain(action, argument); });
-    return answer;
+    return answerOnMain([&] { return remoteActionOnMain(action, argument); });
 }
 
 QString FootballSportViewController::remoteActionOnMain(const QString& action, const QString& argument)

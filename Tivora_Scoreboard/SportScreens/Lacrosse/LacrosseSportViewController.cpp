@@ -435,9 +435,7 @@ QString LacrosseSportViewController::penaltyTable(int side, qint64 tag) const
 
 QString LacrosseSportViewController::remoteAction(const QString& action, const QString& argument)
 {
-    QString answer;
-    TSMainThread::runOnMainSync([&] { answer = remoteActionOnMain(action, argument); });
-    return answer;
+    return answerOnMain([&] { return remoteActionOnMain(action, argument); });
 }
 
 QString LacrosseSportViewController::remoteActionOnMain(const QString& action, const QString& argument)

@@ -123,9 +123,7 @@ QVariantMap SoccerSportViewController::scores() const
 
 QString SoccerSportViewController::remoteAction(const QString& action, const QString& argument)
 {
-    QString answer;
-    TSMainThread::runOnMainSync([&] { answer = remoteActionOnMain(action, argument); });
-    return answer;
+    return answerOnMain([&] { return remoteActionOnMain(action, argument); });
 }
 
 QString SoccerSportViewController::remoteActionOnMain(const QString& action, const QString& argument)
