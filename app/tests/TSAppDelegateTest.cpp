@@ -569,6 +569,8 @@ TEST_F(TSAppDelegateTest, OutputConfigurationFollowsTheSettings)
     auto& display = TSDisplaySettingsController::sharedController();
     auto& sdi = TSHDSDIController::defaultController();
     display.setOutputScreenIndex(3); // more than there are screens: the last one
+    display.setOutputWidth(1920);
+    display.setOutputHeight(1080);
     TSOutputConfiguration c = TSAppDelegate::outputConfiguration(true);
     EXPECT_EQ(c.screenIndex, int(QGuiApplication::screens().size()) - 1);
     EXPECT_EQ(c.numHeads, 1);
@@ -578,22 +580,35 @@ TEST_F(TSAppDelegateTest, OutputConfigurationFollowsTheSettings)
 
     display.setCornerPinning(true, {});
     EXPECT_TRUE(TSAppDelegate::outputConfiguration(true).cornerPinningEnable);
-    TSCornerPinning head;
-    head.topRightX = 7;
+    auto head = std::make_shared<TSCornerPinnings>();
+    head->topRightX = 7;
+    head->bottomLeftX = 5;
     display.setCornerPinning(true, {head});
     EXPECT_EQ(TSAppDelegate::outputConfiguration(false).cornerPinning[2], 7);
+    EXPECT_EQ(TSAppDelegate::outputConfiguration(false).cornerPinning[4], 5); // bottom-left before bottom-right
     EXPECT_EQ(TSAppDelegate::outputConfiguration(false).cornerPinning[6], 0); // updates start all zero
+    // The table takes 32 entries; a longer list does not run past it.
+    TSDisplaySettings::CornerList many;
+    for (int i = 0; i < 40; ++i) {
+        auto entry = std::make_shared<TSCornerPinnings>();
+        entry->bottomRightY = i + 1;
+        many.append(entry);
+    }
+    display.setCornerPinning(true, many);
+    c = TSAppDelegate::outputConfiguration(false);
+    EXPECT_EQ(c.cornerPinning[255], 32);
 
-    TSHDSDIController::Settings keyed;
-    keyed.keyType = 1;
-    keyed.displayUsingBackgroundColor = false;
-    keyed.alphaBlend = 128;
-    sdi.setSettings(keyed);
+    const auto settings = sdi.settings();
+    ASSERT_TRUE(settings);
+    settings->setKeyType(1);
+    settings->setDisplayUsingBackgroundColor(false);
+    settings->setAlphaBlend(128);
     c = TSAppDelegate::outputConfiguration(true);
     EXPECT_EQ(c.screenColor.alpha(), 0);
     EXPECT_EQ(c.keyFillType, 1);
     EXPECT_EQ(c.keyBlendValue, 128.0f);
-    sdi.setSettings({});
+    settings->setKeyType(0);
+    settings->setAlphaBlend(255);
     display.setCornerPinning(false, {});
     display.setOutputScreenIndex(0);
 }
