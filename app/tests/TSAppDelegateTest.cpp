@@ -29,6 +29,9 @@
 #include "TSPresentationDocument.h"
 #include "TSDisplaySettingsController.h"
 #include "TSHDSDIController.h"
+#include "TSLiveVideoController.h"
+#include "TSOutputRecorderWindowController.h"
+#include "mxAVCaptureDevice.h"
 #include "TSRendererHelper.h"
 #include "TSSplitView.h"
 #include "TSTestSupport.h"
@@ -109,7 +112,31 @@ TEST_F(TSAppDelegateTest, FreshMachineChoosesBasketballAndReopensItNextStart)
         EXPECT_EQ(delegate.window()->windowTitle(), QStringLiteral("Scoreboard"));
         EXPECT_EQ(modeOf(bundle), 0755u);
         ASSERT_TRUE(delegate.windowController()->toolbarItem(QStringLiteral("TSLiveVideo")));
-        EXPECT_FALSE(delegate.windowController()->toolbarItem(QStringLiteral("TSLiveVideo"))->isEnabled());
+        QAction* liveVideo = delegate.windowController()->toolbarItem(QStringLiteral("TSLiveVideo"));
+        EXPECT_FALSE(liveVideo->isEnabled());
+        // A camera chosen for live video enables the item; pressed, it is live.
+        mxAVCaptureDevice::SetLister([](const char* type) {
+            std::vector<mxAVCaptureDevice> list;
+            if (std::string(type) == mxMediaTypeVideo)
+                list.push_back({"/dev/video9", "Test Camera", "cam", mxMediaTypeVideo});
+            return list;
+        });
+        TSLiveVideoController::Element camera;
+        camera.videoSourceID = QStringLiteral("/dev/video9");
+        TSLiveVideoController::sharedController().setLiveVideoElement(camera);
+        EXPECT_TRUE(liveVideo->isEnabled());
+        liveVideo->trigger();
+        EXPECT_TRUE(delegate.liveVideoActive());
+        liveVideo->trigger();
+        EXPECT_FALSE(delegate.liveVideoActive());
+        TSLiveVideoController::sharedController().setLiveVideoElement({});
+        mxAVCaptureDevice::SetLister({});
+        EXPECT_FALSE(liveVideo->isEnabled());
+        // Output > Output Recorder... opens the recorder window.
+        ASSERT_TRUE(delegate.action(QStringLiteral("openOutputRecorder")));
+        delegate.action(QStringLiteral("openOutputRecorder"))->trigger();
+        EXPECT_TRUE(delegate.outputRecorder()->isVisible());
+        delegate.outputRecorder()->close();
 
         // A look at the main window.
         QTest::qWait(50);
