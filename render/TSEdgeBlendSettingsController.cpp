@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cmath>
@@ -313,16 +314,23 @@ void TSEdgeBlendSettingsController::updateEdgeBlendDescription()
         const QString message = L("TS_EDGE_BLEND_SIZE_ERROR", "The blend area is too small for this output size.");
         const QString info = L("TS_DISABLE_EDGE_BLEND", "Edge blending is switched off.");
         const QString ok = L("TS_OK", "OK");
+        auto disableLater = [this] { QTimer::singleShot(m_disableDelayMs, this, [this] { disableEdgeBlend(); }); };
         if (m_alertRunner) {
             m_alertRunner(message, info, ok);
+            disableLater();
         } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            QMessageBox box(QMessageBox::Warning, message, message, QMessageBox::Ok);
-            box.setInformativeText(info);
-            box.exec();
+            // Not a nested event loop inside a setter: blending goes off
+            // once the alert is closed.
+            auto* box = new QMessageBox(QMessageBox::Warning, message, message, QMessageBox::Ok);
+            box->setInformativeText(info);
+            box->button(QMessageBox::Ok)->setText(ok);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            connect(box, &QMessageBox::finished, this, disableLater);
+            box->open();
         } else {
             qCWarning(lcEdgeBlend, "%s %s", qPrintable(message), qPrintable(info));
+            disableLater();
         }
-        QTimer::singleShot(m_disableDelayMs, this, [this] { disableEdgeBlend(); });
         return;
     }
     TSNotificationCenter::defaultCenter().post(didChangeNotification, this);

@@ -103,7 +103,8 @@ TEST_F(TSAppDelegateTest, FreshMachineChoosesBasketballAndReopensItNextStart)
         EXPECT_EQ(overlay->docType(), 16);
         ASSERT_EQ(overlay->allSlides().size(), 1);
         EXPECT_EQ(overlay->allSlides().first()->label(), QStringLiteral("Default"));
-        EXPECT_EQ(overlay->width(), 1920);
+        // New documents take the output size (a new installation: the screen's).
+        EXPECT_EQ(overlay->width(), TSDisplaySettingsController::sharedController().outputWidth());
         ASSERT_TRUE(delegate.sportViewController());
         EXPECT_EQ(delegate.sportViewController()->sportMode(), TSSportMode::Basketball);
         EXPECT_EQ(delegate.viewControllerWithFocus(), delegate.sportViewController());
