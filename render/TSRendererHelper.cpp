@@ -460,9 +460,11 @@ TSError TSRendererHelper::update(const TSOutputConfiguration& c)
         code = renderer->Update(c.numHeads, int(m_size.width()), int(m_size.height()), m_screenColor, m_scaleToFit,
                                 c.placement, &heads, &blend, c.cornerPinningEnable ? 1 : 0, &corners);
     }
+    // The access lock is held here (and is not recursive): the window of the
+    // main output comes from its record, not from mainOutputWindow().
     if (wasVisible && TSMainThread::isMainThread())
-        if (TSRenderWindow* window = mainOutputWindow())
-            window->show();
+        if (mxBaseOutput* main = outputAt(m_screenIndex); isDisplay(main) && main->appWindow)
+            static_cast<TSRenderWindow*>(main->appWindow)->show();
     releaseRenderer();
     return errorForCode(code, false);
 }

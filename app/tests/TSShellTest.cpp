@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -402,6 +403,16 @@ TEST_F(ShellTest, PreferencesHaveElevenTabsAndRememberTheChosenOne)
         EXPECT_TRUE(prefs.pageForIdentifier(QStringLiteral("SDITab"))->findChild<QWidget*>(QStringLiteral("deviceListPopup")));
         EXPECT_TRUE(prefs.pageForIdentifier(QStringLiteral("LiveVideoTab"))->findChild<QWidget*>(QStringLiteral("videoSourcePopup")));
         EXPECT_TRUE(prefs.pageForIdentifier(QStringLiteral("EdgeBlendTab"))->findChild<QWidget*>(QStringLiteral("edgeBlendDescription")));
+        // A look at the output tabs as the operator opens them.
+        prefs.openPrefsWindow();
+        for (const char* tab : {"DisplayTab", "LiveVideoTab", "SDITab", "EdgeBlendTab"}) {
+            prefs.toolbarSelectTabBarItemByIdentifier(QString::fromLatin1(tab));
+            EXPECT_EQ(prefs.selectedTabIdentifier(), QString::fromLatin1(tab));
+            QTest::qWait(20);
+            const QImage shot = prefs.preferencesPanel()->grab().toImage();
+            EXPECT_FALSE(shot.isNull());
+            shot.save(QDir::temp().filePath(QStringLiteral("tivora-prefs-%1.png").arg(QString::fromLatin1(tab))));
+        }
 
         prefs.openPrefsWindow();
         prefs.tabView()->setCurrentIndex(4); // the operator picks Network
