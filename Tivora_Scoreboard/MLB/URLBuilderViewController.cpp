@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -281,7 +282,8 @@ QWidget* URLBuilderViewController::optionsStack()
                               homeIDTextField(), label("TS_LEAGUE_ID", "League ID"), leagueIDTextField(), spacer()},
                              QStringLiteral("optionsStack"));
         // Tab goes from home to visitor and back; the league is outside that loop.
-        QWidget::setTabOrder(homeIDTextField(), visitorIDTextField());
+        homeIDTextField()->installEventFilter(this);
+        visitorIDTextField()->installEventFilter(this);
     }
     return m_optionsStack;
 }
@@ -336,6 +338,16 @@ QWidget* URLBuilderViewController::view()
     }
     updateOptionVisibility();
     return m_mainStack;
+}
+
+bool URLBuilderViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab
+        && (watched == m_home || watched == m_visitor)) {
+        (watched == m_home ? m_visitor : m_home)->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void URLBuilderViewController::updateOptionVisibility()

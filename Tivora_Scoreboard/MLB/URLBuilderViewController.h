@@ -90,6 +90,10 @@ public:
     std::optional<QUrl> currentURL();
     void testURL();
 
+protected:
+    // Tab in the club fields goes from home to visitor and back.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void setLook(Look look);
     QLabel* label(const char* key, const char* value);

@@ -114,12 +114,6 @@ void LiveDataController::setLastUpdateDateString(const QString& text)
 void LiveDataController::updateDataURL(const std::optional<QUrl>& url)
 {
     stopPolling();
-    // From an MLB game to a file or address: the document read next makes
-    // new game data instead of being applied to the other game's.
-    if (m_gamePk) {
-        ++m_generation;
-        m_gameData.reset();
-    }
     setGamePk(std::nullopt);
     setDataURL(url);
     if (m_saveDelegate)

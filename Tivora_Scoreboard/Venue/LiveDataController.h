@@ -63,8 +63,7 @@ public:
     void setLastUpdateDateString(const QString& text);
 
     // A new data source chosen by the user: reported for saving, then polled
-    // (or fetched once while live data is off). Leaving an MLB game drops its
-    // game data.
+    // (or fetched once while live data is off).
     void updateDataURL(const std::optional<QUrl>& url) override;
     // A chosen MLB game; the empty text clears the game and fetches nothing.
     void updateGamePk(const std::optional<QString>& gamePk);

@@ -172,12 +172,16 @@ TEST_F(MLBImportEndToEndTest, AGameOfTheServiceAndABoxScoreLinkReachThePlayersMo
     ASSERT_TRUE(waitUntil([&] { return builder->look() == URLBuilderViewController::Look::Passed; }, 10000));
     delegate.window()->grab().save(QDir::temp().filePath(QStringLiteral("tivora-mlb-url-builder.png")));
     builder->enterButton()->click();
+    // The live data keeps its baseball game data (made by the MLB game) and
+    // reads the box score into it: its clubs join the game's teams.
     const std::shared_ptr<LiveDataController> live = screen->liveDataController();
     ASSERT_TRUE(waitUntil([&] {
-        auto imported = std::dynamic_pointer_cast<BaseballGameData>(live->gameData());
-        return imported && imported->dataID() == QStringLiteral("2026/04/12/rivmlb-oakmlb-1");
-    }, 10000)) << (live->gameData() ? live->gameData()->className().toStdString() + " " + live->gameData()->dataID().toStdString() : std::string("none"))
-               << " " << live->lastUpdateDateString().toStdString() << " " << (live->dataURL() ? live->dataURL()->toString().toStdString() : "");
+        auto baseball = std::dynamic_pointer_cast<BaseballGameData>(live->gameData());
+        return baseball && baseball->teamWithID(QStringLiteral("4102")) && live->dataType() == 2;
+    }, 10000));
+    EXPECT_EQ(live->gameData()->teamWithID(QStringLiteral("4102"))->team_name(), QStringLiteral("Oakdale Owls"));
+    ASSERT_TRUE(waitUntil([&] { return game() && game()->teamWithID(QStringLiteral("4102")); }))
+        << "the players document follows";
     EXPECT_EQ(live->dataURL(), QUrl(boxScore));
     EXPECT_EQ(TSUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("LastImportURL")), boxScore);
     live->setDataEnabled(false);

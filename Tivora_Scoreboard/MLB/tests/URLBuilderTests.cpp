@@ -5,6 +5,7 @@
 #include "URLBuilderViewController.h"
 
 #include <QDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,17 @@ TEST_F(URLBuilderTest, MenusStartFromTheInitialParts)
     EXPECT_EQ(titles(builder.gameNumberPopUpButton()), (QStringList{"1", "2"}));
     EXPECT_FALSE(builder.dateStack()->isHidden());
     EXPECT_TRUE(builder.urlStack()->isHidden());
+
+    // Tab loops between the two club fields.
+    QWidget* view = builder.view();
+    view->show();
+    view->activateWindow();
+    builder.homeIDTextField()->setFocus();
+    QTest::keyClick(builder.homeIDTextField(), Qt::Key_Tab);
+    EXPECT_EQ(view->focusWidget(), builder.visitorIDTextField());
+    QTest::keyClick(builder.visitorIDTextField(), Qt::Key_Tab);
+    EXPECT_EQ(view->focusWidget(), builder.homeIDTextField());
+    view->hide();
 
     URLBuilderViewController other;
     MLBURLComponent parts = other.urlComponent();
