@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,6 +79,7 @@ DataPromptViewController::~DataPromptViewController()
         delete m_view.data();
     m_mlbSelector.reset();
     m_selectorViewController.reset();
+    m_testImporters.clear();
 }
 
 URLBuilderViewController* DataPromptViewController::selectorViewController()
@@ -93,12 +95,16 @@ URLBuilderViewController* DataPromptViewController::selectorViewController()
     parts.month = QString::asprintf("%02d", today.month());
     parts.day = QString::asprintf("%02d", today.day());
     m_selectorViewController->setUrlComponent(parts);
-    // Each test reads the link with a fresh importer.
-    m_selectorViewController->setIdentifier([](const QUrl& url, std::function<void(int)> completion) {
-        auto* importer = new LiveDataFileImporter;
-        importer->identify(url, [importer, completion = std::move(completion)](int type) {
-            importer->deleteLater();
+    // Each test reads the link with a fresh importer, kept until its answer
+    // (or the prompt's end, which joins its reading thread).
+    m_selectorViewController->setIdentifier([this](const QUrl& url, std::function<void(int)> completion) {
+        m_testImporters.push_back(std::make_unique<LiveDataFileImporter>());
+        LiveDataFileImporter* importer = m_testImporters.back().get();
+        importer->identify(url, [this, importer, completion = std::move(completion)](int type) {
             completion(type);
+            QTimer::singleShot(0, this, [this, importer] {
+                std::erase_if(m_testImporters, [importer](const auto& held) { return held.get() == importer; });
+            });
         });
     });
     return m_selectorViewController.get();

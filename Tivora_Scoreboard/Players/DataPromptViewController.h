@@ -15,7 +15,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class LiveDataFileImporter;
 class MLBDataImporter;
 
 // The data source prompt: a framed 500 x 300 panel laid over the players
@@ -94,4 +96,5 @@ private:
     std::unique_ptr<MLBDataImporter> m_mlbDataController;
     std::unique_ptr<URLBuilderViewController> m_selectorViewController;
     std::unique_ptr<MLBViewController> m_mlbSelector;
+    std::vector<std::unique_ptr<LiveDataFileImporter>> m_testImporters;
 };

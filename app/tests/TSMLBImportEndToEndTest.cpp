@@ -185,4 +185,6 @@ TEST_F(MLBImportEndToEndTest, AGameOfTheServiceAndABoxScoreLinkReachThePlayersMo
     EXPECT_EQ(live->dataURL(), QUrl(boxScore));
     EXPECT_EQ(TSUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("LastImportURL")), boxScore);
     live->setDataEnabled(false);
+    // As at quit: the screen saves, the engine and its display link stop.
+    delegate.applicationWillTerminate();
 }

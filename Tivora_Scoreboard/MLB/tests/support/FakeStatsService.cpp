@@ -19,10 +19,11 @@
 
 namespace {
 
+// Kept as PEM text: no TLS objects outlive the application object.
 struct Identity {
-    QSslCertificate ca;
-    QSslCertificate certificate;
-    QSslKey key;
+    QByteArray ca;
+    QByteArray certificate;
+    QByteArray key;
 };
 
 QByteArray pem(X509* certificate)
@@ -91,9 +92,9 @@ const Identity& identity()
         EVP_PKEY* serverKey = EVP_EC_gen("P-256");
         X509* ca = makeCertificate(caKey, "Tivora test CA", nullptr, caKey, 1);
         X509* server = makeCertificate(serverKey, "127.0.0.1", ca, caKey, 2);
-        out.ca = QSslCertificate(pem(ca));
-        out.certificate = QSslCertificate(pem(server));
-        out.key = QSslKey(pem(serverKey), QSsl::Ec);
+        out.ca = pem(ca);
+        out.certificate = pem(server);
+        out.key = pem(serverKey);
         X509_free(server);
         X509_free(ca);
         EVP_PKEY_free(serverKey);
@@ -155,8 +156,9 @@ FakeStatsService::~FakeStatsService() = default;
 void FakeStatsService::trust()
 {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    if (!configuration.caCertificates().contains(identity().ca)) {
-        configuration.addCaCertificate(identity().ca);
+    const QSslCertificate ca(identity().ca);
+    if (!configuration.caCertificates().contains(ca)) {
+        configuration.addCaCertificate(ca);
         QSslConfiguration::setDefaultConfiguration(configuration);
     }
 }
@@ -165,8 +167,8 @@ bool FakeStatsService::start()
 {
     m_server = new QSslServer(this);
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setLocalCertificate(identity().certificate);
-    configuration.setPrivateKey(identity().key);
+    configuration.setLocalCertificate(QSslCertificate(identity().certificate));
+    configuration.setPrivateKey(QSslKey(identity().key, QSsl::Ec));
     configuration.setPeerVerifyMode(QSslSocket::VerifyNone); // no client certificates
     m_server->setSslConfiguration(configuration);
     connect(m_server, &QSslServer::pendingConnectionAvailable, this, [this] {
