@@ -38,7 +38,6 @@
 #include "mxRenderDelegate.h"
 #include "mxGLContext.h"
 #include "mxSBRender.h"
-#include "mxTexObjRenderer.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -371,8 +370,7 @@ TSError TSRendererHelper::create(const TSOutputConfiguration& c)
                                         c.cornerPinningEnable ? 1 : 0, &corners);
     // The views and the read-back take the engine's frame texture: nothing
     // reads this helper's framebuffer, so the engine does not copy into it.
-    if (mxTexObjRenderer* main = renderer->MainRenderer())
-        main->presentToCaller = 0;
+    renderer->SetPresentToCaller(0);
     // The facade stays whatever Create answered; a failed one ignores calls.
     m_renderer = renderer;
     qCInfo(lcRender, "engine created for %dx%d on output %d: %d", m_docWidth, m_docHeight, m_screenIndex, result);
@@ -846,9 +844,9 @@ void TSRendererHelper::renderFrame()
     glViewport(0, 0, w, h);
     // The engine downsamples the frame for the preview only while a preview
     // view draws it.
-    if (mxTexObjRenderer* main = renderer->MainRenderer()) {
+    {
         std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
-        main->previewShown = m_displayLinkActive.load() && m_views[1] != nullptr;
+        renderer->SetPreviewShown(m_displayLinkActive.load() && m_views[1] != nullptr);
     }
     const int texture = renderer->Render(0, 1);
     m_lastTexture = texture > 0 ? unsigned(texture) : 0;

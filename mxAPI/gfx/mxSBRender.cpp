@@ -1767,3 +1767,15 @@ void mxSBRender::SetAudioDelay(double delayMs)
     }
     renderer->SetAudioDelay(delayMs);
 }
+
+void mxSBRender::SetPresentToCaller(int present)
+{
+    if (renderer)
+        renderer->presentToCaller = present;
+}
+
+void mxSBRender::SetPreviewShown(bool shown)
+{
+    if (renderer)
+        renderer->previewShown = shown ? 1 : 0;
+}

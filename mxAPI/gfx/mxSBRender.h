@@ -219,6 +219,12 @@ public:
     void SetAudioDeviceCI(const char* uid);
     // 0 to 1500 ms; anything else applies 0.
     void SetAudioDelay(double delayMs);
+    // 0: Render hands back the frame's texture without drawing it into the
+    // caller's framebuffer. Whether a preview view draws the preview.
+    // (Callers outside the library set these here: the compositor's type
+    // stays inside it.)
+    void SetPresentToCaller(int present);
+    void SetPreviewShown(bool shown);
 
     // Read by the application.
     int numLayers = 0;

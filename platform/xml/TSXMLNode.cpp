@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <cstring>
+
 #include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
@@ -524,18 +526,43 @@ QList<TSXMLNode> TSXMLNode::nodesForXPath(const QString& xpath, TSXMLError* erro
 
 // ---------------------------------------------------------------- documents
 
+namespace {
+
+// Whether a reader finds the markup of a document written in this encoding:
+// the encoding writes the XML declaration's and the markup's characters as
+// ASCII (ISO-8859-x, Shift_JIS...), or it is UTF-16, which readers detect.
+// UTF-7 and EBCDIC are neither: a document written in them cannot be read back.
+bool markupSurvives(xmlCharEncodingHandlerPtr handler, const QByteArray& folded)
+{
+    if (folded.startsWith("utf16"))
+        return true;
+    static const char probe[] = "<?xml version=\"1.0\" encoding='x'?><a b=\"c\">&amp;</a>\n";
+    xmlBufferPtr in = xmlBufferCreate();
+    xmlBufferPtr out = xmlBufferCreate();
+    xmlBufferCCat(in, probe);
+    const int written = xmlCharEncOutFunc(handler, out, in);
+    const bool same = written >= 0 && xmlBufferLength(out) == int(sizeof(probe) - 1)
+                      && std::memcmp(xmlBufferContent(out), probe, sizeof(probe) - 1) == 0;
+    xmlBufferFree(in);
+    xmlBufferFree(out);
+    return same;
+}
+
+} // namespace
+
 QByteArray TSXMLPrivate::serializeDocument(xmlDocPtr doc, quint32 options, bool forceUtf8)
 {
     QByteArray encoding("UTF-8");
     if (doc->encoding) {
         const QByteArray declared(reinterpret_cast<const char*>(doc->encoding));
-        const QByteArray folded = declared.toLower().replace('-', "");
+        const QByteArray folded = declared.toLower().replace('-', "").replace('_', "");
         if (folded == "utf8") {
             encoding = declared;
         } else if (!forceUtf8) {
             if (xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(declared.constData())) {
+                if (markupSurvives(handler, folded))
+                    encoding = declared;
                 xmlCharEncCloseFunc(handler);
-                encoding = declared;
             }
         }
     }

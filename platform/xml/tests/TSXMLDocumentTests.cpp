@@ -139,6 +139,30 @@ TEST(TSXMLDocument, PrettyPrintedOutputReadsBackTheSameTree)
     }
 }
 
+// A declared encoding that does not write the markup as ASCII (UTF-7 writes
+// "<" as "+ADw-") would give bytes that no reader opens: such a document is
+// written in UTF-8. Encodings that keep the markup are still honoured.
+TEST(TSXMLDocument, ADocumentIsAlwaysWrittenInAnEncodingThatReadsBack)
+{
+    struct Case {
+        const char* declared;
+        QByteArray expectedEncoding;
+    } cases[] = {{"utf-7", "UTF-8"}, {"UTF7", "UTF-8"}, {"ISO-8859-1", "ISO-8859-1"}, {"windows-1252", "WINDOWS-1252"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declared);
+        const QByteArray source = "<?xml version=\"1.0\" encoding=\"" + QByteArray(c.declared)
+                                  + "\"?><TSSlide label=\"Home\">12:00</TSSlide>";
+        TSXMLDocument doc = TSXMLDocument::initWithData(source);
+        ASSERT_FALSE(doc.isNull());
+        const QByteArray written = doc.xmlData();
+        TSXMLError error;
+        TSXMLDocument again = TSXMLDocument::initWithData(written, TSXMLNodeOptionsNone, &error);
+        ASSERT_FALSE(again.isNull()) << error.description().toStdString();
+        EXPECT_EQ(again.rootElement().xmlString(), QStringLiteral("<TSSlide label=\"Home\">12:00</TSSlide>"));
+        EXPECT_EQ(again.characterEncoding().toUpper().toLatin1(), c.expectedEncoding);
+    }
+}
+
 TEST(TSXMLDocument, WritesFilesAtomically)
 {
     QTemporaryDir dir;

@@ -77,6 +77,35 @@ TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
     helper.shutdown();
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+
+// Mesa's DRI driver keeps a few blocks to the end (its own, not freed at
+// display teardown) and is unloaded with the X11 EGL display, before
+// LeakSanitizer looks. Kept loaded, the driver is named in the report and
+// its blocks are left out.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:_dri.so\n";
+}
+
+static void keepDriDriversLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+static void keepDriDriversLoaded() {}
+#endif
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -85,5 +114,7 @@ int main(int argc, char** argv)
     qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
     qunsetenv("EGL_PLATFORM");
     QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    keepDriDriversLoaded();
+    return result;
 }
