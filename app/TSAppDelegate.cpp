@@ -45,6 +45,7 @@
 #include "TSProtocolParserAMP.h"
 #include "TSCommModuleCueController.h"
 #include "TSDMXDataProvider.h"
+#include "TSVideoUIController.h"
 #include "TSProtocolParserDMX.h"
 #include "TSProtocolParserGVG100.h"
 #include "TSProtocolParserGlobalCache.h"
@@ -277,6 +278,8 @@ void TSAppDelegate::initControllers()
     manager->setClockController(m_clockController);
     m_mappingController = std::make_unique<TSCustomStringMappingController>(userDataPath());
     manager->setMappingController(m_mappingController.get());
+    m_videoController = std::make_unique<TSVideoUIController>();
+    manager->setVideoController(m_videoController.get());
     TSHDSDIController::defaultController().initializeDevices();
     // The API server waits for the first sport screen before it listens.
     if (!m_networkController)

@@ -26,6 +26,7 @@ class AboutWindowController;
 class NetworkController;
 class TSClockController;
 class TSCustomStringMappingController;
+class TSVideoUIController;
 class TivAudioBinController;
 class TivMediaBinController;
 class OverlayWindowController;
@@ -252,6 +253,7 @@ public:
     TSClockController* clockController() const { return m_clockController; }
     // The custom-string table of the scoreboard bundle, for the devices.
     TSCustomStringMappingController* mappingController() const { return m_mappingController.get(); }
+    TSVideoUIController* videoController() const { return m_videoController.get(); }
     QWidget* sportSelectorWindow() const { return m_sportSelectorWindow; }
     OverlayWindowController* overlayWindowController() const { return m_overlayWindowController.get(); }
     TSSportMode sportMode() const { return m_sportMode; }
@@ -328,6 +330,7 @@ private:
     TivAudioBinController* m_audioBinController = nullptr;
     TSClockController* m_clockController = nullptr;
     std::unique_ptr<TSCustomStringMappingController> m_mappingController;
+    std::unique_ptr<TSVideoUIController> m_videoController;
     QPointer<TSModuleViewController> m_announcementsController;
     QPointer<TSModuleViewController> m_clockModule;
     TSLayerOrderEditor* m_layerOrderEditor = nullptr;

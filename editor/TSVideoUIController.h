@@ -2,12 +2,13 @@
 
 #include <QObject>
 
-// The video transport controls of the background video.
+// The video transport controls of the background video: they play and pause
+// it through the render bridge.
 class TSVideoUIController : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    virtual void play() {}
-    virtual void pause() {}
-    virtual void playPause() {}
+    virtual void play();
+    virtual void pause();
+    virtual void playPause();
 };

@@ -412,7 +412,9 @@ namespace {
 class CountingRenderer : public TSRendererHelper {
 public:
     void clearAll() override { ++clears; }
+    void playBackground() override { ++plays; }
     int clears = 0;
+    int plays = 0;
 };
 } // namespace
 
@@ -433,7 +435,7 @@ TEST_F(TSCommunicationsPaneTest, ASavedStringMappingRowClearsAllLayers)
                                       "</TSCustomStringProtocolParser></device></devices>")
                            .arg(port)
                            .toUtf8()));
-    SaveMidiStoredValues({{QStringLiteral("TSMidiClearAllCommandString"), 1}});
+    SaveMidiStoredValues({{QStringLiteral("TSMidiClearAllCommandString"), 1}, {QStringLiteral("TSMidiVideoPlayCommandString"), 9}});
     CountingRenderer renderer;
     TSRendererHelper::setInstance(&renderer);
     ScriptedDialogs dialogs;
@@ -481,6 +483,15 @@ TEST_F(TSCommunicationsPaneTest, ASavedStringMappingRowClearsAllLayers)
         EXPECT_EQ(renderer.clears, 0) << "a trailing line end is part of the text";
         sender.writeDatagram("CLEAR", QHostAddress::LocalHost, port);
         EXPECT_TRUE(TSTestSupport::waitUntil([&] { return renderer.clears == 1; }));
+
+        // "Video Play" goes through the application's video controller to the background video.
+        EXPECT_EQ(manager->videoController(), delegate.videoController());
+        mapping->addAction();
+        mapping->setObjectValue(QStringLiteral("PLAY"), QStringLiteral("string"), 1);
+        mapping->setObjectValue(2, QStringLiteral("action"), 1);
+        sender.writeDatagram("PLAY", QHostAddress::LocalHost, port);
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return renderer.plays == 1; }));
+        mapping->removeRow(1);
 
         // Cancel keeps the file as it was.
         pane->stringMappingButton()->click();
