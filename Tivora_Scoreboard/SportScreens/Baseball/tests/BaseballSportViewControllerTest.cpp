@@ -22,6 +22,7 @@
 #include "InningsViewController.h"
 #include "NumberDisplayController.h"
 #include "RadarViewController.h"
+#include "SportScreenOnBundle.h"
 #include "SportsDocumentCue.h"
 #include "TSAttributedString.h"
 #include "TSBaseballScoreCard.h"
@@ -35,37 +36,19 @@
 
 namespace {
 
-class BaseballScreenTest : public ::testing::Test {
+class BaseballScreenTest : public SportScreenOnBundle<BaseballSportViewController, TSSportMode::Baseball> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(bundle.isValid());
-        const QString path = bundle.path();
-        SportViewController::setGeneralSettingsProvider([path] {
-            TSSportGeneralSettings settings;
-            settings.userDataPath = path;
-            return settings;
-        });
-        screen = std::make_unique<BaseballSportViewController>(SportsDocumentCue::cueForSportMode(TSSportMode::Baseball));
+        SportScreenOnBundle::SetUp();
         card = screen->baseballScoreCard();
         ASSERT_TRUE(card);
         ASSERT_TRUE(screen->sportsData());
         screen->sportsData()->setInnings(9);
     }
-    void TearDown() override
-    {
-        screen.reset();
-        SportViewController::setGeneralSettingsProvider({});
-    }
     std::shared_ptr<TSBaseballScoreCard> savedCard() const
     {
-        const TSXMLDocument document =
-            TSXMLDocument::initWithContentsOfFile(bundle.path() + QStringLiteral("/BaseballScoreCard.xml"));
-        if (document.isNull())
-            return nullptr;
-        auto saved = std::make_shared<TSBaseballScoreCard>();
-        saved->deserializeWithTSXMLNode(document.rootElement());
-        return saved;
+        return SportScreenOnBundle::savedCard<TSBaseballScoreCard>(QStringLiteral("BaseballScoreCard.xml"));
     }
     QString cell(int team, int inning) const
     {
@@ -83,8 +66,6 @@ protected:
         return texts;
     }
 
-    QTemporaryDir bundle;
-    std::unique_ptr<BaseballSportViewController> screen;
     std::shared_ptr<TSBaseballScoreCard> card;
 };
 

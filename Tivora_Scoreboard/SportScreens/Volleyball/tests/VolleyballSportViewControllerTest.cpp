@@ -14,6 +14,7 @@
 #include "ClockViewController.h"
 #include "GameSetsViewController.h"
 #include "NumberDisplayController.h"
+#include "SportScreenOnBundle.h"
 #include "SportsDocumentCue.h"
 #include "TSSportsTabView.h"
 #include "TSTestSupport.h"
@@ -24,36 +25,20 @@
 
 namespace {
 
-class VolleyballScreenTest : public ::testing::Test {
+class VolleyballScreenTest : public SportScreenOnBundle<VolleyballSportViewController, TSSportMode::Volleyball> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(bundle.isValid());
-        const QString path = bundle.path();
-        SportViewController::setGeneralSettingsProvider([path] {
-            TSSportGeneralSettings settings;
-            settings.userDataPath = path;
-            return settings;
-        });
-        screen = std::make_unique<VolleyballSportViewController>(SportsDocumentCue::cueForSportMode(TSSportMode::Volleyball));
+        SportScreenOnBundle::SetUp();
         card = screen->volleyballScoreCard();
         ASSERT_TRUE(card);
     }
-    void TearDown() override
-    {
-        screen.reset();
-        SportViewController::setGeneralSettingsProvider({});
-    }
     std::shared_ptr<TSVolleyballScoreCard> savedCard() const
     {
-        const TSXMLDocument document =
-            TSXMLDocument::initWithContentsOfFile(bundle.path() + QStringLiteral("/VolleyballScoreCard.xml"));
-        return document.isNull() ? nullptr : TSVolleyballScoreCard::initWithTSXMLNode(document.rootElement());
+        return SportScreenOnBundle::savedCard<TSVolleyballScoreCard>(QStringLiteral("VolleyballScoreCard.xml"));
     }
     QString set(int team, int n) const { return card->setScore(team, n); }
 
-    QTemporaryDir bundle;
-    std::unique_ptr<VolleyballSportViewController> screen;
     std::shared_ptr<TSVolleyballScoreCard> card;
 };
 
