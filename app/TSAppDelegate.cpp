@@ -137,6 +137,7 @@ TSAppDelegate::~TSAppDelegate()
     RenderView::setApplicationDelegate(nullptr);
     if (TSWindowPlacement::mainWindow() == m_window.data())
         TSWindowPlacement::setMainWindow(nullptr);
+        TSModuleLayoutWindowController::setMainWindow(nullptr);
     m_aboutWindowController.reset();
     auto& general = TSGeneralDataController::sharedController();
     if (general.mediaBinController() == m_mediaBinController.get())
@@ -486,6 +487,7 @@ void TSAppDelegate::finalizeInterface()
     m_windowController = new TivWindowController(m_window);
     m_dialogs->setParentWindow(m_window);
     TSWindowPlacement::setMainWindow(m_window);
+    TSModuleLayoutWindowController::setMainWindow(m_window);
     auto* content = new TSMainBackground;
     content->setObjectName(QStringLiteral("contentView"));
     m_window->setCentralWidget(content);
@@ -1264,6 +1266,21 @@ void TSAppDelegate::openModuleFromNotification(const TSNotification& n)
         setPreviousViewType(m_mainViewType);
         setMainViewType(PlayerWindowController::mainViewType());
         players->setIsOpen(true);
+        return;
+    }
+    // The overlay window, shown inside the main window.
+    if (m_overlayWindowController
+        && n.object == static_cast<TSModuleLayoutWindowController*>(m_overlayWindowController.get())) {
+        QWidget* v = m_overlayWindowController->view();
+        if (!v)
+            return;
+        removeSubviewsFromMainContentView();
+        addFillConstraintsForSubview(m_mainContentSuperView, v);
+        v->show();
+        m_overlayWindowController->updateView();
+        setPreviousViewType(m_mainViewType);
+        setMainViewType(TSModuleLayoutWindowController::mainViewType());
+        m_overlayWindowController->setIsOpen(true);
         return;
     }
     // A module view controller: only one this program knows.

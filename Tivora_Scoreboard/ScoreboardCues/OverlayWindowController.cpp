@@ -2,7 +2,11 @@
 
 #include "SportViewController.h"
 #include "SportsDocumentCue.h"
+#include "StatCrewSerialReceiver.h"
+#include "TSDisplaySlide.h"
+#include "TSLiveDataSlideCue.h"
 #include "TSModuleLayoutController.h"
+#include "TSSportDeviceDataController.h"
 
 OverlayWindowController::OverlayWindowController(std::shared_ptr<TSModuleLayoutController> layout, QObject* parent)
     : TSModuleLayoutWindowController(std::move(layout), parent)
@@ -30,8 +34,22 @@ void OverlayWindowController::setSportViewControllerWithController(SportViewCont
     layout->setSportViewController(controller);
     if (controller->overlayController() != this)
         controller->setOverlayController(this);
+    if (auto* receiver = dynamic_cast<StatCrewSerialReceiver*>(m_dataController.data()))
+        if (TSSportDeviceDataController* device = controller->deviceCommunicationsController())
+            device->setLiveDataController(receiver);
     if (auto cue = makeScoreboardCue(mode)) {
         cue->setDocument(layout->document());
         setDocumentCue(cue);
     }
+}
+
+TSPasteboardItem OverlayWindowController::pasteboardItemForSlide(const std::shared_ptr<TSDisplaySlide>& slide) const
+{
+    auto cue = std::make_shared<TSLiveDataSlideCue>();
+    cue->setLiveDataUUID(slide->UUID());
+    cue->setDisplayName(slide->label());
+    TSPasteboardItem item;
+    const QString type = cue->cuePasteboardType();
+    item.dataByType.insert(type, cue->pasteboardPropertyListForType(type).toString().toUtf8());
+    return item;
 }

@@ -23,4 +23,16 @@ public:
 
     // The scoreboard cue of a sport mode; null for a mode the table lacks.
     static std::shared_ptr<SportsDocumentCue> makeScoreboardCue(TSSportMode mode);
+
+    // The live data link (weak); when it takes Stat Crew serial data, an
+    // attached screen's device line feeds it.
+    QObject* dataController() const { return m_dataController; }
+    void setDataController(QObject* controller) { m_dataController = controller; }
+
+protected:
+    // Live-data slide cues on the pasteboard.
+    TSPasteboardItem pasteboardItemForSlide(const std::shared_ptr<TSDisplaySlide>& slide) const override;
+
+private:
+    QPointer<QObject> m_dataController;
 };

@@ -1,21 +1,30 @@
 #include "TSModuleLayoutWindowController.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QSizeGrip>
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <cmath>
+
+#include "ModuleLayoutButtonController.h"
 #include "SportsDocumentCue.h"
 #include "TSDispatchQueue.h"
 #include "TSDisplaySlide.h"
+#include "TSDocumentLayoutView.h"
+#include "TSLocalizedString.h"
 #include "TSModuleLayoutController.h"
 #include "TSNotificationCenter.h"
 #include "TSPresentationDocument.h"
+#include "TSPropCue.h"
 #include "TSUserDefaults.h"
 
 namespace {
@@ -23,21 +32,49 @@ TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 
 const QString kTriggerMultipleItems = QStringLiteral("TriggerMultipleItems");
 
-// Tells the controller when the user closes its window.
-class CloseWatcher : public QObject {
+QPointer<QWidget>& mainWindowSlot()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// Tells the controller when the user closes its window, and when it moves.
+class WindowWatcher : public QObject {
 public:
-    CloseWatcher(QObject* parent, std::function<void()> closed) : QObject(parent), m_closed(std::move(closed)) {}
+    WindowWatcher(QObject* parent, std::function<void()> closed, std::function<void()> changed)
+        : QObject(parent), m_closed(std::move(closed)), m_changed(std::move(changed))
+    {
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Close && event->spontaneous())
+        if (event->type() == QEvent::Close)
             m_closed();
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            m_changed();
         return QObject::eventFilter(watched, event);
     }
 
 private:
     std::function<void()> m_closed;
+    std::function<void()> m_changed;
 };
+
+QString frameKey(const QString& name) { return QStringLiteral("NSWindow Frame ") + name; }
 } // namespace
+
+// ---------------------------------------------------------------- ModuleWindow
+
+ModuleWindow::ModuleWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+double ModuleWindow::grantedWidth(double currentWidth, double proposedWidth)
+{
+    return std::round(proposedWidth + std::floor((currentWidth - proposedWidth) / 2));
+}
+
+// ---------------------------------------------------------------- creation
 
 TSModuleLayoutWindowController::TSModuleLayoutWindowController(std::shared_ptr<TSModuleLayoutController> controller,
                                                                QObject* parent)
@@ -61,6 +98,7 @@ TSModuleLayoutWindowController::TSModuleLayoutWindowController(std::shared_ptr<T
                        [this](const TSNotification&) { clearAllNotification(); });
     center.addObserver(this, QStringLiteral("TSClearAllNotification"), nullptr,
                        [this](const TSNotification&) { clearAllNotification(); });
+    observeDocument();
     if (m_moduleLayoutController && defaults().boolForKey(isOpenKey()))
         showWindow();
 }
@@ -69,7 +107,44 @@ TSModuleLayoutWindowController::~TSModuleLayoutWindowController()
 {
     *m_alive = false;
     TSNotificationCenter::defaultCenter().removeObserver(this);
+    m_observations.clear();
+    if (m_layoutView) {
+        m_layoutView->setDataSource(nullptr);
+        m_layoutView->setTriggerDelegate(nullptr);
+    }
+    qDeleteAll(m_triggeredSlideControllers);
+    m_triggeredSlideControllers.clear();
+    delete m_view.data();
+    delete m_borderlessWindow.data();
     delete m_window.data();
+}
+
+void TSModuleLayoutWindowController::setMainWindow(QWidget* window) { mainWindowSlot() = window; }
+
+QWidget* TSModuleLayoutWindowController::mainWindow()
+{
+    if (mainWindowSlot())
+        return mainWindowSlot();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void TSModuleLayoutWindowController::observeDocument()
+{
+    m_observations.clear();
+    const auto doc = document();
+    if (!doc)
+        return;
+    // The document's slides changed: the grid re-lays out.
+    for (const char* key : {"slides", "groups"})
+        m_observations.push_back(doc->observe(QString::fromLatin1(key), [this](const TSKeyValueChange&) {
+            if (m_layoutView) {
+                m_layoutView->resize();
+                m_layoutView->update();
+            }
+        }));
 }
 
 std::shared_ptr<TSPresentationDocument> TSModuleLayoutWindowController::document() const
@@ -91,6 +166,16 @@ QString TSModuleLayoutWindowController::windowTitle() const
     case TSControllerType::prop: break;
     }
     return QString();
+}
+
+QColor TSModuleLayoutWindowController::titleColor() const
+{
+    const QString title = windowTitle();
+    if (title == QLatin1String("Overlay"))
+        return QColor::fromRgbF(0.2, 0.3, 0.7, 1.0);
+    if (title == QLatin1String("Mask"))
+        return QColor(255, 149, 0);
+    return QColor();
 }
 
 QString TSModuleLayoutWindowController::cleanedName(const QString& title)
@@ -130,11 +215,17 @@ void TSModuleLayoutWindowController::setCanTriggerMultipleItems(bool multiple)
 QWidget* TSModuleLayoutWindowController::window()
 {
     if (!m_window)
-        buildWindow();
+        windowDidLoad();
     return m_window;
 }
 
-void TSModuleLayoutWindowController::buildWindow()
+QWidget* TSModuleLayoutWindowController::view()
+{
+    window();
+    return m_view;
+}
+
+void TSModuleLayoutWindowController::windowDidLoad()
 {
     m_isWindowed = defaults().boolForKey(isWindowedKey());
     const QString title = windowTitle();
@@ -142,40 +233,98 @@ void TSModuleLayoutWindowController::buildWindow()
     m_window->setObjectName(frameName());
     m_window->setWindowTitle(title);
     m_window->setMinimumSize(400, 150);
-    m_window->installEventFilter(new CloseWatcher(m_window, [this] { windowClosedByUser(); }));
+    m_window->resize(640, 360);
+    const QByteArray frame = defaults().dataForKey(frameKey(frameName()));
+    if (!frame.isEmpty())
+        m_window->restoreGeometry(frame);
+    m_window->installEventFilter(new WindowWatcher(m_window, [this] { windowClosedByUser(); }, [this] { saveFrame(); }));
+    auto* windowLayout = new QVBoxLayout(m_window);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    buildView();
+    windowLayout->addWidget(m_view);
 
-    auto* layout = new QVBoxLayout(m_window);
+    // The borderless window of the attached mode.
+    if (!m_borderlessWindow) {
+        m_borderlessWindow = new ModuleWindow;
+        m_borderlessWindow->setObjectName(frameName() + QStringLiteral("Attached"));
+        m_borderlessWindow->setMinimumSize(400, 150);
+        m_borderlessWindow->resize(m_window->size());
+        auto* layout = new QVBoxLayout(m_borderlessWindow);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* grip = new QSizeGrip(m_borderlessWindow);
+        layout->addWidget(grip, 0, Qt::AlignBottom | Qt::AlignRight);
+        m_borderlessWindow->installEventFilter(new WindowWatcher(m_borderlessWindow, [] {}, [this] {
+            if (m_borderlessWindow && m_borderlessWindow->isVisible()
+                && m_borderlessWindow->width() != m_borderlessWindow->minimumWidth())
+                placeBorderlessWindow(true);
+            if (m_layoutView)
+                m_layoutView->resize();
+        }));
+    }
+}
+
+void TSModuleLayoutWindowController::buildView()
+{
+    const QString title = windowTitle();
+    m_view = new QWidget;
+    m_view->setObjectName(QStringLiteral("TSModuleLayoutWindow"));
+    auto* layout = new QVBoxLayout(m_view);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_titleField = new QLabel(title);
-    m_titleField->setAutoFillBackground(true);
-    QColor band;
-    if (title == QLatin1String("Overlay"))
-        band = QColor::fromRgbF(0.2, 0.3, 0.7, 1.0);
-    else if (title == QLatin1String("Mask"))
-        band = QColor(255, 149, 0);
-    if (band.isValid()) {
-        QPalette palette = m_titleField->palette();
+    layout->setSpacing(0);
+
+    // The coloured title band with the module's own close and windowed buttons.
+    m_titleBarBackground = new QWidget;
+    m_titleBarBackground->setObjectName(QStringLiteral("titleBarBackground"));
+    m_titleBarBackground->setAutoFillBackground(true);
+    if (const QColor band = titleColor(); band.isValid()) {
+        QPalette palette = m_titleBarBackground->palette();
         palette.setColor(QPalette::Window, band);
         palette.setColor(QPalette::WindowText, Qt::white);
-        m_titleField->setPalette(palette);
+        m_titleBarBackground->setPalette(palette);
     }
-    m_titleField->setContentsMargins(8, 4, 8, 4);
-    layout->addWidget(m_titleField);
+    auto* band = new QHBoxLayout(m_titleBarBackground);
+    band->setContentsMargins(8, 4, 8, 4);
+    m_closeButton = new QPushButton(tr("Close"));
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { closeWindow(); });
+    band->addWidget(m_closeButton);
+    m_titleField = new QLabel(title);
+    m_titleField->setObjectName(QStringLiteral("titleField"));
+    QFont bold = m_titleField->font();
+    bold.setBold(true);
+    m_titleField->setFont(bold);
+    band->addWidget(m_titleField, 1, Qt::AlignCenter);
+    auto* windowedButton = new QPushButton(tr("Windowed"));
+    windowedButton->setObjectName(QStringLiteral("toggleWindowedButton"));
+    windowedButton->setToolTip(tr("Show in a window of its own, or in the main window"));
+    connect(windowedButton, &QPushButton::clicked, this, [this] { toggleWindowed(); });
+    band->addWidget(windowedButton);
+    layout->addWidget(m_titleBarBackground);
 
-    m_layoutView = new QListWidget;
-    m_layoutView->setViewMode(QListView::IconMode);
-    m_layoutView->setResizeMode(QListView::Adjust);
-    m_layoutView->setMovement(QListView::Static);
-    m_layoutView->setSelectionMode(QAbstractItemView::NoSelection);
-    m_layoutView->setWordWrap(true);
-    connect(m_layoutView, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        triggerIndexPath({0, m_layoutView->row(item)});
-    });
-    layout->addWidget(m_layoutView, 1);
+    m_scrollView = new QScrollArea;
+    m_scrollView->setFrameShape(QFrame::NoFrame);
+    m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_layoutView = new TSModuleLayoutView;
+    m_layoutView->setObjectName(QStringLiteral("layoutView"));
+    m_scrollView->setWidget(m_layoutView);
+    m_layoutView->setBackgroundColor(QColor::fromRgbF(0.1, 0.1, 0.1));
+    m_layoutView->setDataSource(this);
+    m_layoutView->setTriggerDelegate(this);
+    layout->addWidget(m_scrollView, 1);
+
+    // The clear buttons: the newest stands last.
+    m_clearButtonToolBar = new QWidget;
+    m_clearButtonToolBar->setObjectName(QStringLiteral("clearButtonToolBar"));
+    m_clearButtonLayout = new QHBoxLayout(m_clearButtonToolBar);
+    m_clearButtonLayout->setContentsMargins(8, 2, 8, 2);
+    m_clearButtonLayout->addStretch(1);
+    m_clearButtonToolBar->setMinimumHeight(30);
+    layout->addWidget(m_clearButtonToolBar);
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(8, 4, 8, 4);
     m_slider = new QSlider(Qt::Horizontal);
+    m_slider->setObjectName(QStringLiteral("slider"));
     m_slider->setRange(0, 10);
     if (defaults().integerForKey(columnsKey()) == 0)
         defaults().setInteger(7, columnsKey());
@@ -185,20 +334,30 @@ void TSModuleLayoutWindowController::buildWindow()
         setColumns(value);
     });
     bar->addWidget(m_slider);
-    m_multipleItemsButton = new QCheckBox(tr("Multiple Items"));
+    m_transitionButton = new QPushButton(tr("Transition"));
+    m_transitionButton->setObjectName(QStringLiteral("transitionButton"));
+    m_transitionButton->setEnabled(false);
+    m_transitionButton->setToolTip(tr("The transition chooser comes with the slide editor"));
+    bar->addWidget(m_transitionButton);
+    m_multipleItemsButton = new QCheckBox(TSLocalizedString(QStringLiteral("TS_MULTIPLE_ITEMS"), QString(),
+                                                            QStringLiteral("Multiple Items")));
+    m_multipleItemsButton->setObjectName(QStringLiteral("multipleItemsButton"));
     m_multipleItemsButton->setChecked(canTriggerMultipleItems());
     connect(m_multipleItemsButton, &QCheckBox::toggled, this,
             [](bool on) { defaults().setBool(on, kTriggerMultipleItems); });
     bar->addWidget(m_multipleItemsButton);
     bar->addStretch(1);
+    auto* addButton = new QPushButton(tr("Add Slide"));
+    addButton->setObjectName(QStringLiteral("addSlideButton"));
+    connect(addButton, &QPushButton::clicked, this, [this] { addSlide(); });
+    bar->addWidget(addButton);
     auto* editButton = new QPushButton(tr("Edit"));
+    editButton->setObjectName(QStringLiteral("editButton"));
     connect(editButton, &QPushButton::clicked, this, [this] { edit(); });
     bar->addWidget(editButton);
     layout->addLayout(bar);
 
-    m_window->resize(640, 360);
     setColumns(m_slider->value());
-    reloadGrid();
 }
 
 void TSModuleLayoutWindowController::setColumns(int value)
@@ -207,33 +366,46 @@ void TSModuleLayoutWindowController::setColumns(int value)
     if (columns <= 0)
         return;
     m_columns = columns;
-    if (!m_layoutView)
-        return;
-    const int width = qMax(60, (m_layoutView->viewport()->width() - 4) / columns);
-    m_layoutView->setGridSize(QSize(width, width * 9 / 16 + 24));
-    m_layoutView->setIconSize(QSize(width - 8, (width - 8) * 9 / 16));
+    if (m_layoutView)
+        m_layoutView->setColumns(quint64(columns));
 }
 
-void TSModuleLayoutWindowController::reloadGrid()
+int TSModuleLayoutWindowController::columns() const { return m_layoutView ? int(m_layoutView->columns()) : m_columns; }
+
+void TSModuleLayoutWindowController::setIsWindowed(bool windowed) { m_isWindowed = windowed; }
+
+void TSModuleLayoutWindowController::saveFrame() const
 {
-    if (!m_layoutView)
-        return;
-    m_layoutView->clear();
-    const qint64 n = numberOfItems();
-    for (qint64 i = 0; i < n; ++i)
-        m_layoutView->addItem(new QListWidgetItem(labelAtIndexPath(TSIndexPath{0, i})));
-    updateItemStates();
+    if (m_window && m_window->isVisible())
+        defaults().setObject(m_window->saveGeometry(), frameKey(frameName()));
 }
 
-void TSModuleLayoutWindowController::updateItemStates()
+void TSModuleLayoutWindowController::moveViewInto(QWidget* container)
 {
-    if (!m_layoutView)
+    if (!m_view || !container)
         return;
-    for (int i = 0; i < m_layoutView->count(); ++i) {
-        QListWidgetItem* item = m_layoutView->item(i);
-        const bool up = isIndexPathTriggered({0, i});
-        item->setBackground(up ? QBrush(QColor(255, 149, 0)) : QBrush(Qt::lightGray));
+    if (auto* layout = qobject_cast<QBoxLayout*>(container->layout())) {
+        if (m_view->parentWidget() != container)
+            layout->insertWidget(0, m_view, 1);
     }
+    m_view->show();
+}
+
+void TSModuleLayoutWindowController::placeBorderlessWindow(bool rounded)
+{
+    QWidget* main = mainWindow();
+    if (!main || !m_borderlessWindow)
+        return;
+    // Under the main window's title bar, centred; Qt coordinates are top-down.
+    const QRect M = main->frameGeometry();
+    const QRect content = main->geometry();
+    double x = M.x() + M.width() / 2.0 - m_borderlessWindow->width() / 2.0;
+    double y = content.y();
+    if (rounded) {
+        x = std::ceil(x);
+        y = std::ceil(y);
+    }
+    m_borderlessWindow->move(int(x), int(y));
 }
 
 void TSModuleLayoutWindowController::showWindow()
@@ -246,10 +418,41 @@ void TSModuleLayoutWindowController::showWindow()
     if (!w)
         return;
     defaults().setBool(true, isOpenKey());
-    reloadGrid();
-    w->show();
-    w->raise();
-    setColumns(m_slider ? m_slider->value() : 7);
+    if (m_isWindowed) {
+        if (m_borderlessWindow && m_borderlessWindow->isVisible())
+            m_borderlessWindow->hide();
+        moveViewInto(m_window);
+        m_window->show();
+        m_window->raise();
+        if (m_layoutView)
+            m_layoutView->resize();
+        return;
+    }
+    QWidget* main = mainWindow();
+    if (!main)
+        return;
+    if (!m_shouldShowInSheet) {
+        if (m_window->isVisible())
+            m_window->hide();
+        TSNotificationCenter::defaultCenter().post(QStringLiteral("ShowModuleInMainUI"), this);
+        return;
+    }
+    if (!m_borderlessWindow)
+        return;
+    moveViewInto(m_borderlessWindow);
+    m_borderlessWindow->setParent(main, m_borderlessWindow->windowFlags());
+    placeBorderlessWindow(false);
+    m_borderlessWindow->show();
+    m_borderlessWindow->raise();
+    m_window->hide();
+    if (m_layoutView)
+        m_layoutView->resize();
+}
+
+void TSModuleLayoutWindowController::updateView()
+{
+    if (m_layoutView)
+        m_layoutView->resize();
 }
 
 void TSModuleLayoutWindowController::closeWindow()
@@ -260,18 +463,25 @@ void TSModuleLayoutWindowController::closeWindow()
         TSNotificationCenter::defaultCenter().post(QStringLiteral("CloseModuleInMainUI"), this);
         return;
     }
-    if (m_window && m_window->isVisible())
+    if (m_borderlessWindow && m_borderlessWindow->isVisible())
+        m_borderlessWindow->hide();
+    if (m_window && m_window->isVisible()) {
+        saveFrame();
         m_window->hide();
+    }
 }
 
 void TSModuleLayoutWindowController::windowClosedByUser()
 {
     std::weak_ptr<bool> alive = m_alive;
     const QString key = isOpenKey();
-    TSDispatchQueue::main().after(2.0, [alive, key] {
-        if (auto a = alive.lock(); a && *a)
+    // A reopen within the delay keeps the window open.
+    TSDispatchQueue::main().after(2.0, [this, alive, key] {
+        if (auto a = alive.lock(); a && *a && !isShowingWindow())
             defaults().setBool(false, key);
     });
+    if (m_layoutView)
+        m_layoutView->invalidateCache();
 }
 
 void TSModuleLayoutWindowController::toggleWindowed()
@@ -281,26 +491,45 @@ void TSModuleLayoutWindowController::toggleWindowed()
     showWindow();
 }
 
-bool TSModuleLayoutWindowController::isShowingWindow() const { return m_isOpen || (m_window && m_window->isVisible()); }
+bool TSModuleLayoutWindowController::isShowingWindow() const
+{
+    return m_isOpen || (m_borderlessWindow && m_borderlessWindow->isVisible()) || (m_window && m_window->isVisible());
+}
 
 // ---------------------------------------------------------------- items
 
-qint64 TSModuleLayoutWindowController::numberOfItems() const
+qint64 TSModuleLayoutWindowController::numberOfItemsInSection(qint64) const
 {
     return m_moduleLayoutController ? m_moduleLayoutController->slides().size() : 0;
 }
 
-std::shared_ptr<TSDisplaySlide> TSModuleLayoutWindowController::itemAtIndexPath(const std::optional<TSIndexPath>& path) const
+std::shared_ptr<TSDisplaySlide> TSModuleLayoutWindowController::slideAtIndexPath(const std::optional<TSIndexPath>& path) const
 {
-    if (!path || !m_moduleLayoutController || path->item < 0)
+    if (!path || !m_moduleLayoutController || path->item < 0 || path->item == TSNotFound)
         return nullptr;
     const auto slides = m_moduleLayoutController->slides();
     return path->item < slides.size() ? slides.at(path->item) : nullptr;
 }
 
+TSGridItem TSModuleLayoutWindowController::itemAtIndexPath(const TSIndexPath& path) const
+{
+    return slideAtIndexPath(path);
+}
+
+TSGridItem TSModuleLayoutWindowController::itemAtIndexPath(const std::optional<TSIndexPath>& path) const
+{
+    return slideAtIndexPath(path);
+}
+
+QString TSModuleLayoutWindowController::labelAtIndexPath(const TSIndexPath& path) const
+{
+    const auto slide = slideAtIndexPath(path);
+    return slide ? slide->label() : QString();
+}
+
 QString TSModuleLayoutWindowController::labelAtIndexPath(const std::optional<TSIndexPath>& path) const
 {
-    const auto slide = itemAtIndexPath(path);
+    const auto slide = slideAtIndexPath(path);
     return slide ? slide->label() : QString();
 }
 
@@ -317,7 +546,41 @@ void TSModuleLayoutWindowController::addSelectedIndexPath(const std::optional<TS
         m_selectionIndexes.append(*path);
 }
 
+void TSModuleLayoutWindowController::addSelectedIndexPaths(const QList<TSIndexPath>& paths)
+{
+    for (const TSIndexPath& path : paths)
+        if (!m_selectionIndexes.contains(path))
+            m_selectionIndexes.append(path);
+}
+
 void TSModuleLayoutWindowController::removeIndexPath(const TSIndexPath& path) { m_selectionIndexes.removeOne(path); }
+
+void TSModuleLayoutWindowController::delete_() { m_selectionIndexes.clear(); }
+
+TSPasteboardItem TSModuleLayoutWindowController::pasteboardItemForSlide(const std::shared_ptr<TSDisplaySlide>& slide) const
+{
+    auto cue = std::make_shared<TSPropCue>();
+    cue->setPropUUID(slide->UUID());
+    cue->setDisplayName(slide->label());
+    TSPasteboardItem item;
+    const QString type = cue->cuePasteboardType();
+    item.dataByType.insert(type, cue->pasteboardPropertyListForType(type).toString().toUtf8());
+    return item;
+}
+
+bool TSModuleLayoutWindowController::viewWriteIndexPathsToPasteboard(TSSectionedLayoutView*,
+                                                                     const QList<TSIndexPath>& paths,
+                                                                     TSPasteboardItems& pasteboard)
+{
+    pasteboard.clear();
+    TSPasteboardItem marker;
+    marker.dataByType.insert(TSGridPasteboard::indexesDragType, QByteArray());
+    pasteboard.append(marker);
+    for (const TSIndexPath& path : paths)
+        if (const auto slide = slideAtIndexPath(path))
+            pasteboard.append(pasteboardItemForSlide(slide));
+    return true;
+}
 
 bool TSModuleLayoutWindowController::canTriggerObjectAtIndexPath(const TSIndexPath& path) const
 {
@@ -331,6 +594,14 @@ std::optional<TSIndexPath> TSModuleLayoutWindowController::triggeredIndexPath() 
     return m_triggerIndexes.last();
 }
 
+QList<std::shared_ptr<TSDisplaySlide>> TSModuleLayoutWindowController::triggeredSlides() const
+{
+    QList<std::shared_ptr<TSDisplaySlide>> slides;
+    for (const ModuleLayoutButtonController* button : m_triggeredSlideControllers)
+        slides.append(button->representedObject());
+    return slides;
+}
+
 // ---------------------------------------------------------------- triggering
 
 void TSModuleLayoutWindowController::triggerIndexPath(const TSIndexPath& path)
@@ -338,31 +609,58 @@ void TSModuleLayoutWindowController::triggerIndexPath(const TSIndexPath& path)
     if (!m_moduleLayoutController || !document())
         return;
     if (m_triggerIndexes.contains(path)) {
-        clearSlide(itemAtIndexPath(path));
+        clearSlide(slideAtIndexPath(path));
         m_triggerIndexes.removeOne(path);
-        updateItemStates();
+        if (m_layoutView)
+            m_layoutView->displayInRectForIndexPaths({path});
         return;
     }
     if (!canTriggerMultipleItems()) {
         const QList<TSIndexPath> up = m_triggerIndexes;
         for (const TSIndexPath& p : up)
-            clearSlide(itemAtIndexPath(p));
+            clearSlide(slideAtIndexPath(p));
         m_triggerIndexes.clear();
-        m_triggeredSlides.clear();
     }
-    const auto slide = itemAtIndexPath(path);
-    if (!slide) {
-        updateItemStates();
+    const auto slide = slideAtIndexPath(path);
+    if (!slide)
         return;
-    }
     auto copy = slide->copy();
     if (!copy)
         return;
     copy->setUUID(slide->UUID());
     m_triggerIndexes.append(path);
-    m_triggeredSlides.append(copy);
+    addClearButton(copy);
     m_moduleLayoutController->trigger(copy);
-    updateItemStates();
+    if (m_layoutView)
+        m_layoutView->displayInRectForIndexPaths({path});
+}
+
+void TSModuleLayoutWindowController::addClearButton(const std::shared_ptr<TSDisplaySlide>& copy)
+{
+    auto* button = new ModuleLayoutButtonController(this);
+    button->setRepresentedObject(copy);
+    m_triggeredSlideControllers.append(button);
+    window();
+    if (m_clearButtonLayout) {
+        m_clearButtonLayout->addWidget(button->view());
+        button->view()->show();
+    }
+}
+
+void TSModuleLayoutWindowController::removeClearButtonAt(qsizetype i)
+{
+    if (i < 0 || i >= m_triggeredSlideControllers.size())
+        return;
+    ModuleLayoutButtonController* button = m_triggeredSlideControllers.takeAt(i);
+    if (i < m_triggerIndexes.size())
+        m_triggerIndexes.removeAt(i);
+    // The button may be the one being pressed: it goes when the press is over.
+    if (QWidget* v = button->view(); v && v->parentWidget() == m_clearButtonToolBar) {
+        m_clearButtonLayout->removeWidget(v);
+        v->hide();
+        v->setParent(nullptr);
+    }
+    button->deleteLater();
 }
 
 void TSModuleLayoutWindowController::triggerWithUUID(const std::optional<QString>& uuid)
@@ -397,27 +695,27 @@ void TSModuleLayoutWindowController::clearSlide(const std::shared_ptr<TSDisplayS
         return;
     m_moduleLayoutController->untrigger(slide);
     const QString uuid = slide->UUID();
-    const auto triggered = m_triggeredSlides;
-    for (const auto& copy : triggered) {
+    const auto buttons = m_triggeredSlideControllers;
+    for (ModuleLayoutButtonController* button : buttons) {
+        const auto copy = button->representedObject();
         if (!copy || copy->UUID() != uuid)
             continue;
-        const qsizetype i = m_triggeredSlides.indexOf(copy);
-        if (i < 0)
-            continue;
-        m_triggeredSlides.removeAt(i);
-        if (i < m_triggerIndexes.size())
-            m_triggerIndexes.removeAt(i);
+        removeClearButtonAt(m_triggeredSlideControllers.indexOf(button));
     }
-    updateItemStates();
+    if (m_layoutView)
+        m_layoutView->update();
 }
 
 void TSModuleLayoutWindowController::clearAllNotification()
 {
+    const auto buttons = m_triggeredSlideControllers;
+    for (ModuleLayoutButtonController* button : buttons)
+        removeClearButtonAt(m_triggeredSlideControllers.indexOf(button));
     m_triggerIndexes.clear();
-    m_triggeredSlides.clear();
     if (m_moduleLayoutController)
         m_moduleLayoutController->clearActiveSlides();
-    updateItemStates();
+    if (m_layoutView)
+        m_layoutView->update();
 }
 
 void TSModuleLayoutWindowController::edit()
@@ -433,6 +731,15 @@ void TSModuleLayoutWindowController::edit()
 
 void TSModuleLayoutWindowController::addSlide()
 {
-    if (m_moduleLayoutController)
-        m_moduleLayoutController->addSlide();
+    // The new slide goes into the document, so that the grid shows it.
+    const auto doc = document();
+    if (!m_moduleLayoutController || !doc)
+        return;
+    if (auto slide = m_moduleLayoutController->addSlide()) {
+        doc->addScoreboardSlide(slide);
+        if (m_layoutView) {
+            m_layoutView->resize();
+            m_layoutView->update();
+        }
+    }
 }

@@ -88,6 +88,9 @@ protected:
     {
         resetAppState();
         TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+        // The overlay in a window of its own, so that opening it leaves the
+        // sport screen's buttons in view.
+        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("3_moduleIsWindowed"));
         SportsSettingsDialogs::setShared(&sportsDialogs);
     }
     void TearDown() override { SportsSettingsDialogs::setShared(nullptr); }

@@ -1,6 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QListWidget>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSlider>
+#include <QCloseEvent>
+#include <QTest>
+
+#include "ModuleLayoutButtonController.h"
+#include "TSDocumentLayoutView.h"
+#include "TSGridPasteboard.h"
+#include "TSLiveDataSlideCue.h"
+#include "TSPropCue.h"
 
 #include "../../SportScreens/tests/SportScreenTestSupport.h"
 #include "OverlayWindowController.h"
@@ -290,21 +301,48 @@ TEST_F(ModuleLayoutTest, WindowStateLivesInTheDefaults)
 {
     auto& defaults = TSUserDefaults::standardUserDefaults();
     {
+        // Fresh defaults: not windowed, and without a main window nothing shows.
         OverlayWindowController window(layout());
         EXPECT_FALSE(window.isShowingWindow());
         window.showWindow();
-        EXPECT_TRUE(window.isShowingWindow());
-        EXPECT_TRUE(defaults.boolForKey(QStringLiteral("3_moduleWindowIsOpen")));
+        EXPECT_FALSE(window.isWindowed());
+        EXPECT_FALSE(window.isShowingWindow());
+        EXPECT_EQ(window.closeButtonConstant(), 20);
         EXPECT_EQ(defaults.integerForKey(QStringLiteral("OverlayColumns")), 7);
         EXPECT_EQ(window.columns(), 3);
         EXPECT_EQ(window.window()->objectName(), QStringLiteral("OverlayWindow"));
+        EXPECT_EQ(window.window()->minimumSize(), QSize(400, 150));
+        EXPECT_EQ(window.borderlessWindow()->minimumSize(), QSize(400, 150));
         window.setColumns(10); // 0 columns: ignored
         EXPECT_EQ(window.columns(), 3);
+        window.slider()->setValue(5);
+        EXPECT_EQ(window.columns(), 5);
+        EXPECT_EQ(defaults.integerForKey(QStringLiteral("OverlayColumns")), 5);
+        EXPECT_FALSE(window.transitionButton()->isEnabled());
+        EXPECT_FALSE(window.transitionButton()->toolTip().isEmpty());
 
-        // A click on an item puts its slide up.
-        ASSERT_EQ(window.layoutView()->count(), 6);
-        emit window.layoutView()->itemClicked(window.layoutView()->item(3));
+        // Windowed: its own window, and a click on a tile puts its slide up.
+        window.toggleWindowed();
+        EXPECT_TRUE(defaults.boolForKey(QStringLiteral("3_moduleIsWindowed")));
+        EXPECT_EQ(window.closeButtonConstant(), -22);
+        EXPECT_TRUE(window.isShowingWindow());
+        EXPECT_TRUE(defaults.boolForKey(QStringLiteral("3_moduleWindowIsOpen")));
+        TSModuleLayoutView* grid = window.layoutView();
+        ASSERT_TRUE(grid);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return grid->cachedImageCount() == 6; }));
+        const QPoint tile = grid->rectForItemAtIndexPath(TSIndexPath{0, 3}).center().toPoint();
+        QTest::mouseClick(grid, Qt::LeftButton, {}, tile);
         EXPECT_TRUE(window.isSlideTriggered(QStringLiteral("uuid-3")));
+        ASSERT_EQ(window.triggeredSlideControllers().size(), 1);
+        EXPECT_EQ(window.triggeredSlideControllers().at(0)->view()->parentWidget(), window.clearButtonToolBar());
+        EXPECT_EQ(window.triggeredSlideControllers().at(0)->titleField()->text(), QStringLiteral("Slide 4"));
+
+        // Its clear button takes it down.
+        window.triggeredSlideControllers().at(0)->button()->click();
+        EXPECT_FALSE(window.isSlideTriggered(QStringLiteral("uuid-3")));
+        EXPECT_TRUE(window.triggeredSlideControllers().isEmpty());
+        EXPECT_TRUE(window.triggerIndexes().isEmpty());
+        EXPECT_EQ(renderer.count(QStringLiteral("remove")), 1);
     }
     {
         // Open when last closed: shown again at creation.
@@ -316,6 +354,117 @@ TEST_F(ModuleLayoutTest, WindowStateLivesInTheDefaults)
     }
     EXPECT_EQ(TSModuleLayoutWindowController::cleanedName(QStringLiteral("Live Data:Window")),
               QStringLiteral("Live_Data_Window"));
+    EXPECT_EQ(ModuleWindow::grantedWidth(600, 500), 550);
+    EXPECT_EQ(ModuleWindow::grantedWidth(600, 701), 650);
+}
+
+TEST_F(ModuleLayoutTest, TitleBandEditAndTheMainWindow)
+{
+    QMainWindow main;
+    main.resize(900, 600);
+    main.show();
+    TSModuleLayoutWindowController::setMainWindow(&main);
+    OverlayWindowController window(layout());
+    auto* title = window.view()->findChild<QLabel*>(QStringLiteral("titleField"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Overlay"));
+    EXPECT_EQ(window.view()->findChild<QWidget*>(QStringLiteral("titleBarBackground"))->palette().color(QPalette::Window),
+              QColor::fromRgbF(0.2, 0.3, 0.7, 1.0));
+
+    QStringList posted;
+    QVariantMap editInfo;
+    auto& center = TSNotificationCenter::defaultCenter();
+    std::vector<TSNotificationToken> tokens;
+    for (const char* name : {"ShowModuleInMainUI", "CloseModuleInMainUI", "TSEditSlidesDocument"})
+        tokens.push_back(center.addObserverForName(QString::fromLatin1(name), nullptr, [&](const TSNotification& n) {
+            posted.append(n.name);
+            if (n.name == QLatin1String("TSEditSlidesDocument")) {
+                editInfo = n.userInfo;
+                EXPECT_EQ(n.object, window.documentCue().get());
+            }
+        }));
+    // Not windowed: the shell is asked to show it in the main window.
+    window.showWindow();
+    EXPECT_EQ(posted, QStringList{QStringLiteral("ShowModuleInMainUI")});
+    window.setIsOpen(true);
+    // Toggling windowed from the main window leaves it first.
+    window.toggleWindowed();
+    EXPECT_EQ(posted.mid(1), (QStringList{QStringLiteral("CloseModuleInMainUI")}));
+    EXPECT_FALSE(window.isOpen());
+    EXPECT_TRUE(window.window()->isVisible());
+
+    // Attached: the borderless window sits under the main window's top edge.
+    window.toggleWindowed();
+    window.setShouldShowInSheet(true);
+    window.showWindow();
+    EXPECT_TRUE(window.borderlessWindow()->isVisible());
+    EXPECT_FALSE(window.window()->isVisible());
+    EXPECT_EQ(window.borderlessWindow()->parentWidget(), &main);
+    EXPECT_TRUE(window.isShowingWindow());
+
+    window.edit();
+    EXPECT_FALSE(window.isShowingWindow());
+    EXPECT_EQ(editInfo, (QVariantMap{{QStringLiteral("type"), 3}, {QStringLiteral("index"), 0}}));
+    TSModuleLayoutWindowController::setMainWindow(nullptr);
+}
+
+TEST_F(ModuleLayoutTest, ClosingByHandThenReopeningKeepsItOpen)
+{
+    auto& defaults = TSUserDefaults::standardUserDefaults();
+    defaults.setBool(true, QStringLiteral("3_moduleIsWindowed"));
+    TSModuleLayoutWindowController window(layout());
+    window.showWindow();
+    ASSERT_TRUE(window.window()->isVisible());
+    // The user closes the window, and opens it again within 2 s.
+    QCloseEvent close;
+    close.setAccepted(true);
+    QCoreApplication::sendEvent(window.window(), &close);
+    window.window()->hide();
+    QTest::qWait(100);
+    window.showWindow();
+    TSTestSupport::waitUntil([] { return false; }, 2200);
+    EXPECT_TRUE(defaults.boolForKey(QStringLiteral("3_moduleWindowIsOpen"))) << "the late write does not close it";
+
+    // Add Slide puts a new slide into the document.
+    window.addSlide();
+    EXPECT_EQ(window.numberOfItems(), 7);
+    EXPECT_EQ(document->allSlides().last()->label(), QStringLiteral("Slide 7"));
+}
+
+TEST_F(ModuleLayoutTest, OverlayWritesLiveDataSlideCues)
+{
+    OverlayWindowController overlay(layout());
+    TSPasteboardItems pasteboard;
+    EXPECT_TRUE(overlay.viewWriteIndexPathsToPasteboard(nullptr, {{0, 1}, {0, 9}, {0, 2}}, pasteboard));
+    ASSERT_EQ(pasteboard.size(), 3);
+    EXPECT_TRUE(pasteboard.at(0).dataByType.contains(TSGridPasteboard::indexesDragType));
+    for (int i : {1, 2}) {
+        const QByteArray xml = pasteboard.at(i).dataByType.value(TSLiveDataSlideCue::pasteboardType());
+        auto cue = TSLiveDataSlideCue::initWithPasteboardPropertyList(QString::fromUtf8(xml), TSLiveDataSlideCue::pasteboardType());
+        ASSERT_TRUE(cue) << i;
+        EXPECT_EQ(cue->displayName(), QStringLiteral("Slide %1").arg(i == 1 ? 2 : 3));
+        EXPECT_EQ(cue->liveDataUUID(), QStringLiteral("uuid-%1").arg(i == 1 ? 1 : 2));
+    }
+    TSModuleLayoutWindowController plain(layout(1));
+    EXPECT_TRUE(plain.viewWriteIndexPathsToPasteboard(nullptr, {{0, 0}}, pasteboard));
+    EXPECT_TRUE(pasteboard.at(1).dataByType.contains(TSPropCue::pasteboardType()));
+}
+
+TEST_F(ModuleLayoutTest, ClearAllRemovesEveryClearButton)
+{
+    TSModuleLayoutWindowController window(layout());
+    window.setCanTriggerMultipleItems(true);
+    for (int i : {0, 2, 4})
+        window.triggerIndexPath({0, i});
+    ASSERT_EQ(window.triggeredSlideControllers().size(), 3);
+    const int removes = renderer.count(QStringLiteral("remove"));
+    const int renders = renderer.count(QStringLiteral("render"));
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSClearAllNotification"));
+    EXPECT_TRUE(window.triggeredSlideControllers().isEmpty());
+    EXPECT_TRUE(window.triggerIndexes().isEmpty());
+    EXPECT_EQ(window.clearButtonToolBar()->findChildren<QWidget*>(QStringLiteral("ModuleLayoutButtonView")).size(), 0);
+    EXPECT_EQ(renderer.count(QStringLiteral("remove")), removes) << "no engine call from the window";
+    EXPECT_EQ(renderer.count(QStringLiteral("render")), renders);
 }
 
 // ---------------------------------------------------------------- the overlay and the sport screen

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+#include "TSNotificationCenter.h"
+#include "TSSectionedLayoutViewProtocols.h"
+
+class TSDisplaySlide;
+class TSDocumentCue;
+class TSDocumentLayoutView;
+class TSPresentationDocument;
+class TSSlideGrouping;
+class TSSongArrangement;
+
+// What the slide editor answers for the presentation grid.
+class TSPresentationViewControllerDelegate {
+public:
+    virtual ~TSPresentationViewControllerDelegate() = default;
+    virtual bool isActive() const = 0;
+    virtual bool hasFocus() const = 0;
+    virtual void updateUI() = 0;
+    virtual bool respondsToUpdateArrangementsUI() const { return false; }
+    virtual void updateArrangementsUI() {}
+    // The editor is a keyboard-shortcut listener with key codes.
+    virtual bool respondsToKeyCodes() const { return false; }
+    virtual bool respondsToUpdateSelectionAfterDelete() const { return false; }
+    virtual void updateSelectionAfterDelete(const QList<TSIndexPath>& deleted) { (void)deleted; }
+};
+
+// Feeds the slide editor's grid from the presentation of the document cue
+// being edited: one section per group of the current arrangement, one item
+// per slide. Owns the grid's selection and the slide under the last
+// context-menu request; never triggers. Main thread only.
+class TSPresentationViewController : public QObject, public TSSectionedLayoutViewDatasource {
+    Q_OBJECT
+public:
+    using GroupList = QList<std::shared_ptr<TSSlideGrouping>>;
+    using SlideList = QList<std::shared_ptr<TSDisplaySlide>>;
+
+    explicit TSPresentationViewController(QObject* parent = nullptr);
+    ~TSPresentationViewController() override;
+
+    TSDocumentLayoutView* layoutView() const { return m_layoutView; }
+    void setLayoutView(TSDocumentLayoutView* view);
+    TSPresentationViewControllerDelegate* delegate() const { return m_delegate; }
+    void setDelegate(TSPresentationViewControllerDelegate* delegate) { m_delegate = delegate; }
+    std::shared_ptr<TSDocumentCue> representedObject() const { return m_representedObject.lock(); }
+    void setRepresentedObject(const std::shared_ptr<TSDocumentCue>& cue);
+    std::optional<TSIndexPath> rightClickIndex() const { return m_rightClickIndex; }
+    void setRightClickIndex(const std::optional<TSIndexPath>& path) { m_rightClickIndex = path; }
+    void setSelectedIndexPaths(const QList<TSIndexPath>& paths) { m_selectedIndexPaths = paths; }
+    void setShouldDrawActiveFocusHighlight(bool on) { m_shouldDrawActiveFocusHighlight = on; }
+
+    std::shared_ptr<TSPresentationDocument> document() const;
+    std::shared_ptr<TSSongArrangement> selectedArrangement() const;
+    GroupList currentDocGroups() const;
+    SlideList currentDocSlides() const;
+    SlideList selectedObjects() const;
+    SlideList selectedRightClickObjects() const;
+    qint64 indexOfSlide(const std::shared_ptr<TSDisplaySlide>& slide) const;
+    qint64 absoluteSlideNumberAtIndexPath(const TSIndexPath& path) const;
+    void scrollToSelectedSlide();
+    void scrollToFirstSlide();
+    void invalidateSlideCache();
+    void editSlide();
+    void updateHotKeys();
+
+    // How the shell opens the editor on a cue at a path, and how the
+    // keyboard shortcuts re-read the editor's keys; registered by the shell.
+    using EditHandler = std::function<void(const std::shared_ptr<TSDocumentCue>&, const std::optional<TSIndexPath>&)>;
+    static void setEditHandler(EditHandler handler);
+    using HotKeyUpdater = std::function<void(TSPresentationViewControllerDelegate*)>;
+    static void setHotKeyUpdater(HotKeyUpdater updater);
+
+    // The data source.
+    qint64 numberOfItemsInSection(qint64 section) const override;
+    qint64 numberOfSections() const override;
+    QString notesAtIndexPath(const TSIndexPath& path) const override;
+    QString labelAtIndexPath(const TSIndexPath& path) const override;
+    TSGridItem itemAtIndexPath(const TSIndexPath& path) const override;
+    std::shared_ptr<TSDisplaySlide> slideAtIndexPath(const TSIndexPath& path) const;
+    bool isActive() const override;
+    bool hasFocus() const override;
+    bool shouldDrawActiveFocusHighlight() const override { return m_shouldDrawActiveFocusHighlight; }
+    bool canDrag() const override { return true; }
+    QSizeF sizeForRepresentedObject() const override;
+    QList<TSIndexPath> selectedIndexPaths() const override { return m_selectedIndexPaths; }
+    void addSelectedIndexPath(const std::optional<TSIndexPath>& path) override;
+    void addSelectedIndexPaths(const QList<TSIndexPath>& paths) override;
+    void removeIndexPath(const TSIndexPath& path) override;
+    void removeAllSelectedIndexPaths() override;
+    void selectAllIndexPaths() override;
+    bool respondsToSelectRangeOfPaths() const override { return true; }
+    void selectRangeOfPaths(const TSIndexPath& anchor, const TSIndexPath& current) override;
+    QString titleForSection(qint64 section) const override;
+    std::optional<QColor> colorForSection(qint64 section) const override;
+    QColor colorForIndexPath(const TSIndexPath& path) const override;
+    QList<std::shared_ptr<TSSlideGroupingBase>> groupsForArrangement() const override;
+    TSUndoManager* undoManager() const override;
+
+private:
+    void redrawGrid();
+    bool inRange(const TSIndexPath& path) const;
+
+    QPointer<TSDocumentLayoutView> m_layoutView;
+    TSPresentationViewControllerDelegate* m_delegate = nullptr;
+    std::weak_ptr<TSDocumentCue> m_representedObject;
+    QList<TSIndexPath> m_selectedIndexPaths;
+    std::optional<TSIndexPath> m_rightClickIndex;
+    bool m_shouldDrawActiveFocusHighlight = false;
+    std::vector<TSNotificationToken> m_observations;
+};
