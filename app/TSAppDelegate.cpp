@@ -42,8 +42,14 @@
 #include "TSCommModuleConnectionManager.h"
 #include "TSCommunicationModuleController.h"
 #include "TSProtocolParserAMP.h"
+#include "TSCommModuleCueController.h"
+#include "TSDMXDataProvider.h"
 #include "TSProtocolParserDMX.h"
+#include "TSProtocolParserGVG100.h"
+#include "TSProtocolParserGlobalCache.h"
 #include "TSProtocolParserNumatoGPIO.h"
+#include "TSProtocolParserRossTalk.h"
+#include "TSProtocolParserSonyBVS.h"
 #include "TSProtocolParserSonyBVW.h"
 #include "TSProtocolParserVDCP.h"
 #include "TSAtomicFile.h"
@@ -122,7 +128,14 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
         TSProtocolParserClass::registerClass(TSProtocolParserSonyBVW::parserClass());
         TSProtocolParserClass::registerClass(TSProtocolParserVDCP::parserClass());
         TSProtocolParserClass::registerClass(TSProtocolParserNumatoGPIO::parserClass());
+        TSProtocolParserClass::registerClass(TSProtocolParserGlobalCache::parserClass());
+        TSProtocolParserClass::registerClass(TSProtocolParserGVG100::parserClass());
+        TSProtocolParserClass::registerClass(TSProtocolParserSonyBVS::parserClass());
+        TSProtocolParserClass::registerClass(TSProtocolParserRossTalk::parserClass());
         TSProtocolParserDMX::registerClasses();
+        TSCommModuleCueController::registerAsCueEditor();
+        // The console's channels work before the DMX preferences are opened.
+        TSDMXDataProvider::sharedDataProvider().storeGlobalStartFromBaseAddress();
         auto controller = TSCommunicationModuleController::sharedController();
         controller->startupWithAvailableTypes(types);
         auto manager = TSCommModuleConnectionManager::sharedConnectionManager();

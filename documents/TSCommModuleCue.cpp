@@ -12,6 +12,28 @@ TSCommModuleCue::TSCommModuleCue()
 
 TSCommModuleCue::~TSCommModuleCue() = default;
 
+namespace {
+TSCommModuleCue::InputControllerFactory& inputControllerFactory()
+{
+    static TSCommModuleCue::InputControllerFactory factory;
+    return factory;
+}
+} // namespace
+
+void TSCommModuleCue::setInputControllerFactory(InputControllerFactory factory)
+{
+    inputControllerFactory() = std::move(factory);
+}
+
+QWidget* TSCommModuleCue::inputController()
+{
+    const InputControllerFactory& factory = inputControllerFactory();
+    auto self = std::static_pointer_cast<TSCommModuleCue>(weak_from_this().lock());
+    if (!factory || !self)
+        return nullptr;
+    return factory(self);
+}
+
 void TSCommModuleCue::registerKeys(TSKeyRegistrar<TSCommModuleCue>& keys)
 {
     using C = TSCommModuleCue;

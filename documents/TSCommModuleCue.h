@@ -4,12 +4,14 @@
 
 #include <QVariantMap>
 
+#include <functional>
+
 // The cue that sends one command to a device of the communication module.
 // It names the device by label and identifier and holds the command in the
 // device protocol's dictionary form with the operator's parameter values;
 // the connection manager sends it, and sends only commands the device
 // itself offers.
-class TSCommModuleCue : public TSCue, public TSPlaylistChildItem {
+class TSCommModuleCue : public TSCue, public TSPlaylistChildItem, public TSUserInputFacilitating {
     TS_OBJECT(TSCommModuleCue, TSCue)
     TS_PLAYLIST_CHILD_ITEM
 public:
@@ -38,6 +40,12 @@ public:
     QString tableViewIconName() const override { return iconImageName(); }
     bool isSelectable() const override { return true; }
     QString filePath() const override { return QString(); }
+
+    // The communication module's cue editor, bound to this cue; null until
+    // the module has registered its editor.
+    QWidget* inputController() override;
+    using InputControllerFactory = std::function<QWidget*(const std::shared_ptr<TSCommModuleCue>&)>;
+    static void setInputControllerFactory(InputControllerFactory factory);
 
     std::shared_ptr<TSCue> newCueOfSameClass() const override { return std::make_shared<TSCommModuleCue>(); }
     // The copy holds its own copy of the command.

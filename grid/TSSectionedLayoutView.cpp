@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStaticText>
 
 #include <cmath>
 
@@ -577,11 +578,11 @@ void TSSectionedLayoutView::paintEvent(QPaintEvent* event)
         painter.fillRect(dirtyRect, m_backgroundColor.isValid() ? m_backgroundColor : palette().color(QPalette::Window));
         return;
     }
-    painter.setRenderHint(QPainter::Antialiasing, true);
     if (m_dataSource->hasFocus() && m_dataSource->shouldDrawActiveFocusHighlight())
         painter.fillRect(dirtyRect, QColor::fromRgbF(1.0 / 3, 1.0 / 3, 1.0 / 3));
     else
         painter.fillRect(dirtyRect, m_backgroundColor.isValid() ? m_backgroundColor : palette().color(QPalette::Window));
+    painter.setRenderHint(QPainter::Antialiasing, true);
 
     const QSizeF item = itemSize();
     const double a = horizontalAlignmentInset();
@@ -697,22 +698,49 @@ QPainterPath TSSectionedLayoutView::drawFrameForItemInRect(QPainter& painter, co
         frame.addRect(rect);
         painter.fillRect(rect, tsVeryLightGrayColor());
         painter.fillRect(QRectF(rect.x(), rect.y(), 33, rect.height()), group);
-    } else {
-        frame.addRoundedRect(rect, 4, 4);
-        QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor::fromRgbF(0.15, 0.15, 0.15, 1), 1));
+        painter.drawPath(frame);
+        painter.restore();
+        return frame;
+    }
+    frame.addRoundedRect(rect, 4, 4);
+    // The gradient frame of a size and group colour is drawn once and kept:
+    // building a gradient is the dearest part of a tile.
+    const QString key = QStringLiteral("%1x%2:%3:%4")
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(group.rgba(), 0, 16)
+                            .arg(devicePixelRatioF());
+    QImage tile = m_frameImages.value(key);
+    if (tile.isNull()) {
+        const double ratio = std::max(devicePixelRatioF(), 1.0);
+        const QSizeF size(rect.width() + 2, rect.height() + 2);
+        tile = QImage((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        tile.setDevicePixelRatio(ratio);
+        tile.fill(Qt::transparent);
+        QPainter p(&tile);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const QRectF local(1, 1, rect.width(), rect.height());
+        QPainterPath path;
+        path.addRoundedRect(local, 4, 4);
+        QLinearGradient gradient(local.topLeft(), local.bottomLeft());
         QColor opaque = group;
         opaque.setAlphaF(1);
         gradient.setColorAt(0, tsLightestGrayColor());
         gradient.setColorAt(0.6, blendedColor(lightGrayColor(), 0.4, opaque));
         gradient.setColorAt(0.9, blendedColor(lightGrayColor(), 0.75, opaque));
         gradient.setColorAt(1.0, opaque);
-        painter.setClipPath(frame, Qt::IntersectClip);
-        painter.fillRect(rect, gradient);
-        painter.setClipping(false);
+        p.fillPath(path, gradient);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor::fromRgbF(0.15, 0.15, 0.15, 1), 1));
+        p.drawPath(path);
+        p.end();
+        if (m_frameImages.size() > 64)
+            m_frameImages.clear();
+        m_frameImages.insert(key, tile);
     }
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor::fromRgbF(0.15, 0.15, 0.15, 1), 1));
-    painter.drawPath(frame);
+    painter.drawImage(rect.topLeft() - QPointF(1, 1), tile);
     painter.restore();
     return frame;
 }
@@ -793,11 +821,36 @@ void TSSectionedLayoutView::drawText(QPainter& painter, const QString& text, con
 {
     if (text.isEmpty() || rect.width() <= 0 || rect.height() <= 0)
         return;
+    // Laid-out texts are kept: labels are drawn on every repaint.
+    struct Laid {
+        QStaticText text;
+        QSizeF size;
+    };
+    static QHash<QString, Laid> laidOut;
+    const QString key = text + QChar(0x1f) + QString::number(rect.width()) + QChar(0x1f) + attrs.font.key()
+                        + QChar(0x1f) + QString::number(int(attrs.elide));
+    auto it = laidOut.find(key);
+    if (it == laidOut.end()) {
+        if (laidOut.size() > 2048)
+            laidOut.clear();
+        const QFontMetricsF metrics(attrs.font);
+        QStaticText laid(metrics.elidedText(text, attrs.elide, rect.width()));
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), attrs.font);
+        it = laidOut.insert(key, {laid, QSizeF(laid.size().width(), metrics.height())});
+    }
+    QPointF at = rect.topLeft();
+    if (attrs.alignment & Qt::AlignHCenter)
+        at.rx() += (rect.width() - it->size.width()) / 2;
+    else if (attrs.alignment & Qt::AlignRight)
+        at.rx() += rect.width() - it->size.width();
+    if (attrs.alignment & Qt::AlignVCenter)
+        at.ry() += (rect.height() - it->size.height()) / 2;
     painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
     painter.setFont(attrs.font);
     painter.setPen(attrs.color);
-    const QString shown = painter.fontMetrics().elidedText(text, attrs.elide, int(rect.width()));
-    painter.drawText(rect, int(attrs.alignment) | Qt::TextSingleLine, shown);
+    painter.drawStaticText(at, it->text);
     painter.restore();
 }
 

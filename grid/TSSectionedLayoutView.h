@@ -240,6 +240,7 @@ private:
 
     mutable QMutex m_slideCacheLock;
     QHash<QString, QImage> m_slideCache;
+    QHash<QString, QImage> m_frameImages;
     QSet<QString> m_deferredUUIDs;
     int m_pendingTasks = 0;
     quint64 m_cacheGeneration = 0;

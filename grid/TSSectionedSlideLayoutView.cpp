@@ -52,11 +52,12 @@ TSSectionedSlideLayoutView::TSSectionedSlideLayoutView(QWidget* parent) : TSSect
 void TSSectionedSlideLayoutView::drawItemContentsInRect(QPainter& painter, const QRectF& rect, const TSIndexPath& path)
 {
     TSSectionedLayoutView::drawItemContentsInRect(painter, rect, path);
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
-    painter.restore();
+    // The thin frame: four one-point bands (no stroker on every repaint).
+    const QRectF r = rect;
+    painter.fillRect(QRectF(r.x(), r.y(), r.width(), 1), Qt::black);
+    painter.fillRect(QRectF(r.x(), r.bottom() - 1, r.width(), 1), Qt::black);
+    painter.fillRect(QRectF(r.x(), r.y(), 1, r.height()), Qt::black);
+    painter.fillRect(QRectF(r.right() - 1, r.y(), 1, r.height()), Qt::black);
 
     const auto slide = std::dynamic_pointer_cast<TSDisplaySlide>(dataSource()->itemAtIndexPath(path));
     if (!slide)

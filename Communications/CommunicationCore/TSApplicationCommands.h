@@ -104,6 +104,12 @@ TS_COMM_STRING(TSProtocolCommandKeyParams);
 TS_COMM_STRING(TSProtocolCommandKeyParamName);
 TS_COMM_STRING(TSProtocolCommandKeyParamValue);
 TS_COMM_STRING(TSProtocolCommandKeyParamPossibleValues);
+TS_COMM_STRING(TSProtocolCommandKeyFormat);
+TS_COMM_STRING(TSProtocolCommandKeySplitDelimiter);
+TS_COMM_STRING(TSProtocolCommandKeyBreakIndexes);
+TS_COMM_STRING(TSProtocolCommandKeyBreakDuration);
+TS_COMM_STRING(TSProtocolCommandKeyParamReplaceRange);
+TS_COMM_STRING(TSProtocolCommandKeyParamParseBeforeSplitting);
 
 #undef TS_COMM_STRING
 

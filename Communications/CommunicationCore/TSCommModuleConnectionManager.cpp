@@ -117,6 +117,28 @@ void TSCommModuleConnectionManager::delayedInit()
     }
 }
 
+void TSCommModuleConnectionManager::setApplicationDelegate(TSCommApplicationDelegate* delegate)
+{
+    if (delegate == m_appDelegate)
+        return;
+    m_appDelegate = delegate;
+    if (!delegate) {
+        const auto wrappers = m_wrappers;
+        m_wrappers.clear();
+        for (const auto& wrapper : wrappers) {
+            QObject::disconnect(wrapper.get(), nullptr, this, nullptr);
+            wrapper->disconnectAction();
+        }
+        m_hasDeserialized = false;
+        m_writeBlocked = false;
+        if (!wrappers.isEmpty())
+            emit connectionWrappersChanged();
+        return;
+    }
+    if (!m_hasDeserialized)
+        QTimer::singleShot(0, this, &TSCommModuleConnectionManager::handleModulesUpdated);
+}
+
 void TSCommModuleConnectionManager::handleModulesUpdated()
 {
     if (!m_hasDeserialized)

@@ -42,7 +42,10 @@ public:
                                            std::shared_ptr<TSCommunicationModuleController> controller = {});
     ~TSCommModuleConnectionManager() override;
 
-    void setApplicationDelegate(TSCommApplicationDelegate* delegate) { m_appDelegate = delegate; }
+    // The application whose bundle holds the device list. When it goes
+    // (nullptr), its devices are closed and dropped; the next application
+    // reads its own list.
+    void setApplicationDelegate(TSCommApplicationDelegate* delegate);
     TSCommApplicationDelegate* applicationDelegate() const { return m_appDelegate; }
 
     bool hasDeserialized() const { return m_hasDeserialized; }

@@ -1,5 +1,12 @@
 #include "TSCommModuleConnectionWrapper.h"
 
+#include <QDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "TSCommModuleCue.h"
+#include "TSCommModuleParamConfig.h"
+
 TSCommModuleConnectionWrapper::TSCommModuleConnectionWrapper(std::shared_ptr<TSProtocolParser> parser)
     : m_parser(std::move(parser))
 {
@@ -10,6 +17,9 @@ TSCommModuleConnectionWrapper::~TSCommModuleConnectionWrapper()
 {
     for (const auto& c : m_observations)
         QObject::disconnect(c);
+    if (m_view && !m_view->parentWidget())
+        delete m_view.data();
+    delete m_paramSessionWindow.data();
     if (auto communicator = m_parser->hardwareCommunicator())
         communicator->deactivate();
 }
@@ -158,4 +168,87 @@ void TSCommModuleConnectionWrapper::saveAction()
     if (auto communicator = m_parser->hardwareCommunicator())
         communicator->updateFromConfig();
     emit saveRequested(this);
+}
+
+TSCommModuleParamConfig* TSCommModuleConnectionWrapper::view()
+{
+    if (!m_view) {
+        m_view = new TSCommModuleParamConfig;
+        connect(m_view.data(), &TSCommModuleParamConfig::valueEdited, this, &TSCommModuleConnectionWrapper::updateCueValues);
+        connect(m_view.data(), &TSCommModuleParamConfig::sessionButton, this,
+                &TSCommModuleConnectionWrapper::paramSessionAction);
+    }
+    return m_view;
+}
+
+void TSCommModuleConnectionWrapper::prepareConfigViewForCommand(const QVariantMap& command)
+{
+    view()->prepareForCommand(command);
+}
+
+QVariantMap TSCommModuleConnectionWrapper::updateValuesForDictionary(const QVariantMap& command)
+{
+    QStringList shown;
+    const qsizetype count = command.value(TSProtocolCommandKeyParams).toList().size();
+    for (int i = 0; i < count; ++i)
+        shown << (m_view ? m_view->valueAt(i) : QString());
+    return updateValuesForDictionary(command, shown);
+}
+
+void TSCommModuleConnectionWrapper::updateCueValues()
+{
+    if (auto cue = m_commCue.lock())
+        cue->setCommandDictionary(updateValuesForDictionary(cue->commandDictionary()));
+}
+
+void TSCommModuleConnectionWrapper::updateWrapperWithCue(const std::shared_ptr<TSCommModuleCue>& cue)
+{
+    m_commCue = cue;
+    if (cue)
+        prepareConfigViewForCommand(cue->commandDictionary());
+}
+
+QVariantMap TSCommModuleConnectionWrapper::runModalParamConfigSessionForCommand(const QVariantMap& command)
+{
+    prepareConfigViewForCommand(command);
+    m_view->okButton()->show();
+    m_view->cancelButton()->show();
+    return updateValuesForDictionary(command);
+}
+
+void TSCommModuleConnectionWrapper::paramSessionAction(int tag)
+{
+    const int code = tag == 1 ? -1000 : -1001;
+    if (m_paramSessionWindow && m_paramSessionWindow->isVisible())
+        m_paramSessionWindow->done(code);
+    else if (m_view && m_view->window() != m_view)
+        m_view->window()->hide();
+}
+
+std::optional<QVariantMap> TSCommModuleConnectionWrapper::runParamConfigSession(const QVariantMap& command, QWidget* parent)
+{
+    // Editing a cue's command in a session does not write into that cue.
+    m_commCue.reset();
+    runModalParamConfigSessionForCommand(command);
+    if (!m_paramSessionWindow) {
+        m_paramSessionWindow = new QDialog(parent ? parent->window() : nullptr);
+        m_paramSessionWindow->setObjectName(QStringLiteral("paramSessionWindow"));
+        auto* layout = new QVBoxLayout(m_paramSessionWindow.data());
+        layout->setContentsMargins(0, 0, 0, 0);
+        // Escape is Cancel.
+        connect(m_paramSessionWindow.data(), &QDialog::rejected, this, [this] {
+            if (m_paramSessionWindow->result() != -1000)
+                m_paramSessionWindow->setResult(-1001);
+        });
+    }
+    m_paramSessionWindow->setWindowTitle(QStringLiteral("%1: %2").arg(
+        m_deviceLabel, command.value(TSProtocolCommandKeyDisplayName).toString()));
+    if (m_view->parentWidget() != m_paramSessionWindow)
+        m_paramSessionWindow->layout()->addWidget(m_view);
+    m_view->show();
+    m_paramSessionWindow->adjustSize();
+    const int code = m_paramSessionWindow->exec();
+    if (code != -1000)
+        return std::nullopt;
+    return updateValuesForDictionary(command);
 }

@@ -9,6 +9,10 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
+class TSCommModuleCue;
+class TSCommModuleParamConfig;
+
 // One configured device of the device list: its parser (and through it the
 // communicator), label, identifier and whether it reconnects after loading.
 // Used on the main thread.
@@ -60,6 +64,27 @@ public:
     // is not changed, and one without parameters comes back equal.
     static QVariantMap updateValuesForDictionary(const QVariantMap& command, const QStringList& shownValues);
 
+    // The parameter editor of one command: the wrapper's view, made on first
+    // use (whoever shows it may own it).
+    TSCommModuleParamConfig* view();
+    void prepareConfigViewForCommand(const QVariantMap& command);
+    // The command with the values the editor shows now.
+    QVariantMap updateValuesForDictionary(const QVariantMap& command);
+    // Writes the shown values into the edited cue.
+    void updateCueValues();
+    void updateWrapperWithCue(const std::shared_ptr<TSCommModuleCue>& cue);
+    std::shared_ptr<TSCommModuleCue> commCue() const { return m_commCue.lock(); }
+    // Builds the editor with OK and Cancel shown and returns the command with
+    // the values as shown; the caller presents the view.
+    QVariantMap runModalParamConfigSessionForCommand(const QVariantMap& command);
+    // OK (tag 1) ends the session with -1000, anything else with -1001.
+    void paramSessionAction(int tag);
+    // The panel of a modal session, holding the view.
+    QDialog* paramSessionWindow() const { return m_paramSessionWindow; }
+    // Runs the editor for the command in its panel, modal on the parent's
+    // window: the command with the entered values, or none when cancelled.
+    std::optional<QVariantMap> runParamConfigSession(const QVariantMap& command, QWidget* parent);
+
 signals:
     void isConnectedChanged();
     void isConfiguredChanged();
@@ -75,4 +100,7 @@ private:
     QString m_deviceID;
     bool m_reconnect = false;
     QList<QMetaObject::Connection> m_observations;
+    QPointer<TSCommModuleParamConfig> m_view;
+    QPointer<QDialog> m_paramSessionWindow;
+    std::weak_ptr<TSCommModuleCue> m_commCue;
 };

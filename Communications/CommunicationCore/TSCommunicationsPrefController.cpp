@@ -1,6 +1,7 @@
 #include "TSCommunicationsPrefController.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include "TSCommModuleConnectionManager.h"
 #include "TSCommModuleParserConfig.h"
 #include "TSCommunicationModuleController.h"
+#include "TSCustomStringMappingController.h"
+#include "TSDMXPrefViewController.h"
 #include "TSLocalizedString.h"
 
 namespace {
@@ -78,12 +81,14 @@ TSCommunicationsPrefController::TSCommunicationsPrefController(std::shared_ptr<T
     m_dmxSetupButton->setObjectName(QStringLiteral("dmxSetupButton"));
     m_midiSetupButton = new QPushButton(QStringLiteral("MIDI Setup…"));
     m_midiSetupButton->setObjectName(QStringLiteral("midiSetupButton"));
-    // Their sheets are not built yet.
-    for (QPushButton* button : {m_stringMappingButton, m_dmxSetupButton, m_midiSetupButton}) {
-        button->setEnabled(false);
-        button->setToolTip(QStringLiteral("Not available yet."));
-        setupButtons->addWidget(button);
-    }
+    m_stringMappingButton->setToolTip(QStringLiteral("The texts of custom string devices and their actions."));
+    setupButtons->addWidget(m_stringMappingButton);
+    m_dmxSetupButton->setToolTip(QStringLiteral("The DMX channels a lighting console controls."));
+    setupButtons->addWidget(m_dmxSetupButton);
+    // Its sheet is not built yet.
+    m_midiSetupButton->setEnabled(false);
+    m_midiSetupButton->setToolTip(QStringLiteral("MIDI set-up is not available yet."));
+    setupButtons->addWidget(m_midiSetupButton);
     setupButtons->addStretch(1);
     layout->addLayout(setupButtons);
 
@@ -108,6 +113,8 @@ TSCommunicationsPrefController::TSCommunicationsPrefController(std::shared_ptr<T
         wrappers[row]->setDeviceLabel(label);
         m_manager->serializeDevices();
     });
+    connect(m_stringMappingButton, &QPushButton::clicked, this, &TSCommunicationsPrefController::stringMappingAction);
+    connect(m_dmxSetupButton, &QPushButton::clicked, this, &TSCommunicationsPrefController::dmxPrefsAction);
     connect(m_connectButton, &QPushButton::clicked, this, &TSCommunicationsPrefController::toggleConnectSelected);
     connect(m_configureButton, &QPushButton::clicked, this, &TSCommunicationsPrefController::configureSelected);
     connect(m_removeButton, &QPushButton::clicked, this, &TSCommunicationsPrefController::removeSelected);
@@ -131,6 +138,7 @@ TSCommunicationsPrefController::~TSCommunicationsPrefController()
     for (const auto& c : m_wrapperConnections)
         disconnect(c);
     delete m_sheet.data();
+    delete m_dmxSheet.data();
     delete m_prefsView.data();
 }
 
@@ -193,8 +201,38 @@ std::shared_ptr<TSCommModuleConnectionWrapper> TSCommunicationsPrefController::s
     return row >= 0 && row < wrappers.size() ? wrappers[row] : nullptr;
 }
 
+void TSCommunicationsPrefController::stringMappingAction()
+{
+    TSCustomStringMappingController* mapping = m_manager->mappingController();
+    if (!mapping)
+        return;
+    QDialog* sheet = mapping->configWindow(m_prefsView->window());
+    sheet->open();
+}
+
+void TSCommunicationsPrefController::dmxPrefsAction()
+{
+    if (m_dmxSheet)
+        return;
+    m_dmxSheet = new QDialog(m_prefsView->window());
+    m_dmxSheet->setObjectName(QStringLiteral("dmxSheet"));
+    m_dmxSheet->setWindowTitle(QStringLiteral("DMX Setup"));
+    m_dmxSheet->setWindowModality(Qt::WindowModal);
+    m_dmxSheet->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(m_dmxSheet.data());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new TSDMXPrefViewController;
+    layout->addWidget(view);
+    connect(view, &TSDMXPrefViewController::closeSheet, m_dmxSheet.data(), &QDialog::accept);
+    m_dmxSheet->open();
+}
+
 void TSCommunicationsPrefController::updateButtons()
 {
+    m_stringMappingButton->setEnabled(m_manager->mappingController() != nullptr);
+    m_stringMappingButton->setToolTip(m_manager->mappingController()
+                                          ? QStringLiteral("The texts of custom string devices and their actions.")
+                                          : QStringLiteral("No scoreboard bundle is open."));
     const auto wrapper = selectedWrapper();
     m_configureButton->setEnabled(bool(wrapper));
     m_removeButton->setEnabled(bool(wrapper));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 
@@ -45,6 +46,11 @@ public:
     void configureSelected();
     void toggleConnectSelected();
     void removeSelected();
+    // Opens the string-mapping table as a sheet on the pane's window.
+    void stringMappingAction();
+    // Opens the DMX channel layout as a sheet on the pane's window.
+    void dmxPrefsAction();
+    QDialog* dmxSheet() const { return m_dmxSheet; }
 
 private:
     void reloadDeviceList();
@@ -65,6 +71,7 @@ private:
     QPushButton* m_dmxSetupButton = nullptr;
     QPushButton* m_midiSetupButton = nullptr;
     QPointer<TSCommModuleParserConfig> m_sheet;
+    QPointer<QDialog> m_dmxSheet;
     QList<QMetaObject::Connection> m_wrapperConnections;
     TSNotificationToken m_modulesToken;
 };

@@ -5,15 +5,158 @@
 #include "TSXMLCollections.h"
 #include "TSMidiCommandStrings.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 TSCustomStringMappingController::TSCustomStringMappingController(const QString& userDataPath, QObject* parent)
     : QObject(parent)
     , m_userDataPath(userDataPath)
 {
     load();
+}
+
+TSCustomStringMappingController::~TSCustomStringMappingController()
+{
+    delete m_window.data();
+}
+
+namespace {
+const QStringList kColumns{QStringLiteral("string"), QStringLiteral("action"), QStringLiteral("parameter")};
+}
+
+QDialog* TSCustomStringMappingController::configWindow(QWidget* parent)
+{
+    if (!m_window) {
+        m_window = new QDialog(parent);
+        m_window->setObjectName(QStringLiteral("TSCustomStringMappingController"));
+        m_window->setWindowTitle(QStringLiteral("String Mapping"));
+        m_window->setWindowModality(Qt::WindowModal);
+        auto* layout = new QVBoxLayout(m_window);
+        auto* intro = new QLabel(QStringLiteral("Text received from a custom string device triggers the action of the "
+                                                "first row whose string matches it exactly."));
+        intro->setWordWrap(true);
+        layout->addWidget(intro);
+        m_table = new QTableWidget(0, 3);
+        m_table->setObjectName(QStringLiteral("table"));
+        m_table->setHorizontalHeaderLabels({QStringLiteral("String"), QStringLiteral("Action"), QStringLiteral("Parameter")});
+        m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        m_table->verticalHeader()->hide();
+        m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_table->setMinimumSize(420, 200);
+        layout->addWidget(m_table, 1);
+        m_errorLabel = new QLabel;
+        m_errorLabel->setObjectName(QStringLiteral("errorLabel"));
+        m_errorLabel->setStyleSheet(QStringLiteral("color: #c0392b"));
+        m_errorLabel->setWordWrap(true);
+        m_errorLabel->hide();
+        layout->addWidget(m_errorLabel);
+        auto* buttons = new QHBoxLayout;
+        auto* add = new QPushButton(QStringLiteral("+"));
+        add->setObjectName(QStringLiteral("addButton"));
+        add->setToolTip(QStringLiteral("Add a row"));
+        auto* remove = new QPushButton(QStringLiteral("\u2212"));
+        remove->setObjectName(QStringLiteral("removeButton"));
+        remove->setToolTip(QStringLiteral("Remove the selected row"));
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+        cancel->setObjectName(QStringLiteral("cancelButton"));
+        auto* save = new QPushButton(QStringLiteral("Save"));
+        save->setObjectName(QStringLiteral("saveButton"));
+        save->setDefault(true);
+        for (QPushButton* b : {add, remove})
+            b->setFixedWidth(32);
+        buttons->addWidget(add);
+        buttons->addWidget(remove);
+        buttons->addStretch(1);
+        buttons->addWidget(cancel);
+        buttons->addWidget(save);
+        layout->addLayout(buttons);
+        connect(add, &QPushButton::clicked, this, [this] {
+            addAction();
+            reloadTable();
+        });
+        connect(remove, &QPushButton::clicked, this, &TSCustomStringMappingController::removeAction);
+        connect(cancel, &QPushButton::clicked, this, &TSCustomStringMappingController::cancelAction);
+        connect(save, &QPushButton::clicked, this, &TSCustomStringMappingController::saveSheetAction);
+        connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+            if (!m_reloading)
+                setObjectValue(item->text(), kColumns.value(item->column()), item->row());
+        });
+        // Escape is Cancel.
+        m_window->resize(520, 320);
+    } else if (parent && m_window->parentWidget() != parent) {
+        m_window->setParent(parent, m_window->windowFlags());
+    }
+    m_errorLabel->hide();
+    reloadTable();
+    return m_window;
+}
+
+void TSCustomStringMappingController::reloadTable()
+{
+    if (!m_table)
+        return;
+    m_reloading = true;
+    m_table->setRowCount(numberOfRows());
+    for (int row = 0; row < numberOfRows(); ++row) {
+        for (int column : {0, 2}) {
+            auto* item = new QTableWidgetItem(objectValue(kColumns[column], row).toString());
+            m_table->setItem(row, column, item);
+        }
+        auto* action = new QComboBox;
+        action->setObjectName(QStringLiteral("actionPopup"));
+        action->addItems(commandNames());
+        const QVariant at = objectValue(QStringLiteral("action"), row);
+        action->setCurrentIndex(at.isValid() ? at.toInt() : -1);
+        connect(action, &QComboBox::activated, this, [this, action](int index) {
+            for (int r = 0; r < m_table->rowCount(); ++r)
+                if (m_table->cellWidget(r, 1) == action)
+                    setObjectValue(index, QStringLiteral("action"), r);
+        });
+        m_table->setCellWidget(row, 1, action);
+    }
+    m_reloading = false;
+}
+
+void TSCustomStringMappingController::removeAction()
+{
+    if (!m_table)
+        return;
+    const auto selected = m_table->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    m_table->setCurrentItem(nullptr);
+    removeRow(selected.first().row());
+    reloadTable();
+}
+
+void TSCustomStringMappingController::cancelAction()
+{
+    if (m_window)
+        m_window->done(0);
+}
+
+void TSCustomStringMappingController::saveSheetAction()
+{
+    if (!m_window)
+        return;
+    // Leaving the current cell takes over a cell still being edited.
+    m_table->setCurrentItem(nullptr);
+    if (!saveAction()) {
+        m_errorLabel->setText(QStringLiteral("The string mapping could not be saved to \"%1\".").arg(filePath()));
+        m_errorLabel->show();
+        return;
+    }
+    m_window->done(1);
 }
 
 QStringList TSCustomStringMappingController::commandNames()

@@ -2,10 +2,16 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
 #include <optional>
+
+#include <QDialog>
+#include <QTableWidget>
+
+class QLabel;
 
 // The table of a custom-string device: rows of "matchString", "command" (an
 // action's display name) and "parameter", kept in "customStringMapping.xml" of
@@ -17,6 +23,7 @@ public:
 
     // Reads the table from the folder (the scoreboard bundle).
     explicit TSCustomStringMappingController(const QString& userDataPath, QObject* parent = nullptr);
+    ~TSCustomStringMappingController() override;
 
     QList<QVariantMap> data() const { return m_rows; }
     void setData(const QList<QVariantMap>& rows) { m_rows = rows; }
@@ -33,6 +40,17 @@ public:
     // Writes the table; false (and the file unchanged) when it cannot.
     bool saveAction();
 
+    // The editor window, made on first use as a window-modal sheet of the
+    // parent's window: the table, + and -, Cancel and Save. Save writes the
+    // file and closes with 1 (a failed write keeps the sheet open with an
+    // error); Cancel closes with 0 and keeps the rows as edited.
+    QDialog* configWindow(QWidget* parent);
+    QTableWidget* table() const { return m_table.data(); }
+    // Ends editing in the window and selects the removed row's neighbour.
+    void removeAction();
+    void cancelAction();
+    void saveSheetAction();
+
     // Table data source: columns "string", "action", "parameter".
     int numberOfRows() const { return int(m_rows.size()); }
     QVariant objectValue(const QString& column, int row) const;
@@ -42,8 +60,13 @@ public:
 
 private:
     void load();
+    void reloadTable();
 
     QString m_userDataPath;
     QList<QVariantMap> m_rows;
     bool m_writeBlocked = false;
+    QPointer<QDialog> m_window;
+    QPointer<QTableWidget> m_table;
+    QLabel* m_errorLabel = nullptr;
+    bool m_reloading = false;
 };

@@ -76,43 +76,6 @@ SettingsViewController::TemplateElementGenerator& elementGenerator()
     return generator;
 }
 
-// The values of a command's parameters, one field per parameter (a list of
-// the allowed values where the command gives them).
-std::optional<QVariantMap> runParameterDialog(TSCommModuleConnectionWrapper& wrapper, const QVariantMap& command)
-{
-    QDialog dialog;
-    dialog.setWindowTitle(wrapper.deviceLabel());
-    auto* form = new QFormLayout(&dialog);
-    QList<std::function<QString()>> readers;
-    for (const QVariant& entry : command.value(TSProtocolCommandKeyParams).toList()) {
-        const QVariantMap param = entry.toMap();
-        const QString name = param.value(TSProtocolCommandKeyParamName).toString();
-        const QString value = param.value(TSProtocolCommandKeyParamValue).toString();
-        const QStringList possible = param.value(TSProtocolCommandKeyParamPossibleValues).toStringList();
-        if (!possible.isEmpty()) {
-            auto* box = new QComboBox;
-            box->addItems(possible);
-            box->setCurrentText(value);
-            form->addRow(name, box);
-            readers << [box] { return box->currentText(); };
-        } else {
-            auto* field = new QLineEdit(value);
-            form->addRow(name, field);
-            readers << [field] { return field->text(); };
-        }
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form->addRow(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    QStringList values;
-    for (const auto& read : readers)
-        values << read();
-    return TSCommModuleConnectionWrapper::updateValuesForDictionary(command, values);
-}
-
 QWidget* titledRow(const QString& title, QWidget* control)
 {
     auto* row = new QWidget;
@@ -665,7 +628,9 @@ void SettingsViewController::handleAddCommModuleCue(const std::shared_ptr<TSComm
         data->setHorn(nullptr);
     } else if (command.contains(TSProtocolCommandKeyParams)) {
         const ParameterSession& session = parameterSession();
-        const std::optional<QVariantMap> values = session ? session(*wrapper, command) : runParameterDialog(*wrapper, command);
+        // The device's own parameter editor, modal on the settings window.
+        const std::optional<QVariantMap> values =
+            session ? session(*wrapper, command) : wrapper->runParamConfigSession(command, m_view);
         if (values)
             data->setHorn(TSCommModuleCue::cueForWrapper(*wrapper, *values));
     }

@@ -1655,7 +1655,11 @@ QVariantMap SportViewController::globalCacheOffCommand(const QVariantMap& hornCo
     }
     return {{QStringLiteral("TSProtocolCommandKeyDescription"), QStringLiteral("Turns the specified Output Off.")},
             {QStringLiteral("TSProtocolCommandKeyDisplayName"), QStringLiteral("Turn Output Off")},
-            {QStringLiteral("TSProtocolCommandKeyFormat"), QStringLiteral("setstate,1:%1,0").arg(output)}};
+            {QStringLiteral("TSProtocolCommandKeyFormat"), QStringLiteral("setstate,1:%1,0").arg(output)},
+            // The device's own "Turn Output Off" takes the output from here.
+            {QStringLiteral("TSProtocolCommandKeyParams"),
+             QVariantList{QVariantMap{{QStringLiteral("TSProtocolCommandKeyParamName"), QStringLiteral("Output")},
+                                      {kParamValue, QString::number(output)}}}}};
 }
 
 double SportViewController::globalCacheOnTime(const QVariantMap& hornCommand) const

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QToolButton>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -12,9 +16,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTcpServer>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUdpSocket>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -25,14 +31,26 @@
 #include "TSCommModuleConnectionManager.h"
 #include "TSCommModuleParserConfig.h"
 #include "TSCommSetupViews.h"
+#include "TSCommLog.h"
 #include "TSCommXML.h"
 #include "TSCustomStringMappingController.h"
+#include "TSDMXDataProvider.h"
+#include "TSDMXPrefViewController.h"
 #include "TSCommunicationsPrefController.h"
+#include "TSMidiCommandStrings.h"
+#include "TSRendererHelper.h"
 #include "TSSerialHardwareCommunicator.h"
 #include "TSTestSupport.h"
 #include "TSUDPNetworkHardwareCommunicator.h"
 #include "TivDocumentController.h"
 #include "TivPreferenceController.h"
+#include "SettingsViewController.h"
+#include "SportEditorViewController.h"
+#include "SportViewController.h"
+#include "TSCommModuleConnectionWrapper.h"
+#include "TSCommModuleCue.h"
+#include "TSCommModuleParamConfig.h"
+#include "TSSportsData.h"
 
 namespace {
 
@@ -116,8 +134,8 @@ TEST_F(TSCommunicationsPaneTest, AddsConfiguresConnectsAndRemovesATCPDevice)
     for (QAction* action : pane->addMenu()->actions())
         protocols << action->text();
     EXPECT_TRUE(protocols.contains(QStringLiteral("Scorebot"))) << protocols.join(u',').toStdString();
-    EXPECT_FALSE(pane->dmxSetupButton()->isEnabled());
-    EXPECT_FALSE(pane->dmxSetupButton()->toolTip().isEmpty());
+    EXPECT_FALSE(pane->midiSetupButton()->isEnabled());
+    EXPECT_FALSE(pane->midiSetupButton()->toolTip().isEmpty());
 
     // Scorebot offers TCP as controller only: both are chosen at once, and
     // the TCP settings appear with the client mode alone.
@@ -240,6 +258,291 @@ TEST_F(TSCommunicationsPaneTest, ASerialDeviceIsSetUpOnAPtyAndReconfigured)
     EXPECT_FALSE(serial->isActive());
     ::close(master);
     ::close(slave);
+    delegate.applicationWillTerminate();
+}
+
+namespace {
+QAction* actionTitled(QMenu* menu, const QString& title)
+{
+    for (QAction* action : menu->actions())
+        if (action->text() == title)
+            return action;
+    return nullptr;
+}
+
+// Reads from the device until the text has arrived, and takes it out.
+bool take(QTcpSocket* device, QByteArray& received, const QByteArray& text, int timeoutMs = 3000)
+{
+    const bool arrived = TSTestSupport::waitUntil(
+        [&] {
+            received += device->readAll();
+            return received.startsWith(text);
+        },
+        timeoutMs);
+    if (arrived)
+        received.remove(0, text.size());
+    return arrived;
+}
+} // namespace
+
+// A Global Caché relay set up in the preferences, chosen as the basketball
+// horn with its parameter editor, switched by the horn, reconnected after a
+// restart and removed.
+TEST_F(TSCommunicationsPaneTest, AGlobalCacheRelaySetUpInThePreferencesSwitchesTheHorn)
+{
+    QTcpServer relayBox;
+    ASSERT_TRUE(relayBox.listen(QHostAddress::LocalHost, 0));
+    ScriptedDialogs dialogs;
+    QString deviceFile;
+    {
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        // The bundle opens on its last sport, basketball.
+        SportViewController* screen = delegate.sportViewController();
+        ASSERT_TRUE(screen);
+        delegate.initCommModule();
+        deviceFile = delegate.userDataPath() + QStringLiteral("/commModuleDevices.xml");
+        auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+        TSTestSupport::processEventsFor(300);
+        ASSERT_TRUE(manager->connectionWrappers().isEmpty());
+
+        TSCommunicationsPrefController* pane = openPane(delegate);
+        ASSERT_TRUE(pane);
+        TSCommModuleParserConfig* sheet = addDevice(pane, QStringLiteral("GlobalCache"));
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->hardwarePopup()->currentText(), QStringLiteral("Network (TCP)"));
+        EXPECT_EQ(sheet->behaviorPopup()->currentText(), QStringLiteral("Controller"));
+        ASSERT_TRUE(sheet->installedConfigView());
+        auto* address = sheet->installedConfigView()->findChild<QLineEdit*>(QStringLiteral("addressField"));
+        auto* port = sheet->installedConfigView()->findChild<QSpinBox*>(QStringLiteral("portField"));
+        ASSERT_TRUE(address && port);
+        EXPECT_EQ(port->value(), 4998);
+        address->clear();
+        QTest::keyClicks(address, QStringLiteral("127.0.0.1"));
+        port->setValue(relayBox.serverPort());
+        sheet->saveButton()->click();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+        select(pane, 0);
+        pane->connectButton()->click();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return relayBox.hasPendingConnections(); }));
+        QTcpSocket* box = relayBox.nextPendingConnection();
+        auto wrapper = manager->connectionWrappers().first();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }));
+        const QByteArray saved = readAll(deviceFile);
+        EXPECT_TRUE(saved.contains("<TSProtocolParserGlobalCache behavior=\"1\">")) << saved.toStdString();
+        EXPECT_TRUE(saved.contains("reconnect=\"1\"")) << saved.toStdString();
+        pane->prefsView()->window()->close();
+
+        // The basketball settings: horn ▸ the device ▸ "Turn Output On", whose
+        // parameter editor asks for the output.
+        screen->openSettingsEditor();
+        SettingsViewController* settings = screen->editorController()->settingsEditorController();
+        ASSERT_TRUE(settings->hornOptionsButton());
+        QMenu* menu = settings->hornOptionsButton()->menu();
+        ASSERT_TRUE(menu);
+        emit menu->aboutToShow();
+        QAction* device = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->objectName() == QStringLiteral("handleAddCommModuleCue"))
+                device = action;
+        ASSERT_TRUE(device && device->menu());
+        QAction* turnOn = actionTitled(device->menu(), QStringLiteral("Turn Output On"));
+        ASSERT_TRUE(turnOn);
+        bool editorShown = false;
+        QTimer::singleShot(100, [&] {
+            QDialog* panel = wrapper->paramSessionWindow();
+            if (!panel || !panel->isVisible())
+                return;
+            editorShown = true;
+            TSCommModuleParamConfig* editor = wrapper->view();
+            auto* output = qobject_cast<QComboBox*>(editor->valueCell(0));
+            if (!output)
+                return;
+            if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
+                panel->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/horn-parameters.png"));
+            output->setCurrentIndex(output->findText(QStringLiteral("3")));
+            emit output->activated(output->currentIndex());
+            editor->okButton()->click();
+        });
+        turnOn->trigger();
+        EXPECT_TRUE(editorShown);
+        auto horn = std::dynamic_pointer_cast<TSCommModuleCue>(screen->sportsData()->horn());
+        ASSERT_TRUE(horn);
+        EXPECT_EQ(horn->deviceID(), wrapper->deviceID());
+        EXPECT_EQ(horn->displayName(), wrapper->deviceLabel() + QStringLiteral(": Turn Output On"));
+
+        // The horn switches output 3 on, and off when it stops.
+        // Taking the horn switches the found relay off once; wait for quiet.
+        for (int quiet = 0; quiet < 10; ++quiet) {
+            TSTestSupport::processEventsFor(700);
+            if (box->readAll().isEmpty())
+                break;
+        }
+        QByteArray received;
+        QElapsedTimer clock;
+        clock.start();
+        screen->setHorn(true);
+        ASSERT_TRUE(take(box, received, "setstate,1:3,1\r"));
+        EXPECT_LT(clock.elapsed(), 1500);
+        ASSERT_TRUE(take(box, received, "setstate,1:3,0\r", 8000)) << received.toStdString();
+        EXPECT_GE(clock.elapsed(), 3500);
+        delegate.applicationWillTerminate();
+    }
+
+    // After a restart the device connects again; removing it drops it from the file.
+    {
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        delegate.initCommModule();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return relayBox.hasPendingConnections(); }, 8000));
+        auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+        ASSERT_EQ(manager->connectionWrappers().size(), 1);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return manager->connectionWrappers().first()->isConnected(); }));
+        TSCommunicationsPrefController* pane = openPane(delegate);
+        ASSERT_TRUE(pane);
+        select(pane, 0);
+        pane->removeButton()->click();
+        EXPECT_TRUE(manager->connectionWrappers().isEmpty());
+        EXPECT_FALSE(readAll(deviceFile).contains("TSProtocolParserGlobalCache"));
+        delegate.applicationWillTerminate();
+    }
+}
+
+namespace {
+class CountingRenderer : public TSRendererHelper {
+public:
+    void clearAll() override { ++clears; }
+    int clears = 0;
+};
+} // namespace
+
+// A custom string device from the device file, a row saved in the
+// String Mapping sheet, and datagrams from this machine.
+TEST_F(TSCommunicationsPaneTest, ASavedStringMappingRowClearsAllLayers)
+{
+    quint16 port = 0;
+    {
+        QUdpSocket probe;
+        ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+        port = probe.localPort();
+    }
+    ASSERT_TRUE(TSTestSupport::writeFile(
+        devicesFile(), QStringLiteral("<devices><device deviceLabel=\"Strings\" deviceID=\"6B1C2D3E-0000-4000-8000-000000000001\" "
+                                      "reconnect=\"1\"><TSCustomStringProtocolParser behavior=\"4\">"
+                                      "<TSUDPNetworkHardwareCommunicator interface=\"lo\" port=\"%1\" mode=\"2\"/>"
+                                      "</TSCustomStringProtocolParser></device></devices>")
+                           .arg(port)
+                           .toUtf8()));
+    SaveMidiStoredValues({{QStringLiteral("TSMidiClearAllCommandString"), 1}});
+    CountingRenderer renderer;
+    TSRendererHelper::setInstance(&renderer);
+    ScriptedDialogs dialogs;
+    {
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        delegate.initCommModule();
+        auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+            return manager->connectionWrappers().size() == 1 && manager->connectionWrappers().first()->isConnected();
+        }));
+
+        TSCommunicationsPrefController* pane = openPane(delegate);
+        ASSERT_TRUE(pane);
+        ASSERT_TRUE(pane->stringMappingButton()->isEnabled());
+        pane->stringMappingButton()->click();
+        TSCustomStringMappingController* mapping = delegate.mappingController();
+        QDialog* sheet = mapping->configWindow(nullptr);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return sheet->isVisible(); }));
+        EXPECT_EQ(sheet->parentWidget()->window(), pane->prefsView()->window());
+        EXPECT_TRUE(sheet->isModal());
+        QTableWidget* table = mapping->table();
+        ASSERT_EQ(table->rowCount(), 0);
+        sheet->findChild<QPushButton*>(QStringLiteral("addButton"))->click();
+        ASSERT_EQ(table->rowCount(), 1);
+        table->item(0, 0)->setText(QStringLiteral("CLEAR"));
+        auto* action = qobject_cast<QComboBox*>(table->cellWidget(0, 1));
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->itemText(0), QStringLiteral("Clear All"));
+        action->setCurrentIndex(0);
+        emit action->activated(0);
+        if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
+            pane->prefsView()->window()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/string-mapping-window.png")),
+                sheet->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/string-mapping-sheet.png"));
+        sheet->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(sheet->result(), 1);
+        const QByteArray saved = readAll(bundle + QStringLiteral("/customStringMapping.xml"));
+        EXPECT_TRUE(saved.contains("<NSString tsXMLDictionaryKey=\"matchString\">CLEAR</NSString>")) << saved.toStdString();
+        EXPECT_TRUE(saved.contains("<NSString tsXMLDictionaryKey=\"command\">Clear All</NSString>")) << saved.toStdString();
+
+        QUdpSocket sender;
+        sender.writeDatagram("CLEAR\r", QHostAddress::LocalHost, port);
+        TSTestSupport::processEventsFor(200);
+        EXPECT_EQ(renderer.clears, 0) << "a trailing line end is part of the text";
+        sender.writeDatagram("CLEAR", QHostAddress::LocalHost, port);
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return renderer.clears == 1; }));
+
+        // Cancel keeps the file as it was.
+        pane->stringMappingButton()->click();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return sheet->isVisible(); }));
+        sheet->findChild<QPushButton*>(QStringLiteral("addButton"))->click();
+        sheet->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(readAll(bundle + QStringLiteral("/customStringMapping.xml")), saved);
+
+        // A failed write is shown in the sheet, which stays open.
+        ASSERT_TRUE(QFile::remove(bundle + QStringLiteral("/customStringMapping.xml")));
+        ASSERT_TRUE(QDir(bundle).mkdir(QStringLiteral("customStringMapping.xml")));
+        pane->stringMappingButton()->click();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return sheet->isVisible(); }));
+        sheet->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_TRUE(sheet->findChild<QLabel*>(QStringLiteral("errorLabel"))->isVisible());
+        sheet->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+        delegate.applicationWillTerminate();
+    }
+    TSRendererHelper::setInstance(nullptr);
+    TSCommDefaults::removeValueForKey(QStringLiteral("TSCommunicationModuleMidiStoredValues"));
+}
+
+// DMX Setup… shows the console's channels at the base address.
+TEST_F(TSCommunicationsPaneTest, TheDMXSheetShowsTheChannelsAtTheBaseAddress)
+{
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    delegate.initCommModule();
+    TSDMXDataProvider& provider = TSDMXDataProvider::sharedDataProvider();
+    EXPECT_EQ(provider.startingAddressForLayerUUID(QStringLiteral("global")), 1u) << "stored at start-up";
+    TSCommunicationsPrefController* pane = openPane(delegate);
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(pane->dmxSetupButton()->isEnabled());
+    pane->dmxSetupButton()->click();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return pane->dmxSheet() && pane->dmxSheet()->isVisible(); }));
+    EXPECT_EQ(pane->dmxSheet()->parentWidget()->window(), pane->prefsView()->window());
+    auto* dmx = pane->dmxSheet()->findChild<TSDMXPrefViewController*>();
+    ASSERT_TRUE(dmx);
+    QTreeWidget* outline = dmx->dataOutlineView();
+    ASSERT_EQ(outline->topLevelItemCount(), 12);
+    QTreeWidgetItem* control = outline->topLevelItem(11);
+    EXPECT_EQ(control->text(0), QStringLiteral("Control Channel"));
+    EXPECT_EQ(control->text(2), QStringLiteral("12"));
+    ASSERT_EQ(control->childCount(), 15);
+    EXPECT_EQ(control->child(0)->text(1), QStringLiteral("Value Range: 1 - 5"));
+    EXPECT_EQ(control->child(14)->text(1), QStringLiteral("Value Range: 71 - 75"));
+    EXPECT_EQ(control->child(14)->text(0), QStringLiteral("Timeline: Go To Beginning"));
+    control->setExpanded(true);
+    if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
+        pane->dmxSheet()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/dmx-sheet.png"));
+
+    // A new base address moves the channels and the global fixture's start.
+    dmx->baseAddressField()->setValue(100);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return outline->topLevelItem(0)->text(2) == QStringLiteral("100"); }));
+    EXPECT_EQ(outline->topLevelItem(11)->text(2), QStringLiteral("111"));
+    EXPECT_EQ(provider.startingAddressForLayerUUID(QStringLiteral("global")), 100u);
+    pane->dmxSheet()->findChild<QPushButton*>(QStringLiteral("doneButton"))->click();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !pane->dmxSheet(); }));
+    TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("TSDMXBaseAddress"));
     delegate.applicationWillTerminate();
 }
 

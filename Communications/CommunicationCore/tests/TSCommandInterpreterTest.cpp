@@ -13,6 +13,7 @@
 #include "SportViewController.h"
 #include "TSClockController.h"
 #include "TSDMXDataProvider.h"
+#include "TSUserDefaults.h"
 #include "TSNotificationCenter.h"
 #include "TSRendererHelper.h"
 #include "TSTransitionController.h"
@@ -374,6 +375,47 @@ TEST_F(InterpreterFixture, DmxChannels)
     TSTransitionController::setTransitionDictionaryArray({{{"Tag", 4}}, {{"Tag", 7}}});
     EXPECT_EQ(TSCommModuleConnectionManager::decodeTransitionTypeFromDMXValue(1), 7u);
     EXPECT_EQ(TSCommModuleConnectionManager::decodeTransitionTypeFromDMXValue(2), 9223372036854775807ull);
+}
+
+// The real layout at the user's base address.
+TEST_F(InterpreterFixture, DmxGlobalFixtureAtTheBaseAddress)
+{
+    TSDMXDataProvider& provider = TSDMXDataProvider::sharedDataProvider();
+    provider.setGlobalFixtureCache({});
+    provider.setLayers({});
+    TSUserDefaults::standardUserDefaults().setInteger(100, "TSDMXBaseAddress");
+    provider.storeGlobalStartFromBaseAddress();
+    EXPECT_EQ(provider.startingAddressForLayerUUID("global"), 100u);
+    EXPECT_EQ(provider.layerUUIDForAddress(111), "global");
+    EXPECT_TRUE(provider.layerUUIDForAddress(112).isNull());
+    struct Row {
+        TSCommandParams params;
+        QStringList calls;
+    } rows[] = {
+        {{{"101", 3}}, {"media.selectPlaylist 2"}},
+        {{{"99", 3}}, {}},
+        {{{"110", 77}}, {}},
+        {{{"110", 11}}, {"render.clearBackground"}},
+        {{{"110", 5}}, {"render.clearAll"}},
+    };
+    for (const Row& row : rows) {
+        TSCommandParams params = row.params;
+        params.insert(TSApplicationCommandParser, QVariant());
+        send(TSApplicationCommandDMXValuesChanged, params);
+        EXPECT_EQ(take(), row.calls) << qPrintable(row.params.firstKey());
+    }
+    // One address starts one layer.
+    provider.setStartingAddress(100, "layer-3");
+    EXPECT_EQ(provider.startingAddressForLayerUUID("global"), TSDMXDataProvider::NotFound);
+    provider.disableLayerUUIDForDMX("layer-3");
+    provider.disableLayerUUIDForDMX("layer-3");
+    EXPECT_EQ(TSUserDefaults::standardUserDefaults().stringArrayForKey("DMX_DisabledLayers"), QStringList{"layer-3"});
+    provider.enableLayerUUIDForDMX("layer-9");
+    EXPECT_TRUE(provider.layerUUIDIsDisabledForDMX("layer-3"));
+    provider.enableLayerUUIDForDMX("layer-3");
+    EXPECT_FALSE(provider.layerUUIDIsDisabledForDMX("layer-3"));
+    TSUserDefaults::standardUserDefaults().removeObjectForKey("TSDMXBaseAddress");
+    provider.clearStartingAddresses();
 }
 
 TEST_F(InterpreterFixture, CustomStringsOverUdpTriggerMappedActions)

@@ -1,6 +1,9 @@
 #include "CommunicationDeviceLookup.h"
 #include "TSCommApplicationDelegate.h"
+#include "TSCommModuleConnectionWrapper.h"
 #include "TSCommModuleCue.h"
+#include "TSCommModuleCueController.h"
+#include "TSCommModuleParamConfig.h"
 #include "TSCommXML.h"
 #include "TSCommModuleConnectionManager.h"
 #include "TSCommTestSupport.h"
@@ -15,7 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
@@ -483,6 +491,150 @@ TEST(TSCustomStringMappingController, StoresTheTable)
     EXPECT_EQ(unknown.numberOfRows(), 0);
     EXPECT_EQ(readFile(path + ".unreadable.2"), "<array><dictionary/><QProcess/></array>");
     EXPECT_TRUE(unknown.saveAction());
+}
+
+namespace {
+QVariantMap outputCommand(const QString& output, const QString& interval)
+{
+    QVariantMap cmd = command(3, "Pulse");
+    cmd.insert(TSProtocolCommandKeyParams,
+               QVariantList{QVariantMap{{TSProtocolCommandKeyParamName, "Output"},
+                                        {TSProtocolCommandKeyParamValue, output},
+                                        {TSProtocolCommandKeyParamPossibleValues, QVariantList{"1", "2"}}},
+                            QVariantMap{{TSProtocolCommandKeyParamName, "Interval"},
+                                        {TSProtocolCommandKeyParamValue, interval}}});
+    return cmd;
+}
+
+QString paramValue(const QVariantMap& cmd, int i)
+{
+    return cmd.value(TSProtocolCommandKeyParams).toList().value(i).toMap().value(TSProtocolCommandKeyParamValue).toString();
+}
+} // namespace
+
+TEST(TSCommModuleConnectionWrapper, ParameterEditorShowsAndReadsBackTheCommandsValues)
+{
+    TSCommModuleConnectionWrapper wrapper(commandParser());
+    const QVariantMap pulse = outputCommand("2", "0.5");
+    EXPECT_EQ(wrapper.runModalParamConfigSessionForCommand(pulse), pulse) << "nothing edited: the command's own values";
+    TSCommModuleParamConfig* editor = wrapper.view();
+    ASSERT_EQ(editor->rowCount(), 2);
+    EXPECT_FALSE(editor->okButton()->isHidden());
+    EXPECT_FALSE(editor->cancelButton()->isHidden());
+    auto* output = qobject_cast<QComboBox*>(editor->valueCell(0));
+    auto* interval = qobject_cast<QLineEdit*>(editor->valueCell(1));
+    ASSERT_TRUE(output && interval);
+    EXPECT_EQ(output->count(), 2);
+    EXPECT_EQ(output->currentText(), "2");
+    EXPECT_EQ(interval->text(), "0.5");
+    interval->setText(" 1.5x");
+    EXPECT_EQ(paramValue(wrapper.updateValuesForDictionary(pulse), 1), " 1.5x") << "exactly the typed text";
+    EXPECT_EQ(paramValue(pulse, 1), "0.5") << "the given command is not changed";
+
+    // A cue's editor hides Cancel and writes each edit into the cue.
+    auto cue = TSCommModuleCue::cueForDevice("Relay", "id", pulse);
+    wrapper.updateWrapperWithCue(cue);
+    EXPECT_TRUE(editor->cancelButton()->isHidden());
+    output = qobject_cast<QComboBox*>(editor->valueCell(0));
+    output->setCurrentIndex(0);
+    emit output->activated(0);
+    EXPECT_EQ(paramValue(cue->commandDictionary(), 0), "1");
+    EXPECT_EQ(paramValue(cue->commandDictionary(), 1), "0.5");
+
+    // No parameters: an empty editor and an equal copy.
+    const QVariantMap bare = command(1, "Go");
+    wrapper.prepareConfigViewForCommand(bare);
+    EXPECT_EQ(editor->rowCount(), 0);
+    EXPECT_EQ(wrapper.updateValuesForDictionary(bare), bare);
+}
+
+TEST(TSCommModuleConnectionWrapper, AModalParameterSessionEndsWithItsButtons)
+{
+    TSCommModuleConnectionWrapper wrapper(commandParser());
+    wrapper.setDeviceLabel("Relay");
+    const QVariantMap pulse = outputCommand("1", "0.5");
+    // OK gives -1000 and the shown values; Cancel -1001 and nothing.
+    for (const auto& [button, expected] : std::vector<std::pair<QString, bool>>{{"okButton", true}, {"cancelButton", false}}) {
+        int code = 0;
+        QTimer::singleShot(50, [&, button = button] {
+            QDialog* panel = wrapper.paramSessionWindow();
+            ASSERT_TRUE(panel && panel->isVisible());
+            qobject_cast<QLineEdit*>(wrapper.view()->valueCell(1))->setText("2.5");
+            panel->findChild<QPushButton*>(button)->click();
+            code = panel->result();
+        });
+        const std::optional<QVariantMap> values = wrapper.runParamConfigSession(pulse, nullptr);
+        EXPECT_EQ(code, expected ? -1000 : -1001) << button.toStdString();
+        ASSERT_EQ(values.has_value(), expected) << button.toStdString();
+        if (values)
+            EXPECT_EQ(paramValue(*values, 1), "2.5");
+        EXPECT_FALSE(wrapper.paramSessionWindow()->isVisible());
+    }
+}
+
+TEST(TSCommModuleCueController, PicksTheCuesDeviceAndCommandAndWritesChoicesIntoTheCue)
+{
+    QTemporaryDir bundle;
+    BundleDelegate delegate(bundle.path());
+    auto manager = std::make_shared<TSCommModuleConnectionManager>(&delegate);
+    auto add = [&](const QString& label, const QString& id, QVariantMap cmds) {
+        auto wrapper = manager->connectionWrapperForParser(commandParser(std::move(cmds)));
+        wrapper->setDeviceLabel(label);
+        wrapper->setDeviceID(id);
+    };
+    add("Deck", "id-1", {{"a", command(2, "Stop")}, {"b", command(1, "Go")}});
+    add("Quiet", "id-2", {});
+    add("Deck", "id-3", {{"x", command(1, "Go")}, {"y", outputCommand("1", "0.5")}});
+    add("Other", "id-4", {{"z", command(1, "Eject")}});
+
+    // The cue's own command keeps its values, on the later of two equal labels.
+    auto cue = TSCommModuleCue::cueForDevice("Deck", "", outputCommand("2", "9"));
+    TSCommModuleCueController editor(manager);
+    editor.setCommCue(cue);
+    editor.loadView();
+    QStringList devices;
+    for (int i = 0; i < editor.devicePopup()->count(); ++i)
+        devices << editor.devicePopup()->itemText(i);
+    EXPECT_EQ(devices, (QStringList{"Deck", "Deck", "Other"})) << "a device without commands is not offered";
+    EXPECT_EQ(editor.devicePopup()->currentIndex(), 1);
+    EXPECT_EQ(editor.commandPopup()->itemText(0), "Go");
+    EXPECT_EQ(editor.commandPopup()->currentText(), "Pulse");
+    EXPECT_EQ(editor.commandPopup()->itemData(1, Qt::ToolTipRole).toString(), "Pulse tip");
+    EXPECT_EQ(cue->deviceID(), "id-3");
+    EXPECT_EQ(cue->displayName(), "Deck: Pulse");
+    EXPECT_EQ(paramValue(cue->commandDictionary(), 1), "9");
+    ASSERT_TRUE(editor.wrapper());
+    auto* interval = qobject_cast<QLineEdit*>(editor.wrapper()->view()->valueCell(1));
+    ASSERT_TRUE(interval);
+    EXPECT_EQ(interval->parentWidget()->window(), &editor);
+    interval->setText("4");
+    emit interval->editingFinished();
+    EXPECT_EQ(paramValue(cue->commandDictionary(), 1), "4");
+
+    // A device without that command: its first command, with its defaults.
+    editor.devicePopup()->setCurrentIndex(2);
+    emit editor.devicePopup()->activated(2);
+    EXPECT_EQ(cue->deviceName(), "Other");
+    EXPECT_EQ(cue->deviceID(), "id-4");
+    EXPECT_EQ(cue->displayName(), "Other: Eject");
+    EXPECT_FALSE(cue->commandDictionary().contains(TSProtocolCommandKeyParams));
+
+    // An unknown label opens on the first device, which the cue takes over.
+    auto lost = TSCommModuleCue::cueForDevice("Gone", "", command(1, "Go"));
+    TSCommModuleCueController second(manager);
+    second.setCommCue(lost);
+    second.loadView();
+    EXPECT_EQ(lost->displayName(), "Deck: Go");
+    EXPECT_EQ(lost->deviceID(), "id-1");
+
+    // The cue's input controller is this editor once it is registered.
+    TSCommModuleCue::setInputControllerFactory({});
+    EXPECT_EQ(cue->inputController(), nullptr);
+    TSCommModuleCueController::registerAsCueEditor();
+    std::unique_ptr<QWidget> made(cue->inputController());
+    auto* madeEditor = qobject_cast<TSCommModuleCueController*>(made.get());
+    ASSERT_TRUE(madeEditor);
+    EXPECT_EQ(madeEditor->commCue(), cue);
 }
 
 namespace {
