@@ -98,3 +98,27 @@ QString TSHTMLGenerator::htmlForSetScoresTable(const QVariantMap& scores)
     html += QStringLiteral("</table>");
     return html;
 }
+
+QString TSHTMLGenerator::htmlForLacrossePenaltyTable(const QVariantList& penalties, qint64 teamTag)
+{
+    QString html = QStringLiteral("<table class=\"penaltyTable\"><tr><td width=\"60\">Player</td><td>Time</td>"
+                                  "<td width=\"20\">&nbsp;</td></tr>\r");
+    // Every penalty gets a row, so each can be removed.
+    const qsizetype rows = std::max<qsizetype>(5, penalties.size());
+    for (qsizetype i = 0; i < rows; ++i) {
+        if (i < penalties.size()) {
+            const QVariantMap penalty = penalties.at(i).toMap();
+            html += QStringLiteral("<tr id=\"penalty%1Row%2\"><td>%3</td>"
+                                   "<td style=\"text-align: right\" id=\"penalty%1TimeValue%2\">%4</td>"
+                                   "<td><button onclick=\"removePenalty(%1,%2)\">x</button></td></tr>\r")
+                        .arg(teamTag)
+                        .arg(i)
+                        .arg(penalty.value(QStringLiteral("playerNumber")).toString().toHtmlEscaped(),
+                             penalty.value(QStringLiteral("timeValue")).toString().toHtmlEscaped());
+        } else {
+            html += QStringLiteral("<tr><td></td><td style=\"text-align: right\"></td><td></td></tr>\r");
+        }
+    }
+    html += QStringLiteral("</table>");
+    return html;
+}

@@ -18,4 +18,8 @@ public:
     // The set scores of sets 1 to 5 with the current set's radio buttons,
     // from "currentSet", "teamOneSet1" ... "teamTwoSet5" and the sets won.
     static QString htmlForSetScoresTable(const QVariantMap& scores);
+    // A side's penalty table ("playerNumber" and "timeValue" of each
+    // penalty, in display order) with a remove button per penalty; at least
+    // five rows, and one for every penalty beyond them.
+    static QString htmlForLacrossePenaltyTable(const QVariantList& penalties, qint64 teamTag);
 };

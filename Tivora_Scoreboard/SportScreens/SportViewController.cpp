@@ -37,6 +37,7 @@
 #include "SettingsViewController.h"
 #include "SportEditorViewController.h"
 #include "SportsMacroController.h"
+#include "ScoreOutputController.h"
 #include "TSAudioCue.h"
 #include "SlideSelectorViewController.h"
 #include "TSAuthorizeAccess.h"
@@ -609,6 +610,63 @@ void SportViewController::onMain(std::function<void()> fn)
             fn();
     });
 }
+
+ScoreOutputController* SportViewController::scoreOutputController()
+{
+    if (!m_scoreOutputController)
+        m_scoreOutputController = std::make_unique<ScoreOutputController>();
+    return m_scoreOutputController.get();
+}
+
+QString SportViewController::answerOnMain(const std::function<QString()>& action)
+{
+    QString answer;
+    TSMainThread::runOnMainSync([&] { answer = action(); });
+    return answer;
+}
+
+int SportViewController::sideOfPanel(const TeamViewController* panel) const
+{
+    if (panel && panel == m_homeTeamController.get())
+        return 0;
+    if (panel && panel == m_visitorTeamController.get())
+        return 1;
+    return -1;
+}
+
+QVariantMap SportViewController::commonScores() const
+{
+    QVariantList macros;
+    if (const auto data = sportsData())
+        for (const auto& macro : data->macros())
+            macros.append(QVariant::fromValue(macro));
+    return {{QStringLiteral("scoreboardState"), isScoreboardLive() ? QStringLiteral("1") : QStringLiteral("0")},
+            {QStringLiteral("gameClock"), dictionaryFor(gameClock())},
+            {QStringLiteral("timeOutClock"), dictionaryFor(timeOutClock())},
+            {QStringLiteral("macros"), macros}};
+}
+
+void SportViewController::bindTextElement(const std::shared_ptr<TSShapeElement>& element, const QVariant& object,
+                                          const QString& key)
+{
+    auto text = std::dynamic_pointer_cast<TSTextElement>(element);
+    if (!text)
+        return;
+    element->setDynamicProperties({QVariantMap{{QStringLiteral("object"), object},
+                                               {QStringLiteral("token"), dynamicToken()},
+                                               {QStringLiteral("key"), key}}});
+    TSAttributedString storage = text->textStorage();
+    storage.replaceCharacters(TSTextRange{0, storage.length()}, dynamicToken());
+    text->setTextStorage(storage);
+}
+
+void SportViewController::addClockInUse(const std::shared_ptr<TSTimer>& clock)
+{
+    if (clock && !m_clocksInUse.contains(clock))
+        m_clocksInUse.append(clock);
+}
+
+void SportViewController::removeClockInUse(const std::shared_ptr<TSTimer>& clock) { m_clocksInUse.removeOne(clock); }
 
 // ---------------------------------------------------------------- panels
 

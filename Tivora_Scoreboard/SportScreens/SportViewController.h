@@ -48,6 +48,7 @@ class SportsDocumentCue;
 class SportEditorViewController;
 class SportsPanelController;
 class SportsMacroController;
+class ScoreOutputController;
 class TSClocksController;
 class TSCommModuleConnectionWrapper;
 class TSSportDeviceDataController;
@@ -456,11 +457,14 @@ public:
     void triggerMacroFromNumberObject(qint64 index);
     void showHideScoreBoardFromRemote(qint64 value);
     virtual void setTeamNameWithIndex(qint64 index, const QString& name);
-    QString incrementPeriod();
-    QString decrementPeriod();
+    virtual QString incrementPeriod();
+    virtual QString decrementPeriod();
     QString setPossession(qint64 possession) override;
 
     // ---- macros
+    // The holder of a periodic score output, made on first use; inert.
+    ScoreOutputController* scoreOutputController();
+
     // The macro strip, made on first use with the screen as its delegate.
     SportsMacroController* macroViewController();
     bool currentlyShowingMacro() const { return m_currentlyShowingMacro; }
@@ -500,6 +504,22 @@ signals:
 protected:
     // Runs fn on the main thread: at once there, else queued in order.
     void onMain(std::function<void()> fn);
+    // Runs a remote action on the main thread and waits for its answer.
+    static QString answerOnMain(const std::function<QString()>& action);
+    // Reloads the side's team panel (0 home, 1 visitor), or the game panel,
+    // later on the main queue.
+    void reloadTeamPanel(int side);
+    void updateGamePanel();
+    // 0 for the home panel, 1 for the visitor panel, -1 for any other.
+    int sideOfPanel(const TeamViewController* panel) const;
+    // The entries every sport's scores share: "scoreboardState", "gameClock",
+    // "timeOutClock" and "macros".
+    QVariantMap commonScores() const;
+    // Binds a text element's whole text to the object's key by token.
+    void bindTextElement(const std::shared_ptr<TSShapeElement>& element, const QVariant& object, const QString& key);
+    // Clocks that start, stop and are recorded with the game clock.
+    void addClockInUse(const std::shared_ptr<TSTimer>& clock);
+    void removeClockInUse(const std::shared_ptr<TSTimer>& clock);
     QString counterStep(const QString& field, int side, qint64 step, bool shots);
 
 private:
@@ -523,13 +543,11 @@ private:
     void bindAuxClock();
     bool accessDenied(const QString& action, bool authenticated) const;
     QString remoteActionOnMain(const QString& action, const QString& argument, bool authenticated);
-    void reloadTeamPanel(int side);
     // A generic card's text set on the main thread when it differs; the
     // side's team panel is reloaded.
     using CardText = QString (TSGenericScoreCard::*)() const;
     using CardSetter = void (TSGenericScoreCard::*)(const QString&);
     void setCardTextIfNeedsUpdate(const QString& value, CardText get, CardSetter set, int side);
-    void updateGamePanel();
     std::shared_ptr<TSScoreCard> cardIfGeneric() const;
 
     std::shared_ptr<SportsDocumentCue> m_representedObject;
@@ -589,6 +607,7 @@ private:
 
     QList<QTimer*> m_adTimers;
     std::unique_ptr<SportsMacroController> m_macroViewController;
+    std::unique_ptr<ScoreOutputController> m_scoreOutputController;
     bool m_currentlyShowingMacro = false;
     qint64 m_previousMacroIndex = std::numeric_limits<qint64>::max();
     std::shared_ptr<TSSportsMacro> m_previousMacro;

@@ -43,19 +43,18 @@ public:
         explicit Class(std::shared_ptr<SportsDocumentCue> object) : TSSportScreen<Card>(std::move(object), Mode) {}  \
     };
 
-// The baseball, basketball and volleyball screens are their own classes
-// (Baseball/, Basketball/, Volleyball/).
+// The screens of these sports are their own classes, in a folder each.
 #include "BaseballSportViewController.h"
 #include "BasketballSportViewController.h"
+#include "FootballSportViewController.h"
+#include "HockeySportViewController.h"
+#include "LacrosseSportViewController.h"
+#include "SoccerSportViewController.h"
+#include "TennisSportViewController.h"
 #include "VolleyballSportViewController.h"
+#include "WaterPoloSportViewController.h"
 
-TS_SPORT_SCREEN(LacrosseSportViewController, TSLacrosseScoreCard, TSSportMode::Lacrosse)
-TS_SPORT_SCREEN(SoccerSportViewController, TSSoccerScoreCard, TSSportMode::Soccer)
-TS_SPORT_SCREEN(FootballSportViewController, TSFootballScoreCard, TSSportMode::Football)
-TS_SPORT_SCREEN(HockeySportViewController, TSHockeyScoreCard, TSSportMode::Hockey)
-TS_SPORT_SCREEN(TennisSportViewController, TSTennisScoreCard, TSSportMode::Tennis)
 TS_SPORT_SCREEN(AFSportViewController, AFScoreCard, TSSportMode::AustralianFootball)
-TS_SPORT_SCREEN(WaterPoloSportViewController, TSWaterPoloScoreCard, TSSportMode::WaterPolo)
 TS_SPORT_SCREEN(CustomSportViewController, CustomScoreCard, TSSportMode::CustomSport)
 
 #undef TS_SPORT_SCREEN

@@ -4,11 +4,23 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "NumberDisplayController.h"
+#include "TSLocalizedString.h"
 #include "TSView.h"
 
 TeamViewController::TeamViewController(QObject* parent) : SportsPanelController(parent) {}
 
-TeamViewController::~TeamViewController() = default;
+// The owned controls go first, while the panel's view still holds theirs.
+TeamViewController::~TeamViewController() { m_ownedControls.clear(); }
+
+NumberDisplayController* TeamViewController::addNumberDisplay(const char* titleKey, const char* english,
+                                                              const QString& key, const QList<qint64>& steps,
+                                                              int orientation)
+{
+    return addOwnedControl(NumberDisplayController::initWithDelegate(
+        this, this, TSLocalizedString(QLatin1String(titleKey), QString(), QLatin1String(english)), key, steps,
+        orientation));
+}
 
 QLineEdit* TeamViewController::teamNameTextField()
 {

@@ -3,11 +3,14 @@
 #include <QList>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "SportPanelProtocols.h"
 #include "SportsPanelController.h"
 
+class NumberDisplayController;
 class QBoxLayout;
 class QLineEdit;
 
@@ -57,9 +60,25 @@ public:
 protected:
     QWidget* loadView() override;
     void viewDidLoad() override;
+    // A number display with the panel as delegate and data source, titled
+    // by the localisation key (English default), appended to the controls
+    // and owned by the panel.
+    NumberDisplayController* addNumberDisplay(const char* titleKey, const char* english, const QString& key,
+                                              const QList<qint64>& steps, int orientation = 1);
+    // Appends a control that the panel owns.
+    template <typename C>
+    C* addOwnedControl(std::unique_ptr<C> control)
+    {
+        C* raw = control.get();
+        addControl(raw);
+        m_ownedControls.push_back(std::move(control));
+        return raw;
+    }
 
 private:
     void readTeamName();
+
+    std::vector<std::unique_ptr<SportsPanelController>> m_ownedControls;
 
     TeamViewControllerDataSource* m_dataSource = nullptr;
     QList<UpdateControlValueProtocol*> m_controls;

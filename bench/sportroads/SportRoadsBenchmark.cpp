@@ -1,11 +1,11 @@
-// Latency of the controller road of three sports in one run: from the last
+// Latency of the controller road of five sports in one run: from the last
 // byte of an All American 8000 frame written to the pty until the engine's
 // output frame shows the changed element. The program runs in this process on
 // one bundle whose device list names the console; the sport is switched
 // between the benchmarks (basketball first, as the baseline), the console's
 // line stays open. Each iteration alternates the shown value, so every frame
-// changes the score card and redraws its element. card_median_ms is the part
-// of the road up to the score-card change; a frame whose value does not reach
+// changes the score card (or the screen's penalty slot) and redraws its
+// element. card_median_ms is the part of the road up to that change; a frame whose value does not reach
 // the output within 2 s is counted in "missed" and left out of the medians.
 #include <benchmark/benchmark.h>
 
@@ -118,15 +118,19 @@ void runRoad(benchmark::State& state, TSSportMode mode, const QString& element, 
             state.SkipWithError("write to the pty failed");
             return;
         }
-        const auto card = road.delegate->sportViewController()->scoreCard();
-        const QVariant oldValue = card ? card->valueForKey(element) : QVariant();
+        // The card's value, or the screen's own (the penalty slots).
+        SportViewController* screen = road.delegate->sportViewController();
+        const auto cardValue = screen->scoreCard();
+        const TSObject* card = cardValue && cardValue->keyTable().find(element) ? static_cast<const TSObject*>(cardValue.get())
+                                                                                : static_cast<const TSObject*>(screen);
+        const QVariant oldValue = card->valueForKey(element);
         QElapsedTimer clock;
         clock.start();
         bool shown = false;
         qint64 cardChanged = -1;
         while (!shown && clock.elapsed() < 2000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            if (cardChanged < 0 && card && card->valueForKey(element) != oldValue)
+            if (cardChanged < 0 && card->valueForKey(element) != oldValue)
                 cardChanged = clock.nsecsElapsed();
             shown = elementArea() != before;
         }
@@ -190,9 +194,33 @@ void BM_VolleyballRoad(benchmark::State& state)
     });
 }
 
+// The down 3 or 4 (with game clock, scores, period, to go and ball on).
+void BM_FootballRoad(benchmark::State& state)
+{
+    runRoad(state, TSSportMode::Football, QStringLiteral("down"), [](bool odd) {
+        QByteArray frame = QByteArray::fromHex("FC66000012340025001114010700020000100323" "35");
+        frame.append(QByteArray(32 - frame.size(), '\0'));
+        frame[18] = char(odd ? 0x04 : 0x03);
+        return frame;
+    });
+}
+
+// The first home penalty slot's player 23 or 24 (four slots a frame).
+void BM_LacrosseRoad(benchmark::State& state)
+{
+    runRoad(state, TSSportMode::Lacrosse, QStringLiteral("T1P1Number"), [](bool odd) {
+        QByteArray frame = QByteArray::fromHex("FC460000080000300022020023AAAAAA013007AAAAAA");
+        frame.append(QByteArray(32 - frame.size(), '\0'));
+        frame[12] = char(odd ? 0x24 : 0x23);
+        return frame;
+    });
+}
+
 BENCHMARK(BM_BasketballRoad)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseballRoad)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VolleyballRoad)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FootballRoad)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LacrosseRoad)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -91,22 +91,15 @@ void BasketballSportViewController::bindSportElement(const std::shared_ptr<TSSha
     if (name.isEmpty())
         return;
     const QVariant cardValue = QVariant::fromValue(std::static_pointer_cast<TSScoreCard>(card));
-    if (auto text = std::dynamic_pointer_cast<TSTextElement>(element)) {
-        auto bindText = [&](const QVariant& object, const QString& key) {
-            element->setDynamicProperties({QVariantMap{{QStringLiteral("object"), object},
-                                                       {QStringLiteral("token"), dynamicToken()},
-                                                       {QStringLiteral("key"), key}}});
-            TSAttributedString storage = text->textStorage();
-            storage.replaceCharacters(TSTextRange{0, storage.length()}, dynamicToken());
-            text->setTextStorage(storage);
-        };
+    if (std::dynamic_pointer_cast<TSTextElement>(element)) {
         if (name == QLatin1String("lastPlayerNumber") || name == QLatin1String("lastPlayerFoul") ||
             name == QLatin1String("lastPlayerPoints")) {
-            bindText(cardValue, name);
+            bindTextElement(element, cardValue, name);
             return;
         }
         if (name == QLatin1String("shotClock")) {
-            bindText(QVariant::fromValue(static_cast<SportViewController*>(this)), QStringLiteral("shotClock"));
+            bindTextElement(element, QVariant::fromValue(static_cast<SportViewController*>(this)),
+                            QStringLiteral("shotClock"));
             return;
         }
     }

@@ -11,6 +11,8 @@
 #include "DisplayKey.h"
 #include "GameControlsViewController.h"
 #include "NumberDisplayController.h"
+#include "ScoreOutputController.h"
+#include "TSGenericScoreCard.h"
 #include "TSScoreTextFieldView.h"
 #include "TSSportsTabView.h"
 #include "TSTestSupport.h"
@@ -264,4 +266,22 @@ TEST(TeamViewController, WithoutDataSourceLimitsAreZeroAndAThousand)
     panel.reloadData();
     EXPECT_FALSE(panel.teamName());
     EXPECT_EQ(panel.teamNameTextField()->text(), QStringLiteral("kept"));
+}
+
+// The score output holder keeps its defaults, owns nothing it is given and
+// absorbs only its own observations.
+TEST(ScoreOutputControllerTest, IsAnInertHolder)
+{
+    ScoreOutputController output;
+    EXPECT_FALSE(output.isTimerRunning());
+    EXPECT_EQ(output.interval(), 1.0);
+    EXPECT_FALSE(output.timer());
+    auto card = std::make_shared<TSGenericScoreCard>();
+    output.setScoreCard(card);
+    EXPECT_EQ(output.scoreCard(), card);
+    card.reset();
+    EXPECT_FALSE(output.scoreCard()) << "the card is not kept alive";
+    EXPECT_TRUE(output.observeValueForKeyPath(ScoreOutputController::observationContext()));
+    static const char other = 0;
+    EXPECT_FALSE(output.observeValueForKeyPath(&other));
 }

@@ -1,0 +1,7 @@
+#include "ScoreOutputController.h"
+
+const void* ScoreOutputController::observationContext()
+{
+    static const char context = 0;
+    return &context;
+}
