@@ -95,14 +95,27 @@ void MLBParserController::importDataFile(const QUrl& url, const Completion& comp
             completion(nullptr);
         return;
     }
-    TSXMLParser parser(*contents.data);
+    importData(*contents.data, url.toDisplayString(), completion);
+}
+
+void MLBParserController::importData(const QByteArray& document, const QString& shownName,
+                                     const Completion& completion) const
+{
+    if (document.size() > m_maximumDocumentSize) {
+        qCWarning(lcMLBBoxScore).noquote()
+            << QStringLiteral("Not read: larger than %1 bytes: %2").arg(m_maximumDocumentSize).arg(shownName);
+        if (completion)
+            completion(nullptr);
+        return;
+    }
+    TSXMLParser parser(document);
     auto delegate = std::make_shared<MLBParserDelegate>();
     parser.setDelegate(delegate.get());
     if (!parser.parse()) {
         const QString error = parser.parserError();
         qCWarning(lcMLBBoxScore).noquote()
             << QStringLiteral("Error: ") + (error.isEmpty() ? QStringLiteral("nil") : error)
-                   + QStringLiteral(" Could not parse: ") + url.toDisplayString();
+                   + QStringLiteral(" Could not parse: ") + shownName;
     }
     const std::shared_ptr<MLBData> result = delegate->data();
     parser.setDelegate(nullptr);

@@ -32,6 +32,8 @@ public:
     // failed part-way (logged). A web address is fetched while the calling
     // thread waits, so call it from a worker thread.
     void importDataFile(const QUrl& url, const Completion& completion) const;
+    // Parses a document already read; shownName names it in the log.
+    void importData(const QByteArray& document, const QString& shownName, const Completion& completion) const;
 
 private:
     qint64 m_maximumDocumentSize = kDefaultMaximumDocumentSize;

@@ -1,5 +1,8 @@
 #include "DataPromptViewController.h"
 
+#include "DatePickerViewController.h"
+#include "LiveDataFileImporter.h"
+#include "MLBDataImporter.h"
 #include "TSLocalizedString.h"
 #include "TSUserDefaults.h"
 
@@ -13,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,7 +60,8 @@ private:
 
 } // namespace
 
-DataPromptViewController::DataPromptViewController(QObject* parent) : QObject(parent)
+DataPromptViewController::DataPromptViewController(QObject* parent)
+    : QObject(parent), m_mlbDataController(std::make_unique<MLBDataImporter>())
 {
     alert = [this](const QString& message, const QString& informative) {
         QMessageBox box(m_view ? m_view->window() : nullptr);
@@ -69,8 +74,55 @@ DataPromptViewController::DataPromptViewController(QObject* parent) : QObject(pa
 
 DataPromptViewController::~DataPromptViewController()
 {
+    // The sub-dialogs' views live in the prompt's view.
     if (m_view && !m_view->parent())
         delete m_view.data();
+    m_mlbSelector.reset();
+    m_selectorViewController.reset();
+    m_testImporters.clear();
+}
+
+URLBuilderViewController* DataPromptViewController::selectorViewController()
+{
+    if (m_selectorViewController)
+        return m_selectorViewController.get();
+    m_selectorViewController = std::make_unique<URLBuilderViewController>();
+    m_selectorViewController->setDelegate(this);
+    // Today's date in the Gregorian calendar; the year is the calendar year.
+    const QDate today = QDate::currentDate();
+    MLBURLComponent parts = m_selectorViewController->urlComponent();
+    parts.year = QString::number(today.year());
+    parts.month = QString::asprintf("%02d", today.month());
+    parts.day = QString::asprintf("%02d", today.day());
+    m_selectorViewController->setUrlComponent(parts);
+    // Each test reads the link with a fresh importer, kept until its answer
+    // (or the prompt's end, which joins its reading thread).
+    m_selectorViewController->setIdentifier([this](const QUrl& url, std::function<void(int)> completion) {
+        m_testImporters.push_back(std::make_unique<LiveDataFileImporter>());
+        LiveDataFileImporter* importer = m_testImporters.back().get();
+        importer->identify(url, [this, importer, completion = std::move(completion)](int type) {
+            completion(type);
+            QTimer::singleShot(0, this, [this, importer] {
+                std::erase_if(m_testImporters, [importer](const auto& held) { return held.get() == importer; });
+            });
+        });
+    });
+    return m_selectorViewController.get();
+}
+
+MLBViewController* DataPromptViewController::mlbSelector()
+{
+    if (m_mlbSelector)
+        return m_mlbSelector.get();
+    m_mlbSelector = std::make_unique<MLBViewController>();
+    m_mlbSelector->setDataController(m_mlbDataController.get());
+    auto* picker = new DatePickerViewController(m_mlbSelector.get());
+    m_mlbSelector->setDatePicker(picker);
+    MLBViewController* selector = m_mlbSelector.get();
+    m_mlbSelector->setDataObservers(QList<QMetaObject::Connection>{
+        connect(picker, &DatePickerViewController::dateChanged, selector, [selector] { selector->reloadForSelectedTeam(); })});
+    m_mlbSelector->setDelegate(this);
+    return m_mlbSelector.get();
 }
 
 QWidget* DataPromptViewController::view()
@@ -181,7 +233,9 @@ void DataPromptViewController::showPrompt(QWidget* host)
 void DataPromptViewController::showPanel(QWidget* panel, bool pinned)
 {
     clearResponse();
-    for (QWidget* other : {documentSelectorView(), optionsSelectorView(), m_urlBuilderView.data(), m_mlbSelectorView.data()}) {
+    QWidget* builder = m_selectorViewController ? m_selectorViewController->view() : nullptr;
+    QWidget* chooser = m_mlbSelector && m_mlbSelector->isViewLoaded() ? m_mlbSelector->view() : nullptr;
+    for (QWidget* other : {documentSelectorView(), optionsSelectorView(), builder, chooser}) {
         if (other && other != panel)
             other->hide();
     }
@@ -198,25 +252,13 @@ void DataPromptViewController::showDataOptions() { showPanel(optionsSelectorView
 
 void DataPromptViewController::showURLBuilder()
 {
-    if (m_urlBuilderView)
-        showPanel(m_urlBuilderView, true);
-    else
-        clearResponse();
+    showPanel(selectorViewController()->view(), true);
+    selectorViewController()->viewWillAppear();
 }
 
-void DataPromptViewController::showMLBSelector()
-{
-    if (m_mlbSelectorView)
-        showPanel(m_mlbSelectorView, true);
-    else
-        clearResponse();
-}
-
-void DataPromptViewController::setURLBuilderView(QWidget* view, std::function<void(bool)> prepare)
-{
-    m_urlBuilderView = view;
-    m_prepareURLBuilder = std::move(prepare);
-}
+// The chooser's view (and so its first request to the stats service) is made
+// only when it is shown.
+void DataPromptViewController::showMLBSelector() { showPanel(mlbSelector()->view(), true); }
 
 void DataPromptViewController::showResponse(const QString& message)
 {
@@ -276,8 +318,8 @@ void DataPromptViewController::chooseFile(const QUrl& url)
 
 void DataPromptViewController::showURLEntry(int tag)
 {
-    if (m_prepareURLBuilder)
-        m_prepareURLBuilder(tag == 1);
+    selectorViewController()->setShowMLBOptions(tag == 1);
+    selectorViewController()->updateOptionVisibility();
     showURLBuilder();
 }
 
@@ -290,7 +332,11 @@ bool DataPromptViewController::isValidDataURL(const QUrl& url)
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QStringLiteral("((https|http|file)://)((\\w|-)+)(([.]|[/])((\\w|-)+))+")),
         QRegularExpression::UseUnicodePropertiesOption);
-    return pattern.match(url.toString(QUrl::FullyEncoded).toLower()).hasMatch();
+    // A port after the host is allowed (a feed may be served on one); the
+    // rest of the address must match the pattern.
+    QUrl checked = url;
+    checked.setPort(-1);
+    return pattern.match(checked.toString(QUrl::FullyEncoded).toLower()).hasMatch();
 }
 
 void DataPromptViewController::importData(const QUrl& url)
@@ -309,9 +355,11 @@ void DataPromptViewController::importData(const QUrl& url)
 
 void DataPromptViewController::urlBuilderDidEnterURL(const QUrl& url)
 {
+    // Scheme, host, port, path and query: no user, password or fragment.
     QUrl cleaned;
     cleaned.setScheme(url.scheme());
     cleaned.setHost(url.host());
+    cleaned.setPort(url.port());
     cleaned.setPath(url.path());
     if (url.hasQuery())
         cleaned.setQuery(url.query());
@@ -321,10 +369,10 @@ void DataPromptViewController::urlBuilderDidEnterURL(const QUrl& url)
 
 void DataPromptViewController::urlBuilderDidCancel() { showDataOptions(); }
 
-void DataPromptViewController::mlbSelectorDidChooseGame(const QString& gamePk, bool keepUpdating)
+void DataPromptViewController::mlbViewDidChooseGame(const QString& gamePk, bool dataEnabled)
 {
     if (m_delegate)
-        m_delegate->linkMLBGame(gamePk, keepUpdating);
+        m_delegate->linkMLBGame(gamePk, dataEnabled);
 }
 
-void DataPromptViewController::mlbSelectorDidCancel() { showDataOptions(); }
+void DataPromptViewController::mlbViewDidCancel() { showDataOptions(); }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "MLBViewController.h"
 #include "PlayerProtocols.h"
+#include "URLBuilderViewController.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,26 +14,17 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
-// The URL builder's and the MLB game selector's reports to the prompt.
-class URLBuilderDelegate {
-public:
-    virtual ~URLBuilderDelegate() = default;
-    virtual void urlBuilderDidEnterURL(const QUrl& url) = 0;
-    virtual void urlBuilderDidCancel() = 0;
-};
-
-class MLBViewDelegate {
-public:
-    virtual ~MLBViewDelegate() = default;
-    virtual void mlbSelectorDidChooseGame(const QString& gamePk, bool keepUpdating) = 0;
-    virtual void mlbSelectorDidCancel() = 0;
-};
+class LiveDataFileImporter;
+class MLBDataImporter;
 
 // The data source prompt: a framed 500 x 300 panel laid over the players
 // view. It asks whether to start a new players document, then how teams get
 // into it (by hand, a Stat Crew XML file, a Stat Crew data URL or an MLB
-// game), validates the choice and hands it to its DataLinkDelegate.
+// game), validates the choice and hands it to its DataLinkDelegate. It makes
+// the URL builder and the MLB game chooser on first use and is their delegate.
 class DataPromptViewController : public QObject, public URLBuilderDelegate, public MLBViewDelegate {
     Q_OBJECT
 public:
@@ -52,10 +45,12 @@ public:
     void showResponse(const QString& text);
     void clearResponse();
 
-    // The URL builder and the MLB game selector views (owned by their
-    // controllers); without one its panel is not shown.
-    void setURLBuilderView(QWidget* view, std::function<void(bool showMLBOptions)> prepare = {});
-    void setMLBSelectorView(QWidget* view) { m_mlbSelectorView = view; }
+    // The URL builder (its date preset from today) and the MLB game chooser
+    // (with the prompt's importer, reloading its games on each new date);
+    // each made on first use.
+    URLBuilderViewController* selectorViewController();
+    MLBViewController* mlbSelector();
+    MLBDataImporter* mlbDataController() const { return m_mlbDataController.get(); }
 
     // Actions of the prompt's buttons.
     void close();
@@ -75,8 +70,8 @@ public:
 
     void urlBuilderDidEnterURL(const QUrl& url) override;
     void urlBuilderDidCancel() override;
-    void mlbSelectorDidChooseGame(const QString& gamePk, bool keepUpdating) override;
-    void mlbSelectorDidCancel() override;
+    void mlbViewDidChooseGame(const QString& gamePk, bool dataEnabled) override;
+    void mlbViewDidCancel() override;
 
     // What the panels show, for the module's tests.
     QLabel* responseField();
@@ -97,8 +92,9 @@ private:
     QPointer<QPushButton> m_closeButton;
     QPointer<QWidget> m_documentSelectorView;
     QPointer<QWidget> m_optionsSelectorView;
-    QPointer<QWidget> m_urlBuilderView;
-    QPointer<QWidget> m_mlbSelectorView;
     QPointer<QWidget> m_currentPanel;
-    std::function<void(bool)> m_prepareURLBuilder;
+    std::unique_ptr<MLBDataImporter> m_mlbDataController;
+    std::unique_ptr<URLBuilderViewController> m_selectorViewController;
+    std::unique_ptr<MLBViewController> m_mlbSelector;
+    std::vector<std::unique_ptr<LiveDataFileImporter>> m_testImporters;
 };

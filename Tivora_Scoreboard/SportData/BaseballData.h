@@ -9,6 +9,8 @@ class MLBPlayer;
 class MLBTeam;
 class TSBundle;
 
+#include "GamePack.h"
+
 // The baseball family: 90 statistics (53 stored with the player), the
 // side's totals, its batting and pitching lists, the nine-spot batting order
 // and the current batter and pitcher (all memory only). Filled from Stat Crew
@@ -33,6 +35,10 @@ public:
 
     // The batting and pitching lines of a box-score player, by the update rule.
     void updateWithMLBPlayer(const MLBPlayer& player);
+    // A stats-service player's game line: batting, fielding, then pitching;
+    // and its season line: batting and pitching. Absent values write nothing.
+    void updateWithGameStats(const MLB::GamePack::LiveData::BoxScore::HomeAway::TeamInfo::Player::Stats& stats);
+    void updateWithSeasonStats(const MLB::GamePack::LiveData::BoxScore::HomeAway::TeamInfo::Player::Stats& stats);
 
 private:
     static void registerKeys(TSKeyRegistrar<BaseballStats>& keys);
@@ -47,6 +53,8 @@ public:
     void updateDataWithStatCrewPlayer(const StatCrewPlayer& player) override;
     // Identity and names, then the statistics, from a box-score player.
     void updateWithMLBPlayer(const MLBPlayer& player);
+    // Identity, names and statistics from a stats-service game pack's player.
+    void updateWithGamePackPlayer(const MLB::GamePack::LiveData::BoxScore::HomeAway::TeamInfo::Player& player);
 
     void encodeWithCoder(TSKeyedArchiver& coder) const override;
     void decodeValuesFrom(TSKeyedUnarchiver& coder) override;
@@ -106,6 +114,10 @@ public:
     // score (players it does not list are removed), new players appended.
     void updateWithMLBTeam(const MLBTeam& team);
     void updatePlayerWithMLBPlayer(const MLBPlayer& player, QList<std::shared_ptr<BaseballPlayer>>& newPlayers);
+    // A game pack's side: code, name, players (matched by id, departed ones
+    // removed, new ones appended), batting order, pitchers, and new current
+    // batter and pitcher objects.
+    void updateWithTeamInfo(const MLB::GamePack::LiveData::BoxScore::HomeAway::TeamInfo& team);
 
 private:
     static void registerKeys(TSKeyRegistrar<BaseballTeamData>& keys);
@@ -132,12 +144,20 @@ public:
     // Each box-score team into the baseball team with its id, or into a new
     // team appended to the teams.
     void updateTeamsWithMLBGame(const MLBData& game);
+    // Both sides of a stats-service game pack, home first; new teams are
+    // appended; the game's current batter and pitcher follow the teams'.
+    void updateWithGamePack(const MLB::GamePack& pack);
 
 private:
     static void registerKeys(TSKeyRegistrar<BaseballGameData>& keys);
     std::shared_ptr<BaseballPlayer> m_currentPitcher;
     std::shared_ptr<BaseballPlayer> m_currentBatter;
 };
+
+// The players of a list whose "id" is id, in list order.
+QList<std::shared_ptr<PlayerData>> playersWithID(const QString& id, const QList<std::shared_ptr<PlayerData>>& players);
+// The identity texts of a game pack side's players, in the map's order.
+QStringList gamePackPlayerIDs(const QMap<QString, MLB::GamePack::LiveData::BoxScore::HomeAway::TeamInfo::Player>& players);
 
 // The statistic menus: the five groups; the team's adds "Team"; the
 // current pitcher's and batter's two groups each.

@@ -44,6 +44,7 @@
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
 #include "LiveDataController.h"
+#include "MLBLiveFeedImporter.h"
 #include "MuscoController.h"
 #include "RabbitConnectionController.h"
 #include "WebRelayController.h"
@@ -533,7 +534,9 @@ void SportViewController::settingsRecordChanged()
 std::shared_ptr<LiveDataController> SportViewController::liveDataController()
 {
     if (!m_liveDataController) {
-        m_liveDataController = std::make_shared<LiveDataController>();
+        // Stat Crew files and web addresses, and the MLB stats service's live feeds.
+        m_liveDataController =
+            std::make_shared<LiveDataController>(nullptr, std::make_unique<MLBLiveFeedImporter>());
         m_liveDataController->setSaveDelegate(this);
     }
     return m_liveDataController;

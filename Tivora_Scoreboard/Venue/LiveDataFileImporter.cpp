@@ -1,22 +1,29 @@
 #include "LiveDataFileImporter.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QMessageBox>
 #include <QPointer>
 #include <QXmlStreamReader>
 
-#include <cstdio>
-
+#include "BaseballData.h"
 #include "GameData.h"
+#include "MLBBoxScore.h"
+#include "MLBData.h"
+#include "MLBParserController.h"
 #include "SportDataClasses.h"
 #include "StatCrewController.h"
 #include "StatCrewFootball.h"
 #include "TSDispatchQueue.h"
+#include "TSDocument.h"
+#include "TSLocalizedString.h"
 #include "TSMainThread.h"
+#include "TSUndoManager.h"
 
 Q_LOGGING_CATEGORY(lcLiveDataImport, "venue.livedata")
 
@@ -60,6 +67,34 @@ std::shared_ptr<GameData> makeGameDataFor(const StatCrewGame& game)
 
 QString displayPath(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : url.toString(); }
 
+// Keeps an import out of the undo history of the game data's document.
+class UndoSuspension {
+public:
+    explicit UndoSuspension(const std::shared_ptr<GameData>& game) : m_game(game)
+    {
+        if (const std::shared_ptr<TSDocument> document = game ? game->document() : nullptr)
+            if (TSUndoManager* undo = document->undoManager()) {
+                undo->disableUndoRegistration();
+                m_suspended = true;
+            }
+    }
+    ~UndoSuspension()
+    {
+        if (!m_suspended)
+            return;
+        // Looked up again: the document may have let go meanwhile.
+        if (const std::shared_ptr<TSDocument> document = m_game ? m_game->document() : nullptr)
+            if (TSUndoManager* undo = document->undoManager())
+                undo->enableUndoRegistration();
+    }
+    UndoSuspension(const UndoSuspension&) = delete;
+    UndoSuspension& operator=(const UndoSuspension&) = delete;
+
+private:
+    std::shared_ptr<GameData> m_game;
+    bool m_suspended = false;
+};
+
 } // namespace
 
 LiveDataFileImporter::LiveDataFileImporter(QObject* parent)
@@ -68,6 +103,28 @@ LiveDataFileImporter::LiveDataFileImporter(QObject* parent)
       m_network(new QNetworkAccessManager(this)),
       m_alive(std::make_shared<bool>(true))
 {
+    noParserAlert = &LiveDataFileImporter::showNoParserAlert;
+}
+
+void LiveDataFileImporter::showNoParserAlert(const QString& message, const QString& informative)
+{
+    // Window-modal and not waited for: the polling goes on underneath.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, message, message, QMessageBox::Ok, QApplication::activeWindow());
+    box->setInformativeText(informative);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void LiveDataFileImporter::alertNoParser(const QUrl& url)
+{
+    const QString address = url.toString(QUrl::FullyEncoded);
+    if (m_alerted.contains(address))
+        return;
+    m_alerted.insert(address);
+    if (noParserAlert)
+        noParserAlert(TSLocalizedString(QStringLiteral("TS_NO_PARSER"), QString(), QStringLiteral("No Parser"))
+                          + QLatin1Char(' ') + url.fileName(),
+                      address);
 }
 
 LiveDataFileImporter::~LiveDataFileImporter()
@@ -96,10 +153,17 @@ SportsDataType LiveDataFileImporter::identify(const QByteArray& document)
     return reader.hasError() ? SportsDataType::unidentified : type;
 }
 
-LiveDataFileImporter::Parsed LiveDataFileImporter::parseDocument(const QByteArray& document, const QString& path)
+LiveDataFileImporter::Parsed LiveDataFileImporter::parseDocument(const QByteArray& document, const QString& path,
+                                                                 bool identifyOnly)
 {
     Parsed parsed;
     parsed.type = identify(document);
+    if (identifyOnly)
+        return parsed;
+    if (parsed.type == SportsDataType::mlb)
+        MLBParserController().importData(document, path, [&parsed](const std::shared_ptr<MLBData>& data) {
+            parsed.boxScore = data;
+        });
     if (parsed.type == SportsDataType::statCrew)
         StatCrewController::parseGameData(document, path, [&parsed](std::shared_ptr<StatCrewGame> game) {
             parsed.game = std::move(game);
@@ -120,13 +184,13 @@ void LiveDataFileImporter::deliver(std::optional<Parsed> parsed, ParsedCompletio
     });
 }
 
-void LiveDataFileImporter::readAndParse(const QUrl& url, ParsedCompletion completion)
+void LiveDataFileImporter::readAndParse(const QUrl& url, ParsedCompletion completion, bool identifyOnly)
 {
     const QString path = displayPath(url);
     const QString scheme = url.scheme().toLower();
     if (url.isLocalFile() || scheme.isEmpty()) {
         const QString file = url.isLocalFile() ? url.toLocalFile() : url.path();
-        m_queue->async([this, file, path, completion = std::move(completion)]() mutable {
+        m_queue->async([this, file, path, identifyOnly, completion = std::move(completion)]() mutable {
             QFile in(file);
             std::optional<QByteArray> document;
             if (QFileInfo(file).isFile() && in.size() <= kMaximumDocumentSize && in.open(QIODevice::ReadOnly))
@@ -136,7 +200,7 @@ void LiveDataFileImporter::readAndParse(const QUrl& url, ParsedCompletion comple
                 deliver(std::nullopt, std::move(completion));
                 return;
             }
-            deliver(parseDocument(*document, path), std::move(completion));
+            deliver(parseDocument(*document, path, identifyOnly), std::move(completion));
         });
         return;
     }
@@ -145,7 +209,7 @@ void LiveDataFileImporter::readAndParse(const QUrl& url, ParsedCompletion comple
         dispatchMain([completion = std::move(completion)] { completion(std::nullopt); });
         return;
     }
-    auto run = [this, url, path, completion = std::move(completion)]() mutable {
+    auto run = [this, url, path, identifyOnly, completion = std::move(completion)]() mutable {
         QNetworkRequest request(url);
         request.setTransferTimeout(kTransferTimeoutMs);
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -154,7 +218,8 @@ void LiveDataFileImporter::readAndParse(const QUrl& url, ParsedCompletion comple
             if (received > kMaximumDocumentSize)
                 reply->abort();
         });
-        connect(reply, &QNetworkReply::finished, this, [this, reply, path, completion = std::move(completion)]() mutable {
+        connect(reply, &QNetworkReply::finished, this,
+                [this, reply, path, identifyOnly, completion = std::move(completion)]() mutable {
             reply->deleteLater();
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             if (reply->error() != QNetworkReply::NoError || (status != 0 && (status < 200 || status >= 300))) {
@@ -167,8 +232,8 @@ void LiveDataFileImporter::readAndParse(const QUrl& url, ParsedCompletion comple
                 completion(std::nullopt);
                 return;
             }
-            m_queue->async([this, document, path, completion = std::move(completion)]() mutable {
-                deliver(parseDocument(document, path), std::move(completion));
+            m_queue->async([this, document, path, identifyOnly, completion = std::move(completion)]() mutable {
+                deliver(parseDocument(document, path, identifyOnly), std::move(completion));
             });
         });
     };
@@ -182,21 +247,29 @@ void LiveDataFileImporter::readAndParse(const QUrl& url, ParsedCompletion comple
 
 void LiveDataFileImporter::importGameData(const QUrl& url, ImportCompletion completion)
 {
-    readAndParse(url, [url, completion = std::move(completion)](std::optional<Parsed> parsed) {
+    readAndParse(url, [this, url, completion = std::move(completion)](std::optional<Parsed> parsed) {
         if (!parsed) {
             completion(nullptr);
             return;
         }
         switch (parsed->type) {
         case SportsDataType::unidentified:
-            std::printf("No Parser %s: %s\n", qPrintable(url.fileName()), qPrintable(url.toString()));
-            std::fflush(stdout);
+            alertNoParser(url);
             completion(nullptr);
             return;
-        case SportsDataType::mlb:
-            qCWarning(lcLiveDataImport) << "MLB box scores are recognised but not applied:" << url.toString();
-            completion(nullptr);
+        case SportsDataType::mlb: {
+            if (!parsed->boxScore) {
+                completion(nullptr);
+                return;
+            }
+            auto game = std::make_shared<BaseballGameData>();
+            if (const std::shared_ptr<MLBBoxScore> header = parsed->boxScore->boxscore())
+                if (const auto gameID = header->game_id())
+                    game->setDataID(*gameID);
+            game->updateTeamsWithMLBGame(*parsed->boxScore);
+            completion(game);
             return;
+        }
         case SportsDataType::statCrew:
             break;
         }
@@ -218,10 +291,28 @@ void LiveDataFileImporter::updateGameData(const std::shared_ptr<GameData>& game,
             completion(false);
             return;
         }
-        if (parsed->type == SportsDataType::statCrew && parsed->game && game)
-            game->updateDataWithStatCrewGame(*parsed->game);
+        {
+            const UndoSuspension suspended(game);
+            if (parsed->type == SportsDataType::statCrew && parsed->game && game)
+                game->updateDataWithStatCrewGame(*parsed->game);
+            // A box score applies to baseball game data only.
+            if (parsed->type == SportsDataType::mlb && parsed->boxScore)
+                if (auto baseball = std::dynamic_pointer_cast<BaseballGameData>(game))
+                    baseball->updateTeamsWithMLBGame(*parsed->boxScore);
+        }
         completion(true);
     });
+}
+
+void LiveDataFileImporter::identify(const QUrl& url, std::function<void(int)> completion)
+{
+    readAndParse(
+        url,
+        [completion = std::move(completion)](std::optional<Parsed> parsed) {
+            if (completion)
+                completion(parsed ? int(parsed->type) : int(SportsDataType::unidentified));
+        },
+        true);
 }
 
 void LiveDataFileImporter::parseFootballData(const QByteArray& data, const FootballCompletion& completion)

@@ -60,10 +60,22 @@ void TSAudioLevelView::draw(QPainter& painter, const QSizeF& size) const
 {
     const double w = size.width(), h = size.height();
     painter.save();
-    // Strokes lie on the pixel grid: half a point in from each edge.
-    auto strokeRect = [&painter](const QRectF& r, const QColor& color) {
+    // Strokes lie on the pixel grid: half a point in from each edge. Such an
+    // outline of an opaque colour, unsmoothed, covers the same pixels as four one-point
+    // bands, which fill far faster than a stroked path.
+    const bool bands = !painter.testRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(0, 0, w, h);
+    auto strokeRect = [&painter, bands, bounds](const QRectF& r, const QColor& color) {
         if (r.width() <= 0 || r.height() <= 0)
             return;
+        // A peak over 0 dB reaches past the view, where the stroke differs.
+        if (bands && r.width() > 2 && r.height() > 2 && bounds.contains(r)) {
+            painter.fillRect(QRectF(r.x(), r.y(), r.width(), 1), color);
+            painter.fillRect(QRectF(r.x(), r.bottom() - 1, r.width(), 1), color);
+            painter.fillRect(QRectF(r.x(), r.y() + 1, 1, r.height() - 2), color);
+            painter.fillRect(QRectF(r.right() - 1, r.y() + 1, 1, r.height() - 2), color);
+            return;
+        }
         painter.setPen(QPen(color, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));

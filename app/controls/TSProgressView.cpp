@@ -101,10 +101,20 @@ void TSProgressView::draw(QPainter& painter, const QSizeF& size) const
         painter.restore();
         return;
     }
-    painter.fillPath(track, vertical(g.track, QColor(Qt::black), TSUIColor::tsDarkestGrayColor()));
-    painter.strokePath(track, QPen(strokeColor, 1));
-    if (!g.played.isEmpty())
+    const bool cached = drawCachedTrack(painter, g.track);
+    if (!cached) {
+        painter.fillPath(track, vertical(g.track, QColor(Qt::black), TSUIColor::tsDarkestGrayColor()));
+        painter.strokePath(track, QPen(strokeColor, 1));
+    }
+    if (!g.played.isEmpty() && !cached)
         painter.fillPath(roundedTrack(g.played), vertical(g.played, TSUIColor::tsVeryLightGrayColor(), TSUIColor::tsLightestGrayColor()));
+    else if (!g.played.isEmpty()) {
+        // The played part is the full-width one cut short: its columns but
+        // the rounded last two come from the left, those from the right end.
+        const int x = int(g.played.x()), y = int(g.played.y()), pw = int(g.played.width()), tw = m_playedImage.width();
+        painter.drawImage(QPoint(x, y), m_playedImage, QRect(0, 0, pw - 2, m_playedImage.height()));
+        painter.drawImage(QPoint(x + pw - 2, y), m_playedImage, QRect(tw - 2, 0, 2, m_playedImage.height()));
+    }
     if (g.markers) {
         if (!g.band.isEmpty())
             painter.fillRect(g.band, vertical(g.band, QColor(Qt::black), TSUIColor::tsDarkestGrayColor()));
@@ -119,6 +129,39 @@ void TSProgressView::draw(QPainter& painter, const QSizeF& size) const
     painter.fillPath(knob, vertical(g.knob, QColor(Qt::white), TSUIColor::tsVeryLightGrayColor(), true));
     painter.strokePath(knob, thin);
     painter.restore();
+}
+
+bool TSProgressView::drawCachedTrack(QPainter& painter, const QRectF& track) const
+{
+    // The enabled track only changes with the size, so it is drawn once into
+    // an image and copied, with the played part at full width. A copy gives the same pixels only when nothing
+    // scales, smooths or blends it differently.
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx())
+        || transform.dy() != std::floor(transform.dy()) || painter.testRenderHint(QPainter::Antialiasing)
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
+        return false;
+    if (m_trackImage.isNull() || m_trackImageRect != track || m_trackImageStroke != strokeColor) {
+        // One point of margin holds the outer half of the stroke.
+        m_trackImage = QImage(track.size().toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
+        m_trackImage.fill(Qt::transparent);
+        QPainter image(&m_trackImage);
+        image.translate(1 - track.x(), 1 - track.y());
+        const QPainterPath path = roundedTrack(track);
+        image.fillPath(path, vertical(track, QColor(Qt::black), TSUIColor::tsDarkestGrayColor()));
+        image.strokePath(path, QPen(strokeColor, 1));
+        image.end();
+        m_playedImage = QImage(track.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_playedImage.fill(Qt::transparent);
+        QPainter played(&m_playedImage);
+        played.translate(-track.x(), -track.y());
+        played.fillPath(path, vertical(track, TSUIColor::tsVeryLightGrayColor(), TSUIColor::tsLightestGrayColor()));
+        played.end();
+        m_trackImageRect = track;
+        m_trackImageStroke = strokeColor;
+    }
+    painter.drawImage(QPointF(track.x() - 1, track.y() - 1), m_trackImage);
+    return true;
 }
 
 void TSProgressView::paintEvent(QPaintEvent*)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -66,6 +67,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    bool drawCachedTrack(QPainter& painter, const QRectF& track) const;
     void setPositionFromPoint(const QPointF& point);
     bool m_enabled = false;
     bool m_startDrag = false;
@@ -74,4 +76,8 @@ private:
     double m_inValue = 0;
     double m_outValue = 1;
     TSProgressViewDelegate* m_delegate = nullptr;
+    // The enabled track as last drawn (see drawCachedTrack).
+    mutable QImage m_trackImage, m_playedImage;
+    mutable QRectF m_trackImageRect;
+    mutable QColor m_trackImageStroke;
 };

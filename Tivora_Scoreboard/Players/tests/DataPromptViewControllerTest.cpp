@@ -1,10 +1,12 @@
 #include "DataPromptViewController.h"
+#include "MLBDataImporter.h"
 
 #include "TSTestSupport.h"
 #include "TSUserDefaults.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QDate>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -105,7 +107,10 @@ TEST_F(DataPromptTest, UrlsAreValidatedAsThePatternSays)
         {"https", QUrl(QStringLiteral("https://a-b.example.com/x/y")), true},
         {"host only", QUrl(QStringLiteral("http://stats")), false},
         {"trailing slash", QUrl(QStringLiteral("http://stats.example/")), false},
-        {"port", QUrl(QStringLiteral("http://stats.example:8080/game.xml")), false},
+        // A port is allowed: the feed may be served on one.
+        {"port", QUrl(QStringLiteral("http://stats.example:8080/game.xml")), true},
+        {"address and port", QUrl(QStringLiteral("https://127.0.0.1:4443/components/game/boxscore.xml")), true},
+        {"port only after host", QUrl(QStringLiteral("http://stats:8080")), false},
         {"query", QUrl(QStringLiteral("http://stats.example/game.xml?id=1")), false},
         {"ftp", QUrl(QStringLiteral("ftp://stats.example/game.xml")), false},
         {"existing file", QUrl::fromLocalFile(existing), true},
@@ -132,10 +137,50 @@ TEST_F(DataPromptTest, AValidUrlIsLinkedWithThePersistentChoice)
     EXPECT_EQ(delegate.calls.size(), 3);
 }
 
-TEST_F(DataPromptTest, TheUrlBuilderDropsPortAndFragment)
+TEST_F(DataPromptTest, TheUrlBuilderDropsUserAndFragmentButKeepsThePort)
 {
     prompt.urlBuilderDidEnterURL(QUrl(QStringLiteral("http://user:pw@stats.example:81/game.xml#top")));
-    EXPECT_EQ(delegate.calls, QStringList{"link http://stats.example/game.xml 0"});
+    EXPECT_EQ(delegate.calls, QStringList{"link http://stats.example:81/game.xml 0"});
+}
+
+TEST_F(DataPromptTest, TheLinkButtonsOpenTheRealDialogs)
+{
+    delegate.mode = TSSportMode::Baseball;
+    QWidget host;
+    host.resize(900, 600);
+    prompt.showPrompt(&host);
+    auto button = [&](const QString& title) -> QPushButton* {
+        for (QPushButton* b : prompt.optionsSelectorView()->findChildren<QPushButton*>())
+            if (b->text() == title)
+                return b;
+        return nullptr;
+    };
+    ASSERT_TRUE(button(QStringLiteral("Link to StatCrew URL...")));
+    button(QStringLiteral("Link to StatCrew URL..."))->click();
+    URLBuilderViewController* builder = prompt.selectorViewController();
+    EXPECT_EQ(prompt.currentPanel(), builder->view());
+    EXPECT_FALSE(builder->showMLBOptions());
+    EXPECT_TRUE(builder->dateStack()->isHidden());
+    EXPECT_FALSE(builder->urlStack()->isHidden());
+    // The date parts come from today, the year from the calendar year.
+    EXPECT_EQ(builder->urlComponent().year, QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(builder->urlComponent().month, QDate::currentDate().toString(QStringLiteral("MM")));
+    builder->cancelButton()->click();
+    EXPECT_EQ(prompt.currentPanel(), prompt.optionsSelectorView());
+
+    // Nothing listens on this host: the chooser asks and shows empty menus.
+    TSUserDefaults::standardUserDefaults().setObject(QStringLiteral("127.0.0.1:1"), QStringLiteral("MLBStatsServiceHost"));
+    prompt.mlbDataController()->consoleLine = [](const QString&) {};
+    button(QStringLiteral("Link to MLB URL..."))->click();
+    MLBViewController* chooser = prompt.mlbSelector();
+    EXPECT_EQ(prompt.currentPanel(), chooser->view());
+    EXPECT_EQ(chooser->dataController(), prompt.mlbDataController());
+    EXPECT_EQ(chooser->delegate(), static_cast<MLBViewDelegate*>(&prompt));
+    ASSERT_TRUE(chooser->datePicker());
+    EXPECT_TRUE(chooser->dataObservers() && chooser->dataObservers()->size() == 1);
+    chooser->cancelButton()->click();
+    EXPECT_EQ(prompt.currentPanel(), prompt.optionsSelectorView());
+    TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("MLBStatsServiceHost"));
 }
 
 TEST_F(DataPromptTest, AChosenFileKeepsItsFolderEvenWhenInvalid)
@@ -152,7 +197,7 @@ TEST_F(DataPromptTest, ChoicesReachTheDelegateAndCancelReturnsToOptions)
 {
     prompt.newDocument(nullptr);
     prompt.addNewTeam();
-    prompt.mlbSelectorDidChooseGame(QStringLiteral("716463"), true);
+    prompt.mlbViewDidChooseGame(QStringLiteral("716463"), true);
     EXPECT_EQ(delegate.calls, (QStringList{"new", "team", "mlb 716463 1"}));
     prompt.showResponse(QStringLiteral("Import Failed"));
     EXPECT_FALSE(prompt.responseField()->isHidden());
