@@ -82,6 +82,7 @@
 #include "TSSportViewControllers.h"
 #include "TSStripZerosFromString.h"
 #include "TSUserDefaults.h"
+#include "TSOutputRecorderWindowController.h"
 #include "TSZoneController.h"
 #include "TivDocumentController.h"
 #include "TivPreferenceController.h"
@@ -396,6 +397,7 @@ void TSAppDelegate::buildMenus()
     output->addSeparator();
     addAction(output, QStringLiteral("toggleOutputWindow"), tr("Output Window"), [this] { toggleOutputWindow(); });
     addAction(output, QStringLiteral("toggleLiveVideo"), tr("Live Video"), [this] { toggleLiveVideo(); });
+    addAction(output, QStringLiteral("openOutputRecorder"), tr("Output Recorder…"), [this] { openOutputRecorder(); });
 
     QMenu* window = bar->addMenu(tr("&Window"));
     window->setToolTipsVisible(true);
@@ -456,6 +458,8 @@ void TSAppDelegate::buildToolbar()
     QAction* liveVideo = c->addToolbarItem(QStringLiteral("TSLiveVideo"), tr("Live Video"));
     // Offered only while a video device is chosen.
     liveVideo->setEnabled(isLiveVideoToolbarItemEnabled());
+    connect(&TSLiveVideoController::sharedController(), &TSLiveVideoController::selectionChanged, liveVideo,
+            &QAction::setEnabled);
     connectItem(liveVideo, [this] { toggleLiveVideo(); });
     connectItem(c->addToolbarItem(QStringLiteral("TSOverlay"), tr("Overlay")), [this] { openLiveData(); });
     connectItem(c->addToolbarItem(QStringLiteral("TSMediaBin"), tr("Media")), [this] { openMediaBin(); });
@@ -625,14 +629,19 @@ TSOutputConfiguration TSAppDelegate::outputConfiguration(bool forCreation)
     if (c.screenIndex >= screens)
         c.screenIndex = std::max(0, screens - 1);
     c.placement = display.screenPosition();
-    c.edgeBlendSet = TSEdgeBlendSettingsController::sharedController().settings();
+    c.edgeBlendSet = TSEdgeBlendSettingsController::sharedController().values();
     c.numHeads = 1;
-    c.sdiDevice = sdi.selectedDeviceName();
-    const auto settings = sdi.settings();
-    c.keyFillType = settings.keyType;
-    c.keyBlendValue = float(settings.alphaBlend);
-    if (settings.keyType >= 1 && !settings.displayUsingBackgroundColor)
-        c.screenColor = Qt::transparent;
+    if (const auto device = sdi.selectedDevice(); device && !device->deviceName.isEmpty()) {
+        c.sdiDevice = device->deviceName;
+        c.sdiModeName = device->modeName;
+        c.sdiModeIndex = int(device->modeIndex);
+    }
+    if (const auto settings = sdi.settings()) {
+        c.keyFillType = int(settings->keyType());
+        c.keyBlendValue = float(settings->alphaBlend());
+        if (settings->keyType() >= 1 && !settings->displayUsingBackgroundColor())
+            c.screenColor = Qt::transparent;
+    }
     if (forCreation) {
         const int w = c.outputSize.width(), h = c.outputSize.height();
         const int corners[8] = {0, 0, w, 0, 0, h, w, h};
@@ -641,11 +650,13 @@ TSOutputConfiguration TSAppDelegate::outputConfiguration(bool forCreation)
     if (display.cornerPinningEnabled()) {
         c.cornerPinningEnable = true;
         const auto entries = display.cornerPinningSettings();
+        // The table holds 32 entries; further ones are left out.
         for (int i = 0; i < entries.size() && i < 32; ++i) {
-            const TSCornerPinning& e = entries[i];
-            const int values[8] = {e.topLeftX, e.topLeftY, e.topRightX, e.topRightY,
-                                   e.bottomLeftX, e.bottomLeftY, e.bottomRightX, e.bottomRightY};
-            std::copy(std::begin(values), std::end(values), c.cornerPinning.begin() + 8 * i);
+            const TSCornerPinnings& e = *entries[i];
+            const qint64 values[8] = {e.topLeftX, e.topLeftY, e.topRightX, e.topRightY,
+                                      e.bottomLeftX, e.bottomLeftY, e.bottomRightX, e.bottomRightY};
+            for (int k = 0; k < 8; ++k)
+                c.cornerPinning[size_t(8 * i + k)] = int32_t(std::clamp<qint64>(values[k], INT32_MIN, INT32_MAX));
         }
     }
     return c;
@@ -664,6 +675,10 @@ void TSAppDelegate::initRenderEngine()
                                                              [this](const TSNotification&) { triggerUpdateOutput(); }));
     m_notificationTokens.push_back(center.addObserverForName(QStringLiteral("TSHDSDIAlphaBlendSettingsDidChangeContext"),
                                                              sdi, [this](const TSNotification&) { updateHDSDIDeviceBlendValue(); }));
+    // Edge-blend changes rebuild the outputs too.
+    m_notificationTokens.push_back(center.addObserverForName(TSEdgeBlendSettingsController::didChangeNotification,
+                                                             &TSEdgeBlendSettingsController::sharedController(),
+                                                             [this](const TSNotification&) { triggerUpdateOutput(); }));
     auto& display = TSDisplaySettingsController::sharedController();
     observeDisplaySettings(true);
     m_outputConnections.push_back(connect(&display, &TSDisplaySettingsController::syphonEnabledChanged, this,
@@ -728,7 +743,8 @@ void TSAppDelegate::updateOutput()
 void TSAppDelegate::updateHDSDIDeviceBlendValue()
 {
     if (m_renderer)
-        m_renderer->setKeyBlendValue(TSHDSDIController::defaultController().settings().alphaBlend);
+        if (const auto settings = TSHDSDIController::defaultController().settings())
+            m_renderer->setKeyBlendValue(int(settings->alphaBlend()));
 }
 
 void TSAppDelegate::audioDelayDidChange()
@@ -1428,9 +1444,10 @@ QString TSAppDelegate::userDefaultBackupPath()
 
 QList<TSPreferenceDataController*> TSAppDelegate::preferenceDataControllers()
 {
-    // The display, live-video and HD-SDI stores join here, before and after
-    // the general one, once they keep settings files.
-    return {&TSGeneralDataController::sharedController()};
+    // Edge blending is reset and reverted with the others.
+    return {&TSDisplaySettingsController::sharedController(), &TSGeneralDataController::sharedController(),
+            &TSLiveVideoController::sharedController(), &TSHDSDIController::defaultController(),
+            &TSEdgeBlendSettingsController::sharedController()};
 }
 
 void TSAppDelegate::resetPrefControllers()
@@ -1532,6 +1549,15 @@ void TSAppDelegate::toggleOutputWindow()
     TSDisplaySettingsController::sharedController().setEnableOutPutScreen(m_isOutputActive);
 }
 
+TSOutputRecorderWindowController* TSAppDelegate::outputRecorder()
+{
+    if (!m_outputRecorder)
+        m_outputRecorder = std::make_unique<TSOutputRecorderWindowController>();
+    return m_outputRecorder.get();
+}
+
+void TSAppDelegate::openOutputRecorder() { outputRecorder()->showWindow(); }
+
 void TSAppDelegate::toggleLiveVideo()
 {
     if (m_liveVideoActive) {
@@ -1546,6 +1572,17 @@ void TSAppDelegate::toggleLiveVideo()
         m_sportViewController->clearBackground();
         m_sportViewController->liveVideoDidTrigger();
     }
+    // Layer 1, in the element's zone (the whole output for the default one).
+    const TSLiveVideoController::Element element = live.liveVideoElement();
+    int zone = 0;
+    std::optional<QRectF> rect;
+    if (const auto z = TSZoneController::sharedController().zoneForUUID(element.zoneUUID)) {
+        zone = int(std::min<quint64>(z->layerIndex(), 31));
+        rect = z->bounds();
+    }
+    TSRendererHelper::instance()->triggerLiveVideoOnLayer(1, zone, element.videoSourceID, element.audioSourceID,
+                                                          element.videoFormatIndex, !element.audioSourceID.isEmpty(),
+                                                          element.preserveAspectRatio ? 1 : 3, rect);
     setLiveVideoActive(true);
 }
 

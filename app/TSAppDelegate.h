@@ -39,6 +39,7 @@ class TSAppDialogs;
 class TSGeneralSettings;
 class TSPresentationDocument;
 class TSPreferenceDataController;
+class TSOutputRecorderWindowController;
 class TSRendererHelper;
 class TSSplitView;
 #include "TivWindow.h"
@@ -194,6 +195,9 @@ public:
     void validateMenuItems();
     void toggleOutputWindow() override;
     void toggleLiveVideo();
+    // The output recorder window, made on first use.
+    TSOutputRecorderWindowController* outputRecorder();
+    void openOutputRecorder();
     void setLiveVideoActive(bool active);
     bool liveVideoActive() const { return m_liveVideoActive; }
     void openUserManual();
@@ -350,6 +354,7 @@ private:
     std::unique_ptr<OverlayWindowController> m_overlayWindowController;
     std::unique_ptr<NetworkController> m_networkController;
     std::unique_ptr<TivPreferenceController> m_prefController;
+    std::unique_ptr<TSOutputRecorderWindowController> m_outputRecorder;
     std::shared_ptr<SportViewController> m_sportViewController;
     mutable QMutex m_focusMutex;
     SportViewController* m_focusedScreen = nullptr; // read by other threads under m_focusMutex

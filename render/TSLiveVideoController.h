@@ -1,11 +1,83 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
-// Live-video selection as the shell reads it; no capture device is known
-// until the device layer is attached here.
-class TSLiveVideoController {
+#include <memory>
+#include <vector>
+
+#include "TSObject.h"
+#include "TSPreferenceDataController.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class TSLiveVideoElement;
+class mxCaptureDevice;
+
+// The live-video source selector: video source, its format, audio source,
+// target zone and aspect-ratio switch of one live-video element. Every
+// choice is stored in the element at once and announced by elementChanged.
+class TSLiveVideoSelector : public QWidget {
+    Q_OBJECT
 public:
+    explicit TSLiveVideoSelector(QWidget* parent = nullptr);
+    ~TSLiveVideoSelector() override;
+
+    std::shared_ptr<TSLiveVideoElement> liveVideoElement() const { return m_element; }
+    void setLiveVideoElement(const std::shared_ptr<TSLiveVideoElement>& element);
+    bool isScoreboard() const { return m_isScoreboard; }
+
+    static QString noVideoSourceTitle() { return QStringLiteral("- No Video Source -"); }
+    static QString noAudioSourceTitle() { return QStringLiteral("- No Audio Source -"); }
+    static QString noModeTitle() { return QStringLiteral("- No Mode Available -"); }
+
+    QComboBox* videoSourcePopup() const { return m_video; }
+    QComboBox* videoFormatPopup() const { return m_format; }
+    QComboBox* audioSourcePopup() const { return m_audio; }
+    QComboBox* zonePopup() const { return m_zone; }
+    QCheckBox* aspectRatioCheckbox() const { return m_aspect; }
+    QLabel* modeLabel() const { return m_modeLabel; }
+
+    void updateUI();
+    void updateAudioList();
+    void updateVideoFormat();
+    void updateZoneMenuOptions();
+    void selectVideoDevice();
+    void updateLiveVideoSettings();
+    // The zone popup's choice (index in the menu).
+    void selectZoneTargetAction(int index);
+
+signals:
+    void elementChanged();
+
+private:
+    std::shared_ptr<mxCaptureDevice> selectedVideoSource() const;
+
+    std::shared_ptr<TSLiveVideoElement> m_element;
+    std::vector<std::shared_ptr<mxCaptureDevice>> m_videoSources;
+    std::vector<std::shared_ptr<mxCaptureDevice>> m_audioSources;
+    QComboBox* m_video = nullptr;
+    QComboBox* m_format = nullptr;
+    QComboBox* m_audio = nullptr;
+    QComboBox* m_zone = nullptr;
+    QCheckBox* m_aspect = nullptr;
+    QLabel* m_modeLabel = nullptr;
+    QLabel* m_formatLabel = nullptr;
+    bool m_isScoreboard = false;
+    bool m_filling = false;
+};
+
+// The live-video store: "LiveVideoSettings.xml" in the preferences folder,
+// one live-video element, saved at every change made in its selector.
+class TSLiveVideoController : public QObject, public TSPreferenceDataController {
+    Q_OBJECT
+public:
+    static TSLiveVideoController& sharedController();
+
+    // The element's values in one record (what the shell and the macros read).
     struct Element {
         QString audioSourceID;
         QString videoSourceID;
@@ -13,15 +85,30 @@ public:
         bool preserveAspectRatio = true;
         QString zoneUUID;
     };
-    static TSLiveVideoController& sharedController()
-    {
-        static TSLiveVideoController controller;
-        return controller;
-    }
-    bool isVideoDeviceSelected() const { return !m_element.videoSourceID.isEmpty(); }
-    Element liveVideoElement() const { return m_element; }
-    void setLiveVideoElement(const Element& element) { m_element = element; }
+    std::shared_ptr<TSLiveVideoElement> element() const { return m_element; }
+    void setElement(const std::shared_ptr<TSLiveVideoElement>& element);
+    Element liveVideoElement() const;
+    // Puts the values into the element (and saves).
+    void setLiveVideoElement(const Element& values);
+    // The element names a video source that exists now.
+    bool isVideoDeviceSelected() const { return m_isVideoDeviceSelected; }
+    void checkForValidSelection();
+    // Made on first use; lives with the controller.
+    TSLiveVideoSelector* liveVideoSelector();
+
+    QString dataPath() const override;
+    const TSXMLSerializing* dataObject() const override;
+    void createNewFile() override;
+    void updateDataWithXMLDoc(const TSXMLDocument& document) override;
+    void setDefaultData() override;
+
+signals:
+    void selectionChanged(bool videoDeviceSelected);
 
 private:
-    Element m_element;
+    TSLiveVideoController();
+    std::shared_ptr<TSLiveVideoElement> m_element;
+    QPointer<TSLiveVideoSelector> m_selector;
+    bool m_isVideoDeviceSelected = false;
+    mutable QString m_dataPath;
 };

@@ -460,9 +460,11 @@ TSError TSRendererHelper::update(const TSOutputConfiguration& c)
         code = renderer->Update(c.numHeads, int(m_size.width()), int(m_size.height()), m_screenColor, m_scaleToFit,
                                 c.placement, &heads, &blend, c.cornerPinningEnable ? 1 : 0, &corners);
     }
+    // The access lock is held here (and is not recursive): the window of the
+    // main output comes from its record, not from mainOutputWindow().
     if (wasVisible && TSMainThread::isMainThread())
-        if (TSRenderWindow* window = mainOutputWindow())
-            window->show();
+        if (mxBaseOutput* main = outputAt(m_screenIndex); isDisplay(main) && main->appWindow)
+            static_cast<TSRenderWindow*>(main->appWindow)->show();
     releaseRenderer();
     return errorForCode(code, false);
 }
@@ -764,6 +766,133 @@ void TSRendererHelper::setKeyBlendValue(int value)
     }
 }
 
+// ---- recorder and pass-throughs ----
+
+int TSRendererHelper::recorderHasH264HardwareEncoder()
+{
+    int result = 0;
+    if (mxSBRender* r = getRenderer()) {
+        result = r->RecorderHasH264HardwareEncoder();
+        releaseRenderer();
+    }
+    return result;
+}
+
+double TSRendererHelper::recorderBaseFrameRate() const { return hasEngine() ? 30.0 : 0.0; }
+
+int TSRendererHelper::recorderCreate(const QString& path, int codec, const QSizeF& size, double rate)
+{
+    if (codec < 0 || codec > 5 || !(size.width() > 16) || !(size.height() > 16) || !(rate > 23) || !(rate <= 60) ||
+        path.isEmpty())
+        return -1;
+    const QByteArray file = path.toUtf8();
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return -1;
+    const int result = r->CreateRecorder(file.constData(), codec + 1, int(size.width()), int(size.height()), rate);
+    releaseRenderer();
+    return result;
+}
+
+void TSRendererHelper::recorderStart()
+{
+    if (mxSBRender* r = getRenderer()) {
+        r->StartRecording();
+        releaseRenderer();
+    }
+}
+
+void TSRendererHelper::recorderStop()
+{
+    if (mxSBRender* r = getRenderer()) {
+        r->StopRecording();
+        releaseRenderer();
+    }
+}
+
+void TSRendererHelper::renderForPreview(const QSizeF& size, int index)
+{
+    // Without the access lock.
+    if (mxSBRender* r = m_renderer.load())
+        r->RenderPreview(index, int(size.width()), int(size.height()));
+}
+
+void TSRendererHelper::removePreview(int index)
+{
+    if (mxSBRender* r = getRenderer()) {
+        r->RemovePreview(index);
+        releaseRenderer();
+    }
+}
+
+void TSRendererHelper::drawCloseButton(const QRectF& rect)
+{
+    if (mxSBRender* r = getRenderer()) {
+        r->DrawCloseButton(float(rect.x()), float(rect.y()), float(rect.width()), float(rect.height()));
+        releaseRenderer();
+    }
+}
+
+void TSRendererHelper::createTS(const QSizeF& size, void** buffers)
+{
+    if (mxSBRender* r = getRenderer()) {
+        r->CreateTS(int(size.width()), int(size.height()), buffers);
+        releaseRenderer();
+    }
+}
+
+void TSRendererHelper::renderForTS(const QSizeF& size)
+{
+    if (mxSBRender* r = getRenderer()) {
+        r->RenderTS(int(size.width()), int(size.height()));
+        releaseRenderer();
+    }
+}
+
+int TSRendererHelper::lockTS()
+{
+    int result = 0;
+    if (mxSBRender* r = getRenderer()) {
+        result = r->LockTS();
+        releaseRenderer();
+    }
+    return result;
+}
+
+void TSRendererHelper::updateTS(int value)
+{
+    if (mxSBRender* r = getRenderer()) {
+        r->UpdateTS(value);
+        releaseRenderer();
+    }
+}
+
+void TSRendererHelper::startERStream()
+{
+    if (mxSBRender* r = getRenderer()) {
+        r->StartERStream();
+        releaseRenderer();
+    }
+}
+
+void TSRendererHelper::stopERStream()
+{
+    if (mxSBRender* r = getRenderer()) {
+        r->StopERStream();
+        releaseRenderer();
+    }
+}
+
+int TSRendererHelper::getERFrame(void** data, int* length, int waitMs)
+{
+    int result = -1;
+    if (mxSBRender* r = getRenderer()) {
+        result = r->GetERFrame(data, length, waitMs);
+        releaseRenderer();
+    }
+    return result;
+}
+
 // ---- display link and drawing ----
 
 void TSRendererHelper::startDisplayLink()
@@ -952,7 +1081,7 @@ void TSRendererHelper::buildTransitionStruct(transition_params* record, const TS
         record->motionEnabled = 0;
 }
 
-void TSRendererHelper::buildEdgeBlendStruct(_edgeBlendProps* record, const TSEdgeBlendSettings* settings)
+void TSRendererHelper::buildEdgeBlendStruct(_edgeBlendProps* record, const TSEdgeBlendValues* settings)
 {
     if (!record)
         return;
@@ -1943,16 +2072,23 @@ void TSRendererHelper::queueThumbnail(ThumbnailKind kind, const QString& path, d
     // For another kind of element the path is its class name.
     const bool isVideo = kind == ThumbnailKind::Video;
     auto work = [this, path, kind, isVideo, position, effects, completion] {
-        auto fail = [&completion](qint64 code) {
-            if (completion)
-                completion(QImage(), TSError(TessmoorErrorDomain, code));
-        };
-        mxSBRender* engine = m_renderer;
-        if (!engine || !m_active.load()) {
+        // The completion runs after the engine is released.
+        QImage result;
+        TSError error;
+        auto fail = [&error](qint64 code) { error = TSError(TessmoorErrorDomain, code); };
+        [&] {
+        // The access lock is held for the whole use of the engine's one
+        // media-file object, so no other engine call comes between.
+        mxSBRender* engine = getRenderer();
+        if (!engine) {
             qCWarning(lcRender, "can't create thumbnail, got a null renderer!");
             fail(-1);
             return;
         }
+        struct Release {
+            TSRendererHelper* helper;
+            ~Release() { helper->releaseRenderer(); }
+        } release{this};
         if (kind == ThumbnailKind::Other) {
             qCWarning(lcRender, "Unable to create thumbnail for element of class %s", qPrintable(path));
             fail(-1);
@@ -2005,8 +2141,10 @@ void TSRendererHelper::queueThumbnail(ThumbnailKind kind, const QString& path, d
             fail(code);
             return;
         }
+        result = frame;
+        }();
         if (completion)
-            completion(frame, TSError());
+            completion(result, error);
     };
     if (!m_thumbnailQueue) {
         // Not initialised: no engine either.
@@ -2016,4 +2154,177 @@ void TSRendererHelper::queueThumbnail(ThumbnailKind kind, const QString& path, d
         return;
     }
     m_thumbnailQueue->async(std::move(work));
+}
+
+// ---- cue inspector ----
+
+void TSRendererHelper::createCueInspector(RenderView* view)
+{
+    auto output = std::make_unique<mxBaseOutput>();
+    output->type = 1;
+    std::snprintf(output->name, sizeof(output->name), "CueInspector");
+    const QSizeF viewSize = view ? view->viewSize() : QSizeF(640, 360);
+    output->AddMode(std::max(1, int(viewSize.width())), std::max(1, int(viewSize.height())), 60);
+    const QByteArray installPath = QFile::encodeName(engineInstallPath());
+    if (mxSBRender* r = getRenderer()) {
+        m_ciSize = QSizeF(640, 360);
+        r->CreateCI(SharedContext::instance().getContext(), installPath.constData(), 640, 360, output.get());
+        m_ciOutput = std::move(output);
+        releaseRenderer();
+    }
+    setRenderView(view, 2);
+    QThread::msleep(100);
+}
+
+void TSRendererHelper::triggerCI(const std::shared_ptr<TSMediaCue>& cue)
+{
+    const auto element = cue ? cue->element() : nullptr;
+    auto* image = dynamic_cast<TSImageElement*>(element.get());
+    const QString path = element ? element->filepath() : QString();
+    if (path.isEmpty() || !image)
+        return;
+    mxSBRender* r = getRenderer();
+    if (!r)
+        return;
+    m_ciFilename = QFile::encodeName(path);
+    _fxEffectListType* effects = buildFXList(image->effects(), r);
+    _backgroundProps props{};
+    props.x = 0;
+    props.y = 0;
+    props.width = int(m_ciSize.width());
+    props.height = int(m_ciSize.height());
+    props.zone = 0;
+    props.scaleBehavior = int(image->scaleBehavior());
+    props.alignment = int(cue->alignment());
+    props.flipMode = flipFlags(image);
+    props.autoStart = 1;
+    props.allowABTransition = 1;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (TSImageElement::mediaFileTypes().contains(suffix) || !dynamic_cast<TSVideoElement*>(image)) {
+        const QImage pixels = stillPixels(path);
+        if (!pixels.isNull() && pixels.width() > 0 && pixels.height() > 0)
+            r->TriggerCIStill(const_cast<uchar*>(pixels.constBits()), pixels.width(), pixels.height(), 32, &props, effects);
+    } else if (auto* video = dynamic_cast<TSVideoElement*>(image)) {
+        const int behaviour = int(video->playbackBehavior());
+        props.playbackBehavior = (behaviour == 1 || behaviour == 4) ? 1 : 0;
+        r->TriggerCIVideo(m_ciFilename.constData(), int(m_ciSize.width()), int(m_ciSize.height()), &props, effects,
+                          m_masterVolumeLevel.load(), float(video->audioVolume()));
+        if (video->fieldType() == 0)
+            video->setFieldType(r->GetFieldModeCI());
+    }
+    // The engine copied what it keeps.
+    freeFXList(effects);
+    releaseRenderer();
+}
+
+namespace {
+// One engine call under the access lock; nothing without an engine.
+template <typename Call>
+void withCI(TSRendererHelper* helper, Call call)
+{
+    if (mxSBRender* r = helper->getRenderer()) {
+        call(r);
+        helper->releaseRenderer();
+    }
+}
+} // namespace
+
+// Under the access lock too: the display link draws the inspector meanwhile.
+void TSRendererHelper::clearCI() { withCI(this, [](mxSBRender* r) { r->ClearCI(); }); }
+void TSRendererHelper::playBackgroundCI() { withCI(this, [](mxSBRender* r) { r->PlayBackgroundCI(); }); }
+void TSRendererHelper::pauseBackgroundCI() { withCI(this, [](mxSBRender* r) { r->PauseBackgroundCI(); }); }
+double TSRendererHelper::getBackgroundDurationCI()
+{
+    double d = 0;
+    withCI(this, [&](mxSBRender* r) { d = r->GetBackgroundDurationCI(); });
+    return d;
+}
+double TSRendererHelper::getBackgroundPosCI()
+{
+    double d = 0;
+    withCI(this, [&](mxSBRender* r) { d = r->GetBackgroundPosCI(); });
+    return d;
+}
+void TSRendererHelper::setBackgroundPosCI(double seconds, bool scrub)
+{
+    withCI(this, [&](mxSBRender* r) { r->SetBackgroundPosCI(seconds, scrub ? 1 : 0); });
+}
+void TSRendererHelper::ffwdBackgroundCI() { withCI(this, [](mxSBRender* r) { r->FwdBackgroundCI(); }); }
+void TSRendererHelper::rewindBackgroundCI() { withCI(this, [](mxSBRender* r) { r->RewindBackgroundCI(); }); }
+void TSRendererHelper::gotoStartBackgroundCI() { withCI(this, [](mxSBRender* r) { r->GotoStartBackgroundCI(); }); }
+void TSRendererHelper::gotoEndBackgroundCI() { withCI(this, [](mxSBRender* r) { r->GotoEndBackgroundCI(); }); }
+void TSRendererHelper::stepForwardBackgroundCI() { withCI(this, [](mxSBRender* r) { r->StepForwardBackgroundCI(); }); }
+void TSRendererHelper::stepBackwardBackgroundCI() { withCI(this, [](mxSBRender* r) { r->StepBackwardBackgroundCI(); }); }
+void TSRendererHelper::setVolumeCI(float level) { withCI(this, [&](mxSBRender* r) { r->SetVolumeCI(level); }); }
+void TSRendererHelper::setPlayRateCI(float rate) { withCI(this, [&](mxSBRender* r) { r->SetPlayRateCI(rate); }); }
+void TSRendererHelper::changeFlipModeCI(int mode) { withCI(this, [&](mxSBRender* r) { r->ChangeFlipModeCI(mode); }); }
+void TSRendererHelper::changePlacementCI(int mode) { withCI(this, [&](mxSBRender* r) { r->ChangePlacementCI(mode); }); }
+void TSRendererHelper::changeScaleModeCI(int mode) { withCI(this, [&](mxSBRender* r) { r->ChangeScaleModeCI(mode); }); }
+void TSRendererHelper::changePlayBackCI(int behaviour) { withCI(this, [&](mxSBRender* r) { r->ChangePlayBackCI(behaviour); }); }
+
+void TSRendererHelper::addEffectCI(const TSEffect& effect)
+{
+    const QByteArray uuid = effect.UUID().toUtf8();
+    withCI(this, [&](mxSBRender* r) {
+        if (_fxEffect* copy = r->GetFX(uuid.constData())) {
+            convertFX(copy, effect);
+            r->AddFX(copy); // the engine keeps a copy of its own
+            freeEffectCopy(copy);
+        }
+    });
+}
+
+void TSRendererHelper::updateEffectCI(const TSEffect& effect)
+{
+    const QByteArray uuid = effect.UUID().toUtf8();
+    withCI(this, [&](mxSBRender* r) {
+        // The engine frees the copy when it holds the effect; otherwise the
+        // copy is left (freeing it could free it twice).
+        if (_fxEffect* copy = r->GetFX(uuid.constData())) {
+            convertFX(copy, effect);
+            r->UpdateFX(copy);
+        }
+    });
+}
+
+void TSRendererHelper::removeEffectCI(const TSEffect& effect)
+{
+    const QByteArray uuid = effect.UUID().toUtf8();
+    withCI(this, [&](mxSBRender* r) {
+        if (_fxEffect* copy = r->GetFX(uuid.constData())) {
+            r->RemoveFX(copy);
+            freeEffectCopy(copy);
+        }
+    });
+}
+
+int TSRendererHelper::getSnapshotCI(void** pixels, QSize* size)
+{
+    if (pixels)
+        *pixels = nullptr;
+    if (size)
+        *size = QSize();
+    int result = -1;
+    withCI(this, [&](mxSBRender* r) {
+        int w = 0, h = 0;
+        void* data = r->GetSnapshotCI(&w, &h);
+        if (pixels)
+            *pixels = data;
+        if (size)
+            *size = QSize(w, h);
+        result = 0;
+    });
+    return result;
+}
+
+void TSRendererHelper::cueInspectorHasResized(const QSizeF& size)
+{
+    if (!m_active.load())
+        return;
+    withCI(this, [&](mxSBRender* r) { r->ResizeCI(int(size.width()), int(size.height())); });
+}
+
+void TSRendererHelper::renderForCI(const QSizeF& size)
+{
+    withCI(this, [&](mxSBRender* r) { r->RenderCI(int(size.width()), int(size.height())); });
 }

@@ -59,7 +59,7 @@ struct TSOutputConfiguration {
     QColor screenColor;
     bool scaleToFit = false;
     int placement = 0;
-    std::optional<TSEdgeBlendSettings> edgeBlendSet;
+    std::optional<TSEdgeBlendValues> edgeBlendSet;
     int keyFillType = 0;
     float keyBlendValue = 0;
     bool cornerPinningEnable = false;
@@ -148,6 +148,60 @@ public:
     static double audioDelayFromDefaults();
     void setSyphonOutput(bool on);
     void setKeyBlendValue(int value);
+
+    // The program output recorder. Codec 0 to 3 ProRes 422 HQ, 422, 422 LT,
+    // 422 Proxy, 4 H.264; -1 unless the codec is 0 to 5, width and height
+    // above 16, the rate above 23 and at most 60 and the engine exists.
+    int recorderHasH264HardwareEncoder();
+    double recorderBaseFrameRate() const;
+    int recorderCreate(const QString& path, int codec, const QSizeF& size, double rate);
+    void recorderStart();
+    void recorderStop();
+
+    // Cue inspector: the engine's second renderer, 640 x 360 whatever the
+    // view, drawn into view slot 2. Every call takes the access lock.
+    void createCueInspector(RenderView* view);
+    QSizeF ciSize() const { return m_ciSize; }
+    // A video or image cue's media; nothing for a cue without a path.
+    void triggerCI(const std::shared_ptr<TSMediaCue>& cue);
+    void clearCI();
+    void playBackgroundCI();
+    void pauseBackgroundCI();
+    double getBackgroundDurationCI();
+    double getBackgroundPosCI();
+    void setBackgroundPosCI(double seconds, bool scrub);
+    void ffwdBackgroundCI();
+    void rewindBackgroundCI();
+    void gotoStartBackgroundCI();
+    void gotoEndBackgroundCI();
+    void stepForwardBackgroundCI();
+    void stepBackwardBackgroundCI();
+    void setVolumeCI(float level);
+    void setPlayRateCI(float rate);
+    void changeFlipModeCI(int mode);
+    void changePlacementCI(int mode);
+    void changeScaleModeCI(int mode);
+    void changePlayBackCI(int behaviour);
+    // An effect the engine does not know changes nothing.
+    void addEffectCI(const TSEffect& effect);
+    void updateEffectCI(const TSEffect& effect);
+    void removeEffectCI(const TSEffect& effect);
+    // The engine's pixels (it keeps them) and their size; -1 without an engine.
+    int getSnapshotCI(void** pixels, QSize* size);
+    void cueInspectorHasResized(const QSizeF& size);
+    void renderForCI(const QSizeF& size);
+
+    // Pass-throughs to the engine's previews, TS buffers and ER stream.
+    void renderForPreview(const QSizeF& size, int index);
+    void removePreview(int index);
+    void drawCloseButton(const QRectF& rect);
+    void createTS(const QSizeF& size, void** buffers);
+    void renderForTS(const QSizeF& size);
+    int lockTS();
+    void updateTS(int value);
+    void startERStream();
+    void stopERStream();
+    int getERFrame(void** data, int* length, int waitMs);
     static bool ndiOutputWithSDIEnable();
     static int ndiOutputWithSDIMode();
 
@@ -167,7 +221,7 @@ public:
 
     // Records for the engine.
     static void buildTransitionStruct(transition_params* record, const TSTransition* transition);
-    static void buildEdgeBlendStruct(_edgeBlendProps* record, const TSEdgeBlendSettings* settings);
+    static void buildEdgeBlendStruct(_edgeBlendProps* record, const TSEdgeBlendValues* settings);
     // The element's effects as engine copies, or null when one of them is not
     // known to the engine (the copies made so far are released then).
     static _fxEffectListType* buildFXList(const QList<std::shared_ptr<TSEffect>>& effects, mxSBRender* renderer);
@@ -327,6 +381,9 @@ private:
     int m_screenIndex = 0;
     int m_numHeads = 1;
     QSizeF m_size;
+    QSizeF m_ciSize;
+    std::unique_ptr<mxBaseOutput> m_ciOutput;
+    QByteArray m_ciFilename;
     int m_docWidth = 0;
     int m_docHeight = 0;
     float m_screenColor[4] = {0, 0, 0, 1};

@@ -29,6 +29,9 @@
 #include "TSPresentationDocument.h"
 #include "TSDisplaySettingsController.h"
 #include "TSHDSDIController.h"
+#include "TSLiveVideoController.h"
+#include "TSOutputRecorderWindowController.h"
+#include "mxAVCaptureDevice.h"
 #include "TSRendererHelper.h"
 #include "TSSplitView.h"
 #include "TSTestSupport.h"
@@ -100,7 +103,8 @@ TEST_F(TSAppDelegateTest, FreshMachineChoosesBasketballAndReopensItNextStart)
         EXPECT_EQ(overlay->docType(), 16);
         ASSERT_EQ(overlay->allSlides().size(), 1);
         EXPECT_EQ(overlay->allSlides().first()->label(), QStringLiteral("Default"));
-        EXPECT_EQ(overlay->width(), 1920);
+        // New documents take the output size (a new installation: the screen's).
+        EXPECT_EQ(overlay->width(), TSDisplaySettingsController::sharedController().outputWidth());
         ASSERT_TRUE(delegate.sportViewController());
         EXPECT_EQ(delegate.sportViewController()->sportMode(), TSSportMode::Basketball);
         EXPECT_EQ(delegate.viewControllerWithFocus(), delegate.sportViewController());
@@ -109,7 +113,31 @@ TEST_F(TSAppDelegateTest, FreshMachineChoosesBasketballAndReopensItNextStart)
         EXPECT_EQ(delegate.window()->windowTitle(), QStringLiteral("Scoreboard"));
         EXPECT_EQ(modeOf(bundle), 0755u);
         ASSERT_TRUE(delegate.windowController()->toolbarItem(QStringLiteral("TSLiveVideo")));
-        EXPECT_FALSE(delegate.windowController()->toolbarItem(QStringLiteral("TSLiveVideo"))->isEnabled());
+        QAction* liveVideo = delegate.windowController()->toolbarItem(QStringLiteral("TSLiveVideo"));
+        EXPECT_FALSE(liveVideo->isEnabled());
+        // A camera chosen for live video enables the item; pressed, it is live.
+        mxAVCaptureDevice::SetLister([](const char* type) {
+            std::vector<mxAVCaptureDevice> list;
+            if (std::string(type) == mxMediaTypeVideo)
+                list.push_back({"/dev/video9", "Test Camera", "cam", mxMediaTypeVideo});
+            return list;
+        });
+        TSLiveVideoController::Element camera;
+        camera.videoSourceID = QStringLiteral("/dev/video9");
+        TSLiveVideoController::sharedController().setLiveVideoElement(camera);
+        EXPECT_TRUE(liveVideo->isEnabled());
+        liveVideo->trigger();
+        EXPECT_TRUE(delegate.liveVideoActive());
+        liveVideo->trigger();
+        EXPECT_FALSE(delegate.liveVideoActive());
+        TSLiveVideoController::sharedController().setLiveVideoElement({});
+        mxAVCaptureDevice::SetLister({});
+        EXPECT_FALSE(liveVideo->isEnabled());
+        // Output > Output Recorder... opens the recorder window.
+        ASSERT_TRUE(delegate.action(QStringLiteral("openOutputRecorder")));
+        delegate.action(QStringLiteral("openOutputRecorder"))->trigger();
+        EXPECT_TRUE(delegate.outputRecorder()->isVisible());
+        delegate.outputRecorder()->close();
 
         // A look at the main window.
         QTest::qWait(50);
@@ -569,6 +597,8 @@ TEST_F(TSAppDelegateTest, OutputConfigurationFollowsTheSettings)
     auto& display = TSDisplaySettingsController::sharedController();
     auto& sdi = TSHDSDIController::defaultController();
     display.setOutputScreenIndex(3); // more than there are screens: the last one
+    display.setOutputWidth(1920);
+    display.setOutputHeight(1080);
     TSOutputConfiguration c = TSAppDelegate::outputConfiguration(true);
     EXPECT_EQ(c.screenIndex, int(QGuiApplication::screens().size()) - 1);
     EXPECT_EQ(c.numHeads, 1);
@@ -578,22 +608,35 @@ TEST_F(TSAppDelegateTest, OutputConfigurationFollowsTheSettings)
 
     display.setCornerPinning(true, {});
     EXPECT_TRUE(TSAppDelegate::outputConfiguration(true).cornerPinningEnable);
-    TSCornerPinning head;
-    head.topRightX = 7;
+    auto head = std::make_shared<TSCornerPinnings>();
+    head->topRightX = 7;
+    head->bottomLeftX = 5;
     display.setCornerPinning(true, {head});
     EXPECT_EQ(TSAppDelegate::outputConfiguration(false).cornerPinning[2], 7);
+    EXPECT_EQ(TSAppDelegate::outputConfiguration(false).cornerPinning[4], 5); // bottom-left before bottom-right
     EXPECT_EQ(TSAppDelegate::outputConfiguration(false).cornerPinning[6], 0); // updates start all zero
+    // The table takes 32 entries; a longer list does not run past it.
+    TSDisplaySettings::CornerList many;
+    for (int i = 0; i < 40; ++i) {
+        auto entry = std::make_shared<TSCornerPinnings>();
+        entry->bottomRightY = i + 1;
+        many.append(entry);
+    }
+    display.setCornerPinning(true, many);
+    c = TSAppDelegate::outputConfiguration(false);
+    EXPECT_EQ(c.cornerPinning[255], 32);
 
-    TSHDSDIController::Settings keyed;
-    keyed.keyType = 1;
-    keyed.displayUsingBackgroundColor = false;
-    keyed.alphaBlend = 128;
-    sdi.setSettings(keyed);
+    const auto settings = sdi.settings();
+    ASSERT_TRUE(settings);
+    settings->setKeyType(1);
+    settings->setDisplayUsingBackgroundColor(false);
+    settings->setAlphaBlend(128);
     c = TSAppDelegate::outputConfiguration(true);
     EXPECT_EQ(c.screenColor.alpha(), 0);
     EXPECT_EQ(c.keyFillType, 1);
     EXPECT_EQ(c.keyBlendValue, 128.0f);
-    sdi.setSettings({});
+    settings->setKeyType(0);
+    settings->setAlphaBlend(255);
     display.setCornerPinning(false, {});
     display.setOutputScreenIndex(0);
 }

@@ -10,6 +10,7 @@
 #include "SportViewController.h"
 #include "TSAppTestSupport.h"
 #include "TSDisplaySlide.h"
+#include "TSDisplaySettingsController.h"
 #include "TSRendererHelper.h"
 #include "TSShapeElement.h"
 #include "TSTestSupport.h"
@@ -52,6 +53,9 @@ TEST(TSDefaultTemplates, EverySportsDefaultScoreboardIsLegibleOnTheOutput)
 {
     resetAppState();
     TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    // The templates' own output size (a new installation takes the screen's).
+    TSDisplaySettingsController::sharedController().setOutputWidth(1920);
+    TSDisplaySettingsController::sharedController().setOutputHeight(1080);
     ScriptedDialogs dialogs;
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -389,9 +390,29 @@ TEST_F(ShellTest, PreferencesHaveElevenTabsAndRememberTheChosenOne)
         EXPECT_EQ(prefs.selectedTabIdentifier(), QStringLiteral("GeneralTab"));
         ASSERT_TRUE(prefs.generalPane());
         // A tab without its pane says what will be there.
-        auto* placeholder = prefs.pageForIdentifier(QStringLiteral("SDITab"))->findChild<QLabel*>(QStringLiteral("placeholder"));
+        auto* placeholder = prefs.pageForIdentifier(QStringLiteral("MultiScreenTab"))->findChild<QLabel*>(QStringLiteral("placeholder"));
         ASSERT_TRUE(placeholder);
-        EXPECT_TRUE(placeholder->text().contains(QStringLiteral("SDI")));
+        EXPECT_TRUE(placeholder->text().contains(QStringLiteral("multi-screen")));
+        // The output settings tabs hold their panes.
+        for (const char* tab : {"DisplayTab", "LiveVideoTab", "SDITab", "EdgeBlendTab"}) {
+            QWidget* page = prefs.pageForIdentifier(QString::fromLatin1(tab));
+            ASSERT_TRUE(page) << tab;
+            EXPECT_FALSE(page->findChild<QLabel*>(QStringLiteral("placeholder"))) << tab;
+        }
+        EXPECT_TRUE(prefs.pageForIdentifier(QStringLiteral("DisplayTab"))->findChild<QWidget*>(QStringLiteral("displaySettingView")));
+        EXPECT_TRUE(prefs.pageForIdentifier(QStringLiteral("SDITab"))->findChild<QWidget*>(QStringLiteral("deviceListPopup")));
+        EXPECT_TRUE(prefs.pageForIdentifier(QStringLiteral("LiveVideoTab"))->findChild<QWidget*>(QStringLiteral("videoSourcePopup")));
+        EXPECT_TRUE(prefs.pageForIdentifier(QStringLiteral("EdgeBlendTab"))->findChild<QWidget*>(QStringLiteral("edgeBlendDescription")));
+        // A look at the output tabs as the operator opens them.
+        prefs.openPrefsWindow();
+        for (const char* tab : {"DisplayTab", "LiveVideoTab", "SDITab", "EdgeBlendTab"}) {
+            prefs.toolbarSelectTabBarItemByIdentifier(QString::fromLatin1(tab));
+            EXPECT_EQ(prefs.selectedTabIdentifier(), QString::fromLatin1(tab));
+            QTest::qWait(20);
+            const QImage shot = prefs.preferencesPanel()->grab().toImage();
+            EXPECT_FALSE(shot.isNull());
+            shot.save(QDir::temp().filePath(QStringLiteral("tivora-prefs-%1.png").arg(QString::fromLatin1(tab))));
+        }
 
         prefs.openPrefsWindow();
         prefs.tabView()->setCurrentIndex(4); // the operator picks Network

@@ -16,6 +16,10 @@
 #include "TSCGBackground.h"
 #include "TSCommunicationsPrefController.h"
 #include "TSDisplaySettingsController.h"
+#include "TSEdgeBlendSettingsController.h"
+#include "TSHDSDIController.h"
+#include "TSLiveVideoController.h"
+#include "TSOutputPrefsPanes.h"
 #include "TSFileUtilities.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralPrefsView.h"
@@ -104,6 +108,18 @@ TivPreferenceController::TivPreferenceController(TSAppDialogs* dialogs, TSAPITok
                 return m_dialogs->runAlert(message, informativeText, buttons);
             });
             page = makePage(identifier, m_apiPane);
+        } else if (identifier == QLatin1String("DisplayTab")) {
+            m_displayPane = new TSDisplayPrefsView;
+            m_displayPane->setColorChangeHandler([this] { displayColorChange(); });
+            m_displayPane->setToggleOutputHandler([this] { toggleOutputWindow(); });
+            page = makePage(identifier, m_displayPane);
+        } else if (identifier == QLatin1String("LiveVideoTab")) {
+            page = makePage(identifier, TSLiveVideoController::sharedController().liveVideoSelector());
+        } else if (identifier == QLatin1String("SDITab")) {
+            page = makePage(identifier, TSHDSDIController::defaultController().makePane());
+        } else if (identifier == QLatin1String("EdgeBlendTab")) {
+            m_edgeBlendPane = new TSEdgeBlendPrefsView;
+            page = makePage(identifier, m_edgeBlendPane);
         } else if (identifier == communicationsTabIdentifier()) {
             m_communicationsPane = std::make_unique<TSCommunicationsPrefController>();
             page = makePage(identifier, m_communicationsPane->prefsView());
@@ -117,6 +133,7 @@ TivPreferenceController::TivPreferenceController(TSAppDialogs* dialogs, TSAPITok
         if (m_selecting || index < 0)
             return;
         TSUserDefaults::standardUserDefaults().setObject(m_tabView->widget(index)->objectName(), lastSelectionKey());
+        refreshPage(m_tabView->widget(index)->objectName());
         resizeWithAnimation(false);
     });
     m_tokens.push_back(TSNotificationCenter::defaultCenter().addObserverForName(
@@ -164,8 +181,22 @@ void TivPreferenceController::setNetworkController(NetworkController* controller
     m_apiPane->setNetworkController(controller);
 }
 
+void TivPreferenceController::refreshPage(const QString& identifier)
+{
+    // The device lists are read afresh each time their tab is shown.
+    if (identifier == QLatin1String("SDITab"))
+        TSHDSDIController::defaultController().updateUI();
+    else if (identifier == QLatin1String("LiveVideoTab"))
+        TSLiveVideoController::sharedController().liveVideoSelector()->updateUI();
+    else if (identifier == QLatin1String("EdgeBlendTab") && m_edgeBlendPane)
+        m_edgeBlendPane->updateFromSettings();
+    else if (identifier == QLatin1String("DisplayTab") && m_displayPane)
+        m_displayPane->updateFromSettings();
+}
+
 void TivPreferenceController::openPrefsWindow()
 {
+    refreshPage(selectedTabIdentifier());
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();
@@ -179,6 +210,7 @@ void TivPreferenceController::toolbarSelectTabBarItemByIdentifier(const QString&
         if (m_tabView->widget(i)->objectName() == identifier) {
             TSUserDefaults::standardUserDefaults().setObject(identifier, lastSelectionKey());
             selectTabViewItem(i);
+            refreshPage(identifier);
             return;
         }
     }

@@ -21,6 +21,8 @@ class TSAppDelegate;
 class TSAppDialogs;
 class TSGeneralPrefsView;
 class TSCommunicationsPrefController;
+class TSDisplayPrefsView;
+class TSEdgeBlendPrefsView;
 
 // The preferences window: eleven tabs, each a page named by its identifier,
 // holding the panes the subsystems provide; a tab whose pane is not there
@@ -86,6 +88,10 @@ public:
     TSGeneralPrefsView* generalPane() const { return m_generalPane; }
     NetworkCommunicationAPIViewController* networkCommunicationAPIViewController() const { return m_apiPane; }
     TSCommunicationsPrefController* communicationsPrefController() const { return m_communicationsPane.get(); }
+    TSDisplayPrefsView* displayPane() const { return m_displayPane; }
+    TSEdgeBlendPrefsView* edgeBlendPane() const { return m_edgeBlendPane; }
+    // Fills a tab's pane from the current settings and devices.
+    void refreshPage(const QString& identifier);
 
 private:
     QWidget* makePage(const QString& identifier, QWidget* content);
@@ -101,6 +107,8 @@ private:
     TSGeneralPrefsView* m_generalPane = nullptr;
     NetworkCommunicationAPIViewController* m_apiPane = nullptr;
     std::unique_ptr<TSCommunicationsPrefController> m_communicationsPane;
+    TSDisplayPrefsView* m_displayPane = nullptr;
+    TSEdgeBlendPrefsView* m_edgeBlendPane = nullptr;
     TSAppDelegate* m_delegate = nullptr;
     bool m_hasBackup = false;
     QPushButton* m_resetButton = nullptr;

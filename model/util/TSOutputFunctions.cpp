@@ -34,7 +34,7 @@ QSizeF OutputDocumentSize()
 {
     const qint64 h = OutputHeight();
     qint64 w = OutputWidth();
-    const TSEdgeBlendSettings& blend = TSEdgeBlendSettingsController::sharedController().settings();
+    const TSEdgeBlendValues blend = TSEdgeBlendSettingsController::sharedController().values();
     if (blend.enableEdgeBlending && blend.edgeBlendAspectRatioY > 0)
         w = qint64(std::floor(double(blend.edgeBlendAspectRatioX) * double(h) / double(blend.edgeBlendAspectRatioY)));
     return QSizeF(double(w), double(h));

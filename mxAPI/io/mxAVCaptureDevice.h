@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mxAPIExport.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,7 +13,7 @@ inline constexpr const char* mxMediaTypeAudio = "soun";
 
 // A camera, capture card or sound input of the system: video4linux2 devices
 // for video and ALSA capture devices for sound, listed through libavdevice.
-struct mxAVCaptureDevice {
+struct MXAPI_EXPORT mxAVCaptureDevice {
     std::string uniqueID;      // the device node or ALSA name the input opens
     std::string localizedName; // the name shown to the user
     std::string modelID;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mxAPIExport.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -200,8 +202,8 @@ public:
 };
 
 // A new iterator over the installed devices, or null when no driver is present.
-IDeckLinkIterator* CreateDeckLinkIteratorInstance();
+MXAPI_EXPORT IDeckLinkIterator* CreateDeckLinkIteratorInstance();
 
 // Replaces the adapter module's iterator factory (an empty function restores
 // the module); lets the engine be driven by a device model in tests.
-void mxDeckLinkSetIteratorFactory(std::function<IDeckLinkIterator*()> factory);
+MXAPI_EXPORT void mxDeckLinkSetIteratorFactory(std::function<IDeckLinkIterator*()> factory);

@@ -1,5 +1,7 @@
 #include "TSRenderTestSupport.h"
 
+#include "TSDisplaySettingsController.h"
+
 #include "TSAttributedString.h"
 #include "TSDisplaySlide.h"
 #include "TSShapeElement.h"
@@ -10,6 +12,9 @@
 TestEngine::TestEngine(QSize size) : m_helper(std::make_unique<TSRendererHelper>())
 {
     qputenv("EGL_PLATFORM", qgetenv("EGL_PLATFORM").isEmpty() ? QByteArray("surfaceless") : qgetenv("EGL_PLATFORM"));
+    // The documents take the output size of the display settings.
+    TSDisplaySettingsController::sharedController().setOutputWidth(size.width());
+    TSDisplaySettingsController::sharedController().setOutputHeight(size.height());
     m_helper->initialize();
     m_helper->stopDisplayLink();
     TSRendererHelper::setInstance(m_helper.get());

@@ -148,15 +148,16 @@ TEST(TSRendererHelper, RecordsForTheEngine)
     TSRendererHelper::buildEdgeBlendStruct(&blend, nullptr);
     EXPECT_EQ(blend.enableEdgeBlending, 0);
     EXPECT_EQ(blend.edgeBlendValue, 0.0);
-    TSEdgeBlendSettings settings;
+    TSEdgeBlendValues settings;
     settings.enableEdgeBlending = true;
     settings.numberOfProjectors = 3;
-    settings.edgeBlendGammaValue = 1.8;
+    settings.edgeBlendAspectRatioX = 16;
+    settings.edgeBlendGammaValue = 1.5f;
     TSRendererHelper::buildEdgeBlendStruct(&blend, &settings);
     EXPECT_EQ(blend.enableEdgeBlending, 1);
     EXPECT_EQ(blend.numberOfProjectors, 3);
     EXPECT_EQ(blend.edgeBlendAspectRatioX, 16.0f);
-    EXPECT_EQ(blend.edgeBlendGammaValue, 1.8);
+    EXPECT_EQ(blend.edgeBlendGammaValue, 1.5);
 
     // No effects: an empty list; an effect the engine lacks: no list.
     _fxEffectListType* empty = TSRendererHelper::buildFXList({}, nullptr);

@@ -17,6 +17,7 @@
 #include "TSModuleLayoutController.h"
 #include "TSPresentationDocument.h"
 #include "TSLiveVideoController.h"
+#include "mxAVCaptureDevice.h"
 #include "TSLiveVideoCue.h"
 #include "TSNotificationCenter.h"
 #include "TSSportViewControllers.h"
@@ -104,11 +105,19 @@ protected:
         still = media.filePath(QStringLiteral("goal.png"));
         ASSERT_TRUE(TSTestSupport::writeFile(still, "x"));
         recorded.zones[QStringLiteral("Z")] = {3, QRectF(10, 20, 300, 200)};
+        // One camera, "cam0", so that a live-video choice of it is valid.
+        mxAVCaptureDevice::SetLister([](const char* type) {
+            std::vector<mxAVCaptureDevice> list;
+            if (std::string(type) == mxMediaTypeVideo)
+                list.push_back({"cam0", "Camera", "model", mxMediaTypeVideo});
+            return list;
+        });
         TSLiveVideoController::sharedController().setLiveVideoElement({});
     }
     void TearDown() override
     {
         TSLiveVideoController::sharedController().setLiveVideoElement({});
+        mxAVCaptureDevice::SetLister({});
         SportScreenTest::TearDown();
     }
     std::shared_ptr<TSSportsMacro> mediaMacro(float duration = 0, qint64 scale = 0)

@@ -8,8 +8,9 @@
 TEST(TSOutputFunctions, DocumentSizeFollowsEdgeBlending)
 {
     TSDisplaySettingsController& display = TSDisplaySettingsController::sharedController();
-    TSEdgeBlendSettings& blend = TSEdgeBlendSettingsController::sharedController().settings();
-    const TSEdgeBlendSettings saved = blend;
+    const auto blend = TSEdgeBlendSettingsController::sharedController().settings();
+    ASSERT_TRUE(blend);
+    const TSEdgeBlendValues saved = blend->values();
     display.setOutputWidth(1920);
     display.setOutputHeight(1080);
     struct Row { bool enabled; qint64 x, y; double width; } rows[] = {
@@ -17,14 +18,19 @@ TEST(TSOutputFunctions, DocumentSizeFollowsEdgeBlending)
         {true, 16, 0, 1920}, {false, 32, 9, 1920},
     };
     for (const Row& row : rows) {
-        blend = TSEdgeBlendSettings{row.enabled, row.x, row.y};
+        blend->setEnableEdgeBlending(row.enabled);
+        blend->setEdgeBlendAspectRatioX(row.x);
+        blend->setEdgeBlendAspectRatioY(row.y);
         EXPECT_EQ(OutputDocumentSize(), QSizeF(row.width, 1080)) << row.x << ":" << row.y;
         EXPECT_EQ(OutputSize(), QSizeF(1920, 1080));
     }
-    blend = saved;
+    blend->setEnableEdgeBlending(saved.enableEdgeBlending);
+    blend->setEdgeBlendAspectRatioX(saved.edgeBlendAspectRatioX);
+    blend->setEdgeBlendAspectRatioY(saved.edgeBlendAspectRatioY);
     EXPECT_EQ(OutputWidth(), 1920);
     EXPECT_EQ(OutputHeight(), 1080);
-    EXPECT_FALSE(OutputScreenColor().has_value());
+    // A new installation's screen colour is black.
+    EXPECT_EQ(OutputScreenColor(), std::optional<QColor>(QColor(0, 0, 0)));
 }
 
 TEST(TSOutputFunctions, StandardDefaultsAndColours)

@@ -44,6 +44,10 @@ TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
         return isReady;
     };
     ASSERT_TRUE(TSTestSupport::waitUntil(ready, 30000));
+    // An update with the window up returns (the access lock is not taken
+    // twice) and leaves the window up.
+    ASSERT_TRUE(helper.update(helper.configuration()).isNull());
+    EXPECT_TRUE(window->isVisible());
 
     auto card = std::make_shared<TestScoreCard>();
     TestScoreSlide s = TestScoreSlide::make(card);

@@ -1,0 +1,193 @@
+// The output recorder window on the real engine, the bridge's recorder
+// checks and the cue-inspector renderer.
+#include "RenderView.h"
+#include "TSDisplaySettingsController.h"
+#include "TSMediaCue.h"
+#include "TSOutputRecorderWindowController.h"
+#include "TSRenderTestSupport.h"
+#include "TSTestSupport.h"
+#include "TSUserDefaults.h"
+#include "TSVideoElement.h"
+#include "mxSBRender.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString probe(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                              QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                                              QStringLiteral("stream=codec_name,width,height,r_frame_rate"),
+                                              QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), path});
+    if (!ffprobe.waitForFinished(20000) || ffprobe.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(ffprobe.readAllStandardOutput());
+}
+
+void choose(QComboBox* list, const QString& title)
+{
+    const int index = list->findText(title);
+    ASSERT_GE(index, 0) << title.toStdString();
+    list->setCurrentIndex(index);
+}
+
+bool makeMovie(const QString& path)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                            QStringLiteral("color=c=red:s=160x90:d=2:r=30"), QStringLiteral("-c:v"),
+                                            QStringLiteral("mpeg4"), path});
+    return ffmpeg.waitForFinished(20000) && ffmpeg.exitCode() == 0;
+}
+
+} // namespace
+
+TEST(TSOutputRecorder, ChecksNamesAndMessagesWithoutAnEngine)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TSOutputRecorderWindowController window;
+    window.showWindow();
+    // No engine: no H.264 encoder either, four codecs.
+    EXPECT_EQ(window.codecsList()->count(), 4);
+    EXPECT_EQ(window.sizeList()->itemText(4), QStringLiteral("User Screen Size"));
+    EXPECT_EQ(window.frameRatesList()->count(), 8);
+    EXPECT_EQ(TSOutputRecorderWindowController::frameSizeForTitle(QStringLiteral("User Screen Size")),
+              QSizeF(TSDisplaySettingsController::sharedController().outputSize()));
+    auto& helper = *TSRendererHelper::instance();
+    EXPECT_EQ(helper.recorderCreate(dir.filePath(QStringLiteral("a.mov")), 0, QSizeF(1280, 720), 30), -1);
+
+    // An empty path (the button waits for one; the action says so too).
+    EXPECT_FALSE(window.recordButton()->isEnabled());
+    window.setIsRecording(true);
+    window.toggleRecording();
+    EXPECT_EQ(window.statusMessage(), QStringLiteral("No output file specified"));
+    EXPECT_FALSE(window.isRecording());
+
+    // A taken name beside name-1: name-2 is the new path.
+    ASSERT_TRUE(TSTestSupport::writeFile(dir.filePath(QStringLiteral("Game.mov")), "x"));
+    ASSERT_TRUE(TSTestSupport::writeFile(dir.filePath(QStringLiteral("Game-1.mov")), "x"));
+    window.pathField()->setText(dir.filePath(QStringLiteral("Game.mov")));
+    EXPECT_TRUE(window.hasFileToOpen());
+    EXPECT_EQ(window.fileName(), QStringLiteral("Game.mov"));
+    window.recordButton()->click();
+    EXPECT_EQ(window.pathField()->text(), dir.filePath(QStringLiteral("Game-2.mov")));
+    EXPECT_EQ(window.statusMessage(), QStringLiteral("Unable to begin output recording"));
+    EXPECT_FALSE(window.isRecording());
+    for (QWidget* w : window.controlsToDisableWhileRecording())
+        EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(TSTestSupport::readFile(dir.filePath(QStringLiteral("Game.mov"))), QByteArray("x"));
+
+    // The choices come back in a new window.
+    choose(window.sizeList(), QStringLiteral("720 X 480"));
+    emit window.sizeList()->activated(window.sizeList()->currentIndex());
+    TSOutputRecorderWindowController again;
+    again.showWindow();
+    EXPECT_EQ(again.sizeList()->currentText(), QStringLiteral("720 X 480"));
+}
+
+TEST(TSOutputRecorder, RecordsTwoSecondsOfProResFromTheEngine)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TestEngine engine(QSize(640, 360));
+    TSRendererHelper& helper = engine.helper();
+    // The bridge's own checks.
+    const QString bad = dir.filePath(QStringLiteral("bad.mov"));
+    EXPECT_EQ(helper.recorderCreate(bad, 0, QSizeF(1280, 720), 23), -1);
+    EXPECT_EQ(helper.recorderCreate(bad, 0, QSizeF(1280, 720), 60.5), -1);
+    EXPECT_EQ(helper.recorderCreate(bad, 0, QSizeF(16, 720), 30), -1);
+    EXPECT_EQ(helper.recorderCreate(bad, 6, QSizeF(1280, 720), 30), -1);
+    EXPECT_DOUBLE_EQ(helper.recorderBaseFrameRate(), 30.0);
+
+    TSOutputRecorderWindowController window;
+    window.showWindow();
+    // libx264 stands for the hardware encoder.
+    EXPECT_EQ(window.codecsList()->count(), helper.recorderHasH264HardwareEncoder() ? 5 : 4);
+    choose(window.codecsList(), QStringLiteral("ProRes 422 HQ"));
+    choose(window.sizeList(), QStringLiteral("1280 X 720"));
+    choose(window.frameRatesList(), QStringLiteral("30"));
+    const QString path = dir.filePath(QStringLiteral("Program.mov"));
+    window.pathField()->setText(path);
+    window.recordButton()->click();
+    ASSERT_TRUE(window.isRecording()) << window.statusMessage().toStdString();
+    EXPECT_EQ(window.statusMessage(), QStringLiteral("Record output"));
+    EXPECT_EQ(window.elapsedField()->text(), QStringLiteral("00:00"));
+    for (QWidget* w : window.controlsToDisableWhileRecording())
+        EXPECT_FALSE(w->isEnabled());
+    const qint64 start = TSTestSupport::nowMs();
+    while (TSTestSupport::nowMs() - start < 2000) {
+        helper.renderFrame();
+        TSTestSupport::processEventsFor(10);
+    }
+    EXPECT_NE(window.elapsedField()->text(), QStringLiteral("00:00"));
+    window.recordButton()->click();
+    EXPECT_FALSE(window.isRecording());
+    EXPECT_EQ(window.statusMessage(), QStringLiteral("Stop recording"));
+    for (QWidget* w : window.controlsToDisableWhileRecording())
+        EXPECT_TRUE(w->isEnabled());
+    QString info;
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+        helper.renderFrame();
+        info = probe(path);
+        return info.contains(QStringLiteral("r_frame_rate"));
+    }, 20000));
+    EXPECT_TRUE(info.contains(QStringLiteral("codec_name=prores"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("width=1280"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("height=720"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("r_frame_rate=30/1"))) << info.toStdString();
+}
+
+TEST(TSCueInspector, RendererIsMadeAt640x360AndShowsAVideo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString movie = dir.filePath(QStringLiteral("red.mp4"));
+    ASSERT_TRUE(makeMovie(movie));
+    TestEngine engine(QSize(640, 360));
+    TSRendererHelper& helper = engine.helper();
+    RenderView view;
+    view.resize(300, 200);
+    helper.createCueInspector(&view);
+    EXPECT_EQ(helper.ciSize(), QSizeF(640, 360));
+    EXPECT_EQ(helper.renderView(2), &view);
+
+    // A cue without a path shows nothing; a video of field type 0 gets the
+    // engine's field mode.
+    helper.triggerCI(std::make_shared<TSMediaCue>());
+    auto cue = TSMediaCue::initWithFilePath(movie);
+    ASSERT_TRUE(cue);
+    auto video = std::dynamic_pointer_cast<TSVideoElement>(cue->element());
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->fieldType(), 0);
+    helper.triggerCI(cue);
+    mxSBRender* r = helper.getRenderer();
+    ASSERT_TRUE(r);
+    const int mode = r->GetFieldModeCI();
+    helper.releaseRenderer();
+    EXPECT_EQ(video->fieldType(), mode);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+        helper.renderFrame();
+        return helper.getBackgroundDurationCI() > 1.5;
+    }, 8000));
+    // Transport and snapshot go through the bridge without blocking it.
+    helper.playBackgroundCI();
+    helper.pauseBackgroundCI();
+    void* pixels = nullptr;
+    QSize size;
+    EXPECT_EQ(helper.getSnapshotCI(&pixels, &size), 0);
+    helper.clearCI();
+    helper.setRenderView(nullptr, 2);
+}
