@@ -291,7 +291,8 @@ bool HelperFileOperations::checkAttributes(const QVariantMap& attributes, Helper
     if (attributes.contains(FileAttributeKeys::modificationDate)) {
         bool ok = false;
         const double seconds = attributes.value(FileAttributeKeys::modificationDate).toDouble(&ok);
-        if (!ok || !std::isfinite(seconds)) {
+        // Finite and within what time_t holds (about 30 million years either way).
+        if (!ok || !std::isfinite(seconds) || std::fabs(seconds) > 1e15) {
             *error = HelperError::posix(EINVAL, path);
             return false;
         }

@@ -1,6 +1,7 @@
 #include "HelperWire.h"
 
 #include <cerrno>
+#include <limits>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -121,8 +122,14 @@ HelperError decodeError(const QCborValue& value)
         return error;
     }
     const QCborMap map = value.toMap();
+    // The code is an int; anything else (a float, NaN, a larger number, no
+    // code) is a malformed error, not a number made up from it.
+    const QCborValue code = map.value(Key::code);
+    if (!code.isInteger() || code.toInteger() < std::numeric_limits<int>::min()
+        || code.toInteger() > std::numeric_limits<int>::max())
+        return HelperError::helper(HelperError::MalformedRequest, QStringLiteral("The helper sent a malformed error."));
     error.domain = map.value(Key::domain).toString();
-    error.code = int(map.value(Key::code).toInteger());
+    error.code = int(code.toInteger());
     const QCborValue info = map.value(Key::userInfo);
     if (info.isMap()) {
         const QCborMap infoMap = info.toMap();

@@ -72,8 +72,25 @@ QString uuidString()
 
 std::shared_ptr<TSCommModuleConnectionManager> TSCommModuleConnectionManager::sharedConnectionManager()
 {
-    static std::shared_ptr<TSCommModuleConnectionManager> shared = std::make_shared<TSCommModuleConnectionManager>();
+    static std::shared_ptr<TSCommModuleConnectionManager> shared = [] {
+        // Made after the shared controller (the constructor asks for it), so
+        // this routine runs before the controller's: Qt calls them in reverse.
+        auto made = std::make_shared<TSCommModuleConnectionManager>();
+        qAddPostRoutine(&TSCommModuleConnectionManager::releaseSharedDevices);
+        return made;
+    }();
     return shared;
+}
+
+void TSCommModuleConnectionManager::releaseSharedDevices()
+{
+    const auto manager = sharedConnectionManager();
+    QList<std::shared_ptr<TSCommModuleConnectionWrapper>> wrappers;
+    wrappers.swap(manager->m_wrappers);
+    manager->m_selectedRows.clear();
+    for (const auto& wrapper : wrappers)
+        QObject::disconnect(wrapper.get(), nullptr, manager.get(), nullptr);
+    wrappers.clear();
 }
 
 TSCommModuleConnectionManager::TSCommModuleConnectionManager(TSCommApplicationDelegate* applicationDelegate,

@@ -146,6 +146,10 @@ signals:
     void configureRequested(TSCommModuleConnectionWrapper* wrapper);
 
 private:
+    // The shared manager's devices end with the application object, before
+    // the shared controller's parsers, while their communicators can still
+    // stop their socket threads (the device file is not rewritten).
+    static void releaseSharedDevices();
     void appendWrapper(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper);
     // Runs fn on the main thread: at once there, queued from elsewhere.
     void onMain(std::function<void()> fn);

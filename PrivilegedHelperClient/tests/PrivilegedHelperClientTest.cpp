@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -237,11 +238,37 @@ TEST_F(HelperFixture, setsPermissionsAndDatesButRefusesOwnersAndSetUid)
         EXPECT_EQ(error.code, HelperError::AttributeNotAllowed) << c.name;
         EXPECT_EQ(modeOf(file), mode_t(0604)) << c.name;
     }
+    // A date no time_t holds is refused, not converted.
+    for (const double seconds : {1e300, -1e300, 1e16}) {
+        EXPECT_TRUE(isPosix(setAttributes({{FileAttributeKeys::modificationDate, seconds}}, file), EINVAL)) << seconds;
+        EXPECT_EQ(QFileInfo(file).lastModified().toSecsSinceEpoch(), 1600000000) << seconds;
+    }
     EXPECT_EQ(makeFolder(root.supportFolder() + QStringLiteral("/suid"), false,
                          {{FileAttributeKeys::posixPermissions, 04755}})
                   .code,
               HelperError::AttributeNotAllowed);
     EXPECT_FALSE(QFileInfo::exists(root.supportFolder() + QStringLiteral("/suid")));
+}
+
+// An error whose code is not an int (a float, NaN, a larger number, text, no
+// code) reads as a malformed error of the helper, never as a made-up code.
+TEST(HelperWire, errorsWithoutAnIntCodeReadAsMalformed)
+{
+    const QCborMap good{{Key::domain, HelperError::posixDomain}, {Key::code, EACCES}};
+    const HelperError read = HelperWire::decodeError(good);
+    EXPECT_EQ(read.domain, HelperError::posixDomain);
+    EXPECT_EQ(read.code, EACCES);
+
+    const QCborValue badCodes[] = {QCborValue(std::nan("")), QCborValue(13.5), QCborValue(1e30),
+                                   QCborValue(qint64(1) << 40), QCborValue(QStringLiteral("13")), QCborValue()};
+    for (const QCborValue& code : badCodes) {
+        QCborMap map{{Key::domain, HelperError::posixDomain}};
+        if (!code.isUndefined())
+            map.insert(Key::code, code);
+        const HelperError error = HelperWire::decodeError(map);
+        EXPECT_EQ(error.domain, HelperError::helperDomain) << code.toDiagnosticNotation().toStdString();
+        EXPECT_EQ(error.code, HelperError::MalformedRequest) << code.toDiagnosticNotation().toStdString();
+    }
 }
 
 TEST_F(HelperFixture, refusesPathsOutsideTheApplicationsFolders)

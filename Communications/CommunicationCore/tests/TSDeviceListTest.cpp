@@ -25,8 +25,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QMenu>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 using TSTestSupport::readFile;
 using TSTestSupport::waitUntil;
@@ -632,4 +635,63 @@ TEST(TSCommModuleCueController, PicksTheCuesDeviceAndCommandAndWritesChoicesInto
     auto* madeEditor = qobject_cast<TSCommModuleCueController*>(made.get());
     ASSERT_TRUE(madeEditor);
     EXPECT_EQ(madeEditor->commCue(), cue);
+}
+
+namespace {
+
+// Writes, when it goes, whether the application object still existed.
+class LifetimeParser : public TSProtocolParser {
+public:
+    LifetimeParser(TSProtocolParserClass cls, QByteArray marker)
+        : TSProtocolParser(std::move(cls)), m_marker(std::move(marker))
+    {
+    }
+    ~LifetimeParser() override
+    {
+        if (std::FILE* file = std::fopen(m_marker.constData(), "w")) {
+            std::fputs(QCoreApplication::instance() ? "alive" : "gone", file);
+            std::fclose(file);
+        }
+    }
+
+private:
+    QByteArray m_marker;
+};
+
+const char* const kLifetimeMarker = "TS_SHARED_MANAGER_MARKER";
+
+} // namespace
+
+// Run by the test below in a process of its own: leaves a device in the
+// shared manager, as the program does at quit.
+TEST(TSCommModuleConnectionManagerLifetime, ChildLeavesADeviceInTheSharedManager)
+{
+    const QByteArray marker = qgetenv(kLifetimeMarker);
+    if (marker.isEmpty())
+        GTEST_SKIP() << "run by SharedManagersDevicesEndWithTheApplicationObject";
+    TSProtocolParserClass cls;
+    cls.className = "TestLifetimeParser";
+    cls.supportedProtocol = "Test";
+    auto parser = std::make_shared<LifetimeParser>(cls, marker);
+    ASSERT_TRUE(TSCommModuleConnectionManager::sharedConnectionManager()->connectionWrapperForParser(parser));
+}
+
+// The shared manager's devices end while the application object still
+// exists (where their communicators can stop their socket threads), not
+// among the static objects after it.
+TEST(TSCommModuleConnectionManagerLifetime, SharedManagersDevicesEndWithTheApplicationObject)
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("marker"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kLifetimeMarker), marker);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=TSCommModuleConnectionManagerLifetime.ChildLeavesADeviceInTheSharedManager")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_EQ(readFile(marker), QByteArray("alive"));
 }

@@ -87,15 +87,9 @@ TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
 
 #include <cstring>
 
-// Mesa's DRI driver keeps a few blocks to the end (its own, not freed at
-// display teardown) and is unloaded with the X11 EGL display, before
-// LeakSanitizer looks. Kept loaded, the driver is named in the report and
-// its blocks are left out.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:_dri.so\n";
-}
-
+// Mesa's DRI driver holds a few blocks in its own globals and is unloaded
+// with the X11 EGL display, before LeakSanitizer looks: the blocks then look
+// lost. Kept loaded, the driver's globals still reach them.
 static void keepDriDriversLoaded()
 {
     dl_iterate_phdr(
