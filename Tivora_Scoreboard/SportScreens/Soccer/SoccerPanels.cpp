@@ -1,6 +1,7 @@
 #include "SoccerPanels.h"
 
 #include "ButtonViewController.h"
+#include "GameClockSettingsViewController.h"
 #include "TSLocalizedString.h"
 #include "TSTimer.h"
 
@@ -40,6 +41,10 @@ std::unique_ptr<SoccerGameViewController> SoccerGameViewController::init(GameVie
     extra->setHideButtons(true);
     panel->m_gameExtraTimeControl = extra.get();
     panel->addControl(extra.release());
+    auto settings = new GameClockSettingsViewController(panel.get());
+    settings->setDelegate(delegate);
+    panel->m_gameClockSettingsControl = settings;
+    panel->addControl(settings);
     panel->m_gameClockControl->setTitle(L("TS_GAME_CLOCK", "Game Clock"));
     panel->addControl(panel->m_gameClockControl);
     panel->setHornController(ButtonViewController::initWithTitle(L("TS_HORN", "Horn"), panel.get()).release());

@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include "GameClockSettingsViewController.h"
 #include "NumberDisplayController.h"
 #include "SoccerSportViewController.h"
 #include "SportScreenOnBundle.h"
@@ -117,4 +118,26 @@ TEST_F(SoccerScreenTest, CornerKicksFromPanelsAndReceivers)
     auto saved = savedCard();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->teamOneCornerKick(), QStringLiteral("6"));
+}
+
+TEST_F(SoccerScreenTest, TheGamePanelSetsTheGameClocksTimes)
+{
+    SoccerGameViewController* game = screen->soccerGameViewController();
+    ASSERT_TRUE(game);
+    auto* settings = qobject_cast<GameClockSettingsViewController*>(game->gameClockSettingsControl());
+    ASSERT_TRUE(settings);
+    game->view()->show();
+    game->viewWillAppear();
+    EXPECT_FALSE(settings->view()->isHidden()) << "a counting-up game clock shows its settings";
+    ASSERT_EQ(settings->gameClock(), screen->gameClock());
+
+    const int twenty = int(GameClockSettingsViewController::startTimes().indexOf(1200));
+    ASSERT_GE(twenty, 0);
+    settings->startTimePopUpButton()->setCurrentIndex(twenty);
+    emit settings->startTimePopUpButton()->activated(twenty);
+    EXPECT_DOUBLE_EQ(screen->gameClock()->fromTime(), 1200);
+
+    screen->gameClock()->setMode(TSTimerMode::countdown);
+    game->viewWillAppear();
+    EXPECT_TRUE(settings->view()->isHidden()) << "a counting-down clock hides them";
 }
