@@ -14,24 +14,39 @@ namespace {
 
 const QSizeF meterSize(200, 20);
 
-void BM_MeterAndScrubUpdate(benchmark::State& state)
-{
-    TSAudioLevelView meter;
-    meter.setNumberOfChannels(2);
-    TSProgressView scrub;
-    scrub.setEnabledBar(true);
-    scrub.setType(1);
-    scrub.setInValue(0.1);
-    scrub.setOutValue(0.9);
-    QImage image(meterSize.toSize(), QImage::Format_ARGB32_Premultiplied);
-    int step = 0;
-    for (auto _ : state) {
+// Two channels and an in/out band; each step moves the levels, peaks and
+// position as playback does.
+struct MeterAndScrub {
+    MeterAndScrub()
+    {
+        meter.setNumberOfChannels(2);
+        scrub.setEnabledBar(true);
+        scrub.setType(1);
+        scrub.setInValue(0.1);
+        scrub.setOutValue(0.9);
+    }
+    void advance(int step)
+    {
         const double level = -60 + (step % 50);
         meter.setLevel(level, 0);
         meter.setPeakLevel(level + 6, 0);
         meter.setLevel(level - 3, 1);
         meter.setPeakLevel(level + 3, 1);
         scrub.setDoubleValue((step % 100) / 100.0);
+    }
+    TSAudioLevelView meter;
+    TSProgressView scrub;
+};
+
+void BM_MeterAndScrubUpdate(benchmark::State& state)
+{
+    MeterAndScrub views;
+    TSAudioLevelView& meter = views.meter;
+    TSProgressView& scrub = views.scrub;
+    QImage image(meterSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        views.advance(step);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         meter.draw(painter, meterSize);
@@ -45,22 +60,13 @@ BENCHMARK(BM_MeterAndScrubUpdate);
 
 void BM_PlainPainterSameRectangles(benchmark::State& state)
 {
-    TSAudioLevelView meter;
-    meter.setNumberOfChannels(2);
-    TSProgressView scrub;
-    scrub.setEnabledBar(true);
-    scrub.setType(1);
-    scrub.setInValue(0.1);
-    scrub.setOutValue(0.9);
+    MeterAndScrub views;
+    TSAudioLevelView& meter = views.meter;
+    TSProgressView& scrub = views.scrub;
     QImage image(meterSize.toSize(), QImage::Format_ARGB32_Premultiplied);
     int step = 0;
     for (auto _ : state) {
-        const double level = -60 + (step % 50);
-        meter.setLevel(level, 0);
-        meter.setPeakLevel(level + 6, 0);
-        meter.setLevel(level - 3, 1);
-        meter.setPeakLevel(level + 3, 1);
-        scrub.setDoubleValue((step % 100) / 100.0);
+        views.advance(step);
         const TSProgressView::Geometry g = scrub.geometryForSize(meterSize);
         image.fill(Qt::transparent);
         QPainter painter(&image);
