@@ -44,13 +44,14 @@ TEST(TSOutputDevices, TheSDIPaneChoosesTheFakeDeviceAndItPlaysTheSlide)
     auto token = TSNotificationCenter::defaultCenter().addObserverForName(
         TSHDSDIController::settingsDidChange, &sdi, [&](const TSNotification&) { ++changes; });
     list->setCurrentIndex(0);
-    sdi.selectDevice();
+    emit list->activated(0);
     EXPECT_EQ(sdi.selectedDevice(), nullptr);
     EXPECT_EQ(sdi.modeListPopup()->currentIndex(), -1);
     ASSERT_EQ(sdi.modeListPopup()->count(), 5);
     // Its 1080p 29.97 mode (the third of the device's modes).
+    EXPECT_EQ(sdi.modeListPopup()->itemText(2), QStringLiteral("1080p29.97"));
     sdi.modeListPopup()->setCurrentIndex(2);
-    sdi.selectMode();
+    emit sdi.modeListPopup()->activated(2);
     ASSERT_TRUE(sdi.selectedDevice());
     EXPECT_EQ(sdi.selectedDeviceName(), QStringLiteral("DeckLink Mini Monitor"));
     EXPECT_GE(changes, 1);
@@ -70,11 +71,40 @@ TEST(TSOutputDevices, TheSDIPaneChoosesTheFakeDeviceAndItPlaysTheSlide)
     TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide));
     ASSERT_TRUE(renderer);
     renderer->renderDataObject(QVariant::fromValue(s.slide), 2, nullptr, 0);
+    // The device plays 1080p 4:2:2 frames; a frame marked for a vertical flip
+    // holds its rows bottom first. The red rectangle (100, 200, 400 x 300)
+    // is on black.
+    auto colourAt = [&](int x, int y) {
+        if (record->lastFlags & bmdFrameFlagFlipVertical)
+            y = 1079 - y;
+        const size_t at = (size_t(y) * 1920 + size_t(x & ~1)) * 2;
+        const int Y = record->lastPlayed[at + 1], cb = record->lastPlayed[at], cr = record->lastPlayed[at + 2];
+        const double l = 1.164 * (Y - 16);
+        auto clamp = [](double v) { return v < 0 ? 0 : v > 255 ? 255 : int(v + 0.5); };
+        return QColor(clamp(l + 1.793 * (cr - 128)), clamp(l - 0.213 * (cb - 128) - 0.533 * (cr - 128)),
+                      clamp(l + 2.112 * (cb - 128)));
+    };
+    auto red = [](QColor c) { return c.red() > 230 && c.green() < 25 && c.blue() < 25; };
+    auto black = [](QColor c) { return c.red() < 25 && c.green() < 25 && c.blue() < 25; };
     EXPECT_TRUE(TSTestSupport::waitUntil([&] {
         helper.renderFrame();
         std::lock_guard<std::mutex> hold(record->lock);
-        return record->starts > 0 && !record->lastPlayed.empty() && record->lastWidth == 1920;
+        return record->lastPlayed.size() == size_t(1920 * 1080 * 2) && red(colourAt(300, 350));
     }, 10000));
+    {
+        std::lock_guard<std::mutex> hold(record->lock);
+        EXPECT_EQ(record->starts, 1);
+        EXPECT_EQ(record->enabledMode, BMDDisplayMode(0x100 + 2)); // the third mode
+        EXPECT_EQ(record->lastFormat, bmdFormat8BitYUV);
+        EXPECT_EQ(record->lastWidth, 1920);
+        EXPECT_EQ(record->lastHeight, 1080);
+        for (QPoint p : {QPoint(300, 730), QPoint(1500, 800), QPoint(50, 50)})
+            EXPECT_TRUE(black(colourAt(p.x(), p.y()))) << p.x() << "," << p.y() << " " << colourAt(p.x(), p.y()).name().toStdString();
+    }
+    // The display output shows the same slide.
+    const QImage shown = engine.frame();
+    ASSERT_EQ(shown.size(), QSize(1920, 1080));
+    EXPECT_EQ(QColor(shown.pixel(300, 350)), QColor(Qt::red));
     renderer->removeAllObservingObjects();
     helper.shutdown();
     mxFakePlayoutReset();
