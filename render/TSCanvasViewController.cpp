@@ -133,6 +133,20 @@ QList<QMap<QString, QByteArray>> decodeItems(const QByteArray& data)
 
 // ---------------------------------------------------------------- the zone table
 
+namespace {
+// Hides or shows a zone; undoing registers the redo in turn.
+void setZoneHidden(TSUndoManager* undo, const std::weak_ptr<TSZoneElement>& weak, bool hidden)
+{
+    const auto zone = weak.lock();
+    if (!zone)
+        return;
+    const bool old = zone->isHidden();
+    if (undo)
+        undo->registerUndo(zone.get(), [undo, weak, old] { setZoneHidden(undo, weak, old); });
+    zone->setValueForKey(QStringLiteral("isHidden"), hidden);
+}
+} // namespace
+
 // Rows are the zones in list order: number, name (editable) and a hidden
 // switch. Row drags carry the archived index set of the rows.
 class TSZoneTableModel : public QAbstractTableModel {
@@ -224,18 +238,7 @@ public:
             if (hidden == zone->isHidden())
                 return true;
             TSUndoManager* undo = m_controller->undoManager();
-            std::weak_ptr<TSZoneElement> weak = zone;
-            // Undoing registers the redo in turn.
-            auto apply = std::make_shared<std::function<void(bool)>>();
-            *apply = [weak, undo, apply](bool on) {
-                auto z = weak.lock();
-                if (!z)
-                    return;
-                const bool old = z->isHidden();
-                undo->registerUndo(z.get(), [apply, old] { (*apply)(old); });
-                z->setValueForKey(QStringLiteral("isHidden"), on);
-            };
-            (*apply)(hidden);
+            setZoneHidden(undo, zone, hidden);
             undo->setActionName(L("TS_HIDDEN", "Hidden"));
             return true;
         }
@@ -551,31 +554,48 @@ void TSCanvasViewController::deleteSelection(QObject* sender)
 
 void TSCanvasViewController::setSelectionIndexes(const TSIndexSet& indexes)
 {
+    const TSIndexSet before = m_selectionIndexes;
     m_selectionIndexes = indexes;
     emit selectionIndexesChanged();
     syncTableSelection();
-    updateCanvas();
+    redrawSelectionChange(before);
 }
 
 void TSCanvasViewController::addSelectionIndexes(const TSIndexSet& indexes)
 {
+    const TSIndexSet before = m_selectionIndexes;
     m_selectionIndexes.addIndexes(indexes);
     syncTableSelection();
-    updateCanvas();
+    redrawSelectionChange(before);
 }
 
 void TSCanvasViewController::removeSelectionIndexes(const TSIndexSet& indexes)
 {
+    const TSIndexSet before = m_selectionIndexes;
     m_selectionIndexes.removeIndexes(indexes);
     syncTableSelection();
-    updateCanvas();
+    redrawSelectionChange(before);
 }
 
 void TSCanvasViewController::removeAllSelectionIndexes()
 {
+    const TSIndexSet before = m_selectionIndexes;
     m_selectionIndexes.clear();
     syncTableSelection();
-    updateCanvas();
+    redrawSelectionChange(before);
+}
+
+void TSCanvasViewController::redrawSelectionChange(const TSIndexSet& before)
+{
+    // Only the zones that were or are now selected change their drawing.
+    if (!m_canvas)
+        return;
+    const auto list = zones();
+    TSIndexSet changed = before;
+    changed.addIndexes(m_selectionIndexes);
+    for (qsizetype i : changed)
+        if (i < list.size() && list[i] && before.contains(i) != m_selectionIndexes.contains(i))
+            m_canvas->setNeedsDisplayInRect(list[i]->drawingBounds());
 }
 
 void TSCanvasViewController::clipSelection()

@@ -128,6 +128,7 @@ private:
     void tableSelectionChanged();
     void observeDisplaySettings();
     void clipSelection();
+    void redrawSelectionChange(const TSIndexSet& before);
     TSZoneData::ZoneList zones() const;
 
     mutable TSUndoManager m_undoManager;

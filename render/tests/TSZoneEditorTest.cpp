@@ -1,6 +1,8 @@
 #include "TSCanvasViewController.h"
 #include "TSCursors.h"
 #include "TSDisplaySettingsController.h"
+#include "TSDisplaySlide.h"
+#include "TSShapeElement.h"
 #include "TSKeyedArchiver.h"
 #include "TSKeyedUnarchiver.h"
 #include "TSLocalizedString.h"
@@ -592,4 +594,106 @@ TEST_F(ZoneEditorTest, SnappingToGuidelines)
     EXPECT_EQ(zones()[0]->bounds().left(), 105.0);
     drag({QPointF(200, 350), QPointF(220, 350), QPointF(280, 350)});
     EXPECT_EQ(zones()[0]->bounds().left(), 185.0);
+}
+
+TEST_F(ZoneEditorTest, ResizingFollowsTheModifiersHeldAtThePress)
+{
+    zoom(100);
+    makeZones({QRectF(400, 400, 200, 100)});
+    const auto zone = zones()[0];
+    editor->setSelectionIndexes({0});
+    // The bottom right handle to (700, 560); each case as the element's own
+    // operation computes it.
+    using Resize = std::function<void(TSZoneElement&)>;
+    const QPointF to(700, 560);
+    const QPointF centre(100, 50);
+    // (Shift on a handle rotates instead.)
+    const QPointF half(650, 530);
+    const std::pair<Qt::KeyboardModifiers, Resize> cases[] = {
+        {{}, [&](TSZoneElement& z) { z.resizeByMovingHandle(6, to, -1); }},
+        {Qt::AltModifier, [&](TSZoneElement& z) {
+             z.resizeByMovingHandleWithCenter(6, half, centre);
+             z.resizeByMovingHandleWithCenter(6, to, centre);
+         }},
+    };
+    for (const auto& [mods, resize] : cases) {
+        TSZoneElement expected;
+        expected.setBounds(QRectF(400, 400, 200, 100));
+        resize(expected);
+        drag({QPointF(600, 500), half, to}, mods);
+        EXPECT_EQ(zone->bounds(), expected.bounds()) << int(mods);
+        EXPECT_EQ(editor->selectionIndexes(), TSIndexSet({0}));
+        editor->undoManager()->undo();
+        EXPECT_EQ(zone->bounds(), QRectF(400, 400, 200, 100)) << int(mods);
+    }
+}
+
+TEST_F(ZoneEditorTest, HidingAZoneInTheTableIsUndoable)
+{
+    makeZones({QRectF(100, 100, 200, 100)});
+    const auto zone = zones()[0];
+    QAbstractItemModel* model = editor->zoneTableView()->model();
+    const QModelIndex hidden = model->index(0, 2);
+    ASSERT_TRUE(model->flags(hidden) & Qt::ItemIsUserCheckable);
+    ASSERT_TRUE(model->setData(hidden, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(zone->isHidden());
+    EXPECT_EQ(hidden.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    editor->undoManager()->undo();
+    EXPECT_FALSE(zone->isHidden());
+    editor->undoManager()->redo();
+    EXPECT_TRUE(zone->isHidden());
+    // The name column renames the zone, undoably as well.
+    ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("Video Board"), Qt::EditRole));
+    EXPECT_EQ(zone->displayName(), QStringLiteral("Video Board"));
+    QApplication::processEvents();
+    editor->undoManager()->undo();
+    EXPECT_EQ(zone->displayName(), QStringLiteral("Zone 1"));
+}
+
+TEST_F(ZoneEditorTest, AMoveIsEchoedOnTheRulers)
+{
+    zoom(100);
+    showRulers(true);
+    makeZones({QRectF(300, 300, 200, 100)});
+    TSRulerView* h = editor->scrollView()->horizontalRulerView();
+    TSRulerView* v = editor->scrollView()->verticalRulerView();
+    mouse(canvas, QEvent::MouseButtonPress, px(QPointF(400, 350)));
+    mouse(canvas, QEvent::MouseMove, px(QPointF(420, 380)));
+    ASSERT_EQ(h->rulerlines().size(), 3);
+    ASSERT_EQ(v->rulerlines().size(), 3);
+    QList<double> xs = h->rulerlines();
+    std::sort(xs.begin(), xs.end());
+    EXPECT_EQ(xs, (QList<double>{h->positionForLocation(320), h->positionForLocation(420), h->positionForLocation(520)}));
+    mouse(canvas, QEvent::MouseButtonRelease, px(QPointF(420, 380)));
+    EXPECT_TRUE(h->rulerlines().isEmpty());
+    EXPECT_TRUE(v->rulerlines().isEmpty());
+    EXPECT_TRUE(canvas->echoRect().isNull());
+}
+
+TEST_F(ZoneEditorTest, TheCurrentSlideIsDrawnBehindTheZonesWhenAskedFor)
+{
+    zoom(100);
+    auto slide = std::make_shared<TSDisplaySlide>();
+    auto red = std::make_shared<TSShapeElement>();
+    red->setBounds(QRectF(100, 100, 300, 200));
+    red->setFillColor(Qt::red);
+    red->setDrawingFill(true);
+    slide->addElement(red);
+    editor->setCurrentSlide(slide);
+    makeZones({QRectF(1000, 600, 200, 100)});
+    auto at = [&](QPointF unit) { return canvas->grab().toImage().pixel(px(unit).toPoint()); };
+    // Off by default: black behind the zones.
+    EXPECT_TRUE(near(at(QPointF(250, 200)), 0, 0, 0));
+    editor->showScoreboardButton()->click();
+    EXPECT_TRUE(TSUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("ShowScoreboardInZoneEditor")));
+    EXPECT_TRUE(near(at(QPointF(250, 200)), 255, 0, 0)) << std::hex << at(QPointF(250, 200));
+    EXPECT_TRUE(near(at(QPointF(700, 200)), 0, 0, 0));
+    // The picture is kept until the editor is shown again.
+    red->setFillColor(Qt::blue);
+    EXPECT_TRUE(near(at(QPointF(250, 200)), 255, 0, 0));
+    editor->view()->hide();
+    editor->view()->show();
+    EXPECT_TRUE(near(at(QPointF(250, 200)), 0, 0, 255)) << std::hex << at(QPointF(250, 200));
+    editor->setCurrentSlide(nullptr);
+    EXPECT_TRUE(near(at(QPointF(250, 200)), 0, 0, 0));
 }

@@ -8,6 +8,7 @@
 #include "BasketballSportViewController.h"
 #include "SportEditorViewController.h"
 #include "TSCanvasViewController.h"
+#include "TSLiveVideoController.h"
 #include "TSMediaCue.h"
 #include "TSNotificationCenter.h"
 #include "TSRenderTestSupport.h"
@@ -167,4 +168,22 @@ TEST_F(ZoneEditorEndToEnd, AZoneDraggedInTheEditorIsWhereTheEngineShowsItsMedia)
     for (QPoint outside : {QPoint(915, 640), QPoint(1405, 640), QPoint(1160, 500), QPoint(1160, 780), QPoint(900, 540),
                            QPoint(40, 40), QPoint(1880, 1040)})
         EXPECT_TRUE(isBlack(frame.pixel(outside))) << outside.x() << "," << outside.y() << " " << std::hex << frame.pixel(outside);
+}
+
+TEST_F(ZoneEditorEndToEnd, TheLiveVideoSelectorsEditZonesItemOpensTheZonesPage)
+{
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    screen.view()->show();
+    TSLiveVideoSelector* selector = TSLiveVideoController::sharedController().liveVideoSelector();
+    selector->updateUI();
+    QComboBox* zonesPopUp = selector->zonePopup();
+    const int edit = zonesPopUp->count() - 1;
+    ASSERT_EQ(zonesPopUp->itemText(edit), QStringLiteral("Edit Zones\u2026"));
+    emit zonesPopUp->activated(edit);
+    SportEditorViewController* editor = screen.editorController();
+    EXPECT_TRUE(screen.editSettingsButton()->isChecked());
+    EXPECT_EQ(editor->lastSelection(), SettingsEditorType::Zones);
+    EXPECT_EQ(editor->currentPropertyView(), editor->zoneEditorController()->view());
+    EXPECT_TRUE(editor->zoneEditorController()->view()->isVisible());
+    EXPECT_TRUE(editor->zoneEditorController()->canvas()->isVisible());
 }
