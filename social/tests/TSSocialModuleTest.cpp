@@ -240,8 +240,6 @@ TEST_F(SocialModuleTest, CellsSelectHoverAndShowThePlaceholderPicture)
     EXPECT_TRUE(cell.dateField()->isVisible());
     EXPECT_FALSE(cell.textualContentField()->shouldFadeOut());
 
-    // A picture arriving for an item the cell no longer shows stays off it.
-    item->setProfileImage(QImage());
     EXPECT_EQ(TSSocialMediaRowView::barRect(QRectF(0, 0, 300, 100)), QRectF(6, 0.5, 10, 99));
 }
 
@@ -308,6 +306,13 @@ TEST_F(SocialModuleTest, ShownPostIsOnTheEngineOutputLayer)
     EXPECT_NE(shown.copy(area), before.copy(area)) << "the post's text is not on the output";
     if (qEnvironmentVariableIsSet("TS_SAVE_FRAMES"))
         shown.save(QDir::temp().filePath(QStringLiteral("ts-social-frame.png")));
+    // Show now on an approved cell while the loop runs stops the loop and
+    // leaves that post on the output.
+    m.startOutputLoop();
+    m.forceFire(0);
+    EXPECT_FALSE(m.isOutputLoopRunning());
+    ASSERT_NE(m.activeSlide(), nullptr);
+    EXPECT_NE(engine.frame().copy(area), before.copy(area));
     // Stopping the loop takes it down again.
     m.startOutputLoop();
     m.stopOutputLoop();
