@@ -666,7 +666,9 @@ TEST_F(TSCommunicationsPaneTest, AMidiNoteMappedInMidiSetupClearsAllLayers)
             params[i] = param;
         }
         noteOn.insert(TSProtocolCommandKeyParams, params);
-        wrapper->parser()->sendProtocolCommand(noteOn);
+        auto cue = TSCommModuleCue::cueForWrapper(*wrapper, noteOn);
+        EXPECT_EQ(cue->displayName(), QStringLiteral("Keys: MIDI Note On"));
+        manager->handleCommModuleCue(*cue);
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !synth.received().isEmpty(); }));
         EXPECT_EQ(synth.received().first(), QByteArray("\x90\x3c\x64", 3));
         delegate.applicationWillTerminate();

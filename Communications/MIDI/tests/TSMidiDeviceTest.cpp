@@ -233,6 +233,37 @@ TEST_F(MidiDeviceTest, CueCommandsSendNotesToSelectedDestinationsAndTheVirtualOu
     EXPECT_EQ(published, (QList<QByteArray>{bytes({0x90, 0x3C, 0x64}), bytes({0x8F, 0x7F, 0x00})}));
 }
 
+TEST_F(MidiDeviceTest, SysexGoesOutWholeUpToThePacketBuffer)
+{
+    TSMidiManager manager;
+    TSMidiNode* out = manager.virtualDestination();
+    ASSERT_NE(out, nullptr);
+    QString outName;
+    for (const auto& endpoint : TSMidiSystem::sources())
+        if (endpoint.portName == manager.sendingNodeName())
+            outName = endpoint.name;
+    ASSERT_FALSE(outName.isEmpty());
+    std::mutex lock;
+    QList<QByteArray> published;
+    QString error;
+    auto listener = TSMidiSystem::connectToSource(
+        outName, 0, [&](const QByteArray& b) { std::lock_guard g(lock); published.append(b); }, &error);
+    ASSERT_NE(listener, nullptr) << error.toStdString();
+
+    const TSMidiMessage small = *TSMidiMessage::initWithSysexArray({1, 2, 3});
+    EXPECT_FALSE(out->sendMessage(small)) << "disabled";
+    out->setEnabled(true);
+    EXPECT_TRUE(out->sendMessage(small));
+    // F0, the data and F7 must fit the 1,024-byte buffer.
+    TSLogCapture log;
+    EXPECT_FALSE(out->sendMessage(*TSMidiMessage::initWithSysexArray(QList<int>(TSMidiNode::kPacketListSize - 1, 5))));
+    EXPECT_TRUE(log.contains(QStringLiteral("TSMidiNode:sendMessage: - error adding new sysex packet")));
+    ASSERT_TRUE(waitUntil([&] { std::lock_guard g(lock); return !published.isEmpty(); }, 3000));
+    TSTestSupport::processEventsFor(100);
+    std::lock_guard g(lock);
+    EXPECT_EQ(published, QList<QByteArray>{bytes({0xF0, 0x01, 0x02, 0x03, 0xF7})});
+}
+
 TEST_F(MidiDeviceTest, EndpointsThatComeAndGoFollowInTheListsAndTheSelection)
 {
     Device device(storedElement(QStringLiteral("Device Late:out"), {}));
