@@ -366,3 +366,38 @@ TEST_F(SocialModuleTest, LatePictureForAReusedCellGoesToItsItemOnly)
     EXPECT_EQ(cell.profilePictureImageView()->property("TSImageName").toString(), QStringLiteral("UserIcon"));
     EXPECT_TRUE(second->profileImage().isNull());
 }
+
+TEST_F(SocialModuleTest, CellButtonsRejectAndShowAsTheOperatorClicksThem)
+{
+    auto& m = module();
+    m.handleResults({tweet(QStringLiteral("1"), QStringLiteral("one")), tweet(QStringLiteral("2"), QStringLiteral("two"), 1),
+                     tweet(QStringLiteral("3"), QStringLiteral("three"), 2)},
+                    QString());
+    ASSERT_EQ(m.availableItemsTable()->count(), 3);
+    // Reject in the results: the post goes to the rejected list.
+    m.availableItemsTable()->cellAtRow(0)->disapproveButton()->click();
+    ASSERT_EQ(m.availableItems().size(), 2);
+    EXPECT_EQ(m.disApprovedItems().last()->itemID(), QStringLiteral("1"));
+    // Show now in the results puts it up without moving it.
+    m.availableItemsTable()->cellAtRow(1)->showNowButton()->click();
+    EXPECT_EQ(lastShown(m), QStringLiteral("3"));
+    EXPECT_EQ(m.availableItems().size(), 2);
+    // A command-click on a row shows it as well.
+    m.availableTableAction(0, Qt::ControlModifier);
+    EXPECT_EQ(lastShown(m), QStringLiteral("2"));
+    // Approved cells have no approve button; their reject only removes.
+    m.availableItemsTable()->cellAtRow(0)->approveButton()->click();
+    ASSERT_EQ(m.approvedItems().size(), 1);
+    TSSocialTableCellView* approved = m.approvedItemsTable()->cellAtRow(0);
+    ASSERT_NE(approved, nullptr);
+    EXPECT_TRUE(approved->approveButton()->isHidden());
+    EXPECT_TRUE(approved->showsControlsOnHover());
+    const qsizetype rejected = m.disApprovedItems().size();
+    approved->disapproveButton()->click();
+    EXPECT_TRUE(m.approvedItems().isEmpty());
+    EXPECT_EQ(m.disApprovedItems().size(), rejected);
+    // Signed out, the stream button starts nothing.
+    m.playPauseSearchButton()->click();
+    EXPECT_FALSE(m.twitterConnection()->isStreaming());
+    EXPECT_EQ(m.playPauseSearchButton()->property("TSImageName").toString(), QStringLiteral("play"));
+}
