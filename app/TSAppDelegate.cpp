@@ -52,7 +52,9 @@
 #include "TSVideoUIController.h"
 #include "TSProtocolParserDMX.h"
 #include "TSProtocolParserGVG100.h"
+#include "TSMidiPrefViewController.h"
 #include "TSProtocolParserGlobalCache.h"
+#include "TSProtocolParserMIDI.h"
 #include "TSProtocolParserNumatoGPIO.h"
 #include "TSProtocolParserRossTalk.h"
 #include "TSProtocolParserSonyBVS.h"
@@ -139,6 +141,8 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
         TSProtocolParserClass::registerClass(TSProtocolParserGVG100::parserClass());
         TSProtocolParserClass::registerClass(TSProtocolParserSonyBVS::parserClass());
         TSProtocolParserClass::registerClass(TSProtocolParserRossTalk::parserClass());
+        TSProtocolParserMIDI::registerClasses();
+        TSMidiPrefViewController::registerAsMidiPage();
         TSProtocolParserDMX::registerClasses();
         TSCommModuleCueController::registerAsCueEditor();
         // The console's channels work before the DMX preferences are opened.

@@ -34,7 +34,9 @@
 #include "TSZoneController.h"
 #include "TSZoneElement.h"
 #include "mxBaseOutput.h"
+#include "mxDisplayList.h"
 #include "mxFX.h"
+#include "mxOutputFinder.h"
 #include "mxRenderDelegate.h"
 #include "mxGLContext.h"
 #include "mxSBRender.h"
@@ -542,25 +544,31 @@ void TSRendererHelper::cleanup()
 
 void TSRendererHelper::getOutputs()
 {
-    // Displays first, one record each, with one mode of the screen's pixel
-    // size at its refresh rate; DeckLink and NDI devices are not available.
+    // The engine's finder lists every output: the displays (from the
+    // screens, in the window system's order), then DeckLink devices, then
+    // the NDI sender. The bridge takes the records over.
     QList<QScreen*> screens;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         screens = QGuiApplication::screens();
-    m_outputs.clear();
+    std::vector<mxDisplayInfo> displays;
     for (int i = 0; i < screens.size() && i < 8; ++i) {
-        Output o;
-        o.device = std::make_unique<mxBaseOutput>();
-        o.device->type = 1;
-        std::snprintf(o.device->name, sizeof(o.device->name), "Display-%d", i);
         const QSize pixels = screens[i]->size() * screens[i]->devicePixelRatio();
-        double rate = screens[i]->refreshRate();
-        if (rate < 23 || rate > 240)
-            rate = 60;
-        o.device->AddMode(pixels.width(), pixels.height(), float(rate));
-        m_outputs.push_back(std::move(o));
-        makeViewAndWindow(i);
+        displays.push_back({pixels.width(), pixels.height(), float(screens[i]->refreshRate())});
     }
+    mxSetDisplayList(displays.data(), int(displays.size()));
+    m_outputs.clear();
+    mxOutputFinder finder;
+    finder.FindDevices();
+    for (int i = 0; i < finder.count; ++i) {
+        Output o;
+        o.device.reset(finder.outputs[i]);
+        finder.outputs[i] = nullptr;
+        m_outputs.push_back(std::move(o));
+    }
+    finder.count = 0;
+    for (int i = 0; i < int(m_outputs.size()); ++i)
+        if (m_outputs[size_t(i)].device && m_outputs[size_t(i)].device->type == 1)
+            makeViewAndWindow(i);
 }
 
 void TSRendererHelper::makeViewAndWindow(int index)

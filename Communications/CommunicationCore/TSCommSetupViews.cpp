@@ -232,5 +232,5 @@ QWidget* TSCommSetupViews::setupView(TSHardwareCommunicator* communicator, QWidg
         return tcpView(tcp, parent);
     if (auto* udp = qobject_cast<TSUDPNetworkHardwareCommunicator*>(communicator))
         return udpView(udp, parent);
-    return nullptr;
+    return communicator ? communicator->setupView(parent) : nullptr;
 }

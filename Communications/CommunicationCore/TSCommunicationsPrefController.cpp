@@ -85,9 +85,10 @@ TSCommunicationsPrefController::TSCommunicationsPrefController(std::shared_ptr<T
     setupButtons->addWidget(m_stringMappingButton);
     m_dmxSetupButton->setToolTip(QStringLiteral("The DMX channels a lighting console controls."));
     setupButtons->addWidget(m_dmxSetupButton);
-    // Its sheet is not built yet.
-    m_midiSetupButton->setEnabled(false);
-    m_midiSetupButton->setToolTip(QStringLiteral("MIDI set-up is not available yet."));
+    // The MIDI page lives in the MIDI module, which registers it at start-up.
+    m_midiSetupButton->setEnabled(bool(midiPrefViewFactory()));
+    m_midiSetupButton->setToolTip(midiPrefViewFactory() ? QStringLiteral("The MIDI notes that trigger the program's commands.")
+                                                        : QStringLiteral("MIDI is not available."));
     setupButtons->addWidget(m_midiSetupButton);
     setupButtons->addStretch(1);
     layout->addLayout(setupButtons);
@@ -115,6 +116,7 @@ TSCommunicationsPrefController::TSCommunicationsPrefController(std::shared_ptr<T
     });
     connect(m_stringMappingButton, &QPushButton::clicked, this, &TSCommunicationsPrefController::stringMappingAction);
     connect(m_dmxSetupButton, &QPushButton::clicked, this, &TSCommunicationsPrefController::dmxPrefsAction);
+    connect(m_midiSetupButton, &QPushButton::clicked, this, &TSCommunicationsPrefController::midiPrefsAction);
     connect(m_connectButton, &QPushButton::clicked, this, &TSCommunicationsPrefController::toggleConnectSelected);
     connect(m_configureButton, &QPushButton::clicked, this, &TSCommunicationsPrefController::configureSelected);
     connect(m_removeButton, &QPushButton::clicked, this, &TSCommunicationsPrefController::removeSelected);
@@ -139,6 +141,7 @@ TSCommunicationsPrefController::~TSCommunicationsPrefController()
         disconnect(c);
     delete m_sheet.data();
     delete m_dmxSheet.data();
+    delete m_midiSheet.data();
     delete m_prefsView.data();
 }
 
@@ -225,6 +228,32 @@ void TSCommunicationsPrefController::dmxPrefsAction()
     layout->addWidget(view);
     connect(view, &TSDMXPrefViewController::closeSheet, m_dmxSheet.data(), &QDialog::accept);
     m_dmxSheet->open();
+}
+
+std::function<QWidget*()>& TSCommunicationsPrefController::midiPrefViewFactory()
+{
+    static std::function<QWidget*()> factory;
+    return factory;
+}
+
+void TSCommunicationsPrefController::setMidiPrefViewFactory(std::function<QWidget*()> factory)
+{
+    midiPrefViewFactory() = std::move(factory);
+}
+
+void TSCommunicationsPrefController::midiPrefsAction()
+{
+    if (m_midiSheet || !midiPrefViewFactory())
+        return;
+    m_midiSheet = new QDialog(m_prefsView->window());
+    m_midiSheet->setObjectName(QStringLiteral("midiSheet"));
+    m_midiSheet->setWindowTitle(QStringLiteral("MIDI Setup"));
+    m_midiSheet->setWindowModality(Qt::WindowModal);
+    m_midiSheet->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(m_midiSheet.data());
+    layout->addWidget(midiPrefViewFactory()());
+    // The page ends the sheet it sits in.
+    m_midiSheet->open();
 }
 
 void TSCommunicationsPrefController::updateButtons()

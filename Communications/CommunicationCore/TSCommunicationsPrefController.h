@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 #include "TSCommModuleParserConfig.h"
@@ -51,8 +52,14 @@ public:
     // Opens the DMX channel layout as a sheet on the pane's window.
     void dmxPrefsAction();
     QDialog* dmxSheet() const { return m_dmxSheet; }
+    // Opens the MIDI note page as a sheet on the pane's window.
+    void midiPrefsAction();
+    QDialog* midiSheet() const { return m_midiSheet; }
+    // Makes the MIDI note page; without one the button is disabled.
+    static void setMidiPrefViewFactory(std::function<QWidget*()> factory);
 
 private:
+    static std::function<QWidget*()>& midiPrefViewFactory();
     void reloadDeviceList();
     void updateButtons();
     void openSheet(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper);
@@ -72,6 +79,7 @@ private:
     QPushButton* m_midiSetupButton = nullptr;
     QPointer<TSCommModuleParserConfig> m_sheet;
     QPointer<QDialog> m_dmxSheet;
+    QPointer<QDialog> m_midiSheet;
     QList<QMetaObject::Connection> m_wrapperConnections;
     TSNotificationToken m_modulesToken;
 };

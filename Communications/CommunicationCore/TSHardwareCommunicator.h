@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 
+class QWidget;
 class TSProtocolParser;
 class TSHardwareCommunicator;
 
@@ -58,6 +59,9 @@ public:
     virtual void activate();
     virtual void deactivate();
     virtual void updateFromConfig() {}
+    // The settings view of a communicator that draws its own; none here
+    // (serial and network views come from TSCommSetupViews).
+    virtual QWidget* setupView(QWidget* /*parent*/) { return nullptr; }
 
     // The stored element of the connection settings; none from the base.
     virtual TSXMLElement serializedConnectionProperties() const;

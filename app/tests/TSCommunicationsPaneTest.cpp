@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -37,7 +38,12 @@
 #include "TSDMXDataProvider.h"
 #include "TSDMXPrefViewController.h"
 #include "TSCommunicationsPrefController.h"
+#include "TSMIDIHardwareCommunicator.h"
 #include "TSMidiCommandStrings.h"
+#include "TSMidiManager.h"
+#include "TSMidiPrefViewController.h"
+#include "TSPrivateMidiServer.h"
+#include "TSProtocolParserMIDI.h"
 #include "TSRendererHelper.h"
 #include "TSSerialHardwareCommunicator.h"
 #include "TSTestSupport.h"
@@ -134,7 +140,9 @@ TEST_F(TSCommunicationsPaneTest, AddsConfiguresConnectsAndRemovesATCPDevice)
     for (QAction* action : pane->addMenu()->actions())
         protocols << action->text();
     EXPECT_TRUE(protocols.contains(QStringLiteral("Scorebot"))) << protocols.join(u',').toStdString();
-    EXPECT_FALSE(pane->midiSetupButton()->isEnabled());
+    // MIDI devices come only from the device file; their page is always there.
+    EXPECT_FALSE(protocols.contains(QStringLiteral("MIDI"))) << protocols.join(u',').toStdString();
+    EXPECT_TRUE(pane->midiSetupButton()->isEnabled());
     EXPECT_FALSE(pane->midiSetupButton()->toolTip().isEmpty());
 
     // Scorebot offers TCP as controller only: both are chosen at once, and
@@ -555,6 +563,118 @@ TEST_F(TSCommunicationsPaneTest, TheDMXSheetShowsTheChannelsAtTheBaseAddress)
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !pane->dmxSheet(); }));
     TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("TSDMXBaseAddress"));
     delegate.applicationWillTerminate();
+}
+
+// A MIDI device from the device file listens to a keyboard (another
+// program's source on a private JACK server); MIDI Setup… maps a note to
+// "Clear All" and the keyboard's note clears every layer.
+TEST_F(TSCommunicationsPaneTest, AMidiNoteMappedInMidiSetupClearsAllLayers)
+{
+    QString why;
+    if (!startPrivateMidiServer(&why))
+        GTEST_SKIP() << why.toStdString();
+    TSMidiManager::setPollInterval(50);
+    TSMidiTestPeer keys(TSMidiTestPeer::Source, QStringLiteral("Pane Keys"), QStringLiteral("out"));
+    TSMidiTestPeer synth(TSMidiTestPeer::Destination, QStringLiteral("Pane Synth"), QStringLiteral("in"));
+    ASSERT_TRUE(keys.isOpen() && synth.isOpen());
+    ASSERT_TRUE(TSTestSupport::writeFile(
+        devicesFile(), QStringLiteral("<devices><device deviceLabel=\"Keys\" deviceID=\"6B1C2D3E-0000-4000-8000-000000000007\" "
+                                      "reconnect=\"1\"><TSProtocolParserMIDI behavior=\"4\">"
+                                      "<TSMIDIHardwareCommunicator sources=\"%1\" destinations=\"%2\"/>"
+                                      "</TSProtocolParserMIDI></device></devices>")
+                           .arg(keys.name(), synth.name())
+                           .toUtf8()));
+    TSCommDefaults::removeValueForKey(QStringLiteral("TSCommunicationModuleMidiStoredValues"));
+    CountingRenderer renderer;
+    TSRendererHelper::setInstance(&renderer);
+    ScriptedDialogs dialogs;
+    {
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        delegate.initCommModule();
+        auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+            return manager->connectionWrappers().size() == 1 && manager->connectionWrappers().first()->isConnected();
+        }));
+        auto wrapper = manager->connectionWrappers().first();
+        auto midi = std::dynamic_pointer_cast<TSMIDIHardwareCommunicator>(wrapper->parser()->hardwareCommunicator());
+        ASSERT_TRUE(midi);
+        EXPECT_TRUE(midi->displayName().startsWith(QStringLiteral("In: 1/"))) << midi->displayName().toStdString();
+
+        // Out of the box the default mapping holds: note 1 is "Clear All".
+        keys.send(QByteArray("\x90\x01\x40", 3));
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return renderer.clears == 1; }));
+
+        TSCommunicationsPrefController* pane = openPane(delegate);
+        ASSERT_TRUE(pane);
+        EXPECT_TRUE(pane->deviceList()->topLevelItem(0)->text(0).contains(QStringLiteral("Keys")));
+        ASSERT_TRUE(pane->midiSetupButton()->isEnabled());
+        pane->midiSetupButton()->click();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return pane->midiSheet() && pane->midiSheet()->isVisible(); }));
+        EXPECT_EQ(pane->midiSheet()->parentWidget()->window(), pane->prefsView()->window());
+        auto* page = pane->midiSheet()->findChild<TSMidiPrefViewController*>();
+        ASSERT_TRUE(page);
+        QLineEdit* clearAll = page->noteFields().first();
+        EXPECT_EQ(clearAll->text(), QStringLiteral("1"));
+        clearAll->setFocus();
+        clearAll->selectAll();
+        QTest::keyClicks(clearAll, QStringLiteral("61"));
+        QTest::keyClick(clearAll, Qt::Key_Return);
+        EXPECT_EQ(MidiStoredValues().value(QStringLiteral("TSMidiClearAllCommandString")).toInt(), 61);
+
+        keys.send(QByteArray("\x90\x01\x40", 3));
+        keys.send(QByteArray("\x92\x3d\x00", 3)); // note-on at 0 is a note-off
+        TSTestSupport::processEventsFor(300);
+        EXPECT_EQ(renderer.clears, 1) << "note 1 is no longer mapped";
+        keys.send(QByteArray("\x92\x3d\x50", 3));
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return renderer.clears == 2; }));
+        EXPECT_EQ(page->lastNoteField()->text(), QStringLiteral("Last Note: 61 Intensity: 80"));
+        if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
+            pane->midiSheet()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/midi-sheet.png"));
+        pane->midiSheet()->findChild<QPushButton*>(QStringLiteral("doneButton"))->click();
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !pane->midiSheet(); }));
+
+        // Configure… shows the device's endpoints with the stored choice.
+        select(pane, 0);
+        pane->configureButton()->click();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return pane->configurationSheet() && pane->configurationSheet()->isVisible(); }));
+        auto* sources = pane->configurationSheet()->findChild<QListWidget*>(QStringLiteral("sourcesMatrix"));
+        ASSERT_TRUE(sources);
+        QListWidgetItem* keysRow = nullptr;
+        for (int row = 0; row < sources->count(); ++row)
+            if (sources->item(row)->text() == keys.name())
+                keysRow = sources->item(row);
+        ASSERT_TRUE(keysRow);
+        EXPECT_EQ(keysRow->checkState(), Qt::Checked);
+        if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
+            pane->configurationSheet()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/midi-device-sheet.png"));
+        // Unchecked and saved: the keyboard no longer reaches the program.
+        keysRow->setCheckState(Qt::Unchecked);
+        pane->configurationSheet()->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+        EXPECT_FALSE(readAll(devicesFile()).contains(keys.name().toUtf8())) << readAll(devicesFile()).toStdString();
+        keys.send(QByteArray("\x92\x3d\x50", 3));
+        TSTestSupport::processEventsFor(300);
+        EXPECT_EQ(renderer.clears, 2);
+
+        // A cue for the device sends its note to the chosen destination.
+        QVariantMap noteOn = wrapper->parser()->protocolCommands().value(QStringLiteral("MIDI Note On")).toMap();
+        QVariantList params = noteOn.value(TSProtocolCommandKeyParams).toList();
+        const QStringList values = {QStringLiteral("1"), QStringLiteral("C3 (60)"), QStringLiteral("100")};
+        for (int i = 0; i < params.size(); ++i) {
+            QVariantMap param = params[i].toMap();
+            param.insert(TSProtocolCommandKeyParamValue, values[i]);
+            params[i] = param;
+        }
+        noteOn.insert(TSProtocolCommandKeyParams, params);
+        auto cue = TSCommModuleCue::cueForWrapper(*wrapper, noteOn);
+        EXPECT_EQ(cue->displayName(), QStringLiteral("Keys: MIDI Note On"));
+        manager->handleCommModuleCue(*cue);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !synth.received().isEmpty(); }));
+        EXPECT_EQ(synth.received().first(), QByteArray("\x90\x3c\x64", 3));
+        delegate.applicationWillTerminate();
+    }
+    TSRendererHelper::setInstance(nullptr);
+    TSCommDefaults::removeValueForKey(QStringLiteral("TSCommunicationModuleMidiStoredValues"));
 }
 
 TEST(TSCommSetupViewsTest, UDPModesEnableTheirFieldsAndEditsReachTheStoredForm)

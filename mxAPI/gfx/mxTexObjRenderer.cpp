@@ -279,6 +279,11 @@ int mxTexObjRenderer::Create(int layerCount, mxGLContextObj context, const char*
 
 void mxTexObjRenderer::Restart()
 {
+    // The render thread already runs (SetOutputsEnd restarted it): a second
+    // start would reset the output queues under it, which it never sets up
+    // again, and every output would stay dark.
+    if (renderThread && running)
+        return;
     // The caller's own context is current again when this returns.
     mxGLContextObj callerContext = mxGLGetCurContext();
     if (mainContext)

@@ -242,6 +242,41 @@ TEST_F(mxOutputRender, InterlacedOutputTakesEverySecondFrame)
     EXPECT_GT(rendered, record->completions);
 }
 
+TEST_F(mxOutputRender, OutputsSetAgainOnARunningCompositorKeepPlaying)
+{
+    auto record = mxFakePlayoutAdd({"DeckLink Duo (1)", mxFakePlayoutModes(), true, S_OK});
+    start(1920, 1080, 0, 2, 0); // 1080p29.97
+    ASSERT_TRUE(eventually([&] { std::lock_guard<std::mutex> h(record->lock); return record->starts == 1; }, 10000));
+    // The application's reconfiguration: stop, set the outputs, end the
+    // set-up (which restarts) and restart.
+    render->Stop();
+    render->SetOutputsBegin(2);
+    render->SetOutput(0, &display, 0, 0, 0, 1920, 1080, 0, 0);
+    render->SetOutput(1, finder->GetDevice(0), 2, 0, 0, 1920, 1080, 0, 255.0f);
+    render->SetOutputsEnd();
+    render->Restart();
+    EXPECT_EQ(compositor()->renderOnThread, 1);
+    EXPECT_EQ(compositor()->queueInitPending, 0);
+    showRed(0, 0, 1920, 1080);
+    auto centreIsRed = [&] {
+        std::lock_guard<std::mutex> hold(record->lock);
+        if (record->starts != 2 || record->lastPlayed.size() != size_t(1920 * 1080 * 2))
+            return false;
+        const size_t at = (size_t(540) * 1920 + 960) * 2;
+        int r = 0, g = 0, b = 0;
+        decode709(record->lastPlayed[at + 1], record->lastPlayed[at], record->lastPlayed[at + 2], &r, &g, &b);
+        return r > 230 && g < 25 && b < 25;
+    };
+    EXPECT_TRUE(eventually(centreIsRed, 10000));
+    // The display output is served too.
+    RenderTarget target(1920, 1080);
+    EXPECT_TRUE(eventually([&] {
+        target.bind();
+        render->Render(0, 1);
+        return nearColour(target.at(960, 540), 0xFF0000FF, 8);
+    }, 10000));
+}
+
 TEST_F(mxOutputRender, MissingFrameRepeatsThePicture)
 {
     auto record = mxFakePlayoutAdd({"DeckLink Duo (1)", mxFakePlayoutModes(), true, S_OK});

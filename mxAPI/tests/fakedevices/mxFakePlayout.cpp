@@ -265,6 +265,7 @@ public:
                     record->lastRowBytes = frame->GetRowBytes();
                     record->lastWidth = frame->GetWidth();
                     record->lastHeight = frame->GetHeight();
+                    record->lastFlags = frame->GetFlags();
                 }
                 {
                     std::lock_guard<std::mutex> hold(waitLock);

@@ -39,6 +39,7 @@ struct Record {
     std::vector<uint8_t> lastPlayed;
     BMDPixelFormat lastFormat = 0;
     long lastRowBytes = 0, lastWidth = 0, lastHeight = 0;
+    BMDFrameFlags lastFlags = 0; // bmdFrameFlagFlipVertical: rows are stored bottom first
     bool audioEnabled = false;
     uint32_t audioChannels = 0;
     BMDAudioSampleType audioType = 0;
