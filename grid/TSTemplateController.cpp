@@ -926,7 +926,10 @@ void TSTemplateController::removeTemplate(QAction* item)
     if (!path.isEmpty() && QFileInfo::exists(path)) {
         QFile file(path);
         if (file.moveToTrash()) {
-            _documentsByPath.erase(path);
+            if (auto it = _documentsByPath.find(path); it != _documentsByPath.end()) {
+                TSDocumentController::sharedDocumentController().removeDocument(it->second);
+                _documentsByPath.erase(it);
+            }
         } else {
             alert(QApplication::activeWindow(), tr("The template could not be moved to the trash."),
                   QStringLiteral("%1: %2").arg(path, file.errorString()));
