@@ -15,7 +15,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QBuffer>
 #include <QMenu>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 namespace {
 
@@ -320,4 +323,81 @@ TEST_F(SocialModuleTest, ShownPostIsOnTheEngineOutputLayer)
     EXPECT_EQ(engine.frame().copy(area), before.copy(area));
     for (const auto& doc : {m.twitterConnection()->templateDoc(), m.socialConnection()->templateDoc()})
         TivDocumentController::sharedDocumentController().removeDocument(doc);
+}
+
+TEST_F(SocialModuleTest, LatePictureForAReusedCellGoesToItsItemOnly)
+{
+    // A picture server on 127.0.0.1 that answers each request when asked.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QList<QTcpSocket*> waiting;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection())
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&waiting, socket] {
+                socket->readAll();
+                if (!waiting.contains(socket))
+                    waiting.append(socket);
+            });
+    });
+    QByteArray png;
+    {
+        QImage image(30, 20, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    auto& m = module();
+    TSSocialTableCellView cell;
+    auto first = tweet(QStringLiteral("1"), QStringLiteral("first"));
+    first->setProfileImageURL(QUrl(QStringLiteral("http://127.0.0.1:%1/first.png").arg(server.serverPort())));
+    auto second = tweet(QStringLiteral("2"), QStringLiteral("second"));
+    cell.configureCellForTwitterItem(first, true, m.twitterConnection());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return waiting.size() == 1; }));
+    // The cell shows another post before the picture arrives.
+    cell.configureCellForTwitterItem(second, true, nullptr);
+    EXPECT_EQ(cell.profilePictureImageView()->property("TSImageName").toString(), QStringLiteral("UserIcon"));
+    waiting[0]->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + QByteArray::number(png.size())
+                      + "\r\nConnection: close\r\n\r\n" + png);
+    waiting[0]->disconnectFromHost();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !first->profileImage().isNull(); }));
+    EXPECT_EQ(first->profileImage().size(), QSize(30, 20));
+    TSTestSupport::processEventsFor(20);
+    EXPECT_EQ(cell.profilePictureImageView()->property("TSImageName").toString(), QStringLiteral("UserIcon"));
+    EXPECT_TRUE(second->profileImage().isNull());
+}
+
+TEST_F(SocialModuleTest, CellButtonsRejectAndShowAsTheOperatorClicksThem)
+{
+    auto& m = module();
+    m.handleResults({tweet(QStringLiteral("1"), QStringLiteral("one")), tweet(QStringLiteral("2"), QStringLiteral("two"), 1),
+                     tweet(QStringLiteral("3"), QStringLiteral("three"), 2)},
+                    QString());
+    ASSERT_EQ(m.availableItemsTable()->count(), 3);
+    // Reject in the results: the post goes to the rejected list.
+    m.availableItemsTable()->cellAtRow(0)->disapproveButton()->click();
+    ASSERT_EQ(m.availableItems().size(), 2);
+    EXPECT_EQ(m.disApprovedItems().last()->itemID(), QStringLiteral("1"));
+    // Show now in the results puts it up without moving it.
+    m.availableItemsTable()->cellAtRow(1)->showNowButton()->click();
+    EXPECT_EQ(lastShown(m), QStringLiteral("3"));
+    EXPECT_EQ(m.availableItems().size(), 2);
+    // A command-click on a row shows it as well.
+    m.availableTableAction(0, Qt::ControlModifier);
+    EXPECT_EQ(lastShown(m), QStringLiteral("2"));
+    // Approved cells have no approve button; their reject only removes.
+    m.availableItemsTable()->cellAtRow(0)->approveButton()->click();
+    ASSERT_EQ(m.approvedItems().size(), 1);
+    TSSocialTableCellView* approved = m.approvedItemsTable()->cellAtRow(0);
+    ASSERT_NE(approved, nullptr);
+    EXPECT_TRUE(approved->approveButton()->isHidden());
+    EXPECT_TRUE(approved->showsControlsOnHover());
+    const qsizetype rejected = m.disApprovedItems().size();
+    approved->disapproveButton()->click();
+    EXPECT_TRUE(m.approvedItems().isEmpty());
+    EXPECT_EQ(m.disApprovedItems().size(), rejected);
+    // Signed out, the stream button starts nothing.
+    m.playPauseSearchButton()->click();
+    EXPECT_FALSE(m.twitterConnection()->isStreaming());
+    EXPECT_EQ(m.playPauseSearchButton()->property("TSImageName").toString(), QStringLiteral("play"));
 }
