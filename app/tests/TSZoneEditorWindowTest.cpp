@@ -127,4 +127,7 @@ TEST_F(TSZoneEditorWindowTest, EditMenuUndoesAZoneDraggedOnTheZonesPage)
     reread.loadDataFile();
     ASSERT_EQ(reread.zones().size(), 1);
     EXPECT_EQ(reread.zones().first()->bounds(), moved);
+    // The engine's display link is still readying its programs after so short a
+    // run; shutting it down in the middle of that crashes inside the GL driver.
+    TSTestSupport::processEventsFor(1500);
 }
