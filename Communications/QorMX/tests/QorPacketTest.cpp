@@ -343,8 +343,8 @@ TEST(QorMXPackets, SlotsStayWithinAUniverse)
 
     const QByteArray good = QorSACNPacket::initWithDMX(frame(10), QorSACNIdentity(3, QByteArray(16, '\x05')), 100, 1,
                                                        QStringLiteral("x"), 0)->data();
-    auto withCount = [&](int count, qsizetype slots) {
-        QByteArray d = good.left(QorSACNPacket::HeaderLength) + frame(slots);
+    auto withCount = [&](int count, qsizetype slotCount) {
+        QByteArray d = good.left(QorSACNPacket::HeaderLength) + frame(slotCount);
         d[123] = char(count >> 8);
         d[124] = char(count & 0xFF);
         return d;
@@ -353,7 +353,7 @@ TEST(QorMXPackets, SlotsStayWithinAUniverse)
         const char* name;
         QByteArray data;
         bool accepted;
-        qsizetype slots; // read unchecked
+        qsizetype slotCount; // read unchecked
     } rows[] = {
         {"513 with the start code", withCount(513, 512), true, 512},
         {"514 with the start code", withCount(514, 513), false, 512},
@@ -364,8 +364,8 @@ TEST(QorMXPackets, SlotsStayWithinAUniverse)
         EXPECT_EQ(QorSACNPacket::validatePacketData(row.data), row.accepted) << row.name;
         auto packet = QorSACNPacket::initWithData(row.data);
         ASSERT_NE(packet, nullptr) << row.name;
-        EXPECT_EQ(packet->DMXLength(), row.slots) << row.name;
-        EXPECT_EQ(packet->DMX().size(), row.slots) << row.name;
+        EXPECT_EQ(packet->DMXLength(), row.slotCount) << row.name;
+        EXPECT_EQ(packet->DMX().size(), row.slotCount) << row.name;
     }
 
     QFile file(QStringLiteral("tests/fixtures/sacn-count-zero-long-datagram.bin"));
