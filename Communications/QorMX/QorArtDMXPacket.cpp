@@ -48,6 +48,7 @@ std::shared_ptr<const QorArtDMXPacket> QorArtDMXPacket::initWithPacket(const Qor
 
 qsizetype QorArtDMXPacket::DMXLength() const
 {
+    // A universe holds at most MaxSlots slots, whatever the length field says.
     const qsizetype field = (byteAt(16) << 8) | byteAt(17);
-    return std::min(m_data.size() - HeaderLength, field);
+    return std::min({m_data.size() - HeaderLength, field, MaxSlots});
 }

@@ -123,7 +123,7 @@ bool QorSACNPacket::validatePacketData(const QByteArray& data)
         if (at(data, 119) != 0 || at(data, 120) != 0 || ::be16(data, 121) != 1)
             return false;
         const qsizetype count = ::be16(data, 123);
-        return count >= 1 && 125 + count <= data.size();
+        return count >= 1 && count <= MaxSlots + 1 && 125 + count <= data.size();
     }
     if (vector == VectorRootDraft) {
         if (data.size() < DraftHeaderLength || !headOk(data) || ::be32(data, 40) != 2)
@@ -131,7 +131,7 @@ bool QorSACNPacket::validatePacketData(const QByteArray& data)
         if (at(data, 82) != 0x02 || at(data, 83) != 0xA1 || ::be16(data, 86) != 1)
             return false;
         const qsizetype count = ::be16(data, 88);
-        return 90 + count <= data.size();
+        return count <= MaxSlots + 1 && 90 + count <= data.size();
     }
     return false;
 }
@@ -153,7 +153,9 @@ qsizetype QorSACNPacket::DMXLength() const
 {
     const bool isDraft = draft();
     const quint16 count = isDraft ? be16(88) : be16(123);
-    const qsizetype available = m_data.size() - (isDraft ? DraftHeaderLength : HeaderLength);
+    // A universe holds at most MaxSlots slots, whatever the datagram's length.
+    const qsizetype available =
+        std::min<qsizetype>(m_data.size() - (isDraft ? DraftHeaderLength : HeaderLength), MaxSlots);
     // A count of 0 leaves only the bytes received.
     if (count == 0)
         return available;

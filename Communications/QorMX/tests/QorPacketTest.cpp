@@ -16,6 +16,7 @@
 #include "TSUserDefaults.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <arpa/inet.h>
@@ -324,6 +325,57 @@ TEST(QorSACNPacket, AcceptanceOfReceivedData)
     auto zero = QorSACNPacket::initWithData(mutate(124, 0) .replace(123, 1, QByteArray(1, '\0')));
     ASSERT_NE(zero, nullptr);
     EXPECT_EQ(zero->DMXLength(), 10);
+}
+
+// Longer datagrams never give more slots than a universe holds: a length
+// field or count past 512 slots is cut (Art-Net, sACN read unchecked) or
+// refused (sACN checked). The file is a datagram the fuzzer found.
+TEST(QorMXPackets, SlotsStayWithinAUniverse)
+{
+    QByteArray art = QorArtDMXPacket::initWithDMX(frame(40), QorArtDMXIdentity())->data().left(QorArtDMXPacket::HeaderLength);
+    art[16] = char(0x02);
+    art[17] = char(0x58); // 600 slots
+    art += frame(600);
+    auto dmx = std::dynamic_pointer_cast<const QorArtDMXPacket>(QorArtNetPacket::packetWithData(art));
+    ASSERT_NE(dmx, nullptr);
+    EXPECT_EQ(dmx->DMXLength(), 512);
+    EXPECT_EQ(dmx->DMX(), frame(600).left(512));
+
+    const QByteArray good = QorSACNPacket::initWithDMX(frame(10), QorSACNIdentity(3, QByteArray(16, '\x05')), 100, 1,
+                                                       QStringLiteral("x"), 0)->data();
+    auto withCount = [&](int count, qsizetype slotCount) {
+        QByteArray d = good.left(QorSACNPacket::HeaderLength) + frame(slotCount);
+        d[123] = char(count >> 8);
+        d[124] = char(count & 0xFF);
+        return d;
+    };
+    struct Row {
+        const char* name;
+        QByteArray data;
+        bool accepted;
+        qsizetype slotCount; // read unchecked
+    } rows[] = {
+        {"513 with the start code", withCount(513, 512), true, 512},
+        {"514 with the start code", withCount(514, 513), false, 512},
+        {"600 with the start code", withCount(601, 600), false, 512},
+        {"count 0, 600 slots", withCount(0, 600), false, 512},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(QorSACNPacket::validatePacketData(row.data), row.accepted) << row.name;
+        auto packet = QorSACNPacket::initWithData(row.data);
+        ASSERT_NE(packet, nullptr) << row.name;
+        EXPECT_EQ(packet->DMXLength(), row.slotCount) << row.name;
+        EXPECT_EQ(packet->DMX().size(), row.slotCount) << row.name;
+    }
+
+    QFile file(QStringLiteral("tests/fixtures/sacn-count-zero-long-datagram.bin"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray found = file.readAll();
+    EXPECT_FALSE(QorSACNPacket::validatePacketData(found));
+    auto packet = QorSACNPacket::initWithData(found);
+    ASSERT_NE(packet, nullptr);
+    EXPECT_EQ(packet->DMXLength(), 512);
+    EXPECT_EQ(packet->DMX().size(), 512);
 }
 
 TEST(QorMXPackets, MalformedDataNeverCrashesTheReaders)
