@@ -1,5 +1,6 @@
 #include "TivDocumentController.h"
 
+#include "TSPlaylistDocument.h"
 #include "TSPresentationDocument.h"
 #include "TSTemplateDocument.h"
 
@@ -19,6 +20,8 @@ TivDocumentController::TivDocumentController()
     registerDocumentType(TSPresentationDocumentTypeVersion4, {QStringLiteral("tiv4")}, presentation);
     registerDocumentType(TSTemplateDocumentType, {QStringLiteral("tiv6Template")}, templates);
     registerDocumentType(TSTemplateDocumentTypeVersion5, {QStringLiteral("tiv5Template")}, templates);
+    registerDocumentType(TSPlaylistDocumentType, {TSPlaylistFileExtension},
+                         [] { return std::static_pointer_cast<TSDocument>(TSPlaylistDocument::makeDocument()); });
 }
 
 TivDocumentController::~TivDocumentController() = default;
