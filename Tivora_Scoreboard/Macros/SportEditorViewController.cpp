@@ -24,6 +24,7 @@
 #include "TSSportsAdvertisement.h"
 #include "TSSportsData.h"
 #include "TSSportsMacro.h"
+#include "TSCanvasViewController.h"
 #include "TSZoneController.h"
 
 QString SettingsEditorTypeTitle(SettingsEditorType type)
@@ -75,7 +76,7 @@ SportEditorViewController::~SportEditorViewController()
         m_currentPropertyView->setParent(nullptr);
     delete m_view.data();
     delete m_settingsEditorController;
-    delete m_zoneEditorView.data();
+    delete m_zoneEditorController;
     delete m_macroEditorController;
     delete m_advertisementEditorController;
     delete m_customEditorView.data();
@@ -112,12 +113,14 @@ QWidget* SportEditorViewController::emptyView(const char* name)
     return view;
 }
 
-QWidget* SportEditorViewController::zoneEditorView()
+TSCanvasViewController* SportEditorViewController::zoneEditorController()
 {
-    if (!m_zoneEditorView)
-        m_zoneEditorView = emptyView("zoneEditorView");
-    return m_zoneEditorView;
+    if (!m_zoneEditorController)
+        m_zoneEditorController = TSCanvasViewController::initWithNibName(QStringLiteral("TSZoneEditor"));
+    return m_zoneEditorController;
 }
+
+QWidget* SportEditorViewController::zoneEditorView() { return zoneEditorController()->view(); }
 
 SportsMacroEditorController* SportEditorViewController::macroEditorController()
 {
@@ -230,7 +233,10 @@ void SportEditorViewController::loadPropertyView()
     QWidget* property = nullptr;
     AdvertisementViewController* advertisements = nullptr;
     switch (m_lastSelection) {
-    case SettingsEditorType::Zones: property = zoneEditorView(); break;
+    case SettingsEditorType::Zones:
+        property = zoneEditorView();
+        zoneEditorController()->setCurrentSlide(m_dataSource ? m_dataSource->currentSlide() : nullptr);
+        break;
     case SettingsEditorType::Macros: {
         SportsMacroEditorController* macros = macroEditorController();
         macros->setDataSource(this);

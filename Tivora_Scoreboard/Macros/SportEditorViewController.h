@@ -17,6 +17,7 @@ class SettingsViewController;
 class SportEditorTabsModel;
 class SportsDocumentCue;
 class SportsEditorDataSource;
+class TSCanvasViewController;
 class TSDisplaySlide;
 class TSSportsAdvertisement;
 class TSSportsMacro;
@@ -52,6 +53,7 @@ public:
 
     // The sub-editors, made on first use.
     SettingsViewController* settingsEditorController();
+    TSCanvasViewController* zoneEditorController();
     QWidget* zoneEditorView();
     SportsMacroEditorController* macroEditorController();
     AdvertisementViewController* advertisementEditorController();
@@ -134,7 +136,7 @@ private:
     std::weak_ptr<SportsDocumentCue> m_representedObject;
     SettingsEditorType m_lastSelection = SettingsEditorType::Settings;
     SettingsViewController* m_settingsEditorController = nullptr;
-    QPointer<QWidget> m_zoneEditorView;
+    TSCanvasViewController* m_zoneEditorController = nullptr;
     AdvertisementRelay m_advertisementRelay{this};
     SportsMacroEditorController* m_macroEditorController = nullptr;
     AdvertisementViewController* m_advertisementEditorController = nullptr;

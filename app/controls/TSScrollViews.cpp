@@ -1,17 +1,34 @@
 #include "TSScrollViews.h"
 
+#include "TSRulerView.h"
+
 #include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
-TSMagnifyingScrollView::TSMagnifyingScrollView(QWidget* parent) : QScrollArea(parent) { setWidgetResizable(false); }
+TSMagnifyingScrollView::TSMagnifyingScrollView(QWidget* parent) : QScrollArea(parent)
+{
+    setWidgetResizable(false);
+    m_hRuler = new TSRulerView(TSRulerView::Horizontal, this);
+    m_hRuler->setObjectName(QStringLiteral("horizontalRuler"));
+    m_vRuler = new TSRulerView(TSRulerView::Vertical, this);
+    m_vRuler->setObjectName(QStringLiteral("verticalRuler"));
+    m_hRuler->hide();
+    m_vRuler->hide();
+}
 
 void TSMagnifyingScrollView::setDocumentView(QWidget* view)
 {
     m_baseSize = view ? view->size() : QSize();
     setWidget(view);
+    setMagnification(m_magnification);
+}
+
+void TSMagnifyingScrollView::setDocumentSize(const QSize& size)
+{
+    m_baseSize = size;
     setMagnification(m_magnification);
 }
 
@@ -21,6 +38,43 @@ void TSMagnifyingScrollView::setMagnification(double magnification)
     if (QWidget* view = widget())
         view->resize(QSize(int(std::lround(m_baseSize.width() * m_magnification)),
                            int(std::lround(m_baseSize.height() * m_magnification))));
+    m_hRuler->update();
+    m_vRuler->update();
+    emit magnificationChanged(m_magnification);
+}
+
+void TSMagnifyingScrollView::setRulersVisible(bool visible)
+{
+    m_rulersVisible = visible;
+    const int t = visible ? TSRulerView::ruleThickness() : 0;
+    setViewportMargins(t, t, 0, 0);
+    m_hRuler->setVisible(visible);
+    m_vRuler->setVisible(visible);
+    layoutRulers();
+}
+
+void TSMagnifyingScrollView::layoutRulers()
+{
+    const int t = TSRulerView::ruleThickness();
+    const QRect v = viewport()->geometry();
+    m_hRuler->setGeometry(v.left(), v.top() - t, v.width(), t);
+    m_vRuler->setGeometry(v.left() - t, v.top(), t, v.height());
+    m_hRuler->raise();
+    m_vRuler->raise();
+}
+
+void TSMagnifyingScrollView::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    layoutRulers();
+    emit frameChanged();
+}
+
+void TSMagnifyingScrollView::scrollContentsBy(int dx, int dy)
+{
+    QScrollArea::scrollContentsBy(dx, dy);
+    m_hRuler->update();
+    m_vRuler->update();
 }
 
 void TSMagnifyingScrollView::zoomToFit()

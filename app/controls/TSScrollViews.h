@@ -6,8 +6,10 @@
 #include <QSize>
 #include <QWidget>
 
-// The editor canvas's scroll view: magnification between 0.25 and 2.0 and
-// zoom to fit.
+class TSRulerView;
+
+// The editor canvas's scroll view: magnification between 0.25 and 2.0, zoom
+// to fit, and a horizontal and a vertical ruler shown or hidden together.
 class TSMagnifyingScrollView : public QScrollArea {
     Q_OBJECT
 public:
@@ -18,13 +20,35 @@ public:
     double maxMagnification() const { return m_max; }
     // The document view at magnification 1.
     void setDocumentView(QWidget* view);
+    // The document view's size at magnification 1 changes; the current
+    // magnification is applied to it.
+    void setDocumentSize(const QSize& size);
+    QSize documentSize() const { return m_baseSize; }
     void zoomToFit();
 
+    TSRulerView* horizontalRulerView() const { return m_hRuler; }
+    TSRulerView* verticalRulerView() const { return m_vRuler; }
+    bool rulersVisible() const { return m_rulersVisible; }
+    void setRulersVisible(bool visible);
+
+signals:
+    void frameChanged();
+    void magnificationChanged(double magnification);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
 private:
+    void layoutRulers();
+
     double m_magnification = 1.0;
     double m_min = 0.25;
     double m_max = 2.0;
     QSize m_baseSize;
+    TSRulerView* m_hRuler = nullptr;
+    TSRulerView* m_vRuler = nullptr;
+    bool m_rulersVisible = false;
 };
 
 // A sideways strip inside a vertically scrolling list: sideways gestures
