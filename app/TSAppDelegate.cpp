@@ -58,6 +58,8 @@
 #include "TSProtocolParserVDCP.h"
 #include "TSAtomicFile.h"
 #include "TSCueSheetController.h"
+#include "TSHotFolder.h"
+#include "TSModalProgressController.h"
 #include "TSDocumentSizeControllers.h"
 #include "TSLibrary.h"
 #include "TSPlaylistDocument.h"
@@ -501,6 +503,19 @@ void TSAppDelegate::buildToolbar()
                                                    });
 }
 
+namespace {
+// The first rescan of a new hot folder reports on the shared progress sheet,
+// which takes the calls on the main thread without making the caller wait.
+class HotFolderProgress : public TSHotFolderProgressSink {
+public:
+    void beginSession() override { TSModalProgressController::sharedModalController()->beginSession(); }
+    void setProgress(double progress) override { TSModalProgressController::sharedModalController()->setProgress(progress); }
+    void setMessage(const QString& message) override { TSModalProgressController::sharedModalController()->setMessage(message); }
+    bool cancel() const override { return TSModalProgressController::sharedModalController()->cancel(); }
+    void endSession() override { TSModalProgressController::sharedModalController()->endSession(); }
+};
+} // namespace
+
 static QWidget* makePane(const QString& name, const QString& placeholder = QString())
 {
     auto* pane = new TSCGBackground;
@@ -545,6 +560,8 @@ void TSAppDelegate::finalizeInterface()
     addFillConstraintsForSubview(m_previewContentSuperView, QWidget::createWindowContainer(m_previewView));
     m_previewContentSuperView->setMinimumHeight(120);
     m_libraryContentSuperView = makePane(QStringLiteral("libraryContentSuperView"));
+    static HotFolderProgress hotFolderProgress;
+    TSHotFolderProgressSink::setShared(&hotFolderProgress);
     m_cueSheet = new TSCueSheetController;
     m_cueSheet->setDataPathProviders([this] { return userDataPath(); }, [this] { return sportsName(); });
     addFillConstraintsForSubview(m_libraryContentSuperView, m_cueSheet);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "TSListProtocols.h"
+#include "TSModuleLayoutWindowController.h"
+#include "TSTableView.h"
 #include "TSNotificationCenter.h"
 #include "TSPlaylistNode.h"
 
