@@ -33,6 +33,8 @@
 #include "TSAppDialogs.h"
 #include "TSClockController.h"
 #include "TSClockModuleViewController.h"
+#include "TSSocialMediaConnection.h"
+#include "TSSocialMediaController.h"
 #include "TSEULAWindowController.h"
 #include "TSImageElement.h"
 #include "TSMediaCue.h"
@@ -174,6 +176,12 @@ TSAppDelegate::~TSAppDelegate()
     if (manager->mediaBinController() == m_mediaBinController.get())
         manager->setMediaBinController(nullptr);
     setFocusedScreen(nullptr);
+    // The social-media module was made for this delegate.
+    if (m_socialMediaModule && m_socialMediaModule == TSSocialMediaController::sharedController()) {
+        TSSocialMediaController::destroySharedController();
+        TSSocialMediaHost::shared() = TSSocialMediaHost();
+        TSTweet::setErrorPresenter({});
+    }
     m_prefController.reset();
     m_networkController.reset();
     m_notificationTokens.clear();
@@ -278,6 +286,17 @@ void TSAppDelegate::initControllers()
     m_clockController = &TSClockController::sharedController();
     if (!m_clockModule)
         m_clockModule = new TSClockModuleViewController(this, *m_clockController, this);
+    // The social-media module and what its connections ask of the shell.
+    TSSocialMediaHost& social = TSSocialMediaHost::shared();
+    social.setMainViewType = [this](int type) { setMainViewType(type); };
+    social.editObject = [this](const std::shared_ptr<TSObject>& object) { editObject(object); };
+    social.presentError = [this](const QString& message) { m_dialogs->runAlert(message, QString()); };
+    social.runAlert = [this](const QString& message, const QString& informative, const QString& button) {
+        m_dialogs->runAlert(message, informative, {button});
+    };
+    TSTweet::setErrorPresenter([this](const QString& message) { m_dialogs->runAlert(message, QString()); });
+    if (!m_socialMediaModule)
+        m_socialMediaModule = TSSocialMediaController::sharedController(this);
     initCommModule();
     TSGeneralDataController::sharedController().setMediaBinController(m_mediaBinController.get());
     // The bins, the clocks and the transport controls for the devices'
@@ -428,6 +447,7 @@ void TSAppDelegate::buildMenus()
     addAction(window, QStringLiteral("openPlayers"), tr("Players"), [this] { openPlayers(); });
     addAction(window, QStringLiteral("openTimers"), tr("Clocks"), [this] { openTimers(); });
     addAction(window, QStringLiteral("openAnnouncements"), tr("Messages"), [this] { openAnnouncements(); });
+    addAction(window, QStringLiteral("openSocialMedia"), tr("Social Media"), [this] { openSocialMedia(); });
     addAction(window, QStringLiteral("openLiveData"), tr("Overlay"), [this] { openLiveData(); });
     addAction(window, QStringLiteral("openMediaBin"), tr("Media Bin"), [this] { openMediaBin(); });
     addAction(window, QStringLiteral("openAudioBin"), tr("Audio Bin"), [this] { openAudioBin(); });
@@ -453,7 +473,8 @@ void TSAppDelegate::validateMenuItems()
     }
     // The modules whose issues have not registered them yet.
     const std::pair<const char*, bool> modules[] = {{"openTimers", bool(m_clockModule)},
-                                                    {"openAnnouncements", bool(m_announcementsController)}};
+                                                    {"openAnnouncements", bool(m_announcementsController)},
+                                                    {"openSocialMedia", bool(m_socialMediaModule)}};
     for (const auto& [name, present] : modules) {
         if (QAction* a = m_actions.value(QString::fromLatin1(name))) {
             a->setEnabled(present);
@@ -986,6 +1007,10 @@ void TSAppDelegate::openItem(const std::shared_ptr<SportsDocumentCue>& item)
     setFocusedScreen(screen.get());
     if (screen && m_networkController)
         m_networkController->setWorkspaceController(screen.get());
+    if (screen) {
+        if (auto* social = qobject_cast<TSSocialMediaController*>(m_socialMediaModule.data()))
+            social->loadDataFile();
+    }
     if (screen)
         emit sportOpened(screen->sportMode());
 }
@@ -1391,7 +1416,7 @@ void TSAppDelegate::openModuleFromNotification(const TSNotification& n)
         return;
     }
     // A module view controller: only one this program knows.
-    for (TSModuleViewController* module : {m_announcementsController.data(), m_clockModule.data()}) {
+    for (TSModuleViewController* module : {m_announcementsController.data(), m_clockModule.data(), m_socialMediaModule.data()}) {
         if (module && n.object == module) {
             showModuleInMainWindow(module);
             return;
@@ -1489,6 +1514,14 @@ void TSAppDelegate::bringToFront()
 
 void TSAppDelegate::openAnnouncements() { showModule(m_announcementsController); }
 void TSAppDelegate::openTimers() { showModule(m_clockModule); }
+void TSAppDelegate::openSocialMedia() { showModule(m_socialMediaModule); }
+
+void TSAppDelegate::editObject(const std::shared_ptr<TSObject>& object)
+{
+    if (!object)
+        return;
+    m_editedObject = object;
+}
 
 AboutWindowController* TSAppDelegate::aboutWindowController()
 {
@@ -1828,6 +1861,8 @@ void TSAppDelegate::applicationWillTerminate()
         m_sportViewController->saveSportsData();
         m_sportViewController->saveGameFiles();
     }
+    if (auto* social = qobject_cast<TSSocialMediaController*>(m_socialMediaModule.data()))
+        social->saveApprovedItems();
     TSRendererHelper::instance()->shutdown();
     defaults().synchronize();
 }

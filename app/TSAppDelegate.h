@@ -186,6 +186,13 @@ public:
     TSModuleViewController* clockModule() const { return m_clockModule; }
     void openAnnouncements();
     void openTimers();
+    // The social-media module (Window > Social Media).
+    void openSocialMedia();
+    TSModuleViewController* socialMediaModule() const { return m_socialMediaModule; }
+    // Opens an object in the slide editor; until the editor exists the
+    // object is only recorded as the one being edited.
+    void editObject(const std::shared_ptr<TSObject>& object);
+    std::shared_ptr<TSObject> editedObject() const { return m_editedObject; }
     AboutWindowController* aboutWindowController();
     void showAboutWindow();
     // The slide editor, once it exists; the layer-order items follow it.
@@ -338,6 +345,8 @@ private:
     std::unique_ptr<TSVideoUIController> m_videoController;
     QPointer<TSModuleViewController> m_announcementsController;
     QPointer<TSModuleViewController> m_clockModule;
+    QPointer<TSModuleViewController> m_socialMediaModule;
+    std::shared_ptr<TSObject> m_editedObject;
     TSLayerOrderEditor* m_layerOrderEditor = nullptr;
     TSNetworkMessageSource* m_messageSource = nullptr;
 

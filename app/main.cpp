@@ -8,6 +8,7 @@
 #include "TSApplication.h"
 #include "TSColorwellFriendlyTextView.h"
 #include "TSInstanceChannel.h"
+#include "TSSocialSignInWebWindow.h"
 #include "TSTerminationSignals.h"
 #include "TSWebEngineSnapshotter.h"
 #include "mxAPI.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     TSApplication app(argc, argv);
     TSWebEngineSnapshotter::install();
     TSColorwellFriendlyTextView::install();
+    TSSocialSignInWebWindow::install();
     QApplication::setOrganizationName(QStringLiteral("Tessmoor"));
     QApplication::setOrganizationDomain(QStringLiteral("tessmoor.com"));
     QApplication::setApplicationName(QStringLiteral("Tivora Scoreboard"));

@@ -1,15 +1,22 @@
 #include "TSLiveVideoController.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QPushButton>
+#include <QVBoxLayout>
 
+#include "TSLiveVideoCue.h"
 #include "TSLiveVideoElement.h"
 #include "TSLocalizedString.h"
 #include "TSNotificationCenter.h"
+#include "TSUndoManager.h"
 #include "TSXMLDocument.h"
 #include "TSXMLSerializing.h"
 #include "TSZoneController.h"
@@ -65,12 +72,102 @@ TSLiveVideoSelector::TSLiveVideoSelector(QWidget* parent) : QWidget(parent)
     m_isScoreboard = true;
 }
 
-TSLiveVideoSelector::~TSLiveVideoSelector() = default;
+TSLiveVideoSelector::~TSLiveVideoSelector()
+{
+    // A sheet that does not hold the panel goes with it.
+    if (m_window && !m_window->isAncestorOf(this))
+        delete m_window;
+}
 
 void TSLiveVideoSelector::setLiveVideoElement(const std::shared_ptr<TSLiveVideoElement>& element)
 {
     m_element = element;
     updateUI();
+}
+
+void TSLiveVideoSelector::setRepresentedObject(const std::shared_ptr<TSLiveVideoCue>& cue)
+{
+    m_representedObject = cue;
+    if (!cue)
+        return;
+    if (!cue->element())
+        cue->setElement(std::make_shared<TSLiveVideoElement>());
+    setLiveVideoElement(cue->element());
+}
+
+namespace {
+// The window a sheet of the panel goes over: the active one, unless that is
+// the panel itself or its sheet.
+QWidget* sheetHost(const QWidget* panel, const QWidget* sheet)
+{
+    QWidget* active = QApplication::activeWindow();
+    return active == panel || (sheet && active == sheet) ? nullptr : active;
+}
+} // namespace
+
+QDialog* TSLiveVideoSelector::window()
+{
+    if (!m_window) {
+        auto* sheet = new QDialog(sheetHost(this, nullptr), Qt::Sheet);
+        sheet->setObjectName(QStringLiteral("liveVideoDeviceSheet"));
+        sheet->setWindowModality(Qt::WindowModal);
+        auto* column = new QVBoxLayout(sheet);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto* bar = new QWidget(sheet);
+        bar->setFixedHeight(sheetBarHeight);
+        auto* buttons = new QHBoxLayout(bar);
+        buttons->addStretch(1);
+        auto* cancel = new QPushButton(L("TS_CANCEL", "Cancel"), bar);
+        cancel->setObjectName(QStringLiteral("closeSheetButton"));
+        auto* add = new QPushButton(L("TS_ADD", "Add"), bar);
+        add->setObjectName(QStringLiteral("addNewDeviceButton"));
+        add->setDefault(true);
+        buttons->addWidget(cancel);
+        buttons->addWidget(add);
+        column->addWidget(bar);
+        connect(cancel, &QPushButton::clicked, this, [this] { closeSheet(); });
+        connect(add, &QPushButton::clicked, this, [this] { addNewDevice(); });
+        // Escape or the window's close box: as cancel.
+        connect(sheet, &QDialog::rejected, this, [this] { closeSheet(); });
+        m_window = sheet;
+    }
+    return m_window;
+}
+
+void TSLiveVideoSelector::openDeviceSelector()
+{
+    QDialog* sheet = window();
+    if (QWidget* host = sheetHost(this, sheet); host && sheet->parentWidget() != host)
+        sheet->setParent(host, sheet->windowFlags());
+    // Under the bar, as tall as the panel, across the whole width.
+    if (parentWidget() != sheet) {
+        setParent(sheet);
+        static_cast<QVBoxLayout*>(sheet->layout())->addWidget(this);
+    }
+    show();
+    updateUI();
+    sheet->setFixedHeight(sheetBarHeight + sizeHint().height());
+    sheet->open();
+}
+
+void TSLiveVideoSelector::addNewDevice()
+{
+    if (m_delegate)
+        m_delegate->addLiveVideoElement(m_element);
+    closeSheet();
+}
+
+void TSLiveVideoSelector::closeSheet()
+{
+    if (m_window && m_window->isVisible())
+        m_window->hide();
+}
+
+void TSLiveVideoSelector::closePopUp()
+{
+    if (QWidget* shown = QWidget::window())
+        shown->hide();
 }
 
 std::shared_ptr<mxCaptureDevice> TSLiveVideoSelector::selectedVideoSource() const
@@ -178,6 +275,9 @@ void TSLiveVideoSelector::updateLiveVideoSettings()
 {
     if (!m_element || m_filling)
         return;
+    TSUndoManager* undo = m_representedObject ? m_representedObject->undoManager() : nullptr;
+    if (undo)
+        undo->beginUndoGrouping();
     const auto video = selectedVideoSource();
     m_element->setVideoSourceID(video ? text(video->uniqueID()) : QString());
     m_element->setVideoSourceModelID(video ? text(video->modelID()) : QString());
@@ -200,6 +300,8 @@ void TSLiveVideoSelector::updateLiveVideoSettings()
         m_element->setAudioSourceModelName(QStringLiteral(""));
     }
     m_element->setPreserveAspectRatio(m_aspect->isChecked());
+    if (undo)
+        undo->endUndoGrouping();
     emit elementChanged();
 }
 

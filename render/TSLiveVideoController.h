@@ -13,9 +13,18 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QLabel;
+class TSLiveVideoCue;
 class TSLiveVideoElement;
 class mxCaptureDevice;
+
+// Receives the element of the device sheet when the user adds it.
+class TSLiveVideoSelectorDelegate {
+public:
+    virtual ~TSLiveVideoSelectorDelegate() = default;
+    virtual void addLiveVideoElement(const std::shared_ptr<TSLiveVideoElement>& element) = 0;
+};
 
 // The live-video source selector: video source, its format, audio source,
 // target zone and aspect-ratio switch of one live-video element. Every
@@ -29,6 +38,25 @@ public:
     std::shared_ptr<TSLiveVideoElement> liveVideoElement() const { return m_element; }
     void setLiveVideoElement(const std::shared_ptr<TSLiveVideoElement>& element);
     bool isScoreboard() const { return m_isScoreboard; }
+    // A cue whose element the selector edits (a cue without one is given a
+    // new element); changes are grouped in its undo manager.
+    void setRepresentedObject(const std::shared_ptr<TSLiveVideoCue>& cue);
+    std::shared_ptr<TSLiveVideoCue> representedObject() const { return m_representedObject; }
+    // Not owned; told by the sheet's add button.
+    void setDelegate(TSLiveVideoSelectorDelegate* delegate) { m_delegate = delegate; }
+    TSLiveVideoSelectorDelegate* delegate() const { return m_delegate; }
+
+    // The device sheet: the panel under a bar with the cancel and add
+    // buttons, window-modal over the active window. Made on first use.
+    // (Hides QWidget::window(): the panel's own top-level window is
+    // QWidget::window().)
+    QDialog* window();
+    void openDeviceSelector();
+    void openDeviceEditorSheet() { openDeviceSelector(); }
+    void addNewDevice();
+    void closeSheet();
+    void closePopUp();
+    static constexpr int sheetBarHeight = 38;
 
     static QString noVideoSourceTitle() { return QStringLiteral("- No Video Source -"); }
     static QString noAudioSourceTitle() { return QStringLiteral("- No Audio Source -"); }
@@ -57,6 +85,9 @@ private:
     std::shared_ptr<mxCaptureDevice> selectedVideoSource() const;
 
     std::shared_ptr<TSLiveVideoElement> m_element;
+    std::shared_ptr<TSLiveVideoCue> m_representedObject;
+    TSLiveVideoSelectorDelegate* m_delegate = nullptr;
+    QPointer<QDialog> m_window;
     std::vector<std::shared_ptr<mxCaptureDevice>> m_videoSources;
     std::vector<std::shared_ptr<mxCaptureDevice>> m_audioSources;
     QComboBox* m_video = nullptr;

@@ -2287,10 +2287,11 @@ void TSRendererHelper::updateEffectCI(const TSEffect& effect)
     const QByteArray uuid = effect.UUID().toUtf8();
     withCI(this, [&](mxSBRender* r) {
         // The engine frees the copy when it holds the effect; otherwise the
-        // copy is left (freeing it could free it twice).
+        // copy is still ours.
         if (_fxEffect* copy = r->GetFX(uuid.constData())) {
             convertFX(copy, effect);
-            r->UpdateFX(copy);
+            if (!r->UpdateFX(copy))
+                freeEffectCopy(copy);
         }
     });
 }

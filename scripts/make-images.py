@@ -87,6 +87,20 @@ def images():
         items["TI" + name] = badge(label)
         items["TI" + name + "Green"] = badge(label, GREEN)
     items["TINone"] = badge("\u2013", "#a0a0a0")
+    # The social-media module: play and pause, the settings pane, the
+    # service logo, the author placeholder and the photo placeholder.
+    items["play"] = '<path d="M9 6 L26 16 L9 26 Z" fill="#303030"/>'
+    items["pause"] = '<rect x="8" y="6" width="6" height="20" fill="#303030"/><rect x="18" y="6" width="6" height="20" fill="#303030"/>'
+    items["TBGeneral"] = badge("\u2699")
+    items["twitterLogo"] = ('<circle cx="16" cy="16" r="14" fill="#1d9bf0"/>'
+                            '<path d="M8 20 C12 22 18 22 22 17 C24 14 24 12 24 10 L26 8 L23 9 C21 7 17 8 17 12 '
+                            'C13 12 10 10 8 8 C7 11 8 13 10 14 L8 14 C8 16 10 18 12 18 L9 19 Z" fill="#ffffff"/>')
+    items["UserIcon"] = ('<rect x="1" y="1" width="30" height="30" rx="6" fill="#c8ccd0"/>'
+                         '<circle cx="16" cy="12" r="6" fill="#7a8088"/>'
+                         '<path d="M5 29 C6 21 26 21 27 29 Z" fill="#7a8088"/>')
+    items["Image_Placeholder"] = ('<rect x="1" y="4" width="30" height="24" rx="2" fill="#e0e0e0" stroke="#909090"/>'
+                                  '<circle cx="10" cy="12" r="3" fill="#909090"/>'
+                                  '<path d="M3 26 L12 17 L18 23 L23 18 L29 26 Z" fill="#909090"/>')
     return items
 
 

@@ -1581,14 +1581,13 @@ void mxSBRender::RemoveFX(_fxEffect* effect)
         ciObject->RemoveFX(effect);
 }
 
-void mxSBRender::UpdateFX(_fxEffect* effect)
+int mxSBRender::UpdateFX(_fxEffect* effect)
 {
     if (!effect) {
         mxMessage(2, "UpdateFX fx=NULL");
-        return;
+        return 0;
     }
-    if (ciObject)
-        ciObject->UpdateFX(effect);
+    return ciObject ? ciObject->UpdateFX(effect) : 0;
 }
 
 // ---- media-file object ----

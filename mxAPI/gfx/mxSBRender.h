@@ -189,7 +189,9 @@ public:
     void* GetSnapshotCI(int* width, int* height);
     void AddFX(_fxEffect* effect);
     void RemoveFX(_fxEffect* effect);
-    void UpdateFX(_fxEffect* effect);
+    // 1 when the cue-inspector object took the record over, else 0 (the
+    // record stays the caller's).
+    int UpdateFX(_fxEffect* effect);
 
     // Live video from capture devices. Both strings stay the caller's; the
     // device stays open (cached by uniqueId) for the facade's life.

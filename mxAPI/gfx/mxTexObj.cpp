@@ -1157,19 +1157,21 @@ void mxTexObj::RemoveFX(_fxEffect* effect)
     }
 }
 
-void mxTexObj::UpdateFX(_fxEffect* effect)
+int mxTexObj::UpdateFX(_fxEffect* effect)
 {
     if (!effect)
-        return;
+        return 0;
     mxLock hold(fxLock);
     for (int i = 0; i < effectCount; ++i) {
         if (std::strncmp(effects[i]->uuid, effect->uuid, sizeof(effect->uuid)) == 0) {
             mxFXCopyValues(effects[i], effect);
             mxFXFree(effect);
+            std::free(effect->modes); // the clone's own mode table
             std::free(effect);
-            return;
+            return 1;
         }
     }
+    return 0;
 }
 
 int mxTexObj::LoadFXProgram(_fxEffect* effect)

@@ -91,7 +91,9 @@ public:
     // Effects.
     void AddFX(_fxEffect* effect);
     void RemoveFX(_fxEffect* effect);
-    void UpdateFX(_fxEffect* effect);
+    // 1 when the effect was in the list: the record is taken over (freed);
+    // 0 when not: it stays the caller's.
+    int UpdateFX(_fxEffect* effect);
     int LoadFXProgram(_fxEffect* effect);
     void RenderFX();
     // The buffer index each effect pass wrote, in order (for diagnostics).

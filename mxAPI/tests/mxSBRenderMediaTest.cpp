@@ -133,7 +133,7 @@ TEST(mxSBRenderMedia, ArgumentChecksLogTheirMessages)
          [](mxSBRender& r) { EXPECT_EQ(r.GetSnapshotCI(nullptr, nullptr), nullptr); }},
         {"AddFX fx=NULL", [](mxSBRender& r) { r.AddFX(nullptr); }},
         {"RemoveFX fx=NULL", [](mxSBRender& r) { r.RemoveFX(nullptr); }},
-        {"UpdateFX fx=NULL", [](mxSBRender& r) { r.UpdateFX(nullptr); }},
+        {"UpdateFX fx=NULL", [](mxSBRender& r) { EXPECT_EQ(r.UpdateFX(nullptr), 0); }},
         {"GetInputDevice invalid param",
          [](mxSBRender& r) {
              int kind = 0;

@@ -372,9 +372,18 @@ TEST_F(mxFXPasses, PassesAlternateBuffersAndListChanges)
     EXPECT_EQ(o.effectCount, 2);
     auto* update = static_cast<_fxEffect*>(std::calloc(1, sizeof(_fxEffect)));
     std::strcpy(update->uuid, "none");
-    o.UpdateFX(update); // no match: stays the caller's
+    EXPECT_EQ(o.UpdateFX(update), 0); // no match: stays the caller's
     EXPECT_STREQ(update->uuid, "none");
     std::free(update);
+    // A match takes the record over (freed; the sanitizer build sees a leak
+    // or a double free otherwise).
+    auto* known = static_cast<_fxEffect*>(std::calloc(1, sizeof(_fxEffect)));
+    std::strcpy(known->uuid, "three");
+    known->numPasses = 3;
+    known->numModes = 1;
+    known->modes = static_cast<_fxMode*>(std::calloc(1, sizeof(_fxMode)));
+    EXPECT_EQ(o.UpdateFX(known), 1);
+    EXPECT_EQ(o.effectCount, 2);
     o.RemoveFX(&two);
     EXPECT_EQ(o.effectCount, 1);
     EXPECT_STREQ(o.effects[0]->uuid, "three");

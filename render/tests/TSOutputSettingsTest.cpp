@@ -7,6 +7,7 @@
 #include "TSEdgeBlendSettingsController.h"
 #include "TSHDSDIController.h"
 #include "TSLiveVideoController.h"
+#include "TSLiveVideoCue.h"
 #include "TSLiveVideoElement.h"
 #include "TSNotificationCenter.h"
 #include "TSOutputPrefsPanes.h"
@@ -14,14 +15,19 @@
 #include "TSXMLDocument.h"
 #include "mxAVCaptureDevice.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -437,5 +443,96 @@ TEST(TSLiveVideo, NewFileSelectorChoicesAndZoneEditorItem)
     mxAVCaptureDevice::SetLister([](const char*) { return std::vector<mxAVCaptureDevice>(); });
     c.checkForValidSelection();
     EXPECT_FALSE(c.isVideoDeviceSelected());
+    mxAVCaptureDevice::SetLister({});
+}
+
+namespace {
+struct AddedElements : TSLiveVideoSelectorDelegate {
+    void addLiveVideoElement(const std::shared_ptr<TSLiveVideoElement>& element) override { added.push_back(element); }
+    std::vector<std::shared_ptr<TSLiveVideoElement>> added;
+};
+} // namespace
+
+TEST(TSLiveVideo, CueSelectorEditsTheCuesElementAndItsSheetAddsIt)
+{
+    mxAVCaptureDevice::SetLister([](const char* type) {
+        std::vector<mxAVCaptureDevice> list;
+        if (std::string(type) == mxMediaTypeVideo)
+            list.push_back({"/dev/video8", "Desk Camera", "cam", mxMediaTypeVideo});
+        return list;
+    });
+    auto& settings = TSLiveVideoController::sharedController();
+    const QByteArray settingsBefore = TSTestSupport::readFile(settings.dataPath());
+
+    // A cue without an element is given one; the selector edits that one.
+    auto cue = std::make_shared<TSLiveVideoCue>();
+    ASSERT_FALSE(cue->element());
+    TSLiveVideoSelector selector;
+    selector.setRepresentedObject(cue);
+    ASSERT_TRUE(cue->element());
+    EXPECT_EQ(selector.liveVideoElement(), cue->element());
+    EXPECT_EQ(selector.representedObject(), cue);
+    ASSERT_EQ(selector.videoSourcePopup()->count(), 3);
+    selector.videoSourcePopup()->setCurrentIndex(2);
+    emit selector.videoSourcePopup()->activated(2);
+    EXPECT_EQ(cue->element()->videoSourceID(), QStringLiteral("/dev/video8"));
+    EXPECT_EQ(cue->element()->videoSourceModelName(), QStringLiteral("Desk Camera"));
+    // A cue that has an element keeps it; the settings file is not touched.
+    auto other = std::make_shared<TSLiveVideoCue>();
+    auto own = std::make_shared<TSLiveVideoElement>();
+    other->setElement(own);
+    selector.setRepresentedObject(other);
+    EXPECT_EQ(other->element(), own);
+    EXPECT_EQ(selector.videoSourcePopup()->currentIndex(), 0);
+    EXPECT_EQ(TSTestSupport::readFile(settings.dataPath()), settingsBefore);
+
+    // The device sheet over the active window: the panel under the bar,
+    // across its width; Add hands the element to the delegate and closes.
+    QWidget main;
+    main.resize(800, 600);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    AddedElements delegate;
+    auto* sheetSelector = new TSLiveVideoSelector;
+    sheetSelector->setDelegate(&delegate);
+    sheetSelector->setLiveVideoElement(std::make_shared<TSLiveVideoElement>());
+    sheetSelector->openDeviceSelector();
+    QDialog* sheet = sheetSelector->window();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->parentWidget(), &main);
+    EXPECT_EQ(sheetSelector->parentWidget(), sheet);
+    EXPECT_GE(sheetSelector->geometry().top(), TSLiveVideoSelector::sheetBarHeight);
+    EXPECT_EQ(sheetSelector->geometry().width(), sheet->width());
+    EXPECT_EQ(sheetSelector->videoSourcePopup()->count(), 3); // menus rebuilt
+    QTest::qWait(10);
+    const QImage sheetShot = sheet->grab().toImage();
+    EXPECT_EQ(sheetShot.height(), sheet->height());
+    sheetShot.save(QDir::temp().filePath(QStringLiteral("tivora-live-video-sheet.png")));
+    sheetSelector->videoSourcePopup()->setCurrentIndex(2);
+    emit sheetSelector->videoSourcePopup()->activated(2);
+    auto* add = sheet->findChild<QPushButton*>(QStringLiteral("addNewDeviceButton"));
+    ASSERT_TRUE(add);
+    add->click();
+    ASSERT_EQ(delegate.added.size(), 1u);
+    EXPECT_EQ(delegate.added[0], sheetSelector->liveVideoElement());
+    EXPECT_EQ(delegate.added[0]->videoSourceID(), QStringLiteral("/dev/video8"));
+    EXPECT_FALSE(sheet->isVisible());
+    // Cancel closes without adding.
+    sheetSelector->openDeviceSelector();
+    EXPECT_TRUE(sheet->isVisible());
+    sheet->findChild<QPushButton*>(QStringLiteral("closeSheetButton"))->click();
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(delegate.added.size(), 1u);
+
+    // Shown as a pop-up of its own, closePopUp orders that window out.
+    TSLiveVideoSelector popUp;
+    popUp.show();
+    EXPECT_TRUE(popUp.isVisible());
+    popUp.closePopUp();
+    EXPECT_FALSE(popUp.isVisible());
+    delete sheet;
     mxAVCaptureDevice::SetLister({});
 }

@@ -1,13 +1,17 @@
-// The SDI pane and the bridge on the engine's DeckLink outputs, with the
-// fake DeckLink module as the driver.
+// The SDI pane, the live-video settings and the bridge on DeckLink devices:
+// outputs from the fake DeckLink module, inputs from the driver model.
 #include "TSDisplayScreen.h"
 #include "TSDisplaySlide.h"
 #include "TSDisplaySlideRenderer.h"
 #include "TSHDSDIController.h"
 #include "TSLayoutRenderer.h"
+#include "TSLiveVideoController.h"
+#include "TSLiveVideoElement.h"
 #include "TSNotificationCenter.h"
 #include "TSRenderTestSupport.h"
 #include "TSTestSupport.h"
+#include "mxAVCaptureDevice.h"
+#include "../../../mxAPI/tests/mxFakeDeckLink.h"
 #include "mxFakePlayout.h"
 
 #include <QComboBox>
@@ -66,6 +70,9 @@ TEST(TSOutputDevices, TheSDIPaneChoosesTheFakeDeviceAndItPlaysTheSlide)
     c.sdiModeIndex = int(sdi.selectedDevice()->modeIndex);
     const TSError error = helper.update(c);
     ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    // A slide shown after the change. (One shown before it is not drawn
+    // again: its engine objects keep the vertex arrays and framebuffers of
+    // the context that drew them first.)
     auto card = std::make_shared<TestScoreCard>();
     TestScoreSlide s = TestScoreSlide::make(card);
     TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide));
@@ -108,4 +115,113 @@ TEST(TSOutputDevices, TheSDIPaneChoosesTheFakeDeviceAndItPlaysTheSlide)
     renderer->removeAllObservingObjects();
     helper.shutdown();
     mxFakePlayoutReset();
+}
+
+namespace {
+// A 4:2:2 video-range frame (U Y V Y), the top half one colour, the bottom
+// half another.
+void fillTwoColours(fakedecklink::VideoFrame& frame, int width, const unsigned char top[3],
+                    const unsigned char bottom[3])
+{
+    for (long row = 0; row < frame.rows; ++row) {
+        const unsigned char* c = row < frame.rows / 2 ? top : bottom;
+        unsigned char* p = frame.bytes.data() + row * frame.rowBytes;
+        for (int x = 0; x < width; x += 2, p += 4) {
+            p[0] = c[1];
+            p[1] = c[0];
+            p[2] = c[2];
+            p[3] = c[0];
+        }
+    }
+}
+} // namespace
+
+TEST(TSOutputDevices, LiveVideoFromAChosenDeckLinkInputReachesTheOutput)
+{
+    mxAVCaptureDevice::SetLister([](const char*) { return std::vector<mxAVCaptureDevice>(); });
+    fakedecklink::Driver driver;
+    auto input = driver.add("DeckLink Mini Recorder", {fakedecklink::modeNTSC(), fakedecklink::mode1080p30()});
+    TestEngine engine(QSize(1920, 1080));
+    TSRendererHelper& helper = engine.helper();
+
+    // The live-video settings list the input; choosing it shows its formats.
+    auto& live = TSLiveVideoController::sharedController();
+    live.setLiveVideoElement({});
+    EXPECT_FALSE(live.isVideoDeviceSelected());
+    TSLiveVideoSelector* selector = live.liveVideoSelector();
+    selector->updateUI();
+    QComboBox* video = selector->videoSourcePopup();
+    ASSERT_EQ(video->count(), 3);
+    EXPECT_EQ(video->itemText(0), TSLiveVideoSelector::noVideoSourceTitle());
+    EXPECT_EQ(video->itemText(2), QStringLiteral("DeckLink Mini Recorder"));
+    EXPECT_EQ(selector->videoFormatPopup()->itemText(0), TSLiveVideoSelector::noModeTitle());
+    video->setCurrentIndex(2);
+    emit video->activated(2);
+    EXPECT_FALSE(selector->videoFormatPopup()->isHidden());
+    ASSERT_EQ(selector->videoFormatPopup()->count(), 2);
+    EXPECT_EQ(selector->videoFormatPopup()->itemText(1), QStringLiteral("1080p30"));
+    selector->videoFormatPopup()->setCurrentIndex(1);
+    emit selector->videoFormatPopup()->activated(1);
+    EXPECT_TRUE(live.isVideoDeviceSelected());
+    const TSLiveVideoController::Element chosen = live.liveVideoElement();
+    EXPECT_EQ(chosen.videoSourceID, QStringLiteral("DeckLink Mini Recorder"));
+    EXPECT_EQ(chosen.videoFormatIndex, 1);
+    EXPECT_EQ(chosen.audioSourceID, QString());
+    const QByteArray file = TSTestSupport::readFile(live.dataPath());
+    EXPECT_TRUE(file.contains("videoSourceID=\"DeckLink Mini Recorder\"")) << file.constData();
+    EXPECT_TRUE(file.contains("videoFormatIndex=\"1\"")) << file.constData();
+
+    // Live video as the shell starts it: layer 1, default zone, aspect kept.
+    helper.triggerLiveVideoOnLayer(1, 0, chosen.videoSourceID, chosen.audioSourceID, chosen.videoFormatIndex,
+                                   !chosen.audioSourceID.isEmpty(), chosen.preserveAspectRatio ? 1 : 3, std::nullopt);
+    EXPECT_EQ(input->starts, 1);
+    EXPECT_EQ(input->enabledMode, fakedecklink::mode1080p30().id);
+    ASSERT_TRUE(input->callback);
+    fakedecklink::VideoFrame frame(3840, 1080, 0);
+    const unsigned char red[3] = {63, 102, 240}, blue[3] = {32, 240, 118};
+    fillTwoColours(frame, 1920, red, blue);
+    auto near = [](QRgb p, QColor c) {
+        return std::abs(qRed(p) - c.red()) < 24 && std::abs(qGreen(p) - c.green()) < 24 && std::abs(qBlue(p) - c.blue()) < 24;
+    };
+    QImage shown;
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+        input->callback->VideoInputFrameArrived(&frame, nullptr);
+        shown = engine.frame();
+        return shown.size() == QSize(1920, 1080) && near(shown.pixel(960, 270), Qt::red)
+               && near(shown.pixel(960, 810), Qt::blue);
+    }, 10000)) << (shown.isNull() ? 0u : shown.pixel(960, 270)) << " " << (shown.isNull() ? 0u : shown.pixel(960, 810));
+    EXPECT_TRUE(near(shown.pixel(20, 20), Qt::red));
+    EXPECT_TRUE(near(shown.pixel(1900, 1060), Qt::blue));
+
+    // Cleared, the input loses its last client and stops.
+    helper.clearLiveVideo();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+        engine.frame(1);
+        return input->stops > 0;
+    }, 10000));
+
+    // A live-video element on a slide shows the input in its bounds.
+    auto slide = std::make_shared<TSDisplaySlide>();
+    auto element = std::make_shared<TSLiveVideoElement>();
+    element->setBounds(QRectF(200, 100, 640, 360));
+    element->setVideoSourceID(chosen.videoSourceID);
+    element->setVideoFormatIndex(chosen.videoFormatIndex);
+    slide->addElement(element);
+    TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(slide));
+    ASSERT_TRUE(renderer);
+    renderer->renderDataObject(QVariant::fromValue(slide), 2, nullptr, 0);
+    EXPECT_EQ(input->starts, 2);
+    ASSERT_TRUE(input->callback);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+        input->callback->VideoInputFrameArrived(&frame, nullptr);
+        shown = engine.frame();
+        return shown.size() == QSize(1920, 1080) && near(shown.pixel(520, 190), Qt::red)
+               && near(shown.pixel(520, 370), Qt::blue);
+    }, 10000)) << (shown.isNull() ? 0u : shown.pixel(520, 190)) << " " << (shown.isNull() ? 0u : shown.pixel(520, 370));
+    EXPECT_TRUE(near(shown.pixel(1500, 800), Qt::black));
+    EXPECT_TRUE(near(shown.pixel(150, 300), Qt::black));
+    renderer->removeAllObservingObjects();
+    helper.clearSlide();
+    live.setLiveVideoElement({});
+    mxAVCaptureDevice::SetLister({});
 }

@@ -1,0 +1,1115 @@
+#include "TSSocialMediaController.h"
+
+#include "TSCGBackground.h"
+#include "TSDisplaySlide.h"
+#include "TSDocumentCue.h"
+#include "TSGeneralDataController.h"
+#include "TSGeneralSettings.h"
+#include "TSImageNamed.h"
+#include "TSLayoutRenderer.h"
+#include "TSLocalizedString.h"
+#include "TSPaths.h"
+#include "TSPresentationDocument.h"
+#include "TSRendererHelper.h"
+#include "TSSocialItemViews.h"
+#include "TSSocialMediaCueController.h"
+#include "TSTemplateDocument.h"
+#include "TSTransitionController.h"
+#include "TSTwitterConnection.h"
+#include "TSUndoManager.h"
+#include "TSUserDefaults.h"
+#include "TSXMLClassRegistry.h"
+#include "TSXMLCollections.h"
+#include "TivDocumentController.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHostInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QNetworkInformation>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcSocialModule, "social.module")
+
+namespace {
+
+TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+
+TSSocialMediaController*& sharedInstance()
+{
+    static TSSocialMediaController* instance = nullptr;
+    return instance;
+}
+
+QString htmlEscaped(const QString& text) { return text.toHtmlEscaped(); }
+
+// The cell text: hashtags and mentions coloured when asked.
+QString cellText(const QString& text)
+{
+    if (defaults().integerForKey(QStringLiteral("TSHightlightHashtagsUsers")) != 1)
+        return htmlEscaped(text);
+    auto ranges = TSSocialHighlightRanges(text);
+    std::sort(ranges.begin(), ranges.end());
+    QString html;
+    qsizetype at = 0;
+    const QString colour = TSSocialHighlightColor().name();
+    for (const auto& [start, length] : ranges) {
+        if (start < at)
+            continue;
+        html += htmlEscaped(text.mid(at, start - at));
+        html += QStringLiteral("<span style=\"color:%1\">").arg(colour) + htmlEscaped(text.mid(start, length))
+                + QStringLiteral("</span>");
+        at = start + length;
+    }
+    return html + htmlEscaped(text.mid(at));
+}
+
+QString cellDate(const QDateTime& date)
+{
+    if (!date.isValid())
+        return QString();
+    const QLocale locale;
+    const QDateTime local = date.toLocalTime();
+    return locale.toString(local.date(), QLocale::LongFormat).isEmpty()
+               ? QString()
+               : locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QLatin1Char(' ')
+                     + locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+} // namespace
+
+TSSocialMediaController* TSSocialMediaController::sharedController(TSModuleHost* host)
+{
+    TSSocialMediaController*& instance = sharedInstance();
+    if (!instance && host)
+        instance = new TSSocialMediaController(host);
+    return instance;
+}
+
+void TSSocialMediaController::destroySharedController()
+{
+    delete sharedInstance();
+    sharedInstance() = nullptr;
+}
+
+TSSocialMediaController::TSSocialMediaController(TSModuleHost* host)
+    : TSModuleViewController(host, moduleNibNameOfClass(), 6)
+{
+    setShouldShowInSheet(false);
+    TSSocialItem::registerXMLClass();
+    TSTweet::registerXMLClass();
+    TSSocialMediaCueController::registerInputController();
+    m_twitterConnection = new TSTwitterConnection(this);
+    m_socialConnection = new TSSocialMediaConnection(this);
+    m_twitterConnection->setCurrentTweetCountProvider([this] { return currentTweetCount(); });
+    m_playImage = TSImageNamed(QStringLiteral("play"));
+    m_pauseImage = TSImageNamed(QStringLiteral("pause"));
+
+    connect(m_twitterConnection, &TSSocialMediaConnection::networkActivityChanged, this, [this](bool active) {
+        if (m_searchProgressIndicator)
+            m_searchProgressIndicator->setVisible(active);
+    });
+    connect(m_twitterConnection, &TSSocialMediaConnection::templateDocChanged, this, [this] { updateTemplateMenus(); });
+    connect(m_socialConnection, &TSSocialMediaConnection::templateDocChanged, this, [this] {
+        updateTemplateMenus();
+        updateMultiPostSlide();
+    });
+    connect(m_socialConnection, &TSSocialMediaConnection::selectedTemplateSlideIndexChanged, this, [this] {
+        updateTemplateMenus();
+        updateMultiPostSlide();
+    });
+    connect(m_twitterConnection, &TSSocialMediaConnection::loginStateChanged, this, [this] { updateLoginViews(); });
+    connect(m_twitterConnection, &TSTwitterConnection::streamStopped, this, [this] {
+        setButtonImage(m_playPauseSearchButton, false);
+    });
+
+    m_observations.push_back(defaults().observe(QStringLiteral("TSSocialMediaLoopDelay"), [this](const QVariant&, const QVariant&) {
+        if (m_outputLoopTimer || m_loopTimer) {
+            stopOutputLoop();
+            startOutputLoop();
+        }
+    }));
+    auto& center = TSNotificationCenter::defaultCenter();
+    auto add = [&](const char* name, std::function<void()> action) {
+        m_notificationTokens.push_back(center.addObserverForName(QString::fromLatin1(name), nullptr,
+                                                                 [action](const TSNotification&) { action(); }));
+    };
+    add("TSClearAllNotification", [this] { socialMediaShouldClear(); });
+    add("TSClearPropsNotification", [this] { socialMediaShouldClear(); });
+    add("NSApplicationWillTerminateNotification", [this] { saveApprovedItems(); });
+    add("StartSocialMediaSlideShow", [this] {
+        startOutputLoop();
+    });
+    add("StopSocialMediaSlideShow", [this] { stopOutputLoop(); });
+
+    restoreApprovedItems();
+    setNumberOfApprovedItems();
+    newFile();
+    m_scollItem = std::make_shared<TSSocialItem>();
+    if (defaults().boolForKey(popUpWindowKey()) && isWindowed())
+        showModule();
+}
+
+TSSocialMediaController::~TSSocialMediaController()
+{
+    if (sharedInstance() == this)
+        sharedInstance() = nullptr;
+    m_notificationTokens.clear();
+    m_observations.clear();
+    if (m_documentCue && m_documentCue->document())
+        TivDocumentController::sharedDocumentController().removeDocument(m_documentCue->document());
+}
+
+void TSSocialMediaController::loadDataFile()
+{
+    m_twitterConnection->loadDataFile();
+    m_socialConnection->loadDataFile();
+}
+
+qint64 TSSocialMediaController::currentTweetCount() const
+{
+    return std::count_if(m_availableItems.begin(), m_availableItems.end(),
+                         [](const TSSocialItemPtr& item) { return std::dynamic_pointer_cast<TSTweet>(item) != nullptr; });
+}
+
+int TSSocialMediaController::searchType() const { return m_twitterConnection->isLoggedIn() ? 1 : 0; }
+
+// ---- view
+
+void TSSocialMediaController::setButtonImage(QPushButton* button, bool playing)
+{
+    if (!button)
+        return;
+    const QImage& image = playing ? m_pauseImage : m_playImage;
+    button->setIcon(QIcon(QPixmap::fromImage(image)));
+    button->setText(playing ? tr("Pause") : tr("Play"));
+    button->setProperty("TSImageName", playing ? QStringLiteral("pause") : QStringLiteral("play"));
+}
+
+QWidget* TSSocialMediaController::makeContentView()
+{
+    if (QLabel* title = titleTextField())
+        title->setText(tr("Social Media"));
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("TSSocialMediaControllerView"));
+    m_content = content;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // The search bar.
+    auto* searchBar = new TSCGBackground(content);
+    searchBar->setObjectName(QStringLiteral("socialSearchBar"));
+    searchBar->setFillColor(QColor::fromRgbF(0.1f, 0.6f, 0.9f, 1.0f));
+    auto* bar = new QHBoxLayout(searchBar);
+    m_searchField = new QLineEdit(searchBar);
+    m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setPlaceholderText(tr("Search: #hashtag, @account"));
+    connect(m_searchField, &QLineEdit::returnPressed, this, [this] { searchFieldAction(); });
+    m_searchProgressIndicator = new QProgressBar(searchBar);
+    m_searchProgressIndicator->setObjectName(QStringLiteral("searchProgressIndicator"));
+    m_searchProgressIndicator->setRange(0, 0);
+    m_searchProgressIndicator->setMaximumWidth(60);
+    m_searchProgressIndicator->setVisible(m_twitterConnection->networkActivity());
+    m_playPauseSearchButton = new QPushButton(searchBar);
+    m_playPauseSearchButton->setObjectName(QStringLiteral("playPauseSearchButton"));
+    m_playPauseSearchButton->setToolTip(tr("Start or stop following the search"));
+    setButtonImage(m_playPauseSearchButton, false);
+    connect(m_playPauseSearchButton, &QPushButton::clicked, this, [this] { playPauseSearch(); });
+    m_preferencesButton = new QPushButton(tr("Settings"), searchBar);
+    m_preferencesButton->setObjectName(QStringLiteral("preferencesButton"));
+    connect(m_preferencesButton, &QPushButton::clicked, this, [this] { showPrefsPopover(); });
+    bar->addWidget(m_searchField, 1);
+    bar->addWidget(m_searchProgressIndicator);
+    bar->addWidget(m_playPauseSearchButton);
+    bar->addWidget(m_preferencesButton);
+    layout->addWidget(searchBar);
+
+    // The two lists.
+    auto* splitter = new QSplitter(Qt::Horizontal, content);
+    auto column = [&](const QString& title, TSSocialTableView*& table, const char* name) {
+        auto* box = new QWidget(splitter);
+        auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(4, 4, 4, 4);
+        auto* header = new QHBoxLayout;
+        header->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(title), box));
+        header->addStretch(1);
+        v->addLayout(header);
+        table = new TSSocialTableView(box);
+        table->setObjectName(QString::fromLatin1(name));
+        v->addWidget(table, 1);
+        return header;
+    };
+    TSSocialTableView* available = nullptr;
+    TSSocialTableView* approved = nullptr;
+    QHBoxLayout* availableHeader = column(tr("Search Results"), available, "availableItemsTable");
+    QHBoxLayout* approvedHeader = column(tr("Approved"), approved, "approvedItemsTable");
+    m_availableItemsTable = available;
+    m_approvedItemsTable = approved;
+    auto* clearResults = new QPushButton(tr("Clear"), content);
+    clearResults->setObjectName(QStringLiteral("clearSearchResultsButton"));
+    connect(clearResults, &QPushButton::clicked, this, [this] { clearSearchResults(); });
+    availableHeader->addWidget(clearResults);
+    m_approvedCounterField = new QLabel(content);
+    m_approvedCounterField->setObjectName(QStringLiteral("approvedCounterField"));
+    approvedHeader->addWidget(m_approvedCounterField);
+    auto* clearShown = new QPushButton(tr("Clear Shown"), content);
+    clearShown->setObjectName(QStringLiteral("clearDisplayedItemsButton"));
+    connect(clearShown, &QPushButton::clicked, this, [this] { clearDisplayedItems(); });
+    approvedHeader->addWidget(clearShown);
+    auto* clearApprovedButton = new QPushButton(tr("Clear"), content);
+    clearApprovedButton->setObjectName(QStringLiteral("clearApprovedButton"));
+    connect(clearApprovedButton, &QPushButton::clicked, this, [this] { clearApproved(); });
+    approvedHeader->addWidget(clearApprovedButton);
+    connect(available, &QListWidget::itemClicked, this, [this, available](QListWidgetItem* item) {
+        availableTableAction(available->row(item), QGuiApplication::keyboardModifiers());
+    });
+    connect(approved, &QListWidget::currentRowChanged, this, [this](int) { setNumberOfApprovedItems(); });
+    layout->addWidget(splitter, 1);
+
+    // The bottom bar: output, templates, transition.
+    auto* bottom = new TSCGBackground(content);
+    bottom->setObjectName(QStringLiteral("socialBottomBar"));
+    bottom->setFillColor(QColor::fromRgbF(0.38f, 0.38f, 0.38f, 1.0f));
+    auto* b = new QHBoxLayout(bottom);
+    m_outputButton = new QPushButton(bottom);
+    m_outputButton->setObjectName(QStringLiteral("outputButton"));
+    m_outputButton->setToolTip(tr("Start or stop showing the approved posts in turn"));
+    setButtonImage(m_outputButton, isOutputLoopRunning());
+    connect(m_outputButton, &QPushButton::clicked, this, [this] { startStopOutputLoop(); });
+    b->addWidget(m_outputButton);
+    auto popUp = [&](const char* name, const QString& title) {
+        auto* button = new QPushButton(title, bottom);
+        button->setObjectName(QString::fromLatin1(name));
+        b->addWidget(new QLabel(title, bottom));
+        b->addWidget(button);
+        return button;
+    };
+    m_twitterTemplatePopUp = popUp("twitterTemplatePopUp", tr("Template"));
+    m_twitterMediaTemplatePopUp = popUp("twitterMediaTemplatePopUp", tr("Photo Template"));
+    m_multiPostTemplatePopUp = popUp("multiPostTemplatePopUp", tr("Multi-Post Template"));
+    m_transitionButton = new QComboBox(bottom);
+    m_transitionButton->setObjectName(QStringLiteral("transitionButton"));
+    m_transitionButton->addItem(tr("No Transition"), QVariantMap());
+    for (const QVariantMap& transition : TSTransitionController::transitionDictionaryArray()) {
+        const QString name = transition.value(QStringLiteral("Name")).toString();
+        const qint64 tag = transition.value(QStringLiteral("Tag")).toLongLong();
+        m_transitionButton->addItem(name.isEmpty() ? tr("Transition %1").arg(tag) : name,
+                                    QVariantMap{{QStringLiteral("transitionType"), tag},
+                                                {QStringLiteral("transitionDuration"), 1.0}});
+    }
+    const QVariantMap stored = defaults().dictionaryForKey(QStringLiteral("TSSocialMediaTransitionObject"));
+    for (int i = 0; i < m_transitionButton->count(); ++i)
+        if (m_transitionButton->itemData(i).toMap().value(QStringLiteral("transitionType"))
+            == stored.value(QStringLiteral("transitionType")))
+            m_transitionButton->setCurrentIndex(i);
+    connect(m_transitionButton, &QComboBox::activated, this, [this](int index) {
+        defaults().setObject(m_transitionButton->itemData(index).toMap(), QStringLiteral("TSSocialMediaTransitionObject"));
+    });
+    b->addStretch(1);
+    b->addWidget(new QLabel(tr("Transition"), bottom));
+    b->addWidget(m_transitionButton);
+    layout->addWidget(bottom);
+
+    buildPreferences(content);
+    updateTemplateMenus();
+    updateLoginViews();
+    reloadAvailableTable();
+    reloadApprovedTable();
+    setNumberOfApprovedItems();
+    return content;
+}
+
+void TSSocialMediaController::buildPreferences(QWidget* parent)
+{
+    m_preferencesPopover = new QFrame(parent, Qt::Popup);
+    m_preferencesPopover->setObjectName(QStringLiteral("socialPreferencesPopover"));
+    m_preferencesPopover->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QHBoxLayout(m_preferencesPopover);
+    m_preferencesTable = new QListWidget(m_preferencesPopover);
+    m_preferencesTable->setObjectName(QStringLiteral("preferencesTable"));
+    m_preferencesTable->setFixedWidth(120);
+    m_preferencesTable->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(TSImageNamed(QStringLiteral("TBGeneral")))),
+                                                    TSLocalizedString(QStringLiteral("TS_GENERAL"), QString(), QStringLiteral("General"))));
+    m_preferencesTable->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(TSImageNamed(QStringLiteral("twitterLogo")))),
+                                                    QStringLiteral("Twitter")));
+    connect(m_preferencesTable, &QListWidget::currentRowChanged, this, [this](int row) { prefsTableAction(row); });
+    m_preferencesContainer = new QStackedWidget(m_preferencesPopover);
+    m_preferencesContainer->setObjectName(QStringLiteral("preferencesContainer"));
+    layout->addWidget(m_preferencesTable);
+    layout->addWidget(m_preferencesContainer, 1);
+
+    auto check = [](QWidget* pane, QFormLayout* form, const char* key, const QString& title) {
+        auto* box = new QCheckBox(title, pane);
+        box->setObjectName(QString::fromLatin1(key));
+        box->setChecked(defaults().boolForKey(QString::fromLatin1(key)));
+        QObject::connect(box, &QCheckBox::toggled, pane, [key](bool on) { defaults().setBool(on, QString::fromLatin1(key)); });
+        form->addRow(box);
+    };
+    auto* general = new QWidget(m_preferencesContainer);
+    general->setObjectName(QStringLiteral("generalPane"));
+    auto* g = new QFormLayout(general);
+    check(general, g, "TSSocialMediaAutoApproveResults", tr("Approve new results at once"));
+    check(general, g, "TSSocialMediaAutoRemoveOnShow", tr("Remove approved posts once shown"));
+    check(general, g, "TSSocialMediaShouldSaveApprovedItemsKey", tr("Keep approved posts between sessions"));
+    check(general, g, "TSSocialMediaUsesMultiPost", tr("Several posts per slide"));
+    auto* highlight = new QCheckBox(tr("Colour hashtags and mentions"), general);
+    highlight->setObjectName(QStringLiteral("TSHightlightHashtagsUsers"));
+    highlight->setChecked(defaults().integerForKey(QStringLiteral("TSHightlightHashtagsUsers")) == 1);
+    connect(highlight, &QCheckBox::toggled, this, [this](bool on) {
+        defaults().setInteger(on ? 1 : 0, QStringLiteral("TSHightlightHashtagsUsers"));
+        reloadAvailableTable();
+        reloadApprovedTable();
+    });
+    g->addRow(highlight);
+    auto* delay = new QSpinBox(general);
+    delay->setObjectName(QStringLiteral("TSSocialMediaLoopDelay"));
+    delay->setRange(1, 60);
+    delay->setSuffix(tr(" s"));
+    delay->setValue(int(std::clamp<qint64>(defaults().integerForKey(QStringLiteral("TSSocialMediaLoopDelay")), 1, 60)));
+    connect(delay, &QSpinBox::valueChanged, this, [](int v) { defaults().setInteger(v, QStringLiteral("TSSocialMediaLoopDelay")); });
+    g->addRow(tr("Show each post for"), delay);
+
+    auto* twitter = new QWidget(m_preferencesContainer);
+    twitter->setObjectName(QStringLiteral("twitterPane"));
+    auto* t = new QFormLayout(twitter);
+    m_twitterScreenNameField = new QLabel(twitter);
+    m_twitterScreenNameField->setObjectName(QStringLiteral("twitterScreenNameField"));
+    m_twitterLoginButton = new QPushButton(twitter);
+    m_twitterLoginButton->setObjectName(QStringLiteral("twitterLoginButton"));
+    connect(m_twitterLoginButton, &QPushButton::clicked, this, [this] { twitterLoginLogout(); });
+    t->addRow(tr("Account"), m_twitterScreenNameField);
+    t->addRow(m_twitterLoginButton);
+    auto* maxResults = new QSpinBox(twitter);
+    maxResults->setObjectName(QStringLiteral("TS_Twitter_Max_Results"));
+    maxResults->setRange(0, 100);
+    maxResults->setValue(int(defaults().integerForKey(QStringLiteral("TS_Twitter_Max_Results"))));
+    connect(maxResults, &QSpinBox::valueChanged, this, [](int v) { defaults().setInteger(v, QStringLiteral("TS_Twitter_Max_Results")); });
+    t->addRow(tr("Most posts"), maxResults);
+    check(twitter, t, "TS_Twitter_IgnoreRetweets", tr("Leave out retweets"));
+    check(twitter, t, "TS_Twitter_IgnoreLinks", tr("Leave out posts with links"));
+    check(twitter, t, "TS_Twitter_IncludeHistoricalSearch", tr("Include recent posts"));
+    m_preferencesContainer->addWidget(general);
+    m_preferencesContainer->addWidget(twitter);
+    m_preferencesTable->setCurrentRow(0);
+}
+
+void TSSocialMediaController::updateLoginViews()
+{
+    if (m_twitterLoginButton)
+        m_twitterLoginButton->setText(m_twitterConnection->loginButtonTitle());
+    if (m_twitterScreenNameField)
+        m_twitterScreenNameField->setText(m_twitterConnection->screenName());
+}
+
+void TSSocialMediaController::updateTemplateMenus()
+{
+    auto install = [](QPushButton* button, QMenu* menu) {
+        if (!button)
+            return;
+        if (QMenu* old = button->menu())
+            old->deleteLater();
+        button->setMenu(menu);
+        button->setEnabled(menu != nullptr);
+        button->setToolTip(menu ? QString() : tr("The social-media template is not loaded yet; open a sport first."));
+        if (menu) {
+            for (QAction* action : menu->actions())
+                if (action->isChecked())
+                    button->setText(action->text());
+        }
+    };
+    install(m_twitterTemplatePopUp, m_twitterConnection->templateMenu(m_twitterTemplatePopUp));
+    install(m_twitterMediaTemplatePopUp, m_twitterConnection->alternateTemplateMenu(m_twitterMediaTemplatePopUp));
+    install(m_multiPostTemplatePopUp, m_socialConnection->templateMenu(m_multiPostTemplatePopUp));
+    // The chosen slide's title follows a choice.
+    for (QPushButton* button : {m_twitterTemplatePopUp.data(), m_twitterMediaTemplatePopUp.data(), m_multiPostTemplatePopUp.data()}) {
+        if (!button || !button->menu())
+            continue;
+        for (QAction* action : button->menu()->actions()) {
+            if (action->data().toInt() >= 0 && !action->isSeparator())
+                connect(action, &QAction::triggered, this, [this] { QTimer::singleShot(0, this, [this] { updateTemplateMenus(); }); });
+        }
+    }
+}
+
+void TSSocialMediaController::updateMultiPostSlide()
+{
+    const auto document = m_socialConnection->templateDoc();
+    const qint64 index = m_socialConnection->selectedTemplateSlideIndex();
+    m_representedMultiPostSlide = document ? document->objectInSlidesAtIndex(index) : nullptr;
+}
+
+void TSSocialMediaController::fillCell(TSSocialTableCellView* cell, const TSSocialItemPtr& item, int row, bool approved)
+{
+    cell->configureCellForTwitterItem(item, approved, m_twitterConnection);
+    cell->presentableNameField()->setText(item->presentableName());
+    cell->screenNameField()->setText(QStringLiteral("@%1").arg(item->screenName()));
+    cell->textualContentField()->setText(cellText(item->text()));
+    cell->dateField()->setText(cellDate(item->date()));
+    TSSocialTableCellView::showImage(cell->typeImageView(), TSImageNamed(QStringLiteral("twitterLogo")));
+    cell->approveButton()->setVisible(!approved);
+    if (!approved) {
+        connect(cell->approveButton(), &QPushButton::clicked, this, [this, row] { approveButtonAction(row); });
+        connect(cell->showNowButton(), &QPushButton::clicked, this, [this, row] { quickFire(row); });
+    } else {
+        connect(cell->showNowButton(), &QPushButton::clicked, this, [this, row] { forceFire(row); });
+    }
+    connect(cell->disapproveButton(), &QPushButton::clicked, this, [this, row, approved] { disapproveButtonAction(row, approved); });
+    cell->approveButton()->setProperty("tag", row);
+    cell->showNowButton()->setProperty("tag", row);
+    cell->disapproveButton()->setProperty("tag", row);
+    if (!approved && row == m_lastSelectedRow)
+        cell->setSelected(true, true);
+    cell->setShowsControlsOnHover(approved);
+}
+
+void TSSocialMediaController::reloadAvailableTable()
+{
+    TSSocialTableView* table = m_availableItemsTable;
+    if (!table)
+        return;
+    const int scroll = table->verticalScrollBar()->value();
+    table->clear();
+    for (int row = 0; row < m_availableItems.size(); ++row) {
+        const TSSocialItemPtr& item = m_availableItems[row];
+        auto tweet = std::dynamic_pointer_cast<TSTweet>(item);
+        const bool media = tweet && tweet->hasMediaLink();
+        auto* rowView = new TSSocialMediaRowView(QColor(0, 122, 255));
+        auto* rowLayout = new QVBoxLayout(rowView);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        TSSocialTableCellView* cell = media ? new TSMediaSocialTableCellView(rowView) : new TSSocialTableCellView(rowView);
+        rowLayout->addWidget(cell);
+        fillCell(cell, item, row, false);
+        auto* listItem = new QListWidgetItem(table);
+        listItem->setSizeHint(QSize(0, row == m_lastSelectedRow && media ? 330 : (media ? 200 : 77)));
+        table->setItemWidget(listItem, rowView);
+    }
+    table->verticalScrollBar()->setValue(scroll);
+}
+
+void TSSocialMediaController::reloadApprovedTable()
+{
+    TSSocialTableView* table = m_approvedItemsTable;
+    if (!table)
+        return;
+    const int current = int(m_lastSelectedApprovedRow);
+    table->blockSignals(true);
+    table->clear();
+    for (int row = 0; row < m_approvedItems.size(); ++row) {
+        const TSSocialItemPtr& item = m_approvedItems[row];
+        auto tweet = std::dynamic_pointer_cast<TSTweet>(item);
+        const bool media = tweet && tweet->hasMediaLink();
+        TSSocialTableCellView* cell = media ? new TSMediaSocialTableCellView : new TSSocialTableCellView;
+        fillCell(cell, item, row, true);
+        auto* listItem = new QListWidgetItem(table);
+        listItem->setSizeHint(QSize(0, media ? 200 : 77));
+        table->setItemWidget(listItem, cell);
+    }
+    if (current >= 0 && current < table->count())
+        table->setCurrentRow(current);
+    table->blockSignals(false);
+}
+
+// ---- lists
+
+bool TSSocialMediaController::containsItemID(const Items& items, const QString& itemID)
+{
+    return std::any_of(items.begin(), items.end(), [&](const TSSocialItemPtr& i) { return i && i->itemID() == itemID; });
+}
+
+bool TSSocialMediaController::isKnown(const QString& itemID) const
+{
+    return containsItemID(m_availableItems, itemID) || containsItemID(m_disApprovedItems, itemID)
+           || containsItemID(m_approvedItems, itemID);
+}
+
+void TSSocialMediaController::setAvailableItems(const Items& items)
+{
+    m_availableItems = items;
+    reloadAvailableTable();
+}
+
+void TSSocialMediaController::setApprovedItems(const Items& items)
+{
+    m_approvedItems = items;
+    reloadApprovedTable();
+    setNumberOfApprovedItems();
+}
+
+void TSSocialMediaController::insertObjectInApprovedItemsAtIndex(const TSSocialItemPtr& item, qsizetype index)
+{
+    if (!item || index < 0 || index > m_approvedItems.size())
+        return;
+    m_approvedItems.insert(index, item);
+    reloadApprovedTable();
+    setNumberOfApprovedItems();
+}
+
+void TSSocialMediaController::insertApprovedItems(const Items& items, qsizetype index)
+{
+    if (index < 0 || index > m_approvedItems.size())
+        return;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        m_approvedItems.insert(index + i, items[i]);
+    reloadApprovedTable();
+    saveApprovedItems();
+    setNumberOfApprovedItems();
+}
+
+void TSSocialMediaController::removeObjectFromApprovedItemsAtIndex(qsizetype index)
+{
+    if (index < 0 || index >= m_approvedItems.size())
+        return;
+    m_approvedItems.removeAt(index);
+    reloadApprovedTable();
+    setNumberOfApprovedItems();
+}
+
+void TSSocialMediaController::removeObjectFromAvailableItemsAtIndex(qsizetype index)
+{
+    if (index < 0 || index >= m_availableItems.size())
+        return;
+    m_lastSelectedRow = -1;
+    m_availableItems.removeAt(index);
+    reloadAvailableTable();
+}
+
+void TSSocialMediaController::handleResults(const Items& results, const QString& error)
+{
+    if (!error.isEmpty())
+        qCWarning(lcSocialModule, "*** %s Error getting Instagram results: %s", "handleResults", qPrintable(error));
+    Items kept;
+    for (const TSSocialItemPtr& item : results)
+        if (item && !isKnown(item->itemID()))
+            kept.append(item);
+    if (kept.isEmpty())
+        return;
+    if (defaults().boolForKey(QStringLiteral("TSSocialMediaAutoApproveResults"))) {
+        insertApprovedItems(kept, 0);
+        return;
+    }
+    // Keep the reading position: the item just below the top row.
+    m_scollItem.reset();
+    if (m_availableItemsTable) {
+        const int top = m_availableItemsTable->row(m_availableItemsTable->itemAt(QPoint(1, 1)));
+        if (top >= 0 && top + 1 < m_availableItems.size())
+            m_scollItem = m_availableItems[top + 1];
+    }
+    m_availableItems.append(kept);
+    std::stable_sort(m_availableItems.begin(), m_availableItems.end(),
+                     [](const TSSocialItemPtr& a, const TSSocialItemPtr& b) { return a->date() < b->date(); });
+    reloadAvailableTable();
+    if (m_scollItem && m_availableItemsTable) {
+        for (int row = 0; row < m_availableItems.size(); ++row)
+            if (m_availableItems[row]->itemID() == m_scollItem->itemID())
+                m_availableItemsTable->scrollToItem(m_availableItemsTable->item(row));
+    }
+}
+
+// ---- actions
+
+void TSSocialMediaController::searchFieldAction()
+{
+    const QString term = m_searchField ? m_searchField->text() : QString();
+    // Without a network nothing happens; a configured host must resolve.
+    if (QNetworkInformation::loadDefaultBackend()) {
+        if (auto* info = QNetworkInformation::instance();
+            info && info->reachability() == QNetworkInformation::Reachability::Disconnected)
+            return;
+    }
+    const QString host = defaults().stringForKey(QStringLiteral("TSSocialMediaReachabilityHost"));
+    if (host.isEmpty()) {
+        runSearch(term);
+        return;
+    }
+    const quint64 generation = ++m_searchGeneration;
+    QHostInfo::lookupHost(host, this, [this, generation, term](const QHostInfo& info) {
+        if (generation != m_searchGeneration || info.error() != QHostInfo::NoError || info.addresses().isEmpty())
+            return;
+        runSearch(term);
+    });
+}
+
+void TSSocialMediaController::runSearch(const QString& term)
+{
+    m_twitterConnection->stopStream();
+    m_disApprovedItems.append(m_availableItems);
+    m_availableItems.clear();
+    m_disApprovedItems.clear();
+    m_lastSelectedRow = -1;
+    reloadAvailableTable();
+    if (term.isEmpty()) {
+        setButtonImage(m_playPauseSearchButton, false);
+        return;
+    }
+    setButtonImage(m_playPauseSearchButton, true);
+    if (m_twitterConnection->isLoggedIn())
+        m_twitterConnection->searchForTerm(term, [this](const Items& items, const QString& error) { handleResults(items, error); });
+    else
+        showPrefsPopover();
+}
+
+void TSSocialMediaController::playPauseSearch()
+{
+    if (m_twitterConnection->isStreaming()) {
+        m_twitterConnection->stopStream();
+        setButtonImage(m_playPauseSearchButton, false);
+    } else if (m_twitterConnection->isLoggedIn()) {
+        m_twitterConnection->setStreamCallback([this](const Items& items, const QString& error) { handleResults(items, error); });
+        m_twitterConnection->startStreamWithKeywords(m_twitterConnection->cleanupSearchString(m_searchField ? m_searchField->text() : QString()));
+        setButtonImage(m_playPauseSearchButton, m_twitterConnection->isStreaming());
+    }
+    reloadAvailableTable();
+}
+
+void TSSocialMediaController::showPrefsPopover()
+{
+    if (!m_preferencesPopover)
+        view();
+    if (!m_preferencesPopover)
+        return;
+    if (m_preferencesPopover->isVisible()) {
+        m_preferencesPopover->hide();
+        return;
+    }
+    updateLoginViews();
+    m_preferencesPopover->adjustSize();
+    QPoint at(0, 0);
+    if (m_preferencesButton)
+        at = m_preferencesButton->mapToGlobal(QPoint(0, m_preferencesButton->height()));
+    m_preferencesPopover->move(at);
+    m_preferencesPopover->show();
+}
+
+void TSSocialMediaController::prefsTableAction(int row)
+{
+    if (m_preferencesContainer && row >= 0 && row < m_preferencesContainer->count())
+        m_preferencesContainer->setCurrentIndex(row);
+}
+
+void TSSocialMediaController::twitterLoginLogout() { m_twitterConnection->loginLogout(); }
+
+void TSSocialMediaController::availableTableAction(int row, Qt::KeyboardModifiers modifiers)
+{
+    if (row < 0 || row >= m_availableItems.size())
+        return;
+    const TSSocialItemPtr item = m_availableItems[row];
+    if (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) {
+        fireItem(item);
+        return;
+    }
+    TSSocialTableCellView* cell = m_availableItemsTable ? m_availableItemsTable->cellAtRow(row) : nullptr;
+    if (!cell)
+        return;
+    if (m_lastSelectedRow >= 0 && m_lastSelectedRow < m_availableItems.size() && m_lastSelectedRow != row)
+        if (TSSocialTableCellView* previous = m_availableItemsTable->cellAtRow(int(m_lastSelectedRow)))
+            previous->setSelected(false, true);
+    if (m_lastSelectedRow == row) {
+        m_lastSelectedRow = -1;
+        cell->setSelected(false, true);
+        return;
+    }
+    m_lastSelectedRow = row;
+    bool detailed = false;
+    if (!item->mediaImage().isNull()) {
+        TSSocialTableCellView::showImage(cell->linkedMediaImageView(), item->mediaImage());
+        detailed = true;
+    } else if (auto tweet = std::dynamic_pointer_cast<TSTweet>(item); tweet && tweet->hasMediaLink()) {
+        detailed = true;
+        QPointer<TSSocialTableCellView> guard(cell);
+        m_twitterConnection->retrieveImageAtURL(tweet->linkedMediaURL(), [tweet, guard](const QImage& image) {
+            tweet->setMediaImage(image);
+            if (guard && guard->item() == tweet) {
+                TSSocialTableCellView::showImage(guard->linkedMediaImageView(), image);
+                guard->fadeInLinkedMedia();
+            }
+        });
+    }
+    cell->setSelected(true, detailed);
+}
+
+void TSSocialMediaController::approveButtonAction(int row)
+{
+    if (row < 0 || row >= m_availableItems.size())
+        return;
+    m_lastSelectedRow = -1;
+    const TSSocialItemPtr item = m_availableItems.takeAt(row);
+    m_approvedItems.append(item);
+    reloadAvailableTable();
+    reloadApprovedTable();
+    saveApprovedItems();
+    setNumberOfApprovedItems();
+    if (m_approvedItemsTable && m_lastSelectedApprovedRow >= 0 && m_lastSelectedApprovedRow < m_approvedItems.size())
+        m_approvedItemsTable->setCurrentRow(int(m_lastSelectedApprovedRow));
+}
+
+void TSSocialMediaController::disapproveButtonAction(int row, bool inApprovedTable)
+{
+    if (inApprovedTable) {
+        removeObjectFromApprovedItemsAtIndex(row);
+        return;
+    }
+    if (row < 0 || row >= m_availableItems.size())
+        return;
+    m_disApprovedItems.append(m_availableItems[row]);
+    removeObjectFromAvailableItemsAtIndex(row);
+}
+
+void TSSocialMediaController::quickFire(int row)
+{
+    if (row < 0 || row >= m_availableItems.size())
+        return;
+    fireItem(m_availableItems[row]);
+    m_lastSelectedRow = row;
+}
+
+void TSSocialMediaController::forceFire(int row)
+{
+    if (row < 0 || row >= m_approvedItems.size())
+        return;
+    // The loop stops first: its stop takes the shown slide down, and the
+    // item just asked for stays on the output.
+    if (m_outputLoopTimer) {
+        stopOutputLoop();
+        setButtonImage(m_outputButton, false);
+    }
+    fireItem(m_approvedItems[row]);
+    if (m_approvedItemsTable)
+        m_approvedItemsTable->setCurrentRow(row);
+    m_lastSelectedApprovedRow = row;
+}
+
+void TSSocialMediaController::clearSearchResults()
+{
+    m_lastSelectedRow = -1;
+    m_disApprovedItems.append(m_availableItems);
+    m_availableItems.clear();
+    reloadAvailableTable();
+}
+
+void TSSocialMediaController::clearApproved()
+{
+    m_disApprovedItems.append(m_approvedItems);
+    m_approvedItems.clear();
+    reloadApprovedTable();
+    setNumberOfApprovedItems();
+}
+
+void TSSocialMediaController::clearDisplayedItems()
+{
+    for (const TSSocialItemPtr& shown : m_shownItems) {
+        for (Items* list : {&m_approvedItems, &m_availableItems}) {
+            const Items copy = *list;
+            for (const TSSocialItemPtr& item : copy) {
+                if (item->itemID() == shown->itemID()) {
+                    m_disApprovedItems.append(item);
+                    list->removeOne(item);
+                }
+            }
+        }
+    }
+    m_shownItems.clear();
+    reloadAvailableTable();
+    reloadApprovedTable();
+    setNumberOfApprovedItems();
+}
+
+void TSSocialMediaController::newFile()
+{
+    if (!m_documentCue)
+        m_documentCue = std::make_shared<TSDocumentCue>();
+    auto& controller = TivDocumentController::sharedDocumentController();
+    if (auto previous = m_documentCue->document())
+        controller.removeDocument(previous);
+    auto document = std::dynamic_pointer_cast<TSPresentationDocument>(
+        controller.makeUntitledDocumentOfType(QStringLiteral("com.tessmoor.tivora6.document")));
+    if (!document)
+        return;
+    TSUndoManager* undo = document->undoManager();
+    if (undo)
+        undo->disableUndoRegistration();
+    controller.addDocument(document);
+    m_documentCue->setDocument(document);
+    if (undo)
+        undo->enableUndoRegistration();
+}
+
+// ---- output
+
+void TSSocialMediaController::fireItem(const TSSocialItemPtr& item)
+{
+    if (!item)
+        return;
+    m_shownItems.append(item);
+    auto slide = m_twitterConnection->slideForItem(item, false);
+    if (!slide)
+        return;
+    const QVariant object = QVariant::fromValue(slide);
+    TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(object);
+    if (!renderer)
+        return;
+    if (m_activeSlide)
+        renderer->removeSlide(QVariant::fromValue(m_activeSlide), outputLayer);
+    renderer->renderDataObject(object, outputLayer);
+    m_activeSlide = slide;
+}
+
+int TSSocialMediaController::outputLoopInterval() const
+{
+    const qint64 delay = std::clamp<qint64>(defaults().integerForKey(QStringLiteral("TSSocialMediaLoopDelay")), 1, 60);
+    return int(delay * 1000);
+}
+
+void TSSocialMediaController::startOutputLoop()
+{
+    if (m_outputLoopTimer) {
+        m_outputLoopTimer->stop();
+        m_outputLoopTimer->deleteLater();
+    }
+    m_outputLoopTimer = new QTimer(this);
+    m_outputLoopTimer->setInterval(outputLoopInterval());
+    connect(m_outputLoopTimer, &QTimer::timeout, this, [this] { updateOutputLoop(true); });
+    m_outputLoopTimer->start();
+    updateOutputLoop(false);
+}
+
+void TSSocialMediaController::stopOutputLoop()
+{
+    if (m_outputLoopTimer) {
+        m_outputLoopTimer->stop();
+        m_outputLoopTimer->deleteLater();
+        m_outputLoopTimer = nullptr;
+    }
+    if (m_activeSlide) {
+        const QVariant object = QVariant::fromValue(m_activeSlide);
+        if (TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(object))
+            renderer->removeSlide(object, outputLayer);
+        m_activeSlide.reset();
+    }
+}
+
+void TSSocialMediaController::startStopOutputLoop()
+{
+    if (m_outputLoopTimer) {
+        stopOutputLoop();
+        setButtonImage(m_outputButton, false);
+    } else {
+        startOutputLoop();
+        setButtonImage(m_outputButton, true);
+    }
+}
+
+void TSSocialMediaController::updateOutputLoop(bool advance)
+{
+    if (m_approvedItems.isEmpty())
+        return;
+    qint64 next = m_approvedItemsTable ? m_approvedItemsTable->currentRow() : m_lastSelectedApprovedRow;
+    if (advance && next == m_lastSelectedApprovedRow)
+        next = next + 1;
+    if (next < 0 || next >= m_approvedItems.size())
+        next = 0;
+    if (defaults().boolForKey(QStringLiteral("TSSocialMediaAutoRemoveOnShow")) && m_lastSelectedApprovedRow >= 0
+        && m_lastSelectedApprovedRow < m_approvedItems.size()) {
+        const qint64 removed = m_lastSelectedApprovedRow;
+        removeObjectFromApprovedItemsAtIndex(removed);
+        if (next > removed)
+            next = next - 1;
+        if (m_approvedItems.isEmpty())
+            return;
+        if (next >= m_approvedItems.size())
+            next = 0;
+    }
+    m_lastSelectedApprovedRow = next;
+    if (m_approvedItemsTable)
+        m_approvedItemsTable->setCurrentRow(int(next));
+    fireItem(m_approvedItems[next]);
+}
+
+void TSSocialMediaController::socialMediaShouldClear()
+{
+    if (m_loopTimer) {
+        m_loopTimer->stop();
+        m_loopTimer->deleteLater();
+        m_loopTimer = nullptr;
+    }
+    if (m_outputLoopTimer) {
+        m_outputLoopTimer->stop();
+        m_outputLoopTimer->deleteLater();
+        m_outputLoopTimer = nullptr;
+    }
+    setButtonImage(m_outputButton, false);
+}
+
+// ---- cue loop
+
+void TSSocialMediaController::startLoopForCue()
+{
+    if (m_loopTimer) {
+        m_loopTimer->stop();
+        m_loopTimer->deleteLater();
+    }
+    m_loopTimer = new QTimer(this);
+    m_loopTimer->setInterval(outputLoopInterval());
+    connect(m_loopTimer, &QTimer::timeout, this, [this] { fireSlideForCue(); });
+    m_loopTimer->start();
+    updateOutputLoop(false);
+}
+
+void TSSocialMediaController::stopLoopForCue()
+{
+    if (m_loopTimer) {
+        m_loopTimer->stop();
+        m_loopTimer->deleteLater();
+        m_loopTimer = nullptr;
+    }
+    m_lastRowIndexForMultiPost = 0;
+    if (TSRendererHelper* helper = TSRendererHelper::instance())
+        helper->clearSlideAndNotifyDeferred(false);
+}
+
+void TSSocialMediaController::fireSlideForCue()
+{
+    if (!defaults().boolForKey(QStringLiteral("TSSocialMediaUsesMultiPost"))) {
+        updateOutputLoop(true);
+        return;
+    }
+    const auto document = m_socialConnection->templateDoc();
+    const qint64 index = m_socialConnection->selectedTemplateSlideIndex();
+    auto templateSlide = document ? document->objectInSlidesAtIndex(index) : nullptr;
+    if (!templateSlide)
+        return;
+    const qint64 perSlide = templateSlide->socialItemCount();
+    if (m_approvedItems.size() <= perSlide) {
+        stopLoopForCue();
+        return;
+    }
+    Items collected;
+    const bool autoRemove = defaults().boolForKey(QStringLiteral("TSSocialMediaAutoRemoveOnShow"));
+    qint64 at = m_lastRowIndexForMultiPost;
+    while (collected.size() < perSlide && at < m_approvedItems.size()) {
+        collected.append(m_approvedItems[at]);
+        if (autoRemove)
+            removeObjectFromApprovedItemsAtIndex(at);
+        else
+            ++at;
+    }
+    m_lastRowIndexForMultiPost = autoRemove ? 0 : at;
+    auto slide = m_socialConnection->slideForItems(collected, index);
+    if (!slide)
+        return;
+    if (TSRendererHelper* helper = TSRendererHelper::instance())
+        helper->clearPropsAndNotify(false);
+    const QVariant object = QVariant::fromValue(slide);
+    if (TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(object))
+        renderer->renderDataObject(object, outputLayer);
+}
+
+void TSSocialMediaController::approvedFromRemote(const TSSocialItemPtr& item)
+{
+    if (!item)
+        return;
+    m_approvedItems.append(item);
+    reloadApprovedTable();
+    setNumberOfApprovedItems();
+    saveApprovedItems();
+    if (m_approvedItemsTable && m_lastSelectedApprovedRow >= 0 && m_lastSelectedApprovedRow < m_approvedItems.size())
+        m_approvedItemsTable->setCurrentRow(int(m_lastSelectedApprovedRow));
+}
+
+// ---- counter and file
+
+void TSSocialMediaController::setNumberOfApprovedItems()
+{
+    const int selected = m_approvedItemsTable ? m_approvedItemsTable->currentRow() : -1;
+    const QString text = selected >= 0 && selected < m_approvedItems.size()
+                             ? QStringLiteral("%1 of %2").arg(selected + 1).arg(m_approvedItems.size())
+                             : QStringLiteral("-- of %1").arg(m_approvedItems.size());
+    defaults().setObject(text, QStringLiteral("TSNumberOfApprovedItems"));
+    if (m_approvedCounterField)
+        m_approvedCounterField->setText(text);
+}
+
+QString TSSocialMediaController::approvedItemsFileURL()
+{
+    if (m_approvedItemsPath.isEmpty()) {
+        const auto settings = TSGeneralDataController::sharedController().generalSettings();
+        const QString folder = QDir::cleanPath(TSPaths::expandTildeInPath(settings ? settings->userDataPath() : QString()));
+        if (folder.isEmpty() || folder == QLatin1String("."))
+            return QString();
+        m_approvedItemsPath = QDir(folder).filePath(QStringLiteral("ApprovedSocialMediaItems.xml"));
+    }
+    return m_approvedItemsPath;
+}
+
+bool TSSocialMediaController::saveApprovedItems()
+{
+    if (!defaults().boolForKey(QStringLiteral("TSSocialMediaShouldSaveApprovedItemsKey")) || m_approvedItems.isEmpty())
+        return false;
+    const QString path = approvedItemsFileURL();
+    if (path.isEmpty())
+        return false;
+    QVariantList list;
+    for (const TSSocialItemPtr& item : m_approvedItems)
+        list.append(QVariant::fromValue(item));
+    TSXMLElement root = TSXMLCollections::arrayElement(list);
+    TSXMLDocument document(root);
+    document.setVersion(QStringLiteral("1.0"));
+    document.setCharacterEncoding(QStringLiteral("utf-8"));
+    document.setStandalone(true);
+    TSXMLError error;
+    // Written atomically: a failed write keeps the earlier file.
+    if (!document.writeToFile(path, TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement, &error)) {
+        qCWarning(lcSocialModule) << "cannot write the approved posts:" << path;
+        return false;
+    }
+    return true;
+}
+
+void TSSocialMediaController::restoreApprovedItems()
+{
+    if (!defaults().boolForKey(QStringLiteral("TSSocialMediaShouldSaveApprovedItemsKey")))
+        return;
+    const QString path = approvedItemsFileURL();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    TSXMLError error;
+    const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(path, TSXMLNodeOptionsNone, &error);
+    if (document.isNull())
+        return;
+    Items restored;
+    try {
+        for (const QVariant& member : TSXMLCollections::arrayWithTSXMLNode(document.rootElement())) {
+            if (auto item = TSXMLObjectCast<TSSocialItem>(member))
+                restored.append(item);
+        }
+    } catch (const TSXMLException& exception) {
+        qCWarning(lcSocialModule) << "approved posts not restored:" << exception.name() << exception.reason();
+        return;
+    }
+    for (qsizetype i = 0; i < restored.size(); ++i)
+        m_approvedItems.insert(i, restored[i]);
+    for (const TSSocialItemPtr& item : restored) {
+        auto tweet = std::dynamic_pointer_cast<TSTweet>(item);
+        if (tweet && tweet->hasMediaLink())
+            m_twitterConnection->retrieveImageAtURL(tweet->linkedMediaURL(), [tweet](const QImage& image) { tweet->setMediaImage(image); });
+    }
+    reloadApprovedTable();
+    setNumberOfApprovedItems();
+}

@@ -1,0 +1,403 @@
+// The social-media module: lists, the output loop, the counter, the saved
+// approved posts, the cells, and a post on the real engine's layer 3.
+
+#include "TSDisplaySlide.h"
+#include "TSDisplaySlideRenderer.h"
+#include "TSImageNamed.h"
+#include "TSRenderTestSupport.h"
+#include "TSSocialItemViews.h"
+#include "TSSocialMediaController.h"
+#include "TSSocialTestSupport.h"
+#include "TSTemplateDocument.h"
+#include "TSTextElement.h"
+#include "TSTwitterConnection.h"
+#include "TivDocumentController.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QBuffer>
+#include <QMenu>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+class NoHost : public TSModuleHost {
+public:
+    void showModuleInMainWindow(TSModuleViewController*) override {}
+    void returnToSavedPreviousViewType() override {}
+    void showPresenter() override {}
+    QWidget* moduleAttachmentArea() const override { return nullptr; }
+};
+
+std::shared_ptr<TSTweet> tweet(const QString& id, const QString& text, int minute = 0)
+{
+    auto t = std::make_shared<TSTweet>();
+    t->setItemID(id);
+    t->setText(text);
+    t->setScreenName(QStringLiteral("user") + id);
+    t->setPresentableName(QStringLiteral("User ") + id);
+    t->setDate(QDateTime(QDate(2024, 1, 1), QTime(12, minute), Qt::UTC));
+    return t;
+}
+
+class SocialModuleTest : public SocialTest {
+protected:
+    void SetUp() override
+    {
+        SocialTest::SetUp();
+        TSSocialMediaController::destroySharedController();
+    }
+    void TearDown() override
+    {
+        TSSocialMediaController::destroySharedController();
+        SocialTest::TearDown();
+    }
+    TSSocialMediaController& module()
+    {
+        TSSocialMediaController* m = TSSocialMediaController::sharedController(&host);
+        m->view();
+        return *m;
+    }
+    static QString lastShown(TSSocialMediaController& m) { return m.shownItems().isEmpty() ? QString() : m.shownItems().last()->itemID(); }
+    NoHost host;
+};
+
+} // namespace
+
+TEST_F(SocialModuleTest, LoopIntervalFollowsTheDelaySetting)
+{
+    auto& m = module();
+    const std::pair<QVariant, int> cases[] = {{QVariant(), 1000}, {QVariant(0), 1000}, {QVariant(5), 5000}, {QVariant(600), 60000}};
+    for (const auto& [delay, interval] : cases) {
+        if (delay.isValid())
+            defaults().setObject(delay, QStringLiteral("TSSocialMediaLoopDelay"));
+        else
+            defaults().removeObjectForKey(QStringLiteral("TSSocialMediaLoopDelay"));
+        EXPECT_EQ(m.outputLoopInterval(), interval) << delay.toString().toStdString();
+    }
+}
+
+TEST_F(SocialModuleTest, OutputLoopStepsThroughTheApprovedPosts)
+{
+    auto& m = module();
+    m.setApprovedItems({tweet(QStringLiteral("A"), QStringLiteral("a")), tweet(QStringLiteral("B"), QStringLiteral("b")),
+                        tweet(QStringLiteral("C"), QStringLiteral("c"))});
+    m.startStopOutputLoop();
+    EXPECT_TRUE(m.isOutputLoopRunning());
+    EXPECT_EQ(m.outputButton()->property("TSImageName").toString(), QStringLiteral("pause"));
+    EXPECT_EQ(lastShown(m), QStringLiteral("A"));
+    m.updateOutputLoop(true);
+    EXPECT_EQ(lastShown(m), QStringLiteral("B"));
+    // The operator's choice is shown next.
+    m.approvedItemsTable()->setCurrentRow(0);
+    m.updateOutputLoop(true);
+    EXPECT_EQ(lastShown(m), QStringLiteral("A"));
+    m.updateOutputLoop(true);
+    m.updateOutputLoop(true);
+    EXPECT_EQ(lastShown(m), QStringLiteral("C"));
+    m.updateOutputLoop(true);
+    EXPECT_EQ(lastShown(m), QStringLiteral("A")); // wraps
+    m.startStopOutputLoop();
+    EXPECT_FALSE(m.isOutputLoopRunning());
+    EXPECT_EQ(m.outputButton()->property("TSImageName").toString(), QStringLiteral("play"));
+
+    // With auto-remove the shown post goes when the loop moves on: A shown
+    // last and still selected, the tick removes A and shows B (now row 0).
+    m.clearApproved();
+    m.setApprovedItems({tweet(QStringLiteral("A"), QStringLiteral("a")), tweet(QStringLiteral("B"), QStringLiteral("b")),
+                        tweet(QStringLiteral("C"), QStringLiteral("c"))});
+    m.forceFire(0);
+    EXPECT_EQ(lastShown(m), QStringLiteral("A"));
+    defaults().setBool(true, QStringLiteral("TSSocialMediaAutoRemoveOnShow"));
+    m.startOutputLoop();
+    EXPECT_EQ(lastShown(m), QStringLiteral("B"));
+    EXPECT_EQ(lastShown(m), QStringLiteral("B"));
+    ASSERT_EQ(m.approvedItems().size(), 2);
+    EXPECT_EQ(m.approvedItems()[0]->itemID(), QStringLiteral("B"));
+    EXPECT_EQ(m.lastSelectedApprovedRow(), 0);
+    m.updateOutputLoop(true);
+    EXPECT_EQ(lastShown(m), QStringLiteral("C"));
+    m.updateOutputLoop(true); // the last one goes, and nothing is left to show
+    EXPECT_TRUE(m.approvedItems().isEmpty());
+    m.stopOutputLoop();
+
+    // The macros' notifications start and stop it; a clear only stops the timer.
+    m.setApprovedItems({tweet(QStringLiteral("D"), QStringLiteral("d"))});
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("StartSocialMediaSlideShow"));
+    EXPECT_TRUE(m.isOutputLoopRunning());
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSClearPropsNotification"));
+    EXPECT_FALSE(m.isOutputLoopRunning());
+}
+
+TEST_F(SocialModuleTest, ResultsListsAndCounter)
+{
+    auto& m = module();
+    m.setApprovedItems({tweet(QStringLiteral("1"), QStringLiteral("approved"))});
+    m.handleResults({tweet(QStringLiteral("1"), QStringLiteral("again")), tweet(QStringLiteral("5"), QStringLiteral("late"), 30),
+                     tweet(QStringLiteral("4"), QStringLiteral("early"), 10), tweet(QStringLiteral("4"), QStringLiteral("twin"), 10)},
+                    QString());
+    ASSERT_EQ(m.availableItems().size(), 3);
+    EXPECT_EQ(m.availableItems()[0]->text(), QStringLiteral("early"));
+    EXPECT_EQ(m.availableItems()[1]->text(), QStringLiteral("twin"));
+    EXPECT_EQ(m.availableItems()[2]->text(), QStringLiteral("late"));
+    EXPECT_EQ(m.currentTweetCount(), 3);
+    EXPECT_EQ(m.availableItemsTable()->count(), 3);
+
+    m.approveButtonAction(0);
+    m.disapproveButtonAction(0, false);
+    EXPECT_EQ(m.availableItems().size(), 1);
+    EXPECT_EQ(m.disApprovedItems().size(), 1);
+    // A rejected post is not offered again in the same search.
+    m.handleResults({tweet(QStringLiteral("4"), QStringLiteral("twin"), 10)}, QString());
+    EXPECT_EQ(m.availableItems().size(), 1);
+    m.approveButtonAction(0);
+    m.approveButtonAction(5); // out of range: ignored
+    ASSERT_EQ(m.approvedItems().size(), 3);
+    m.approvedItemsTable()->setCurrentRow(-1);
+    m.setNumberOfApprovedItems();
+    EXPECT_EQ(defaults().stringForKey(QStringLiteral("TSNumberOfApprovedItems")), QStringLiteral("-- of 3"));
+    m.approvedItemsTable()->setCurrentRow(1);
+    EXPECT_EQ(defaults().stringForKey(QStringLiteral("TSNumberOfApprovedItems")), QStringLiteral("2 of 3"));
+    EXPECT_EQ(m.approvedCounterField()->text(), QStringLiteral("2 of 3"));
+
+    // Shown posts are cleared from both lists.
+    m.forceFire(2);
+    m.clearDisplayedItems();
+    EXPECT_EQ(m.approvedItems().size(), 2);
+    EXPECT_TRUE(m.shownItems().isEmpty());
+    m.clearSearchResults();
+    EXPECT_TRUE(m.availableItems().isEmpty());
+
+    // Auto-approve puts new results at the front of the approved list.
+    defaults().setBool(true, QStringLiteral("TSSocialMediaAutoApproveResults"));
+    m.handleResults({tweet(QStringLiteral("9"), QStringLiteral("nine"))}, QString());
+    EXPECT_EQ(m.approvedItems()[0]->itemID(), QStringLiteral("9"));
+}
+
+TEST_F(SocialModuleTest, ApprovedPostsAreSavedAndComeBack)
+{
+    defaults().setBool(true, QStringLiteral("TSSocialMediaShouldSaveApprovedItemsKey"));
+    const QString file = QDir(userData).filePath(QStringLiteral("ApprovedSocialMediaItems.xml"));
+    {
+        auto& m = module();
+        EXPECT_FALSE(m.saveApprovedItems()); // an empty list writes nothing
+        EXPECT_FALSE(QFileInfo::exists(file));
+        m.handleResults({tweet(QStringLiteral("1"), QStringLiteral("one & <two>")), tweet(QStringLiteral("2"), QStringLiteral("two"), 1)},
+                        QString());
+        m.approveButtonAction(0);
+        m.approveButtonAction(0);
+        ASSERT_TRUE(QFileInfo::exists(file));
+        EXPECT_TRUE(TSTestSupport::readFile(file).startsWith("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>"));
+        // A cleared list leaves the earlier file.
+        m.clearApproved();
+        TSNotificationCenter::defaultCenter().post(QStringLiteral("NSApplicationWillTerminateNotification"));
+        EXPECT_TRUE(QFileInfo::exists(file));
+    }
+    TSSocialMediaController::destroySharedController();
+    auto& again = module();
+    ASSERT_EQ(again.approvedItems().size(), 2);
+    EXPECT_EQ(again.approvedItems()[0]->text(), QStringLiteral("one & <two>"));
+    EXPECT_NE(std::dynamic_pointer_cast<TSTweet>(again.approvedItems()[1]), nullptr);
+    EXPECT_EQ(again.approvedItemsTable()->count(), 2);
+
+    // An unreadable file restores nothing and breaks nothing.
+    TSSocialMediaController::destroySharedController();
+    ASSERT_TRUE(TSTestSupport::writeFile(file, "<array><TSNoSuchClass/></array>"));
+    EXPECT_TRUE(module().approvedItems().isEmpty());
+}
+
+TEST_F(SocialModuleTest, CellsSelectHoverAndShowThePlaceholderPicture)
+{
+    TSSocialTableCellView cell;
+    auto item = tweet(QStringLiteral("1"), QStringLiteral("text"));
+    item->setProfileImageURL(QUrl(QStringLiteral("http://127.0.0.1:1/none.jpg")));
+    cell.configureCellForTwitterItem(item, false, nullptr);
+    EXPECT_EQ(cell.profilePictureImageView()->property("TSImageName").toString(), QStringLiteral("UserIcon"));
+    cell.show();
+
+    cell.setSelected(true, false);
+    EXPECT_TRUE(cell.isSelected());
+    EXPECT_TRUE(cell.textualContentField()->isVisible());
+    cell.setSelected(true, true); // same state: nothing changes
+    EXPECT_TRUE(cell.textualContentField()->isVisible());
+    cell.setSelected(false, true);
+    cell.setSelected(true, true);
+    EXPECT_FALSE(cell.textualContentField()->isVisible());
+    cell.setSelected(false, true);
+    EXPECT_TRUE(cell.textualContentField()->isVisible());
+
+    // Without hover controls the mouse changes nothing visible.
+    EXPECT_TRUE(cell.hoverItemsView()->isVisible());
+    cell.setMouseInside(true);
+    EXPECT_TRUE(cell.dateField()->isVisible());
+    cell.setMouseInside(false);
+    cell.setShowsControlsOnHover(true);
+    EXPECT_FALSE(cell.hoverItemsView()->isVisible());
+    cell.setMouseInside(true);
+    EXPECT_TRUE(cell.hoverItemsView()->isVisible());
+    EXPECT_FALSE(cell.dateField()->isVisible());
+    EXPECT_TRUE(cell.textualContentField()->shouldFadeOut());
+    cell.setMouseInside(false);
+    EXPECT_FALSE(cell.hoverItemsView()->isVisible());
+    EXPECT_TRUE(cell.dateField()->isVisible());
+    EXPECT_FALSE(cell.textualContentField()->shouldFadeOut());
+
+    EXPECT_EQ(TSSocialMediaRowView::barRect(QRectF(0, 0, 300, 100)), QRectF(6, 0.5, 10, 99));
+}
+
+TEST_F(SocialModuleTest, ModuleViewOffersSettingsTemplatesAndSignIn)
+{
+    auto& m = module();
+    EXPECT_EQ(m.mainViewType(), 6);
+    EXPECT_EQ(m.moduleNibName(), QStringLiteral("TSSocialMediaController"));
+    // Without a template the pop-ups are disabled and say why.
+    EXPECT_FALSE(m.twitterTemplatePopUp()->isEnabled());
+    EXPECT_FALSE(m.twitterTemplatePopUp()->toolTip().isEmpty());
+    m.loadDataFile();
+    ASSERT_TRUE(m.twitterTemplatePopUp()->isEnabled());
+    QMenu* menu = m.twitterTemplatePopUp()->menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Edit Templates"));
+    menu->actions().last()->trigger();
+    EXPECT_EQ(mainViewType, 6);
+    EXPECT_EQ(edited, m.twitterConnection()->templateDoc());
+    ASSERT_NE(m.twitterMediaTemplatePopUp()->menu(), nullptr);
+    m.twitterMediaTemplatePopUp()->menu()->actions()[1]->trigger();
+    EXPECT_EQ(defaults().integerForKey(QStringLiteral("TSTwitterMediaTemplateSelectionIndex")), 1);
+    EXPECT_NE(m.representedMultiPostSlide(), nullptr);
+
+    // The settings popover, its two panes and the sign-in button.
+    m.showPrefsPopover();
+    EXPECT_TRUE(m.preferencesPopover()->isVisible());
+    m.preferencesTable()->setCurrentRow(1);
+    EXPECT_EQ(m.preferencesContainer()->currentWidget()->objectName(), QStringLiteral("twitterPane"));
+    EXPECT_FALSE(m.twitterLoginButton()->text().isEmpty());
+    m.showPrefsPopover();
+    EXPECT_FALSE(m.preferencesPopover()->isVisible());
+
+    // A search while signed out opens the settings instead.
+    m.searchField()->setText(QStringLiteral("#goal"));
+    m.searchFieldAction();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return m.preferencesPopover()->isVisible(); }));
+    for (const auto& doc : {m.twitterConnection()->templateDoc(), m.socialConnection()->templateDoc()})
+        TivDocumentController::sharedDocumentController().removeDocument(doc);
+}
+
+TEST_F(SocialModuleTest, ShownPostIsOnTheEngineOutputLayer)
+{
+    TestEngine engine;
+    auto& m = module();
+    m.loadDataFile();
+    ASSERT_NE(m.twitterConnection()->templateDoc(), nullptr);
+    const QImage before = engine.frame();
+    auto post = tweet(QStringLiteral("77"), QStringLiteral("GOAL GOAL GOAL"));
+    m.setApprovedItems({post});
+    m.forceFire(0);
+    auto slide = m.activeSlide();
+    ASSERT_NE(slide, nullptr);
+    std::shared_ptr<TSTextElement> text;
+    for (const auto& e : slide->displayElements())
+        if (e->displayName() == QLatin1String("Social Text"))
+            text = std::dynamic_pointer_cast<TSTextElement>(e);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("GOAL GOAL GOAL"));
+    const QImage shown = engine.frame();
+    ASSERT_EQ(shown.size(), before.size());
+    const QRect area = text->renderBounds().toAlignedRect().intersected(shown.rect());
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_NE(shown.copy(area), before.copy(area)) << "the post's text is not on the output";
+    if (qEnvironmentVariableIsSet("TS_SAVE_FRAMES"))
+        shown.save(QDir::temp().filePath(QStringLiteral("ts-social-frame.png")));
+    // Show now on an approved cell while the loop runs stops the loop and
+    // leaves that post on the output.
+    m.startOutputLoop();
+    m.forceFire(0);
+    EXPECT_FALSE(m.isOutputLoopRunning());
+    ASSERT_NE(m.activeSlide(), nullptr);
+    EXPECT_NE(engine.frame().copy(area), before.copy(area));
+    // Stopping the loop takes it down again.
+    m.startOutputLoop();
+    m.stopOutputLoop();
+    EXPECT_EQ(m.activeSlide(), nullptr);
+    EXPECT_EQ(engine.frame().copy(area), before.copy(area));
+    for (const auto& doc : {m.twitterConnection()->templateDoc(), m.socialConnection()->templateDoc()})
+        TivDocumentController::sharedDocumentController().removeDocument(doc);
+}
+
+TEST_F(SocialModuleTest, LatePictureForAReusedCellGoesToItsItemOnly)
+{
+    // A picture server on 127.0.0.1 that answers each request when asked.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QList<QTcpSocket*> waiting;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection())
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&waiting, socket] {
+                socket->readAll();
+                if (!waiting.contains(socket))
+                    waiting.append(socket);
+            });
+    });
+    QByteArray png;
+    {
+        QImage image(30, 20, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    auto& m = module();
+    TSSocialTableCellView cell;
+    auto first = tweet(QStringLiteral("1"), QStringLiteral("first"));
+    first->setProfileImageURL(QUrl(QStringLiteral("http://127.0.0.1:%1/first.png").arg(server.serverPort())));
+    auto second = tweet(QStringLiteral("2"), QStringLiteral("second"));
+    cell.configureCellForTwitterItem(first, true, m.twitterConnection());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return waiting.size() == 1; }));
+    // The cell shows another post before the picture arrives.
+    cell.configureCellForTwitterItem(second, true, nullptr);
+    EXPECT_EQ(cell.profilePictureImageView()->property("TSImageName").toString(), QStringLiteral("UserIcon"));
+    waiting[0]->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + QByteArray::number(png.size())
+                      + "\r\nConnection: close\r\n\r\n" + png);
+    waiting[0]->disconnectFromHost();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !first->profileImage().isNull(); }));
+    EXPECT_EQ(first->profileImage().size(), QSize(30, 20));
+    TSTestSupport::processEventsFor(20);
+    EXPECT_EQ(cell.profilePictureImageView()->property("TSImageName").toString(), QStringLiteral("UserIcon"));
+    EXPECT_TRUE(second->profileImage().isNull());
+}
+
+TEST_F(SocialModuleTest, CellButtonsRejectAndShowAsTheOperatorClicksThem)
+{
+    auto& m = module();
+    m.handleResults({tweet(QStringLiteral("1"), QStringLiteral("one")), tweet(QStringLiteral("2"), QStringLiteral("two"), 1),
+                     tweet(QStringLiteral("3"), QStringLiteral("three"), 2)},
+                    QString());
+    ASSERT_EQ(m.availableItemsTable()->count(), 3);
+    // Reject in the results: the post goes to the rejected list.
+    m.availableItemsTable()->cellAtRow(0)->disapproveButton()->click();
+    ASSERT_EQ(m.availableItems().size(), 2);
+    EXPECT_EQ(m.disApprovedItems().last()->itemID(), QStringLiteral("1"));
+    // Show now in the results puts it up without moving it.
+    m.availableItemsTable()->cellAtRow(1)->showNowButton()->click();
+    EXPECT_EQ(lastShown(m), QStringLiteral("3"));
+    EXPECT_EQ(m.availableItems().size(), 2);
+    // A command-click on a row shows it as well.
+    m.availableTableAction(0, Qt::ControlModifier);
+    EXPECT_EQ(lastShown(m), QStringLiteral("2"));
+    // Approved cells have no approve button; their reject only removes.
+    m.availableItemsTable()->cellAtRow(0)->approveButton()->click();
+    ASSERT_EQ(m.approvedItems().size(), 1);
+    TSSocialTableCellView* approved = m.approvedItemsTable()->cellAtRow(0);
+    ASSERT_NE(approved, nullptr);
+    EXPECT_TRUE(approved->approveButton()->isHidden());
+    EXPECT_TRUE(approved->showsControlsOnHover());
+    const qsizetype rejected = m.disApprovedItems().size();
+    approved->disapproveButton()->click();
+    EXPECT_TRUE(m.approvedItems().isEmpty());
+    EXPECT_EQ(m.disApprovedItems().size(), rejected);
+    // Signed out, the stream button starts nothing.
+    m.playPauseSearchButton()->click();
+    EXPECT_FALSE(m.twitterConnection()->isStreaming());
+    EXPECT_EQ(m.playPauseSearchButton()->property("TSImageName").toString(), QStringLiteral("play"));
+}
