@@ -19,6 +19,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -38,6 +39,9 @@
 #include "TSEULAWindowController.h"
 #include "TSImageElement.h"
 #include "TSMediaCue.h"
+#include "TSDocumentLayoutView.h"
+#include "TSPresentationViewController.h"
+#include "TSTemplateController.h"
 #include "TSTivImageController.h"
 #include "TSWindowPlacement.h"
 #include "TivAudioBinController.h"
@@ -314,6 +318,14 @@ void TSAppDelegate::initControllers()
     if (!m_networkController)
         m_networkController = std::make_unique<NetworkController>();
     m_sportsController = std::make_unique<SportsController>(this);
+    // The shipped templates once per templates folder, then the template menus.
+    auto& templates = TSTemplateController::sharedTemplateController();
+    if (!defaults().boolForKey(QStringLiteral("TSDefaultTempaltesInstalled")))
+        templates._installDefaultTemplates();
+    templates.generateAllMenus();
+    // The new-slide command makes the slide the current editor shows.
+    QPointer<TSAppDelegate> self(this);
+    TSPresentationViewController::setMainViewTypeProvider([self] { return self ? self->mainViewType() : int(ViewNone); });
     // Media lookups and the clocks file follow the general settings.
     for (const char* key : {"userDataPath", "mediaRepositoryPath", "searchPaths"})
         m_observations.push_back(generalSettings()->observe(QString::fromLatin1(key), TSKeyValueObservingOption::New,
@@ -511,10 +523,14 @@ void TSAppDelegate::buildToolbar()
     // The master volume, shown and set from its own view.
     c->setVolumeToolbarItemView(new TivVolumePopUp);
     c->addToolbarItem(QStringLiteral("TSVolume"), tr("Volume"));
-    // The template menu comes with the template controller.
+    // The template menu: the template controller's, again after every rebuild.
     QAction* templates = c->addToolbarItem(QStringLiteral("TSTemplate"), tr("Templates"));
-    templates->setEnabled(false);
-    templates->setToolTip(tr("Templates are not available in this version."));
+    auto& templateController = TSTemplateController::sharedTemplateController();
+    templates->setMenu(templateController.contextualMenu());
+    if (auto* button = qobject_cast<QToolButton*>(c->toolBar()->widgetForAction(templates)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    connect(&templateController, &TSTemplateController::menusChanged, templates,
+            [templates] { templates->setMenu(TSTemplateController::sharedTemplateController().contextualMenu()); });
     c->refreshLogoImage(generalSettings()->logoFilePath());
     QPointer<TivWindowController> window = c;
     m_logoObservation = generalSettings()->observe(QStringLiteral("logoFilePath"), TSKeyValueObservingOption::New,

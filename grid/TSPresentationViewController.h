@@ -2,13 +2,19 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
 
 #include "TSNotificationCenter.h"
 #include "TSSectionedLayoutViewProtocols.h"
+#include "TSTimerController.h"
 
+class QColor;
+class TSClock;
+class TSCue;
+class TSTimerController;
 class TSDisplaySlide;
 class TSDocumentCue;
 class TSDocumentLayoutView;
@@ -75,6 +81,57 @@ public:
     static void setEditHandler(EditHandler handler);
     using HotKeyUpdater = std::function<void(TSPresentationViewControllerDelegate*)>;
     static void setHotKeyUpdater(HotKeyUpdater updater);
+    // The shell's main view type (1 slide editor, 2 props editor, 3 mask
+    // editor), read by the new-slide command; registered by the shell.
+    static void setMainViewTypeProvider(std::function<int()> provider);
+    // The keyboard modifiers of the current event (the Option key is Alt).
+    static void setKeyboardModifiersProvider(std::function<Qt::KeyboardModifiers()> provider);
+    static Qt::KeyboardModifiers currentKeyboardModifiers();
+
+    // Slide commands. Each change goes through the model's undoable setters;
+    // a command that changes several things is one named undo step.
+    std::shared_ptr<TSDisplaySlide> addNewSlide();
+    void _deleteSlidesAtIndexPaths(const QList<TSIndexPath>& paths);
+    void _doCopySelectedSlides();
+    void duplicate();
+    void enableSlide() { setEnabledOfTargets(true); }
+    void disableSlide() { setEnabledOfTargets(false); }
+    void addItemsToMenu(QMenu* menu, const std::shared_ptr<TSDisplaySlide>& slide);
+    // After the edit items: the slide, label, colour, group and cue commands.
+    void addSlideItemsToMenu(QMenu* menu, const TSIndexPath& path, const std::shared_ptr<TSDisplaySlide>& slide);
+    // Drag and drop.
+    QList<TSIndexPath> moveSlidesAtIndexPaths(const QList<TSIndexPath>& paths, qint64 targetIndex,
+                                              const std::shared_ptr<TSSlideGrouping>& group, qint64 groupIndex, bool copy,
+                                              int groupInstruction);
+    void importCue(const std::shared_ptr<TSCue>& cue, const std::shared_ptr<TSDisplaySlide>& slide,
+                   const TSIndexPath& targetIndexPath, int dropOperation);
+    // Labels, colours and groups.
+    void labelEditAction(const QVariantList& result);
+    void setLabelOfSelectedSlides(const QVariant& labelAndColor);
+    void setColorOfSelectedSlides(const QString& title, const QColor& color);
+    void setCustomSlideColor();
+    void customSlideColorAction(const QColor& color);
+    void setGroupLabel(const QVariant& labelColorAndHotKey);
+    void setGroupColor(const QString& title, const QColor& color);
+    void setCustomGroupColor();
+    void customGroupColorAction(const QColor& color);
+    void ungroup(const std::shared_ptr<TSDisplaySlide>& slide);
+    void stopHotKeyModalWithCode(int code);
+
+    // Cues on slides.
+    void addClearCue(int action);
+    void addTimerCue(const std::shared_ptr<TSClock>& clock);
+    void addSlideTimerCue();
+    void addGoToNextTimer(const QString& result);
+    bool goToNextTimerActive() const;
+    void chooseMediaCueBehaviorContextualMenu(int tag, const QList<std::shared_ptr<TSDisplaySlide>>& slides);
+    void removeMediaCue();
+    void removeCues(const std::shared_ptr<TSCue>& cue);
+    // The slide-timer dialog while it runs.
+    TSTimerController* runningTimerDialog() const { return m_timerDialog; }
+
+    // The document position of a section's group (TSNotFound when none).
+    qint64 documentIndexOfSection(qint64 section) const;
 
     // The data source.
     qint64 numberOfItemsInSection(qint64 section) const override;
@@ -101,8 +158,35 @@ public:
     QColor colorForIndexPath(const TSIndexPath& path) const override;
     QList<std::shared_ptr<TSSlideGroupingBase>> groupsForArrangement() const override;
     TSUndoManager* undoManager() const override;
+    QMenu* menuForIndexPath(const std::optional<TSIndexPath>& path) override;
+    bool respondsToEditCommands() const override { return true; }
+    void delete_() override;
+    TSPasteboardItems draggingItemsForIndexPaths(const QList<TSIndexPath>& paths) override;
+    int viewValidateDrop(TSSectionedLayoutView* view, const TSDraggingInfo& info,
+                         const std::optional<TSIndexPath>& proposedIndexPath, int proposedDropOperation) override;
+    bool viewAcceptDrop(TSSectionedLayoutView* view, const TSDraggingInfo& info, const std::optional<TSIndexPath>& indexPath,
+                        int dropOperation, int groupInstruction) override;
+    void copy() override;
+    void cut() override;
+    void paste() override;
 
 private:
+    // Selection sorted, or the right-click path when the selection is empty.
+    QList<TSIndexPath> selectionOrRightClickTargets() const;
+    void setEnabledOfTargets(bool enabled);
+    void postDocumentDidChange();
+    // Moves a group to a section position: in the selected arrangement when
+    // there is one, else in the document's own list.
+    qint64 moveGroupToSection(const std::shared_ptr<TSSlideGrouping>& group, qint64 fromSection, qint64 toSection);
+    void retarget(const TSIndexPath& from, const TSIndexPath& to);
+    // The group commands' one path: right-click, else last selected, else (0, 0).
+    TSIndexPath groupTargetPath() const;
+    // The one path of the cue commands: the last selected, else the right-click path.
+    std::optional<TSIndexPath> cueTargetPath() const;
+    QList<TSIndexPath> redrawPathsOfSlideCommand() const;
+    void removeMediaCuesOf(const QList<std::shared_ptr<TSDisplaySlide>>& slides);
+    void openColorPanel(bool forGroup);
+
     void redrawGrid();
     bool inRange(const TSIndexPath& path) const;
 
@@ -113,4 +197,6 @@ private:
     std::optional<TSIndexPath> m_rightClickIndex;
     bool m_shouldDrawActiveFocusHighlight = false;
     std::vector<TSNotificationToken> m_observations;
+    QPointer<TSTimerController> m_timerDialog;
+    QMetaObject::Connection m_colorPanelConnection;
 };

@@ -583,7 +583,10 @@ TEST_F(ShellTest, CommandsOfTheMainWindow)
     EXPECT_EQ(clockModule->cellForRow(0)->liveOutputField()->text(), delegate.clockController()->clocks().first()->currentTime());
     clocks->trigger();
     EXPECT_TRUE(clockModule->sheetModuleWindow()->isHidden());
-    EXPECT_FALSE(delegate.windowController()->toolbarItem(QStringLiteral("TSTemplate"))->isEnabled());
+    QAction* templates = delegate.windowController()->toolbarItem(QStringLiteral("TSTemplate"));
+    EXPECT_TRUE(templates->isEnabled());
+    ASSERT_TRUE(templates->menu());
+    EXPECT_TRUE(templates->menu()->findChild<QAction*>(QStringLiteral("TS_NEW_TEMPLATE")));
 
     // Help items: the configured address, or an alert.
     QList<QUrl> opened;
