@@ -390,12 +390,11 @@ void TSAppDelegate::buildMenus()
 
     QMenu* file = bar->addMenu(tr("&File"));
     file->setToolTipsVisible(true);
-    QAction* newDocumentItem = addAction(file, QStringLiteral("newDocument"), L("TS_NEW_DOCUMENT_MENU", "New Document…"),
-                                         [this] { newDocument(); }, QKeySequence::New);
-    if (!TivDocumentController::userDefaultTemplateSlideProvider()) {
-        newDocumentItem->setEnabled(false);
-        newDocumentItem->setToolTip(tr("New documents start from the default template, which this version does not have yet."));
-    }
+    // New documents start from the user's default template slide.
+    TivDocumentController::setUserDefaultTemplateSlideProvider(
+        [] { return TSTemplateController::sharedTemplateController().userDefaultTemplateSlide(); });
+    addAction(file, QStringLiteral("newDocument"), L("TS_NEW_DOCUMENT_MENU", "New Document…"), [this] { newDocument(); },
+              QKeySequence::New);
     addAction(file, QStringLiteral("newScoreboard"), L("TS_NEW_CONFIG_MENU", "New Scoreboard…"), [this] { newScoreboard(); });
     addAction(file, QStringLiteral("openScoreboard"), L("TS_OPEN_CONFIG_MENU", "Open Scoreboard…"), [this] { openScoreboard(); }, QKeySequence::Open);
     addAction(file, QStringLiteral("duplicateScoreboard"), L("TS_DUPLICATE_CONFIG_MENU", "Duplicate Scoreboard…"), [this] { duplicateScoreboard(); });

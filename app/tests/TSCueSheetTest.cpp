@@ -18,6 +18,7 @@
 #include "TSAppTestSupport.h"
 #include "TSAudioCue.h"
 #include "TSCueSheetController.h"
+#include "TSDocumentSizeControllers.h"
 #include "TSDisplaySlide.h"
 #include "TSMediaCue.h"
 #include "TSPlaylistDocument.h"
@@ -239,7 +240,9 @@ TEST_F(TSCueSheetTest, DropAimFireRestartDeleteAndUndo)
     TSTestSupport::processEventsFor(20);
     EXPECT_EQ(table->model()->rowCount(), 3);
 
-    // File > New Document... waits for the default template.
+    // File > New Document...: the sheet, a name, OK.
+    QTemporaryDir library;
+    TSAppDelegate::generalSettings()->setSelectedLibraryPath(library.path());
     QAction* newDocument = nullptr;
     for (QAction* top : delegate.window()->menuBar()->actions())
         if (top->menu())
@@ -247,10 +250,43 @@ TEST_F(TSCueSheetTest, DropAimFireRestartDeleteAndUndo)
                 newDocument = found;
     ASSERT_TRUE(newDocument);
     EXPECT_EQ(newDocument->shortcut(), QKeySequence(QKeySequence::New));
-    if (!TivDocumentController::userDefaultTemplateSlideProvider()) {
-        EXPECT_FALSE(newDocument->isEnabled());
-        EXPECT_FALSE(newDocument->toolTip().isEmpty());
-    }
+    ASSERT_TRUE(newDocument->isEnabled());
+    QStringList posted;
+    TSNotificationToken token = TSNotificationCenter::defaultCenter().addObserverForName(
+        TSNewScoreboardDocumentDidOpen, nullptr, [&](const TSNotification& n) {
+            posted.append(n.userInfo.value(QStringLiteral("URL")).toUrl().toLocalFile());
+        });
+    auto openSheet = [&] {
+        newDocument->trigger();
+        TSTestSupport::processEventsFor(20);
+        return delegate.window()->findChild<TSTivNewFileViewController*>(QStringLiteral("TSNewFile"));
+    };
+    // Cancel makes and posts nothing.
+    TSTivNewFileViewController* sheetDialog = openSheet();
+    ASSERT_TRUE(sheetDialog);
+    EXPECT_TRUE(sheetDialog->isVisible());
+    sheetDialog->reject();
+    TSTestSupport::processEventsFor(20);
+    EXPECT_TRUE(posted.isEmpty());
+    EXPECT_TRUE(QDir(library.path()).entryList(QDir::Files).isEmpty());
+    sheetDialog = openSheet();
+    ASSERT_TRUE(sheetDialog);
+    sheetDialog->newNameField()->setText(QStringLiteral("Song"));
+    sheetDialog->accept();
+    TSTestSupport::processEventsFor(20);
+    const QString song = QDir(library.path()).filePath(QStringLiteral("Song.tiv6"));
+    ASSERT_EQ(posted, QStringList{song});
+    auto made = std::dynamic_pointer_cast<TSPresentationDocument>(
+        TivDocumentController::sharedDocumentController().makeDocumentWithContentsOfURL(song, TSPresentationDocumentType));
+    ASSERT_TRUE(made);
+    ASSERT_EQ(made->allSlides().size(), 1);
+    QStringList texts;
+    for (const auto& element : made->allSlides().first()->displayElements())
+        if (auto textElement = std::dynamic_pointer_cast<TSTextElement>(element))
+            texts.append(textElement->text());
+    EXPECT_FALSE(texts.isEmpty());
+    for (const QString& line : texts)
+        EXPECT_EQ(line, QStringLiteral("Double-click to edit"));
 }
 
 TEST_F(TSCueSheetTest, ReorderAndDropRulesWithOneUndoStep)
