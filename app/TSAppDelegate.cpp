@@ -63,6 +63,12 @@
 #include "TSProtocolParserSonyBVW.h"
 #include "TSProtocolParserVDCP.h"
 #include "TSAtomicFile.h"
+#include "TSCueSheetController.h"
+#include "TSHotFolder.h"
+#include "TSModalProgressController.h"
+#include "TSDocumentSizeControllers.h"
+#include "TSLibrary.h"
+#include "TSPlaylistDocument.h"
 #include "TSAuthorizeAccess.h"
 #include "TSGeneralDataController.h"
 #include "TSMediaFilePaths.h"
@@ -384,6 +390,12 @@ void TSAppDelegate::buildMenus()
     quit->setMenuRole(QAction::QuitRole);
 
     QMenu* file = bar->addMenu(tr("&File"));
+    file->setToolTipsVisible(true);
+    // New documents start from the user's default template slide.
+    TivDocumentController::setUserDefaultTemplateSlideProvider(
+        [] { return TSTemplateController::sharedTemplateController().userDefaultTemplateSlide(); });
+    addAction(file, QStringLiteral("newDocument"), L("TS_NEW_DOCUMENT_MENU", "New Document…"), [this] { newDocument(); },
+              QKeySequence::New);
     addAction(file, QStringLiteral("newScoreboard"), L("TS_NEW_CONFIG_MENU", "New Scoreboard…"), [this] { newScoreboard(); });
     addAction(file, QStringLiteral("openScoreboard"), L("TS_OPEN_CONFIG_MENU", "Open Scoreboard…"), [this] { openScoreboard(); }, QKeySequence::Open);
     addAction(file, QStringLiteral("duplicateScoreboard"), L("TS_DUPLICATE_CONFIG_MENU", "Duplicate Scoreboard…"), [this] { duplicateScoreboard(); });
@@ -528,6 +540,19 @@ void TSAppDelegate::buildToolbar()
                                                    });
 }
 
+namespace {
+// The first rescan of a new hot folder reports on the shared progress sheet,
+// which takes the calls on the main thread without making the caller wait.
+class HotFolderProgress : public TSHotFolderProgressSink {
+public:
+    void beginSession() override { TSModalProgressController::sharedModalController()->beginSession(); }
+    void setProgress(double progress) override { TSModalProgressController::sharedModalController()->setProgress(progress); }
+    void setMessage(const QString& message) override { TSModalProgressController::sharedModalController()->setMessage(message); }
+    bool cancel() const override { return TSModalProgressController::sharedModalController()->cancel(); }
+    void endSession() override { TSModalProgressController::sharedModalController()->endSession(); }
+};
+} // namespace
+
 static QWidget* makePane(const QString& name, const QString& placeholder = QString())
 {
     auto* pane = new TSCGBackground;
@@ -571,7 +596,12 @@ void TSAppDelegate::finalizeInterface()
     m_previewView->setObjectName(QStringLiteral("previewView"));
     addFillConstraintsForSubview(m_previewContentSuperView, QWidget::createWindowContainer(m_previewView));
     m_previewContentSuperView->setMinimumHeight(120);
-    m_libraryContentSuperView = makePane(QStringLiteral("libraryContentSuperView"), tr("Cue Sheet"));
+    m_libraryContentSuperView = makePane(QStringLiteral("libraryContentSuperView"));
+    static HotFolderProgress hotFolderProgress;
+    TSHotFolderProgressSink::setShared(&hotFolderProgress);
+    m_cueSheet = new TSCueSheetController;
+    m_cueSheet->setDataPathProviders([this] { return userDataPath(); }, [this] { return sportsName(); });
+    addFillConstraintsForSubview(m_libraryContentSuperView, m_cueSheet);
     m_leftSideSplitView->addWidget(m_previewContentSuperView);
     m_leftSideSplitView->addWidget(m_libraryContentSuperView);
     m_leftSideSplitView->setMinimumWidth(240);
@@ -941,9 +971,13 @@ void TSAppDelegate::prepareSportsForMode(TSSportMode mode, std::function<void()>
     writeLastSportsMode(QDir(p).filePath(lastSportsModeFileName()), mode);
     if (m_sportSelectorWindow)
         m_sportSelectorWindow->hide();
+    if (m_cueSheet)
+        m_cueSheet->loadDataFile();
     TSZoneController::setUserDataPathProvider([this] { return userDataPath(); });
     TSZoneController::sharedController().loadDataFile();
     createLiveDataController();
+    if (m_cueSheet)
+        m_cueSheet->reloadRows(); // the zone labels, now that the zones are read
     addFillConstraintsForSubview(m_window->centralWidget(), m_mainSplitView);
     m_window->setWindowTitle(QFileInfo(userDataPath()).completeBaseName());
     m_window->show();
@@ -1032,6 +1066,39 @@ void TSAppDelegate::updateControllersWithDocument(const std::shared_ptr<TSPresen
     m_overlayWindowController->setSportViewControllerWithController(m_sportViewController.get());
     if (m_sportViewController)
         m_sportViewController->setOverlayController(m_overlayWindowController.get());
+    if (m_cueSheet)
+        m_cueSheet->setLiveDataController(m_overlayWindowController.get());
+}
+
+TSCueSheetController* TSAppDelegate::cueSheetController() const { return m_cueSheet; }
+
+void TSAppDelegate::newDocument()
+{
+    if (!TivDocumentController::userDefaultTemplateSlideProvider())
+        return;
+    auto* sheet = new TSTivNewFileViewController(m_window);
+    sheet->setObjectName(QStringLiteral("TSNewFile"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->resetUI();
+    connect(sheet, &QDialog::finished, this, [this, sheet](int result) {
+        if (result != QDialog::Accepted)
+            return;
+        TSError error;
+        TivDocumentController::NewDocumentOptions options;
+        options.name = sheet->name();
+        options.width = sheet->width().toInt();
+        options.height = sheet->height().toInt();
+        options.category = sheet->category();
+        // New documents go to the selected library's folder (the default library's when none is selected).
+        QString folder = generalSettings() ? generalSettings()->selectedLibraryPath() : QString();
+        if (folder.isEmpty())
+            folder = TSLibrary().path();
+        options.folder = QDir::cleanPath(TSPaths::expandTildeInPath(folder));
+        if (!TivDocumentController::sharedDocumentController().newDocumentWithOptions(options, &error) && error.code() != 0)
+            showErrorAlert(error);
+    });
+    sheet->open();
 }
 
 void TSAppDelegate::showSportsSelector()

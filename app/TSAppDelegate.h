@@ -30,6 +30,7 @@ class TSVideoUIController;
 class TivAudioBinController;
 class TivMediaBinController;
 class OverlayWindowController;
+class TSCueSheetController;
 class QAction;
 class QTimer;
 class QWidget;
@@ -263,6 +264,10 @@ public:
     TSVideoUIController* videoController() const { return m_videoController.get(); }
     QWidget* sportSelectorWindow() const { return m_sportSelectorWindow; }
     OverlayWindowController* overlayWindowController() const { return m_overlayWindowController.get(); }
+    // The cue sheet of the main window's left pane.
+    TSCueSheetController* cueSheetController() const;
+    // File > New Document...: the new-document sheet, then a new presentation.
+    void newDocument();
     TSSportMode sportMode() const { return m_sportMode; }
     void setSportMode(TSSportMode mode) { m_sportMode = mode; }
     int mainViewType() const { return m_mainViewType; }
@@ -346,6 +351,7 @@ private:
     TSNetworkMessageSource* m_messageSource = nullptr;
 
     QPointer<TivWindow> m_window;
+    QPointer<TSCueSheetController> m_cueSheet;
     TivWindowController* m_windowController = nullptr;
     TSSplitView* m_mainSplitView = nullptr;
     TSSplitView* m_leftSideSplitView = nullptr;

@@ -3,11 +3,17 @@
 #include "TSDocumentController.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include <memory>
 
+class TSDisplaySlide;
 class TSPresentationDocument;
 class TSUndoManager;
+
+inline const QString TSNewScoreboardDocumentDidOpen = QStringLiteral("TSNewScoreboardDocumentDidOpen");
 
 // The application's document controller: presentation documents (tiv6, and
 // tiv5 and tiv4 read through the upgrade stylesheets) by default, and
@@ -28,6 +34,38 @@ public:
     // or only dots becomes "Untitled", so the name can never reach outside
     // the folder it is placed in.
     static QString uniqueDocumentPathWithName(const QString& name);
+
+    // A new presentation named after name in the folder, written there at
+    // once. The file never replaces another: a taken name gets a counter
+    // ("Song-1.tiv6"). Null when no document could be made (error left
+    // empty) or the write failed (error set; the document stays open).
+    std::shared_ptr<TSPresentationDocument> addNewDocumentWithName(const QString& name, const QString& folder,
+                                                                   TSError* error = nullptr);
+    // What the new-document sheet gives.
+    struct NewDocumentOptions {
+        QString name;
+        QString folder;
+        qint64 width = 0;
+        qint64 height = 0;
+        QString category;
+    };
+    // The new-document command after the sheet's OK: the document with one
+    // slide (the user's default template slide, unlabelled, its texts
+    // reading "Double-click to edit"), the sheet's size and category,
+    // written, then TSNewScoreboardDocumentDidOpen posted with its path.
+    std::shared_ptr<TSPresentationDocument> newDocumentWithOptions(const NewDocumentOptions& options, TSError* error = nullptr);
+    // The template controller's userDefaultTemplateSlide; without one no new document is made.
+    using TemplateSlideProvider = std::function<std::shared_ptr<TSDisplaySlide>()>;
+    static TemplateSlideProvider userDefaultTemplateSlideProvider();
+    static void setUserDefaultTemplateSlideProvider(TemplateSlideProvider provider);
+
+    // Opens each file, gives it to the block and saves it.
+    void enumerateDocumentsAtPaths(const QStringList& paths, const std::function<void(const std::shared_ptr<TSDocument>&)>& block);
+    // No document library: nothing matches.
+    QString pathForDocumentMatchingTitle(const QString&, const QString&, const QString&, const QString&, const QString&) const
+    {
+        return QString();
+    }
 };
 
 // The undo manager of the current document, or null.

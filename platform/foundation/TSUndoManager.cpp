@@ -1,4 +1,5 @@
 #include "TSUndoManager.h"
+#include "TSUndoCheckpoint.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -109,6 +110,7 @@ void TSUndoManager::beginUndoGrouping()
     m_openGroups.push_back(std::make_unique<Group>());
     if (!m_undoing && !m_redoing)
         TSNotificationCenter::defaultCenter().post(TSUndoManagerDidOpenUndoGroupNotification, this);
+    TSNotificationCenter::defaultCenter().post(TSUndoManagerCheckpointNotification, this);
 }
 
 void TSUndoManager::endUndoGrouping()
@@ -128,6 +130,7 @@ void TSUndoManager::endUndoGrouping()
     }
     if (!m_undoing && !m_redoing)
         TSNotificationCenter::defaultCenter().post(TSUndoManagerDidCloseUndoGroupNotification, this);
+    TSNotificationCenter::defaultCenter().post(TSUndoManagerCheckpointNotification, this);
 }
 
 int TSUndoManager::groupingLevel() const
@@ -193,6 +196,7 @@ void TSUndoManager::undo()
     runStep(m_undoStack, m_redoStack);
     m_undoing = false;
     center.post(TSUndoManagerDidUndoChangeNotification, this);
+    center.post(TSUndoManagerCheckpointNotification, this);
 }
 
 void TSUndoManager::redo()
@@ -213,6 +217,7 @@ void TSUndoManager::redo()
     runStep(m_redoStack, m_undoStack);
     m_redoing = false;
     center.post(TSUndoManagerDidRedoChangeNotification, this);
+    center.post(TSUndoManagerCheckpointNotification, this);
 }
 
 void TSUndoManager::runStep(std::vector<std::unique_ptr<Group>>& from, std::vector<std::unique_ptr<Group>>& to)

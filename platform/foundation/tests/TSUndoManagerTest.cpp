@@ -200,6 +200,9 @@ TEST(TSUndoManager, SharedTargetsAndNotifications)
     }
     undo.undo(); // the target is gone: nothing runs
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(names, QStringList({"TSUndoManagerDidOpenUndoGroupNotification", "TSUndoManagerDidCloseUndoGroupNotification",
-                                  "TSUndoManagerWillUndoChangeNotification", "TSUndoManagerDidUndoChangeNotification"}));
+    // A checkpoint follows the opening and the closing of a group and every undo step.
+    EXPECT_EQ(names, QStringList({"TSUndoManagerDidOpenUndoGroupNotification", "NSUndoManagerCheckpointNotification",
+                                  "TSUndoManagerDidCloseUndoGroupNotification", "NSUndoManagerCheckpointNotification",
+                                  "TSUndoManagerWillUndoChangeNotification", "TSUndoManagerDidUndoChangeNotification",
+                                  "NSUndoManagerCheckpointNotification"}));
 }
