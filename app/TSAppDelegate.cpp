@@ -90,6 +90,7 @@
 #include "TSRendererHelper.h"
 #include "TSSplitView.h"
 #include "TSSportViewControllers.h"
+#include "CustomSportViewController.h"
 #include "TSStripZerosFromString.h"
 #include "TSUserDefaults.h"
 #include "TSOutputRecorderWindowController.h"

@@ -293,6 +293,21 @@ TSSocialTableView::TSSocialTableView(QWidget* parent) : QListWidget(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+void TSSocialTableView::fitRowsToWidth()
+{
+    const int width = viewport()->width();
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem* it = item(row);
+        it->setSizeHint(QSize(width, it->sizeHint().height()));
+    }
+}
+
+void TSSocialTableView::resizeEvent(QResizeEvent* event)
+{
+    QListWidget::resizeEvent(event);
+    fitRowsToWidth();
+}
+
 TSSocialTableCellView* TSSocialTableView::cellAtRow(int row) const
 {
     QListWidgetItem* it = item(row);

@@ -123,4 +123,9 @@ public:
     explicit TSSocialTableView(QWidget* parent = nullptr);
     // The cell of a row without making one; null when the row has none.
     TSSocialTableCellView* cellAtRow(int row) const;
+    // Rows span the list's width.
+    void fitRowsToWidth();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 };

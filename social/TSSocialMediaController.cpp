@@ -501,6 +501,7 @@ void TSSocialMediaController::reloadAvailableTable()
         listItem->setSizeHint(QSize(0, row == m_lastSelectedRow && media ? 330 : (media ? 200 : 77)));
         table->setItemWidget(listItem, rowView);
     }
+    table->fitRowsToWidth();
     table->verticalScrollBar()->setValue(scroll);
 }
 
@@ -522,6 +523,7 @@ void TSSocialMediaController::reloadApprovedTable()
         listItem->setSizeHint(QSize(0, media ? 200 : 77));
         table->setItemWidget(listItem, cell);
     }
+    table->fitRowsToWidth();
     if (current >= 0 && current < table->count())
         table->setCurrentRow(current);
     table->blockSignals(false);

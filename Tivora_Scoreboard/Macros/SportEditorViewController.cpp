@@ -80,6 +80,7 @@ SportEditorViewController::~SportEditorViewController()
     delete m_macroEditorController;
     delete m_advertisementEditorController;
     delete m_customEditorView.data();
+    m_customEditorPage.reset();
 }
 
 QList<SettingsEditorType> SportEditorViewController::tabs() const
@@ -136,8 +137,31 @@ AdvertisementViewController* SportEditorViewController::advertisementEditorContr
     return m_advertisementEditorController;
 }
 
+namespace {
+SportCustomEditorPageFactory& customEditorPageFactory()
+{
+    static SportCustomEditorPageFactory factory;
+    return factory;
+}
+} // namespace
+
+void SportEditorViewController::setCustomEditorPageFactory(SportCustomEditorPageFactory factory)
+{
+    customEditorPageFactory() = std::move(factory);
+}
+
+SportCustomEditorPage* SportEditorViewController::customEditorPage()
+{
+    if (!m_customEditorPage && customEditorPageFactory())
+        m_customEditorPage = customEditorPageFactory()();
+    return m_customEditorPage.get();
+}
+
 QWidget* SportEditorViewController::customEditorView()
 {
+    if (SportCustomEditorPage* page = customEditorPage())
+        if (QWidget* view = page->view())
+            return view;
     if (!m_customEditorView)
         m_customEditorView = emptyView("customEditorView");
     return m_customEditorView;
@@ -252,7 +276,11 @@ void SportEditorViewController::loadPropertyView()
         advertisements->updateAdContentsForRow(0);
         break;
     }
-    case SettingsEditorType::Custom: property = customEditorView(); break;
+    case SettingsEditorType::Custom:
+        if (SportCustomEditorPage* page = customEditorPage())
+            page->setEditorDataSource(m_dataSource);
+        property = customEditorView();
+        break;
     case SettingsEditorType::Settings:
     default: {
         SettingsViewController* settings = settingsEditorController();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTableView>
 
+#include <functional>
 #include <memory>
 
 #include "AdvertisementViewController.h"
@@ -28,6 +29,17 @@ enum class SettingsEditorType : int { Settings = 0, Zones = 1, Macros = 2, Adver
 // The localised title of the tab ("Settings", "Zones", "Macros",
 // "Advertisements", "Custom Controls"); empty for any other value.
 QString SettingsEditorTypeTitle(SettingsEditorType type);
+
+// The page of the Custom Controls tab. The custom sports make it; the
+// editor sets its data source (the sport screen) each time the tab shows.
+class SportCustomEditorPage {
+public:
+    virtual ~SportCustomEditorPage() = default;
+    // The page's view, owned by the page.
+    virtual QWidget* view() = 0;
+    virtual void setEditorDataSource(SportsEditorDataSource* dataSource) = 0;
+};
+using SportCustomEditorPageFactory = std::function<std::unique_ptr<SportCustomEditorPage>()>;
 
 // The settings editor of the current sport: a list of tabs on the left and
 // the chosen tab's view to its right. The sport screen makes it with itself
@@ -61,6 +73,10 @@ public:
     QWidget* macroEditorView() { return macroEditorController()->view(); }
     QWidget* advertisementEditorView() { return advertisementEditorController()->view(); }
     QWidget* customEditorView();
+    // The Custom Controls page, made on first use by the factory; null
+    // without one (the tab then shows an empty view).
+    SportCustomEditorPage* customEditorPage();
+    static void setCustomEditorPageFactory(SportCustomEditorPageFactory factory);
 
     // The editor's view, made on first call and owned by the editor; a row
     // is selected and its tab shown then.
@@ -141,6 +157,7 @@ private:
     SportsMacroEditorController* m_macroEditorController = nullptr;
     AdvertisementViewController* m_advertisementEditorController = nullptr;
     QPointer<QWidget> m_customEditorView;
+    std::unique_ptr<SportCustomEditorPage> m_customEditorPage;
     QPointer<QWidget> m_view;
     QPointer<QWidget> m_leftView;
     QPointer<QTableView> m_sourceTableView;

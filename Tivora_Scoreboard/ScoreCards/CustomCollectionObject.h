@@ -1,12 +1,13 @@
 #pragma once
 
 #include "CustomScoreObject.h"
+#include "TSDynamicText.h"
 
 using CustomScoreObjectList = QList<std::shared_ptr<CustomScoreObject>>;
 
 // One team of a custom sport, or one set of game-wide values: a name and
 // the score objects in order.
-class CustomCollectionObject : public TSObject, public TSXMLSerializing {
+class CustomCollectionObject : public TSObject, public TSXMLSerializing, public TSDynamicText {
     TS_OBJECT(CustomCollectionObject, TSObject)
 public:
     CustomCollectionObject(); // named by the localised "TS_TEAM"
@@ -19,7 +20,8 @@ public:
     CustomScoreObjectList scores() const;
     void setScores(const CustomScoreObjectList& scores);
 
-    QString stringValueForKey(const QString& key, const QString& format = QString()) const;
+    // The text slide elements bound to the object show.
+    QString stringValueForKey(const QString& key, const QString& format = QString()) const override;
 
     void encodeJSON(QJsonObject& object) const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TSDynamicText.h"
 #include "TSError.h"
 #include "TSObject.h"
 #include "TSXMLSerializing.h"
@@ -10,7 +11,7 @@
 
 // One value of a custom-sport control: its key, its display text and the
 // two states of a two-way switch derived from the text.
-class CustomScoreObject : public TSObject, public TSXMLSerializing {
+class CustomScoreObject : public TSObject, public TSXMLSerializing, public TSDynamicText {
     TS_OBJECT(CustomScoreObject, TSObject)
 public:
     CustomScoreObject();
@@ -32,7 +33,8 @@ public:
     qint64 switch1() const;
     void setSwitch1(qint64 value);
 
-    QString stringValueForKey(const QString& key, const QString& format = QString()) const;
+    // The text slide elements bound to the object show.
+    QString stringValueForKey(const QString& key, const QString& format = QString()) const override;
 
     void encodeJSON(QJsonObject& object) const;
 

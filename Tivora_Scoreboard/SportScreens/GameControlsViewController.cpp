@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 #include "ButtonViewController.h"
 #include "TSSportsData.h"
 #include "TSView.h"
@@ -16,6 +18,28 @@ void GameControlsViewController::addControl(SportsPanelController* control)
         return;
     control->setParent(nullptr);
     m_controls.append(control);
+}
+
+void GameControlsViewController::insertControl(SportsPanelController* control, qsizetype index)
+{
+    if (!control)
+        return;
+    control->setParent(nullptr);
+    m_controls.insert(std::clamp<qsizetype>(index, 0, m_controls.size()), control);
+}
+
+std::unique_ptr<SportsPanelController> GameControlsViewController::takeControlAt(qsizetype index)
+{
+    if (index < 0 || index >= m_controls.size())
+        return nullptr;
+    SportsPanelController* control = m_controls.takeAt(index);
+    if (control == m_hornController)
+        m_hornController = nullptr;
+    if (m_stackView && control->isViewLoaded() && m_stackView->indexOf(control->view()) >= 0) {
+        m_stackView->removeWidget(control->view());
+        control->view()->setParent(nullptr);
+    }
+    return std::unique_ptr<SportsPanelController>(control);
 }
 
 void GameControlsViewController::setHornController(ButtonViewController* horn)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QBoxLayout>
 #include <QList>
 #include <QPointer>
+
+#include <memory>
 
 #include "SportPanelProtocols.h"
 #include "SportsPanelController.h"
@@ -23,6 +26,10 @@ public:
     // The panel's controls in display order; the panel owns them.
     QList<SportsPanelController*> controls() const { return m_controls; }
     void addControl(SportsPanelController* control);
+    // Puts a control (owned from then on) at index, at the end beyond it.
+    void insertControl(SportsPanelController* control, qsizetype index);
+    // Takes the control at index off the panel; the caller owns it.
+    std::unique_ptr<SportsPanelController> takeControlAt(qsizetype index);
     virtual GameViewControllerDelegate* delegate() const { return m_delegate; }
     virtual void setDelegate(GameViewControllerDelegate* delegate) { m_delegate = delegate; }
     virtual GameViewControllerDataSource* dataSource() const { return m_dataSource; }
@@ -51,6 +58,8 @@ public:
 protected:
     QWidget* loadView() override;
     void viewDidLoad() override;
+    // The row the controls' views go into (a subclass's own view).
+    void setStackView(QBoxLayout* stackView) { m_stackView = stackView; }
 
 private:
     QList<SportsPanelController*> m_controls;

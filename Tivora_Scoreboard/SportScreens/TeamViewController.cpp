@@ -22,6 +22,22 @@ NumberDisplayController* TeamViewController::addNumberDisplay(const char* titleK
         orientation));
 }
 
+void TeamViewController::removeControl(UpdateControlValueProtocol* control)
+{
+    if (!control || !m_controls.removeOne(control))
+        return;
+    if (QWidget* v = control->view(); m_stackView && m_stackView->indexOf(v) >= 0) {
+        m_stackView->removeWidget(v);
+        v->setParent(nullptr);
+    }
+    for (auto it = m_ownedControls.begin(); it != m_ownedControls.end(); ++it) {
+        if (dynamic_cast<UpdateControlValueProtocol*>(it->get()) == control) {
+            m_ownedControls.erase(it);
+            break;
+        }
+    }
+}
+
 QLineEdit* TeamViewController::teamNameTextField()
 {
     if (!m_teamNameTextField) {

@@ -37,6 +37,9 @@ public:
     void setDataSource(TeamViewControllerDataSource* dataSource) { m_dataSource = dataSource; }
     QList<UpdateControlValueProtocol*> controls() const { return m_controls; }
     void addControl(UpdateControlValueProtocol* control) { m_controls.append(control); }
+    // Takes the control off the panel (its view leaves the row); an owned
+    // control is deleted.
+    void removeControl(UpdateControlValueProtocol* control);
     std::optional<QString> teamName() const { return m_teamName; }
     void setTeamName(const std::optional<QString>& name);
     virtual QLineEdit* teamNameTextField();

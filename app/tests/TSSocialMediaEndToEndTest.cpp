@@ -172,8 +172,10 @@ TEST_F(TSSocialMediaEndToEndTest, SignInSearchApproveShowAndRestart)
     module->availableItemsTable()->cellAtRow(0)->approveButton()->click();
     module->availableItemsTable()->cellAtRow(0)->approveButton()->click();
     ASSERT_EQ(module->approvedItems().size(), 2);
-    if (qEnvironmentVariableIsSet("TS_SOCIAL_SCREENSHOT"))
+    if (qEnvironmentVariableIsSet("TS_SOCIAL_SCREENSHOT")) {
+        QTest::qWait(300);
         delegate->window()->grab().save(qEnvironmentVariable("TS_SOCIAL_SCREENSHOT") + QStringLiteral("-approved.png"));
+    }
     module->outputButton()->click();
     EXPECT_EQ(socialText(module->activeSlide()), QStringLiteral("First post #goal"));
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return socialText(module->activeSlide()) == QLatin1String("Second post @club"); }, 3000));

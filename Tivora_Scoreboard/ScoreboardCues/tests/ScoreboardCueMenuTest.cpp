@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QObject>
 #include <QPainter>
 
 #include <algorithm>
@@ -210,8 +211,7 @@ TEST(SportsDocumentCue, BaseMenuOfSportModeZero)
 
 TEST(SportsDocumentCue, SportsWithoutStatisticsHaveEmptyLiveDataTeams)
 {
-    for (TSSportMode mode : {TSSportMode::None, TSSportMode::Tennis, TSSportMode::AustralianFootball,
-                             TSSportMode::WaterPolo, TSSportMode::CustomSport}) {
+    for (TSSportMode mode : {TSSportMode::None, TSSportMode::Tennis, TSSportMode::WaterPolo}) {
         SCOPED_TRACE(int(mode));
         const auto cue = SportsDocumentCue::cueForSportMode(mode);
         const WalkedMenu menu = build(*cue);
@@ -544,4 +544,148 @@ TEST(PlayerCue, PlayerItemsAndStatisticGroupsOfTheStoredSport)
     const auto read = PlayerCue::initWithTSXMLNode(TSXMLDocument::initWithXMLString(cue.tsXMLElement().xmlString()).rootElement());
     EXPECT_EQ(read->className(), QStringLiteral("PlayerCue"));
     EXPECT_EQ(read->sportMode(), TSSportMode::None);
+}
+
+namespace {
+
+// The custom screen as the custom cue's menu sees it.
+class FakeCustomMenuSource : public QObject, public CustomMenuDataSource {
+public:
+    qint64 teams = 2;
+    bool grouped = false;
+    std::pair<qint64, qint64> groupCount{1, 0};
+    QList<QPair<QString, QString>> teamControls{{QStringLiteral("Shots on Goal!"), QStringLiteral("shots_on_goal_")}};
+    QList<qint64> tags{1, 2};
+    std::optional<QList<CustomMenuControl>> gameControls =
+        QList<CustomMenuControl>{{0, QStringLiteral("Period"), QStringLiteral("period")},
+                                 {1, QStringLiteral("Possession"), QStringLiteral("possession")}};
+
+    qint64 teamViewCount() const override { return teams; }
+    bool isGrouped() const override { return grouped; }
+    std::pair<qint64, qint64> gameGroupCount() const override { return groupCount; }
+    QList<QPair<QString, QString>> teamControlTitlesAndKeys() const override { return teamControls; }
+    std::optional<qint64> teamViewTag(qint64 index) const override
+    {
+        return index >= 0 && index < tags.size() ? std::optional<qint64>(tags[index]) : std::nullopt;
+    }
+    std::optional<QList<CustomMenuControl>> gameMenuControls() const override { return gameControls; }
+};
+
+QAction* findItem(QMenu* menu, const QStringList& path)
+{
+    QMenu* level = menu;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        QAction* found = nullptr;
+        for (QAction* action : level->actions())
+            if (action->text() == path[i])
+                found = action;
+        if (!found)
+            return nullptr;
+        if (i + 1 == path.size())
+            return found;
+        if (!found->menu())
+            return nullptr;
+        level = found->menu();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(CustomScoreboardCue, WithoutAScreenTheMenuHasOnlyTheCommonItems)
+{
+    for (TSSportMode mode : {TSSportMode::CustomSport, TSSportMode::AustralianFootball}) {
+        SCOPED_TRACE(int(mode));
+        const auto cue = std::dynamic_pointer_cast<CustomScoreboardCue>(SportsDocumentCue::cueForSportMode(mode));
+        ASSERT_TRUE(cue);
+        EXPECT_FALSE(cue->customMenuDataSource());
+        const WalkedMenu menu = build(*cue);
+        EXPECT_EQ(menu.lines, (QStringList{L("TS_DATA_LINK", "Data Link") + QStringLiteral(" (label)"),
+                                           L("TS_NONE", "None"), L("TS_TIME_OF_DAY", "Time of Day"), "-"}));
+        EXPECT_EQ(menu.keyOf(L("TS_TIME_OF_DAY", "Time of Day")), QStringLiteral("systemClock"));
+        EXPECT_EQ(menu.keyOf(L("TS_NONE", "None")), QString());
+    }
+}
+
+TEST(CustomScoreboardCue, TeamItemsUseThePanelTagsAndGameItemsTheGroup)
+{
+    CustomScoreboardCue cue;
+    FakeCustomMenuSource source;
+    cue.setCustomMenuDataSource(&source);
+    ASSERT_EQ(cue.customMenuDataSource(), &source);
+    WalkedMenu menu = build(cue);
+    const QString team1 = L("TS_TEAM", "Team") + QStringLiteral(" 1");
+    const QString team2 = L("TS_TEAM", "Team") + QStringLiteral(" 2");
+    EXPECT_EQ(menu.keysUnder(team1 + kSep), (QStringList{"1_name", "1_shots_on_goal_"}));
+    EXPECT_EQ(menu.keysUnder(team2 + kSep), (QStringList{"2_name", "2_shots_on_goal_"}));
+    EXPECT_EQ(menu.keyOf(team1 + kSep + "Shots on Goal!"), QStringLiteral("1_shots_on_goal_"));
+    const QString game = QStringLiteral("Game Controls");
+    const QList<QPair<QString, QString>> gameRows = {{game + kSep + "Period", "1_period"},
+                                                     {game + kSep + "< Possession", "1_possession[0]"},
+                                                     {game + kSep + "Possession >", "1_possession[1]"}};
+    for (const auto& [path, key] : gameRows)
+        EXPECT_EQ(menu.keyOf(path), key) << path.toStdString();
+    EXPECT_EQ(topLevel(menu), (QStringList{L("TS_DATA_LINK", "Data Link") + QStringLiteral(" (label)"),
+                                           L("TS_NONE", "None"), L("TS_TIME_OF_DAY", "Time of Day"), "-",
+                                           team1 + "/", team2 + "/", "-", game + "/"}));
+
+    // The possession sides are indented once; a plain item is not.
+    QMenu built;
+    cue.updateElementLabelsForMenu(&built);
+    for (const char* side : {"< Possession", "Possession >"}) {
+        QAction* item = findItem(&built, {game, QString::fromLatin1(side)});
+        ASSERT_TRUE(item) << side;
+        EXPECT_EQ(item->property("indentationLevel").toInt(), 1) << side;
+    }
+    QAction* period = findItem(&built, {game, QStringLiteral("Period")});
+    ASSERT_TRUE(period);
+    EXPECT_FALSE(period->property("indentationLevel").isValid());
+
+    // Panels are named by their tags, whatever their order.
+    source.tags = {7, 3};
+    menu = build(cue);
+    EXPECT_EQ(menu.keysUnder(L("TS_TEAM", "Team") + QStringLiteral(" 7") + kSep), (QStringList{"7_name", "7_shots_on_goal_"}));
+    EXPECT_EQ(menu.keysUnder(L("TS_TEAM", "Team") + QStringLiteral(" 3") + kSep), (QStringList{"3_name", "3_shots_on_goal_"}));
+    // A panel without a tag is left out.
+    source.teams = 3;
+    menu = build(cue);
+    EXPECT_EQ(std::count_if(menu.lines.begin(), menu.lines.end(), [](const QString& line) { return line.endsWith('/'); }), 3);
+}
+
+TEST(CustomScoreboardCue, GroupedTeamsListTheGameControlsOncePerGroup)
+{
+    CustomScoreboardCue cue;
+    FakeCustomMenuSource source;
+    source.teams = 4;
+    source.tags = {1, 2, 3, 4};
+    source.grouped = true;
+    source.groupCount = {2, 0};
+    cue.setCustomMenuDataSource(&source);
+    const WalkedMenu menu = build(cue);
+    const QString game = QStringLiteral("Game Controls");
+    EXPECT_TRUE(menu.lines.contains(game + QStringLiteral(" (label)")));
+    EXPECT_EQ(menu.keysUnder(QStringLiteral("Group 1") + kSep), (QStringList{"1_period", "1_possession[0]", "1_possession[1]"}));
+    EXPECT_EQ(menu.keysUnder(QStringLiteral("Group 2") + kSep), (QStringList{"2_period", "2_possession[0]", "2_possession[1]"}));
+    EXPECT_TRUE(menu.keysUnder(QStringLiteral("Group 3")).isEmpty());
+
+    // No game controls: no game menu at all, grouped or not.
+    source.gameControls = std::nullopt;
+    source.groupCount = {0, 0};
+    source.grouped = false;
+    const WalkedMenu plain = build(cue);
+    EXPECT_FALSE(plain.lines.contains(game + QStringLiteral("/")));
+    EXPECT_EQ(plain.lines.last(), QStringLiteral("-"));
+}
+
+TEST(CustomScoreboardCue, TheSourceIsHeldWeakly)
+{
+    CustomScoreboardCue cue;
+    auto source = std::make_unique<FakeCustomMenuSource>();
+    cue.setCustomMenuDataSource(source.get());
+    EXPECT_FALSE(build(cue).keysUnder(L("TS_TEAM", "Team") + QStringLiteral(" 1")).isEmpty());
+    source.reset();
+    EXPECT_FALSE(cue.customMenuDataSource()) << "a source that is gone is not used";
+    EXPECT_EQ(build(cue).lines.size(), 4);
+    cue.setCustomMenuDataSource(nullptr);
+    EXPECT_FALSE(cue.customMenuDataSource());
 }

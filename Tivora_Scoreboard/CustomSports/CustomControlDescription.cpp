@@ -1,0 +1,361 @@
+#include "CustomControlDescription.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QWidget>
+
+#include "ButtonViewController.h"
+#include "ClockViewController.h"
+#include "GamePossessionViewController.h"
+#include "NumberDisplayController.h"
+#include "TSScoreCard.h"
+#include "TSTimeFormatter.h"
+#include "TSXMLClassRegistry.h"
+
+namespace {
+
+const QString kControlType = QStringLiteral("controlType");
+const QString kOrientation = QStringLiteral("orientation");
+const QString kMin = QStringLiteral("min");
+const QString kMax = QStringLiteral("max");
+const QString kInitial = QStringLiteral("initial");
+const QString kValues = QStringLiteral("values");
+const QString kFromTime = QStringLiteral("fromTime");
+const QString kTitle = QStringLiteral("title");
+const QString kFormat = QStringLiteral("format");
+
+std::optional<qint64> integerAttribute(const TSXMLElement& element, const QString& name)
+{
+    if (!TSXMLReading::hasAttribute(element, name))
+        return std::nullopt;
+    return TSScoreCardText::integerValue(TSXMLReading::attributeText(element, name));
+}
+
+// A decimal number in the C locale, nothing else around it.
+std::optional<double> doubleAttribute(const TSXMLElement& element, const QString& name)
+{
+    if (!TSXMLReading::hasAttribute(element, name))
+        return std::nullopt;
+    const QString text = TSXMLReading::attributeText(element, name);
+    if (text.isEmpty() || text.trimmed() != text)
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::shared_ptr<TSTimeFormatter> defaultClockFormat()
+{
+    return std::make_shared<TSTimeFormatter>(TSTimeComponentStyle::oneDigitHideZero, TSTimeComponentStyle::oneDigitHideZero,
+                                             TSTimeComponentStyle::oneDigit, TSTimeComponentStyle::oneDigitHideZero,
+                                             false);
+}
+
+// Letters, marks and digits of every script count as alphanumeric.
+bool isAlphanumeric(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+std::optional<CustomControlType> CustomControlTypeFromRaw(qint64 raw)
+{
+    if (raw < 0 || raw > 3)
+        return std::nullopt;
+    return CustomControlType(raw);
+}
+
+CustomControlDescription::CustomControlDescription() = default;
+
+CustomControlDescription::~CustomControlDescription() = default;
+
+void CustomControlDescription::registerKeys(TSKeyRegistrar<CustomControlDescription>& keys)
+{
+    keys.variantKey(
+            kControlType, [](const CustomControlDescription& d) { return QVariant(qint64(d.controlType())); },
+            [](CustomControlDescription& d, const QVariant& v) {
+                bool ok = false;
+                if (const auto type = CustomControlTypeFromRaw(v.toLongLong(&ok)); ok && type)
+                    d.setControlType(*type);
+            })
+        .variantKey(
+            kTitle, [](const CustomControlDescription& d) { return d.title() ? QVariant(*d.title()) : QVariant(); },
+            [](CustomControlDescription& d, const QVariant& v) {
+                d.setTitle(v.isValid() && !v.isNull() ? std::optional<QString>(v.toString()) : std::nullopt);
+            })
+        .variantKey(
+            kValues, [](const CustomControlDescription& d) { return d.values() ? QVariant(*d.values()) : QVariant(); },
+            [](CustomControlDescription& d, const QVariant& v) {
+                d.setValues(v.isValid() && !v.isNull() ? std::optional<QString>(v.toString()) : std::nullopt);
+            })
+        .key(kOrientation, &CustomControlDescription::orientation, &CustomControlDescription::setOrientation)
+        .key(QStringLiteral("image"), &CustomControlDescription::image, &CustomControlDescription::setImage)
+        .key(QStringLiteral("key"), &CustomControlDescription::key, &CustomControlDescription::setKey)
+        .key(kFormat, &CustomControlDescription::format, &CustomControlDescription::setFormat)
+        .key(kFromTime, &CustomControlDescription::fromTime, &CustomControlDescription::setFromTime)
+        .key(kMin, &CustomControlDescription::min, &CustomControlDescription::setMin)
+        .key(kMax, &CustomControlDescription::max, &CustomControlDescription::setMax)
+        .key(kInitial, &CustomControlDescription::initial, &CustomControlDescription::setInitial);
+}
+
+void CustomControlDescription::registerXMLClass()
+{
+    TSXMLClassRegistry::registerModelClass<CustomControlDescription>(
+        QStringLiteral("Tivora_Scoreboard.CustomControlDescription"));
+}
+
+QString CustomControlDescription::keyForTitle(const QString& title)
+{
+    QString key;
+    const QList<uint> codePoints = title.toUcs4();
+    for (const uint c : codePoints) {
+        if (isAlphanumeric(char32_t(c)))
+            key += QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+        else
+            key += QLatin1Char('_');
+    }
+    return key.toLower();
+}
+
+QList<qint64> CustomControlDescription::parsedSteps(const QString& values)
+{
+    QList<qint64> steps;
+    for (const QString& piece : values.split(QLatin1Char(','))) {
+        if (piece.isEmpty())
+            continue;
+        if (const auto step = TSScoreCardText::integerValue(piece))
+            steps.append(*step);
+    }
+    return steps;
+}
+
+QList<qint64> CustomControlDescription::panelSteps(const std::optional<QString>& values)
+{
+    if (!values)
+        return {1};
+    QList<qint64> steps;
+    for (const QString& piece : values->split(QLatin1Char(',')))
+        steps.append(TSScoreCardText::integerValue(piece).value_or(1));
+    return steps;
+}
+
+std::shared_ptr<CustomControlDescription> CustomControlDescription::initWithPanelController(SportsPanelController* panel)
+{
+    auto description = std::make_shared<CustomControlDescription>();
+    if (!panel)
+        return description;
+    description->m_title = panel->title().isEmpty() ? QStringLiteral("No Title") : panel->title();
+    if (auto* number = qobject_cast<NumberDisplayController*>(panel)) {
+        description->m_controlType = CustomControlType::number;
+        description->m_orientation = number->orientation();
+        QStringList steps;
+        for (const qint64 step : number->buttonValues())
+            steps.append(QString::number(step));
+        description->m_values = steps.join(QLatin1Char(','));
+    } else if (qobject_cast<GamePossessionViewController*>(panel)) {
+        description->m_controlType = CustomControlType::possession;
+    } else if (qobject_cast<GameClockViewController*>(panel)) {
+        description->m_controlType = CustomControlType::clock;
+    } else if (qobject_cast<ButtonViewController*>(panel)) {
+        description->m_controlType = CustomControlType::horn;
+    }
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+        QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        QWidget* view = panel->view();
+        view->adjustSize();
+        description->m_image = view->grab().toImage();
+    }
+    return description;
+}
+
+std::shared_ptr<CustomControlDescription> CustomControlDescription::initWithTSXMLNode(const TSXMLNode& node)
+{
+    auto description = std::make_shared<CustomControlDescription>();
+    if (node.kind() == TSXMLNodeKind::Element)
+        description->deserializeWithTSXMLNode(node);
+    return description;
+}
+
+void CustomControlDescription::applyControlType(CustomControlType type)
+{
+    if (type == CustomControlType::clock) {
+        setFormat(defaultClockFormat());
+        setFromTime(1200.0);
+    }
+    setControlType(type);
+    std::unique_ptr<SportsPanelController> panel;
+    switch (type) {
+    case CustomControlType::number: panel = std::make_unique<NumberDisplayController>(); break;
+    case CustomControlType::possession: {
+        auto possession = std::make_unique<GamePossessionViewController>();
+        possession->setTeamOneLabel(QStringLiteral("<"));
+        possession->setTeamTwoLabel(QStringLiteral(">"));
+        panel = std::move(possession);
+        break;
+    }
+    case CustomControlType::clock: panel = std::make_unique<GameClockViewController>(); break;
+    case CustomControlType::horn: panel = std::make_unique<ButtonViewController>(); break;
+    }
+    m_representedObject = std::move(panel);
+}
+
+void CustomControlDescription::setControlType(CustomControlType type)
+{
+    changeValueForKey(kControlType, m_controlType, type);
+}
+
+void CustomControlDescription::setTitle(const std::optional<QString>& title)
+{
+    changeValueForKey(kTitle, m_title, title);
+    if (!title)
+        return;
+    setKey(keyForTitle(*title));
+    if (m_representedObject) {
+        m_representedObject->setTitle(*title);
+        takeSnapshot();
+    }
+}
+
+void CustomControlDescription::setValues(const std::optional<QString>& values)
+{
+    changeValueForKey(kValues, m_values, values);
+    auto* number = qobject_cast<NumberDisplayController*>(m_representedObject.get());
+    if (!number)
+        return;
+    if (values) {
+        number->setButtonValues(parsedSteps(*values));
+        number->updateButtons();
+    }
+    takeSnapshot();
+}
+
+void CustomControlDescription::setOrientation(qint64 orientation)
+{
+    changeValueForKey(kOrientation, m_orientation, orientation);
+    if (auto* number = qobject_cast<NumberDisplayController*>(m_representedObject.get())) {
+        number->setOrientation(int(orientation));
+        takeSnapshot();
+    }
+}
+
+void CustomControlDescription::setImage(const QImage& image) { changeValueForKey(QStringLiteral("image"), m_image, image); }
+void CustomControlDescription::setKey(const QString& key) { changeValueForKey(QStringLiteral("key"), m_key, key); }
+void CustomControlDescription::setFormat(const std::shared_ptr<TSTimeFormatter>& format)
+{
+    changeValueForKey(kFormat, m_format, format);
+}
+void CustomControlDescription::setFromTime(double seconds) { changeValueForKey(kFromTime, m_fromTime, seconds); }
+void CustomControlDescription::setMin(qint64 value) { changeValueForKey(kMin, m_min, value); }
+void CustomControlDescription::setMax(qint64 value) { changeValueForKey(kMax, m_max, value); }
+void CustomControlDescription::setInitial(qint64 value) { changeValueForKey(kInitial, m_initial, value); }
+
+void CustomControlDescription::takeSnapshot()
+{
+    if (!m_representedObject || !qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+        QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    QWidget* view = m_representedObject->view();
+    view->adjustSize();
+    setImage(view->grab().toImage());
+}
+
+std::shared_ptr<CustomControlDescription> CustomControlDescription::copy() const
+{
+    auto copy = std::make_shared<CustomControlDescription>();
+    copy->setTitle(m_title);
+    copy->applyControlType(m_controlType);
+    copy->setOrientation(m_orientation);
+    copy->setValues(m_values);
+    copy->setInitial(m_initial);
+    copy->setMin(m_min);
+    copy->setMax(m_max);
+    copy->setImage(m_image);
+    return copy;
+}
+
+TSXMLElement CustomControlDescription::tsXMLElement() const
+{
+    using namespace TSXMLAttributes;
+    TSXMLElement element(tsXMLClassName());
+    element.addAttribute(tsAttributeWithNameIntegerValue(kControlType, qint64(m_controlType)));
+    switch (m_controlType) {
+    case CustomControlType::number:
+        element.addAttribute(tsAttributeWithNameIntegerValue(kOrientation, m_orientation));
+        element.addAttribute(tsAttributeWithNameIntegerValue(kMin, m_min));
+        element.addAttribute(tsAttributeWithNameIntegerValue(kMax, m_max));
+        element.addAttribute(tsAttributeWithNameIntegerValue(kInitial, m_initial));
+        if (m_values)
+            element.addAttribute(tsAttributeWithNameStringValue(kValues, *m_values));
+        break;
+    case CustomControlType::clock:
+        element.addAttribute(tsAttributeWithNameDoubleValue(kFromTime, m_fromTime));
+        element.addAttribute(tsAttributeWithNameIntegerValue(kInitial, m_initial));
+        if (m_format) {
+            TSXMLElement format = m_format->tsXMLElement();
+            format.addAttribute(tsAttributeWithNameStringValue(TSXMLNames::ivarName, kFormat));
+            element.addChild(format);
+        }
+        break;
+    case CustomControlType::possession:
+    case CustomControlType::horn: break;
+    }
+    if (m_title)
+        element.addAttribute(tsAttributeWithNameStringValue(kTitle, *m_title));
+    return element;
+}
+
+void CustomControlDescription::deserializeWithTSXMLNode(const TSXMLNode& node)
+{
+    const TSXMLElement element = node.toElement();
+    if (element.isNull())
+        return;
+    if (const auto raw = integerAttribute(element, kControlType))
+        if (const auto type = CustomControlTypeFromRaw(*raw))
+            applyControlType(*type);
+    switch (m_controlType) {
+    case CustomControlType::number:
+        if (const auto orientation = integerAttribute(element, kOrientation))
+            setOrientation(*orientation);
+        if (TSXMLReading::hasAttribute(element, kValues))
+            setValues(TSXMLReading::attributeText(element, kValues));
+        if (const auto value = integerAttribute(element, kMin))
+            setMin(*value);
+        if (const auto value = integerAttribute(element, kMax))
+            setMax(*value);
+        if (const auto value = integerAttribute(element, kInitial))
+            setInitial(*value);
+        break;
+    case CustomControlType::clock:
+        if (const auto seconds = doubleAttribute(element, kFromTime))
+            setFromTime(*seconds);
+        if (const auto value = integerAttribute(element, kInitial))
+            setInitial(*value);
+        // Comments beside the format are skipped; the last format child wins.
+        for (const TSXMLElement& child : element.childElements()) {
+            if (TSXMLReading::attributeText(child, TSXMLNames::ivarName) != kFormat)
+                continue;
+            setFormat(TSTimeFormatter::initWithTSXMLNode(child));
+        }
+        break;
+    case CustomControlType::possession:
+    case CustomControlType::horn: break;
+    }
+    if (TSXMLReading::hasAttribute(element, kTitle))
+        setTitle(TSXMLReading::attributeText(element, kTitle));
+}

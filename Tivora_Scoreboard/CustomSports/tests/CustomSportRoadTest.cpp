@@ -1,0 +1,211 @@
+// The custom and Australian football screens in the whole program: reached
+// from the sport chooser, the road of an operator's press on a panel built
+// from the bundle's controls file to the score card, its file, a bound slide
+// element and the engine's output frame, and the game kept over a restart.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QPushButton>
+
+#include "BaseballRoadSupport.h"
+#include "CustomCollectionObject.h"
+#include "CustomControlsDocument.h"
+#include "CustomScoreCard.h"
+#include "CustomScoreObject.h"
+#include "CustomSportViewController.h"
+#include "CustomTeamViewController.h"
+#include "GameControlsViewController.h"
+#include "NumberDisplayController.h"
+#include "SportRoadSupport.h"
+#include "TeamViewController.h"
+#include "TSTextElement.h"
+#include "TSTimer.h"
+#include "TSXMLDocument.h"
+
+namespace {
+
+const QRect kShotsRect(120, 120, 420, 220);
+
+std::shared_ptr<CustomControlDescription> numberControl(const QString& title, const QString& values, qint64 max)
+{
+    auto description = std::make_shared<CustomControlDescription>();
+    description->applyControlType(CustomControlType::number);
+    description->setTitle(title);
+    description->setValues(values);
+    description->setMax(max);
+    return description;
+}
+
+class CustomSportRoadTest : public SportRoadTest {
+protected:
+    // The chooser's tile on the bundle; the custom screens have no home and
+    // visitor panels, only a panel for each team of their controls file.
+    CustomSportViewController* chooseCustom(const QString& tileName, const QString& bundleName,
+                                            const std::shared_ptr<CustomControlsDocument>& controls = nullptr)
+    {
+        useBundle(bundleName);
+        if (controls) {
+            TSError error;
+            EXPECT_TRUE(controls->writeToURL(bundlePath + QStringLiteral("/Custom.sbcntrl"), CustomControlsDocumentType, &error))
+                << qPrintable(error.localizedDescription());
+        }
+        delegate = std::make_unique<TSAppDelegate>(&dialogs);
+        EXPECT_TRUE(delegate->applicationWillFinishLaunching());
+        if (!delegate->sportSelectorWindow())
+            return nullptr;
+        auto* tile = delegate->sportSelectorWindow()->findChild<QPushButton*>(tileName);
+        if (!tile)
+            return nullptr;
+        tile->click();
+        auto* screen = dynamic_cast<CustomSportViewController*>(delegate->sportViewController());
+        if (screen) {
+            EXPECT_EQ(screen->view()->window(), delegate->window());
+            for (CustomTeamViewController* panel : screen->teamViewControllers())
+                EXPECT_TRUE(screen->view()->isAncestorOf(panel->view())) << panel->tag();
+        }
+        return screen;
+    }
+    static NumberDisplayController* number(CustomTeamViewController* panel, qsizetype index)
+    {
+        const auto controls = panel->controls();
+        return index < controls.size() ? dynamic_cast<NumberDisplayController*>(controls[index]) : nullptr;
+    }
+    static QString teamValue(const std::shared_ptr<CustomScoreCard>& card, qsizetype team, const QString& key)
+    {
+        if (!card || team >= card->teams().size())
+            return QStringLiteral("<no team>");
+        for (const auto& score : card->teams()[team]->scores())
+            if (score->key() == key)
+                return score->value();
+        return QStringLiteral("<no score>");
+    }
+    std::shared_ptr<CustomScoreCard> savedCustomCard() const
+    {
+        const TSXMLDocument document =
+            TSXMLDocument::initWithContentsOfFile(bundlePath + QStringLiteral("/CustomScoreCard.xml"));
+        return document.isNull() ? nullptr : CustomScoreCard::initWithTSXMLNode(document.rootElement());
+    }
+};
+
+std::shared_ptr<CustomControlsDocument> shotsDocument()
+{
+    auto document = std::make_shared<CustomControlsDocument>();
+    document->setNumberOfTeams(3);
+    document->setTeamControls({numberControl(QStringLiteral("Shots on Goal"), QStringLiteral("1,2"), 99)});
+    auto period = std::make_shared<CustomControlDescription>();
+    period->applyControlType(CustomControlType::number);
+    period->setTitle(QStringLiteral("Period"));
+    period->setMin(1);
+    period->setMax(4);
+    period->setInitial(1);
+    document->setGameControls({period});
+    return document;
+}
+
+} // namespace
+
+TEST_F(CustomSportRoadTest, AFirstChoiceOfCustomMakesItsControlsFileAndTwoTeams)
+{
+    auto* screen = chooseCustom(QStringLiteral("CustomButton"), QStringLiteral("Fresh.tivsb"));
+    ASSERT_TRUE(screen) << "the Custom tile opens the custom screen";
+    EXPECT_EQ(screen->sportMode(), TSSportMode::CustomSport);
+    EXPECT_TRUE(QFileInfo::exists(bundlePath + QStringLiteral("/Custom.sbcntrl")));
+    ASSERT_EQ(screen->teamViewControllers().size(), 2);
+    EXPECT_EQ(screen->teamViewControllers()[0]->teamName(), QStringLiteral("Team 1"));
+    EXPECT_TRUE(screen->teamViewControllers()[0]->controls().isEmpty());
+    EXPECT_EQ(TSTestSupport::readFile(bundlePath + QStringLiteral("/_lastSportsMode")).trimmed(), QByteArray("88"));
+}
+
+TEST_F(CustomSportRoadTest, APanelPressReachesTheCardTheSlideAndTheOutputAndSurvivesARestart)
+{
+    auto* screen = chooseCustom(QStringLiteral("CustomButton"), QStringLiteral("Road.tivsb"), shotsDocument());
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->teamViewControllers().size(), 3);
+    ASSERT_EQ(screen->gamesViewControllers().size(), 1);
+
+    const QString templatePath = bundlePath + QStringLiteral("/Custom Scoreboard.tiv6");
+    TSPresentationDocument presentation;
+    presentation.objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(
+        baseballRoadSlide(QStringLiteral("2_shots_on_goal"), kShotsRect), 0);
+    TSError error;
+    ASSERT_TRUE(presentation.writeToURL(templatePath, TSPresentationDocumentType, &error))
+        << qPrintable(error.localizedDescription());
+    screen->setScoreboardTemplatePath(templatePath);
+    ASSERT_EQ(screen->templateSlides().size(), 1);
+    QImage before;
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            before = renderedFrame();
+            QImage blank(before.size(), before.format());
+            blank.fill(Qt::black);
+            return screen->isScoreboardLive() && pixelChange(before, blank, kShotsRect).inside > 0;
+        },
+        20000))
+        << "the scoreboard slide is on the output";
+    TSTestSupport::processEventsFor(100);
+    before = renderedFrame();
+    // The live slide is the screen's copy of the template's, bound to the card.
+    ASSERT_TRUE(screen->currentSlide());
+    auto text = std::dynamic_pointer_cast<TSTextElement>(screen->currentSlide()->displayElements().first());
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(text->dynamicProperties().isEmpty()) << "the element is bound by its name";
+    EXPECT_EQ(text->text(), QStringLiteral("0")) << "the element shows team two's value, not its name";
+
+    NumberDisplayController* shots = number(screen->teamViewControllers()[1], 0);
+    ASSERT_TRUE(shots);
+    ASSERT_EQ(shots->increaseButtons().size(), 2);
+    shots->increaseButtons()[1]->click();
+    shots->increaseButtons()[1]->click();
+    shots->increaseButtons()[0]->click();
+    const auto card = screen->customScoreCard();
+    EXPECT_EQ(teamValue(card, 1, QStringLiteral("shots_on_goal")), QStringLiteral("5"));
+    EXPECT_EQ(teamValue(card, 0, QStringLiteral("shots_on_goal")), QStringLiteral("0"));
+    EXPECT_EQ(shots->integerValue(), 5);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return text->text() == QLatin1String("5"); }, 3000))
+        << "the element shows " << text->text().toStdString();
+    EXPECT_TRUE(redrawn(before, {kShotsRect})) << "the element is drawn again on the output";
+    EXPECT_EQ(teamValue(savedCustomCard(), 1, QStringLiteral("shots_on_goal")), QStringLiteral("5"));
+    screenshot("tivora-custom-screen.png");
+    quit();
+
+    // The same bundle opens the custom screen again, the game as it was.
+    delegate = std::make_unique<TSAppDelegate>(&dialogs);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    auto* again = dynamic_cast<CustomSportViewController*>(delegate->sportViewController());
+    ASSERT_TRUE(again) << "the bundle last used for the custom sport opens its screen";
+    ASSERT_EQ(again->teamViewControllers().size(), 3);
+    EXPECT_EQ(teamValue(again->customScoreCard(), 1, QStringLiteral("shots_on_goal")), QStringLiteral("5"));
+    ASSERT_TRUE(number(again->teamViewControllers()[1], 0));
+    EXPECT_EQ(number(again->teamViewControllers()[1], 0)->integerValue(), 5);
+    EXPECT_EQ(again->remoteAction(QStringLiteral("increment"), QStringLiteral("Team,1,shots_on_goal,1")), QStringLiteral("6"));
+    EXPECT_EQ(teamValue(savedCustomCard(), 1, QStringLiteral("shots_on_goal")), QStringLiteral("6"));
+}
+
+TEST_F(CustomSportRoadTest, TheAustralianFootballTileCountsGoalsAndBehindsIntoTheScore)
+{
+    auto* screen = dynamic_cast<AFSportViewController*>(
+        chooseCustom(QStringLiteral("AustralianFootballButton"), QStringLiteral("Footy.tivsb")));
+    ASSERT_TRUE(screen) << "the Australian Football tile opens its screen";
+    EXPECT_EQ(screen->sportMode(), TSSportMode::AustralianFootball);
+    EXPECT_FALSE(QFileInfo::exists(bundlePath + QStringLiteral("/AustralianFootball.sbcntrl")))
+        << "the shipped controls are used, not copied";
+    ASSERT_EQ(screen->teamViewControllers().size(), 2);
+    ASSERT_TRUE(std::dynamic_pointer_cast<AFScoreCard>(screen->customScoreCard()));
+    CustomTeamViewController* home = screen->teamViewControllers()[0];
+    NumberDisplayController* goals = number(home, 0);
+    NumberDisplayController* behinds = number(home, 1);
+    ASSERT_TRUE(goals && behinds);
+    for (int press = 0; press < 3; ++press)
+        goals->increaseButtons().first()->click();
+    for (int press = 0; press < 4; ++press)
+        behinds->increaseButtons().first()->click();
+    const auto card = screen->customScoreCard();
+    EXPECT_EQ(teamValue(card, 0, QStringLiteral("goals")), QStringLiteral("3"));
+    EXPECT_EQ(teamValue(card, 0, QStringLiteral("behinds")), QStringLiteral("4"));
+    EXPECT_EQ(teamValue(card, 0, QStringLiteral("score")), QStringLiteral("22"));
+    EXPECT_EQ(teamValue(card, 1, QStringLiteral("score")), QStringLiteral("0"));
+    ASSERT_TRUE(screen->gameClock()) << "the game panel's clock is the game clock";
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return screen->gameClock()->currentTime() == QLatin1String("20:00"); }, 1000))
+        << "the clock shows " << screen->gameClock()->currentTime().toStdString();
+    screenshot("tivora-australian-football-screen.png");
+}
