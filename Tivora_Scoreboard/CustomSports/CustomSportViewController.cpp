@@ -1,5 +1,7 @@
 #include "CustomSportViewController.h"
 
+#include "CustomEditorViewController.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -153,6 +155,8 @@ CustomSportViewController::~CustomSportViewController()
 
 void CustomSportViewController::finishCreation()
 {
+    // The sport settings editor's Custom Controls tab shows the custom sport editor.
+    SportEditorViewController::setCustomEditorPageFactory([] { return std::make_unique<CustomEditorViewController>(); });
     if (auto cue = std::dynamic_pointer_cast<CustomScoreboardCue>(representedObject()))
         cue->setCustomMenuDataSource(this);
     setHasRemote(true);
@@ -653,6 +657,12 @@ void CustomSportViewController::reloadPanels()
 void CustomSportViewController::hideEditorView()
 {
     SportViewController::hideEditorView();
+    // The editor's changes are written when Settings closes, not only at the autosave delay.
+    if (m_document && m_document->isDocumentEdited()) {
+        TSError error;
+        if (!m_document->autosaveNow(&error))
+            qCWarning(lcCustomSport, "the controls were not saved: %s", qPrintable(error.localizedDescription()));
+    }
     if (!m_needsToUpdate)
         return;
     clearScoreboard();

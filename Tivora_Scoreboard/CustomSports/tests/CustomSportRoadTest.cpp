@@ -5,17 +5,30 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 #include "BaseballRoadSupport.h"
+#include "CollectionViewController.h"
 #include "CustomCollectionObject.h"
+#include "CustomEditorViewController.h"
 #include "CustomControlsDocument.h"
 #include "CustomScoreCard.h"
 #include "CustomScoreObject.h"
 #include "CustomSportViewController.h"
 #include "CustomTeamViewController.h"
 #include "GameControlsViewController.h"
+#include "NetworkController.h"
+#include "NetworkTestSupport.h"
 #include "NumberDisplayController.h"
+#include "SportEditorViewController.h"
+#include "TSAPIToken.h"
 #include "SportRoadSupport.h"
 #include "TeamViewController.h"
 #include "TSTextElement.h"
@@ -208,4 +221,127 @@ TEST_F(CustomSportRoadTest, TheAustralianFootballTileCountsGoalsAndBehindsIntoTh
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return screen->gameClock()->currentTime() == QLatin1String("20:00"); }, 1000))
         << "the clock shows " << screen->gameClock()->currentTime().toStdString();
     screenshot("tivora-australian-football-screen.png");
+}
+
+// The operator's whole road: a new bundle, Custom, a team control added in
+// Settings ▸ Custom Controls, a press on a team panel, the value on the
+// slide, in the saved card and from the HTTP API, and all of it again after
+// a restart; then Australian football's automatic totals.
+TEST_F(CustomSportRoadTest, AControlAddedInTheEditorReachesTheSlideTheCardTheAPIAndARestart)
+{
+    if (!startPrivateKeychain())
+        GTEST_SKIP() << "no Secret Service can run here";
+    ASSERT_TRUE(setKeychainToken(std::nullopt));
+    TSAPITokenStore& store = TSAPITokenStore::sharedStore();
+    bool loaded = false;
+    QObject::connect(&store, &TSAPITokenStore::loaded, &store, [&] { loaded = true; }, Qt::SingleShotConnection);
+    store.reload();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return loaded; }, 10000));
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("networkIsEnabled"));
+
+    auto* screen = chooseCustom(QStringLiteral("CustomButton"), QStringLiteral("Editor.tivsb"));
+    ASSERT_TRUE(screen);
+    const QByteArray defaults = TSTestSupport::readFile(bundlePath + QStringLiteral("/Custom.sbcntrl"));
+    EXPECT_TRUE(defaults.contains("numberOfTeams=\"2\" isGrouped=\"false\" groupedBy=\"2\"")) << defaults.constData();
+
+    // Settings ▸ Custom Controls ▸ add "Single", title and increments typed in.
+    screen->editSettingsButton()->click();
+    SportEditorViewController* editor = screen->editorController();
+    ASSERT_TRUE(editor);
+    editor->selectRow(int(editor->tabs().indexOf(SettingsEditorType::Custom)));
+    auto* page = dynamic_cast<CustomEditorViewController*>(editor->customEditorPage());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(screen->view()->isAncestorOf(page->view()));
+    CustomEditorTeamViewController* teams = page->customTeamEditorController();
+    QMenu* add = teams->pullDownMenuButton()->menu();
+    ASSERT_TRUE(add);
+    emit add->aboutToShow();
+    ASSERT_GE(add->actions().size(), 3) << "the button's face, Single and Multiple";
+    add->actions()[1]->trigger();
+    TSTestSupport::processEventsFor(5);
+    auto type = [](QLineEdit* field, const QString& text) {
+        ASSERT_TRUE(field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        TSTestSupport::processEventsFor(5);
+    };
+    type(teams->inspectorViewContainer()->findChild<QLineEdit*>(QStringLiteral("titleField")), QStringLiteral("Shots on Goal!"));
+    type(teams->inspectorViewContainer()->findChild<QLineEdit*>(QStringLiteral("incrementsField")), QStringLiteral("1,2"));
+    screenshot("tivora-custom-editor.png");
+    screen->editSettingsButton()->click();
+
+    ASSERT_EQ(screen->teamViewControllers().size(), 2);
+    for (CustomTeamViewController* panel : screen->teamViewControllers()) {
+        NumberDisplayController* shots = number(panel, 0);
+        ASSERT_TRUE(shots) << panel->tag();
+        ASSERT_EQ(shots->increaseButtons().size(), 2);
+        EXPECT_EQ(shots->increaseButtons()[1]->text(), QStringLiteral("+2"));
+        EXPECT_TRUE(screen->view()->isAncestorOf(shots->view()));
+    }
+
+    // The slide's element named after team 1's control.
+    const QString templatePath = bundlePath + QStringLiteral("/Custom Scoreboard.tiv6");
+    TSPresentationDocument presentation;
+    presentation.objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(
+        baseballRoadSlide(QStringLiteral("1_shots_on_goal_"), kShotsRect), 0);
+    TSError error;
+    ASSERT_TRUE(presentation.writeToURL(templatePath, TSPresentationDocumentType, &error));
+    screen->setScoreboardTemplatePath(templatePath);
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            const auto slide = screen->currentSlide();
+            return screen->isScoreboardLive() && slide && !slide->displayElements().isEmpty()
+                   && slide->displayElements().first()->displayName() == QLatin1String("1_shots_on_goal_");
+        },
+        20000))
+        << "the template's slide is live";
+
+    number(screen->teamViewControllers()[0], 0)->increaseButtons()[1]->click();
+    EXPECT_EQ(teamValue(screen->customScoreCard(), 0, QStringLiteral("shots_on_goal_")), QStringLiteral("2"));
+    EXPECT_EQ(teamValue(savedCustomCard(), 0, QStringLiteral("shots_on_goal_")), QStringLiteral("2"));
+    // The scores the API answers with: the card's values by team and key.
+    auto apiValue = [&](const QString& key) {
+        const auto listening = delegate->networkController() ? delegate->networkController()->listeningPort() : std::nullopt;
+        if (!listening)
+            return QStringLiteral("<no server>");
+        const RawResponse response = httpGet(quint16(*listening), "/api/0/data/scores");
+        if (response.status != 200)
+            return QStringLiteral("<status %1>").arg(response.status);
+        return QJsonDocument::fromJson(response.body).object().value(key).toString(QStringLiteral("<missing>"));
+    };
+    EXPECT_EQ(apiValue(QStringLiteral("team1ShotsOnGoal")).toStdString(), "2");
+    quit();
+
+    delegate = std::make_unique<TSAppDelegate>(&dialogs);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    auto* again = dynamic_cast<CustomSportViewController*>(delegate->sportViewController());
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->teamViewControllers().size(), 2);
+    ASSERT_TRUE(number(again->teamViewControllers()[0], 0));
+    EXPECT_EQ(number(again->teamViewControllers()[0], 0)->integerValue(), 2);
+    EXPECT_EQ(apiValue(QStringLiteral("team1ShotsOnGoal")).toStdString(), "2");
+    quit();
+
+    // Australian football with automatic totals: 3 goals and 4 behinds.
+    reset();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("networkIsEnabled"));
+    auto* footy = chooseCustom(QStringLiteral("AustralianFootballButton"), QStringLiteral("FootyAPI.tivsb"));
+    ASSERT_TRUE(footy);
+    NumberDisplayController* goals = number(footy->teamViewControllers()[0], 0);
+    NumberDisplayController* behinds = number(footy->teamViewControllers()[0], 1);
+    ASSERT_TRUE(goals && behinds && number(footy->teamViewControllers()[0], 2));
+    for (int press = 0; press < 3; ++press)
+        goals->increaseButtons().first()->click();
+    for (int press = 0; press < 4; ++press)
+        behinds->increaseButtons().first()->click();
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            NumberDisplayController* shown = number(footy->teamViewControllers()[0], 2);
+            return shown && shown->integerValue() == 22;
+        },
+        2000))
+        << "the panel shows the total";
+    EXPECT_EQ(apiValue(QStringLiteral("team1Score")).toStdString(), "22") << "the JSON";
 }
