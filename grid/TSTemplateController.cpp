@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include "TSBundle.h"
+#include "TSDocumentSizeControllers.h"
 #include "TSDisplayElement.h"
 #include "TSDisplaySettingsController.h"
 #include "TSDisplaySlide.h"
@@ -123,6 +124,7 @@ TSTemplateController::TSTemplateController()
         m_notifications.push_back(center.addObserverForName(QString::fromLatin1(name), nullptr,
                                                             [this](const TSNotification&) { generateAllMenus(); }));
     cachedDefaultDirectory(); // makes the default template file when it is missing
+    TSTivNewFileViewController::setTemplateController(this);
 }
 
 TSTemplateController::~TSTemplateController() = default;
@@ -584,6 +586,8 @@ void TSTemplateController::setNameAndImage(int kind, const QString& name, const 
 {
     m_names[kind] = name;
     m_images[kind] = image;
+    if (kind == 0)
+        emit documentTemplateImageChanged();
 }
 
 void TSTemplateController::doAction()

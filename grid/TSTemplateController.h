@@ -45,6 +45,7 @@ class TSTemplateDocument;
 // asks for it.
 class TSTemplateController : public QObject, public TSPopUpImageViewDelegate {
     Q_OBJECT
+    Q_PROPERTY(QImage documentTemplateImage READ documentTemplateImage NOTIFY documentTemplateImageChanged)
 public:
     static TSTemplateController& sharedTemplateController();
 
@@ -140,6 +141,7 @@ public:
 signals:
     // The menus were rebuilt; menus handed out before are deleted soon.
     void menusChanged();
+    void documentTemplateImageChanged();
 
 public slots:
     void doAction();

@@ -14,6 +14,7 @@
 #include <QVariantAnimation>
 
 #include "TSAboutStrings.h"
+#include "TSScrollViews.h"
 #include "TivWindowController.h"
 #include "TSWindowPlacement.h"
 
@@ -42,29 +43,6 @@ QLabel* makeLabel(const QString& text, const char* name)
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
-
-// The application icon; dragging it moves its window.
-class DraggableImageView : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        m_offset = event->globalPosition().toPoint() - window()->pos();
-        m_dragging = true;
-    }
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        if (m_dragging)
-            window()->move(event->globalPosition().toPoint() - m_offset);
-    }
-    void mouseReleaseEvent(QMouseEvent*) override { m_dragging = false; }
-
-private:
-    QPoint m_offset;
-    bool m_dragging = false;
-};
 
 // The About window: its frame is kept when it closes.
 class AboutWindow : public QWidget {
@@ -168,10 +146,9 @@ QWidget* AcknowledgmentsViewController::view()
     m_view->setObjectName(QStringLiteral("AcknowledgmentsView"));
     auto* layout = new QVBoxLayout(m_view);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_scrollView = new QScrollArea(m_view);
+    // The list starts at the top of its clip view.
+    m_scrollView = new FlippedClipView(m_view);
     m_scrollView->setObjectName(QStringLiteral("scrollView"));
-    m_scrollView->setWidgetResizable(true);
-    m_scrollView->setFrameShape(QFrame::NoFrame);
     m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_stackView = new QWidget;

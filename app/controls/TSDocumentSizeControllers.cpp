@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
+#include <QMetaProperty>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -43,6 +44,14 @@ std::pair<QString, QString> splitTitle(const QString& title)
         return {title, QString()};
     return {title.left(at), title.mid(at + 3)};
 }
+
+QPointer<QObject>& sharedTemplateController()
+{
+    static QPointer<QObject> controller;
+    return controller;
+}
+
+const char* const kTemplateImage = "documentTemplateImage";
 
 QLineEdit* numberField()
 {
@@ -248,6 +257,9 @@ TSTivNewFileViewController::TSTivNewFileViewController(QWidget* parent) : QDialo
     m_imageView = new TSPopUpImageView;
     m_imageView->setObjectName(QStringLiteral("imageView"));
     m_imageView->setFixedSize(172, 90);
+    // A purpose other than Bible, message or alternative slide: the menu for
+    // new files, whose choice is the presentation template.
+    m_imageView->setProperty("tag", 3);
     layout->addWidget(m_imageView, 0, Qt::AlignHCenter);
     auto* form = new QFormLayout;
     m_nameField = new QLineEdit;
@@ -309,11 +321,38 @@ TSTivNewFileViewController::TSTivNewFileViewController(QWidget* parent) : QDialo
     auto* addButton = new QPushButton(tr("Add"));
     connect(addButton, &QPushButton::clicked, this, &TSTivNewFileViewController::addNewCategory);
     categoryLayout->addWidget(addButton);
+    bindTemplateImage();
     resetUI();
+}
+
+void TSTivNewFileViewController::setTemplateController(QObject* controller) { sharedTemplateController() = controller; }
+
+QObject* TSTivNewFileViewController::templateController() { return sharedTemplateController(); }
+
+void TSTivNewFileViewController::bindTemplateImage()
+{
+    QObject* source = templateController();
+    if (!source)
+        return;
+    m_imageView->setDelegate(dynamic_cast<TSPopUpImageViewDelegate*>(source));
+    const QMetaObject* meta = source->metaObject();
+    const int at = meta->indexOfProperty(kTemplateImage);
+    if (at < 0)
+        return;
+    const QMetaProperty property = meta->property(at);
+    if (property.hasNotifySignal())
+        connect(source, property.notifySignal(), this, metaObject()->method(metaObject()->indexOfSlot("updateTemplateImage()")));
+}
+
+void TSTivNewFileViewController::updateTemplateImage()
+{
+    QObject* source = templateController();
+    m_imageView->setImage(source ? source->property(kTemplateImage).value<QImage>() : QImage());
 }
 
 void TSTivNewFileViewController::resetUI()
 {
+    updateTemplateImage();
     m_nameField->setText(localized("TS_UNTITLED", "Untitled"));
     m_categoryPopUp->clear();
     delete categoryMenu();

@@ -52,11 +52,19 @@ private:
     QLineEdit* m_height;
 };
 
-// The new-document sheet: name, size and category of a new document.
+// The new-document sheet: name, size and category of a new document. Its
+// image shows the template controller's "documentTemplateImage" and follows
+// its changes; a click on it opens the controller's menu of templates.
 class TSTivNewFileViewController : public QDialog {
     Q_OBJECT
 public:
     explicit TSTivNewFileViewController(QWidget* parent = nullptr);
+
+    // The shared template controller (it registers itself when made): an
+    // object with the property "documentTemplateImage" and its change
+    // signal, and the image view's menu delegate.
+    static void setTemplateController(QObject* controller);
+    static QObject* templateController();
 
     void resetUI();
     // 1 creates the document.
@@ -80,7 +88,12 @@ public:
     QDialog* newCategoryWindow() const { return m_newCategoryWindow; }
     QLineEdit* newCategoryTextField() const { return m_newCategoryField; }
 
+private slots:
+    void updateTemplateImage();
+
 private:
+    void bindTemplateImage();
+
     QLineEdit* m_nameField;
     QLineEdit* m_widthField;
     QLineEdit* m_heightField;

@@ -39,6 +39,7 @@
 #include "TSMediaCue.h"
 #include "TSPrefImageView.h"
 #include "TSRendererHelper.h"
+#include "TSScrollViews.h"
 #include "TSSplitView.h"
 #include "TSTestSupport.h"
 #include "TivDocumentController.h"
@@ -226,6 +227,48 @@ TEST(LicenseAgreementWindowController, QuitLeftAcceptRightEqualWidths20Apart)
     EXPECT_EQ(controller.runModal(), TSModalResponseOK);
     QTimer::singleShot(10, [&] { quit->click(); });
     EXPECT_EQ(controller.runModal(), TSModalResponseAbort);
+}
+
+TEST(FlippedClipView, TheAcknowledgmentsAndTheAgreementStartAtTheTop)
+{
+    // The acknowledgments: taller than the clip view, the list scrolls from its first entry.
+    AcknowledgmentsViewController list;
+    QWidget* view = list.view();
+    view->resize(400, 200);
+    view->show();
+    QApplication::processEvents();
+    auto* clip = qobject_cast<FlippedClipView*>(list.scrollView());
+    ASSERT_TRUE(clip);
+    QScrollBar* bar = clip->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), 0);
+    const auto firstTop = [&] { return list.entries().first()->mapTo(clip->viewport(), QPoint(0, 0)).y(); };
+    EXPECT_LE(firstTop(), 12);
+    EXPECT_GE(firstTop(), 0);
+    bar->setValue(bar->maximum());
+    EXPECT_LT(firstTop(), 0);
+    list.viewWillAppear();
+    EXPECT_EQ(bar->value(), 0);
+    // Taller than the list: the entries stay at the top, not at the bottom.
+    view->resize(400, 5000);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_LE(firstTop(), 12);
+    EXPECT_GE(firstTop(), 0);
+
+    // The agreement window's text: in a flipped clip view, from its first line.
+    LicenseAgreementWindowController agreement;
+    QDialog* window = agreement.window();
+    window->show();
+    QApplication::processEvents();
+    auto* eula = qobject_cast<FlippedClipView*>(agreement.eulaView()->scrollView());
+    ASSERT_TRUE(eula);
+    QPlainTextEdit* text = agreement.eulaView()->textView();
+    EXPECT_EQ(eula->widget(), text);
+    EXPECT_EQ(text->mapTo(eula->viewport(), QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(text->width(), eula->viewport()->width());
+    EXPECT_EQ(text->cursorForPosition(QPoint(4, 4)).blockNumber(), 0);
+    window->hide();
 }
 
 // ---------------------------------------------------------------- notifications

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -23,6 +24,7 @@
 #include "TSClearCue.h"
 #include "TSDisplaySettingsController.h"
 #include "TSDisplaySlide.h"
+#include "TSDocumentSizeControllers.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
 #include "TSImageElement.h"
@@ -329,6 +331,64 @@ TEST_F(TemplateControllerTest, MenusListTemplatesAndRememberTheChoicePerPurpose)
     delete alt;
     // Items of the menu titled "Template" name no template: nothing fills its path list.
     EXPECT_FALSE(c.templateSlideForMenuItem(itemNamed(c.contextualMenu(), QStringLiteral("Template"))));
+}
+
+TEST_F(TemplateControllerTest, NewDocumentSheetShowsAndChoosesTheDocumentTemplate)
+{
+    auto& c = controller();
+    ASSERT_TRUE(QDir().mkpath(userFolder()));
+    const QString red = userFolder() + QStringLiteral("/Red.tiv6Template");
+    auto slide = slideWithText(QStringLiteral("Red"), QString());
+    slide->setBackgroundColor(QColor(255, 0, 0));
+    slide->setDrawingBackgroundColor(true);
+    writeTemplate(red, {slideWithText(QString(), QString()), slide});
+    c.generateAllMenus();
+    ASSERT_EQ(c.storedPathForKind(0), c.defaultTemplatePath());
+
+    // A new sheet shows the chosen template's thumbnail.
+    TSTivNewFileViewController sheet;
+    TSPopUpImageView* view = sheet.imageView();
+    const QImage before = c.documentTemplateImage();
+    ASSERT_FALSE(before.isNull());
+    EXPECT_EQ(view->image(), before);
+
+    // A click on the image opens the controller's menu for new files.
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    const QPoint middle = view->rect().center();
+    QTest::mouseClick(view, Qt::LeftButton, {}, middle);
+    if (!view->shownMenu()) // an inactive application is activated by the first click
+        QTest::mouseClick(view, Qt::LeftButton, {}, middle);
+    QMenu* menu = view->shownMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu, c.contextualMenuForNewFile());
+    EXPECT_TRUE(menu->isVisible());
+
+    // Choosing slide "Red" makes it the document template; the open sheet follows.
+    QMenu* sub = submenuNamed(menu, QStringLiteral("Red"));
+    ASSERT_TRUE(sub);
+    itemNamed(sub, QStringLiteral("Red"))->trigger();
+    menu->hide();
+    EXPECT_EQ(c.documentTemplateName(), QStringLiteral("Red"));
+    EXPECT_EQ(c.storedPathForKind(0), red);
+    EXPECT_EQ(c.storedIndexForKind(0), 1);
+    const QImage after = view->image();
+    EXPECT_EQ(after, c.documentTemplateImage());
+    EXPECT_NE(after, before);
+    const QColor centre = after.pixelColor(after.width() / 2, after.height() / 2);
+    EXPECT_GT(centre.red(), 200);
+    EXPECT_LT(centre.green(), 60);
+
+    // Without a stored choice the defaults give the blank slide; the sheet follows.
+    c.removeSelection(QStringLiteral("TSLastSelectedPresentationDocumentTemplate"));
+    c.resetDefaults();
+    EXPECT_EQ(view->image(), c.documentTemplateImage());
+    EXPECT_NE(view->image(), after);
+    // Each use starts from the current image.
+    sheet.resetUI();
+    EXPECT_EQ(view->image(), c.documentTemplateImage());
+    sheet.hide();
 }
 
 TEST_F(TemplateControllerTest, SavingANewTemplateThroughTheSaveWindow)
