@@ -293,12 +293,19 @@ TEST_F(CustomSportRoadTest, AControlAddedInTheEditorReachesTheSlideTheCardTheAPI
         [&] {
             const auto slide = screen->currentSlide();
             return screen->isScoreboardLive() && slide && !slide->displayElements().isEmpty()
-                   && slide->displayElements().first()->displayName() == QLatin1String("1_shots_on_goal_");
+                   && slide->displayElements().first()->displayName() == QLatin1String("1_shots_on_goal_")
+                   && std::dynamic_pointer_cast<TSShapeElement>(slide->displayElements().first())
+                   && !std::dynamic_pointer_cast<TSShapeElement>(slide->displayElements().first())->dynamicProperties().isEmpty();
         },
         20000))
-        << "the template's slide is live";
+        << "the template's slide is live and bound";
 
+    auto added = std::dynamic_pointer_cast<TSTextElement>(screen->currentSlide()->displayElements().first());
+    ASSERT_TRUE(added);
+    EXPECT_FALSE(added->dynamicProperties().isEmpty()) << "the element is bound to the added control";
     number(screen->teamViewControllers()[0], 0)->increaseButtons()[1]->click();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return added->text() == QLatin1String("2"); }, 3000))
+        << "the element shows " << added->text().toStdString();
     EXPECT_EQ(teamValue(screen->customScoreCard(), 0, QStringLiteral("shots_on_goal_")), QStringLiteral("2"));
     EXPECT_EQ(teamValue(savedCustomCard(), 0, QStringLiteral("shots_on_goal_")), QStringLiteral("2"));
     // The scores the API answers with: the card's values by team and key.
