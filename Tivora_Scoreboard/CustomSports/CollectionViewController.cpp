@@ -148,14 +148,48 @@ void CustomEditorCollectionView::startDrag(Qt::DropActions supportedActions)
     std::sort(rows.begin(), rows.end());
     m_editor->setDraggingIndexes(rows);
     QListWidget::startDrag(supportedActions);
+    endDrag();
     m_editor->setDraggingIndexes({});
 }
 
 void CustomEditorCollectionView::dragMoveEvent(QDragMoveEvent* event)
 {
     QListWidget::dragMoveEvent(event);
+    if (event->source() == this)
+        hoverAtPoint(event->position().toPoint());
     event->setDropAction(Qt::MoveAction);
     event->accept();
+}
+
+void CustomEditorCollectionView::hoverAtPoint(const QPoint& point)
+{
+    if (m_draggingItems.isEmpty())
+        for (const qsizetype index : m_editor->draggingIndexes())
+            if (QListWidgetItem* dragged = item(int(index)))
+                m_draggingItems.append(dragged);
+    if (m_draggingItems.isEmpty())
+        return;
+    // A reload during the drag replaces the items: only those still in the row move.
+    QList<QListWidgetItem*> shown;
+    for (int i = 0; i < count(); ++i)
+        shown.append(item(i));
+    const int proposed = std::min(dropRow(point), count() - 1);
+    for (QListWidgetItem* dragged : std::as_const(m_draggingItems)) {
+        const int current = int(shown.indexOf(dragged));
+        if (current < 0 || current == proposed)
+            continue;
+        shown.move(current, proposed);
+        takeItem(current);
+        insertItem(proposed, dragged);
+    }
+}
+
+void CustomEditorCollectionView::endDrag()
+{
+    if (m_draggingItems.isEmpty())
+        return;
+    m_draggingItems.clear();
+    m_editor->reloadData();
 }
 
 bool CustomEditorCollectionView::dropAtPoint(const QPoint& point) { return m_editor->acceptDrop(dropRow(point)); }

@@ -38,6 +38,11 @@ public:
     int dropRow(const QPoint& point) const;
     // A drop at the point (in the viewport): what the drop event does.
     bool dropAtPoint(const QPoint& point);
+    // A drag of this row hovering at the point: the dragged items move there
+    // on screen; the controls move only at the drop.
+    void hoverAtPoint(const QPoint& point);
+    // The drag ended: the row shows the controls' order again.
+    void endDrag();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -47,6 +52,7 @@ protected:
 
 private:
     CollectionViewController* m_editor;
+    QList<QListWidgetItem*> m_draggingItems;
 };
 
 // Edits one list of control descriptions of the custom controls document:

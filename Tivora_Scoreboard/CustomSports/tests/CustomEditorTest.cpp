@@ -318,7 +318,15 @@ TEST_F(CustomEditorTest, AddDeleteAndMoveWithUndo)
     const QRect last = game->collectionView()->visualItemRect(game->collectionView()->item(2));
     EXPECT_EQ(game->collectionView()->dropRow(last.center()), 2);
     EXPECT_EQ(game->collectionView()->dropRow(QPoint(last.right() + 300, last.center().y())), 3) << "past the last: the end";
+    // Hovering moves the dragged item on screen only; an ended drag puts it back.
+    game->collectionView()->hoverAtPoint(last.center());
+    EXPECT_EQ(rowTexts(game), (QStringList{"Clock", "Horn", "Possession"}));
+    EXPECT_EQ(titles(document()->gameControls()), (QStringList{"Possession", "Clock", "Horn"}));
+    game->collectionView()->endDrag();
+    EXPECT_EQ(rowTexts(game), (QStringList{"Possession", "Clock", "Horn"}));
+    game->collectionView()->hoverAtPoint(last.center());
     EXPECT_TRUE(game->collectionView()->dropAtPoint(last.center()));
+    game->collectionView()->endDrag();
     settle();
     EXPECT_EQ(titles(document()->gameControls()), (QStringList{"Clock", "Horn", "Possession"}));
     EXPECT_EQ(rowTexts(game), (QStringList{"Clock", "Horn", "Possession"}));
