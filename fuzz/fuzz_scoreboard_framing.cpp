@@ -4,29 +4,12 @@
 // bytes waiting as when it arrives in one read.
 
 #include "TSFuzzComm.h"
+#include "TSFuzzFramers.h"
 #include "TSFuzzSupport.h"
-#include "TSScoreboardParsers.h"
 
 #include <memory>
 
 namespace {
-
-std::shared_ptr<TSSerialFramingParser> framer(uint8_t selector)
-{
-    switch (selector % 11) {
-    case 0: return std::make_shared<TSProtocolParserAllAmerican8000>();
-    case 1: return std::make_shared<TSProtocolParserAllAmerican9000>();
-    case 2: return std::make_shared<TSProtocolParserDaktronics>();
-    case 3: return std::make_shared<TSProtocolParserDaktronicsTV>();
-    case 4: return std::make_shared<TSProtocolParserElectorMech>();
-    case 5: return std::make_shared<TSProtocolParserEversan>();
-    case 6: return std::make_shared<TSProtocolParserFairPlayMP70>();
-    case 7: return std::make_shared<TSProtocolParserJugs>();
-    case 8: return std::make_shared<TSProtocolParserOES>();
-    case 9: return std::make_shared<TSProtocolParserStalker>();
-    default: return std::make_shared<TSProtocolParserStatCrew>();
-    }
-}
 
 struct Run {
     QList<QByteArray> frames;
@@ -35,7 +18,7 @@ struct Run {
 
 Run frame(uint8_t selector, const QList<QByteArray>& reads)
 {
-    auto parser = framer(selector);
+    auto parser = TSFuzz::serialFramer(selector);
     auto delegate = std::make_shared<TSFuzz::FrameDelegate>();
     parser->setDelegate(delegate);
     for (const QByteArray& read : reads)

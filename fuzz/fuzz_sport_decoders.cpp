@@ -4,9 +4,9 @@
 // payloads). Each frame reaches the decoder as the parser's raw-data command.
 
 #include "TSFuzzComm.h"
+#include "TSFuzzFramers.h"
 #include "TSFuzzSupport.h"
 #include "TSProtocolParserScorebot.h"
-#include "TSScoreboardParsers.h"
 #include "TSSportDeviceDataController.h"
 
 #include <memory>
@@ -18,20 +18,10 @@ constexpr qint64 kSports[] = {1, 2, 3, 4, 5, 6, 8, 0};
 
 std::shared_ptr<TSProtocolParser> parserForMake(uint8_t selector)
 {
-    switch (selector % 12) {
-    case 0: return std::make_shared<TSProtocolParserAllAmerican8000>();
-    case 1: return std::make_shared<TSProtocolParserAllAmerican9000>();
-    case 2: return std::make_shared<TSProtocolParserDaktronics>();
-    case 3: return std::make_shared<TSProtocolParserDaktronicsTV>();
-    case 4: return std::make_shared<TSProtocolParserElectorMech>();
-    case 5: return std::make_shared<TSProtocolParserEversan>();
-    case 6: return std::make_shared<TSProtocolParserFairPlayMP70>();
-    case 7: return std::make_shared<TSProtocolParserJugs>();
-    case 8: return std::make_shared<TSProtocolParserOES>();
-    case 9: return std::make_shared<TSProtocolParserStalker>();
-    case 10: return std::make_shared<TSProtocolParserStatCrew>();
-    default: return std::make_shared<TSProtocolParserScorebot>();
-    }
+    // One number past the serial framers is Scorebot's TCP reader.
+    if (selector % (TSFuzz::kSerialFramerCount + 1) == TSFuzz::kSerialFramerCount)
+        return std::make_shared<TSProtocolParserScorebot>();
+    return TSFuzz::serialFramer(selector % (TSFuzz::kSerialFramerCount + 1));
 }
 
 } // namespace

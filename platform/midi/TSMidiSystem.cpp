@@ -236,7 +236,11 @@ Endpoint endpointFromPortName(const QString& portName, Api value)
     return endpoint;
 }
 
-QList<Endpoint> sources()
+namespace {
+
+// Lists the endpoints through the probe of one direction, made once per API.
+template <typename Port>
+QList<Endpoint> probedEndpoints(std::unique_ptr<Port> Probes::*slot)
 {
     Probes& p = probes();
     std::lock_guard guard(p.lock);
@@ -248,35 +252,21 @@ QList<Endpoint> sources()
         p.out.reset();
         p.api = current;
     }
-    if (!p.in)
-        p.in = makeRtMidi<RtMidiIn>(current, p.sink, nullptr);
-    if (!p.in)
+    std::unique_ptr<Port>& port = p.*slot;
+    if (!port)
+        port = makeRtMidi<Port>(current, p.sink, nullptr);
+    if (!port)
         return {};
-    QList<Endpoint> result = listPorts(*p.in, current);
+    QList<Endpoint> result = listPorts(*port, current);
     p.sink.take(nullptr);
     return result;
 }
 
-QList<Endpoint> destinations()
-{
-    Probes& p = probes();
-    std::lock_guard guard(p.lock);
-    const Api current = api();
-    if (current == Api::None)
-        return {};
-    if (p.api != current) {
-        p.in.reset();
-        p.out.reset();
-        p.api = current;
-    }
-    if (!p.out)
-        p.out = makeRtMidi<RtMidiOut>(current, p.sink, nullptr);
-    if (!p.out)
-        return {};
-    QList<Endpoint> result = listPorts(*p.out, current);
-    p.sink.take(nullptr);
-    return result;
-}
+} // namespace
+
+QList<Endpoint> sources() { return probedEndpoints(&Probes::in); }
+
+QList<Endpoint> destinations() { return probedEndpoints(&Probes::out); }
 
 std::unique_ptr<InputPort> connectToSource(const QString& name, int occurrence, Receiver receiver, QString* error)
 {
