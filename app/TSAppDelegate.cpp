@@ -33,7 +33,9 @@
 #include "PlayerWindowController.h"
 #include "TSAppDialogs.h"
 #include "TSClockController.h"
+#include "TSAnnouncementController.h"
 #include "TSClockModuleViewController.h"
+#include "TSMessage.h"
 #include "TSSocialMediaConnection.h"
 #include "TSSocialMediaController.h"
 #include "TSEULAWindowController.h"
@@ -118,6 +120,42 @@ QString L(const char* key, const char* english)
 }
 
 TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+
+// The messages module as the web remote sees it: only the messages visible
+// to network, found by UUID.
+class TSAnnouncementMessageSource : public TSNetworkMessageSource {
+public:
+    explicit TSAnnouncementMessageSource(TSAnnouncementController* module) : m_module(module) {}
+    QStringList messageUUIDsExposedToNetwork() const override
+    {
+        QStringList uuids;
+        if (m_module)
+            for (const auto& message : m_module->messagesExposedToNetwork())
+                uuids.append(message->uuid());
+        return uuids;
+    }
+    QString outputPreviewForMessage(const QString& uuid, const QVariantList& values) const override
+    {
+        const auto message = messageWithUUID(uuid);
+        return message ? m_module->outputPreviewForMessage(message, values) : QString();
+    }
+    void showMessage(const QString& uuid, const QVariantList& values) override
+    {
+        if (const auto message = messageWithUUID(uuid))
+            m_module->showMessage(message, values);
+    }
+
+private:
+    std::shared_ptr<TSMessage> messageWithUUID(const QString& uuid) const
+    {
+        if (m_module)
+            for (const auto& message : m_module->messagesExposedToNetwork())
+                if (message->uuid() == uuid)
+                    return message;
+        return nullptr;
+    }
+    QPointer<TSAnnouncementController> m_module;
+};
 
 const QString kTivAppSupport = QStringLiteral("TivAppSupport");
 const QString kLastScoreboardDirectory = QStringLiteral("TSLastScoreboardDirectory");
@@ -291,6 +329,16 @@ void TSAppDelegate::initControllers()
     m_clockController = &TSClockController::sharedController();
     if (!m_clockModule)
         m_clockModule = new TSClockModuleViewController(this, *m_clockController, this);
+    if (!m_announcementsController) {
+        // The messages module, its view loaded at once; it answers the web remote.
+        auto* messages = new TSAnnouncementController(this, *m_clockController, this);
+        messages->view();
+        messages->setOpenNetworkMessagesHandler([this] { openNetworkMessagesInBrowser(); });
+        m_announcementsController = messages;
+        m_announcementsSource = std::make_unique<TSAnnouncementMessageSource>(messages);
+        if (!m_messageSource)
+            m_messageSource = m_announcementsSource.get();
+    }
     // The social-media module and what its connections ask of the shell.
     TSSocialMediaHost& social = TSSocialMediaHost::shared();
     social.setMainViewType = [this](int type) { setMainViewType(type); };
@@ -1792,7 +1840,7 @@ void TSAppDelegate::initCommModule()
         m_commStarter(availableDeviceTypes());
 }
 
-QString TSAppDelegate::messagePreviewForMessageWithUUID(const QString& uuid, const QVariantMap& components)
+QString TSAppDelegate::messagePreviewForMessageWithUUID(const QString& uuid, const QVariantList& components)
 {
     QString preview;
     TSMainThread::runOnMainSync([&] {
@@ -1802,7 +1850,7 @@ QString TSAppDelegate::messagePreviewForMessageWithUUID(const QString& uuid, con
     return preview;
 }
 
-void TSAppDelegate::requestToShowMessageWithUUID(const QString& uuid, const QVariantMap& components)
+void TSAppDelegate::requestToShowMessageWithUUID(const QString& uuid, const QVariantList& components)
 {
     const QString text = messagePreviewForMessageWithUUID(uuid, components);
     if (text.isEmpty())
@@ -1838,7 +1886,7 @@ void TSAppDelegate::openNetworkMessagesInBrowser()
 void TSAppDelegate::userNotificationActivated(const QVariantMap& userInfo)
 {
     const QString uuid = userInfo.value(QStringLiteral("uuid")).toString();
-    const QVariantMap comps = userInfo.value(QStringLiteral("comps")).toMap();
+    const QVariantList comps = userInfo.value(QStringLiteral("comps")).toList();
     if (m_messageSource && !comps.isEmpty() && m_messageSource->messageUUIDsExposedToNetwork().contains(uuid))
         m_messageSource->showMessage(uuid, comps);
 }
