@@ -573,7 +573,7 @@ QList<TSTokenFieldObject> TSAnnouncementController::objectsForMessage(const std:
     if (!message)
         return objects;
     for (const QString& component : message->components())
-        objects.append(TSTokenFieldObject::objectForEditingString(component));
+        objects.append(TSTokenField::objectForEditingString(component));
     return objects;
 }
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "TSCGBackground.h"
+#include "TSTextFields.h"
 #include "TSClockFormElementController.h"
 #include "TSListProtocols.h"
 #include "TSModuleViewController.h"

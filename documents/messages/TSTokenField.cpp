@@ -229,7 +229,7 @@ void TSTokenField::dropEvent(QDropEvent* event)
     commitEditing();
     const int index = indexForPosition(event->position().toPoint());
     // A move inside the field takes the object from its old place.
-    if (event->source() == this && m_pressedIndex >= 0 && event->dropAction() == Qt::MoveAction) {
+    if (m_pressedIndex >= 0 && event->dropAction() == Qt::MoveAction && event->source() == this) {
         const int from = m_pressedIndex;
         m_pressedIndex = -1;
         TSTokenFieldObject moved = m_objects.value(from);

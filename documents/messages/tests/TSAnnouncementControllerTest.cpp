@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,7 +22,15 @@
 #include "TSTextElement.h"
 #include "TSToken.h"
 #include "TSToolView.h"
+#include "TSTemplateDocument.h"
+#include "TSDisplaySettingsController.h"
+#include "TSXMLClassRegistry.h"
+#include "TivDocumentController.h"
+#include "TSUndoManager.h"
+#include "TSRect3D.h"
 #include "TSUserDefaults.h"
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -79,7 +88,7 @@ struct MessageNotes {
         for (const char* name : {"TSDidShowMessage", "TSDidHideMessage"})
             tokens.push_back(TSNotificationCenter::defaultCenter().addObserverForName(
                 QString::fromLatin1(name), nullptr, [this](const TSNotification& n) {
-                    names.append(n.name.mid(5));
+                    names.append(n.name.mid(2));
                     indexes.append(n.userInfo.value("index").toInt());
                 }));
     }
@@ -93,11 +102,19 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        TSRegisterModelXMLClasses();
+        TivDocumentController::sharedDocumentController();
         TSUserDefaults::standardUserDefaults().setPersistentDomain({});
+        TSDisplaySettingsController::sharedController().setOutputWidth(1920);
+        TSDisplaySettingsController::sharedController().setOutputHeight(1080);
         TSUserDefaults::standardUserDefaults().setObject(dir.filePath("Support"), "TivAppSupport");
         TSAnnouncementController::setMillisecondsPerSecond(20);
         TSAnnouncementController::setRendererLookup([this](const QVariant&) { return &renderer; });
         TSToolView::setAnimationDuration(0);
+        writeTemplate(dir.filePath("Message.tiv6Template"));
+        TSUserDefaults::standardUserDefaults().setObject(
+            QVariantMap{{"filePath", dir.filePath("Message.tiv6Template")}, {"slideIndex", 0}},
+            "TSLastSelectedPresentationDocumentTemplate");
         area.resize(900, 700);
         area.show();
     }
@@ -107,6 +124,22 @@ protected:
         TSAnnouncementController::setMillisecondsPerSecond(1000);
     }
     QString messagesPath() const { return dir.filePath("Support/Messages.xml"); }
+    // The default template: one slide with one text element.
+    static void writeTemplate(const QString& path)
+    {
+        auto slide = std::make_shared<TSDisplaySlide>();
+        auto element = std::make_shared<TSTextElement>();
+        element->replaceTextContentsWithString("Template text");
+        element->setPosition(TSRect3D::rect3DWithCGRect(QRectF(100, 100, 800, 200), 0));
+        slide->addElement(element);
+        auto doc = std::make_shared<TSTemplateDocument>();
+        doc->undoManager()->disableUndoRegistration();
+        doc->setWidth(1920);
+        doc->setHeight(1080);
+        doc->setSlides({slide});
+        TSError error;
+        ASSERT_TRUE(doc->writeToURL(path, TSTemplateDocumentType, &error));
+    }
     // A clock module with the one clock "Countdown", or none.
     std::unique_ptr<TSClockController> clocks(bool withCountdown)
     {
@@ -114,7 +147,10 @@ protected:
         QDir().mkpath(folder);
         TSTestSupport::writeFile(folder + "/Clocks.xml",
                                  withCountdown ? countdownClock : QByteArray("<?xml version=\"1.0\"?>\n<array/>\n"));
-        return std::make_unique<TSClockController>(folder);
+        auto made = std::make_unique<TSClockController>(folder);
+        if (!withCountdown)
+            made->setClocks({});
+        return made;
     }
     std::unique_ptr<TSAnnouncementController> module(TSClockController& clockModule)
     {
@@ -307,6 +343,7 @@ TEST_F(MessagesFixture, SendingTypedTextShowsItAndTheStripButtonHidesIt)
     EXPECT_EQ(m->toolBarContainer()->buttons().size(), 1);
 
     notes.names.clear();
+    notes.indexes.clear();
     QTest::mouseClick(m->toolBarContainer()->buttons()[0], Qt::LeftButton);
     EXPECT_EQ(renderer.whats().last(), "remove");
     EXPECT_EQ(renderer.calls.back().layer, 3);

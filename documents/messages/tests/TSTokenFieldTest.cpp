@@ -97,8 +97,12 @@ TEST_F(FieldFixture, ADroppedStringGoesWhereItFalls)
     data.setText("Room");
     // Before the first piece.
     const QPoint at = field.viewForObjectAtIndex(0)->geometry().topLeft() + QPoint(1, 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&field, &enter);
+    EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&field, &drop);
+    ASSERT_FALSE(recorder.indexes.isEmpty());
     EXPECT_EQ(recorder.indexes.last(), 0);
     EXPECT_EQ(editingStrings(field), (QStringList{"Room", "one", "two"}));
 }
