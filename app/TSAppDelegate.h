@@ -183,6 +183,7 @@ public:
     void openModuleController();
     // The messages and clocks modules, once their issues register them.
     void setAnnouncementsController(TSModuleViewController* module) { m_announcementsController = module; }
+    TSModuleViewController* announcementsController() const { return m_announcementsController; }
     void setClockModule(TSModuleViewController* module) { m_clockModule = module; }
     TSModuleViewController* clockModule() const { return m_clockModule; }
     void openAnnouncements();

@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -458,8 +457,10 @@ void TSAnnouncementController::manageMessages(bool active)
     if (!active && m_manageMessageButtonActive)
         saveMessage();
     m_manageMessageButtonActive = active;
-    if (m_stack)
-        m_stack->setCurrentWidget(active ? m_manageMessagesView : m_selectionView);
+    if (m_selectionView && m_manageMessagesView) {
+        m_selectionView->setVisible(!active);
+        m_manageMessagesView->setVisible(active);
+    }
     if (m_manageButton) {
         const QSignalBlocker block(m_manageButton);
         m_manageButton->setChecked(active);
@@ -971,6 +972,7 @@ void TSAnnouncementController::sendMessageWithTokenValueDictionary(const QVarian
             }
         }
         element->setAdjustsHeightToFit(false);
+        element->setTypeID(0);
     }
     const QVariant object = QVariant::fromValue(slide);
     if (TSLayoutRenderer* renderer = rendererFor(object))
@@ -1186,9 +1188,8 @@ QWidget* TSAnnouncementController::makeContentView()
     banner->addWidget(m_manageButton);
     column->addWidget(m_editorBanner);
 
-    m_stack = new QStackedWidget(m_content);
     // Normal mode: the message chooser.
-    m_selectionView = new TSCGBackground(m_stack);
+    m_selectionView = new TSCGBackground(m_content);
     m_selectionView->setObjectName(QStringLiteral("selectionView"));
     auto* selection = new QHBoxLayout(m_selectionView);
     selection->setContentsMargins(8, 6, 8, 6);
@@ -1197,10 +1198,10 @@ QWidget* TSAnnouncementController::makeContentView()
     m_selectionPopUp->setObjectName(QStringLiteral("messagePopUp"));
     connect(m_selectionPopUp, &QComboBox::activated, this, [this](int index) { setSelectionIndex(index); });
     selection->addWidget(m_selectionPopUp, 1);
-    m_stack->addWidget(m_selectionView);
+    column->addWidget(m_selectionView);
 
     // Managing mode: the list and the token palette.
-    m_manageMessagesView = new QWidget(m_stack);
+    m_manageMessagesView = new QWidget(m_content);
     m_manageMessagesView->setObjectName(QStringLiteral("manageMessagesView"));
     auto* manage = new QHBoxLayout(m_manageMessagesView);
     manage->setContentsMargins(8, 6, 8, 6);
@@ -1259,8 +1260,8 @@ QWidget* TSAnnouncementController::makeContentView()
     newTokenRow->addWidget(m_newTokenButton);
     paletteColumn->addLayout(newTokenRow);
     manage->addLayout(paletteColumn, 1);
-    m_stack->addWidget(m_manageMessagesView);
-    column->addWidget(m_stack);
+    m_manageMessagesView->setMinimumHeight(220);
+    column->addWidget(m_manageMessagesView, 1);
 
     auto* textRow = new QHBoxLayout;
     textRow->setContentsMargins(8, 6, 8, 6);

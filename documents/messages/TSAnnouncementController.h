@@ -24,7 +24,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
 class TSAnnouncementFormElement;
@@ -231,7 +230,6 @@ private:
     TSTransitionController* m_transitionController = nullptr;
     TSCGBackground* m_formContainer = nullptr;
     QVBoxLayout* m_formLayout = nullptr;
-    QStackedWidget* m_stack = nullptr;
     QWidget* m_selectionView = nullptr;
     QWidget* m_manageMessagesView = nullptr;
     TSCGBackground* m_editorBanner = nullptr;
