@@ -26,6 +26,8 @@
 #include "TSLayoutRenderer.h"
 #include "TSLocalizedString.h"
 #include "TSMessage.h"
+#include "TSMessageCue.h"
+#include "TSMessageCueController.h"
 #include "TSPaths.h"
 #include "TSTableView.h"
 #include "TSTemplateController.h"
@@ -158,6 +160,13 @@ TSAnnouncementController::TSAnnouncementController(TSModuleHost* host, TSClockCo
         setCurrentlySelectedTemplate(value.toMap());
     });
     observeClockList();
+    // Message cues find their messages here and open their editor from here.
+    std::weak_ptr<bool> alive = m_alive;
+    TSMessageCue::setMessageListProvider([this, alive] { return alive.expired() ? MessageList() : messagesExposedToIOS(); });
+    TSClockController* clockModule = &m_clocks;
+    TSMessageCue::setInputControllerFactory([clockModule, alive](const std::shared_ptr<TSMessageCue>& cue) -> QWidget* {
+        return alive.expired() ? nullptr : new TSMessageCueController(cue, *clockModule);
+    });
     m_clearImage = TSImageNamed(QStringLiteral("Activity_StopPressed"));
     createTokenArrays();
 }
@@ -165,6 +174,8 @@ TSAnnouncementController::TSAnnouncementController(TSModuleHost* host, TSClockCo
 TSAnnouncementController::~TSAnnouncementController()
 {
     *m_alive = false;
+    TSMessageCue::setMessageListProvider({});
+    TSMessageCue::setInputControllerFactory({});
     m_templateChoiceObservation.invalidate();
     m_notificationTokens.clear();
     m_clockListObservation.invalidate();
@@ -1111,6 +1122,28 @@ void TSAnnouncementController::sendMessageFromArray(const QVariantList& request)
         if (alive.expired() || index != m_selectionIndex)
             return;
         sendCurrentMessage();
+    });
+}
+
+void TSAnnouncementController::fireMessageCue(const std::shared_ptr<TSMessageCue>& cue)
+{
+    if (!cue)
+        return;
+    forceFirstResponder();
+    for (int i = 0; i < m_messages.size(); ++i)
+        if (m_messages[i]->uuid() == cue->messageUUID()) {
+            showIndex(i);
+            break;
+        }
+    QVariantList pairs;
+    const QVariantMap values = cue->values();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        pairs.append(QVariantMap{{QStringLiteral("name"), it.key()}, {QStringLiteral("value"), it.value()}});
+    updateFormElementsWithTokens(pairs);
+    std::weak_ptr<bool> alive = m_alive;
+    QTimer::singleShot(g_msPerSecond / 10, this, [this, alive] {
+        if (!alive.expired())
+            sendCurrentMessage();
     });
 }
 

@@ -33,6 +33,7 @@ class TSClockController;
 class TSContentAwareTableView;
 class TSDisplaySlide;
 class TSMessage;
+class TSMessageCue;
 class TSMessagesListModel;
 class TSToken;
 class TSToolView;
@@ -143,6 +144,8 @@ public:
     // {"name", "value"} entries; [index, names, values].
     void showMessage(const std::shared_ptr<TSMessage>& message, const QVariantList& values);
     void sendMessageFromArray(const QVariantList& request);
+    // A message cue: its message (by UUID; else the selected one) with its values.
+    void fireMessageCue(const std::shared_ptr<TSMessageCue>& cue);
     QString outputPreviewForMessage(const std::shared_ptr<TSMessage>& message, const QVariantList& values) const;
     MessageList messagesExposedToNetwork() const;
     MessageList messagesExposedToIOS() const { return m_messages; }
