@@ -158,6 +158,11 @@ TEST(TSSlideTextView, ContextMenuHasOnePasteAndMatchStyleAfterPaste)
     EditedText e(QStringLiteral("text"));
     TSColorwellFriendlyTextView* view = e.begin();
     ASSERT_TRUE(view);
+    // Text with a fixed margin on the clipboard when the menu opens.
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/rtf"), TSRTF::write(TSAttributedString(QStringLiteral("X"), withTailIndent(50))));
+    data->setText(QStringLiteral("X"));
+    QApplication::clipboard()->setMimeData(data);
     std::unique_ptr<QMenu> menu(view->defaultMenu());
     TSColorwellFriendlyTextView::insertPasteAndMatchStyleItem(menu.get()); // asked for twice
     QStringList names;
@@ -172,10 +177,7 @@ TEST(TSSlideTextView, ContextMenuHasOnePasteAndMatchStyleAfterPaste)
     EXPECT_EQ(other.actions().size(), 1);
 
     // Paste and Match Style takes the typing attributes, not the RTF runs.
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("text/rtf"), TSRTF::write(TSAttributedString(QStringLiteral("X"), withTailIndent(50))));
-    data->setText(QStringLiteral("X"));
-    QApplication::clipboard()->setMimeData(data);
+    ASSERT_TRUE(menu->actions()[3]->isEnabled());
     view->setSelectedRange(TSTextRange{4, 0});
     menu->actions()[3]->trigger();
     EXPECT_EQ(e.text->text(), QStringLiteral("textX"));
