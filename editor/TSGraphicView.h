@@ -1,10 +1,12 @@
 #pragma once
 
+#include "TSEditActions.h"
 #include "TSElementArrayController.h"
 #include "TSIndexSet.h"
 #include "TSNotificationCenter.h"
 #include "TSObject.h"
 #include "TSRulerView.h"
+#include "TSUndoResponder.h"
 
 #include <QColor>
 #include <QHash>
@@ -42,7 +44,7 @@ class TSVideoElement;
 // drawn from the last index to 0 (index 0 in front) and hit-tested from 0.
 // The selection is mirrored into the editor's element array controller.
 // Only the rectangles marked for redrawing are drawn. Main thread only.
-class TSGraphicView : public QWidget, public TSRulerClient {
+class TSGraphicView : public QWidget, public TSRulerClient, public TSEditActionTarget, public TSUndoResponder {
     Q_OBJECT
 public:
     using GraphicList = QList<std::shared_ptr<TSShapeElement>>;
@@ -211,6 +213,11 @@ public:
     void setNeedsDisplayForMarker(TSRulerMarker* marker);
     QRectF rectForGuidelineAtEdgePoint(const QPointF& edge) const;
     static constexpr double guidelineThickness = 2.0;
+
+    // Edit menu and undo: the document's undo manager.
+    bool validateEditAction(TSEditAction action) const override;
+    void performEditAction(TSEditAction action) override;
+    TSUndoManager* responderUndoManager() const override { return undoManager(); }
 
     // TSRulerClient
     double rulerScale() const override;

@@ -173,6 +173,29 @@ void TSGraphicView::undoManagerDidUndoOrRedo()
     setNeedsDisplay();
 }
 
+// ---------------------------------------------------------------- edit menu
+
+bool TSGraphicView::validateEditAction(TSEditAction action) const
+{
+    switch (action) {
+    case TSEditAction::Cut:
+    case TSEditAction::Copy:
+    case TSEditAction::Delete: return !m_selectionIndexes.isEmpty();
+    case TSEditAction::Paste: return m_currentSlide != nullptr;
+    }
+    return false;
+}
+
+void TSGraphicView::performEditAction(TSEditAction action)
+{
+    switch (action) {
+    case TSEditAction::Cut: cut(); break;
+    case TSEditAction::Copy: copy(); break;
+    case TSEditAction::Paste: paste(); break;
+    case TSEditAction::Delete: deleteSelection(); break;
+    }
+}
+
 // ---------------------------------------------------------------- pasteboard
 
 qint64 TSGraphicView::pasteboardChangeCount()
