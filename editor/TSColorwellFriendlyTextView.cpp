@@ -56,17 +56,28 @@ void TSColorwellFriendlyTextView::release()
 void TSColorwellFriendlyTextView::setFrame(const QRectF& frame)
 {
     m_frame = frame;
-    setGeometry(frame.toAlignedRect());
+    const QRectF scaled(frame.x() * m_magnification, frame.y() * m_magnification, frame.width() * m_magnification,
+                        frame.height() * m_magnification);
+    setGeometry(scaled.toAlignedRect());
     update();
+}
+
+void TSColorwellFriendlyTextView::setMagnification(double magnification)
+{
+    if (!(magnification > 0) || magnification == m_magnification)
+        return;
+    m_magnification = magnification;
+    setMinMaxSize(m_minimumSize, m_maximumSize);
+    setFrame(m_frame);
 }
 
 void TSColorwellFriendlyTextView::setMinMaxSize(const QSizeF& minimum, const QSizeF& maximum)
 {
     m_minimumSize = minimum;
     m_maximumSize = maximum;
-    setMinimumSize(minimum.toSize());
+    setMinimumSize((minimum * m_magnification).toSize());
     if (!maximum.isEmpty())
-        setMaximumSize(maximum.toSize());
+        setMaximumSize((maximum * m_magnification).toSize());
 }
 
 std::unique_ptr<TSTextLayout> TSColorwellFriendlyTextView::layout() const
@@ -334,7 +345,7 @@ qsizetype TSColorwellFriendlyTextView::indexAtPoint(const QPointF& point) const
 void TSColorwellFriendlyTextView::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
-    const qsizetype index = indexAtPoint(event->position());
+    const qsizetype index = indexAtPoint(event->position() / m_magnification);
     setSelection((event->modifiers() & Qt::ShiftModifier) ? m_anchor : index, index);
     event->accept();
 }
@@ -342,7 +353,7 @@ void TSColorwellFriendlyTextView::mousePressEvent(QMouseEvent* event)
 void TSColorwellFriendlyTextView::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() & Qt::LeftButton)
-        setSelection(m_anchor, indexAtPoint(event->position()));
+        setSelection(m_anchor, indexAtPoint(event->position() / m_magnification));
     event->accept();
 }
 
@@ -350,7 +361,7 @@ void TSColorwellFriendlyTextView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (!elementAlive())
         return;
-    const TSTextRange word = m_element->textStorage().doubleClickAtIndex(indexAtPoint(event->position()));
+    const TSTextRange word = m_element->textStorage().doubleClickAtIndex(indexAtPoint(event->position() / m_magnification));
     setSelectedRange(word);
     event->accept();
 }
@@ -363,6 +374,7 @@ void TSColorwellFriendlyTextView::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(m_magnification, m_magnification);
     const auto l = layout();
     const TSTextRange s = selection();
     const auto& lines = l->lines();

@@ -50,7 +50,12 @@ public:
     void setNeedsDisplay() override { update(); }
     void release() override;
 
-    // The text index nearest a point of the view.
+    // The canvas's zoom: the frame stays in slide pixels, the view is drawn
+    // and hit at the magnification.
+    double magnification() const { return m_magnification; }
+    void setMagnification(double magnification);
+
+    // The text index nearest a point of the view (slide pixels from its origin).
     qsizetype indexAtPoint(const QPointF& point) const;
     qsizetype insertionIndex() const { return m_position; }
 
@@ -100,4 +105,5 @@ private:
     qsizetype m_position = 0;
     QVariantMap m_typingAttributes;
     QColor m_insertionPointColor = Qt::white;
+    double m_magnification = 1.0;
 };
