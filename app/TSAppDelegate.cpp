@@ -330,6 +330,8 @@ void TSAppDelegate::initControllers()
     m_clockController = &TSClockController::sharedController();
     if (!m_clockModule)
         m_clockModule = new TSClockModuleViewController(this, *m_clockController, this);
+    // The live-video cue's editor (the message cue's is the messages module's).
+    TSLiveVideoSelector::registerAsCueEditor();
     if (!m_announcementsController) {
         // The messages module, its view loaded at once; it answers the web remote.
         auto* messages = new TSAnnouncementController(this, *m_clockController, this);
