@@ -25,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+class QAction;
 class QMimeData;
 class QPainter;
 class TSBezierPathElement;
@@ -214,6 +215,15 @@ public:
     QRectF rectForGuidelineAtEdgePoint(const QPointF& edge) const;
     static constexpr double guidelineThickness = 2.0;
 
+    // Menu commands by the item's object name (the command's name without
+    // its colon: "delete", "bringForward", "showOrHideRulers", ...): whether
+    // the item is enabled; the ruler item also gets its title.
+    bool validateMenuItem(QAction* item) const;
+    // The length of the run of selected elements at the front (from index 0)
+    // and at the back (up to the last index).
+    qsizetype alreadyFrontmostRangeLength() const;
+    qsizetype alreadyBackmostRangeLength() const;
+
     // Edit menu and undo: the document's undo manager.
     bool validateEditAction(TSEditAction action) const override;
     void performEditAction(TSEditAction action) override;
@@ -257,6 +267,7 @@ private:
     void undoManagerWillUndoOrRedo();
     void undoManagerDidUndoOrRedo();
     void postFontNotificationsForSelection();
+    void finalizeAddingElementWithoutUndo(const QList<std::shared_ptr<TSImageElement>>& elements);
     void insertElementsAtFront(const GraphicList& elements, const QString& actionKey);
     void drawGuidelines(QPainter& painter);
     void trackNewRulerMarker(TSRulerView* ruler, const QPointF& point);

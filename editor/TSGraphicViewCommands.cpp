@@ -26,6 +26,7 @@
 #include "TSVideoElement.h"
 #include "TSXMLDocument.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -171,6 +172,64 @@ void TSGraphicView::undoManagerDidUndoOrRedo()
     }
     m_undoSelectionIndexes.reset();
     setNeedsDisplay();
+}
+
+// ---------------------------------------------------------------- menus
+
+qsizetype TSGraphicView::alreadyFrontmostRangeLength() const
+{
+    qsizetype length = 0;
+    while (m_selectionIndexes.contains(length))
+        ++length;
+    return length;
+}
+
+qsizetype TSGraphicView::alreadyBackmostRangeLength() const
+{
+    const qsizetype count = m_currentSlide ? m_currentSlide->displayElements().size() : 0;
+    qsizetype length = 0;
+    while (length < count && m_selectionIndexes.contains(count - 1 - length))
+        ++length;
+    return length;
+}
+
+bool TSGraphicView::validateMenuItem(QAction* item) const
+{
+    if (!item)
+        return false;
+    const QString name = item->objectName();
+    const qsizetype selected = selectedGraphics().size();
+    if (name == QLatin1String("makeNaturalSize")) {
+        for (const auto& graphic : selectedGraphics())
+            if (graphic->canMakeNaturalSize())
+                return true;
+        return false;
+    }
+    if (name == QLatin1String("delete") || name == QLatin1String("cut") || name == QLatin1String("copy"))
+        return selected > 0;
+    if (name == QLatin1String("bringForward") || name == QLatin1String("bringToFront"))
+        return alreadyFrontmostRangeLength() < selected;
+    if (name == QLatin1String("sendBackward") || name == QLatin1String("sendToBack"))
+        return alreadyBackmostRangeLength() < selected;
+    static const QStringList alignments{QStringLiteral("alignLeftEdges"),       QStringLiteral("alignRightEdges"),
+                                        QStringLiteral("alignTopEdges"),        QStringLiteral("alignBottomEdges"),
+                                        QStringLiteral("alignHorizontalCenters"), QStringLiteral("alignVerticalCenters"),
+                                        QStringLiteral("makeSameWidth"),        QStringLiteral("makeSameHeight")};
+    if (alignments.contains(name))
+        return selected > 1;
+    if (name == QLatin1String("showOrHideRulers")) {
+        item->setText(L(rulersVisible() ? QStringLiteral("TS_HIDE_RULER") : QStringLiteral("TS_SHOW_RULER")));
+        return true;
+    }
+    if (name == QLatin1String("undo")) {
+        TSUndoManager* manager = undoManager();
+        return manager && manager->canUndo();
+    }
+    if (name == QLatin1String("redo")) {
+        TSUndoManager* manager = undoManager();
+        return manager && manager->canRedo();
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- edit menu
@@ -361,6 +420,10 @@ bool TSGraphicView::addImagesFromContentsOfFiles(const QStringList& paths)
     const QRectF canvas(0, 0, W, H);
     QList<std::shared_ptr<TSImageElement>> images;
     QList<std::shared_ptr<TSVideoElement>> videos;
+    // Making the elements is no step of its own: only adding them is.
+    TSUndoManager* undo = undoManager();
+    if (undo)
+        undo->disableUndoRegistration();
     for (const QString& path : paths) {
         if (path.isEmpty())
             continue;
@@ -392,12 +455,14 @@ bool TSGraphicView::addImagesFromContentsOfFiles(const QStringList& paths)
             qCWarning(lcGraphicView, "*** %s: File type unknown for file %s", Q_FUNC_INFO, qPrintable(path));
         }
     }
+    if (undo)
+        undo->enableUndoRegistration();
     if (!videos.isEmpty()) {
         QPointer<TSGraphicView> self(this);
         processVideoElementsAndAddToCanvas(videos, [self](const std::shared_ptr<TSVideoElement>& video) {
             if (!self || !self->m_currentSlide)
                 return;
-            self->finalizeAddingElement({video});
+            self->finalizeAddingElementWithoutUndo({video});
             video->setSlide(self->m_currentSlide);
             self->m_currentSlide->addElement(video);
             if (TSUndoManager* undo = self->undoManager())
@@ -410,7 +475,7 @@ bool TSGraphicView::addImagesFromContentsOfFiles(const QStringList& paths)
     dispatchMain([self, images] {
         if (!self || !self->m_currentSlide)
             return;
-        self->finalizeAddingElement(images);
+        self->finalizeAddingElementWithoutUndo(images);
         GraphicList list;
         for (const auto& image : images)
             list.append(image);
@@ -445,6 +510,16 @@ void TSGraphicView::processVideoElementsAndAddToCanvas(
             });
         }).detach();
     }
+}
+
+void TSGraphicView::finalizeAddingElementWithoutUndo(const QList<std::shared_ptr<TSImageElement>>& elements)
+{
+    TSUndoManager* undo = undoManager();
+    if (undo)
+        undo->disableUndoRegistration();
+    finalizeAddingElement(elements);
+    if (undo)
+        undo->enableUndoRegistration();
 }
 
 void TSGraphicView::finalizeAddingElement(const QList<std::shared_ptr<TSImageElement>>& elements)
@@ -536,14 +611,19 @@ bool TSGraphicView::makeNewImageFromPasteboard(const QMimeData* data)
     QRectF rect = AspectFitRect(size, canvas);
     if (rect.width() > canvas.width() || rect.height() > canvas.height())
         rect = CenteredRectForSize(size, canvas);
+    TSUndoManager* undo = undoManager();
+    if (undo)
+        undo->disableUndoRegistration();
     auto element = std::make_shared<TSImageElement>();
     element->setSlide(m_currentSlide);
     element->setPosition(TSRect3D::rect3DWithCGRect(rect, 0));
     element->setRotation(0);
     element->setSource(QUrl::fromLocalFile(finalPath));
+    if (undo)
+        undo->enableUndoRegistration();
     m_currentSlide->insertDisplayElements({element}, TSIndexSet(0));
     changeSelectionIndexes(TSIndexSet(0));
-    if (TSUndoManager* undo = undoManager())
+    if (undo)
         undo->setActionName(L(QStringLiteral("TS_PASTE")));
     return true;
 }
