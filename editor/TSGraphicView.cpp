@@ -479,6 +479,14 @@ QRegion TSGraphicView::takePendingDisplayRegion()
     return region;
 }
 
+void TSGraphicView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A new zoom: the text being edited follows it.
+    if (auto* textView = dynamic_cast<TSColorwellFriendlyTextView*>(m_editingView.data()))
+        textView->setMagnification(currentMagnificationFactor());
+}
+
 void TSGraphicView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);

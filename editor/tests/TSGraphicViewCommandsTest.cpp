@@ -405,6 +405,12 @@ TEST(TSGraphicViewEditing, ADoubleClickEditsTheTextInPlaceAtTheZoomAndSelectsThe
     ASSERT_EQ(editing->selectedRanges().size(), 1);
     EXPECT_EQ(editing->selectedRanges().first(), (TSTextRange{0, 4})) << "the word under the click";
 
+    // A new zoom moves the editing view with the canvas.
+    c.scroll.setMagnification(0.5);
+    const QRectF frame = editing->frame();
+    EXPECT_EQ(editing->geometry(),
+              QRectF(frame.x() * 0.5, frame.y() * 0.5, frame.width() * 0.5, frame.height() * 0.5).toAlignedRect());
+
     // The text editor shows the rulers; ending the editing puts them back as
     // stored (hidden).
     c.scroll.setRulersVisible(true);
