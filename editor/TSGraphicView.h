@@ -173,7 +173,8 @@ public:
     void paste();
     // Removes the unlocked selected elements ("TS_DELETE").
     void deleteSelection();
-    void _delete();
+    // The deletion without an action name; true when something was removed.
+    bool _delete();
     bool canCopy() const { return !m_selectionIndexes.isEmpty(); }
     // Image and video elements from files, at the front; true when image
     // elements are being added (they arrive on the main queue).

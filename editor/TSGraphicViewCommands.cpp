@@ -17,6 +17,7 @@
 #include "TSMediaCue.h"
 #include "TSPaths.h"
 #include "TSPoint.h"
+#include "TSPropertyList.h"
 #include "TSRect3D.h"
 #include "TSShapeElement.h"
 #include "TSTextCrawlerElement.h"
@@ -40,9 +41,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryFile>
+#include <QThreadPool>
 #include <QUrl>
 
-#include <thread>
 
 Q_DECLARE_LOGGING_CATEGORY(lcGraphicView)
 
@@ -328,9 +329,10 @@ void TSGraphicView::copy()
 void TSGraphicView::cut()
 {
     copy();
-    _delete();
-    if (TSUndoManager* undo = undoManager())
-        undo->setActionName(L(QStringLiteral("TS_CUT")));
+    // Named only when something went: a name alone would rename the step before.
+    if (_delete())
+        if (TSUndoManager* undo = undoManager())
+            undo->setActionName(L(QStringLiteral("TS_CUT")));
 }
 
 void TSGraphicView::insertElementsAtFront(const GraphicList& elements, const QString& actionKey)
@@ -368,6 +370,8 @@ void TSGraphicView::paste()
             element->setSlide(m_currentSlide);
         insertElementsAtFront(pasted, QString());
     } else if (data) {
+        // Each way names its own step ("TS_ADD_SLIDE_ELEMENT" when the files
+        // arrive, "TS_PASTE" for a picture), and nothing when nothing came.
         if (data->hasUrls()) {
             const QStringList files = localFilesOf(data);
             if (!files.isEmpty())
@@ -375,20 +379,18 @@ void TSGraphicView::paste()
         } else {
             makeNewImageFromPasteboard(data);
         }
-        if (TSUndoManager* undo = undoManager())
-            undo->setActionName(L(QStringLiteral("TS_PASTE")));
     }
     TSNotificationCenter::defaultCenter().post(QStringLiteral("TSElementPasted"));
 }
 
-void TSGraphicView::_delete()
+bool TSGraphicView::_delete()
 {
     GraphicList remaining;
     for (const auto& graphic : selectedGraphicsAtSanityCheckedIndexes(nullptr))
         if (!graphic->isLocked())
             remaining.append(graphic);
     if (remaining.isEmpty() || !m_currentSlide)
-        return;
+        return false;
     if (remaining.size() == 1 && m_editingPath && remaining.first() == std::static_pointer_cast<TSShapeElement>(m_editingPath)) {
         const auto points = m_editingPath->points();
         if (m_selectedBezierPathPointIndex != NSNotFound && m_selectedBezierPathPointIndex >= 0
@@ -396,20 +398,22 @@ void TSGraphicView::_delete()
             m_editingPath->removePointsObject(points.at(m_selectedBezierPathPointIndex));
             setNeedsDisplay();
             m_selectedBezierPathPointIndex = std::max<qsizetype>(0, m_selectedBezierPathPointIndex - 1);
+            return true;
         }
-        return;
+        return false;
     }
     TSDisplaySlide::ElementList list;
     for (const auto& graphic : remaining)
         list.append(graphic);
     m_currentSlide->removeDisplayElementsInArray(list);
+    return true;
 }
 
 void TSGraphicView::deleteSelection()
 {
-    _delete();
-    if (TSUndoManager* undo = undoManager())
-        undo->setActionName(L(QStringLiteral("TS_DELETE")));
+    if (_delete())
+        if (TSUndoManager* undo = undoManager())
+            undo->setActionName(L(QStringLiteral("TS_DELETE")));
 }
 
 // ---------------------------------------------------------------- media files
@@ -488,27 +492,41 @@ void TSGraphicView::processVideoElementsAndAddToCanvas(
     const QList<std::shared_ptr<TSVideoElement>>& elements,
     const std::function<void(const std::shared_ptr<TSVideoElement>&)>& completion)
 {
+    QPointer<TSGraphicView> self(this);
+    // A video that cannot be read is not added, and the operator is told.
+    auto refuse = [self](const QUrl& url, const QString& reason) {
+        qCWarning(lcGraphicView) << "AVKeyValueStatusFailed while creating Image for" << url << reason;
+        if (!self)
+            return;
+        auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Video"),
+                                      QStringLiteral("The video \"%1\" cannot be read.").arg(url.fileName()),
+                                      QMessageBox::Ok, self->window());
+        alert->setObjectName(QStringLiteral("unreadableVideoAlert"));
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->setWindowModality(Qt::WindowModal);
+        alert->open();
+    };
     for (const auto& element : elements) {
         if (!element)
             continue;
         const QUrl url = element->source();
         if (!url.isLocalFile()) {
-            qCWarning(lcGraphicView) << "AVKeyValueStatusFailed while creating Image for" << url << "not a local file";
+            refuse(url, QStringLiteral("not a local file"));
             continue;
         }
         const QString path = url.toLocalFile();
         // The size is read off the main thread; the element comes back on it.
-        std::thread([element, path, url, completion] {
+        QThreadPool::globalInstance()->start([element, path, url, completion, refuse] {
             const TSMediaAsset asset = TSMediaAsset::assetWithPath(path);
-            dispatchMain([element, asset, url, completion] {
+            dispatchMain([element, asset, url, completion, refuse] {
                 if (!asset.isOpen || !asset.hasVideo || asset.size.isEmpty()) {
-                    qCWarning(lcGraphicView) << "AVKeyValueStatusFailed while creating Image for" << url << asset.errorString;
+                    refuse(url, asset.errorString);
                     return;
                 }
                 element->setNaturalSize(asset.size);
                 completion(element);
             });
-        }).detach();
+        });
     }
 }
 
@@ -662,7 +680,18 @@ bool TSGraphicView::concludeDragOperation(const QMimeData* data, const QPointF& 
     }
     if (type == QLatin1String("file-url") || type == imediaType) {
         QStringList files = data->hasUrls() ? localFilesOf(data) : QStringList();
-        // Media records of another program are not produced on this platform.
+        if (files.isEmpty() && data->hasFormat(imediaType)) {
+            // Media records: a property list of dictionaries with a "path".
+            QStringList paths;
+            const QVariant records = TSPropertyList::propertyListWithData(data->data(imediaType));
+            for (const QVariant& record : records.toList()) {
+                const QString path = record.toMap().value(QStringLiteral("path")).toString();
+                if (!path.isEmpty())
+                    paths.append(path);
+            }
+            if (!paths.isEmpty())
+                files = ValidFilesFromImport(paths);
+        }
         if (!files.isEmpty())
             return addImagesFromContentsOfFiles(files) || true;
         return false;

@@ -12,6 +12,7 @@
 #include "TSLocalizedString.h"
 #include "TSMediaCue.h"
 #include "TSNotificationCenter.h"
+#include "TSPropertyList.h"
 #include "TSScrollViews.h"
 #include "TSShapeElement.h"
 #include "TSTextElement.h"
@@ -460,4 +461,42 @@ TEST(TSGraphicViewCommands, MenuItemsAreEnabledByTheSelection)
     EXPECT_EQ(rulers.text(), localized("TS_HIDE_RULER"));
     c.view->makeRulersVisible(false);
     TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("TSLastRulersVisible"));
+}
+
+TEST(TSGraphicViewCommands, AVideoThatCannotBeReadIsNotAddedAndTheOperatorIsTold)
+{
+    QTemporaryDir folder;
+    const QString broken = QDir(folder.path()).filePath(QStringLiteral("broken.mp4"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    Canvas c;
+    EXPECT_FALSE(c.view->addImagesFromContentsOfFiles({broken})) << "no picture among them";
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        alert = c.view->window()->findChild<QMessageBox*>(QStringLiteral("unreadableVideoAlert"));
+        return alert != nullptr;
+    }, 10000));
+    EXPECT_TRUE(alert->text().contains(QStringLiteral("broken.mp4")));
+    alert->close();
+    EXPECT_TRUE(c.slide->displayElements().isEmpty());
+}
+
+TEST(TSGraphicViewCommands, MediaRecordsDropTheirPathsAsFiles)
+{
+    QTemporaryDir folder;
+    QImage picture(3840, 1080, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::blue);
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("wide.png"));
+    ASSERT_TRUE(picture.save(path));
+    Canvas c;
+    QMimeData data;
+    data.setData(QStringLiteral("imedia.metadata"),
+                 TSPropertyList::dataWithPropertyList(QVariantList{QVariantMap{{QStringLiteral("path"), path}},
+                                                                    QVariantMap{{QStringLiteral("name"), 1}}}));
+    EXPECT_TRUE(c.view->concludeDragOperation(&data, QPointF(5, 5)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(c.slide->displayElements().size(), 1);
+    EXPECT_EQ(c.at(0)->bounds(), QRectF(0, 270, 1920, 540)) << "wider than the canvas: fitted";
 }

@@ -358,9 +358,15 @@ TEST(TSGraphicView, DeleteKeysAndDeleteSkipLockedElements)
     locked->setLocked(true);
     c.view->changeSelectionIndexes(TSIndexSet(0));
     c.settle();
+    locked->setOpacity(0.5);
+    QCoreApplication::processEvents();
+    const QString before = c.undo()->undoActionName();
     c.view->deleteSelection();
+    c.view->cut();
     EXPECT_EQ(c.slide->displayElements().size(), 1) << "only locked elements selected: nothing";
-    EXPECT_FALSE(c.undo()->canUndo());
+    EXPECT_EQ(c.undo()->undoCount(), 1);
+    EXPECT_EQ(c.undo()->undoActionName(), before) << "the step before keeps its name";
+    c.settle();
 
     auto free = c.addShape(QRectF(0, 0, 100, 100));
     c.view->changeSelectionIndexes(TSIndexSet{0, 1});
