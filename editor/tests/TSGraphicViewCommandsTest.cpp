@@ -500,3 +500,43 @@ TEST(TSGraphicViewCommands, MediaRecordsDropTheirPathsAsFiles)
     ASSERT_EQ(c.slide->displayElements().size(), 1);
     EXPECT_EQ(c.at(0)->bounds(), QRectF(0, 270, 1920, 540)) << "wider than the canvas: fitted";
 }
+
+TEST(TSGraphicViewRulers, AMarkerDraggedOffItsRulerIsForgotten)
+{
+    TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
+    const QString markersKey = QStringLiteral("TSRulerMarkersUserDefaultKey");
+    defaults.setObject(QVariantList{QVariantMap{{QStringLiteral("TSRulerMarkerInfoOrientationKey"), 1},
+                                                {QStringLiteral("TSRulerMarkerInfoLocationKey"), 200.0}},
+                                    QVariantMap{{QStringLiteral("TSRulerMarkerInfoOrientationKey"), 0},
+                                                {QStringLiteral("TSRulerMarkerInfoLocationKey"), QStringLiteral("nonsense")}}},
+                       markersKey);
+    Canvas c;
+    c.view->makeRulersVisible(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(c.view->horizontalRulerMarkers().isEmpty()) << "a damaged entry is skipped";
+    ASSERT_EQ(c.view->verticalRulerMarkers().size(), 1);
+    TSRulerView* left = c.scroll.verticalRulerView();
+    const double along = left->positionForLocation(200);
+    const QPoint onMarker(TSRulerView::ruleThickness() - 4, int(along));
+
+    // Moved along the ruler: stored at its new place.
+    QTest::mousePress(left, Qt::LeftButton, Qt::NoModifier, onMarker);
+    QTest::mouseMove(left, onMarker + QPoint(0, 50));
+    QTest::mouseRelease(left, Qt::LeftButton, Qt::NoModifier, onMarker + QPoint(0, 50));
+    ASSERT_EQ(defaults.arrayForKey(markersKey).size(), 1);
+    EXPECT_EQ(defaults.arrayForKey(markersKey).first().toMap().value(QStringLiteral("TSRulerMarkerInfoLocationKey")).toDouble(),
+              250.0);
+
+    // Dragged off: the marker, its guideline and its entry go.
+    const QPoint moved(onMarker.x(), int(left->positionForLocation(250)));
+    QTest::mousePress(left, Qt::LeftButton, Qt::NoModifier, moved);
+    QTest::mouseMove(left, QPoint(-40, moved.y()));
+    QTest::mouseRelease(left, Qt::LeftButton, Qt::NoModifier, QPoint(-40, moved.y()));
+    EXPECT_TRUE(c.view->verticalRulerMarkers().isEmpty());
+    EXPECT_TRUE(defaults.arrayForKey(markersKey).isEmpty());
+    EXPECT_TRUE(c.view->newRulerMarkerLocation().isNull());
+    const QImage grab = c.view->grab().toImage();
+    EXPECT_NE(grab.pixelColor(900, 250), QColor::fromRgbF(0.4f, 0.8f, 1.0f, 1.0f)) << "no guideline left";
+    defaults.removeObjectForKey(markersKey);
+    defaults.removeObjectForKey(QStringLiteral("TSLastRulersVisible"));
+}
