@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -126,6 +127,10 @@ TEST(TSGraphicViewCommands, CopyThenPastesCascadeAndAForeignCopyLandsInPlace)
         EXPECT_EQ(c.view->selectionIndexes(), TSIndexSet(0));
     }
     EXPECT_EQ(pastedPosts, 3);
+    QSet<QString> identities;
+    for (const auto& element : c.slide->displayElements())
+        identities.insert(element->UUID());
+    EXPECT_EQ(identities.size(), 4) << "every paste is an element of its own";
 
     // Copied in another canvas: the first paste here lands in place.
     Canvas other;
@@ -539,4 +544,23 @@ TEST(TSGraphicViewRulers, AMarkerDraggedOffItsRulerIsForgotten)
     EXPECT_NE(grab.pixelColor(900, 250), QColor::fromRgbF(0.4f, 0.8f, 1.0f, 1.0f)) << "no guideline left";
     defaults.removeObjectForKey(markersKey);
     defaults.removeObjectForKey(QStringLiteral("TSLastRulersVisible"));
+}
+
+TEST(TSGraphicViewRulers, ANewDocumentShowsTheRulersAsLastChosen)
+{
+    TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
+    const QString key = QStringLiteral("TSLastRulersVisible");
+    defaults.removeObjectForKey(key);
+    Canvas c;
+    c.view->prepareToDisplayNewDocument();
+    EXPECT_FALSE(c.scroll.rulersVisible()) << "rulers start hidden";
+    defaults.setBool(true, key);
+    c.view->prepareToDisplayNewDocument();
+    EXPECT_TRUE(c.scroll.rulersVisible());
+    EXPECT_EQ(c.scroll.horizontalRulerView()->measurementUnits(), QStringLiteral("Pixels"));
+    EXPECT_EQ(c.scroll.verticalRulerView()->client(), c.view);
+    defaults.setBool(false, key);
+    c.view->prepareToDisplayNewDocument();
+    EXPECT_FALSE(c.scroll.rulersVisible());
+    defaults.removeObjectForKey(key);
 }
