@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
@@ -561,6 +562,27 @@ TEST(TSGraphicViewRulers, ANewDocumentShowsTheRulersAsLastChosen)
     EXPECT_EQ(c.scroll.verticalRulerView()->client(), c.view);
     defaults.setBool(false, key);
     c.view->prepareToDisplayNewDocument();
+    EXPECT_FALSE(c.scroll.rulersVisible());
+
+    // The canvas's context menu toggles them, titled by their state.
+    QMenu* menu = c.view->contextMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* item = menu->findChild<QAction*>(QStringLiteral("showOrHideRulers"));
+    ASSERT_NE(item, nullptr);
+    QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(100, 100), c.view->mapToGlobal(QPoint(100, 100)));
+    QCoreApplication::sendEvent(c.view, &open);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    EXPECT_EQ(item->text(), localized("TS_SHOW_RULER"));
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    menu->hide();
+    EXPECT_TRUE(c.scroll.rulersVisible());
+    EXPECT_TRUE(defaults.boolForKey(key));
+    QCoreApplication::sendEvent(c.view, &open);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    EXPECT_EQ(item->text(), localized("TS_HIDE_RULER"));
+    item->trigger();
+    menu->hide();
     EXPECT_FALSE(c.scroll.rulersVisible());
     defaults.removeObjectForKey(key);
 }
