@@ -170,6 +170,13 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
 
 TSAppDelegate::~TSAppDelegate()
 {
+    if (TivNetworkController::hasSharedNetworkController()) {
+        auto& remote = TivNetworkController::sharedNetworkController();
+        if (remote.delegate() == m_webRemoteBridge.get())
+            remote.setDelegate(nullptr);
+        remote.setAlertRunner([](const QString&, const QString&) {});
+        remote.setSportsName(std::nullopt);
+    }
     TSPreferenceDataController::setErrorPresenter({});
     RenderView::setApplicationDelegate(nullptr);
     if (TSWindowPlacement::mainWindow() == m_window.data())

@@ -2,7 +2,6 @@
 // the page address, routes, posted bodies, methods and digest authentication.
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QHostInfo>
 #include <QLineEdit>
@@ -76,30 +75,6 @@ RawResponse request(quint16 port, const QByteArray& method, const QByteArray& ta
         bytes += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     bytes += "\r\n" + body;
     return rawExchange(port, bytes);
-}
-
-QByteArray md5(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex(); }
-
-QByteArray challengeValue(const QByteArray& challenge, const QByteArray& name)
-{
-    const qsizetype at = challenge.indexOf(name + "=\"");
-    if (at < 0)
-        return {};
-    const qsizetype start = at + name.size() + 2;
-    return challenge.mid(start, challenge.indexOf('"', start) - start);
-}
-
-QByteArray digestField(const QByteArray& challenge, const QByteArray& user, const QByteArray& password, const QByteArray& method,
-                       const QByteArray& uri, const QByteArray& nc)
-{
-    const QByteArray realm = challengeValue(challenge, "realm");
-    const QByteArray nonce = challengeValue(challenge, "nonce");
-    const QByteArray cnonce = "0a4f113b";
-    const QByteArray ha1 = md5(user + ':' + realm + ':' + password);
-    const QByteArray ha2 = md5(method + ':' + uri);
-    const QByteArray response = md5(ha1 + ':' + nonce + ':' + nc + ':' + cnonce + ":auth:" + ha2);
-    return "Authorization: Digest username=\"" + user + "\", realm=\"" + realm + "\", nonce=\"" + nonce + "\", uri=\"" + uri +
-           "\", qop=auth, nc=" + nc + ", cnonce=\"" + cnonce + "\", response=\"" + response + "\"";
 }
 
 class WebRemoteServerTest : public ::testing::Test {
@@ -359,7 +334,7 @@ TEST_F(WebRemoteServerTest, DigestAuthenticationWithUserAndPassword)
     EXPECT_TRUE(challenge.contains("qop=\"auth\""));
 
     EXPECT_EQ(request(port, "GET", "/html/basketball", QByteArray(),
-                      {digestField(challenge, "coach", "s3cret", "GET", "/html/basketball", "00000001")})
+                      {digestAuthorization(challenge, "coach", "s3cret", "GET", "/html/basketball", "00000001")})
                   .status,
               200);
     const struct { const char* user; const char* password; const char* uri; const char* nc; const char* why; } refusals[] = {
@@ -369,7 +344,7 @@ TEST_F(WebRemoteServerTest, DigestAuthenticationWithUserAndPassword)
         {"coach", "s3cret", "/html/soccer", "00000004", "credentials for another address"},
     };
     for (const auto& r : refusals)
-        EXPECT_EQ(request(port, "GET", "/html/basketball", QByteArray(), {digestField(challenge, r.user, r.password, "GET", r.uri, r.nc)}).status,
+        EXPECT_EQ(request(port, "GET", "/html/basketball", QByteArray(), {digestAuthorization(challenge, r.user, r.password, "GET", r.uri, r.nc)}).status,
                   401)
             << r.why;
 
@@ -377,7 +352,7 @@ TEST_F(WebRemoteServerTest, DigestAuthenticationWithUserAndPassword)
     sport.calls.clear();
     EXPECT_EQ(request(port, "POST", "/html/scoreBoard", "action=newGame").status, 401);
     EXPECT_TRUE(sport.calls.isEmpty());
-    EXPECT_EQ(request(port, "POST", "/html/scoreBoard", "action=newGame", {digestField(challenge, "coach", "s3cret", "POST", "/html/scoreBoard", "00000005")})
+    EXPECT_EQ(request(port, "POST", "/html/scoreBoard", "action=newGame", {digestAuthorization(challenge, "coach", "s3cret", "POST", "/html/scoreBoard", "00000005")})
                   .status,
               200);
     ASSERT_EQ(sport.calls.size(), 1);
