@@ -201,8 +201,32 @@ TEST_F(TSWebRemoteTest, NetworkPreferencesSwitchNameAndPassword)
         httpGet(port, "/html/basketball", {digestAuthorization(refused.header("WWW-Authenticate"), "coach", "whistle", "GET", "/html/basketball")});
     EXPECT_EQ(passed.status, 200);
     EXPECT_TRUE(passed.body.contains("Basketball"));
+
+    // With the API's token check on, new game runs only for a request whose digest passed.
+    auto homeScore = [&] {
+        const auto card = std::dynamic_pointer_cast<TSBasketballScoreCard>(delegate.sportViewController()->scoreCard());
+        return card ? card->teamOneScore() : QString();
+    };
+    auto send = [&](const QByteArray& body, const QByteArray& nc) {
+        QByteArray bytes = "POST /html/scoreBoard HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
+                           QByteArray::number(body.size()) + "\r\n";
+        if (!nc.isEmpty())
+            bytes += digestAuthorization(refused.header("WWW-Authenticate"), "coach", "whistle", "POST", "/html/scoreBoard", nc) + "\r\n";
+        return rawExchange(port, bytes + "\r\n" + body).status;
+    };
+    defaults().setBool(true, QStringLiteral("apiRequiresAuthentication"));
+    EXPECT_EQ(send("action=incrementHomeScore", "00000002"), 200);
+    EXPECT_EQ(homeScore(), QStringLiteral("1"));
+    EXPECT_EQ(send("action=newGame", "00000003"), 200);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return homeScore() == QLatin1String("0"); }, 3000)) << "authenticated new game";
+
     type(view->findChild<QLineEdit*>(QStringLiteral("httpServerUserField")), QString());
     EXPECT_EQ(httpGet(port, "/html/basketball").status, 200) << "no user: open again";
+    EXPECT_EQ(send("action=incrementHomeScore", ""), 200);
+    EXPECT_EQ(send("action=newGame", ""), 200);
+    TSTestSupport::processEventsFor(100);
+    EXPECT_EQ(homeScore(), QStringLiteral("1")) << "without digest the token check refuses new game";
+    defaults().removeObjectForKey(QStringLiteral("apiRequiresAuthentication"));
 
     // The switch: off stops the server, the Remote button follows and says why.
     auto* enable = view->findChild<QCheckBox*>(QStringLiteral("enableNetworkButton"));
