@@ -1,5 +1,6 @@
 #include "TSBonjourService.h"
 
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QtEndian>
 
@@ -40,6 +41,17 @@ void DNSSD_API registered(DNSServiceRef, DNSServiceFlags, DNSServiceErrorType er
         QMetaObject::invokeMethod(service, "publishFailed", Qt::DirectConnection, Q_ARG(QString, errorName(error)));
 }
 
+// avahi's daemon answers on the system bus. Without one the library is not
+// called at all: its D-Bus library would keep the bus address it found first
+// for the whole process, also for the program's own later D-Bus users.
+bool systemBusPresent()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS"))
+        return true;
+    return QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket")) ||
+           QFileInfo::exists(QStringLiteral("/var/run/dbus/system_bus_socket"));
+}
+
 } // namespace
 
 TSBonjourService::TSBonjourService(QObject* parent) : QObject(parent)
@@ -56,6 +68,11 @@ bool TSBonjourService::registerService(const QString& name, const QString& type,
                                        const QByteArray& txtRecord, int interfaceIndex, QString* errorText)
 {
     unregisterService();
+    if (!systemBusPresent()) {
+        if (errorText)
+            *errorText = QStringLiteral("no system bus, so no mDNS daemon");
+        return false;
+    }
     auto registration = std::make_unique<Registration>();
     const QByteArray nameBytes = name.toUtf8();
     const QByteArray typeBytes = type.toUtf8();
