@@ -9,7 +9,17 @@
 #include "TSTextElement.h"
 #include "TSTemplateDocument.h"
 
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include "TSLocalizedString.h"
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -160,4 +170,157 @@ void TivDocumentController::enumerateDocumentsAtPaths(const QStringList& paths,
 TSUndoManager* CurrentDocumentUndoManager()
 {
     return TivDocumentController::sharedDocumentController().currentDocumentsUndoManager();
+}
+
+// ---- reopening ----
+
+void TivDocumentController::reopenDocumentForURL(const QString& path, const QString& contentsPath, bool,
+                                                 const OpenCompletion& completion)
+{
+    if (path.isEmpty())
+        return;
+    if (const std::shared_ptr<TSDocument> open = documentForURL(path)) {
+        if (completion)
+            completion(open, true, TSError());
+        return;
+    }
+    TSError error;
+    const QString type = typeForContentsOfURL(path, &error);
+    std::shared_ptr<TSDocument> document =
+        type.isEmpty() ? nullptr : makeDocumentWithContentsOfURL(contentsPath.isEmpty() ? path : contentsPath, type, &error);
+    if (document) {
+        document->setFileURL(path);
+        // Contents from elsewhere are edits not yet in the file.
+        if (!contentsPath.isEmpty() && QFileInfo(contentsPath).canonicalFilePath() != QFileInfo(path).canonicalFilePath())
+            document->updateChangeCount(TSDocumentChangeType::ChangeDone);
+        addDocument(document);
+    }
+    if (completion)
+        completion(document, false, error);
+}
+
+// ---- the save window ----
+
+namespace {
+
+QString text(const char* key, const char* english)
+{
+    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
+}
+
+// The list's rows, asked of the controller as its data source.
+class TSSaveWindowModel : public QAbstractTableModel {
+public:
+    TSSaveWindowModel(TivDocumentController* controller, QObject* parent) : QAbstractTableModel(parent), c(controller) {}
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : c->numberOfRowsInTableView(table); }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 1; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || role != Qt::DisplayRole)
+            return QVariant();
+        return c->tableViewObjectValue(table, QStringLiteral("fileName"), index.row());
+    }
+    void reload()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    TivDocumentController* c;
+    const QObject* table = nullptr;
+};
+
+} // namespace
+
+QDialog* TivDocumentController::saveWindow() const { return qobject_cast<QDialog*>(m_saveWindow.data()); }
+QTableView* TivDocumentController::saveTableView() const { return qobject_cast<QTableView*>(m_saveTableView.data()); }
+QPushButton* TivDocumentController::saveWindowCancelButton() const
+{
+    return qobject_cast<QPushButton*>(m_saveWindowCancelButton.data());
+}
+
+std::vector<std::shared_ptr<TSDocument>> TivDocumentController::unsavedDocuments() const
+{
+    std::vector<std::shared_ptr<TSDocument>> list;
+    for (const std::shared_ptr<TSDocument>& document : documents())
+        if (document->isDocumentEdited())
+            list.push_back(document);
+    return list;
+}
+
+int TivDocumentController::numberOfRowsInTableView(const QObject* table) const
+{
+    if (!table || table != m_saveTableView.data())
+        return 0;
+    return int(unsavedDocuments().size());
+}
+
+QVariant TivDocumentController::tableViewObjectValue(const QObject* table, const QString& columnIdentifier, int row) const
+{
+    if (!table || table != m_saveTableView.data() || columnIdentifier != QStringLiteral("fileName"))
+        return QVariant();
+    const std::vector<std::shared_ptr<TSDocument>> list = unsavedDocuments();
+    if (row < 0 || row >= int(list.size()))
+        return QVariant();
+    const QString path = list[row]->fileURL();
+    return path.isEmpty() ? list[row]->displayName() : QFileInfo(path).fileName();
+}
+
+void TivDocumentController::makeSaveWindow(QWidget* parent)
+{
+    if (QDialog* window = saveWindow()) {
+        if (window->parentWidget() != parent)
+            window->setParent(parent, window->windowFlags());
+        return;
+    }
+    auto* window = new QDialog(parent);
+    window->setObjectName(QStringLiteral("saveWindow"));
+    window->setWindowTitle(text("TS_SAVE_CHANGES", "Save Changes"));
+    window->setModal(true);
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(new QLabel(text("TS_SAVE_CHANGES_MESSAGE", "These documents have unsaved changes:"), window));
+    auto* table = new QTableView(window);
+    table->setObjectName(QStringLiteral("saveTableView"));
+    auto* model = new TSSaveWindowModel(this, table);
+    model->table = table;
+    table->setModel(model);
+    table->horizontalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->hide();
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    layout->addWidget(table);
+    auto* buttons = new QDialogButtonBox(window);
+    auto* cancel = buttons->addButton(text("TS_CANCEL", "Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("saveWindowCancelButton"));
+    auto* discard = buttons->addButton(text("TS_DONT_SAVE", "Don't Save"), QDialogButtonBox::DestructiveRole);
+    discard->setObjectName(QStringLiteral("saveWindowDontSaveButton"));
+    auto* save = buttons->addButton(text("TS_SAVE_ALL", "Save All"), QDialogButtonBox::AcceptRole);
+    save->setObjectName(QStringLiteral("saveWindowSaveAllButton"));
+    save->setDefault(true);
+    layout->addWidget(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, window, [this] { saveActionFromSaveWindow(1); });
+    QObject::connect(save, &QPushButton::clicked, window, [this] { saveActionFromSaveWindow(2); });
+    QObject::connect(discard, &QPushButton::clicked, window, [this] { saveActionFromSaveWindow(0); });
+    m_saveWindow = window;
+    m_saveTableView = table;
+    m_saveWindowCancelButton = cancel;
+}
+
+void TivDocumentController::saveActionFromSaveWindow(int tag)
+{
+    int response = SaveWindowStopResponse;
+    if (tag == 1)
+        response = SaveWindowAbortResponse;
+    else if (tag == 2)
+        saveAllDocuments();
+    if (QDialog* window = saveWindow())
+        window->done(response);
+}
+
+int TivDocumentController::runSaveWindowModal(QWidget* parent)
+{
+    makeSaveWindow(parent);
+    static_cast<TSSaveWindowModel*>(saveTableView()->model())->reload();
+    const int response = saveWindow()->exec();
+    // A window closed by the system ends as Cancel.
+    return response == QDialog::Rejected ? SaveWindowAbortResponse : response;
 }

@@ -2,13 +2,19 @@
 
 #include "TSDocumentController.h"
 
+#include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QStringList>
 
 #include <functional>
 
 #include <memory>
 
+class QDialog;
+class QPushButton;
+class QTableView;
+class QWidget;
 class TSDisplaySlide;
 class TSPresentationDocument;
 class TSUndoManager;
@@ -61,11 +67,41 @@ public:
 
     // Opens each file, gives it to the block and saves it.
     void enumerateDocumentsAtPaths(const QStringList& paths, const std::function<void(const std::shared_ptr<TSDocument>&)>& block);
+    // Opens a document again after a restart from contentsPath (its
+    // autosaved contents) as the document of path. An untitled document
+    // (empty path) is not restored: nothing happens and the completion is
+    // not called.
+    void reopenDocumentForURL(const QString& path, const QString& contentsPath, bool display, const OpenCompletion& completion);
+    // Reverting is the document's own business: nothing at the controller level.
+    void revertDocumentToSaved() {}
+
+    // The save window: a list of the documents with unsaved changes, and
+    // Cancel, Don't Save and Save All.
+    static constexpr int SaveWindowAbortResponse = -1001;
+    static constexpr int SaveWindowStopResponse = -1000;
+    // Rows and values of the save window's list; other tables have none.
+    int numberOfRowsInTableView(const QObject* table) const;
+    QVariant tableViewObjectValue(const QObject* table, const QString& columnIdentifier, int row) const;
+    // Ends the window's session: tag 1 aborts, tag 2 saves every document
+    // first, any other tag stops without saving.
+    void saveActionFromSaveWindow(int tag);
+    // Shows the save window modally over parent; the response it ended with.
+    int runSaveWindowModal(QWidget* parent = nullptr);
+    QDialog* saveWindow() const;
+    QTableView* saveTableView() const;
+    QPushButton* saveWindowCancelButton() const;
+
     // No document library: nothing matches.
     QString pathForDocumentMatchingTitle(const QString&, const QString&, const QString&, const QString&, const QString&) const
     {
         return QString();
     }
+
+private:
+    void makeSaveWindow(QWidget* parent);
+    std::vector<std::shared_ptr<TSDocument>> unsavedDocuments() const;
+
+    QPointer<QObject> m_saveWindow, m_saveTableView, m_saveWindowCancelButton;
 };
 
 // The undo manager of the current document, or null.

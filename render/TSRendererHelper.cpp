@@ -1519,8 +1519,9 @@ QImage TSRendererHelper::stillPixels(const QString& path)
     }
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return QImage();
-    // Bottom row first, as the engine uploads it.
-    return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied).mirrored(false, true);
+    // The engine's byte order (B, G, R, A: premultiplied ARGB32 in memory, as
+    // the slide bitmaps), bottom row first, as the engine uploads it.
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied).mirrored(false, true);
 }
 
 void TSRendererHelper::triggerBackground(int zone, const std::shared_ptr<TSMediaCue>& cue,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/qnamespace.h>
+
 class QAbstractItemView;
 class QKeyEvent;
 class QMenu;
@@ -56,4 +58,12 @@ class TSUndoManagerSource {
 public:
     virtual ~TSUndoManagerSource() = default;
     virtual TSUndoManager* undoManager() const = 0;
+};
+
+// A data source told when a drag that started in its list has ended, with
+// the operation the drop took (Qt::IgnoreAction when none).
+class TSListDragSource {
+public:
+    virtual ~TSListDragSource() = default;
+    virtual void listDragEnded(QAbstractItemView* list, Qt::DropAction action) = 0;
 };

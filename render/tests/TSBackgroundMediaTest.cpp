@@ -118,6 +118,41 @@ struct Posted {
 };
 } // namespace
 
+// Stills keep their colours, whatever their file's pixel layout: red must
+// read red (a red and blue swap is invisible with a green picture).
+TEST(TSBackgroundMedia, StillsKeepTheirColours)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        const char* suffix;
+        QColor color;
+        bool (*test)(QRgb);
+    };
+    const Case cases[] = {
+        {"red, with alpha", QImage::Format_ARGB32, "png", Qt::red, isRed},
+        {"blue, with alpha", QImage::Format_ARGB32, "png", Qt::blue, isBlue},
+        {"red, opaque", QImage::Format_RGB32, "png", Qt::red, isRed},
+        {"blue, jpeg", QImage::Format_RGB32, "jpg", Qt::blue, isBlue},
+    };
+    TestEngine engine;
+    TSRendererHelper& helper = engine.helper();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture(64, 36, c.format);
+        picture.fill(c.color);
+        const QString path = dir.filePath(QStringLiteral("still-%1.%2").arg(n++).arg(QString::fromLatin1(c.suffix)));
+        ASSERT_TRUE(picture.save(path));
+        auto still = TSMediaCue::initWithFilePath(path);
+        ASSERT_TRUE(still);
+        helper.triggerBackground(0, still, cut(), std::nullopt, false);
+        EXPECT_TRUE(frameShows(engine, QPoint(960, 540), c.test)) << std::hex << engine.frame(1).pixel(960, 540);
+        EXPECT_TRUE(c.test(engine.frame(1).pixel(40, 1040)));
+    }
+}
+
 TEST(TSBackgroundMedia, StillCuesShowOnTheBackgroundAndClearCueZeroClearsThem)
 {
     const MediaFiles& files = MediaFiles::get();

@@ -1,6 +1,8 @@
 #include "TSOutlineView.h"
 
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -126,4 +128,27 @@ void TSOutlineView::contextMenuEvent(QContextMenuEvent* event)
     }
     if (QMenu* menu = menuForPoint(event->pos()))
         menu->popup(event->globalPos());
+}
+
+void TSOutlineView::startDrag(Qt::DropActions supportedActions)
+{
+    auto* source = m_dataSource ? dynamic_cast<TSListDragSource*>(m_dataSource.data()) : nullptr;
+    if (!source || !model()) {
+        QTreeView::startDrag(supportedActions);
+        return;
+    }
+    // The data source moves what was dragged itself; the view removes nothing.
+    QModelIndexList items;
+    for (const QModelIndex& index : allSelectedItems())
+        if (model()->flags(index) & Qt::ItemIsDragEnabled)
+            items.append(index);
+    if (items.isEmpty())
+        return;
+    QMimeData* data = model()->mimeData(items);
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    const Qt::DropAction action = drag->exec(supportedActions, Qt::CopyAction);
+    source->listDragEnded(this, action);
 }

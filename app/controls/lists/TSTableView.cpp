@@ -299,8 +299,27 @@ void TSTableView::startDrag(Qt::DropActions supportedActions)
 {
     // Drops inside the program are the lists' own business; outside, a copy.
     const Qt::DropActions allowed = supportedActions & dragOperationMask(false);
-    if (allowed != Qt::IgnoreAction)
+    if (allowed == Qt::IgnoreAction)
+        return;
+    auto* source = m_dataSource ? dynamic_cast<TSListDragSource*>(m_dataSource.data()) : nullptr;
+    if (!source || !model()) {
         QTableView::startDrag(allowed);
+        return;
+    }
+    // The data source moves what was dragged itself; the view removes nothing.
+    QModelIndexList rows;
+    for (int row : selectedRowIndexes())
+        if (model()->flags(model()->index(row, 0)) & Qt::ItemIsDragEnabled)
+            rows.append(model()->index(row, 0));
+    if (rows.isEmpty())
+        return;
+    QMimeData* data = model()->mimeData(rows);
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    const Qt::DropAction action = drag->exec(allowed | Qt::MoveAction, Qt::CopyAction);
+    source->listDragEnded(this, action);
 }
 
 // -- Library table
