@@ -1626,7 +1626,17 @@ void TSAppDelegate::toggleEditor()
     m_editedObject.reset();
     if (m_mainViewType == 6) {
         TSNotificationCenter::defaultCenter().post(QStringLiteral("ReloadTemplate"));
-        openSocialMedia();
+        // The editor took the module's place under the module's type: show
+        // the module again rather than toggling it off.
+        TSModuleViewController* module = m_socialMediaModule.data();
+        if (module && !module->shouldShowInSheet() && !module->isWindowed()) {
+            const int previous = previousViewType();
+            showModuleInMainWindow(module);
+            setPreviousViewType(previous);
+            module->setupFirstResponder();
+        } else {
+            openSocialMedia();
+        }
         return;
     }
     if (m_mainViewType == 2 || m_mainViewType == 16)

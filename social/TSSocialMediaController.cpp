@@ -305,24 +305,14 @@ QWidget* TSSocialMediaController::makeContentView()
     m_twitterTemplatePopUp = popUp("twitterTemplatePopUp", tr("Template"));
     m_twitterMediaTemplatePopUp = popUp("twitterMediaTemplatePopUp", tr("Photo Template"));
     m_multiPostTemplatePopUp = popUp("multiPostTemplatePopUp", tr("Multi-Post Template"));
-    m_transitionButton = new QComboBox(bottom);
+    // The transition of the shown posts: the main chooser, bound to the stored default.
+    m_transitionButton = new QPushButton(bottom);
     m_transitionButton->setObjectName(QStringLiteral("transitionButton"));
-    m_transitionButton->addItem(tr("No Transition"), QVariantMap());
-    for (const QVariantMap& transition : TSTransitionController::transitionDictionaryArray()) {
-        const QString name = transition.value(QStringLiteral("Title")).toString();
-        const qint64 tag = transition.value(QStringLiteral("Tag")).toLongLong();
-        m_transitionButton->addItem(name.isEmpty() ? tr("Transition %1").arg(tag) : name,
-                                    QVariantMap{{QStringLiteral("transitionType"), tag},
-                                                {QStringLiteral("transitionDuration"), 1.0}});
-    }
-    const QVariantMap stored = defaults().dictionaryForKey(QStringLiteral("TSSocialMediaTransitionObject"));
-    for (int i = 0; i < m_transitionButton->count(); ++i)
-        if (m_transitionButton->itemData(i).toMap().value(QStringLiteral("transitionType"))
-            == stored.value(QStringLiteral("transitionType")))
-            m_transitionButton->setCurrentIndex(i);
-    connect(m_transitionButton, &QComboBox::activated, this, [this](int index) {
-        defaults().setObject(m_transitionButton->itemData(index).toMap(), QStringLiteral("TSSocialMediaTransitionObject"));
-    });
+    m_transitionButton->setToolTip(tr("The transition of the posts shown on the output"));
+    if (!m_transitionController)
+        m_transitionController = TSTransitionController::mainTransitionController(this);
+    m_transitionController->setTransitionPopUpButton(m_transitionButton);
+    m_transitionController->bindToUserDefaultsWithKey(QStringLiteral("TSSocialMediaTransitionObject"));
     b->addStretch(1);
     b->addWidget(new QLabel(tr("Transition"), bottom));
     b->addWidget(m_transitionButton);

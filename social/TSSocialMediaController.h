@@ -28,6 +28,7 @@ class TSDocumentCue;
 class TSSocialMediaConnection;
 #include "TSSocialItemViews.h"
 class TSTwitterConnection;
+#include "TSTransitionController.h"
 
 // The social-media module: the operator searches or streams posts, approves
 // or rejects them and shows approved posts on the output (engine layer 3,
@@ -131,7 +132,8 @@ public:
     QPushButton* twitterTemplatePopUp() const { return m_twitterTemplatePopUp; }
     QPushButton* twitterMediaTemplatePopUp() const { return m_twitterMediaTemplatePopUp; }
     QPushButton* multiPostTemplatePopUp() const { return m_multiPostTemplatePopUp; }
-    QComboBox* transitionButton() const { return m_transitionButton; }
+    QPushButton* transitionButton() const { return m_transitionButton; }
+    TSTransitionController* transitionController() const { return m_transitionController; }
     QProgressBar* searchProgressIndicator() const { return m_searchProgressIndicator; }
     QLabel* approvedCounterField() const { return m_approvedCounterField; }
     QImage playImage() const { return m_playImage; }
@@ -189,7 +191,8 @@ private:
     QPointer<QPushButton> m_twitterTemplatePopUp;
     QPointer<QPushButton> m_twitterMediaTemplatePopUp;
     QPointer<QPushButton> m_multiPostTemplatePopUp;
-    QPointer<QComboBox> m_transitionButton;
+    QPointer<QPushButton> m_transitionButton;
+    QPointer<TSTransitionController> m_transitionController;
     QPointer<QLabel> m_approvedCounterField;
     QPointer<QWidget> m_content;
     std::vector<TSNotificationToken> m_notificationTokens;

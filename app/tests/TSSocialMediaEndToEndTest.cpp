@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
 #include <QLineEdit>
 #include <QNetworkReply>
 #include <QPushButton>
@@ -13,6 +14,12 @@
 
 #include "TSAppTestSupport.h"
 #include "TSDisplaySlide.h"
+#include "TSEditorController.h"
+#include "TSGraphicView.h"
+#include "TSSocialMediaConnection.h"
+#include "TSTemplateDocument.h"
+#include "TivDocumentController.h"
+#include "TivWindow.h"
 #include "TSFakeSocialService.h"
 #include "TSKeychain.h"
 #include "TSOAFetchedItem.h"
@@ -192,4 +199,92 @@ TEST_F(TSSocialMediaEndToEndTest, SignInSearchApproveShowAndRestart)
     EXPECT_EQ(restored->approvedItems()[0]->text(), QStringLiteral("First post #goal"));
     EXPECT_EQ(restored->approvedItems()[1]->text(), QStringLiteral("Second post @club"));
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return restored->twitterConnection()->isLoggedIn(); }));
+}
+
+TEST_F(TSSocialMediaEndToEndTest, EditTemplatesOpensTheSocialTemplateInTheEditorAndSavesItOnLeaving)
+{
+    auto delegate = start();
+    delegate->window()->resize(1600, 1000);
+    delegate->action(QStringLiteral("openSocialMedia"))->trigger();
+    auto* module = qobject_cast<TSSocialMediaController*>(delegate->socialMediaModule());
+    ASSERT_TRUE(module);
+    QMenu* menu = module->twitterTemplatePopUp()->menu();
+    ASSERT_TRUE(menu);
+    const auto document = module->twitterConnection()->templateDoc();
+    ASSERT_TRUE(document);
+
+    // The template menu's last item: the slide editor on the social template.
+    QAction* edit = menu->actions().last();
+    EXPECT_EQ(edit->text(), QStringLiteral("Edit Templates"));
+    EXPECT_EQ(edit->data().toInt(), -1);
+    edit->trigger();
+    TSTestSupport::processEventsFor(20);
+    TSEditorController* editor = delegate->editorController();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(delegate->mainViewType(), 6);
+    EXPECT_EQ(editor->editorType(), 6);
+    EXPECT_TRUE(editor->showEditorBanner());
+    EXPECT_EQ(editor->editorBannerTitle(), QStringLiteral("Social Media Template Editor"));
+    EXPECT_EQ(editor->editedDocument(), document);
+    ASSERT_TRUE(editor->backgroundView()->isVisible());
+    EXPECT_TRUE(delegate->window()->isAncestorOf(editor->backgroundView()));
+    EXPECT_FALSE(module->view()->isVisible());
+    const auto slide = editor->editingSlide();
+    ASSERT_TRUE(slide);
+
+    // The data-link menu offers exactly the seven social items.
+    QStringList titles;
+    for (QAction* item : editor->dataLinkMenu()->actions())
+        titles << item->text();
+    EXPECT_EQ(titles, (QStringList{"Social Text", "Social Name", "Social Screen Name", "Social Date", "Social Image Profile",
+                                   "Social Image Media", "Social Custom"}));
+
+    // A new text element, selected on the canvas, linked to the post's author.
+    const auto before = slide->displayElements();
+    editor->toolButton(TSEditorController::TextTool)->click();
+    ASSERT_EQ(slide->displayElements().size(), before.size() + 1);
+    std::shared_ptr<TSTextElement> text;
+    for (const auto& e : slide->displayElements())
+        if (!before.contains(e))
+            text = std::dynamic_pointer_cast<TSTextElement>(e);
+    ASSERT_TRUE(text);
+    TSGraphicView* canvas = editor->canvasView();
+    canvas->changeSelectionIndexes(std::nullopt);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->widgetRectForSlideRect(text->bounds()).center().toPoint());
+    ASSERT_EQ(canvas->selectedGraphics().size(), 1);
+    EXPECT_EQ(canvas->selectedGraphics().at(0), text);
+    QAction* name = nullptr;
+    for (QAction* item : editor->dataLinkMenu()->actions())
+        if (item->text() == QLatin1String("Social Name"))
+            name = item;
+    ASSERT_TRUE(name);
+    name->trigger();
+    EXPECT_EQ(text->storedDisplayName(), QStringLiteral("Social Name"));
+    const qint64 slideIndex = document->slides().indexOf(slide);
+    ASSERT_GE(slideIndex, 0);
+
+    // Window > Editor: back in the module, the template saved and read again.
+    delegate->action(QStringLiteral("toggleEditor"))->trigger();
+    TSTestSupport::processEventsFor(20);
+    EXPECT_EQ(delegate->mainViewType(), 6);
+    EXPECT_FALSE(editor->backgroundView()->isVisible());
+    EXPECT_TRUE(module->view()->isVisible());
+    const auto countNamed = [](const std::shared_ptr<TSDisplaySlide>& s) {
+        int count = 0;
+        for (const auto& e : s->displayElements())
+            count += e->displayName() == QLatin1String("Social Name");
+        return count;
+    };
+    TSTemplateDocument reread;
+    TSError error;
+    ASSERT_TRUE(reread.readFromURL(TSSocialMediaConnection::templateFilePath(), TSTemplateDocumentType, &error))
+        << qPrintable(error.localizedDescription());
+    ASSERT_GT(reread.countOfSlides(), slideIndex);
+    EXPECT_EQ(countNamed(reread.objectInSlidesAtIndex(slideIndex)), countNamed(slide));
+    EXPECT_GE(countNamed(slide), 1);
+    // The module's menus follow the template read again.
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return module->twitterConnection()->templateDoc() != nullptr; }));
+    ASSERT_TRUE(module->twitterTemplatePopUp()->menu());
+    EXPECT_EQ(module->twitterTemplatePopUp()->menu()->actions().last()->text(), QStringLiteral("Edit Templates"));
+    delegate->applicationWillTerminate();
 }

@@ -10,6 +10,9 @@
 #include "TSSocialTestSupport.h"
 #include "TSTemplateDocument.h"
 #include "TSTextElement.h"
+#include "TSTransition.h"
+#include "TSTransitionController.h"
+#include "TSDarkControls.h"
 #include "TSTwitterConnection.h"
 #include "TivDocumentController.h"
 
@@ -19,6 +22,8 @@
 #include <QMenu>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QDoubleSpinBox>
+#include <QTest>
 
 namespace {
 
@@ -280,6 +285,52 @@ TEST_F(SocialModuleTest, ModuleViewOffersSettingsTemplatesAndSignIn)
     m.searchField()->setText(QStringLiteral("#goal"));
     m.searchFieldAction();
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return m.preferencesPopover()->isVisible(); }));
+    for (const auto& doc : {m.twitterConnection()->templateDoc(), m.socialConnection()->templateDoc()})
+        TivDocumentController::sharedDocumentController().removeDocument(doc);
+}
+
+TEST_F(SocialModuleTest, TransitionButtonOpensTheChooserThatSetsTheShownPostsTransition)
+{
+    // A transition stored earlier is what the button shows at start.
+    defaults().setObject(QVariantMap{{QStringLiteral("transitionType"), 2}}, QStringLiteral("TSSocialMediaTransitionObject"));
+    auto& m = module();
+    m.loadDataFile();
+    QPushButton* button = m.transitionButton();
+    TSTransitionController* chooser = m.transitionController();
+    ASSERT_TRUE(button && chooser);
+    EXPECT_EQ(chooser->bindingKey(), QStringLiteral("TSSocialMediaTransitionObject"));
+    EXPECT_EQ(button->property("transitionImageName").toString(), QStringLiteral("TIFlip"));
+    EXPECT_TRUE(button->isEnabled());
+
+    // The button opens the chooser below it; a cell and a duration store the default.
+    m.view()->resize(900, 600);
+    m.view()->show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(chooser->isPopoverShown());
+    TSTransitionButton* push = nullptr;
+    for (TSTransitionButton* cell : chooser->matrixCells())
+        if (cell->isEnabled() && cell->property("tag").toLongLong() == 130)
+            push = cell;
+    ASSERT_NE(push, nullptr);
+    QTest::mouseClick(push, Qt::LeftButton);
+    chooser->durationField()->setValue(2.5);
+    const QVariantMap stored = defaults().dictionaryForKey(QStringLiteral("TSSocialMediaTransitionObject"));
+    EXPECT_EQ(stored.value(QStringLiteral("transitionType")).toLongLong(), 130);
+    EXPECT_DOUBLE_EQ(stored.value(QStringLiteral("transitionDuration")).toDouble(), 2.5);
+    EXPECT_EQ(button->property("transitionImageName").toString(), QStringLiteral("TIPush"));
+    // A second click closes it.
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(chooser->isPopoverShown());
+
+    // The next post shown carries that transition.
+    m.setApprovedItems({tweet(QStringLiteral("5"), QStringLiteral("five"))});
+    m.forceFire(0);
+    ASSERT_NE(m.activeSlide(), nullptr);
+    ASSERT_NE(m.activeSlide()->transitionObject(), nullptr);
+    EXPECT_EQ(m.activeSlide()->transitionObject()->transitionType(), 130);
+    EXPECT_DOUBLE_EQ(m.activeSlide()->transitionObject()->transitionDuration(), 2.5);
+    m.socialMediaShouldClear();
+    m.view()->hide();
     for (const auto& doc : {m.twitterConnection()->templateDoc(), m.socialConnection()->templateDoc()})
         TivDocumentController::sharedDocumentController().removeDocument(doc);
 }
