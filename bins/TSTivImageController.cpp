@@ -4,12 +4,17 @@
 #include "TSMainThread.h"
 #include "TSNotificationCenter.h"
 #include "TSPaths.h"
+#include "TSMediaCue.h"
 #include "TSVideoElement.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QImageReader>
 #include <QPainter>
+#include <QThreadPool>
+
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcImageController, "bins.thumbnails")
 
@@ -62,11 +67,23 @@ QImage TSTivImageController::imageWithSizeForVideoElement(const QSizeF& size, TS
     return imageWithSizeForElement(size, element, key, completion);
 }
 
+QImage TSTivImageController::imageWithSizeForCue(const QSizeF& size, const std::shared_ptr<TSCue>& cue,
+                                                 const Completion& completion)
+{
+    auto media = std::dynamic_pointer_cast<TSMediaCue>(cue);
+    if (!media || !media->element())
+        return QImage();
+    return imageWithSizeForElement(size, media->element().get(), media->UUID(), completion);
+}
+
 QImage TSTivImageController::imageWithSizeForElement(const QSizeF&, TSDisplayElement* element, const QString& key,
                                                      const Completion& completion)
 {
     auto* video = dynamic_cast<TSVideoElement*>(element);
-    if (!video || key.isEmpty())
+    auto* still = dynamic_cast<TSImageElement*>(element);
+    if (!element)
+        return QImage();
+    if (!still || key.isEmpty())
         return placeholderImage();
     if (const QImage cached = imageForUUID(key); !cached.isNull()) {
         if (completion)
@@ -85,6 +102,30 @@ QImage TSTivImageController::imageWithSizeForElement(const QSizeF&, TSDisplayEle
         }
     }
     setImageForUUID(key, placeholderImage());
+    if (!video) {
+        // A still: its own picture, read off the main thread at thumbnail size.
+        const QString path = still->filepath();
+        QThreadPool::globalInstance()->start([this, key, stored, path, completion] {
+            QImageReader reader(path);
+            const QSize full = reader.size();
+            if (full.isValid() && full.height() > 0)
+                reader.setScaledSize(QSize(int(std::ceil(full.width() * 135.0 / full.height())), 135));
+            const QImage image = reader.read();
+            if (image.isNull()) {
+                qCWarning(lcImageController, "No image in video thumbnail creator");
+                return;
+            }
+            setImageForUUID(key, image);
+            if (TSPaths::makeFolder(thumbnailFolder()))
+                image.save(stored, "PNG", 75);
+            dispatchMain([completion, image, key] {
+                if (completion)
+                    completion(image);
+                TSNotificationCenter::defaultCenter().post(replacedImageNotification, nullptr, {{QStringLiteral("key"), key}});
+            });
+        });
+        return QImage();
+    }
     FrameProvider provider;
     {
         QMutexLocker lock(&m_lock);

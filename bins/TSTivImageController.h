@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class TSCue;
 class TSDisplayElement;
 class TSVideoElement;
 
@@ -34,6 +35,10 @@ public:
     QImage imageWithSizeForVideoElement(const QSizeF& size, TSVideoElement* element, const Completion& completion);
     QImage imageWithSizeForElement(const QSizeF& size, TSDisplayElement* element, const QString& key,
                                    const Completion& completion);
+    // The cue's thumbnail, keyed by the cue's UUID: a media cue's picture
+    // (read from its file off the main thread, 135 points high) or its
+    // video's frame; the same answers as imageWithSizeForElement.
+    QImage imageWithSizeForCue(const QSizeF& size, const std::shared_ptr<TSCue>& cue, const Completion& completion);
     static QString thumbnailFolder();
     static QImage placeholderImage();
     void setFrameProvider(FrameProvider provider);
