@@ -76,6 +76,7 @@
 #include "TSImageNamed.h"
 #include "TSPopUpButtons.h"
 #include "TSUndoManager.h"
+#include "TSEditActions.h"
 #include "TSBundle.h"
 #include "TSCGBackground.h"
 #include "TSColorWell.h"
@@ -361,6 +362,33 @@ TivPreferenceController* TSAppDelegate::preferenceController()
     return m_prefController.get();
 }
 
+namespace {
+// Revalidates the Edit menu's items once after a click or key, which may have
+// changed a selection, so that their shortcuts follow it.
+class TSEditValidationFilter : public QObject {
+public:
+    TSEditValidationFilter(QObject* parent, std::function<void()> validate)
+        : QObject(parent), m_validate(std::move(validate))
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] { m_validate(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease) && !m_timer.isActive())
+            m_timer.start();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_validate;
+    QTimer m_timer;
+};
+} // namespace
+
 QAction* TSAppDelegate::addAction(QMenu* menu, const QString& name, const QString& title, std::function<void()> slot,
                                   const QKeySequence& shortcut)
 {
@@ -407,12 +435,25 @@ void TSAppDelegate::buildMenus()
     edit->setToolTipsVisible(true);
     addAction(edit, QStringLiteral("undo"), tr("Undo"), [this] { if (m_window) m_window->undo(); }, QKeySequence::Undo);
     addAction(edit, QStringLiteral("redo"), tr("Redo"), [this] { if (m_window) m_window->redo(); }, QKeySequence::Redo);
-    // Undo and Redo follow the manager of the focused view: checked when the
-    // menu opens, when the focus moves and when a manager changes.
+    edit->addSeparator();
+    // Cut, Copy, Paste and Delete act on the focused view; Delete has no key
+    // of its own so that views keep their Delete key.
+    const std::pair<const char*, TSEditAction> editActions[] = {
+        {"cut", TSEditAction::Cut}, {"copy", TSEditAction::Copy}, {"paste", TSEditAction::Paste}, {"delete", TSEditAction::Delete}};
+    const QKeySequence editKeys[] = {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste, QKeySequence()};
+    const QString editTitles[] = {tr("Cut"), tr("Copy"), tr("Paste"), tr("Delete")};
+    for (int i = 0; i < 4; ++i) {
+        const TSEditAction editAction = editActions[i].second;
+        addAction(edit, QString::fromLatin1(editActions[i].first), editTitles[i],
+                  [this, editAction] { if (m_window) m_window->performEditAction(editAction); }, editKeys[i]);
+    }
+    // Undo, Redo and the four above follow the focused view: checked when the
+    // menu opens, when the focus moves, when a manager changes and after a
+    // click or key (which may change a selection).
     auto validateUndo = [this] {
         if (!m_window)
             return;
-        for (const char* name : {"undo", "redo"})
+        for (const char* name : {"undo", "redo", "cut", "copy", "paste", "delete"})
             if (QAction* a = action(QString::fromLatin1(name)))
                 a->setEnabled(m_window->validateMenuItem(a));
     };
@@ -425,6 +466,7 @@ void TSAppDelegate::buildMenus()
                 QMetaObject::invokeMethod(this, validateUndo, Qt::AutoConnection);
             }));
     validateUndo();
+    qApp->installEventFilter(new TSEditValidationFilter(this, validateUndo));
     edit->addSeparator();
     addAction(edit, QStringLiteral("sendToBack"), tr("Send to Back"), [this] { sendLayerToBack(); });
     addAction(edit, QStringLiteral("sendBackward"), tr("Send Backward"), [this] { sendLayerBackward(); });

@@ -4,7 +4,13 @@
 #include <QColorDialog>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 
 #include "TSKeyInputObject.h"
@@ -184,9 +190,110 @@ TSUndoManager* TivWindow::undoManagerForFocus() const
     return m_controller ? m_controller->undoManager() : nullptr;
 }
 
+QWidget* TivWindow::editActionFocus() const
+{
+    // The application's focus, unless a menu holds it; then the window's.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || qobject_cast<QMenu*>(focus))
+        focus = focusWidget();
+    return focus;
+}
+
+TSEditActionTarget* TivWindow::editActionTargetForFocus() const
+{
+    for (QWidget* w = editActionFocus(); w; w = w->parentWidget())
+        if (auto* target = dynamic_cast<TSEditActionTarget*>(w))
+            return target;
+    return nullptr;
+}
+
+static bool clipboardHasText()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+bool TivWindow::validateEditAction(TSEditAction action) const
+{
+    QWidget* focus = editActionFocus();
+    if (auto* field = qobject_cast<QLineEdit*>(focus)) {
+        switch (action) {
+        case TSEditAction::Copy: return field->hasSelectedText() && field->echoMode() == QLineEdit::Normal;
+        case TSEditAction::Cut: return field->hasSelectedText() && !field->isReadOnly() && field->echoMode() == QLineEdit::Normal;
+        case TSEditAction::Delete: return field->hasSelectedText() && !field->isReadOnly();
+        case TSEditAction::Paste: return !field->isReadOnly() && clipboardHasText();
+        }
+    }
+    auto textState = [&](bool selection, bool readOnly, bool canPaste) {
+        switch (action) {
+        case TSEditAction::Copy: return selection;
+        case TSEditAction::Cut:
+        case TSEditAction::Delete: return selection && !readOnly;
+        case TSEditAction::Paste: return !readOnly && canPaste;
+        }
+        return false;
+    };
+    if (auto* text = qobject_cast<QTextEdit*>(focus))
+        return textState(text->textCursor().hasSelection(), text->isReadOnly(), text->canPaste());
+    if (auto* text = qobject_cast<QPlainTextEdit*>(focus))
+        return textState(text->textCursor().hasSelection(), text->isReadOnly(), text->canPaste());
+    TSEditActionTarget* target = editActionTargetForFocus();
+    return target && target->validateEditAction(action);
+}
+
+void TivWindow::performEditAction(TSEditAction action)
+{
+    if (!validateEditAction(action))
+        return;
+    QWidget* focus = editActionFocus();
+    if (auto* field = qobject_cast<QLineEdit*>(focus)) {
+        switch (action) {
+        case TSEditAction::Cut: field->cut(); break;
+        case TSEditAction::Copy: field->copy(); break;
+        case TSEditAction::Paste: field->paste(); break;
+        case TSEditAction::Delete: field->del(); break;
+        }
+        return;
+    }
+    auto editText = [action](auto* text) {
+        switch (action) {
+        case TSEditAction::Cut: text->cut(); break;
+        case TSEditAction::Copy: text->copy(); break;
+        case TSEditAction::Paste: text->paste(); break;
+        case TSEditAction::Delete: {
+            QTextCursor cursor = text->textCursor();
+            cursor.removeSelectedText();
+            text->setTextCursor(cursor);
+            break;
+        }
+        }
+    };
+    if (auto* text = qobject_cast<QTextEdit*>(focus))
+        return editText(text);
+    if (auto* text = qobject_cast<QPlainTextEdit*>(focus))
+        return editText(text);
+    if (TSEditActionTarget* target = editActionTargetForFocus())
+        target->performEditAction(action);
+}
+
+static bool editActionForName(const QString& name, TSEditAction* action)
+{
+    static const std::pair<const char*, TSEditAction> names[] = {
+        {"cut", TSEditAction::Cut}, {"copy", TSEditAction::Copy}, {"paste", TSEditAction::Paste}, {"delete", TSEditAction::Delete}};
+    for (const auto& [n, a] : names)
+        if (name == QLatin1String(n)) {
+            *action = a;
+            return true;
+        }
+    return false;
+}
+
 bool TivWindow::validateMenuItem(const QAction* item) const
 {
     const QString name = item ? item->objectName() : QString();
+    TSEditAction editAction;
+    if (editActionForName(name, &editAction))
+        return validateEditAction(editAction);
     if (name != QLatin1String("undo") && name != QLatin1String("redo"))
         return true;
     TSUndoManager* manager = undoManagerForFocus();

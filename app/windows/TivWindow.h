@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "TSEditActions.h"
 #include "TSKeyEvent.h"
 
 class QTimer;
@@ -47,8 +48,15 @@ public:
     void undo();
     void redo();
     TSUndoManager* undoManagerForFocus() const;
+    // Cut, Copy, Paste and Delete act on the focused text field, else on the
+    // focused view or the first view around it that is an edit-action target.
+    QWidget* editActionFocus() const;
+    TSEditActionTarget* editActionTargetForFocus() const;
+    bool validateEditAction(TSEditAction action) const;
+    void performEditAction(TSEditAction action);
     // "undo" and "redo" (object names) are enabled when that manager can undo
-    // or redo; any other action is enabled.
+    // or redo, "cut", "copy", "paste" and "delete" when the focused view takes
+    // them; any other action is enabled.
     bool validateMenuItem(const QAction* item) const;
 
 protected:
