@@ -1,6 +1,7 @@
 #include "TivMediaBinController.h"
 
 #include "TSBundle.h"
+#include "TSEditActions.h"
 #include "TSFileUtilities.h"
 #include "TSGeometryFunctions.h"
 #include "TSMainThread.h"
@@ -34,7 +35,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCollator>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -113,6 +113,43 @@ QString folded(const QString& text)
     return out.toCaseFolded();
 }
 
+// Folded texts compared character by character, digit runs by their value
+// (clip2 before clip10), then literally as the tie-break.
+int compareNames(const QString& a, const QString& b)
+{
+    const QString x = folded(a), y = folded(b);
+    qsizetype i = 0, j = 0;
+    while (i < x.size() && j < y.size()) {
+        if (x[i].isDigit() && y[j].isDigit()) {
+            qsizetype ei = i, ej = j;
+            while (ei < x.size() && x[ei].isDigit())
+                ++ei;
+            while (ej < y.size() && y[ej].isDigit())
+                ++ej;
+            QString nx = x.mid(i, ei - i), ny = y.mid(j, ej - j);
+            while (nx.size() > 1 && nx.startsWith(QLatin1Char('0')))
+                nx.remove(0, 1);
+            while (ny.size() > 1 && ny.startsWith(QLatin1Char('0')))
+                ny.remove(0, 1);
+            if (nx.size() != ny.size())
+                return nx.size() < ny.size() ? -1 : 1;
+            if (const int c = QString::compare(nx, ny); c != 0)
+                return c < 0 ? -1 : 1;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (x[i] != y[j])
+            return x[i] < y[j] ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < x.size() || j < y.size())
+        return i < x.size() ? 1 : -1;
+    const int c = QString::compare(a, b);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
 std::shared_ptr<TSImageElement> imageElementOf(const TSPlaylistController::Item& item)
 {
     if (auto media = std::dynamic_pointer_cast<TSMediaCue>(item))
@@ -144,6 +181,25 @@ QString displayNameOf(const TSPlaylistController::Item& item)
         return node->displayName();
     return QString();
 }
+
+// The bin's root view: Edit > Cut, Copy, Paste and Delete reach the bin
+// while the focus is anywhere inside it.
+class MediaBinRootView : public QSplitter, public TSEditActionTarget {
+public:
+    explicit MediaBinRootView(TivMediaBinController* bin) : QSplitter(Qt::Horizontal), m_bin(bin) {}
+    bool validateEditAction(TSEditAction action) const override
+    {
+        return m_bin && m_bin->validateEditAction(int(action), focusWidget());
+    }
+    void performEditAction(TSEditAction action) override
+    {
+        if (m_bin)
+            m_bin->performEditAction(int(action), focusWidget());
+    }
+
+private:
+    QPointer<TivMediaBinController> m_bin;
+};
 
 class OutlineCellDelegate : public QStyledItemDelegate {
 public:
@@ -192,6 +248,13 @@ TivMediaBinController::TivMediaBinController(QObject* parent) : TSPlaylistContro
                        [this](const TSNotification&) { clearTriggeredIndex(); });
     center.addObserver(this, QStringLiteral("TSStoreMediaDownloadDidFinish"), nullptr, [this](const TSNotification& n) {
         mediaStoreDownloadDidFinish(n.userInfo.value(QStringLiteral("paths")).toStringList());
+    });
+    center.addObserver(this, QStringLiteral("TSCueForForegroundImportNotification"), nullptr, [this](const TSNotification& n) {
+        if (!n.object)
+            return;
+        auto* cue = const_cast<TSCue*>(static_cast<const TSCue*>(n.object));
+        if (auto shared = cue->weak_from_this().lock())
+            handleTSCueForForegroundImport(shared);
     });
     center.addObserver(this, TSCurrentMediaPlaylistDidChange, nullptr, [this](const TSNotification& n) {
         const auto* changed = static_cast<const TSPlaylistNode*>(n.object);
@@ -252,7 +315,7 @@ QWidget* TivMediaBinController::playlistView()
 
 void TivMediaBinController::makeViews()
 {
-    m_view = new QSplitter(Qt::Horizontal);
+    m_view = new MediaBinRootView(this);
     m_view->setObjectName(QStringLiteral("tsMediaBinControllerSplitViewPosition"));
     m_view->setAutoFillBackground(true);
     QPalette palette = m_view->palette();
@@ -331,7 +394,7 @@ void TivMediaBinController::makeViews()
     });
     connect(static_cast<QStandardItemModel*>(m_layoutTableView->model()), &QStandardItemModel::itemChanged, this,
             [this](QStandardItem* item) {
-                if (item->data(Qt::UserRole + 1).toString() == QLatin1String("filename"))
+                if (!m_fillingList && item->data(Qt::UserRole + 1).toString() == QLatin1String("filename"))
                     setDisplayNameFromTableView(item->row(), item->text());
             });
     m_stack = new QStackedWidget;
@@ -386,7 +449,7 @@ void TivMediaBinController::updateView()
     static const QStringList titles = {QStringLiteral("#"), QString(), QString(), QString(), tr("Name"), tr("Path"),
                                        tr("Kind"), tr("Duration"), tr("Length"), tr("Format"), tr("Producer"),
                                        tr("Date Added"), tr("Zone")};
-    QSignalBlocker blocker(model);
+    m_fillingList = true;
     model->clear();
     model->setColumnCount(int(columns.size()));
     model->setHorizontalHeaderLabels(titles);
@@ -457,7 +520,7 @@ void TivMediaBinController::updateView()
         model->appendRow(cells);
     }
     (void)items;
-    blocker.unblock();
+    m_fillingList = false;
     const int height = int(defaults().integerForKey(columnsKey) * 8);
     m_layoutTableView->verticalHeader()->setDefaultSectionSize(std::max(height, 1));
     m_layoutTableView->verticalHeader()->setMinimumSectionSize(1);
@@ -622,13 +685,15 @@ void TivMediaBinController::mediaStoreDownloadDidFinish(const QStringList& paths
     setSelectedPlaylistNode(purchased);
     const qint64 n = purchased->countOfChildren();
     QPointer<TivMediaBinController> self(this);
-    importFilesWithPaths(paths, TSNotFound, purchased, false, true, [self, purchased, n, paths](bool) {
+    importFilesWithPaths(paths, TSNotFound, purchased, false, true, [self, purchased, n, paths](bool ok) {
+        // The downloads go only once their copies are in (a failed import keeps them).
+        if (ok)
+            for (const QString& path : paths)
+                QFile::remove(path);
         if (!self)
             return;
         self->_ensureThumbnailsForIndexes(TSIndexSet::fromRange(n, std::max<qint64>(purchased->countOfChildren() - n, 0)), purchased);
         self->resortAndRecount();
-        for (const QString& path : paths)
-            QFile::remove(path);
     });
 }
 
@@ -640,6 +705,19 @@ void TivMediaBinController::handleTSCueForForegroundImport(const std::shared_ptr
     foreground->addChild(cue);
     outlineSelectRow(outlineRowForItem(foreground.get()), false);
     outlineViewAction(nullptr);
+}
+
+void TivMediaBinController::gotoLink(const Item& item)
+{
+    auto element = imageElementOf(item);
+    QString link = element ? element->manufactureURL() : QString();
+    if (link.isEmpty())
+        return;
+    const QString publicHost = defaults().stringForKey(QStringLiteral("TSMediaStorePublicHost"));
+    const QString partnerHost = defaults().stringForKey(QStringLiteral("TSMediaStorePartnerHost"));
+    if (!publicHost.isEmpty())
+        link.replace(publicHost, partnerHost, Qt::CaseInsensitive);
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSOpenWebStoreForURL"), this, {{QStringLiteral("object"), link}});
 }
 
 QString TivMediaBinController::sampleArchivePath()
@@ -665,7 +743,11 @@ bool TivMediaBinController::importSampleLibrary()
     // An argument list, never a shell; "--" ends the options before the name.
     QProcess unzip;
     unzip.setWorkingDirectory(work);
-    unzip.start(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-n"), QStringLiteral("-qq"), QStringLiteral("--"), sampleArchivePath()});
+    // The archive's absolute path: a name can never be read as an option.
+    if (sampleArchivePath().isEmpty())
+        return false;
+    const QString archive = QFileInfo(sampleArchivePath()).absoluteFilePath();
+    unzip.start(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-n"), QStringLiteral("-qq"), QStringLiteral("--"), archive});
     unzip.waitForFinished(120000);
     const QStringList listing = QDir(work).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     if (listing.isEmpty())
@@ -680,6 +762,7 @@ bool TivMediaBinController::importSampleLibrary()
         return false;
     QPointer<TivMediaBinController> self(this);
     importFilesWithPaths(files, TSNotFound, library, false, true, [self, library, samples](bool) {
+        // The cues point at their copies: the unpacked folder goes.
         QDir(samples).removeRecursively();
         if (!self)
             return;
@@ -696,19 +779,35 @@ void TivMediaBinController::importFilesWithPaths(const QStringList& paths, qint6
         m_importer(paths, index, node, askPermission, forceCopy, completion);
         return;
     }
-    // Without the media import: the files become cues in place.
+    // Without the media import: the files become cues in place, or, when a
+    // copy is forced (downloads, samples), cues of copies in the repository.
     QList<Item> cues;
+    const auto settings = TSGeneralDataController::sharedController().generalSettings();
+    const QString repository = settings ? TSPaths::expandTildeInPath(settings->mediaRepositoryPath()) : QString();
+    bool ok = true;
     for (const QString& path : paths) {
         const int type = ImportFileTypeForPath(path);
         if (type != TSImportFileTypeImage && type != TSImportFileTypeVideo)
             continue;
-        if (auto cue = TSMediaCue::initWithFilePath(path))
+        QString source = path;
+        if (forceCopy) {
+            const QString folder = repository.isEmpty() ? QString()
+                                                        : repository + (type == TSImportFileTypeImage ? QStringLiteral("/Images") : QStringLiteral("/Video"));
+            const QString target = folder.isEmpty() ? QString() : UniqueFilePath(folder + QLatin1Char('/') + QFileInfo(path).fileName());
+            if (target.isEmpty() || !QDir().mkpath(folder) || !QFile::copy(path, target)) {
+                qCWarning(lcMediaBin, "could not copy %s into the media repository", qPrintable(path));
+                ok = false;
+                continue;
+            }
+            source = target;
+        }
+        if (auto cue = TSMediaCue::initWithFilePath(source))
             cues.append(cue);
     }
     if (node && !cues.isEmpty())
         insertItems(node, cues, index == TSNotFound || index >= node->countOfChildren() ? node->countOfChildren() : index);
     if (completion)
-        completion(!cues.isEmpty());
+        completion(ok && !cues.isEmpty());
 }
 
 void TivMediaBinController::updateTagsForMediaCues()
@@ -837,9 +936,6 @@ QList<TSPlaylistController::Item> TivMediaBinController::sortedChildren(const QL
     const QString keyPath = QString::fromLatin1(sortOptions[m_sortTag - 1].keyPath);
     QList<Item> sorted = children;
     const bool ascending = ascBool();
-    QCollator collator{QLocale::c()};
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     auto value = [&keyPath](const Item& item) -> QVariant {
         return item ? item->valueForKeyPath(keyPath) : QVariant();
     };
@@ -847,9 +943,7 @@ QList<TSPlaylistController::Item> TivMediaBinController::sortedChildren(const QL
         const QVariant va = value(a), vb = value(b);
         if (m_sortTag == 3) {
             // Case- and accent-insensitive, digit runs by value, then literal.
-            const QString sa = va.toString(), sb = vb.toString();
-            const int c = collator.compare(folded(sa), folded(sb));
-            return c != 0 ? c : QString::compare(sa, sb);
+            return compareNames(va.toString(), vb.toString());
         }
         const QPartialOrdering order = QVariant::compare(va, vb);
         if (order == QPartialOrdering::Less)
@@ -2278,4 +2372,48 @@ void TivMediaBinController::addLiveVideo()
     auto cue = std::make_shared<TSLiveVideoCue>();
     playlist->addChild(cue);
     resortAndRecount();
+}
+
+// ================================================================ the Edit menu
+
+bool TivMediaBinController::validateEditAction(int action, const QWidget* focus) const
+{
+    const bool inOutline = focus && m_outline && (focus == m_outline || m_outline->isAncestorOf(focus));
+    if (inOutline) {
+        if (action != int(TSEditAction::Delete))
+            return false;
+        for (const Node& node : selectedPlaylistNodes()) {
+            const quint64 type = node->type();
+            if (type != TSPlaylistNode::BackgroundLibraryType && type != TSPlaylistNode::PresentationLibraryType)
+                return true;
+        }
+        return false;
+    }
+    const Node playlist = selectedPlaylistNode();
+    if (!playlist)
+        return false;
+    const bool editable = playlist->type() != TSPlaylistNode::HotFolderType && playlist->type() != TSPlaylistNode::TagPlaylistType;
+    switch (TSEditAction(action)) {
+    case TSEditAction::Copy: return !m_selectionIndexes.isEmpty();
+    case TSEditAction::Cut:
+    case TSEditAction::Delete: return editable && !m_selectionIndexes.isEmpty();
+    case TSEditAction::Paste: return editable && !mediaCuesFromMimeData(QApplication::clipboard()->mimeData()).isEmpty();
+    }
+    return false;
+}
+
+void TivMediaBinController::performEditAction(int action, QWidget* focus)
+{
+    if (!validateEditAction(action, focus))
+        return;
+    const bool inOutline = focus && m_outline && (focus == m_outline || m_outline->isAncestorOf(focus));
+    const bool inList = focus && m_layoutTableView && (focus == m_layoutTableView || m_layoutTableView->isAncestorOf(focus));
+    switch (TSEditAction(action)) {
+    case TSEditAction::Copy: copy(); break;
+    case TSEditAction::Cut: cut(); break;
+    case TSEditAction::Paste: paste(); break;
+    case TSEditAction::Delete:
+        deleteItems(inOutline ? static_cast<QObject*>(m_outline) : inList ? static_cast<QObject*>(m_layoutTableView) : nullptr);
+        break;
+    }
 }

@@ -70,6 +70,10 @@ public:
     Node purchasedPlaylistNode();
     void mediaStoreDownloadDidFinish(const QStringList& paths);
     void handleTSCueForForegroundImport(const std::shared_ptr<TSCue>& cue);
+    // Posts "TSOpenWebStoreForURL" with the cue's store link, the public
+    // store host ("TSMediaStorePublicHost") replaced by the partner host
+    // ("TSMediaStorePartnerHost"), ignoring case; nothing without a link.
+    void gotoLink(const Item& item);
     // Unpacks the shipped sample archive with /usr/bin/unzip and hands its
     // files to the import hook; false when nothing could be unpacked.
     bool importSampleLibrary();
@@ -230,6 +234,10 @@ public:
     QToolButton* sortPopUpButton() const { return m_sortButton; }
     QToolButton* viewSwitchButton() const { return m_viewSwitch; }
 
+    // ---- the Edit menu (TSEditAction values) for the focused view inside the bin ----
+    bool validateEditAction(int action, const QWidget* focus) const;
+    void performEditAction(int action, QWidget* focus);
+
 signals:
     void contentChanged();
 
@@ -275,5 +283,6 @@ private:
     TSObservation m_tagsObservation;
     TSObservation m_columnsObservation;
     bool m_updatingZoneMenu = false;
+    bool m_fillingList = false;
     std::optional<Qt::KeyboardModifiers> m_eventModifiers;
 };

@@ -1,3 +1,4 @@
+#include "TSDisplaySettingsController.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
 #include "TSGridPasteboard.h"
@@ -97,6 +98,9 @@ protected:
         auto settings = TSGeneralDataController::sharedController().generalSettings();
         ASSERT_TRUE(settings);
         settings->setUserDataPath(data.path());
+        settings->setMediaRepositoryPath(data.filePath(QStringLiteral("Repository")));
+        TSDisplaySettingsController::sharedController().setOutputWidth(1920);
+        TSDisplaySettingsController::sharedController().setOutputHeight(1080);
         TSZoneController::setUserDataPathProvider([this] { return data.path(); });
         TSZoneController::sharedController().loadDataFile();
         for (const char* key : {"TSMediaBinLastSortOption", "TSLastMediaBinPlaylistSelection", "mediaBinSelectedView",
@@ -194,8 +198,13 @@ TEST_F(MediaBinTest, TriggeringPutsTheItemInItsZoneAndSteps)
     EXPECT_TRUE(bin->triggerIndex(1));
     EXPECT_EQ(bin->triggeredIndex(), 1);
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return engine.helper().currentBackgroundCue() == green; }, 5000));
-    const QImage frame = engine.frame(4);
-    const QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    // The default transition fades the picture in: frames until it is up.
+    QColor centre;
+    TSTestSupport::waitUntil([&] {
+        const QImage frame = engine.frame(2);
+        centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+        return centre.green() > 200;
+    }, 8000);
     EXPECT_GT(centre.green(), 200) << centre.name().toStdString();
     EXPECT_LT(centre.red(), 60) << centre.name().toStdString();
 
@@ -299,7 +308,7 @@ TEST_F(MediaBinTest, SearchSortAndSelectionRanges)
                               still(QStringLiteral("Àbc clip")), still(QStringLiteral("zed"))});
     bin->sorterPopupAction(3); // Name, ascending
     EXPECT_EQ(names(bin->sortedAndFilteredItems()),
-              (QStringList{"ABC.mov", "Àbc clip", "clip2", "clip10", "zed"}));
+              (QStringList{"Àbc clip", "ABC.mov", "clip2", "clip10", "zed"}));
     EXPECT_FALSE(bin->canDrag());
     bin->sorterPopupAction(3); // Name again: descending
     EXPECT_EQ(names(bin->sortedAndFilteredItems()).first(), QStringLiteral("zed"));
@@ -456,9 +465,13 @@ TEST_F(MediaBinTest, DropsClipboardAndDeletion)
     bin->resortAndRecount();
     bin->setSelectionIndexes(TSIndexSet(0));
     bin->copy();
+    ASSERT_TRUE(QApplication::clipboard()->mimeData());
+    ASSERT_FALSE(TSGridPasteboard::itemsFromMimeData(QApplication::clipboard()->mimeData()).isEmpty())
+        << QApplication::clipboard()->mimeData()->formats().join(",").toStdString();
     bin->setSelectionIndexes(TSIndexSet{2, 5 - 1});
     bin->paste();
     EXPECT_EQ(names(node->children()), (QStringList{"a", "b", "c", "d", "e", "a"}));
+    TSTestSupport::processEventsFor(5); // one undo step per event
     bin->setSelectionIndexes(TSIndexSet{1, 3});
     bin->cut();
     EXPECT_EQ(names(node->children()), (QStringList{"a", "c", "e", "a"}));
@@ -467,6 +480,7 @@ TEST_F(MediaBinTest, DropsClipboardAndDeletion)
     EXPECT_EQ(names(node->children()), (QStringList{"a", "b", "c", "d", "e", "a"}));
 
     // Delete: one undo step; a hot folder refuses.
+    TSTestSupport::processEventsFor(5);
     bin->setSelectionIndexes(TSIndexSet{0, 5});
     bin->delete_();
     EXPECT_EQ(names(node->children()), (QStringList{"b", "c", "d", "e"}));
@@ -517,6 +531,7 @@ TEST_F(MediaBinTest, MenusSetBehavioursZonesAndHotFolderTypes)
     bin->setPlaybackBehavior(1);
     EXPECT_EQ(videoElement->playbackBehavior(), 1u);
     EXPECT_EQ(imageElement->playbackBehavior(), 0u);
+    TSTestSupport::processEventsFor(5); // one undo step per event
     bin->setPlaybackBehavior(2);
     EXPECT_EQ(videoElement->playbackBehavior(), 2u);
     EXPECT_EQ(imageElement->playbackBehavior(), 2u);
@@ -548,6 +563,67 @@ TEST_F(MediaBinTest, MenusSetBehavioursZonesAndHotFolderTypes)
     std::unique_ptr<QMenu> smartMenu(bin->menuForIndexPath(TSIndexPath{0, 1}));
     EXPECT_TRUE(smartMenu->findChild<QAction*>(QStringLiteral("copy"))->isEnabled());
     EXPECT_FALSE(smartMenu->findChild<QAction*>(QStringLiteral("delete"))->isEnabled());
+}
+
+TEST_F(MediaBinTest, TheSampleLibraryUnpacksIntoItsOwnFolderAndImports)
+{
+    ASSERT_FALSE(TivMediaBinController::sampleArchivePath().isEmpty());
+    const QStringList before = QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_TRUE(bin->importSampleLibrary());
+    auto library = bin->backgroundLibraryNode();
+    QStringList kinds;
+    for (const auto& child : library->children())
+        kinds.append(QFileInfo(std::dynamic_pointer_cast<TSMediaCue>(child)->filePath()).suffix());
+    kinds.sort();
+    EXPECT_EQ(kinds, (QStringList{"mp4", "png", "png"}));
+    for (const auto& child : library->children()) {
+        const QString file = std::dynamic_pointer_cast<TSMediaCue>(child)->filePath();
+        EXPECT_TRUE(file.startsWith(data.filePath(QStringLiteral("Repository")))) << file.toStdString();
+        EXPECT_TRUE(QFile::exists(file));
+    }
+    // The unpacked folder is gone; its private parent stays, empty.
+    QStringList added = QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : before)
+        added.removeAll(name);
+    ASSERT_EQ(added.size(), 1);
+    const QDir work(QDir::temp().filePath(added.first()));
+    EXPECT_TRUE(work.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(QFileInfo(work.path()).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther), QFileDevice::Permissions());
+    QDir().rmdir(work.path());
+
+    // A missing archive imports nothing.
+    TivMediaBinController::setSampleArchivePath(data.filePath(QStringLiteral("-n missing.zip")));
+    EXPECT_FALSE(bin->importSampleLibrary());
+    TivMediaBinController::setSampleArchivePath(QString());
+    EXPECT_EQ(library->countOfChildren(), 3);
+}
+
+TEST_F(MediaBinTest, StoreHandOverHooks)
+{
+    // A downloaded file lands in the purchased playlist, which is selected;
+    // the download is removed.
+    const QString download = data.filePath(QStringLiteral("download.png"));
+    ASSERT_TRUE(QFile::copy(Media::get().png(QStringLiteral("dl"), Qt::cyan), download));
+    bin->mediaStoreDownloadDidFinish({download});
+    auto purchased = bin->purchasedPlaylistNode();
+    ASSERT_EQ(purchased->countOfChildren(), 1);
+    EXPECT_EQ(bin->selectedPlaylistNode(), purchased);
+    EXPECT_FALSE(QFile::exists(download));
+
+    // The store link with the public host in capitals is rewritten.
+    defaults().setObject(QStringLiteral("store.example"), QStringLiteral("TSMediaStorePublicHost"));
+    defaults().setObject(QStringLiteral("partner.example"), QStringLiteral("TSMediaStorePartnerHost"));
+    auto cue = std::dynamic_pointer_cast<TSMediaCue>(purchased->childAtIndex(0));
+    std::dynamic_pointer_cast<TSImageElement>(cue->element())->setManufactureURL(QStringLiteral("https://STORE.example/item/7"));
+    QStringList links;
+    TSNotificationToken token = TSNotificationCenter::defaultCenter().addObserverForName(
+        QStringLiteral("TSOpenWebStoreForURL"), nullptr,
+        [&](const TSNotification& n) { links.append(n.userInfo.value(QStringLiteral("object")).toString()); });
+    bin->gotoLink(cue);
+    EXPECT_EQ(links, (QStringList{"https://partner.example/item/7"}));
+    std::dynamic_pointer_cast<TSImageElement>(cue->element())->setManufactureURL(QString());
+    bin->gotoLink(cue);
+    EXPECT_EQ(links.size(), 1);
 }
 
 } // namespace
