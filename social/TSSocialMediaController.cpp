@@ -309,7 +309,7 @@ QWidget* TSSocialMediaController::makeContentView()
     m_transitionButton->setObjectName(QStringLiteral("transitionButton"));
     m_transitionButton->addItem(tr("No Transition"), QVariantMap());
     for (const QVariantMap& transition : TSTransitionController::transitionDictionaryArray()) {
-        const QString name = transition.value(QStringLiteral("Name")).toString();
+        const QString name = transition.value(QStringLiteral("Title")).toString();
         const qint64 tag = transition.value(QStringLiteral("Tag")).toLongLong();
         m_transitionButton->addItem(name.isEmpty() ? tr("Transition %1").arg(tag) : name,
                                     QVariantMap{{QStringLiteral("transitionType"), tag},

@@ -25,6 +25,7 @@
 #include "TSNotificationCenter.h"
 #include "TSPresentationDocument.h"
 #include "TSPropCue.h"
+#include "TSTransitionController.h"
 #include "TSUserDefaults.h"
 
 namespace {
@@ -336,9 +337,15 @@ void TSModuleLayoutWindowController::buildView()
     bar->addWidget(m_slider);
     m_transitionButton = new QPushButton(tr("Transition"));
     m_transitionButton->setObjectName(QStringLiteral("transitionButton"));
-    m_transitionButton->setEnabled(false);
-    m_transitionButton->setToolTip(tr("The transition chooser comes with the slide editor"));
+    m_transitionButton->setToolTip(tr("The document's transition"));
     bar->addWidget(m_transitionButton);
+    // The button edits the document's transition, which slides of type -1 take.
+    m_transitionController = TSTransitionController::mainTransitionController(this);
+    if (const auto doc = document(); doc && doc->transitionObject())
+        m_transitionController->setBindingAgent({doc->transitionObject()});
+    else
+        m_transitionController->setBindingAgent({});
+    m_transitionController->setTransitionPopUpButton(m_transitionButton);
     m_multipleItemsButton = new QCheckBox(TSLocalizedString(QStringLiteral("TS_MULTIPLE_ITEMS"), QString(),
                                                             QStringLiteral("Multiple Items")));
     m_multipleItemsButton->setObjectName(QStringLiteral("multipleItemsButton"));

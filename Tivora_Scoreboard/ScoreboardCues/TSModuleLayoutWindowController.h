@@ -96,6 +96,7 @@ public:
     QWidget* clearButtonToolBar() const { return m_clearButtonToolBar; }
     QSlider* slider() const { return m_slider; }
     QPushButton* transitionButton() const { return m_transitionButton; }
+    class TSTransitionController* transitionController() const { return m_transitionController; }
     // The constant that places the module's close button: -22 windowed, 20 not.
     int closeButtonConstant() const { return m_isWindowed ? -22 : 20; }
     // The grid gets 10 - value columns; 0 columns is ignored.
@@ -191,6 +192,7 @@ private:
     QHBoxLayout* m_clearButtonLayout = nullptr;
     QSlider* m_slider = nullptr;
     QPushButton* m_transitionButton = nullptr;
+    class TSTransitionController* m_transitionController = nullptr;
     QCheckBox* m_multipleItemsButton = nullptr;
     QPushButton* m_closeButton = nullptr;
     std::vector<TSObservation> m_observations;

@@ -6,12 +6,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QSizeGrip>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "TSCGBackground.h"
 #include "TSConstraintOperations.h"
+#include "TSEditorWindow.h"
 #include "TSUIColor.h"
 #include "TSUserDefaults.h"
 
@@ -138,12 +138,11 @@ QWidget* TSModuleViewController::attachedModuleWindowForContentRect(const QRect&
 {
     if (!m_sheetWindow) {
         QWidget* area = m_host ? m_host->moduleAttachmentArea() : nullptr;
-        m_sheetWindow = new QWidget(area);
+        m_sheetWindow = new TSEditorWindow(rect, area);
         m_sheetWindow->setObjectName(QStringLiteral("AttachedModuleWindow"));
         m_sheetWindow->setAutoFillBackground(true);
         auto* layout = new QVBoxLayout(m_sheetWindow);
         layout->setContentsMargins(1, 0, 1, 1);
-        m_sheetWindow->setGeometry(rect);
     }
     return m_sheetWindow;
 }
@@ -252,9 +251,9 @@ void TSModuleViewController::attach()
     delete m_sheetWindow.data();
     QWidget* sheet = attachedModuleWindowForContentRect(QRect(QPoint(x, 0), size));
     putView(sheet, v);
-    auto* grip = new QSizeGrip(sheet);
-    grip->setFixedSize(10, 10);
-    grip->move(sheet->width() - 12, sheet->height() - 12);
+    // The resize corner stays above the module's view.
+    if (auto* editorWindow = qobject_cast<TSEditorWindow*>(sheet))
+        editorWindow->dragView()->raise();
     setUpContraintsForWindow(sheet);
     sheet->raise();
     sheet->show();

@@ -372,9 +372,10 @@ TEST_F(InterpreterFixture, DmxChannels)
     EXPECT_TRUE(log.contains("Unhandled DMX Sub Command 99"));
     EXPECT_TRUE(log.contains("failed to match fixture for uuid layer-2, skipping DMX Channel 15"));
 
-    TSTransitionController::setTransitionDictionaryArray({{{"Tag", 4}}, {{"Tag", 7}}});
-    EXPECT_EQ(TSCommModuleConnectionManager::decodeTransitionTypeFromDMXValue(1), 7u);
-    EXPECT_EQ(TSCommModuleConnectionManager::decodeTransitionTypeFromDMXValue(2), 9223372036854775807ull);
+    // The chooser's table: index 4 is the flip (type 2), 10 the push; past the end nothing.
+    EXPECT_EQ(TSCommModuleConnectionManager::decodeTransitionTypeFromDMXValue(4), 2u);
+    EXPECT_EQ(TSCommModuleConnectionManager::decodeTransitionTypeFromDMXValue(10), 130u);
+    EXPECT_EQ(TSCommModuleConnectionManager::decodeTransitionTypeFromDMXValue(16), 9223372036854775807ull);
 }
 
 // The real layout at the user's base address.

@@ -17,6 +17,8 @@
 #include "OverlayWindowController.h"
 #include "TSClockController.h"
 #include "TSTimerCue.h"
+#include "TSTransitionController.h"
+#include "TSDarkControls.h"
 #include "TSDisplaySlide.h"
 #include "TSLayoutRenderer.h"
 #include "TSModuleLayoutController.h"
@@ -320,8 +322,8 @@ TEST_F(ModuleLayoutTest, WindowStateLivesInTheDefaults)
         window.slider()->setValue(5);
         EXPECT_EQ(window.columns(), 5);
         EXPECT_EQ(defaults.integerForKey(QStringLiteral("OverlayColumns")), 5);
-        EXPECT_FALSE(window.transitionButton()->isEnabled());
-        EXPECT_FALSE(window.transitionButton()->toolTip().isEmpty());
+        // The button edits the document's transition.
+        EXPECT_TRUE(window.transitionButton()->isEnabled());
 
         // Windowed: its own window, and a click on a tile puts its slide up.
         window.toggleWindowed();
@@ -408,6 +410,40 @@ TEST_F(ModuleLayoutTest, TitleBandEditAndTheMainWindow)
     EXPECT_FALSE(window.isShowingWindow());
     EXPECT_EQ(editInfo, (QVariantMap{{QStringLiteral("type"), 3}, {QStringLiteral("index"), 0}}));
     TSModuleLayoutWindowController::setMainWindow(nullptr);
+}
+
+// The overlay window's transition button opens the chooser on the document's
+// transition; a slide of type -1 then takes the chosen one.
+TEST_F(ModuleLayoutTest, TransitionButtonChoosesTheDocumentsTransition)
+{
+    auto controller = layout();
+    OverlayWindowController window(controller);
+    window.showWindow();
+    window.toggleWindowed();
+    ASSERT_TRUE(window.isShowingWindow());
+    QPushButton* button = window.transitionButton();
+    ASSERT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->property("transitionImageName").toString(), QStringLiteral("TIFade"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    TSTransitionController* chooser = window.transitionController();
+    ASSERT_TRUE(chooser && chooser->isPopoverShown());
+    TSTransitionButton* flip = nullptr;
+    for (TSTransitionButton* cell : chooser->matrixCells())
+        if (cell->isEnabled() && cell->property("tag").toLongLong() == 2)
+            flip = cell;
+    ASSERT_TRUE(flip);
+    QTest::mouseClick(flip, Qt::LeftButton);
+    EXPECT_EQ(document->transitionObject()->transitionType(), 2);
+    EXPECT_EQ(button->property("transitionImageName").toString(), QStringLiteral("TIFlip"));
+    // Clicking the button again closes the chooser.
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(chooser->isVisible());
+
+    auto asks = makeSlide(QStringLiteral("asks"));
+    asks->changeTransition(std::make_shared<TSTransition>());
+    controller->trigger(asks);
+    EXPECT_EQ(asks->transitionObject()->transitionType(), 2);
+    window.toggleWindowed();
 }
 
 TEST_F(ModuleLayoutTest, ClosingByHandThenReopeningKeepsItOpen)

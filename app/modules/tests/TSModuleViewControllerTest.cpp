@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
+#include "TSEditorWindow.h"
 #include "TSModuleViewController.h"
 #include "TSUserDefaults.h"
 
@@ -95,3 +98,36 @@ TEST(TSModuleViewController, AttachedDetachedAndDocked)
 }
 
 #include "TSModuleViewControllerTest.moc"
+
+// The attached sheet is the module's own sheet window: a 10-point drag in its
+// resize corner widens it by 15 and keeps it centred on the main window.
+TEST(TSModuleViewController, SheetResizesFromItsCorner)
+{
+    TSUserDefaults::standardUserDefaults().setPersistentDomain({});
+    QWidget area;
+    area.resize(800, 600);
+    area.show();
+    Host host(&area);
+    ClockModule module(&host, QStringLiteral("TSClockController"));
+    module.view()->resize(400, 300);
+    module.showModule();
+    auto* sheet = qobject_cast<TSEditorWindow*>(module.sheetModuleWindow());
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    const QRect before = sheet->geometry();
+    EXPECT_EQ(before.x() + before.width() / 2, 400);
+    // The grip lies above the module's view, in the corner.
+    QWidget* grip = sheet->childAt(sheet->width() - 5, sheet->height() - 5);
+    ASSERT_EQ(grip, sheet->dragView());
+    const QPoint press(15, 15);
+    QTest::mousePress(grip, Qt::LeftButton, {}, press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(press + QPoint(10, 0)), grip->mapToGlobal(QPointF(press + QPoint(10, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grip, &move);
+    QTest::mouseRelease(grip, Qt::LeftButton, {}, press + QPoint(10, 0));
+    EXPECT_EQ(sheet->width(), before.width() + 15);
+    EXPECT_EQ(sheet->height(), before.height());
+    EXPECT_EQ(sheet->y(), 0);
+    EXPECT_NEAR(sheet->x() + sheet->width() / 2.0, 400, 1);
+    module.closeModule();
+}
