@@ -85,6 +85,15 @@ QImage TSTivImageController::imageWithSizeForElement(const QSizeF&, TSDisplayEle
         return QImage();
     if (!still || key.isEmpty())
         return placeholderImage();
+    {
+        // A picture still being made: this caller waits for it too.
+        QMutexLocker lock(&m_lock);
+        if (auto waiting = m_waiting.find(key); waiting != m_waiting.end()) {
+            if (completion)
+                waiting->append(completion);
+            return placeholderImage();
+        }
+    }
     if (const QImage cached = imageForUUID(key); !cached.isNull()) {
         if (completion)
             dispatchMain([completion, cached] { completion(cached); });
@@ -98,10 +107,16 @@ QImage TSTivImageController::imageWithSizeForElement(const QSizeF&, TSDisplayEle
         if (!image.isNull()) {
             setImageForUUID(key, image);
             TSNotificationCenter::defaultCenter().post(replacedImageNotification, nullptr, {{QStringLiteral("key"), key}});
+            if (completion)
+                dispatchMain([completion, image] { completion(image); });
             return image;
         }
     }
     setImageForUUID(key, placeholderImage());
+    {
+        QMutexLocker lock(&m_lock);
+        m_waiting.insert(key, completion ? QList<Completion>{completion} : QList<Completion>{});
+    }
     if (!video) {
         // A still: its own picture, read off the main thread at thumbnail size.
         const QString path = still->filepath();
@@ -113,16 +128,13 @@ QImage TSTivImageController::imageWithSizeForElement(const QSizeF&, TSDisplayEle
             const QImage image = reader.read();
             if (image.isNull()) {
                 qCWarning(lcImageController, "No image in video thumbnail creator");
+                forgetPlaceholder(key);
                 return;
             }
             setImageForUUID(key, image);
             if (TSPaths::makeFolder(thumbnailFolder()))
                 image.save(stored, "PNG", 75);
-            dispatchMain([completion, image, key] {
-                if (completion)
-                    completion(image);
-                TSNotificationCenter::defaultCenter().post(replacedImageNotification, nullptr, {{QStringLiteral("key"), key}});
-            });
+            deliver(key, image);
         });
         return QImage();
     }
@@ -140,20 +152,37 @@ QImage TSTivImageController::imageWithSizeForElement(const QSizeF&, TSDisplayEle
         if (frame.isNull()) {
             // The placeholder stays shown; the next ask tries again.
             qCWarning(lcImageController, "No image in video thumbnail creator");
-            QMutexLocker lock(&m_lock);
-            if (m_images.value(key) == placeholderImage())
-                m_images.remove(key);
+            forgetPlaceholder(key);
             return;
         }
         const QImage scaled = frame.height() > 0 ? frame.scaledToHeight(135, Qt::SmoothTransformation) : frame;
         setImageForUUID(key, scaled);
         if (TSPaths::makeFolder(thumbnailFolder()))
             scaled.save(stored, "PNG", 75);
-        dispatchMain([completion, scaled, key] {
-            if (completion)
-                completion(scaled);
-            TSNotificationCenter::defaultCenter().post(replacedImageNotification, nullptr, {{QStringLiteral("key"), key}});
-        });
+        deliver(key, scaled);
     });
     return QImage();
+}
+
+void TSTivImageController::deliver(const QString& key, const QImage& image)
+{
+    QList<Completion> waiting;
+    {
+        QMutexLocker lock(&m_lock);
+        waiting = m_waiting.take(key);
+    }
+    dispatchMain([waiting, image, key] {
+        for (const Completion& completion : waiting)
+            if (completion)
+                completion(image);
+        TSNotificationCenter::defaultCenter().post(replacedImageNotification, nullptr, {{QStringLiteral("key"), key}});
+    });
+}
+
+void TSTivImageController::forgetPlaceholder(const QString& key)
+{
+    QMutexLocker lock(&m_lock);
+    m_waiting.remove(key);
+    if (m_images.value(key) == placeholderImage())
+        m_images.remove(key);
 }

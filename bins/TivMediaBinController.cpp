@@ -1,5 +1,7 @@
 #include "TivMediaBinController.h"
 
+#include "TSTransitionController.h"
+
 #include "TSBundle.h"
 #include "TSEditActions.h"
 #include "TSFileUtilities.h"
@@ -278,6 +280,11 @@ TivMediaBinController::TivMediaBinController(QObject* parent) : TSPlaylistContro
     m_columnsObservation = defaults().observe(columnsKey, [this](const QVariant&, const QVariant&) { updateView(); });
     m_tagsObservation = defaults().observe(showTagsKey, [this](const QVariant&, const QVariant&) { synchronizeTagPlaylists(); });
     m_sortTag = defaults().objectForKey(sortOptionKey).isValid() ? defaults().integerForKey(sortOptionKey) : 1;
+    center.addObserver(this, QStringLiteral("TSMediaTransitionObjectNeedsReplacing"), nullptr, [this](const TSNotification& n) {
+        if (const auto* transition = static_cast<const TSTransition*>(n.object))
+            updateTransition(*transition);
+    });
+    m_transitionController = TSTransitionController::videoImageBinTransitionController(this);
 }
 
 TivMediaBinController::~TivMediaBinController()
@@ -363,9 +370,9 @@ void TivMediaBinController::makeViews()
     connect(m_zonePopUp, &QComboBox::activated, this, [this](int index) { selectZoneTargetAction(index); });
     m_transitionButton = new QToolButton;
     m_transitionButton->setObjectName(QStringLiteral("transitionButton"));
-    m_transitionButton->setText(tr("Transition"));
-    m_transitionButton->setEnabled(false);
-    m_transitionButton->setToolTip(tr("The transition chooser is not available yet"));
+    m_transitionButton->setToolTip(L("TS_TRANSITIONS"));
+    m_transitionController->setTransitionPopUpButton(m_transitionButton);
+    m_transitionController->bindToUserDefaultsWithKey(defaultTransitionKey);
     bar->addWidget(m_viewSwitch);
     bar->addWidget(m_sortButton);
     bar->addWidget(m_searchField, 1);
@@ -822,6 +829,8 @@ void TivMediaBinController::updateTagsForMediaCues()
 
 std::shared_ptr<TSTransition> TivMediaBinController::defaultTransitionObject() const
 {
+    if (m_transitionController && !m_transitionController->bindingObject().isEmpty())
+        return m_transitionController->bindingObject().last();
     const QVariantMap stored = defaults().dictionaryForKey(defaultTransitionKey);
     if (!stored.isEmpty())
         if (auto transition = TSTransition::transitionObjectWithDictionary(stored))
@@ -2120,8 +2129,6 @@ QMenu* TivMediaBinController::menuForIndexPath(const std::optional<TSIndexPath>&
     inspect->setEnabled(false);
     inspect->setToolTip(tr("The cue inspector is not available yet"));
     QAction* transitions = named(menu->addAction(L("TS_TRANSITIONS"), this, [this] { openTransitionPanel(); }), "openTransitionPanel");
-    transitions->setEnabled(false);
-    transitions->setToolTip(tr("The transition chooser is not available yet"));
     menu->addSeparator();
     QMenu* tags = menu->addMenu(L("TS_TAGS"));
     tags->setObjectName(QStringLiteral("tagsMenu"));
@@ -2358,10 +2365,65 @@ void TivMediaBinController::selectHotFolderType(int tag, const Node& node)
     refreshContent();
 }
 
+void TivMediaBinController::setAlternativeTransitionPopUpButton(QAbstractButton* button)
+{
+    m_transitionController->setAlternativeTransitionPopUpButton(button);
+}
+
+QAbstractButton* TivMediaBinController::alternativeTransitionPopUpButton() const
+{
+    return m_transitionController->alternativeTransitionPopUpButton();
+}
+
+void TivMediaBinController::updateTransition(const TSTransition& transition)
+{
+    m_transitionController->updateTransition(transition);
+}
+
 void TivMediaBinController::openTransitionPanel()
 {
-    // The transition chooser is not part of the program yet: the menu item
-    // stays disabled.
+    if (!m_cueTransitionController) {
+        m_cueTransitionController = TSTransitionController::videoImageBinTransitionController(this);
+        m_cueTransitionObservation = m_cueTransitionController->observe(
+            QStringLiteral("bindingObjectSettings"), [this](const TSKeyValueChange&) {
+                if (m_layoutView)
+                    m_layoutView->displayInRectForIndexPaths(selectedIndexPaths());
+                if (m_layoutTableView)
+                    m_layoutTableView->viewport()->update();
+            });
+    }
+    TSTransitionController::TransitionList transitions;
+    const QList<TSIndexPath> paths = selectedIndexPaths();
+    for (const Item& item : selectedObjects()) {
+        std::shared_ptr<TSTransition> transition;
+        if (auto media = std::dynamic_pointer_cast<TSMediaCue>(item))
+            transition = media->transitionObject();
+        else if (auto live = std::dynamic_pointer_cast<TSLiveVideoCue>(item))
+            transition = live->transitionObject();
+        if (transition)
+            transitions.append(transition);
+    }
+    m_cueTransitionController->setBindingAgent(transitions);
+    if (transitions.isEmpty())
+        return;
+    if (paths.size() >= 2) {
+        m_cueTransitionController->openTransitions(m_layoutView);
+        return;
+    }
+    const TSIndexPath& path = paths.last();
+    const bool listMode = defaults().integerForKey(selectedViewKey) != 0;
+    if (listMode) {
+        if (!m_layoutTableView || !path.isFound() || !m_layoutTableView->model())
+            return;
+        const QModelIndex index = m_layoutTableView->model()->index(int(path.item), 0);
+        const QRect row = m_layoutTableView->visualRect(index);
+        if (!index.isValid() || row.isEmpty())
+            return;
+        const QRect full(0, row.y(), m_layoutTableView->viewport()->width(), row.height());
+        m_cueTransitionController->openTransitionsForRect(m_layoutTableView->viewport(), QRectF(full));
+    } else if (m_layoutView) {
+        m_cueTransitionController->openTransitionsForRect(m_layoutView, m_layoutView->rectForItemAtIndexPath(path));
+    }
 }
 
 void TivMediaBinController::addLiveVideo()

@@ -24,6 +24,7 @@
 class TSCue;
 class TSMediaCue;
 class TSTransition;
+class TSTransitionController;
 class TSZoneElement;
 
 // One media cue of a playlist, as far as its neighbours read it.
@@ -80,7 +81,16 @@ public:
     static QString sampleArchivePath();
     static void setSampleArchivePath(const QString& path);
     void updateTagsForMediaCues();
+    // The last transition the bin's chooser edits (the user-default one).
     std::shared_ptr<TSTransition> defaultTransitionObject() const;
+    TSTransitionController* transitionController() const { return m_transitionController; }
+    // The chooser of the selected items' transitions, made on first use.
+    TSTransitionController* cueTransitionController() const { return m_cueTransitionController; }
+    void setAlternativeTransitionPopUpButton(QAbstractButton* button);
+    QAbstractButton* alternativeTransitionPopUpButton() const;
+    // Forwards a notification's transition to the default chooser.
+    void updateTransition(const TSTransition& transition);
+    QToolButton* transitionButton() const { return m_transitionButton; }
 
     // The import of files into a playlist (finished by the media import); the
     // completion runs on the main thread with the outcome.
@@ -281,6 +291,9 @@ private:
     bool m_tagSyncPending = false;
     Importer m_importer;
     TSObservation m_tagsObservation;
+    TSObservation m_cueTransitionObservation;
+    TSTransitionController* m_transitionController = nullptr;
+    TSTransitionController* m_cueTransitionController = nullptr;
     TSObservation m_columnsObservation;
     bool m_updatingZoneMenu = false;
     bool m_fillingList = false;

@@ -164,13 +164,19 @@ TEST_F(TSMediaBinEndToEndTest, ClickNextBackgroundAndADragThatSurvivesARestart)
             TSTestSupport::processEventsFor(20);
             return TSRendererHelper::instance()->currentBackgroundCue() == green;
         }, 10000));
-        auto centre = [] {
-            for (int i = 0; i < 4; ++i)
+        // The output's centre once the bin's default transition has run.
+        auto centre = [](const QColor& want) {
+            QColor seen;
+            TSTestSupport::waitUntil([&] {
+                TSTestSupport::processEventsFor(20);
                 TSRendererHelper::instance()->renderFrame();
-            const QImage frame = TSRendererHelper::instance()->frameImage();
-            return frame.pixelColor(frame.width() / 2, frame.height() / 2);
+                const QImage frame = TSRendererHelper::instance()->frameImage();
+                seen = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+                return near(seen, want);
+            }, 10000);
+            return seen;
         };
-        const QColor shown = centre();
+        const QColor shown = centre(Qt::green);
         TSRendererHelper::instance()->frameImage().save(QDir::temp().filePath(QStringLiteral("ts-media-bin-frame.png")));
         EXPECT_TRUE(near(shown, Qt::green)) << shown.name().toStdString();
         grid->update();
@@ -192,10 +198,11 @@ TEST_F(TSMediaBinEndToEndTest, ClickNextBackgroundAndADragThatSurvivesARestart)
                 TSTestSupport::processEventsFor(20);
                 return TSRendererHelper::instance()->currentBackgroundCue() == blue;
             }, 10000));
-            const QColor now = centre();
+            const QColor now = centre(Qt::blue);
             EXPECT_TRUE(near(now, Qt::blue)) << now.name().toStdString();
         }
 
+        auto red = std::dynamic_pointer_cast<TSMediaCue>(bin->itemAtIndexPath({0, 0}));
         // Drag the blue tile before the red one.
         bin->setSelectionIndexes(TSIndexSet(2));
         std::unique_ptr<QMimeData> data(TSGridPasteboard::mimeDataForItems(bin->draggingItemsForIndexPaths({{0, 2}})));
@@ -210,6 +217,45 @@ TEST_F(TSMediaBinEndToEndTest, ClickNextBackgroundAndADragThatSurvivesARestart)
         QApplication::sendEvent(grid, &drop);
         EXPECT_TRUE(drop.isAccepted());
         QStringList order;
+        for (qint64 i = 0; i < 3; ++i)
+            order.append(QFileInfo(std::dynamic_pointer_cast<TSMediaCue>(bin->itemAtIndexPath({0, i}))->filePath()).baseName());
+        EXPECT_EQ(order, (QStringList{"blue", "red", "green"}));
+
+        // Edit > Copy and Paste on the focused grid add a second red; Edit >
+        // Delete takes it away again.
+        QAction* copy = menuAction(delegate, QStringLiteral("copy"));
+        QAction* paste = menuAction(delegate, QStringLiteral("paste"));
+        QAction* remove = menuAction(delegate, QStringLiteral("delete"));
+        ASSERT_TRUE(copy && paste && remove);
+        grid->setFocus();
+        TSTestSupport::processEventsFor(20);
+        bin->setSelectionIndexes(TSIndexSet(1));
+        if (auto* edit = qobject_cast<QMenu*>(copy->parent()))
+            emit edit->aboutToShow();
+        EXPECT_TRUE(copy->isEnabled());
+        EXPECT_TRUE(remove->isEnabled());
+        copy->trigger();
+        TSTestSupport::processEventsFor(20);
+        if (auto* edit = qobject_cast<QMenu*>(paste->parent()))
+            emit edit->aboutToShow();
+        ASSERT_TRUE(paste->isEnabled());
+        paste->trigger();
+        TSTestSupport::processEventsFor(20);
+        ASSERT_EQ(bin->numberOfItemsInSection(0), 4);
+        qint64 added = -1;
+        for (qint64 i = 0; i < 4; ++i) {
+            auto cue = std::dynamic_pointer_cast<TSMediaCue>(bin->itemAtIndexPath({0, i}));
+            if (QFileInfo(cue->filePath()).baseName() == QStringLiteral("red") && cue != red)
+                added = i;
+        }
+        ASSERT_GE(added, 0);
+        bin->setSelectionIndexes(TSIndexSet(added));
+        if (auto* edit = qobject_cast<QMenu*>(remove->parent()))
+            emit edit->aboutToShow();
+        remove->trigger();
+        TSTestSupport::processEventsFor(20);
+        ASSERT_EQ(bin->numberOfItemsInSection(0), 3);
+        order.clear();
         for (qint64 i = 0; i < 3; ++i)
             order.append(QFileInfo(std::dynamic_pointer_cast<TSMediaCue>(bin->itemAtIndexPath({0, i}))->filePath()).baseName());
         EXPECT_EQ(order, (QStringList{"blue", "red", "green"}));

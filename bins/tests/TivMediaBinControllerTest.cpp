@@ -14,7 +14,10 @@
 #include "TSRenderTestSupport.h"
 #include "TSTaggingController.h"
 #include "TSTestSupport.h"
+#include "TSTivImageController.h"
 #include "TSTransition.h"
+#include "TSDarkControls.h"
+#include "TSTransitionController.h"
 #include "TSUserDefaults.h"
 #include "TSVideoElement.h"
 #include "TSZoneController.h"
@@ -627,3 +630,140 @@ TEST_F(MediaBinTest, StoreHandOverHooks)
 }
 
 } // namespace
+
+namespace {
+TSTransitionButton* cellOfType(TSTransitionController& chooser, qint64 type)
+{
+    for (TSTransitionButton* cell : chooser.matrixCells())
+        if (cell->isEnabled() && cell->property("tag").toLongLong() == type)
+            return cell;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(MediaBinTest, TheDefaultChooserAndTheChooserOfTheSelectedItems)
+{
+    const QString key = QStringLiteral("TSDefaultVideoImageBinTransitionObject");
+    bin->playlistView()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bin->playlistView()));
+    TSTransitionController* chooser = bin->transitionController();
+    ASSERT_TRUE(chooser);
+    EXPECT_FALSE(chooser->isForSlide());
+    // The button under the grid edits the stored default transition.
+    ASSERT_TRUE(bin->transitionButton()->isEnabled());
+    QTest::mouseClick(bin->transitionButton(), Qt::LeftButton);
+    ASSERT_TRUE(chooser->isPopoverShown());
+    ASSERT_TRUE(cellOfType(*chooser, 4));
+    QTest::mouseClick(cellOfType(*chooser, 4), Qt::LeftButton);
+    EXPECT_EQ(defaults().dictionaryForKey(key).value(QStringLiteral("transitionType")).toLongLong(), 4);
+    EXPECT_EQ(bin->defaultTransitionObject()->transitionType(), 4);
+    EXPECT_EQ(bin->defaultTransitionObject(), chooser->bindingObject().last());
+    chooser->closeTransitions();
+
+    // A replacement posted from elsewhere lands in the default and its store.
+    TSTransition replacement;
+    replacement.setTransitionType(110);
+    replacement.setTransitionDuration(0.25);
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSMediaTransitionObjectNeedsReplacing"), &replacement);
+    EXPECT_EQ(bin->defaultTransitionObject()->transitionType(), 110);
+    EXPECT_DOUBLE_EQ(bin->defaultTransitionObject()->transitionDuration(), 0.25);
+    EXPECT_EQ(defaults().dictionaryForKey(key).value(QStringLiteral("transitionType")).toLongLong(), 110);
+
+    auto a = still(QStringLiteral("a")), b = still(QStringLiteral("b")), c = still(QStringLiteral("c"));
+    for (const auto& cue : {a, b, c})
+        cue->setTransitionObject(std::make_shared<TSTransition>());
+    playlistWith({a, b, c});
+    // Nothing selected: nothing opens.
+    bin->setSelectionIndexes(TSIndexSet());
+    bin->openTransitionPanel();
+    ASSERT_TRUE(bin->cueTransitionController());
+    EXPECT_FALSE(bin->cueTransitionController()->isVisible());
+
+    // One item in the grid: the popover over its tile, and the menu item is live.
+    bin->setSelectionIndexes(TSIndexSet(1));
+    std::unique_ptr<QMenu> menu(bin->menuForIndexPath(TSIndexPath{0, 1}));
+    QAction* item = menu->findChild<QAction*>(QStringLiteral("openTransitionPanel"));
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    TSTransitionController* cueChooser = bin->cueTransitionController();
+    ASSERT_TRUE(cueChooser->isPopoverShown());
+    EXPECT_EQ(cueChooser->bindingObject(), TSTransitionController::TransitionList{b->transitionObject()});
+    QTest::mouseClick(cellOfType(*cueChooser, 130), Qt::LeftButton);
+    EXPECT_EQ(b->transitionObject()->transitionType(), 130);
+    EXPECT_NE(a->transitionObject()->transitionType(), 130);
+    // The default transition is untouched by the item chooser.
+    EXPECT_EQ(bin->defaultTransitionObject()->transitionType(), 110);
+    cueChooser->closeTransitions();
+
+    // Two items: one choice sets both.
+    bin->setSelectionIndexes(TSIndexSet{0, 2});
+    bin->openTransitionPanel();
+    ASSERT_TRUE(cueChooser->isVisible());
+    QTest::mouseClick(cellOfType(*cueChooser, 8), Qt::LeftButton);
+    EXPECT_EQ(a->transitionObject()->transitionType(), 8);
+    EXPECT_EQ(c->transitionObject()->transitionType(), 8);
+    EXPECT_EQ(b->transitionObject()->transitionType(), 130);
+    cueChooser->closeTransitions();
+
+    // The list: the popover at the item's row.
+    defaults().setInteger(1, QStringLiteral("mediaBinSelectedView"));
+    bin->selectView();
+    TSTestSupport::processEventsFor(20);
+    bin->setSelectionIndexes(TSIndexSet(2));
+    bin->openTransitionPanel();
+    EXPECT_TRUE(cueChooser->isPopoverShown());
+    cueChooser->closeTransitions();
+}
+
+TEST(CueThumbnailTest, AStillIsReadOnceAtThumbnailHeightAndEveryAskerIsAnswered)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wide.png"));
+    QImage picture(800, 400, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(path));
+    auto cue = TSMediaCue::initWithFilePath(path);
+    ASSERT_TRUE(cue);
+    auto& images = TSTivImageController::sharedImageController();
+    const QString stored = TSTivImageController::thumbnailFolder() + QLatin1Char('/') + cue->UUID() + QStringLiteral(".png");
+    QFile::remove(stored);
+
+    // Two asks while it is being made: both get the picture, once made.
+    QList<QImage> first, second;
+    EXPECT_TRUE(images.imageWithSizeForCue(QSizeF(), cue, [&](const QImage& i) { first.append(i); }).isNull());
+    EXPECT_EQ(images.imageWithSizeForCue(QSizeF(), cue, [&](const QImage& i) { second.append(i); }),
+              TSTivImageController::placeholderImage());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !first.isEmpty() && !second.isEmpty(); }, 5000));
+    TSTestSupport::processEventsFor(20);
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(first[0].size(), QSize(270, 135));
+    EXPECT_EQ(first[0].pixelColor(135, 67), QColor(Qt::blue));
+    EXPECT_EQ(second[0], first[0]);
+    EXPECT_TRUE(QFileInfo::exists(stored));
+
+    // From memory, then from the stored file: answered at once and through the completion.
+    QList<QImage> later;
+    EXPECT_EQ(images.imageWithSizeForCue(QSizeF(), cue, [&](const QImage& i) { later.append(i); }).size(), QSize(270, 135));
+    images.setImageForUUID(cue->UUID(), QImage());
+    EXPECT_EQ(images.imageWithSizeForCue(QSizeF(), cue, [&](const QImage& i) { later.append(i); }).size(), QSize(270, 135));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return later.size() == 2; }, 2000));
+    EXPECT_EQ(later[1].size(), QSize(270, 135));
+
+    // A file that is not a picture leaves no placeholder behind: the next ask tries again.
+    const QString broken = dir.filePath(QStringLiteral("broken.png"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    }
+    auto bad = TSMediaCue::initWithFilePath(broken);
+    if (bad && std::dynamic_pointer_cast<TSImageElement>(bad->element())) {
+        bool answered = false;
+        images.imageWithSizeForCue(QSizeF(), bad, [&](const QImage&) { answered = true; });
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return images.imageForUUID(bad->UUID()).isNull(); }, 3000));
+        EXPECT_FALSE(answered);
+    }
+    QFile::remove(stored);
+}
