@@ -4,10 +4,17 @@
 #include "TSLayoutManager.h"
 #include "TSModelUndo.h"
 #include "TSTextAttributes.h"
+#include "TSNotificationCenter.h"
+#include "TSRTF.h"
 #include "TSTextElement.h"
 #include "TSUndoManager.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 
 #include <algorithm>
@@ -49,17 +56,28 @@ void TSColorwellFriendlyTextView::release()
 void TSColorwellFriendlyTextView::setFrame(const QRectF& frame)
 {
     m_frame = frame;
-    setGeometry(frame.toAlignedRect());
+    const QRectF scaled(frame.x() * m_magnification, frame.y() * m_magnification, frame.width() * m_magnification,
+                        frame.height() * m_magnification);
+    setGeometry(scaled.toAlignedRect());
     update();
+}
+
+void TSColorwellFriendlyTextView::setMagnification(double magnification)
+{
+    if (!(magnification > 0) || magnification == m_magnification)
+        return;
+    m_magnification = magnification;
+    setMinMaxSize(m_minimumSize, m_maximumSize);
+    setFrame(m_frame);
 }
 
 void TSColorwellFriendlyTextView::setMinMaxSize(const QSizeF& minimum, const QSizeF& maximum)
 {
     m_minimumSize = minimum;
     m_maximumSize = maximum;
-    setMinimumSize(minimum.toSize());
+    setMinimumSize((minimum * m_magnification).toSize());
     if (!maximum.isEmpty())
-        setMaximumSize(maximum.toSize());
+        setMaximumSize((maximum * m_magnification).toSize());
 }
 
 std::unique_ptr<TSTextLayout> TSColorwellFriendlyTextView::layout() const
@@ -233,6 +251,12 @@ void TSColorwellFriendlyTextView::keyPressEvent(QKeyEvent* event)
         if (TSUndoManager* undo = m_element->undoManagerForTextView(); undo && undo->canRedo())
             undo->redo();
         setSelection(m_anchor, m_position);
+    } else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+               && (event->modifiers() & (Qt::AltModifier | Qt::ShiftModifier))) {
+        // Flow text and soft return belong to the editor.
+        const bool option = event->modifiers() & Qt::AltModifier;
+        TSNotificationCenter::defaultCenter().post(option ? optionReturnNotification : shiftReturnNotification, this,
+                                                   {{QStringLiteral("event"), int(event->modifiers())}});
     } else {
         switch (event->key()) {
         case Qt::Key_Backspace:
@@ -321,7 +345,7 @@ qsizetype TSColorwellFriendlyTextView::indexAtPoint(const QPointF& point) const
 void TSColorwellFriendlyTextView::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
-    const qsizetype index = indexAtPoint(event->position());
+    const qsizetype index = indexAtPoint(event->position() / m_magnification);
     setSelection((event->modifiers() & Qt::ShiftModifier) ? m_anchor : index, index);
     event->accept();
 }
@@ -329,7 +353,7 @@ void TSColorwellFriendlyTextView::mousePressEvent(QMouseEvent* event)
 void TSColorwellFriendlyTextView::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() & Qt::LeftButton)
-        setSelection(m_anchor, indexAtPoint(event->position()));
+        setSelection(m_anchor, indexAtPoint(event->position() / m_magnification));
     event->accept();
 }
 
@@ -337,7 +361,7 @@ void TSColorwellFriendlyTextView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (!elementAlive())
         return;
-    const TSTextRange word = m_element->textStorage().doubleClickAtIndex(indexAtPoint(event->position()));
+    const TSTextRange word = m_element->textStorage().doubleClickAtIndex(indexAtPoint(event->position() / m_magnification));
     setSelectedRange(word);
     event->accept();
 }
@@ -350,6 +374,7 @@ void TSColorwellFriendlyTextView::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(m_magnification, m_magnification);
     const auto l = layout();
     const TSTextRange s = selection();
     const auto& lines = l->lines();
@@ -382,4 +407,172 @@ void TSColorwellFriendlyTextView::paintEvent(QPaintEvent*)
         // Follows the element's fill as it changes while editing.
         painter.fillRect(QRectF(x, top, 1.5, height), m_element->insertionPointColor());
     }
+}
+
+// ---------------------------------------------------------------- pasteboard
+
+void TSColorwellFriendlyTextView::removeFixedTailIndents(TSAttributedString& text)
+{
+    if (text.isEmpty())
+        return;
+    QList<std::pair<TSTextRange, QVariantMap>> changes;
+    text.enumerateAttributes(text.fullRange(), [&](const QVariantMap& attributes, TSTextRange range, bool&) {
+        const QVariant style = attributes.value(TSTextAttributeName::paragraphStyle);
+        if (!style.isValid())
+            return;
+        TSParagraphStyle paragraph = TSTextAttributes::paragraphStyleOf(attributes);
+        if (paragraph.tailIndent <= 0)
+            return;
+        paragraph.tailIndent = std::min(paragraph.tailIndent, 0.0);
+        QVariantMap changed = attributes;
+        changed.insert(TSTextAttributeName::paragraphStyle, QVariant::fromValue(paragraph));
+        changes.append({range, changed});
+    });
+    for (const auto& [range, attributes] : changes)
+        text.setAttributes(attributes, range);
+}
+
+void TSColorwellFriendlyTextView::copy()
+{
+    if (!elementAlive())
+        return;
+    const TSTextRange s = selection();
+    if (s.length == 0)
+        return;
+    const TSAttributedString part = m_element->textStorage().attributedSubstring(s);
+    auto* data = new QMimeData;
+    data->setText(part.string());
+    data->setData(QStringLiteral("text/rtf"), TSRTF::write(part));
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void TSColorwellFriendlyTextView::cut()
+{
+    if (selection().length == 0)
+        return;
+    copy();
+    replaceSelection(QString());
+}
+
+void TSColorwellFriendlyTextView::deleteSelection()
+{
+    if (selection().length > 0)
+        replaceSelection(QString());
+}
+
+void TSColorwellFriendlyTextView::pasteAsPlainText()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (data && data->hasText())
+        replaceSelection(data->text());
+}
+
+void TSColorwellFriendlyTextView::paste()
+{
+    if (!elementAlive())
+        return;
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data)
+        return;
+    TSAttributedString pasted;
+    bool rich = false;
+    for (const QString& type : {QStringLiteral("text/rtf"), QStringLiteral("application/rtf")})
+        if (!rich && data->hasFormat(type))
+            rich = TSRTF::read(data->data(type), &pasted);
+    if (!rich) {
+        if (!data->hasText())
+            return;
+        pasted = TSAttributedString(data->text(), m_typingAttributes);
+    }
+    const TSTextRange s = selection();
+    const TSAttributedString old = m_element->textStorage();
+    TSUndoManager* undo = m_element->undoManagerForTextView();
+    if (undo)
+        undo->beginUndoGrouping();
+    m_element->editTextStorage([&](TSAttributedString& storage) {
+        storage.replaceCharacters(s, pasted);
+        // Over the whole text, as pasting may bring fixed right margins.
+        removeFixedTailIndents(storage);
+    });
+    m_element->recordUndoWithText(old, QStringLiteral("Paste"));
+    if (undo)
+        undo->endUndoGrouping();
+    m_anchor = m_position = s.location + pasted.length();
+    m_element->textViewDidChangeText();
+    m_element->textViewDidChangeSelection();
+    update();
+}
+
+bool TSColorwellFriendlyTextView::validateEditAction(TSEditAction action) const
+{
+    if (!elementAlive())
+        return false;
+    switch (action) {
+    case TSEditAction::Cut:
+    case TSEditAction::Copy:
+    case TSEditAction::Delete: return selection().length > 0;
+    case TSEditAction::Paste: {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        return data && (data->hasText() || data->hasFormat(QStringLiteral("text/rtf")));
+    }
+    }
+    return false;
+}
+
+void TSColorwellFriendlyTextView::performEditAction(TSEditAction action)
+{
+    switch (action) {
+    case TSEditAction::Cut: cut(); break;
+    case TSEditAction::Copy: copy(); break;
+    case TSEditAction::Paste: paste(); break;
+    case TSEditAction::Delete: deleteSelection(); break;
+    }
+}
+
+void TSColorwellFriendlyTextView::insertPasteAndMatchStyleItem(QMenu* menu)
+{
+    if (!menu)
+        return;
+    const QList<QAction*> items = menu->actions();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i]->objectName() != QLatin1String("paste"))
+            continue;
+        if (i + 1 < items.size() && items[i + 1]->objectName() == QLatin1String("pasteAsPlainText"))
+            return;
+        auto* item = new QAction(QObject::tr("Paste and Match Style"), menu);
+        item->setObjectName(QStringLiteral("pasteAsPlainText"));
+        menu->insertAction(i + 1 < items.size() ? items[i + 1] : nullptr, item);
+        return;
+    }
+}
+
+QMenu* TSColorwellFriendlyTextView::defaultMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("textViewMenu"));
+    const std::pair<const char*, TSEditAction> items[] = {
+        {"cut", TSEditAction::Cut}, {"copy", TSEditAction::Copy}, {"paste", TSEditAction::Paste}};
+    const QString titles[] = {tr("Cut"), tr("Copy"), tr("Paste")};
+    for (int i = 0; i < 3; ++i) {
+        const TSEditAction action = items[i].second;
+        QAction* item = menu->addAction(titles[i]);
+        item->setObjectName(QString::fromLatin1(items[i].first));
+        item->setEnabled(validateEditAction(action));
+        connect(item, &QAction::triggered, this, [this, action] { performEditAction(action); });
+    }
+    insertPasteAndMatchStyleItem(menu);
+    if (QAction* plain = menu->findChild<QAction*>(QStringLiteral("pasteAsPlainText"))) {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        plain->setEnabled(data && data->hasText());
+        connect(plain, &QAction::triggered, this, &TSColorwellFriendlyTextView::pasteAsPlainText);
+    }
+    return menu;
+}
+
+void TSColorwellFriendlyTextView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = defaultMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "TSEditActions.h"
 #include "TSTextEditingView.h"
 
 #include <QWidget>
 
 #include <memory>
 
+class QMenu;
+class QMimeData;
+class TSAttributedString;
 class TSTextLayout;
 
 // The text view a text element is edited in on the slide editor's canvas. It
@@ -14,9 +18,17 @@ class TSTextLayout;
 // selection, typing attributes and undo through the element's document.
 // Colour wells and the font panel change the selection through
 // changeAttributes() without taking the view's focus.
-class TSColorwellFriendlyTextView : public QWidget, public TSTextEditingView {
+//
+// Option-return and shift-return insert nothing: they post
+// "TSColorwellFriendlyTextViewOptionReturnNotification" (option, with or
+// without shift) or "TSColorwellFriendlyTextViewShiftReturnNotification"
+// with the view as object and the key's modifiers under "event".
+class TSColorwellFriendlyTextView : public QWidget, public TSTextEditingView, public TSEditActionTarget {
     Q_OBJECT
 public:
+    static inline const QString optionReturnNotification = QStringLiteral("TSColorwellFriendlyTextViewOptionReturnNotification");
+    static inline const QString shiftReturnNotification = QStringLiteral("TSColorwellFriendlyTextViewShiftReturnNotification");
+
     TSColorwellFriendlyTextView(TSTextElement* element, const QRectF& frame, QWidget* parent = nullptr);
     ~TSColorwellFriendlyTextView() override;
 
@@ -38,11 +50,35 @@ public:
     void setNeedsDisplay() override { update(); }
     void release() override;
 
-    // The text index nearest a point of the view.
+    // The canvas's zoom: the frame stays in slide pixels, the view is drawn
+    // and hit at the magnification.
+    double magnification() const { return m_magnification; }
+    void setMagnification(double magnification);
+
+    // The text index nearest a point of the view (slide pixels from its origin).
     qsizetype indexAtPoint(const QPointF& point) const;
     qsizetype insertionIndex() const { return m_position; }
 
+    // Pasteboard: the selection as plain text and RTF; pasting takes RTF
+    // when offered (keeping its runs, without fixed right indents), else
+    // plain text in the typing attributes.
+    void copy();
+    void cut();
+    void paste();
+    void pasteAsPlainText();
+    void deleteSelection();
+    bool validateEditAction(TSEditAction action) const override;
+    void performEditAction(TSEditAction action) override;
+    // A positive tail indent (a right margin measured from the left) becomes
+    // 0; a negative one (from the right) stays. Runs without a paragraph
+    // style keep none.
+    static void removeFixedTailIndents(TSAttributedString& text);
+    // The context menu: Cut, Copy, Paste, then one "Paste and Match Style".
+    QMenu* defaultMenu();
+    static void insertPasteAndMatchStyleItem(QMenu* menu);
+
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -69,4 +105,5 @@ private:
     qsizetype m_position = 0;
     QVariantMap m_typingAttributes;
     QColor m_insertionPointColor = Qt::white;
+    double m_magnification = 1.0;
 };

@@ -802,7 +802,8 @@ void SettingsViewController::editDocument()
     const auto cue = representedObject();
     TSNotificationCenter::defaultCenter().post(QStringLiteral("TSEditSlidesDocument"), cue.get(),
                                                {{QStringLiteral("type"), qint64(0)},
-                                                {QStringLiteral("index"), scoreboardSlideIndex()}});
+                                                {QStringLiteral("index"), scoreboardSlideIndex()},
+                                                {QStringLiteral("cue"), QVariant::fromValue(cue)}});
 }
 
 void SettingsViewController::resetToDefault()

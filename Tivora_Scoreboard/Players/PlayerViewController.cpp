@@ -427,7 +427,9 @@ void PlayerViewController::editTemplates(QObject* sender)
     TSNotificationCenter::defaultCenter().post(QStringLiteral("TSEditSlidesDocument"),
                                                still ? static_cast<const void*>(&still->playerCue()) : nullptr,
                                                QVariantMap{{QStringLiteral("type"), 4},
-                                                           {QStringLiteral("index"), qint64(*index)}});
+                                                           {QStringLiteral("index"), qint64(*index)},
+                                                           {QStringLiteral("cue"), still ? QVariant::fromValue(still->sharedPlayerCue())
+                                                                                         : QVariant()}});
 }
 
 void PlayerViewController::showPersistentPopover(QWidget* sender)

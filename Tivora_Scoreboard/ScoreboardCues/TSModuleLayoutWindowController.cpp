@@ -733,7 +733,8 @@ void TSModuleLayoutWindowController::edit()
     TSNotificationCenter::defaultCenter().post(
         QStringLiteral("TSEditSlidesDocument"), m_documentCue.get(),
         {{QStringLiteral("type"), m_moduleLayoutController ? int(m_moduleLayoutController->type()) : 3},
-         {QStringLiteral("index"), 0}});
+         {QStringLiteral("index"), 0},
+         {QStringLiteral("cue"), QVariant::fromValue(m_documentCue)}});
 }
 
 void TSModuleLayoutWindowController::addSlide()

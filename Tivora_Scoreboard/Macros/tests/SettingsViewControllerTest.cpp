@@ -411,7 +411,11 @@ TEST_F(SettingsViewControllerTest, EditDocumentAsksForTheScoreboardSlide)
     pane.editDocument();
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted->object, cue.get());
-    EXPECT_EQ(posted->userInfo, (QVariantMap{{QStringLiteral("type"), qint64(0)}, {QStringLiteral("index"), qint64(2)}}));
+    EXPECT_EQ(posted->userInfo.value(QStringLiteral("type")), QVariant(qint64(0)));
+    EXPECT_EQ(posted->userInfo.value(QStringLiteral("index")), QVariant(qint64(2)));
+    // The object is only an address: the cue itself rides in the user info.
+    EXPECT_EQ(posted->userInfo.value(QStringLiteral("cue")).value<std::shared_ptr<SportsDocumentCue>>(), cue);
+    EXPECT_EQ(posted->userInfo.size(), 3);
 }
 
 TEST_F(SettingsViewControllerTest, ChoosingAFileInTheBundleSetsItWithoutCopying)

@@ -22,6 +22,7 @@
 #include "TSDisplaySlide.h"
 #include "TSLayoutRenderer.h"
 #include "TSModuleLayoutController.h"
+#include "SportsDocumentCue.h"
 #include "TSModuleLayoutWindowController.h"
 #include "TSNotificationCenter.h"
 #include "TSPresentationDocument.h"
@@ -408,7 +409,10 @@ TEST_F(ModuleLayoutTest, TitleBandEditAndTheMainWindow)
 
     window.edit();
     EXPECT_FALSE(window.isShowingWindow());
-    EXPECT_EQ(editInfo, (QVariantMap{{QStringLiteral("type"), 3}, {QStringLiteral("index"), 0}}));
+    EXPECT_EQ(editInfo.value(QStringLiteral("type")), QVariant(3));
+    EXPECT_EQ(editInfo.value(QStringLiteral("index")), QVariant(0));
+    EXPECT_EQ(editInfo.value(QStringLiteral("cue")).value<std::shared_ptr<SportsDocumentCue>>(), window.documentCue());
+    EXPECT_EQ(editInfo.size(), 3);
     TSModuleLayoutWindowController::setMainWindow(nullptr);
 }
 

@@ -1,0 +1,310 @@
+#pragma once
+
+#include "TSEditActions.h"
+#include "TSElementArrayController.h"
+#include "TSIndexSet.h"
+#include "TSNotificationCenter.h"
+#include "TSObject.h"
+#include "TSRulerView.h"
+#include "TSUndoResponder.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QRegion>
+#include <QSizeF>
+#include <QWidget>
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QMimeData;
+class QPainter;
+class TSBezierPathElement;
+class TSCue;
+class TSDisplayElement;
+class TSDisplaySlide;
+class TSImageElement;
+class TSMagnifyingScrollView;
+class TSShapeElement;
+class TSTextCrawlerElement;
+class TSUndoManager;
+class TSVideoElement;
+
+// The slide editor's canvas: one slide in slide pixels (origin top left,
+// y down) inside a TSMagnifyingScrollView, whose magnification is the zoom;
+// the widget is the document size times the magnification. Elements are
+// drawn from the last index to 0 (index 0 in front) and hit-tested from 0.
+// The selection is mirrored into the editor's element array controller.
+// Only the rectangles marked for redrawing are drawn. Main thread only.
+class TSGraphicView : public QWidget, public TSRulerClient, public TSEditActionTarget, public TSUndoResponder {
+    Q_OBJECT
+public:
+    using GraphicList = QList<std::shared_ptr<TSShapeElement>>;
+    static constexpr qsizetype NSNotFound = std::numeric_limits<qint64>::max();
+
+    // Drawing hints for the elements and the one edited in place.
+    static constexpr quint64 elementDrawingHints = 10;
+    static constexpr quint64 editedElementDrawingHints = 14;
+
+    explicit TSGraphicView(QWidget* parent = nullptr);
+    ~TSGraphicView() override;
+
+    // The application's main view type (3 is the mask editor; 2, 3 and 9
+    // take no media-cue drops). Set by the application at start-up.
+    static void setMainViewTypeProvider(std::function<int()> provider);
+    static int mainViewType();
+
+    // ---------------------------------------------------------------- slide
+    std::shared_ptr<TSDisplaySlide> currentSlide() const { return m_currentSlide; }
+    void setCurrentSlide(const std::shared_ptr<TSDisplaySlide>& slide);
+    // Shows or hides the rulers by the stored choice, then redraws.
+    void prepareToDisplayNewDocument();
+    quint64 frameWidth() const { return m_frameWidth; }
+    quint64 frameHeight() const { return m_frameHeight; }
+    void setFrameWidth(quint64 width);
+    void setFrameHeight(quint64 height);
+    QSizeF documentSize() const { return QSizeF(double(m_frameWidth), double(m_frameHeight)); }
+    QRectF bounds() const { return QRectF(QPointF(0, 0), documentSize()); }
+    static QStringList keysForSlideValuesAffectingDrawing();
+    void refreshCanvas();
+    // True only when no element is selected.
+    bool acceptsFirstMouse() const { return m_selectionIndexes.isEmpty(); }
+
+    // The editor's array controller of the slide's elements; its selection
+    // follows changeSelectionIndexes() and the canvas follows its changes.
+    TSElementArrayController* displayElementsArrayController() const { return m_arrayController; }
+    void setDisplayElementsArrayController(TSElementArrayController* controller);
+
+    // ---------------------------------------------------------------- elements and selection
+    // The slide's elements (an element that is no shape is a null entry).
+    GraphicList graphics() const;
+    TSIndexSet selectionIndexes() const { return m_selectionIndexes; }
+    void setSelectionIndexes(const TSIndexSet& indexes) { changeSelectionIndexes(indexes); }
+    GraphicList selectedGraphics() const { return selectedGraphicsAtSanityCheckedIndexes(nullptr); }
+    GraphicList selectedGraphicsAtSanityCheckedIndexes(TSIndexSet* cleaned) const;
+    // The one way the canvas changes its selection; none empties it.
+    void changeSelectionIndexes(const std::optional<TSIndexSet>& indexes);
+    static QRectF boundingRectOfGraphics(const GraphicList& graphics);
+    static QPointF centerPointOfGraphics(const GraphicList& graphics);
+    std::shared_ptr<TSShapeElement> graphicUnderPoint(const QPointF& point, qsizetype* index = nullptr,
+                                                      bool* isSelected = nullptr, int* handle = nullptr) const;
+    double currentMagnificationFactor() const;
+    TSMagnifyingScrollView* enclosingScrollView() const;
+
+    // ---------------------------------------------------------------- drawing
+    // Widget pixels and slide pixels.
+    QPointF slidePointForWidgetPoint(const QPointF& point) const;
+    QRectF widgetRectForSlideRect(const QRectF& rect) const;
+    void setNeedsDisplayInRect(const QRectF& rect);
+    void setNeedsDisplay();
+    // Slide rectangles marked and not yet drawn; taken away when asked.
+    QRegion pendingDisplayRegion() const { return m_pending; }
+    QRegion takePendingDisplayRegion();
+    // Everything inside the dirty rectangle, on a painter in slide pixels.
+    void drawRect(QPainter& painter, const QRectF& dirty);
+    void drawCue(QPainter& painter, const std::shared_ptr<TSCue>& cue);
+    // How many elements the last drawRect drew.
+    int lastDrawnElementCount() const { return m_lastDrawnCount; }
+    // Alignment a = 3 x row + column (rows top, middle, bottom; columns
+    // left, centre, right).
+    static QRectF rectForSize(const QSizeF& size, const QSizeF& targetSize, quint64 alignment);
+    QColor contrastColor() const { return m_contrastColor; }
+
+    // ---------------------------------------------------------------- edited element and path
+    std::shared_ptr<TSShapeElement> editingGraphic() const { return m_editingGraphic; }
+    QWidget* editingView() const { return m_editingView; }
+    std::shared_ptr<TSBezierPathElement> editingPath() const { return m_editingPath; }
+    void setEditingPath(const std::shared_ptr<TSBezierPathElement>& path);
+    qsizetype selectedBezierPathPointIndex() const { return m_selectedBezierPathPointIndex; }
+    void setSelectedBezierPathPointIndex(qsizetype index) { m_selectedBezierPathPointIndex = index; }
+    bool isHidingHandles() const { return m_isHidingHandles; }
+    void setIsHidingHandles(bool hiding);
+    QVariant creatingSource() const { return m_creatingSource; }
+    void setCreatingSource(const QVariant& source) { m_creatingSource = source; }
+    QPointF newRulerMarkerLocation() const { return m_newRulerMarkerLocation; }
+
+    // ---------------------------------------------------------------- modes
+    int drawingMode() const { return m_drawingMode; }
+    void setDrawingMode(int mode) { setDrawingMode(mode, true); }
+    void setDrawingMode(int mode, bool forceRedraw);
+    void toggleDrawingMode();
+
+    // ---------------------------------------------------------------- in-place editing, new elements, keys
+    void startEditingGraphic(const std::shared_ptr<TSShapeElement>& graphic);
+    void startEditingGraphic(const std::shared_ptr<TSShapeElement>& graphic, bool select);
+    void stopEditing() { stopEditingForQuickEditor(false); }
+    void stopEditingForQuickEditor(bool quick);
+    void updateEditingView();
+    // The text-crawler source sheet; the editor installs it. isNew tells a
+    // new element (confirmed later with "TSNewTextCrawlerElementCreated").
+    using TextCrawlerSourceEditor = std::function<void(const std::shared_ptr<TSTextCrawlerElement>& element, bool isNew)>;
+    void setTextCrawlerSourceEditor(TextCrawlerSourceEditor editor) { m_textCrawlerSourceEditor = std::move(editor); }
+    void editTextCrawlerSource(const std::shared_ptr<TSTextCrawlerElement>& element);
+    void addNewTextCrawlerElement(const std::shared_ptr<TSTextCrawlerElement>& element);
+    void selectFirstTextElementAndEdit();
+    // A new element of the class (given by an instance of it, as
+    // newElementOfSameClass() makes), not yet on the slide.
+    std::shared_ptr<TSShapeElement> prototypeElementOfClass(const TSShapeElement& ofClass);
+    void addPrototypeElementOfClass(const TSShapeElement& ofClass);
+    void moveLeft() { moveSelectedGraphicsByX(-1, 0); }
+    void moveRight() { moveSelectedGraphicsByX(1, 0); }
+    void moveUp() { moveSelectedGraphicsByX(0, -1); }
+    void moveDown() { moveSelectedGraphicsByX(0, 1); }
+    void deleteBackward() { deleteSelection(); }
+    void deleteForward() { deleteSelection(); }
+    void moveSelectedGraphicsByX(double dx, double dy) { moveSelectedGraphicsByX(dx, dy, false); }
+    void moveSelectedGraphicsByX(double dx, double dy, bool shiftHeld);
+
+    // ---------------------------------------------------------------- commands, pasteboard, drops
+    TSUndoManager* undoManager() const;
+    void undo();
+    void redo();
+    void copy();
+    void cut();
+    void paste();
+    // Removes the unlocked selected elements ("TS_DELETE").
+    void deleteSelection();
+    void _delete();
+    bool canCopy() const { return !m_selectionIndexes.isEmpty(); }
+    // Image and video elements from files, at the front; true when image
+    // elements are being added (they arrive on the main queue).
+    bool addImagesFromContentsOfFiles(const QStringList& paths);
+    // Loads each video's size off the main thread; calls back on the main
+    // thread for each one that loaded.
+    void processVideoElementsAndAddToCanvas(const QList<std::shared_ptr<TSVideoElement>>& elements,
+                                            const std::function<void(const std::shared_ptr<TSVideoElement>&)>& completion);
+    void finalizeAddingElement(const QList<std::shared_ptr<TSImageElement>>& elements);
+    bool makeNewImageFromPasteboard(const QMimeData* data);
+    // Drops: the action a drag would get, and the drop itself (point in
+    // slide pixels).
+    Qt::DropAction dragOperationForMimeData(const QMimeData* data, const QPointF& point) const;
+    bool concludeDragOperation(const QMimeData* data, const QPointF& point);
+    // The paste cascade (see copy and paste).
+    qint64 pasteCascadeNumber() const { return m_pasteCascadeNumber; }
+    QPointF pasteCascadeDelta() const { return m_pasteCascadeDelta; }
+    // A count that changes with every change of the clipboard.
+    static qint64 pasteboardChangeCount();
+    static QMimeData* mimeDataForElements(const QList<std::shared_ptr<TSDisplayElement>>& elements);
+    // Only the element classes are read (no other class can come of it).
+    static QList<std::shared_ptr<TSShapeElement>> elementsFromMimeData(const QMimeData* data);
+    static inline const QString colorMimeType = QStringLiteral("application/x-color");
+
+    // ---------------------------------------------------------------- rulers
+    TSRulerView* hRuler() const;
+    TSRulerView* vRuler() const;
+    QList<TSRulerMarker*> horizontalRulerMarkers() const;
+    QList<TSRulerMarker*> verticalRulerMarkers() const;
+    bool rulersVisible() const;
+    void makeRulersVisible(bool visible);
+    void showOrHideRulers() { makeRulersVisible(!rulersVisible()); }
+    static QImage horizontalRulerImage();
+    static QImage verticalRulerImage();
+    void addMarkerWithLocation(const QPointF& point, TSRulerView* ruler);
+    void saveRulerMarkers();
+    void recallRulerMarkers();
+    void setNeedsDisplayForMarker(TSRulerMarker* marker);
+    QRectF rectForGuidelineAtEdgePoint(const QPointF& edge) const;
+    static constexpr double guidelineThickness = 2.0;
+
+    // Edit menu and undo: the document's undo manager.
+    bool validateEditAction(TSEditAction action) const override;
+    void performEditAction(TSEditAction action) override;
+    TSUndoManager* responderUndoManager() const override { return undoManager(); }
+
+    // TSRulerClient
+    double rulerScale() const override;
+    bool rulerViewHandleMouseDown(TSRulerView* ruler, QMouseEvent* event) override;
+    void rulerViewTrackMouse(TSRulerView* ruler, QMouseEvent* event, bool released) override;
+    bool rulerViewShouldMoveMarker(TSRulerView* ruler, TSRulerMarker* marker) override;
+    double rulerViewWillMoveMarker(TSRulerView* ruler, TSRulerMarker* marker, double location) override;
+    void rulerViewDidMoveMarker(TSRulerView* ruler, TSRulerMarker* marker) override;
+    void rulerViewDidAddMarker(TSRulerView* ruler, TSRulerMarker* marker) override;
+    void rulerViewDidRemoveMarker(TSRulerView* ruler, TSRulerMarker* marker) override;
+
+signals:
+    void drawingModeChanged(int mode);
+    // The selection of the canvas changed (after the array controller heard it).
+    void selectionChanged(const TSIndexSet& indexes);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void observeSlide(const std::shared_ptr<TSDisplaySlide>& slide);
+    void observeElement(const std::shared_ptr<TSShapeElement>& element);
+    void stopObservingElement(const TSShapeElement* element);
+    void slideElementsDidChange(const TSKeyValueChange& change);
+    void elementDrawingBoundsDidChange(TSShapeElement* element, const TSKeyValueChange& change);
+    void elementDrawingContentsDidChange(TSShapeElement* element);
+    void noteUndoSelectionForElement(const TSShapeElement* element);
+    void arrayControllerSelectionDidChange(const TSIndexSet& oldIndexes, const TSIndexSet& newIndexes, bool contentChanged);
+    void undoManagerWillUndoOrRedo();
+    void undoManagerDidUndoOrRedo();
+    void postFontNotificationsForSelection();
+    void insertElementsAtFront(const GraphicList& elements, const QString& actionKey);
+    void drawGuidelines(QPainter& painter);
+    void trackNewRulerMarker(TSRulerView* ruler, const QPointF& point);
+    QPointF widgetPointForRulerPoint(const TSRulerView* ruler, const QPointF& point) const;
+
+    std::shared_ptr<TSDisplaySlide> m_currentSlide;
+    TSIndexSet m_selectionIndexes;
+    QPointer<TSElementArrayController> m_arrayController;
+    QMetaObject::Connection m_arrayControllerConnection;
+    std::shared_ptr<TSShapeElement> m_editingGraphic;
+    QPointer<QWidget> m_editingView;
+    QRectF m_editingViewFrame;
+    std::shared_ptr<TSBezierPathElement> m_editingPath;
+    qsizetype m_selectedBezierPathPointIndex = NSNotFound;
+    bool m_isHidingHandles = false;
+    bool m_pointWasSelected = false;
+    QVariant m_creatingSource;
+    int m_drawingMode = 0;
+    quint64 m_frameWidth = 1920;
+    quint64 m_frameHeight = 1080;
+    QColor m_contrastColor = Qt::black;
+    QRegion m_pending;
+    int m_lastDrawnCount = 0;
+    QRectF m_marqueeSelectionBounds;
+    TextCrawlerSourceEditor m_textCrawlerSourceEditor;
+    // The last click that hit an already selected text element.
+    QPointF m_lastClickPoint;
+    int m_lastClickCount = 0;
+    bool m_hasLastClick = false;
+
+    // Paste cascade and undo selection.
+    qint64 m_pasteboardChangeCount = -1;
+    qint64 m_pasteCascadeNumber = 0;
+    QPointF m_pasteCascadeDelta = QPointF(10.0, 10.0);
+    std::optional<TSIndexSet> m_undoSelectionIndexes;
+
+    // Observation of the slide and its elements.
+    std::vector<TSObservation> m_slideObservations;
+    struct ElementObservation {
+        std::weak_ptr<TSShapeElement> element;
+        TSObservation bounds;
+        TSObservation contents;
+    };
+    QHash<const TSShapeElement*, std::shared_ptr<ElementObservation>> m_elementObservations;
+    std::vector<TSNotificationToken> m_notificationTokens;
+
+    // Rulers.
+    QPointF m_newRulerMarkerLocation;
+    QPointer<TSRulerView> m_markerRuler;
+    bool m_trackingNewMarker = false;
+};
