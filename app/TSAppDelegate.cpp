@@ -77,6 +77,9 @@
 #include "TSPopUpButtons.h"
 #include "TSUndoManager.h"
 #include "TSEditActions.h"
+#include "TSEditorController.h"
+#include "TSEditorLayoutView.h"
+#include "TSGraphicView.h"
 #include "TSBundle.h"
 #include "TSCGBackground.h"
 #include "TSColorWell.h"
@@ -292,6 +295,11 @@ void TSAppDelegate::initControllers()
     m_clockController = &TSClockController::sharedController();
     if (!m_clockModule)
         m_clockModule = new TSClockModuleViewController(this, *m_clockController, this);
+    // The slide editor, for the life of the program.
+    TSEditorController::setMainViewTypeProvider([self = QPointer<TSAppDelegate>(this)] { return self ? self->mainViewType() : int(ViewNone); });
+    TSGraphicView::setMainViewTypeProvider([self = QPointer<TSAppDelegate>(this)] { return self ? self->mainViewType() : int(ViewNone); });
+    m_editorController = std::make_unique<TSEditorController>();
+    m_editorController->setLeaveHandler([this] { toggleEditor(); });
     // The social-media module and what its connections ask of the shell.
     TSSocialMediaHost& social = TSSocialMediaHost::shared();
     social.setMainViewType = [this](int type) { setMainViewType(type); };
@@ -505,7 +513,7 @@ void TSAppDelegate::buildMenus()
     addAction(window, QStringLiteral("openLiveData"), tr("Overlay"), [this] { openLiveData(); });
     addAction(window, QStringLiteral("openMediaBin"), tr("Media Bin"), [this] { openMediaBin(); });
     addAction(window, QStringLiteral("openAudioBin"), tr("Audio Bin"), [this] { openAudioBin(); });
-    addAction(window, QStringLiteral("toggleEditor"), tr("Editor"), [this] { toggleEditor(); });
+    addAction(window, QStringLiteral("toggleEditor"), tr("Editor"), [this] { editorMenuAction(); });
     addAction(window, QStringLiteral("toggleToolbarShown"), tr("Show Toolbar"), [this] { m_windowController->toggleToolBar(); });
     addAction(window, QStringLiteral("whereIsYorlsMouse"), tr("Find Mouse Pointer"), [this] { whereIsYorlsMouse(); });
 
@@ -697,13 +705,8 @@ void TSAppDelegate::registerForNotifications()
     add("TSPresentationVideoTriggered", [this](const TSNotification&) { clearAllTriggered(); });
     add("TSTriggerBackgroundNotification", [this](const TSNotification&) { clearLiveVideo(); });
     add("TSClearBackgroundNotification", [this](const TSNotification&) { clearLiveVideo(); });
-    add("TSEditSlidesDocument", [this](const TSNotification& n) { editDocument(n.userInfo); });
-    add("TSEditTemplate", [this](const TSNotification& n) {
-        if (n.object) {
-            setMainViewType(ViewTemplate);
-            showPresenter();
-        }
-    });
+    add("TSEditSlidesDocument", [this](const TSNotification& n) { editDocumentNotification(n); });
+    add("TSEditTemplate", [this](const TSNotification& n) { editTemplateNotification(n); });
     add("OpenModuleController", [this](const TSNotification&) { openModuleController(); });
     add("ShowModuleInMainUI", [this](const TSNotification& n) { openModuleFromNotification(n); });
     add("CloseModuleInMainUI", [this](const TSNotification&) { returnToSavedPreviousViewType(); });
@@ -1509,8 +1512,14 @@ void TSAppDelegate::toggleEditor()
 {
     if (m_mainViewType == 7)
         return;
+    if (m_mainViewType == ViewTemplate)
+        TSTemplateController::sharedTemplateController().generateAllMenus();
+    if (m_editorController)
+        m_editorController->editObject(nullptr);
+    m_editedObject.reset();
     if (m_mainViewType == 6) {
         TSNotificationCenter::defaultCenter().post(QStringLiteral("ReloadTemplate"));
+        openSocialMedia();
         return;
     }
     if (m_mainViewType == 2 || m_mainViewType == 16)
@@ -1518,6 +1527,16 @@ void TSAppDelegate::toggleEditor()
     else if (m_mainViewType == 15)
         openPlayers();
     showPresenter();
+}
+
+void TSAppDelegate::editorMenuAction()
+{
+    const bool editing = m_editorController && m_editorController->backgroundView()
+                         && m_editorController->backgroundView()->parentWidget() && m_editorController->editedDocument();
+    if (editing)
+        m_editorController->toggleEditor();
+    else
+        toggleEditor();
 }
 
 void TSAppDelegate::editDocument(const QVariantMap& userInfo)
@@ -1530,6 +1549,32 @@ void TSAppDelegate::editDocument(const QVariantMap& userInfo)
     case 4: setMainViewType(15); break;
     default: setMainViewType(1); break;
     }
+}
+
+void TSAppDelegate::editDocumentNotification(const TSNotification& n)
+{
+    if (!n.object)
+        return;
+    // The object is only an address; the cue itself comes in the user info.
+    const std::shared_ptr<TSObject> cue = TSObject::objectFromVariant(n.userInfo.value(QStringLiteral("cue"))).holder;
+    if (!cue || cue.get() != n.object)
+        return;
+    editDocument(n.userInfo);
+    if (n.userInfo.contains(QStringLiteral("index")))
+        editObjectAtIndexPath(cue, TSIndexPath{0, n.userInfo.value(QStringLiteral("index")).toInt()});
+    else
+        editObject(cue);
+}
+
+void TSAppDelegate::editTemplateNotification(const TSNotification& n)
+{
+    if (!n.object)
+        return;
+    const std::shared_ptr<TSObject> document = TSObject::objectFromVariant(n.userInfo.value(QStringLiteral("document"))).holder;
+    if (!document || document.get() != n.object)
+        return;
+    setMainViewType(ViewTemplate);
+    editObject(document);
 }
 
 void TSAppDelegate::openLiveData()
@@ -1593,7 +1638,35 @@ void TSAppDelegate::editObject(const std::shared_ptr<TSObject>& object)
 {
     if (!object)
         return;
+    const QString sport = m_sportViewController ? m_sportViewController->sportsName() : sportsName();
+    const qint64 index = defaults().integerForKey(sport + SportViewController::scoreboardSlideIndexKeyExtension());
+    editObjectAtIndexPath(object, TSIndexPath{0, index});
+}
+
+void TSAppDelegate::editObjectAtIndexPath(const std::shared_ptr<TSObject>& object, const TSIndexPath& path)
+{
+    if (!object || !m_editorController)
+        return;
     m_editedObject = object;
+    QWidget* editor = m_editorController->backgroundView();
+    if (!editor->parentWidget()) {
+        removeSubviewsFromMainContentView();
+        addFillConstraintsForSubview(m_mainContentSuperView, editor);
+        editor->show();
+    }
+    m_editorController->setTriggeredIndexPath(path);
+    m_editorController->setEditorType(m_mainViewType);
+    m_editorController->editObject(object);
+    QPointer<TSEditorController> editorGuard(m_editorController.get());
+    QTimer::singleShot(0, this, [editorGuard] {
+        if (!editorGuard)
+            return;
+        if (auto* grid = editorGuard->presentationViewController()->layoutView())
+            grid->resize();
+        editorGuard->presentationViewController()->scrollToSelectedSlide();
+        if (QWidget* show = editorGuard->showButtonBackgroundView())
+            show->update();
+    });
 }
 
 AboutWindowController* TSAppDelegate::aboutWindowController()

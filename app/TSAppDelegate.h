@@ -31,6 +31,8 @@ class TivAudioBinController;
 class TivMediaBinController;
 class OverlayWindowController;
 class TSCueSheetController;
+class TSEditorController;
+struct TSIndexPath;
 class QAction;
 class QTimer;
 class QWidget;
@@ -189,10 +191,18 @@ public:
     // The social-media module (Window > Social Media).
     void openSocialMedia();
     TSModuleViewController* socialMediaModule() const { return m_socialMediaModule; }
-    // Opens an object in the slide editor; until the editor exists the
-    // object is only recorded as the one being edited.
+    // Opens an object in the slide editor at the scoreboard slide index the
+    // sport remembers, or at a path; the editor's type is the main view type.
     void editObject(const std::shared_ptr<TSObject>& object);
+    void editObjectAtIndexPath(const std::shared_ptr<TSObject>& object, const TSIndexPath& path);
     std::shared_ptr<TSObject> editedObject() const { return m_editedObject; }
+    // "TSEditTemplate" (the document under "document") and
+    // "TSEditSlidesDocument" (the cue under "cue", "type" and "index").
+    void editTemplateNotification(const TSNotification& notification);
+    void editDocumentNotification(const TSNotification& notification);
+    TSEditorController* editorController() const { return m_editorController.get(); }
+    // Window > Editor: leaves the editor through it (saving), else toggles.
+    void editorMenuAction();
     AboutWindowController* aboutWindowController();
     void showAboutWindow();
     // The slide editor, once it exists; the layer-order items follow it.
@@ -347,6 +357,7 @@ private:
     QPointer<TSModuleViewController> m_clockModule;
     QPointer<TSModuleViewController> m_socialMediaModule;
     std::shared_ptr<TSObject> m_editedObject;
+    std::unique_ptr<TSEditorController> m_editorController;
     TSLayerOrderEditor* m_layerOrderEditor = nullptr;
     TSNetworkMessageSource* m_messageSource = nullptr;
 

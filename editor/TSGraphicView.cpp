@@ -479,6 +479,14 @@ QRegion TSGraphicView::takePendingDisplayRegion()
     return region;
 }
 
+void TSGraphicView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A new zoom: the text being edited follows it.
+    if (auto* textView = dynamic_cast<TSColorwellFriendlyTextView*>(m_editingView.data()))
+        textView->setMagnification(currentMagnificationFactor());
+}
+
 void TSGraphicView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
@@ -805,7 +813,12 @@ void TSGraphicView::editTextCrawlerSource(const std::shared_ptr<TSTextCrawlerEle
     bool isNew = false;
     if (!edited) {
         m_creatingSource = QVariant();
+        TSUndoManager* undo = undoManager();
+        if (undo)
+            undo->disableUndoRegistration();
         edited = std::dynamic_pointer_cast<TSTextCrawlerElement>(prototypeElementOfClass(TSTextCrawlerElement()));
+        if (undo)
+            undo->enableUndoRegistration();
         isNew = true;
     }
     if (edited && m_textCrawlerSourceEditor)
@@ -862,14 +875,14 @@ std::shared_ptr<TSShapeElement> TSGraphicView::prototypeElementOfClass(const TSS
         QPointer<TSGraphicView> self(this);
         processVideoElementsAndAddToCanvas({video}, [self](const std::shared_ptr<TSVideoElement>& loaded) {
             if (self)
-                self->finalizeAddingElement({loaded});
+                self->finalizeAddingElementWithoutUndo({loaded});
         });
     } else if (auto image = std::dynamic_pointer_cast<TSImageElement>(element);
                image && element->className() == QLatin1String("TSImageElement")) {
         QPointer<TSGraphicView> self(this);
         dispatchMain([self, image] {
             if (self)
-                self->finalizeAddingElement({image});
+                self->finalizeAddingElementWithoutUndo({image});
         });
     } else if (element->className() == QLatin1String("TSShapeElement")) {
         element->setBounds(QRectF(0, 0, 0.25 * W, 0.25 * H));

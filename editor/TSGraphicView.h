@@ -25,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+class QAction;
 class QMimeData;
 class QPainter;
 class TSBezierPathElement;
@@ -172,7 +173,8 @@ public:
     void paste();
     // Removes the unlocked selected elements ("TS_DELETE").
     void deleteSelection();
-    void _delete();
+    // The deletion without an action name; true when something was removed.
+    bool _delete();
     bool canCopy() const { return !m_selectionIndexes.isEmpty(); }
     // Image and video elements from files, at the front; true when image
     // elements are being added (they arrive on the main queue).
@@ -214,6 +216,15 @@ public:
     QRectF rectForGuidelineAtEdgePoint(const QPointF& edge) const;
     static constexpr double guidelineThickness = 2.0;
 
+    // Menu commands by the item's object name (the command's name without
+    // its colon: "delete", "bringForward", "showOrHideRulers", ...): whether
+    // the item is enabled; the ruler item also gets its title.
+    bool validateMenuItem(QAction* item) const;
+    // The length of the run of selected elements at the front (from index 0)
+    // and at the back (up to the last index).
+    qsizetype alreadyFrontmostRangeLength() const;
+    qsizetype alreadyBackmostRangeLength() const;
+
     // Edit menu and undo: the document's undo manager.
     bool validateEditAction(TSEditAction action) const override;
     void performEditAction(TSEditAction action) override;
@@ -236,6 +247,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -257,6 +269,7 @@ private:
     void undoManagerWillUndoOrRedo();
     void undoManagerDidUndoOrRedo();
     void postFontNotificationsForSelection();
+    void finalizeAddingElementWithoutUndo(const QList<std::shared_ptr<TSImageElement>>& elements);
     void insertElementsAtFront(const GraphicList& elements, const QString& actionKey);
     void drawGuidelines(QPainter& painter);
     void trackNewRulerMarker(TSRulerView* ruler, const QPointF& point);

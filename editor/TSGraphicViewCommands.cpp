@@ -17,6 +17,7 @@
 #include "TSMediaCue.h"
 #include "TSPaths.h"
 #include "TSPoint.h"
+#include "TSPropertyList.h"
 #include "TSRect3D.h"
 #include "TSShapeElement.h"
 #include "TSTextCrawlerElement.h"
@@ -26,6 +27,7 @@
 #include "TSVideoElement.h"
 #include "TSXMLDocument.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -39,9 +41,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryFile>
+#include <QThreadPool>
 #include <QUrl>
 
-#include <thread>
 
 Q_DECLARE_LOGGING_CATEGORY(lcGraphicView)
 
@@ -173,6 +175,64 @@ void TSGraphicView::undoManagerDidUndoOrRedo()
     setNeedsDisplay();
 }
 
+// ---------------------------------------------------------------- menus
+
+qsizetype TSGraphicView::alreadyFrontmostRangeLength() const
+{
+    qsizetype length = 0;
+    while (m_selectionIndexes.contains(length))
+        ++length;
+    return length;
+}
+
+qsizetype TSGraphicView::alreadyBackmostRangeLength() const
+{
+    const qsizetype count = m_currentSlide ? m_currentSlide->displayElements().size() : 0;
+    qsizetype length = 0;
+    while (length < count && m_selectionIndexes.contains(count - 1 - length))
+        ++length;
+    return length;
+}
+
+bool TSGraphicView::validateMenuItem(QAction* item) const
+{
+    if (!item)
+        return false;
+    const QString name = item->objectName();
+    const qsizetype selected = selectedGraphics().size();
+    if (name == QLatin1String("makeNaturalSize")) {
+        for (const auto& graphic : selectedGraphics())
+            if (graphic->canMakeNaturalSize())
+                return true;
+        return false;
+    }
+    if (name == QLatin1String("delete") || name == QLatin1String("cut") || name == QLatin1String("copy"))
+        return selected > 0;
+    if (name == QLatin1String("bringForward") || name == QLatin1String("bringToFront"))
+        return alreadyFrontmostRangeLength() < selected;
+    if (name == QLatin1String("sendBackward") || name == QLatin1String("sendToBack"))
+        return alreadyBackmostRangeLength() < selected;
+    static const QStringList alignments{QStringLiteral("alignLeftEdges"),       QStringLiteral("alignRightEdges"),
+                                        QStringLiteral("alignTopEdges"),        QStringLiteral("alignBottomEdges"),
+                                        QStringLiteral("alignHorizontalCenters"), QStringLiteral("alignVerticalCenters"),
+                                        QStringLiteral("makeSameWidth"),        QStringLiteral("makeSameHeight")};
+    if (alignments.contains(name))
+        return selected > 1;
+    if (name == QLatin1String("showOrHideRulers")) {
+        item->setText(L(rulersVisible() ? QStringLiteral("TS_HIDE_RULER") : QStringLiteral("TS_SHOW_RULER")));
+        return true;
+    }
+    if (name == QLatin1String("undo")) {
+        TSUndoManager* manager = undoManager();
+        return manager && manager->canUndo();
+    }
+    if (name == QLatin1String("redo")) {
+        TSUndoManager* manager = undoManager();
+        return manager && manager->canRedo();
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- edit menu
 
 bool TSGraphicView::validateEditAction(TSEditAction action) const
@@ -269,9 +329,10 @@ void TSGraphicView::copy()
 void TSGraphicView::cut()
 {
     copy();
-    _delete();
-    if (TSUndoManager* undo = undoManager())
-        undo->setActionName(L(QStringLiteral("TS_CUT")));
+    // Named only when something went: a name alone would rename the step before.
+    if (_delete())
+        if (TSUndoManager* undo = undoManager())
+            undo->setActionName(L(QStringLiteral("TS_CUT")));
 }
 
 void TSGraphicView::insertElementsAtFront(const GraphicList& elements, const QString& actionKey)
@@ -309,6 +370,8 @@ void TSGraphicView::paste()
             element->setSlide(m_currentSlide);
         insertElementsAtFront(pasted, QString());
     } else if (data) {
+        // Each way names its own step ("TS_ADD_SLIDE_ELEMENT" when the files
+        // arrive, "TS_PASTE" for a picture), and nothing when nothing came.
         if (data->hasUrls()) {
             const QStringList files = localFilesOf(data);
             if (!files.isEmpty())
@@ -316,20 +379,18 @@ void TSGraphicView::paste()
         } else {
             makeNewImageFromPasteboard(data);
         }
-        if (TSUndoManager* undo = undoManager())
-            undo->setActionName(L(QStringLiteral("TS_PASTE")));
     }
     TSNotificationCenter::defaultCenter().post(QStringLiteral("TSElementPasted"));
 }
 
-void TSGraphicView::_delete()
+bool TSGraphicView::_delete()
 {
     GraphicList remaining;
     for (const auto& graphic : selectedGraphicsAtSanityCheckedIndexes(nullptr))
         if (!graphic->isLocked())
             remaining.append(graphic);
     if (remaining.isEmpty() || !m_currentSlide)
-        return;
+        return false;
     if (remaining.size() == 1 && m_editingPath && remaining.first() == std::static_pointer_cast<TSShapeElement>(m_editingPath)) {
         const auto points = m_editingPath->points();
         if (m_selectedBezierPathPointIndex != NSNotFound && m_selectedBezierPathPointIndex >= 0
@@ -337,20 +398,22 @@ void TSGraphicView::_delete()
             m_editingPath->removePointsObject(points.at(m_selectedBezierPathPointIndex));
             setNeedsDisplay();
             m_selectedBezierPathPointIndex = std::max<qsizetype>(0, m_selectedBezierPathPointIndex - 1);
+            return true;
         }
-        return;
+        return false;
     }
     TSDisplaySlide::ElementList list;
     for (const auto& graphic : remaining)
         list.append(graphic);
     m_currentSlide->removeDisplayElementsInArray(list);
+    return true;
 }
 
 void TSGraphicView::deleteSelection()
 {
-    _delete();
-    if (TSUndoManager* undo = undoManager())
-        undo->setActionName(L(QStringLiteral("TS_DELETE")));
+    if (_delete())
+        if (TSUndoManager* undo = undoManager())
+            undo->setActionName(L(QStringLiteral("TS_DELETE")));
 }
 
 // ---------------------------------------------------------------- media files
@@ -361,6 +424,10 @@ bool TSGraphicView::addImagesFromContentsOfFiles(const QStringList& paths)
     const QRectF canvas(0, 0, W, H);
     QList<std::shared_ptr<TSImageElement>> images;
     QList<std::shared_ptr<TSVideoElement>> videos;
+    // Making the elements is no step of its own: only adding them is.
+    TSUndoManager* undo = undoManager();
+    if (undo)
+        undo->disableUndoRegistration();
     for (const QString& path : paths) {
         if (path.isEmpty())
             continue;
@@ -392,12 +459,14 @@ bool TSGraphicView::addImagesFromContentsOfFiles(const QStringList& paths)
             qCWarning(lcGraphicView, "*** %s: File type unknown for file %s", Q_FUNC_INFO, qPrintable(path));
         }
     }
+    if (undo)
+        undo->enableUndoRegistration();
     if (!videos.isEmpty()) {
         QPointer<TSGraphicView> self(this);
         processVideoElementsAndAddToCanvas(videos, [self](const std::shared_ptr<TSVideoElement>& video) {
             if (!self || !self->m_currentSlide)
                 return;
-            self->finalizeAddingElement({video});
+            self->finalizeAddingElementWithoutUndo({video});
             video->setSlide(self->m_currentSlide);
             self->m_currentSlide->addElement(video);
             if (TSUndoManager* undo = self->undoManager())
@@ -410,7 +479,7 @@ bool TSGraphicView::addImagesFromContentsOfFiles(const QStringList& paths)
     dispatchMain([self, images] {
         if (!self || !self->m_currentSlide)
             return;
-        self->finalizeAddingElement(images);
+        self->finalizeAddingElementWithoutUndo(images);
         GraphicList list;
         for (const auto& image : images)
             list.append(image);
@@ -423,28 +492,52 @@ void TSGraphicView::processVideoElementsAndAddToCanvas(
     const QList<std::shared_ptr<TSVideoElement>>& elements,
     const std::function<void(const std::shared_ptr<TSVideoElement>&)>& completion)
 {
+    QPointer<TSGraphicView> self(this);
+    // A video that cannot be read is not added, and the operator is told.
+    auto refuse = [self](const QUrl& url, const QString& reason) {
+        qCWarning(lcGraphicView) << "AVKeyValueStatusFailed while creating Image for" << url << reason;
+        if (!self)
+            return;
+        auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Video"),
+                                      QStringLiteral("The video \"%1\" cannot be read.").arg(url.fileName()),
+                                      QMessageBox::Ok, self->window());
+        alert->setObjectName(QStringLiteral("unreadableVideoAlert"));
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->setWindowModality(Qt::WindowModal);
+        alert->open();
+    };
     for (const auto& element : elements) {
         if (!element)
             continue;
         const QUrl url = element->source();
         if (!url.isLocalFile()) {
-            qCWarning(lcGraphicView) << "AVKeyValueStatusFailed while creating Image for" << url << "not a local file";
+            refuse(url, QStringLiteral("not a local file"));
             continue;
         }
         const QString path = url.toLocalFile();
         // The size is read off the main thread; the element comes back on it.
-        std::thread([element, path, url, completion] {
+        QThreadPool::globalInstance()->start([element, path, url, completion, refuse] {
             const TSMediaAsset asset = TSMediaAsset::assetWithPath(path);
-            dispatchMain([element, asset, url, completion] {
+            dispatchMain([element, asset, url, completion, refuse] {
                 if (!asset.isOpen || !asset.hasVideo || asset.size.isEmpty()) {
-                    qCWarning(lcGraphicView) << "AVKeyValueStatusFailed while creating Image for" << url << asset.errorString;
+                    refuse(url, asset.errorString);
                     return;
                 }
                 element->setNaturalSize(asset.size);
                 completion(element);
             });
-        }).detach();
+        });
     }
+}
+
+void TSGraphicView::finalizeAddingElementWithoutUndo(const QList<std::shared_ptr<TSImageElement>>& elements)
+{
+    TSUndoManager* undo = undoManager();
+    if (undo)
+        undo->disableUndoRegistration();
+    finalizeAddingElement(elements);
+    if (undo)
+        undo->enableUndoRegistration();
 }
 
 void TSGraphicView::finalizeAddingElement(const QList<std::shared_ptr<TSImageElement>>& elements)
@@ -536,14 +629,19 @@ bool TSGraphicView::makeNewImageFromPasteboard(const QMimeData* data)
     QRectF rect = AspectFitRect(size, canvas);
     if (rect.width() > canvas.width() || rect.height() > canvas.height())
         rect = CenteredRectForSize(size, canvas);
+    TSUndoManager* undo = undoManager();
+    if (undo)
+        undo->disableUndoRegistration();
     auto element = std::make_shared<TSImageElement>();
     element->setSlide(m_currentSlide);
     element->setPosition(TSRect3D::rect3DWithCGRect(rect, 0));
     element->setRotation(0);
     element->setSource(QUrl::fromLocalFile(finalPath));
+    if (undo)
+        undo->enableUndoRegistration();
     m_currentSlide->insertDisplayElements({element}, TSIndexSet(0));
     changeSelectionIndexes(TSIndexSet(0));
-    if (TSUndoManager* undo = undoManager())
+    if (undo)
         undo->setActionName(L(QStringLiteral("TS_PASTE")));
     return true;
 }
@@ -582,7 +680,18 @@ bool TSGraphicView::concludeDragOperation(const QMimeData* data, const QPointF& 
     }
     if (type == QLatin1String("file-url") || type == imediaType) {
         QStringList files = data->hasUrls() ? localFilesOf(data) : QStringList();
-        // Media records of another program are not produced on this platform.
+        if (files.isEmpty() && data->hasFormat(imediaType)) {
+            // Media records: a property list of dictionaries with a "path".
+            QStringList paths;
+            const QVariant records = TSPropertyList::propertyListWithData(data->data(imediaType));
+            for (const QVariant& record : records.toList()) {
+                const QString path = record.toMap().value(QStringLiteral("path")).toString();
+                if (!path.isEmpty())
+                    paths.append(path);
+            }
+            if (!paths.isEmpty())
+                files = ValidFilesFromImport(paths);
+        }
         if (!files.isEmpty())
             return addImagesFromContentsOfFiles(files) || true;
         return false;

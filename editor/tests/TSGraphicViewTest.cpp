@@ -8,6 +8,8 @@
 #include "TSGraphicView.h"
 #include "TSLocalizedString.h"
 #include "TSImageElement.h"
+#include "TSMediaCue.h"
+#include "TSTivImageController.h"
 #include "TSNotificationCenter.h"
 #include "TSPoint.h"
 #include "TSScrollViews.h"
@@ -19,6 +21,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QMimeData>
 #include <QTest>
 
@@ -71,12 +75,6 @@ struct Canvas {
         QTest::mouseClick(view, Qt::LeftButton, modifiers, (slidePoint * m).toPoint());
     }
 };
-
-QRectF boundsOf(const std::shared_ptr<TSDisplayElement>& element)
-{
-    auto shape = std::dynamic_pointer_cast<TSShapeElement>(element);
-    return shape ? shape->bounds() : QRectF();
-}
 
 } // namespace
 
@@ -360,9 +358,15 @@ TEST(TSGraphicView, DeleteKeysAndDeleteSkipLockedElements)
     locked->setLocked(true);
     c.view->changeSelectionIndexes(TSIndexSet(0));
     c.settle();
+    locked->setOpacity(0.5);
+    QCoreApplication::processEvents();
+    const QString before = c.undo()->undoActionName();
     c.view->deleteSelection();
+    c.view->cut();
     EXPECT_EQ(c.slide->displayElements().size(), 1) << "only locked elements selected: nothing";
-    EXPECT_FALSE(c.undo()->canUndo());
+    EXPECT_EQ(c.undo()->undoCount(), 1);
+    EXPECT_EQ(c.undo()->undoActionName(), before) << "the step before keeps its name";
+    c.settle();
 
     auto free = c.addShape(QRectF(0, 0, 100, 100));
     c.view->changeSelectionIndexes(TSIndexSet{0, 1});
@@ -396,4 +400,93 @@ TEST(TSGraphicView, DeleteWhileEditingAPathRemovesTheSelectedPoint)
     EXPECT_EQ(c.slide->displayElements().size(), 1) << "the path itself stays";
     EXPECT_EQ(path->points().size(), 2);
     EXPECT_EQ(c.view->selectedBezierPathPointIndex(), 0);
+}
+
+TEST(TSGraphicView, TheBackgroundMediaIsDrawnFittedByItsAlignment)
+{
+    QTemporaryDir folder;
+    QImage picture(100, 100, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(255, 0, 0));
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("square.png"));
+    ASSERT_TRUE(picture.save(path));
+    struct Row {
+        quint64 alignment;
+        QPointF inside;
+        QPointF outside;
+    };
+    const Row rows[] = {{4, {960, 540}, {300, 540}}, {3, {100, 540}, {1200, 540}}, {5, {1800, 540}, {700, 540}}};
+    for (const Row& row : rows) {
+        Canvas c(0.5);
+        c.slide->setBackgroundColor(QColor(0, 0, 255));
+        c.slide->setDrawingBackgroundColor(true);
+        auto cue = TSMediaCue::initWithFilePath(path);
+        ASSERT_TRUE(cue);
+        auto image = std::dynamic_pointer_cast<TSImageElement>(cue->element());
+        ASSERT_TRUE(image);
+        image->setScaleBehavior(0);
+        cue->setAlignment(row.alignment);
+        TSTivImageController::sharedImageController().setImageForUUID(cue->UUID(), picture);
+        c.slide->setBackgroundMediaCue(cue);
+        const QImage grab = c.view->grab().toImage();
+        EXPECT_EQ(grab.pixelColor((row.inside * 0.5).toPoint()), QColor(255, 0, 0)) << row.alignment;
+        EXPECT_EQ(grab.pixelColor((row.outside * 0.5).toPoint()), QColor(0, 0, 255)) << row.alignment;
+    }
+}
+
+TEST(TSGraphicView, UndoAndRedoSelectWhatTheyChanged)
+{
+    Canvas c;
+    c.addShape(QRectF(100, 100, 100, 100));
+    auto moved = c.addShape(QRectF(400, 100, 100, 100));
+    c.addShape(QRectF(700, 100, 100, 100)); // moved is now at index 1
+    c.settle();
+    c.view->changeSelectionIndexes(TSIndexSet(1));
+    c.view->moveRight();
+    QCoreApplication::processEvents();
+    c.view->changeSelectionIndexes(TSIndexSet(0));
+    c.view->undo();
+    EXPECT_EQ(moved->bounds().topLeft(), QPointF(400, 100));
+    EXPECT_EQ(c.view->selectionIndexes(), TSIndexSet(1));
+    c.view->changeSelectionIndexes(TSIndexSet());
+    c.view->redo();
+    EXPECT_EQ(moved->bounds().topLeft(), QPointF(401, 100));
+    EXPECT_EQ(c.view->selectionIndexes(), TSIndexSet(1));
+    EXPECT_EQ(c.array.selectionIndexes(), TSIndexSet(1));
+}
+
+TEST(TSGraphicView, TheSlideListCanAskForTheFirstTextToBeEdited)
+{
+    Canvas c;
+    auto text = std::make_shared<TSTextElement>();
+    text->setBounds(QRectF(100, 100, 600, 200));
+    text->replaceTextContentsWithAttributedString(TSAttributedString(QStringLiteral("Score"), {}));
+    c.slide->addElement(text);
+    c.addShape(QRectF(0, 0, 50, 50)); // in front of the text
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSEditorSelectFirstTextElementAndEdit"), nullptr);
+    EXPECT_EQ(c.view->selectionIndexes(), TSIndexSet(1));
+    EXPECT_EQ(c.view->editingGraphic(), text);
+    ASSERT_NE(c.view->editingView(), nullptr);
+    EXPECT_TRUE(c.view->editingView()->isVisible());
+
+    // Removing the edited element ends the editing.
+    c.slide->removeDisplayElementsInArray({text});
+    EXPECT_EQ(c.view->editingGraphic(), nullptr);
+    EXPECT_EQ(c.view->editingView(), nullptr);
+}
+
+TEST(TSGraphicView, ThePlaceholderTextIsDrawnOnTheCanvas)
+{
+    Canvas c;
+    c.slide->setBackgroundColor(QColor(0, 0, 0));
+    c.slide->setDrawingBackgroundColor(true);
+    c.view->addPrototypeElementOfClass(TSTextElement());
+    c.view->stopEditing();
+    c.view->changeSelectionIndexes(TSIndexSet());
+    const QImage grab = c.view->grab().toImage();
+    int lit = 0;
+    for (int y = 108; y < 108 + 864; y += 2)
+        for (int x = 192; x < 192 + 1536; x += 2)
+            if (qGray(grab.pixel(x, y)) > 128)
+                ++lit;
+    EXPECT_GT(lit, 50) << "the placeholder's white letters";
 }

@@ -1,0 +1,327 @@
+// A new user's road through the slide editor: the basketball screen's
+// Settings > Edit opens the scoreboard slide at the stored index; the text
+// tool adds a text element, the data-link menu binds it to the home score,
+// Show puts it on the real output with the score 145 in it, and
+// Window > Editor returns to the sport screen with the file saved.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "BasketballSportViewController.h"
+#include "SportsSettingsDialogs.h"
+#include "OverlayWindowController.h"
+#include "TSAppTestSupport.h"
+#include "TSTemplateDocument.h"
+#include "TivWindowController.h"
+#include "TSDisplaySlide.h"
+#include "TSDispatchQueue.h"
+#include "TSDocumentCue.h"
+#include "TSEditorController.h"
+#include "TSGraphicView.h"
+#include "TSPaths.h"
+#include "TSPresentationDocument.h"
+#include "TSRendererHelper.h"
+#include "TSShapeElement.h"
+#include "TSSlideGrouping.h"
+#include "TSTemplateController.h"
+#include "TSTestSupport.h"
+#include "TSTextAttributes.h"
+#include "TSTextElement.h"
+#include "TSUserDefaults.h"
+#include "TivDocumentController.h"
+#include "TivWindow.h"
+
+namespace {
+
+class QuietSportsDialogs : public SportsSettingsDialogs {
+public:
+    int runAlert(const QString&, const QString&, const QStringList&) override { return 0; }
+    void presentError(const TSError&) override {}
+    void beginOpenPanel(const QString&, const QStringList&, std::function<void(const QString&)> completion, QWidget*) override
+    {
+        completion(QString());
+    }
+    QString runSavePanel(const QString&, const QString&, QWidget*) override { return QString(); }
+};
+
+void closeAllDocuments()
+{
+    auto& controller = TivDocumentController::sharedDocumentController();
+    for (const auto& document : std::vector(controller.documents()))
+        controller.removeDocument(document);
+}
+
+QAction* findKeyItem(QMenu* menu, const QString& key)
+{
+    for (QAction* item : menu->actions()) {
+        if (item->menu()) {
+            if (QAction* found = findKeyItem(item->menu(), key))
+                return found;
+        } else if (item->data().toString() == key) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TSDisplaySlide> labelledSlide(const QString& label, const QColor& background)
+{
+    auto slide = std::make_shared<TSDisplaySlide>();
+    slide->setLabel(label);
+    slide->setBackgroundColor(background);
+    slide->setDrawingBackgroundColor(true);
+    return slide;
+}
+
+// How many pixels of the frame inside r are nearly white (the score's text).
+int whitePixels(const QImage& frame, const QRect& r)
+{
+    int count = 0;
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2) {
+            const QColor c = frame.pixelColor(x, y);
+            if (c.red() > 200 && c.green() > 200 && c.blue() > 200)
+                ++count;
+        }
+    return count;
+}
+
+class TSSlideEditorEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        closeAllDocuments();
+        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+        SportsSettingsDialogs::setShared(&sportsDialogs);
+    }
+    void TearDown() override
+    {
+        SportsSettingsDialogs::setShared(nullptr);
+        closeAllDocuments();
+    }
+
+    ScriptedDialogs dialogs;
+    QuietSportsDialogs sportsDialogs;
+};
+
+} // namespace
+
+TEST_F(TSSlideEditorEndToEndTest, SettingsEditBindsTheHomeScoreShowsItAndSavesOnLeaving)
+{
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    auto* basketballButton = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
+    ASSERT_TRUE(basketballButton);
+    basketballButton->click();
+    auto* screen = dynamic_cast<BasketballSportViewController*>(delegate.sportViewController());
+    ASSERT_TRUE(screen);
+    TivWindow* window = delegate.window();
+    window->resize(1600, 1000);
+    window->show();
+    window->activateWindow();
+    TSTestSupport::processEventsFor(10);
+
+    // The scoreboard presentation: two slides, the second one stored as the
+    // scoreboard slide; home score 145.
+    const QString templatePath = TSPaths::dataHome() + QStringLiteral("/Basketball Scoreboard.tiv6");
+    {
+        TSPresentationDocument presentation;
+        ASSERT_TRUE(presentation.objectInGroupsAtIndex(0));
+        presentation.objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(labelledSlide(QStringLiteral("Plain"), Qt::darkGreen), 0);
+        presentation.objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(labelledSlide(QStringLiteral("Scores"), QColor(0, 40, 120)), 1);
+        TSError error;
+        ASSERT_TRUE(presentation.writeToURL(templatePath, TSPresentationDocumentType, &error))
+            << qPrintable(error.localizedDescription());
+    }
+    screen->setScoreboardTemplatePath(templatePath);
+    ASSERT_EQ(screen->templateSlides().size(), 2);
+    TSUserDefaults::standardUserDefaults().setInteger(1, screen->scoreboardSlideIndexKey());
+    screen->teamViewSetIntValueForKey(screen->homeTeamController(), 145, QStringLiteral("score"));
+
+    // Settings, then Edit.
+    QTest::mouseClick(screen->editSettingsButton(), Qt::LeftButton);
+    TSTestSupport::processEventsFor(10);
+    QPushButton* edit = nullptr;
+    for (auto* button : window->findChildren<QPushButton*>(QStringLiteral("editDocumentButton")))
+        if (button->isVisible())
+            edit = button;
+    ASSERT_TRUE(edit) << "the settings pane's Edit button";
+    edit->click();
+    TSTestSupport::processEventsFor(20);
+
+    TSEditorController* editor = delegate.editorController();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(delegate.mainViewType(), 1);
+    EXPECT_EQ(editor->editorType(), 1);
+    EXPECT_FALSE(editor->showEditorBanner());
+    ASSERT_TRUE(editor->backgroundView()->isVisible());
+    EXPECT_TRUE(window->isAncestorOf(editor->backgroundView()));
+    ASSERT_TRUE(editor->editingSlide());
+    EXPECT_EQ(editor->editingSlide()->label(), QStringLiteral("Scores"));
+    const auto slide = editor->editingSlide();
+
+    // The text tool, then a click on the new element selects it.
+    editor->toolButton(TSEditorController::TextTool)->click();
+    ASSERT_EQ(slide->displayElements().size(), 1);
+    auto text = std::dynamic_pointer_cast<TSTextElement>(slide->displayElements().at(0));
+    ASSERT_TRUE(text);
+    text->replaceTextContentsWithAttributedString(TSAttributedString(
+        QStringLiteral("0"), {{TSTextAttributeName::font, TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), 300)},
+                              {TSTextAttributeName::foregroundColor, QColor(Qt::white)}}));
+    TSGraphicView* canvas = editor->canvasView();
+    canvas->changeSelectionIndexes(std::nullopt);
+    ASSERT_TRUE(canvas->isVisible());
+    const QPoint inside = canvas->widgetRectForSlideRect(text->bounds()).center().toPoint();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, inside);
+    ASSERT_EQ(canvas->selectedGraphics().size(), 1);
+
+    // The data-link menu's home score.
+    ASSERT_TRUE(editor->dataLinkButton()->isVisible());
+    QAction* homeScore = findKeyItem(editor->dataLinkMenu(), QStringLiteral("teamOneScore"));
+    ASSERT_TRUE(homeScore) << "the basketball cue's keys are in the menu";
+    homeScore->trigger();
+    EXPECT_EQ(text->storedDisplayName(), QStringLiteral("teamOneScore"));
+
+    window->grab().save(QDir::temp().filePath(QStringLiteral("slide-editor-main-window.png")));
+
+    // Show: the slide goes to the sport screen, which puts it on the output
+    // with the home score in the bound element.
+    std::shared_ptr<TSDisplaySlide> shown;
+    auto token = TSNotificationCenter::defaultCenter().addObserverForName(
+        QStringLiteral("SlideShownFromEditor"), nullptr, [&](const TSNotification& n) {
+            shown = n.userInfo.value(QStringLiteral("slide")).value<std::shared_ptr<TSDisplaySlide>>();
+        });
+    TSRendererHelper* engine = TSRendererHelper::instance();
+    ASSERT_TRUE(engine);
+    engine->stopDisplayLink();
+    auto frame = [&] {
+        engine->triggerQueue().sync([] {});
+        for (int i = 0; i < 3; ++i)
+            engine->renderFrame();
+        return engine->frameImage();
+    };
+    const QImage before = frame();
+    ASSERT_FALSE(before.isNull());
+    ASSERT_TRUE(editor->editedDocument());
+    const QSizeF documentSize(double(editor->editedDocument()->width()), double(editor->editedDocument()->height()));
+    const QRectF b = text->bounds();
+    const double sx = before.width() / documentSize.width(), sy = before.height() / documentSize.height();
+    const QRect area = QRectF(b.x() * sx, b.y() * sy, b.width() * sx, b.height() * sy).toAlignedRect().intersected(before.rect());
+    QTest::mouseClick(editor->showButton(), Qt::LeftButton);
+    ASSERT_EQ(shown, slide);
+    ASSERT_TRUE(screen->currentSlide());
+    std::shared_ptr<TSTextElement> bound;
+    for (const auto& element : screen->currentSlide()->allTextElements())
+        if (element->storedDisplayName() == QLatin1String("teamOneScore"))
+            bound = element;
+    ASSERT_TRUE(bound);
+    EXPECT_EQ(bound->text(), QStringLiteral("145"));
+    QImage output;
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return whitePixels(output = frame(), area) > 50; }, 5000))
+        << "the score's white digits inside the element's bounds";
+    EXPECT_LT(whitePixels(before, area), 5) << "nothing white there before";
+    output.save(QDir::temp().filePath(QStringLiteral("slide-editor-output.png")));
+
+    // Window > Editor: back to the sport screen, the file saved.
+    delegate.action(QStringLiteral("toggleEditor"))->trigger();
+    TSTestSupport::processEventsFor(10);
+    EXPECT_EQ(delegate.mainViewType(), 0);
+    EXPECT_TRUE(screen->view()->isVisible());
+    EXPECT_FALSE(editor->backgroundView()->isVisible());
+    EXPECT_FALSE(editor->editingSlide());
+    TSPresentationDocument reread;
+    TSError error;
+    ASSERT_TRUE(reread.readFromURL(templatePath, TSPresentationDocumentType, &error)) << qPrintable(error.localizedDescription());
+    ASSERT_EQ(reread.allSlides().size(), 2);
+    bool found = false;
+    for (const auto& element : reread.allSlides().at(1)->allTextElements())
+        found = found || element->storedDisplayName() == QLatin1String("teamOneScore");
+    EXPECT_TRUE(found) << "the scoreboard file holds the bound text element";
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(TSSlideEditorEndToEndTest, TheOverlayWindowsEditAndATemplatesEditItemOpenTheEditor)
+{
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    auto* basketballButton = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
+    ASSERT_TRUE(basketballButton);
+    basketballButton->click();
+    ASSERT_TRUE(delegate.sportViewController());
+    TivWindow* window = delegate.window();
+    window->resize(1600, 1000);
+    window->show();
+    TSEditorController* editor = delegate.editorController();
+    ASSERT_TRUE(editor);
+
+    // The overlay window's Edit: the live-data editor on its document.
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000));
+    delegate.action(QStringLiteral("openLiveData"))->trigger();
+    auto* overlayEdit = delegate.overlayWindowController()->view()->findChild<QPushButton*>(QStringLiteral("editButton"));
+    ASSERT_TRUE(overlayEdit);
+    overlayEdit->click();
+    TSTestSupport::processEventsFor(10);
+    EXPECT_EQ(delegate.mainViewType(), 16);
+    EXPECT_EQ(editor->editorType(), 16);
+    EXPECT_TRUE(editor->showEditorBanner());
+    EXPECT_EQ(editor->editorBannerTitle(), QStringLiteral("Props Editor"));
+    ASSERT_TRUE(editor->editingDocumentCue());
+    EXPECT_EQ(editor->editedDocument(), delegate.overlayWindowController()->document());
+    EXPECT_TRUE(editor->backgroundView()->isVisible());
+    // Leaving reopens the overlay window.
+    delegate.action(QStringLiteral("toggleEditor"))->trigger();
+    TSTestSupport::processEventsFor(10);
+    EXPECT_FALSE(editor->editedDocument());
+    EXPECT_TRUE(delegate.overlayWindowController()->isShowingWindow());
+
+    // A template of the operator's, from the toolbar's template menu.
+    auto& templates = TSTemplateController::sharedTemplateController();
+    const QString folder = templates.userTemplateDirectory();
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        auto document = std::make_shared<TSTemplateDocument>();
+        document->undoManager()->disableUndoRegistration();
+        document->setWidth(1920);
+        document->setHeight(1080);
+        document->setSlides({labelledSlide(QStringLiteral("Lower third"), Qt::darkBlue)});
+        TSError error;
+        ASSERT_TRUE(document->writeToURL(folder + QStringLiteral("/Sponsors.tiv6Template"), TSTemplateDocumentType, &error));
+    }
+    templates.generateAllMenus();
+    QAction* templateItem = delegate.windowController()->toolbarItem(QStringLiteral("TSTemplate"));
+    ASSERT_TRUE(templateItem && templateItem->menu());
+    QMenu* sponsors = nullptr;
+    for (QAction* item : templateItem->menu()->actions())
+        if (item->menu() && item->text() == QStringLiteral("Sponsors"))
+            sponsors = item->menu();
+    ASSERT_TRUE(sponsors);
+    QAction* editTemplate = nullptr;
+    for (QAction* item : sponsors->actions())
+        if (item->property("editing").toBool() && !editTemplate)
+            editTemplate = item;
+    ASSERT_TRUE(editTemplate);
+    editTemplate->trigger();
+    TSTestSupport::processEventsFor(10);
+    EXPECT_EQ(delegate.mainViewType(), 9);
+    EXPECT_EQ(editor->editorType(), 9);
+    EXPECT_EQ(editor->editorBannerTitle(), QStringLiteral("Template Editor"));
+    ASSERT_TRUE(editor->editingTemplateDocument());
+    EXPECT_FALSE(editor->editingDocumentCue());
+    ASSERT_TRUE(editor->editingSlide());
+    EXPECT_EQ(editor->editingSlide()->label(), QStringLiteral("Lower third"));
+    window->grab().save(QDir::temp().filePath(QStringLiteral("slide-editor-template.png")));
+    delegate.action(QStringLiteral("toggleEditor"))->trigger();
+    TSTestSupport::processEventsFor(10);
+    EXPECT_EQ(delegate.mainViewType(), 0);
+    EXPECT_TRUE(delegate.sportViewController()->view()->isVisible());
+    delegate.applicationWillTerminate();
+}
