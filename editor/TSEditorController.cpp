@@ -26,6 +26,7 @@
 #include "TSBezierPathElement.h"
 #include "TSCGBackground.h"
 #include "TSColorwellFriendlyTextView.h"
+#include "TSDisplaySettingsController.h"
 #include "TSDisplaySlide.h"
 #include "TSDocumentController.h"
 #include "TSDocumentCue.h"
@@ -190,6 +191,16 @@ TSEditorController::TSEditorController(QObject* parent) : QObject(parent)
     on(TSColorwellFriendlyTextView::optionReturnNotification, [this](const TSNotification& n) { handleOptionReturnKeypress(n); });
     on(TSColorwellFriendlyTextView::shiftReturnNotification, [this](const TSNotification& n) { handleShiftReturnKeypress(n); });
 
+    // The output colour shows behind the slides: thumbnails and canvas follow it.
+    if (auto settings = TSDisplaySettingsController::sharedController().displaySettings())
+        m_screenColorObservation = settings->observe(QStringLiteral("screenColor"), TSKeyValueObservingOption::New,
+                                                     [this](const TSKeyValueChange&) {
+                                                         if (editingSlide() && !m_selectedIndexPaths.isEmpty())
+                                                             updateUI();
+                                                         if (m_canvasView)
+                                                             m_canvasView->refreshCanvas();
+                                                     });
+
     m_presentationViewController = new TSPresentationViewController(this);
     m_presentationViewController->setDelegate(this);
     m_presentationViewController->setLayoutView(m_layoutView);
@@ -200,6 +211,7 @@ TSEditorController::TSEditorController(QObject* parent) : QObject(parent)
 TSEditorController::~TSEditorController()
 {
     m_notificationTokens.clear();
+    m_screenColorObservation.invalidate();
     m_documentObservations.clear();
     m_slideColorObservation.invalidate();
     if (m_layoutView) {

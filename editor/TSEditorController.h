@@ -291,5 +291,6 @@ private:
 
     std::vector<TSObservation> m_documentObservations;
     TSObservation m_slideColorObservation;
+    TSObservation m_screenColorObservation;
     std::vector<TSNotificationToken> m_notificationTokens;
 };

@@ -28,7 +28,9 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -94,6 +96,14 @@ TSGraphicView::TSGraphicView(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(int(m_frameWidth), int(m_frameHeight));
     pasteboardChangeCount(); // starts counting clipboard changes
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("canvasMenu"));
+    QAction* rulers = m_contextMenu->addAction(L(QStringLiteral("TS_SHOW_RULER")), this, [this] { showOrHideRulers(); });
+    rulers->setObjectName(QStringLiteral("showOrHideRulers"));
+    connect(m_contextMenu, &QMenu::aboutToShow, this, [this] {
+        for (QAction* action : m_contextMenu->actions())
+            action->setEnabled(validateMenuItem(action) && enclosingScrollView());
+    });
 
     TSNotificationCenter& center = TSNotificationCenter::defaultCenter();
     for (const QString& name : {TSUndoManagerWillUndoChangeNotification, TSUndoManagerWillRedoChangeNotification})
@@ -985,6 +995,12 @@ void TSGraphicView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void TSGraphicView::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_contextMenu->popup(event->globalPos());
+    event->accept();
 }
 
 void TSGraphicView::mousePressEvent(QMouseEvent* event)

@@ -26,6 +26,7 @@
 #include <vector>
 
 class QAction;
+class QMenu;
 class QMimeData;
 class QPainter;
 class TSBezierPathElement;
@@ -220,6 +221,8 @@ public:
     // its colon: "delete", "bringForward", "showOrHideRulers", ...): whether
     // the item is enabled; the ruler item also gets its title.
     bool validateMenuItem(QAction* item) const;
+    // The canvas's context menu: Show Ruler / Hide Ruler.
+    QMenu* contextMenu() const { return m_contextMenu; }
     // The length of the run of selected elements at the front (from index 0)
     // and at the back (up to the last index).
     qsizetype alreadyFrontmostRangeLength() const;
@@ -252,6 +255,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -315,6 +319,8 @@ private:
     };
     QHash<const TSShapeElement*, std::shared_ptr<ElementObservation>> m_elementObservations;
     std::vector<TSNotificationToken> m_notificationTokens;
+
+    QMenu* m_contextMenu = nullptr;
 
     // Rulers.
     QPointF m_newRulerMarkerLocation;

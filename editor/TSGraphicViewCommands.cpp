@@ -40,6 +40,7 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QThreadPool>
 #include <QUrl>
@@ -366,8 +367,17 @@ void TSGraphicView::paste()
             TSShapeElement::translateGraphics(pasted, m_pasteCascadeDelta.x() * double(n),
                                               m_pasteCascadeDelta.y() * double(n));
         ++m_pasteCascadeNumber;
-        for (const auto& element : pasted)
+        // The same contents pasted again would repeat the identities already
+        // on the slide: those pastes get identities of their own.
+        QSet<QString> present;
+        for (const auto& element : m_currentSlide ? m_currentSlide->displayElements() : TSDisplaySlide::ElementList())
+            present.insert(element->UUID());
+        for (const auto& element : pasted) {
+            if (present.contains(element->UUID()))
+                element->setUUID(QString());
+            present.insert(element->UUID());
             element->setSlide(m_currentSlide);
+        }
         insertElementsAtFront(pasted, QString());
     } else if (data) {
         // Each way names its own step ("TS_ADD_SLIDE_ELEMENT" when the files

@@ -325,3 +325,51 @@ TEST_F(TSSlideEditorEndToEndTest, TheOverlayWindowsEditAndATemplatesEditItemOpen
     EXPECT_TRUE(delegate.sportViewController()->view()->isVisible());
     delegate.applicationWillTerminate();
 }
+
+TEST_F(TSSlideEditorEndToEndTest, EditRequestsTakeTheCueFromTheUserInfoAndTheTypeFromTheRequest)
+{
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    delegate.window()->resize(1400, 900);
+    delegate.window()->show();
+    TSEditorController* editor = delegate.editorController();
+    ASSERT_TRUE(editor);
+    auto presentation = std::make_shared<TSPresentationDocument>();
+    ASSERT_TRUE(presentation->objectInGroupsAtIndex(0));
+    for (int i = 0; i < 6; ++i)
+        presentation->objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(
+            labelledSlide(QStringLiteral("Slide %1").arg(i), Qt::darkGray), i);
+    auto cue = std::make_shared<TSDocumentCue>();
+    cue->setDocument(presentation);
+    auto& center = TSNotificationCenter::defaultCenter();
+
+    // Only an address, or a cue that is not the object: nothing opens.
+    center.post(QStringLiteral("TSEditSlidesDocument"), cue.get(), {{QStringLiteral("type"), 3}, {QStringLiteral("index"), 4}});
+    EXPECT_FALSE(editor->editingDocumentCue());
+    auto other = std::make_shared<TSDocumentCue>();
+    center.post(QStringLiteral("TSEditSlidesDocument"), cue.get(),
+                {{QStringLiteral("type"), 3}, {QStringLiteral("index"), 4}, {QStringLiteral("cue"), QVariant::fromValue(other)}});
+    EXPECT_FALSE(editor->editingDocumentCue());
+
+    // Type 3 at index 4: the live-data editor on slide (0, 4).
+    center.post(QStringLiteral("TSEditSlidesDocument"), cue.get(),
+                {{QStringLiteral("type"), 3}, {QStringLiteral("index"), 4}, {QStringLiteral("cue"), QVariant::fromValue(cue)}});
+    EXPECT_EQ(delegate.mainViewType(), 16);
+    EXPECT_EQ(editor->editorType(), 16);
+    EXPECT_EQ(editor->editingDocumentCue(), cue);
+    ASSERT_TRUE(editor->editorTriggeredIndexPath());
+    EXPECT_EQ(*editor->editorTriggeredIndexPath(), (TSIndexPath{0, 4}));
+    ASSERT_TRUE(editor->editingSlide());
+    EXPECT_EQ(editor->editingSlide()->label(), QStringLiteral("Slide 4"));
+    EXPECT_TRUE(delegate.window()->isAncestorOf(editor->backgroundView()));
+
+    // The request types: 1 props (2), 2 mask (3), 4 players (15), others slides (1).
+    const std::pair<int, int> types[] = {{1, 2}, {2, 3}, {4, 15}, {0, 1}, {9, 1}};
+    for (const auto& [requested, mainType] : types) {
+        center.post(QStringLiteral("TSEditSlidesDocument"), cue.get(),
+                    {{QStringLiteral("type"), requested}, {QStringLiteral("cue"), QVariant::fromValue(cue)}});
+        EXPECT_EQ(delegate.mainViewType(), mainType) << requested;
+        EXPECT_EQ(editor->editorType(), mainType) << requested;
+    }
+    delegate.applicationWillTerminate();
+}

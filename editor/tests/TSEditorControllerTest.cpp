@@ -172,6 +172,13 @@ TEST_F(TSEditorControllerTest, OpeningATemplateACueOrNothing)
     EXPECT_EQ(editor->selectedIndexPaths(), (QList<TSIndexPath>{{0, 2}}));
     EXPECT_TRUE(editor->documentSizeMatchesOutputResolution());
     EXPECT_EQ(editor->documentSizePopUpButton()->currentText(), QStringLiteral("1920 x 1080"));
+    // A new output colour draws the column's thumbnails, which show it, again.
+    for (int i = 0; i < 300 && editor->layoutView()->pendingCacheTasks() > 0; ++i)
+        QTest::qWait(10);
+    ASSERT_EQ(editor->layoutView()->pendingCacheTasks(), 0);
+    TSDisplaySettingsController::sharedController().displaySettings()->setScreenColor(QColor(10, 20, 30));
+    EXPECT_GT(editor->layoutView()->pendingCacheTasks(), 0);
+    TSDisplaySettingsController::sharedController().displaySettings()->setScreenColor(Qt::black);
 
     // A cue of a presentation: the presentation controller feeds the column.
     auto presentation = std::make_shared<TSPresentationDocument>();

@@ -26,9 +26,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -126,6 +128,10 @@ TEST(TSGraphicViewCommands, CopyThenPastesCascadeAndAForeignCopyLandsInPlace)
         EXPECT_EQ(c.view->selectionIndexes(), TSIndexSet(0));
     }
     EXPECT_EQ(pastedPosts, 3);
+    QSet<QString> identities;
+    for (const auto& element : c.slide->displayElements())
+        identities.insert(element->UUID());
+    EXPECT_EQ(identities.size(), 4) << "every paste is an element of its own";
 
     // Copied in another canvas: the first paste here lands in place.
     Canvas other;
@@ -499,4 +505,84 @@ TEST(TSGraphicViewCommands, MediaRecordsDropTheirPathsAsFiles)
     QCoreApplication::processEvents();
     ASSERT_EQ(c.slide->displayElements().size(), 1);
     EXPECT_EQ(c.at(0)->bounds(), QRectF(0, 270, 1920, 540)) << "wider than the canvas: fitted";
+}
+
+TEST(TSGraphicViewRulers, AMarkerDraggedOffItsRulerIsForgotten)
+{
+    TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
+    const QString markersKey = QStringLiteral("TSRulerMarkersUserDefaultKey");
+    defaults.setObject(QVariantList{QVariantMap{{QStringLiteral("TSRulerMarkerInfoOrientationKey"), 1},
+                                                {QStringLiteral("TSRulerMarkerInfoLocationKey"), 200.0}},
+                                    QVariantMap{{QStringLiteral("TSRulerMarkerInfoOrientationKey"), 0},
+                                                {QStringLiteral("TSRulerMarkerInfoLocationKey"), QStringLiteral("nonsense")}}},
+                       markersKey);
+    Canvas c;
+    c.view->makeRulersVisible(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(c.view->horizontalRulerMarkers().isEmpty()) << "a damaged entry is skipped";
+    ASSERT_EQ(c.view->verticalRulerMarkers().size(), 1);
+    TSRulerView* left = c.scroll.verticalRulerView();
+    const double along = left->positionForLocation(200);
+    const QPoint onMarker(TSRulerView::ruleThickness() - 4, int(along));
+
+    // Moved along the ruler: stored at its new place.
+    QTest::mousePress(left, Qt::LeftButton, Qt::NoModifier, onMarker);
+    QTest::mouseMove(left, onMarker + QPoint(0, 50));
+    QTest::mouseRelease(left, Qt::LeftButton, Qt::NoModifier, onMarker + QPoint(0, 50));
+    ASSERT_EQ(defaults.arrayForKey(markersKey).size(), 1);
+    EXPECT_EQ(defaults.arrayForKey(markersKey).first().toMap().value(QStringLiteral("TSRulerMarkerInfoLocationKey")).toDouble(),
+              250.0);
+
+    // Dragged off: the marker, its guideline and its entry go.
+    const QPoint moved(onMarker.x(), int(left->positionForLocation(250)));
+    QTest::mousePress(left, Qt::LeftButton, Qt::NoModifier, moved);
+    QTest::mouseMove(left, QPoint(-40, moved.y()));
+    QTest::mouseRelease(left, Qt::LeftButton, Qt::NoModifier, QPoint(-40, moved.y()));
+    EXPECT_TRUE(c.view->verticalRulerMarkers().isEmpty());
+    EXPECT_TRUE(defaults.arrayForKey(markersKey).isEmpty());
+    EXPECT_TRUE(c.view->newRulerMarkerLocation().isNull());
+    const QImage grab = c.view->grab().toImage();
+    EXPECT_NE(grab.pixelColor(900, 250), QColor::fromRgbF(0.4f, 0.8f, 1.0f, 1.0f)) << "no guideline left";
+    defaults.removeObjectForKey(markersKey);
+    defaults.removeObjectForKey(QStringLiteral("TSLastRulersVisible"));
+}
+
+TEST(TSGraphicViewRulers, ANewDocumentShowsTheRulersAsLastChosen)
+{
+    TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
+    const QString key = QStringLiteral("TSLastRulersVisible");
+    defaults.removeObjectForKey(key);
+    Canvas c;
+    c.view->prepareToDisplayNewDocument();
+    EXPECT_FALSE(c.scroll.rulersVisible()) << "rulers start hidden";
+    defaults.setBool(true, key);
+    c.view->prepareToDisplayNewDocument();
+    EXPECT_TRUE(c.scroll.rulersVisible());
+    EXPECT_EQ(c.scroll.horizontalRulerView()->measurementUnits(), QStringLiteral("Pixels"));
+    EXPECT_EQ(c.scroll.verticalRulerView()->client(), c.view);
+    defaults.setBool(false, key);
+    c.view->prepareToDisplayNewDocument();
+    EXPECT_FALSE(c.scroll.rulersVisible());
+
+    // The canvas's context menu toggles them, titled by their state.
+    QMenu* menu = c.view->contextMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* item = menu->findChild<QAction*>(QStringLiteral("showOrHideRulers"));
+    ASSERT_NE(item, nullptr);
+    QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(100, 100), c.view->mapToGlobal(QPoint(100, 100)));
+    QCoreApplication::sendEvent(c.view, &open);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    EXPECT_EQ(item->text(), localized("TS_SHOW_RULER"));
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    menu->hide();
+    EXPECT_TRUE(c.scroll.rulersVisible());
+    EXPECT_TRUE(defaults.boolForKey(key));
+    QCoreApplication::sendEvent(c.view, &open);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    EXPECT_EQ(item->text(), localized("TS_HIDE_RULER"));
+    item->trigger();
+    menu->hide();
+    EXPECT_FALSE(c.scroll.rulersVisible());
+    defaults.removeObjectForKey(key);
 }

@@ -1,0 +1,212 @@
+// The slide editor's canvas as a user meets it in the program: the basketball
+// screen's Settings > Edit opens the editor; the text tool adds a text that is
+// edited in place, a click beside it ends the editing, a click selects it,
+// Shift-Right moves it and Edit > Undo puts it back; Edit > Copy and Paste
+// place a copy 10 pixels further, Edit > Delete removes it; the canvas's
+// context menu shows the rulers and a guide dragged out of the top ruler is
+// stored.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "BasketballSportViewController.h"
+#include "SportsSettingsDialogs.h"
+#include "TSAppTestSupport.h"
+#include "TSDisplaySlide.h"
+#include "TSEditorController.h"
+#include "TSGraphicView.h"
+#include "TSPaths.h"
+#include "TSPresentationDocument.h"
+#include "TSScrollViews.h"
+#include "TSSlideGrouping.h"
+#include "TSTestSupport.h"
+#include "TSTextElement.h"
+#include "TSUserDefaults.h"
+#include "TivDocumentController.h"
+#include "TivWindow.h"
+
+namespace {
+
+class QuietSportsDialogs : public SportsSettingsDialogs {
+public:
+    int runAlert(const QString&, const QString&, const QStringList&) override { return 0; }
+    void presentError(const TSError&) override {}
+    void beginOpenPanel(const QString&, const QStringList&, std::function<void(const QString&)> completion, QWidget*) override
+    {
+        completion(QString());
+    }
+    QString runSavePanel(const QString&, const QString&, QWidget*) override { return QString(); }
+};
+
+void closeAllDocuments()
+{
+    auto& controller = TivDocumentController::sharedDocumentController();
+    for (const auto& document : std::vector(controller.documents()))
+        controller.removeDocument(document);
+}
+
+class TSEditorCanvasWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        closeAllDocuments();
+        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+        TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("TSRulerMarkersUserDefaultKey"));
+        SportsSettingsDialogs::setShared(&sportsDialogs);
+    }
+    void TearDown() override
+    {
+        SportsSettingsDialogs::setShared(nullptr);
+        closeAllDocuments();
+    }
+
+    ScriptedDialogs dialogs;
+    QuietSportsDialogs sportsDialogs;
+};
+
+QMenu* menuHolding(TivWindow* window, const char* itemName)
+{
+    for (QAction* top : window->menuBar()->actions())
+        if (top->menu() && top->menu()->findChild<QAction*>(QString::fromLatin1(itemName)))
+            return top->menu();
+    return nullptr;
+}
+
+// Opens the menu's items the way the menu does, then triggers the item.
+bool choose(QMenu* menu, const char* itemName)
+{
+    emit menu->aboutToShow();
+    QAction* item = menu->findChild<QAction*>(QString::fromLatin1(itemName));
+    if (!item || !item->isEnabled())
+        return false;
+    item->trigger();
+    return true;
+}
+
+} // namespace
+
+TEST_F(TSEditorCanvasWindowTest, TheCanvasTakesClicksKeysTheEditMenuAndGuides)
+{
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    auto* basketballButton = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
+    ASSERT_TRUE(basketballButton);
+    basketballButton->click();
+    auto* screen = dynamic_cast<BasketballSportViewController*>(delegate.sportViewController());
+    ASSERT_TRUE(screen);
+    TivWindow* window = delegate.window();
+    window->resize(1600, 1000);
+    window->show();
+    window->activateWindow();
+    TSTestSupport::processEventsFor(10);
+
+    const QString templatePath = TSPaths::dataHome() + QStringLiteral("/Canvas Scoreboard.tiv6");
+    {
+        TSPresentationDocument presentation;
+        ASSERT_TRUE(presentation.objectInGroupsAtIndex(0));
+        auto slide = std::make_shared<TSDisplaySlide>();
+        slide->setBackgroundColor(QColor(0, 40, 120));
+        slide->setDrawingBackgroundColor(true);
+        presentation.objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(slide, 0);
+        TSError error;
+        ASSERT_TRUE(presentation.writeToURL(templatePath, TSPresentationDocumentType, &error))
+            << qPrintable(error.localizedDescription());
+    }
+    screen->setScoreboardTemplatePath(templatePath);
+    TSUserDefaults::standardUserDefaults().setInteger(0, screen->scoreboardSlideIndexKey());
+
+    QTest::mouseClick(screen->editSettingsButton(), Qt::LeftButton);
+    TSTestSupport::processEventsFor(10);
+    QPushButton* edit = nullptr;
+    for (auto* button : window->findChildren<QPushButton*>(QStringLiteral("editDocumentButton")))
+        if (button->isVisible())
+            edit = button;
+    ASSERT_TRUE(edit) << "the settings pane's Edit button";
+    edit->click();
+    TSTestSupport::processEventsFor(20);
+    TSEditorController* editor = delegate.editorController();
+    ASSERT_TRUE(editor);
+    TSGraphicView* canvas = editor->canvasView();
+    ASSERT_TRUE(canvas && canvas->isVisible());
+    const auto slide = editor->editingSlide();
+    ASSERT_TRUE(slide);
+    ASSERT_EQ(canvas->currentSlide(), slide);
+
+    // The text tool: a new text, edited in place at once.
+    editor->toolButton(TSEditorController::TextTool)->click();
+    TSTestSupport::processEventsFor(5);
+    ASSERT_EQ(slide->displayElements().size(), 1);
+    auto text = std::dynamic_pointer_cast<TSTextElement>(slide->displayElements().at(0));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(canvas->editingGraphic(), text);
+    ASSERT_NE(canvas->editingView(), nullptr);
+    EXPECT_TRUE(canvas->editingView()->isVisible());
+
+    // A click beside it ends the editing; a click on it selects it.
+    const QRectF bounds = text->bounds();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->widgetRectForSlideRect(QRectF(5, 5, 1, 1)).center().toPoint());
+    EXPECT_EQ(canvas->editingGraphic(), nullptr);
+    EXPECT_TRUE(canvas->selectionIndexes().isEmpty());
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->widgetRectForSlideRect(bounds).center().toPoint());
+    ASSERT_EQ(canvas->selectionIndexes(), TSIndexSet(0));
+    EXPECT_EQ(editor->elementArrayController()->selectionIndexes(), TSIndexSet(0));
+
+    // Shift-Right moves it by 50; Edit > Undo puts it back.
+    ASSERT_EQ(QApplication::focusWidget(), canvas);
+    QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(text->bounds().topLeft(), bounds.topLeft() + QPointF(50, 0));
+    TSTestSupport::processEventsFor(5);
+    QMenu* editMenu = menuHolding(window, "undo");
+    ASSERT_TRUE(editMenu);
+    ASSERT_TRUE(choose(editMenu, "undo"));
+    EXPECT_EQ(text->bounds().topLeft(), bounds.topLeft());
+
+    // Edit > Copy, Paste: a copy 10 further, selected; Edit > Delete removes it.
+    ASSERT_TRUE(choose(editMenu, "copy"));
+    ASSERT_TRUE(choose(editMenu, "paste"));
+    ASSERT_EQ(slide->displayElements().size(), 2);
+    auto pasted = std::dynamic_pointer_cast<TSTextElement>(slide->displayElements().at(0));
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->bounds().topLeft(), bounds.topLeft() + QPointF(10, 10));
+    EXPECT_EQ(canvas->selectionIndexes(), TSIndexSet(0));
+    ASSERT_TRUE(choose(editMenu, "delete"));
+    ASSERT_EQ(slide->displayElements().size(), 1);
+    EXPECT_EQ(slide->displayElements().at(0), text);
+
+    // The canvas's context menu shows the rulers; a guide comes out of the top one.
+    QMenu* context = canvas->contextMenu();
+    QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(40, 40), canvas->mapToGlobal(QPoint(40, 40)));
+    QCoreApplication::sendEvent(canvas, &open);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return context->isVisible(); }, 2000));
+    QAction* rulers = context->findChild<QAction*>(QStringLiteral("showOrHideRulers"));
+    ASSERT_TRUE(rulers && rulers->isEnabled());
+    rulers->trigger();
+    context->hide();
+    auto* scroll = canvas->enclosingScrollView();
+    ASSERT_TRUE(scroll && scroll->rulersVisible());
+    TSRulerView* top = scroll->horizontalRulerView();
+    TSTestSupport::processEventsFor(5);
+    const QPoint to = top->mapFrom(window, canvas->mapTo(window, canvas->widgetRectForSlideRect(QRectF(300, 300, 0, 0)).topLeft().toPoint()));
+    QTest::mousePress(top, Qt::LeftButton, {}, QPoint(to.x(), 12));
+    QTest::mouseMove(top, to);
+    QTest::mouseRelease(top, Qt::LeftButton, {}, to);
+    const QVariantList stored = TSUserDefaults::standardUserDefaults().arrayForKey(QStringLiteral("TSRulerMarkersUserDefaultKey"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().toMap().value(QStringLiteral("TSRulerMarkerInfoOrientationKey")).toULongLong(), 1u);
+    EXPECT_NEAR(stored.first().toMap().value(QStringLiteral("TSRulerMarkerInfoLocationKey")).toDouble(), 300.0,
+                1.0 / canvas->currentMagnificationFactor());
+    window->grab().save(QDir::temp().filePath(QStringLiteral("slide-editor-canvas-window.png")));
+
+    delegate.action(QStringLiteral("toggleEditor"))->trigger();
+    TSTestSupport::processEventsFor(10);
+    TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("TSRulerMarkersUserDefaultKey"));
+    TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("TSLastRulersVisible"));
+    delegate.applicationWillTerminate();
+}
