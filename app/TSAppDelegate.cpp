@@ -31,6 +31,10 @@
 #include "SportsDocumentCue.h"
 #include "AboutWindowController.h"
 #include "PlayerWindowController.h"
+#include "CodeGenerator.h"
+#include "SettingsViewController.h"
+#include "TivNetworkController.h"
+#include "TivWebRemoteDelegate.h"
 #include "TSAppDialogs.h"
 #include "TSClockController.h"
 #include "TSClockModuleViewController.h"
@@ -170,6 +174,13 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
 
 TSAppDelegate::~TSAppDelegate()
 {
+    if (TivNetworkController::hasSharedNetworkController()) {
+        auto& remote = TivNetworkController::sharedNetworkController();
+        if (remote.delegate() == m_webRemoteBridge.get())
+            remote.setDelegate(nullptr);
+        remote.setAlertRunner([](const QString&, const QString&) {});
+        remote.setSportsName(std::nullopt);
+    }
     TSPreferenceDataController::setErrorPresenter({});
     RenderView::setApplicationDelegate(nullptr);
     if (TSWindowPlacement::mainWindow() == m_window.data())
@@ -327,6 +338,7 @@ void TSAppDelegate::initControllers()
     // The API server waits for the first sport screen before it listens.
     if (!m_networkController)
         m_networkController = std::make_unique<NetworkController>();
+    startWebRemote();
     m_sportsController = std::make_unique<SportsController>(this);
     // The shipped templates once per templates folder, then the template menus.
     auto& templates = TSTemplateController::sharedTemplateController();
@@ -1074,6 +1086,9 @@ void TSAppDelegate::openItem(const std::shared_ptr<SportsDocumentCue>& item)
     setFocusedScreen(screen.get());
     if (screen && m_networkController)
         m_networkController->setWorkspaceController(screen.get());
+    if (TivNetworkController::hasSharedNetworkController())
+        TivNetworkController::sharedNetworkController().setSportsName(
+            screen ? std::optional<QString>(screen->sportsName()) : std::nullopt);
     if (screen) {
         if (auto* social = qobject_cast<TSSocialMediaController*>(m_socialMediaModule.data()))
             social->loadDataFile();
@@ -1207,6 +1222,8 @@ void TSAppDelegate::closeSport()
         setFocusedScreen(nullptr);
         if (m_networkController)
             m_networkController->setWorkspaceController(nullptr);
+        if (TivNetworkController::hasSharedNetworkController())
+            TivNetworkController::sharedNetworkController().setSportsName(std::nullopt);
         m_sportViewController.reset();
     }
     if (m_window)
@@ -1316,6 +1333,70 @@ void TSAppDelegate::newGame()
         m_sportViewController->newGame();
 }
 
+// ---------------------------------------------------------------- web remote
+
+namespace {
+
+// The web remote reaches the open sport and the messages through the delegate.
+class TSWebRemoteBridge : public TivWebRemoteDelegate {
+public:
+    explicit TSWebRemoteBridge(TSAppDelegate* delegate) : m_delegate(delegate) {}
+    QVariantMap sportsScores() override { return m_delegate ? m_delegate->sportsScores() : QVariantMap(); }
+    QString sportsControllerAction(const QString& action, const std::optional<QString>& argument, bool authenticated) override
+    {
+        return m_delegate ? m_delegate->sportsControllerAction(action, argument.value_or(QString()), authenticated) : QString();
+    }
+    std::optional<QString> messagePreview(const QString& uuid, const QVariantList& components) override
+    {
+        if (!m_delegate)
+            return std::nullopt;
+        const QString preview = m_delegate->messagePreviewForMessageWithUUID(uuid, componentMap(components));
+        return preview.isEmpty() ? std::nullopt : std::optional(preview);
+    }
+    bool requestToShowMessage(const QString& uuid, const QVariantList& components) override
+    {
+        if (!m_delegate || m_delegate->messagePreviewForMessageWithUUID(uuid, componentMap(components)).isEmpty())
+            return false;
+        m_delegate->requestToShowMessageWithUUID(uuid, componentMap(components));
+        return true;
+    }
+
+private:
+    static QVariantMap componentMap(const QVariantList& components)
+    {
+        QVariantMap map;
+        for (const QVariant& component : components) {
+            const QVariantMap pair = component.toMap();
+            map.insert(pair.value(QStringLiteral("name")).toString(), pair.value(QStringLiteral("value")));
+        }
+        return map;
+    }
+    QPointer<TSAppDelegate> m_delegate;
+};
+
+} // namespace
+
+void TSAppDelegate::startWebRemote()
+{
+    auto& remote = TivNetworkController::sharedNetworkController();
+    // The controller wrote the default when it was made; settings reset since then get it again.
+    if (!defaults().objectForKey(QStringLiteral("HTTPServerEnabled")).isValid())
+        defaults().setBool(true, QStringLiteral("HTTPServerEnabled"));
+    QPointer<TSAppDelegate> self(this);
+    remote.setAlertRunner([self](const QString& message, const QString& informativeText) {
+        if (self && self->m_dialogs)
+            self->m_dialogs->runAlert(message, informativeText, {TSLocalizedString(QStringLiteral("TS_OK"), QString(), QStringLiteral("OK"))});
+    });
+    if (!m_webRemoteBridge)
+        m_webRemoteBridge = std::make_unique<TSWebRemoteBridge>(this);
+    remote.setDelegate(m_webRemoteBridge.get());
+    setServingURLProvider([] { return TivNetworkController::sharedNetworkController().servingURL(); });
+    SportViewController::setWebRemoteOpener([] { TivNetworkController::sharedNetworkController().openWebRemote(); });
+    // The custom sport's "Generate Template" takes the generator's elements.
+    SettingsViewController::setTemplateElementGenerator(
+        [](const QVariantMap& scores) { return CodeGenerator::templateElementsFor(scores); });
+}
+
 QVariantMap TSAppDelegate::sportsScores()
 {
     QVariantMap scores;
@@ -1326,10 +1407,11 @@ QVariantMap TSAppDelegate::sportsScores()
     return scores;
 }
 
-QString TSAppDelegate::sportsControllerAction(const QString& action, const QString& argument)
+QString TSAppDelegate::sportsControllerAction(const QString& action, const QString& argument, bool authenticated)
 {
     QString result;
     TSMainThread::runOnMainSync([&] {
+        const SportViewController::AuthenticatedRemoteScope scope(authenticated);
         if (m_sportViewController)
             result = m_sportViewController->remoteAction(action, argument);
     });

@@ -48,6 +48,7 @@ class TSRendererHelper;
 class TSSplitView;
 #include "TivWindow.h"
 class TivPreferenceController;
+class TivWebRemoteDelegate;
 class TivWindowController;
 struct TSOutputConfiguration;
 
@@ -132,9 +133,13 @@ public:
     void bringToFront();
     QString sportsName() const;
     void newGame();
+    // The web remote: its delegate, the sport screens' Remote button and
+    // the custom sport's template generator.
+    void startWebRemote();
     // Called by the web remote from its threads: run on the main thread.
     QVariantMap sportsScores();
-    QString sportsControllerAction(const QString& action, const QString& argument);
+    // authenticated: the request passed the web remote's digest authentication.
+    QString sportsControllerAction(const QString& action, const QString& argument, bool authenticated = false);
     static QString lastSportsModeFileName() { return QStringLiteral("_lastSportsMode"); }
     // Writes the number of the mode into the last-sport file, atomically.
     static bool writeLastSportsMode(const QString& path, TSSportMode mode);
@@ -383,6 +388,7 @@ private:
     QPointer<QWidget> m_sportSelectorWindow;
     std::unique_ptr<OverlayWindowController> m_overlayWindowController;
     std::unique_ptr<NetworkController> m_networkController;
+    std::unique_ptr<TivWebRemoteDelegate> m_webRemoteBridge;
     std::unique_ptr<TivPreferenceController> m_prefController;
     std::unique_ptr<TSOutputRecorderWindowController> m_outputRecorder;
     std::shared_ptr<SportViewController> m_sportViewController;

@@ -1079,7 +1079,8 @@ QString CustomSportViewController::remoteActionOnMain(const QString& action, con
         if (!group || *group < 0)
             return SportViewController::remoteAction(action, argument);
         // As the base's new game: refused where the API asks for a token.
-        if (TSUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("apiRequiresAuthentication"))) {
+        if (!remoteRequestIsAuthenticated() &&
+            TSUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("apiRequiresAuthentication"))) {
             qCWarning(lcCustomSport, "remote action newGame refused: the request carried no valid token");
             return QString();
         }

@@ -1,6 +1,9 @@
 #include "TSHTTPServer.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QRandomGenerator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -400,6 +403,18 @@ void TSHTTPServer::stop()
         QMetaObject::invokeMethod(this, &TSHTTPServer::listeningSocketClosed, Qt::QueuedConnection);
 }
 
+void TSHTTPServer::stopListening()
+{
+    const bool wasListening = isListening();
+    if (m_listener) {
+        m_listener->close();
+        m_listener->deleteLater();
+        m_listener = nullptr;
+    }
+    if (wasListening)
+        QMetaObject::invokeMethod(this, &TSHTTPServer::listeningSocketClosed, Qt::QueuedConnection);
+}
+
 void TSHTTPServer::acceptSocket(qintptr descriptor)
 {
     m_connections.removeAll(nullptr);
@@ -422,8 +437,179 @@ void TSHTTPServer::acceptSocket(qintptr descriptor)
         ssl->startServerEncryption();
 }
 
+void TSHTTPServer::setDigestAuthentication(DigestAuthentication authentication)
+{
+    m_digest = std::move(authentication);
+    m_nonces.clear();
+}
+
+void TSHTTPServer::clearDigestAuthentication()
+{
+    m_digest.reset();
+    m_nonces.clear();
+}
+
+namespace {
+
+// The parameters of a "Digest" Authorization field: name=token or
+// name="quoted string", separated by commas. None when it is no digest.
+std::optional<QHash<QByteArray, QByteArray>> digestParameters(const QByteArray& field)
+{
+    const QByteArray text = field.trimmed();
+    if (!text.left(7).toLower().startsWith("digest "))
+        return std::nullopt;
+    QHash<QByteArray, QByteArray> parameters;
+    qsizetype i = 7;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && (text[i] == ' ' || text[i] == ',' || text[i] == '\t'))
+            ++i;
+        const qsizetype nameStart = i;
+        while (i < n && text[i] != '=' && text[i] != ',')
+            ++i;
+        const QByteArray name = text.mid(nameStart, i - nameStart).trimmed().toLower();
+        if (i >= n || text[i] != '=')
+            return name.isEmpty() ? std::optional(parameters) : std::nullopt;
+        ++i;
+        while (i < n && text[i] == ' ')
+            ++i;
+        QByteArray value;
+        if (i < n && text[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (text[i] == '\\' && i + 1 < n) {
+                    value += text[i + 1];
+                    i += 2;
+                } else if (text[i] == '"') {
+                    ++i;
+                    closed = true;
+                    break;
+                } else {
+                    value += text[i++];
+                }
+            }
+            if (!closed)
+                return std::nullopt;
+        } else {
+            const qsizetype valueStart = i;
+            while (i < n && text[i] != ',')
+                ++i;
+            value = text.mid(valueStart, i - valueStart).trimmed();
+        }
+        if (name.isEmpty() || parameters.contains(name))
+            return std::nullopt;
+        parameters.insert(name, value);
+    }
+    return parameters;
+}
+
+QByteArray md5Hex(const QByteArray& data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex();
+}
+
+bool sameBytes(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+} // namespace
+
+bool TSHTTPServer::checkDigest(TSHTTPRequest& request, bool* stale) const
+{
+    *stale = false;
+    const auto field = request.header("Authorization");
+    if (!field)
+        return false;
+    const auto parameters = digestParameters(*field);
+    if (!parameters)
+        return false;
+    const QByteArray user = parameters->value("username");
+    const QByteArray nonce = parameters->value("nonce");
+    const QByteArray uri = parameters->value("uri");
+    const QByteArray response = parameters->value("response").toLower();
+    const QByteArray qop = parameters->value("qop");
+    const QByteArray nc = parameters->value("nc");
+    const QByteArray cnonce = parameters->value("cnonce");
+    const QByteArray algorithm = parameters->value("algorithm", "MD5");
+    if (user.isEmpty() || nonce.isEmpty() || response.isEmpty() || qop != "auth" || nc.isEmpty() ||
+        cnonce.isEmpty() || algorithm.compare("MD5", Qt::CaseInsensitive) != 0 ||
+        parameters->value("realm") != m_digest->realm.toUtf8() || uri != request.target)
+        return false;
+    bool countOk = false;
+    const quint64 count = nc.toULongLong(&countOk, 16);
+    if (!countOk || nc.size() != 8)
+        return false;
+    const auto known = m_nonces.find(nonce);
+    if (known == m_nonces.end())
+        return false;
+    const std::optional<QString> password = m_digest->password ? m_digest->password(QString::fromUtf8(user)) : std::nullopt;
+    if (!password)
+        return false;
+    const QByteArray ha1 = md5Hex(user + ':' + m_digest->realm.toUtf8() + ':' + password->toUtf8());
+    const QByteArray ha2 = md5Hex(request.method + ':' + uri);
+    const QByteArray expected = md5Hex(ha1 + ':' + nonce + ':' + nc + ':' + cnonce + ':' + qop + ':' + ha2);
+    if (!sameBytes(expected, response))
+        return false;
+    if (QDateTime::currentMSecsSinceEpoch() - known->issuedMs > m_digest->nonceLifetimeMs) {
+        m_nonces.erase(known);
+        *stale = true;
+        return false;
+    }
+    // A replayed or reordered count is refused.
+    if (count <= known->lastCount)
+        return false;
+    known->lastCount = count;
+    request.authenticatedUser = QString::fromUtf8(user);
+    return true;
+}
+
+TSHTTPResponse TSHTTPServer::digestChallenge(bool stale) const
+{
+    constexpr qsizetype maxNonces = 1024;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (auto it = m_nonces.begin(); it != m_nonces.end();) {
+        if (now - it->issuedMs > m_digest->nonceLifetimeMs)
+            it = m_nonces.erase(it);
+        else
+            ++it;
+    }
+    while (m_nonces.size() >= maxNonces) {
+        auto oldest = m_nonces.begin();
+        for (auto it = m_nonces.begin(); it != m_nonces.end(); ++it)
+            if (it->issuedMs < oldest->issuedMs)
+                oldest = it;
+        m_nonces.erase(oldest);
+    }
+    QByteArray random(16, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(random.data()),
+                                         reinterpret_cast<quint32*>(random.data() + random.size()));
+    const QByteArray nonce = random.toHex();
+    m_nonces.insert(nonce, Nonce{now, 0});
+    QByteArray realm = m_digest->realm.toUtf8();
+    realm.replace('\\', "\\\\").replace('"', "\\\"");
+    QByteArray challenge = "Digest realm=\"" + realm + "\", qop=\"auth\", algorithm=MD5, nonce=\"" + nonce + '"';
+    if (stale)
+        challenge += ", stale=true";
+    TSHTTPResponse response = TSHTTPResponse::withStatus(401);
+    response.addHeader("WWW-Authenticate", challenge);
+    return response;
+}
+
 TSHTTPResponse TSHTTPServer::handle(TSHTTPRequest& request) const
 {
+    request.authenticatedUser.clear();
+    if (m_digest && m_digest->required && m_digest->required(request)) {
+        bool stale = false;
+        if (!checkDigest(request, &stale))
+            return digestChallenge(stale);
+    }
     for (const Handler& handler : m_handlers) {
         if (auto response = handler(request))
             return *response;

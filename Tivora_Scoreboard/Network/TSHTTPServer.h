@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -22,6 +23,9 @@ struct TSHTTPRequest {
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     bool secure = false;     // arrived over TLS
+    // The user name of the request's digest credentials once they passed
+    // the server's check; empty otherwise.
+    QString authenticatedUser;
 
     // The first header field of that name (names compare without regard to
     // case), or none.
@@ -78,6 +82,20 @@ public:
     void setLimits(const Limits& limits) { m_limits = limits; }
     Limits limits() const { return m_limits; }
 
+    // Digest access authentication (RFC 7616 with MD5 and qop "auth"): a
+    // request for which required answers true needs valid credentials of a
+    // user whose password the lookup answers, else it gets 401 with a
+    // challenge before any handler runs. Nonces are the server's own, expire
+    // after nonceLifetimeMs and refuse a nonce count that does not grow.
+    struct DigestAuthentication {
+        QString realm;
+        std::function<bool(const TSHTTPRequest& request)> required;
+        std::function<std::optional<QString>(const QString& user)> password;
+        int nonceLifetimeMs = 5 * 60 * 1000;
+    };
+    void setDigestAuthentication(DigestAuthentication authentication);
+    void clearDigestAuthentication();
+
     void prependHandler(Handler handler);
     void appendHandler(Handler handler);
     void addRoute(const QByteArray& method, const QString& path, Route route);
@@ -91,6 +109,8 @@ public:
     // Stops listening and closes every open connection at once;
     // listeningSocketClosed follows on the event loop when it was listening.
     void stop();
+    // Stops listening; the open connections are served to their end.
+    void stopListening();
 
     // Runs the chain, the routes and the folders for a request (used by the
     // connections; also callable directly).
@@ -107,6 +127,10 @@ private:
     friend class Listener;
     void acceptSocket(qintptr descriptor);
     std::optional<TSHTTPResponse> serveFile(const TSHTTPRequest& request) const;
+    // True when the request carries valid digest credentials (and names the
+    // user in it); stale is set for a right answer to an expired nonce.
+    bool checkDigest(TSHTTPRequest& request, bool* stale) const;
+    TSHTTPResponse digestChallenge(bool stale) const;
 
     struct RouteEntry {
         QByteArray method;
@@ -126,4 +150,10 @@ private:
     QList<RouteEntry> m_routes;
     QList<FolderEntry> m_folders;
     QList<QPointer<Connection>> m_connections;
+    std::optional<DigestAuthentication> m_digest;
+    struct Nonce {
+        qint64 issuedMs = 0;
+        quint64 lastCount = 0;
+    };
+    mutable QHash<QByteArray, Nonce> m_nonces;
 };

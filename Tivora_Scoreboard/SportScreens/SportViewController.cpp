@@ -754,9 +754,20 @@ QWidget* SportViewController::view()
     footerLayout->addWidget(m_editSettingsButton);
     m_remoteButton = new QPushButton(L("TS_REMOTE"));
     m_remoteButton->setObjectName(QStringLiteral("remoteButton"));
-    // The web remote is not built yet: the button says so instead of doing nothing.
-    m_remoteButton->setEnabled(false);
-    m_remoteButton->setToolTip(tr("The web remote is not available in this version."));
+    // Opens the web remote's page of this sport; enabled while the web remote runs.
+    m_remoteButton->setToolTip(tr("Opens this sport's web remote in the browser."));
+    connect(m_remoteButton, &QPushButton::clicked, this, [] {
+        if (webRemoteOpener())
+            webRemoteOpener()();
+    });
+    m_remoteEnabledObservation = defaults().observe(
+        QStringLiteral("HTTPServerEnabled"),
+        [button = QPointer<QPushButton>(m_remoteButton)](const QVariant&, const QVariant&) {
+            if (button)
+                button->setEnabled(TSUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("HTTPServerEnabled")) &&
+                                   webRemoteOpener());
+        },
+        true);
     footerLayout->addWidget(m_remoteButton);
     layout->addWidget(footer);
     m_saveStatusLabel = new QLabel(m_saveStatus);
@@ -2925,9 +2936,31 @@ bool SportViewController::accessDenied(const QString& action, bool authenticated
     return true;
 }
 
+namespace {
+thread_local bool t_authenticatedRemote = false;
+}
+
+SportViewController::AuthenticatedRemoteScope::AuthenticatedRemoteScope(bool authenticated)
+    : m_previous(t_authenticatedRemote)
+{
+    t_authenticatedRemote = authenticated;
+}
+
+SportViewController::AuthenticatedRemoteScope::~AuthenticatedRemoteScope() { t_authenticatedRemote = m_previous; }
+
+bool SportViewController::remoteRequestIsAuthenticated() { return t_authenticatedRemote; }
+
+std::function<void()>& SportViewController::webRemoteOpener()
+{
+    static std::function<void()> opener;
+    return opener;
+}
+
+void SportViewController::setWebRemoteOpener(std::function<void()> opener) { webRemoteOpener() = std::move(opener); }
+
 QString SportViewController::remoteAction(const QString& action, const QString& argument)
 {
-    return remoteAction(action, argument, false);
+    return remoteAction(action, argument, t_authenticatedRemote);
 }
 
 QString SportViewController::remoteAction(const QString& action, const QString& argument, bool authenticated)

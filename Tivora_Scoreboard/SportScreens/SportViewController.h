@@ -450,6 +450,25 @@ public:
     // is on, unless the caller says the request carried a valid token.
     virtual QString remoteAction(const QString& action, const QString& argument);
     QString remoteAction(const QString& action, const QString& argument, bool authenticated);
+    // Remote actions made on this thread while a scope lives count as
+    // authenticated (the web remote's digest credentials passed); a
+    // sport's own actions ask remoteRequestIsAuthenticated().
+    class AuthenticatedRemoteScope {
+    public:
+        explicit AuthenticatedRemoteScope(bool authenticated);
+        ~AuthenticatedRemoteScope();
+        AuthenticatedRemoteScope(const AuthenticatedRemoteScope&) = delete;
+        AuthenticatedRemoteScope& operator=(const AuthenticatedRemoteScope&) = delete;
+
+    private:
+        bool m_previous;
+    };
+    static bool remoteRequestIsAuthenticated();
+    // What the "Remote" button does (the application opens the web remote's
+    // page); the button is enabled while "HTTPServerEnabled" is on and an
+    // opener is set.
+    static void setWebRemoteOpener(std::function<void()> opener);
+    static std::function<void()>& webRemoteOpener();
     QVariantMap scores() const override { return {}; }
     static QVariantMap dictionaryFor(const std::shared_ptr<TSTimer>& timer);
     virtual void setGameClockTimes(const QString& times);
@@ -636,11 +655,11 @@ private:
     QPointer<QPushButton> m_editSettingsButton;
     SportEditorViewController* m_editorController = nullptr;
     QPointer<QPushButton> m_remoteButton;
+    TSObservation m_remoteEnabledObservation;
     QPointer<QLabel> m_saveStatusLabel;
     QString m_saveStatus;
     QString m_scoreCardFile; // the file the card was read from or made in
     QPointer<QLabel> m_sportsTitleTextField;
-    TSObservation m_remoteEnabledObservation;
 
     std::shared_ptr<PlayerController> m_playerController;
     std::unique_ptr<PlayerWindowController> m_playerWindowController;

@@ -161,6 +161,7 @@ protected:
 TEST_F(TSAllControlsTest, EveryReachableButtonAndMenuItemRunsWithoutFailing)
 {
     Dismisser dismisser;
+    TSURLCatcher browser;
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
 
@@ -211,10 +212,12 @@ TEST_F(TSAllControlsTest, EveryReachableButtonAndMenuItemRunsWithoutFailing)
         EXPECT_FALSE(action->isEnabled()) << name;
         EXPECT_NE(action->toolTip(), action->text().remove(QLatin1Char('&'))) << name << " has a tool tip of its own";
     }
+    // The web remote runs at first start: "Remote" opens the sport's page.
     auto* remote = delegate.sportViewController()->view()->findChild<QPushButton*>(QStringLiteral("remoteButton"));
     ASSERT_TRUE(remote);
-    EXPECT_FALSE(remote->isEnabled());
+    EXPECT_TRUE(remote->isEnabled());
     EXPECT_FALSE(remote->toolTip().isEmpty());
+    EXPECT_FALSE(browser.urls.isEmpty()) << "pressed once among every button";
 
     // Quit, answered with Cancel: the program stays.
     dialogs.alertAnswers = {1};

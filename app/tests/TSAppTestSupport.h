@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QUrl>
 
 #include <deque>
 
@@ -49,6 +51,27 @@ public:
         ++agreementRuns;
         return agree;
     }
+};
+
+// Catches the addresses the program opens in the browser, so that no
+// browser starts during a test.
+class TSURLCatcher : public QObject {
+    Q_OBJECT
+public:
+    TSURLCatcher()
+    {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~TSURLCatcher() override
+    {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
 };
 
 // A fresh machine: no user defaults, no general settings, no support folders.

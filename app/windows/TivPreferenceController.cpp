@@ -11,6 +11,7 @@
 
 #include "NetworkCommunicationAPIViewController.h"
 #include "NetworkController.h"
+#include "TivNetworkController.h"
 #include "TSAppDelegate.h"
 #include "TSAppDialogs.h"
 #include "TSCGBackground.h"
@@ -101,13 +102,20 @@ TivPreferenceController::TivPreferenceController(TSAppDialogs* dialogs, TSAPITok
             m_generalPane = new TSGeneralPrefsView([this](int tag) { viewInFinder(tag); });
             page = makePage(identifier, m_generalPane);
         } else if (identifier == networkTabIdentifier()) {
-            // The web remote's view goes above the HTTP API page once it exists.
+            // The web remote's view above the HTTP API page.
             m_apiPane = new NetworkCommunicationAPIViewController(tokenStore);
             m_apiPane->setAlertRunner([this](const QString& message, const QString& informativeText,
                                              const QStringList& buttons) {
                 return m_dialogs->runAlert(message, informativeText, buttons);
             });
-            page = makePage(identifier, m_apiPane);
+            auto* network = new QWidget;
+            network->setObjectName(QStringLiteral("networkPanes"));
+            auto* stack = new QVBoxLayout(network);
+            stack->setContentsMargins(0, 0, 0, 0);
+            if (QWidget* remote = TivNetworkController::sharedNetworkController().generalNetworkPreferencesView())
+                stack->addWidget(remote);
+            stack->addWidget(m_apiPane);
+            page = makePage(identifier, network);
         } else if (identifier == QLatin1String("DisplayTab")) {
             m_displayPane = new TSDisplayPrefsView;
             m_displayPane->setColorChangeHandler([this] { displayColorChange(); });
@@ -190,6 +198,8 @@ void TivPreferenceController::refreshPage(const QString& identifier)
         TSLiveVideoController::sharedController().liveVideoSelector()->updateUI();
     else if (identifier == QLatin1String("EdgeBlendTab") && m_edgeBlendPane)
         m_edgeBlendPane->updateFromSettings();
+    else if (identifier == networkTabIdentifier())
+        TivNetworkController::sharedNetworkController().generalNetworkPreferencesView();
     else if (identifier == QLatin1String("DisplayTab") && m_displayPane)
         m_displayPane->updateFromSettings();
 }

@@ -34,6 +34,9 @@
 #include "TSTextElement.h"
 #include "TSTimer.h"
 #include "TSXMLDocument.h"
+#include "SportsDocumentCue.h"
+#include "TSDisplaySlide.h"
+#include "TSPresentationDocument.h"
 
 namespace {
 
@@ -351,4 +354,54 @@ TEST_F(CustomSportRoadTest, AControlAddedInTheEditorReachesTheSlideTheCardTheAPI
         2000))
         << "the panel shows the total";
     EXPECT_EQ(apiValue(QStringLiteral("team1Score")).toStdString(), "22") << "the JSON";
+}
+
+// Settings ▸ Generate Template ▸ Add new Template: a second slide of the
+// scoreboard document, labelled "Scoreboard 2", holds the elements made
+// from the controls, named after the values they show.
+TEST_F(CustomSportRoadTest, GenerateTemplateAddsASlideOfTheGeneratedElements)
+{
+    auto* screen = chooseCustom(QStringLiteral("CustomButton"), QStringLiteral("Generated.tivsb"), shotsDocument());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->representedObject());
+    const auto document = screen->representedObject()->document();
+    ASSERT_TRUE(document);
+    const qsizetype before = document->allSlides().size();
+    screen->editSettingsButton()->click();
+    SportEditorViewController* editor = screen->editorController();
+    ASSERT_TRUE(editor);
+    editor->selectRow(int(editor->tabs().indexOf(SettingsEditorType::Settings)));
+    TSTestSupport::processEventsFor(5);
+    QToolButton* button = nullptr;
+    for (auto* candidate : screen->view()->findChildren<QToolButton*>())
+        if (candidate->menu() && candidate->text() == QLatin1String("Generate Template"))
+            button = candidate;
+    ASSERT_TRUE(button) << "the settings pane offers Generate Template";
+    QAction* add = nullptr;
+    for (QAction* action : button->menu()->actions())
+        if (action->text() == QLatin1String("Add new Template"))
+            add = action;
+    ASSERT_TRUE(add);
+    const QList<QAction*> actions = button->menu()->actions();
+    EXPECT_TRUE(std::any_of(actions.begin(), actions.end(),
+                            [](QAction* action) { return action->text() == QLatin1String("Overwrite current Template"); }));
+    add->trigger();
+    TSTestSupport::processEventsFor(5);
+
+    const auto slides = document->allSlides();
+    ASSERT_EQ(slides.size(), before + 1);
+    const auto slide = slides.last();
+    EXPECT_EQ(slide->label(), QStringLiteral("Scoreboard %1").arg(slides.size()));
+    QStringList names;
+    for (const auto& element : slide->displayElements())
+        names << element->displayName();
+    for (const char* name : {"1_name", "1_shots_on_goal", "2_name", "3_name", "3_shots_on_goal", "1_period"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name << " in " << names.join(QLatin1Char(',')).toStdString();
+    // Widened to the document's aspect, inside its width.
+    for (const auto& element : slide->displayElements()) {
+        if (auto shape = std::dynamic_pointer_cast<TSShapeElement>(element)) {
+            EXPECT_LE(shape->bounds().right(), double(document->width()) + 0.5) << shape->displayName().toStdString();
+        }
+    }
+    screen->editSettingsButton()->click();
 }

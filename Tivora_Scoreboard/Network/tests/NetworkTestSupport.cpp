@@ -1,5 +1,7 @@
 #include "NetworkTestSupport.h"
 
+#include <QCryptographicHash>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -103,4 +105,32 @@ RawResponse httpGet(quint16 port, const QByteArray& target, const QList<QByteArr
         request += line + "\r\n";
     request += "\r\n";
     return rawExchange(port, request, 5000, tls);
+}
+
+namespace {
+
+QByteArray md5Hex(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex(); }
+
+QByteArray challengeValue(const QByteArray& challenge, const QByteArray& name)
+{
+    const qsizetype at = challenge.indexOf(name + "=\"");
+    if (at < 0)
+        return {};
+    const qsizetype start = at + name.size() + 2;
+    return challenge.mid(start, challenge.indexOf('"', start) - start);
+}
+
+} // namespace
+
+QByteArray digestAuthorization(const QByteArray& challenge, const QByteArray& user, const QByteArray& password,
+                               const QByteArray& method, const QByteArray& uri, const QByteArray& nc)
+{
+    const QByteArray realm = challengeValue(challenge, "realm");
+    const QByteArray nonce = challengeValue(challenge, "nonce");
+    const QByteArray cnonce = "0a4f113b";
+    const QByteArray ha1 = md5Hex(user + ':' + realm + ':' + password);
+    const QByteArray ha2 = md5Hex(method + ':' + uri);
+    const QByteArray response = md5Hex(ha1 + ':' + nonce + ':' + nc + ':' + cnonce + ":auth:" + ha2);
+    return "Authorization: Digest username=\"" + user + "\", realm=\"" + realm + "\", nonce=\"" + nonce + "\", uri=\"" + uri +
+           "\", qop=auth, nc=" + nc + ", cnonce=\"" + cnonce + "\", response=\"" + response + "\"";
 }

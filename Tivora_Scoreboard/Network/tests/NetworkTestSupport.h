@@ -26,3 +26,8 @@ RawResponse rawExchange(quint16 port, const QByteArray& bytes, int timeoutMs = 3
 // A GET with optional extra header lines ("Name: value").
 RawResponse httpGet(quint16 port, const QByteArray& target, const QList<QByteArray>& headerLines = {},
                     const QByteArray& method = "GET", bool tls = false);
+
+// The header line "Authorization: Digest ..." answering a server's digest
+// challenge (its WWW-Authenticate value) for method and uri, with nonce count nc.
+QByteArray digestAuthorization(const QByteArray& challenge, const QByteArray& user, const QByteArray& password,
+                               const QByteArray& method, const QByteArray& uri, const QByteArray& nc = "00000001");

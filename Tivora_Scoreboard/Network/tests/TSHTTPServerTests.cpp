@@ -261,3 +261,40 @@ TEST(HTTPServerBackPressure, ClientsThatNeverReadAreHeldBackWhileOthersAreAnswer
     for (int fd : sockets)
         ::close(fd);
 }
+
+// Digest authentication on the server: only where required, only with the
+// right password and a fresh nonce; an expired nonce is answered as stale.
+TEST(HTTPServerDigest, RequiredPathsNeedFreshValidCredentials)
+{
+    TSHTTPServer server;
+    server.addRoute("GET", "/open", [](const TSHTTPRequest&) { return TSHTTPResponse(); });
+    server.addRoute("GET", "/closed", [](const TSHTTPRequest& request) {
+        TSHTTPResponse response;
+        response.body = request.authenticatedUser.toUtf8();
+        return response;
+    });
+    server.setDigestAuthentication({QStringLiteral("Test realm"),
+                                    [](const TSHTTPRequest& request) { return request.path == QLatin1String("/closed"); },
+                                    [](const QString& user) -> std::optional<QString> {
+                                        return user == QLatin1String("ann") ? std::optional(QStringLiteral("pw")) : std::nullopt;
+                                    },
+                                    300});
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = server.serverPort();
+    EXPECT_EQ(httpGet(port, "/open").status, 200);
+    const RawResponse challenge = httpGet(port, "/closed");
+    ASSERT_EQ(challenge.status, 401);
+    const QByteArray field = challenge.header("WWW-Authenticate");
+    EXPECT_TRUE(field.contains("realm=\"Test realm\"")) << field.constData();
+    const RawResponse passed = httpGet(port, "/closed", {digestAuthorization(field, "ann", "pw", "GET", "/closed", "00000001")});
+    EXPECT_EQ(passed.status, 200);
+    EXPECT_EQ(passed.body, "ann");
+    EXPECT_EQ(httpGet(port, "/closed", {"Authorization: Basic YW5uOnB3"}).status, 401) << "never basic";
+    EXPECT_EQ(httpGet(port, "/closed", {"Authorization: Digest username=\"ann\", nonce=\"x\""}).status, 401);
+    TSTestSupport::processEventsFor(400);
+    const RawResponse stale = httpGet(port, "/closed", {digestAuthorization(field, "ann", "pw", "GET", "/closed", "00000002")});
+    EXPECT_EQ(stale.status, 401);
+    EXPECT_TRUE(stale.header("WWW-Authenticate").contains("stale=true"));
+    server.clearDigestAuthentication();
+    EXPECT_EQ(httpGet(port, "/closed").status, 200);
+}

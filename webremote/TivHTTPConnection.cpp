@@ -1,0 +1,283 @@
+#include "TivHTTPConnection.h"
+
+#include "TSBundle.h"
+#include "TSHTMLGenerator.h"
+#include "TSPaths.h"
+#include "TivWebRemoteDelegate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMimeDatabase>
+#include <QStringDecoder>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <cctype>
+
+Q_LOGGING_CATEGORY(lcWebRemote, "webremote.requests")
+
+namespace {
+
+// Strict percent-decoding: an invalid escape or invalid UTF-8 gives none.
+std::optional<QString> percentDecoded(const QByteArray& bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c != '%') {
+            out += c;
+            continue;
+        }
+        if (i + 2 >= bytes.size())
+            return std::nullopt;
+        bool ok = false;
+        const int value = bytes.mid(i + 1, 2).toInt(&ok, 16);
+        if (!ok || !std::isxdigit(static_cast<unsigned char>(bytes.at(i + 1))) ||
+            !std::isxdigit(static_cast<unsigned char>(bytes.at(i + 2))))
+            return std::nullopt;
+        out += char(value);
+        i += 2;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(out);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+TSHTTPResponse fileResponse(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return TSHTTPResponse::withStatus(404);
+    TSHTTPResponse response;
+    response.body = file.readAll();
+    static const QMimeDatabase mimeDatabase;
+    response.addHeader("Content-Type", mimeDatabase.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toLatin1());
+    response.addHeader("X-Content-Type-Options", "nosniff");
+    return response;
+}
+
+bool plainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QLatin1Char('/')) &&
+           !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+} // namespace
+
+QString TivHTTPConnection::supportFolder()
+{
+    return TSPaths::expandTildeInPath(QStringLiteral("~/Library/Application Support/Tessmoor/Tivora-Scoreboard"));
+}
+
+QString TivHTTPConnection::webUIFolder()
+{
+    return TSBundle::mainBundle().resourcePath() + QStringLiteral("/webremote/html");
+}
+
+QString TivHTTPConnection::resourcePath(const QString& name)
+{
+    if (!plainName(name))
+        return QString();
+    const QString own = supportFolder() + QLatin1Char('/') + name;
+    if (QFileInfo::exists(own))
+        return own;
+    return TSBundle::mainBundle().pathForResource(name, QString(), QStringLiteral("webremote"));
+}
+
+bool TivHTTPConnection::supportsMethod(const QByteArray& method, const QString& path)
+{
+    if (method == "POST") {
+        for (const char* word : {"message", "scoreBoard", "lacrosse", "soccer", "footballGameClock"})
+            if (path.contains(QLatin1String(word)))
+                return true;
+        return false;
+    }
+    static const QList<QByteArray> everywhere{"GET", "HEAD", "PUT", "DELETE", "OPTIONS", "PROPFIND",
+                                              "MKCOL", "MOVE", "COPY", "LOCK", "UNLOCK"};
+    return everywhere.contains(method);
+}
+
+TSHTTPResponse TivHTTPConnection::httpResponseForMethod(const QByteArray& method, const QString& relativePath)
+{
+    if (method != "GET")
+        return TSHTTPResponse::withStatus(404);
+    const QString root = QFileInfo(webUIFolder()).canonicalFilePath();
+    if (root.isEmpty())
+        return TSHTTPResponse::withStatus(404);
+    const QString relative = relativePath.isEmpty() || relativePath == QLatin1String("/") ? QStringLiteral("index.html") : relativePath;
+    const QString candidate = QDir::cleanPath(root + QLatin1Char('/') + relative);
+    // The cleaned path, and the file it leads to, must stay inside the folder.
+    if (!candidate.startsWith(root + QLatin1Char('/')))
+        return TSHTTPResponse::withStatus(404);
+    const QString canonical = QFileInfo(candidate).canonicalFilePath();
+    if (canonical.isEmpty() || !canonical.startsWith(root + QLatin1Char('/')))
+        return TSHTTPResponse::withStatus(404);
+    return fileResponse(canonical);
+}
+
+TSHTTPResponse TivHTTPConnection::dataReturnedFromHTML(const QString& html)
+{
+    if (html.isEmpty())
+        return TSHTTPResponse::withStatus(500);
+    TSHTTPResponse response;
+    response.body = html.toUtf8();
+    response.addHeader("Content-Type", "text/html; charset=utf-8");
+    return response;
+}
+
+std::optional<QList<QPair<QString, QString>>> TivHTTPConnection::postedPairs(const QByteArray& body)
+{
+    if (body.isEmpty())
+        return std::nullopt;
+    // Split first, then decode each key and value, so an encoded "+" or "="
+    // stays inside its value.
+    QList<QPair<QString, QString>> pairs;
+    bool anything = false;
+    for (const QByteArray& piece : body.split('+')) {
+        const QList<QByteArray> parts = piece.split('=');
+        if (parts.size() != 2)
+            continue;
+        const auto key = percentDecoded(parts.at(0));
+        const auto value = percentDecoded(parts.at(1));
+        if (!key || !value)
+            return std::nullopt;
+        anything = true;
+        if (*value == QLatin1String("null"))
+            continue;
+        pairs.append({*key, *value});
+    }
+    if (!anything && !percentDecoded(body))
+        return std::nullopt;
+    return pairs;
+}
+
+qint64 TivHTTPConnection::customGroupIndex(const QString& decodedPath)
+{
+    const QUrl url(decodedPath);
+    if (!url.hasQuery())
+        return -1;
+    const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+    if (items.isEmpty() || items.first().first != QLatin1String("group"))
+        return -1;
+    bool ok = false;
+    const qint64 value = items.first().second.toLongLong(&ok);
+    return ok && value != 0 ? value - 1 : -1;
+}
+
+TSHTTPResponse TivHTTPConnection::respond(const TSHTTPRequest& request) const
+{
+    const QByteArray& method = request.method;
+    const QByteArray& target = request.target;
+    if (!supportsMethod(method, QString::fromUtf8(target)))
+        return TSHTTPResponse::withStatus(405);
+    // No WebSocket is served.
+    if (const auto upgrade = request.header("Upgrade"); upgrade && upgrade->trimmed().toLower() == "websocket")
+        return TSHTTPResponse::withStatus(404);
+    if (target.startsWith("html"))
+        return httpResponseForMethod(method, QString::fromUtf8(target.mid(4)));
+
+    const QString decoded = percentDecoded(target).value_or(QString());
+    const QStringList parts = decoded.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QString c1 = parts.value(0), c2 = parts.value(1), c3 = parts.value(2);
+
+    if (method == "GET" || method == "HEAD") {
+        if (c1 == QLatin1String("xml") && c2 == QLatin1String("presentation"))
+            return TSHTTPResponse::withStatus(500);
+        if (c1 != QLatin1String("html"))
+            return TSHTTPResponse::withStatus(404);
+        if (c2 == QLatin1String("resource")) {
+            if (c3.isEmpty())
+                return TSHTTPResponse::withStatus(400);
+            const QString path = resourcePath(c3);
+            return path.isEmpty() ? TSHTTPResponse::withStatus(404) : fileResponse(path);
+        }
+        const QVariantMap scores = m_delegate ? m_delegate->sportsScores() : QVariantMap();
+        QString page;
+        if (c2 == QLatin1String("lacrosse"))
+            page = TSHTMLGenerator::htmlForLacrosseController(scores);
+        else if (c2 == QLatin1String("hockey"))
+            page = TSHTMLGenerator::htmlForLacrosseController(scores).replace(QLatin1String("Lacrosse"), QLatin1String("Hockey"));
+        else if (c2 == QLatin1String("soccer"))
+            page = TSHTMLGenerator::htmlForSoccerController(scores);
+        else if (c2 == QLatin1String("footballGameClock"))
+            page = TSHTMLGenerator::htmlForFootballClockController(scores);
+        else if (c2 == QLatin1String("football"))
+            page = TSHTMLGenerator::htmlForFootballController(scores);
+        else if (c2 == QLatin1String("volleyball"))
+            page = TSHTMLGenerator::htmlForVolleyballController(scores);
+        else if (c2 == QLatin1String("baseball"))
+            page = TSHTMLGenerator::htmlForBaseballController(scores);
+        else if (c2 == QLatin1String("basketball"))
+            page = TSHTMLGenerator::htmlForBasketballController(scores);
+        else if (c2.contains(QLatin1String("custom")) || c2.contains(QLatin1String("australianfootball")))
+            page = TSHTMLGenerator::htmlForCustomController(scores, customGroupIndex(decoded));
+        return dataReturnedFromHTML(page);
+    }
+    if (method == "POST" && c1 == QLatin1String("html")) {
+        if (c2 == QLatin1String("message"))
+            return messageAction(request, c3);
+        if (c2 == QLatin1String("scoreBoard"))
+            return sportAction(request);
+    }
+    // Everything else (PUT, DELETE, the WebDAV methods, other paths) finds
+    // no file: nothing is written, moved or deleted.
+    return TSHTTPResponse::withStatus(404);
+}
+
+TSHTTPResponse TivHTTPConnection::sportAction(const TSHTTPRequest& request) const
+{
+    const auto pairs = postedPairs(request.body);
+    if (!pairs)
+        return TSHTTPResponse::withStatus(400);
+    std::optional<QString> action;
+    std::optional<QString> tag;
+    for (const auto& [key, value] : *pairs) {
+        if (key == QLatin1String("action"))
+            action = value;
+        else if (key == QLatin1String("tag"))
+            tag = value;
+    }
+    if (!action)
+        return TSHTTPResponse::withStatus(400);
+    TSHTTPResponse response;
+    if (m_delegate)
+        response.body = m_delegate->sportsControllerAction(*action, tag, !request.authenticatedUser.isEmpty()).toUtf8();
+    response.addHeader("Content-Type", "text/html; charset=utf-8");
+    return response;
+}
+
+TSHTTPResponse TivHTTPConnection::messageAction(const TSHTTPRequest& request, const QString& which) const
+{
+    const auto pairs = postedPairs(request.body);
+    if (!pairs)
+        return TSHTTPResponse::withStatus(400);
+    std::optional<QString> uuid;
+    QVariantList components;
+    for (const auto& [key, value] : *pairs) {
+        if (key == QLatin1String("uuid"))
+            uuid = value;
+        else
+            components.append(QVariantMap{{QStringLiteral("name"), key}, {QStringLiteral("value"), value}});
+    }
+    if (!uuid)
+        return TSHTTPResponse::withStatus(400);
+    if (which == QLatin1String("preview")) {
+        const std::optional<QString> preview = m_delegate ? m_delegate->messagePreview(*uuid, components) : std::nullopt;
+        if (!preview)
+            return TSHTTPResponse::withStatus(404);
+        TSHTTPResponse response;
+        response.body = preview->toUtf8();
+        return response;
+    }
+    if (which == QLatin1String("send")) {
+        // A message that is not shown to the network is not reported as sent.
+        const bool shown = m_delegate && m_delegate->requestToShowMessage(*uuid, components);
+        return TSHTTPResponse::withStatus(shown ? 200 : 404);
+    }
+    return TSHTTPResponse::withStatus(404);
+}

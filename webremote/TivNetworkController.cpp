@@ -1,0 +1,343 @@
+#include "TivNetworkController.h"
+
+#include "HTTPServerKeychain.h"
+#include "TivHTTPConnection.h"
+#include "TivRemoteHTTPServer.h"
+#include "TSLocalizedString.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFormLayout>
+#include <QHostInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QMutex>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcNetworkController, "webremote.controller")
+
+namespace {
+
+const QString kEnabled = QStringLiteral("HTTPServerEnabled");
+const QString kName = QStringLiteral("HTTPName");
+const QString kPort = QStringLiteral("HTTPPort");
+const QString kUsesSSL = QStringLiteral("HTTPUsesSSL");
+const QString kUser = QStringLiteral("HTTPUser");
+
+TivNetworkController* g_shared = nullptr;
+
+// This computer's host name as a Bonjour label: letters, digits and "-".
+QString urlSafeHostName()
+{
+    QString name = QHostInfo::localHostName().section(QLatin1Char('.'), 0, 0);
+    for (QChar& c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-'))
+            c = QLatin1Char('-');
+    return name.isEmpty() ? QStringLiteral("localhost") : name;
+}
+
+QString L(const char* key, const char* fallback)
+{
+    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(fallback));
+}
+
+} // namespace
+
+TivNetworkController& TivNetworkController::sharedNetworkController()
+{
+    static QMutex lock;
+    QMutexLocker locker(&lock);
+    if (!g_shared)
+        g_shared = new TivNetworkController(QCoreApplication::instance());
+    return *g_shared;
+}
+
+bool TivNetworkController::hasSharedNetworkController() { return g_shared != nullptr; }
+
+TivNetworkController::TivNetworkController(QObject* parent) : QObject(parent), m_server(new TivRemote::TSHTTPServer(this))
+{
+    m_alertRunner = [](const QString& message, const QString& informativeText) {
+        QMessageBox box(QMessageBox::Warning, message, message, QMessageBox::Ok);
+        box.setInformativeText(informativeText);
+        box.exec();
+    };
+    configureHTTPServer();
+    if (!defaults().objectForKey(kEnabled).isValid())
+        defaults().setBool(true, kEnabled);
+    const QString user = defaults().stringForKey(kUser);
+    if (!user.isEmpty()) {
+        // Until the keychain answers, the remote asks for credentials it cannot yet check.
+        m_user = user;
+        m_passwordPending = true;
+        HTTPServerKeychain::passwordForHTTPServerWithUsername(user, this, [this, user](std::optional<QString> password) {
+            m_passwordPending = false;
+            if (m_user == user && !m_password)
+                m_password = password;
+            if (!password)
+                qCWarning(lcNetworkController, "no password in the keychain for the web remote's user");
+        });
+    }
+    m_enabledObservation = defaults().observe(
+        kEnabled, [this](const QVariant&, const QVariant&) { handleHTTPServerEnableChanged(); }, true);
+}
+
+TivNetworkController::~TivNetworkController()
+{
+    if (g_shared == this)
+        g_shared = nullptr;
+}
+
+void TivNetworkController::configureHTTPServer()
+{
+    m_server->setType(bonjourType());
+    m_server->setDigestAuthentication(
+        {QStringLiteral("Tivora Scoreboard"), [this](const TSHTTPRequest&) { return isPasswordProtected(); },
+         [this](const QString& user) -> std::optional<QString> {
+             if (!m_user || user != *m_user || !m_password)
+                 return std::nullopt;
+             return m_password;
+         }});
+    m_server->appendHandler([this](TSHTTPRequest& request) -> std::optional<TSHTTPResponse> {
+        return TivHTTPConnection(m_delegate).respond(request);
+    });
+    connect(m_server, &TivRemote::TSHTTPServer::bonjourDidPublish, this, [this] { updateUIForBonjourDidPublish(); });
+    connect(m_server, &TivRemote::TSHTTPServer::bonjourDidNotPublish, this, [this] { httpServerBonjourDidNotPublish(); });
+}
+
+quint16 TivNetworkController::normalisedPort(qint64 port) { return port < 1024 || port > 65535 ? 0 : quint16(port); }
+
+bool TivNetworkController::isPasswordProtected() const
+{
+    return m_user && !m_user->isEmpty() && ((m_password && !m_password->isEmpty()) || m_passwordPending);
+}
+
+bool TivNetworkController::servingHTTPUsesSSL() const { return defaults().boolForKey(kUsesSSL); }
+
+void TivNetworkController::setServingHTTPUser(const std::optional<QString>& user)
+{
+    m_user = user && !user->isEmpty() ? user : std::nullopt;
+    m_passwordPending = false;
+}
+
+void TivNetworkController::setServingHTTPPassword(const std::optional<QString>& password)
+{
+    m_password = password && !password->isEmpty() ? password : std::nullopt;
+    m_passwordPending = false;
+}
+
+void TivNetworkController::handleHTTPServerEnableChanged()
+{
+    if (defaults().boolForKey(kEnabled))
+        turnHTTPServerOn();
+    else
+        turnHTTPServerOff();
+    refreshView();
+}
+
+void TivNetworkController::storePassword()
+{
+    if (!m_user || !m_password)
+        return;
+    HTTPServerKeychain::setPasswordForHTTPServer(*m_password, *m_user, this, [](bool ok) {
+        if (!ok)
+            qCWarning(lcNetworkController, "failed to set password, what should we do?");
+    });
+}
+
+void TivNetworkController::turnHTTPServerOn()
+{
+    if (m_server->isRunning())
+        return;
+    const QString name = defaults().stringForKey(kName);
+    const quint16 port = normalisedPort(defaults().integerForKey(kPort));
+    storePassword();
+    m_server->setName(name);
+    m_server->setPort(port);
+    QString error;
+    if (m_server->start(&error)) {
+        defaults().setObject(m_server->name(), kName);
+        // A port the system chose is kept too, so the next start uses it.
+        defaults().setInteger(port != 0 ? m_server->port() : m_server->listeningPort(), kPort);
+    } else {
+        qCWarning(lcNetworkController, "failed to start HTTP server: %s", qPrintable(error));
+    }
+    updateWebRemoteURL();
+}
+
+void TivNetworkController::turnHTTPServerOff()
+{
+    if (m_server->isRunning())
+        m_server->stop();
+    m_published = false;
+    updateWebRemoteURL();
+}
+
+QUrl TivNetworkController::servingURL() const
+{
+    const quint16 port = m_server->listeningPort();
+    if (port == 0)
+        return QUrl();
+    return QUrl(QStringLiteral("http://%1.local:%2").arg(urlSafeHostName()).arg(port));
+}
+
+void TivNetworkController::setSportsName(const std::optional<QString>& name)
+{
+    m_sportsName = name;
+    updateWebRemoteURL();
+}
+
+void TivNetworkController::updateWebRemoteURL()
+{
+    QString path;
+    const QUrl url = servingURL();
+    if (!url.isEmpty() && m_server->isRunning()) {
+        const QString page = m_sportsName.value_or(QString()).toLower().remove(QLatin1Char(' '));
+        path = url.toString() + QStringLiteral("/html/") + page;
+    }
+    if (path != m_webRemotePath) {
+        m_webRemotePath = path;
+        emit webRemotePathChanged(path);
+    }
+}
+
+void TivNetworkController::openWebRemote(QObject*)
+{
+    const QUrl url(m_webRemotePath);
+    if (!m_webRemotePath.isEmpty() && url.isValid()) {
+        QDesktopServices::openUrl(url);
+        return;
+    }
+    m_alertRunner(L("TS_MISSING_NETWORK_SETTINGS", "Missing network settings"),
+                  L("TS_MISSING_NETWORK_SETTINGS_INFO", "Open preferences and update the settings under the network tab."));
+}
+
+void TivNetworkController::serverNameFieldAction()
+{
+    if (!m_httpServerNameField)
+        return;
+    const QString name = m_httpServerNameField->text();
+    defaults().setObject(name, kName);
+    if (name != m_server->publishedName()) {
+        m_server->setName(name);
+        m_server->republishBonjour();
+    }
+}
+
+void TivNetworkController::serverPortFieldAction()
+{
+    if (!m_httpServerPortField)
+        return;
+    const quint16 port = normalisedPort(m_httpServerPortField->text().trimmed().toLongLong());
+    defaults().setInteger(port, kPort);
+    m_httpServerPortField->setText(QString::number(port));
+    // A switched-off remote stays off.
+    if (port != m_server->listeningPort() && defaults().boolForKey(kEnabled)) {
+        m_server->stop(true);
+        m_server->setPort(port);
+        QString error;
+        if (m_server->start(&error) && port == 0)
+            defaults().setInteger(m_server->listeningPort(), kPort);
+    }
+    updateWebRemoteURL();
+}
+
+void TivNetworkController::credentialsFieldAction()
+{
+    if (!m_httpServerUserField || !m_httpServerPasswordField)
+        return;
+    const QString user = m_httpServerUserField->text().trimmed();
+    const QString password = m_httpServerPasswordField->text();
+    if (user.isEmpty()) {
+        defaults().removeObjectForKey(kUser);
+        setServingHTTPUser(std::nullopt);
+        setServingHTTPPassword(std::nullopt);
+        return;
+    }
+    defaults().setObject(user, kUser);
+    setServingHTTPUser(user);
+    if (!password.isEmpty()) {
+        setServingHTTPPassword(password);
+        storePassword();
+    } else if (!m_password) {
+        // A user without password: requests keep being refused until one is typed.
+        m_passwordPending = true;
+    }
+}
+
+void TivNetworkController::updateUIForBonjourDidPublish()
+{
+    m_published = true;
+    const QString name = m_server->publishedName();
+    const quint16 port = m_server->listeningPort();
+    if (m_httpServerNameField)
+        m_httpServerNameField->setText(name);
+    if (m_httpServerPortField)
+        m_httpServerPortField->setText(port ? QString::number(port) : QString());
+    if (!name.isEmpty())
+        defaults().setObject(name, kName);
+    if (port != 0)
+        defaults().setInteger(port, kPort);
+}
+
+void TivNetworkController::httpServerBonjourDidNotPublish() { m_published = false; }
+
+void TivNetworkController::refreshView()
+{
+    if (!m_view)
+        return;
+    if (m_enableNetworkButton) {
+        const QSignalBlocker blocker(m_enableNetworkButton);
+        m_enableNetworkButton->setChecked(defaults().boolForKey(kEnabled));
+    }
+    if (m_server->isRunning()) {
+        m_httpServerNameField->setText(m_server->publishedName());
+        const quint16 port = m_server->listeningPort();
+        m_httpServerPortField->setText(port ? QString::number(port) : QString());
+    } else {
+        m_httpServerNameField->clear();
+        m_httpServerPortField->clear();
+    }
+    m_httpServerUserField->setText(m_user.value_or(QString()));
+}
+
+QWidget* TivNetworkController::generalNetworkPreferencesView()
+{
+    if (!m_view) {
+        auto* view = new QWidget;
+        view->setObjectName(QStringLiteral("generalNetworkPreferencesView"));
+        auto* form = new QFormLayout(view);
+        form->setContentsMargins(0, 0, 0, 0);
+        m_enableNetworkButton = new QCheckBox(L("TS_ENABLE_WEB_REMOTE", "Enable the web remote"));
+        m_enableNetworkButton->setObjectName(QStringLiteral("enableNetworkButton"));
+        form->addRow(m_enableNetworkButton);
+        m_httpServerNameField = new QLineEdit;
+        m_httpServerNameField->setObjectName(QStringLiteral("httpServerNameField"));
+        m_httpServerNameField->setPlaceholderText(L("TS_COMPUTER_NAME", "Computer name"));
+        form->addRow(L("TS_SERVER_NAME", "Name:"), m_httpServerNameField);
+        m_httpServerPortField = new QLineEdit;
+        m_httpServerPortField->setObjectName(QStringLiteral("httpServerPortField"));
+        m_httpServerPortField->setPlaceholderText(L("TS_ANY_PORT", "Any"));
+        form->addRow(L("TS_SERVER_PORT", "Port:"), m_httpServerPortField);
+        m_httpServerUserField = new QLineEdit;
+        m_httpServerUserField->setObjectName(QStringLiteral("httpServerUserField"));
+        m_httpServerUserField->setPlaceholderText(L("TS_NO_PASSWORD", "No password protection"));
+        form->addRow(L("TS_SERVER_USER", "User:"), m_httpServerUserField);
+        m_httpServerPasswordField = new QLineEdit;
+        m_httpServerPasswordField->setObjectName(QStringLiteral("httpServerPasswordField"));
+        m_httpServerPasswordField->setEchoMode(QLineEdit::Password);
+        form->addRow(L("TS_SERVER_PASSWORD", "Password:"), m_httpServerPasswordField);
+        connect(m_enableNetworkButton, &QCheckBox::toggled, this,
+                [this](bool on) { defaults().setBool(on, kEnabled); });
+        connect(m_httpServerNameField, &QLineEdit::editingFinished, this, [this] { serverNameFieldAction(); });
+        connect(m_httpServerPortField, &QLineEdit::editingFinished, this, [this] { serverPortFieldAction(); });
+        connect(m_httpServerUserField, &QLineEdit::editingFinished, this, [this] { credentialsFieldAction(); });
+        connect(m_httpServerPasswordField, &QLineEdit::editingFinished, this, [this] { credentialsFieldAction(); });
+        m_view = view;
+    }
+    refreshView();
+    updateWebRemoteURL();
+    return m_view;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "TSUserDefaults.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QLineEdit;
+class QWidget;
+class TivWebRemoteDelegate;
+namespace TivRemote {
+class TSHTTPServer;
+}
+
+// The owner of the web remote's server: started and stopped by the user
+// default "HTTPServerEnabled", named and numbered by "HTTPName" and
+// "HTTPPort", announced over Bonjour as "_tivora6._tcp". It builds the
+// address of the open sport's page and opens it in the browser, and gives
+// the network preferences its view (switch, name, port, user and password).
+//
+// With a user name and a password set, every request needs digest
+// authentication; the password is kept in the keychain for that user.
+// Main thread only.
+class TivNetworkController : public QObject {
+    Q_OBJECT
+public:
+    // A controller of its own (tests); the program uses the shared one.
+    explicit TivNetworkController(QObject* parent = nullptr);
+    ~TivNetworkController() override;
+
+    static TivNetworkController& sharedNetworkController();
+    static bool hasSharedNetworkController();
+
+    static QString bonjourType() { return QStringLiteral("_tivora6._tcp"); }
+
+    // The application's side: the open sport's values and actions.
+    void setDelegate(TivWebRemoteDelegate* delegate) { m_delegate = delegate; }
+    TivWebRemoteDelegate* delegate() const { return m_delegate; }
+
+    QWidget* generalNetworkPreferencesView();
+    // "http://<host>.local:<port>", or an empty URL while nothing listens.
+    QUrl servingURL() const;
+    QString webRemotePath() const { return m_webRemotePath; }
+    std::optional<QString> sportsName() const { return m_sportsName; }
+    void setSportsName(const std::optional<QString>& name);
+    void updateWebRemoteURL();
+    void openWebRemote(QObject* sender = nullptr);
+    // Shows the warning when the page has no address (tests replace it).
+    void setAlertRunner(std::function<void(const QString& message, const QString& informativeText)> runner)
+    {
+        m_alertRunner = std::move(runner);
+    }
+
+    bool servingHTTPUsesSSL() const;
+    std::optional<QString> servingHTTPUser() const { return m_user; }
+    std::optional<QString> servingHTTPPassword() const { return m_password; }
+    void setServingHTTPUser(const std::optional<QString>& user);
+    void setServingHTTPPassword(const std::optional<QString>& password);
+    // True while requests need digest credentials: a user and a password
+    // are set, or a user is set whose password the keychain has not yet answered.
+    bool isPasswordProtected() const;
+
+    TivRemote::TSHTTPServer& httpServer() const { return *m_server; }
+    bool httpServerIsPublished() const { return m_published; }
+
+    void serverNameFieldAction();
+    void serverPortFieldAction();
+    void credentialsFieldAction();
+    void updateUIForBonjourDidPublish();
+    void httpServerBonjourDidNotPublish();
+
+    // A port setting read as a port: outside 1024 to 65535 means any (0).
+    static quint16 normalisedPort(qint64 port);
+
+signals:
+    void webRemotePathChanged(const QString& path);
+
+private:
+    void configureHTTPServer();
+    void turnHTTPServerOn();
+    void turnHTTPServerOff();
+    void handleHTTPServerEnableChanged();
+    void storePassword();
+    void refreshView();
+    TSUserDefaults& defaults() const { return TSUserDefaults::standardUserDefaults(); }
+
+    TivRemote::TSHTTPServer* m_server = nullptr;
+    TivWebRemoteDelegate* m_delegate = nullptr;
+    std::optional<QString> m_sportsName;
+    std::optional<QString> m_user;
+    std::optional<QString> m_password;
+    bool m_passwordPending = false;
+    bool m_published = false;
+    QString m_webRemotePath;
+    TSObservation m_enabledObservation;
+    std::function<void(const QString&, const QString&)> m_alertRunner;
+
+    QPointer<QWidget> m_view;
+    QPointer<QCheckBox> m_enableNetworkButton;
+    QPointer<QLineEdit> m_httpServerNameField;
+    QPointer<QLineEdit> m_httpServerPortField;
+    QPointer<QLineEdit> m_httpServerUserField;
+    QPointer<QLineEdit> m_httpServerPasswordField;
+};

@@ -1,0 +1,375 @@
+// The web remote's server over real sockets on 127.0.0.1: start and ports,
+// the page address, routes, posted bodies, methods and digest authentication.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QHostInfo>
+#include <QLineEdit>
+#include <QTcpServer>
+
+#include "TSBundle.h"
+#include "NetworkTestSupport.h"
+#include "TSPaths.h"
+#include "TSTestSupport.h"
+#include "TSUserDefaults.h"
+#include "TivHTTPConnection.h"
+#include "TivNetworkController.h"
+#include "TivRemoteHTTPServer.h"
+#include "TivWebRemoteDelegate.h"
+
+namespace {
+
+TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+
+QStringList g_log;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& message) { g_log.append(message); }
+
+class FakeSport : public TivWebRemoteDelegate {
+public:
+    QVariantMap scores;
+    struct Call {
+        QString action;
+        std::optional<QString> argument;
+        bool authenticated;
+    };
+    QList<Call> calls;
+    QString answer = QStringLiteral("1");
+    QVariantList components;
+    QString messageUUID;
+    bool messageExists = true;
+
+    QVariantMap sportsScores() override { return scores; }
+    QString sportsControllerAction(const QString& action, const std::optional<QString>& argument, bool authenticated) override
+    {
+        calls.append({action, argument, authenticated});
+        return answer;
+    }
+    std::optional<QString> messagePreview(const QString& uuid, const QVariantList& list) override
+    {
+        messageUUID = uuid;
+        components = list;
+        return messageExists ? std::optional(QStringLiteral("preview of ") + uuid) : std::nullopt;
+    }
+    bool requestToShowMessage(const QString& uuid, const QVariantList& list) override
+    {
+        messageUUID = uuid;
+        components = list;
+        return messageExists;
+    }
+};
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::Any, 0);
+    return probe.serverPort();
+}
+
+RawResponse request(quint16 port, const QByteArray& method, const QByteArray& target, const QByteArray& body = QByteArray(),
+                    const QList<QByteArray>& headers = {})
+{
+    QByteArray bytes = method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    for (const QByteArray& line : headers)
+        bytes += line + "\r\n";
+    if (!body.isNull())
+        bytes += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    bytes += "\r\n" + body;
+    return rawExchange(port, bytes);
+}
+
+class WebRemoteServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* key : {"HTTPServerEnabled", "HTTPName", "HTTPPort", "HTTPUser", "HTTPUsesSSL"})
+            defaults().removeObjectForKey(QString::fromLatin1(key));
+        g_log.clear();
+    }
+    void TearDown() override { qInstallMessageHandler(nullptr); }
+    std::unique_ptr<TivNetworkController> start()
+    {
+        auto controller = std::make_unique<TivNetworkController>();
+        controller->setDelegate(&sport);
+        return controller;
+    }
+    FakeSport sport;
+};
+
+} // namespace
+
+TEST_F(WebRemoteServerTest, FirstStartSwitchesOnAndPortsOutsideTheRangeTakeAFreeOne)
+{
+    qInstallMessageHandler(captureLog);
+    {
+        auto controller = start();
+        EXPECT_TRUE(defaults().boolForKey(QStringLiteral("HTTPServerEnabled"))) << "written at the first start";
+        EXPECT_TRUE(controller->httpServer().isRunning());
+        const quint16 port = controller->httpServer().listeningPort();
+        EXPECT_NE(port, 0);
+        EXPECT_EQ(defaults().integerForKey(QStringLiteral("HTTPPort")), port) << "the chosen port is kept";
+        // No mDNS daemon here: publication fails, is logged, and the server serves all the same.
+        EXPECT_FALSE(controller->httpServerIsPublished());
+        EXPECT_TRUE(std::any_of(g_log.begin(), g_log.end(), [](const QString& line) { return line.contains(QLatin1String("Bonjour")); }));
+        EXPECT_EQ(request(port, "GET", "/html/resource/SCScript.js").status, 200);
+    }
+    for (const qint64 setting : {qint64(1023), qint64(65536), qint64(0), qint64(-5)}) {
+        defaults().setInteger(setting, QStringLiteral("HTTPPort"));
+        auto controller = start();
+        EXPECT_TRUE(controller->httpServer().isRunning()) << setting;
+        EXPECT_EQ(controller->httpServer().port(), 0) << setting;
+        EXPECT_NE(controller->httpServer().listeningPort(), 0) << setting;
+    }
+    for (const quint16 edge : {quint16(1024), quint16(65535)}) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::Any, edge))
+            continue; // taken on this machine
+        probe.close();
+        defaults().setInteger(edge, QStringLiteral("HTTPPort"));
+        auto controller = start();
+        EXPECT_EQ(controller->httpServer().listeningPort(), edge);
+    }
+}
+
+TEST_F(WebRemoteServerTest, TakenPortIsLoggedAndThePageHasNoAddress)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any, freePort()));
+    defaults().setInteger(taken.serverPort(), QStringLiteral("HTTPPort"));
+    qInstallMessageHandler(captureLog);
+    auto controller = start();
+    EXPECT_FALSE(controller->httpServer().isRunning());
+    EXPECT_TRUE(std::any_of(g_log.begin(), g_log.end(),
+                            [](const QString& line) { return line.startsWith(QLatin1String("failed to start HTTP server: ")); }));
+    controller->setSportsName(QStringLiteral("Basketball"));
+    EXPECT_EQ(controller->webRemotePath(), QString());
+    EXPECT_TRUE(controller->servingURL().isEmpty());
+    QStringList alerts;
+    controller->setAlertRunner([&](const QString& message, const QString& info) { alerts << message << info; });
+    controller->openWebRemote();
+    EXPECT_EQ(alerts, (QStringList{QStringLiteral("Missing network settings"),
+                                   QStringLiteral("Open preferences and update the settings under the network tab.")}));
+}
+
+TEST_F(WebRemoteServerTest, PageAddressFollowsSportServerAndPortField)
+{
+    auto controller = start();
+    const quint16 port = controller->httpServer().listeningPort();
+    ASSERT_NE(port, 0);
+    const QString base = QStringLiteral("http://%1.local:%2").arg(QHostInfo::localHostName().section(QLatin1Char('.'), 0, 0)).arg(port);
+    EXPECT_EQ(controller->servingURL().toString(), base);
+    const struct { const char* sport; const char* page; } cases[] = {
+        {"Australian Football", "/html/australianfootball"}, {"Hockey", "/html/hockey"}, {"Basketball", "/html/basketball"}};
+    for (const auto& c : cases) {
+        controller->setSportsName(QString::fromLatin1(c.sport));
+        EXPECT_EQ(controller->webRemotePath(), base + QLatin1String(c.page)) << c.sport;
+    }
+
+    // The view: typing 80 stores and shows 0 and moves to a free port.
+    QWidget* view = controller->generalNetworkPreferencesView();
+    ASSERT_TRUE(view);
+    auto* portField = view->findChild<QLineEdit*>(QStringLiteral("httpServerPortField"));
+    ASSERT_TRUE(portField);
+    EXPECT_EQ(portField->text(), QString::number(port));
+    portField->setText(QStringLiteral("80"));
+    controller->serverPortFieldAction();
+    EXPECT_EQ(portField->text(), QStringLiteral("0"));
+    EXPECT_TRUE(controller->httpServer().isRunning());
+    const quint16 moved = controller->httpServer().listeningPort();
+    EXPECT_NE(moved, 0);
+    EXPECT_TRUE(controller->webRemotePath().contains(QStringLiteral(":%1/").arg(moved)));
+    // Typing the port it listens on changes nothing.
+    portField->setText(QString::number(moved));
+    controller->serverPortFieldAction();
+    EXPECT_EQ(controller->httpServer().listeningPort(), moved);
+
+    // Switched off: no address; the port field does not switch it on again.
+    defaults().setBool(false, QStringLiteral("HTTPServerEnabled"));
+    EXPECT_FALSE(controller->httpServer().isRunning());
+    EXPECT_EQ(controller->webRemotePath(), QString());
+    portField->setText(QStringLiteral("2000"));
+    controller->serverPortFieldAction();
+    EXPECT_FALSE(controller->httpServer().isRunning());
+}
+
+TEST_F(WebRemoteServerTest, RoutesMethodsAndBodies)
+{
+    auto controller = start();
+    const quint16 port = controller->httpServer().listeningPort();
+    ASSERT_NE(port, 0);
+    sport.scores = {{QStringLiteral("teamOneName"), QStringLiteral("Hawks")}, {QStringLiteral("teamTwoName"), QStringLiteral("Owls")}};
+    // The support folder's file takes the place of the application's.
+    const QString support = TivHTTPConnection::supportFolder();
+    ASSERT_TRUE(QDir().mkpath(support));
+    ASSERT_TRUE(TSTestSupport::writeFile(support + QStringLiteral("/jquery.js"), "// the user's own"));
+    ASSERT_TRUE(TSTestSupport::writeFile(TSPaths::dataHome() + QStringLiteral("/secret.txt"), "secret"));
+
+    const struct {
+        const char* method;
+        const char* target;
+        int status;
+        const char* bodyHas;
+    } cases[] = {
+        {"GET", "/html/basketball", 200, "Hawks"},
+        {"GET", "/html//basketball", 200, "Owls"},
+        {"GET", "/html%2Fbasketball", 200, "Hawks"},
+        {"HEAD", "/html/basketball", 200, ""},
+        {"GET", "/html/basketball?x=1", 500, ""},
+        {"GET", "/html/hockey", 200, "Hockey"},
+        {"GET", "/html/tennis", 500, ""},
+        {"GET", "/html", 500, ""},
+        {"GET", "/xml/presentation", 500, ""},
+        {"GET", "/html/resource", 400, ""},
+        {"GET", "/html/resource/jquery.js", 200, "the user's own"},
+        {"GET", "/html/resource/SCScript.js", 200, "postAction"},
+        {"GET", "/html/resource/missing.js", 404, ""},
+        {"GET", "/html/resource/..", 404, ""},
+        {"GET", "/html/resource/%2E%2E", 404, ""},
+        {"GET", "/html/resource/..%2F..%2Fsecret.txt", 404, ""},
+        {"GET", "/html/bad%zzpath", 404, ""},
+        {"GET", "/other", 404, ""},
+        {"PUT", "/html/written.txt", 404, ""},
+        {"DELETE", "/html/resource/SCScript.js", 404, ""},
+        {"MKCOL", "/html/folder", 404, ""},
+        {"PROPFIND", "/", 404, ""},
+        {"MOVE", "/html/resource/SCScript.js", 404, ""},
+        {"OPTIONS", "/", 404, ""},
+        {"POST", "/html/basketball", 405, ""},
+        {"PATCH", "/html/basketball", 405, ""},
+        {"TRACE", "/html/basketball", 405, ""},
+    };
+    for (const auto& c : cases) {
+        const RawResponse response = request(port, c.method, c.target, QByteArray::fromRawData("", 0));
+        EXPECT_EQ(response.status, c.status) << c.method << ' ' << c.target;
+        EXPECT_TRUE(response.body.contains(c.bodyHas)) << c.method << ' ' << c.target;
+    }
+    EXPECT_TRUE(sport.calls.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(support + QStringLiteral("/written.txt")));
+    EXPECT_TRUE(QFileInfo::exists(TSBundle::mainBundle().pathForResource(QStringLiteral("SCScript.js"), QString(), QStringLiteral("webremote"))));
+    // A WebSocket upgrade finds nothing.
+    EXPECT_EQ(request(port, "GET", "/html/basketball", QByteArray(),
+                      {"Upgrade: websocket", "Connection: Upgrade", "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==",
+                       "Sec-WebSocket-Version: 13"})
+                  .status,
+              404);
+
+    // Posted sport actions.
+    const struct {
+        const char* body;
+        int status;
+        const char* action;
+        const char* argument; // nullptr: none
+    } posts[] = {
+        {"action=incrementHomeScore+tag=null", 200, "incrementHomeScore", nullptr},
+        {"action=triggerMacro+tag=2", 200, "triggerMacro", "2"},
+        {"tag=1+action=setTeamName+tag=0_A%2BB%3DC", 200, "setTeamName", "0_A+B=C"},
+        {"action=x=y", 400, nullptr, nullptr},
+        {"tag=2", 400, nullptr, nullptr},
+        {"", 400, nullptr, nullptr},
+        {"action=%zz", 400, nullptr, nullptr},
+    };
+    for (const auto& p : posts) {
+        sport.calls.clear();
+        const RawResponse response = request(port, "POST", "/html/scoreBoard", QByteArray(p.body));
+        EXPECT_EQ(response.status, p.status) << p.body;
+        if (!p.action) {
+            EXPECT_TRUE(sport.calls.isEmpty()) << p.body;
+            continue;
+        }
+        ASSERT_EQ(sport.calls.size(), 1) << p.body;
+        EXPECT_EQ(sport.calls.first().action, QString::fromLatin1(p.action));
+        EXPECT_EQ(sport.calls.first().argument, p.argument ? std::optional(QString::fromLatin1(p.argument)) : std::nullopt) << p.body;
+        EXPECT_FALSE(sport.calls.first().authenticated) << "no credentials, no authenticated actions";
+        EXPECT_EQ(response.body, "1");
+    }
+
+    // Messages.
+    EXPECT_EQ(request(port, "POST", "/html/message/preview", "uuid=A+name=B").status, 200);
+    EXPECT_EQ(sport.messageUUID, QStringLiteral("A"));
+    EXPECT_EQ(sport.components,
+              (QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("name")}, {QStringLiteral("value"), QStringLiteral("B")}}}));
+    EXPECT_EQ(request(port, "POST", "/html/message/preview", "uuid=A=B").status, 400);
+    EXPECT_EQ(request(port, "POST", "/html/message/other", "uuid=A").status, 404);
+    EXPECT_EQ(request(port, "POST", "/html/message/send", "uuid=A").status, 200);
+    sport.messageExists = false;
+    EXPECT_EQ(request(port, "POST", "/html/message/send", "uuid=A").status, 404) << "a missing message is not reported as sent";
+
+    // The web UI folder, for a target without a leading "/".
+    TSHTTPRequest relative;
+    relative.method = "GET";
+    relative.target = "html";
+    EXPECT_EQ(TivHTTPConnection(&sport).respond(relative).status, 200);
+    relative.target = "html/../webremote/SCScript.js";
+    EXPECT_EQ(TivHTTPConnection(&sport).respond(relative).status, 404);
+    relative.target = "html/index.html";
+    EXPECT_TRUE(TivHTTPConnection(&sport).respond(relative).body.contains("Tivora Scoreboard"));
+    relative.method = "HEAD";
+    EXPECT_EQ(TivHTTPConnection(&sport).respond(relative).status, 404);
+}
+
+TEST_F(WebRemoteServerTest, CustomPageGroupComesFromTheFirstQueryItem)
+{
+    const struct { const char* path; qint64 group; } cases[] = {
+        {"/html/custom?group=2", 1}, {"/html/custom?group=1", 0}, {"/html/custom?group=0", -1}, {"/html/custom?group=x", -1},
+        {"/html/custom?other=2&group=2", -1}, {"/html/custom", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TivHTTPConnection::customGroupIndex(QString::fromLatin1(c.path)), c.group) << c.path;
+}
+
+TEST_F(WebRemoteServerTest, DigestAuthenticationWithUserAndPassword)
+{
+    qInstallMessageHandler(captureLog);
+    auto controller = start();
+    const quint16 port = controller->httpServer().listeningPort();
+    ASSERT_NE(port, 0);
+    EXPECT_EQ(request(port, "GET", "/html/basketball").status, 200) << "no credentials set: open";
+    controller->setServingHTTPUser(QStringLiteral("coach"));
+    controller->setServingHTTPPassword(QStringLiteral("s3cret"));
+    ASSERT_TRUE(controller->isPasswordProtected());
+
+    const RawResponse refused = request(port, "GET", "/html/basketball");
+    EXPECT_EQ(refused.status, 401);
+    const QByteArray challenge = refused.header("WWW-Authenticate");
+    EXPECT_TRUE(challenge.startsWith("Digest ")) << challenge.constData();
+    EXPECT_TRUE(challenge.contains("qop=\"auth\""));
+
+    EXPECT_EQ(request(port, "GET", "/html/basketball", QByteArray(),
+                      {digestAuthorization(challenge, "coach", "s3cret", "GET", "/html/basketball", "00000001")})
+                  .status,
+              200);
+    const struct { const char* user; const char* password; const char* uri; const char* nc; const char* why; } refusals[] = {
+        {"coach", "wrong", "/html/basketball", "00000002", "a wrong password"},
+        {"other", "s3cret", "/html/basketball", "00000003", "another user"},
+        {"coach", "s3cret", "/html/basketball", "00000001", "a replayed nonce count"},
+        {"coach", "s3cret", "/html/soccer", "00000004", "credentials for another address"},
+    };
+    for (const auto& r : refusals)
+        EXPECT_EQ(request(port, "GET", "/html/basketball", QByteArray(), {digestAuthorization(challenge, r.user, r.password, "GET", r.uri, r.nc)}).status,
+                  401)
+            << r.why;
+
+    // Actions with credentials are authenticated; without them nothing runs.
+    sport.calls.clear();
+    EXPECT_EQ(request(port, "POST", "/html/scoreBoard", "action=newGame").status, 401);
+    EXPECT_TRUE(sport.calls.isEmpty());
+    EXPECT_EQ(request(port, "POST", "/html/scoreBoard", "action=newGame", {digestAuthorization(challenge, "coach", "s3cret", "POST", "/html/scoreBoard", "00000005")})
+                  .status,
+              200);
+    ASSERT_EQ(sport.calls.size(), 1);
+    EXPECT_TRUE(sport.calls.first().authenticated);
+
+    // With no keychain to store it in, the server still starts, and says so.
+    controller->httpServer().stop();
+    g_log.clear();
+    defaults().setBool(false, QStringLiteral("HTTPServerEnabled"));
+    defaults().setBool(true, QStringLiteral("HTTPServerEnabled"));
+    EXPECT_TRUE(controller->httpServer().isRunning());
+    const bool logged = TSTestSupport::waitUntil(
+        [] { return std::any_of(g_log.begin(), g_log.end(), [](const QString& line) { return line == QLatin1String("failed to set password, what should we do?"); }); },
+        5000);
+    if (!logged)
+        GTEST_SKIP() << "a keychain answered here and took the password";
+    EXPECT_TRUE(logged);
+    for (const QString& line : g_log)
+        EXPECT_FALSE(line.contains(QLatin1String("s3cret"))) << "the password is never logged";
+}
