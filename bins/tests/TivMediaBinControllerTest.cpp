@@ -571,6 +571,15 @@ TEST_F(MediaBinTest, MenusSetBehavioursZonesAndHotFolderTypes)
 TEST_F(MediaBinTest, TheSampleLibraryUnpacksIntoItsOwnFolderAndImports)
 {
     ASSERT_FALSE(TivMediaBinController::sampleArchivePath().isEmpty());
+    // A temporary folder of this test's own: other programs make folders in the shared one.
+    QTemporaryDir privateTemp;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", privateTemp.path().toLocal8Bit());
+    struct Restore {
+        QByteArray value;
+        ~Restore() { value.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", value); }
+    } restore{oldTemp};
+    ASSERT_EQ(QDir::tempPath(), privateTemp.path());
     const QStringList before = QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_TRUE(bin->importSampleLibrary());
     auto library = bin->backgroundLibraryNode();
