@@ -37,7 +37,9 @@
 #include "TivWebRemoteDelegate.h"
 #include "TSAppDialogs.h"
 #include "TSClockController.h"
+#include "TSAnnouncementController.h"
 #include "TSClockModuleViewController.h"
+#include "TSMessage.h"
 #include "TSSocialMediaConnection.h"
 #include "TSSocialMediaController.h"
 #include "TSEULAWindowController.h"
@@ -126,6 +128,42 @@ QString L(const char* key, const char* english)
 }
 
 TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+
+// The messages module as the web remote sees it: only the messages visible
+// to network, found by UUID.
+class TSAnnouncementMessageSource : public TSNetworkMessageSource {
+public:
+    explicit TSAnnouncementMessageSource(TSAnnouncementController* module) : m_module(module) {}
+    QStringList messageUUIDsExposedToNetwork() const override
+    {
+        QStringList uuids;
+        if (m_module)
+            for (const auto& message : m_module->messagesExposedToNetwork())
+                uuids.append(message->uuid());
+        return uuids;
+    }
+    QString outputPreviewForMessage(const QString& uuid, const QVariantList& values) const override
+    {
+        const auto message = messageWithUUID(uuid);
+        return message ? m_module->outputPreviewForMessage(message, values) : QString();
+    }
+    void showMessage(const QString& uuid, const QVariantList& values) override
+    {
+        if (const auto message = messageWithUUID(uuid))
+            m_module->showMessage(message, values);
+    }
+
+private:
+    std::shared_ptr<TSMessage> messageWithUUID(const QString& uuid) const
+    {
+        if (m_module)
+            for (const auto& message : m_module->messagesExposedToNetwork())
+                if (message->uuid() == uuid)
+                    return message;
+        return nullptr;
+    }
+    QPointer<TSAnnouncementController> m_module;
+};
 
 const QString kTivAppSupport = QStringLiteral("TivAppSupport");
 const QString kLastScoreboardDirectory = QStringLiteral("TSLastScoreboardDirectory");
@@ -306,6 +344,18 @@ void TSAppDelegate::initControllers()
     m_clockController = &TSClockController::sharedController();
     if (!m_clockModule)
         m_clockModule = new TSClockModuleViewController(this, *m_clockController, this);
+    // The live-video cue's editor (the message cue's is the messages module's).
+    TSLiveVideoSelector::registerAsCueEditor();
+    if (!m_announcementsController) {
+        // The messages module, its view loaded at once; it answers the web remote.
+        auto* messages = new TSAnnouncementController(this, *m_clockController, this);
+        messages->view();
+        messages->setOpenNetworkMessagesHandler([this] { openNetworkMessagesInBrowser(); });
+        m_announcementsController = messages;
+        m_announcementsSource = std::make_unique<TSAnnouncementMessageSource>(messages);
+        if (!m_messageSource)
+            m_messageSource = m_announcementsSource.get();
+    }
     // The slide editor, for the life of the program.
     TSEditorController::setMainViewTypeProvider([self = QPointer<TSAppDelegate>(this)] { return self ? self->mainViewType() : int(ViewNone); });
     TSGraphicView::setMainViewTypeProvider([self = QPointer<TSAppDelegate>(this)] { return self ? self->mainViewType() : int(ViewNone); });
@@ -1348,29 +1398,19 @@ public:
     }
     std::optional<QString> messagePreview(const QString& uuid, const QVariantList& components) override
     {
-        if (!m_delegate)
+        if (!m_delegate || !m_delegate->hasNetworkMessageWithUUID(uuid))
             return std::nullopt;
-        const QString preview = m_delegate->messagePreviewForMessageWithUUID(uuid, componentMap(components));
-        return preview.isEmpty() ? std::nullopt : std::optional(preview);
+        return m_delegate->messagePreviewForMessageWithUUID(uuid, components);
     }
     bool requestToShowMessage(const QString& uuid, const QVariantList& components) override
     {
-        if (!m_delegate || m_delegate->messagePreviewForMessageWithUUID(uuid, componentMap(components)).isEmpty())
+        if (!m_delegate || !m_delegate->hasNetworkMessageWithUUID(uuid))
             return false;
-        m_delegate->requestToShowMessageWithUUID(uuid, componentMap(components));
+        m_delegate->requestToShowMessageWithUUID(uuid, components);
         return true;
     }
 
 private:
-    static QVariantMap componentMap(const QVariantList& components)
-    {
-        QVariantMap map;
-        for (const QVariant& component : components) {
-            const QVariantMap pair = component.toMap();
-            map.insert(pair.value(QStringLiteral("name")).toString(), pair.value(QStringLiteral("value")));
-        }
-        return map;
-    }
     QPointer<TSAppDelegate> m_delegate;
 };
 
@@ -2004,7 +2044,14 @@ void TSAppDelegate::initCommModule()
         m_commStarter(availableDeviceTypes());
 }
 
-QString TSAppDelegate::messagePreviewForMessageWithUUID(const QString& uuid, const QVariantMap& components)
+bool TSAppDelegate::hasNetworkMessageWithUUID(const QString& uuid)
+{
+    bool found = false;
+    TSMainThread::runOnMainSync([&] { found = m_messageSource && m_messageSource->messageUUIDsExposedToNetwork().contains(uuid); });
+    return found;
+}
+
+QString TSAppDelegate::messagePreviewForMessageWithUUID(const QString& uuid, const QVariantList& components)
 {
     QString preview;
     TSMainThread::runOnMainSync([&] {
@@ -2014,7 +2061,7 @@ QString TSAppDelegate::messagePreviewForMessageWithUUID(const QString& uuid, con
     return preview;
 }
 
-void TSAppDelegate::requestToShowMessageWithUUID(const QString& uuid, const QVariantMap& components)
+void TSAppDelegate::requestToShowMessageWithUUID(const QString& uuid, const QVariantList& components)
 {
     const QString text = messagePreviewForMessageWithUUID(uuid, components);
     if (text.isEmpty())
@@ -2050,7 +2097,7 @@ void TSAppDelegate::openNetworkMessagesInBrowser()
 void TSAppDelegate::userNotificationActivated(const QVariantMap& userInfo)
 {
     const QString uuid = userInfo.value(QStringLiteral("uuid")).toString();
-    const QVariantMap comps = userInfo.value(QStringLiteral("comps")).toMap();
+    const QVariantList comps = userInfo.value(QStringLiteral("comps")).toList();
     if (m_messageSource && !comps.isEmpty() && m_messageSource->messageUUIDsExposedToNetwork().contains(uuid))
         m_messageSource->showMessage(uuid, comps);
 }

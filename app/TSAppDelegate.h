@@ -53,12 +53,13 @@ class TivWindowController;
 struct TSOutputConfiguration;
 
 // The messages the web remote may list, preview and show.
+// Token values come as a list of {"name", "value"} entries, consumed in order.
 class TSNetworkMessageSource {
 public:
     virtual ~TSNetworkMessageSource() = default;
     virtual QStringList messageUUIDsExposedToNetwork() const = 0;
-    virtual QString outputPreviewForMessage(const QString& uuid, const QVariantMap& tokenValues) const = 0;
-    virtual void showMessage(const QString& uuid, const QVariantMap& tokenValues) = 0;
+    virtual QString outputPreviewForMessage(const QString& uuid, const QVariantList& tokenValues) const = 0;
+    virtual void showMessage(const QString& uuid, const QVariantList& tokenValues) = 0;
 };
 
 // The slide editor's layer-order commands on the object it edits.
@@ -189,6 +190,7 @@ public:
     void openModuleController();
     // The messages and clocks modules, once their issues register them.
     void setAnnouncementsController(TSModuleViewController* module) { m_announcementsController = module; }
+    TSModuleViewController* announcementsController() const { return m_announcementsController; }
     void setClockModule(TSModuleViewController* module) { m_clockModule = module; }
     TSModuleViewController* clockModule() const { return m_clockModule; }
     void openAnnouncements();
@@ -241,8 +243,10 @@ public:
     // Answers on the notifier reach userNotificationActivated.
     void setUserNotifier(TSUserNotifier* notifier);
     TSUserNotifier* userNotifier() const { return m_notifier; }
-    QString messagePreviewForMessageWithUUID(const QString& uuid, const QVariantMap& components);
-    void requestToShowMessageWithUUID(const QString& uuid, const QVariantMap& components);
+    // Whether a message of that UUID is visible to network.
+    bool hasNetworkMessageWithUUID(const QString& uuid);
+    QString messagePreviewForMessageWithUUID(const QString& uuid, const QVariantList& components);
+    void requestToShowMessageWithUUID(const QString& uuid, const QVariantList& components);
     // The web remote's message page in the browser; without a serving web
     // remote, an alert that offers the network preferences.
     void openNetworkMessagesInBrowser();
@@ -365,6 +369,7 @@ private:
     std::unique_ptr<TSEditorController> m_editorController;
     TSLayerOrderEditor* m_layerOrderEditor = nullptr;
     TSNetworkMessageSource* m_messageSource = nullptr;
+    std::unique_ptr<TSNetworkMessageSource> m_announcementsSource;
 
     QPointer<TivWindow> m_window;
     QPointer<TSCueSheetController> m_cueSheet;

@@ -14,6 +14,28 @@ TSLiveVideoCue::TSLiveVideoCue()
 
 TSLiveVideoCue::~TSLiveVideoCue() = default;
 
+namespace {
+TSLiveVideoCue::InputControllerFactory& liveVideoInputControllerFactory()
+{
+    static TSLiveVideoCue::InputControllerFactory factory;
+    return factory;
+}
+} // namespace
+
+void TSLiveVideoCue::setInputControllerFactory(InputControllerFactory factory)
+{
+    liveVideoInputControllerFactory() = std::move(factory);
+}
+
+QWidget* TSLiveVideoCue::inputController()
+{
+    const InputControllerFactory& factory = liveVideoInputControllerFactory();
+    auto self = std::static_pointer_cast<TSLiveVideoCue>(weak_from_this().lock());
+    if (!factory || !self)
+        return nullptr;
+    return factory(self);
+}
+
 void TSLiveVideoCue::registerKeys(TSKeyRegistrar<TSLiveVideoCue>& keys)
 {
     using C = TSLiveVideoCue;

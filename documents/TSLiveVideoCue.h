@@ -6,13 +6,15 @@
 
 #include <QDateTime>
 
+#include <functional>
+
 #include <mutex>
 
 // The cue that shows live video (a camera or capture card) in an output
 // zone; its TSLiveVideoElement names the sources, the format and whether the
 // picture keeps its proportions. The cue sheet and the media bin fire it
 // through the render bridge's live-video trigger.
-class TSLiveVideoCue : public TSCue, public TSPlaylistChildItem {
+class TSLiveVideoCue : public TSCue, public TSPlaylistChildItem, public TSUserInputFacilitating {
     TS_OBJECT(TSLiveVideoCue, TSCue)
     TS_PLAYLIST_CHILD_ITEM
 public:
@@ -36,6 +38,12 @@ public:
     void setTargetZoneUUID(const QString& uuid);
     QString parentZoneUUIDForPasteboard() const;
     void setParentZoneUUIDForPasteboard(const QString& uuid);
+
+    // The editor, the live-video source selector, made by the maker the
+    // render library registers; null until one is registered.
+    QWidget* inputController() override;
+    using InputControllerFactory = std::function<QWidget*(const std::shared_ptr<TSLiveVideoCue>&)>;
+    static void setInputControllerFactory(InputControllerFactory factory);
 
     QString filePath() const override { return QString(); }
     QString iconImageName() const override { return QStringLiteral("TBLiveVideo"); }

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -178,6 +179,29 @@ public:
     void updateMediaFilePaths(const QVariantList& changes) override;
     void resizeToSize(const QSizeF& newSize, const QSizeF& oldSize, bool shouldScaleFontSizes) override;
     void updateDocumentSizeMatchesOutputResolution();
+
+    // Song metadata. The CCLI token table: display name to the property
+    // holding the value ("Title" -> "CCLISongTitle", ...).
+    static const QMap<QString, QString>& ccliTokens();
+    // Reads a song number, a copyright year and a publisher from a copyright
+    // text, line by line (lines equal to a hint are skipped). The result holds
+    // "CCLIPublisher" always, "CCLICopyrightYear" and "CCLISongNumber" when found.
+    static QMap<QString, QString> copyrightInfoFromString(const QString& text, const QString& titleHint = QString(),
+                                                          const QString& artistHint = QString());
+    // The same with this document's title and artist (or author) as hints;
+    // the results are stored as they are: no undo, no change notification.
+    void parseCopyrightInfoFromString(const QString& text);
+    // "Title: ..." and the text of each slide's first text element.
+    QString plainTextString() const;
+    // The song sections and their abbreviations ("Verse 1" / "V1"), in step.
+    static QStringList pcoObjects();
+    static QStringList pcoKeys();
+    // Whether a group of that name counts as the other name: the same name,
+    // or a section name whose abbreviation is the other name ("Chorus 1" is
+    // "C1", not the other way). The user defaults "TSPCOSequenceObjects" and
+    // "TSPCOSequenceKeys" add sections.
+    bool isGroupNameSimilarToName(const QString& groupName, const QString& name) const;
+    std::shared_ptr<TSSlideGrouping> groupNamed(const QString& name, bool lookForCommonMatches) const;
 
     QString description() const override;
 

@@ -1,5 +1,6 @@
 #include "TSSlideTimerCue.h"
 
+#include "TSImageNamed.h"
 #include "TSLocalizedString.h"
 #include "TSModelUndo.h"
 #include "TSXMLClassRegistry.h"
@@ -81,10 +82,17 @@ QImage TSSlideTimerCue::iconImage() const
     painter.setPen(Qt::white);
     painter.drawText(QRectF(0, (18 - metrics.height()) / 2, textWidth, metrics.height()),
                      Qt::AlignRight | Qt::AlignVCenter, iconText());
+    const QImage countDown = TSImageNamed(QStringLiteral("CountDownTimer"));
+    if (!countDown.isNull())
+        painter.drawImage(QRectF(textWidth + 2, 0, 18, 18), countDown);
     if (m_loopToBeginning) {
+        const QRectF loopSquare(textWidth + 22, 0, 18, 18);
         QPainterPath square;
-        square.addRoundedRect(QRectF(textWidth + 22, 0, 18, 18).adjusted(1, 1, -1, -1), 3, 3);
+        square.addRoundedRect(loopSquare.adjusted(1, 1, -1, -1), 3, 3);
         painter.fillPath(square, Qt::white);
+        const QImage loop = TSImageNamed(QStringLiteral("loop"));
+        if (!loop.isNull())
+            painter.drawImage(loopSquare.adjusted(2, 2, -2, -2), loop);
     }
     return image;
 }

@@ -25,7 +25,8 @@ public:
     QString iconText() const;
     // The text's width plus 20, plus 18 more with the loop; 18 high.
     QSizeF iconSize() const;
-    // The drawn icon: the text, then the loop's white square when looping.
+    // The drawn icon: the text, the count-down picture, then the loop
+    // picture on a white square when looping.
     QImage iconImage() const;
 
     // A copy is a new timer cue with the same duration and loop only.

@@ -79,6 +79,15 @@ TSLiveVideoSelector::~TSLiveVideoSelector()
         delete m_window;
 }
 
+void TSLiveVideoSelector::registerAsCueEditor()
+{
+    TSLiveVideoCue::setInputControllerFactory([](const std::shared_ptr<TSLiveVideoCue>& cue) -> QWidget* {
+        auto* selector = new TSLiveVideoSelector;
+        selector->setRepresentedObject(cue);
+        return selector;
+    });
+}
+
 void TSLiveVideoSelector::setLiveVideoElement(const std::shared_ptr<TSLiveVideoElement>& element)
 {
     m_element = element;

@@ -34,6 +34,8 @@ class TSLiveVideoSelector : public QWidget {
 public:
     explicit TSLiveVideoSelector(QWidget* parent = nullptr);
     ~TSLiveVideoSelector() override;
+    // Makes the selector the live-video cue's editor (its inputController).
+    static void registerAsCueEditor();
 
     std::shared_ptr<TSLiveVideoElement> liveVideoElement() const { return m_element; }
     void setLiveVideoElement(const std::shared_ptr<TSLiveVideoElement>& element);

@@ -63,7 +63,7 @@ public:
     QWidget* sheetModuleWindow() const { return m_sheetWindow; }
 
     void showModule();
-    void closeModule();
+    virtual void closeModule();
     void toggleWindowed();
 
     virtual void setupUI() {}
@@ -75,7 +75,7 @@ public:
     QWidget* detachedModuleWindowForContentRect(const QRect& rect);
 
     // The detached panel was closed by its close box.
-    void windowWillClose();
+    virtual void windowWillClose();
     static constexpr int closeDelayMs = 2000;
 
 protected:

@@ -206,7 +206,8 @@ TEST_F(TSAllControlsTest, EveryReachableButtonAndMenuItemRunsWithoutFailing)
 
     // Items of Parts not built yet are offered disabled and say why.
     EXPECT_TRUE(delegate.action(QStringLiteral("openTimers"))->isEnabled());
-    for (const char* name : {"sendToBack", "bringForward", "openAnnouncements"}) {
+    EXPECT_TRUE(delegate.action(QStringLiteral("openAnnouncements"))->isEnabled());
+    for (const char* name : {"sendToBack", "bringForward"}) {
         QAction* action = delegate.action(QString::fromLatin1(name));
         ASSERT_TRUE(action) << name;
         EXPECT_FALSE(action->isEnabled()) << name;

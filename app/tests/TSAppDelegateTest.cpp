@@ -396,12 +396,12 @@ namespace {
 class Messages : public TSNetworkMessageSource {
 public:
     QStringList messageUUIDsExposedToNetwork() const override { return {QStringLiteral("m1")}; }
-    QString outputPreviewForMessage(const QString&, const QVariantMap& values) const override
+    QString outputPreviewForMessage(const QString&, const QVariantList& values) const override
     {
-        return QStringLiteral("Welcome %1").arg(values.value(QStringLiteral("name")).toString()).trimmed();
+        return QStringLiteral("Welcome %1").arg(values.value(0).toMap().value(QStringLiteral("value")).toString()).trimmed();
     }
-    void showMessage(const QString& uuid, const QVariantMap& values) override { shown.append({uuid, values}); }
-    QList<std::pair<QString, QVariantMap>> shown;
+    void showMessage(const QString& uuid, const QVariantList& values) override { shown.append({uuid, values}); }
+    QList<std::pair<QString, QVariantList>> shown;
 };
 class Notifier : public TSUserNotifier {
 public:
@@ -423,7 +423,7 @@ TEST_F(TSAppDelegateTest, NetworkMessageRequestsBecomeNotifications)
     delegate.setNetworkMessageSource(&messages);
     delegate.setUserNotifier(&notifier);
     EXPECT_EQ(delegate.messagePreviewForMessageWithUUID(QStringLiteral("nope"), {}), QString());
-    const QVariantMap comps{{QStringLiteral("name"), QStringLiteral("Fans")}};
+    const QVariantList comps{QVariantMap{{QStringLiteral("name"), QStringLiteral("Audience")}, {QStringLiteral("value"), QStringLiteral("Fans")}}};
     // From a web-remote thread.
     QThread* worker = QThread::create([&] { delegate.requestToShowMessageWithUUID(QStringLiteral("m1"), comps); });
     worker->start();

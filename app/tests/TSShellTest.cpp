@@ -753,15 +753,15 @@ TEST_F(ShellTest, EndToEndFromTheAgreementToQuit)
     // A message show request: one notification; Show Now shows the message.
     struct Messages : TSNetworkMessageSource {
         QStringList messageUUIDsExposedToNetwork() const override { return {QStringLiteral("m1")}; }
-        QString outputPreviewForMessage(const QString&, const QVariantMap& values) const override
+        QString outputPreviewForMessage(const QString&, const QVariantList& values) const override
         {
-            return QStringLiteral("Welcome %1").arg(values.value(QStringLiteral("name")).toString());
+            return QStringLiteral("Welcome %1").arg(values.value(0).toMap().value(QStringLiteral("value")).toString());
         }
-        void showMessage(const QString& uuid, const QVariantMap& values) override { shown.append({uuid, values}); }
-        QList<std::pair<QString, QVariantMap>> shown;
+        void showMessage(const QString& uuid, const QVariantList& values) override { shown.append({uuid, values}); }
+        QList<std::pair<QString, QVariantList>> shown;
     } messages;
     delegate.setNetworkMessageSource(&messages);
-    const QVariantMap comps{{QStringLiteral("name"), QStringLiteral("Fans")}};
+    const QVariantList comps{QVariantMap{{QStringLiteral("name"), QStringLiteral("Audience")}, {QStringLiteral("value"), QStringLiteral("Fans")}}};
     delegate.requestToShowMessageWithUUID(QStringLiteral("m1"), comps);
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return server.calls.size() == 1; }));
     EXPECT_EQ(server.calls[0].body, QStringLiteral("Welcome Fans"));

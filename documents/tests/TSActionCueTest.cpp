@@ -1,6 +1,7 @@
 #include "TSCueTestSupport.h"
 
 #include "TSClearCue.h"
+#include "TSImageNamed.h"
 #include "TSCommModuleCue.h"
 #include "TSLocalizedString.h"
 #include "TSPresentationScriptCue.h"
@@ -9,6 +10,7 @@
 #include "TSXMLClassRegistry.h"
 
 #include <QFontMetricsF>
+#include <QtMath>
 
 TEST(TSClearCue, KindsNamesAndIcons)
 {
@@ -81,6 +83,32 @@ TEST(TSSlideTimerCue, IconTextSizeAndCopy)
     cue.setLoopToBeginning(true);
     EXPECT_DOUBLE_EQ(cue.iconSize().width(), text + 38);
     EXPECT_EQ(cue.iconImage().size(), cue.iconSize().toSize());
+
+    // The count-down picture sits after the text; with the loop, a white
+    // rounded square holds the loop picture.
+    const auto painted = [](const QImage& image, const QRect& area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += qAlpha(image.pixel(x, y)) > 0;
+        return count;
+    };
+    const int start = qCeil(text);
+    const QImage looping = cue.iconImage();
+    EXPECT_GT(painted(looping, QRect(start + 2, 0, 16, 18)), 20);
+    EXPECT_EQ(looping.pixel(start + 22 + 9, 1), 0xffffffffu);
+    EXPECT_EQ(qAlpha(looping.pixel(start + 22 + 9, 0)), 0);
+    const QImage loopPicture = TSImageNamed("loop");
+    ASSERT_FALSE(loopPicture.isNull());
+    int differing = 0;
+    for (int y = 3; y < 15; ++y)
+        for (int x = start + 25; x < start + 37; ++x)
+            differing += looping.pixel(x, y) != 0xffffffffu;
+    EXPECT_GT(differing, 5) << "the loop picture is drawn on the white square";
+    cue.setLoopToBeginning(false);
+    const QImage plain = cue.iconImage();
+    EXPECT_GT(painted(plain, QRect(start + 2, 0, 16, 18)), 20);
+    cue.setLoopToBeginning(true);
 
     cue.setDisplayName("Other");
     const auto copy = std::static_pointer_cast<TSSlideTimerCue>(cue.copy());

@@ -486,6 +486,23 @@ TEST(TSLiveVideo, CueSelectorEditsTheCuesElementAndItsSheetAddsIt)
     EXPECT_EQ(selector.videoSourcePopup()->currentIndex(), 0);
     EXPECT_EQ(TSTestSupport::readFile(settings.dataPath()), settingsBefore);
 
+    // The cue's editor is the selector once it is registered, and edits the
+    // cue's (new) element.
+    auto edited = std::make_shared<TSLiveVideoCue>();
+    TSLiveVideoCue::setInputControllerFactory({});
+    EXPECT_EQ(edited->inputController(), nullptr);
+    TSLiveVideoSelector::registerAsCueEditor();
+    std::unique_ptr<QWidget> editor(edited->inputController());
+    auto* cueSelector = qobject_cast<TSLiveVideoSelector*>(editor.get());
+    ASSERT_TRUE(cueSelector);
+    EXPECT_EQ(cueSelector->representedObject(), edited);
+    ASSERT_TRUE(edited->element());
+    cueSelector->videoSourcePopup()->setCurrentIndex(2);
+    emit cueSelector->videoSourcePopup()->activated(2);
+    EXPECT_EQ(edited->element()->videoSourceID(), QStringLiteral("/dev/video8"));
+    editor.reset();
+    TSLiveVideoCue::setInputControllerFactory({});
+
     // The device sheet over the active window: the panel under the bar,
     // across its width; Add hands the element to the delegate and closes.
     QWidget main;

@@ -1,0 +1,158 @@
+// The messages module as a user reaches it in the running program:
+// Window > Messages on a bundle with the clock "Countdown", a typed message
+// sent to the props layer of the real engine and hidden by its tool-strip
+// button, the web remote's preview and accepted request, and a countdown.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "SportViewController.h"
+#include "TSAnnouncementController.h"
+#include "TSAnnouncementFormElement.h"
+#include "TSAppTestSupport.h"
+#include "TSClock.h"
+#include "TSClockController.h"
+#include "TSDisplaySlide.h"
+#include "TSMessage.h"
+#include "TSNotificationCenter.h"
+#include "TSRendererHelper.h"
+#include "TSTestSupport.h"
+#include "TSTextElement.h"
+#include "TSToolView.h"
+
+namespace {
+
+const QByteArray countdownClock = R"(<?xml version="1.0" encoding="utf-8" standalone="yes"?>
+<array>
+  <TSClock name="Countdown" uuid="C" duration="0:00:02" endTime="--:--:--" type="0" countDownToTimeFormat="0" allowOverrun="false"/>
+</array>
+)";
+
+QImage renderedFrame()
+{
+    TSRendererHelper::instance()->renderFrame();
+    return TSRendererHelper::instance()->frameImage();
+}
+
+// Pixels that differ inside rect.
+int changedPixels(const QImage& a, const QImage& b, const QRect& rect)
+{
+    if (a.isNull() || b.isNull() || a.size() != b.size())
+        return -1;
+    int count = 0;
+    const QRect r = rect.intersected(a.rect());
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+class TSMessagesEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+        TSToolView::setAnimationDuration(0);
+    }
+    void TearDown() override { TSAnnouncementController::setMillisecondsPerSecond(1000); }
+    ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(TSMessagesEndToEndTest, WindowMessagesSendsHidesAndAnswersTheWebRemote)
+{
+    const QString bundle = TSAppDelegate::defaultUserDataPath();
+    ASSERT_FALSE(bundle.isEmpty());
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
+    QDir().mkpath(bundle);
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/Clocks.xml"), countdownClock));
+
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
+    ASSERT_TRUE(basketball);
+    basketball->click();
+    ASSERT_TRUE(delegate.sportViewController());
+    delegate.window()->show();
+    TSTestSupport::processEventsFor(10);
+
+    // Window > Messages docks the module in the main window.
+    QAction* item = delegate.action(QStringLiteral("openAnnouncements"));
+    ASSERT_TRUE(item && item->isEnabled());
+    item->trigger();
+    auto* module = qobject_cast<TSAnnouncementController*>(delegate.announcementsController());
+    ASSERT_TRUE(module);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return module->view()->isVisible(); }, 2000));
+    EXPECT_EQ(module->view()->window(), delegate.window());
+    QStringList titles;
+    for (const auto& message : module->messages())
+        titles.append(message->title());
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Message"), QStringLiteral("Countdown")}));
+    const QString support = TSPaths::expandTildeInPath(
+        TSUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("TivAppSupport")));
+    EXPECT_TRUE(QFileInfo::exists(support + QStringLiteral("/Messages.xml")));
+
+    // The engine's empty props layer, then "GO" typed into the Message row and sent.
+    QImage blank;
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !(blank = renderedFrame()).isNull(); }, 10000));
+    const QRect textRect(160, 140, 1600, 800); // the default template's text element
+    const QRect scaled(textRect.x() * blank.width() / 1920, textRect.y() * blank.height() / 1080,
+                       textRect.width() * blank.width() / 1920, textRect.height() * blank.height() / 1080);
+    TSTestSupport::processEventsFor(200);
+    blank = renderedFrame();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !module->formElements().isEmpty(); }, 2000));
+    QLineEdit* input = module->formElements().first()->userInputTextField();
+    input->clear();
+    QTest::keyClicks(input, QStringLiteral("GO"));
+    QTest::mouseClick(module->sendButton(), Qt::LeftButton);
+    ASSERT_EQ(module->toolBarContainer()->buttons().size(), 1);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return changedPixels(blank, renderedFrame(), scaled) > 0; }, 10000))
+        << "the message's text reaches the output inside the text element";
+    if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty()) {
+        delegate.window()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/messages-module.png"));
+        renderedFrame().save(QString::fromLocal8Bit(folder) + QStringLiteral("/messages-output.png"));
+        module->manageButton()->click();
+        TSTestSupport::processEventsFor(20);
+        delegate.window()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/messages-managing.png"));
+        module->manageButton()->click();
+    }
+
+    QStringList hidden;
+    auto token = TSNotificationCenter::defaultCenter().addObserverForName(
+        QStringLiteral("TSDidHideMessage"), nullptr, [&](const TSNotification& n) { hidden << n.name; });
+    QTest::mouseClick(module->toolBarContainer()->buttons().first(), Qt::LeftButton);
+    EXPECT_EQ(hidden, QStringList{QStringLiteral("TSDidHideMessage")});
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return changedPixels(blank, renderedFrame(), blank.rect()) == 0; }, 10000))
+        << "layer 3 is empty again";
+
+    // The web remote: a preview, then an accepted request (Show Now).
+    const auto message = module->messages().first();
+    const QVariantList values{QVariantMap{{QStringLiteral("name"), QStringLiteral("Message")}, {QStringLiteral("value"), QStringLiteral("Ann")}}};
+    EXPECT_EQ(delegate.messagePreviewForMessageWithUUID(message->uuid(), values), QStringLiteral("Ann"));
+    EXPECT_EQ(delegate.messagePreviewForMessageWithUUID(module->messages()[1]->uuid(), values), QString())
+        << "a message not visible to network is not offered";
+    delegate.userNotificationActivated({{QStringLiteral("uuid"), message->uuid()}, {QStringLiteral("comps"), values}});
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return module->messageSlideLookup().contains(QStringLiteral("0")); }, 2000));
+    EXPECT_EQ(module->messageSlideLookup().value(QStringLiteral("0"))->firstTextElement()->text(), QStringLiteral("Ann"));
+    module->hideMessage(0);
+
+    // The countdown: live each second, gone a second after it ends.
+    TSAnnouncementController::setMillisecondsPerSecond(300);
+    module->setSelectionIndex(1);
+    TSTestSupport::processEventsFor(20);
+    QTest::mouseClick(module->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(module->messageSlideLookup().contains(QStringLiteral("1")));
+    QImage first;
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return changedPixels(blank, first = renderedFrame(), scaled) > 0; }, 5000));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return changedPixels(first, renderedFrame(), scaled) > 0; }, 3000))
+        << "the countdown changes the frame";
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !module->messageSlideLookup().contains(QStringLiteral("1")); }, 6000))
+        << "hidden after the countdown's end";
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return changedPixels(blank, renderedFrame(), blank.rect()) == 0; }, 5000));
+    delegate.applicationWillTerminate();
+}
