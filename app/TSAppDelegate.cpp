@@ -713,6 +713,7 @@ void TSAppDelegate::finalizeInterface()
     TSHotFolderProgressSink::setShared(&hotFolderProgress);
     m_cueSheet = new TSCueSheetController;
     m_cueSheet->setDataPathProviders([this] { return userDataPath(); }, [this] { return sportsName(); });
+    m_cueSheet->setDefaultTransitionProvider([this] { return m_mediaBinController->defaultTransitionObject(); });
     addFillConstraintsForSubview(m_libraryContentSuperView, m_cueSheet);
     m_leftSideSplitView->addWidget(m_previewContentSuperView);
     m_leftSideSplitView->addWidget(m_libraryContentSuperView);
@@ -720,7 +721,9 @@ void TSAppDelegate::finalizeInterface()
 
     m_mainContentSuperView = makePane(QStringLiteral("mainContentSuperView"));
     m_mainContentSuperView->setMinimumSize(400, 300);
-    m_mediaBinSuperView = makePane(QStringLiteral("mediaBinSuperView"), tr("Media Bin"));
+    m_mediaBinSuperView = makePane(QStringLiteral("mediaBinSuperView"));
+    if (QWidget* bin = m_mediaBinController->playlistView())
+        addFillConstraintsForSubview(m_mediaBinSuperView, bin);
     m_mediaSplitView->addWidget(m_mainContentSuperView);
     m_mediaSplitView->addWidget(m_mediaBinSuperView);
 
@@ -1082,6 +1085,9 @@ void TSAppDelegate::prepareSportsForMode(TSSportMode mode, std::function<void()>
         m_cueSheet->loadDataFile();
     TSZoneController::setUserDataPathProvider([this] { return userDataPath(); });
     TSZoneController::sharedController().loadDataFile();
+    // The bins reopen their playlist files in the bundle: the media bin first.
+    m_mediaBinController->updateData();
+    m_audioBinController->updateData();
     createLiveDataController();
     if (m_cueSheet)
         m_cueSheet->reloadRows(); // the zone labels, now that the zones are read
@@ -1510,8 +1516,17 @@ void TSAppDelegate::fastForwardBackground() { TSRendererHelper::instance()->ffwd
 void TSAppDelegate::rewindBackground() { TSRendererHelper::instance()->rewindBackground(); }
 void TSAppDelegate::gotoEndBackground() { TSRendererHelper::instance()->gotoEndBackground(); }
 void TSAppDelegate::gotoBeginningBackground() { TSRendererHelper::instance()->gotoStartBackground(); }
-void TSAppDelegate::goToNextBackground() { TSNotificationCenter::defaultCenter().post(QStringLiteral("TSTriggerNextBackground"), this); }
-void TSAppDelegate::goToPreviousBackground() { TSNotificationCenter::defaultCenter().post(QStringLiteral("TSTriggerPreviousBackground"), this); }
+void TSAppDelegate::goToNextBackground()
+{
+    if (m_mediaBinController)
+        m_mediaBinController->triggerNext();
+}
+
+void TSAppDelegate::goToPreviousBackground()
+{
+    if (m_mediaBinController)
+        m_mediaBinController->triggerPrevious();
+}
 
 void TSAppDelegate::removeSubviewsFromMainContentView()
 {
@@ -2133,6 +2148,12 @@ void TSAppDelegate::applicationWillTerminate()
     }
     if (auto* social = qobject_cast<TSSocialMediaController*>(m_socialMediaModule.data()))
         social->saveApprovedItems();
+    if (m_mediaBinController)
+        if (auto media = m_mediaBinController->playlistDoc(); media && media->isDocumentEdited()) {
+            TSError error;
+            if (!media->saveDocument(&error))
+                qCWarning(lcApp, "%s", qPrintable(error.localizedDescription()));
+        }
     TSRendererHelper::instance()->shutdown();
     defaults().synchronize();
 }

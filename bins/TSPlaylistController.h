@@ -1,213 +1,146 @@
 #pragma once
 
-#include "TSIndexSet.h"
-#include "TSListProtocols.h"
-#include "TSNotificationCenter.h"
-
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
-#include <QTableView>
 #include <QTreeView>
 
-#include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 
-class QAbstractItemView;
 class QMenu;
 class QMimeData;
-class QModelIndex;
+class QStandardItem;
+class QStandardItemModel;
+class QWidget;
 class TSObject;
 class TSPlaylistDocument;
 class TSPlaylistNode;
-class TSPlaylistOutlineModel;
-class TSPlaylistContentsModel;
+class TSUndoManager;
 
-inline const QString TSPlaylistDataDidUpdateNotification = QStringLiteral("TSPlaylistDataDidUpdateNotification");
-inline const QString TSCloseAllPlaylistFilesNotification = QStringLiteral("TSCloseAllPlaylistFilesNotification");
-inline const QString TSPlaylistOutlineViewLocalReorderDragType = QStringLiteral("TSPlaylistOutlineViewLocalReorderDragType");
-inline const QString TSPlaylistContentsTableViewLocalReorderDragType =
-    QStringLiteral("TSPlaylistContentsTableViewLocalReorderDragType");
-inline const QString TSLibraryFilenamesPasteboardType = QStringLiteral("com.tessmoor.tivora.library.filenames");
-inline const QString TSCuesPasteboardType = QStringLiteral("com.tessmoor.pasteboardType.cues");
-// The file-URL type of the pasteboard.
-inline const QString TSFileURLPasteboardType = QStringLiteral("text/uri-list");
-
-// The base of the program's playlist libraries (the media bin and the audio
-// bin): one playlist document shown as an outline of its node tree and a
-// table of the selected playlist's items. The subclass gives the file, the
-// two views, the table's cells and what acting on an item means; the base
-// loads and creates the file, keeps the views in step, adds, deletes and
-// moves nodes and items (also by drag and drop) and saves. Main thread only.
-class TSPlaylistController : public QObject,
-                             public TSOutlineMenuSource,
-                             public TSListDeleteHandler,
-                             public TSTableViewActionHandler,
-                             public TSUndoManagerSource,
-                             public TSListDragSource {
+// The base of the media and audio bins: one playlist document, the outline
+// of its playlist tree, the selected playlist and the generic playlist
+// editing. The outline shows the root node's children (the subclass may add
+// rows after them); an outline row is a row among the shown rows, top to
+// bottom. Main thread only.
+class TSPlaylistController : public QObject {
     Q_OBJECT
 public:
     using Node = std::shared_ptr<TSPlaylistNode>;
     using Item = std::shared_ptr<TSObject>;
-
-    // The platform's drag operations.
-    enum class DragOperation { None, Copy, Generic, Move, Delete };
+    static inline const QString localReorderDragType = QStringLiteral("TSPlaylistOutlineViewLocalReorderDragType");
+    static inline const QString contentsReorderDragType = QStringLiteral("TSPlaylistContentsTableViewLocalReorderDragType");
+    // The item data role that holds the outline item's key.
+    static constexpr int ItemKeyRole = Qt::UserRole + 40;
 
     explicit TSPlaylistController(QObject* parent = nullptr);
     ~TSPlaylistController() override;
 
-    // The drag types of the outline and of the contents table, in order.
-    static const QStringList& outlineDragTypes();
-    static const QStringList& contentsDragTypes();
-
-    // ---- the library file ----
-    // userData/Playlists/default.tiv6pl in the base; each subclass its own.
-    virtual QString dataPath() const;
-    void updateData();
-    void dumpData();
-    void initData();
-    // Fills a new library: one playlist named "TS_DEFAULT" at the top.
-    virtual void addDefaultPlaylists(TSPlaylistDocument& document);
-    virtual void setPlaylistDoc(const std::shared_ptr<TSPlaylistDocument>& document);
+    // ---- fields ----
+    QTreeView* playlistOutlineView() const { return m_outlineView; }
     std::shared_ptr<TSPlaylistDocument> playlistDoc() const { return m_playlistDoc; }
-    TSUndoManager* undoManager() const override;
-    bool saveDataWithDateModified(const QDateTime& date = QDateTime());
-
-    // ---- the views ----
-    // The library's view, made once by loadPlaylistView.
-    QWidget* playlistView();
-    QTreeView* playlistOutlineView() const { return m_outline; }
-    QTableView* playlistContentsTableView() const { return m_contents; }
-
-    // ---- selection ----
     Node selectedPlaylistNode() const { return m_selectedPlaylistNode; }
+    // Groups and the node already selected are ignored.
     virtual void setSelectedPlaylistNode(const Node& node);
-    QList<Node> selectedPlaylistNodes() const;
     qint64 numberOfItems() const { return m_numberOfItems; }
     void setNumberOfItems(qint64 count) { m_numberOfItems = count; }
-    QString controllerTitle() const;
-    void setControllerTitle(const QString& title);
+    QString controllerTitle() const { return m_controllerTitle; }
+    void setControllerTitle(const QString& title) { m_controllerTitle = title; }
+    QList<Node> draggedNodes() const { return m_draggedNodes; }
+    void setDraggedNodes(const QList<Node>& nodes) { m_draggedNodes = nodes; }
     bool ascBool() const { return m_ascBool; }
-    void setAscBool(bool ascending) { m_ascBool = ascending; }
+    void setAscBool(bool on) { m_ascBool = on; }
+    TSUndoManager* undoManager() const;
 
-    // ---- adding and deleting ----
-    virtual void addPlaylist(QObject* sender = nullptr);
-    virtual void addPlaylistFolder(QObject* sender = nullptr);
-    // Opens "Select a Directory"; the chosen folder becomes a hot folder.
-    void addHotFolder(QObject* sender = nullptr);
-    void addHotFolderWithURL(const QString& folder);
-    void addplaylistFromTag(QObject* sender = nullptr);
-    void playlistToGroupFolder(const Node& folder);
-    void addChildNode(const Node& node, const Node& selectedNode);
-    virtual void deleteItems(QObject* sender);
-    void listDelete(QObject* sender) override { deleteItems(sender); }
-    virtual void willRemovePlaylistNode(const Node&) {}
-    virtual void didAddPlaylistNode(const Node&) {}
-    int groupChildCount(const Node& folder) const;
+    // ---- the document ----
+    // Where the subclass keeps its file; empty: no file (initData does nothing).
+    virtual QString dataPath() const { return QString(); }
+    // Fills a newly created document.
+    virtual void addDefaultPlaylists(TSPlaylistDocument& document) { (void)document; }
+    // Opens or creates the file at dataPath; an unreadable file is set aside,
+    // never overwritten, and errors are shown.
+    void initData();
+    void updateData();
+    void dumpData();
+    virtual void setPlaylistDoc(const std::shared_ptr<TSPlaylistDocument>& document);
+    // Base handling: the outline and contents reloaded, the selection kept.
+    virtual void playlistDocumentDidUndo();
+    virtual void playlistDocumentDidRedo();
+    // Saves the document and stamps the file (now when no date is given).
+    bool saveDataWithDateModified(const QDateTime& date = QDateTime());
 
-    // ---- actions and hooks ----
-    virtual void outlineViewAction(QObject* sender);
-    virtual void tableViewAction(QAbstractItemView*) override {}
-    virtual Item cueForPath(const QString&) const { return nullptr; }
-    virtual bool selectPlaylistItemAtIndex(qint64 index);
-    QMenu* menuForOutlineView(TSOutlineView* outline, int row) override;
-
-    // ---- lookups ----
+    // ---- playlists ----
+    QList<Node> selectedPlaylistNodes() const;
     Node playlistAtIndexPath(const QList<int>& indexPath) const;
-    std::optional<QList<int>> indexPathOfPlaylist(const Node& node) const;
-    void expandParentOfItem(const Node& node);
+    // Selects the playlist at the index path; false without change when there
+    // is no such playlist or it is already selected.
     virtual bool selectPlaylistAtIndexPath(const QList<int>& indexPath);
-    Node playlistWithName(const QString& name) const;
+    // Does nothing in the base.
+    virtual bool selectPlaylistItemAtIndex(qint64 index);
+    void addPlaylist();
+    void addPlaylistFolder();
+    // Outline sender: removes the selected playlists (libraries and tag
+    // playlists stay) and records their deletion.
+    virtual void delete_(QObject* sender);
+    virtual void willRemovePlaylistNode(const Node& node) { (void)node; }
 
-    virtual void playlistDocumentDidUndo(const TSNotification& notification);
-    virtual void playlistDocumentDidRedo(const TSNotification& notification);
+    // ---- the outline ----
+    // Top level (null item): the root's children; a node: its children.
+    virtual int outlineNumberOfChildren(const TSObject* item) const;
+    virtual Item outlineChild(int index, const TSObject* item) const;
+    virtual double outlineHeightOfRowByItem(const TSObject* item) const;
+    // The playlist menu of a row; the caller owns it.
+    virtual QMenu* menuForOutlineView(int row);
+    void reloadOutline(bool keepSelection = true);
+    int outlineNumberOfRows() const;
+    Item outlineItemAtRow(int row) const;
+    int outlineRowForItem(const TSObject* item) const;
+    // -1 when nothing is selected.
+    int outlineSelectedRow() const;
+    QList<int> outlineSelectedRows() const;
+    void outlineSelectRow(int row, bool extend);
+    void expandItem(const TSObject* item);
+    virtual void outlineViewSelectionDidChange();
+    virtual void outlineViewAction(QObject* sender);
 
-    // ---- the contents table (the subclass's rows and cells) ----
-    virtual int contentsRowCount() const;
-    virtual QVariant contentsData(int row, int column, int role) const;
-    virtual int contentsRowHeight() const { return 22; }
-
-    // ---- drag and drop ----
-    QList<Node> draggedNodesList() const { return m_draggedNodes; }
-    std::optional<TSIndexSet> draggedContentIndexes() const { return m_draggedContentIndexes; }
-    virtual DragOperation validateDrag(const QMimeData* drag, const Node& node, qint64 index);
-    virtual bool performDropOperation(const QMimeData* drag, const Node& node, qint64 index);
-    virtual bool handleFileDrop(const QMimeData* drag, const Node& node, qint64 index, const QStringList& excluding);
-    void performOutlineViewDragReorder(const QMimeData* drag, const Node& parentNode, qint64 childIndex);
-    void performContentsTableViewDragReorder(const QMimeData* drag, qint64 destIndex);
-    bool dragIsLocalOutlineViewReorder(const QMimeData* drag) const;
-    bool dragIsLocalContentsTableViewReorder(const QMimeData* drag) const;
-    // The outline as drag source.
-    bool outlineWriteItems(const QList<Node>& nodes, QMimeData* pasteboard);
-    void outlineDraggingSessionWillBegin(const QList<Node>& nodes);
-    void outlineDraggingSessionEnded(DragOperation operation);
-    // The outline as drop target; item none means the root, childIndex -1 a
-    // drop onto the item. The drop may be retargeted (item and childIndex).
-    DragOperation outlineValidateDrop(const QMimeData* drag, Node& item, qint64& childIndex);
-    bool outlineAcceptDrop(const QMimeData* drag, const Node& item, qint64 childIndex);
-    // The contents table as drag source.
-    Item tablePasteboardWriterForRow(int row) const;
-    void tableDraggingSessionWillBegin(const TSIndexSet& rows, QMimeData* pasteboard);
-    void tableDraggingSessionEnded(DragOperation operation);
-    // The contents table as drop target; onRow: a drop onto the row, not between rows.
-    DragOperation tableValidateDrop(const QMimeData* drag, int row, bool onRow);
-    bool tableAcceptDrop(const QMimeData* drag, int row, bool onRow);
-    void listDragEnded(QAbstractItemView* list, Qt::DropAction action) override;
-
-    // Milliseconds between a drop and the contents table's reload (0.3 s).
-    void setDropReloadDelay(int milliseconds) { m_dropReloadDelay = milliseconds; }
-
-    // The window of the library's view (the hot-folder panel's parent).
-    QWidget* hostWindow() const;
+    // ---- outline drops ----
+    // 0 none, 1 copy, 4 generic.
+    virtual int _validateDrag(const QMimeData* data, const QObject* source, const Node& node, qint64 index);
+    virtual bool _performDropOperation(const QMimeData* data, const QObject* source, const Node& node, qint64 index);
+    virtual bool _handleFileDrop(const QMimeData* data, const Node& node, qint64 index);
+    // The outline's own drop rules (reorders retargeted, other drags onto the
+    // item under the pointer); index -1 is a drop onto the item.
+    int outlineValidateDrop(const QMimeData* data, const QObject* source, const TSObject* item, qint64 childIndex,
+                            const TSObject** retargetItem = nullptr, qint64* retargetIndex = nullptr);
+    bool outlineAcceptDrop(const QMimeData* data, const QObject* source, const TSObject* item, qint64 childIndex);
+    static QStringList outlineDragTypes();
+    static QStringList contentsTableDragTypes();
 
 protected:
-    // Makes the library's view with its outline and contents table (which
-    // become the controller's through setPlaylistViews).
-    virtual QWidget* loadPlaylistView() { return nullptr; }
-    void setPlaylistViews(QTreeView* outline, QTableView* contents);
-    // The drag types the views take: the base lists unless the subclass says otherwise.
-    virtual QStringList registeredOutlineDragTypes() const { return outlineDragTypes(); }
-    virtual QStringList registeredContentsDragTypes() const { return contentsDragTypes(); }
-
-    void reloadOutline();
-    void reloadContents();
-    int outlineRowForNode(const Node& node) const;
-    Node nodeAtOutlineRow(int row) const;
-    void selectOutlineRow(int row);
-    void selectOutlineNodes(const QList<Node>& nodes);
-    void editNameOfNode(const Node& node);
+    // The subclass's outline view; the base gives it its model.
+    void setPlaylistOutlineView(QTreeView* view);
+    // Fills a model item for an outline item (text and icon in the base).
+    virtual void populateOutlineItem(QStandardItem* modelItem, const Item& item) const;
+    // Reloads the contents (the subclass's item views).
+    virtual void reloadContents() {}
+    Item itemForModelItem(const QStandardItem* modelItem) const;
+    QStandardItemModel* outlineModel() const { return m_outlineModel; }
+    bool m_reloadingOutline = false;
 
 private:
-    friend class TSPlaylistOutlineModel;
-    friend class TSPlaylistContentsModel;
-    void handlePlaylistDocumentUndoRedo();
-    void expandNodesMarkedExpanded();
-    void noteShownNodes();
-    void afterAddingNode(const Node& node, bool editName);
-    QModelIndex indexForNode(const Node& node) const;
-    Node nodeForIndex(const QModelIndex& index) const;
+    void fillOutlineLevel(QStandardItem* parent, const TSObject* item, int depth);
+    void observeUndoManager();
+    QList<QStandardItem*> shownModelItems() const;
 
-    QPointer<QWidget> m_playlistView;
-    QPointer<QTreeView> m_outline;
-    QPointer<QTableView> m_contents;
-    TSPlaylistOutlineModel* m_outlineModel = nullptr;
-    TSPlaylistContentsModel* m_contentsModel = nullptr;
     std::shared_ptr<TSPlaylistDocument> m_playlistDoc;
-    QList<Node> m_draggedNodes;
-    QList<Node> m_shownNodes; // the outline's rows at its last reload
-    std::optional<TSIndexSet> m_draggedContentIndexes;
-    bool m_ascBool = true;
     Node m_selectedPlaylistNode;
     qint64 m_numberOfItems = 0;
     QString m_controllerTitle;
-    mutable std::mutex m_titleMutex;
-    QMenu* m_outlineMenu = nullptr;
-    TSNotificationToken m_updateObserver, m_closeObserver, m_undoObserver, m_redoObserver;
-    int m_dropReloadDelay = 300;
-    bool m_reloading = false;
+    QList<Node> m_draggedNodes;
+    bool m_ascBool = true;
+    QPointer<QTreeView> m_outlineView;
+    QStandardItemModel* m_outlineModel = nullptr;
+    QHash<quintptr, Item> m_outlineItems;
 };

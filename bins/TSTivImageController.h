@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class TSCue;
 class TSDisplayElement;
 class TSVideoElement;
 
@@ -26,21 +27,31 @@ public:
     QImage imageForUUID(const QString& uuid) const;
     void setImageForUUID(const QString& uuid, const QImage& image);
 
-    // The element's thumbnail: the cached image (also handed to the
-    // completion on the main thread), else the stored file, else none; a
-    // frame is then made and handed to the completion when it arrives (a
-    // frame that cannot be made is asked again the next time).
+    // The element's thumbnail: the cached image or else the stored file
+    // (either also handed to the completion on the main thread), else none;
+    // a picture is then made and handed to the completion when it arrives (a
+    // picture that cannot be made is asked again the next time). Callers
+    // asking while it is being made get the placeholder and wait for it too.
     // Keyed by the parent cue's UUID, else by the source path with "/" as "_".
     QImage imageWithSizeForVideoElement(const QSizeF& size, TSVideoElement* element, const Completion& completion);
     QImage imageWithSizeForElement(const QSizeF& size, TSDisplayElement* element, const QString& key,
                                    const Completion& completion);
+    // The cue's thumbnail, keyed by the cue's UUID: a media cue's picture
+    // (read from its file off the main thread, 135 points high) or its
+    // video's frame; the same answers as imageWithSizeForElement.
+    QImage imageWithSizeForCue(const QSizeF& size, const std::shared_ptr<TSCue>& cue, const Completion& completion);
     static QString thumbnailFolder();
     static QImage placeholderImage();
     void setFrameProvider(FrameProvider provider);
     static inline const QString replacedImageNotification = QStringLiteral("TSTivImageControllerReplacedImageForUUID");
 
 private:
+    void deliver(const QString& key, const QImage& image);
+    void forgetPlaceholder(const QString& key);
+
     mutable QMutex m_lock;
     QHash<QString, QImage> m_images;
+    // The callers waiting for a picture being made, by key.
+    QHash<QString, QList<Completion>> m_waiting;
     FrameProvider m_frameProvider;
 };

@@ -30,6 +30,7 @@
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
 #include "TSImageElement.h"
+#include "TSTivImageController.h"
 #include "TSVideoElement.h"
 #include "TSTemplateController.h"
 #include "TSTextElement.h"
@@ -1081,6 +1082,24 @@ void TSPresentationViewController::importCue(const std::shared_ptr<TSCue>& cue, 
     if (!media) {
         slide->addCue(cue);
         return;
+    }
+    // The thumbnail becomes the element's picture when it arrives; the grid,
+    // the cue and the slide may be gone by then.
+    {
+        QPointer<TSDocumentLayoutView> grid = m_layoutView;
+        std::weak_ptr<TSMediaCue> weakCue = media;
+        std::weak_ptr<TSDisplaySlide> weakSlide = slide;
+        TSTivImageController::sharedImageController().imageWithSizeForCue(
+            QSizeF(), media, [grid, weakCue, weakSlide, targetIndexPath](const QImage& image) {
+                auto arrived = weakCue.lock();
+                if (!arrived || image.isNull() || image == TSTivImageController::placeholderImage())
+                    return;
+                if (auto element = std::dynamic_pointer_cast<TSImageElement>(arrived->element()))
+                    element->setImage(image);
+                auto target = weakSlide.lock();
+                if (grid && target)
+                    grid->displayInRectForIndexPaths({targetIndexPath}, {target});
+            });
     }
     if (dropOperation != 0) {
         media->setBehavior(2);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -30,6 +31,12 @@
 #include "TSDisplaySettingsController.h"
 #include "TSHDSDIController.h"
 #include "TSLiveVideoController.h"
+#include "TSMediaCue.h"
+#include "TSPlaylistDocument.h"
+#include "TSPlaylistNode.h"
+#include "TSZoneController.h"
+#include "TSZoneElement.h"
+#include "TivMediaBinController.h"
 #include "TSOutputRecorderWindowController.h"
 #include "mxAVCaptureDevice.h"
 #include "TSRendererHelper.h"
@@ -500,16 +507,39 @@ TEST_F(TSAppDelegateTest, NavigationKeysAndSplitPanes)
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
     delegate.sportsController()->openScoreboard(quint64(TSSportMode::Hockey));
-    QStringList heard;
-    auto next = TSNotificationCenter::defaultCenter().addObserverForName(
-        QStringLiteral("TSTriggerNextBackground"), nullptr, [&](const TSNotification&) { heard << QStringLiteral("next"); });
-    auto previous = TSNotificationCenter::defaultCenter().addObserverForName(
-        QStringLiteral("TSTriggerPreviousBackground"), nullptr, [&](const TSNotification&) { heard << QStringLiteral("previous"); });
-    QTest::keyClick(delegate.window(), Qt::Key_Left, Qt::ControlModifier);
-    QTest::keyClick(delegate.window(), Qt::Key_PageUp, Qt::ControlModifier);
-    QTest::keyClick(delegate.window(), Qt::Key_Right);
-    QTest::keyClick(delegate.window(), Qt::Key_PageDown, Qt::ControlModifier);
-    EXPECT_EQ(heard, (QStringList{"previous", "previous", "next"}));
+    // The navigation keys step the media bin: a playlist of four pictures
+    // aimed at a zone over the whole output, the third one on.
+    QTemporaryDir pictures;
+    TSPlaylistNode::ChildList cues;
+    for (int i = 0; i < 4; ++i) {
+        QImage image(32, 18, QImage::Format_ARGB32);
+        image.fill(QColor::fromHsv(i * 80, 255, 255));
+        const QString file = pictures.filePath(QStringLiteral("%1.png").arg(i));
+        ASSERT_TRUE(image.save(file));
+        cues.append(TSMediaCue::initWithFilePath(file));
+    }
+    auto& zones = TSZoneController::sharedController();
+    auto whole = zones.zoneWithRect(QRectF());
+    zones.insertZones({whole}, TSIndexSet(zones.zones().size()));
+    TivMediaBinController* bin = delegate.mediaBinController();
+    ASSERT_TRUE(bin->playlistDoc());
+    auto playlist = TSPlaylistNode::playlistNodeWithName(QStringLiteral("Keys"), cues);
+    playlist->setTargetZoneUUID(whole->UUID());
+    bin->playlistDoc()->rootNode()->addChild(playlist);
+    bin->reloadOutline(false);
+    bin->outlineSelectRow(bin->outlineRowForItem(playlist.get()), false);
+    bin->outlineViewAction(nullptr);
+    ASSERT_EQ(bin->selectedPlaylistNode(), playlist);
+    ASSERT_TRUE(bin->triggerIndex(2));
+    QList<qint64> steps;
+    for (auto [key, modifiers] : {std::pair{Qt::Key_Left, Qt::ControlModifier}, {Qt::Key_PageUp, Qt::ControlModifier},
+                                  {Qt::Key_Right, Qt::NoModifier}, {Qt::Key_PageDown, Qt::ControlModifier},
+                                  {Qt::Key_Right, Qt::ControlModifier}}) {
+        QTest::keyClick(delegate.window(), key, modifiers);
+        steps.append(bin->triggeredIndex());
+    }
+    EXPECT_EQ(steps, (QList<qint64>{1, 0, 0, 1, 2}));
+    zones.removeZonesAtIndexes(TSIndexSet(zones.zones().indexOf(whole)));
 
     // First launch collapsed both bins; they open at their remembered sizes.
     TSSplitView* media = delegate.mediaSplitView();

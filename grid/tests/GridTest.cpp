@@ -6,10 +6,13 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "TSCue.h"
 #include "TSDisplaySlide.h"
+#include "TSImageElement.h"
+#include "TSMediaCue.h"
 #include "TSDocumentCue.h"
 #include "TSDocumentLayoutView.h"
 #include "TSEditorLayoutView.h"
@@ -613,4 +616,75 @@ TEST(PresentationViewControllerTest, TheGridShowsTheDocumentsSlidesByGroup)
     shot.save(QDir::temp().filePath(QStringLiteral("presentation-grid.png")));
     const QRectF tile = view->rectForItemAtIndexPath(TSIndexPath{1, 2});
     EXPECT_EQ(shot.pixelColor(int(tile.center().x()), int(tile.top()) + 1).rgb(), TSUIColor::tsHighlightColor().rgb());
+}
+
+TEST(PresentationViewControllerTest, AnImportedPictureGetsItsThumbnailAndTheSlideIsRedrawn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("red.png"));
+    QImage picture(640, 360, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path));
+
+    auto document = std::make_shared<TSPresentationDocument>();
+    document->setWidth(1920);
+    document->setHeight(1080);
+    auto group = std::make_shared<TSSlideGrouping>();
+    group->setSlides(slides(2));
+    document->setGroups({group});
+    auto cue = std::make_shared<TSDocumentCue>();
+    cue->setDocument(document);
+    TSPresentationViewController controller;
+    controller.setRepresentedObject(cue);
+    Source editor;
+    QScrollArea scroll;
+    scroll.resize(700, 400);
+    auto* view = new CountingView;
+    scroll.setWidget(view);
+    controller.setLayoutView(view);
+    view->setColumns(2);
+    view->setDataSource(&controller);
+    view->setTriggerDelegate(&editor);
+    scroll.show();
+    view->resize();
+    settle(*view);
+
+    auto media = TSMediaCue::initWithFilePath(path);
+    ASSERT_TRUE(media);
+    auto element = std::dynamic_pointer_cast<TSImageElement>(media->element());
+    ASSERT_TRUE(element);
+    const auto slide = group->slides().at(1);
+    // Every picture the element is given, with the tile renders done by then.
+    QList<QImage> given;
+    int rendersAtThumbnail = -1;
+    TSObservation watch = element->observe(QStringLiteral("image"), [&](const TSKeyValueChange& change) {
+        const QImage image = change.newValue.value<QImage>();
+        given.append(image);
+        if (image.height() == 135)
+            rendersAtThumbnail = view->renders;
+    });
+    controller.importCue(media, slide, TSIndexPath{0, 1}, 0);
+    EXPECT_EQ(slide->backgroundMediaCue(), media);
+    EXPECT_EQ(slide->label(), media->displayName());
+
+    // The thumbnail, 135 high and red, arrives on the main thread and becomes
+    // the element's picture; the slide's tile is drawn again after it.
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+        TSTestSupport::processEventsFor(10);
+        return rendersAtThumbnail >= 0;
+    }, 5000)) << given.size();
+    const QImage thumbnail = given.last();
+    EXPECT_EQ(thumbnail.size(), QSize(240, 135));
+    EXPECT_EQ(thumbnail.pixelColor(120, 67), QColor(Qt::red));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+        settle(*view);
+        return view->renders > rendersAtThumbnail;
+    }, 5000));
+    EXPECT_EQ(element->image().height(), 135);
+    const QImage tiles = view->grab().toImage();
+    const QColor shown = tiles.pixelColor(view->rectForItemAtIndexPath(TSIndexPath{0, 1}).center().toPoint());
+    EXPECT_TRUE(shown.red() > 200 && shown.green() < 60 && shown.blue() < 60) << shown.name().toStdString();
+    const QImage shot = view->grab().toImage();
+    const QColor other = shot.pixelColor(view->rectForItemAtIndexPath(TSIndexPath{0, 0}).center().toPoint());
+    EXPECT_FALSE(other.red() > 200 && other.green() < 60) << other.name().toStdString();
 }

@@ -1,0 +1,315 @@
+#include "TSMediaBinLayoutTableView.h"
+
+#include "TSGridPasteboard.h"
+#include "TSKeyEvent.h"
+#include "TSMediaCue.h"
+#include "TSPlaylistNode.h"
+#include "TSTableViewOperations.h"
+#include "TSUIColor.h"
+#include "TivMediaBinController.h"
+
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+
+using namespace TSUIColor;
+
+namespace {
+QLinearGradient rowGradient(const QRectF& rect, const QColor& color)
+{
+    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+    gradient.setColorAt(0, lightestKeyColor(color));
+    gradient.setColorAt(1, color);
+    return gradient;
+}
+} // namespace
+
+TSMediaBinLayoutTableView::TSMediaBinLayoutTableView(TivMediaBinController* bin, QWidget* parent)
+    : QTableView(parent), m_bin(bin)
+{
+    setObjectName(QStringLiteral("layoutTableView"));
+    setShowGrid(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    verticalHeader()->hide();
+    setItemDelegate(new TSMediaBinTableRowDelegate(this));
+}
+
+bool TSMediaBinLayoutTableView::isRowActive(int row) const { return row >= 0 && row == m_activeRow; }
+
+void TSMediaBinLayoutTableView::setActiveRow(int row)
+{
+    if (row == m_activeRow)
+        return;
+    m_activeRow = row;
+    viewport()->update();
+}
+
+int TSMediaBinLayoutTableView::selectedRow() const
+{
+    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    if (rows.isEmpty())
+        return -1;
+    const QModelIndex current = selectionModel()->currentIndex();
+    if (current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        return current.row();
+    int first = rows.first().row();
+    for (const QModelIndex& index : rows)
+        first = std::min(first, index.row());
+    return first;
+}
+
+void TSMediaBinLayoutTableView::keyPressEvent(QKeyEvent* event)
+{
+    const int code = TSKeyCodeForQtKey(event->key());
+    if (m_bin && (code == 125 || code == 126)) {
+        m_bin->keyDown(code, event->modifiers());
+        return;
+    }
+    if (m_bin && (code == 117 || code == 51) && state() != QAbstractItemView::EditingState) {
+        m_bin->deleteItems(this);
+        return;
+    }
+    if (m_bin && (code == 123 || code == 124)) {
+        m_bin->keyDown(code, event->modifiers());
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TSMediaBinLayoutTableView::mousePressEvent(QMouseEvent* event)
+{
+    const bool shift = TSModifierKeys::wasShiftKeyDown(event);
+    const bool command = TSModifierKeys::wasCommandKeyDown(event);
+    if (m_bin && shift && command && !m_bin->selectionIndexes().isEmpty()) {
+        const qint64 last = m_bin->selectionIndexes().lastIndex();
+        const int c = rowAt(int(event->position().y()));
+        if (c >= 0) {
+            const qint64 step = c < last ? -1 : 1;
+            for (qint64 i = last; i != c; i += step) {
+                m_bin->addSelectedIndexPath(TSIndexPath{0, i});
+                selectionModel()->select(model()->index(int(i), 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+            selectionModel()->select(model()->index(c, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            viewport()->update();
+            return;
+        }
+    }
+    QTableView::mousePressEvent(event);
+    if (m_bin && event->button() == Qt::LeftButton && !shift && !command && indexAt(event->position().toPoint()).isValid())
+        m_bin->tableViewAction();
+}
+
+void TSMediaBinLayoutTableView::startDrag(Qt::DropActions)
+{
+    if (!m_bin)
+        return;
+    TSIndexSet rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.addIndex(index.row());
+    if (rows.isEmpty())
+        return;
+    m_bin->tableViewDragBegan(rows);
+    QList<TSIndexPath> paths;
+    for (qsizetype row : rows)
+        paths.append(TSIndexPath{0, row});
+    auto* drag = new QDrag(this);
+    drag->setMimeData(TSGridPasteboard::mimeDataForItems(m_bin->draggingItemsForIndexPaths(paths)));
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+void TSMediaBinLayoutTableView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_bin && m_bin->viewValidateDrop(nullptr, TSDraggingInfo{event->mimeData(), event->source(), event->position()},
+                                         std::nullopt, 1))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TSMediaBinLayoutTableView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (m_bin && m_bin->viewValidateDrop(nullptr, TSDraggingInfo{event->mimeData(), event->source(), event->position()},
+                                         std::nullopt, 1))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TSMediaBinLayoutTableView::dropEvent(QDropEvent* event)
+{
+    int row = rowAt(int(event->position().y()));
+    if (row < 0)
+        row = model() ? model()->rowCount() : 0;
+    if (m_bin && m_bin->tableViewAcceptDrop(event->mimeData(), event->source(), row))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TSMediaBinLayoutTableView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_bin)
+        return;
+    const int row = rowAt(event->pos().y());
+    if (row < 0)
+        return;
+    if (!selectionModel()->isRowSelected(row, QModelIndex()))
+        selectRow(row);
+    if (QMenu* menu = m_bin->contextualMenu(row)) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+    }
+}
+
+TSMediaBinTableRowDelegate::TSMediaBinTableRowDelegate(TSMediaBinLayoutTableView* table)
+    : QStyledItemDelegate(table), m_table(table)
+{
+}
+
+void TSMediaBinTableRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    const QRectF rect = option.rect;
+    if (m_table->isRowActive(index.row())) {
+        painter->fillRect(rect, rowGradient(rect, tsHighlightColor()));
+    } else if (option.state & QStyle::State_Selected) {
+        const bool emphasised = m_table->hasFocus();
+        painter->fillRect(rect, rowGradient(rect, emphasised ? tsSelectedControlColor() : tsLightGrayColor()));
+    }
+    opt.state &= ~QStyle::State_Selected;
+    opt.backgroundBrush = Qt::NoBrush;
+    QStyledItemDelegate::paint(painter, opt, index);
+}
+
+// ---------------------------------------------------------------- outline
+
+TSMediaBinOutlineView::TSMediaBinOutlineView(TivMediaBinController* bin, QWidget* parent)
+    : TSPlaylistOutlineView(parent), m_bin(bin)
+{
+    setObjectName(QStringLiteral("playlistOutlineView"));
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+}
+
+void TSMediaBinOutlineView::keyPressEvent(QKeyEvent* event)
+{
+    const int code = TSKeyCodeForQtKey(event->key());
+    if (m_bin && state() != QAbstractItemView::EditingState) {
+        if (code == 51 || code == 117) {
+            m_bin->deleteItems(this);
+            return;
+        }
+        if (code == 125) {
+            m_bin->outlineViewHandleDownKey();
+            return;
+        }
+        if (code == 126) {
+            m_bin->outlineViewHandleUpKey();
+            return;
+        }
+    }
+    TSPlaylistOutlineView::keyPressEvent(event);
+}
+
+void TSMediaBinOutlineView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_bin)
+        return;
+    const QModelIndex index = indexAt(event->pos());
+    if (!index.isValid())
+        return;
+    int row = -1;
+    for (int r = 0; r < m_bin->outlineNumberOfRows(); ++r)
+        if (m_bin->outlineItemAtRow(r).get() == reinterpret_cast<const TSObject*>(index.data(TSPlaylistController::ItemKeyRole).value<quintptr>()))
+            row = r;
+    if (QMenu* menu = m_bin->menuForOutlineView(row)) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+    }
+}
+
+void TSMediaBinOutlineView::startDrag(Qt::DropActions)
+{
+    if (!m_bin)
+        return;
+    QList<TSPlaylistController::Node> nodes = m_bin->selectedPlaylistNodes();
+    QList<TSPlaylistController::Node> draggable;
+    for (const auto& node : nodes)
+        if (node->isDraggable())
+            draggable.append(node);
+    if (draggable.isEmpty())
+        return;
+    m_bin->setDraggedNodes(draggable);
+    auto* data = new QMimeData;
+    data->setData(TSPlaylistController::localReorderDragType, QByteArray());
+    data->setData(TSPlaylistNodePasteboardType, draggable.first()->pasteboardPropertyListForType(TSPlaylistNodePasteboardType).toByteArray());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::MoveAction);
+    if (m_bin)
+        m_bin->setDraggedNodes({});
+}
+
+void TSMediaBinOutlineView::dropPlace(const QPoint& point, const TSObject** item, qint64* index) const
+{
+    const QModelIndex at = indexAt(point);
+    *item = nullptr;
+    *index = -1;
+    auto objectOf = [](const QModelIndex& i) {
+        return reinterpret_cast<const TSObject*>(i.data(TSPlaylistController::ItemKeyRole).value<quintptr>());
+    };
+    if (!at.isValid()) {
+        *index = model() ? model()->rowCount() : 0;
+        return;
+    }
+    const QRect r = visualRect(at);
+    const int edge = std::max(r.height() / 4, 2);
+    if (point.y() < r.top() + edge || point.y() > r.bottom() - edge) {
+        // Between rows: the parent's child index.
+        *item = at.parent().isValid() ? objectOf(at.parent()) : nullptr;
+        *index = at.row() + (point.y() > r.bottom() - edge ? 1 : 0);
+        return;
+    }
+    *item = objectOf(at);
+}
+
+void TSMediaBinOutlineView::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->acceptProposedAction();
+}
+
+void TSMediaBinOutlineView::dragMoveEvent(QDragMoveEvent* event)
+{
+    const TSObject* item = nullptr;
+    qint64 index = -1;
+    dropPlace(event->position().toPoint(), &item, &index);
+    if (m_bin && m_bin->outlineValidateDrop(event->mimeData(), event->source(), item, index))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TSMediaBinOutlineView::dropEvent(QDropEvent* event)
+{
+    const TSObject* item = nullptr;
+    qint64 index = -1;
+    dropPlace(event->position().toPoint(), &item, &index);
+    const TSObject* target = item;
+    qint64 targetIndex = index;
+    if (m_bin && m_bin->outlineValidateDrop(event->mimeData(), event->source(), item, index, &target, &targetIndex)
+        && m_bin->outlineAcceptDrop(event->mimeData(), event->source(), target, targetIndex))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}

@@ -1,0 +1,778 @@
+#include "TSDisplaySettingsController.h"
+#include "TSGeneralDataController.h"
+#include "TSGeneralSettings.h"
+#include "TSGridPasteboard.h"
+#include "TSImageElement.h"
+#include "TSLiveVideoCue.h"
+#include "TSLiveVideoElement.h"
+#include "TSLocalizedString.h"
+#include "TSMediaBinLayoutTableView.h"
+#include "TSMediaCue.h"
+#include "TSNotificationCenter.h"
+#include "TSPlaylistDocument.h"
+#include "TSPlaylistNode.h"
+#include "TSRenderTestSupport.h"
+#include "TSTaggingController.h"
+#include "TSTestSupport.h"
+#include "TSTivImageController.h"
+#include "TSTransition.h"
+#include "TSDarkControls.h"
+#include "TSTransitionController.h"
+#include "TSUserDefaults.h"
+#include "TSVideoElement.h"
+#include "TSZoneController.h"
+#include "TSZoneElement.h"
+#include "TivMediaBinController.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList gMessages;
+void collect(QtMsgType, const QMessageLogContext&, const QString& message) { gMessages.append(message); }
+struct Capture {
+    Capture() { gMessages.clear(), previous = qInstallMessageHandler(collect); }
+    ~Capture() { qInstallMessageHandler(previous); }
+    QtMessageHandler previous;
+};
+
+TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+
+// Pictures and a clip made at test time, once per run.
+class Media {
+public:
+    static Media& get()
+    {
+        static Media media;
+        return media;
+    }
+    QString png(const QString& name, const QColor& color)
+    {
+        const QString path = dir.filePath(name + QStringLiteral(".png"));
+        if (!QFileInfo::exists(path)) {
+            QImage image(64, 36, QImage::Format_ARGB32);
+            image.fill(color);
+            image.save(path);
+        }
+        return path;
+    }
+    QString clip()
+    {
+        const QString path = dir.filePath(QStringLiteral("clip.mp4"));
+        if (QFileInfo::exists(path))
+            return path;
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                                "color=c=yellow:s=64x36:d=0.5", "-pix_fmt", "yuv420p", path});
+        return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0 ? path : QString();
+    }
+    QTemporaryDir dir;
+};
+
+std::shared_ptr<TSMediaCue> still(const QString& name, const QColor& color = Qt::gray)
+{
+    auto cue = TSMediaCue::initWithFilePath(Media::get().png(name, color));
+    cue->setDisplayName(name);
+    return cue;
+}
+
+QStringList names(const QList<TSPlaylistController::Item>& items)
+{
+    QStringList out;
+    for (const auto& item : items)
+        out.append(std::dynamic_pointer_cast<TSCue>(item)->displayName());
+    return out;
+}
+
+class MediaBinTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto settings = TSGeneralDataController::sharedController().generalSettings();
+        ASSERT_TRUE(settings);
+        settings->setUserDataPath(data.path());
+        settings->setMediaRepositoryPath(data.filePath(QStringLiteral("Repository")));
+        TSDisplaySettingsController::sharedController().setOutputWidth(1920);
+        TSDisplaySettingsController::sharedController().setOutputHeight(1080);
+        TSZoneController::setUserDataPathProvider([this] { return data.path(); });
+        TSZoneController::sharedController().loadDataFile();
+        for (const char* key : {"TSMediaBinLastSortOption", "TSLastMediaBinPlaylistSelection", "mediaBinSelectedView",
+                                "showMediaBinTags", "selectedCommModulePlaylist", "TSCommModuleUse8CharNames"})
+            defaults().removeObjectForKey(QString::fromLatin1(key));
+        defaults().setInteger(10, QStringLiteral("TivMediaBinColumns"));
+        bin = std::make_unique<TivMediaBinController>();
+        bin->playlistView()->resize(900, 400);
+        bin->updateData();
+        ASSERT_TRUE(bin->playlistDoc());
+    }
+    void TearDown() override
+    {
+        bin.reset();
+        auto& zones = TSZoneController::sharedController();
+        if (!zones.zones().isEmpty())
+            zones.removeZonesAtIndexes(TSIndexSet::fromRange(0, zones.zones().size()));
+    }
+
+    // A playlist of cues added after the library, selected.
+    std::shared_ptr<TSPlaylistNode> playlistWith(const QList<TSPlaylistController::Item>& cues, const QString& name = "List")
+    {
+        auto node = TSPlaylistNode::playlistNodeWithName(name, cues);
+        bin->playlistDoc()->rootNode()->addChild(node);
+        bin->reloadOutline(false);
+        bin->outlineSelectRow(bin->outlineRowForItem(node.get()), false);
+        bin->outlineViewAction(nullptr);
+        return node;
+    }
+    std::shared_ptr<TSZoneElement> addZone(const QRectF& rect, const QString& name)
+    {
+        auto& zones = TSZoneController::sharedController();
+        auto zone = zones.zoneWithRect(rect);
+        zone->setDisplayName(name);
+        zones.insertZones({zone}, TSIndexSet(zones.zones().size()));
+        return zone;
+    }
+
+    QTemporaryDir data;
+    std::unique_ptr<TivMediaBinController> bin;
+};
+
+TEST_F(MediaBinTest, ANewDocumentHoldsTheBackgroundLibraryAndAPurchasedPlaylistIsAddedAtIndexTwo)
+{
+    EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("Media.tiv6pl"))));
+    auto root = bin->playlistDoc()->rootNode();
+    ASSERT_EQ(root->countOfChildren(), 1);
+    auto library = TSPlaylistNodeCast(root->childAtIndex(0));
+    EXPECT_EQ(library->type(), quint64(TSPlaylistNode::BackgroundLibraryType));
+    EXPECT_EQ(library->displayName(), TSLocalizedString(QStringLiteral("TS_MEDIA_PLAYLIST")));
+    EXPECT_TRUE(bin->playlistDoc()->tags().isEmpty());
+    EXPECT_EQ(bin->outlineSelectedRow(), 0);
+    EXPECT_EQ(bin->selectedPlaylistNode(), library);
+    EXPECT_EQ(bin->backgroundLibraryNode(), library);
+    EXPECT_FALSE(bin->foregroundLibraryNode());
+
+    // Reopened: the same document, nothing added.
+    bin->playlistDoc()->rootNode()->addChild(TSPlaylistNode::playlistNodeWithName(QStringLiteral("A")));
+    bin->playlistDoc()->rootNode()->addChild(TSPlaylistNode::playlistNodeWithName(QStringLiteral("B")));
+    ASSERT_TRUE(bin->saveDataWithDateModified());
+    bin->updateData();
+    ASSERT_EQ(bin->playlistDoc()->rootNode()->countOfChildren(), 3);
+    {
+        Capture capture;
+        auto purchased = bin->purchasedPlaylistNode();
+        ASSERT_TRUE(purchased);
+        EXPECT_TRUE(gMessages.contains(QStringLiteral("ADDING PURCHASED PLAYLIST")));
+        EXPECT_EQ(bin->playlistDoc()->rootNode()->indexOfChild(purchased.get()), 2);
+        EXPECT_EQ(purchased->displayName(), TSLocalizedString(QStringLiteral("TS_PURCHASED")));
+        gMessages.clear();
+        EXPECT_EQ(bin->purchasedPlaylistNode(), purchased);
+        EXPECT_FALSE(gMessages.contains(QStringLiteral("ADDING PURCHASED PLAYLIST")));
+    }
+}
+
+TEST_F(MediaBinTest, TriggeringPutsTheItemInItsZoneAndSteps)
+{
+    TestEngine engine{QSize(320, 180)};
+    auto whole = addZone(QRectF(), QStringLiteral("Whole"));
+    auto red = still(QStringLiteral("red"), Qt::red);
+    auto green = still(QStringLiteral("green"), Qt::green);
+    auto blue = still(QStringLiteral("blue"), Qt::blue);
+    auto node = playlistWith({red, green, blue});
+
+    // No zone for the cue nor its playlist: logged, NO, highlight unchanged.
+    {
+        Capture capture;
+        EXPECT_FALSE(bin->triggerIndex(1));
+        EXPECT_TRUE(gMessages.contains(QStringLiteral("no target zone for trigger")));
+        EXPECT_EQ(bin->triggeredIndex(), TSNotFound);
+    }
+    // A cue zone that names no zone falls back to the playlist's.
+    node->setTargetZoneUUID(whole->UUID());
+    green->setTargetZoneUUID(QStringLiteral("NO-SUCH-ZONE"));
+    EXPECT_TRUE(bin->triggerIndex(1));
+    EXPECT_EQ(bin->triggeredIndex(), 1);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return engine.helper().currentBackgroundCue() == green; }, 5000));
+    // The default transition fades the picture in: frames until it is up.
+    QColor centre;
+    TSTestSupport::waitUntil([&] {
+        const QImage frame = engine.frame(2);
+        centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+        return centre.green() > 200;
+    }, 8000);
+    EXPECT_GT(centre.green(), 200) << centre.name().toStdString();
+    EXPECT_LT(centre.red(), 60) << centre.name().toStdString();
+
+    // Next and previous, by the table of the stepping rules.
+    struct Step {
+        qint64 from;
+        bool next;
+        qint64 to;
+    };
+    for (const Step& step : {Step{TSNotFound, true, 2}, Step{2, true, 2}, Step{0, true, 1}, Step{1, false, 0},
+                             Step{0, false, 0}, Step{2, false, 1}}) {
+        bin->setTriggeredIndex(step.from);
+        step.next ? bin->triggerNext() : bin->triggerPrevious();
+        EXPECT_EQ(bin->triggeredIndex(), step.to) << step.from << (step.next ? " next" : " previous");
+    }
+    // The bridge's own follow-on moves the highlight only.
+    bin->setTriggeredIndex(0);
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("RenderHelperTriggerNextCue"), blue.get());
+    EXPECT_EQ(bin->triggeredIndex(), 2);
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSClearBackgroundNotification"));
+    EXPECT_EQ(bin->triggeredIndex(), TSNotFound);
+
+    // A foreground cue announces itself once; a background one does not.
+    int announced = 0;
+    TSNotificationToken token = TSNotificationCenter::defaultCenter().addObserverForName(
+        QStringLiteral("TSPresentationVideoTriggered"), nullptr, [&](const TSNotification&) { ++announced; });
+    EXPECT_TRUE(bin->triggerIndex(0));
+    EXPECT_EQ(announced, 0);
+    red->setBehavior(2);
+    EXPECT_TRUE(bin->triggerIndex(0));
+    EXPECT_EQ(announced, 1);
+
+    // A missing file: highlighted, nothing sent.
+    auto gone = TSMediaCue::initWithFilePath(Media::get().png(QStringLiteral("gone"), Qt::white));
+    QFile::remove(gone->filePath());
+    node->addChild(gone);
+    bin->resortAndRecount();
+    EXPECT_FALSE(bin->triggerIndex(3));
+    EXPECT_EQ(bin->triggeredIndex(), 3);
+    // Out of range clears the highlight.
+    EXPECT_FALSE(bin->_triggerIndexWithTargetZone(9, whole));
+    EXPECT_EQ(bin->triggeredIndex(), TSNotFound);
+}
+
+TEST_F(MediaBinTest, DefaultTransitionAndNextCueLinks)
+{
+    auto a = still(QStringLiteral("a")), b = still(QStringLiteral("b")), c = still(QStringLiteral("c"));
+    auto node = playlistWith({a, b, c});
+    ASSERT_TRUE(bin->defaultTransitionObject());
+    // Every cue links to its successor, the last to the first.
+    bin->reIndexNextCueReferences();
+    EXPECT_EQ(a->nextCue(), b);
+    EXPECT_EQ(c->nextCue(), a);
+    // Go to selection keeps the chosen target across a reload.
+    auto video = TSMediaCue::initWithFilePath(Media::get().clip());
+    ASSERT_TRUE(video);
+    node->insertChild(video, 0);
+    bin->resortAndRecount();
+    bin->setSelectionIndexes(TSIndexSet(0));
+    bin->selectCueForGoToNextMenuAction(3);
+    EXPECT_EQ(std::dynamic_pointer_cast<TSVideoElement>(video->element())->playbackBehavior(), 3u);
+    EXPECT_EQ(video->nextCueUUID(), c->UUID());
+    bin->reIndexNextCueReferences();
+    EXPECT_EQ(video->nextCue(), c);
+}
+
+TEST_F(MediaBinTest, EightCharacterNamesForTheCommunicationModules)
+{
+    QList<TSPlaylistController::Item> cues;
+    QStringList given = {QStringLiteral("Stadium Intro"), QStringLiteral("Stadium Intro 2")};
+    for (int i = 3; i <= 11; ++i)
+        given.append(QStringLiteral("Stadium Intro %1").arg(i));
+    given << QStringLiteral("Goal") << QStringLiteral("Goal");
+    for (const QString& name : given)
+        cues.append(still(name));
+    auto node = playlistWith(cues);
+    EXPECT_FALSE(bin->commModulePlaylist());
+    defaults().setBool(true, QStringLiteral("TSCommModuleUse8CharNames"));
+    bin->selectForCommModule(node);
+    EXPECT_EQ(defaults().stringForKey(QStringLiteral("selectedCommModulePlaylist")), node->UUID());
+    const auto items = bin->commModulePlaylist();
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->size(), given.size());
+    EXPECT_EQ(items->at(0).displayName, QStringLiteral("Stadium "));
+    EXPECT_EQ(items->at(1).displayName, QStringLiteral("Stadium1"));
+    EXPECT_EQ(items->at(10).displayName, QStringLiteral("Stadium10"));
+    EXPECT_EQ(items->at(11).displayName, QStringLiteral("Goal"));
+    EXPECT_EQ(items->at(12).displayName, QStringLiteral("Goal"));
+    EXPECT_EQ(items->at(0).elementKind, TivMediaBinItem::ElementKind::Image);
+
+    // The choice comes back after a reload.
+    ASSERT_TRUE(bin->saveDataWithDateModified());
+    bin->updateData();
+    ASSERT_TRUE(bin->commModulePlaylistNode());
+    EXPECT_EQ(bin->commModulePlaylistNode()->UUID(), node->UUID());
+}
+
+TEST_F(MediaBinTest, SearchSortAndSelectionRanges)
+{
+    auto node = playlistWith({still(QStringLiteral("clip10")), still(QStringLiteral("ABC.mov")), still(QStringLiteral("clip2")),
+                              still(QStringLiteral("Àbc clip")), still(QStringLiteral("zed"))});
+    bin->sorterPopupAction(3); // Name, ascending
+    EXPECT_EQ(names(bin->sortedAndFilteredItems()),
+              (QStringList{"Àbc clip", "ABC.mov", "clip2", "clip10", "zed"}));
+    EXPECT_FALSE(bin->canDrag());
+    bin->sorterPopupAction(3); // Name again: descending
+    EXPECT_EQ(names(bin->sortedAndFilteredItems()).first(), QStringLiteral("zed"));
+    bin->setSearchString(QStringLiteral("abc"));
+    // The matches in playlist order, whatever the sort.
+    EXPECT_EQ(names(bin->sortedAndFilteredItems()), (QStringList{"ABC.mov", "Àbc clip"}));
+    EXPECT_EQ(bin->numberOfItems(), 2);
+    EXPECT_FALSE(bin->itemAtIndexPath({0, 2}));
+    bin->setSearchString(QString());
+    EXPECT_EQ(bin->numberOfItemsInSection(0), 5);
+    bin->sorterPopupAction(1);
+    EXPECT_TRUE(bin->canDrag());
+    EXPECT_EQ(names(bin->sortedAndFilteredItems()).first(), QStringLiteral("clip10"));
+    EXPECT_EQ(defaults().integerForKey(QStringLiteral("TSMediaBinLastSortOption")), 1);
+
+    bin->setSelectionIndexes(TSIndexSet(0));
+    bin->selectRangeOfPaths({0, 4}, {0, 2});
+    EXPECT_EQ(bin->selectionIndexes(), (TSIndexSet{0, 2, 3, 4}));
+    EXPECT_EQ(names(bin->selectedObjects()), (QStringList{"clip10", "clip2", "Àbc clip", "zed"}));
+    (void)node;
+}
+
+TEST_F(MediaBinTest, ListRowsKeysAndTheTriggeredRow)
+{
+    TestEngine engine{QSize(320, 180)};
+    auto zone = addZone(QRectF(), QStringLiteral("Whole"));
+    QList<TSPlaylistController::Item> cues;
+    for (int i = 0; i < 5; ++i)
+        cues.append(still(QStringLiteral("row%1").arg(i), QColor::fromHsv(i * 60, 255, 255)));
+    auto live = std::make_shared<TSLiveVideoCue>();
+    auto node = playlistWith(cues);
+    node->setTargetZoneUUID(zone->UUID());
+    defaults().setInteger(1, QStringLiteral("mediaBinSelectedView"));
+    bin->selectView();
+    TSMediaBinLayoutTableView* table = bin->layoutTableView();
+    ASSERT_TRUE(table->isVisibleTo(bin->playlistView()));
+    ASSERT_EQ(table->model()->rowCount(), 5);
+    EXPECT_EQ(table->verticalHeader()->defaultSectionSize(), 80);
+    EXPECT_EQ(table->columnWidth(2), int(std::floor(1920.0f / 1080.0f * 80.0f)));
+    EXPECT_EQ(table->model()->index(2, 0).data().toString(), QStringLiteral("3"));
+    EXPECT_EQ(table->model()->index(2, 7).data().toString(), QStringLiteral("N/A"));
+    EXPECT_EQ(table->model()->index(2, 12).data().toString(), TSLocalizedString(QStringLiteral("TS_DEFAULT")));
+
+    // Down on the last row wraps to row 0 and triggers it; Shift only selects.
+    table->setFocus();
+    table->selectRow(4);
+    QTest::keyClick(table, Qt::Key_Down);
+    EXPECT_EQ(table->selectedRow(), 0);
+    EXPECT_EQ(bin->triggeredIndex(), 0);
+    EXPECT_TRUE(table->isRowActive(0));
+    QTest::keyClick(table, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(table->selectedRow(), 1);
+    EXPECT_EQ(bin->triggeredIndex(), 0);
+    table->selectRow(0);
+    QTest::keyClick(table, Qt::Key_Up);
+    EXPECT_EQ(table->selectedRow(), 4);
+    EXPECT_EQ(bin->triggeredIndex(), 4);
+
+    // The same selected positions in the grid after switching back.
+    bin->setSelectionIndexes(TSIndexSet{1, 3});
+    defaults().setInteger(0, QStringLiteral("mediaBinSelectedView"));
+    bin->selectView();
+    EXPECT_EQ(bin->selectedIndexPaths(), (QList<TSIndexPath>{{0, 1}, {0, 3}}));
+    defaults().setInteger(1, QStringLiteral("mediaBinSelectedView"));
+    bin->selectView();
+    EXPECT_EQ(table->selectionModel()->selectedRows().size(), 2);
+
+    // A live-video row: its icon and no duration.
+    node->addChild(live);
+    bin->resortAndRecount();
+    ASSERT_EQ(table->model()->rowCount(), 6);
+    EXPECT_EQ(table->model()->index(5, 7).data().toString(), QStringLiteral("N/A"));
+    EXPECT_EQ(table->model()->index(5, 8).data().toString(), QStringLiteral("N/A"));
+}
+
+TEST_F(MediaBinTest, OutlineRowsTagsAndSelection)
+{
+    auto group = TSPlaylistNode::groupNodeWithName(QStringLiteral("Group"));
+    auto inner = TSPlaylistNode::playlistNodeWithName(QStringLiteral("Inner"));
+    group->addChild(inner);
+    bin->playlistDoc()->rootNode()->addChild(TSPlaylistNode::playlistNodeWithName(QStringLiteral("P")));
+    bin->playlistDoc()->rootNode()->addChild(group);
+    TSTaggingController::sharedController().setTags(
+        {std::make_shared<TSTag>(QStringLiteral("Red"), Qt::red), std::make_shared<TSTag>(QStringLiteral("Blue"), Qt::blue)});
+    defaults().setBool(true, QStringLiteral("showMediaBinTags"));
+    bin->synchronizeTagPlaylists();
+    EXPECT_EQ(bin->outlineNumberOfChildren(nullptr), 5);
+    EXPECT_EQ(TSPlaylistNodeCast(bin->outlineChild(3, nullptr))->type(), quint64(TSPlaylistNode::TagPlaylistType));
+    EXPECT_EQ(bin->outlineNumberOfRows(), 5);
+
+    // Down and up wrap; each stores the row.
+    bin->outlineSelectRow(1, false);
+    bin->outlineViewAction(nullptr);
+    ASSERT_EQ(bin->selectedPlaylistNode()->displayName(), QStringLiteral("P"));
+    QString posted;
+    TSNotificationToken token = TSNotificationCenter::defaultCenter().addObserverForName(
+        QStringLiteral("TSMediaPlaylistSelected"), nullptr,
+        [&](const TSNotification& n) { posted = n.userInfo.value(QStringLiteral("indexPath")).toString(); });
+    // A group row: stored, announced with the playlist that stays selected.
+    bin->outlineSelectRow(2, false);
+    bin->outlineViewAction(nullptr);
+    EXPECT_EQ(bin->selectedPlaylistNode()->displayName(), QStringLiteral("P"));
+    EXPECT_EQ(posted, QStringLiteral("1"));
+    EXPECT_EQ(defaults().integerForKey(QStringLiteral("TSLastMediaBinPlaylistSelection")), 2);
+    bin->outlineSelectRow(4, false);
+    bin->outlineViewHandleDownKey();
+    EXPECT_EQ(bin->outlineSelectedRow(), 0);
+    bin->outlineViewHandleUpKey();
+    EXPECT_EQ(bin->outlineSelectedRow(), 4);
+    TSTaggingController::sharedController().setTags({});
+}
+
+TEST_F(MediaBinTest, DropsClipboardAndDeletion)
+{
+    QList<TSPlaylistController::Item> cues;
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        cues.append(still(QString::fromLatin1(name)));
+    auto node = playlistWith(cues);
+    TSMediaBinLayoutView* grid = bin->layoutView();
+    auto dropOn = [&](qint64 target, int instruction) {
+        std::unique_ptr<QMimeData> data(TSGridPasteboard::mimeDataForItems(bin->draggingItemsForIndexPaths(bin->selectedIndexPaths())));
+        return bin->viewAcceptDrop(grid, TSDraggingInfo{data.get(), grid, {}}, TSIndexPath{0, target}, 1, instruction);
+    };
+    struct Case {
+        int instruction;
+        QStringList result;
+    };
+    for (const Case& c : {Case{3, {"a", "d", "e", "b", "c"}}, Case{1, {"a", "d", "b", "c", "e"}}}) {
+        node->removeAllChildren();
+        node->addChildren(cues);
+        bin->resortAndRecount();
+        bin->setSelectionIndexes(TSIndexSet{1, 2});
+        EXPECT_TRUE(dropOn(4, c.instruction));
+        EXPECT_EQ(names(node->children()), c.result) << c.instruction;
+    }
+    // Beyond the last item: at the end.
+    bin->setSelectionIndexes(TSIndexSet(0));
+    EXPECT_TRUE(dropOn(40, 1));
+    EXPECT_EQ(names(node->children()).last(), QStringLiteral("a"));
+    // Sorted by name: refused and logged.
+    bin->sorterPopupAction(3);
+    {
+        Capture capture;
+        bin->setSelectionIndexes(TSIndexSet(0));
+        EXPECT_FALSE(dropOn(3, 1));
+        EXPECT_TRUE(gMessages.contains(
+            QStringLiteral("Can not change arrangement while sorting by something other then \"Arrangement\"")));
+    }
+    bin->sorterPopupAction(1);
+
+    // Paste after the last selected position; cut removes what it copied.
+    node->removeAllChildren();
+    node->addChildren(cues);
+    bin->resortAndRecount();
+    bin->setSelectionIndexes(TSIndexSet(0));
+    bin->copy();
+    ASSERT_TRUE(QApplication::clipboard()->mimeData());
+    ASSERT_FALSE(TSGridPasteboard::itemsFromMimeData(QApplication::clipboard()->mimeData()).isEmpty())
+        << QApplication::clipboard()->mimeData()->formats().join(",").toStdString();
+    bin->setSelectionIndexes(TSIndexSet{2, 5 - 1});
+    bin->paste();
+    EXPECT_EQ(names(node->children()), (QStringList{"a", "b", "c", "d", "e", "a"}));
+    TSTestSupport::processEventsFor(5); // one undo step per event
+    bin->setSelectionIndexes(TSIndexSet{1, 3});
+    bin->cut();
+    EXPECT_EQ(names(node->children()), (QStringList{"a", "c", "e", "a"}));
+    EXPECT_TRUE(bin->selectionIndexes().isEmpty());
+    bin->undoManager()->undo();
+    EXPECT_EQ(names(node->children()), (QStringList{"a", "b", "c", "d", "e", "a"}));
+
+    // Delete: one undo step; a hot folder refuses.
+    TSTestSupport::processEventsFor(5);
+    bin->setSelectionIndexes(TSIndexSet{0, 5});
+    bin->delete_();
+    EXPECT_EQ(names(node->children()), (QStringList{"b", "c", "d", "e"}));
+    bin->undoManager()->undo();
+    EXPECT_EQ(node->countOfChildren(), 6);
+    node->setType(TSPlaylistNode::HotFolderType);
+    {
+        Capture capture;
+        bin->setSelectionIndexes(TSIndexSet(0));
+        bin->delete_();
+        EXPECT_TRUE(gMessages.contains(QStringLiteral("Can not delete from Hot Folder")));
+        EXPECT_EQ(node->countOfChildren(), 6);
+    }
+
+    // Cues dropped on libraries in the outline take the library's behaviour.
+    node->setType(TSPlaylistNode::PlaylistType);
+    auto library = bin->backgroundLibraryNode();
+    auto foreground = still(QStringLiteral("fg"));
+    foreground->setBehavior(2);
+    std::unique_ptr<QMimeData> data(TSGridPasteboard::mimeDataForItems(
+        {TSPasteboardItem{{{TSMediaCue::pasteboardType(), foreground->pasteboardPropertyListForType(TSMediaCue::pasteboardType()).toByteArray()}}}}));
+    EXPECT_TRUE(bin->_handleFileDrop(data.get(), library, -1));
+    ASSERT_EQ(library->countOfChildren(), 1);
+    EXPECT_EQ(std::dynamic_pointer_cast<TSMediaCue>(library->childAtIndex(0))->behavior(), 1u);
+    EXPECT_TRUE(bin->_handleFileDrop(data.get(), node, -1));
+    EXPECT_EQ(std::dynamic_pointer_cast<TSMediaCue>(node->children().last())->behavior(), 2u);
+}
+
+TEST_F(MediaBinTest, MenusSetBehavioursZonesAndHotFolderTypes)
+{
+    auto video = TSMediaCue::initWithFilePath(Media::get().clip());
+    ASSERT_TRUE(video);
+    auto image = still(QStringLiteral("img"));
+    auto node = playlistWith({video, image});
+    auto videoElement = std::dynamic_pointer_cast<TSImageElement>(video->element());
+    auto imageElement = std::dynamic_pointer_cast<TSImageElement>(image->element());
+    // The video's menu offers loop, stop, next, soft loop and go to selection;
+    // the image's stop, next and the duration.
+    std::unique_ptr<QMenu> videoMenu(bin->menuForIndexPath(TSIndexPath{0, 0}));
+    ASSERT_TRUE(videoMenu);
+    EXPECT_TRUE(videoMenu->findChild<QAction*>(QStringLiteral("playback4")));
+    EXPECT_TRUE(videoMenu->findChild<QMenu*>(QStringLiteral("goToSelectionMenu")));
+    std::unique_ptr<QMenu> imageMenu(bin->menuForIndexPath(TSIndexPath{0, 1}));
+    EXPECT_FALSE(imageMenu->findChild<QAction*>(QStringLiteral("playback1")));
+    EXPECT_TRUE(imageMenu->findChild<QAction*>(QStringLiteral("setImageDuration")));
+
+    bin->setSelectionIndexes(TSIndexSet{0, 1});
+    bin->setPlaybackBehavior(1);
+    EXPECT_EQ(videoElement->playbackBehavior(), 1u);
+    EXPECT_EQ(imageElement->playbackBehavior(), 0u);
+    TSTestSupport::processEventsFor(5); // one undo step per event
+    bin->setPlaybackBehavior(2);
+    EXPECT_EQ(videoElement->playbackBehavior(), 2u);
+    EXPECT_EQ(imageElement->playbackBehavior(), 2u);
+    bin->undoManager()->undo();
+    EXPECT_EQ(imageElement->playbackBehavior(), 0u);
+
+    auto left = addZone(QRectF(0, 0, 960, 1080), QStringLiteral("Left"));
+    bin->setTargetZoneUUID(left);
+    EXPECT_EQ(image->targetZoneUUID(), left->UUID());
+    // "TS_DEFAULT" stores the empty zone.
+    std::unique_ptr<QMenu> menu(bin->menuForIndexPath(TSIndexPath{0, 1}));
+    QAction* defaultZone = menu->findChild<QAction*>(QStringLiteral("defaultZone"));
+    ASSERT_TRUE(defaultZone);
+    EXPECT_FALSE(defaultZone->isChecked());
+    defaultZone->trigger();
+    EXPECT_EQ(image->targetZoneUUID(), QString(""));
+    EXPECT_EQ(video->targetZoneUUID(), QString(""));
+
+    bin->_changeGoToNextImageDuration(7.5f);
+    EXPECT_FLOAT_EQ(imageElement->goToNextDuration(), 7.5f);
+
+    // A hot folder switched to foreground: behaviour 2, videos stop.
+    node->setType(TSPlaylistNode::HotFolderType);
+    bin->selectHotFolderType(1, node);
+    EXPECT_EQ(video->behavior(), 2u);
+    EXPECT_EQ(image->behavior(), 2u);
+    EXPECT_EQ(videoElement->playbackBehavior(), 0u);
+    EXPECT_EQ(node->hotFolderType(), 1u);
+    std::unique_ptr<QMenu> smartMenu(bin->menuForIndexPath(TSIndexPath{0, 1}));
+    EXPECT_TRUE(smartMenu->findChild<QAction*>(QStringLiteral("copy"))->isEnabled());
+    EXPECT_FALSE(smartMenu->findChild<QAction*>(QStringLiteral("delete"))->isEnabled());
+}
+
+TEST_F(MediaBinTest, TheSampleLibraryUnpacksIntoItsOwnFolderAndImports)
+{
+    ASSERT_FALSE(TivMediaBinController::sampleArchivePath().isEmpty());
+    // A temporary folder of this test's own: other programs make folders in the shared one.
+    QTemporaryDir privateTemp;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", privateTemp.path().toLocal8Bit());
+    struct Restore {
+        QByteArray value;
+        ~Restore() { value.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", value); }
+    } restore{oldTemp};
+    ASSERT_EQ(QDir::tempPath(), privateTemp.path());
+    const QStringList before = QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_TRUE(bin->importSampleLibrary());
+    auto library = bin->backgroundLibraryNode();
+    QStringList kinds;
+    for (const auto& child : library->children())
+        kinds.append(QFileInfo(std::dynamic_pointer_cast<TSMediaCue>(child)->filePath()).suffix());
+    kinds.sort();
+    EXPECT_EQ(kinds, (QStringList{"mp4", "png", "png"}));
+    for (const auto& child : library->children()) {
+        const QString file = std::dynamic_pointer_cast<TSMediaCue>(child)->filePath();
+        EXPECT_TRUE(file.startsWith(data.filePath(QStringLiteral("Repository")))) << file.toStdString();
+        EXPECT_TRUE(QFile::exists(file));
+    }
+    // The unpacked folder is gone; its private parent stays, empty.
+    QStringList added = QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : before)
+        added.removeAll(name);
+    ASSERT_EQ(added.size(), 1);
+    const QDir work(QDir::temp().filePath(added.first()));
+    EXPECT_TRUE(work.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(QFileInfo(work.path()).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther), QFileDevice::Permissions());
+    QDir().rmdir(work.path());
+
+    // A missing archive imports nothing.
+    TivMediaBinController::setSampleArchivePath(data.filePath(QStringLiteral("-n missing.zip")));
+    EXPECT_FALSE(bin->importSampleLibrary());
+    TivMediaBinController::setSampleArchivePath(QString());
+    EXPECT_EQ(library->countOfChildren(), 3);
+}
+
+TEST_F(MediaBinTest, StoreHandOverHooks)
+{
+    // A downloaded file lands in the purchased playlist, which is selected;
+    // the download is removed.
+    const QString download = data.filePath(QStringLiteral("download.png"));
+    ASSERT_TRUE(QFile::copy(Media::get().png(QStringLiteral("dl"), Qt::cyan), download));
+    bin->mediaStoreDownloadDidFinish({download});
+    auto purchased = bin->purchasedPlaylistNode();
+    ASSERT_EQ(purchased->countOfChildren(), 1);
+    EXPECT_EQ(bin->selectedPlaylistNode(), purchased);
+    EXPECT_FALSE(QFile::exists(download));
+
+    // The store link with the public host in capitals is rewritten.
+    defaults().setObject(QStringLiteral("store.example"), QStringLiteral("TSMediaStorePublicHost"));
+    defaults().setObject(QStringLiteral("partner.example"), QStringLiteral("TSMediaStorePartnerHost"));
+    auto cue = std::dynamic_pointer_cast<TSMediaCue>(purchased->childAtIndex(0));
+    std::dynamic_pointer_cast<TSImageElement>(cue->element())->setManufactureURL(QStringLiteral("https://STORE.example/item/7"));
+    QStringList links;
+    TSNotificationToken token = TSNotificationCenter::defaultCenter().addObserverForName(
+        QStringLiteral("TSOpenWebStoreForURL"), nullptr,
+        [&](const TSNotification& n) { links.append(n.userInfo.value(QStringLiteral("object")).toString()); });
+    bin->gotoLink(cue);
+    EXPECT_EQ(links, (QStringList{"https://partner.example/item/7"}));
+    std::dynamic_pointer_cast<TSImageElement>(cue->element())->setManufactureURL(QString());
+    bin->gotoLink(cue);
+    EXPECT_EQ(links.size(), 1);
+}
+
+} // namespace
+
+namespace {
+TSTransitionButton* cellOfType(TSTransitionController& chooser, qint64 type)
+{
+    for (TSTransitionButton* cell : chooser.matrixCells())
+        if (cell->isEnabled() && cell->property("tag").toLongLong() == type)
+            return cell;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(MediaBinTest, TheDefaultChooserAndTheChooserOfTheSelectedItems)
+{
+    const QString key = QStringLiteral("TSDefaultVideoImageBinTransitionObject");
+    bin->playlistView()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bin->playlistView()));
+    TSTransitionController* chooser = bin->transitionController();
+    ASSERT_TRUE(chooser);
+    EXPECT_FALSE(chooser->isForSlide());
+    // The button under the grid edits the stored default transition.
+    ASSERT_TRUE(bin->transitionButton()->isEnabled());
+    QTest::mouseClick(bin->transitionButton(), Qt::LeftButton);
+    ASSERT_TRUE(chooser->isPopoverShown());
+    ASSERT_TRUE(cellOfType(*chooser, 4));
+    QTest::mouseClick(cellOfType(*chooser, 4), Qt::LeftButton);
+    EXPECT_EQ(defaults().dictionaryForKey(key).value(QStringLiteral("transitionType")).toLongLong(), 4);
+    EXPECT_EQ(bin->defaultTransitionObject()->transitionType(), 4);
+    EXPECT_EQ(bin->defaultTransitionObject(), chooser->bindingObject().last());
+    chooser->closeTransitions();
+
+    // A replacement posted from elsewhere lands in the default and its store.
+    TSTransition replacement;
+    replacement.setTransitionType(110);
+    replacement.setTransitionDuration(0.25);
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSMediaTransitionObjectNeedsReplacing"), &replacement);
+    EXPECT_EQ(bin->defaultTransitionObject()->transitionType(), 110);
+    EXPECT_DOUBLE_EQ(bin->defaultTransitionObject()->transitionDuration(), 0.25);
+    EXPECT_EQ(defaults().dictionaryForKey(key).value(QStringLiteral("transitionType")).toLongLong(), 110);
+
+    auto a = still(QStringLiteral("a")), b = still(QStringLiteral("b")), c = still(QStringLiteral("c"));
+    for (const auto& cue : {a, b, c})
+        cue->setTransitionObject(std::make_shared<TSTransition>());
+    playlistWith({a, b, c});
+    // Nothing selected: nothing opens.
+    bin->setSelectionIndexes(TSIndexSet());
+    bin->openTransitionPanel();
+    ASSERT_TRUE(bin->cueTransitionController());
+    EXPECT_FALSE(bin->cueTransitionController()->isVisible());
+
+    // One item in the grid: the popover over its tile, and the menu item is live.
+    bin->setSelectionIndexes(TSIndexSet(1));
+    std::unique_ptr<QMenu> menu(bin->menuForIndexPath(TSIndexPath{0, 1}));
+    QAction* item = menu->findChild<QAction*>(QStringLiteral("openTransitionPanel"));
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    TSTransitionController* cueChooser = bin->cueTransitionController();
+    ASSERT_TRUE(cueChooser->isPopoverShown());
+    EXPECT_EQ(cueChooser->bindingObject(), TSTransitionController::TransitionList{b->transitionObject()});
+    QTest::mouseClick(cellOfType(*cueChooser, 130), Qt::LeftButton);
+    EXPECT_EQ(b->transitionObject()->transitionType(), 130);
+    EXPECT_NE(a->transitionObject()->transitionType(), 130);
+    // The default transition is untouched by the item chooser.
+    EXPECT_EQ(bin->defaultTransitionObject()->transitionType(), 110);
+    cueChooser->closeTransitions();
+
+    // Two items: one choice sets both.
+    bin->setSelectionIndexes(TSIndexSet{0, 2});
+    bin->openTransitionPanel();
+    ASSERT_TRUE(cueChooser->isVisible());
+    QTest::mouseClick(cellOfType(*cueChooser, 8), Qt::LeftButton);
+    EXPECT_EQ(a->transitionObject()->transitionType(), 8);
+    EXPECT_EQ(c->transitionObject()->transitionType(), 8);
+    EXPECT_EQ(b->transitionObject()->transitionType(), 130);
+    cueChooser->closeTransitions();
+
+    // The list: the popover at the item's row.
+    defaults().setInteger(1, QStringLiteral("mediaBinSelectedView"));
+    bin->selectView();
+    TSTestSupport::processEventsFor(20);
+    bin->setSelectionIndexes(TSIndexSet(2));
+    bin->openTransitionPanel();
+    EXPECT_TRUE(cueChooser->isPopoverShown());
+    cueChooser->closeTransitions();
+}
+
+TEST(CueThumbnailTest, AStillIsReadOnceAtThumbnailHeightAndEveryAskerIsAnswered)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wide.png"));
+    QImage picture(800, 400, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(path));
+    auto cue = TSMediaCue::initWithFilePath(path);
+    ASSERT_TRUE(cue);
+    auto& images = TSTivImageController::sharedImageController();
+    const QString stored = TSTivImageController::thumbnailFolder() + QLatin1Char('/') + cue->UUID() + QStringLiteral(".png");
+    QFile::remove(stored);
+
+    // Two asks while it is being made: both get the picture, once made.
+    QList<QImage> first, second;
+    EXPECT_TRUE(images.imageWithSizeForCue(QSizeF(), cue, [&](const QImage& i) { first.append(i); }).isNull());
+    EXPECT_EQ(images.imageWithSizeForCue(QSizeF(), cue, [&](const QImage& i) { second.append(i); }),
+              TSTivImageController::placeholderImage());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !first.isEmpty() && !second.isEmpty(); }, 5000));
+    TSTestSupport::processEventsFor(20);
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(first[0].size(), QSize(270, 135));
+    EXPECT_EQ(first[0].pixelColor(135, 67), QColor(Qt::blue));
+    EXPECT_EQ(second[0], first[0]);
+    EXPECT_TRUE(QFileInfo::exists(stored));
+
+    // From memory, then from the stored file: answered at once and through the completion.
+    QList<QImage> later;
+    EXPECT_EQ(images.imageWithSizeForCue(QSizeF(), cue, [&](const QImage& i) { later.append(i); }).size(), QSize(270, 135));
+    images.setImageForUUID(cue->UUID(), QImage());
+    EXPECT_EQ(images.imageWithSizeForCue(QSizeF(), cue, [&](const QImage& i) { later.append(i); }).size(), QSize(270, 135));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return later.size() == 2; }, 2000));
+    EXPECT_EQ(later[1].size(), QSize(270, 135));
+
+    // A file that is not a picture leaves no placeholder behind: the next ask tries again.
+    const QString broken = dir.filePath(QStringLiteral("broken.png"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    }
+    auto bad = TSMediaCue::initWithFilePath(broken);
+    if (bad && std::dynamic_pointer_cast<TSImageElement>(bad->element())) {
+        bool answered = false;
+        images.imageWithSizeForCue(QSizeF(), bad, [&](const QImage&) { answered = true; });
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return images.imageForUUID(bad->UUID()).isNull(); }, 3000));
+        EXPECT_FALSE(answered);
+    }
+    QFile::remove(stored);
+}
