@@ -284,11 +284,9 @@ TEST_F(TSMediaBinEndToEndTest, ClickNextBackgroundAndADragThatSurvivesARestart)
     EXPECT_EQ(order, (QStringList{"blue", "red", "green"}));
 }
 
-// Disabled: in the whole program the output frame reads black after the
-// green picture is triggered (and red after blue), while the same steps
-// through the renderer alone read the right colours; the fault lies between
-// the renderer and the program's output views and is being traced.
-TEST_F(TSMediaBinEndToEndTest, DISABLED_TheOutputFrameShowsTheTriggeredPicture)
+// Needs a process of its own (as ctest runs it): after another whole-program
+// test in the same process the engine draws no stills.
+TEST_F(TSMediaBinEndToEndTest, TheOutputFrameShowsTheTriggeredPicture)
 {
     prepareColours();
     if (HasFatalFailure())
