@@ -293,8 +293,9 @@ public:
     // The current background cue's element when it is a video element.
     std::shared_ptr<TSVideoElement> currentBackgroundVideoElement() const;
     virtual bool hasCurrentBackgroundVideoElement() const { return currentBackgroundVideoElement() != nullptr; }
-    // The picture of a still as the engine takes it: RGBA rows, bottom row
-    // first, of the image's pixel size (null when there is none).
+    // The picture of a still as the engine takes it: B, G, R, A bytes
+    // (premultiplied), bottom row first, of the image's pixel size (null when
+    // there is none).
     static QImage stillPixels(const QString& path);
     // The time of the end callback of a video: out point / time scale less
     // 0.5 s for soft loop (4), less the transition time for next (2) and

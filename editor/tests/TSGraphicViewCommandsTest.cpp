@@ -7,6 +7,7 @@
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
 #include "TSGraphicView.h"
+#include "TSGraphicViewTestCanvas.h"
 #include "TSGridPasteboard.h"
 #include "TSImageElement.h"
 #include "TSLocalizedString.h"
@@ -36,50 +37,7 @@
 
 namespace {
 
-struct Canvas {
-    std::shared_ptr<TSDocument> document = std::make_shared<TSDocument>();
-    std::shared_ptr<TSDisplaySlide> slide = std::make_shared<TSDisplaySlide>();
-    TSMagnifyingScrollView scroll;
-    TSGraphicView* view = new TSGraphicView;
-    TSElementArrayController array;
-
-    explicit Canvas(double magnification = 1.0)
-    {
-        TSColorwellFriendlyTextView::install();
-        slide->setDocument(document);
-        scroll.setDocumentView(view);
-        view->setFrameWidth(1920);
-        view->setFrameHeight(1080);
-        scroll.setMagnification(magnification);
-        array.setContent(slide);
-        view->setDisplayElementsArrayController(&array);
-        view->setCurrentSlide(slide);
-        scroll.resize(1000, 700);
-        scroll.setAttribute(Qt::WA_DontShowOnScreen);
-        scroll.show();
-    }
-    ~Canvas() { TSGraphicView::setMainViewTypeProvider(nullptr); }
-
-    TSUndoManager* undo() const { return document->undoManager(); }
-    void settle()
-    {
-        QCoreApplication::processEvents();
-        undo()->removeAllActions();
-    }
-    std::shared_ptr<TSShapeElement> addShape(const QRectF& bounds, const QColor& color = Qt::red)
-    {
-        auto shape = std::make_shared<TSShapeElement>();
-        shape->setBounds(bounds);
-        shape->setDrawingFill(true);
-        shape->setFillColor(color);
-        slide->addElement(shape);
-        return shape;
-    }
-    std::shared_ptr<TSShapeElement> at(qsizetype index) const
-    {
-        return std::dynamic_pointer_cast<TSShapeElement>(slide->displayElements().value(index));
-    }
-};
+using Canvas = TSGraphicViewTestCanvas;
 
 QString localized(const char* key) { return TSLocalizedString(QString::fromLatin1(key)); }
 
