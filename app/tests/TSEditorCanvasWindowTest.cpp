@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "BasketballSportViewController.h"
+#include "TSBasketballWindowSupport.h"
 #include "SportsSettingsDialogs.h"
 #include "TSAppTestSupport.h"
 #include "TSDisplaySlide.h"
@@ -96,16 +97,9 @@ TEST_F(TSEditorCanvasWindowTest, TheCanvasTakesClicksKeysTheEditMenuAndGuides)
 {
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-    auto* basketballButton = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
-    ASSERT_TRUE(basketballButton);
-    basketballButton->click();
-    auto* screen = dynamic_cast<BasketballSportViewController*>(delegate.sportViewController());
+    auto* screen = openBasketballInShownWindow(delegate);
     ASSERT_TRUE(screen);
     TivWindow* window = delegate.window();
-    window->resize(1600, 1000);
-    window->show();
-    window->activateWindow();
-    TSTestSupport::processEventsFor(10);
 
     const QString templatePath = TSPaths::dataHome() + QStringLiteral("/Canvas Scoreboard.tiv6");
     {

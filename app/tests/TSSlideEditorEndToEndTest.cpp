@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "BasketballSportViewController.h"
+#include "TSBasketballWindowSupport.h"
 #include "SportsSettingsDialogs.h"
 #include "OverlayWindowController.h"
 #include "TSAppTestSupport.h"
@@ -118,16 +119,9 @@ TEST_F(TSSlideEditorEndToEndTest, SettingsEditBindsTheHomeScoreShowsItAndSavesOn
 {
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-    auto* basketballButton = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
-    ASSERT_TRUE(basketballButton);
-    basketballButton->click();
-    auto* screen = dynamic_cast<BasketballSportViewController*>(delegate.sportViewController());
+    auto* screen = openBasketballInShownWindow(delegate);
     ASSERT_TRUE(screen);
     TivWindow* window = delegate.window();
-    window->resize(1600, 1000);
-    window->show();
-    window->activateWindow();
-    TSTestSupport::processEventsFor(10);
 
     // The scoreboard presentation: two slides, the second one stored as the
     // scoreboard slide; home score 145.
