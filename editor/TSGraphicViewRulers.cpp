@@ -2,6 +2,7 @@
 
 #include "TSCanvasView.h"
 #include "TSScrollViews.h"
+#include "TSRulerMarkerStore.h"
 #include "TSUserDefaults.h"
 
 #include <QMouseEvent>
@@ -11,9 +12,6 @@
 
 namespace {
 const QString rulersVisibleKey = QStringLiteral("TSLastRulersVisible");
-const QString markersKey = QStringLiteral("TSRulerMarkersUserDefaultKey");
-const QString orientationKey = QStringLiteral("TSRulerMarkerInfoOrientationKey");
-const QString locationKey = QStringLiteral("TSRulerMarkerInfoLocationKey");
 
 QColor guidelineColor() { return QColor::fromRgbF(0.4f, 0.8f, 1.0f, 1.0f); }
 
@@ -103,12 +101,7 @@ void TSGraphicView::addMarkerWithLocation(const QPointF& point, TSRulerView* rul
 
 void TSGraphicView::saveRulerMarkers()
 {
-    QVariantList list;
-    for (TSRulerMarker* m : horizontalRulerMarkers())
-        list.append(QVariantMap{{orientationKey, quint64(0)}, {locationKey, m->markerLocation()}});
-    for (TSRulerMarker* m : verticalRulerMarkers())
-        list.append(QVariantMap{{orientationKey, quint64(1)}, {locationKey, m->markerLocation()}});
-    TSUserDefaults::standardUserDefaults().setObject(list, markersKey);
+    TSRulerMarkerStore::save(horizontalRulerMarkers(), verticalRulerMarkers());
 }
 
 void TSGraphicView::recallRulerMarkers()
@@ -117,21 +110,7 @@ void TSGraphicView::recallRulerMarkers()
     TSRulerView* v = vRuler();
     if (!h || !v)
         return;
-    const QVariantList saved = TSUserDefaults::standardUserDefaults().arrayForKey(markersKey);
-    h->removeAllMarkers();
-    v->removeAllMarkers();
-    for (const QVariant& entry : saved) {
-        const QVariantMap info = entry.toMap();
-        bool ok = false;
-        const double location = info.value(locationKey).toDouble(&ok);
-        // A damaged entry is skipped, not drawn somewhere.
-        if (!ok || !std::isfinite(location))
-            continue;
-        if (info.value(orientationKey).toULongLong() != 0)
-            addMarkerWithLocation(QPointF(0, location), v);
-        else
-            addMarkerWithLocation(QPointF(location, 0), h);
-    }
+    TSRulerMarkerStore::recall(h, v, [this](const QPointF& point, TSRulerView* ruler) { addMarkerWithLocation(point, ruler); });
     setNeedsDisplay();
 }
 

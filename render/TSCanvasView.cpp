@@ -9,6 +9,7 @@
 #include "TSShapeElement.h"
 #include "TSUIColor.h"
 #include "TSUndoManager.h"
+#include "TSRulerMarkerStore.h"
 #include "TSUserDefaults.h"
 
 #include <QContextMenuEvent>
@@ -24,9 +25,6 @@
 
 namespace {
 const QString rulersVisibleKey = QStringLiteral("TSLastRulersVisible");
-const QString markersKey = QStringLiteral("TSRulerMarkersUserDefaultKey");
-const QString orientationKey = QStringLiteral("TSRulerMarkerInfoOrientationKey");
-const QString locationKey = QStringLiteral("TSRulerMarkerInfoLocationKey");
 
 QColor guidelineColor() { return QColor::fromRgbF(0.4f, 0.8f, 1.0f, 1.0f); }
 
@@ -826,12 +824,7 @@ void TSCanvasView::addMarkerWithLocation(const QPointF& point, TSRulerView* rule
 
 void TSCanvasView::saveRulerMarkers()
 {
-    QVariantList list;
-    for (TSRulerMarker* m : horizontalRulerMarkers())
-        list.append(QVariantMap{{orientationKey, quint64(0)}, {locationKey, m->markerLocation()}});
-    for (TSRulerMarker* m : verticalRulerMarkers())
-        list.append(QVariantMap{{orientationKey, quint64(1)}, {locationKey, m->markerLocation()}});
-    TSUserDefaults::standardUserDefaults().setObject(list, markersKey);
+    TSRulerMarkerStore::save(horizontalRulerMarkers(), verticalRulerMarkers());
 }
 
 void TSCanvasView::recallRulerMarkers()
@@ -840,20 +833,7 @@ void TSCanvasView::recallRulerMarkers()
     TSRulerView* v = vRuler();
     if (!h || !v)
         return;
-    const QVariantList saved = TSUserDefaults::standardUserDefaults().arrayForKey(markersKey);
-    h->removeAllMarkers();
-    v->removeAllMarkers();
-    for (const QVariant& entry : saved) {
-        const QVariantMap info = entry.toMap();
-        bool ok = false;
-        const double location = info.value(locationKey).toDouble(&ok);
-        if (!ok || !std::isfinite(location))
-            continue;
-        if (info.value(orientationKey).toULongLong() != 0)
-            addMarkerWithLocation(QPointF(0, location), v);
-        else
-            addMarkerWithLocation(QPointF(location, 0), h);
-    }
+    TSRulerMarkerStore::recall(h, v, [this](const QPointF& point, TSRulerView* ruler) { addMarkerWithLocation(point, ruler); });
     setNeedsDisplay();
 }
 
