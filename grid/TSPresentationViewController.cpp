@@ -803,7 +803,7 @@ void TSPresentationViewController::addSlideItemsToMenu(QMenu* menu, const TSInde
     unavailable(cues, tr("Inspect Media Cue"), QStringLiteral("inspectMediaCue"), editorII);
     unavailable(cues, tr("Add Communication Cue"), QStringLiteral("handleAddCommModuleCue"), editorII);
     unavailable(menu, tr("Transition…"), QStringLiteral("openTransitionPanel"),
-                tr("Needs the transition chooser of the slide editor, which is not available in this version."));
+                tr("A slide's transition is chosen in the slide editor (Transition… in its slide column's menu)."));
 }
 
 void TSPresentationViewController::addItemsToMenu(QMenu* menu, const std::shared_ptr<TSDisplaySlide>& slide)
