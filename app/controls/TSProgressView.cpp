@@ -28,6 +28,25 @@ QPainterPath roundedTrack(const QRectF& r)
     return path;
 }
 
+// An image copied through this painter gives the pixels drawing would: nothing
+// scales it, moves it by part of a pixel, smooths or blends it differently.
+bool copiesExactly(const QPainter& painter)
+{
+    const QTransform transform = painter.deviceTransform();
+    return transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx())
+        && transform.dy() == std::floor(transform.dy()) && !painter.testRenderHint(QPainter::Antialiasing)
+        && painter.compositionMode() == QPainter::CompositionMode_SourceOver && painter.opacity() == 1.0;
+}
+
+void drawKnob(QPainter& painter, const QRectF& knob, const QColor& stroke)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addEllipse(knob);
+    painter.fillPath(path, vertical(knob, QColor(Qt::white), TSUIColor::tsVeryLightGrayColor(), true));
+    painter.strokePath(path, QPen(stroke, 0));
+}
+
 } // namespace
 
 TSProgressView::TSProgressView(QWidget* parent)
@@ -93,16 +112,17 @@ void TSProgressView::draw(QPainter& painter, const QSizeF& size) const
     if (!g.drawn)
         return;
     painter.save();
-    const QPainterPath track = roundedTrack(g.track);
-    QPen thin(strokeColor, 0);
     if (!m_enabled) {
+        const QPainterPath track = roundedTrack(g.track);
         painter.fillPath(track, inActiveProgressColor);
-        painter.strokePath(track, thin);
+        painter.strokePath(track, QPen(strokeColor, 0));
         painter.restore();
         return;
     }
-    const bool cached = drawCachedTrack(painter, g.track);
+    const bool copies = copiesExactly(painter);
+    const bool cached = copies && drawCachedTrack(painter, g.track);
     if (!cached) {
+        const QPainterPath track = roundedTrack(g.track);
         painter.fillPath(track, vertical(g.track, QColor(Qt::black), TSUIColor::tsDarkestGrayColor()));
         painter.strokePath(track, QPen(strokeColor, 1));
     }
@@ -117,30 +137,69 @@ void TSProgressView::draw(QPainter& painter, const QSizeF& size) const
     }
     if (g.markers) {
         if (!g.band.isEmpty())
-            painter.fillRect(g.band, vertical(g.band, QColor(Qt::black), TSUIColor::tsDarkestGrayColor()));
+            fillBand(painter, g.band, m_bandImage, QColor(Qt::black), TSUIColor::tsDarkestGrayColor(), false, copies);
         if (!g.playedBand.isEmpty())
-            painter.fillRect(g.playedBand, vertical(g.playedBand, TSUIColor::tsVeryLightGrayColor(), TSUIColor::tsLightestGrayColor(), true));
+            fillBand(painter, g.playedBand, m_playedBandImage, TSUIColor::tsVeryLightGrayColor(), TSUIColor::tsLightestGrayColor(), true,
+                     copies);
         painter.fillRect(QRectF(g.inX, g.track.y() - 3, 1, 10), QColor(0, 255, 0));
         painter.fillRect(QRectF(g.outX, g.track.y() - 3, 1, 10), QColor(255, 0, 0));
     }
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath knob;
-    knob.addEllipse(g.knob);
-    painter.fillPath(knob, vertical(g.knob, QColor(Qt::white), TSUIColor::tsVeryLightGrayColor(), true));
-    painter.strokePath(knob, thin);
+    paintKnob(painter, g.knob, copies);
     painter.restore();
+}
+
+void TSProgressView::fillBand(QPainter& painter, const QRectF& band, BandImage& cache, const QColor& first,
+                              const QColor& second, bool down, bool copies) const
+{
+    if (!copies) {
+        painter.fillRect(band, vertical(band, first, second, down));
+        return;
+    }
+    // Every column of a band is alike, so a strip drawn once at the full
+    // width gives any span; the columns filled are those the rectangle's
+    // edges round to.
+    const int left = int(std::ceil(band.left() - 0.5)), right = int(std::ceil(band.right() - 0.5));
+    if (right <= left)
+        return;
+    if (cache.image.isNull() || cache.y != band.y() || cache.image.width() < right
+        || cache.image.height() < int(std::ceil(band.bottom())) + 1) {
+        cache.image = QImage(std::max(right, width()), int(std::ceil(band.bottom())) + 1, QImage::Format_ARGB32_Premultiplied);
+        cache.image.fill(Qt::transparent);
+        QPainter strip(&cache.image);
+        const QRectF full(0, band.y(), cache.image.width(), band.height());
+        strip.fillRect(full, vertical(full, first, second, down));
+        strip.end();
+        cache.y = band.y();
+    }
+    const int top = int(std::floor(band.top())), bottom = int(std::ceil(band.bottom())) + 1;
+    painter.drawImage(QPoint(left, top), cache.image, QRect(left, top, right - left, bottom - top));
+}
+
+void TSProgressView::paintKnob(QPainter& painter, const QRectF& knob, bool copies) const
+{
+    if (knob.isEmpty())
+        return;
+    if (!copies || knob.x() != std::floor(knob.x()) || knob.y() != std::floor(knob.y())) {
+        drawKnob(painter, knob, strokeColor);
+        return;
+    }
+    // The knob sits on whole points, so one drawing with a point of margin
+    // for its edge serves every position.
+    if (m_knobImage.isNull() || m_knobImage.size() != knob.size().toSize() + QSize(2, 2) || m_knobImageStroke != strokeColor) {
+        m_knobImage = QImage(knob.size().toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
+        m_knobImage.fill(Qt::transparent);
+        QPainter image(&m_knobImage);
+        drawKnob(image, QRectF(QPointF(1, 1), knob.size()), strokeColor);
+        image.end();
+        m_knobImageStroke = strokeColor;
+    }
+    painter.drawImage(QPointF(knob.x() - 1, knob.y() - 1), m_knobImage);
 }
 
 bool TSProgressView::drawCachedTrack(QPainter& painter, const QRectF& track) const
 {
     // The enabled track only changes with the size, so it is drawn once into
-    // an image and copied, with the played part at full width. A copy gives the same pixels only when nothing
-    // scales, smooths or blends it differently.
-    const QTransform transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx())
-        || transform.dy() != std::floor(transform.dy()) || painter.testRenderHint(QPainter::Antialiasing)
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
-        return false;
+    // an image and copied, with the played part at full width.
     if (m_trackImage.isNull() || m_trackImageRect != track || m_trackImageStroke != strokeColor) {
         // One point of margin holds the outer half of the stroke.
         m_trackImage = QImage(track.size().toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);

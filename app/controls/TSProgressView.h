@@ -67,7 +67,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // A band's gradient drawn once at full width, copied column span by span.
+    struct BandImage {
+        QImage image;
+        double y = 0;
+    };
     bool drawCachedTrack(QPainter& painter, const QRectF& track) const;
+    void fillBand(QPainter& painter, const QRectF& band, BandImage& cache, const QColor& first, const QColor& second,
+                  bool down, bool copies) const;
+    void paintKnob(QPainter& painter, const QRectF& knob, bool copies) const;
     void setPositionFromPoint(const QPointF& point);
     bool m_enabled = false;
     bool m_startDrag = false;
@@ -80,4 +88,7 @@ private:
     mutable QImage m_trackImage, m_playedImage;
     mutable QRectF m_trackImageRect;
     mutable QColor m_trackImageStroke;
+    mutable BandImage m_bandImage, m_playedBandImage;
+    mutable QImage m_knobImage;
+    mutable QColor m_knobImageStroke;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
@@ -159,6 +161,56 @@ TEST(TSProgressView, InAndOutPointsPlayedBandAndKnob)
     EXPECT_EQ(view.doubleValue(), 0);
     view.setDoubleValue(7);
     EXPECT_EQ(view.doubleValue(), 1);
+}
+
+TEST(TSProgressView, CopiedKnobAndBandMatchFreshDrawing)
+{
+    // The knob, track and bands are copied from images drawn once; a painter
+    // moved by a hair of a pixel draws them afresh. Both must agree.
+    struct Case {
+        int width, height;
+        double in, out, position;
+    };
+    const Case cases[] = {
+        {210, 20, 0.25, 0.75, 0.5}, {210, 20, 0.0125, 0.9, 0.0},  {200, 13, 0.1, 0.9, 0.37},
+        {333, 21, 0.333, 0.667, 1.0}, {120, 12, 0.0, 1.0, 0.73}, {210, 20, 0.6, 0.6, 0.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 in %3 out %4 at %5").arg(c.width).arg(c.height).arg(c.in).arg(c.out).arg(c.position).toStdString());
+        TSProgressView view;
+        view.resize(c.width, c.height);
+        view.setEnabledBar(true);
+        view.setType(1);
+        view.setInValue(c.in);
+        view.setOutValue(c.out);
+        const QSizeF size(c.width, c.height);
+        // A first drawing at another position fills the caches.
+        view.setDoubleValue(1 - c.position);
+        QImage warm(view.size(), QImage::Format_ARGB32_Premultiplied);
+        warm.fill(Qt::transparent);
+        QPainter warmPainter(&warm);
+        view.draw(warmPainter, size);
+        warmPainter.end();
+        view.setDoubleValue(c.position);
+        QImage copied(view.size(), QImage::Format_ARGB32_Premultiplied), fresh(copied.size(), copied.format());
+        copied.fill(Qt::transparent);
+        fresh.fill(Qt::transparent);
+        QPainter copiedPainter(&copied);
+        view.draw(copiedPainter, size);
+        copiedPainter.end();
+        QPainter freshPainter(&fresh);
+        freshPainter.translate(1e-7, 0);
+        view.draw(freshPainter, size);
+        freshPainter.end();
+        int worst = 0;
+        for (int y = 0; y < copied.height(); ++y)
+            for (int x = 0; x < copied.width(); ++x) {
+                const QRgb a = copied.pixel(x, y), b = fresh.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                                  std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        EXPECT_LE(worst, 2);
+    }
 }
 
 TEST(TSProgressView, ClicksAndDragsSeek)
