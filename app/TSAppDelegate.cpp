@@ -121,6 +121,26 @@ Q_LOGGING_CATEGORY(lcApp, "app.delegate")
 using namespace TSConstraintOperations;
 
 namespace {
+// The Edit menu's layer items on the editor canvas's selection.
+class TSEditorLayerOrder : public TSLayerOrderEditor {
+public:
+    explicit TSEditorLayerOrder(TSEditorController* editor) : m_editor(editor) {}
+    bool isEditingObject() const override
+    {
+        QWidget* view = m_editor->backgroundView();
+        return view && view->isVisible() && m_editor->editedDocument() && m_editor->isEditingObject();
+    }
+    void sendToBack() override { m_editor->canvasView()->sendToBack(); }
+    void sendBackward() override { m_editor->canvasView()->sendBackward(); }
+    void bringToFront() override { m_editor->canvasView()->bringToFront(); }
+    void bringForward() override { m_editor->canvasView()->bringForward(); }
+
+private:
+    TSEditorController* m_editor;
+};
+} // namespace
+
+namespace {
 
 QString L(const char* key, const char* english)
 {
@@ -361,6 +381,8 @@ void TSAppDelegate::initControllers()
     TSGraphicView::setMainViewTypeProvider([self = QPointer<TSAppDelegate>(this)] { return self ? self->mainViewType() : int(ViewNone); });
     m_editorController = std::make_unique<TSEditorController>();
     m_editorController->setLeaveHandler([this] { toggleEditor(); });
+    m_editorLayerOrder = std::make_unique<TSEditorLayerOrder>(m_editorController.get());
+    setLayerOrderEditor(m_editorLayerOrder.get());
     // The social-media module and what its connections ask of the shell.
     TSSocialMediaHost& social = TSSocialMediaHost::shared();
     social.setMainViewType = [this](int type) { setMainViewType(type); };
@@ -542,6 +564,28 @@ void TSAppDelegate::buildMenus()
     addAction(edit, QStringLiteral("sendBackward"), tr("Send Backward"), [this] { sendLayerBackward(); });
     addAction(edit, QStringLiteral("bringToFront"), tr("Bring to Front"), [this] { bringLayerToFront(); });
     addAction(edit, QStringLiteral("bringForward"), tr("Bring Forward"), [this] { bringLayerForward(); });
+    // Alignment and equal sizes of the editor canvas's selected elements.
+    QMenu* arrange = edit->addMenu(tr("Align"));
+    arrange->setObjectName(QStringLiteral("alignMenu"));
+    arrange->setToolTipsVisible(true);
+    const std::pair<const char*, QString> arrangeItems[] = {
+        {"alignLeftEdges", tr("Left Edges")},         {"alignRightEdges", tr("Right Edges")},
+        {"alignTopEdges", tr("Top Edges")},           {"alignBottomEdges", tr("Bottom Edges")},
+        {"alignHorizontalCenters", tr("Horizontal Centers")}, {"alignVerticalCenters", tr("Vertical Centers")},
+        {nullptr, QString()},
+        {"makeSameWidth", tr("Make Same Width")},     {"makeSameHeight", tr("Make Same Height")}};
+    for (const auto& [name, title] : arrangeItems) {
+        if (!name) {
+            arrange->addSeparator();
+            continue;
+        }
+        const QString command = QString::fromLatin1(name);
+        addAction(arrange, command, title, [this, command] {
+            if (TSGraphicView* canvas = editorCanvasForCommands())
+                canvas->performArrangementCommand(command);
+        });
+    }
+    connect(arrange, &QMenu::aboutToShow, this, &TSAppDelegate::validateMenuItems);
     connect(edit, &QMenu::aboutToShow, this, &TSAppDelegate::validateMenuItems);
 
     QMenu* output = bar->addMenu(tr("&Output"));
@@ -589,10 +633,20 @@ void TSAppDelegate::buildMenus()
 void TSAppDelegate::validateMenuItems()
 {
     const bool editing = isLayerOrderActionEnabled();
+    TSGraphicView* canvas = editorCanvasForCommands();
     for (const char* name : {"sendToBack", "sendBackward", "bringToFront", "bringForward"}) {
         if (QAction* a = m_actions.value(QString::fromLatin1(name))) {
-            a->setEnabled(editing);
+            // The canvas knows when the selection is already at the front or back.
+            a->setEnabled(editing && (!canvas || m_layerOrderEditor != m_editorLayerOrder.get() || canvas->validateMenuItem(a)));
             a->setToolTip(editing ? QString() : tr("Available while the slide editor edits an object."));
+        }
+    }
+    for (const char* name : {"alignLeftEdges", "alignRightEdges", "alignTopEdges", "alignBottomEdges", "alignHorizontalCenters",
+                             "alignVerticalCenters", "makeSameWidth", "makeSameHeight"}) {
+        if (QAction* a = m_actions.value(QString::fromLatin1(name))) {
+            const bool enabled = canvas && canvas->validateMenuItem(a);
+            a->setEnabled(enabled);
+            a->setToolTip(enabled ? QString() : tr("Select two or more elements in the slide editor."));
         }
     }
     // The modules whose issues have not registered them yet.
@@ -2035,6 +2089,16 @@ void TSAppDelegate::interpretKeyCommand(int keyCode, bool commandDown)
         goToPreviousBackground();
     else if (keyCode == 121 || keyCode == 124)
         goToNextBackground();
+}
+
+TSGraphicView* TSAppDelegate::editorCanvasForCommands() const
+{
+    if (!m_editorController || !m_editorController->editedDocument())
+        return nullptr;
+    QWidget* editor = m_editorController->backgroundView();
+    if (!editor || !editor->isVisible())
+        return nullptr;
+    return m_editorController->canvasView();
 }
 
 bool TSAppDelegate::isLayerOrderActionEnabled() const { return m_layerOrderEditor && m_layerOrderEditor->isEditingObject(); }

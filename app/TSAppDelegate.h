@@ -32,6 +32,7 @@ class TivMediaBinController;
 class OverlayWindowController;
 class TSCueSheetController;
 class TSEditorController;
+class TSGraphicView;
 struct TSIndexPath;
 class QAction;
 class QTimer;
@@ -234,6 +235,8 @@ public:
     void whereIsYorlsMouse();
     void interpretKeyCommand(int keyCode, bool commandDown);
     bool isLayerOrderActionEnabled() const;
+    // The editor's canvas while the editor is shown with a document.
+    TSGraphicView* editorCanvasForCommands() const;
     bool isLiveVideoToolbarItemEnabled() const;
 
     // Communication and network messages.
@@ -367,6 +370,7 @@ private:
     QPointer<TSModuleViewController> m_socialMediaModule;
     std::shared_ptr<TSObject> m_editedObject;
     std::unique_ptr<TSEditorController> m_editorController;
+    std::unique_ptr<TSLayerOrderEditor> m_editorLayerOrder;
     TSLayerOrderEditor* m_layerOrderEditor = nullptr;
     TSNetworkMessageSource* m_messageSource = nullptr;
     std::unique_ptr<TSNetworkMessageSource> m_announcementsSource;

@@ -3,6 +3,7 @@
 #include "TSBezierPathElement.h"
 #include "TSColorWell.h"
 #include "TSColorwellFriendlyTextView.h"
+#include "TSCustomScaleEditor.h"
 #include "TSGeometryFunctions.h"
 #include "TSDisplaySlide.h"
 #include "TSElementArrayController.h"
@@ -124,11 +125,16 @@ TSGraphicView::TSGraphicView(QWidget* parent) : QWidget(parent)
         }));
     m_notificationTokens.push_back(center.addObserverForName(
         QStringLiteral("TSCustomScaleEditorRedrawCanvas"), nullptr, [this](const TSNotification&) { refreshCanvas(); }));
+    m_customScaleEditor = TSCustomScaleEditor::editor();
 }
 
 TSGraphicView::~TSGraphicView()
 {
+    cancelDrag();
+    m_graphicTable.clear();
     m_notificationTokens.clear();
+    if (m_customScaleEditor && m_customScaleEditor->isEditing())
+        m_customScaleEditor->endEditing();
     stopEditing();
     setCurrentSlide(nullptr);
 }
@@ -163,6 +169,14 @@ void TSGraphicView::setCurrentSlide(const std::shared_ptr<TSDisplaySlide>& slide
         stopEditing();
     if (m_editingPath)
         setEditingPath(nullptr);
+    if (overlayIsEditing()) {
+        const auto edited = std::static_pointer_cast<TSDisplayElement>(m_customScaleEditor->delegate());
+        if (!slide || !slide->displayElements().contains(edited))
+            m_customScaleEditor->endEditing();
+    }
+    cancelDrag();
+    m_graphicTable.clear();
+    m_currentCursorGraphicHandle = 0;
     m_currentSlide = slide;
     if (slide)
         observeSlide(slide);
@@ -241,6 +255,20 @@ void TSGraphicView::slideElementsDidChange(const TSKeyValueChange& change)
         stopObservingElement(element.get());
         setNeedsDisplayInRect(element->drawingBounds());
     }
+    for (const auto& element : removed)
+        stopCursorTrackingGraphic(element.get());
+    if (overlayIsEditing() && m_customScaleEditor->isEditingAnyOfTheseImages(removed)) {
+        m_customScaleEditor->endEditing();
+        stopEditing();
+    }
+    if (m_drag.kind != DragKind::None) {
+        // The dragged elements may be gone.
+        for (const auto& element : removed)
+            if (m_drag.graphic == element || m_drag.graphics.contains(element)) {
+                cancelDrag();
+                break;
+            }
+    }
     if (m_editingGraphic && removed.contains(m_editingGraphic))
         stopEditing();
     if (m_editingPath && removed.contains(std::static_pointer_cast<TSShapeElement>(m_editingPath)))
@@ -311,6 +339,8 @@ void TSGraphicView::arrayControllerSelectionDidChange(const TSIndexSet& oldIndex
 {
     const GraphicList all = graphics();
     if (contentChanged) {
+        m_graphicTable.clear();
+        endOverlayEditing();
         stopEditing();
         changeSelectionIndexes(m_arrayController ? m_arrayController->selectionIndexes() : TSIndexSet());
         setNeedsDisplay();
@@ -373,6 +403,7 @@ void TSGraphicView::changeSelectionIndexes(const std::optional<TSIndexSet>& inde
     for (qsizetype i : m_selectionIndexes)
         if (i < all.size() && all[i])
             setNeedsDisplayInRect(all[i]->drawingBounds());
+    syncCursorTracking(false);
     if (m_arrayController)
         m_arrayController->setSelectionIndexes(m_selectionIndexes);
     postFontNotificationsForSelection();
@@ -406,6 +437,24 @@ std::shared_ptr<TSShapeElement> TSGraphicView::graphicUnderPoint(const QPointF& 
                                                                  bool* isSelected, int* handle) const
 {
     const GraphicList all = graphics();
+    if (overlayIsEditing()) {
+        // The overlay, then the picture it edits, before anything else.
+        const std::shared_ptr<TSShapeElement> edited = m_customScaleEditor->delegate();
+        for (const std::shared_ptr<TSShapeElement>& element : {std::static_pointer_cast<TSShapeElement>(m_customScaleEditor), edited}) {
+            if (!element)
+                continue;
+            const int h = element->handleUnderPoint(point, false);
+            if (h > 0 || element->isContentsUnderPoint(point)) {
+                if (index)
+                    *index = element == m_customScaleEditor ? -2 : all.indexOf(element);
+                if (isSelected)
+                    *isSelected = true;
+                if (handle)
+                    *handle = h;
+                return element;
+            }
+        }
+    }
     std::shared_ptr<TSShapeElement> candidate;
     for (qsizetype i = 0; i < all.size(); ++i) {
         const auto& element = all[i];
@@ -492,7 +541,9 @@ QRegion TSGraphicView::takePendingDisplayRegion()
 void TSGraphicView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // A new zoom: the text being edited follows it.
+    // A new zoom: the handles are of another size, and the text being
+    // edited follows it.
+    syncCursorTracking(true);
     if (auto* textView = dynamic_cast<TSColorwellFriendlyTextView*>(m_editingView.data()))
         textView->setMagnification(currentMagnificationFactor());
 }
@@ -562,6 +613,11 @@ void TSGraphicView::drawRect(QPainter& painter, const QRectF& dirty)
         context.restoreGState();
         ++m_lastDrawnCount;
     }
+    if (overlayIsEditing()) {
+        context.saveGState();
+        m_customScaleEditor->drawInView(context, this, elementDrawingHints);
+        context.restoreGState();
+    }
 
     if (!m_isHidingHandles && !m_selectionIndexes.isEmpty()) {
         const double magnification = currentMagnificationFactor();
@@ -587,6 +643,10 @@ void TSGraphicView::drawRect(QPainter& painter, const QRectF& dirty)
             context.restoreGState();
         }
     }
+
+    if (overlayIsEditing())
+        m_customScaleEditor->drawOverlayHandlesInView(context, this, currentMagnificationFactor());
+    drawBezierPath(painter);
 
     if (!m_marqueeSelectionBounds.isNull()) {
         painter.save();
@@ -957,6 +1017,10 @@ void TSGraphicView::moveSelectedGraphicsByX(double dx, double dy, bool shiftHeld
 
 void TSGraphicView::keyPressEvent(QKeyEvent* event)
 {
+    m_modifiers = event->modifiers();
+    // Command over a handle turns the scale cursor into the rotate cursor.
+    if (event->key() == Qt::Key_Control)
+        updateCursorForCommandKeyEvent(event->modifiers() | Qt::ControlModifier);
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool shift = mods & Qt::ShiftModifier;
     const bool option = mods & Qt::AltModifier;
@@ -1000,78 +1064,5 @@ void TSGraphicView::keyPressEvent(QKeyEvent* event)
 void TSGraphicView::contextMenuEvent(QContextMenuEvent* event)
 {
     m_contextMenu->popup(event->globalPos());
-    event->accept();
-}
-
-void TSGraphicView::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    setFocus(Qt::MouseFocusReason);
-    const QPointF point = slidePointForWidgetPoint(event->position());
-    if (m_drawingMode != 0) {
-        event->accept();
-        return;
-    }
-    // A press in selection mode ends in-place editing.
-    stopEditing();
-    qsizetype index = -1;
-    bool isSelected = false;
-    int handle = 0;
-    const auto graphic = graphicUnderPoint(point, &index, &isSelected, &handle);
-    const bool extending = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-    m_hasLastClick = false;
-    if (!graphic) {
-        if (!extending)
-            changeSelectionIndexes(TSIndexSet());
-    } else if (extending) {
-        TSIndexSet set = m_selectionIndexes;
-        if (isSelected)
-            set.removeIndex(index);
-        else
-            set.addIndex(index);
-        changeSelectionIndexes(set);
-    } else {
-        if (isSelected && (std::dynamic_pointer_cast<TSTextElement>(graphic) || std::dynamic_pointer_cast<TSImageElement>(graphic))) {
-            m_hasLastClick = true;
-            m_lastClickPoint = point;
-            m_lastClickCount = 1;
-        }
-        if (!isSelected)
-            changeSelectionIndexes(TSIndexSet(index));
-    }
-    event->accept();
-}
-
-void TSGraphicView::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        event->accept();
-    else
-        QWidget::mouseReleaseEvent(event);
-}
-
-void TSGraphicView::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || m_drawingMode != 0) {
-        QWidget::mouseDoubleClickEvent(event);
-        return;
-    }
-    const QPointF point = slidePointForWidgetPoint(event->position());
-    qsizetype index = -1;
-    const auto graphic = graphicUnderPoint(point, &index);
-    if (!graphic) {
-        event->accept();
-        return;
-    }
-    if (!m_selectionIndexes.contains(index) || m_selectionIndexes.count() != 1)
-        changeSelectionIndexes(TSIndexSet(index));
-    m_hasLastClick = true;
-    m_lastClickPoint = point;
-    m_lastClickCount = 2;
-    stopEditing();
-    startEditingGraphic(graphic);
     event->accept();
 }

@@ -2,13 +2,17 @@
 
 #include "TSEditActions.h"
 #include "TSElementArrayController.h"
+#include "TSGuidelineSnapping.h"
+#include "TSMoveTracker.h"
 #include "TSIndexSet.h"
 #include "TSNotificationCenter.h"
 #include "TSObject.h"
 #include "TSRulerView.h"
+#include "TSTextAttributes.h"
 #include "TSUndoResponder.h"
 
 #include <QColor>
+#include <QCursor>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -16,6 +20,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QRegion>
+#include <QSet>
 #include <QSizeF>
 #include <QWidget>
 
@@ -31,12 +36,16 @@ class QMimeData;
 class QPainter;
 class TSBezierPathElement;
 class TSCue;
+class TSCustomScaleEditor;
 class TSDisplayElement;
+class TSDocument;
 class TSDisplaySlide;
 class TSImageElement;
 class TSMagnifyingScrollView;
+class TSAttributeConverter;
 class TSShapeElement;
 class TSTextCrawlerElement;
+class TSTextElement;
 class TSUndoManager;
 class TSVideoElement;
 
@@ -243,6 +252,84 @@ public:
     void rulerViewDidAddMarker(TSRulerView* ruler, TSRulerMarker* marker) override;
     void rulerViewDidRemoveMarker(TSRulerView* ruler, TSRulerMarker* marker) override;
 
+    // ---------------------------------------------------------------- the mouse
+    // A press in either mode (clickCount 2 for a double click's second
+    // press); the drags that follow run as state machines fed by the move
+    // and release events.
+    void mouseDown(QMouseEvent* event, int clickCount);
+    bool isTracking() const { return m_drag.kind != DragKind::None; }
+    QRectF marqueeSelectionBounds() const { return m_marqueeSelectionBounds; }
+    QRectF rulerEchoedBounds() const { return m_rulerEchoedBounds; }
+    QSet<const TSShapeElement*> trackedCursorGraphics() const;
+    TSIndexSet indexesOfGraphicsIntersectingRect(const QRectF& rect) const;
+
+    // Guidelines.
+    TSGuidelineSnapping guidelineSnapping() const;
+    bool horizontalCenterGuidelineVisible() const { return m_horizontalCenterGuidelineVisible; }
+    bool verticalCenterGuidelineVisible() const { return m_verticalCenterGuidelineVisible; }
+    // The ruler markers whose guideline the drag triggers now.
+    bool isMarkerTriggered(const TSRulerMarker* marker) const { return m_triggeredMarkers.contains(marker); }
+    void hideDynamicGuidelines();
+    QPointF horizontalCenterEdgePoint() const { return guidelineSnapping().horizontalCenterEdgePoint(); }
+    QPointF verticalCenterEdgePoint() const { return guidelineSnapping().verticalCenterEdgePoint(); }
+    void setNeedsDisplayForGuidelineAtEdgePoint(const QPointF& edge) { setNeedsDisplayInRect(rectForGuidelineAtEdgePoint(edge)); }
+
+    // The crop and scale overlay.
+    TSCustomScaleEditor* customScaleEditor() const { return m_customScaleEditor.get(); }
+    std::shared_ptr<TSCustomScaleEditor> customScaleEditorElement() const { return m_customScaleEditor; }
+
+    // Cursors over the handles of selected elements.
+    int currentCursorGraphicHandle() const { return m_currentCursorGraphicHandle; }
+    static QCursor cursorForHandle(int handle, Qt::KeyboardModifiers modifiers);
+    void startCursorTrackingGraphic(const std::shared_ptr<TSShapeElement>& graphic);
+    void stopCursorTrackingGraphic(const TSShapeElement* graphic);
+    void updateTrackingAreasForGraphic(const std::shared_ptr<TSShapeElement>& graphic);
+    void updateCursorForCommandKeyEvent(Qt::KeyboardModifiers modifiers);
+
+    // Pen tool and path points.
+    QPointF mouseLocation() const { return m_mouseLocation; }
+    bool pointWasSelected() const { return m_pointWasSelected; }
+    bool moveBezierPathToPoint(const QPointF& point, const QPointF& fromPoint);
+
+    // ---------------------------------------------------------------- arrangement
+    void alignLeftEdges();
+    void alignRightEdges();
+    void alignTopEdges();
+    void alignBottomEdges();
+    void alignHorizontalCenters();
+    void alignVerticalCenters();
+    void makeSameWidth();
+    void makeSameHeight();
+    void makeNaturalSize();
+    void bringToFront();
+    void bringForward();
+    void sendBackward();
+    void sendToBack();
+    void selectAll();
+    void deselectAll();
+    // Arrangement commands by name ("alignLeftEdges", "bringForward", ...).
+    bool performArrangementCommand(const QString& name);
+    static QStringList arrangementCommandNames();
+
+    // Text attributes, sent to every selected text element.
+    void setAttributes(const QVariantMap& attributes);
+    void setFont(const QFont& font);
+    void changeFontColor(const QColor& color);
+    void changeFontSize(double size);
+    void changeTextShadow(const std::optional<TSTextShadow>& shadow);
+    void changeTextStrokeColor(const QColor& color);
+    void changeTextStrokeWidth(double width);
+    void underline();
+    void alignLeft();
+    void alignCenter();
+    void alignRight();
+    void alignJustified();
+    void changeFont(const std::function<QFont(const QFont&)>& convertFont);
+    void changeAttributes(const TSAttributeConverter& converter);
+    void changeKerning(double kern);
+    void changeLeading(float lineSpacing);
+    void relayMessage(const std::function<void(TSTextElement&)>& message);
+
 signals:
     void drawingModeChanged(int mode);
     // The selection of the canvas changed (after the array controller heard it).
@@ -254,7 +341,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -276,6 +368,68 @@ private:
     void finalizeAddingElementWithoutUndo(const QList<std::shared_ptr<TSImageElement>>& elements);
     void insertElementsAtFront(const GraphicList& elements, const QString& actionKey);
     void drawGuidelines(QPainter& painter);
+    void drawBezierPath(QPainter& painter);
+    void constructPath(QPainter& painter, TSBezierPathElement& path);
+
+    // The mouse.
+    enum class DragKind { None, Move, Resize, Rotate, Marquee, PathPoint };
+    struct Drag {
+        DragKind kind = DragKind::None;
+        GraphicList graphics;
+        std::shared_ptr<TSShapeElement> graphic;
+        TSMoveTracker mover;
+        int handle = 0;
+        double aspect = 0;
+        QPointF halfSize;
+        double angle0 = 0;
+        QPointF start;
+        QPointF lastPoint; // the pointer of the last resize or rotation step
+        QRectF startBounds;
+        double startRotation = 0;
+        bool rulers = false;
+        bool somethingMoved = false;
+        bool undoGroupOpen = false;
+        std::weak_ptr<TSDocument> document;
+    };
+    QPointF documentPointForEvent(const QMouseEvent* event) const;
+    void selectAndTrackMouseWithEvent(QMouseEvent* event);
+    void beginMove(const GraphicList& graphics, QMouseEvent* event);
+    void beginResize(const std::shared_ptr<TSShapeElement>& graphic, int handle, QMouseEvent* event);
+    void beginRotate(const std::shared_ptr<TSShapeElement>& graphic, QMouseEvent* event);
+    void beginMarquee(QMouseEvent* event);
+    void trackDrag(QMouseEvent* event, bool released);
+    void moveStep(QMouseEvent* event, bool released);
+    void resizeStep(QMouseEvent* event);
+    void rotateStep(QMouseEvent* event);
+    void marqueeStep(QMouseEvent* event);
+    void finishDrag(QMouseEvent* event);
+    void cancelDrag();
+    void openDragUndoGroup();
+    void closeDragUndoGroup(const QString& actionKey);
+    void autoscroll(const QMouseEvent* event);
+    bool isTextOrImage(const TSShapeElement* graphic) const;
+    void showGuidelinesForSnap(const TSGuidelineSnapping::MoveSnap& snap);
+    QPointF snapPointToRulers(const QPointF& point) const;
+    void beginEchoingMoveToRulers(const QRectF& rect);
+    void continueEchoingMoveToRulers(const QRectF& rect);
+    void stopEchoingMoveToRulers();
+    bool overlayIsEditing() const;
+    void endOverlayEditing();
+    int indexOfGraphic(const TSShapeElement* graphic) const;
+    // Pen tool.
+    void bezierPathMouseDown(QMouseEvent* event, const std::shared_ptr<TSShapeElement>& clicked, bool usingPenTool, int clickCount);
+    void bezierMouseDown(QMouseEvent* event);
+    void bezierMouseDragged(QMouseEvent* event, bool released);
+    void bezierMouseMoved(QMouseEvent* event);
+    void bezierMouseUp();
+    void closePath();
+    QRectF editedPathControlBounds() const;
+    void updateHoverCursor(QMouseEvent* event);
+    void setCanvasCursor(const QCursor& cursor);
+    // Arrangement.
+    void alignSelection(const QString& actionKey, const std::function<bool(const QRectF& reference, QRectF& bounds)>& align);
+    void reorderSelection(const TSIndexSet& targets, const QString& actionKey);
+    void syncCursorTracking(bool rebuild);
     void trackNewRulerMarker(TSRulerView* ruler, const QPointF& point);
     QPointF widgetPointForRulerPoint(const TSRulerView* ruler, const QPointF& point) const;
 
@@ -298,6 +452,25 @@ private:
     QRegion m_pending;
     int m_lastDrawnCount = 0;
     QRectF m_marqueeSelectionBounds;
+    QRectF m_rulerEchoedBounds;
+    bool m_horizontalCenterGuidelineVisible = false;
+    bool m_verticalCenterGuidelineVisible = false;
+    QSet<const TSRulerMarker*> m_triggeredMarkers;
+    Drag m_drag;
+    std::shared_ptr<TSCustomScaleEditor> m_customScaleEditor;
+    // The last press that hit an already selected text or image element.
+    quint64 m_lastClickTimestamp = 0;
+    bool m_hasLastClickEvent = false;
+    // Cursor tracking: the handle rectangles of every selected element.
+    QHash<const TSShapeElement*, QList<QRectF>> m_graphicTable;
+    int m_currentCursorGraphicHandle = 0;
+    QCursor m_canvasCursor;
+    // Pen tool.
+    QPointF m_mouseLocation;
+    QPointF m_mouseStartPoint;
+    bool m_dragged = false;
+    bool m_pointUndoRegistered = false;
+    Qt::KeyboardModifiers m_modifiers;
     TextCrawlerSourceEditor m_textCrawlerSourceEditor;
     // The last click that hit an already selected text element.
     QPointF m_lastClickPoint;

@@ -129,15 +129,18 @@ QRectF TSGraphicView::rectForGuidelineAtEdgePoint(const QPointF& edge) const
 
 void TSGraphicView::drawGuidelines(QPainter& painter)
 {
-    const double W = double(m_frameWidth), H = double(m_frameHeight);
-    for (TSRulerMarker* m : horizontalRulerMarkers())
-        painter.fillRect(rectForGuidelineAtEdgePoint(QPointF(m->markerLocation(), 0)), guidelineColor());
-    for (TSRulerMarker* m : verticalRulerMarkers())
-        painter.fillRect(rectForGuidelineAtEdgePoint(QPointF(0, m->markerLocation())), guidelineColor());
+    if (m_horizontalCenterGuidelineVisible)
+        painter.fillRect(rectForGuidelineAtEdgePoint(horizontalCenterEdgePoint()), Qt::yellow);
+    if (m_verticalCenterGuidelineVisible)
+        painter.fillRect(rectForGuidelineAtEdgePoint(verticalCenterEdgePoint()), Qt::yellow);
+    if (!m_editingGraphic) {
+        for (TSRulerMarker* m : horizontalRulerMarkers())
+            painter.fillRect(rectForGuidelineAtEdgePoint(QPointF(m->markerLocation(), 0)), guidelineColor());
+        for (TSRulerMarker* m : verticalRulerMarkers())
+            painter.fillRect(rectForGuidelineAtEdgePoint(QPointF(0, m->markerLocation())), guidelineColor());
+    }
     if (!m_newRulerMarkerLocation.isNull())
         painter.fillRect(rectForGuidelineAtEdgePoint(m_newRulerMarkerLocation), guidelineColor());
-    (void)W;
-    (void)H;
 }
 
 // ---------------------------------------------------------------- ruler client

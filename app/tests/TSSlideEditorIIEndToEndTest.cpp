@@ -1,0 +1,226 @@
+// The slide editor's canvas and inspectors as a new user meets them: the
+// program starts on a basketball bundle whose overlay slide holds a text
+// element; Window > Overlay, Edit opens the editor on it.
+//
+// The drag: the text element (100, 100, 200, 100) dragged so that its centre
+// would come to (963, 500) lands with its centre at x 960, in one undo step
+// named "TS_MOVE"; a marquee then takes both elements, and the Edit menu's
+// Align > Left Edges and Bring to Front act on them.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "OverlayWindowController.h"
+#include "SportsSettingsDialogs.h"
+#include "TSAppTestSupport.h"
+#include "TSDisplaySlide.h"
+#include "TSEditorController.h"
+#include "TSGraphicView.h"
+#include "TSLocalizedString.h"
+#include "TSPaths.h"
+#include "TSPresentationDocument.h"
+#include "TSShapeElement.h"
+#include "TSSlideGrouping.h"
+#include "TSTestSupport.h"
+#include "TSTextAttributes.h"
+#include "TSTextElement.h"
+#include "TSUndoManager.h"
+#include "TSUserDefaults.h"
+#include "TivDocumentController.h"
+#include "TivWindow.h"
+
+namespace {
+
+class QuietSportsDialogs : public SportsSettingsDialogs {
+public:
+    int runAlert(const QString&, const QString&, const QStringList&) override { return 0; }
+    void presentError(const TSError&) override {}
+    void beginOpenPanel(const QString&, const QStringList&, std::function<void(const QString&)> completion, QWidget*) override
+    {
+        completion(QString());
+    }
+    QString runSavePanel(const QString&, const QString&, QWidget*) override { return QString(); }
+};
+
+void closeAllDocuments()
+{
+    auto& controller = TivDocumentController::sharedDocumentController();
+    for (const auto& document : std::vector(controller.documents()))
+        controller.removeDocument(document);
+}
+
+// The menu-bar menu that holds the item, and the item chosen the way the
+// menu does it (validated when it opens).
+QAction* menuItem(TivWindow* window, const char* name)
+{
+    for (QAction* top : window->menuBar()->actions()) {
+        if (!top->menu())
+            continue;
+        if (auto* item = top->menu()->findChild<QAction*>(QString::fromLatin1(name))) {
+            emit top->menu()->aboutToShow();
+            for (QMenu* sub : top->menu()->findChildren<QMenu*>())
+                emit sub->aboutToShow();
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+class TSSlideEditorIIEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        closeAllDocuments();
+        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+        SportsSettingsDialogs::setShared(&sportsDialogs);
+    }
+    void TearDown() override
+    {
+        SportsSettingsDialogs::setShared(nullptr);
+        closeAllDocuments();
+    }
+
+    // The basketball bundle's overlay presentation: one slide with a text
+    // element at (100, 100, 200, 100) and a shape behind it.
+    void writeBasketballOverlay()
+    {
+        const QString bundle = TSAppDelegate::defaultUserDataPath();
+        ASSERT_FALSE(bundle.isEmpty());
+        ASSERT_TRUE(QDir().mkpath(bundle));
+        TSPresentationDocument overlay;
+        overlay.undoManager()->disableUndoRegistration();
+        overlay.setDocType(16);
+        overlay.setWidth(1920);
+        overlay.setHeight(1080);
+        auto slide = std::make_shared<TSDisplaySlide>();
+        slide->setLabel(QStringLiteral("Lower third"));
+        auto shape = std::make_shared<TSShapeElement>();
+        shape->setBounds(QRectF(700, 700, 300, 150));
+        shape->setDrawingFill(true);
+        shape->setFillColor(Qt::darkRed);
+        slide->addElement(shape);
+        auto text = std::make_shared<TSTextElement>();
+        text->setBounds(QRectF(100, 100, 200, 100));
+        text->setTextStorage(TSAttributedString(
+            QStringLiteral("HOME"), {{TSTextAttributeName::font, TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), 48)},
+                                     {TSTextAttributeName::foregroundColor, QColor(Qt::white)}}));
+        slide->addElement(text);
+        overlay.addScoreboardSlide(slide);
+        TSError error;
+        ASSERT_TRUE(overlay.writeToURL(bundle + QLatin1Char('/') + TSAppDelegate::overlayFileName(TSSportMode::Basketball),
+                                       TSPresentationDocumentType, &error))
+            << qPrintable(error.localizedDescription());
+    }
+
+    // Chooses basketball, opens Window > Overlay and presses its Edit.
+    TSEditorController* openOverlayEditor(TSAppDelegate& delegate)
+    {
+        auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
+        if (!basketball)
+            return nullptr;
+        basketball->click();
+        TivWindow* window = delegate.window();
+        window->resize(1600, 1000);
+        window->show();
+        window->activateWindow();
+        if (!TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000))
+            return nullptr;
+        QAction* overlay = menuItem(window, "openLiveData");
+        if (!overlay)
+            return nullptr;
+        overlay->trigger();
+        auto* edit = delegate.overlayWindowController()->view()->findChild<QPushButton*>(QStringLiteral("editButton"));
+        if (!edit)
+            return nullptr;
+        edit->click();
+        TSTestSupport::processEventsFor(20);
+        return delegate.editorController();
+    }
+
+    ScriptedDialogs dialogs;
+    QuietSportsDialogs sportsDialogs;
+};
+
+} // namespace
+
+TEST_F(TSSlideEditorIIEndToEndTest, TheTextDraggedNearTheMiddleSnapsToItInOneMoveStep)
+{
+    writeBasketballOverlay();
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    TSEditorController* editor = openOverlayEditor(delegate);
+    ASSERT_TRUE(editor);
+    TivWindow* window = delegate.window();
+    ASSERT_TRUE(editor->backgroundView()->isVisible());
+    const auto slide = editor->editingSlide();
+    ASSERT_TRUE(slide);
+    ASSERT_EQ(slide->displayElements().size(), 2);
+    auto text = std::dynamic_pointer_cast<TSTextElement>(slide->displayElements().at(0));
+    auto shape = std::dynamic_pointer_cast<TSShapeElement>(slide->displayElements().at(1));
+    ASSERT_TRUE(text && shape) << "the bundle's overlay slide";
+    ASSERT_EQ(text->bounds(), QRectF(100, 100, 200, 100));
+    TSGraphicView* canvas = editor->canvasView();
+    ASSERT_TRUE(canvas && canvas->isVisible());
+    TSUndoManager* undo = editor->undoManager();
+    ASSERT_TRUE(undo);
+    TSTestSupport::processEventsFor(5);
+    const int stepsBefore = undo->undoCount();
+
+    // The drag, in the canvas's own pixels at the editor's zoom.
+    const double m = canvas->currentMagnificationFactor();
+    auto widgetPoint = [&](const QPointF& slidePoint) { return (slidePoint * m).toPoint(); };
+    const QPoint grab = widgetPoint(QPointF(200, 150));
+    const QPointF grabbed = canvas->slidePointForWidgetPoint(QPointF(grab));
+    QTest::mousePress(canvas, Qt::LeftButton, {}, grab);
+    for (int i = 1; i <= 6; ++i)
+        QTest::mouseMove(canvas, widgetPoint(grabbed + (QPointF(963, 500) - grabbed) * (i / 6.0)));
+    EXPECT_TRUE(canvas->verticalCenterGuidelineVisible()) << "the middle's guideline shows while the centre is near it";
+    window->grab().save(QDir::temp().filePath(QStringLiteral("slide-editor-ii-drag.png")));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, widgetPoint(QPointF(963, 500)));
+    EXPECT_EQ(text->bounds().center().x(), 960.0);
+    EXPECT_NEAR(text->bounds().center().y(), 500.0, 2.0 / m);
+    EXPECT_EQ(text->bounds().size(), QSizeF(200, 100));
+    EXPECT_FALSE(canvas->verticalCenterGuidelineVisible());
+    TSTestSupport::processEventsFor(5);
+    EXPECT_EQ(undo->undoCount(), stepsBefore + 1);
+    EXPECT_EQ(undo->undoActionName(), TSLocalizedString(QStringLiteral("TS_MOVE"), QString(), QString()));
+
+    // A marquee over both, then Edit > Align > Left Edges: the text (front,
+    // the reference) stays; Edit > Bring to Front with only the shape.
+    const QPoint from = widgetPoint(QPointF(20, 1000));
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    QTest::mouseMove(canvas, widgetPoint(QPointF(500, 700)));
+    QTest::mouseMove(canvas, widgetPoint(QPointF(1100, 300)));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, widgetPoint(QPointF(1100, 300)));
+    ASSERT_EQ(canvas->selectionIndexes(), (TSIndexSet{0, 1}));
+    QAction* alignLeft = menuItem(window, "alignLeftEdges");
+    ASSERT_TRUE(alignLeft);
+    ASSERT_TRUE(alignLeft->isEnabled());
+    alignLeft->trigger();
+    EXPECT_EQ(shape->bounds().x(), text->bounds().x());
+    EXPECT_EQ(text->bounds().center().x(), 960.0);
+    TSTestSupport::processEventsFor(5);
+    EXPECT_EQ(undo->undoActionName(), TSLocalizedString(QStringLiteral("TS_ALIGN_LEFT"), QString(), QString()));
+
+    canvas->changeSelectionIndexes(TSIndexSet(1));
+    QAction* front = menuItem(window, "bringToFront");
+    ASSERT_TRUE(front && front->isEnabled());
+    front->trigger();
+    EXPECT_EQ(slide->displayElements().at(0), shape);
+    EXPECT_EQ(canvas->selectionIndexes(), TSIndexSet(0));
+    QAction* again = menuItem(window, "bringToFront");
+    EXPECT_FALSE(again->isEnabled()) << "already at the front";
+
+    delegate.action(QStringLiteral("toggleEditor"))->trigger();
+    TSTestSupport::processEventsFor(10);
+    QAction* closed = menuItem(window, "alignLeftEdges");
+    EXPECT_FALSE(closed->isEnabled()) << "no editor, nothing to align";
+    delegate.applicationWillTerminate();
+}
