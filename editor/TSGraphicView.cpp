@@ -1018,9 +1018,10 @@ void TSGraphicView::moveSelectedGraphicsByX(double dx, double dy, bool shiftHeld
 void TSGraphicView::keyPressEvent(QKeyEvent* event)
 {
     m_modifiers = event->modifiers();
-    // Command over a handle turns the scale cursor into the rotate cursor.
+    // Command over a handle turns the scale cursor into the rotate cursor
+    // (a modifier key's event carries the state after it).
     if (event->key() == Qt::Key_Control)
-        updateCursorForCommandKeyEvent(event->modifiers() | Qt::ControlModifier);
+        updateCursorForCommandKeyEvent(event->modifiers());
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool shift = mods & Qt::ShiftModifier;
     const bool option = mods & Qt::AltModifier;

@@ -10,6 +10,7 @@
 #include "TSImageElement.h"
 #include "TSLocalizedString.h"
 #include "TSTextElement.h"
+#include "TSUserDefaults.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -50,8 +51,9 @@ TEST(TSGraphicViewMouse, ADragSnapsTheCentreToTheMiddleInOneUndoStepNamedMove)
         mouse.release(row.centreTo);
         EXPECT_FALSE(c.view->isTracking());
         EXPECT_NEAR(shape->bounds().center().x(), row.landedX, 1.0 / row.magnification) << row.magnification;
-        if (row.magnification >= 1.0)
+        if (row.magnification >= 1.0) {
             EXPECT_EQ(shape->bounds().center().x(), row.landedX);
+        }
         EXPECT_EQ(shape->bounds().size(), QSizeF(200, 100));
         EXPECT_FALSE(c.view->verticalCenterGuidelineVisible()) << "no guideline stays after the drop";
         EXPECT_EQ(c.view->selectionIndexes(), TSIndexSet(0));
@@ -231,10 +233,11 @@ TEST(TSGraphicViewMouse, HandleCursorsFollowCommandAndTheElementsRotation)
     mouse.hover(QPointF(100, 150)); // handle 3 of the unrotated one
     EXPECT_TRUE(same(TSCursors::ts_scaleLeftRight()));
     EXPECT_EQ(c.view->currentCursorGraphicHandle(), 3);
-    QKeyEvent command(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    // As the window system sends them: the state before the key.
+    QKeyEvent command(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
     QCoreApplication::sendEvent(c.view, &command);
     EXPECT_TRUE(same(TSCursors::ts_rotateLeft()));
-    QKeyEvent commandUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    QKeyEvent commandUp(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
     QCoreApplication::sendEvent(c.view, &commandUp);
     EXPECT_TRUE(same(TSCursors::ts_scaleLeftRight()));
     // Turned by 90 degrees: its own top-middle handle counts as 7.
@@ -266,6 +269,7 @@ TEST(TSGraphicViewMouse, ADoubleClickedImageGetsTheCropOverlayThatMovesItsPictur
     picture.fill(Qt::green);
     image->setImage(picture);
     image->setBounds(QRectF(100, 100, 400, 300));
+    image->setScaleBehavior(2);
     image->setScaleSize(QSizeF(1.5, 1.5));
     image->setImageOffset(QPointF(0, 0));
     c.slide->addElement(image);
