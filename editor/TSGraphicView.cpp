@@ -343,6 +343,7 @@ void TSGraphicView::arrayControllerSelectionDidChange(const TSIndexSet& oldIndex
         endOverlayEditing();
         stopEditing();
         changeSelectionIndexes(m_arrayController ? m_arrayController->selectionIndexes() : TSIndexSet());
+        syncCursorTracking(false);
         setNeedsDisplay();
     } else {
         for (qsizetype i : oldIndexes)

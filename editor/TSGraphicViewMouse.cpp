@@ -380,7 +380,6 @@ void TSGraphicView::moveStep(QMouseEvent* event, bool)
     const auto step = m_drag.mover.step(cur, r, guidelineSnapping());
     if (!step)
         return;
-    hideDynamicGuidelines();
     showGuidelinesForSnap(step->snap);
     if (!step->translation.isNull()) {
         const QPointF last = step->target - step->translation;
@@ -609,26 +608,32 @@ void TSGraphicView::hideDynamicGuidelines()
 
 void TSGraphicView::showGuidelinesForSnap(const TSGuidelineSnapping::MoveSnap& snap)
 {
-    if (snap.horizontalCenter) {
-        m_horizontalCenterGuidelineVisible = true;
-        setNeedsDisplayForGuidelineAtEdgePoint(horizontalCenterEdgePoint());
-    }
-    if (snap.verticalCenter) {
-        m_verticalCenterGuidelineVisible = true;
-        setNeedsDisplayForGuidelineAtEdgePoint(verticalCenterEdgePoint());
-    }
+    // Only the guidelines that appear or go are redrawn: one that stays
+    // shown from step to step costs nothing.
+    auto show = [this](bool& visible, bool shown, const QPointF& edge) {
+        if (visible == shown)
+            return;
+        visible = shown;
+        setNeedsDisplayForGuidelineAtEdgePoint(edge);
+    };
+    show(m_horizontalCenterGuidelineVisible, snap.horizontalCenter, horizontalCenterEdgePoint());
+    show(m_verticalCenterGuidelineVisible, snap.verticalCenter, verticalCenterEdgePoint());
+    QSet<const TSRulerMarker*> triggered;
     const QList<TSRulerMarker*> h = horizontalRulerMarkers();
     for (int i : snap.horizontalRulerMarkers)
-        if (i < h.size()) {
-            m_triggeredMarkers.insert(h[i]);
-            setNeedsDisplayForMarker(h[i]);
-        }
+        if (i < h.size())
+            triggered.insert(h[i]);
     const QList<TSRulerMarker*> v = verticalRulerMarkers();
     for (int i : snap.verticalRulerMarkers)
-        if (i < v.size()) {
-            m_triggeredMarkers.insert(v[i]);
-            setNeedsDisplayForMarker(v[i]);
-        }
+        if (i < v.size())
+            triggered.insert(v[i]);
+    for (const TSRulerMarker* marker : std::as_const(m_triggeredMarkers))
+        if (!triggered.contains(marker))
+            setNeedsDisplayForMarker(const_cast<TSRulerMarker*>(marker));
+    for (const TSRulerMarker* marker : std::as_const(triggered))
+        if (!m_triggeredMarkers.contains(marker))
+            setNeedsDisplayForMarker(const_cast<TSRulerMarker*>(marker));
+    m_triggeredMarkers = triggered;
 }
 
 // ---------------------------------------------------------------- ruler echo

@@ -5,9 +5,11 @@
 // The drag: the text element (100, 100, 200, 100) dragged so that its centre
 // would come to (963, 500) lands with its centre at x 960, in one undo step
 // named "TS_MOVE"; a marquee then takes both elements, and the Edit menu's
-// Align > Left Edges and Bring to Front act on them.
+// Align > Left Edges and Bring to Front act on them; a double click on the
+// picture shows its crop overlay; the pen tool draws a closed path.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -21,7 +23,10 @@
 #include "TSAppTestSupport.h"
 #include "TSDisplaySlide.h"
 #include "TSEditorController.h"
+#include "TSCustomScaleEditor.h"
+#include "TSBezierPathElement.h"
 #include "TSGraphicView.h"
+#include "TSImageElement.h"
 #include "TSLocalizedString.h"
 #include "TSPaths.h"
 #include "TSPresentationDocument.h"
@@ -88,7 +93,7 @@ protected:
     }
 
     // The basketball bundle's overlay presentation: one slide with a text
-    // element at (100, 100, 200, 100) and a shape behind it.
+    // element at (100, 100, 200, 100), a shape and a picture behind it.
     void writeBasketballOverlay()
     {
         const QString bundle = TSAppDelegate::defaultUserDataPath();
@@ -101,6 +106,14 @@ protected:
         overlay.setHeight(1080);
         auto slide = std::make_shared<TSDisplaySlide>();
         slide->setLabel(QStringLiteral("Lower third"));
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        const QString picturePath = bundle + QStringLiteral("/Sponsor.png");
+        ASSERT_TRUE(picture.save(picturePath));
+        auto image = std::make_shared<TSImageElement>();
+        image->setSource(QUrl::fromLocalFile(picturePath));
+        image->setBounds(QRectF(1300, 100, 400, 300));
+        slide->addElement(image);
         auto shape = std::make_shared<TSShapeElement>();
         shape->setBounds(QRectF(700, 700, 300, 150));
         shape->setDrawingFill(true);
@@ -161,7 +174,7 @@ TEST_F(TSSlideEditorIIEndToEndTest, TheTextDraggedNearTheMiddleSnapsToItInOneMov
     ASSERT_TRUE(editor->backgroundView()->isVisible());
     const auto slide = editor->editingSlide();
     ASSERT_TRUE(slide);
-    ASSERT_EQ(slide->displayElements().size(), 2);
+    ASSERT_EQ(slide->displayElements().size(), 3);
     auto text = std::dynamic_pointer_cast<TSTextElement>(slide->displayElements().at(0));
     auto shape = std::dynamic_pointer_cast<TSShapeElement>(slide->displayElements().at(1));
     ASSERT_TRUE(text && shape) << "the bundle's overlay slide";
@@ -217,6 +230,39 @@ TEST_F(TSSlideEditorIIEndToEndTest, TheTextDraggedNearTheMiddleSnapsToItInOneMov
     EXPECT_EQ(canvas->selectionIndexes(), TSIndexSet(0));
     QAction* again = menuItem(window, "bringToFront");
     EXPECT_FALSE(again->isEnabled()) << "already at the front";
+
+    // A double click on the picture: its crop overlay, ended by a click beside it.
+    auto image = std::dynamic_pointer_cast<TSImageElement>(slide->displayElements().at(2));
+    ASSERT_TRUE(image);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, widgetPoint(QPointF(1500, 250)));
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, widgetPoint(QPointF(1500, 250)));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, widgetPoint(QPointF(1500, 250)));
+    TSTestSupport::processEventsFor(5);
+    ASSERT_TRUE(canvas->customScaleEditor()->isEditingElement(image.get()));
+    EXPECT_EQ(image->scaleBehavior(), 2);
+    EXPECT_EQ(canvas->customScaleEditor()->bounds(), image->bounds()) << "the whole picture fills the frame";
+    window->grab().save(QDir::temp().filePath(QStringLiteral("slide-editor-ii-overlay.png")));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, widgetPoint(QPointF(1000, 1000)));
+    EXPECT_FALSE(canvas->customScaleEditor()->isEditing());
+
+    // The pen tool: three corners and a double click make a closed path at the front.
+    QAbstractButton* pen = editor->toolButton(TSEditorController::PenTool);
+    ASSERT_TRUE(pen && pen->isVisible());
+    pen->click();
+    ASSERT_EQ(canvas->drawingMode(), 1);
+    EXPECT_TRUE(pen->isChecked());
+    for (const QPointF& p : {QPointF(100, 600), QPointF(400, 600), QPointF(400, 900)})
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, widgetPoint(p));
+    // A double click: the first click of it adds the fourth corner.
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, widgetPoint(QPointF(100, 900)));
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, widgetPoint(QPointF(100, 900)));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, widgetPoint(QPointF(100, 900)));
+    auto path = std::dynamic_pointer_cast<TSBezierPathElement>(slide->displayElements().at(0));
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->points().size(), 4);
+    EXPECT_TRUE(path->isClosed());
+    EXPECT_EQ(canvas->drawingMode(), 0);
+    EXPECT_FALSE(pen->isChecked());
 
     delegate.action(QStringLiteral("toggleEditor"))->trigger();
     TSTestSupport::processEventsFor(10);
