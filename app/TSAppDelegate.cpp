@@ -55,6 +55,7 @@
 #include "TSCommModuleConnectionManager.h"
 #include "TSCommunicationModuleController.h"
 #include "TSProtocolParserAMP.h"
+#include "TSProtocolParserCITP.h"
 #include "TSCommModuleCueController.h"
 #include "TSDMXDataProvider.h"
 #include "TSVideoUIController.h"
@@ -216,6 +217,7 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
         TSProtocolParserClass::registerClass(TSProtocolParserGVG100::parserClass());
         TSProtocolParserClass::registerClass(TSProtocolParserSonyBVS::parserClass());
         TSProtocolParserClass::registerClass(TSProtocolParserRossTalk::parserClass());
+        TSProtocolParserClass::registerClass(TSProtocolParserCITP::parserClass());
         TSProtocolParserMIDI::registerClasses();
         TSMidiPrefViewController::registerAsMidiPage();
         TSProtocolParserDMX::registerClasses();
@@ -2106,7 +2108,9 @@ bool TSAppDelegate::isLiveVideoToolbarItemEnabled() const { return TSLiveVideoCo
 
 // ---------------------------------------------------------------- communication
 
-QList<quint64> TSAppDelegate::availableDeviceTypes() { return {0, 1, 4, 5, 7, 8, 9, 10, 13, 16, 18, 21, 22}; }
+// CITP (3) is offered too, so that a media server for lighting consoles can
+// be set up from the communications preferences.
+QList<quint64> TSAppDelegate::availableDeviceTypes() { return {0, 1, 3, 4, 5, 7, 8, 9, 10, 13, 16, 18, 21, 22}; }
 
 void TSAppDelegate::initCommModule()
 {

@@ -387,7 +387,7 @@ TEST_F(TSAppDelegateTest, CommunicationStartsOnceWithTheOfferedTypes)
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
     delegate.initCommModule();
     ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls[0], (QList<quint64>{0, 1, 4, 5, 7, 8, 9, 10, 13, 16, 18, 21, 22}));
+    EXPECT_EQ(calls[0], (QList<quint64>{0, 1, 3, 4, 5, 7, 8, 9, 10, 13, 16, 18, 21, 22}));
     EXPECT_EQ(posted, 1);
     delegate.applicationWillTerminate();
 }

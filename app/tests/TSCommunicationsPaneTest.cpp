@@ -713,3 +713,96 @@ TEST(TSCommSetupViewsTest, UDPModesEnableTheirFieldsAndEditsReachTheStoredForm)
     TSHardwareCommunicator base;
     EXPECT_EQ(TSCommSetupViews::setupView(&base), nullptr);
 }
+
+// A media server for lighting consoles: CITP chosen in "Add Device" comes
+// with a listening TCP set-up on port 50000, is stored in the device file,
+// greets a console on this machine and is there again after a restart.
+TEST_F(TSCommunicationsPaneTest, ACITPMediaServerIsSetUpInThePreferences)
+{
+    quint16 freePort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        freePort = probe.serverPort();
+    }
+    auto& defaults = TSUserDefaults::standardUserDefaults();
+    defaults.setObject(QStringLiteral("127.0.0.1"), QStringLiteral("CITPAnnounceAddress"));
+    QUdpSocket announcements;
+    ASSERT_TRUE(announcements.bind(QHostAddress::LocalHost, 0, QUdpSocket::DontShareAddress));
+    defaults.setInteger(announcements.localPort(), QStringLiteral("CITPAnnouncePort"));
+    auto greeted = [&](QTcpSocket& console) {
+        console.connectToHost(QHostAddress::LocalHost, freePort);
+        QByteArray received;
+        TSTestSupport::waitUntil([&] {
+            received += console.readAll();
+            return received.size() >= 24;
+        });
+        return received.mid(16, 8) == "PINFPNam";
+    };
+    ScriptedDialogs dialogs;
+    {
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        delegate.initCommModule();
+        auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+        TSTestSupport::processEventsFor(300);
+        TSCommunicationsPrefController* pane = openPane(delegate);
+        ASSERT_TRUE(pane);
+        QAction* citp = nullptr;
+        for (QAction* action : pane->addMenu()->actions())
+            if (action->text() == QStringLiteral("CITP"))
+                citp = action;
+        ASSERT_TRUE(citp);
+        EXPECT_EQ(citp->toolTip(), QStringLiteral("CITP support for transferring thumbnails to a lighting console"));
+        TSCommModuleParserConfig* sheet = addDevice(pane, QStringLiteral("CITP"));
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->hardwarePopup()->currentText(), QStringLiteral("Network (TCP)"));
+        EXPECT_EQ(sheet->behaviorPopup()->count(), 1);
+        EXPECT_EQ(sheet->behaviorPopup()->currentText(), QStringLiteral("Device"));
+        ASSERT_TRUE(sheet->installedConfigView());
+        auto* action = sheet->installedConfigView()->findChild<QComboBox*>(QStringLiteral("actionPopup"));
+        auto* port = sheet->installedConfigView()->findChild<QSpinBox*>(QStringLiteral("portField"));
+        auto* interfaces = sheet->installedConfigView()->findChild<QComboBox*>(QStringLiteral("interfacePopup"));
+        ASSERT_TRUE(action && port && interfaces);
+        EXPECT_EQ(action->count(), 1);
+        EXPECT_EQ(action->currentText(), QStringLiteral("Listen on"));
+        EXPECT_EQ(port->value(), 50000);
+        if (const int lo = interfaces->findData(QStringLiteral("lo")); lo >= 0) {
+            interfaces->setCurrentIndex(lo);
+            emit interfaces->activated(lo);
+        }
+        port->setValue(freePort);
+        if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
+            sheet->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/citp-sheet.png"));
+        sheet->saveButton()->click();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+        const QByteArray saved = readAll(devicesFile());
+        EXPECT_TRUE(saved.contains("<TSProtocolParserCITP behavior=\"4\">")) << saved.toStdString();
+        EXPECT_TRUE(saved.contains("<TSTCPNetworkHardwareCommunicator")) << saved.toStdString();
+        EXPECT_TRUE(saved.contains("mode=\"2\"")) << saved.toStdString();
+
+        select(pane, 0);
+        pane->connectButton()->click();
+        auto wrapper = manager->connectionWrappers().first();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }));
+        QTcpSocket console;
+        EXPECT_TRUE(greeted(console));
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return announcements.hasPendingDatagrams(); }, 3000));
+        delegate.applicationWillTerminate();
+    }
+    {
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        delegate.initCommModule();
+        auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+            return manager->connectionWrappers().size() == 1 && manager->connectionWrappers().first()->isConnected();
+        }, 8000));
+        EXPECT_EQ(manager->connectionWrappers().first()->parser()->className(), QStringLiteral("TSProtocolParserCITP"));
+        QTcpSocket console;
+        EXPECT_TRUE(greeted(console));
+        delegate.applicationWillTerminate();
+    }
+    defaults.removeObjectForKey(QStringLiteral("CITPAnnounceAddress"));
+    defaults.removeObjectForKey(QStringLiteral("CITPAnnouncePort"));
+}
