@@ -37,6 +37,7 @@
 #include "TSGridPasteboard.h"
 #include "TSHTMLShapeElement.h"
 #include "TSImageElement.h"
+#include "inspector/TSInspectorController.h"
 #include "TSLayoutRenderer.h"
 #include "TSLiveVideoElement.h"
 #include "TSLocalizedString.h"
@@ -45,6 +46,7 @@
 #include "TSPresentationDocument.h"
 #include "TSRendererHelper.h"
 #include "TSScrollViews.h"
+#include "inspector/TSSlideBuildController.h"
 #include "TSSlideGrouping.h"
 #include "TSTemplateController.h"
 #include "TSTemplateDocument.h"
@@ -408,6 +410,12 @@ void TSEditorController::buildViews()
     m_inspectorView = new TSCGBackground;
     m_inspectorView->setObjectName(QStringLiteral("inspectorView"));
     m_inspectorView->setFillColor(tsMediumDarkGrayColor());
+    auto* inspectorLayout = new QVBoxLayout(m_inspectorView);
+    inspectorLayout->setContentsMargins(0, 0, 0, 0);
+    m_slideBuildController = new TSSlideBuildController(m_elementArrayController, this);
+    m_inspectorController = new TSInspectorController(m_elementArrayController, m_canvasView, this);
+    m_inspectorController->setSlideBuildView(m_slideBuildController->view());
+    inspectorLayout->addWidget(m_inspectorController->view());
     m_inspectorScrollView->setWidget(m_inspectorView);
     m_inspectorScrollView->setMinimumWidth(120);
     m_editorSplitView->addWidget(m_inspectorScrollView);
@@ -613,6 +621,8 @@ void TSEditorController::setEditingSlide(const std::shared_ptr<TSDisplaySlide>& 
     if (m_canvasView)
         m_canvasView->setCurrentSlide(slide);
     m_elementArrayController->setContent(slide);
+    if (m_slideBuildController)
+        m_slideBuildController->setEditingSlide(slide);
 }
 
 void TSEditorController::toggleEditor()

@@ -32,8 +32,10 @@ class TSDocumentCue;
 class TSEditorLayoutView;
 class TSElementArrayController;
 class TSGraphicView;
+class TSInspectorController;
 class TSMagnifyingScrollView;
 class TSShapeElement;
+class TSSlideBuildController;
 class TSTemplateDocument;
 class TSTextCrawlerElementSourceEditorObject;
 class TSTransitionController;
@@ -86,6 +88,8 @@ public:
     TSGraphicView* canvasView() const { return m_canvasView; }
     TSEditorLayoutView* layoutView() const { return m_layoutView; }
     TSElementArrayController* elementArrayController() const { return m_elementArrayController; }
+    TSInspectorController* inspectorController() const { return m_inspectorController; }
+    TSSlideBuildController* slideBuildController() const { return m_slideBuildController; }
     // True while an element of the slide is selected.
     bool isEditingObject() const;
     TSUndoManager* undoManager() const override;
@@ -256,6 +260,8 @@ private:
     TSElementArrayController* m_elementArrayController = nullptr;
     QScrollArea* m_inspectorScrollView = nullptr;
     TSCGBackground* m_inspectorView = nullptr;
+    TSInspectorController* m_inspectorController = nullptr;
+    TSSlideBuildController* m_slideBuildController = nullptr;
     QButtonGroup* m_toolButtonMatrix = nullptr;
     QToolButton* m_liveDataPopUpButton = nullptr;
     QMenu* m_dataLinkMenu = nullptr;

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPointer>
 
+#include "TSNotificationCenter.h"
 #include "TSUIColor.h"
 
 TSColorWell::TSColorWell(QWidget* parent) : QPushButton(parent)
@@ -34,6 +35,8 @@ QColorDialog* TSColorWell::sharedColorPanel()
 
 void TSColorWell::activate()
 {
+    // Announced before the panel changes hands.
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSColorWellWillActivateNotification"), this);
     QColorDialog* panel = sharedColorPanel();
     panel->disconnect(SIGNAL(currentColorChanged(QColor)));
     panel->setCurrentColor(m_color);

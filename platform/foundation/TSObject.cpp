@@ -1,4 +1,5 @@
 #include "TSObject.h"
+#include "TSClassHierarchy.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -330,11 +331,28 @@ void TSObservation::invalidate()
 
 // TSKeyTable
 
+namespace {
+std::mutex superclassMutex;
+QHash<QString, QString>& superclassNames()
+{
+    static QHash<QString, QString> names;
+    return names;
+}
+} // namespace
+
 TSKeyTable TSKeyTable::derived(const TSKeyTable& base, const char* className)
 {
     TSKeyTable table = base;
     table.m_className = QString::fromLatin1(className);
+    std::lock_guard lock(superclassMutex);
+    superclassNames().insert(table.m_className, base.className());
     return table;
+}
+
+QString TSSuperclassNameOfClass(const QString& className)
+{
+    std::lock_guard lock(superclassMutex);
+    return superclassNames().value(className);
 }
 
 const TSKeyTable::Key* TSKeyTable::find(const QString& name) const

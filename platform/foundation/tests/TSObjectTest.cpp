@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "TSObject.h"
+#include "TSClassHierarchy.h"
 
 namespace {
 
@@ -234,6 +235,10 @@ TEST(TSObject, ClassesWithoutKeysOfTheirOwnAndPlainQObjects)
     EXPECT_EQ(silent.name(), QStringLiteral("Cy"));
     EXPECT_EQ(silent.className(), QStringLiteral("TestSilentPlayer"));
     EXPECT_EQ(TestSilentPlayer::staticKeyTable().keys(), TestPerson::staticKeyTable().keys());
+    // The class hierarchy of the tables built so far.
+    EXPECT_EQ(TSSuperclassNameOfClass(QStringLiteral("TestSilentPlayer")), QStringLiteral("TestPerson"));
+    EXPECT_EQ(TSSuperclassNameOfClass(QStringLiteral("TestPerson")), QStringLiteral("TSObject"));
+    EXPECT_EQ(TSSuperclassNameOfClass(QStringLiteral("TSObject")), QString());
 
     TestPlainQObject holder;
     holder.person = &silent;
