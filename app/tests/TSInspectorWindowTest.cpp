@@ -1,0 +1,150 @@
+// The slide editor's inspector as a user meets it: Window > Overlay, Edit;
+// the text tool adds a text; the inspector shows the text page for it, the
+// build page's Build In chooser gives it a build, listed in the build table,
+// and the slide page's contents table lists it.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTest>
+
+#include "OverlayWindowController.h"
+#include "SportsSettingsDialogs.h"
+#include "TSAppTestSupport.h"
+#include "TSCGBackground.h"
+#include "TSBasketballWindowSupport.h"
+#include "TSDarkControls.h"
+#include "TSDisplaySlide.h"
+#include "TSEditorController.h"
+#include "TSElementArrayController.h"
+#include "TSGraphicView.h"
+#include "TSTableView.h"
+#include "TSTestSupport.h"
+#include "TSTextElement.h"
+#include "TSTransition.h"
+#include "TSTransitionController.h"
+#include "TSUserDefaults.h"
+#include "TivDocumentController.h"
+#include "TivWindow.h"
+#include "inspector/TSInspectorController.h"
+#include "inspector/TSInspectorTabView.h"
+#include "inspector/TSSlideBuildController.h"
+
+namespace {
+
+class QuietSportsDialogs : public SportsSettingsDialogs {
+public:
+    int runAlert(const QString&, const QString&, const QStringList&) override { return 0; }
+    void presentError(const TSError&) override {}
+    void beginOpenPanel(const QString&, const QStringList&, std::function<void(const QString&)> completion, QWidget*) override
+    {
+        completion(QString());
+    }
+    QString runSavePanel(const QString&, const QString&, QWidget*) override { return QString(); }
+};
+
+void closeAllDocuments()
+{
+    auto& controller = TivDocumentController::sharedDocumentController();
+    for (const auto& document : std::vector(controller.documents()))
+        controller.removeDocument(document);
+}
+
+class TSInspectorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        closeAllDocuments();
+        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+        SportsSettingsDialogs::setShared(&sportsDialogs);
+    }
+    void TearDown() override
+    {
+        SportsSettingsDialogs::setShared(nullptr);
+        closeAllDocuments();
+    }
+
+    ScriptedDialogs dialogs;
+    QuietSportsDialogs sportsDialogs;
+};
+
+} // namespace
+
+TEST_F(TSInspectorWindowTest, TheOverlayEditorsInspectorShowsTheTextPageAndGivesATextABuild)
+{
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_TRUE(openBasketballInShownWindow(delegate));
+    TivWindow* window = delegate.window();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000));
+
+    // Window > Overlay, then its Edit button.
+    delegate.action(QStringLiteral("openLiveData"))->trigger();
+    auto* edit = delegate.overlayWindowController()->view()->findChild<QPushButton*>(QStringLiteral("editButton"));
+    ASSERT_TRUE(edit);
+    edit->click();
+    TSTestSupport::processEventsFor(20);
+    TSEditorController* editor = delegate.editorController();
+    ASSERT_TRUE(editor && editor->editingSlide());
+    TSInspectorController* inspector = editor->inspectorController();
+    ASSERT_TRUE(inspector);
+    ASSERT_TRUE(inspector->view()->isVisible());
+    ASSERT_TRUE(inspector->view()->window() == window);
+    const auto slide = editor->editingSlide();
+
+    // The text tool adds a text; a click beside it ends editing, a click on it selects it.
+    editor->toolButton(TSEditorController::TextTool)->click();
+    TSTestSupport::processEventsFor(5);
+    TSGraphicView* canvas = editor->canvasView();
+    auto text = std::dynamic_pointer_cast<TSTextElement>(slide->displayElements().value(0));
+    ASSERT_TRUE(text);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->widgetRectForSlideRect(QRectF(5, 5, 1, 1)).center().toPoint());
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->widgetRectForSlideRect(text->bounds()).center().toPoint());
+    TSTestSupport::processEventsFor(5);
+    ASSERT_EQ(editor->elementArrayController()->selectionIndexes(), TSIndexSet(0));
+    EXPECT_EQ(inspector->currentTag(), 6);
+    EXPECT_TRUE(inspector->showTextProperty());
+
+    // The page selector's text cell shows the text page.
+    QAbstractButton* textCell = inspector->pageSelectorCell(TSInspectorController::TextPage);
+    ASSERT_TRUE(textCell && textCell->isVisible());
+    QTest::mouseClick(textCell, Qt::LeftButton);
+    EXPECT_EQ(inspector->tabView()->currentIndex(), int(TSInspectorController::TextPage));
+    EXPECT_FALSE(inspector->selectedFontFamily().isEmpty());
+    EXPECT_TRUE(inspector->fontColorWell()->isVisible());
+
+    // The build page: Build In opens the chooser for the text; a type gives it a build.
+    QTest::mouseClick(inspector->pageSelectorCell(TSInspectorController::SlideBuildPage), Qt::LeftButton);
+    TSSlideBuildController* builds = editor->slideBuildController();
+    ASSERT_TRUE(builds && builds->view()->isVisible());
+    ASSERT_TRUE(builds->inPopUpButton()->isEnabled());
+    QTest::mouseClick(builds->inPopUpButton(), Qt::LeftButton);
+    TSTransitionController* chooser = builds->inTransitionController();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return chooser->isVisible(); }, 2000));
+    TSTransitionButton* dissolve = nullptr;
+    for (TSTransitionButton* cell : chooser->matrixCells())
+        if (cell->isEnabled() && cell->property("tag").isValid() && cell->property("tag").toLongLong() == 0)
+            dissolve = cell;
+    ASSERT_TRUE(dissolve);
+    dissolve->click();
+    TSTestSupport::processEventsFor(5);
+    EXPECT_EQ(text->transitionInObject()->transitionType(), 0);
+    ASSERT_EQ(slide->elementBuildArray().size(), 1);
+    EXPECT_EQ(builds->buildTable()->model()->rowCount(), 1);
+    chooser->closeTransitions();
+
+    // The slide page lists the text in its contents table.
+    QTest::mouseClick(inspector->pageSelectorCell(TSInspectorController::SlidePage), Qt::LeftButton);
+    EXPECT_TRUE(inspector->contentsTable()->isVisible());
+    EXPECT_EQ(inspector->contentsTable()->model()->rowCount(), int(slide->displayElements().size()));
+    window->grab().save(QDir::temp().filePath(QStringLiteral("slide-editor-inspector-window.png")));
+
+    delegate.action(QStringLiteral("toggleEditor"))->trigger();
+    TSTestSupport::processEventsFor(10);
+    delegate.applicationWillTerminate();
+}
