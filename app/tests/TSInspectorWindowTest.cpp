@@ -16,6 +16,7 @@
 #include "SportsSettingsDialogs.h"
 #include "TSAppTestSupport.h"
 #include "TSCGBackground.h"
+#include "TSColorWell.h"
 #include "TSBasketballWindowSupport.h"
 #include "TSDarkControls.h"
 #include "TSDisplaySlide.h"
@@ -117,6 +118,7 @@ TEST_F(TSInspectorWindowTest, TheOverlayEditorsInspectorShowsTheTextPageAndGives
     EXPECT_EQ(inspector->tabView()->currentIndex(), int(TSInspectorController::TextPage));
     EXPECT_FALSE(inspector->selectedFontFamily().isEmpty());
     EXPECT_TRUE(inspector->fontColorWell()->isVisible());
+    inspector->view()->grab().save(QDir::temp().filePath(QStringLiteral("slide-editor-inspector-text.png")));
 
     // The build page: Build In opens the chooser for the text; a type gives it a build.
     QTest::mouseClick(inspector->pageSelectorCell(TSInspectorController::SlideBuildPage), Qt::LeftButton);
@@ -137,6 +139,8 @@ TEST_F(TSInspectorWindowTest, TheOverlayEditorsInspectorShowsTheTextPageAndGives
     ASSERT_EQ(slide->elementBuildArray().size(), 1);
     EXPECT_EQ(builds->buildTable()->model()->rowCount(), 1);
     chooser->closeTransitions();
+    TSTestSupport::processEventsFor(5);
+    inspector->view()->grab().save(QDir::temp().filePath(QStringLiteral("slide-editor-inspector-build.png")));
 
     // The slide page lists the text in its contents table.
     QTest::mouseClick(inspector->pageSelectorCell(TSInspectorController::SlidePage), Qt::LeftButton);

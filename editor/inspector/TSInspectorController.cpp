@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -124,9 +125,13 @@ QWidget* labelled(const QString& title, QWidget* control, QWidget* parent)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(title, row);
-    label->setMinimumWidth(70);
+    label->setFixedWidth(92);
+    label->setWordWrap(true);
     layout->addWidget(label);
     control->setParent(row);
+    // Controls shrink with the inspector rather than widen it.
+    control->setMinimumWidth(40);
+    control->setSizePolicy(QSizePolicy::Ignored, control->sizePolicy().verticalPolicy());
     layout->addWidget(control, 1);
     return row;
 }
@@ -325,7 +330,8 @@ void TSInspectorController::buildViews()
 
     auto* selector = new QWidget(background);
     selector->setObjectName(QStringLiteral("pageSelectorMatrix"));
-    auto* selectorLayout = new QHBoxLayout(selector);
+    // Two rows of three cells, so that the narrow inspector shows them all.
+    auto* selectorLayout = new QGridLayout(selector);
     selectorLayout->setContentsMargins(0, 0, 0, 0);
     selectorLayout->setSpacing(1);
     m_pageSelector = new QButtonGroup(this);
@@ -337,10 +343,10 @@ void TSInspectorController::buildViews()
         cell->setToolTip(L(QString::fromLatin1(pageToolTips[page])));
         cell->setCheckable(true);
         cell->setAutoRaise(true);
+        cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         m_pageSelector->addButton(cell, page);
-        selectorLayout->addWidget(cell);
+        selectorLayout->addWidget(cell, page / 3, page % 3);
     }
-    selectorLayout->addStretch(1);
     layout->addWidget(selector);
 
     m_tabView = new TSInspectorTabView(background);
@@ -565,7 +571,11 @@ QWidget* TSInspectorController::makeTextPage()
         });
     });
     connect(m_underlineButton, &QAbstractButton::clicked, this, [this] { changeTargetText([](TSTextElement& t) { t.underline(); }); });
-    traitsLayout->addSpacing(12);
+    traitsLayout->addStretch(1);
+    text_->addWidget(traits);
+    auto* alignments = new QWidget(m_textGroup);
+    auto* alignmentLayout = new QHBoxLayout(alignments);
+    alignmentLayout->setContentsMargins(0, 0, 0, 0);
     m_alignmentControl = new QButtonGroup(this);
     m_alignmentControl->setExclusive(true);
     const struct {
@@ -579,18 +589,18 @@ QWidget* TSInspectorController::makeTextPage()
         {"alignJustifiedSegment", "Justify", TSTextAlignment::Justified},
     };
     for (int i = 0; i < 4; ++i) {
-        auto* segment = new QToolButton(traits);
+        auto* segment = new QToolButton(alignments);
         segment->setObjectName(QString::fromLatin1(segments[i].name));
         segment->setText(QString::fromLatin1(segments[i].title));
         segment->setCheckable(true);
         // The segment's tag is the alignment it stands for.
         segment->setProperty("tag", int(segments[i].alignment));
         m_alignmentControl->addButton(segment, i);
-        traitsLayout->addWidget(segment);
+        alignmentLayout->addWidget(segment);
     }
     connect(m_alignmentControl, &QButtonGroup::idClicked, this, &TSInspectorController::changeTextAlignmentAction);
-    traitsLayout->addStretch(1);
-    text_->addWidget(traits);
+    alignmentLayout->addStretch(1);
+    text_->addWidget(alignments);
 
     // Colours, outline and shadow.
     m_fontColorWell = new TSColorWellWithAlpha;
@@ -678,6 +688,7 @@ QWidget* TSInspectorController::makeTextPage()
 
     m_applyStyleButton = new QPushButton(text("TS_APPLY_STYLE_TO_ALL", "Apply Style to All Text"), m_textGroup);
     m_applyStyleButton->setObjectName(QStringLiteral("applyStyleButton"));
+    m_applyStyleButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_applyStyleButton->setToolTip(
         text("TS_APPLY_STYLE_TO_ALL_TOOLTIP", "Gives every text element of the document the style of the selected text"));
     connect(m_applyStyleButton, &QPushButton::clicked, this, &TSInspectorController::applyStyleOfSelectedTextElement);

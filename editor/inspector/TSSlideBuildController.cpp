@@ -77,7 +77,8 @@ public:
         const auto entry = m_controller->buildList().value(index.row());
         if (!entry)
             return {};
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        // The row view shows the name; the tool tip carries it too.
+        if (role == Qt::ToolTipRole || role == Qt::AccessibleTextRole) {
             TSDisplayElement* element = entry->parentElement();
             return element ? element->displayName() : QString();
         }
@@ -538,8 +539,12 @@ QWidget* TSSlideBuildController::makeRowView(int row, const std::shared_ptr<TSTr
     rowView->setObjectName(QStringLiteral("buildRow%1").arg(row));
     rowView->setTransition(entry);
     rowView->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    auto* layout = new QHBoxLayout(rowView);
-    layout->setContentsMargins(26, 4, 14, 4);
+    // The element and its transition above, the build's controls below.
+    auto* rows = new QVBoxLayout(rowView);
+    rows->setContentsMargins(26, 2, 14, 2);
+    rows->setSpacing(0);
+    auto* layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
     TSDisplayElement* element = entry->parentElement();
     auto* name = new QLabel(rowView);
     name->setObjectName(QStringLiteral("elementName"));
@@ -549,11 +554,11 @@ QWidget* TSSlideBuildController::makeRowView(int row, const std::shared_ptr<TSTr
     kind->setObjectName(QStringLiteral("transitionName"));
     kind->setText((entry->transitionIn() ? QStringLiteral("▶ ") : QStringLiteral("◀ ")) + entry->transitionName());
     kind->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* names = new QVBoxLayout;
-    names->setSpacing(0);
-    names->addWidget(name);
+    auto* names = new QHBoxLayout;
+    names->addWidget(name, 1);
     names->addWidget(kind);
-    layout->addLayout(names, 1);
+    rows->addLayout(names);
+    rows->addLayout(layout);
 
     std::weak_ptr<TSTransition> weak = entry;
     auto* action = new QComboBox(rowView);
@@ -562,7 +567,8 @@ QWidget* TSSlideBuildController::makeRowView(int row, const std::shared_ptr<TSTr
         action->addItem(text(item.key, item.english), item.action);
     const int current = entry->slideBuildAction() == 0 ? 2 : entry->slideBuildAction();
     action->setCurrentIndex(std::max(0, action->findData(current)));
-    layout->addWidget(action);
+    action->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(action, 2);
 
     auto* delay = new QDoubleSpinBox(rowView);
     delay->setObjectName(QStringLiteral("buildDelay"));
@@ -572,7 +578,8 @@ QWidget* TSSlideBuildController::makeRowView(int row, const std::shared_ptr<TSTr
     delay->setValue(entry->slideBuildDelay());
     // Only an entry that waits has a delay to set.
     delay->setEnabled(!TSBuildDoesNotEqualTSAfterBuildAction().transformedValue(entry->slideBuildAction()).toBool());
-    layout->addWidget(delay);
+    delay->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(delay, 1);
 
     connect(action, &QComboBox::activated, this, [this, weak, action](int index) {
         if (auto entry = weak.lock()) {
@@ -602,7 +609,8 @@ QWidget* TSSlideBuildController::makeRowView(int row, const std::shared_ptr<TSTr
                 updateTextReveal();
             }
         });
-        layout->addWidget(reveal);
+        reveal->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        layout->addWidget(reveal, 2);
     }
     return rowView;
 }
