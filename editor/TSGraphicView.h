@@ -464,7 +464,6 @@ private:
     // Cursor tracking: the handle rectangles of every selected element.
     QHash<const TSShapeElement*, QList<QRectF>> m_graphicTable;
     int m_currentCursorGraphicHandle = 0;
-    QCursor m_canvasCursor;
     // Pen tool.
     QPointF m_mouseLocation;
     QPointF m_mouseStartPoint;

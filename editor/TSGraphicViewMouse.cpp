@@ -678,11 +678,7 @@ QCursor TSGraphicView::cursorForHandle(int handle, Qt::KeyboardModifiers modifie
     return cursor ? *cursor : QCursor();
 }
 
-void TSGraphicView::setCanvasCursor(const QCursor& cursor)
-{
-    m_canvasCursor = cursor;
-    setCursor(cursor);
-}
+void TSGraphicView::setCanvasCursor(const QCursor& cursor) { setCursor(cursor); }
 
 QSet<const TSShapeElement*> TSGraphicView::trackedCursorGraphics() const
 {
