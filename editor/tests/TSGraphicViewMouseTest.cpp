@@ -154,6 +154,21 @@ TEST(TSGraphicViewMouse, HandlesResizeByTheirModifiersAndCommandRotatesBy45WithS
         EXPECT_EQ(c.undo()->undoActionName(), L("TS_RESIZE")) << row.name;
     }
 
+    {
+        // A custom-scaled image that keeps its proportions needs no shift.
+        TSGraphicViewTestCanvas c;
+        TSCanvasMouse mouse{c};
+        auto image = std::make_shared<TSImageElement>();
+        image->setBounds(QRectF(100, 100, 200, 100));
+        image->setScaleBehavior(2);
+        image->setCustomScaleModeConstrainProportions(true);
+        c.slide->addElement(image);
+        c.settle();
+        c.view->changeSelectionIndexes(TSIndexSet(0));
+        mouse.dragFromTo(QPointF(300, 200), QPointF(500, 290));
+        EXPECT_EQ(image->bounds(), QRectF(100, 100, 380, 190));
+    }
+
     TSGraphicViewTestCanvas c;
     TSCanvasMouse mouse{c};
     auto shape = c.addShape(QRectF(100, 100, 200, 100));
