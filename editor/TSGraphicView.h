@@ -32,6 +32,7 @@
 
 class QAction;
 class QMenu;
+class QTimer;
 class QMimeData;
 class QPainter;
 class TSBezierPathElement;
@@ -407,6 +408,7 @@ private:
     void openDragUndoGroup();
     void closeDragUndoGroup(const QString& actionKey);
     void autoscroll(const QMouseEvent* event);
+    void autoscrollTick();
     bool isTextOrImage(const TSShapeElement* graphic) const;
     void showGuidelinesForSnap(const TSGuidelineSnapping::MoveSnap& snap);
     QPointF snapPointToRulers(const QPointF& point) const;
@@ -464,6 +466,10 @@ private:
     // Cursor tracking: the handle rectangles of every selected element.
     QHash<const TSShapeElement*, QList<QRectF>> m_graphicTable;
     int m_currentCursorGraphicHandle = 0;
+    // While a drag holds the pointer beyond the visible part, the canvas
+    // keeps scrolling and stepping.
+    QTimer* m_autoscrollTimer = nullptr;
+    QPointF m_lastDragGlobalPosition;
     // Pen tool.
     QPointF m_mouseLocation;
     QPointF m_mouseStartPoint;

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <cmath>
 
@@ -325,6 +326,8 @@ void TSGraphicView::closeDragUndoGroup(const QString& actionKey)
 
 void TSGraphicView::cancelDrag()
 {
+    if (m_autoscrollTimer)
+        m_autoscrollTimer->stop();
     closeDragUndoGroup(QString());
     if (m_drag.rulers)
         stopEchoingMoveToRulers();
@@ -338,8 +341,36 @@ void TSGraphicView::cancelDrag()
 
 void TSGraphicView::autoscroll(const QMouseEvent* event)
 {
-    if (TSMagnifyingScrollView* scroll = enclosingScrollView())
-        scroll->ensureVisible(int(event->position().x()), int(event->position().y()), 0, 0);
+    TSMagnifyingScrollView* scroll = enclosingScrollView();
+    if (!scroll)
+        return;
+    scroll->ensureVisible(int(event->position().x()), int(event->position().y()), 0, 0);
+    m_lastDragGlobalPosition = event->globalPosition();
+    const QPoint inViewport = scroll->viewport()->mapFromGlobal(event->globalPosition().toPoint());
+    const bool beyond = !scroll->viewport()->rect().contains(inViewport);
+    if (beyond && !m_autoscrollTimer) {
+        m_autoscrollTimer = new QTimer(this);
+        m_autoscrollTimer->setInterval(50);
+        connect(m_autoscrollTimer, &QTimer::timeout, this, &TSGraphicView::autoscrollTick);
+    }
+    if (m_autoscrollTimer) {
+        if (beyond && !m_autoscrollTimer->isActive())
+            m_autoscrollTimer->start();
+        else if (!beyond)
+            m_autoscrollTimer->stop();
+    }
+}
+
+void TSGraphicView::autoscrollTick()
+{
+    if (m_drag.kind == DragKind::None) {
+        m_autoscrollTimer->stop();
+        return;
+    }
+    // The pointer stays where it is while the canvas slides under it.
+    const QPointF local = mapFromGlobal(m_lastDragGlobalPosition);
+    QMouseEvent event(QEvent::MouseMove, local, m_lastDragGlobalPosition, Qt::NoButton, Qt::LeftButton, m_modifiers);
+    trackDrag(&event, false);
 }
 
 void TSGraphicView::trackDrag(QMouseEvent* event, bool released)
@@ -526,6 +557,8 @@ void TSGraphicView::marqueeStep(QMouseEvent* event)
 
 void TSGraphicView::finishDrag(QMouseEvent* event)
 {
+    if (m_autoscrollTimer)
+        m_autoscrollTimer->stop();
     Drag drag = m_drag;
     switch (drag.kind) {
     case DragKind::None: return;

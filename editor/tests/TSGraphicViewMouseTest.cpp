@@ -13,6 +13,7 @@
 #include "TSUserDefaults.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QPainter>
 
 namespace {
@@ -341,4 +342,28 @@ TEST(TSGraphicViewMouse, ADoubleClickedImageGetsTheCropOverlayThatMovesItsPictur
     EXPECT_FALSE(overlay->isEditing());
     EXPECT_EQ(image->editor(), nullptr);
     EXPECT_NEAR(image->imageOffset().x(), 0.275, 1e-9);
+}
+
+TEST(TSGraphicViewMouse, APointerHeldBeyondTheVisiblePartKeepsScrollingAndMoving)
+{
+    TSGraphicViewTestCanvas c;
+    TSCanvasMouse mouse{c};
+    auto shape = c.addShape(QRectF(100, 100, 200, 100));
+    c.settle();
+    QScrollBar* bar = c.scroll.horizontalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+    const int visible = c.scroll.viewport()->width();
+    mouse.press(QPointF(200, 150));
+    // Held 40 pixels right of the visible part.
+    mouse.drag(QPointF(visible + 40, 150));
+    const int first = bar->value();
+    EXPECT_GT(first, 0);
+    const double leftAfterFirst = shape->bounds().x();
+    QTest::qWait(400);
+    EXPECT_GT(bar->value(), first) << "the canvas goes on scrolling";
+    EXPECT_GT(shape->bounds().x(), leftAfterFirst) << "and the element with the pointer";
+    mouse.release(QPointF(visible + 40, 150));
+    const int stopped = bar->value();
+    QTest::qWait(200);
+    EXPECT_EQ(bar->value(), stopped) << "the release ends it";
 }
