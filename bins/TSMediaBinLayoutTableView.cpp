@@ -224,64 +224,14 @@ void TSMediaBinOutlineView::keyPressEvent(QKeyEvent* event)
 
 void TSMediaBinOutlineView::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (!m_bin)
-        return;
-    const QModelIndex index = indexAt(event->pos());
-    if (!index.isValid())
-        return;
-    int row = -1;
-    for (int r = 0; r < m_bin->outlineNumberOfRows(); ++r)
-        if (m_bin->outlineItemAtRow(r).get() == reinterpret_cast<const TSObject*>(index.data(TSPlaylistController::ItemKeyRole).value<quintptr>()))
-            row = r;
-    if (QMenu* menu = m_bin->menuForOutlineView(row)) {
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(event->globalPos());
-    }
+    if (m_bin)
+        m_bin->outlineContextMenuEvent(event);
 }
 
 void TSMediaBinOutlineView::startDrag(Qt::DropActions)
 {
-    if (!m_bin)
-        return;
-    QList<TSPlaylistController::Node> nodes = m_bin->selectedPlaylistNodes();
-    QList<TSPlaylistController::Node> draggable;
-    for (const auto& node : nodes)
-        if (node->isDraggable())
-            draggable.append(node);
-    if (draggable.isEmpty())
-        return;
-    m_bin->setDraggedNodes(draggable);
-    auto* data = new QMimeData;
-    data->setData(TSPlaylistController::localReorderDragType, QByteArray());
-    data->setData(TSPlaylistNodePasteboardType, draggable.first()->pasteboardPropertyListForType(TSPlaylistNodePasteboardType).toByteArray());
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data);
-    drag->exec(Qt::MoveAction);
     if (m_bin)
-        m_bin->setDraggedNodes({});
-}
-
-void TSMediaBinOutlineView::dropPlace(const QPoint& point, const TSObject** item, qint64* index) const
-{
-    const QModelIndex at = indexAt(point);
-    *item = nullptr;
-    *index = -1;
-    auto objectOf = [](const QModelIndex& i) {
-        return reinterpret_cast<const TSObject*>(i.data(TSPlaylistController::ItemKeyRole).value<quintptr>());
-    };
-    if (!at.isValid()) {
-        *index = model() ? model()->rowCount() : 0;
-        return;
-    }
-    const QRect r = visualRect(at);
-    const int edge = std::max(r.height() / 4, 2);
-    if (point.y() < r.top() + edge || point.y() > r.bottom() - edge) {
-        // Between rows: the parent's child index.
-        *item = at.parent().isValid() ? objectOf(at.parent()) : nullptr;
-        *index = at.row() + (point.y() > r.bottom() - edge ? 1 : 0);
-        return;
-    }
-    *item = objectOf(at);
+        m_bin->outlineStartDrag();
 }
 
 void TSMediaBinOutlineView::dragEnterEvent(QDragEnterEvent* event)
@@ -291,25 +241,16 @@ void TSMediaBinOutlineView::dragEnterEvent(QDragEnterEvent* event)
 
 void TSMediaBinOutlineView::dragMoveEvent(QDragMoveEvent* event)
 {
-    const TSObject* item = nullptr;
-    qint64 index = -1;
-    dropPlace(event->position().toPoint(), &item, &index);
-    if (m_bin && m_bin->outlineValidateDrop(event->mimeData(), event->source(), item, index))
-        event->acceptProposedAction();
+    if (m_bin)
+        m_bin->outlineDragMoveEvent(event);
     else
         event->ignore();
 }
 
 void TSMediaBinOutlineView::dropEvent(QDropEvent* event)
 {
-    const TSObject* item = nullptr;
-    qint64 index = -1;
-    dropPlace(event->position().toPoint(), &item, &index);
-    const TSObject* target = item;
-    qint64 targetIndex = index;
-    if (m_bin && m_bin->outlineValidateDrop(event->mimeData(), event->source(), item, index, &target, &targetIndex)
-        && m_bin->outlineAcceptDrop(event->mimeData(), event->source(), target, targetIndex))
-        event->acceptProposedAction();
+    if (m_bin)
+        m_bin->outlineDropEvent(event);
     else
         event->ignore();
 }

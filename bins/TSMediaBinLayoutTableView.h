@@ -51,8 +51,8 @@ private:
 };
 
 // The media bin's playlist outline: Delete and Forward Delete delete the
-// selected playlists, Up and Down step through the rows (wrapping); drops go
-// to the bin's outline rules.
+// selected playlists, Up and Down step through the rows (wrapping); drags
+// and drops go to the library's outline rules.
 class TSMediaBinOutlineView : public TSPlaylistOutlineView {
     Q_OBJECT
 public:
@@ -67,8 +67,5 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // The drop place under a point: the item (null for the top level) and
-    // the child index (-1 onto the item).
-    void dropPlace(const QPoint& point, const class TSObject** item, qint64* index) const;
     QPointer<TivMediaBinController> m_bin;
 };

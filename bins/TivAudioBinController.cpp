@@ -4,8 +4,12 @@
 #include "TSAudioElement.h"
 #include "TSAudioPlayer.h"
 #include "TSDateUtilities.h"
+#include "TSGeneralDataController.h"
+#include "TSGeneralSettings.h"
 #include "TSMainThread.h"
+#include "TSPaths.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -25,6 +29,15 @@ bool isTrack(const std::shared_ptr<TSAudioCue>& cue)
     return !element || element->audioType() == 0;
 }
 } // namespace
+
+QString TivAudioBinController::dataPath() const
+{
+    const auto settings = TSGeneralDataController::sharedController().generalSettings();
+    const QString user = settings ? settings->userDataPath() : QString();
+    if (user.isEmpty())
+        return QString();
+    return QDir::cleanPath(TSPaths::expandTildeInPath(user)) + QStringLiteral("/Audio.tiv6pl");
+}
 
 TivAudioBinController::TivAudioBinController(QObject* parent) : TSPlaylistController(parent)
 {

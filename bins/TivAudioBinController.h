@@ -29,6 +29,8 @@ public:
 
     // The one instance, made on first use (on the main thread).
     static TivAudioBinController* sharedAudioController();
+    // "Audio.tiv6pl" in the user-data folder.
+    QString dataPath() const override;
 
     // ---- playing and clearing ----
     // Starts the cue; timeline is only passed on as the object of

@@ -333,13 +333,6 @@ void TivMediaBinController::makeViews()
     m_outline->setItemDelegate(new OutlineCellDelegate(m_outline));
     m_outline->setMinimumWidth(140);
     setPlaylistOutlineView(m_outline);
-    connect(outlineModel(), &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
-        if (m_reloadingOutline)
-            return;
-        const Item object = itemForModelItem(item);
-        if (auto node = TSPlaylistNodeCast(object); node && node->displayName() != item->text())
-            node->setDisplayName(item->text());
-    });
 
     auto* right = new QWidget;
     auto* rightLayout = new QVBoxLayout(right);

@@ -312,7 +312,10 @@ QByteArray TSPlaylistDocument::dataOfType(const QString& typeName, TSError* erro
                                                    QStringLiteral("Unable to create data of Type: %1").arg(typeName)));
         return QByteArray();
     }
-    TSXMLDocument document(tsXMLElement());
+    // The document's element goes into the document first and fills in place.
+    TSXMLDocument document{TSXMLElement(className())};
+    TSXMLElement root = document.rootElement();
+    fillTSXMLElement(root);
     document.setVersion(QStringLiteral("1.0"));
     document.setCharacterEncoding(QStringLiteral("utf-8"));
     document.setStandalone(true);
@@ -364,11 +367,16 @@ QString TSPlaylistDocument::description() const
 TSXMLElement TSPlaylistDocument::tsXMLElement() const
 {
     TSXMLElement element(className());
+    fillTSXMLElement(element);
+    return element;
+}
+
+void TSPlaylistDocument::fillTSXMLElement(TSXMLElement& element) const
+{
     element.addAttribute(tsAttributeWithNameIntegerValue(QStringLiteral("versionNumber"), m_versionNumber));
     if (m_rootNode) {
-        TSXMLElement root = m_rootNode->tsXMLElement();
+        TSXMLElement root = m_rootNode->appendTSXMLElementTo(element);
         root.addAttribute(attributeWithName(TSXMLNames::ivarName, kRootNode));
-        element.addChild(root);
     }
     TSXMLElement deletionList(QStringLiteral("array"));
     for (const auto& deletion : deletions())
@@ -378,7 +386,6 @@ TSXMLElement TSPlaylistDocument::tsXMLElement() const
     TSXMLElement tagList = TSXMLCollections::arrayElement(m_tags);
     tagList.addAttribute(attributeWithName(TSXMLNames::ivarName, kTags));
     element.addChild(tagList);
-    return element;
 }
 
 std::shared_ptr<TSPlaylistDocument> TSPlaylistDocument::initWithTSXMLNode(const TSXMLNode& node)

@@ -102,6 +102,7 @@ public:
     static void registerXMLClass();
 
 private:
+    void fillTSXMLElement(TSXMLElement& element) const;
     void _setRootNode(const std::shared_ptr<TSPlaylistNode>& node);
     void attachRoot() const;
 

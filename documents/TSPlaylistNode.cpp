@@ -857,6 +857,20 @@ void TSPlaylistNode::updateChildrenWithArray(const ChildList& children)
 TSXMLElement TSPlaylistNode::tsXMLElement() const
 {
     TSXMLElement element(className());
+    fillTSXMLElement(element);
+    return element;
+}
+
+TSXMLElement TSPlaylistNode::appendTSXMLElementTo(TSXMLElement& parent) const
+{
+    TSXMLElement element(className());
+    parent.addChild(element);
+    fillTSXMLElement(element);
+    return element;
+}
+
+void TSPlaylistNode::fillTSXMLElement(TSXMLElement& element) const
+{
     element.addAttribute(attributeWithName(kDisplayName, m_displayName));
     element.addAttribute(attributeWithName(QStringLiteral("UUID"), UUID()));
     element.addAttribute(attributeWithName(QStringLiteral("smartDirectoryURL"),
@@ -866,19 +880,22 @@ TSXMLElement TSPlaylistNode::tsXMLElement() const
     element.addAttribute(tsAttributeWithNameBoolValue(QStringLiteral("isExpanded"), m_isExpanded));
     element.addAttribute(tsAttributeWithNameIntegerValue(QStringLiteral("hotFolderType"), qint64(m_hotFolderType)));
     element.addAttribute(attributeWithName(kTargetZone, m_targetZoneUUID));
+    // The lists go in first and fill in place.
     TSXMLElement children(QStringLiteral("array"));
-    for (const Child& child : this->children())
-        if (const auto* serializable = dynamic_cast<const TSXMLSerializing*>(child.get()))
-            children.addChild(serializable->tsXMLElement());
     children.addAttribute(attributeWithName(TSXMLNames::ivarName, kChildren));
     element.addChild(children);
+    for (const Child& child : this->children()) {
+        if (const auto node = TSPlaylistNodeCast(child))
+            node->appendTSXMLElementTo(children);
+        else if (const auto* serializable = dynamic_cast<const TSXMLSerializing*>(child.get()))
+            children.addChild(serializable->tsXMLElement());
+    }
     TSXMLElement events(QStringLiteral("array"));
+    events.addAttribute(attributeWithName(TSXMLNames::ivarName, kEvents));
+    element.addChild(events);
     for (const auto& event : m_events)
         if (event)
             events.addChild(event->tsXMLElement());
-    events.addAttribute(attributeWithName(TSXMLNames::ivarName, kEvents));
-    element.addChild(events);
-    return element;
 }
 
 std::shared_ptr<TSPlaylistNode> TSPlaylistNode::initWithTSXMLNode(const TSXMLNode& node)

@@ -198,6 +198,9 @@ public:
     // XML and pasteboard.
     QString tsXMLClassName() const override { return className(); }
     TSXMLElement tsXMLElement() const override;
+    // The element made as the last child of parent and then filled: a large
+    // tree is built where it stays, not moved up level by level.
+    TSXMLElement appendTSXMLElementTo(TSXMLElement& parent) const;
     void deserializeWithTSXMLNode(const TSXMLNode& node) override;
     static std::shared_ptr<TSPlaylistNode> initWithTSXMLNode(const TSXMLNode& node);
     static TSXMLElement tsXMLSchemaElementDefinition();
@@ -210,6 +213,7 @@ public:
 
 private:
     static void registerKeys(TSKeyRegistrar<TSPlaylistNode>& keys);
+    void fillTSXMLElement(TSXMLElement& element) const;
     void _setDisplayName(const QString& name);
     void _setTargetZoneUUID(const QString& uuid);
     void _insertChild(const Child& child, qint64 index);

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace {
@@ -319,4 +320,100 @@ TSSocialTableCellView* TSSocialTableView::cellAtRow(int row) const
     if (auto* cell = qobject_cast<TSSocialTableCellView*>(holder))
         return cell;
     return holder->findChild<TSSocialTableCellView*>();
+}
+
+// ---- row animations
+
+TSSocialRowHolder::TSSocialRowHolder(QWidget* content, QWidget* parent) : QWidget(parent), m_content(content)
+{
+    content->setParent(this);
+    content->show();
+}
+
+void TSSocialRowHolder::setOffset(int offset)
+{
+    m_offset = offset;
+    m_content->setGeometry(QRect(QPoint(offset, 0), size()));
+}
+
+void TSSocialRowHolder::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_content->setGeometry(QRect(QPoint(m_offset, 0), size()));
+}
+
+void TSSocialTableView::track(QVariantAnimation* animation)
+{
+    ++m_running;
+    connect(animation, &QObject::destroyed, this, [this] { --m_running; });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TSSocialTableView::insertAnimatedRow(int row, QWidget* view, int height, RowAnimation animation)
+{
+    row = std::clamp(row, 0, count());
+    auto* listItem = new QListWidgetItem;
+    insertItem(row, listItem);
+    auto* holder = new TSSocialRowHolder(view);
+    setItemWidget(listItem, holder);
+    const int width = viewport()->width();
+    const bool opens = animation == RowAnimation::SlideDown || animation == RowAnimation::SlideUp;
+    listItem->setSizeHint(QSize(width, opens ? 0 : height));
+    if (animation == RowAnimation::None || !isVisible()) {
+        listItem->setSizeHint(QSize(width, height));
+        return;
+    }
+    // The animation lives with the row's view: a reload that drops the row ends it.
+    auto* run = new QVariantAnimation(holder);
+    run->setDuration(rowAnimationDuration);
+    if (opens) {
+        const QPersistentModelIndex index = indexFromItem(listItem);
+        run->setStartValue(0);
+        run->setEndValue(height);
+        connect(run, &QVariantAnimation::valueChanged, this, [this, index](const QVariant& value) {
+            if (QListWidgetItem* it = index.isValid() ? itemFromIndex(index) : nullptr)
+                it->setSizeHint(QSize(viewport()->width(), value.toInt()));
+        });
+    } else {
+        const int from = animation == RowAnimation::SlideLeft ? width : -width;
+        holder->setOffset(from);
+        run->setStartValue(from);
+        run->setEndValue(0);
+        connect(run, &QVariantAnimation::valueChanged, holder, [holder](const QVariant& value) { holder->setOffset(value.toInt()); });
+    }
+    track(run);
+}
+
+void TSSocialTableView::removeAnimatedRow(int row, RowAnimation animation)
+{
+    QListWidgetItem* listItem = item(row);
+    if (!listItem)
+        return;
+    const QRect place = visualItemRect(listItem);
+    QPixmap picture;
+    if (animation != RowAnimation::None && isVisible() && place.isValid())
+        if (QWidget* view = itemWidget(listItem))
+            picture = view->grab();
+    delete takeItem(row);
+    if (picture.isNull())
+        return;
+    auto* ghost = new QLabel(viewport());
+    ghost->setObjectName(QStringLiteral("leavingRow"));
+    ghost->setPixmap(picture);
+    ghost->setGeometry(place);
+    ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ghost->show();
+    auto* run = new QVariantAnimation(ghost);
+    run->setDuration(rowAnimationDuration);
+    const bool closes = animation == RowAnimation::SlideUp || animation == RowAnimation::SlideDown;
+    run->setStartValue(closes ? place.height() : 0);
+    run->setEndValue(closes ? 0 : (animation == RowAnimation::SlideRight ? place.width() : -place.width()));
+    connect(run, &QVariantAnimation::valueChanged, ghost, [ghost, place, closes](const QVariant& value) {
+        if (closes)
+            ghost->setGeometry(place.x(), place.y(), place.width(), value.toInt());
+        else
+            ghost->move(place.x() + value.toInt(), place.y());
+    });
+    connect(run, &QObject::destroyed, ghost, &QObject::deleteLater);
+    track(run);
 }

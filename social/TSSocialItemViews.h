@@ -14,6 +14,7 @@
 #include <memory>
 
 class QGraphicsOpacityEffect;
+class QVariantAnimation;
 class TSSocialMediaConnection;
 
 // The cell of one post: the author's picture and names, the date, the text,
@@ -116,16 +117,50 @@ private:
     QColor m_bgColor;
 };
 
+// The holder of a row's view in a list: the view follows its size, moved
+// sideways by the offset while the row slides in.
+class TSSocialRowHolder : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSSocialRowHolder(QWidget* content, QWidget* parent = nullptr);
+    QWidget* content() const { return m_content; }
+    int offset() const { return m_offset; }
+    void setOffset(int offset);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* m_content;
+    int m_offset = 0;
+};
+
 // The lists of the module: no grid, the system background.
 class TSSocialTableView : public QListWidget {
     Q_OBJECT
 public:
+    enum class RowAnimation { None, SlideUp, SlideDown, SlideLeft, SlideRight };
+    // Milliseconds a row animation runs.
+    static constexpr int rowAnimationDuration = 200;
+
     explicit TSSocialTableView(QWidget* parent = nullptr);
     // The cell of a row without making one; null when the row has none.
     TSSocialTableCellView* cellAtRow(int row) const;
     // Rows span the list's width.
     void fitRowsToWidth();
+    // A row of the view at the row: it opens (slide down or up) or comes
+    // in from the side (slide left: from the right edge).
+    void insertAnimatedRow(int row, QWidget* view, int height, RowAnimation animation);
+    // The row goes at once (the rows keep their places in the list); a
+    // picture of it closes up or leaves by the side meanwhile.
+    void removeAnimatedRow(int row, RowAnimation animation);
+    // Row animations still running.
+    int runningRowAnimations() const { return m_running; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void track(QVariantAnimation* animation);
+    int m_running = 0;
 };

@@ -341,7 +341,7 @@ void TSSocialMediaController::buildPreferences(QWidget* parent)
     m_preferencesTable->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(TSImageNamed(QStringLiteral("twitterLogo")))),
                                                     QStringLiteral("Twitter")));
     connect(m_preferencesTable, &QListWidget::currentRowChanged, this, [this](int row) { prefsTableAction(row); });
-    m_preferencesContainer = new QStackedWidget(m_preferencesPopover);
+    m_preferencesContainer = new TSSocialPreferencesContainer(m_preferencesPopover);
     m_preferencesContainer->setObjectName(QStringLiteral("preferencesContainer"));
     layout->addWidget(m_preferencesTable);
     layout->addWidget(m_preferencesContainer, 1);
@@ -446,6 +446,12 @@ void TSSocialMediaController::updateMultiPostSlide()
     m_representedMultiPostSlide = document ? document->objectInSlidesAtIndex(index) : nullptr;
 }
 
+int TSSocialMediaController::rowOfItem(const TSSocialItemPtr& item, bool approved) const
+{
+    const Items& list = approved ? m_approvedItems : m_availableItems;
+    return item ? int(list.indexOf(item)) : -1;
+}
+
 void TSSocialMediaController::fillCell(TSSocialTableCellView* cell, const TSSocialItemPtr& item, int row, bool approved)
 {
     cell->configureCellForTwitterItem(item, approved, m_twitterConnection);
@@ -455,13 +461,17 @@ void TSSocialMediaController::fillCell(TSSocialTableCellView* cell, const TSSoci
     cell->dateField()->setText(cellDate(item->date()));
     TSSocialTableCellView::showImage(cell->typeImageView(), TSImageNamed(QStringLiteral("twitterLogo")));
     cell->approveButton()->setVisible(!approved);
+    // The buttons act on the cell's post wherever its row has gone since.
+    const std::weak_ptr<TSSocialItem> bound = item;
+    auto rowNow = [this, bound, approved] { return rowOfItem(bound.lock(), approved); };
     if (!approved) {
-        connect(cell->approveButton(), &QPushButton::clicked, this, [this, row] { approveButtonAction(row); });
-        connect(cell->showNowButton(), &QPushButton::clicked, this, [this, row] { quickFire(row); });
+        connect(cell->approveButton(), &QPushButton::clicked, this, [this, rowNow] { approveButtonAction(rowNow()); });
+        connect(cell->showNowButton(), &QPushButton::clicked, this, [this, rowNow] { quickFire(rowNow()); });
     } else {
-        connect(cell->showNowButton(), &QPushButton::clicked, this, [this, row] { forceFire(row); });
+        connect(cell->showNowButton(), &QPushButton::clicked, this, [this, rowNow] { forceFire(rowNow()); });
     }
-    connect(cell->disapproveButton(), &QPushButton::clicked, this, [this, row, approved] { disapproveButtonAction(row, approved); });
+    connect(cell->disapproveButton(), &QPushButton::clicked, this,
+            [this, rowNow, approved] { disapproveButtonAction(rowNow(), approved); });
     cell->approveButton()->setProperty("tag", row);
     cell->showNowButton()->setProperty("tag", row);
     cell->disapproveButton()->setProperty("tag", row);
@@ -470,26 +480,38 @@ void TSSocialMediaController::fillCell(TSSocialTableCellView* cell, const TSSoci
     cell->setShowsControlsOnHover(approved);
 }
 
+QWidget* TSSocialMediaController::makeRowView(const TSSocialItemPtr& item, int row, bool approved, int* height)
+{
+    auto tweet = std::dynamic_pointer_cast<TSTweet>(item);
+    const bool media = tweet && tweet->hasMediaLink();
+    *height = !approved && row == m_lastSelectedRow && media ? 330 : (media ? 200 : 77);
+    if (approved) {
+        TSSocialTableCellView* cell = media ? new TSMediaSocialTableCellView : new TSSocialTableCellView;
+        fillCell(cell, item, row, true);
+        return cell;
+    }
+    auto* rowView = new TSSocialMediaRowView(QColor(0, 122, 255));
+    auto* rowLayout = new QVBoxLayout(rowView);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    TSSocialTableCellView* cell = media ? new TSMediaSocialTableCellView(rowView) : new TSSocialTableCellView(rowView);
+    rowLayout->addWidget(cell);
+    fillCell(cell, item, row, false);
+    return rowView;
+}
+
 void TSSocialMediaController::reloadAvailableTable()
 {
+    if (m_availableReload)
+        m_availableReload->stop();
     TSSocialTableView* table = m_availableItemsTable;
     if (!table)
         return;
     const int scroll = table->verticalScrollBar()->value();
     table->clear();
     for (int row = 0; row < m_availableItems.size(); ++row) {
-        const TSSocialItemPtr& item = m_availableItems[row];
-        auto tweet = std::dynamic_pointer_cast<TSTweet>(item);
-        const bool media = tweet && tweet->hasMediaLink();
-        auto* rowView = new TSSocialMediaRowView(QColor(0, 122, 255));
-        auto* rowLayout = new QVBoxLayout(rowView);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        TSSocialTableCellView* cell = media ? new TSMediaSocialTableCellView(rowView) : new TSSocialTableCellView(rowView);
-        rowLayout->addWidget(cell);
-        fillCell(cell, item, row, false);
-        auto* listItem = new QListWidgetItem(table);
-        listItem->setSizeHint(QSize(0, row == m_lastSelectedRow && media ? 330 : (media ? 200 : 77)));
-        table->setItemWidget(listItem, rowView);
+        int height = 0;
+        QWidget* view = makeRowView(m_availableItems[row], row, false, &height);
+        table->insertAnimatedRow(row, view, height, TSSocialTableView::RowAnimation::None);
     }
     table->fitRowsToWidth();
     table->verticalScrollBar()->setValue(scroll);
@@ -497,6 +519,8 @@ void TSSocialMediaController::reloadAvailableTable()
 
 void TSSocialMediaController::reloadApprovedTable()
 {
+    if (m_approvedReload)
+        m_approvedReload->stop();
     TSSocialTableView* table = m_approvedItemsTable;
     if (!table)
         return;
@@ -504,19 +528,62 @@ void TSSocialMediaController::reloadApprovedTable()
     table->blockSignals(true);
     table->clear();
     for (int row = 0; row < m_approvedItems.size(); ++row) {
-        const TSSocialItemPtr& item = m_approvedItems[row];
-        auto tweet = std::dynamic_pointer_cast<TSTweet>(item);
-        const bool media = tweet && tweet->hasMediaLink();
-        TSSocialTableCellView* cell = media ? new TSMediaSocialTableCellView : new TSSocialTableCellView;
-        fillCell(cell, item, row, true);
-        auto* listItem = new QListWidgetItem(table);
-        listItem->setSizeHint(QSize(0, media ? 200 : 77));
-        table->setItemWidget(listItem, cell);
+        int height = 0;
+        QWidget* view = makeRowView(m_approvedItems[row], row, true, &height);
+        table->insertAnimatedRow(row, view, height, TSSocialTableView::RowAnimation::None);
     }
     table->fitRowsToWidth();
     if (current >= 0 && current < table->count())
         table->setCurrentRow(current);
     table->blockSignals(false);
+}
+
+void TSSocialMediaController::reloadLater(bool approved)
+{
+    QPointer<QTimer>& timer = approved ? m_approvedReload : m_availableReload;
+    if (!timer) {
+        timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, approved] {
+            if (approved)
+                reloadApprovedTable();
+            else
+                reloadAvailableTable();
+        });
+    }
+    timer->start(delayedReloadMilliseconds);
+}
+
+bool TSSocialMediaController::hasPendingReload() const
+{
+    return (m_availableReload && m_availableReload->isActive()) || (m_approvedReload && m_approvedReload->isActive());
+}
+
+void TSSocialMediaController::insertRow(bool approved, int row, TSSocialTableView::RowAnimation animation)
+{
+    TSSocialTableView* table = approved ? m_approvedItemsTable : m_availableItemsTable;
+    const Items& list = approved ? m_approvedItems : m_availableItems;
+    if (!table || row < 0 || row >= list.size() || table->count() != list.size() - 1)
+        return reloadLater(approved);
+    int height = 0;
+    QWidget* view = makeRowView(list[row], row, approved, &height);
+    table->insertAnimatedRow(row, view, height, animation);
+}
+
+void TSSocialMediaController::removeRow(bool approved, int row, TSSocialTableView::RowAnimation animation)
+{
+    TSSocialTableView* table = approved ? m_approvedItemsTable : m_availableItemsTable;
+    if (table && row >= 0 && row < table->count())
+        table->removeAnimatedRow(row, animation);
+}
+
+void TSSocialMediaController::collapseExpandedRow()
+{
+    if (m_lastSelectedRow < 0)
+        return;
+    if (TSSocialTableCellView* cell = m_availableItemsTable ? m_availableItemsTable->cellAtRow(int(m_lastSelectedRow)) : nullptr)
+        cell->setSelected(false, true);
+    m_lastSelectedRow = -1;
 }
 
 // ---- lists
@@ -545,12 +612,71 @@ void TSSocialMediaController::setApprovedItems(const Items& items)
     setNumberOfApprovedItems();
 }
 
+void TSSocialMediaController::insertObjectInAvailableItemsAtIndex(const TSSocialItemPtr& item, qsizetype index)
+{
+    if (!item || index < 0 || index > m_availableItems.size())
+        return;
+    m_availableItems.insert(index, item);
+    if (m_lastSelectedRow >= 0 && index <= m_lastSelectedRow) {
+        // Before the expanded row: it moves one down, the table at once.
+        ++m_lastSelectedRow;
+        reloadAvailableTable();
+        return;
+    }
+    insertRow(false, int(index), TSSocialTableView::RowAnimation::SlideDown);
+    reloadLater(false);
+}
+
+void TSSocialMediaController::insertAvailableItems(const Items& items)
+{
+    m_availableItems.append(items);
+    std::stable_sort(m_availableItems.begin(), m_availableItems.end(),
+                     [](const TSSocialItemPtr& a, const TSSocialItemPtr& b) { return a->date() < b->date(); });
+    reloadAvailableTable();
+    if (m_scollItem && m_availableItemsTable) {
+        for (int row = 0; row < m_availableItems.size(); ++row)
+            if (m_availableItems[row]->itemID() == m_scollItem->itemID())
+                m_availableItemsTable->scrollToItem(m_availableItemsTable->item(row));
+    }
+}
+
+void TSSocialMediaController::removeAvailableItemsObject(const TSSocialItemPtr& item)
+{
+    const qsizetype index = m_availableItems.indexOf(item);
+    if (index >= 0)
+        removeObjectFromAvailableItemsAtIndex(index);
+}
+
+void TSSocialMediaController::removeObjectFromAvailableItemsAtIndex(qsizetype index)
+{
+    if (index < 0 || index >= m_availableItems.size())
+        return;
+    removeAvailableItemsAtIndexes(TSIndexSet(index));
+}
+
+void TSSocialMediaController::removeAvailableItemsAtIndexes(const TSIndexSet& indexes)
+{
+    QList<qsizetype> valid;
+    for (qsizetype index : indexes)
+        if (index >= 0 && index < m_availableItems.size())
+            valid.append(index);
+    if (valid.isEmpty())
+        return;
+    collapseExpandedRow();
+    for (auto it = valid.crbegin(); it != valid.crend(); ++it) {
+        m_availableItems.removeAt(*it);
+        removeRow(false, int(*it), TSSocialTableView::RowAnimation::SlideUp);
+    }
+    reloadLater(false);
+}
+
 void TSSocialMediaController::insertObjectInApprovedItemsAtIndex(const TSSocialItemPtr& item, qsizetype index)
 {
     if (!item || index < 0 || index > m_approvedItems.size())
         return;
     m_approvedItems.insert(index, item);
-    reloadApprovedTable();
+    insertRow(true, int(index), TSSocialTableView::RowAnimation::SlideDown);
+    reloadLater(true);
     setNumberOfApprovedItems();
 }
 
@@ -558,10 +684,35 @@ void TSSocialMediaController::insertApprovedItems(const Items& items, qsizetype 
 {
     if (index < 0 || index > m_approvedItems.size())
         return;
-    for (qsizetype i = 0; i < items.size(); ++i)
+    for (qsizetype i = 0; i < items.size(); ++i) {
         m_approvedItems.insert(index + i, items[i]);
-    reloadApprovedTable();
+        insertRow(true, int(index + i), TSSocialTableView::RowAnimation::SlideDown);
+    }
+    reloadLater(true);
     saveApprovedItems();
+    setNumberOfApprovedItems();
+}
+
+void TSSocialMediaController::removeApprovedItemsObject(const TSSocialItemPtr& item)
+{
+    const qsizetype index = m_approvedItems.indexOf(item);
+    if (index >= 0)
+        removeApprovedItemsAtIndexes(TSIndexSet(index));
+}
+
+void TSSocialMediaController::removeApprovedItemsAtIndexes(const TSIndexSet& indexes)
+{
+    QList<qsizetype> valid;
+    for (qsizetype index : indexes)
+        if (index >= 0 && index < m_approvedItems.size())
+            valid.append(index);
+    if (valid.isEmpty())
+        return;
+    for (auto it = valid.crbegin(); it != valid.crend(); ++it) {
+        m_approvedItems.removeAt(*it);
+        removeRow(true, int(*it), TSSocialTableView::RowAnimation::SlideUp);
+    }
+    reloadLater(true);
     setNumberOfApprovedItems();
 }
 
@@ -570,17 +721,9 @@ void TSSocialMediaController::removeObjectFromApprovedItemsAtIndex(qsizetype ind
     if (index < 0 || index >= m_approvedItems.size())
         return;
     m_approvedItems.removeAt(index);
+    removeRow(true, int(index), TSSocialTableView::RowAnimation::SlideUp);
     reloadApprovedTable();
     setNumberOfApprovedItems();
-}
-
-void TSSocialMediaController::removeObjectFromAvailableItemsAtIndex(qsizetype index)
-{
-    if (index < 0 || index >= m_availableItems.size())
-        return;
-    m_lastSelectedRow = -1;
-    m_availableItems.removeAt(index);
-    reloadAvailableTable();
 }
 
 void TSSocialMediaController::handleResults(const Items& results, const QString& error)
@@ -604,15 +747,7 @@ void TSSocialMediaController::handleResults(const Items& results, const QString&
         if (top >= 0 && top + 1 < m_availableItems.size())
             m_scollItem = m_availableItems[top + 1];
     }
-    m_availableItems.append(kept);
-    std::stable_sort(m_availableItems.begin(), m_availableItems.end(),
-                     [](const TSSocialItemPtr& a, const TSSocialItemPtr& b) { return a->date() < b->date(); });
-    reloadAvailableTable();
-    if (m_scollItem && m_availableItemsTable) {
-        for (int row = 0; row < m_availableItems.size(); ++row)
-            if (m_availableItems[row]->itemID() == m_scollItem->itemID())
-                m_availableItemsTable->scrollToItem(m_availableItemsTable->item(row));
-    }
+    insertAvailableItems(kept);
 }
 
 // ---- actions
@@ -741,11 +876,12 @@ void TSSocialMediaController::approveButtonAction(int row)
 {
     if (row < 0 || row >= m_availableItems.size())
         return;
-    m_lastSelectedRow = -1;
+    collapseExpandedRow();
     const TSSocialItemPtr item = m_availableItems.takeAt(row);
+    removeRow(false, row, TSSocialTableView::RowAnimation::SlideRight);
     m_approvedItems.append(item);
+    insertRow(true, int(m_approvedItems.size() - 1), TSSocialTableView::RowAnimation::SlideLeft);
     reloadAvailableTable();
-    reloadApprovedTable();
     saveApprovedItems();
     setNumberOfApprovedItems();
     if (m_approvedItemsTable && m_lastSelectedApprovedRow >= 0 && m_lastSelectedApprovedRow < m_approvedItems.size())
@@ -790,17 +926,21 @@ void TSSocialMediaController::forceFire(int row)
 
 void TSSocialMediaController::clearSearchResults()
 {
-    m_lastSelectedRow = -1;
+    collapseExpandedRow();
     m_disApprovedItems.append(m_availableItems);
     m_availableItems.clear();
-    reloadAvailableTable();
+    if (m_availableItemsTable)
+        for (int row = m_availableItemsTable->count() - 1; row >= 0; --row)
+            removeRow(false, row, TSSocialTableView::RowAnimation::SlideUp);
 }
 
 void TSSocialMediaController::clearApproved()
 {
     m_disApprovedItems.append(m_approvedItems);
     m_approvedItems.clear();
-    reloadApprovedTable();
+    if (m_approvedItemsTable)
+        for (int row = m_approvedItemsTable->count() - 1; row >= 0; --row)
+            removeRow(true, row, TSSocialTableView::RowAnimation::SlideUp);
     setNumberOfApprovedItems();
 }
 
@@ -1018,7 +1158,11 @@ void TSSocialMediaController::approvedFromRemote(const TSSocialItemPtr& item)
     if (!item)
         return;
     m_approvedItems.append(item);
-    reloadApprovedTable();
+    // The first row comes by the delayed reload, later ones slide in.
+    if (m_approvedItems.size() == 1)
+        reloadLater(true);
+    else
+        insertRow(true, int(m_approvedItems.size() - 1), TSSocialTableView::RowAnimation::SlideLeft);
     setNumberOfApprovedItems();
     saveApprovedItems();
     if (m_approvedItemsTable && m_lastSelectedApprovedRow >= 0 && m_lastSelectedApprovedRow < m_approvedItems.size())

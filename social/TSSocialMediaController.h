@@ -26,7 +26,9 @@
 class TSDisplaySlide;
 class TSDocumentCue;
 class TSSocialMediaConnection;
+#include "TSIndexSet.h"
 #include "TSSocialItemViews.h"
+#include "TSSocialPreferencesContainer.h"
 class TSTwitterConnection;
 #include "TSTransitionController.h"
 
@@ -61,10 +63,22 @@ public:
     const Items& shownItems() const { return m_shownItems; }
     void setAvailableItems(const Items& items);
     void setApprovedItems(const Items& items);
+    // The list operations change the rows with their animation, then reload
+    // the table (most after the delay below).
+    void insertObjectInAvailableItemsAtIndex(const TSSocialItemPtr& item, qsizetype index);
+    // Appended, sorted by date; the item kept in view stays in view.
+    void insertAvailableItems(const Items& items);
+    void removeAvailableItemsObject(const TSSocialItemPtr& item);
+    void removeObjectFromAvailableItemsAtIndex(qsizetype index);
+    void removeAvailableItemsAtIndexes(const TSIndexSet& indexes);
     void insertObjectInApprovedItemsAtIndex(const TSSocialItemPtr& item, qsizetype index);
     void insertApprovedItems(const Items& items, qsizetype index);
+    void removeApprovedItemsObject(const TSSocialItemPtr& item);
+    void removeApprovedItemsAtIndexes(const TSIndexSet& indexes);
     void removeObjectFromApprovedItemsAtIndex(qsizetype index);
-    void removeObjectFromAvailableItemsAtIndex(qsizetype index);
+    // Milliseconds from a list change to its table's delayed reload.
+    static constexpr int delayedReloadMilliseconds = 300;
+    bool hasPendingReload() const;
 
     // The results of a search or the stream.
     void handleResults(const Items& results, const QString& error);
@@ -128,7 +142,7 @@ public:
     TSSocialTableView* availableItemsTable() const { return m_availableItemsTable; }
     TSSocialTableView* approvedItemsTable() const { return m_approvedItemsTable; }
     QListWidget* preferencesTable() const { return m_preferencesTable; }
-    QStackedWidget* preferencesContainer() const { return m_preferencesContainer; }
+    TSSocialPreferencesContainer* preferencesContainer() const { return m_preferencesContainer; }
     QPushButton* twitterTemplatePopUp() const { return m_twitterTemplatePopUp; }
     QPushButton* twitterMediaTemplatePopUp() const { return m_twitterMediaTemplatePopUp; }
     QPushButton* multiPostTemplatePopUp() const { return m_multiPostTemplatePopUp; }
@@ -152,6 +166,12 @@ private:
     void updateLoginViews();
     void setButtonImage(QPushButton* button, bool playing);
     void fillCell(class TSSocialTableCellView* cell, const TSSocialItemPtr& item, int row, bool approved);
+    QWidget* makeRowView(const TSSocialItemPtr& item, int row, bool approved, int* height);
+    int rowOfItem(const TSSocialItemPtr& item, bool approved) const;
+    void reloadLater(bool approved);
+    void insertRow(bool approved, int row, TSSocialTableView::RowAnimation animation);
+    void removeRow(bool approved, int row, TSSocialTableView::RowAnimation animation);
+    void collapseExpandedRow();
     bool isKnown(const QString& itemID) const;
     void runSearch(const QString& term);
     static bool containsItemID(const Items& items, const QString& itemID);
@@ -170,6 +190,8 @@ private:
     std::shared_ptr<TSDocumentCue> m_documentCue;
     QTimer* m_outputLoopTimer = nullptr;
     QTimer* m_loopTimer = nullptr;
+    QPointer<QTimer> m_availableReload;
+    QPointer<QTimer> m_approvedReload;
     TSSocialItemPtr m_scollItem;
     QString m_approvedItemsPath;
     QImage m_playImage;
@@ -183,7 +205,7 @@ private:
     QPointer<QPushButton> m_preferencesButton;
     QPointer<QFrame> m_preferencesPopover;
     QPointer<QListWidget> m_preferencesTable;
-    QPointer<QStackedWidget> m_preferencesContainer;
+    QPointer<TSSocialPreferencesContainer> m_preferencesContainer;
     QPointer<QPushButton> m_twitterLoginButton;
     QPointer<QLabel> m_twitterScreenNameField;
     QPointer<TSSocialTableView> m_availableItemsTable;

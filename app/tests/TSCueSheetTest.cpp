@@ -47,6 +47,11 @@ public:
     QString runSavePanel(const QString&, const QString&, QWidget*) override { return QString(); }
 };
 
+bool nearColour(const QColor& c, const QColor& want)
+{
+    return std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) + std::abs(c.blue() - want.blue()) < 90;
+}
+
 QStringList gMessages;
 void collect(QtMsgType, const QMessageLogContext&, const QString& message) { gMessages.append(message); }
 
@@ -204,9 +209,23 @@ TEST_F(TSCueSheetTest, DropAimFireRestartDeleteAndUndo)
             TSTestSupport::processEventsFor(20);
             return TSRendererHelper::instance()->currentBackgroundCue() == redCue;
         }, 10000));
-        TSRendererHelper::instance()->renderFrame();
-        const QImage frame = TSRendererHelper::instance()->frameImage();
+        // The output shows the red still inside the zone (the output's left
+        // half), once the cue's transition has run; the right half is not red.
+        QColor inside, outside;
+        QImage frame;
+        const bool shown = TSTestSupport::waitUntil([&] {
+            TSTestSupport::processEventsFor(20);
+            TSRendererHelper::instance()->renderFrame();
+            frame = TSRendererHelper::instance()->frameImage();
+            if (frame.isNull())
+                return false;
+            inside = frame.pixelColor(frame.width() / 4, frame.height() / 2);
+            outside = frame.pixelColor(frame.width() * 3 / 4, frame.height() / 2);
+            return nearColour(inside, Qt::red);
+        }, 10000);
         frame.save(QDir::temp().filePath(QStringLiteral("ts-cue-sheet-frame.png")));
+        EXPECT_TRUE(shown) << inside.name().toStdString();
+        EXPECT_FALSE(nearColour(outside, Qt::red)) << outside.name().toStdString();
         delegate.window()->grab().save(QDir::temp().filePath(QStringLiteral("ts-cue-sheet-window.png")));
 
         // The edits reach the file by autosave.

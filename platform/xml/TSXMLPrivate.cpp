@@ -29,17 +29,54 @@ TSXMLTree::TSXMLTree(xmlDocPtr d, bool document) : doc(d), isDocument(document)
     doc->_private = this;
 }
 
+namespace {
+
+// Empty scratch documents kept for the next fragments: a serialisation
+// makes and drops one for every element and attribute it builds.
+thread_local bool t_scratchGone = false; // the keeper below has ended (thread exit)
+struct ScratchDocuments {
+    std::vector<xmlDocPtr> free;
+    ~ScratchDocuments()
+    {
+        t_scratchGone = true;
+        for (xmlDocPtr doc : free)
+            xmlFreeDoc(doc);
+    }
+};
+thread_local ScratchDocuments t_scratch;
+constexpr size_t kScratchKept = 64;
+
+bool isBareScratch(xmlDocPtr doc)
+{
+    return !doc->children && !doc->intSubset && !doc->extSubset && !doc->oldNs && !doc->ids && !doc->refs
+           && !doc->dict && !doc->URL && !doc->encoding && doc->version && xmlStrEqual(doc->version, BAD_CAST "1.0");
+}
+
+} // namespace
+
 TSXMLTree::~TSXMLTree()
 {
     if (fragment && !fragment->parent)
         xmlFreeNode(fragment);
+    if (!isDocument && !t_scratchGone && t_scratch.free.size() < kScratchKept && isBareScratch(doc)) {
+        doc->_private = nullptr;
+        t_scratch.free.push_back(doc);
+        return;
+    }
     xmlFreeDoc(doc);
 }
 
 std::shared_ptr<TSXMLTree> TSXMLTree::newFragmentTree()
 {
     TSXMLPrivate::ensureInitialized();
-    return std::make_shared<TSXMLTree>(xmlNewDoc(BAD_CAST "1.0"), false);
+    xmlDocPtr doc = nullptr;
+    if (!t_scratchGone && !t_scratch.free.empty()) {
+        doc = t_scratch.free.back();
+        t_scratch.free.pop_back();
+    } else {
+        doc = xmlNewDoc(BAD_CAST "1.0");
+    }
+    return std::make_shared<TSXMLTree>(doc, false);
 }
 
 std::shared_ptr<TSXMLTree> TSXMLTree::of(xmlNodePtr node)
@@ -240,23 +277,28 @@ bool hasQualifiedName(xmlNodePtr node, const QByteArray& name)
 
 namespace {
 
-// Calls f on node, its attributes and descendants (not on attribute values).
+// Calls f on node, its attributes and descendants (not on attribute values),
+// walking the tree's own links (f must not change them).
 template <typename F>
 void forEachInSubtree(xmlNodePtr root, F f)
 {
-    std::vector<xmlNodePtr> stack{root};
-    while (!stack.empty()) {
-        xmlNodePtr n = stack.back();
-        stack.pop_back();
+    xmlNodePtr n = root;
+    while (n) {
         f(n);
         if (n->type == XML_ELEMENT_NODE) {
             for (xmlAttrPtr a = n->properties; a; a = a->next)
                 f(reinterpret_cast<xmlNodePtr>(a));
         }
-        if (n->type == XML_ELEMENT_NODE || n->type == XML_DOCUMENT_NODE || n->type == XML_HTML_DOCUMENT_NODE) {
-            for (xmlNodePtr c = n->children; c; c = c->next)
-                stack.push_back(c);
+        if ((n->type == XML_ELEMENT_NODE || n->type == XML_DOCUMENT_NODE || n->type == XML_HTML_DOCUMENT_NODE)
+            && n->children) {
+            n = n->children;
+            continue;
         }
+        while (n != root && !n->next)
+            n = n->parent;
+        if (n == root)
+            break;
+        n = n->next;
     }
 }
 
@@ -268,6 +310,44 @@ bool hasRefs(xmlNodePtr root)
             found = true;
     });
     return found;
+}
+
+// True when the subtree of a scratch document can move to another document
+// by its document pointers alone: a scratch document has no dictionary (its
+// nodes own their strings), and nothing in the subtree uses or declares a
+// namespace or is an ID.
+bool movesPlainly(xmlNodePtr root)
+{
+    if (!root->doc || root->doc->dict)
+        return false;
+    bool plain = true;
+    forEachInSubtree(root, [&](xmlNodePtr n) {
+        if (n->type == XML_ELEMENT_NODE) {
+            if (n->ns || n->nsDef)
+                plain = false;
+        } else if (n->type == XML_ATTRIBUTE_NODE) {
+            const auto* a = reinterpret_cast<xmlAttrPtr>(n);
+            if (a->ns || a->atype == XML_ATTRIBUTE_ID)
+                plain = false;
+        } else if (n->type != XML_TEXT_NODE && n->type != XML_CDATA_SECTION_NODE && n->type != XML_COMMENT_NODE
+                   && n->type != XML_PI_NODE) {
+            plain = false;
+        }
+    });
+    return plain;
+}
+
+// Moves such a subtree into doc, its refs to tree, in one walk.
+void movePlainly(xmlNodePtr root, xmlDocPtr doc, const std::shared_ptr<TSXMLTree>& tree)
+{
+    forEachInSubtree(root, [&](xmlNodePtr n) {
+        n->doc = doc;
+        if (n->type == XML_ATTRIBUTE_NODE)
+            for (xmlNodePtr v = n->children; v; v = v->next)
+                v->doc = doc;
+        if (n->_private)
+            static_cast<TSXMLNodeRef*>(n->_private)->tree = tree;
+    });
 }
 
 void retarget(xmlNodePtr root, const std::shared_ptr<TSXMLTree>& tree)
@@ -354,8 +434,11 @@ bool linkChild(xmlNodePtr parent, xmlNodePtr node, xmlNodePtr before)
     if (source == target || source->fragment != node)
         return false; // the parent is inside the node's own subtree
     const bool toDocument = isDocumentNode(parent);
-    if (xmlDOMWrapAdoptNode(nullptr, node->doc, node, parent->doc, toDocument ? nullptr : parent, 0) != 0)
+    const bool plain = movesPlainly(node);
+    if (!plain && xmlDOMWrapAdoptNode(nullptr, node->doc, node, parent->doc, toDocument ? nullptr : parent, 0) != 0)
         return false;
+    if (plain)
+        movePlainly(node, parent->doc, target);
     source->fragment = nullptr;
     node->parent = parent;
     if (before) {
@@ -375,9 +458,11 @@ bool linkChild(xmlNodePtr parent, xmlNodePtr node, xmlNodePtr before)
             parent->children = node;
         parent->last = node;
     }
-    if (toDocument && node->type == XML_ELEMENT_NODE)
-        xmlReconciliateNs(parent->doc, node);
-    retarget(node, target);
+    if (!plain) {
+        if (toDocument && node->type == XML_ELEMENT_NODE)
+            xmlReconciliateNs(parent->doc, node);
+        retarget(node, target);
+    }
     return true;
 }
 
@@ -389,17 +474,22 @@ bool linkAttribute(xmlNodePtr element, xmlNodePtr attribute)
     auto target = TSXMLTree::of(element);
     if (source == target || source->fragment != attribute)
         return false;
-    const QByteArray name = toXml(qualifiedName(attribute));
+    auto* added = reinterpret_cast<xmlAttrPtr>(attribute);
+    const xmlChar* prefix = added->ns ? added->ns->prefix : nullptr;
     xmlAttrPtr before = nullptr;
     for (xmlAttrPtr a = element->properties; a; a = a->next) {
-        if (hasQualifiedName(reinterpret_cast<xmlNodePtr>(a), name)) {
+        const xmlChar* aPrefix = a->ns ? a->ns->prefix : nullptr;
+        if (xmlStrEqual(a->name, added->name) && xmlStrEqual(aPrefix, prefix)) {
             before = a->next;
             removeFromParent(reinterpret_cast<xmlNodePtr>(a));
             break;
         }
     }
-    if (xmlDOMWrapAdoptNode(nullptr, attribute->doc, attribute, element->doc, element, 0) != 0)
+    const bool plain = movesPlainly(attribute);
+    if (!plain && xmlDOMWrapAdoptNode(nullptr, attribute->doc, attribute, element->doc, element, 0) != 0)
         return false;
+    if (plain)
+        movePlainly(attribute, element->doc, target);
     source->fragment = nullptr;
     auto* attr = reinterpret_cast<xmlAttrPtr>(attribute);
     attr->parent = element;
@@ -422,7 +512,8 @@ bool linkAttribute(xmlNodePtr element, xmlNodePtr attribute)
         else
             element->properties = attr;
     }
-    retarget(attribute, target);
+    if (!plain)
+        retarget(attribute, target);
     return true;
 }
 

@@ -23,6 +23,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -451,4 +453,117 @@ TEST_F(SocialModuleTest, CellButtonsRejectAndShowAsTheOperatorClicksThem)
     m.playPauseSearchButton()->click();
     EXPECT_FALSE(m.twitterConnection()->isStreaming());
     EXPECT_EQ(m.playPauseSearchButton()->property("TSImageName").toString(), QStringLiteral("play"));
+}
+
+TEST_F(SocialModuleTest, RowsSlideAndTheTablesReloadAfterTheDelay)
+{
+    auto& m = module();
+    m.view()->resize(900, 600);
+    m.view()->show();
+    m.handleResults({tweet(QStringLiteral("1"), QStringLiteral("one")), tweet(QStringLiteral("2"), QStringLiteral("two"), 1),
+                     tweet(QStringLiteral("3"), QStringLiteral("three"), 2)},
+                    QString());
+    TSSocialTableView* available = m.availableItemsTable();
+    TSSocialTableView* approved = m.approvedItemsTable();
+    ASSERT_EQ(available->count(), 3);
+    QPointer<TSSocialTableCellView> third = available->cellAtRow(2);
+    ASSERT_TRUE(third);
+
+    // A rejected row leaves at once with its animation; the table is
+    // rebuilt only after the delay.
+    m.removeObjectFromAvailableItemsAtIndex(0);
+    EXPECT_EQ(available->count(), 2);
+    EXPECT_GT(available->runningRowAnimations(), 0);
+    EXPECT_TRUE(m.hasPendingReload());
+    EXPECT_EQ(available->cellAtRow(1), third.data());
+    // Meanwhile the cell of the third post acts on that post, not on the row
+    // it was made for.
+    third->approveButton()->click();
+    ASSERT_EQ(m.approvedItems().size(), 1);
+    EXPECT_EQ(m.approvedItems().first()->itemID(), QStringLiteral("3"));
+    EXPECT_EQ(m.availableItems().size(), 1);
+    // The approved row slides in from the side.
+    EXPECT_EQ(approved->count(), 1);
+    EXPECT_GT(approved->runningRowAnimations(), 0);
+
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !m.hasPendingReload(); }, 2000));
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] { return available->runningRowAnimations() == 0 && approved->runningRowAnimations() == 0; }, 2000))
+        << available->runningRowAnimations() << " " << approved->runningRowAnimations();
+    EXPECT_EQ(available->count(), 1);
+    EXPECT_EQ(available->cellAtRow(0)->item()->itemID(), QStringLiteral("2"));
+    EXPECT_EQ(approved->cellAtRow(0)->item()->itemID(), QStringLiteral("3"));
+
+    // A row put in before the expanded one moves that row down, the table at once.
+    m.availableTableAction(0);
+    ASSERT_EQ(m.lastSelectedRow(), 0);
+    m.insertObjectInAvailableItemsAtIndex(tweet(QStringLiteral("0"), QStringLiteral("zero")), 0);
+    EXPECT_EQ(m.lastSelectedRow(), 1);
+    EXPECT_FALSE(m.hasPendingReload());
+    EXPECT_EQ(available->count(), 2);
+    // After it, the new row opens and a reload follows.
+    m.insertObjectInAvailableItemsAtIndex(tweet(QStringLiteral("4"), QStringLiteral("four"), 4), 2);
+    EXPECT_EQ(available->count(), 3);
+    EXPECT_TRUE(m.hasPendingReload());
+    // Removing several rows collapses the expanded row first.
+    m.removeAvailableItemsAtIndexes(TSIndexSet{0, 2, 9});
+    EXPECT_EQ(m.lastSelectedRow(), -1);
+    ASSERT_EQ(m.availableItems().size(), 1);
+    EXPECT_EQ(m.availableItems().first()->itemID(), QStringLiteral("2"));
+    EXPECT_EQ(available->count(), 1);
+
+    // Approved rows: removed by object or indexes with a reload later; the counter follows.
+    m.insertApprovedItems({tweet(QStringLiteral("5"), QStringLiteral("five")), tweet(QStringLiteral("6"), QStringLiteral("six"))}, 0);
+    EXPECT_EQ(approved->count(), 3);
+    EXPECT_EQ(m.approvedCounterField()->text(), QStringLiteral("-- of 3"));
+    m.removeApprovedItemsObject(m.approvedItems().at(1));
+    m.removeApprovedItemsAtIndexes(TSIndexSet{0});
+    ASSERT_EQ(m.approvedItems().size(), 1);
+    EXPECT_EQ(approved->count(), 1);
+    EXPECT_EQ(m.approvedCounterField()->text(), QStringLiteral("-- of 1"));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !m.hasPendingReload(); }, 2000));
+    EXPECT_EQ(approved->cellAtRow(0)->item()->itemID(), QStringLiteral("3"));
+
+    // Clearing the results slides every row out.
+    m.clearSearchResults();
+    EXPECT_EQ(available->count(), 0);
+    EXPECT_TRUE(m.availableItems().isEmpty());
+    m.view()->hide();
+}
+
+TEST_F(SocialModuleTest, ChoosingASettingsPaneSlidesBothPanes)
+{
+    auto& m = module();
+    m.showPrefsPopover();
+    ASSERT_TRUE(m.preferencesPopover()->isVisible());
+    TSTestSupport::processEventsFor(20);
+    TSSocialPreferencesContainer* panes = m.preferencesContainer();
+    ASSERT_EQ(panes->count(), 2);
+    const int width = panes->width();
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(panes->leftEdge(0), 0);
+    EXPECT_EQ(panes->leftEdge(1), -width);
+
+    QElapsedTimer clock;
+    clock.start();
+    m.preferencesTable()->setCurrentRow(1);
+    EXPECT_EQ(panes->currentWidget()->objectName(), QStringLiteral("twitterPane"));
+    EXPECT_TRUE(panes->isSliding());
+    // Halfway the two panes stand between their places, moving together.
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return panes->leftEdge(1) > -width && panes->leftEdge(1) < 0; }, 1000));
+    EXPECT_LT(panes->leftEdge(0), 0);
+    EXPECT_GT(panes->leftEdge(0), -width);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !panes->isSliding(); }, 2000));
+    EXPECT_GE(clock.elapsed(), TSSocialPreferencesContainer::slideDuration - 20);
+    EXPECT_EQ(panes->leftEdge(1), 0);
+    EXPECT_EQ(panes->leftEdge(0), -width);
+    EXPECT_EQ(panes->widget(1)->geometry(), QRect(0, 0, width, panes->height()));
+    EXPECT_FALSE(panes->widget(0)->isVisible());
+
+    // And back.
+    m.preferencesTable()->setCurrentRow(0);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !panes->isSliding(); }, 2000));
+    EXPECT_EQ(panes->leftEdge(0), 0);
+    EXPECT_EQ(panes->leftEdge(1), -width);
+    m.showPrefsPopover();
 }
