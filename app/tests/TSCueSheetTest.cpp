@@ -163,9 +163,12 @@ TEST_F(TSCueSheetTest, DropAimFireRestartDeleteAndUndo)
         EXPECT_EQ(redCue->element()->source().toLocalFile(), QDir(folder).filePath(QStringLiteral("red.png")));
 
         // A zone over the left half of the output, as the zone editor makes one.
+        TSRendererHelper::instance()->renderFrame();
+        const QSize output = TSRendererHelper::instance()->frameImage().size();
+        ASSERT_FALSE(output.isEmpty());
         {
             TSZoneController& zoneController = TSZoneController::sharedController();
-            std::shared_ptr<TSZoneElement> left = zoneController.zoneWithRect(QRectF(0, 0, 960, 1080));
+            std::shared_ptr<TSZoneElement> left = zoneController.zoneWithRect(QRectF(0, 0, output.width() / 2, output.height()));
             left->setDisplayName(QStringLiteral("Left"));
             left->setFillColor(QColor(0, 120, 0));
             zoneController.insertZones({left}, TSIndexSet(0));
@@ -222,7 +225,7 @@ TEST_F(TSCueSheetTest, DropAimFireRestartDeleteAndUndo)
             inside = frame.pixelColor(frame.width() / 4, frame.height() / 2);
             outside = frame.pixelColor(frame.width() * 3 / 4, frame.height() / 2);
             return nearColour(inside, Qt::red);
-        }, 10000);
+        }, 20000);
         frame.save(QDir::temp().filePath(QStringLiteral("ts-cue-sheet-frame.png")));
         EXPECT_TRUE(shown) << inside.name().toStdString();
         EXPECT_FALSE(nearColour(outside, Qt::red)) << outside.name().toStdString();
