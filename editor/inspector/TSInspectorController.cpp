@@ -429,6 +429,8 @@ QWidget* TSInspectorController::makeSlidePage()
     m_slideLabelField->setEditable(true);
     m_slideLabelField->setInsertPolicy(QComboBox::NoInsert);
     auto fillLabels = [this] {
+        if (!m_slideLabelField)
+            return;
         const QSignalBlocker blocker(m_slideLabelField);
         const QString current = m_slideLabelField->currentText();
         m_slideLabelField->clear();
@@ -437,6 +439,11 @@ QWidget* TSInspectorController::makeSlidePage()
         m_slideLabelField->setCurrentText(current);
     };
     fillLabels();
+    // The labels may have changed in the preferences meanwhile.
+    connect(m_tabView, &QStackedWidget::currentChanged, this, [fillLabels](int page) {
+        if (page == SlidePage)
+            fillLabels();
+    });
     connect(m_slideLabelField, &QComboBox::textActivated, this, [this](const QString& label) {
         if (m_canvas)
             if (const auto slide = m_canvas->currentSlide())
@@ -1038,6 +1045,9 @@ void TSInspectorController::refreshControls()
     m_shadowRadiusField->setValue(m_textShadow->blurRadius());
     m_shadowColorWell->setColor(m_textShadow->color());
 
+    if (m_canvas && !m_slideLabelField->hasFocus())
+        if (const auto slide = m_canvas->currentSlide())
+            m_slideLabelField->setCurrentText(slide->label());
     const auto selected = selectedObjects();
     const auto first = selected.isEmpty() ? nullptr : selected.first();
     m_opacityField->setText(first ? QStringLiteral("%1%").arg(qRound(first->opacity() * 100)) : QString());

@@ -7,6 +7,8 @@
 #include <QFontDatabase>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -275,9 +277,17 @@ TEST(TSInspectorController, TheTextPageFollowsTheEditedTextsAttributes)
     EXPECT_EQ(c.fontOutline(), 0);
     EXPECT_FALSE(c.isStrokeColorWellEnabled());
 
-    // Typing an outline on the page gives the text a stroke of that width.
-    c.setFontOutline(5);
+    // An outline typed on the page strokes the text; the colour well colours it.
+    auto* outline = c.view()->findChild<QSpinBox*>(QStringLiteral("outlineField"));
+    ASSERT_TRUE(outline);
+    outline->setValue(5);
+    emit outline->editingFinished();
+    EXPECT_DOUBLE_EQ(plain->attributesAtIndex(0).value(TA::strokeWidth).toDouble(), -5);
+    EXPECT_EQ(c.fontOutline(), 5);
     EXPECT_TRUE(c.isStrokeColorWellEnabled());
+    c.fontColorWell()->setColor(Qt::cyan);
+    EXPECT_EQ(TSTextAttributes::foregroundColorOf(plain->attributesAtIndex(0)), QColor(Qt::cyan));
+    EXPECT_EQ(c.fontColor(), QColor(Qt::cyan));
 }
 
 TEST(TSInspectorController, TheFacesOfTheFamilyAreListedAndAFaceCanBeChosen)
@@ -323,7 +333,12 @@ TEST(TSInspectorController, TheContentsTableReordersAndDeletesElements)
     // Rows 0 and 5 dropped at 3 come to rows 2 and 3, in one step named "TS_MOVE".
     EXPECT_EQ(c.validateDrop(3, TSInspectorController::DropOn), int(Qt::IgnoreAction));
     EXPECT_EQ(c.validateDrop(3, TSInspectorController::DropAbove), int(Qt::MoveAction));
-    c.performContentsTableViewDragReorder({0, 5}, 3, TSInspectorController::DropAbove);
+    QAbstractItemModel* model = c.contentsTable()->model();
+    std::unique_ptr<QMimeData> drag(model->mimeData({model->index(0, 0), model->index(5, 0)}));
+    EXPECT_TRUE(drag->hasFormat(TSInspectorController::localReorderDragType));
+    EXPECT_FALSE(model->canDropMimeData(drag.get(), Qt::MoveAction, -1, 0, model->index(3, 0))) << "on a row";
+    ASSERT_TRUE(model->dropMimeData(drag.get(), Qt::MoveAction, 3, 0, QModelIndex()));
+    f.settle();
     EXPECT_EQ(f.names(), (QStringList{"B", "C", "A", "F", "D", "E"}));
     EXPECT_EQ(f.undo()->undoActionName(), TSLocalizedString(QStringLiteral("TS_MOVE")));
     f.undo()->undo();

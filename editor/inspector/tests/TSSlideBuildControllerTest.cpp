@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -310,10 +311,15 @@ TEST(TSSlideBuildController, DroppingABlockJoinsOrStartsAClickGroup)
         EXPECT_EQ(f.list()[1]->groupIndex(), 1u);
     }
     {
-        // Dropped on a row: the block plays with that entry.
+        // Dropped on a row (through the table's drop): the block plays with that entry.
         BuildFixture f;
         make(f);
-        f.controller.performDragReorder(TSIndexSet(3), 0, TSSlideBuildController::DropOn);
+        f.controller.setEditingSlide(f.slide);
+        QAbstractItemModel* model = f.controller.buildTable()->model();
+        ASSERT_EQ(model->rowCount(), 4);
+        std::unique_ptr<QMimeData> drag(model->mimeData({model->index(3, 0)}));
+        ASSERT_TRUE(model->dropMimeData(drag.get(), Qt::MoveAction, -1, 0, model->index(0, 0)));
+        f.settle();
         EXPECT_EQ(names(f), (QStringList{"P", "S", "Q", "R"}));
         EXPECT_EQ(f.list()[1]->slideBuildAction(), 2);
         EXPECT_EQ(f.list()[1]->groupIndex(), 0u);
