@@ -2,6 +2,8 @@
 
 #include <QAbstractTableModel>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -538,7 +540,7 @@ QWidget* TSSlideBuildController::makeRowView(int row, const std::shared_ptr<TSTr
     auto* rowView = new TSBuildInOutTableRowView;
     rowView->setObjectName(QStringLiteral("buildRow%1").arg(row));
     rowView->setTransition(entry);
-    rowView->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    rowView->installEventFilter(this);
     // The element and its transition above, the build's controls below.
     auto* rows = new QVBoxLayout(rowView);
     rows->setContentsMargins(26, 2, 14, 2);
@@ -613,6 +615,28 @@ QWidget* TSSlideBuildController::makeRowView(int row, const std::shared_ptr<TSTr
         layout->addWidget(reveal, 2);
     }
     return rowView;
+}
+
+bool TSSlideBuildController::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto* row = qobject_cast<QWidget*>(watched);
+        if (!row || !m_buildTable->viewport()->isAncestorOf(row))
+            break;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPointF point = row->mapTo(m_buildTable->viewport(), mouse->position());
+        QMouseEvent forwarded(mouse->type(), point, mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                              mouse->modifiers());
+        QCoreApplication::sendEvent(m_buildTable->viewport(), &forwarded);
+        return true;
+    }
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TSSlideBuildController::updateTransitions()

@@ -91,6 +91,10 @@ public:
     void performDragReorder(const TSIndexSet& rows, int destinationRow, DropOperation operation);
     void tabViewDidSelectTabViewItem(int index);
 
+protected:
+    // Presses, drags and releases on a row's view go to the table.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     friend class TSSlideBuildInternal::BuildTableModel;
     void buildView();

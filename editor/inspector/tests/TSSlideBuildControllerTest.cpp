@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -215,6 +216,21 @@ TEST(TSSlideBuildController, TheTableSelectsTheSelectedElementsBuildsAndArrowsSt
     f.controller.keyDown(126);
     EXPECT_EQ(rowOf(), 0);
     EXPECT_FALSE(f.controller.isNotFirstSelection());
+
+    // A click on a row's view selects the row and the row's element.
+    f.controller.view()->resize(320, 500);
+    f.controller.view()->setAttribute(Qt::WA_DontShowOnScreen);
+    f.controller.view()->show();
+    f.settle();
+    QWidget* rowView = f.controller.buildTable()->indexWidget(f.controller.buildTable()->model()->index(1, 0));
+    ASSERT_TRUE(rowView);
+    QPointer<QWidget> guard(rowView);
+    QTest::mousePress(rowView, Qt::LeftButton, {}, QPoint(8, 8));
+    ASSERT_TRUE(guard) << "the press kept the row's view";
+    QTest::mouseRelease(rowView, Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_EQ(rowOf(), 1);
+    EXPECT_EQ(f.controller.selectedSlideElementTransitionObject(), f.list()[1]);
+    EXPECT_EQ(f.array.selectionIndexes(), TSIndexSet(f.slide->displayElements().indexOf(f.list()[1]->parentElement()->shared_from_this())));
 
     // An out-build's row shows the out page.
     f.build(a->transitionOutObject());
