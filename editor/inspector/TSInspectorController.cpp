@@ -290,6 +290,14 @@ TSInspectorController::TSInspectorController(TSElementArrayController* elementAr
     m_notificationTokens.push_back(center.addObserverForName(QStringLiteral("TSGraphicViewDidChangeFontAttributes"), nullptr,
                                                              [this](const TSNotification& n) { fontAttributesDidChange(n); }));
 
+    // Undo and redo change the selected elements behind the controls' backs.
+    for (const QString& name : {TSUndoManagerDidUndoChangeNotification, TSUndoManagerDidRedoChangeNotification})
+        m_notificationTokens.push_back(center.addObserverForName(name, nullptr, [this](const TSNotification&) {
+            QTimer::singleShot(0, this, [this] {
+                readTextAttributesFromTargets();
+                refreshControls();
+            });
+        }));
     if (m_elementArrayController)
         connect(m_elementArrayController, &TSElementArrayController::selectionIndexesChanged, this,
                 [this](const TSIndexSet&, const TSIndexSet&, bool contentChanged) {

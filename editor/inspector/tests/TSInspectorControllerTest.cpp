@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
@@ -288,6 +289,10 @@ TEST(TSInspectorController, TheTextPageFollowsTheEditedTextsAttributes)
     c.fontColorWell()->setColor(Qt::cyan);
     EXPECT_EQ(TSTextAttributes::foregroundColorOf(plain->attributesAtIndex(0)), QColor(Qt::cyan));
     EXPECT_EQ(c.fontColor(), QColor(Qt::cyan));
+    // The third segment aligns right, and the control shows it.
+    c.alignmentControl()->button(2)->click();
+    EXPECT_EQ(TSTextAttributes::paragraphStyleOf(plain->attributesAtIndex(0)).alignment, TSTextAlignment::Right);
+    EXPECT_EQ(c.alignmentControl()->checkedId(), 2);
 }
 
 TEST(TSInspectorController, TheFacesOfTheFamilyAreListedAndAFaceCanBeChosen)
@@ -406,6 +411,13 @@ TEST(TSInspectorController, PercentFieldsSlideLabelsAndStyleCopy)
     opacity->setText(QStringLiteral("40"));
     emit opacity->editingFinished();
     EXPECT_DOUBLE_EQ(shape->opacity(), 0.4);
+    EXPECT_EQ(opacity->text(), QStringLiteral("40%"));
+    // Undo puts the value back, and the field follows.
+    f.settle();
+    f.undo()->undo();
+    f.settle();
+    EXPECT_DOUBLE_EQ(shape->opacity(), 1.0);
+    EXPECT_EQ(opacity->text(), QStringLiteral("100%"));
 
     // A slide label's colour becomes the highlight colour; an unknown label changes nothing.
     TSUserDefaults::standardUserDefaults().setObject(
