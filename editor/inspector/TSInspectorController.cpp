@@ -1605,9 +1605,18 @@ void TSInspectorController::performContentsTableViewDragReorder(const TSIndexSet
     reloadContentsTable();
 }
 
-void TSInspectorController::handleColorWellWillActivate(const TSNotification&)
+void TSInspectorController::handleColorWellWillActivate(const TSNotification& notification)
 {
     if (!m_canvas || !m_canvas->editingView())
+        return;
+    // Only the editor's own wells: those in the canvas's window.
+    bool editorWell = false;
+    for (const TSColorWell* well : m_canvas->window()->findChildren<TSColorWell*>())
+        editorWell = editorWell || well == notification.object;
+    if (m_backgroundView)
+        for (const TSColorWell* well : m_backgroundView->findChildren<TSColorWell*>())
+            editorWell = editorWell || well == notification.object;
+    if (!editorWell)
         return;
     if (qobject_cast<TSColorwellFriendlyTextView*>(m_canvas->editingView()) && m_tabView->currentIndex() == TextPage)
         return;

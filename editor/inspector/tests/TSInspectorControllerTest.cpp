@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
@@ -481,10 +482,15 @@ TEST(TSInspectorController, ANewMediaFileAndTheColourWells)
     f.settle();
     ASSERT_TRUE(f.canvas->editingView());
     c.tabView()->setCurrentIndex(TSInspectorController::TextPage);
-    TSNotificationCenter::defaultCenter().post(TSInspectorController::colorWellWillActivateNotification, c.fontColorWell());
+    c.fontColorWell()->click();
     EXPECT_TRUE(f.canvas->editingView());
+    TSColorWell::sharedColorPanel()->hide();
     c.tabView()->setCurrentIndex(TSInspectorController::ObjectPage);
-    TSNotificationCenter::defaultCenter().post(TSInspectorController::colorWellWillActivateNotification, c.fontColorWell());
+    TSColorWell elsewhere;
+    TSNotificationCenter::defaultCenter().post(TSInspectorController::colorWellWillActivateNotification, &elsewhere);
+    EXPECT_TRUE(f.canvas->editingView()) << "a well of another window";
+    c.fontColorWell()->click();
+    TSColorWell::sharedColorPanel()->hide();
     EXPECT_FALSE(f.canvas->editingView());
 }
 
