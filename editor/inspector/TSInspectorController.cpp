@@ -199,6 +199,12 @@ public:
         beginResetModel();
         endResetModel();
     }
+    // Names may have changed (the data-link menu renames): the rows stay.
+    void refreshNames()
+    {
+        if (const int rows = rowCount(QModelIndex()); rows > 0)
+            emit dataChanged(index(0, 0), index(rows - 1, 0), {Qt::DisplayRole, Qt::ToolTipRole});
+    }
 
 private:
     TSInspectorController* m_controller;
@@ -1081,6 +1087,7 @@ void TSInspectorController::refreshControls()
                                                                       : crawler->source().toDisplayString());
             break;
         }
+    m_contentsModel->refreshNames();
     m_refreshing = false;
     emit inspectorChanged();
 }
