@@ -956,6 +956,13 @@ void TSInspectorController::updateInspectorView()
 {
     m_urlFieldDelegate.reset();
     const QList<std::shared_ptr<TSDisplayElement>> selected = selectedObjects();
+    // The scale pop-up shows the selection's behaviour before the flags read it.
+    for (const auto& element : selected)
+        if (auto image = std::dynamic_pointer_cast<TSImageElement>(element)) {
+            const QSignalBlocker blocker(m_scaleBehaviorPopUp);
+            m_scaleBehaviorPopUp->setCurrentIndex(std::max(0, m_scaleBehaviorPopUp->findData(int(image->scaleBehavior()))));
+            break;
+        }
     const qint32 tag = tagForElements(selected);
     auto firstWebElement = [&selected] {
         for (const auto& element : selected)

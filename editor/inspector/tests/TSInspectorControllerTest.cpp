@@ -204,8 +204,15 @@ TEST(TSInspectorController, TheSelectionDecidesGroupsPageAndChangeSource)
     c.showOrHideImageCustomizationWidgets();
     EXPECT_TRUE(c.enableScalingProperty());
 
+    // A video of custom scale enables the scaling controls as it is selected.
+    f.select({});
+    video->setScaleBehavior(2);
+    f.select(TSIndexSet(3));
+    EXPECT_TRUE(c.enableScalingProperty());
+    EXPECT_EQ(c.scaleBehaviorPopUp()->currentData().toInt(), 2);
+
     // Live video: scaling is on whatever the pop-up says.
-    c.scaleBehaviorPopUp()->setCurrentIndex(0);
+    live->setScaleBehavior(0);
     f.select(TSIndexSet(4));
     EXPECT_EQ(c.currentTag(), 4);
     EXPECT_TRUE(c.showScalingProperty());
