@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
@@ -61,6 +62,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -366,8 +368,17 @@ void TivMediaBinController::makeViews()
     m_transitionButton->setToolTip(L("TS_TRANSITIONS"));
     m_transitionController->setTransitionPopUpButton(m_transitionButton);
     m_transitionController->bindToUserDefaultsWithKey(defaultTransitionKey);
+    m_addLiveVideoButton = new QToolButton;
+    m_addLiveVideoButton->setObjectName(QStringLiteral("addLiveVideoButton"));
+    m_addLiveVideoButton->setText(QStringLiteral("+ ") + L("TS_LIVE_VIDEO"));
+    if (const QImage icon = TSImageNamed(QStringLiteral("TBLiveVideo")); !icon.isNull()) {
+        m_addLiveVideoButton->setIcon(QIcon(QPixmap::fromImage(icon)));
+        m_addLiveVideoButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    connect(m_addLiveVideoButton, &QToolButton::clicked, this, [this] { addLiveVideo(); });
     bar->addWidget(m_viewSwitch);
     bar->addWidget(m_sortButton);
+    bar->addWidget(m_addLiveVideoButton);
     bar->addWidget(m_searchField, 1);
     bar->addWidget(m_zonePopUp);
     bar->addWidget(m_transitionButton);
@@ -434,6 +445,7 @@ void TivMediaBinController::updateView()
     emit contentChanged();
     if (!m_view)
         return;
+    updateAddLiveVideoButton();
     if (!isListMode()) {
         m_layoutView->resize();
         m_layoutView->update();
@@ -1514,6 +1526,7 @@ void TivMediaBinController::outlineViewSelectionDidChange()
 {
     m_selectionIndexes.clear();
     TSPlaylistController::outlineViewSelectionDidChange();
+    updateAddLiveVideoButton();
 }
 
 void TivMediaBinController::outlineViewAction(QObject* sender)
@@ -2119,8 +2132,12 @@ QMenu* TivMediaBinController::menuForIndexPath(const std::optional<TSIndexPath>&
     QAction* inspect = menu->addAction(std::dynamic_pointer_cast<TSLiveVideoCue>(item) ? L("TS_LIVECUE_PROPERTIES")
                                                                                        : L("TS_CUE_PROPERTIES"));
     inspect->setObjectName(QStringLiteral("inspectCues"));
-    inspect->setEnabled(false);
-    inspect->setToolTip(tr("The cue inspector is not available yet"));
+    if (std::dynamic_pointer_cast<TSLiveVideoCue>(item)) {
+        connect(inspect, &QAction::triggered, this, [this, item] { inspectLiveVideo(item); });
+    } else {
+        inspect->setEnabled(false);
+        inspect->setToolTip(tr("The cue inspector is not available yet"));
+    }
     QAction* transitions = named(menu->addAction(L("TS_TRANSITIONS"), this, [this] { openTransitionPanel(); }), "openTransitionPanel");
     menu->addSeparator();
     QMenu* tags = menu->addMenu(L("TS_TAGS"));
@@ -2419,14 +2436,88 @@ void TivMediaBinController::openTransitionPanel()
     }
 }
 
+bool TivMediaBinController::canAddLiveVideo() const
+{
+    const Node playlist = selectedPlaylistNode();
+    return playlist && playlist->type() != TSPlaylistNode::HotFolderType && playlist->type() != TSPlaylistNode::TagPlaylistType
+        && playlist->type() != TSPlaylistNode::GroupType;
+}
+
+void TivMediaBinController::updateAddLiveVideoButton()
+{
+    if (!m_addLiveVideoButton)
+        return;
+    const bool can = canAddLiveVideo();
+    m_addLiveVideoButton->setEnabled(can);
+    m_addLiveVideoButton->setToolTip(can ? tr("Add a live-video cue to the selected playlist")
+                                         : tr("Select a playlist to add live video to"));
+}
+
 void TivMediaBinController::addLiveVideo()
 {
-    Node playlist = selectedPlaylistNode();
-    if (!playlist)
+    if (!canAddLiveVideo())
         return;
+    Node playlist = selectedPlaylistNode();
     auto cue = std::make_shared<TSLiveVideoCue>();
+    cue->setDateAdded(QDateTime::currentDateTime());
     playlist->addChild(cue);
+    if (TSUndoManager* undo = undoManager())
+        undo->setActionName(L("TS_LIVE_VIDEO_CUE"));
     resortAndRecount();
+    inspectCue(cue);
+}
+
+void TivMediaBinController::inspectLiveVideo(const Item& item)
+{
+    if (auto cue = std::dynamic_pointer_cast<TSLiveVideoCue>(item))
+        inspectCue(cue);
+}
+
+void TivMediaBinController::inspectCue(const std::shared_ptr<TSCue>& cue)
+{
+    if (!cue || !m_view)
+        return;
+    const qint64 n = numberOfItemsInSection(0);
+    QWidget* anchorView = nullptr;
+    QRect anchor;
+    if (isListMode()) {
+        anchorView = m_layoutTableView->viewport();
+        const QModelIndex last = m_layoutTableView->model()->index(int(std::max<qint64>(0, n - 1)), 0);
+        m_layoutTableView->scrollTo(last);
+        const QRect row = m_layoutTableView->visualRect(last);
+        anchor = QRect(0, row.y(), anchorView->width(), row.height());
+    } else {
+        anchorView = m_layoutView;
+        QRectF slot = m_layoutView->rectForItemAtIndexPath(TSIndexPath{0, n});
+        slot.translate(-slot.width(), -slot.height() / 2);
+        anchor = slot.toAlignedRect();
+        if (m_scrollView)
+            m_scrollView->ensureVisible(anchor.center().x(), anchor.center().y());
+    }
+    QWidget* editor = cue->inputController();
+    if (!editor) {
+        qCWarning(lcMediaBin, "no editor for cue %s", qPrintable(cue->displayName()));
+        return;
+    }
+    delete m_cueInputPopover.data();
+    m_cueInputPopover = new QFrame(m_view, Qt::Popup);
+    m_cueInputPopover->setObjectName(QStringLiteral("cueInputPopover"));
+    m_cueInputPopover->setFrameShape(QFrame::StyledPanel);
+    m_cueInputPopover->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(m_cueInputPopover);
+    layout->setContentsMargins(8, 8, 8, 8);
+    editor->setParent(m_cueInputPopover);
+    layout->addWidget(editor);
+    m_cueInputPopover->adjustSize();
+    // Below the anchor's centre, kept on the anchor's screen.
+    QPoint at = anchorView->mapToGlobal(QPoint(anchor.center().x() - m_cueInputPopover->width() / 2, anchor.bottom()));
+    if (const QScreen* screen = anchorView->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - m_cueInputPopover->width())));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - m_cueInputPopover->height())));
+    }
+    m_cueInputPopover->move(at);
+    m_cueInputPopover->show();
 }
 
 // ================================================================ the Edit menu

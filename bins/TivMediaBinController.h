@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QFrame>
 #include <QToolButton>
 #include <QSizeF>
 #include <QString>
@@ -237,7 +238,15 @@ public:
     QMenu* hotFolderTypeMenuForNode(const Node& node);
     void selectHotFolderType(int tag, const Node& node);
     void openTransitionPanel();
+    // A new live-video cue at the end of the selected playlist, its source
+    // selector shown at once.
     void addLiveVideo();
+    void inspectLiveVideo(const Item& item);
+    // The cue's editor in a popover at the last tile or row; nothing for a
+    // cue without one.
+    void inspectCue(const std::shared_ptr<TSCue>& cue);
+    QToolButton* addLiveVideoButton() const { return m_addLiveVideoButton; }
+    QWidget* cueInputPopover() const { return m_cueInputPopover; }
     QComboBox* zoneSelectionPopUpButton() const { return m_zonePopUp; }
     QWidget* goToNextImageDurationView() const { return m_durationPopover; }
     QLineEdit* searchField() const { return m_searchField; }
@@ -264,6 +273,9 @@ private:
     QList<std::shared_ptr<TSMediaCue>> mediaCuesFromMimeData(const QMimeData* data) const;
     QStringList filesFromMimeData(const QMimeData* data) const;
     void redrawIndexes(const QList<qint64>& indexes);
+    // Live video goes only into playlists whose children are stored.
+    bool canAddLiveVideo() const;
+    void updateAddLiveVideoButton();
 
     QPointer<QSplitter> m_view;
     QPointer<TSMediaBinOutlineView> m_outline;
@@ -277,6 +289,8 @@ private:
     QPointer<QToolButton> m_viewSwitch;
     QPointer<QToolButton> m_transitionButton;
     QPointer<QWidget> m_durationPopover;
+    QPointer<QToolButton> m_addLiveVideoButton;
+    QPointer<QFrame> m_cueInputPopover;
     QPointer<QMenu> m_sortMenu;
     QList<Item> m_sortedContent;
     bool m_hasSortedContent = false;

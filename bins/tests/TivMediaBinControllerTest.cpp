@@ -28,6 +28,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
+#include <QToolButton>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardItemModel>
@@ -566,6 +568,76 @@ TEST_F(MediaBinTest, MenusSetBehavioursZonesAndHotFolderTypes)
     std::unique_ptr<QMenu> smartMenu(bin->menuForIndexPath(TSIndexPath{0, 1}));
     EXPECT_TRUE(smartMenu->findChild<QAction*>(QStringLiteral("copy"))->isEnabled());
     EXPECT_FALSE(smartMenu->findChild<QAction*>(QStringLiteral("delete"))->isEnabled());
+}
+
+// The pane's live-video button: a new live cue at the end of the selected
+// playlist, its editor in a popover at once; the item menu reopens it.
+TEST_F(MediaBinTest, TheLiveVideoButtonAddsACueAndOpensItsEditor)
+{
+    QToolButton* add = bin->addLiveVideoButton();
+    ASSERT_TRUE(add);
+    EXPECT_TRUE(bin->playlistView()->isAncestorOf(add));
+    std::weak_ptr<TSLiveVideoCue> edited;
+    TSLiveVideoCue::setInputControllerFactory([&](const std::shared_ptr<TSLiveVideoCue>& cue) -> QWidget* {
+        edited = cue;
+        auto* editor = new QLabel(QStringLiteral("sources"));
+        editor->setObjectName(QStringLiteral("liveVideoEditor"));
+        return editor;
+    });
+
+    auto image = still(QStringLiteral("img"));
+    auto node = playlistWith({image, still(QStringLiteral("other"))});
+    ASSERT_TRUE(add->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(node->children().size(), 3);
+    auto live = std::dynamic_pointer_cast<TSLiveVideoCue>(node->children().last());
+    ASSERT_TRUE(live);
+    EXPECT_TRUE(live->dateAdded().isValid());
+    EXPECT_EQ(bin->numberOfItemsInSection(0), 3);
+    EXPECT_EQ(edited.lock(), live);
+    QWidget* popover = bin->cueInputPopover();
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_TRUE(popover->findChild<QLabel*>(QStringLiteral("liveVideoEditor")));
+    popover->close();
+
+    // The live cue's menu opens its properties; another cue's stays disabled.
+    const qint64 at = bin->sortedAndFilteredItems().indexOf(live);
+    ASSERT_GE(at, 0);
+    std::unique_ptr<QMenu> menu(bin->menuForIndexPath(TSIndexPath{0, at}));
+    QAction* properties = menu->findChild<QAction*>(QStringLiteral("inspectCues"));
+    ASSERT_TRUE(properties);
+    EXPECT_EQ(properties->text(), TSLocalizedString(QStringLiteral("TS_LIVECUE_PROPERTIES"), QString()));
+    ASSERT_TRUE(properties->isEnabled());
+    edited.reset();
+    properties->trigger();
+    EXPECT_EQ(edited.lock(), live);
+    ASSERT_TRUE(bin->cueInputPopover());
+    EXPECT_TRUE(bin->cueInputPopover()->isVisible());
+    bin->cueInputPopover()->close();
+    std::unique_ptr<QMenu> imageMenu(bin->menuForIndexPath(TSIndexPath{0, bin->sortedAndFilteredItems().indexOf(image)}));
+    QAction* imageProperties = imageMenu->findChild<QAction*>(QStringLiteral("inspectCues"));
+    ASSERT_TRUE(imageProperties);
+    EXPECT_FALSE(imageProperties->isEnabled());
+    EXPECT_FALSE(imageProperties->toolTip().isEmpty());
+
+    // In the list the popover opens too.
+    bin->viewSwitchButton()->setChecked(true);
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(node->children().size(), 4);
+    ASSERT_TRUE(bin->cueInputPopover());
+    EXPECT_TRUE(bin->cueInputPopover()->isVisible());
+    bin->cueInputPopover()->close();
+    bin->viewSwitchButton()->setChecked(false);
+
+    // Not into a hot folder: its children come from its folder.
+    node->setType(TSPlaylistNode::HotFolderType);
+    bin->outlineViewSelectionDidChange();
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_FALSE(add->toolTip().isEmpty());
+    bin->addLiveVideo();
+    EXPECT_EQ(node->children().size(), 4);
+    TSLiveVideoCue::setInputControllerFactory({});
 }
 
 TEST_F(MediaBinTest, TheSampleLibraryUnpacksIntoItsOwnFolderAndImports)
