@@ -2494,7 +2494,8 @@ void TivMediaBinController::inspectCue(const std::shared_ptr<TSCue>& cue)
         if (m_scrollView)
             m_scrollView->ensureVisible(anchor.center().x(), anchor.center().y());
     }
-    QWidget* editor = cue->inputController();
+    auto* facilitating = dynamic_cast<TSUserInputFacilitating*>(cue.get());
+    QWidget* editor = facilitating ? facilitating->inputController() : nullptr;
     if (!editor) {
         qCWarning(lcMediaBin, "no editor for cue %s", qPrintable(cue->displayName()));
         return;

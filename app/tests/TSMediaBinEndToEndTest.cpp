@@ -10,11 +10,14 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QComboBox>
 #include <QTest>
+#include <QToolButton>
 
 #include "SportsSettingsDialogs.h"
 #include "TSAppTestSupport.h"
 #include "TSGridPasteboard.h"
+#include "TSLiveVideoCue.h"
 #include "TSMediaCue.h"
 #include "TSPlaylistDocument.h"
 #include "TSPlaylistNode.h"
@@ -307,4 +310,50 @@ TEST_F(TSMediaBinEndToEndTest, TheOutputFrameShowsTheTriggeredPicture)
     next->trigger();
     const QColor now = centre(Qt::blue);
     EXPECT_TRUE(near(now, Qt::blue)) << now.name().toStdString();
+}
+
+// The pane's live-video button in the running program: a live cue joins
+// "Colours" and its source selector opens in a popover over the bin; the
+// cue is in the playlist after a restart.
+TEST_F(TSMediaBinEndToEndTest, TheLiveVideoButtonAddsACueWithItsSourceSelector)
+{
+    prepareColours();
+    if (HasFatalFailure())
+        return;
+    {
+        TSAppDelegate delegate(&dialogs);
+        openBasketball(delegate);
+        TivMediaBinController* bin = delegate.mediaBinController();
+        auto* add = delegate.window()->findChild<QToolButton*>(QStringLiteral("addLiveVideoButton"));
+        ASSERT_TRUE(add);
+        EXPECT_TRUE(add->isVisible());
+        selectColours(delegate);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(add->isEnabled());
+        QTest::mouseClick(add, Qt::LeftButton);
+        ASSERT_EQ(bin->numberOfItemsInSection(0), 4);
+        QWidget* popover = bin->cueInputPopover();
+        ASSERT_TRUE(popover);
+        EXPECT_TRUE(popover->isVisible());
+        QWidget* selector = popover->findChild<QWidget*>(QStringLiteral("liveVideoSelector"));
+        ASSERT_TRUE(selector);
+        EXPECT_TRUE(selector->findChild<QComboBox*>(QStringLiteral("videoSourcePopup")));
+        if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty()) {
+            delegate.window()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/media-bin-live-button.png"));
+            popover->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/media-bin-live-popover.png"));
+        }
+        popover->close();
+        TSTestSupport::processEventsFor(50); // the undo step closes with the event
+        EXPECT_TRUE(bin->playlistDoc()->isDocumentEdited());
+        delegate.applicationWillTerminate();
+    }
+    TSAppDelegate delegate(&dialogs);
+    openBasketball(delegate);
+    auto playlist = TSPlaylistNodeCast(delegate.mediaBinController()->playlistDoc()->rootNode()->childAtIndex(1));
+    ASSERT_TRUE(playlist);
+    int live = 0;
+    for (const auto& child : playlist->children())
+        live += std::dynamic_pointer_cast<TSLiveVideoCue>(child) ? 1 : 0;
+    EXPECT_EQ(live, 1);
 }
