@@ -638,22 +638,7 @@ void TSCanvasView::contextMenuEvent(QContextMenuEvent* event) { m_contextMenu->p
 
 QCursor TSCanvasView::cursorForHandle(int handle, Qt::KeyboardModifiers modifiers) const
 {
-    if (handle == 0)
-        return QCursor(Qt::ArrowCursor);
-    if (handle > 8 || handle < 0)
-        return cursor();
-    const bool command = modifiers & Qt::ControlModifier;
-    using namespace TSCursors;
-    switch (handle) {
-    case 1: return command ? ts_rotateTop() : ts_scaleUpDown();
-    case 2: return command ? ts_rotateTopLeft() : ts_scaleDiagLeft();
-    case 3: return command ? ts_rotateLeft() : ts_scaleLeftRight();
-    case 4: return command ? ts_rotateBottomLeft() : ts_scaleDiagRight();
-    case 5: return command ? ts_rotateBottom() : ts_scaleUpDown();
-    case 6: return command ? ts_rotateBottomRight() : ts_scaleDiagLeft();
-    case 7: return command ? ts_rotateRight() : ts_scaleLeftRight();
-    default: return command ? ts_rotateTopRight() : ts_scaleDiagRight();
-    }
+    return TSCursors::cursorForHandle(handle, modifiers & Qt::ControlModifier).value_or(cursor());
 }
 
 void TSCanvasView::cursorUpdate(const QPointF& point, Qt::KeyboardModifiers modifiers)

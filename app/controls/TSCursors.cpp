@@ -123,3 +123,28 @@ const QCursor& TSCursors::ts_rotateRight() { return cached("TSRotateRight"); }
 const QCursor& TSCursors::ts_rotateBottomLeft() { return cached("TSRotateBottomLeft"); }
 const QCursor& TSCursors::ts_rotateBottom() { return cached("TSRotateBottom"); }
 const QCursor& TSCursors::ts_rotateBottomRight() { return cached("TSRotateBottomRight"); }
+
+std::optional<QCursor> TSCursors::cursorForHandle(int handle, bool command)
+{
+    switch (handle) {
+    case 0: return QCursor(Qt::ArrowCursor);
+    case 1: return command ? ts_rotateTop() : ts_scaleUpDown();
+    case 2: return command ? ts_rotateTopLeft() : ts_scaleDiagLeft();
+    case 3: return command ? ts_rotateLeft() : ts_scaleLeftRight();
+    case 4: return command ? ts_rotateBottomLeft() : ts_scaleDiagRight();
+    case 5: return command ? ts_rotateBottom() : ts_scaleUpDown();
+    case 6: return command ? ts_rotateBottomRight() : ts_scaleDiagLeft();
+    case 7: return command ? ts_rotateRight() : ts_scaleLeftRight();
+    case 8: return command ? ts_rotateTopRight() : ts_scaleDiagRight();
+    default: return std::nullopt;
+    }
+}
+
+bool TSCursors::sameCursor(const QCursor& a, const QCursor& b)
+{
+    if (a.shape() != b.shape())
+        return false;
+    if (a.shape() != Qt::BitmapCursor)
+        return true;
+    return a.pixmap().cacheKey() == b.pixmap().cacheKey() && a.hotSpot() == b.hotSpot();
+}

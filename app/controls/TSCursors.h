@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+#include <optional>
+
 // The scaling and rotation cursors of the editing canvases. Each is made
 // once, on first use, from the image of the same name with a "TS" prefix and
 // a capital first letter ("TSScaleUpDown"), with its hot spot at the image's
@@ -27,4 +29,9 @@ const QCursor& ts_rotateBottomRight();
 QImage cursorImage(const QString& name);
 // The cursor made from the named image, hot spot at its centre.
 QCursor cursorNamed(const QString& name);
+// The cursor over handle 1 to 8 (0 the arrow), rotating with command held;
+// none for any other number.
+std::optional<QCursor> cursorForHandle(int handle, bool commandHeld);
+// Whether two cursors show the same picture.
+bool sameCursor(const QCursor& a, const QCursor& b);
 } // namespace TSCursors
