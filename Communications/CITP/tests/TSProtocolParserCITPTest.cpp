@@ -18,7 +18,11 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImage>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QProcess>
 #include <QTcpSocket>
+#include <QUdpSocket>
 
 using TSTestSupport::waitUntil;
 
@@ -296,8 +300,12 @@ TEST(TSProtocolParserCITP, ThumbnailSizes)
 TEST(TSProtocolParserCITP, AnnouncesAndGreets)
 {
     QCoreApplication::setApplicationName("citp-test");
+    TSLogCapture log;
     Peer peer;
     ASSERT_TRUE(peer.tcp->isActive());
+    // The test holds the announcement port: the peer's own bind fails, is
+    // logged, and announcing and answering go on.
+    EXPECT_TRUE(log.contains("socket failed to bind"));
     const qint64 started = TSTestSupport::nowMs();
     const std::optional<QByteArray> ploc = peer.announcements.receive(3000);
     ASSERT_TRUE(ploc);
@@ -550,4 +558,60 @@ TEST(TSProtocolParserCITP, InterleavedConsolesKeepTheirOwnFrames)
     a.send(first.mid(20));
     EXPECT_TRUE(std::dynamic_pointer_cast<TSMSEXELInMessage>(a.nextAnswer()));
     EXPECT_TRUE(std::dynamic_pointer_cast<TSMSEXMEInMessage>(b.nextAnswer()));
+}
+
+// The standard announcement, 224.0.0.180 port 4809, in a network namespace
+// of the test's own (its loopback up with a multicast route), so that no
+// datagram leaves this machine. The test runs itself again inside it.
+TEST(TSProtocolParserCITP, AnnouncesToTheStandardGroupInsideANetworkNamespace)
+{
+    if (qEnvironmentVariableIsEmpty("TS_CITP_IN_NETNS")) {
+        QProcess inside;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TS_CITP_IN_NETNS"), QStringLiteral("1"));
+        inside.setProcessEnvironment(env);
+        inside.setProcessChannelMode(QProcess::MergedChannels);
+        inside.start(QStringLiteral("unshare"),
+                     {QStringLiteral("-rn"), QStringLiteral("sh"), QStringLiteral("-c"),
+                      QStringLiteral("ip link set lo up && ip route add 224.0.0.0/4 dev lo || exit 77; exec \"$0\" "
+                                     "--gtest_filter=TSProtocolParserCITP.AnnouncesToTheStandardGroupInsideANetworkNamespace"),
+                      QCoreApplication::applicationFilePath()});
+        if (!inside.waitForFinished(30000) || inside.exitStatus() != QProcess::NormalExit)
+            FAIL() << "the run inside the namespace did not finish";
+        const QByteArray output = inside.readAll();
+        if (inside.exitCode() == 77 || output.contains("unshare failed"))
+            GTEST_SKIP() << "no network namespace here: " << output.toStdString();
+        EXPECT_EQ(inside.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+
+    QUdpSocket group;
+    ASSERT_TRUE(group.bind(QHostAddress::AnyIPv4, TSCITPSettings::StandardAnnouncePort,
+                           QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+    ASSERT_TRUE(group.joinMulticastGroup(QHostAddress(TSCITPSettings::StandardAnnounceAddress),
+                                         QNetworkInterface::interfaceFromName(QStringLiteral("lo"))));
+    auto parser = std::make_shared<TSProtocolParserCITP>();
+    auto tcp = std::make_shared<TSTCPNetworkHardwareCommunicator>();
+    parser->setHardwareCommunicator(tcp);
+    tcp->setParser(parser);
+    tcp->applyParserPreferences();
+    tcp->setInterfaceString("lo");
+    tcp->setPortNum(0);
+    TSLogCapture log;
+    tcp->activate();
+    ASSERT_TRUE(tcp->isActive());
+    QByteArray ploc;
+    ASSERT_TRUE(waitUntil([&] {
+        while (group.hasPendingDatagrams()) {
+            const QNetworkDatagram datagram = group.receiveDatagram();
+            if (datagram.data().mid(16, 8) == "PINFPLoc")
+                ploc = datagram.data();
+        }
+        return !ploc.isEmpty();
+    }, 4000));
+    EXPECT_EQ(quint8(ploc[24]) | quint8(ploc[25]) << 8, tcp->listeningPort());
+    EXPECT_FALSE(log.contains("failed to join multicast group"));
+    EXPECT_FALSE(log.contains("failed to bind"));
+    tcp->deactivate();
 }
