@@ -53,6 +53,8 @@
 #include "TivAudioBinController.h"
 #include "TivMediaBinController.h"
 #include "TSCommModuleConnectionManager.h"
+#include "TSCommModuleConnectionWrapper.h"
+#include "TSCommModuleCue.h"
 #include "TSCommunicationModuleController.h"
 #include "TSProtocolParserAMP.h"
 #include "TSProtocolParserCITP.h"
@@ -115,6 +117,9 @@
 #include "TivDocumentController.h"
 #include "TivPreferenceController.h"
 #include "TivWindow.h"
+#include "TSCueController.h"
+#include "TSPropCueInput.h"
+#include "TSTimerCueController.h"
 #include "TivWindowController.h"
 
 Q_LOGGING_CATEGORY(lcApp, "app.delegate")
@@ -203,6 +208,8 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
     SportsDocumentCue::registerXMLClasses();
     // Settings files that cannot be read or written are shown to the operator.
     TSPreferenceDataController::setErrorPresenter([this](const TSError& error) { showErrorAlert(error); });
+    // The operator's logo file becomes the logo cue.
+    TSGeneralSettings::setLogoCueFactory([](const QString& path) { return TSCueController::cueWithFilePath(path); });
     m_openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_defaultNotifier = std::make_unique<TSDBusUserNotifier>();
     setUserNotifier(m_defaultNotifier.get());
@@ -222,6 +229,35 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
         TSMidiPrefViewController::registerAsMidiPage();
         TSProtocolParserDMX::registerClasses();
         TSCommModuleCueController::registerAsCueEditor();
+        // The slide grid's "Add Communication Cue": the devices' commands.
+        TSPresentationViewController::setCommCueMenuProvider(
+            [](TSPresentationViewController::CommCueChosen chosen) -> QMenu* {
+                auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+                QList<std::pair<QString, QMenu*>> devices;
+                for (const auto& wrapper : manager->connectionWrappers()) {
+                    std::weak_ptr<TSCommModuleConnectionWrapper> weak = wrapper;
+                    QMenu* commands = manager->cueSubmenuForWrapper(wrapper, nullptr, [weak, chosen](const QVariantMap& command) {
+                        auto device = weak.lock();
+                        if (!device || command.isEmpty())
+                            return;
+                        device->prepareConfigViewForCommand(command);
+                        chosen(TSCommModuleCue::cueForWrapper(*device, command));
+                    });
+                    if (commands)
+                        devices.append({wrapper->deviceLabel(), commands});
+                }
+                if (devices.isEmpty())
+                    return nullptr;
+                if (devices.size() == 1)
+                    return devices.first().second;
+                auto* menu = new QMenu;
+                for (const auto& [label, commands] : devices) {
+                    commands->setTitle(label);
+                    commands->setParent(menu, commands->windowFlags());
+                    menu->addMenu(commands);
+                }
+                return menu;
+            });
         // The console's channels work before the DMX preferences are opened.
         TSDMXDataProvider::sharedDataProvider().storeGlobalStartFromBaseAddress();
         auto controller = TSCommunicationModuleController::sharedController();
@@ -368,6 +404,16 @@ void TSAppDelegate::initControllers()
         m_clockModule = new TSClockModuleViewController(this, *m_clockController, this);
     // The live-video cue's editor (the message cue's is the messages module's).
     TSLiveVideoSelector::registerAsCueEditor();
+    // The timer and prop cues' input views; the props are the overlay's slides.
+    TSTimerCueController::registerAsCueEditor();
+    TSPropCueInput::registerAsCueEditor();
+    TSPropCueInput::setPropSlideProvider([self = QPointer<TSAppDelegate>(this)] {
+        QList<std::shared_ptr<TSDisplaySlide>> slides;
+        if (self && self->m_overlayWindowController)
+            if (const auto document = self->m_overlayWindowController->document())
+                slides = document->allSlides();
+        return slides;
+    });
     if (!m_announcementsController) {
         // The messages module, its view loaded at once; it answers the web remote.
         auto* messages = new TSAnnouncementController(this, *m_clockController, this);
@@ -622,6 +668,7 @@ void TSAppDelegate::buildMenus()
     addAction(window, QStringLiteral("openMediaBin"), tr("Media Bin"), [this] { openMediaBin(); });
     addAction(window, QStringLiteral("openAudioBin"), tr("Audio Bin"), [this] { openAudioBin(); });
     addAction(window, QStringLiteral("toggleEditor"), tr("Editor"), [this] { editorMenuAction(); });
+    addAction(window, QStringLiteral("openCuePanel"), tr("Cue Palette"), [this] { openCuePanel(); });
     addAction(window, QStringLiteral("toggleToolbarShown"), tr("Show Toolbar"), [this] { m_windowController->toggleToolBar(); });
     addAction(window, QStringLiteral("whereIsYorlsMouse"), tr("Find Mouse Pointer"), [this] { whereIsYorlsMouse(); });
 
@@ -1716,6 +1763,15 @@ void TSAppDelegate::toggleEditor()
         openPlayers();
     showPresenter();
 }
+
+TSCueController* TSAppDelegate::cueController()
+{
+    if (!m_cueController)
+        m_cueController = std::make_unique<TSCueController>();
+    return m_cueController.get();
+}
+
+void TSAppDelegate::openCuePanel() { cueController()->openCuePanel(); }
 
 void TSAppDelegate::editorMenuAction()
 {

@@ -31,6 +31,7 @@ class TivAudioBinController;
 class TivMediaBinController;
 class OverlayWindowController;
 class TSCueSheetController;
+class TSCueController;
 class TSEditorController;
 class TSGraphicView;
 struct TSIndexPath;
@@ -209,6 +210,9 @@ public:
     void editTemplateNotification(const TSNotification& notification);
     void editDocumentNotification(const TSNotification& notification);
     TSEditorController* editorController() const { return m_editorController.get(); }
+    // The cue palette, made the first time it is opened.
+    TSCueController* cueController();
+    void openCuePanel();
     // Window > Editor: leaves the editor through it (saving), else toggles.
     void editorMenuAction();
     AboutWindowController* aboutWindowController();
@@ -371,6 +375,7 @@ private:
     std::shared_ptr<TSObject> m_editedObject;
     std::unique_ptr<TSEditorController> m_editorController;
     std::unique_ptr<TSLayerOrderEditor> m_editorLayerOrder;
+    std::unique_ptr<TSCueController> m_cueController;
     TSLayerOrderEditor* m_layerOrderEditor = nullptr;
     TSNetworkMessageSource* m_messageSource = nullptr;
     std::unique_ptr<TSNetworkMessageSource> m_announcementsSource;

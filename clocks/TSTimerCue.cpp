@@ -16,6 +16,25 @@ TSTimerCue::TSTimerCue()
 
 TSTimerCue::~TSTimerCue() = default;
 
+namespace {
+TSTimerCue::InputControllerFactory& inputControllerFactory()
+{
+    static TSTimerCue::InputControllerFactory factory;
+    return factory;
+}
+} // namespace
+
+void TSTimerCue::setInputControllerFactory(InputControllerFactory factory) { inputControllerFactory() = std::move(factory); }
+
+QWidget* TSTimerCue::inputController()
+{
+    const InputControllerFactory& factory = inputControllerFactory();
+    auto self = std::static_pointer_cast<TSTimerCue>(weak_from_this().lock());
+    if (!factory || !self)
+        return nullptr;
+    return factory(self);
+}
+
 std::shared_ptr<TSTimerCue> TSTimerCue::initWithTimer(const std::shared_ptr<TSClock>& clock)
 {
     auto cue = std::make_shared<TSTimerCue>();

@@ -2,6 +2,7 @@
 
 #include "TSCue.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -42,8 +43,11 @@ public:
     QString displayName() const override;
     QString description() const;
 
-    // The cue editor comes with the slide editor's inspectors: none yet.
-    QWidget* inputController() override { return nullptr; }
+    // The timer input view, bound to this cue; null until the slide editor
+    // has registered it.
+    QWidget* inputController() override;
+    using InputControllerFactory = std::function<QWidget*(const std::shared_ptr<TSTimerCue>&)>;
+    static void setInputControllerFactory(InputControllerFactory factory);
 
     QString iconImageName() const override { return QStringLiteral("TBClocks"); }
     QString tableViewIconName() const override { return iconImageName(); }

@@ -11,6 +11,25 @@ TSPropCue::TSPropCue()
 
 TSPropCue::~TSPropCue() = default;
 
+namespace {
+TSPropCue::InputControllerFactory& inputControllerFactory()
+{
+    static TSPropCue::InputControllerFactory factory;
+    return factory;
+}
+} // namespace
+
+void TSPropCue::setInputControllerFactory(InputControllerFactory factory) { inputControllerFactory() = std::move(factory); }
+
+QWidget* TSPropCue::inputController()
+{
+    const InputControllerFactory& factory = inputControllerFactory();
+    auto self = std::static_pointer_cast<TSPropCue>(weak_from_this().lock());
+    if (!factory || !self)
+        return nullptr;
+    return factory(self);
+}
+
 void TSPropCue::registerKeys(TSKeyRegistrar<TSPropCue>& keys)
 {
     keys.key(QStringLiteral("propUUID"), &TSPropCue::propUUID, &TSPropCue::setPropUUID);

@@ -2,6 +2,8 @@
 
 #include "TSCue.h"
 
+#include <functional>
+
 // A cue that shows one prop slide (a slide of the props window), named by
 // its UUID; the cue sheet fires it through the props window's triggerWithUUID.
 // XML: the cue's element with the attribute propUUID.
@@ -22,8 +24,11 @@ public:
     // Undoable ("setPropUUID").
     void setPropUUID(const QString& uuid);
 
-    // The slide editor's prop editor is not built yet: none.
-    QWidget* inputController() override { return nullptr; }
+    // The prop input view, bound to this cue; null until the slide editor
+    // has registered it.
+    QWidget* inputController() override;
+    using InputControllerFactory = std::function<QWidget*(const std::shared_ptr<TSPropCue>&)>;
+    static void setInputControllerFactory(InputControllerFactory factory);
 
     QString iconImageName() const override { return QStringLiteral("TBProps"); }
     QString tableViewIconName() const override { return iconImageName(); }

@@ -1,5 +1,7 @@
 #include "TSPresentationViewController.h"
 
+#include "TSCueController.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -64,6 +66,14 @@ std::function<Qt::KeyboardModifiers()>& modifiersProvider()
     return provider;
 }
 QString localized(const char* key) { return TSLocalizedString(QString::fromLatin1(key), QString(), QString()); }
+} // namespace
+
+namespace {
+TSPresentationViewController::CommCueMenuProvider& commCueMenuProvider()
+{
+    static TSPresentationViewController::CommCueMenuProvider provider;
+    return provider;
+}
 } // namespace
 
 TSPresentationViewController::TSPresentationViewController(QObject* parent) : QObject(parent) {}
@@ -799,9 +809,31 @@ void TSPresentationViewController::addSlideItemsToMenu(QMenu* menu, const TSInde
         ->setEnabled(slide->backgroundMediaCue() != nullptr);
     add(cues, tr("Remove All Cues"), QStringLiteral("removeCues"), [this] { removeCues(nullptr); });
     const QString editorII = tr("Needs the cue inspector, which is not available in this version.");
-    unavailable(cues, tr("Add Media Cue…"), QStringLiteral("addMediaCue"), editorII);
+    add(cues, tr("Add Media Cue…"), QStringLiteral("addMediaCue"), [this] { addMediaCue(); });
     unavailable(cues, tr("Inspect Media Cue"), QStringLiteral("inspectMediaCue"), editorII);
-    unavailable(cues, tr("Add Communication Cue"), QStringLiteral("handleAddCommModuleCue"), editorII);
+    // The slide's cues that have an input view.
+    QMenu* edit = cues->addMenu(tr("Edit Cue"));
+    edit->setObjectName(QStringLiteral("editCueMenu"));
+    for (const auto& cue : slide->cues())
+        if (dynamic_cast<TSUserInputFacilitating*>(cue.get()))
+            add(edit, cue->displayName(), QStringLiteral("editCue"), [this, cue] { editCue(cue); });
+    edit->setEnabled(!edit->isEmpty());
+    QMenu* devices = nullptr;
+    if (const CommCueMenuProvider& provider = commCueMenuProvider()) {
+        QPointer<TSPresentationViewController> self(this);
+        devices = provider([self](const std::shared_ptr<TSCue>& cue) {
+            if (self)
+                self->handleAddCommModuleCue(cue);
+        });
+    }
+    if (devices) {
+        devices->setParent(cues, devices->windowFlags());
+        devices->setTitle(tr("Add Communication Cue"));
+        cues->addMenu(devices)->setObjectName(QStringLiteral("handleAddCommModuleCue"));
+    } else {
+        unavailable(cues, tr("Add Communication Cue"), QStringLiteral("handleAddCommModuleCue"),
+                    tr("No device with commands is set up in the communication module."));
+    }
     unavailable(menu, tr("Transition…"), QStringLiteral("openTransitionPanel"),
                 tr("A slide's transition is chosen in the slide editor (Transition… in its slide column's menu)."));
 }
@@ -1433,6 +1465,80 @@ void TSPresentationViewController::removeMediaCue()
             items.append(slide);
         m_layoutView->displayInRectForIndexPaths(redraw, items);
     }
+    m_rightClickIndex.reset();
+}
+
+void TSPresentationViewController::setCommCueMenuProvider(CommCueMenuProvider provider)
+{
+    commCueMenuProvider() = std::move(provider);
+}
+
+QRectF TSPresentationViewController::cueIconRect(const std::shared_ptr<TSCue>& cue,
+                                                 const std::shared_ptr<TSDisplaySlide>& slide, const TSIndexPath& path) const
+{
+    if (!m_layoutView || !slide || !cue)
+        return QRectF();
+    const qint64 k = slide->cues().indexOf(cue);
+    if (k < 0)
+        return QRectF();
+    return m_layoutView->rectForCueAtIndex(k, slide, m_layoutView->rectForItemAtIndexPath(path));
+}
+
+void TSPresentationViewController::addMediaCue()
+{
+    auto cue = std::make_shared<TSMediaCue>();
+    const auto path = cueTargetPath();
+    const auto slide = path ? slideAtIndexPath(*path) : nullptr;
+    m_rightClickIndex.reset();
+    if (!slide)
+        return;
+    QPointer<TSDocumentLayoutView> grid = m_layoutView;
+    std::weak_ptr<TSDisplaySlide> weakSlide = slide;
+    const TSIndexPath target = *path;
+    TSCueController::allowUserInputWithCue(cue, nullptr, QRectF(), [grid, weakSlide, target](const std::shared_ptr<TSCue>& chosen) {
+        auto media = std::dynamic_pointer_cast<TSMediaCue>(chosen);
+        auto slide = weakSlide.lock();
+        if (!media || !slide)
+            return;
+        slide->setBackgroundMediaCue(media);
+        TSTivImageController::sharedImageController().imageWithSizeForCue(
+            QSizeF(), media, [grid, weakSlide, target](const QImage& image) {
+                auto shown = weakSlide.lock();
+                if (grid && shown && !image.isNull())
+                    grid->displayInRectForIndexPaths({target}, {shown});
+            });
+        if (grid)
+            grid->displayInRectForIndexPaths({target}, {slide});
+    });
+}
+
+void TSPresentationViewController::editCue(const std::shared_ptr<TSCue>& cue)
+{
+    const auto path = cueTargetPath();
+    const auto slide = path ? slideAtIndexPath(*path) : nullptr;
+    if (!slide || !cue || !slide->cues().contains(cue))
+        return;
+    QRectF icon = cueIconRect(cue, slide, *path);
+    icon.translate(icon.width() / 4, icon.height() / 4);
+    TSCueController::allowUserInputWithCue(cue, m_layoutView, icon, nullptr);
+}
+
+void TSPresentationViewController::handleAddCommModuleCue(const std::shared_ptr<TSCue>& cue)
+{
+    const auto slides = selectedObjects();
+    if (!cue || slides.isEmpty()) {
+        m_rightClickIndex.reset();
+        return;
+    }
+    slides.first()->addCue(cue);
+    std::optional<TSIndexPath> path = m_rightClickIndex;
+    if (!path && !m_selectedIndexPaths.isEmpty())
+        path = m_selectedIndexPaths.last();
+    const auto slide = path ? slideAtIndexPath(*path) : nullptr;
+    const QRectF icon = slide ? cueIconRect(cue, slide, *path) : QRectF();
+    TSCueController::allowUserInputWithCue(cue, m_layoutView, icon, nullptr);
+    if (m_layoutView)
+        m_layoutView->displayInRectForIndexPaths({});
     m_rightClickIndex.reset();
 }
 

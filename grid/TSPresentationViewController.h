@@ -127,6 +127,21 @@ public:
     void chooseMediaCueBehaviorContextualMenu(int tag, const QList<std::shared_ptr<TSDisplaySlide>>& slides);
     void removeMediaCue();
     void removeCues(const std::shared_ptr<TSCue>& cue);
+    // Asks for a media file and makes its cue the background media of the
+    // slide at the cue target path.
+    void addMediaCue();
+    // Opens the input view of a cue of the slide at the cue target path next
+    // to its icon.
+    void editCue(const std::shared_ptr<TSCue>& cue);
+    // Adds a communication-module cue (made for a device's command) to the
+    // first target slide and opens its input view.
+    void handleAddCommModuleCue(const std::shared_ptr<TSCue>& cue);
+    // The devices' command menu (owned by the caller) whose choice hands the
+    // cue made for the command on, or none without devices; registered by
+    // the communication module.
+    using CommCueChosen = std::function<void(const std::shared_ptr<TSCue>&)>;
+    using CommCueMenuProvider = std::function<QMenu*(CommCueChosen chosen)>;
+    static void setCommCueMenuProvider(CommCueMenuProvider provider);
     // The slide-timer dialog while it runs.
     TSTimerController* runningTimerDialog() const { return m_timerDialog; }
 
@@ -185,6 +200,9 @@ private:
     std::optional<TSIndexPath> cueTargetPath() const;
     QList<TSIndexPath> redrawPathsOfSlideCommand() const;
     void removeMediaCuesOf(const QList<std::shared_ptr<TSDisplaySlide>>& slides);
+    // The rectangle of the cue's icon on the slide's tile at the path.
+    QRectF cueIconRect(const std::shared_ptr<TSCue>& cue, const std::shared_ptr<TSDisplaySlide>& slide,
+                       const TSIndexPath& path) const;
     void openColorPanel(bool forGroup);
 
     void redrawGrid();

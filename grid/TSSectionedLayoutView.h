@@ -31,17 +31,18 @@ public:
     explicit TSSectionedLayoutView(QWidget* parent = nullptr);
     ~TSSectionedLayoutView() override;
 
-    // Layout constants, read by subclasses.
-    const double ALIGNMENTINSET = 20;
-    const double TABLEALIGNMENTINSET = 0;
-    const double FONTSIZE = 12;
-    const double SLIDE_CONTENTS_INSET_H = 5;
-    const double SLIDE_CONTENTS_INSET_V = 2;
-    const double SLIDE_LABEL_HEIGHT = 16;
-    const double GUTTER = 12;
-    const double TABLEGUTTER = TABLEALIGNMENTINSET;
-    const double SECTION_SPACING = GUTTER;
-    const double MINTABLEROWHEIGHT = 36;
+    // Layout metrics, read by subclasses; a subclass with metrics of its
+    // own sets them in its constructor.
+    double ALIGNMENTINSET = 20;
+    double TABLEALIGNMENTINSET = 0;
+    double FONTSIZE = 12;
+    double SLIDE_CONTENTS_INSET_H = 5;
+    double SLIDE_CONTENTS_INSET_V = 2;
+    double SLIDE_LABEL_HEIGHT = 16;
+    double GUTTER = 12;
+    double TABLEGUTTER = TABLEALIGNMENTINSET;
+    double SECTION_SPACING = GUTTER;
+    double MINTABLEROWHEIGHT = 36;
     static constexpr double kHeaderHeight = 24;
 
     // Text attributes (fonts and colours) of headers, labels and durations.
@@ -217,7 +218,8 @@ protected:
     void startDrag(QMouseEvent* event);
     void _clearDropRects();
     void _ensureSelectionIsCleared();
-    void draggingEnded();
+    // After a drag that started here ends.
+    virtual void draggingEnded();
     bool isFirstResponder() const;
     void updateRect(const QRectF& rect);
 

@@ -1,4 +1,6 @@
 #include "SportViewController.h"
+
+#include "TSCueController.h"
 #include "TivAudioBinController.h"
 
 #include "PlayerController.h"
@@ -16,7 +18,6 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMessageBox>
-#include <QMimeDatabase>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
@@ -207,11 +208,7 @@ void TSSportScreenOutput::triggerBackground(qint32 layer, const std::shared_ptr<
 
 std::shared_ptr<TSCue> TSSportScreenOutput::cueWithFilePath(const QString& path)
 {
-    static const QMimeDatabase mimes;
-    const QString type = mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
-    if (type.startsWith(QLatin1String("image/")) || type.startsWith(QLatin1String("video/")))
-        return TSMediaCue::initWithFilePath(path);
-    return nullptr;
+    return TSCueController::cueWithFilePath(path);
 }
 
 std::optional<QRectF> TSSportScreenOutput::zoneBounds(const QString& uuid)

@@ -95,7 +95,8 @@ public:
                            const std::shared_ptr<TSTransition>& transition, const std::optional<QRectF>& rect);
     virtual void triggerBackground(qint32 layer, const std::shared_ptr<TSMediaCue>& cue,
                                    const std::shared_ptr<TSTransition>& transition, const std::optional<QRectF>& rect);
-    // A cue for the file, or null when it is not media the program can show.
+    // The cue palette's cue for the file (an audio cue for audio, else a
+    // media cue), or null when it is no media the program can show or play.
     virtual std::shared_ptr<TSCue> cueWithFilePath(const QString& path);
     // The bounds of the output zone, or nothing when there is no such zone.
     virtual std::optional<QRectF> zoneBounds(const QString& uuid);

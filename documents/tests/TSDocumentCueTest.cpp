@@ -127,7 +127,7 @@ TEST(TSPropCue, NewCueAndUndoableUUID)
     EXPECT_EQ(cue->propUUID(), QStringLiteral(""));
     EXPECT_FALSE(cue->propUUID().isNull());
     EXPECT_EQ(cue->cuePasteboardType(), QStringLiteral("com.tessmoor.pasteboardType.propCue"));
-    EXPECT_EQ(cue->inputController(), nullptr) << "the prop editor is not built yet";
+    EXPECT_EQ(cue->inputController(), nullptr) << "no input view is registered here";
     EXPECT_TRUE(cue->filePath().isNull());
     cue->setParentDocument(doc.document);
     EXPECT_EQ(doc.step([&] { cue->setPropUUID(QStringLiteral("SLIDE-1")); }), QStringLiteral("setPropUUID"));

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QImage>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -15,6 +17,8 @@
 #include <QTimer>
 
 #include "TSClearCue.h"
+#include "TSCommModuleCue.h"
+#include "TSCueController.h"
 #include "TSDisplaySlide.h"
 #include "TSDocumentCue.h"
 #include "TSEditorLayoutView.h"
@@ -29,6 +33,7 @@
 #include "TSTestSupport.h"
 #include "TSTextElement.h"
 #include "TSTimerController.h"
+#include "TSTimerCue.h"
 #include "TSUndoManager.h"
 #include "TSXMLClassRegistry.h"
 
@@ -512,7 +517,7 @@ TEST_F(SlideCommandsTest, TheContextMenuReachesTheSlideCommands)
 
     // The commands of the slide editor's cue parts are shown disabled with a reason.
     menu = contextMenuAt(view, view->rectForItemAtIndexPath(TSIndexPath{2, 0}).center().toPoint());
-    for (const char* name : {"addMediaCue", "inspectMediaCue", "handleAddCommModuleCue", "openTransitionPanel"}) {
+    for (const char* name : {"inspectMediaCue", "handleAddCommModuleCue", "openTransitionPanel"}) {
         QAction* action = itemIn(menu, QString::fromLatin1(name));
         ASSERT_TRUE(action) << name;
         EXPECT_FALSE(action->isEnabled());
@@ -539,4 +544,73 @@ TEST_F(SlideCommandsTest, TheContextMenuReachesTheSlideCommands)
     itemIn(menu, QStringLiteral("TS_DELETE"))->trigger();
     EXPECT_EQ(all(), (QList<QStringList>{{"b", "c"}}));
     menu->close();
+}
+
+// The slide column's cue items: a media cue from a chosen file, the input
+// view of a cue of the slide next to its icon, and a device's command.
+TEST_F(SlideCommandsTest, TheCueItemsAddAndEditCuesOfTheSlide)
+{
+    make({{"a", "b"}});
+    auto itemIn = [](QMenu* menu, const QString& name) { return menu->findChild<QAction*>(name); };
+    const QPoint onB = view->rectForItemAtIndexPath(TSIndexPath{0, 1}).center().toPoint();
+    const QString picture = QDir::temp().filePath(QStringLiteral("slide-commands-cue.png"));
+    QImage blue(32, 18, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(picture));
+
+    // A cancelled panel leaves the slide; a chosen file becomes its media.
+    QString answer;
+    TSCueController::setOpenPanel([&](const QString&, const QStringList&) { return answer; });
+    QMenu* menu = contextMenuAt(view, onB);
+    ASSERT_TRUE(menu);
+    itemIn(menu, QStringLiteral("addMediaCue"))->trigger();
+    menu->close();
+    EXPECT_FALSE(controller->slideAtIndexPath({0, 1})->backgroundMediaCue());
+    answer = picture;
+    menu = contextMenuAt(view, onB);
+    QAction* addMedia = itemIn(menu, QStringLiteral("addMediaCue"));
+    ASSERT_TRUE(addMedia->isEnabled());
+    addMedia->trigger();
+    menu->close();
+    const auto media = controller->slideAtIndexPath({0, 1})->backgroundMediaCue();
+    ASSERT_TRUE(media);
+    EXPECT_EQ(media->filePath(), picture);
+    EXPECT_FALSE(controller->rightClickIndex());
+    TSCueController::setOpenPanel({});
+
+    // Edit Cue lists the slide's cues that have an input view, and none else.
+    auto timer = std::make_shared<TSTimerCue>();
+    controller->slideAtIndexPath({0, 1})->addCue(TSClearCue::cueWithAction(0));
+    controller->slideAtIndexPath({0, 1})->addCue(timer);
+    menu = contextMenuAt(view, onB);
+    QMenu* edit = menu->findChild<QMenu*>(QStringLiteral("editCueMenu"));
+    ASSERT_TRUE(edit);
+    ASSERT_EQ(edit->actions().size(), 1);
+    EXPECT_EQ(edit->actions().first()->text(), QStringLiteral("Timer"));
+    menu->close();
+    menu = contextMenuAt(view, view->rectForItemAtIndexPath(TSIndexPath{0, 0}).center().toPoint());
+    EXPECT_FALSE(menu->findChild<QMenu*>(QStringLiteral("editCueMenu"))->isEnabled()) << "a slide without such cues";
+    menu->close();
+
+    // A device's command adds its cue to the slide.
+    std::shared_ptr<TSCue> made = TSCommModuleCue::cueForDevice(QStringLiteral("Relay"), QStringLiteral("R1"),
+                                                                {{QStringLiteral("name"), QStringLiteral("On")}});
+    TSPresentationViewController::setCommCueMenuProvider([&](TSPresentationViewController::CommCueChosen chosen) {
+        auto* commands = new QMenu;
+        QAction* on = commands->addAction(QStringLiteral("On"));
+        on->setObjectName(QStringLiteral("commandOn"));
+        QObject::connect(on, &QAction::triggered, [chosen, &made] { chosen(made); });
+        return commands;
+    });
+    menu = contextMenuAt(view, onB);
+    QAction* comm = itemIn(menu, QStringLiteral("handleAddCommModuleCue"));
+    ASSERT_TRUE(comm && comm->menu() && comm->isEnabled());
+    comm->menu()->findChild<QAction*>(QStringLiteral("commandOn"))->trigger();
+    menu->close();
+    EXPECT_TRUE(controller->slideAtIndexPath({0, 1})->cues().contains(made));
+    EXPECT_FALSE(controller->rightClickIndex());
+    TSPresentationViewController::setCommCueMenuProvider({});
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("TSControllerMissingAlert") || w->objectName() == QLatin1String("TSCueInputPopover"))
+            w->close();
 }

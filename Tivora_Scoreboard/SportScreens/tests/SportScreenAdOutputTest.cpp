@@ -62,3 +62,23 @@ TEST_F(SportScreenTest, AdvertisementImagesShowOnTheOutputInTheirZones)
     TSRendererHelper::setInstance(nullptr);
     helper.shutdown();
 }
+
+// The program's output takes the cue palette's cue for each file: a media
+// cue for a picture, an audio cue for a sound (which the folder show skips),
+// nothing for a text file.
+TEST(SportScreenOutput, TheCueForAFileIsThePalettesCue)
+{
+    QTemporaryDir media;
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(media.filePath(QStringLiteral("a.png"))));
+    ASSERT_TRUE(TSTestSupport::writeFile(media.filePath(QStringLiteral("horn.mp3")), "x"));
+    ASSERT_TRUE(TSTestSupport::writeFile(media.filePath(QStringLiteral("notes.txt")), "x"));
+    TSSportScreenOutput output;
+    EXPECT_TRUE(std::dynamic_pointer_cast<TSMediaCue>(output.cueWithFilePath(media.filePath(QStringLiteral("a.png")))));
+    const auto horn = output.cueWithFilePath(media.filePath(QStringLiteral("horn.mp3")));
+    ASSERT_TRUE(horn);
+    EXPECT_EQ(horn->className(), QStringLiteral("TSAudioCue"));
+    EXPECT_FALSE(std::dynamic_pointer_cast<TSMediaCue>(horn));
+    EXPECT_FALSE(output.cueWithFilePath(media.filePath(QStringLiteral("notes.txt"))));
+}
