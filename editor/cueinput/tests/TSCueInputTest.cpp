@@ -130,6 +130,7 @@ TEST_F(CueInputTest, TimerActionsFollowTheirPositions)
 
 TEST_F(CueInputTest, WithoutClocksTheTimerCueKeepsNoClock)
 {
+    TSClockController::sharedController().setClocks({});
     auto cue = std::make_shared<TSTimerCue>();
     bool completed = false;
     auto* input = openInput<TSTimerCueController>(cue, &anchor, &completed);
