@@ -25,6 +25,7 @@
 #include "TSPresentationDocument.h"
 #include "TSPropCue.h"
 #include "TSPropCueInput.h"
+#include "TSRendererHelper.h"
 #include "TSSlideGrouping.h"
 #include "TSTestSupport.h"
 #include "TSUserDefaults.h"
@@ -54,6 +55,12 @@ QAction* itemNamed(QMenu* menu, const QString& name)
                 return found;
     }
     return nullptr;
+}
+
+// The program ends only after its engine has drawn a frame.
+void waitForFirstFrame()
+{
+    TSTestSupport::waitUntil([] { return !TSRendererHelper::instance()->frameImage().isNull(); }, 10000);
 }
 
 class TSCuePaletteWindowTest : public ::testing::Test {
@@ -97,6 +104,7 @@ TEST_F(TSCuePaletteWindowTest, WindowCuePaletteOpensAndClosesThePalette)
 
     item->trigger();
     EXPECT_FALSE(palette->window()->isVisible());
+    waitForFirstFrame();
 }
 
 TEST_F(TSCuePaletteWindowTest, TheSlideColumnEditsAPropCueAndAddsAMediaCue)
@@ -174,4 +182,5 @@ TEST_F(TSCuePaletteWindowTest, TheSlideColumnEditsAPropCueAndAddsAMediaCue)
     EXPECT_TRUE(offered.contains(QStringLiteral("png")));
     ASSERT_TRUE(crowd->backgroundMediaCue());
     EXPECT_EQ(crowd->backgroundMediaCue()->filePath(), picture);
+    waitForFirstFrame();
 }
