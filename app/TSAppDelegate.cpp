@@ -1766,8 +1766,12 @@ void TSAppDelegate::toggleEditor()
 
 TSCueController* TSAppDelegate::cueController()
 {
-    if (!m_cueController)
+    if (!m_cueController) {
         m_cueController = std::make_unique<TSCueController>();
+        // It floats above the main window.
+        if (m_window)
+            m_cueController->window()->setParent(m_window, m_cueController->window()->windowFlags());
+    }
     return m_cueController.get();
 }
 

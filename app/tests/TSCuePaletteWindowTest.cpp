@@ -97,6 +97,8 @@ TEST_F(TSCuePaletteWindowTest, WindowCuePaletteOpensAndClosesThePalette)
     item->trigger();
     TSCueController* palette = delegate.cueController();
     ASSERT_TRUE(palette->window()->isVisible());
+    EXPECT_EQ(palette->window()->parentWidget(), delegate.window()) << "it floats above the main window";
+    EXPECT_TRUE(palette->window()->windowFlags() & Qt::Tool);
     EXPECT_EQ(palette->numberOfSections(), 4);
     TSTestSupport::processEventsFor(50);
     palette->window()->grab().save(QDir::tempPath() + QStringLiteral("/cue-palette-window.png"));
