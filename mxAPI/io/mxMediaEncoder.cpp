@@ -48,7 +48,9 @@ std::vector<std::pair<const uint8_t*, int>> nalUnits(const uint8_t* data, int si
 AVCodecContext* openEncoder(int codecType, int width, int height, double rate)
 {
     const bool h264 = codecType == 5;
-    const AVCodec* c = avcodec_find_encoder_by_name(h264 ? "libx264" : "prores_ks");
+    // FFmpeg's "prores" encoder keeps up with 1080p in real time where
+    // prores_ks does not.
+    const AVCodec* c = avcodec_find_encoder_by_name(h264 ? "libx264" : "prores");
     if (!c)
         return nullptr;
     AVCodecContext* ctx = avcodec_alloc_context3(c);
@@ -68,10 +70,11 @@ AVCodecContext* openEncoder(int codecType, int width, int height, double rate)
         av_opt_set(ctx->priv_data, "preset", "veryfast", 0);
         av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
     } else {
-        static const char* profiles[] = {"4444", "hq", "standard", "lt", "proxy"};
+        static const int profiles[] = {FF_PROFILE_PRORES_4444, FF_PROFILE_PRORES_HQ, FF_PROFILE_PRORES_STANDARD,
+                                       FF_PROFILE_PRORES_LT, FF_PROFILE_PRORES_PROXY};
         int p = codecType >= 0 && codecType <= 4 ? codecType : 0;
         ctx->pix_fmt = p == 0 ? AV_PIX_FMT_YUV444P10LE : AV_PIX_FMT_YUV422P10LE;
-        av_opt_set(ctx->priv_data, "profile", profiles[p], 0);
+        ctx->profile = profiles[p];
         av_opt_set(ctx->priv_data, "vendor", "apl0", 0);
     }
     if (avcodec_open2(ctx, c, nullptr) < 0) {

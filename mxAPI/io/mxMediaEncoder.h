@@ -21,7 +21,7 @@ struct AVPacket;
 // Records frames to a movie: takes 4:2:2 frame records ('2vuy', Cb Y0 Cr Y1)
 // from the renderer's queue on the "mediaEncoder" thread, reads each one
 // back from its GL texture when it has one, compresses it with FFmpeg
-// (prores_ks for ProRes, libx264 for H.264) and hands the packets and the
+// (prores for ProRes, libx264 for H.264) and hands the packets and the
 // frame's audio to the movie writer.
 class mxMediaEncoder {
 public:

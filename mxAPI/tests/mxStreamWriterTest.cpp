@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -255,6 +256,50 @@ TEST(mxMediaEncoder, ExpectedFrameSizesForEachCodec)
     EXPECT_FLOAT_EQ(c[1], -1.0f);
 }
 
+namespace {
+// Queues frames of 4:2:2 pixels ('2vuy', Cb Y0 Cr Y1) made by fill and
+// records them into path; the number of frames the encoder wrote.
+template <typename Fill>
+int encodeFrames(const std::string& path, int codec, int w, int h, int frames, Fill fill)
+{
+    mxEBuffer queue;
+    queue.reserve = 1;
+    queue.Init(4);
+    std::vector<_dlinputFrame> records(4);
+    std::vector<std::vector<unsigned char>> pixels(4, std::vector<unsigned char>(size_t(w) * h * 2));
+    std::vector<int16_t> audio(1600 * 2, 100);
+    for (int k = 0; k < 4; ++k) {
+        records[size_t(k)] = {};
+        records[size_t(k)].pixels = pixels[size_t(k)].data();
+        records[size_t(k)].width = w;
+        records[size_t(k)].height = h;
+        records[size_t(k)].audio = audio.data();
+        queue.Set(&records[size_t(k)], k);
+    }
+    mxMediaEncoder encoder("");
+    encoder.Create(path.c_str());
+    if (encoder.Init(w, h, 30, 0, 2, 0, codec) != 0)
+        return -1;
+    encoder.SetInput(&queue);
+    encoder.Start();
+    for (int i = 0; i < frames; ++i) {
+        void* slot = nullptr;
+        if (queue.LockInput(&slot, 2000) != 0)
+            return -1;
+        auto* r = static_cast<_dlinputFrame*>(slot);
+        fill(static_cast<unsigned char*>(r->pixels), i);
+        r->time = i / 30.0;
+        r->number = i;
+        r->audioCount = 1600;
+        queue.UnlockInput(0);
+    }
+    encoder.Stop();
+    for (int i = 0; i < 500 && encoder.State() != 99; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return encoder.State() == 99 ? encoder.FramesWritten() : -1;
+}
+} // namespace
+
 TEST(mxMediaEncoder, EncodesQueuedFramesIntoAMovieThatFFprobeReads)
 {
     struct Row {
@@ -267,49 +312,16 @@ TEST(mxMediaEncoder, EncodesQueuedFramesIntoAMovieThatFFprobeReads)
         SCOPED_TRACE(row.codec);
         const int w = 320, h = 180, frames = 12;
         const std::string path = dir.file("enc.mov");
-        mxEBuffer queue;
-        queue.reserve = 1;
-        queue.Init(4);
-        std::vector<_dlinputFrame> records(4);
-        std::vector<std::vector<unsigned char>> pixels(4, std::vector<unsigned char>(size_t(w) * h * 2));
-        std::vector<int16_t> audio(1600 * 2, 100);
-        for (int k = 0; k < 4; ++k) {
-            records[size_t(k)] = {};
-            records[size_t(k)].pixels = pixels[size_t(k)].data();
-            records[size_t(k)].width = w;
-            records[size_t(k)].height = h;
-            records[size_t(k)].audio = audio.data();
-            queue.Set(&records[size_t(k)], k);
-        }
-        {
-            mxMediaEncoder encoder("");
-            encoder.Create(path.c_str());
-            ASSERT_EQ(encoder.Init(w, h, 30, 0, 2, 0, row.codec), 0);
-            encoder.SetInput(&queue);
-            encoder.Start();
-            for (int i = 0; i < frames; ++i) {
-                void* slot = nullptr;
-                ASSERT_EQ(queue.LockInput(&slot, 2000), 0);
-                auto* r = static_cast<_dlinputFrame*>(slot);
-                // Red in '2vuy' (Cb Y0 Cr Y1), video range BT.601.
-                for (size_t p = 0; p < size_t(w) * h * 2; p += 4) {
-                    auto* px = static_cast<unsigned char*>(r->pixels) + p;
-                    px[0] = 90;
-                    px[1] = 81;
-                    px[2] = 240;
-                    px[3] = 81;
-                }
-                r->time = i / 30.0;
-                r->number = i;
-                r->audioCount = 1600;
-                queue.UnlockInput(0);
+        // Red, video range BT.601.
+        const int written = encodeFrames(path, row.codec, w, h, frames, [&](unsigned char* px, int) {
+            for (size_t p = 0; p < size_t(w) * h * 2; p += 4) {
+                px[p] = 90;
+                px[p + 1] = 81;
+                px[p + 2] = 240;
+                px[p + 3] = 81;
             }
-            encoder.Stop();
-            for (int i = 0; i < 500 && encoder.State() != 99; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            ASSERT_EQ(encoder.State(), 99);
-            EXPECT_EQ(encoder.FramesWritten(), frames);
-        }
+        });
+        EXPECT_EQ(written, frames);
         const std::string probe =
             commandOutput("ffprobe -v error -count_frames -select_streams v -show_entries "
                           "stream=codec_name,width,profile,nb_read_frames -of csv=p=0 '" + path + "'");
@@ -317,4 +329,39 @@ TEST(mxMediaEncoder, EncodesQueuedFramesIntoAMovieThatFFprobeReads)
         EXPECT_EQ(probe, std::string(row.name) + "," + row.profile + "," + std::to_string(w) + "," +
                              std::to_string(frames) + "\n");
     }
+}
+
+TEST(mxMediaEncoder, ProResFlavoursCompressDetailHarderFromHQToProxy)
+{
+    // The same detailed frames in each 4:2:2 flavour: the encoder's own
+    // profile, not only the sample description, must follow the codec.
+    const int w = 320, h = 180, frames = 6;
+    TempDir dir;
+    std::vector<long long> sizes;
+    for (int codec = 1; codec <= 4; ++codec) {
+        SCOPED_TRACE(codec);
+        const std::string path = dir.file("flavour" + std::to_string(codec) + ".mov");
+        ASSERT_EQ(encodeFrames(path, codec, w, h, frames,
+                               [&](unsigned char* px, int i) {
+                                   unsigned seed = 77u + unsigned(i);
+                                   for (size_t p = 0; p < size_t(w) * h * 2; ++p) {
+                                       seed = seed * 1103515245u + 12345u;
+                                       px[p] = (unsigned char)(16 + ((seed >> 16) % 220));
+                                   }
+                               }),
+                  frames);
+        const std::string probe = commandOutput("ffprobe -v error -select_streams v -show_entries "
+                                                "packet=size -of csv=p=0 '" + path + "'");
+        long long total = 0;
+        for (size_t at = 0; at < probe.size();) {
+            size_t end = probe.find('\n', at);
+            total += std::atoll(probe.substr(at, end - at).c_str());
+            at = end == std::string::npos ? probe.size() : end + 1;
+        }
+        sizes.push_back(total);
+    }
+    ASSERT_EQ(sizes.size(), 4u);
+    EXPECT_GT(sizes[0], sizes[1]) << "HQ above 422";
+    EXPECT_GT(sizes[1], sizes[2]) << "422 above LT";
+    EXPECT_GT(sizes[2], sizes[3]) << "LT above Proxy";
 }
