@@ -23,6 +23,11 @@ constexpr int liveUpdateIntervalMs = 16;
 // often, for at most this many times.
 constexpr int readyStatePollMs = 100;
 constexpr int readyStatePolls = 100;
+// The browser paints a page after it reports it complete: a ready page is
+// snapshotted again this often, this many times, so that the snapshot shows
+// the painted page rather than the empty view.
+constexpr int settleSnapshotMs = 100;
+constexpr int settleSnapshots = 20;
 } // namespace
 
 TSHTMLShapeElement::TSHTMLShapeElement()
@@ -195,11 +200,15 @@ void TSHTMLShapeElement::_makeWebViewScreenshot(bool announce)
         if (m_webView->snapshot(m_proxyBitmap))
             setLastWebPageRendering(m_proxyBitmap);
     }
-    if (announce) {
-        willChangeValueForKey(QStringLiteral("drawingContents"));
-        didChangeValueForKey(QStringLiteral("drawingContents"));
-        TSNotificationCenter::defaultCenter().post(didChangeNotification, this);
-    }
+    if (announce)
+        announceSnapshot();
+}
+
+void TSHTMLShapeElement::announceSnapshot()
+{
+    willChangeValueForKey(QStringLiteral("drawingContents"));
+    didChangeValueForKey(QStringLiteral("drawingContents"));
+    TSNotificationCenter::defaultCenter().post(didChangeNotification, this);
 }
 
 void TSHTMLShapeElement::webPageDidFinishLoad(bool ok)
@@ -219,8 +228,7 @@ void TSHTMLShapeElement::checkReadyState(int attempt)
         if (alive.expired() || generation != m_loadGeneration)
             return;
         if (state == QLatin1String("complete")) {
-            m_isLoaded = true;
-            _makeWebViewScreenshot(true);
+            pageDidBecomeReady();
             return;
         }
         // Not ready yet: ask again; the page may also say so through its bridge.
@@ -237,8 +245,39 @@ void TSHTMLShapeElement::pageIsDoneLoading(const QString& text)
 {
     if (text != QLatin1String("complete"))
         return;
+    pageDidBecomeReady();
+}
+
+void TSHTMLShapeElement::pageDidBecomeReady()
+{
     m_isLoaded = true;
     _makeWebViewScreenshot(true);
+    m_settleSnapshotsLeft = settleSnapshots;
+    if (!m_settleTimer) {
+        m_settleTimer = std::make_unique<QTimer>();
+        m_settleTimer->setInterval(settleSnapshotMs);
+        QObject::connect(m_settleTimer.get(), &QTimer::timeout, m_settleTimer.get(), [this] { settleSnapshot(); });
+    }
+    m_settleTimer->start();
+}
+
+bool TSHTMLShapeElement::isSettling() const
+{
+    return m_settleTimer && m_settleTimer->isActive();
+}
+
+void TSHTMLShapeElement::settleSnapshot()
+{
+    // Live updates snapshot anyway; a new request starts over.
+    if (--m_settleSnapshotsLeft < 0 || !m_isLoaded || m_liveUpdateTimer) {
+        m_settleTimer->stop();
+        return;
+    }
+    const QImage before = lastWebPageRendering();
+    _makeWebViewScreenshot(false);
+    // Only a changed picture is announced (it redraws and marks the document).
+    if (lastWebPageRendering() != before)
+        announceSnapshot();
 }
 
 void TSHTMLShapeElement::startLiveUpdates()
@@ -265,6 +304,8 @@ void TSHTMLShapeElement::stopLiveUpdates()
 {
     m_requestTimer.reset();
     m_liveUpdateTimer.reset();
+    if (m_settleTimer)
+        m_settleTimer->stop();
 }
 
 void TSHTMLShapeElement::requestTimerFired()

@@ -67,6 +67,8 @@ public:
     // For the inspector and tests: the running timers' intervals in
     // milliseconds, 0 when a timer does not run.
     int requestTimerInterval() const;
+    // Whether the page, just ready, is still being snapshotted while it paints.
+    bool isSettling() const;
     int liveUpdateTimerInterval() const;
     bool hasWebView() const { return static_cast<bool>(m_webView); }
 
@@ -101,6 +103,9 @@ private:
     void newProxyBitmap();
     void checkReadyState(int attempt);
     void startRequestTimer();
+    void pageDidBecomeReady();
+    void settleSnapshot();
+    void announceSnapshot();
 
     QString m_urlString;
     quint64 m_requestInterval = 0;
@@ -111,6 +116,8 @@ private:
     std::unique_ptr<TSWebPageSnapshotter> m_webView;
     std::unique_ptr<QTimer> m_requestTimer;
     std::unique_ptr<QTimer> m_liveUpdateTimer;
+    std::unique_ptr<QTimer> m_settleTimer;
+    int m_settleSnapshotsLeft = 0;
     QImage m_proxyBitmap;
     bool m_isLoaded = false;
     bool m_webViewPending = false;

@@ -1,12 +1,47 @@
 #include "TSWebEngineSnapshotter.h"
 
+#include "TSBundle.h"
+
 #include <QCoreApplication>
+#include <QFile>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPixmap>
 #include <QWebChannel>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+namespace {
+Q_LOGGING_CATEGORY(lcWeb, "render.web")
+
+QByteArray readScript(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcWeb) << "cannot read the page bridge script" << path;
+        return {};
+    }
+    return file.readAll();
+}
+
+// The web channel's client (from Qt's own resources) and our bridge script,
+// read once; empty when either is missing, so that nothing half-made runs.
+const QString& bridgeScriptSource()
+{
+    static const QString source = [] {
+        const QByteArray channel = readScript(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+        const QByteArray bridge = readScript(TSBundle::mainBundle().pathForResource(
+            QStringLiteral("TSHTMLShapeElementBridge"), QStringLiteral("js"), QStringLiteral("webpage")));
+        if (channel.isEmpty() || bridge.isEmpty())
+            return QString();
+        return QString::fromUtf8(channel + "\n" + bridge);
+    }();
+    return source;
+}
+} // namespace
 
 TSWebEngineSnapshotter::TSWebEngineSnapshotter(TSWebPageSnapshotterClient* client)
     : m_client(client), m_view(std::make_unique<QWebEngineView>())
@@ -20,6 +55,16 @@ TSWebEngineSnapshotter::TSWebEngineSnapshotter(TSWebPageSnapshotterClient* clien
     m_channel = new QWebChannel(m_view.get());
     m_channel->registerObject(QStringLiteral("TSHTMLShapeElement"), new TSWebPageBridge(client, m_channel));
     m_view->page()->setWebChannel(m_channel);
+    // The page's script reaches the element as window.TSHTMLShapeElement.
+    if (const QString& source = bridgeScriptSource(); !source.isEmpty()) {
+        QWebEngineScript script;
+        script.setName(QStringLiteral("TSHTMLShapeElementBridge"));
+        script.setSourceCode(source);
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(QWebEngineScript::MainWorld);
+        script.setRunsOnSubFrames(false);
+        m_view->page()->scripts().insert(script);
+    }
     connect(m_view.get(), &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (m_client)
             m_client->webPageDidFinishLoad(ok);

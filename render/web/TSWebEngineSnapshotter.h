@@ -13,7 +13,9 @@ class QWebEngineView;
 // shown (Qt::WA_DontShowOnScreen), of the element's size, whose grab() gives
 // the page's pixels. The page reaches the element only through the bridge
 // object "TSHTMLShapeElement" of its web channel, which has exactly one
-// method, pageIsDoneLoading. Nothing is injected into the page.
+// method, pageIsDoneLoading; the only script put into the page is the
+// application's own bridge script (with Qt's web channel client), which makes
+// that method window.TSHTMLShapeElement.pageIsDoneLoading.
 class TSWebEngineSnapshotter : public QObject, public TSWebPageSnapshotter {
     Q_OBJECT
 public:

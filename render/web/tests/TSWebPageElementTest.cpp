@@ -4,6 +4,7 @@
 #include "TSGraphicsContext.h"
 #include "TSHTMLShapeElement.h"
 #include "TSImageElement.h"
+#include "TSNotificationCenter.h"
 #include "TSPresentationDocument.h"
 #include "TSRenderTestSupport.h"
 #include "TSSlideGrouping.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +72,44 @@ QImage rendered(TSHTMLShapeElement& element)
     element.renderContentsForSlideSize(context, QSizeF(1920, 1080), TSDrawingHintRenderPass0);
     painter.end();
     return texture;
+}
+
+// Drawn the way the editor draws it: the first drawing starts loading.
+QImage drawnInEditor(TSHTMLShapeElement& element)
+{
+    const QRectF b = element.bounds();
+    QImage picture(int(b.right()), int(b.bottom()), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    TSGraphicsContext context(&painter);
+    element.drawInView(context, nullptr, 0);
+    painter.end();
+    return picture;
+}
+
+inline QByteArray redPage()
+{
+    return "<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%;background:#ff0000}</style></head>"
+           "<body></body></html>";
+}
+
+// The page's own script, run in the element's web view.
+QVariant runInPage(const QString& script)
+{
+    QWebEngineView* view = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* v = qobject_cast<QWebEngineView*>(widget))
+            view = v;
+    if (!view)
+        return {};
+    QVariant result;
+    bool done = false;
+    view->page()->runJavaScript(script, [&](const QVariant& r) {
+        result = r;
+        done = true;
+    });
+    TSTestSupport::waitUntil([&] { return done; }, 10000);
+    return result;
 }
 
 } // namespace
@@ -131,6 +172,43 @@ TEST(TSHTMLShapeElement, LiveUpdatesFollowThePage)
     EXPECT_EQ(element->liveUpdateTimerInterval(), 0);
     EXPECT_EQ(element->requestTimerInterval(), 0);
     EXPECT_FALSE(element->lastWebPageRendering().isNull());
+}
+
+// A page is snapshotted once it is painted; its own script reaches the
+// element as window.TSHTMLShapeElement, whose only method is
+// pageIsDoneLoading, and only "complete" takes a new snapshot.
+TEST(TSHTMLShapeElement, PagesTellTheElementWhenTheyAreReady)
+{
+    TSTestPageServer server(redPage());
+    auto element = std::make_shared<TSHTMLShapeElement>();
+    element->setBounds(QRectF(0, 0, 160, 90));
+    element->setUrlString(server.url().toString());
+    int announced = 0;
+    auto token = TSNotificationCenter::defaultCenter().addObserverForName(
+        TSHTMLShapeElement::didChangeNotification, nullptr, [&](const TSNotification&) { ++announced; });
+    drawnInEditor(*element);
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            const QImage r = element->lastWebPageRendering();
+            return !r.isNull() && isRed(r.pixel(80, 45));
+        },
+        20000))
+        << "the painted page, not the empty view";
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !element->isSettling(); }, 20000));
+
+    EXPECT_EQ(runInPage(QStringLiteral("document.body.style.background='#00ff00';"
+                                       "document.documentElement.style.background='#00ff00';"
+                                       "window.TSHTMLShapeElement.pageIsDoneLoading('later');"
+                                       "Object.keys(window.TSHTMLShapeElement).join(',')")),
+              QVariant(QStringLiteral("pageIsDoneLoading")));
+    const int before = announced;
+    TSTestSupport::waitUntil([] { return false; }, 700);
+    EXPECT_EQ(announced, before) << "anything but complete changes nothing";
+    EXPECT_TRUE(isRed(element->lastWebPageRendering().pixel(80, 45)));
+
+    runInPage(QStringLiteral("TSHTMLShapeElement.pageIsDoneLoading('complete'); true"));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return isGreen(element->lastWebPageRendering().pixel(80, 45)); }, 10000));
+    EXPECT_GT(announced, before);
 }
 
 TEST(TSWebPageEndToEnd, SavedPresentationRendersOnTheEngine)
