@@ -220,6 +220,15 @@ TSEditorController::~TSEditorController()
         m_layoutView->setDataSource(nullptr);
         m_layoutView->setTriggerDelegate(nullptr);
     }
+    // The source sheet may hang on another window: it goes with the editor.
+    if (m_liveVideoSelector) {
+        m_liveVideoSelector->setDelegate(nullptr);
+        QWidget* top = m_liveVideoSelector->QWidget::window();
+        if (top->objectName() == QLatin1String("liveVideoDeviceSheet"))
+            delete top;
+        else
+            delete m_liveVideoSelector.data();
+    }
     delete m_backgroundView;
 }
 
@@ -307,9 +316,6 @@ void TSEditorController::buildViews()
         m_toolButtonMatrix->addButton(button, tool);
         toolsLayout->addWidget(button);
     }
-    // The live-video source selector is not part of this program yet.
-    toolButton(LiveVideoTool)->setEnabled(false);
-    toolButton(LiveVideoTool)->setToolTip(tr("Live video sources cannot be chosen in this version."));
     connect(m_toolButtonMatrix, &QButtonGroup::idClicked, this, [this](int tool) { createGraphic(tool); });
 
     m_liveDataPopUpButton = new QToolButton(tools);
@@ -1389,7 +1395,12 @@ void TSEditorController::createGraphic(int tool)
         m_canvasView->editTextCrawlerSource(nullptr);
         break;
     case LiveVideoTool:
-        // No source selector in this version: the tool is disabled.
+        if (!m_liveVideoSelector) {
+            m_liveVideoSelector = new TSLiveVideoSelector(m_backgroundView);
+            m_liveVideoSelector->setDelegate(this);
+            m_liveVideoSelector->setLiveVideoElement(std::make_shared<TSLiveVideoElement>());
+        }
+        m_liveVideoSelector->openDeviceSelector();
         break;
     case ImageTool:
     case VideoTool: {
@@ -1423,6 +1434,16 @@ void TSEditorController::createGraphic(int tool)
         break;
     }
     deselectTools();
+}
+
+void TSEditorController::addLiveVideoElement(const std::shared_ptr<TSLiveVideoElement>& element)
+{
+    const auto prototype = prototypeForTool(LiveVideoTool);
+    if (!element || !prototype || !m_canvasView || !editingSlide())
+        return;
+    m_canvasView->setCreatingSource(element->sourceDictionary());
+    m_canvasView->addPrototypeElementOfClass(*prototype);
+    toolButton(LiveVideoTool)->setChecked(false);
 }
 
 // ---------------------------------------------------------------- data link

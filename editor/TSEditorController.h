@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TSDocumentLayoutView.h"
+#include "TSLiveVideoController.h"
 #include "TSEditActions.h"
 #include "TSNotificationCenter.h"
 #include "TSObject.h"
@@ -50,6 +51,7 @@ class TSUndoManager;
 // presentation or the scoreboard, 2 props, 3 mask, 6 social template,
 // 9 slide template, 15 players template, 16 live data.
 class TSEditorController : public QObject,
+                           public TSLiveVideoSelectorDelegate,
                            public TSSectionedLayoutViewDatasource,
                            public TSSectionedLayoutViewTriggerDelegate,
                            public TSPresentationViewControllerDelegate {
@@ -187,6 +189,10 @@ public:
     {
         m_mediaFileChooser = std::move(chooser);
     }
+    // Live-video tool: the source selector, made on first use; its add
+    // button gives the canvas a new element with the chosen source.
+    TSLiveVideoSelector* liveVideoSelector() const { return m_liveVideoSelector; }
+    void addLiveVideoElement(const std::shared_ptr<TSLiveVideoElement>& element) override;
 
     QToolButton* dataLinkButton() const { return m_liveDataPopUpButton; }
     QMenu* dataLinkMenu() const { return m_dataLinkMenu; }
@@ -246,6 +252,7 @@ private:
 
     std::function<void()> m_leaveHandler;
     std::function<QString(const QString&, const QStringList&)> m_mediaFileChooser;
+    QPointer<TSLiveVideoSelector> m_liveVideoSelector;
 
     QPointer<QWidget> m_backgroundView;
     TSCGBackground* m_editorBannerBackground = nullptr;

@@ -23,6 +23,8 @@
 #include "TSGraphicView.h"
 #include "TSGridPasteboard.h"
 #include "TSImageElement.h"
+#include "TSLiveVideoController.h"
+#include "TSLiveVideoElement.h"
 #include "TSPresentationDocument.h"
 #include "TSScrollViews.h"
 #include "TSSlideGrouping.h"
@@ -388,8 +390,6 @@ TEST_F(TSEditorControllerTest, ToolsDataLinkZoomAndShow)
     ASSERT_TRUE(text);
     EXPECT_EQ(text->bounds(), QRectF(192, 108, 1536, 864));
     EXPECT_FALSE(editor->toolButton(TSEditorController::TextTool)->isChecked());
-    EXPECT_FALSE(editor->toolButton(TSEditorController::LiveVideoTool)->isEnabled());
-    EXPECT_FALSE(editor->toolButton(TSEditorController::LiveVideoTool)->toolTip().isEmpty());
     ASSERT_FALSE(editor->canvasView()->selectedGraphics().isEmpty());
     EXPECT_TRUE(editor->isEditingObject());
 
@@ -458,4 +458,35 @@ TEST_F(TSEditorControllerTest, ToolsDataLinkZoomAndShow)
     ASSERT_TRUE(sheet->inEdit());
     sheet->handleSourceInputChooser(0);
     EXPECT_EQ(slide->displayElements().size(), before);
+
+    // The live-video tool opens the source sheet; its add button puts a new
+    // element with the chosen source on the slide, in one undo step; cancel
+    // adds nothing.
+    auto* liveVideo = editor->toolButton(TSEditorController::LiveVideoTool);
+    ASSERT_TRUE(liveVideo->isEnabled());
+    liveVideo->click();
+    TSLiveVideoSelector* selector = editor->liveVideoSelector();
+    ASSERT_TRUE(selector);
+    ASSERT_TRUE(selector->window()->isVisible());
+    selector->window()->findChild<QPushButton*>(QStringLiteral("closeSheetButton"))->click();
+    EXPECT_FALSE(selector->window()->isVisible());
+    EXPECT_EQ(slide->displayElements().size(), before);
+    liveVideo->click();
+    EXPECT_EQ(editor->liveVideoSelector(), selector) << "made once";
+    selector->liveVideoElement()->setVideoSourceID(QStringLiteral("camera-1"));
+    selector->liveVideoElement()->setPreserveAspectRatio(false);
+    TSUndoManager* undo = presentation->undoManager();
+    undo->removeAllActions();
+    selector->window()->findChild<QPushButton*>(QStringLiteral("addNewDeviceButton"))->click();
+    EXPECT_FALSE(selector->window()->isVisible());
+    ASSERT_EQ(slide->displayElements().size(), before + 1);
+    auto added = std::dynamic_pointer_cast<TSLiveVideoElement>(slide->displayElements().at(0));
+    ASSERT_TRUE(added);
+    EXPECT_NE(added, selector->liveVideoElement());
+    EXPECT_EQ(added->videoSourceID(), QStringLiteral("camera-1"));
+    EXPECT_FALSE(added->preserveAspectRatio());
+    EXPECT_FALSE(liveVideo->isChecked());
+    undo->undo();
+    EXPECT_EQ(slide->displayElements().size(), before);
+    EXPECT_FALSE(undo->canUndo()) << "one step";
 }
