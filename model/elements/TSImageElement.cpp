@@ -79,6 +79,11 @@ QString TSImageElement::mediaTypePresentableName()
     return TSModelLocalizedString(QStringLiteral("TS_IMAGE_ELEMENT"));
 }
 
+QString TSImageElement::mediaTypeName(const QString& className)
+{
+    return TSModelLocalizedString(QStringLiteral("%1 Media Type Name").arg(className));
+}
+
 QString TSImageElement::mediaDirectoryDefaultsKey(const QString& className)
 {
     return QStringLiteral("%1 Last Used Directory").arg(className);

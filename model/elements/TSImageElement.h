@@ -34,6 +34,8 @@ public:
     QString elementMediaTypePresentableName() const override { return mediaTypePresentableName(); }
     // "<class> Last Used Directory": the folder last used to pick media of
     // the class, kept in the user defaults.
+    // The kind's name for the element class className ("<class> Media Type Name").
+    static QString mediaTypeName(const QString& className);
     static QString mediaDirectoryDefaultsKey(const QString& className);
     static QString mediaDirectory(const QString& className);
     static void setMediaDirectory(const QString& className, const QString& path);

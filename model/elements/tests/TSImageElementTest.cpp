@@ -211,6 +211,15 @@ TEST(TSImageElement, MediaPathsMatchWholeNames)
     EXPECT_EQ(image->filepath(), QStringLiteral("/show/a.png"));
 }
 
+TEST(TSImageElement, KindNamesAndFoldersPerClass)
+{
+    EXPECT_EQ(TSImageElement::mediaTypeName(QStringLiteral("TSImageElement")), QStringLiteral("Image"));
+    EXPECT_EQ(TSImageElement::mediaTypeName(QStringLiteral("TSVideoElement")), QStringLiteral("Movie"));
+    EXPECT_EQ(TSImageElement::mediaTypeName(QStringLiteral("TSLiveVideoElement")), QStringLiteral("Live Video"));
+    EXPECT_EQ(TSImageElement::mediaDirectoryDefaultsKey(QStringLiteral("TSVideoElement")),
+              QStringLiteral("TSVideoElement Last Used Directory"));
+}
+
 TEST(TSEffect, VariablesFromEngineRecordsAndUndo)
 {
     auto number = std::dynamic_pointer_cast<TSEffectFloatVariable>(
