@@ -237,6 +237,7 @@ TivMediaBinController::TivMediaBinController(QObject* parent) : TSPlaylistContro
 {
     setObjectName(QStringLiteral("TivMediaBinController"));
     setControllerTitle(L("TS_GRAPHICS"));
+    setHotFolderMenuItemTitle(L("TS_HOT_FOLDER"));
     auto& center = TSNotificationCenter::defaultCenter();
     center.addObserver(this, QStringLiteral("RenderHelperTriggerNextCue"), nullptr, [this](const TSNotification& n) {
         if (auto* cue = static_cast<const TSCue*>(n.object))
@@ -1582,6 +1583,9 @@ QMenu* TivMediaBinController::menuForOutlineView(int row)
     add->setObjectName(QStringLiteral("addPlaylist"));
     QAction* folder = menu->addAction(L("TS_NEW_FOLDER"), this, [this] { addPlaylistFolder(); });
     folder->setObjectName(QStringLiteral("addPlaylistFolder"));
+    // A hot folder: the directory panel, then the folder's media as a playlist.
+    QAction* hot = menu->addAction(hotFolderMenuItemTitle(), this, [this] { addHotFolder(); });
+    hot->setObjectName(QStringLiteral("addHotFolder"));
     if (node->type() != TSPlaylistNode::GroupType && node->type() != TSPlaylistNode::TagPlaylistType) {
         QAction* comm = menu->addAction(L("TS_COMM_MODULE_PLAYLIST"), this, [this, node] { selectForCommModule(node); });
         comm->setObjectName(QStringLiteral("selectForCommModule"));

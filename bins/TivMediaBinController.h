@@ -119,6 +119,9 @@ public:
     // The tag of the sort pop-up's selected item (1 manual ... 9 producer).
     qint64 sortTag() const { return m_sortTag; }
     QString sortTitle() const { return m_sortTitle; }
+    // The title of the playlist menu's item that adds a hot folder.
+    QString hotFolderMenuItemTitle() const { return m_hotFolderMenuItemTitle; }
+    void setHotFolderMenuItemTitle(const QString& title) { m_hotFolderMenuItemTitle = title; }
     void sorterPopupAction(qint64 tag);
     void _sortContentsWithTag(qint64 tag);
     QMenu* sorterPopupMenu();
@@ -300,6 +303,7 @@ private:
     qint64 m_triggeredIndex = TSNotFound;
     qint64 m_sortTag = 1;
     QString m_sortTitle;
+    QString m_hotFolderMenuItemTitle;
     std::weak_ptr<TSPlaylistNode> m_commModulePlaylist;
     QList<Node> m_tagPlaylists;
     bool m_tagSyncPending = false;

@@ -11,6 +11,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
@@ -356,4 +360,65 @@ TEST_F(TSMediaBinEndToEndTest, TheLiveVideoButtonAddsACueWithItsSourceSelector)
     for (const auto& child : playlist->children())
         live += std::dynamic_pointer_cast<TSLiveVideoCue>(child) ? 1 : 0;
     EXPECT_EQ(live, 1);
+}
+
+// The playlist menu's "Hot Folder" in the running program: the directory
+// panel, then a hot folder of the chosen folder's pictures in the outline,
+// selected, its pictures in the bin.
+TEST_F(TSMediaBinEndToEndTest, ThePlaylistMenuAddsAHotFolderOfTheChosenFolder)
+{
+    prepareColours();
+    if (HasFatalFailure())
+        return;
+    QTemporaryDir hotFolder;
+    for (auto [name, colour] : {std::pair{"yellow", QColor(Qt::yellow)}, {"cyan", QColor(Qt::cyan)}}) {
+        QImage image(64, 36, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(hotFolder.filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
+    }
+    TSAppDelegate delegate(&dialogs);
+    openBasketball(delegate);
+    selectColours(delegate);
+    if (HasFatalFailure())
+        return;
+    TivMediaBinController* bin = delegate.mediaBinController();
+    QTreeView* outline = bin->playlistOutlineView();
+    const QPoint onColours = outline->visualRect(outline->model()->index(1, 0)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, onColours, outline->viewport()->mapToGlobal(onColours));
+    QApplication::sendEvent(outline->viewport(), &click);
+    QMenu* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+            menu = m;
+    ASSERT_TRUE(menu);
+    QAction* add = menu->findChild<QAction*>(QStringLiteral("addHotFolder"));
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->text(), QStringLiteral("Hot Folder"));
+    add->trigger();
+    menu->close();
+
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible())
+                panel = dialog;
+        return panel != nullptr;
+    }, 5000));
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Select a Directory"));
+    auto* field = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(field);
+    field->setText(hotFolder.path());
+    QTest::keyClick(field, Qt::Key_Return);
+
+    const auto root = bin->playlistDoc()->rootNode();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return root->countOfChildren() == 3; }, 5000));
+    const auto hot = TSPlaylistNodeCast(root->childAtIndex(2));
+    ASSERT_TRUE(hot);
+    EXPECT_EQ(hot->type(), quint64(TSPlaylistNode::HotFolderType));
+    EXPECT_EQ(hot->displayName(), QFileInfo(hotFolder.path()).fileName());
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return hot->countOfChildren() == 2; }, 10000));
+    EXPECT_EQ(bin->selectedPlaylistNode(), hot);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return bin->numberOfItemsInSection(0) == 2; }, 10000));
+    hot->waitForRescans();
+    hot->tearDownDirectoryMonitoring();
 }
