@@ -550,11 +550,18 @@ void TSAppDelegate::buildMenus()
     app->setToolTipsVisible(true);
     QAction* about = addAction(app, QStringLiteral("showAboutWindow"), tr("About Tivora Scoreboard"), [this] { showAboutWindow(); });
     about->setMenuRole(QAction::AboutRole);
-    addAction(app, QStringLiteral("openPrefs"), tr("Preferences…"), [this] { openPrefs(); }, QKeySequence::Preferences);
+    // The desktop's key, else the usual one: most Linux desktops define none
+    // for Preferences, and some none for Quit.
+    auto standardKey = [](QKeySequence::StandardKey key, QKeyCombination fallback) {
+        const QKeySequence sequence(key);
+        return sequence.isEmpty() ? QKeySequence(fallback) : sequence;
+    };
+    addAction(app, QStringLiteral("openPrefs"), tr("Preferences…"), [this] { openPrefs(); },
+              standardKey(QKeySequence::Preferences, Qt::CTRL | Qt::Key_Comma));
     addAction(app, QStringLiteral("emptyCache"), tr("Empty Cache"), [this] { emptyCache(); });
     app->addSeparator();
     QAction* quit = addAction(app, QStringLiteral("quitApplication"), tr("Quit Tivora Scoreboard"),
-                              [this] { quitApplication(); }, QKeySequence::Quit);
+                              [this] { quitApplication(); }, standardKey(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
 
     QMenu* file = bar->addMenu(tr("&File"));
@@ -652,6 +659,10 @@ void TSAppDelegate::buildMenus()
     addAction(output, QStringLiteral("pauseBackground"), tr("Pause Background"), [this] { pauseBackground(); });
     addAction(output, QStringLiteral("goToNextBackground"), tr("Next Background"), [this] { goToNextBackground(); });
     addAction(output, QStringLiteral("goToPreviousBackground"), tr("Previous Background"), [this] { goToPreviousBackground(); });
+    addAction(output, QStringLiteral("fastForwardBackground"), tr("Fast Forward Background"), [this] { fastForwardBackground(); });
+    addAction(output, QStringLiteral("rewindBackground"), tr("Rewind Background"), [this] { rewindBackground(); });
+    addAction(output, QStringLiteral("gotoBeginningBackground"), tr("Background to Beginning"), [this] { gotoBeginningBackground(); });
+    addAction(output, QStringLiteral("gotoEndBackground"), tr("Background to End"), [this] { gotoEndBackground(); });
     output->addSeparator();
     addAction(output, QStringLiteral("toggleOutputWindow"), tr("Output Window"), [this] { toggleOutputWindow(); });
     addAction(output, QStringLiteral("toggleLiveVideo"), tr("Live Video"), [this] { toggleLiveVideo(); });
@@ -661,6 +672,7 @@ void TSAppDelegate::buildMenus()
     window->setToolTipsVisible(true);
     connect(window, &QMenu::aboutToShow, this, &TSAppDelegate::validateMenuItems);
     addAction(window, QStringLiteral("openPlayers"), tr("Players"), [this] { openPlayers(); });
+    addAction(window, QStringLiteral("openSettingsEditor"), tr("Sport Settings"), [this] { openSettingsEditor(); });
     addAction(window, QStringLiteral("openTimers"), tr("Clocks"), [this] { openTimers(); });
     addAction(window, QStringLiteral("openAnnouncements"), tr("Messages"), [this] { openAnnouncements(); });
     addAction(window, QStringLiteral("openSocialMedia"), tr("Social Media"), [this] { openSocialMedia(); });
@@ -711,6 +723,10 @@ void TSAppDelegate::validateMenuItems()
     if (QAction* players = m_actions.value(QStringLiteral("openPlayers"))) {
         players->setEnabled(m_sportViewController != nullptr);
         players->setToolTip(m_sportViewController ? QString() : tr("Open a sport first."));
+    }
+    if (QAction* settings = m_actions.value(QStringLiteral("openSettingsEditor"))) {
+        settings->setEnabled(m_sportViewController != nullptr);
+        settings->setToolTip(m_sportViewController ? QString() : tr("Open a sport first."));
     }
 }
 
@@ -1572,7 +1588,12 @@ void TSAppDelegate::clearAll()
 void TSAppDelegate::clearSlide() { if (m_sportViewController) m_sportViewController->clearScoreboard(); }
 void TSAppDelegate::clearProps() { if (m_sportViewController) m_sportViewController->clearProps(); }
 void TSAppDelegate::clearBackground() { if (m_sportViewController) m_sportViewController->clearBackground(); }
-void TSAppDelegate::clearAudio() { TSNotificationCenter::defaultCenter().post(QStringLiteral("TSClearAudioNotification"), this); }
+void TSAppDelegate::clearAudio()
+{
+    if (m_audioBinController)
+        m_audioBinController->clearAudio(this);
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSClearAudioNotification"), this);
+}
 void TSAppDelegate::clearLiveVideo() { setLiveVideoActive(false); }
 void TSAppDelegate::clearAds() { if (m_sportViewController) m_sportViewController->clearAds(); }
 void TSAppDelegate::showScoreboard()
@@ -1599,8 +1620,9 @@ void TSAppDelegate::gotoLogo()
     cue->setBehavior(2);
     if (auto image = std::dynamic_pointer_cast<TSImageElement>(cue->element()))
         image->setScaleBehavior(settings->preserveLogoAspectRatio() ? 0 : 3);
+    const auto transition = m_mediaBinController ? m_mediaBinController->defaultTransitionObject() : nullptr;
     clearAll();
-    TSRendererHelper::instance()->triggerBackground(0, cue, nullptr, std::nullopt);
+    TSRendererHelper::instance()->triggerBackground(0, cue, transition, std::nullopt);
     TSRendererHelper::instance()->setForegroundIsCurrent(true);
     TSNotificationCenter::defaultCenter().post(QStringLiteral("TSClearToLogoNotification"));
 }

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -654,6 +655,129 @@ TEST_F(ShellTest, CommandsOfTheMainWindow)
         QStringLiteral("TSClearToLogoNotification"), nullptr, [&](const TSNotification&) { ++toLogo; });
     delegate.gotoLogo();
     EXPECT_EQ(toLogo, 1);
+    delegate.applicationWillTerminate();
+}
+
+namespace {
+// Opens a menu of the menu bar with a click and clicks one of its items, as
+// the operator does.
+bool clickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemName)
+{
+    QAction* menuAction = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->menu() && a->text().remove(QLatin1Char('&')) == menuTitle)
+            menuAction = a;
+    if (!menuAction)
+        return false;
+    QMenu* menu = menuAction->menu();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menuAction).center());
+    if (!TSTestSupport::waitUntil([&] { return menu->isVisible(); }))
+        return false;
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->objectName() == itemName)
+            item = a;
+    if (!item || !item->isEnabled()) {
+        menu->hide();
+        return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    return TSTestSupport::waitUntil([&] { return !menu->isVisible(); });
+}
+} // namespace
+
+TEST_F(ShellTest, TheOperatorReachesTheShellWithMouseAndKeys)
+{
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    TSUserDefaults::standardUserDefaults().removeObjectForKey(PlayerWindowController::windowedKey);
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
+    ASSERT_TRUE(basketball);
+    QTest::mouseClick(basketball, Qt::LeftButton);
+    ASSERT_TRUE(delegate.sportViewController());
+    TivWindow* window = delegate.window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QMenuBar* bar = window->menuBar();
+
+    // About, then its License button: the area opens to 400 and closes.
+    ASSERT_TRUE(clickMenuItem(bar, QStringLiteral("Tivora Scoreboard"), QStringLiteral("showAboutWindow")));
+    AboutWindowController* about = delegate.aboutWindowController();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return about->window()->isVisible(); }));
+    QTest::mouseClick(about->licenseButton(), Qt::LeftButton);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return about->additionalContentContainer()->height() == 400; }));
+    about->window()->grab().save(QDir::temp().filePath(QStringLiteral("tivora-about-license.png")));
+    QTest::mouseClick(about->licenseButton(), Qt::LeftButton);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return about->additionalContentContainer()->height() == 0; }));
+    about->window()->close();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    // Window > Players fills the main content; Sport Settings follows the
+    // screen's settings button.
+    ASSERT_TRUE(clickMenuItem(bar, QStringLiteral("Window"), QStringLiteral("openPlayers")));
+    EXPECT_EQ(delegate.mainViewType(), TSAppDelegate::ViewPlayers);
+    PlayerWindowController* players = delegate.sportViewController()->playerWindowController();
+    ASSERT_TRUE(players->view());
+    EXPECT_EQ(players->view()->parentWidget(), delegate.mainContentSuperView());
+    QTest::qWait(50);
+    EXPECT_EQ(players->view()->size(), delegate.mainContentSuperView()->size());
+    window->grab().save(QDir::temp().filePath(QStringLiteral("tivora-main-players.png")));
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("CloseModuleInMainUI"), players);
+    EXPECT_EQ(delegate.mainViewType(), TSAppDelegate::ViewSport);
+    auto* settingsButton = delegate.sportViewController()->view()->findChild<QPushButton*>(QStringLiteral("editSettingsButton"));
+    ASSERT_TRUE(settingsButton);
+    EXPECT_FALSE(settingsButton->isChecked());
+    ASSERT_TRUE(clickMenuItem(bar, QStringLiteral("Window"), QStringLiteral("openSettingsEditor")));
+    EXPECT_TRUE(settingsButton->isChecked());
+    ASSERT_TRUE(clickMenuItem(bar, QStringLiteral("Window"), QStringLiteral("openSettingsEditor")));
+    EXPECT_FALSE(settingsButton->isChecked());
+
+    // Help > User Guide opens its address through the desktop.
+    QList<QUrl> opened;
+    delegate.setURLOpener([&](const QUrl& url) { opened.append(url); });
+    ASSERT_TRUE(clickMenuItem(bar, QStringLiteral("Help"), QStringLiteral("openUserManual")));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].path().endsWith(QStringLiteral("ScoreboardUserGuide.pdf")));
+
+    // The background transport items reach the output menu.
+    for (const char* name : {"fastForwardBackground", "rewindBackground", "gotoBeginningBackground", "gotoEndBackground"}) {
+        QAction* a = delegate.action(QString::fromLatin1(name));
+        ASSERT_TRUE(a) << name;
+        EXPECT_TRUE(a->isEnabled()) << name;
+    }
+
+    // Ctrl+, opens the preferences on the general tab; a click on a tab
+    // chooses it.
+    ASSERT_FALSE(delegate.action(QStringLiteral("openPrefs"))->shortcut().isEmpty());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+    TivPreferenceController* prefs = delegate.preferenceController();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return prefs->preferencesPanel()->isVisible(); }));
+    EXPECT_EQ(prefs->selectedTabIdentifier(), QStringLiteral("GeneralTab"));
+    QTabBar* tabs = prefs->tabView()->tabBar();
+    // All eleven tabs are in sight, none behind scroll arrows.
+    EXPECT_LE(tabs->tabRect(10).right(), tabs->width());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(10).center());
+    EXPECT_EQ(prefs->selectedTabIdentifier(), QStringLiteral("CommunicationsTab"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
+    EXPECT_EQ(prefs->selectedTabIdentifier(), QStringLiteral("NetworkTab"));
+    EXPECT_EQ(TSUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("TSLastPrefSelection")),
+              QStringLiteral("NetworkTab"));
+    prefs->preferencesPanel()->grab().save(QDir::temp().filePath(QStringLiteral("tivora-preferences-network.png")));
+    prefs->preferencesPanel()->close();
+
+    // Quit asks; Cancel keeps the program running.
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {1};
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.alerts.size(), 1);
     delegate.applicationWillTerminate();
 }
 

@@ -5,9 +5,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <algorithm>
 
 #include "NetworkCommunicationAPIViewController.h"
 #include "NetworkController.h"
@@ -93,6 +96,8 @@ TivPreferenceController::TivPreferenceController(TSAppDialogs* dialogs, TSAPITok
     m_tabView = new QTabWidget(background);
     m_tabView->setObjectName(QStringLiteral("tabView"));
     m_tabView->setDocumentMode(true);
+    // Every tab stays in sight, as in a toolbar: the panel is as wide as the bar.
+    m_tabView->tabBar()->setUsesScrollButtons(false);
     backgroundLayout->addWidget(m_tabView);
 
     for (const Tab& tab : kTabs) {
@@ -149,7 +154,7 @@ TivPreferenceController::TivPreferenceController(TSAppDialogs* dialogs, TSAPITok
 
     // Opens on the general tab, whatever was chosen last.
     selectTabViewItem(0);
-    m_panel->resize(640, 560);
+    m_panel->resize(std::max(640, m_panel->minimumSizeHint().width()), 560);
     TSWindowPlacement::centerOverScreen(m_panel, m_panel->screen());
 }
 
