@@ -661,7 +661,7 @@ TEST_F(ShellTest, CommandsOfTheMainWindow)
 namespace {
 // Opens a menu of the menu bar with a click and clicks one of its items, as
 // the operator does.
-bool clickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemName)
+bool clickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemName, const QString& shotName = QString())
 {
     QAction* menuAction = nullptr;
     for (QAction* a : bar->actions())
@@ -681,6 +681,8 @@ bool clickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemN
         menu->hide();
         return false;
     }
+    if (!shotName.isEmpty())
+        menu->grab().save(QDir::temp().filePath(shotName));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     return TSTestSupport::waitUntil([&] { return !menu->isVisible(); });
 }
@@ -718,7 +720,7 @@ TEST_F(ShellTest, TheOperatorReachesTheShellWithMouseAndKeys)
 
     // Window > Players fills the main content; Sport Settings follows the
     // screen's settings button.
-    ASSERT_TRUE(clickMenuItem(bar, QStringLiteral("Window"), QStringLiteral("openPlayers")));
+    ASSERT_TRUE(clickMenuItem(bar, QStringLiteral("Window"), QStringLiteral("openPlayers"), QStringLiteral("tivora-window-menu.png")));
     EXPECT_EQ(delegate.mainViewType(), TSAppDelegate::ViewPlayers);
     PlayerWindowController* players = delegate.sportViewController()->playerWindowController();
     ASSERT_TRUE(players->view());
@@ -744,6 +746,7 @@ TEST_F(ShellTest, TheOperatorReachesTheShellWithMouseAndKeys)
     EXPECT_TRUE(opened[0].path().endsWith(QStringLiteral("ScoreboardUserGuide.pdf")));
 
     // The background transport items reach the output menu.
+    ASSERT_TRUE(clickMenuItem(bar, QStringLiteral("Output"), QStringLiteral("pauseBackground"), QStringLiteral("tivora-output-menu.png")));
     for (const char* name : {"fastForwardBackground", "rewindBackground", "gotoBeginningBackground", "gotoEndBackground"}) {
         QAction* a = delegate.action(QString::fromLatin1(name));
         ASSERT_TRUE(a) << name;
