@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSHTTPServer.h"
+#include "TivRemoteXMLSerializer.h"
 
 #include <QString>
 
@@ -16,6 +17,8 @@ public:
     explicit TivHTTPConnection(TivWebRemoteDelegate* delegate) : m_delegate(delegate) {}
 
     TSHTTPResponse respond(const TSHTTPRequest& request) const;
+    // Made with the connection; no request uses it.
+    const TivRemoteXMLSerializer& remoteSerializer() const { return m_remoteSerializer; }
 
     // Served methods: POST only on the action and page paths, WebDAV
     // methods everywhere (they find nothing), others are not allowed.
@@ -41,4 +44,5 @@ private:
     TSHTTPResponse messageAction(const TSHTTPRequest& request, const QString& which) const;
 
     TivWebRemoteDelegate* m_delegate;
+    TivRemoteXMLSerializer m_remoteSerializer;
 };
