@@ -178,6 +178,7 @@ public:
         if (const auto message = messageWithUUID(uuid))
             m_module->showMessage(message, values);
     }
+    QVariantList messagesForNetworkPage() const override { return m_module ? m_module->messagesForNetworkPage() : QVariantList(); }
 
 private:
     std::shared_ptr<TSMessage> messageWithUUID(const QString& uuid) const
@@ -1528,6 +1529,7 @@ public:
         m_delegate->requestToShowMessageWithUUID(uuid, components);
         return true;
     }
+    QVariantList networkMessages() override { return m_delegate ? m_delegate->networkMessagesForPage() : QVariantList(); }
 
 private:
     QPointer<TSAppDelegate> m_delegate;
@@ -2219,6 +2221,16 @@ QString TSAppDelegate::messagePreviewForMessageWithUUID(const QString& uuid, con
             preview = m_messageSource->outputPreviewForMessage(uuid, components);
     });
     return preview;
+}
+
+QVariantList TSAppDelegate::networkMessagesForPage()
+{
+    QVariantList page;
+    TSMainThread::runOnMainSync([&] {
+        if (m_messageSource)
+            page = m_messageSource->messagesForNetworkPage();
+    });
+    return page;
 }
 
 void TSAppDelegate::requestToShowMessageWithUUID(const QString& uuid, const QVariantList& components)

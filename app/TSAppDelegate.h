@@ -62,6 +62,8 @@ public:
     virtual QStringList messageUUIDsExposedToNetwork() const = 0;
     virtual QString outputPreviewForMessage(const QString& uuid, const QVariantList& tokenValues) const = 0;
     virtual void showMessage(const QString& uuid, const QVariantList& tokenValues) = 0;
+    // The messages page's list (see TivWebRemoteDelegate::networkMessages).
+    virtual QVariantList messagesForNetworkPage() const { return {}; }
 };
 
 // The slide editor's layer-order commands on the object it edits.
@@ -254,6 +256,7 @@ public:
     bool hasNetworkMessageWithUUID(const QString& uuid);
     QString messagePreviewForMessageWithUUID(const QString& uuid, const QVariantList& components);
     void requestToShowMessageWithUUID(const QString& uuid, const QVariantList& components);
+    QVariantList networkMessagesForPage();
     // The web remote's message page in the browser; without a serving web
     // remote, an alert that offers the network preferences.
     void openNetworkMessagesInBrowser();

@@ -17,6 +17,11 @@ TSMessageCue::InputControllerFactory& inputControllerFactory()
     static TSMessageCue::InputControllerFactory factory;
     return factory;
 }
+TSMessageCue::FireHandler& fireHandler()
+{
+    static TSMessageCue::FireHandler handler;
+    return handler;
+}
 const QString kMessageUUID = QStringLiteral("messageUUID");
 const QString kValues = QStringLiteral("values");
 } // namespace
@@ -56,6 +61,16 @@ void TSMessageCue::setMessageListProvider(std::function<MessageList()> provider)
 TSMessageCue::MessageList TSMessageCue::allMessages()
 {
     return messageListProvider() ? messageListProvider()() : MessageList();
+}
+
+void TSMessageCue::setFireHandler(FireHandler handler) { fireHandler() = std::move(handler); }
+
+bool TSMessageCue::fire(const std::shared_ptr<TSMessageCue>& cue)
+{
+    if (!cue || !fireHandler())
+        return false;
+    fireHandler()(cue);
+    return true;
 }
 
 std::shared_ptr<TSMessage> TSMessageCue::message() const

@@ -33,6 +33,11 @@ public:
     // All messages of the messages module, in its order (registered by it).
     static void setMessageListProvider(std::function<MessageList()> provider);
     static MessageList allMessages();
+    // Firing: the messages module registers how a cue shows its message.
+    using FireHandler = std::function<void(const std::shared_ptr<TSMessageCue>& cue)>;
+    static void setFireHandler(FireHandler handler);
+    // Shows the cue's message with its values; false when no module listens.
+    static bool fire(const std::shared_ptr<TSMessageCue>& cue);
 
     // The cached message, else the first listed message of the cue's UUID.
     std::shared_ptr<TSMessage> message() const;

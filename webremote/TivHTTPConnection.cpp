@@ -216,6 +216,8 @@ TSHTTPResponse TivHTTPConnection::respond(const TSHTTPRequest& request) const
             page = TSHTMLGenerator::htmlForBasketballController(scores);
         else if (c2.contains(QLatin1String("custom")) || c2.contains(QLatin1String("australianfootball")))
             page = TSHTMLGenerator::htmlForCustomController(scores, customGroupIndex(decoded));
+        else if (c2 == QLatin1String("messages"))
+            page = TSHTMLGenerator::htmlForMessages(m_delegate ? m_delegate->networkMessages() : QVariantList());
         return dataReturnedFromHTML(page);
     }
     if (method == "POST" && c1 == QLatin1String("html")) {

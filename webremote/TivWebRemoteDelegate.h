@@ -24,4 +24,8 @@ public:
     virtual std::optional<QString> messagePreview(const QString& uuid, const QVariantList& components) = 0;
     // Asks the operator to show the message; false when there is no such message.
     virtual bool requestToShowMessage(const QString& uuid, const QVariantList& components) = 0;
+    // The messages shown to the network, for the messages page: maps with
+    // "uuid", "title", "components" (texts) and "clocks" (maps with "name"
+    // and "duration" of every clock of the clock module).
+    virtual QVariantList networkMessages() = 0;
 };

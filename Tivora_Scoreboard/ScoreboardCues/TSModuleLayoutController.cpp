@@ -1,6 +1,7 @@
 #include "TSModuleLayoutController.h"
 
 #include "TSClockController.h"
+#include "TSMessageCue.h"
 #include "TSTimerCue.h"
 
 #include "SportViewController.h"
@@ -85,10 +86,14 @@ void TSModuleLayoutController::trigger(const std::shared_ptr<TSDisplaySlide>& sl
         for (const auto& element : slide->displayElements())
             if (auto shape = std::dynamic_pointer_cast<TSShapeElement>(element))
                 screen->bindElement(shape);
-    // The slide's timer cues start, stop or reset their clocks.
-    for (const auto& cue : slide->cues())
+    // The slide's timer cues start, stop or reset their clocks; its message
+    // cues show their messages.
+    for (const auto& cue : slide->cues()) {
         if (auto timerCue = std::dynamic_pointer_cast<TSTimerCue>(cue))
             TSClockController::sharedController().timerCueDidFire(timerCue);
+        else if (auto messageCue = std::dynamic_pointer_cast<TSMessageCue>(cue))
+            TSMessageCue::fire(messageCue);
+    }
     if (!m_document)
         return;
     if (const auto transition = slide->transitionObject(); transition && transition->transitionType() == -1)

@@ -7,6 +7,7 @@
 #include "TSLiveVideoElement.h"
 #include "TSLocalizedString.h"
 #include "TSMediaCue.h"
+#include "TSMessageCue.h"
 #include "TSModuleLayoutWindowController.h"
 #include "TSPaths.h"
 #include "TSPlayerSlideCue.h"
@@ -417,6 +418,10 @@ void TSCueSheetController::fireCue(const TSPlaylistNode::Child& item)
                                                               element->audioSourceID(), int(element->videoFormatIndex()),
                                                               !element->audioSourceID().isEmpty(),
                                                               element->preserveAspectRatio() ? 0 : 2, zone->bounds());
+        return;
+    }
+    if (auto message = std::dynamic_pointer_cast<TSMessageCue>(item)) {
+        TSMessageCue::fire(message);
         return;
     }
     qCWarning(lcCueSheet, "%s UNHANDLED CUE TYPE: %s", "-[TSCueSheetController fireCueAction:]",

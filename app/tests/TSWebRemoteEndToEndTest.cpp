@@ -18,7 +18,11 @@
 #include "NetworkTestSupport.h"
 #include "SportViewController.h"
 #include "TSAppTestSupport.h"
+#include "TSAnnouncementController.h"
 #include "TSBasketballScoreCard.h"
+#include "TSDisplaySlide.h"
+#include "TSTextElement.h"
+#include "TSUserNotifier.h"
 #include "TSTestSupport.h"
 #include "TivHTTPConnection.h"
 #include "TivNetworkController.h"
@@ -67,6 +71,47 @@ frame.onload = function () {
 };
 </script></body></html>
 )";
+
+// The messages page in a frame: the names of the messages offered, "Ann"
+// typed into the Message field (its preview comes back), then Send.
+const char* kMessagesHarness = R"(<!DOCTYPE html>
+<html><body><pre id="result">waiting</pre>
+<iframe id="page" src="/html/messages" width="800" height="600"></iframe>
+<script>
+var frame = document.getElementById('page'), log = [];
+function waitFor(test, then) { var t = setInterval(function () { if (test()) { clearInterval(t); then(); } }, 20); }
+frame.onload = function () {
+  var doc = frame.contentDocument;
+  log.push('titles=' + Array.prototype.map.call(doc.querySelectorAll('.messageTitle'), function (t) { return t.textContent; }).join('|'));
+  var field = doc.querySelector('input.tokenField[name="Message"]');
+  field.value = 'Ann';
+  field.dispatchEvent(new Event('input'));
+  var preview = doc.querySelector('.outputTextPreview');
+  waitFor(function () { return preview.textContent === 'Ann'; }, function () {
+    log.push('preview=' + preview.textContent);
+    doc.querySelector('.sendButton').click();
+    var mark = doc.querySelector('.sendSuccessCheckmark');
+    waitFor(function () { return mark.classList.contains('shown'); }, function () {
+      log.push('sent');
+      document.getElementById('result').textContent = log.join(';');
+    });
+  });
+};
+</script></body></html>
+)";
+
+class RecordingNotifier : public TSUserNotifier {
+public:
+    void deliver(const QString& title, const QString& text, const QString&, const QString&, const QVariantMap& info) override
+    {
+        delivered.append({title, text, info});
+    }
+    struct Item {
+        QString title, text;
+        QVariantMap info;
+    };
+    QList<Item> delivered;
+};
 
 QString chromium()
 {
@@ -163,6 +208,65 @@ TEST_F(TSWebRemoteTest, RemoteButtonOpensThePageAndABrowserDrivesTheScreen)
                               QStringLiteral("--screenshot=") + qEnvironmentVariable("TS_SCREENSHOT_DIR") +
                                   QStringLiteral("/tivora-web-remote-basketball.png"),
                               QStringLiteral("http://127.0.0.1:%1/html/basketball").arg(port)});
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(TSWebRemoteTest, MessagesPageFromTheModuleSendsARequestTheOperatorAccepts)
+{
+    // A clock gives the module its second message, "Countdown", which the network does not see.
+    const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Home.tivsb");
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/Clocks.xml"), R"(<?xml version="1.0" encoding="utf-8"?>
+<array><TSClock name="Countdown" uuid="C" duration="0:05:00" endTime="--:--:--" type="0" countDownToTimeFormat="0" allowOverrun="false"/></array>
+)"));
+    TSURLCatcher browser;
+    ScriptedDialogs dialogs;
+    RecordingNotifier notifier;
+    TSAppDelegate delegate(&dialogs);
+    delegate.setUserNotifier(&notifier);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_TRUE(remote().httpServer().isRunning());
+
+    // Window > Messages, then the module's Web Page button.
+    QAction* item = delegate.action(QStringLiteral("openAnnouncements"));
+    ASSERT_TRUE(item && item->isEnabled());
+    item->trigger();
+    auto* module = qobject_cast<TSAnnouncementController*>(delegate.announcementsController());
+    ASSERT_TRUE(module);
+    ASSERT_EQ(module->messages().size(), 2);
+    auto* web = module->view()->findChild<QPushButton*>(QStringLiteral("networkMessagesButton"));
+    ASSERT_TRUE(web);
+    web->click();
+    ASSERT_EQ(browser.urls.size(), 1);
+    EXPECT_EQ(browser.urls.first().toString(), QStringLiteral("http://%1.local:%2/html/messages").arg(hostLabel()).arg(port));
+
+    const RawResponse page = httpGet(port, "/html/messages");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_TRUE(page.body.contains("<div class=\"messageTitle\">Message</div>"));
+    EXPECT_FALSE(page.body.contains("Countdown")) << "only messages visible to the network";
+
+    const QString program = chromium();
+    if (program.isEmpty())
+        GTEST_SKIP() << "no Chromium here (scripts/setup --test installs it)";
+    ASSERT_TRUE(TSTestSupport::writeFile(TivHTTPConnection::supportFolder() + QStringLiteral("/messagesHarness.html"), kMessagesHarness));
+    const QString dom = runChromium(program, {QStringLiteral("--virtual-time-budget=20000"), QStringLiteral("--dump-dom"),
+                                              QStringLiteral("http://127.0.0.1:%1/html/resource/messagesHarness.html").arg(port)});
+    EXPECT_TRUE(dom.contains(QStringLiteral("titles=Message;preview=Ann;sent"))) << dom.toStdString();
+
+    // The request reaches the operator; accepting it shows "Ann".
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !notifier.delivered.isEmpty(); }, 3000));
+    ASSERT_EQ(notifier.delivered.size(), 1);
+    EXPECT_EQ(notifier.delivered[0].text, QStringLiteral("Ann"));
+    EXPECT_TRUE(module->messageSlideLookup().isEmpty()) << "nothing shows before the operator accepts";
+    delegate.userNotificationActivated(notifier.delivered[0].info);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return module->messageSlideLookup().contains(QStringLiteral("0")); }, 3000));
+    EXPECT_EQ(module->messageSlideLookup().value(QStringLiteral("0"))->firstTextElement()->text(), QStringLiteral("Ann"));
+
+    if (!qEnvironmentVariableIsEmpty("TS_SCREENSHOT_DIR"))
+        runChromium(program, {QStringLiteral("--window-size=800,600"),
+                              QStringLiteral("--screenshot=") + qEnvironmentVariable("TS_SCREENSHOT_DIR") +
+                                  QStringLiteral("/tivora-web-remote-messages.png"),
+                              QStringLiteral("http://127.0.0.1:%1/html/messages").arg(port)});
+    module->hideMessage(0);
     delegate.applicationWillTerminate();
 }
 

@@ -28,6 +28,7 @@
 #include "TSMessage.h"
 #include "TSMessageCue.h"
 #include "TSMessageCueController.h"
+#include "TSMessagesTableCellView.h"
 #include "TSPaths.h"
 #include "TSTableView.h"
 #include "TSTemplateController.h"
@@ -90,10 +91,6 @@ public:
         if (!index.isValid() || index.row() >= list.size())
             return {};
         const auto& message = list[index.row()];
-        if (index.column() == 0 && role == Qt::CheckStateRole)
-            return message->isVisibleToNetwork() ? Qt::Checked : Qt::Unchecked;
-        if (index.column() == 0 && role == Qt::ToolTipRole)
-            return QObject::tr("Visible on the network");
         if (index.column() == 1 && (role == Qt::DisplayRole || role == Qt::EditRole))
             return message->title();
         return {};
@@ -103,9 +100,7 @@ public:
         const auto list = m_owner->messages();
         if (!index.isValid() || index.row() >= list.size())
             return false;
-        if (index.column() == 0 && role == Qt::CheckStateRole)
-            list[index.row()]->setVisibleToNetwork(value.toInt() == Qt::Checked);
-        else if (index.column() == 1 && role == Qt::EditRole)
+        if (index.column() == 1 && role == Qt::EditRole)
             list[index.row()]->setTitle(value.toString());
         else
             return false;
@@ -114,8 +109,9 @@ public:
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
+        // Column 0 holds each row's cell view (the network check box).
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        return index.column() == 0 ? flags | Qt::ItemIsUserCheckable : flags | Qt::ItemIsEditable;
+        return index.column() == 0 ? flags : flags | Qt::ItemIsEditable;
     }
     void reset()
     {
@@ -167,6 +163,10 @@ TSAnnouncementController::TSAnnouncementController(TSModuleHost* host, TSClockCo
     TSMessageCue::setInputControllerFactory([clockModule, alive](const std::shared_ptr<TSMessageCue>& cue) -> QWidget* {
         return alive.expired() ? nullptr : new TSMessageCueController(cue, *clockModule);
     });
+    TSMessageCue::setFireHandler([this, alive](const std::shared_ptr<TSMessageCue>& cue) {
+        if (!alive.expired())
+            fireMessageCue(cue);
+    });
     m_clearImage = TSImageNamed(QStringLiteral("Activity_StopPressed"));
     createTokenArrays();
 }
@@ -176,6 +176,7 @@ TSAnnouncementController::~TSAnnouncementController()
     *m_alive = false;
     TSMessageCue::setMessageListProvider({});
     TSMessageCue::setInputControllerFactory({});
+    TSMessageCue::setFireHandler({});
     m_templateChoiceObservation.invalidate();
     m_notificationTokens.clear();
     m_clockListObservation.invalidate();
@@ -311,8 +312,13 @@ void TSAnnouncementController::setMessages(const MessageList& messages)
 
 void TSAnnouncementController::reloadTable()
 {
-    if (m_listModel)
+    if (m_listModel) {
         m_listModel->reset();
+        if (m_messagesTable)
+            for (int row = 0; row < m_messages.size(); ++row)
+                m_messagesTable->setIndexWidget(m_listModel->index(row, 0),
+                                                new TSMessagesTableCellView(m_messages[row], m_messagesTable));
+    }
     if (m_selectionPopUp) {
         const QSignalBlocker block(m_selectionPopUp);
         m_selectionPopUp->clear();
@@ -1183,6 +1189,21 @@ TSAnnouncementController::MessageList TSAnnouncementController::messagesExposedT
         if (message->isVisibleToNetwork())
             list.append(message);
     return list;
+}
+
+QVariantList TSAnnouncementController::messagesForNetworkPage() const
+{
+    QVariantList clocks;
+    for (const auto& clock : m_clocks.clocks())
+        if (clock)
+            clocks.append(QVariantMap{{QStringLiteral("name"), clock->name()}, {QStringLiteral("duration"), clock->duration()}});
+    QVariantList page;
+    for (const auto& message : messagesExposedToNetwork())
+        page.append(QVariantMap{{QStringLiteral("uuid"), message->uuid()},
+                                {QStringLiteral("title"), message->title()},
+                                {QStringLiteral("components"), message->components()},
+                                {QStringLiteral("clocks"), clocks}});
+    return page;
 }
 
 void TSAnnouncementController::openNetworkMessagesWebpage()

@@ -148,6 +148,9 @@ public:
     void fireMessageCue(const std::shared_ptr<TSMessageCue>& cue);
     QString outputPreviewForMessage(const std::shared_ptr<TSMessage>& message, const QVariantList& values) const;
     MessageList messagesExposedToNetwork() const;
+    // The messages page's list: each message shown to the network as "uuid",
+    // "title", "components" and the clock module's "clocks" ("name", "duration").
+    QVariantList messagesForNetworkPage() const;
     MessageList messagesExposedToIOS() const { return m_messages; }
     void openNetworkMessagesWebpage();
     void setOpenNetworkMessagesHandler(std::function<void()> handler) { m_openNetworkMessages = std::move(handler); }

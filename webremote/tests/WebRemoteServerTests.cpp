@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QHostInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTcpServer>
 
 #include "TSBundle.h"
@@ -56,6 +57,8 @@ public:
         components = list;
         return messageExists;
     }
+    QVariantList pageMessages;
+    QVariantList networkMessages() override { return pageMessages; }
 };
 
 quint16 freePort()
@@ -216,6 +219,8 @@ TEST_F(WebRemoteServerTest, RoutesMethodsAndBodies)
         {"GET", "/html/basketball?x=1", 500, ""},
         {"GET", "/html/hockey", 200, "Hockey"},
         {"GET", "/html/tennis", 500, ""},
+        {"GET", "/html/messages", 200, "Tivora Messages"},
+        {"GET", "/html/messages?x=1", 500, ""},
         {"GET", "/html", 500, ""},
         {"GET", "/xml/presentation", 500, ""},
         {"GET", "/html/resource", 400, ""},
@@ -304,6 +309,52 @@ TEST_F(WebRemoteServerTest, RoutesMethodsAndBodies)
     EXPECT_TRUE(TivHTTPConnection(&sport).respond(relative).body.contains("Tivora Scoreboard"));
     relative.method = "HEAD";
     EXPECT_EQ(TivHTTPConnection(&sport).respond(relative).status, 404);
+}
+
+TEST_F(WebRemoteServerTest, MessagesPageListsTheNetworkMessagesWithEveryFileItLinks)
+{
+    auto controller = start();
+    const quint16 port = controller->httpServer().listeningPort();
+    ASSERT_NE(port, 0);
+    const QVariantList clocks{QVariantMap{{QStringLiteral("name"), QStringLiteral("Countdown")}, {QStringLiteral("duration"), QStringLiteral("0:05:00")}}};
+    sport.pageMessages = {
+        QVariantMap{{QStringLiteral("uuid"), QStringLiteral("M1")},
+                    {QStringLiteral("title"), QStringLiteral("Half <time>")},
+                    {QStringLiteral("components"), QStringList{QStringLiteral("Next: "), QStringLiteral("${Message}"),
+                                                               QStringLiteral("${Countdown: H:MM:SS}")}},
+                    {QStringLiteral("clocks"), clocks}},
+        QVariantMap{{QStringLiteral("uuid"), QStringLiteral("M2")},
+                    {QStringLiteral("title"), QStringLiteral("Plain")},
+                    {QStringLiteral("components"), QStringList{QStringLiteral("Welcome")}},
+                    {QStringLiteral("clocks"), clocks}},
+    };
+    const RawResponse page = request(port, "GET", "/html/messages");
+    ASSERT_EQ(page.status, 200);
+    const QString html = QString::fromUtf8(page.body);
+    EXPECT_TRUE(html.contains(QStringLiteral("Half &lt;time&gt;"))) << "titles are escaped";
+    EXPECT_EQ(html.count(QStringLiteral("class=\"sendButton\"")), 2);
+    EXPECT_TRUE(html.contains(QStringLiteral("class=\"tokenField baseField\" name=\"Message\" uuid=\"M1\"")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<div class=\"clockText\">0:05:00</div>")));
+    EXPECT_EQ(html.count(QStringLiteral("outputTextPreview")), 1) << "only the message with an input has a preview";
+
+    // Every stylesheet, script and picture the page names is served.
+    static const QRegularExpression linked(QStringLiteral("(?:src|href)=\"(resource/[^\"]+)\""));
+    QStringList files;
+    for (auto it = linked.globalMatch(html); it.hasNext();)
+        files.append(it.next().captured(1));
+    files.removeDuplicates();
+    EXPECT_GE(files.size(), 9);
+    for (const QString& file : files) {
+        const RawResponse linkedFile = request(port, "GET", "/html/" + file.toUtf8());
+        EXPECT_EQ(linkedFile.status, 200) << file.toStdString();
+        EXPECT_FALSE(linkedFile.body.isEmpty()) << file.toStdString();
+    }
+
+    sport.pageMessages.clear();
+    const RawResponse empty = request(port, "GET", "/html/messages");
+    EXPECT_EQ(empty.status, 200);
+    EXPECT_TRUE(empty.body.contains("Only messages marked as \"visible\" in Tivora are available here."));
+    EXPECT_FALSE(empty.body.contains("sendButton"));
 }
 
 TEST_F(WebRemoteServerTest, CustomPageGroupComesFromTheFirstQueryItem)

@@ -16,6 +16,7 @@
 #include "../../SportScreens/tests/SportScreenTestSupport.h"
 #include "OverlayWindowController.h"
 #include "TSClockController.h"
+#include "TSMessageCue.h"
 #include "TSTimerCue.h"
 #include "TSTransitionController.h"
 #include "TSDarkControls.h"
@@ -591,4 +592,19 @@ TEST_F(ModuleLayoutTest, TriggeringASlideFiresItsTimerCues)
     EXPECT_TRUE(posted.isEmpty());
     game->stop();
     clocks.removeClocksObject(game);
+}
+
+TEST_F(ModuleLayoutTest, TriggeringASlideShowsItsMessageCues)
+{
+    QList<std::shared_ptr<TSMessageCue>> fired;
+    TSMessageCue::setFireHandler([&](const std::shared_ptr<TSMessageCue>& cue) { fired.append(cue); });
+    auto cue = std::make_shared<TSMessageCue>();
+    cue->setMessageUUID(QStringLiteral("M"));
+    slideAt(1)->addCue(cue);
+    TSModuleLayoutWindowController window(layout());
+    window.triggerWithUUID(slideAt(1)->UUID());
+    TSMessageCue::setFireHandler({});
+    ASSERT_EQ(fired.size(), 1);
+    EXPECT_EQ(fired.first(), cue);
+    EXPECT_FALSE(TSMessageCue::fire(cue)) << "no messages module, nothing shows";
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "TSDisplaySlide.h"
 #include "TSLayoutRenderer.h"
 #include "TSMessage.h"
+#include "TSMessagesTableCellView.h"
 #include "TSNotificationCenter.h"
 #include "TSTableView.h"
 #include "TSTestSupport.h"
@@ -275,6 +277,48 @@ TEST_F(MessagesFixture, NewTitlesAndDeletingRows)
         EXPECT_EQ(m->messages().size(), c.count - 1) << c.row;
         EXPECT_EQ(m->selectionIndex(), c.selected) << c.count << " " << c.row;
     }
+}
+
+TEST_F(MessagesFixture, EachRowsCheckBoxShowsItsMessageToTheNetwork)
+{
+    auto clockModule = clocks(true);
+    auto m = module(*clockModule);
+    m->manageButton()->click();
+    ASSERT_EQ(m->messages().size(), 2);
+    auto cell = [&](int row) {
+        return qobject_cast<TSMessagesTableCellView*>(m->messagesTable()->indexWidget(m->messagesTable()->model()->index(row, 0)));
+    };
+    ASSERT_TRUE(cell(0) && cell(1));
+    QCheckBox* message = cell(0)->visibleOnNetworkCheckbox();
+    QCheckBox* countdown = cell(1)->visibleOnNetworkCheckbox();
+    EXPECT_EQ(message->objectName(), "visibleOnNetworkCheckbox");
+    EXPECT_TRUE(message->isChecked());
+    EXPECT_FALSE(countdown->isChecked());
+    ASSERT_TRUE(countdown->isVisible());
+
+    // A click shows "Countdown" to the network: the page's list and the file follow.
+    QTest::mouseClick(countdown, Qt::LeftButton, {}, QPoint(countdown->width() / 2, countdown->height() / 2));
+    EXPECT_TRUE(m->messages()[1]->isVisibleToNetwork());
+    const QVariantList page = m->messagesForNetworkPage();
+    ASSERT_EQ(page.size(), 2);
+    EXPECT_EQ(page[1].toMap().value("title").toString(), "Countdown");
+    EXPECT_EQ(page[1].toMap().value("components").toStringList(), m->messages()[1]->components());
+    const QVariantList pageClocks = page[1].toMap().value("clocks").toList();
+    ASSERT_EQ(pageClocks.size(), 1);
+    EXPECT_EQ(pageClocks[0].toMap().value("name").toString(), "Countdown");
+    EXPECT_EQ(pageClocks[0].toMap().value("duration").toString(), clockModule->clocks()[0]->duration());
+    ASSERT_TRUE(m->saveData());
+    QFile file(m->messagesFileURL());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("visibleToNetwork=\"true\""), 2);
+
+    // A change made elsewhere shows in the box; the rows follow the list.
+    m->messages()[0]->setVisibleToNetwork(false);
+    EXPECT_FALSE(message->isChecked());
+    EXPECT_EQ(m->messagesForNetworkPage().size(), 1);
+    m->setMessages(titled({"A", "B", "C"}));
+    ASSERT_TRUE(cell(2));
+    EXPECT_EQ(cell(2)->message(), m->messages()[2]);
 }
 
 TEST_F(MessagesFixture, DroppedStringsBecomeTokensOfThePalette)

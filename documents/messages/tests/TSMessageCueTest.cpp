@@ -141,7 +141,8 @@ TEST_F(MessageCueFixture, FiringShowsTheCuesMessageWithItsValues)
     module->view();
     auto cue = TSMessageCue::initWithMessage(second);
     cue->valuesDictionary()->insert("Name", "Ann");
-    module->fireMessageCue(cue);
+    // Fired as a slide or the cue sheet fires it.
+    EXPECT_TRUE(TSMessageCue::fire(cue));
     EXPECT_EQ(module->selectionIndex(), 1);
     ASSERT_EQ(module->formElements().size(), 1);
     EXPECT_EQ(module->formElements()[0]->userInputTextField()->text(), "Ann");
