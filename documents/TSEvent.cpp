@@ -233,7 +233,8 @@ TSXMLElement TSEvent::tsXMLSchemaTypeDefinition()
     const QString string = QStringLiteral("xs:string");
     type.attributes = {{QStringLiteral("name"), string, true},
                        {QStringLiteral("documentCueUUID"), string, true},
-                       {QStringLiteral("date"), QStringLiteral("dateTime-or-empty"), true},
+                       // Written as "year:month:day:hour:minute:second", not as an XML date.
+                       {QStringLiteral("date"), QStringLiteral("dateComponents-or-empty"), true},
                        {QStringLiteral("repeatType"), QStringLiteral("xs:byte"), true}};
     return type.element();
 }

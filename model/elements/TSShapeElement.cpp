@@ -1249,6 +1249,8 @@ TSXMLElement TSShapeElement::tsXMLSchemaTypeDefinition()
         {QStringLiteral("drawingShadow"), boolean, true},
         {QStringLiteral("drawingStroke"), boolean, true},
         {QStringLiteral("fillColor"), string, true},
+        // Written by every shape; declared so that the files validate.
+        {QStringLiteral("isHidden"), boolean, false},
         {TSXMLNames::ivarName, string, false},
     };
     return type.element();

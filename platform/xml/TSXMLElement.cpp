@@ -112,6 +112,43 @@ void TSXMLElement::removeAttributeForName(const QString& name)
         removeFromParent(reinterpret_cast<xmlNodePtr>(a));
 }
 
+QString TSXMLElement::URIForPrefix(const QString& prefix) const
+{
+    xmlNodePtr e = elementOf(raw());
+    if (!e)
+        return QString();
+    const QByteArray key = toXml(prefix);
+    xmlNsPtr ns = xmlSearchNs(e->doc, e, prefix.isEmpty() ? nullptr : reinterpret_cast<const xmlChar*>(key.constData()));
+    return ns && ns->href ? QString::fromUtf8(reinterpret_cast<const char*>(ns->href)) : QString();
+}
+
+bool TSXMLElement::addNamespace(const QString& prefix, const QString& URI)
+{
+    xmlNodePtr e = elementOf(raw());
+    if (!e || URI.isEmpty())
+        return false;
+    const QByteArray key = toXml(prefix), href = toXml(URI);
+    return xmlNewNs(e, reinterpret_cast<const xmlChar*>(href.constData()),
+                    prefix.isEmpty() ? nullptr : reinterpret_cast<const xmlChar*>(key.constData())) != nullptr;
+}
+
+bool TSXMLElement::setAttributeInNamespace(const QString& prefix, const QString& localName, const QString& value)
+{
+    xmlNodePtr e = elementOf(raw());
+    if (!e || prefix.isEmpty() || localName.isEmpty())
+        return false;
+    const QByteArray key = toXml(prefix);
+    xmlNsPtr ns = xmlSearchNs(e->doc, e, reinterpret_cast<const xmlChar*>(key.constData()));
+    if (!ns)
+        return false;
+    // An attribute of that qualified name without its namespace goes first.
+    if (xmlAttrPtr plain = findAttribute(e, prefix + QLatin1Char(':') + localName); plain && plain->ns != ns)
+        removeFromParent(reinterpret_cast<xmlNodePtr>(plain));
+    const QByteArray name = toXml(localName), text = toXml(value);
+    return xmlSetNsProp(e, ns, reinterpret_cast<const xmlChar*>(name.constData()),
+                        reinterpret_cast<const xmlChar*>(text.constData())) != nullptr;
+}
+
 QList<TSXMLElement> TSXMLElement::childElements() const
 {
     QList<TSXMLElement> result;

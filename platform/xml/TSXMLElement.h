@@ -22,6 +22,14 @@ public:
     // Sets the value of the named attribute, adding it at the end if absent.
     void setAttribute(const QString& name, const QString& value);
     void removeAttributeForName(const QString& name);
+    // Namespaces: the URI bound to prefix here or on an ancestor (empty when
+    // none), and a new declaration of prefix on this element (false when the
+    // element declares that prefix already).
+    QString URIForPrefix(const QString& prefix) const;
+    bool addNamespace(const QString& prefix, const QString& URI);
+    // Sets the attribute localName in the namespace bound to prefix,
+    // replacing one of the same name; false when prefix is bound to nothing.
+    bool setAttributeInNamespace(const QString& prefix, const QString& localName, const QString& value);
 
     // Child elements (all, or those of a name), in document order.
     QList<TSXMLElement> childElements() const;
