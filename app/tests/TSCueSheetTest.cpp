@@ -21,6 +21,7 @@
 #include "TSDocumentSizeControllers.h"
 #include "TSDisplaySlide.h"
 #include "TSMediaCue.h"
+#include "TSMessageCue.h"
 #include "TSPlaylistDocument.h"
 #include "TSPresentationDocument.h"
 #include "TSRendererHelper.h"
@@ -309,6 +310,22 @@ TEST_F(TSCueSheetTest, DropAimFireRestartDeleteAndUndo)
     EXPECT_FALSE(texts.isEmpty());
     for (const QString& line : texts)
         EXPECT_EQ(line, QStringLiteral("Double-click to edit"));
+}
+
+TEST_F(TSCueSheetTest, FiringAMessageCueShowsItsMessage)
+{
+    QTemporaryDir dir;
+    TSCueSheetController sheet;
+    sheet.setDataPathProviders([&] { return dir.path(); }, [] { return QStringLiteral("Basketball"); });
+    sheet.loadDataFile();
+    auto cue = std::make_shared<TSMessageCue>();
+    cue->setMessageUUID(QStringLiteral("M"));
+    ASSERT_TRUE(sheet.performCuesImport({cue}, TSCueSheetController::NotFoundRow));
+    QStringList fired;
+    TSMessageCue::setFireHandler([&](const std::shared_ptr<TSMessageCue>& shown) { fired.append(shown->messageUUID()); });
+    sheet.fireCueAtRow(0);
+    TSMessageCue::setFireHandler({});
+    EXPECT_EQ(fired, QStringList{QStringLiteral("M")});
 }
 
 TEST_F(TSCueSheetTest, ReorderAndDropRulesWithOneUndoStep)

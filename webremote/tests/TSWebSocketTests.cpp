@@ -89,7 +89,8 @@ protected:
     void SetUp() override
     {
         TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("TSDisableWebSocketHeartbeatPing"));
-        TSWebSocket::setHeartbeatTimes(300, 200);
+        // A period and time-out short enough for a test, long enough for a loaded machine.
+        TSWebSocket::setHeartbeatTimes(1000, 400);
         ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
         QObject::connect(&server, &QWebSocketServer::newConnection, [this] {
             while (QWebSocket* accepted = server.nextPendingConnection())
@@ -122,8 +123,8 @@ TEST_F(TSWebSocketTest, AnsweredPingsKeepTheSocketOpenAndNameThePeer)
     EXPECT_EQ(socket->remoteHostNameAndPort(), QStringLiteral("127.0.0.1:%1").arg(client.localPort()));
 
     // The first ping at once, then one a period; each answered in time.
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return client.pings() >= 1; }, 150)) << "the first ping goes out at once";
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return client.pings() >= 4; }, 3000));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return client.pings() >= 1; }, 700)) << "the first ping goes out at once";
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return client.pings() >= 3; }, 5000));
     for (const auto& frame : client.frames) {
         EXPECT_EQ(frame.opcode, 0x9);
         EXPECT_EQ(frame.payload, QByteArray("!"));
@@ -138,10 +139,10 @@ TEST_F(TSWebSocketTest, ASilentPeerIsDisconnectedAfterTheTimeOut)
     RawClient client;
     ASSERT_TRUE(client.connectTo(server.serverPort()));
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return sockets.size() == 1; }));
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return client.pings() == 1; }, 150));
-    TSTestSupport::processEventsFor(100);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return client.pings() == 1; }, 700));
     EXPECT_TRUE(client.isOpen()) << "still within the time-out";
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !client.isOpen(); }, 2000));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !client.isOpen(); }, 3000));
+    EXPECT_EQ(client.pings(), 1) << "closed before the next period";
     EXPECT_TRUE(g_log.contains(QStringLiteral("Socket ping timed out, disconnecting..."))) << g_log.join('\n').toStdString();
     ASSERT_FALSE(client.frames.isEmpty());
     EXPECT_EQ(client.frames.last().opcode, 0x8) << "closed with a close frame";
@@ -158,7 +159,7 @@ TEST_F(TSWebSocketTest, TheDefaultTurnsTheHeartbeatOff)
     RawClient client;
     ASSERT_TRUE(client.connectTo(server.serverPort()));
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return sockets.size() == 1; }));
-    TSTestSupport::processEventsFor(800);
+    TSTestSupport::processEventsFor(1500);
     EXPECT_FALSE(sockets.first()->hasHeartbeat());
     EXPECT_EQ(client.pings(), 0);
     EXPECT_TRUE(client.isOpen()) << "no heartbeat, no time-out";

@@ -605,6 +605,6 @@ TEST_F(ModuleLayoutTest, TriggeringASlideShowsItsMessageCues)
     window.triggerWithUUID(slideAt(1)->UUID());
     TSMessageCue::setFireHandler({});
     ASSERT_EQ(fired.size(), 1);
-    EXPECT_EQ(fired.first(), cue);
+    EXPECT_EQ(fired.first()->messageUUID(), QStringLiteral("M")) << "the triggered copy's cue";
     EXPECT_FALSE(TSMessageCue::fire(cue)) << "no messages module, nothing shows";
 }
