@@ -4,12 +4,25 @@
 // button, the web remote's preview and accepted request, and a countdown.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "OverlayWindowController.h"
 #include "SportViewController.h"
+#include "TSBasketballWindowSupport.h"
+#include "TSCueController.h"
+#include "TSEditorController.h"
+#include "TSEditorLayoutView.h"
+#include "TSMessageCue.h"
+#include "TSMessageCueController.h"
+#include "TSPresentationDocument.h"
+#include "TSSlideGrouping.h"
+#include "TivDocumentController.h"
 #include "TSAnnouncementController.h"
 #include "TSAnnouncementFormElement.h"
 #include "TSAppTestSupport.h"
@@ -155,4 +168,72 @@ TEST_F(TSMessagesEndToEndTest, WindowMessagesSendsHidesAndAnswersTheWebRemote)
         << "hidden after the countdown's end";
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return changedPixels(blank, renderedFrame(), blank.rect()) == 0; }, 5000));
     delegate.applicationWillTerminate();
+}
+
+// A message cue on an overlay slide, edited from the slide column's Cues
+// menu, shows its message with its values when the operator triggers the slide.
+TEST_F(TSMessagesEndToEndTest, AMessageCueOnAnOverlaySlideShowsItsMessage)
+{
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_TRUE(openBasketballInShownWindow(delegate));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000));
+    auto* module = qobject_cast<TSAnnouncementController*>(delegate.announcementsController());
+    ASSERT_TRUE(module && !module->messages().isEmpty());
+    const auto overlay = delegate.overlayWindowController()->document();
+    ASSERT_TRUE(overlay && overlay->objectInGroupsAtIndex(0));
+    auto doors = std::make_shared<TSDisplaySlide>();
+    doors->setLabel(QStringLiteral("Doors"));
+    auto cue = std::make_shared<TSMessageCue>();
+    doors->addCue(cue);
+    overlay->objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(doors, 0);
+
+    // Window > Overlay, Edit, then the slide's Cues > Edit Cue > Message.
+    delegate.action(QStringLiteral("openLiveData"))->trigger();
+    auto* edit = delegate.overlayWindowController()->view()->findChild<QPushButton*>(QStringLiteral("editButton"));
+    ASSERT_TRUE(edit);
+    edit->click();
+    TSTestSupport::processEventsFor(20);
+    TSEditorLayoutView* column = delegate.editorController()->layoutView();
+    ASSERT_TRUE(column && column->isVisible());
+    const QPoint onDoors = column->rectForItemAtIndexPath(TSIndexPath{0, 0}).center().toPoint();
+    QApplication::setActiveWindow(column->window());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, onDoors, column->mapToGlobal(onDoors));
+    QApplication::sendEvent(column, &event);
+    QMenu* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<QMenu*>(w); shown && shown->isVisible())
+            menu = shown;
+    ASSERT_TRUE(menu);
+    QAction* editCue = menu->findChild<QAction*>(QStringLiteral("editCue"));
+    if (!editCue)
+        for (QAction* item : menu->actions())
+            if (item->menu())
+                for (QAction* inner : item->menu()->actions())
+                    if (inner->objectName() == QLatin1String("editCue"))
+                        editCue = inner;
+    ASSERT_TRUE(editCue);
+    EXPECT_EQ(editCue->text(), QStringLiteral("Message"));
+    editCue->trigger();
+    menu->close();
+    QWidget* popover = TSCueController::inputPopover();
+    ASSERT_TRUE(popover && popover->isVisible());
+    auto* editor = popover->findChild<TSMessageCueController*>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(cue->messageUUID(), module->messages().first()->uuid()) << "a new cue takes the first message";
+    cue->valuesDictionary()->insert(QStringLiteral("Message"), QStringLiteral("Doors open"));
+    popover->close();
+
+    // The operator triggers the slide in the overlay window.
+    EXPECT_TRUE(module->messageSlideLookup().isEmpty());
+    delegate.overlayWindowController()->triggerWithUUID(doors->UUID());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return module->messageSlideLookup().contains(QStringLiteral("0")); }, 3000));
+    EXPECT_EQ(module->messageSlideLookup().value(QStringLiteral("0"))->firstTextElement()->text(), QStringLiteral("Doors open"));
+    module->hideMessage(0);
+    TSTestSupport::waitUntil([] { return !TSRendererHelper::instance()->frameImage().isNull(); }, 10000);
+    if (QWidget* open = TSCueController::inputPopover())
+        open->close();
+    auto& documents = TivDocumentController::sharedDocumentController();
+    for (const auto& document : std::vector(documents.documents()))
+        documents.removeDocument(document);
 }
