@@ -77,6 +77,7 @@ void NetworkCommunicationAPIViewController::buildView()
     m_enableNetworkLabel = makeLabel(text("ENABLE_NETWORK", "Enable Network"), this);
     m_enableButton = new QCheckBox(this);
     m_portNumberLabel = makeLabel(text("PORT", "Port"), this);
+    m_portNumberLabel->setObjectName(QStringLiteral("portNumberLabel"));
     m_portNumberTextField = new QLineEdit(this);
     m_portNumberTextField->setFixedWidth(60);
     m_portNumberTextField->setToolTip(portInstructions());

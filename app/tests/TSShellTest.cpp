@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDBusAbstractAdaptor>
@@ -771,7 +773,19 @@ TEST_F(ShellTest, TheOperatorReachesTheShellWithMouseAndKeys)
     EXPECT_EQ(prefs->selectedTabIdentifier(), QStringLiteral("NetworkTab"));
     EXPECT_EQ(TSUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("TSLastPrefSelection")),
               QStringLiteral("NetworkTab"));
-    prefs->preferencesPanel()->grab().save(QDir::temp().filePath(QStringLiteral("tivora-preferences-network.png")));
+    const QImage network = prefs->preferencesPanel()->grab().toImage();
+    network.save(QDir::temp().filePath(QStringLiteral("tivora-preferences-network.png")));
+    // With the API off its labels are greyed out, yet still readable on the
+    // panel's grey: some of the port label's pixels are clearly darker.
+    auto* portLabel = prefs->preferencesPanel()->findChild<QLabel*>(QStringLiteral("portNumberLabel"));
+    ASSERT_TRUE(portLabel);
+    ASSERT_FALSE(portLabel->isEnabled());
+    const QImage label = portLabel->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < label.height(); ++y)
+        for (int x = 0; x < label.width(); ++x)
+            darkest = std::min(darkest, qGray(label.pixel(x, y)));
+    EXPECT_LT(darkest, 150);
     prefs->preferencesPanel()->close();
 
     // Quit asks; Cancel keeps the program running.

@@ -88,6 +88,12 @@ TivPreferenceController::TivPreferenceController(TSAppDialogs* dialogs, TSAPITok
     auto* background = new TSCGBackground(m_panel);
     background->setObjectName(QStringLiteral("background"));
     background->setFillColor(QColor::fromRgbF(0.75f, 0.75f, 0.75f));
+    // Greyed-out texts stay readable on that grey (the style's own disabled
+    // grey is the panel's colour).
+    QPalette panelPalette = background->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        panelPalette.setColor(QPalette::Disabled, role, QColor(112, 112, 112));
+    background->setPalette(panelPalette);
     auto* backgroundLayout = new QVBoxLayout(background);
     backgroundLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(background, 1);
