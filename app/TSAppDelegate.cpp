@@ -51,6 +51,8 @@
 #include "TSTivImageController.h"
 #include "TSWindowPlacement.h"
 #include "TivAudioBinController.h"
+#include "TivAudioBinView.h"
+#include "TSTivMediaOrganizer.h"
 #include "TivMediaBinController.h"
 #include "TSCommModuleConnectionManager.h"
 #include "TSCommModuleConnectionWrapper.h"
@@ -397,9 +399,19 @@ void TSAppDelegate::ensureDirectoryExistsForPath(const QString& rawPath)
 
 void TSAppDelegate::initControllers()
 {
-    TSTivImageController::sharedImageController();
+    TSTivImageController::sharedImageController().loadImagesFromDisk();
     m_mediaBinController = std::make_unique<TivMediaBinController>();
+    TivAudioBinView::registerLoader();
     m_audioBinController = TivAudioBinController::sharedAudioController();
+    // Switching media management on (or moving the repository) gathers the
+    // media bin's files into the repository.
+    TSGeneralDataController::setMediaOrganizer([](TivMediaBinController* bin) {
+        if (!bin)
+            return;
+        auto organizer = std::make_shared<TSTivMediaOrganizer>();
+        organizer->setPlaylistDoc(bin->playlistDoc());
+        organizer->moveAllImportedMediaFilesToRepository([organizer] {});
+    });
     m_clockController = &TSClockController::sharedController();
     if (!m_clockModule)
         m_clockModule = new TSClockModuleViewController(this, *m_clockController, this);
@@ -575,6 +587,9 @@ void TSAppDelegate::buildMenus()
     addAction(file, QStringLiteral("newScoreboard"), L("TS_NEW_CONFIG_MENU", "New Scoreboard…"), [this] { newScoreboard(); });
     addAction(file, QStringLiteral("openScoreboard"), L("TS_OPEN_CONFIG_MENU", "Open Scoreboard…"), [this] { openScoreboard(); }, QKeySequence::Open);
     addAction(file, QStringLiteral("duplicateScoreboard"), L("TS_DUPLICATE_CONFIG_MENU", "Duplicate Scoreboard…"), [this] { duplicateScoreboard(); });
+    file->addSeparator();
+    addAction(file, QStringLiteral("importVideoImage"), L("TS_IMPORT", "Import") + QStringLiteral("…"), [this] { importVideoImage(); },
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
     file->addSeparator();
     addAction(file, QStringLiteral("showSportsSelector"), tr("Choose Sport…"), [this] { showSportsSelector(); });
     addAction(file, QStringLiteral("newGame"), tr("New Game"), [this] { newGame(); });
@@ -847,7 +862,9 @@ void TSAppDelegate::finalizeInterface()
     m_mediaSplitView->addWidget(m_mainContentSuperView);
     m_mediaSplitView->addWidget(m_mediaBinSuperView);
 
-    m_rightSideSuperView = makePane(QStringLiteral("rightSideSuperView"), tr("Audio Bin"));
+    m_rightSideSuperView = makePane(QStringLiteral("rightSideSuperView"));
+    if (QWidget* audio = m_audioBinController->playlistView())
+        addFillConstraintsForSubview(m_rightSideSuperView, audio);
     m_mainSplitView->addWidget(m_leftSideSplitView);
     m_mainSplitView->addWidget(m_mediaSplitView);
     m_mainSplitView->addWidget(m_rightSideSuperView);
@@ -1872,6 +1889,12 @@ void TSAppDelegate::openMediaBin()
     }
 }
 
+void TSAppDelegate::importVideoImage()
+{
+    if (m_mediaBinController)
+        m_mediaBinController->import();
+}
+
 void TSAppDelegate::openAudioBin()
 {
     qint64 s = defaults().integerForKey(QStringLiteral("TSLastAudionSplitViewXPosition"));
@@ -2314,6 +2337,12 @@ void TSAppDelegate::applicationWillTerminate()
         if (auto media = m_mediaBinController->playlistDoc(); media && media->isDocumentEdited()) {
             TSError error;
             if (!media->saveDocument(&error))
+                qCWarning(lcApp, "%s", qPrintable(error.localizedDescription()));
+        }
+    if (m_audioBinController)
+        if (auto audio = m_audioBinController->playlistDoc(); audio && audio->isDocumentEdited()) {
+            TSError error;
+            if (!audio->saveDocument(&error))
                 qCWarning(lcApp, "%s", qPrintable(error.localizedDescription()));
         }
     TSRendererHelper::instance()->shutdown();

@@ -190,6 +190,8 @@ public:
     void openLiveData();
     void openMediaBin();
     void openAudioBin();
+    // File > Import: the media bin's Import command.
+    void importVideoImage();
     void openPrefs();
     void openModuleController();
     // The messages and clocks modules, once their issues register them.

@@ -6,8 +6,13 @@
 #include "TSPaths.h"
 #include "TSMediaCue.h"
 #include "TSVideoElement.h"
+#include "TSUserDefaults.h"
+
+#include <cstring>
 
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QImageReader>
@@ -38,14 +43,150 @@ void TSTivImageController::setImageForUUID(const QString& uuid, const QImage& im
 
 QString TSTivImageController::thumbnailFolder()
 {
-    return TSPaths::cachesFolder() + QLatin1Char('/') + TSPaths::applicationIdentifier() + QStringLiteral("/Thumbnails");
+    const QString support = TSUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("TivAppSupport"));
+    if (support.isEmpty())
+        return TSPaths::cachesFolder() + QLatin1Char('/') + TSPaths::applicationIdentifier() + QStringLiteral("/Thumbnails");
+    return QDir::cleanPath(TSPaths::expandTildeInPath(support) + QStringLiteral("/cache"));
 }
 
 QImage TSTivImageController::placeholderImage()
 {
-    QImage image(240, 135, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(40, 40, 40));
+    static const QImage image = [] {
+        QImage black(16, 9, QImage::Format_ARGB32_Premultiplied);
+        black.fill(Qt::black);
+        return black;
+    }();
     return image;
+}
+
+bool TSTivImageController::isStorableKey(const QString& key)
+{
+    return !key.isEmpty() && key != QLatin1String(".") && key != QLatin1String("..") && !key.contains(QLatin1Char('/'))
+           && !key.contains(QChar(0)) && key.toUtf8().size() <= 200;
+}
+
+QString TSTivImageController::cacheFileForKey(const QString& key)
+{
+    return isStorableKey(key) ? thumbnailFolder() + QLatin1Char('/') + key + QStringLiteral(".png") : QString();
+}
+
+QImage TSTivImageController::ImageScaledToHeight(const QImage& image, double height)
+{
+    if (image.isNull() || image.height() <= 0)
+        return image;
+    const int width = int(std::ceil(image.width() * height / image.height() - 1e-9));
+    QImage scaled(std::max(width, 1), int(std::ceil(height)), QImage::Format_ARGB32_Premultiplied);
+    scaled.fill(Qt::transparent);
+    QPainter painter(&scaled);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, scaled.width(), scaled.height()), image);
+    painter.end();
+    return scaled;
+}
+
+void TSTivImageController::loadImagesFromDisk()
+{
+    const QDir folder(thumbnailFolder());
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        if (QFileInfo(name).suffix() != QLatin1String("png"))
+            continue;
+        const QString path = folder.filePath(name);
+        const QString key = name.left(name.size() - 4);
+        QThreadPool::globalInstance()->start([this, path, key] {
+            const QImage image(path);
+            if (!image.isNull()) {
+                QMutexLocker lock(&m_lock);
+                if (!m_images.contains(key))
+                    m_images.insert(key, image);
+            }
+        });
+    }
+}
+
+void TSTivImageController::saveImage(const QImage& image, const std::shared_ptr<TSCue>& cue)
+{
+    if (!std::dynamic_pointer_cast<TSMediaCue>(cue))
+        return;
+    const QString key = cue->UUID();
+    setImageForUUID(key, image.isNull() ? placeholderImage() : image);
+    if (!image.isNull() && isStorableKey(key) && TSPaths::makeFolder(thumbnailFolder()))
+        image.save(cacheFileForKey(key), "PNG", 10);
+    TSNotificationCenter::defaultCenter().post(replacedImageNotification, nullptr, {{QStringLiteral("key"), key}});
+}
+
+void TSTivImageController::saveImage(const QImage& image, TSDisplayElement* element)
+{
+    auto* shape = dynamic_cast<TSShapeElement*>(element);
+    if (!shape)
+        return;
+    const QString key = shape->filepath().replace(QLatin1Char('/'), QLatin1Char('_'));
+    setImageForUUID(key, image);
+    if (!image.isNull() && isStorableKey(key) && TSPaths::makeFolder(thumbnailFolder()))
+        image.save(cacheFileForKey(key), "PNG", 10);
+    TSNotificationCenter::defaultCenter().post(replacedImageNotification, nullptr, {{QStringLiteral("key"), key}});
+}
+
+void TSTivImageController::saveImagePixels(const uchar* pixels, const std::shared_ptr<TSCue>& cue, const QSize& size)
+{
+    const QString key = cue ? cue->UUID() : QString();
+    if (!pixels || key.isEmpty() || size.isEmpty())
+        return;
+    {
+        QMutexLocker lock(&m_lock);
+        m_images.remove(key);
+    }
+    const QString file = cacheFileForKey(key);
+    if (!file.isEmpty())
+        QFile::remove(file);
+    // Bottom-up rows: the buffer's first row is the picture's bottom row.
+    QImage image(size, QImage::Format_RGBA8888);
+    const qsizetype stride = qsizetype(size.width()) * 4;
+    for (int y = 0; y < size.height(); ++y)
+        std::memcpy(image.scanLine(size.height() - 1 - y), pixels + y * stride, size_t(stride));
+    const QImage scaled = ImageScaledToHeight(image, 135);
+    if (file.isEmpty() || !TSPaths::makeFolder(thumbnailFolder()))
+        return;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || !scaled.save(&out, "PNG", 10) || !out.commit())
+        return;
+    dispatchMain([this, key, scaled] {
+        setImageForUUID(key, scaled);
+        TSNotificationCenter::defaultCenter().post(replacedImageNotification, nullptr, {{QStringLiteral("key"), key}});
+    });
+}
+
+void TSTivImageController::deleteImagesForUUIDs(const QStringList& keys)
+{
+    for (const QString& key : keys) {
+        {
+            QMutexLocker lock(&m_lock);
+            m_images.remove(key);
+        }
+        if (const QString file = cacheFileForKey(key); !file.isEmpty())
+            QFile::remove(file);
+    }
+}
+
+void TSTivImageController::copyImageForUUID(const QString& from, const QString& to)
+{
+    {
+        QMutexLocker lock(&m_lock);
+        const auto it = m_images.constFind(from);
+        if (it == m_images.constEnd())
+            return;
+        m_images.insert(to, it.value());
+    }
+    const QString source = cacheFileForKey(from), target = cacheFileForKey(to);
+    if (source.isEmpty() || target.isEmpty())
+        return;
+    QThreadPool::globalInstance()->start([source, target] {
+        if (!QFileInfo::exists(source))
+            return;
+        QFile::remove(target);
+        if (!QFile::copy(source, target))
+            qCWarning(lcImageController, "failed to copy %s to %s because %s", qPrintable(QFileInfo(source).fileName()),
+                      qPrintable(QFileInfo(target).fileName()), "the copy failed");
+    });
 }
 
 void TSTivImageController::setFrameProvider(FrameProvider provider)
@@ -99,10 +240,10 @@ QImage TSTivImageController::imageWithSizeForElement(const QSizeF&, TSDisplayEle
             dispatchMain([completion, cached] { completion(cached); });
         return cached;
     }
-    // The key comes from a file name or a UUID: keep it one name in the folder.
-    const QString fileName = QString(key).replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral(".png");
-    const QString stored = thumbnailFolder() + QLatin1Char('/') + fileName;
-    if (QFileInfo::exists(stored)) {
+    // Keys that cannot name a file of the folder (a UUID such as "../x" read
+    // from a playlist file) live in memory only.
+    const QString stored = cacheFileForKey(key);
+    if (!stored.isEmpty() && QFileInfo::exists(stored)) {
         const QImage image(stored);
         if (!image.isNull()) {
             setImageForUUID(key, image);
@@ -132,8 +273,8 @@ QImage TSTivImageController::imageWithSizeForElement(const QSizeF&, TSDisplayEle
                 return;
             }
             setImageForUUID(key, image);
-            if (TSPaths::makeFolder(thumbnailFolder()))
-                image.save(stored, "PNG", 75);
+            if (!stored.isEmpty() && TSPaths::makeFolder(thumbnailFolder()))
+                image.save(stored, "PNG", 25);
             deliver(key, image);
         });
         return QImage();
@@ -155,10 +296,10 @@ QImage TSTivImageController::imageWithSizeForElement(const QSizeF&, TSDisplayEle
             forgetPlaceholder(key);
             return;
         }
-        const QImage scaled = frame.height() > 0 ? frame.scaledToHeight(135, Qt::SmoothTransformation) : frame;
+        const QImage scaled = ImageScaledToHeight(frame, 135);
         setImageForUUID(key, scaled);
-        if (TSPaths::makeFolder(thumbnailFolder()))
-            scaled.save(stored, "PNG", 75);
+        if (!stored.isEmpty() && TSPaths::makeFolder(thumbnailFolder()))
+            scaled.save(stored, "PNG", 25);
         deliver(key, scaled);
     });
     return QImage();

@@ -40,8 +40,28 @@ public:
     // (read from its file off the main thread, 135 points high) or its
     // video's frame; the same answers as imageWithSizeForElement.
     QImage imageWithSizeForCue(const QSizeF& size, const std::shared_ptr<TSCue>& cue, const Completion& completion);
+    // The cache folder: "cache" in the folder of the user default
+    // "TivAppSupport" (the caches folder when it names none).
     static QString thumbnailFolder();
+    QString pathToLocalThumbnailCache() const { return thumbnailFolder(); }
+    // 16 x 9 black.
     static QImage placeholderImage();
+    // Reads every "<key>.png" of the cache folder, off the main thread.
+    void loadImagesFromDisk();
+    // A ready-made picture for a media cue (other cues are ignored); none
+    // stores the placeholder and writes no file.
+    void saveImage(const QImage& image, const std::shared_ptr<TSCue>& cue);
+    // A ready-made picture for an element, under its path key.
+    void saveImage(const QImage& image, TSDisplayElement* element);
+    // Bottom-up 8-bit RGBA pixels of the size: stored 135 points high, upright.
+    void saveImagePixels(const uchar* pixels, const std::shared_ptr<TSCue>& cue, const QSize& size);
+    void deleteImagesForUUIDs(const QStringList& keys);
+    void copyImageForUUID(const QString& from, const QString& to);
+    // Keys that can name a file of the cache folder ("<key>.png"): no
+    // separator, no "." or "..", at most 200 bytes. Others live in memory only.
+    static bool isStorableKey(const QString& key);
+    static QString cacheFileForKey(const QString& key);
+    static QImage ImageScaledToHeight(const QImage& image, double height);
     void setFrameProvider(FrameProvider provider);
     static inline const QString replacedImageNotification = QStringLiteral("TSTivImageControllerReplacedImageForUUID");
 

@@ -4,19 +4,86 @@
 #include "TSAudioElement.h"
 #include "TSAudioPlayer.h"
 #include "TSDateUtilities.h"
+#include "TSDispatchQueue.h"
+#include "TSFileUtilities.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
+#include "TSImageNamed.h"
+#include "TSImportHelper.h"
+#include "TSLocalizedString.h"
 #include "TSMainThread.h"
 #include "TSPaths.h"
+#include "TSPlaylistDocument.h"
+#include "TSPlaylistNode.h"
+#include "TSPropertyList.h"
+#include "TSStringUtilities.h"
+#include "TSTivMediaImporter.h"
+#include "TSUndoManager.h"
+#include "TSUnsupportedFilesController.h"
+#include "TSXMLCollections.h"
+#include "TSXMLDocument.h"
 
+#include <QCollator>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QMimeData>
 #include <QRandomGenerator>
+#include <QTableView>
+#include <QThreadPool>
+#include <QTreeView>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
 
+Q_LOGGING_CATEGORY(lcAudioBin, "bins.audio")
+
 namespace {
 const QString transitionKey = QStringLiteral("TivAudioTransitionTime");
+const QString lastPlaylistKey = QStringLiteral("TSLastAudioPlaylist");
+const QString lastDirectoryKey = QStringLiteral("TSLastAudioDirectory");
+const QString lastSortKey = QStringLiteral("TSAudioBinLastSortOption");
+const QString cuesType = QStringLiteral("com.tessmoor.pasteboardType.cues");
+const QString mediaBrowserType = QStringLiteral("imedia.metadata");
+const QString fileURLType = QStringLiteral("text/uri-list");
+
+QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key)); }
+
+TivAudioBinController::ViewLoader& viewLoader()
+{
+    static TivAudioBinController::ViewLoader loader;
+    return loader;
+}
+
+// Case- and diacritic-insensitive containment.
+QString folded(const QString& text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_Enclosing
+            && c.category() != QChar::Mark_SpacingCombining)
+            out.append(c);
+    return out.toCaseFolded();
+}
+
+bool foldedContains(const QString& text, const QString& part) { return folded(text).contains(folded(part)); }
+
+QStringList filePathsOfMimeData(const QMimeData* data)
+{
+    QStringList paths;
+    if (!data)
+        return paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    return paths;
+}
 
 QString timeText(double seconds)
 {
@@ -39,8 +106,12 @@ QString TivAudioBinController::dataPath() const
     return QDir::cleanPath(TSPaths::expandTildeInPath(user)) + QStringLiteral("/Audio.tiv6pl");
 }
 
-TivAudioBinController::TivAudioBinController(QObject* parent) : TSPlaylistController(parent)
+TivAudioBinController::TivAudioBinController(QObject* parent)
+    : TSPlaylistController(parent), m_sortAndFilterQueue(std::make_unique<TSDispatchQueue>(QStringLiteral("com.tessmoor.sortAndFilterQueue")))
 {
+    setControllerTitle(L("TS_AUDIO"));
+    m_contentsModel = new TivAudioBinContentsModel(this);
+    m_contentsSelection = new QItemSelectionModel(m_contentsModel, this);
     m_transitionObservation = TSUserDefaults::standardUserDefaults().observe(
         transitionKey, [this](const QVariant&, const QVariant& value) { m_audioTransitionTime = value.toDouble(); },
         true);
@@ -57,6 +128,7 @@ TivAudioBinController::TivAudioBinController(QObject* parent) : TSPlaylistContro
 
 TivAudioBinController::~TivAudioBinController()
 {
+    m_sortAndFilterQueue.reset();
     TSNotificationCenter::defaultCenter().removeObserver(this);
     stopFollowingProgress();
     for (TSAudioHandler* h : m_audioHandlers) {
@@ -94,6 +166,7 @@ void TivAudioBinController::playAudioCue(const std::shared_ptr<TSAudioCue>& cue,
         m_playPauseImage = QStringLiteral("whitePause");
         m_hasAudio = true;
         followProgress();
+        emit transportChanged();
     }
 }
 
@@ -149,11 +222,12 @@ void TivAudioBinController::resetTransport()
     m_hasAudio = false;
     m_currentTime = m_remainingTime = QStringLiteral("00:00:00");
     m_progress = 0;
-    m_selectedRows.clear();
+    selectRows({});
     stopFollowingProgress();
     m_meterLevels.clear();
     m_meterPeaks.clear();
     m_playPauseImage = QStringLiteral("whitePause");
+    emit transportChanged();
 }
 
 // ---------------------------------------------------------------- transport
@@ -177,6 +251,7 @@ void TivAudioBinController::play()
     if (m_trackingHandler)
         m_trackingHandler->play();
     followProgress();
+    emit transportChanged();
 }
 
 void TivAudioBinController::pause()
@@ -185,6 +260,7 @@ void TivAudioBinController::pause()
     if (m_trackingHandler)
         m_trackingHandler->pause();
     stopFollowingProgress();
+    emit transportChanged();
 }
 
 void TivAudioBinController::rewind()
@@ -198,6 +274,7 @@ void TivAudioBinController::rewind()
     m_remainingTime = timeText(m_trackingHandler ? m_trackingHandler->duration() : 0.0);
     m_progress = 0;
     followProgress();
+    emit transportChanged();
 }
 
 void TivAudioBinController::prepareToSeek(double fraction)
@@ -228,12 +305,13 @@ void TivAudioBinController::setShuffle(bool on)
     m_shuffle = on;
     if (!on) {
         m_shuffleImage = QStringLiteral("shuffle-Icon.png");
-        return;
+        { emit transportChanged(); return; }
     }
     m_shuffleImage = QStringLiteral("shuffle-IconGreen.png");
     const QList<std::shared_ptr<TSAudioCue>> list = displayedList();
     if (m_audioHandlers.isEmpty() && !list.isEmpty())
         startCueAtRow(int(QRandomGenerator::global()->bounded(list.size())));
+    emit transportChanged();
 }
 
 void TivAudioBinController::followProgress()
@@ -312,6 +390,7 @@ void TivAudioBinController::updateProgressForHandler(TSAudioHandler* h)
     m_progress = d > 0 ? p / d : 0.0;
     m_currentTime = timeText(std::trunc(p));
     m_remainingTime = timeText(std::trunc(d - p));
+    emit transportChanged();
 }
 
 void TivAudioBinController::updateMeterForHandler(TSAudioHandler* h)
@@ -326,18 +405,64 @@ void TivAudioBinController::updateMeterForHandler(TSAudioHandler* h)
         m_meterLevels.append(player->averagePowerForChannel(c));
         m_meterPeaks.append(player->peakPowerForChannel(c));
     }
+    emit transportChanged();
 }
 
 // ---------------------------------------------------------------- rows
 
 void TivAudioBinController::setFilteredContents(const std::optional<QList<std::shared_ptr<TSAudioCue>>>& contents)
 {
-    m_filteredContents = contents;
+    {
+        std::lock_guard lock(m_filteredMutex);
+        m_filteredContents = contents;
+    }
+    postReload();
+}
+
+std::optional<QList<std::shared_ptr<TSAudioCue>>> TivAudioBinController::filteredContents() const
+{
+    std::lock_guard lock(m_filteredMutex);
+    return m_filteredContents;
+}
+
+QList<std::shared_ptr<TSAudioCue>> TivAudioBinController::playlistChildren() const
+{
+    QList<std::shared_ptr<TSAudioCue>> cues;
+    if (Node node = selectedPlaylistNode())
+        for (const auto& child : node->children())
+            if (auto cue = std::dynamic_pointer_cast<TSAudioCue>(child))
+                cues.append(cue);
+    return cues;
 }
 
 QList<std::shared_ptr<TSAudioCue>> TivAudioBinController::displayedList() const
 {
-    return m_filteredContents ? *m_filteredContents : m_playlistContents;
+    if (auto filtered = filteredContents())
+        return *filtered;
+    return playlistChildren();
+}
+
+QList<int> TivAudioBinController::selectedRows() const
+{
+    QList<int> rows;
+    if (m_contentsSelection)
+        for (const QModelIndex& index : m_contentsSelection->selectedRows())
+            rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TivAudioBinController::selectRows(const QList<int>& rows)
+{
+    if (!m_contentsSelection)
+        return;
+    QItemSelection selection;
+    for (int row : rows)
+        if (row >= 0 && row < m_contentsModel->rowCount())
+            selection.select(m_contentsModel->index(row, 0), m_contentsModel->index(row, 0));
+    m_contentsSelection->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!rows.isEmpty() && m_contentsTable && rows.first() < m_contentsModel->rowCount())
+        m_contentsSelection->setCurrentIndex(m_contentsModel->index(rows.first(), 0), QItemSelectionModel::NoUpdate);
 }
 
 void TivAudioBinController::startCueAtRow(int row)
@@ -346,23 +471,789 @@ void TivAudioBinController::startCueAtRow(int row)
     if (row < 0 || row >= list.size())
         return;
     playAudioCue(list[row]);
-    m_selectedRows = {row};
+    selectRows({row});
 }
 
 void TivAudioBinController::tableViewAction(bool extendingSelection)
 {
-    if (extendingSelection || m_selectedRows.size() != 1)
+    const QList<int> rows = selectedRows();
+    if (extendingSelection || rows.size() != 1)
         return;
-    const int r = m_selectedRows.first();
-    if (r >= 0 && r < displayedList().size())
-        playAudioCue(displayedList()[r]);
+    const int r = rows.first();
+    const QList<std::shared_ptr<TSAudioCue>> list = displayedList();
+    if (r >= 0 && r < list.size())
+        playAudioCue(list[r]);
 }
 
 bool TivAudioBinController::selectPlaylistItemAtIndex(qint64 index)
 {
-    if (quint64(index) >= quint64(displayedList().size()))
+    if (quint64(index) >= quint64(m_contentsModel->rowCount()))
         return false;
-    m_selectedRows = {int(index)};
+    selectRows({int(index)});
     tableViewAction();
     return true;
+}
+
+void TivAudioBinController::postReload()
+{
+    QPointer<TivAudioBinController> self(this);
+    dispatchMain([self] {
+        if (self)
+            self->m_contentsModel->reload();
+    });
+}
+
+void TivAudioBinController::reloadContents() { m_contentsModel->reload(); }
+
+// ---------------------------------------------------------------- the view
+
+void TivAudioBinController::setViewLoader(ViewLoader loader) { viewLoader() = std::move(loader); }
+
+QWidget* TivAudioBinController::playlistView()
+{
+    if (m_view)
+        return m_view;
+    m_hasAudio = false;
+    if (viewLoader())
+        m_view = viewLoader()(this);
+    if (!m_view)
+        qCWarning(lcAudioBin, "Failed to load TivAudioBin nib");
+    m_currentTime = m_remainingTime = QStringLiteral("00:00:00");
+    emit transportChanged();
+    outlineViewAction(nullptr);
+    return m_view;
+}
+
+void TivAudioBinController::setContentsTableView(QTableView* view)
+{
+    m_contentsTable = view;
+    view->setModel(m_contentsModel);
+    view->setSelectionModel(m_contentsSelection);
+}
+
+void TivAudioBinController::addDefaultPlaylists(TSPlaylistDocument& document)
+{
+    document.rootNode()->addChild(TSPlaylistNode::playlistNodeWithName(L("TS_AUDIO")));
+}
+
+void TivAudioBinController::setPlaylistDoc(const std::shared_ptr<TSPlaylistDocument>& document)
+{
+    if (document && document->rootNode() && document->rootNode()->countOfChildren() > 0)
+        if (auto first = TSPlaylistNodeCast(document->rootNode()->childAtIndex(0)); first && first->type() == TSPlaylistNode::LibraryType)
+            first->setType(TSPlaylistNode::PlaylistType);
+    setFilteredContents(std::nullopt);
+    TSPlaylistController::setPlaylistDoc(document);
+    if (!document)
+        return;
+    const int n = int(TSUserDefaults::standardUserDefaults().integerForKey(lastPlaylistKey));
+    QList<int> path{n};
+    if (auto node = playlistAtIndexPath({n}); node && node->type() == TSPlaylistNode::GroupType && node->countOfChildren() > 0)
+        path.append(0);
+    if (!selectPlaylistAtIndexPath(path))
+        outlineViewAction(nullptr);
+}
+
+// ---------------------------------------------------------------- the playlist list
+
+void TivAudioBinController::outlineViewAction(QObject* sender)
+{
+    QTreeView* outline = playlistOutlineView();
+    if (outline && sender == outline) {
+        const int clicked = outlineSelectedRow();
+        if (clicked >= 0)
+            TSUserDefaults::standardUserDefaults().setInteger(clicked, lastPlaylistKey);
+    }
+    Node node = TSPlaylistNodeCast(outlineItemAtRow(outlineSelectedRow()));
+    if (!node || node->type() != TSPlaylistNode::PlaylistType)
+        return;
+    setSelectedPlaylistNode(node);
+    QStringList parts;
+    for (qint64 i : node->indexPath())
+        parts.append(QString::number(i));
+    const QString path = parts.join(QLatin1Char('.'));
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSAudioPlaylistSelected"), &path,
+                                               {{QStringLiteral("indexPath"), path}});
+    if (!m_searchString.isEmpty()) {
+        QList<std::shared_ptr<TSAudioCue>> found;
+        for (const auto& cue : playlistChildren())
+            if (foldedContains(cue->displayName(), m_searchString))
+                found.append(cue);
+        setFilteredContents(found);
+    } else {
+        setFilteredContents(std::nullopt);
+    }
+    QPointer<TivAudioBinController> self(this);
+    _reFilterAndSortWithDescriptors(m_sortDescriptors, [self] {
+        if (self)
+            self->m_contentsModel->reload();
+    });
+}
+
+void TivAudioBinController::outlineViewHandleDownKey()
+{
+    const int rows = outlineNumberOfRows();
+    const int r = outlineSelectedRow() + 1 < rows ? outlineSelectedRow() + 1 : 0;
+    TSUserDefaults::standardUserDefaults().setInteger(r, lastPlaylistKey);
+    outlineSelectRow(r, false);
+    outlineViewAction(nullptr);
+}
+
+void TivAudioBinController::outlineViewHandleUpKey()
+{
+    int r = outlineSelectedRow();
+    if (r < 1)
+        r = outlineNumberOfRows();
+    r -= 1;
+    TSUserDefaults::standardUserDefaults().setInteger(r, lastPlaylistKey);
+    outlineSelectRow(r, false);
+    outlineViewAction(nullptr);
+}
+
+QMenu* TivAudioBinController::menuForOutlineView(int row)
+{
+    Node node = TSPlaylistNodeCast(outlineItemAtRow(row));
+    if (node && node->type() != TSPlaylistNode::GroupType) {
+        outlineSelectRow(row, false);
+        outlineViewAction(nullptr);
+    }
+    if (!node || outlineNumberOfRows() <= 1)
+        return nullptr;
+    auto* menu = new QMenu;
+    menu->setObjectName(QStringLiteral("audioPlaylistMenu"));
+    QAction* del = menu->addAction(L("TS_DELETE"), this, [this] { deleteFromPlaylist(); });
+    del->setObjectName(QStringLiteral("deleteFromPlaylist"));
+    return menu;
+}
+
+void TivAudioBinController::addPlaylist()
+{
+    TSPlaylistController::addPlaylist();
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSReloadAudio"));
+}
+
+void TivAudioBinController::addPlaylistFolder()
+{
+    TSPlaylistController::addPlaylistFolder();
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSReloadAudio"));
+}
+
+void TivAudioBinController::deleteFromPlaylist()
+{
+    // The only row stays.
+    if (outlineNumberOfRows() <= 1)
+        return;
+    TSPlaylistController::delete_(playlistOutlineView());
+    outlineViewAction(nullptr);
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSReloadAudio"));
+}
+
+void TivAudioBinController::delete_(QObject* sender)
+{
+    if (sender && sender == playlistOutlineView())
+        deleteFromPlaylist();
+    else
+        deleteFromTable();
+}
+
+// ---------------------------------------------------------------- the contents table
+
+QMenu* TivAudioBinController::contextualMenu()
+{
+    const QList<int> rows = selectedRows();
+    const QList<std::shared_ptr<TSAudioCue>> list = displayedList();
+    const int r = rows.isEmpty() ? -1 : rows.first();
+    if (r < 0 || r >= list.size())
+        return nullptr;
+    auto element = list[r]->element();
+    auto* menu = new QMenu;
+    menu->setObjectName(QStringLiteral("audioContentsMenu"));
+    auto named = [](QAction* action, const char* name) {
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    named(menu->addAction(L("TS_SHOW_IN_FINDER"), this, [this] { showInFinder(); }), "showInFinder");
+    if (element && element->audioType() != 0) {
+        named(menu->addAction(L("TS_SET_AUDIO_TRACK"), this, [this] { setAudioType(0); }), "setAudioTrack");
+    } else {
+        QMenu* behaviours = menu->addMenu(L("TS_PLAYBACK_BEHAVIOR"));
+        behaviours->setObjectName(QStringLiteral("playbackBehaviorMenu"));
+        for (auto [key, tag] : {std::pair{"TS_LOOP", 1}, {"TS_NEXT", 2}, {"TS_STOP", 0}}) {
+            QAction* action = behaviours->addAction(L(key), this, [this, tag = tag] { setPlaybackBehavior(quint64(tag)); });
+            action->setData(tag);
+            action->setObjectName(QStringLiteral("playback%1").arg(tag));
+        }
+        named(menu->addAction(L("TS_SET_EFFECT_EFFECT"), this, [this] { setAudioType(1); }), "setSoundEffect");
+    }
+    menu->addSeparator();
+    named(menu->addAction(tr("Rename"), this, [this] { renameAudioCue(); }), "renameAudioCue");
+    named(menu->addAction(L("TS_REMOVE_FROM_PLAYLIST"), this, [this] { deleteFromTable(); }), "deleteFromTable");
+    return menu;
+}
+
+void TivAudioBinController::setPlaybackBehavior(quint64 behavior)
+{
+    const QList<int> rows = selectedRows();
+    const int r = rows.isEmpty() ? -1 : rows.first();
+    const QList<std::shared_ptr<TSAudioCue>> list = displayedList();
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+        if (*it < list.size())
+            if (auto element = list[*it]->element())
+                element->setLoopBehavior(behavior);
+    m_contentsModel->reload();
+    selectRows({r});
+}
+
+void TivAudioBinController::setAudioType(qint32 type)
+{
+    const QList<int> rows = selectedRows();
+    const int r = rows.isEmpty() ? -1 : rows.first();
+    const QList<std::shared_ptr<TSAudioCue>> list = displayedList();
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+        if (*it < list.size())
+            if (auto element = list[*it]->element()) {
+                element->setAudioType(type);
+                if (type == 1)
+                    element->setLoopBehavior(0);
+            }
+    m_contentsModel->reload();
+    selectRows({r});
+}
+
+void TivAudioBinController::deleteFromTable()
+{
+    Node node = selectedPlaylistNode();
+    const QList<int> rows = selectedRows();
+    if (!node || rows.isEmpty())
+        return;
+    const QList<std::shared_ptr<TSAudioCue>> list = displayedList();
+    TSPlaylistNode::ChildList victims;
+    for (int row : rows)
+        if (row < list.size())
+            victims.append(list[row]);
+    if (victims.isEmpty())
+        return;
+    const int first = rows.first();
+    node->removeChildrenFromArray(victims);
+    setFilteredContents(std::nullopt);
+    m_contentsModel->reload();
+    const int count = m_contentsModel->rowCount();
+    if (count > 0)
+        selectRows({std::min(first, count - 1)});
+    QPointer<TivAudioBinController> self(this);
+    _reFilterAndSortWithDescriptors(m_sortDescriptors, [self] {
+        if (self)
+            self->m_contentsModel->reload();
+    });
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSReloadAudio"));
+}
+
+void TivAudioBinController::renameAudioCue()
+{
+    const QList<int> rows = selectedRows();
+    const int r = rows.isEmpty() ? -1 : rows.first();
+    if (r < 0 || r >= m_contentsModel->rowCount() || !m_contentsTable)
+        return;
+    m_contentsTable->edit(m_contentsModel->index(r, 0));
+}
+
+void TivAudioBinController::endTextFieldAction(int row, const QString& text)
+{
+    const QList<std::shared_ptr<TSAudioCue>> list = displayedList();
+    if (row >= 0 && row < list.size())
+        list[row]->setDisplayName(text);
+}
+
+void TivAudioBinController::showInFinder()
+{
+    const QList<int> rows = selectedRows();
+    const QList<std::shared_ptr<TSAudioCue>> list = displayedList();
+    if (rows.isEmpty() || rows.first() >= list.size())
+        return;
+    RevealFileInFinder(list[rows.first()]->filePath(), m_view ? m_view->window() : nullptr);
+}
+
+QMimeData* TivAudioBinController::pasteboardForRows(const QList<int>& rows) const
+{
+    auto* data = new QMimeData;
+    const QList<std::shared_ptr<TSAudioCue>> list = displayedList();
+    QVariantList cues;
+    for (int row : rows)
+        if (row >= 0 && row < list.size())
+            cues.append(QVariant::fromValue(list[row]));
+    data->setData(contentsReorderDragType, QByteArray());
+    if (!cues.isEmpty()) {
+        const QString xml = TSXMLCollections::arrayElement(cues).xmlString();
+        if (xml.isEmpty())
+            qCWarning(lcAudioBin, "Did not set Property List");
+        data->setData(cuesType, xml.toUtf8());
+        const auto first = TSXMLObjectCast<TSAudioCue>(cues.first());
+        data->setData(TSAudioCue::pasteboardType(), first->pasteboardPropertyListForType(TSAudioCue::pasteboardType()).toByteArray());
+    }
+    const_cast<TivAudioBinController*>(this)->m_draggedContentIndexes = rows;
+    return data;
+}
+
+QList<std::shared_ptr<TSAudioCue>> TivAudioBinController::cuesFromMimeData(const QMimeData* data) const
+{
+    QList<std::shared_ptr<TSAudioCue>> cues;
+    if (!data)
+        return cues;
+    if (data->hasFormat(cuesType)) {
+        TSXMLError error;
+        const TSXMLDocument doc = TSXMLDocument::initWithData(data->data(cuesType), TSXMLNodeOptionsNone, &error);
+        try {
+            for (const QVariant& member : TSXMLCollections::arrayWithTSXMLNode(doc.rootElement()))
+                if (auto cue = TSXMLObjectCast<TSAudioCue>(member))
+                    cues.append(cue);
+        } catch (const TSXMLException&) {
+            qCWarning(lcAudioBin, "unreadable cues on the pasteboard");
+        }
+    } else if (data->hasFormat(TSAudioCue::pasteboardType())) {
+        if (auto cue = TSCue::initWithPasteboardPropertyList<TSAudioCue>(data->data(TSAudioCue::pasteboardType()),
+                                                                          TSAudioCue::pasteboardType()))
+            cues.append(cue);
+    }
+    return cues;
+}
+
+int TivAudioBinController::tableViewValidateDrop(const QMimeData* data, int row, bool betweenRows) const
+{
+    if (!data)
+        return 0;
+    if (data->hasUrls()) {
+        for (const QString& file : ValidFilesFromImport(filePathsOfMimeData(data)))
+            if (ImportFileTypeForPath(QDir::cleanPath(file)) == ImportFileTypeAudio)
+                return const_cast<TivAudioBinController*>(this)->_validateDrag(data, nullptr, selectedPlaylistNode(), row);
+        return 0;
+    }
+    if (data->hasFormat(contentsReorderDragType) && betweenRows)
+        return 16;
+    return 0;
+}
+
+bool TivAudioBinController::tableViewAcceptDrop(const QMimeData* data, int row)
+{
+    Node node = selectedPlaylistNode();
+    if (!node)
+        return false;
+    return _performDropOperation(data, m_contentsTable, node, row < 0 ? qint64(TSPlaylistNode::NotFound) : row);
+}
+
+bool TivAudioBinController::viewValidateDrop(const QMimeData* data, int operation) const
+{
+    if (!data)
+        return false;
+    if (data->hasFormat(QStringLiteral("TSAudioPlaylistCues")))
+        return operation == 0;
+    if (!(data->hasFormat(TSAudioCue::pasteboardType()) || data->hasUrls()) || !data->hasUrls())
+        return false;
+    for (const QString& file : ValidFilesFromImport(filePathsOfMimeData(data)))
+        if (ImportFileTypeForPath(file) != ImportFileTypeAudio)
+            return false;
+    return true;
+}
+
+int TivAudioBinController::_validateDrag(const QMimeData* data, const QObject* source, const Node& node, qint64 index)
+{
+    if (data && data->hasFormat(TSAudioCue::pasteboardType()))
+        return 1;
+    if (data && data->hasFormat(cuesType))
+        return 1;
+    return TSPlaylistController::_validateDrag(data, source, node, index);
+}
+
+bool TivAudioBinController::_performDropOperation(const QMimeData* data, const QObject* source, const Node& node, qint64 index)
+{
+    if (!data || !node)
+        return false;
+    const bool files = data->hasUrls() || data->hasFormat(mediaBrowserType);
+    if (files && !data->hasFormat(cuesType)) {
+        QList<QVariant> items;
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                items.append(url);
+        if (!data->hasUrls() && data->hasFormat(mediaBrowserType)) {
+            // A media browser's list: its "Location" entries.
+            QStringList locations;
+            const QVariant list = TSPropertyList::propertyListWithData(data->data(mediaBrowserType));
+            for (const QVariant& entry : list.toList())
+                locations.append(entry.toMap().value(QStringLiteral("Location")).toString());
+            std::stable_sort(locations.begin(), locations.end(),
+                             [](const QString& a, const QString& b) { return TSLogicalFilenameCompare(a, b) < 0; });
+            for (const QString& location : locations)
+                items.append(QUrl(location).path());
+        }
+        QPointer<TivAudioBinController> self(this);
+        importFilesWithPaths(items, index, node, true, [self](bool ok) {
+            if (!self || !ok)
+                return;
+            self->m_contentsModel->reload();
+            self->_resortContentsWithTag(self->m_sortIndex);
+            self->outlineViewAction(nullptr);
+        });
+        outlineViewAction(nullptr);
+        return true;
+    }
+    const bool result = TSPlaylistController::_performDropOperation(data, source, node, index);
+    outlineViewAction(nullptr);
+    return result;
+}
+
+bool TivAudioBinController::_handleFileDrop(const QMimeData* data, const Node& node, qint64 index)
+{
+    const QList<std::shared_ptr<TSAudioCue>> cues = cuesFromMimeData(data);
+    if (cues.isEmpty() || !node)
+        return false;
+    if (data->hasFormat(contentsReorderDragType)) {
+        qint64 p = quint64(index) > quint64(node->countOfChildren()) ? node->countOfChildren() : index;
+        const TSPlaylistNode::ChildList snapshot = node->children();
+        for (const auto& cue : cues) {
+            for (qsizetype i = 0; i < snapshot.size(); ++i) {
+                auto child = std::dynamic_pointer_cast<TSCue>(snapshot[i]);
+                if (child && child->UUID() == cue->UUID() && node->indexOfChild(child.get()) >= 0) {
+                    node->removeChildIdenticalTo(snapshot[i]);
+                    if (i < p)
+                        --p;
+                    break;
+                }
+            }
+            node->insertChild(cue, p++);
+        }
+        return true;
+    }
+    qint64 i = index < 0 || quint64(index) > quint64(node->countOfChildren()) ? node->countOfChildren() : index;
+    for (const auto& cue : cues)
+        if (auto copy = std::dynamic_pointer_cast<TSAudioCue>(cue->copy()))
+            node->insertChild(copy, i++);
+    return true;
+}
+
+// ---------------------------------------------------------------- sorting and search
+
+void TivAudioBinController::_sortContentsWithTag(qint64 tag)
+{
+    auto& defaults = TSUserDefaults::standardUserDefaults();
+    const qint64 stored = defaults.objectForKey(lastSortKey).isValid() ? defaults.integerForKey(lastSortKey) : 0;
+    if (tag == stored)
+        setAscBool(!ascBool());
+    _resortContentsWithTag(tag);
+}
+
+void TivAudioBinController::_resortContentsWithTag(qint64 tag)
+{
+    auto sorted = [](const char* key) { return QStringLiteral("%1 %2").arg(L("TS_SORTED"), L(key)); };
+    m_sortIndex = tag;
+    switch (tag) {
+    case 0:
+        m_sortTitle = sorted("TS_NAME");
+        setSortDescriptors({{TSAudioSortDescriptor::DisplayName, ascBool()}});
+        break;
+    case 1:
+        m_sortTitle = L("TS_Sort_Manually");
+        setSortDescriptors({});
+        break;
+    case 2:
+        m_sortTitle = sorted("TS_ARTIST");
+        setSortDescriptors({{TSAudioSortDescriptor::Artist, ascBool()}});
+        break;
+    case 3:
+        m_sortTitle = sorted("TS_DURATION");
+        setSortDescriptors({{TSAudioSortDescriptor::Duration, ascBool()}});
+        break;
+    default:
+        m_sortTitle = L("TS_SORTED");
+        break;
+    }
+    TSUserDefaults::standardUserDefaults().setInteger(tag, lastSortKey);
+    emit transportChanged();
+}
+
+void TivAudioBinController::setSortDescriptors(const QList<TSAudioSortDescriptor>& descriptors)
+{
+    m_sortDescriptors = descriptors;
+    QPointer<TivAudioBinController> self(this);
+    _reFilterAndSortWithDescriptors(descriptors, [self] {
+        if (self)
+            self->m_contentsModel->reload();
+    });
+}
+
+void TivAudioBinController::_reFilterAndSortWithDescriptors(const QList<TSAudioSortDescriptor>& descriptors,
+                                                           std::function<void()> completion)
+{
+    QPointer<TivAudioBinController> self(this);
+    m_sortAndFilterQueue->async([self, descriptors, completion] {
+        if (!self)
+            return;
+        self->reSortKeysWithSortDescriptors(descriptors);
+        dispatchMain([completion] {
+            if (completion)
+                completion();
+        });
+    });
+}
+
+void TivAudioBinController::reSortKeysWithSortDescriptors(const QList<TSAudioSortDescriptor>& descriptors)
+{
+    const QList<std::shared_ptr<TSAudioCue>> children = playlistChildren();
+    if (descriptors.isEmpty()) {
+        setFilteredContents(children);
+    } else {
+        QList<std::shared_ptr<TSAudioCue>> unique;
+        for (const auto& cue : children)
+            if (!unique.contains(cue))
+                unique.append(cue);
+        setFilteredContents(sortedKeys(unique, descriptors));
+    }
+    QPointer<TivAudioBinController> self(this);
+    dispatchMain([self] {
+        if (self)
+            self->setNumberOfItems(self->displayedList().size());
+    });
+}
+
+QList<std::shared_ptr<TSAudioCue>> TivAudioBinController::sortedKeys(const QList<std::shared_ptr<TSAudioCue>>& cues,
+                                                                     const QList<TSAudioSortDescriptor>& descriptors)
+{
+    QCollator standard;
+    standard.setNumericMode(true);
+    standard.setCaseSensitivity(Qt::CaseInsensitive);
+    QList<std::shared_ptr<TSAudioCue>> sorted = cues;
+    auto compare = [&](const std::shared_ptr<TSAudioCue>& a, const std::shared_ptr<TSAudioCue>& b) {
+        for (const TSAudioSortDescriptor& d : descriptors) {
+            int c = 0;
+            auto ea = a->element(), eb = b->element();
+            switch (d.key) {
+            case TSAudioSortDescriptor::DisplayName: c = TSLogicalFilenameCompare(a->displayName(), b->displayName()); break;
+            case TSAudioSortDescriptor::Artist: c = standard.compare(ea ? ea->artist() : QString(), eb ? eb->artist() : QString()); break;
+            case TSAudioSortDescriptor::Duration:
+                c = standard.compare(ea ? ea->duration() : QString(), eb ? eb->duration() : QString());
+                break;
+            }
+            if (c != 0)
+                return d.ascending ? c < 0 : c > 0;
+        }
+        return false;
+    };
+    std::stable_sort(sorted.begin(), sorted.end(), compare);
+    return sorted;
+}
+
+void TivAudioBinController::waitForSorting()
+{
+    m_sortAndFilterQueue->sync([] {});
+}
+
+void TivAudioBinController::setSearchString(const QString& text)
+{
+    m_searchString = text;
+    if (text.isEmpty()) {
+        setFilteredContents(std::nullopt);
+        return;
+    }
+    QList<std::shared_ptr<TSAudioCue>> byArtist, byName;
+    for (const auto& cue : playlistChildren()) {
+        auto element = cue->element();
+        if (element && foldedContains(element->artist(), text))
+            byArtist.append(cue);
+        if (foldedContains(cue->displayName(), text))
+            byName.append(cue);
+    }
+    for (const auto& cue : byName)
+        if (!byArtist.contains(cue))
+            byArtist.append(cue);
+    setFilteredContents(byArtist);
+}
+
+// ---------------------------------------------------------------- import
+
+void TivAudioBinController::import()
+{
+    QStringList filters;
+    for (const QString& type : TSImportHelper::audioFileTypes())
+        filters.append(QStringLiteral("*.") + type);
+    auto* panel = new QFileDialog(m_view ? m_view->window() : nullptr);
+    panel->setObjectName(QStringLiteral("audioImportPanel"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setOption(QFileDialog::DontUseNativeDialog);
+    panel->setFileMode(QFileDialog::ExistingFiles);
+    panel->setNameFilter(L("TS_AUDIO") + QStringLiteral(" (") + filters.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    const QString last = TSUserDefaults::standardUserDefaults().stringForKey(lastDirectoryKey);
+    if (!last.isEmpty())
+        panel->setDirectory(last);
+    QPointer<TivAudioBinController> self(this);
+    connect(panel, &QFileDialog::accepted, this, [self, panel] {
+        if (!self)
+            return;
+        QList<QVariant> items;
+        for (const QString& file : panel->selectedFiles())
+            items.append(QUrl::fromLocalFile(file));
+        const QString folder = panel->directory().absolutePath();
+        self->importFilesWithPaths(items, TSPlaylistNode::NotFound, self->selectedPlaylistNode(), true, [self, folder](bool ok) {
+            TSUserDefaults::standardUserDefaults().setObject(folder, lastDirectoryKey);
+            if (!self || !ok)
+                return;
+            TSNotificationCenter::defaultCenter().post(QStringLiteral("TSReloadAudio"));
+            self->m_contentsModel->reload();
+            self->outlineViewAction(nullptr);
+        });
+    });
+    panel->open();
+}
+
+void TivAudioBinController::importFilesWithPaths(const QList<QVariant>& items, qint64 index, const Node& node,
+                                                 bool askImportPermission, const ImportCompletion& completion)
+{
+    QStringList files = ValidFilesFromImport(items);
+    QCollator finder;
+    finder.setNumericMode(true);
+    finder.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(files.begin(), files.end(), [&finder](const QString& a, const QString& b) {
+        const int c = finder.compare(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+    QPointer<TivAudioBinController> self(this);
+    ++m_importsRunning;
+    QThreadPool::globalInstance()->start([self, files, index, node, askImportPermission, completion] {
+        const bool addToLibrary = node && node->type() != TSPlaylistNode::LibraryType;
+        const auto settings = TSGeneralDataController::sharedController().generalSettings();
+        QVariantMap changes;
+        bool ok = true;
+        if (settings && settings->manageMedia()) {
+            TSTivMediaImporter importer;
+            ok = importer.copyFilesToMediaFolder(files, &changes, askImportPermission);
+        } else {
+            changes.insert(QStringLiteral("existingFiles"), files);
+        }
+        TSMainThread::runOnMainSync([&] {
+            if (self && ok && node) {
+                qint64 p = index;
+                for (const QVariant& entry : changes.value(QStringLiteral("movedFiles")).toList())
+                    if (self->addItemAtPath(entry.toMap().value(QStringLiteral("newPath")).toString(), node, p, addToLibrary))
+                        ++p;
+                for (const QString& path : changes.value(QStringLiteral("existingFiles")).toStringList())
+                    if (self->addItemAtPath(path, node, p, addToLibrary))
+                        ++p;
+                const QStringList unsupported = changes.value(QStringLiteral("unsupportedFiles")).toStringList();
+                if (!unsupported.isEmpty())
+                    TSUnsupportedFilesController::presentWithFileList(
+                        unsupported, self->playlistOutlineView() ? self->playlistOutlineView()->window() : nullptr);
+            }
+            if (completion)
+                completion(ok);
+            if (self)
+                --self->m_importsRunning;
+        });
+    });
+}
+
+std::shared_ptr<TSAudioCue> TivAudioBinController::addItemAtPath(const QString& path, const Node& node, qint64 index, bool)
+{
+    auto cue = TSAudioCue::initWithFilePath(path);
+    if (!cue || !node)
+        return nullptr;
+    if (quint64(index) < quint64(node->countOfChildren()))
+        node->insertChild(cue, index);
+    else
+        node->addChild(cue);
+    return cue;
+}
+
+std::shared_ptr<TSAudioCue> TivAudioBinController::cueForPath(const QString& path)
+{
+    if (ImportFileTypeForPath(path) != ImportFileTypeAudio)
+        return nullptr;
+    auto element = TSAudioElement::elementForSource(QUrl::fromLocalFile(path));
+    if (!element)
+        return nullptr;
+    auto cue = std::make_shared<TSAudioCue>();
+    cue->setDisplayName(QFileInfo(path).completeBaseName());
+    cue->setElement(element);
+    return cue;
+}
+
+// ---------------------------------------------------------------- the contents model
+
+TivAudioBinContentsModel::TivAudioBinContentsModel(TivAudioBinController* bin) : QAbstractTableModel(bin), m_bin(bin) {}
+
+int TivAudioBinContentsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_bin->displayedList().size());
+}
+
+int TivAudioBinContentsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 1; }
+
+QVariant TivAudioBinContentsModel::data(const QModelIndex& index, int role) const
+{
+    const QList<std::shared_ptr<TSAudioCue>> list = m_bin->displayedList();
+    if (!index.isValid() || index.row() >= list.size())
+        return QVariant();
+    const auto& cue = list[index.row()];
+    auto element = cue->element();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return cue->displayName();
+    case CueRole: return QVariant::fromValue(cue);
+    case ArtistRole: return element ? element->artist() : QString();
+    case DurationRole: return element ? element->duration() : QString();
+    case IconNameRole: return cue->tableViewIconName();
+    case Qt::DecorationRole: return TSImageNamed(cue->tableViewIconName());
+    case BehaviorImageRole: {
+        if (!element || element->audioType() != 0)
+            return QString();
+        static const char* const names[] = {"stop", "loop", "next", "jumpTo", "softLoop"};
+        const quint64 b = element->loopBehavior();
+        return b < 5 ? QString::fromLatin1(names[b]) : QString();
+    }
+    case Qt::SizeHintRole: return QSize(100, int(TivAudioBinController::rowHeight));
+    default: return QVariant();
+    }
+}
+
+bool TivAudioBinContentsModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid())
+        return false;
+    m_bin->endTextFieldAction(index.row(), value.toString());
+    emit dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags TivAudioBinContentsModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsEditable;
+}
+
+QStringList TivAudioBinContentsModel::mimeTypes() const { return TivAudioBinController::contentsTableDragTypes(); }
+
+QMimeData* TivAudioBinContentsModel::mimeData(const QModelIndexList& indexes) const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : indexes)
+        if (!rows.contains(index.row()))
+            rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return m_bin->pasteboardForRows(rows);
+}
+
+bool TivAudioBinContentsModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int row, int,
+                                               const QModelIndex& parent) const
+{
+    return m_bin->tableViewValidateDrop(data, row >= 0 ? row : parent.row(), row >= 0 || !parent.isValid()) != 0;
+}
+
+bool TivAudioBinContentsModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, int, const QModelIndex& parent)
+{
+    const bool between = row >= 0 || !parent.isValid();
+    if (!m_bin->tableViewValidateDrop(data, row >= 0 ? row : parent.row(), between))
+        return false;
+    return m_bin->tableViewAcceptDrop(data, row >= 0 ? row : (parent.isValid() ? parent.row() : -1));
+}
+
+void TivAudioBinContentsModel::reload()
+{
+    beginResetModel();
+    endResetModel();
 }

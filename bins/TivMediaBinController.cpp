@@ -21,12 +21,20 @@
 #include "TSMediaBinLayoutTableView.h"
 #include "TSMediaCue.h"
 #include "TSMediaCueTransitionImageTransformer.h"
+#include "TSModalProgressController.h"
+#include "TSNoticeObject.h"
+#include "TSStringUtilities.h"
+#include "TSTivMediaImporter.h"
+#include "TSUnsupportedFilesController.h"
 #include "TSOutputFunctions.h"
 #include "TSPlaylistDocument.h"
 #include "TSPlaylistNode.h"
 #include "TSRendererHelper.h"
 #include "TSTableViewOperations.h"
+#include "TSTagPlaylistNode.h"
 #include "TSTaggingController.h"
+#include "TSTaggingView.h"
+#include "TSColorWell.h"
 #include "TSTivImageController.h"
 #include "TSTransition.h"
 #include "TSUIColor.h"
@@ -40,7 +48,13 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QColorDialog>
 #include <QDoubleSpinBox>
+#include <QWidgetAction>
+#include <QFileDialog>
+#include <QListView>
+#include <QMessageBox>
+#include <QThreadPool>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -78,6 +92,7 @@ const QString lastSelectionKey = QStringLiteral("TSLastMediaBinPlaylistSelection
 const QString selectedViewKey = QStringLiteral("mediaBinSelectedView");
 const QString columnsKey = QStringLiteral("TivMediaBinColumns");
 const QString showTagsKey = QStringLiteral("showMediaBinTags");
+const QString videoNoticeKey = QStringLiteral("donotShowVideoPerformanceNoticeAgain");
 const QString commModuleKey = QStringLiteral("selectedCommModulePlaylist");
 const QString eightCharKey = QStringLiteral("TSCommModuleUse8CharNames");
 const QString defaultTransitionKey = QStringLiteral("TSDefaultVideoImageBinTransitionObject");
@@ -281,7 +296,13 @@ TivMediaBinController::TivMediaBinController(QObject* parent) : TSPlaylistContro
     center.addObserver(this, QStringLiteral("TSZoneEditorDidFinishEditing"), nullptr,
                        [this](const TSNotification&) { _updateZoneMenuOptions(); refreshContent(); });
     m_columnsObservation = defaults().observe(columnsKey, [this](const QVariant&, const QVariant&) { updateView(); });
-    m_tagsObservation = defaults().observe(showTagsKey, [this](const QVariant&, const QVariant&) { synchronizeTagPlaylists(); });
+    m_tagsObservation = defaults().observe(showTagsKey, [this](const QVariant&, const QVariant& value) {
+        if (m_showTagsButton && m_showTagsButton->isChecked() != value.toBool())
+            m_showTagsButton->setChecked(value.toBool());
+        synchronizeTagPlaylists();
+    });
+    m_tagSyncTimer.setSingleShot(true);
+    connect(&m_tagSyncTimer, &QTimer::timeout, this, [this] { synchronizeTagPlaylists(); });
     m_sortTag = defaults().objectForKey(sortOptionKey).isValid() ? defaults().integerForKey(sortOptionKey) : 1;
     center.addObserver(this, QStringLiteral("TSMediaTransitionObjectNeedsReplacing"), nullptr, [this](const TSNotification& n) {
         if (const auto* transition = static_cast<const TSTransition*>(n.object))
@@ -377,7 +398,15 @@ void TivMediaBinController::makeViews()
         m_addLiveVideoButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
     connect(m_addLiveVideoButton, &QToolButton::clicked, this, [this] { addLiveVideo(); });
+    m_showTagsButton = new QToolButton;
+    m_showTagsButton->setObjectName(QStringLiteral("showMediaBinTags"));
+    m_showTagsButton->setCheckable(true);
+    m_showTagsButton->setText(L("TS_TAGS"));
+    m_showTagsButton->setToolTip(L("TS_SHOW_TAGS"));
+    m_showTagsButton->setChecked(defaults().boolForKey(showTagsKey));
+    connect(m_showTagsButton, &QToolButton::toggled, this, [](bool on) { defaults().setBool(on, showTagsKey); });
     bar->addWidget(m_viewSwitch);
+    bar->addWidget(m_showTagsButton);
     bar->addWidget(m_sortButton);
     bar->addWidget(m_addLiveVideoButton);
     bar->addWidget(m_searchField, 1);
@@ -591,7 +620,29 @@ void TivMediaBinController::setPlaylistDoc(const std::shared_ptr<TSPlaylistDocum
     if (!document)
         return;
     for (const char* name : {"TSTaggingDidChangeName", "TSTaggingDidChangeColor"})
-        center.addObserver(this, QString::fromLatin1(name), nullptr, [this](const TSNotification&) { refreshContent(); });
+        center.addObserver(this, QString::fromLatin1(name), nullptr, [this](const TSNotification&) { handleTagPropertyChange(); });
+    {
+        // The document's tags are the known tags; edits of the list go back into the document.
+        QList<std::shared_ptr<TSTag>> tags;
+        for (const QVariant& value : document->tags())
+            if (auto tag = TSXMLObjectCast<TSTag>(value))
+                tags.append(tag);
+        m_copyingTags = true;
+        TSTaggingController::sharedController().setTags(tags);
+        m_copyingTags = false;
+        std::weak_ptr<TSPlaylistDocument> weak = document;
+        m_taggingObservation = TSTaggingController::sharedController().observe(
+            QStringLiteral("tags"), [this, weak](const TSKeyValueChange&) {
+                auto doc = weak.lock();
+                if (m_copyingTags || !doc || doc != playlistDoc())
+                    return;
+                QVariantList list;
+                for (const auto& tag : TSTaggingController::sharedController().tags())
+                    list.append(QVariant::fromValue(tag));
+                doc->setTags(list);
+                doc->updateChangeCount(TSDocumentChangeType::ChangeDone);
+            });
+    }
     center.addObserver(this, QStringLiteral("TSTaggingControllerUpdatedTags"), nullptr,
                        [this](const TSNotification&) { synchronizeTagPlaylists(); });
     for (const char* name : {"TSTaggingDidTag", "TSTaggingDidUnTag"})
@@ -785,42 +836,185 @@ bool TivMediaBinController::importSampleLibrary()
     return true;
 }
 
+void TivMediaBinController::import()
+{
+    const Node selected = selectedPlaylistNode();
+    if (selected && selected->type() == TSPlaylistNode::HotFolderType) {
+        QMessageBox box(QMessageBox::Information, QString(), L("TS_HOTFOLDER_IS_SELECTED"), QMessageBox::NoButton,
+                        m_view ? m_view->window() : nullptr);
+        box.setObjectName(QStringLiteral("hotFolderSelectedAlert"));
+        box.addButton(L("TS_OK"), QMessageBox::AcceptRole);
+        box.exec();
+        return;
+    }
+    QStringList filters;
+    for (const QString& type : TSImportHelper::videoImageFileTypes())
+        filters.append(QStringLiteral("*.") + type);
+    auto* panel = new QFileDialog(m_view ? m_view->window() : nullptr);
+    panel->setObjectName(QStringLiteral("mediaImportPanel"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setOption(QFileDialog::DontUseNativeDialog);
+    panel->setFileMode(QFileDialog::ExistingFiles);
+    panel->setNameFilter(L("TS_IMPORT") + QStringLiteral(" (") + filters.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    const QString last = defaults().stringForKey(QStringLiteral("TSLastMediaDirectory"));
+    if (!last.isEmpty())
+        panel->setDirectory(last);
+    // Folders may be chosen as well as files.
+    if (auto* list = panel->findChild<QListView*>(QStringLiteral("listView")))
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QPointer<TivMediaBinController> self(this);
+    connect(panel, &QFileDialog::accepted, this, [self, panel] {
+        if (!self)
+            return;
+        QStringList chosen = panel->selectedFiles();
+        const QString folder = panel->directory().absolutePath();
+        const Node node = self->selectedPlaylistNode();
+        if (!node)
+            return;
+        const qint64 c0 = node->countOfChildren();
+        self->importFilesWithPaths(chosen, TSNotFound, node, true, false, [self, node, c0, folder](bool) {
+            defaults().setObject(folder, QStringLiteral("TSLastMediaDirectory"));
+            if (!self)
+                return;
+            self->_ensureThumbnailsForIndexes(TSIndexSet::fromRange(c0, std::max<qint64>(node->countOfChildren() - c0, 0)), node);
+            self->resortAndRecount();
+        });
+    });
+    panel->open();
+}
+
+std::shared_ptr<TSMediaCue> TivMediaBinController::addItemAtPath(const QString& path, const Node& node, qint64 index, bool)
+{
+    auto cue = TSMediaCue::initWithFilePath(path);
+    const auto settings = TSGeneralDataController::sharedController().generalSettings();
+    if (!cue || !node)
+        return nullptr;
+    auto element = std::dynamic_pointer_cast<TSImageElement>(cue->element());
+    auto video = std::dynamic_pointer_cast<TSVideoElement>(cue->element());
+    if (node->type() == TSPlaylistNode::PresentationLibraryType) {
+        cue->setBehavior(2);
+        if (video) {
+            video->setPlaybackBehavior(0);
+            cue->setPlaybackBehavior(0);
+        }
+        if (element && settings)
+            element->setScaleBehavior(settings->foregroundScaleBehavior());
+    }
+    if (cue->behavior() == 1 && element && settings)
+        element->setScaleBehavior(settings->backgroundScaleBehavior());
+    if (quint64(index) < quint64(node->countOfChildren()))
+        node->insertChild(cue, index);
+    else
+        node->addChild(cue);
+    const qint64 width = video ? qint64(video->naturalSize().width()) : 0;
+    if (video && !defaults().boolForKey(videoNoticeKey) && width > 0 && width % 8 != 0)
+        showVideoPerformanceNotice();
+    return cue;
+}
+
+void TivMediaBinController::showVideoPerformanceNotice()
+{
+    TSNoticeObject notice;
+    notice.setObjectName(QStringLiteral("videoPerformanceNotice"));
+    notice.setNotice(QStringLiteral("The width of this video file is not divisible by 8. This could affect video playback performance."));
+    notice.setDefaultTitle(QStringLiteral("OK"));
+    notice.setCheckBoxTitle(QStringLiteral("Do not show agian"));
+    notice.hideCancelButton();
+    notice.hideNewVersionButton();
+    notice.bindCheckBoxTo(videoNoticeKey);
+    notice.modalResponse();
+}
+
 void TivMediaBinController::importFilesWithPaths(const QStringList& paths, qint64 index, const Node& node,
                                                  bool askPermission, bool forceCopy, const ImportCompletion& completion)
 {
-    if (m_importer) {
-        m_importer(paths, index, node, askPermission, forceCopy, completion);
-        return;
+    QStringList files = ValidFilesFromImport(paths);
+    std::stable_sort(files.begin(), files.end(), [](const QString& a, const QString& b) { return TSLogicalFilenameCompare(a, b) < 0; });
+    const qint64 n = files.size();
+    TSModalProgressController* progress = n >= 6 ? TSModalProgressController::sharedModalController() : nullptr;
+    if (progress) {
+        progress->beginSession();
+        progress->setMessage(L("TS_COPYING_FILES"));
+        progress->setIndeterminate(true);
     }
-    // Without the media import: the files become cues in place, or, when a
-    // copy is forced (downloads, samples), cues of copies in the repository.
-    QList<Item> cues;
-    const auto settings = TSGeneralDataController::sharedController().generalSettings();
-    const QString repository = settings ? TSPaths::expandTildeInPath(settings->mediaRepositoryPath()) : QString();
-    bool ok = true;
-    for (const QString& path : paths) {
-        const int type = ImportFileTypeForPath(path);
-        if (type != TSImportFileTypeImage && type != TSImportFileTypeVideo)
-            continue;
-        QString source = path;
-        if (forceCopy) {
-            const QString folder = repository.isEmpty() ? QString()
-                                                        : repository + (type == TSImportFileTypeImage ? QStringLiteral("/Images") : QStringLiteral("/Video"));
-            const QString target = folder.isEmpty() ? QString() : UniqueFilePath(folder + QLatin1Char('/') + QFileInfo(path).fileName());
-            if (target.isEmpty() || !QDir().mkpath(folder) || !QFile::copy(path, target)) {
-                qCWarning(lcMediaBin, "could not copy %s into the media repository", qPrintable(path));
-                ok = false;
-                continue;
-            }
-            source = target;
+    QPointer<TivMediaBinController> self(this);
+    m_importsRunning.fetch_add(1);
+    QThreadPool::globalInstance()->start([self, files, index, node, askPermission, forceCopy, completion, progress, n] {
+        TSUndoManager* undo = nullptr;
+        TSMainThread::runOnMainSync([&] {
+            undo = self ? self->undoManager() : nullptr;
+            if (undo)
+                undo->beginUndoGrouping();
+        });
+        const bool addToLibrary = node && node->type() != TSPlaylistNode::LibraryType;
+        const auto settings = TSGeneralDataController::sharedController().generalSettings();
+        QVariantMap changes;
+        bool ok = true;
+        if (!(settings && settings->manageMedia()) && !forceCopy) {
+            changes.insert(QStringLiteral("existingFiles"), files);
+        } else {
+            TSTivMediaImporter importer;
+            ok = importer.copyFilesToMediaFolder(files, &changes, askPermission);
         }
-        if (auto cue = TSMediaCue::initWithFilePath(source))
-            cues.append(cue);
-    }
-    if (node && !cues.isEmpty())
-        insertItems(node, cues, index == TSNotFound || index >= node->countOfChildren() ? node->countOfChildren() : index);
-    if (completion)
-        completion(ok && !cues.isEmpty());
+        if (ok && node) {
+            quint64 e = quint64(index);
+            const QString format = L("TS_IMPORTING") + QStringLiteral(" - %@");
+            if (progress)
+                progress->setIndeterminate(false);
+            QStringList ordered;
+            for (const QVariant& entry : changes.value(QStringLiteral("movedFiles")).toList())
+                ordered.append(entry.toMap().value(QStringLiteral("newPath")).toString());
+            const qsizetype movedCount = ordered.size();
+            ordered += changes.value(QStringLiteral("existingFiles")).toStringList();
+            for (qsizetype i = 0; i < ordered.size(); ++i) {
+                // Each list stops at a cancel; the second list asks again.
+                const QString& p = ordered[i];
+                const quint64 handled = e - quint64(index);
+                if (progress) {
+                    QString message = format;
+                    message.replace(QStringLiteral("%@"), QFileInfo(p).fileName());
+                    progress->setMessage(message.arg(handled).arg(n));
+                    progress->setProgress(n > 0 ? double(handled) / double(n) : 0.0);
+                    if (progress->cancel()) {
+                        if (i < movedCount) {
+                            i = movedCount - 1;
+                            continue;
+                        }
+                        break;
+                    }
+                }
+                TSMainThread::runOnMainSync([&] {
+                    if (self)
+                        self->addItemAtPath(p, node, qint64(e), addToLibrary);
+                });
+                ++e;
+            }
+            const QStringList unsupported = changes.value(QStringLiteral("unsupportedFiles")).toStringList();
+            if (!unsupported.isEmpty())
+                TSMainThread::runOnMainSync([&] {
+                    QWidget* window = self && self->m_layoutView ? self->m_layoutView->window() : nullptr;
+                    TSUnsupportedFilesController::presentWithFileList(unsupported, window);
+                });
+        }
+        if (progress) {
+            progress->setMessage(L("TS_FINISHING"));
+            progress->setIndeterminate(true);
+        }
+        TSMainThread::runOnMainSync([&] {
+            if (completion)
+                completion(ok);
+        });
+        if (progress)
+            progress->endSession();
+        TSMainThread::runOnMainSync([&] {
+            if (undo && self) {
+                undo->setActionName(L("TS_IMPORT"));
+                undo->endUndoGrouping();
+            }
+            if (self)
+                self->m_importsRunning.fetch_sub(1);
+        });
+    });
 }
 
 void TivMediaBinController::updateTagsForMediaCues()
@@ -848,32 +1042,186 @@ std::shared_ptr<TSTransition> TivMediaBinController::defaultTransitionObject() c
 
 void TivMediaBinController::synchronizeTagPlaylists()
 {
-    m_tagSyncPending = false;
-    m_tagPlaylists.clear();
+    m_tagSyncTimer.stop();
+    ++m_tagSyncCount;
     auto doc = playlistDoc();
-    if (doc && defaults().boolForKey(showTagsKey)) {
-        const auto cues = doc->rootNode() ? doc->rootNode()->allDescendantPlaylistItems() : TSPlaylistNode::ChildList();
+    if (!defaults().boolForKey(showTagsKey) || !doc) {
+        m_tagPlaylists.clear();
+    } else {
+        TSUndoManager* undo = undoManager();
+        if (undo)
+            undo->disableUndoRegistration();
+        QList<Node> old = m_tagPlaylists, fresh;
         for (const auto& tag : TSTaggingController::sharedController().tags()) {
-            auto node = std::make_shared<TSPlaylistNode>(tag->name(), TSPlaylistNode::TagPlaylistType);
-            for (const auto& child : cues)
-                if (auto media = std::dynamic_pointer_cast<TSMediaCue>(child); media && media->isTagged(tag))
-                    node->addChildSilently(media);
-            m_tagPlaylists.append(node);
+            auto reused = std::find_if(old.begin(), old.end(), [&](const Node& node) {
+                auto tagNode = std::dynamic_pointer_cast<TSTagPlaylistNode>(node);
+                return tagNode && tagNode->representedTag() == tag;
+            });
+            if (reused != old.end()) {
+                fresh.append(*reused);
+                old.erase(reused);
+            } else {
+                fresh.append(TSTagPlaylistNode::playlistNodeForTag(tag));
+            }
         }
+        m_tagPlaylists = fresh;
+        QHash<QString, Node> byName;
+        for (const Node& node : m_tagPlaylists) {
+            node->setDocument(doc);
+            node->removeAllChildren();
+            byName.insert(node->displayName(), node);
+        }
+        bool cuesChanged = false;
+        const auto items = doc->rootNode() ? doc->rootNode()->allDescendantPlaylistItems() : TSPlaylistNode::ChildList();
+        for (const auto& child : items) {
+            auto media = std::dynamic_pointer_cast<TSMediaCue>(child);
+            if (!media)
+                continue;
+            QList<std::shared_ptr<TSTag>> lost;
+            for (const auto& tag : media->tags()) {
+                if (const Node node = byName.value(tag->name()))
+                    node->addChildSilently(media);
+                else
+                    lost.append(tag);
+            }
+            for (const auto& tag : lost)
+                media->removeTag(tag);
+            cuesChanged = cuesChanged || !lost.isEmpty();
+        }
+        if (undo)
+            undo->enableUndoRegistration();
+        if (cuesChanged && m_layoutView)
+            m_layoutView->resize();
     }
-    reloadOutline(true);
+    QPointer<TivMediaBinController> self(this);
+    dispatchMain([self] {
+        if (self)
+            self->reloadOutline(true);
+    });
 }
 
 void TivMediaBinController::setNeedsToSynchronizeTagPlaylists()
 {
-    if (m_tagSyncPending)
-        return;
-    m_tagSyncPending = true;
     QPointer<TivMediaBinController> self(this);
-    QTimer::singleShot(500, this, [self] {
-        if (self && self->m_tagSyncPending)
-            self->synchronizeTagPlaylists();
+    dispatchMain([self] {
+        if (self)
+            self->m_tagSyncTimer.start(500);
     });
+}
+
+bool TivMediaBinController::_removeTagPlaylistsAtIndexes(const TSIndexSet& indexes)
+{
+    auto doc = playlistDoc();
+    if (!doc)
+        return false;
+    const QVariantList current = doc->tags();
+    if (TSUndoManager* undo = undoManager())
+        undo->registerUndo(this, [self = QPointer<TivMediaBinController>(this), current] {
+            if (self)
+                self->_setTagsFromUndo(current);
+        });
+    QVariantList kept;
+    for (qsizetype i = 0; i < current.size(); ++i)
+        if (!indexes.contains(i))
+            kept.append(current[i]);
+    setDocumentTags(kept);
+    synchronizeTagPlaylists();
+    if (TSUndoManager* undo = undoManager())
+        undo->setActionName(QStringLiteral("Remove Tag"));
+    return true;
+}
+
+void TivMediaBinController::_setTagsFromUndo(const QVariantList& tags)
+{
+    auto doc = playlistDoc();
+    if (!doc)
+        return;
+    const QVariantList current = doc->tags();
+    if (TSUndoManager* undo = undoManager())
+        undo->registerUndo(this, [self = QPointer<TivMediaBinController>(this), current] {
+            if (self)
+                self->_setTagsFromUndo(current);
+        });
+    setDocumentTags(tags);
+    synchronizeTagPlaylists();
+}
+
+bool TivMediaBinController::_reorderTagPlaylistsAtIndexes(const TSIndexSet& indexes, qint64 destination)
+{
+    auto doc = playlistDoc();
+    if (!doc)
+        return false;
+    QVariantList tags = doc->tags();
+    qint64 below = 0;
+    QVariantList moved;
+    for (qsizetype i : indexes) {
+        if (i >= tags.size())
+            continue;
+        if (i < destination)
+            ++below;
+        moved.append(tags[i]);
+    }
+    const QList<qsizetype> positions = indexes.toList();
+    for (auto it = positions.crbegin(); it != positions.crend(); ++it)
+        if (*it < tags.size())
+            tags.removeAt(*it);
+    qint64 at = std::clamp<qint64>(destination - below, 0, tags.size());
+    for (const QVariant& tag : moved)
+        tags.insert(at++, tag);
+    setDocumentTags(tags);
+    synchronizeTagPlaylists();
+    _sortContentsWithTag(m_sortTag);
+    setNumberOfItems(numberOfItemsInSection(0));
+    return true;
+}
+
+void TivMediaBinController::setDocumentTags(const QVariantList& tags)
+{
+    auto doc = playlistDoc();
+    if (!doc)
+        return;
+    doc->setTags(tags);
+    doc->updateChangeCount(TSDocumentChangeType::ChangeDone);
+    QList<std::shared_ptr<TSTag>> list;
+    for (const QVariant& value : tags)
+        if (auto tag = TSXMLObjectCast<TSTag>(value))
+            list.append(tag);
+    m_copyingTags = true;
+    TSTaggingController::sharedController().setTags(list);
+    m_copyingTags = false;
+}
+
+void TivMediaBinController::deleteTagAction(const Node& node)
+{
+    auto tagNode = std::dynamic_pointer_cast<TSTagPlaylistNode>(node);
+    if (tagNode)
+        TSTaggingController::sharedController().removeTag(tagNode->representedTag());
+}
+
+void TivMediaBinController::changeTagColorAction(const Node& node)
+{
+    auto tagNode = std::dynamic_pointer_cast<TSTagPlaylistNode>(node);
+    if (!tagNode)
+        return;
+    QColorDialog* panel = TSColorWell::sharedColorPanel();
+    panel->disconnect(this);
+    if (auto tag = tagNode->representedTag())
+        panel->setCurrentColor(tag->color());
+    std::weak_ptr<TSTagPlaylistNode> weak = tagNode;
+    connect(panel, &QColorDialog::currentColorChanged, this, [weak](const QColor& color) {
+        if (auto target = weak.lock())
+            target->colorPickerAction(color);
+    });
+    panel->show();
+    panel->raise();
+}
+
+void TivMediaBinController::handleTagPropertyChange()
+{
+    if (m_outline)
+        m_outline->viewport()->update();
+    reloadOutline(true);
+    updateView();
 }
 
 // ================================================================ displayed items
@@ -1594,6 +1942,13 @@ QMenu* TivMediaBinController::menuForOutlineView(int row)
     }
     if (node->type() == TSPlaylistNode::HotFolderType)
         menu->addMenu(hotFolderTypeMenuForNode(node))->setText(L("TS_HOT_FOLDER"));
+    if (node->type() == TSPlaylistNode::TagPlaylistType) {
+        menu->addSeparator();
+        QAction* del = menu->addAction(L("TS_DELETE_TAG"), this, [this, node] { deleteTagAction(node); });
+        del->setObjectName(QStringLiteral("deleteTagAction"));
+        QAction* color = menu->addAction(L("TS_CHANGE_COLOR"), this, [this, node] { changeTagColorAction(node); });
+        color->setObjectName(QStringLiteral("changeTagColorAction"));
+    }
     const quint64 type = node->type();
     if (type != TSPlaylistNode::PurchasedType && type != TSPlaylistNode::LibraryType
         && type != TSPlaylistNode::BackgroundLibraryType && type != TSPlaylistNode::PresentationLibraryType
@@ -1886,9 +2241,19 @@ bool TivMediaBinController::_performDropOperation(const QMimeData* data, const Q
     if (!data || !node)
         return false;
     bool result = false;
+    auto doc = playlistDoc();
+    const qint64 n = doc && doc->rootNode() ? doc->rootNode()->countOfChildren() : 0;
+    if (!data->hasUrls() && data->hasFormat(localReorderDragType) && doc && node == doc->rootNode() && index >= n) {
+        TSIndexSet positions;
+        for (const Node& dragged : draggedNodes())
+            if (const qsizetype at = m_tagPlaylists.indexOf(dragged); at >= 0)
+                positions.addIndex(at);
+        if (!positions.isEmpty())
+            return _reorderTagPlaylistsAtIndexes(positions, index - n);
+    }
     if (data->hasUrls()) {
         QPointer<TivMediaBinController> self(this);
-        importFilesWithPaths(filesFromMimeData(data), node->countOfChildren(), node, true, false, [self, node](bool ok) {
+        importFilesWithPaths(filesFromMimeData(data), TSNotFound, node, true, false, [self, node](bool ok) {
             if (!self || !ok)
                 return;
             self->_ensureThumbnailsForIndexes(TSIndexSet::fromRange(0, node->countOfChildren()), node);
@@ -1985,21 +2350,13 @@ void TivMediaBinController::paste()
 void TivMediaBinController::deleteItems(QObject* sender)
 {
     if (sender && sender == playlistOutlineView()) {
-        QList<std::shared_ptr<TSTag>> removedTags;
+        TSIndexSet positions;
         for (const Node& node : selectedPlaylistNodes())
-            if (node->type() == TSPlaylistNode::TagPlaylistType)
-                for (const auto& tag : TSTaggingController::sharedController().tags())
-                    if (tag->name() == node->displayName())
-                        removedTags.append(tag);
+            if (const qsizetype at = m_tagPlaylists.indexOf(node); at >= 0)
+                positions.addIndex(at);
         TSPlaylistController::delete_(sender);
-        if (!removedTags.isEmpty()) {
-            QList<std::shared_ptr<TSTag>> kept;
-            for (const auto& tag : TSTaggingController::sharedController().tags())
-                if (!removedTags.contains(tag))
-                    kept.append(tag);
-            TSTaggingController::sharedController().setTags(kept);
-            synchronizeTagPlaylists();
-        }
+        if (!positions.isEmpty())
+            _removeTagPlaylistsAtIndexes(positions);
         return;
     }
     Node playlist = selectedPlaylistNode();
@@ -2144,25 +2501,46 @@ QMenu* TivMediaBinController::menuForIndexPath(const std::optional<TSIndexPath>&
     }
     QAction* transitions = named(menu->addAction(L("TS_TRANSITIONS"), this, [this] { openTransitionPanel(); }), "openTransitionPanel");
     menu->addSeparator();
-    QMenu* tags = menu->addMenu(L("TS_TAGS"));
-    tags->setObjectName(QStringLiteral("tagsMenu"));
-    const QList<Item> selected = selectedObjects();
-    for (const auto& tag : TSTaggingController::sharedController().tags()) {
-        QAction* action = tags->addAction(tag->name());
-        action->setCheckable(true);
-        bool tagged = false;
-        for (const Item& s : selected)
-            if (auto m = std::dynamic_pointer_cast<TSMediaCue>(s); m && m->isTagged(tag))
-                tagged = true;
-        action->setChecked(tagged);
-        connect(action, &QAction::triggered, this, [this, tag](bool on) {
-            for (const Item& s : selectedObjects())
+    auto* tagging = new TSTaggingView(QRectF(0, 0, 200, 0));
+    tagging->setMaxWidth(200);
+    tagging->setDataSource(&TSTaggingController::sharedController());
+    QPointer<TivMediaBinController> self(this);
+    auto tagAt = [](quint64 index) -> std::shared_ptr<TSTag> {
+        const auto all = TSTaggingController::sharedController().tags();
+        return index < quint64(all.size()) ? all[qsizetype(index)] : nullptr;
+    };
+    tagging->setTagCallback([self, tagAt](TSTaggingView*, quint64 index) {
+        if (!self)
+            return;
+        if (auto tag = tagAt(index))
+            for (const Item& s : self->selectedObjects())
                 if (auto m = std::dynamic_pointer_cast<TSMediaCue>(s))
-                    on ? m->addTag(tag) : m->removeTag(tag);
-            updateView();
-        });
-    }
-    tags->setEnabled(!tags->isEmpty());
+                    m->addTag(tag);
+        self->updateView();
+    });
+    tagging->setUnTagCallback([self, tagAt](TSTaggingView*, quint64 index) {
+        if (!self)
+            return;
+        if (auto tag = tagAt(index))
+            for (const Item& s : self->selectedObjects())
+                if (auto m = std::dynamic_pointer_cast<TSMediaCue>(s))
+                    m->removeTag(tag);
+        self->updateView();
+    });
+    tagging->setIsTaggedCallback([self, tagAt](TSTaggingView*, quint64 index) {
+        auto tag = tagAt(index);
+        if (!self || !tag)
+            return false;
+        for (const Item& s : self->selectedObjects())
+            if (auto m = std::dynamic_pointer_cast<TSMediaCue>(s); m && m->isTagged(tag))
+                return true;
+        return false;
+    });
+    tagging->updateSize();
+    auto* taggingAction = new QWidgetAction(menu);
+    taggingAction->setObjectName(QStringLiteral("taggingViewItem"));
+    taggingAction->setDefaultWidget(tagging);
+    menu->addAction(taggingAction);
     menu->addSeparator();
     const bool smart = selectedPlaylistNode() && selectedPlaylistNode()->type() == TSPlaylistNode::HotFolderType;
     named(menu->addAction(L("TS_COPY"), this, [this] { copy(); }), "copy");

@@ -17,8 +17,11 @@
 #include <QFrame>
 #include <QToolButton>
 #include <QSizeF>
+#include <QTimer>
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -93,19 +96,36 @@ public:
     void updateTransition(const TSTransition& transition);
     QToolButton* transitionButton() const { return m_transitionButton; }
 
-    // The import of files into a playlist (finished by the media import); the
-    // completion runs on the main thread with the outcome.
+    // The Import command: an open panel of images and movies (not into a hot folder).
+    void import();
+    // Expands and orders the paths, brings them into the media repository
+    // when media management is on (or forceCopy), makes one cue per file in
+    // node from index on (TSNotFound appends), off the main thread; cues are
+    // inserted on the main thread. The completion runs there with the outcome.
     using ImportCompletion = std::function<void(bool ok)>;
-    using Importer = std::function<void(const QStringList& paths, qint64 index, const Node& node, bool askPermission,
-                                        bool forceCopy, const ImportCompletion& completion)>;
-    void setImporter(Importer importer) { m_importer = std::move(importer); }
     void importFilesWithPaths(const QStringList& paths, qint64 index, const Node& node, bool askPermission,
                               bool forceCopy, const ImportCompletion& completion);
+    // A new cue for the file, inserted at index (else appended); null when
+    // the file makes no cue. Main thread.
+    std::shared_ptr<TSMediaCue> addItemAtPath(const QString& path, const Node& node, qint64 index, bool addToLibrary);
+    bool isImporting() const { return m_importsRunning.load() > 0; }
 
     // ---- tag playlists ----
     QList<Node> tagPlaylists() const { return m_tagPlaylists; }
     void synchronizeTagPlaylists();
+    // Rebuilds 0.5 s after the last request.
     void setNeedsToSynchronizeTagPlaylists();
+    // Rebuilds so far (tests).
+    int tagSynchronizationCount() const { return m_tagSyncCount; }
+    // Positions in the document's tags. Removal is undoable (the cues keep
+    // their loss); reordering is not.
+    bool _removeTagPlaylistsAtIndexes(const TSIndexSet& indexes);
+    void _setTagsFromUndo(const QVariantList& tags);
+    bool _reorderTagPlaylistsAtIndexes(const TSIndexSet& indexes, qint64 destination);
+    void deleteTagAction(const Node& node);
+    void changeTagColorAction(const Node& node);
+    void handleTagPropertyChange();
+    QToolButton* showTagsButton() const { return m_showTagsButton; }
 
     // ---- the displayed items (sort, search, selection) ----
     QList<Item> sortedAndFilteredItems() const;
@@ -269,6 +289,8 @@ protected:
 
 private:
     void makeViews();
+    void showVideoPerformanceNotice();
+    void setDocumentTags(const QVariantList& tags);
     QList<Item> sortedChildren(const QList<Item>& children) const;
     void applyFilter();
     std::shared_ptr<TSZoneElement> zoneForCue(const Item& item) const;
@@ -306,8 +328,12 @@ private:
     QString m_hotFolderMenuItemTitle;
     std::weak_ptr<TSPlaylistNode> m_commModulePlaylist;
     QList<Node> m_tagPlaylists;
-    bool m_tagSyncPending = false;
-    Importer m_importer;
+    QTimer m_tagSyncTimer;
+    int m_tagSyncCount = 0;
+    bool m_copyingTags = false;
+    TSObservation m_taggingObservation;
+    QPointer<QToolButton> m_showTagsButton;
+    std::atomic<int> m_importsRunning{0};
     TSObservation m_tagsObservation;
     TSObservation m_cueTransitionObservation;
     TSTransitionController* m_transitionController = nullptr;

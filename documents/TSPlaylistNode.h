@@ -91,7 +91,7 @@ public:
     // Fields.
     QString displayName() const override;
     // Undoable ("Playlist Name"); posts TSPlaylistNameChanged.
-    void setDisplayName(const QString& name);
+    virtual void setDisplayName(const QString& name);
     QString UUID() const;
     void setUUID(const QString& uuid);
     QString targetZoneUUID() const override;

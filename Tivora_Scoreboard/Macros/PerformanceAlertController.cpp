@@ -23,67 +23,239 @@
 
 namespace {
 
-quint32 bigEndian32(const QByteArray& data, qsizetype at)
-{
-    return (quint32(quint8(data[at])) << 24) | (quint32(quint8(data[at + 1])) << 16) |
-           (quint32(quint8(data[at + 2])) << 8) | quint32(quint8(data[at + 3]));
-}
+// Reads at most a bounded part of an image file: the header fields that give
+// its pixel size and vertical resolution. Never the pixel data.
+class HeaderReader {
+public:
+    explicit HeaderReader(QIODevice& device) : m_device(device) {}
 
-quint16 bigEndian16(const QByteArray& data, qsizetype at)
-{
-    return quint16((quint16(quint8(data[at])) << 8) | quint16(quint8(data[at + 1])));
-}
-
-// The vertical DPI of a PNG's pHYs chunk in metres; none without one.
-std::optional<double> pngDpi(const QByteArray& data)
-{
-    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-    if (!data.startsWith(signature))
-        return std::nullopt;
-    qsizetype at = 8;
-    while (at + 8 <= data.size()) {
-        const quint32 length = bigEndian32(data, at);
-        const QByteArray type = data.mid(at + 4, 4);
-        if (length > quint32(data.size()) || at + 12 + qsizetype(length) > data.size())
-            return std::nullopt;
-        if (type == "pHYs" && length >= 9) {
-            const quint32 perUnitY = bigEndian32(data, at + 12);
-            if (quint8(data[at + 16]) != 1)
-                return std::nullopt;
-            return perUnitY * 0.0254;
-        }
-        if (type == "IDAT" || type == "IEND")
-            return std::nullopt;
-        at += 12 + qsizetype(length);
+    QByteArray read(qint64 at, qint64 length)
+    {
+        if (at < 0 || length < 0 || length > kMaxRead || !m_device.seek(at))
+            return QByteArray();
+        QByteArray bytes = m_device.read(length);
+        return bytes.size() == length ? bytes : QByteArray();
     }
-    return std::nullopt;
+
+    static constexpr qint64 kMaxRead = 1 << 20;
+
+private:
+    QIODevice& m_device;
+};
+
+quint32 u32(const QByteArray& d, qsizetype at, bool big)
+{
+    const auto b = [&](int i) { return quint32(quint8(d[at + i])); };
+    return big ? (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3) : (b(3) << 24) | (b(2) << 16) | (b(1) << 8) | b(0);
 }
 
-// The vertical DPI of a JPEG's JFIF header; none without units.
-std::optional<double> jpegDpi(const QByteArray& data)
+quint16 u16(const QByteArray& d, qsizetype at, bool big)
 {
-    if (data.size() < 4 || quint8(data[0]) != 0xFF || quint8(data[1]) != 0xD8)
+    const auto b = [&](int i) { return quint16(quint8(d[at + i])); };
+    return big ? quint16((b(0) << 8) | b(1)) : quint16((b(1) << 8) | b(0));
+}
+
+struct Header {
+    int width = 0;
+    int height = 0;
+    std::optional<double> dpi;
+};
+
+// PNG: IHDR for the size, pHYs (per metre) for the resolution.
+std::optional<Header> pngHeader(HeaderReader& reader)
+{
+    const QByteArray start = reader.read(0, 24);
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (!start.startsWith(signature) || start.mid(12, 4) != "IHDR")
         return std::nullopt;
-    qsizetype at = 2;
-    while (at + 4 <= data.size() && quint8(data[at]) == 0xFF) {
-        const quint8 marker = quint8(data[at + 1]);
+    Header header;
+    header.width = int(u32(start, 16, true));
+    header.height = int(u32(start, 20, true));
+    qint64 at = 8;
+    for (int chunks = 0; chunks < 4096; ++chunks) {
+        const QByteArray head = reader.read(at, 8);
+        if (head.isEmpty())
+            break;
+        const quint32 length = u32(head, 0, true);
+        const QByteArray type = head.mid(4, 4);
+        if (type == "IDAT" || type == "IEND")
+            break;
+        if (type == "pHYs" && length >= 9) {
+            const QByteArray body = reader.read(at + 8, 9);
+            if (!body.isEmpty() && quint8(body[8]) == 1)
+                header.dpi = u32(body, 4, true) * 0.0254;
+            break;
+        }
+        at += 12 + qint64(length);
+    }
+    return header;
+}
+
+// The vertical resolution of a TIFF structure (a TIFF file, or the EXIF
+// block of a JPEG), with its size when it gives one.
+bool tiffFields(const QByteArray& d, Header& header, bool wantSize)
+{
+    if (d.size() < 8)
+        return false;
+    bool big;
+    if (d.startsWith("MM\0*"))
+        big = true;
+    else if (d.startsWith(QByteArray("II*\0", 4)))
+        big = false;
+    else
+        return false;
+    const quint32 ifd = u32(d, 4, big);
+    if (qsizetype(ifd) + 2 > d.size())
+        return false;
+    const quint16 count = u16(d, ifd, big);
+    std::optional<double> resolution;
+    quint16 unit = 2;
+    for (quint16 i = 0; i < count; ++i) {
+        const qsizetype entry = qsizetype(ifd) + 2 + qsizetype(i) * 12;
+        if (entry + 12 > d.size())
+            break;
+        const quint16 tag = u16(d, entry, big);
+        const quint16 type = u16(d, entry + 2, big);
+        const auto value = [&]() -> quint32 { return type == 3 ? u16(d, entry + 8, big) : u32(d, entry + 8, big); };
+        if (wantSize && tag == 0x100)
+            header.width = int(value());
+        else if (wantSize && tag == 0x101)
+            header.height = int(value());
+        else if (tag == 0x128)
+            unit = quint16(value());
+        else if (tag == 0x11B && type == 5) {
+            const quint32 offset = u32(d, entry + 8, big);
+            if (qsizetype(offset) + 8 <= d.size()) {
+                const quint32 num = u32(d, offset, big), den = u32(d, offset + 4, big);
+                if (den != 0)
+                    resolution = double(num) / double(den);
+            }
+        }
+    }
+    if (resolution && unit == 2)
+        header.dpi = *resolution;
+    else if (resolution && unit == 3)
+        header.dpi = *resolution * 2.54;
+    return true;
+}
+
+std::optional<Header> tiffHeader(HeaderReader& reader)
+{
+    // The first IFD lies near the start in practice; a bounded read covers it.
+    const QByteArray start = reader.read(0, 8);
+    if (start.isEmpty() || !(start.startsWith("MM\0*") || start.startsWith(QByteArray("II*\0", 4))))
+        return std::nullopt;
+    const bool big = start.startsWith("MM");
+    const quint32 ifd = u32(start, 4, big);
+    const QByteArray countBytes = reader.read(ifd, 2);
+    if (countBytes.isEmpty())
+        return std::nullopt;
+    const quint16 count = u16(countBytes, 0, big);
+    qint64 length = qint64(ifd) + 2 + qint64(count) * 12 + 4;
+    // The resolution's rational usually follows the IFD; read a little beyond it.
+    length = std::min<qint64>(length + 4096, HeaderReader::kMaxRead);
+    QByteArray d;
+    while (length > 8 && (d = reader.read(0, length)).isEmpty())
+        length /= 2;
+    Header header;
+    if (!tiffFields(d, header, true) || header.width <= 0 || header.height <= 0)
+        return std::nullopt;
+    return header;
+}
+
+// JPEG: the frame header for the size, JFIF or EXIF for the resolution.
+std::optional<Header> jpegHeader(HeaderReader& reader)
+{
+    const QByteArray soi = reader.read(0, 2);
+    if (soi.size() != 2 || quint8(soi[0]) != 0xFF || quint8(soi[1]) != 0xD8)
+        return std::nullopt;
+    Header header;
+    std::optional<double> jfif, exif;
+    bool sized = false;
+    qint64 at = 2;
+    for (int segments = 0; segments < 1024 && !sized; ++segments) {
+        const QByteArray head = reader.read(at, 4);
+        if (head.isEmpty() || quint8(head[0]) != 0xFF)
+            break;
+        const quint8 marker = quint8(head[1]);
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
         if (marker == 0xDA || marker == 0xD9)
             break;
-        const quint16 length = bigEndian16(data, at + 2);
-        if (length < 2 || at + 2 + length > data.size())
+        const quint16 length = u16(head, 2, true);
+        if (length < 2)
             break;
-        if (marker == 0xE0 && length >= 16 && data.mid(at + 4, 5) == QByteArray("JFIF\0", 5)) {
-            const quint8 units = quint8(data[at + 11]);
-            const quint16 densityY = bigEndian16(data, at + 14);
-            if (units == 1)
-                return double(densityY);
-            if (units == 2)
-                return densityY * 2.54;
-            return std::nullopt;
+        if (marker == 0xE0 && length >= 16) {
+            const QByteArray body = reader.read(at + 4, 12);
+            if (body.startsWith(QByteArray("JFIF\0", 5))) {
+                const quint8 units = quint8(body[7]);
+                const quint16 density = u16(body, 10, true);
+                if (units == 1)
+                    jfif = double(density);
+                else if (units == 2)
+                    jfif = density * 2.54;
+            }
+        } else if (marker == 0xE1 && length > 8) {
+            const QByteArray body = reader.read(at + 4, length - 2);
+            if (body.startsWith(QByteArray("Exif\0\0", 6))) {
+                Header fields;
+                if (tiffFields(body.mid(6), fields, false))
+                    exif = fields.dpi;
+            }
+        } else if ((marker >= 0xC0 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            const QByteArray frame = reader.read(at + 4, 5);
+            if (frame.isEmpty())
+                break;
+            header.height = u16(frame, 1, true);
+            header.width = u16(frame, 3, true);
+            sized = true;
         }
         at += 2 + length;
     }
-    return std::nullopt;
+    if (!sized)
+        return std::nullopt;
+    header.dpi = jfif ? jfif : exif;
+    return header;
+}
+
+// BMP: the info header's size and vertical pixels per metre.
+std::optional<Header> bmpHeader(HeaderReader& reader)
+{
+    const QByteArray d = reader.read(0, 54);
+    if (d.size() < 26 || !d.startsWith("BM"))
+        return std::nullopt;
+    const quint32 infoSize = u32(d, 14, false);
+    Header header;
+    if (infoSize == 12) {
+        header.width = u16(d, 18, false);
+        header.height = u16(d, 20, false);
+        return header;
+    }
+    if (infoSize < 40 || d.size() < 54)
+        return std::nullopt;
+    header.width = std::abs(qint32(u32(d, 18, false)));
+    header.height = std::abs(qint32(u32(d, 22, false)));
+    const qint32 perMetreY = qint32(u32(d, 42, false));
+    if (perMetreY > 0)
+        header.dpi = perMetreY * 0.0254;
+    return header;
+}
+
+std::optional<TSImageFileProperties> propertiesFromDevice(QIODevice& device)
+{
+    HeaderReader reader(device);
+    std::optional<Header> header = pngHeader(reader);
+    if (!header)
+        header = jpegHeader(reader);
+    if (!header)
+        header = tiffHeader(reader);
+    if (!header)
+        header = bmpHeader(reader);
+    if (!header || header->width <= 0 || header->height <= 0 || !header->dpi || !std::isfinite(*header->dpi))
+        return std::nullopt;
+    return TSImageFileProperties{header->width, header->height, qint64(std::llround(*header->dpi))};
 }
 
 } // namespace
@@ -94,16 +266,15 @@ std::optional<TSImageFileProperties> TSImageFilePropertiesFromData(const QByteAr
     buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid())
+    return propertiesFromDevice(buffer);
+}
+
+std::optional<TSImageFileProperties> TSImageFilePropertiesAtPath(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    std::optional<double> dpi = pngDpi(data);
-    if (!dpi)
-        dpi = jpegDpi(data);
-    if (!dpi || !std::isfinite(*dpi))
-        return std::nullopt;
-    return TSImageFileProperties{size.width(), size.height(), qint64(std::llround(*dpi))};
+    return propertiesFromDevice(file);
 }
 
 // ---------------------------------------------------------------- window
@@ -197,10 +368,7 @@ QList<std::shared_ptr<Asset>> PerformanceAlertController::assetsForDisplayItems(
         for (const QFileInfo& entry : std::as_const(entries)) {
             if (!entry.isFile())
                 continue;
-            QFile file(entry.absoluteFilePath());
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const std::optional<TSImageFileProperties> properties = TSImageFilePropertiesFromData(file.readAll());
+            const std::optional<TSImageFileProperties> properties = TSImageFilePropertiesAtPath(entry.absoluteFilePath());
             if (!properties)
                 continue;
             if (properties->pixelWidth <= outputSize.width() && properties->pixelHeight <= outputSize.height() &&

@@ -14,15 +14,16 @@
 class TSSportsDisplayItem;
 class PerformanceAlertViewController;
 
-// The pixel size and vertical resolution an image file declares; the DPI is
-// known only where the file carries it (PNG pHYs in metres, JPEG JFIF in
-// inches or centimetres).
+// The pixel size and vertical resolution an image file declares, read from
+// its header only (PNG IHDR and pHYs; JPEG frame header with JFIF or EXIF;
+// TIFF; BMP); none when the file is no such image or declares no resolution.
 struct TSImageFileProperties {
     int pixelWidth = 0;
     int pixelHeight = 0;
     qint64 dpi = 0;
 };
 std::optional<TSImageFileProperties> TSImageFilePropertiesFromData(const QByteArray& data);
+std::optional<TSImageFileProperties> TSImageFilePropertiesAtPath(const QString& path);
 
 // The window of one performance alert. Centred, above normal windows, moved
 // by dragging its background, hidden while the application is inactive.

@@ -3,6 +3,7 @@
 #include "TSAudioHandler.h"
 #include "TSAudioPlayer.h"
 #include "TSNotificationCenter.h"
+#include "TSPlaylistNode.h"
 #include "TSRenderTestSupport.h"
 #include "TSTestSupport.h"
 #include "TSUserDefaults.h"
@@ -265,7 +266,8 @@ TEST_F(AudioBinTest, EndBehavioursStopLoopAndGoToTheNextRow)
         SCOPED_TRACE(c.behaviour);
         TivAudioBinController bin;
         auto a = audioCue(path, 0, c.behaviour), b = audioCue(path, 0, c.behaviour);
-        bin.setPlaylistContents({a, b});
+        auto playlist = TSPlaylistNode::playlistNodeWithName(QStringLiteral("P"), {a, b});
+        bin.setSelectedPlaylistNode(playlist);
         EXPECT_FALSE(bin.selectPlaylistItemAtIndex(2));
         ASSERT_TRUE(bin.selectPlaylistItemAtIndex(c.startRow));
         TSAudioHandler* first = bin.trackingHandler();

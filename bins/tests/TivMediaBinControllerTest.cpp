@@ -12,9 +12,13 @@
 #include "TSPlaylistDocument.h"
 #include "TSPlaylistNode.h"
 #include "TSRenderTestSupport.h"
+#include "TSModalProgressController.h"
 #include "TSTaggingController.h"
+#include "TSTaggingView.h"
+#include "TSUndoManager.h"
 #include "TSTestSupport.h"
 #include "TSTivImageController.h"
+#include "TSTivMediaOrganizer.h"
 #include "TSTransition.h"
 #include "TSDarkControls.h"
 #include "TSTransitionController.h"
@@ -25,6 +29,13 @@
 #include "TivMediaBinController.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 #include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
@@ -112,6 +123,8 @@ protected:
                                 "showMediaBinTags", "selectedCommModulePlaylist", "TSCommModuleUse8CharNames"})
             defaults().removeObjectForKey(QString::fromLatin1(key));
         defaults().setInteger(10, QStringLiteral("TivMediaBinColumns"));
+        // A new repository is shared by all users (no question in tests).
+        TSTivMediaOrganizer::setRepositoryQuestion([] { return false; });
         bin = std::make_unique<TivMediaBinController>();
         bin->playlistView()->resize(900, 400);
         bin->updateData();
@@ -400,6 +413,7 @@ TEST_F(MediaBinTest, OutlineRowsTagsAndSelection)
         {std::make_shared<TSTag>(QStringLiteral("Red"), Qt::red), std::make_shared<TSTag>(QStringLiteral("Blue"), Qt::blue)});
     defaults().setBool(true, QStringLiteral("showMediaBinTags"));
     bin->synchronizeTagPlaylists();
+    QCoreApplication::processEvents();
     EXPECT_EQ(bin->outlineNumberOfChildren(nullptr), 5);
     EXPECT_EQ(TSPlaylistNodeCast(bin->outlineChild(3, nullptr))->type(), quint64(TSPlaylistNode::TagPlaylistType));
     EXPECT_EQ(bin->outlineNumberOfRows(), 5);
@@ -654,6 +668,7 @@ TEST_F(MediaBinTest, TheSampleLibraryUnpacksIntoItsOwnFolderAndImports)
     ASSERT_EQ(QDir::tempPath(), privateTemp.path());
     const QStringList before = QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_TRUE(bin->importSampleLibrary());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !bin->isImporting(); }, 20000));
     auto library = bin->backgroundLibraryNode();
     QStringList kinds;
     for (const auto& child : library->children())
@@ -689,6 +704,7 @@ TEST_F(MediaBinTest, StoreHandOverHooks)
     const QString download = data.filePath(QStringLiteral("download.png"));
     ASSERT_TRUE(QFile::copy(Media::get().png(QStringLiteral("dl"), Qt::cyan), download));
     bin->mediaStoreDownloadDidFinish({download});
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !bin->isImporting(); }));
     auto purchased = bin->purchasedPlaylistNode();
     ASSERT_EQ(purchased->countOfChildren(), 1);
     EXPECT_EQ(bin->selectedPlaylistNode(), purchased);
@@ -847,4 +863,213 @@ TEST(CueThumbnailTest, AStillIsReadOnceAtThumbnailHeightAndEveryAskerIsAnswered)
         EXPECT_FALSE(answered);
     }
     QFile::remove(stored);
+}
+
+namespace {
+QString movie(const QString& folder, const QString& name, int width)
+{
+    const QString path = QDir(folder).filePath(name);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                            QStringLiteral("color=c=red:s=%1x64:d=0.2").arg(width), "-pix_fmt",
+                                            "yuv420p", path});
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0 ? path : QString();
+}
+
+// Waits for an import and its completion.
+bool import(TivMediaBinController& bin, const QStringList& paths, qint64 index, const TSPlaylistController::Node& node,
+            bool* outcome = nullptr)
+{
+    bool done = false;
+    bin.importFilesWithPaths(paths, index, node, true, false, [&](bool ok) {
+        done = true;
+        if (outcome)
+            *outcome = ok;
+    });
+    return TSTestSupport::waitUntil([&] { return done && !bin.isImporting(); }, 30000);
+}
+} // namespace
+
+TEST_F(MediaBinTest, ImportOrdersFilesBringsThemInAndShowsProgressForSixOrMore)
+{
+    QTemporaryDir folder;
+    for (const char* name : {"b10.png", "b2.png", "a.jpg"})
+        QImage(32, 18, QImage::Format_RGB32).save(folder.filePath(QString::fromLatin1(name)));
+    auto settings = TSGeneralDataController::sharedController().generalSettings();
+    settings->setManageMedia(true);
+    auto node = playlistWith({});
+    bool ok = false;
+    ASSERT_TRUE(import(*bin, {folder.path()}, TSNotFound, node, &ok));
+    EXPECT_TRUE(ok);
+    QStringList files;
+    for (const auto& child : node->children())
+        files.append(std::dynamic_pointer_cast<TSMediaCue>(child)->filePath());
+    const QString images = data.filePath(QStringLiteral("Repository/Images/"));
+    EXPECT_EQ(files, (QStringList{images + "a.jpg", images + "b2.png", images + "b10.png"}));
+    for (const auto& child : node->children())
+        EXPECT_EQ(std::dynamic_pointer_cast<TSMediaCue>(child)->behavior(), 1u);
+    // One undo step takes the batch back.
+    bin->undoManager()->undo();
+    EXPECT_EQ(node->countOfChildren(), 0);
+
+    // Five files: no sheet; six: copying first, finishing at the end.
+    settings->setManageMedia(false);
+    QStringList five, six;
+    for (int i = 0; i < 6; ++i) {
+        const QString path = folder.filePath(QStringLiteral("p%1.png").arg(i));
+        QImage(8, 8, QImage::Format_RGB32).save(path);
+        (i < 5 ? five : six).append(path);
+    }
+    six = five + six;
+    auto* sheet = TSModalProgressController::sharedModalController();
+    bool done = false;
+    QString atEnd;
+    bin->importFilesWithPaths(five, TSNotFound, node, true, false, [&](bool) { done = true; atEnd = sheet->messageField()->text(); });
+    EXPECT_FALSE(sheet->sheet()->isVisible());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return done && !bin->isImporting(); }));
+    done = false;
+    bin->importFilesWithPaths(six, TSNotFound, node, true, false, [&](bool) { done = true; atEnd = sheet->messageField()->text(); });
+    EXPECT_TRUE(sheet->sheet()->isVisible());
+    EXPECT_EQ(sheet->messageField()->text(), TSLocalizedString(QStringLiteral("TS_COPYING_FILES")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return done && !bin->isImporting(); }));
+    EXPECT_EQ(atEnd, TSLocalizedString(QStringLiteral("TS_FINISHING")));
+    EXPECT_EQ(node->countOfChildren(), 11);
+}
+
+TEST_F(MediaBinTest, PresentationLibrariesGetForegroundCuesAndOddMovieWidthsANoticeOnce)
+{
+    auto presentation = TSPlaylistNode::playlistNodeForPresentationLibraryWithName(QStringLiteral("Show"));
+    bin->playlistDoc()->rootNode()->addChild(presentation);
+    QTemporaryDir folder;
+    const QString odd = movie(folder.path(), QStringLiteral("odd.mp4"), 1918);
+    const QString even = movie(folder.path(), QStringLiteral("even.mp4"), 1920);
+    ASSERT_FALSE(odd.isEmpty());
+    ASSERT_FALSE(even.isEmpty());
+    defaults().removeObjectForKey(QStringLiteral("donotShowVideoPerformanceNoticeAgain"));
+    // Counts the notices and ticks the check box of the first.
+    int notices = 0;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            auto* label = dialog->findChild<QLabel*>();
+            bool ours = false;
+            for (QLabel* l : dialog->findChildren<QLabel*>())
+                ours = ours || l->text().contains(QStringLiteral("not divisible by 8"));
+            if (!ours)
+                continue;
+            (void)label;
+            ++notices;
+            if (auto* box = dialog->findChild<QCheckBox*>())
+                box->setChecked(true);
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->isVisible()) {
+                    b->click();
+                    break;
+                }
+        }
+    });
+    watcher.start();
+    ASSERT_TRUE(import(*bin, {odd, even}, TSNotFound, presentation));
+    EXPECT_EQ(notices, 1);
+    ASSERT_EQ(presentation->countOfChildren(), 2);
+    for (const auto& child : presentation->children()) {
+        auto cue = std::dynamic_pointer_cast<TSMediaCue>(child);
+        EXPECT_EQ(cue->behavior(), 2u);
+        EXPECT_EQ(std::dynamic_pointer_cast<TSVideoElement>(cue->element())->playbackBehavior(), 0u);
+    }
+    EXPECT_TRUE(defaults().boolForKey(QStringLiteral("donotShowVideoPerformanceNoticeAgain")));
+    ASSERT_TRUE(import(*bin, {odd}, TSNotFound, presentation));
+    EXPECT_EQ(notices, 1);
+    defaults().removeObjectForKey(QStringLiteral("donotShowVideoPerformanceNoticeAgain"));
+}
+
+TEST_F(MediaBinTest, TagPlaylistsFollowTagsWithUndoableDeletionAndReordering)
+{
+    auto a = still("ta"), b = still("tb"), c = still("tc");
+    auto node = playlistWith({a, b, c});
+    defaults().setBool(true, QStringLiteral("showMediaBinTags"));
+    auto& tagging = TSTaggingController::sharedController();
+    for (const char* name : {"A", "B", "C", "D"})
+        tagging.addTag(TSTag::tagWithName(QString::fromLatin1(name), Qt::red));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(bin->tagPlaylists().size(), 4);
+    EXPECT_EQ(bin->playlistDoc()->tags().size(), 4);
+    auto tagNames = [&] {
+        QStringList out;
+        for (const auto& tag : tagging.tags())
+            out.append(tag->name());
+        return out;
+    };
+
+    // Three taggings within 0.5 s: one rebuild.
+    const int before = bin->tagSynchronizationCount();
+    for (const auto& cue : {a, b, c}) {
+        cue->addTag(tagging.tags()[1]);
+        QTest::qWait(100);
+    }
+    EXPECT_EQ(bin->tagSynchronizationCount(), before);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return bin->tagSynchronizationCount() == before + 1; }));
+    QTest::qWait(700);
+    EXPECT_EQ(bin->tagSynchronizationCount(), before + 1);
+    EXPECT_EQ(bin->tagPlaylists()[1]->countOfChildren(), 3);
+
+    // Moving 0 and 1 to 3: C, A, B, D.
+    bin->_reorderTagPlaylistsAtIndexes(TSIndexSet::fromRange(0, 2), 3);
+    EXPECT_EQ(tagNames(), (QStringList{"C", "A", "B", "D"}));
+    // Deleting B: gone from the cues; undo brings the tag back, not the cues'.
+    bin->undoManager()->beginUndoGrouping();
+    bin->_removeTagPlaylistsAtIndexes(TSIndexSet::fromRange(2, 1));
+    bin->undoManager()->endUndoGrouping();
+    EXPECT_EQ(tagNames(), (QStringList{"C", "A", "D"}));
+    EXPECT_TRUE(a->tags().isEmpty());
+    bin->undoManager()->undo();
+    EXPECT_EQ(tagNames(), (QStringList{"C", "A", "B", "D"}));
+    EXPECT_TRUE(a->tags().isEmpty());
+
+    // The outline menu of a tag playlist: delete and colour.
+    QCoreApplication::processEvents();
+    const int row = bin->outlineRowForItem(bin->tagPlaylists()[0].get());
+    ASSERT_GE(row, 0);
+    std::unique_ptr<QMenu> menu(bin->menuForOutlineView(row));
+    ASSERT_TRUE(menu);
+    QAction* del = menu->findChild<QAction*>(QStringLiteral("deleteTagAction"));
+    ASSERT_TRUE(del);
+    EXPECT_EQ(del->text(), TSLocalizedString(QStringLiteral("TS_DELETE_TAG")));
+    EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("changeTagColorAction")));
+    del->trigger();
+    EXPECT_EQ(tagNames(), (QStringList{"A", "B", "D"}));
+
+    // Hidden tags: no tag playlists; the pane's control switches them.
+    ASSERT_TRUE(bin->showTagsButton());
+    bin->showTagsButton()->setChecked(false);
+    EXPECT_TRUE(bin->tagPlaylists().isEmpty());
+    bin->showTagsButton()->setChecked(true);
+    EXPECT_EQ(bin->tagPlaylists().size(), 3);
+    tagging.setTags({});
+}
+
+TEST_F(MediaBinTest, TheItemMenuTagsThroughTheTaggingView)
+{
+    auto a = still("tv");
+    auto node = playlistWith({a});
+    defaults().setBool(true, QStringLiteral("showMediaBinTags"));
+    TSTaggingController::sharedController().setTags({});
+    bin->setSelectionIndexes(TSIndexSet::fromRange(0, 1));
+    std::unique_ptr<QMenu> menu(bin->menuForIndexPath(TSIndexPath{0, 0}));
+    ASSERT_TRUE(menu);
+    auto* view = menu->findChild<TSTaggingView*>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->labelText(), QStringLiteral("No Tags"));
+    view->addEditFields();
+    ASSERT_TRUE(view->textField());
+    view->textField()->setText(QStringLiteral("Red"));
+    view->textFieldAction();
+    ASSERT_EQ(a->tags().size(), 1);
+    EXPECT_EQ(a->tags().first()->name(), QStringLiteral("Red"));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !bin->tagPlaylists().isEmpty() && bin->tagPlaylists()[0]->countOfChildren() == 1; }));
+    TSTaggingController::sharedController().setTags({});
 }

@@ -1,0 +1,294 @@
+#include "TSAudioCue.h"
+#include "TSAudioElement.h"
+#include "TSGeneralDataController.h"
+#include "TSGeneralSettings.h"
+#include "TSMainThread.h"
+#include "TSNotificationCenter.h"
+#include "TSPlaylistDocument.h"
+#include "TSPlaylistNode.h"
+#include "TSProgressView.h"
+#include "TSRenderTestSupport.h"
+#include "TSTestSupport.h"
+#include "TSUserDefaults.h"
+#include "TivAudioBinController.h"
+#include "TivAudioBinView.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+
+// Sounds made with the ffmpeg command line, once per run.
+class Sounds {
+public:
+    static Sounds& get()
+    {
+        static Sounds sounds;
+        return sounds;
+    }
+    QString tone(const QString& name, double seconds)
+    {
+        const QString path = dir.filePath(name);
+        if (QFileInfo::exists(path))
+            return path;
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                                QStringLiteral("sine=f=440:r=48000:d=%1").arg(seconds), "-ac", "2", path});
+        return ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0 ? path : QString();
+    }
+    QTemporaryDir dir;
+};
+
+std::shared_ptr<TSAudioCue> cue(const QString& name, const QString& artist = QString(), int type = 0)
+{
+    auto element = std::make_shared<TSAudioElement>();
+    element->setArtist(artist);
+    element->setAudioType(type);
+    auto c = std::make_shared<TSAudioCue>();
+    c->setElement(element);
+    c->setDisplayName(name);
+    return c;
+}
+
+QStringList names(const QList<std::shared_ptr<TSAudioCue>>& cues)
+{
+    QStringList out;
+    for (const auto& c : cues)
+        out.append(c->displayName());
+    return out;
+}
+
+class AudioBinViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto settings = TSGeneralDataController::sharedController().generalSettings();
+        ASSERT_TRUE(settings);
+        settings->setUserDataPath(data.path());
+        settings->setManageMedia(false);
+        for (const char* key : {"TSLastAudioPlaylist", "TSAudioBinLastSortOption", "TSLastAudioDirectory"})
+            defaults().removeObjectForKey(QString::fromLatin1(key));
+        TivAudioBinView::registerLoader();
+        bin = std::make_unique<TivAudioBinController>();
+        view = qobject_cast<TivAudioBinView*>(bin->playlistView());
+        ASSERT_TRUE(view);
+        view->resize(320, 600);
+        view->show();
+        bin->updateData();
+        ASSERT_TRUE(bin->playlistDoc());
+    }
+    void TearDown() override
+    {
+        bin.reset();
+        TivAudioBinController::setViewLoader({});
+    }
+    void settle()
+    {
+        bin->waitForSorting();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    TSPlaylistController::Node playlist(const QString& name, const QList<std::shared_ptr<TSAudioCue>>& cues)
+    {
+        TSPlaylistNode::ChildList children(cues.begin(), cues.end());
+        auto node = TSPlaylistNode::playlistNodeWithName(name, children);
+        bin->playlistDoc()->rootNode()->addChild(node);
+        bin->reloadOutline(true);
+        return node;
+    }
+    void select(const TSPlaylistController::Node& node)
+    {
+        bin->outlineSelectRow(bin->outlineRowForItem(node.get()), false);
+        bin->outlineViewAction(nullptr);
+        settle();
+    }
+    QTemporaryDir data;
+    std::unique_ptr<TivAudioBinController> bin;
+    TivAudioBinView* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(AudioBinViewTest, APaneWithOutlineRowsOf34PointsAndIdleTransport)
+{
+    // The new document has one playlist, selected.
+    ASSERT_EQ(bin->outlineNumberOfRows(), 1);
+    EXPECT_TRUE(bin->selectedPlaylistNode());
+    auto node = playlist(QStringLiteral("Songs"), {cue("One"), cue("Two")});
+    select(node);
+    QTableView* table = view->contentsTableView();
+    ASSERT_EQ(table->model()->rowCount(), 2);
+    EXPECT_EQ(table->rowHeight(0), 34);
+    EXPECT_EQ(view->currentTimeField()->text(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(view->remainingTimeField()->text(), QStringLiteral("00:00:00"));
+    EXPECT_FALSE(view->progressView()->isEnabledBar());
+    EXPECT_EQ(view->playPauseButton()->property("imageName").toString(), QStringLiteral("whitePlay"));
+    // The outline menu offers Delete, except for the last remaining row.
+    QMenu* menu = bin->menuForOutlineView(0);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("deleteFromPlaylist")));
+    delete menu;
+    bin->deleteFromPlaylist();
+    ASSERT_EQ(bin->outlineNumberOfRows(), 1);
+    EXPECT_FALSE(bin->menuForOutlineView(0));
+    QPixmap shot = view->grab();
+    EXPECT_FALSE(shot.isNull());
+}
+
+TEST_F(AudioBinViewTest, LibraryFirstNodeBecomesAPlaylistAndTheLastPlaylistIsSelectedAgain)
+{
+    auto doc = TSPlaylistDocument::makeDocument();
+    auto library = TSPlaylistNode::playlistNodeForLibraryWithName(QStringLiteral("Library"));
+    auto second = TSPlaylistNode::playlistNodeWithName(QStringLiteral("Second"));
+    auto folder = TSPlaylistNode::groupNodeWithName(QStringLiteral("Folder"));
+    auto inner = TSPlaylistNode::playlistNodeWithName(QStringLiteral("Inner"));
+    folder->addChild(inner);
+    for (const auto& n : {library, second, folder})
+        doc->rootNode()->addChild(n);
+    defaults().setInteger(2, QStringLiteral("TSLastAudioPlaylist"));
+    bin->setPlaylistDoc(doc);
+    EXPECT_EQ(library->type(), quint64(TSPlaylistNode::PlaylistType));
+    EXPECT_EQ(bin->selectedPlaylistNode(), inner);
+
+    // The arrow keys wrap and store the row.
+    const int rows = bin->outlineNumberOfRows();
+    bin->outlineSelectRow(0, false);
+    bin->outlineViewHandleUpKey();
+    EXPECT_EQ(bin->outlineSelectedRow(), rows - 1);
+    EXPECT_EQ(defaults().integerForKey(QStringLiteral("TSLastAudioPlaylist")), rows - 1);
+    bin->outlineViewHandleDownKey();
+    EXPECT_EQ(bin->outlineSelectedRow(), 0);
+}
+
+TEST_F(AudioBinViewTest, MenusAndSettingsActOnTheDisplayedRows)
+{
+    auto track = cue("Track"), effect = cue("Effect", QString(), 1), other = cue("Other");
+    track->element()->setLoopBehavior(2);
+    auto node = playlist(QStringLiteral("P"), {track, effect, other});
+    select(node);
+    auto model = view->contentsTableView()->model();
+    EXPECT_EQ(model->index(0, 0).data(TivAudioBinContentsModel::BehaviorImageRole).toString(), QStringLiteral("next"));
+    EXPECT_TRUE(model->index(1, 0).data(TivAudioBinContentsModel::BehaviorImageRole).toString().isEmpty());
+
+    bin->selectRows({0});
+    std::unique_ptr<QMenu> menu(bin->contextualMenu());
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->findChild<QMenu*>(QStringLiteral("playbackBehaviorMenu")));
+    EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("setSoundEffect")));
+    EXPECT_FALSE(menu->findChild<QAction*>(QStringLiteral("setAudioTrack")));
+    bin->selectRows({1});
+    menu.reset(bin->contextualMenu());
+    EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("setAudioTrack")));
+    EXPECT_FALSE(menu->findChild<QMenu*>(QStringLiteral("playbackBehaviorMenu")));
+
+    // Several tracks made sound effects stop as well; the first row stays selected.
+    bin->selectRows({0, 2});
+    bin->setAudioType(1);
+    EXPECT_EQ(track->element()->audioType(), 1);
+    EXPECT_EQ(track->element()->loopBehavior(), 0u);
+    EXPECT_EQ(other->element()->audioType(), 1);
+    EXPECT_EQ(bin->selectedRows(), QList<int>{0});
+
+    // Sorted by name, removing the second row removes the cue shown there.
+    bin->_sortContentsWithTag(0);
+    settle();
+    ASSERT_EQ(names(bin->displayedList()), (QStringList{"Effect", "Other", "Track"}));
+    bin->selectRows({1});
+    bin->deleteFromTable();
+    settle();
+    EXPECT_EQ(names(bin->displayedList()), (QStringList{"Effect", "Track"}));
+    EXPECT_EQ(node->indexOfChild(other.get()), -1);
+}
+
+TEST_F(AudioBinViewTest, SortingFlipsOnTheSameChoiceAndSearchListsArtistMatchesFirst)
+{
+    auto a = cue("Love Song", "Zed"), b = cue("Anthem", "Lovers"), c = cue("Blues", "Amy");
+    auto node = playlist(QStringLiteral("P"), {a, b, c});
+    select(node);
+    bin->_sortContentsWithTag(0);
+    settle();
+    EXPECT_EQ(names(bin->displayedList()), (QStringList{"Anthem", "Blues", "Love Song"}));
+    bin->_sortContentsWithTag(0);
+    settle();
+    EXPECT_EQ(names(bin->displayedList()), (QStringList{"Love Song", "Blues", "Anthem"}));
+    // The direction is shared: the artist sort comes reversed too.
+    bin->_sortContentsWithTag(2);
+    settle();
+    EXPECT_EQ(names(bin->displayedList()), (QStringList{"Love Song", "Anthem", "Blues"}));
+    EXPECT_EQ(view->sortPopUpButton()->text(), bin->sortTitle());
+
+    view->searchField()->setText(QStringLiteral("love"));
+    settle();
+    EXPECT_EQ(names(bin->displayedList()), (QStringList{"Anthem", "Love Song"}));
+    view->searchField()->clear();
+    settle();
+    EXPECT_EQ(names(bin->displayedList()), (QStringList{"Love Song", "Anthem", "Blues"}));
+}
+
+TEST_F(AudioBinViewTest, ImportOrdersLikeTheFileManagerAndTakesOnlyAudio)
+{
+    QTemporaryDir folder;
+    for (const char* name : {"Track 10.wav", "Track 2.wav", "Track 1.wav"})
+        ASSERT_TRUE(QFile::copy(Sounds::get().tone(QStringLiteral("t.wav"), 0.5), folder.filePath(QString::fromLatin1(name))));
+    QImage(8, 8, QImage::Format_RGB32).save(folder.filePath(QStringLiteral("cover.png")));
+    auto node = playlist(QStringLiteral("Import"), {});
+    select(node);
+    bool done = false, outcome = false;
+    bin->importFilesWithPaths({QUrl::fromLocalFile(folder.path())}, TSPlaylistNode::NotFound, node, true, [&](bool ok) {
+        done = true;
+        outcome = ok;
+    });
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return done; }));
+    EXPECT_TRUE(outcome);
+    settle();
+    QStringList added;
+    for (const auto& child : node->children())
+        added.append(std::dynamic_pointer_cast<TSAudioCue>(child)->displayName());
+    EXPECT_EQ(added, (QStringList{"Track 1", "Track 2", "Track 10"}));
+
+    // A drop of the folder is accepted: one audio file suffices.
+    QMimeData drop;
+    drop.setUrls({QUrl::fromLocalFile(folder.path())});
+    EXPECT_NE(bin->tableViewValidateDrop(&drop, 0, true), 0);
+    QMimeData pictures;
+    pictures.setUrls({QUrl::fromLocalFile(folder.filePath(QStringLiteral("cover.png")))});
+    EXPECT_EQ(bin->tableViewValidateDrop(&pictures, 0, true), 0);
+}
+
+TEST_F(AudioBinViewTest, RowsDragAsCuesAndMoveWithinThePlaylist)
+{
+    auto a = cue("A"), b = cue("B"), c = cue("C");
+    auto node = playlist(QStringLiteral("P"), {a, b, c});
+    select(node);
+    std::unique_ptr<QMimeData> data(bin->pasteboardForRows({0, 1}));
+    ASSERT_TRUE(data->hasFormat(QStringLiteral("com.tessmoor.pasteboardType.cues")));
+    // Onto a row is refused; between rows moves.
+    EXPECT_EQ(bin->tableViewValidateDrop(data.get(), 1, false), 0);
+    EXPECT_EQ(bin->tableViewValidateDrop(data.get(), 3, true), 16);
+    ASSERT_TRUE(bin->tableViewAcceptDrop(data.get(), 3));
+    settle();
+    QStringList order;
+    for (const auto& child : node->children())
+        order.append(std::dynamic_pointer_cast<TSAudioCue>(child)->displayName());
+    EXPECT_EQ(order, (QStringList{"C", "A", "B"}));
+    // Onto another playlist of the outline: copies.
+    auto other = playlist(QStringLiteral("Other"), {});
+    std::unique_ptr<QMimeData> copy(bin->pasteboardForRows({0}));
+    copy->removeFormat(TSPlaylistController::contentsReorderDragType);
+    ASSERT_TRUE(bin->_performDropOperation(copy.get(), nullptr, other, -1));
+    ASSERT_EQ(other->countOfChildren(), 1);
+    EXPECT_NE(other->childAtIndex(0), node->childAtIndex(0));
+}
