@@ -1105,11 +1105,8 @@ void TivAudioBinController::importFilesWithPaths(const QList<QVariant>& items, q
                                                  bool askImportPermission, const ImportCompletion& completion)
 {
     QStringList files = ValidFilesFromImport(items);
-    QCollator finder;
-    finder.setNumericMode(true);
-    finder.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(files.begin(), files.end(), [&finder](const QString& a, const QString& b) {
-        const int c = finder.compare(a, b);
+    std::stable_sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+        const int c = TSLogicalFilenameCompare(a, b);
         return c != 0 ? c < 0 : a < b;
     });
     QPointer<TivAudioBinController> self(this);

@@ -1017,14 +1017,39 @@ void TivMediaBinController::importFilesWithPaths(const QStringList& paths, qint6
     });
 }
 
+namespace {
+
+// Every media cue of the document's playlists and folders, each once.
+QList<std::shared_ptr<TSMediaCue>> mediaCuesOfDocument(const std::shared_ptr<TSPlaylistDocument>& doc)
+{
+    QList<std::shared_ptr<TSMediaCue>> cues;
+    if (!doc || !doc->rootNode())
+        return cues;
+    QSet<const TSMediaCue*> seen;
+    std::function<void(const std::shared_ptr<TSPlaylistNode>&)> collect = [&](const std::shared_ptr<TSPlaylistNode>& parent) {
+        for (const auto& child : parent->children()) {
+            if (auto node = TSPlaylistNodeCast(child)) {
+                if (node->type() != TSPlaylistNode::TagPlaylistType)
+                    collect(node);
+            } else if (auto media = std::dynamic_pointer_cast<TSMediaCue>(child); media && !seen.contains(media.get())) {
+                seen.insert(media.get());
+                cues.append(media);
+            }
+        }
+    };
+    collect(doc->rootNode());
+    return cues;
+}
+
+} // namespace
+
 void TivMediaBinController::updateTagsForMediaCues()
 {
     auto doc = playlistDoc();
     if (!doc || !doc->rootNode())
         return;
-    for (const auto& child : doc->rootNode()->allDescendantPlaylistItems())
-        if (auto media = std::dynamic_pointer_cast<TSMediaCue>(child))
-            media->updateTagsFromDeserializedString();
+    for (const auto& media : mediaCuesOfDocument(doc))
+        media->updateTagsFromDeserializedString();
 }
 
 std::shared_ptr<TSTransition> TivMediaBinController::defaultTransitionObject() const
@@ -1072,11 +1097,7 @@ void TivMediaBinController::synchronizeTagPlaylists()
             byName.insert(node->displayName(), node);
         }
         bool cuesChanged = false;
-        const auto items = doc->rootNode() ? doc->rootNode()->allDescendantPlaylistItems() : TSPlaylistNode::ChildList();
-        for (const auto& child : items) {
-            auto media = std::dynamic_pointer_cast<TSMediaCue>(child);
-            if (!media)
-                continue;
+        for (const auto& media : mediaCuesOfDocument(doc)) {
             QList<std::shared_ptr<TSTag>> lost;
             for (const auto& tag : media->tags()) {
                 if (const Node node = byName.value(tag->name()))

@@ -203,6 +203,7 @@ TEST_F(AudioBinViewTest, MenusAndSettingsActOnTheDisplayedRows)
     EXPECT_EQ(bin->selectedRows(), QList<int>{0});
 
     // Sorted by name, removing the second row removes the cue shown there.
+    bin->_sortContentsWithTag(1);
     bin->_sortContentsWithTag(0);
     settle();
     ASSERT_EQ(names(bin->displayedList()), (QStringList{"Effect", "Other", "Track"}));
@@ -210,7 +211,7 @@ TEST_F(AudioBinViewTest, MenusAndSettingsActOnTheDisplayedRows)
     bin->deleteFromTable();
     settle();
     EXPECT_EQ(names(bin->displayedList()), (QStringList{"Effect", "Track"}));
-    EXPECT_EQ(node->indexOfChild(other.get()), -1);
+    EXPECT_EQ(node->indexOfChild(other.get()), TSPlaylistNode::NotFound);
 }
 
 TEST_F(AudioBinViewTest, SortingFlipsOnTheSameChoiceAndSearchListsArtistMatchesFirst)
@@ -218,6 +219,8 @@ TEST_F(AudioBinViewTest, SortingFlipsOnTheSameChoiceAndSearchListsArtistMatchesF
     auto a = cue("Love Song", "Zed"), b = cue("Anthem", "Lovers"), c = cue("Blues", "Amy");
     auto node = playlist(QStringLiteral("P"), {a, b, c});
     select(node);
+    // Choosing the remembered sort again flips it; another choice keeps the direction.
+    bin->_sortContentsWithTag(1);
     bin->_sortContentsWithTag(0);
     settle();
     EXPECT_EQ(names(bin->displayedList()), (QStringList{"Anthem", "Blues", "Love Song"}));

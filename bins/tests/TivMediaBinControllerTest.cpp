@@ -963,8 +963,8 @@ TEST_F(MediaBinTest, PresentationLibrariesGetForegroundCuesAndOddMovieWidthsANot
                 continue;
             (void)label;
             ++notices;
-            if (auto* box = dialog->findChild<QCheckBox*>())
-                box->setChecked(true);
+            if (auto* box = dialog->findChild<QCheckBox*>(); box && !box->isChecked())
+                box->click();
             for (QPushButton* b : dialog->findChildren<QPushButton*>())
                 if (b->isVisible()) {
                     b->click();

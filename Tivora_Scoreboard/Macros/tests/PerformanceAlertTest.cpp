@@ -54,6 +54,99 @@ QByteArray imageData(int width, int height, int dpi, const char* format = "PNG")
     return data;
 }
 
+void putLE(QByteArray& d, quint32 v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        d.append(char((v >> (8 * i)) & 0xFF));
+}
+
+void putBE(QByteArray& d, quint32 v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        d.append(char((v >> (8 * i)) & 0xFF));
+}
+
+// A little-endian TIFF structure: one IFD (size optional) with an inch resolution.
+QByteArray tiffStructure(int width, int height, int dpi, bool withSize)
+{
+    QByteArray d("II*\0", 4);
+    putLE(d, 8, 4);
+    const int entries = withSize ? 5 : 3;
+    const quint32 rationals = 8 + 2 + 12 * entries + 4;
+    putLE(d, entries, 2);
+    auto entry = [&](quint16 tag, quint16 type, quint32 count, quint32 value) {
+        putLE(d, tag, 2);
+        putLE(d, type, 2);
+        putLE(d, count, 4);
+        putLE(d, value, 4);
+    };
+    if (withSize) {
+        entry(0x100, 4, 1, quint32(width));
+        entry(0x101, 4, 1, quint32(height));
+    }
+    entry(0x11A, 5, 1, rationals);
+    entry(0x11B, 5, 1, rationals + 8);
+    entry(0x128, 3, 1, 2);
+    putLE(d, 0, 4);
+    for (int i = 0; i < 2; ++i) {
+        putLE(d, quint32(dpi), 4);
+        putLE(d, 1, 4);
+    }
+    return d;
+}
+
+QByteArray tiffData(int width, int height, int dpi)
+{
+    QByteArray d = tiffStructure(width, height, dpi, true);
+    d.append(QByteArray(64, '\0'));
+    return d;
+}
+
+QByteArray bmpData(int width, int height, int dpi)
+{
+    const quint32 perMetre = quint32(std::lround(dpi / metresPerInch));
+    QByteArray d("BM");
+    putLE(d, 54 + 4, 4);
+    putLE(d, 0, 4);
+    putLE(d, 54, 4);
+    putLE(d, 40, 4);
+    putLE(d, quint32(width), 4);
+    putLE(d, quint32(height), 4);
+    putLE(d, 1, 2);
+    putLE(d, 24, 2);
+    putLE(d, 0, 4);
+    putLE(d, 0, 4);
+    putLE(d, perMetre, 4);
+    putLE(d, perMetre, 4);
+    putLE(d, 0, 4);
+    putLE(d, 0, 4);
+    d.append(QByteArray(4, '\0'));
+    return d;
+}
+
+// A JPEG whose resolution is only in its EXIF block (no JFIF segment).
+QByteArray exifJpegData(int width, int height, int dpi)
+{
+    QByteArray d("\xFF\xD8", 2);
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiffStructure(0, 0, dpi, false);
+    d.append("\xFF\xE1", 2);
+    putBE(d, quint32(exif.size() + 2), 2);
+    d.append(exif);
+    d.append("\xFF\xC0", 2);
+    putBE(d, 17, 2);
+    d.append(char(8));
+    putBE(d, quint32(height), 2);
+    putBE(d, quint32(width), 2);
+    d.append(char(3));
+    for (int c = 1; c <= 3; ++c) {
+        d.append(char(c));
+        d.append(char(0x11));
+        d.append(char(0));
+    }
+    d.append("\xFF\xD9", 2);
+    return d;
+}
+
 class PerformanceAlertTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -134,6 +227,50 @@ TEST_F(PerformanceAlertTest, FilesLargerThanTheOutputOrAbove72DpiAreFlagged)
         EXPECT_EQ((*found)->targetSize(), QSizeF(320, 240));
         EXPECT_FALSE((*found)->image().isNull());
     }
+}
+
+TEST_F(PerformanceAlertTest, TiffBmpAndExifHeadersAreReadWithoutDecodingThePicture)
+{
+    struct Row {
+        const char* name;
+        QByteArray data;
+        int width;
+        int height;
+        qint64 dpi;
+        bool flagged;
+    } rows[] = {
+        {"exact.tif", tiffData(1920, 1080, 72), 1920, 1080, 72, false},
+        {"wide.tif", tiffData(1921, 1080, 72), 1921, 1080, 72, true},
+        {"dense.bmp", bmpData(1920, 1080, 300), 1920, 1080, 300, true},
+        {"exact.bmp", bmpData(1920, 1080, 72), 1920, 1080, 72, false},
+        {"small 73 dpi exif.jpg", exifJpegData(800, 600, 73), 800, 600, 73, true},
+        {"small 72 dpi exif.jpg", exifJpegData(800, 600, 72), 800, 600, 72, false},
+    };
+    QStringList expected;
+    for (const Row& row : rows) {
+        const auto properties = TSImageFilePropertiesFromData(row.data);
+        ASSERT_TRUE(properties) << row.name;
+        EXPECT_EQ(properties->pixelWidth, row.width) << row.name;
+        EXPECT_EQ(properties->pixelHeight, row.height) << row.name;
+        EXPECT_EQ(properties->dpi, row.dpi) << row.name;
+        file(QString::fromUtf8(row.name), row.data);
+        const auto fromFile = TSImageFilePropertiesAtPath(folder.filePath(QString::fromUtf8(row.name)));
+        ASSERT_TRUE(fromFile) << row.name;
+        EXPECT_EQ(fromFile->dpi, row.dpi) << row.name;
+        if (row.flagged)
+            expected.append(QString::fromUtf8(row.name));
+    }
+    // A header cut short yields nothing rather than a guess.
+    EXPECT_FALSE(TSImageFilePropertiesFromData(tiffData(1920, 1080, 72).left(20)));
+    EXPECT_FALSE(TSImageFilePropertiesFromData(bmpData(1920, 1080, 72).left(30)));
+
+    const auto assets =
+        PerformanceAlertController::assetsForDisplayItems(items({ad(folder.path())}), QSize(1920, 1080));
+    QStringList names;
+    for (const auto& asset : assets)
+        names.append(asset->name());
+    expected.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(names, expected);
 }
 
 TEST_F(PerformanceAlertTest, FoldersAreExaminedInItemOrderAndFilesByNameIgnoringCase)

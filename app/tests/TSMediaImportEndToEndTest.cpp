@@ -1,0 +1,284 @@
+// Media brought in as the operator does it: File > Import of a folder with
+// management on copies the pictures into the repository and lists them in
+// file-manager order with thumbnails in the cache; the tile menu tags a cue
+// and the tag playlist is there after a restart; a sound dropped on the
+// audio bin plays when its row is clicked.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include "SportsSettingsDialogs.h"
+#include "TSAppTestSupport.h"
+#include "TSAudioCue.h"
+#include "TSAudioHandler.h"
+#include "TSGeneralDataController.h"
+#include "TSGeneralSettings.h"
+#include "TSMediaCue.h"
+#include "TSPlaylistDocument.h"
+#include "TSPlaylistNode.h"
+#include "TSTagPlaylistNode.h"
+#include "TSTaggingController.h"
+#include "TSTaggingView.h"
+#include "TSTestSupport.h"
+#include "TSTivImageController.h"
+#include "TivAudioBinController.h"
+#include "TivAudioBinView.h"
+#include "TivMediaBinController.h"
+#include "TivWindow.h"
+
+namespace {
+
+class QuietSportsDialogs : public SportsSettingsDialogs {
+public:
+    int runAlert(const QString&, const QString&, const QStringList&) override { return 0; }
+    void presentError(const TSError&) override {}
+    void beginOpenPanel(const QString&, const QStringList&, std::function<void(const QString&)> completion, QWidget*) override
+    {
+        completion(QString());
+    }
+    QString runSavePanel(const QString&, const QString&, QWidget*) override { return QString(); }
+};
+
+class TSMediaImportEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("showMediaBinTags"));
+        SportsSettingsDialogs::setShared(&sportsDialogs);
+        QDir(TSTivImageController::thumbnailFolder()).removeRecursively();
+    }
+    void TearDown() override
+    {
+        SportsSettingsDialogs::setShared(nullptr);
+        TSTaggingController::sharedController().setTags({});
+    }
+
+    static void openBasketball(TSAppDelegate& delegate)
+    {
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        if (delegate.sportSelectorWindow() && !delegate.sportViewController()) {
+            auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
+            ASSERT_TRUE(basketball);
+            basketball->click();
+        }
+        ASSERT_TRUE(delegate.sportViewController());
+        delegate.window()->show();
+        delegate.window()->activateWindow();
+        TSTestSupport::processEventsFor(20);
+    }
+    static QAction* menuAction(TSAppDelegate& delegate, const QString& name)
+    {
+        for (QAction* top : delegate.window()->menuBar()->actions())
+            if (top->menu())
+                if (QAction* found = top->menu()->findChild<QAction*>(name))
+                    return found;
+        return nullptr;
+    }
+    static QStringList fileNames(const TSPlaylistNode& node)
+    {
+        QStringList out;
+        for (const auto& child : node.children())
+            if (auto cue = std::dynamic_pointer_cast<TSMediaCue>(child))
+                out.append(QFileInfo(cue->filePath()).fileName());
+        return out;
+    }
+
+    QTemporaryDir scratch;
+    ScriptedDialogs dialogs;
+    QuietSportsDialogs sportsDialogs;
+};
+
+} // namespace
+
+TEST_F(TSMediaImportEndToEndTest, ImportIntoTheRepositoryTagAndRestart)
+{
+    const QString source = scratch.filePath(QStringLiteral("Pictures"));
+    const QString repository = scratch.filePath(QStringLiteral("Repository"));
+    ASSERT_TRUE(QDir().mkpath(source));
+    ASSERT_TRUE(QDir().mkpath(repository));
+    for (const char* name : {"b10.png", "b2.png", "a.jpg"}) {
+        QImage image(64, 36, QImage::Format_RGB32);
+        image.fill(QColor(40, 120, 200));
+        ASSERT_TRUE(image.save(QDir(source).filePath(QString::fromLatin1(name))));
+    }
+
+    QString imported;
+    {
+        TSAppDelegate delegate(&dialogs);
+        openBasketball(delegate);
+        if (HasFatalFailure())
+            return;
+        auto settings = TSGeneralDataController::sharedController().generalSettings();
+        ASSERT_TRUE(settings);
+        settings->setMediaRepositoryType(1);
+        settings->setMediaRepositoryPath(repository);
+        settings->setManageMedia(true);
+
+        TivMediaBinController* bin = delegate.mediaBinController();
+        QTreeView* outline = bin->playlistOutlineView();
+        ASSERT_TRUE(outline);
+        ASSERT_GE(bin->outlineNumberOfRows(), 1);
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(outline->model()->index(0, 0)).center());
+        auto node = bin->selectedPlaylistNode();
+        ASSERT_TRUE(node);
+        const qint64 before = node->countOfChildren();
+
+        // File > Import, the folder chosen in the panel.
+        QAction* import = menuAction(delegate, QStringLiteral("importVideoImage"));
+        ASSERT_TRUE(import);
+        import->trigger();
+        QFileDialog* panel = nullptr;
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("mediaImportPanel") && w->isVisible())
+                    panel = qobject_cast<QFileDialog*>(w);
+            return panel != nullptr;
+        }));
+        panel->setDirectory(scratch.path());
+        panel->selectFile(source);
+        static_cast<QDialog*>(panel)->done(QDialog::Accepted);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !bin->isImporting() && node->countOfChildren() == before + 3; }, 20000));
+        TSTestSupport::processEventsFor(50);
+
+        QStringList added = fileNames(*node).mid(int(before));
+        EXPECT_EQ(added, (QStringList{"a.jpg", "b2.png", "b10.png"}));
+        const QStringList stored = QDir(QDir(repository).filePath(QStringLiteral("Images"))).entryList(QDir::Files, QDir::Name);
+        EXPECT_EQ(stored, (QStringList{"a.jpg", "b10.png", "b2.png"}));
+        for (const auto& child : node->children().mid(int(before))) {
+            auto cue = std::dynamic_pointer_cast<TSMediaCue>(child);
+            ASSERT_TRUE(cue);
+            EXPECT_TRUE(cue->filePath().startsWith(QDir(repository).filePath(QStringLiteral("Images")))) << cue->filePath().toStdString();
+            const QString thumb = TSTivImageController::cacheFileForKey(cue->UUID());
+            ASSERT_TRUE(TSTestSupport::waitUntil([&] { return QFileInfo::exists(thumb); }, 10000)) << thumb.toStdString();
+            EXPECT_EQ(QImageReader(thumb).size().height(), 135);
+        }
+        // The originals stay where they were.
+        EXPECT_EQ(QDir(source).entryList(QDir::Files).size(), 3);
+
+        // The tile menu of the first imported cue: "Add Custom Tag...", "Red", Return.
+        const qint64 first = bin->indexOfObject(node->childAtIndex(before));
+        ASSERT_NE(first, TSNotFound);
+        bin->setSelectionIndexes(TSIndexSet(first));
+        std::unique_ptr<QMenu> menu(bin->menuForIndexPath(TSIndexPath{0, first}));
+        ASSERT_TRUE(menu);
+        auto* tagging = menu->findChild<TSTaggingView*>();
+        ASSERT_TRUE(tagging);
+        tagging->resize(tagging->sizeHint().expandedTo(QSize(200, 40)));
+        const QPoint plus = tagging->toQt(tagging->additionCellFrame()).center().toPoint();
+        QTest::mouseClick(tagging, Qt::LeftButton, {}, plus);
+        ASSERT_TRUE(tagging->textField());
+        QTest::keyClicks(tagging->textField(), QStringLiteral("Red"));
+        QTest::keyClick(tagging->textField(), Qt::Key_Return);
+        menu.reset();
+        auto cue = std::dynamic_pointer_cast<TSMediaCue>(node->childAtIndex(before));
+        ASSERT_EQ(cue->tags().size(), 1);
+        imported = cue->filePath();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+            return bin->tagPlaylists().size() == 1 && bin->tagPlaylists()[0]->countOfChildren() == 1;
+        }));
+        EXPECT_EQ(bin->tagPlaylists()[0]->displayName(), QStringLiteral("Red"));
+        delegate.window()->grab().save(QDir::temp().filePath(QStringLiteral("ts-media-import-window.png")));
+        delegate.applicationWillTerminate();
+    }
+    TSTaggingController::sharedController().setTags({});
+
+    // Restart: the tag playlist "Red" holds the tagged cue.
+    TSAppDelegate delegate(&dialogs);
+    openBasketball(delegate);
+    if (HasFatalFailure())
+        return;
+    TivMediaBinController* bin = delegate.mediaBinController();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return bin->tagPlaylists().size() == 1 && bin->tagPlaylists()[0]->countOfChildren() == 1; }));
+    EXPECT_EQ(bin->tagPlaylists()[0]->displayName(), QStringLiteral("Red"));
+    auto tagged = std::dynamic_pointer_cast<TSMediaCue>(bin->tagPlaylists()[0]->childAtIndex(0));
+    ASSERT_TRUE(tagged);
+    EXPECT_EQ(tagged->filePath(), imported);
+    EXPECT_GE(bin->outlineRowForItem(bin->tagPlaylists()[0].get()), 0);
+}
+
+TEST_F(TSMediaImportEndToEndTest, ADroppedSoundPlaysFromItsRowAndTheClockReturnsAtItsEnd)
+{
+    const QString sound = scratch.filePath(QStringLiteral("Horn.mp3"));
+    {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                                "sine=f=440:r=44100:d=3", "-ac", "2", sound});
+        ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0) << "ffmpeg could not make an MP3";
+    }
+    TSAppDelegate delegate(&dialogs);
+    openBasketball(delegate);
+    if (HasFatalFailure())
+        return;
+    TivAudioBinController* audio = delegate.audioBinController();
+    ASSERT_TRUE(audio);
+    auto* view = delegate.window()->findChild<TivAudioBinView*>();
+    ASSERT_TRUE(view);
+    if (!audio->selectedPlaylistNode()) {
+        audio->addPlaylist();
+        TSTestSupport::processEventsFor(50);
+    }
+    ASSERT_TRUE(audio->selectedPlaylistNode());
+    QTableView* table = view->contentsTableView();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("currentTimeField"))->text(), QStringLiteral("00:00:00"));
+
+    // Drop the file on the table.
+    const qint64 before = audio->selectedPlaylistNode()->countOfChildren();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(sound)});
+    const QPoint at(20, 10);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &move);
+    ASSERT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &drop);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return audio->selectedPlaylistNode()->countOfChildren() == before + 1; }, 10000));
+    TSTestSupport::processEventsFor(100);
+    qint64 row = -1;
+    const auto shown = audio->displayedList();
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        if (shown[i]->displayName() == QStringLiteral("Horn"))
+            row = i;
+    ASSERT_GE(row, 0);
+
+    // A sound this short comes in as a sound effect, which shows no time;
+    // the row's menu makes it a track.
+    EXPECT_EQ(shown[row]->element()->audioType(), 1);
+    audio->selectRows({int(row)});
+    {
+        std::unique_ptr<QMenu> menu(audio->contextualMenu());
+        ASSERT_TRUE(menu);
+        QAction* track = menu->findChild<QAction*>(QStringLiteral("setAudioTrack"));
+        ASSERT_TRUE(track);
+        track->trigger();
+    }
+    EXPECT_EQ(shown[row]->element()->audioType(), 0);
+
+    // Click the row: the elapsed time moves, and comes back at the end.
+    auto* elapsed = view->findChild<QLabel*>(QStringLiteral("currentTimeField"));
+    ASSERT_TRUE(elapsed);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(int(row), 0)).center());
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return elapsed->text() != QStringLiteral("00:00:00"); }, 10000)) << elapsed->text().toStdString();
+    delegate.window()->grab().save(QDir::temp().filePath(QStringLiteral("ts-audio-bin-window.png")));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return elapsed->text() == QStringLiteral("00:00:00"); }, 15000)) << elapsed->text().toStdString();
+    delegate.applicationWillTerminate();
+}
