@@ -5,6 +5,7 @@
 #include "TSImportHelper.h"
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
+#include "TSMainThreadWork.h"
 #include "TSNoticeObject.h"
 #include "TSPaths.h"
 #include "TSTivMediaOrganizer.h"
@@ -149,7 +150,7 @@ QDialog* TSTivMediaImporter::progressWindow()
 
 void TSTivMediaImporter::showProgress(bool shown)
 {
-    TSMainThread::runOnMainSync([this, shown] {
+    TSRunOnMainUnlessQuitting([this, shown] {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
             return;
         QDialog* panel = progressWindow();
@@ -167,7 +168,7 @@ void TSTivMediaImporter::showProgress(bool shown)
 
 void TSTivMediaImporter::setProgressText(const QString& text)
 {
-    TSMainThread::runOnMainSync([this, text] {
+    TSRunOnMainUnlessQuitting([this, text] {
         if (m_progressText)
             m_progressText->setText(text);
     });
@@ -176,10 +177,12 @@ void TSTivMediaImporter::setProgressText(const QString& text)
 int TSTivMediaImporter::collisionAnswer(const QString& source)
 {
     if (!m_mediaNoticeObject)
-        TSMainThread::runOnMainSync([this] { m_mediaNoticeObject = new TSNoticeObject; });
+        TSRunOnMainUnlessQuitting([this] { m_mediaNoticeObject = new TSNoticeObject; });
     TSNoticeObject* notice = m_mediaNoticeObject;
+    if (!notice)
+        return 0; // quitting: keep what is there, replace nothing
     notice->setNotice(TSLocalizedString(QStringLiteral("TS_MOVE_MEDIA_ALERT")).arg(displayName(source)));
-    notice->setCancelTitle(L("TS_USE_EXISTING"));
+    notice->setCancelTitle(TSLocalizedString(QStringLiteral("TS_USE_EXISTING"), QString(), QStringLiteral("Use Existing")));
     notice->setDefaultTitle(L("TS_REPLACE"));
     notice->setSecondaryTitle(L("TS_KEEP_BOTH"));
     notice->setCheckBoxTitle(L("TS_APPLY_TO_ALL"));
@@ -239,7 +242,7 @@ bool TSTivMediaImporter::_copyFilesToMediaFolder(const QStringList& files, const
                 outcome = true;
             } else {
                 const QString name = QFileInfo(source).fileName();
-                TSMainThread::runOnMainSync([name] {
+                TSRunOnMainUnlessQuitting([name] {
                     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
                         return;
                     QMessageBox box(QMessageBox::Warning, QString(), TSLocalizedString(QStringLiteral("TS_COULD_NOT_RENAME")).arg(name));

@@ -5,6 +5,7 @@
 #include "TSImportHelper.h"
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
+#include "TSMainThreadWork.h"
 #include "TSPaths.h"
 #include "TSPlaylistDocument.h"
 #include "TSTivMediaImporter.h"
@@ -31,7 +32,7 @@ bool askRepositoryType()
     if (repositoryQuestion())
         return repositoryQuestion()();
     bool onlyThisUser = false;
-    TSMainThread::runOnMainSync([&onlyThisUser] {
+    TSRunOnMainUnlessQuitting([&onlyThisUser] {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
             return;
         QMessageBox box(QMessageBox::Question, QString(), TSLocalizedString(QStringLiteral("TS_DEFAULT_MEDIA_FOLDER")));
@@ -64,7 +65,7 @@ void TSTivMediaOrganizer::setUpMediaRepository()
     if (!QFileInfo::exists(root)) {
         const quint64 type = askRepositoryType() ? 2 : 1;
         if (settings)
-            TSMainThread::runOnMainSync([settings, type] { settings->setMediaRepositoryType(type); });
+            TSRunOnMainUnlessQuitting([settings, type] { settings->setMediaRepositoryType(type); });
     }
     const QStringList subfolders{QStringLiteral("Video"), QStringLiteral("Audio"), QStringLiteral("Images"), QStringLiteral("PDF")};
     bool complete = QFileInfo(root).isDir();
@@ -90,7 +91,7 @@ void TSTivMediaOrganizer::setUpMediaRepository()
     }
     if (!settings)
         return;
-    TSMainThread::runOnMainSync([settings, root] {
+    TSRunOnMainUnlessQuitting([settings, root] {
         QStringList paths = settings->searchPaths();
         bool changed = false;
         for (const char* sub : {"Video", "Audio", "Images", "PDF"}) {

@@ -12,6 +12,7 @@
 #include "TSImportHelper.h"
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
+#include "TSMainThreadWork.h"
 #include "TSPaths.h"
 #include "TSPlaylistDocument.h"
 #include "TSPlaylistNode.h"
@@ -1122,7 +1123,7 @@ void TivAudioBinController::importFilesWithPaths(const QList<QVariant>& items, q
         } else {
             changes.insert(QStringLiteral("existingFiles"), files);
         }
-        TSMainThread::runOnMainSync([&] {
+        TSRunOnMainUnlessQuitting([&] {
             if (self && ok && node) {
                 qint64 p = index;
                 for (const QVariant& entry : changes.value(QStringLiteral("movedFiles")).toList())

@@ -89,7 +89,6 @@ public:
     QTableView* playlistContentsTableView() const { return m_contentsTable; }
     TivAudioBinContentsModel* contentsModel() const { return m_contentsModel; }
     QItemSelectionModel* contentsSelectionModel() const { return m_contentsSelection; }
-    QString dataPath() const override;
     void addDefaultPlaylists(TSPlaylistDocument& document) override;
     void setPlaylistDoc(const std::shared_ptr<TSPlaylistDocument>& document) override;
     static constexpr double rowHeight = 34;

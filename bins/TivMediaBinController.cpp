@@ -1,5 +1,6 @@
 #include "TivMediaBinController.h"
 
+#include "TSMainThreadWork.h"
 #include "TSTransitionController.h"
 
 #include "TSBundle.h"
@@ -469,7 +470,7 @@ void TivMediaBinController::selectView()
 void TivMediaBinController::updateView()
 {
     if (!TSMainThread::isMainThread()) {
-        TSMainThread::runOnMainSync([this] { updateView(); });
+        TSRunOnMainUnlessQuitting([this] { updateView(); });
         return;
     }
     emit contentChanged();
@@ -941,7 +942,7 @@ void TivMediaBinController::importFilesWithPaths(const QStringList& paths, qint6
     m_importsRunning.fetch_add(1);
     QThreadPool::globalInstance()->start([self, files, index, node, askPermission, forceCopy, completion, progress, n] {
         TSUndoManager* undo = nullptr;
-        TSMainThread::runOnMainSync([&] {
+        TSRunOnMainUnlessQuitting([&] {
             undo = self ? self->undoManager() : nullptr;
             if (undo)
                 undo->beginUndoGrouping();
@@ -983,7 +984,7 @@ void TivMediaBinController::importFilesWithPaths(const QStringList& paths, qint6
                         break;
                     }
                 }
-                TSMainThread::runOnMainSync([&] {
+                TSRunOnMainUnlessQuitting([&] {
                     if (self)
                         self->addItemAtPath(p, node, qint64(e), addToLibrary);
                 });
@@ -991,7 +992,7 @@ void TivMediaBinController::importFilesWithPaths(const QStringList& paths, qint6
             }
             const QStringList unsupported = changes.value(QStringLiteral("unsupportedFiles")).toStringList();
             if (!unsupported.isEmpty())
-                TSMainThread::runOnMainSync([&] {
+                TSRunOnMainUnlessQuitting([&] {
                     QWidget* window = self && self->m_layoutView ? self->m_layoutView->window() : nullptr;
                     TSUnsupportedFilesController::presentWithFileList(unsupported, window);
                 });
@@ -1000,13 +1001,13 @@ void TivMediaBinController::importFilesWithPaths(const QStringList& paths, qint6
             progress->setMessage(L("TS_FINISHING"));
             progress->setIndeterminate(true);
         }
-        TSMainThread::runOnMainSync([&] {
+        TSRunOnMainUnlessQuitting([&] {
             if (completion)
                 completion(ok);
         });
         if (progress)
             progress->endSession();
-        TSMainThread::runOnMainSync([&] {
+        TSRunOnMainUnlessQuitting([&] {
             if (undo && self) {
                 undo->setActionName(L("TS_IMPORT"));
                 undo->endUndoGrouping();
