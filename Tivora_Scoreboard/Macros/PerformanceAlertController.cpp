@@ -253,9 +253,10 @@ std::optional<TSImageFileProperties> propertiesFromDevice(QIODevice& device)
         header = tiffHeader(reader);
     if (!header)
         header = bmpHeader(reader);
-    if (!header || header->width <= 0 || header->height <= 0 || !header->dpi || !std::isfinite(*header->dpi))
+    if (!header || header->width <= 0 || header->height <= 0)
         return std::nullopt;
-    return TSImageFileProperties{header->width, header->height, qint64(std::llround(*header->dpi))};
+    const qint64 dpi = header->dpi && std::isfinite(*header->dpi) && *header->dpi > 0 ? qint64(std::llround(*header->dpi)) : 0;
+    return TSImageFileProperties{header->width, header->height, dpi};
 }
 
 } // namespace
@@ -371,10 +372,12 @@ QList<std::shared_ptr<Asset>> PerformanceAlertController::assetsForDisplayItems(
             const std::optional<TSImageFileProperties> properties = TSImageFilePropertiesAtPath(entry.absoluteFilePath());
             if (!properties)
                 continue;
-            if (properties->pixelWidth <= outputSize.width() && properties->pixelHeight <= outputSize.height() &&
-                properties->dpi <= 72)
+            // A file that declares no resolution counts as 72 dpi: its size
+            // is still checked, so a large picture without one is flagged.
+            const qint64 dpi = properties->dpi > 0 ? properties->dpi : 72;
+            if (properties->pixelWidth <= outputSize.width() && properties->pixelHeight <= outputSize.height() && dpi <= 72)
                 continue;
-            assets.append(std::make_shared<Asset>(entry.fileName(), entry.absoluteFilePath(), properties->dpi,
+            assets.append(std::make_shared<Asset>(entry.fileName(), entry.absoluteFilePath(), dpi,
                                                   QSizeF(outputSize),
                                                   QSizeF(std::trunc(target.width()), std::trunc(target.height())),
                                                   QSizeF(properties->pixelWidth, properties->pixelHeight)));

@@ -16,7 +16,7 @@ class PerformanceAlertViewController;
 
 // The pixel size and vertical resolution an image file declares, read from
 // its header only (PNG IHDR and pHYs; JPEG frame header with JFIF or EXIF;
-// TIFF; BMP); none when the file is no such image or declares no resolution.
+// TIFF; BMP); none when the file is no such image; dpi 0 when it declares no resolution.
 struct TSImageFileProperties {
     int pixelWidth = 0;
     int pixelHeight = 0;

@@ -237,6 +237,14 @@ TEST_F(TSMediaImportEndToEndTest, ADroppedSoundPlaysFromItsRowAndTheClockReturns
     ASSERT_TRUE(audio->selectedPlaylistNode());
     QTableView* table = view->contentsTableView();
     ASSERT_TRUE(table);
+    // Window > Audio Bin opens the right-hand pane.
+    if (table->width() == 0) {
+        QAction* open = menuAction(delegate, QStringLiteral("openAudioBin"));
+        ASSERT_TRUE(open);
+        open->trigger();
+        TSTestSupport::processEventsFor(100);
+    }
+    EXPECT_GT(table->width(), 0);
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("currentTimeField"))->text(), QStringLiteral("00:00:00"));
 
     // Drop the file on the table.

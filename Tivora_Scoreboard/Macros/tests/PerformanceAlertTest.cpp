@@ -200,7 +200,8 @@ TEST_F(PerformanceAlertTest, FilesLargerThanTheOutputOrAbove72DpiAreFlagged)
         {"small 73 dpi.png", imageData(800, 600, 73), true, 73},
         {"small 72 dpi.jpg", imageData(800, 600, 72, "JPG"), false, 72},
         {"small 150 dpi.jpg", imageData(800, 600, 150, "JPG"), true, 150},
-        {"huge without dpi.png", imageData(4000, 3000, 0), false, 0},
+        {"huge without dpi.png", imageData(4000, 3000, 0), true, 72},
+        {"small without dpi.png", imageData(800, 600, 0), false, 0},
         {"notes.txt", "not an image at all", false, 0},
         {".hidden huge.png", imageData(4000, 3000, 300), false, 0},
     };
@@ -213,7 +214,7 @@ TEST_F(PerformanceAlertTest, FilesLargerThanTheOutputOrAbove72DpiAreFlagged)
     QStringList names;
     for (const auto& asset : assets)
         names.append(asset->name());
-    EXPECT_EQ(names, QStringList({"one pixel taller.png", "one pixel wider.png", "print resolution.png",
+    EXPECT_EQ(names, QStringList({"huge without dpi.png", "one pixel taller.png", "one pixel wider.png", "print resolution.png",
                                   "small 150 dpi.jpg", "small 73 dpi.png"}));
     for (const Row& row : rows) {
         if (!row.flagged)
