@@ -63,6 +63,7 @@
 #include "TSCommModuleCueController.h"
 #include "TSDMXDataProvider.h"
 #include "TSVideoUIController.h"
+#include "TSCueInspectorController.h"
 #include "TSProtocolParserDMX.h"
 #include "TSProtocolParserGVG100.h"
 #include "TSMidiPrefViewController.h"
@@ -465,8 +466,13 @@ void TSAppDelegate::initControllers()
     manager->setClockController(m_clockController);
     m_mappingController = std::make_unique<TSCustomStringMappingController>(userDataPath());
     manager->setMappingController(m_mappingController.get());
-    m_videoController = std::make_unique<TSVideoUIController>();
+    if (!m_videoController)
+        m_videoController = std::make_unique<TSVideoUIController>();
     manager->setVideoController(m_videoController.get());
+    // The slide column's "Inspect Media Cue" opens the shared cue inspector.
+    TSPresentationViewController::setCueInspectHandler([](const QList<std::shared_ptr<TSCue>>& cues) {
+        TSCueInspectorController::sharedInspectorController()->inspectCues(cues);
+    });
     TSHDSDIController::defaultController().initializeDevices();
     // The API server waits for the first sport screen before it listens.
     if (!m_networkController)
@@ -841,7 +847,18 @@ void TSAppDelegate::finalizeInterface()
     m_previewContentSuperView = makePane(QStringLiteral("previewContentSuperView"));
     m_previewView = new RenderView;
     m_previewView->setObjectName(QStringLiteral("previewView"));
-    addFillConstraintsForSubview(m_previewContentSuperView, QWidget::createWindowContainer(m_previewView));
+    {
+        // The preview with the background video's transport bar under it.
+        auto* previewColumn = new QWidget;
+        previewColumn->setObjectName(QStringLiteral("previewColumn"));
+        auto* column = new QVBoxLayout(previewColumn);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(QWidget::createWindowContainer(m_previewView), 1);
+        if (m_videoController && m_videoController->view())
+            column->addWidget(m_videoController->view());
+        addFillConstraintsForSubview(m_previewContentSuperView, previewColumn);
+    }
     m_previewContentSuperView->setMinimumHeight(120);
     m_libraryContentSuperView = makePane(QStringLiteral("libraryContentSuperView"));
     static HotFolderProgress hotFolderProgress;
@@ -2345,6 +2362,8 @@ void TSAppDelegate::applicationWillTerminate()
             if (!audio->saveDocument(&error))
                 qCWarning(lcApp, "%s", qPrintable(error.localizedDescription()));
         }
+    if (auto* inspector = TSCueInspectorController::existingInspectorController())
+        inspector->prepareToQuit();
     TSRendererHelper::instance()->shutdown();
     defaults().synchronize();
 }

@@ -41,6 +41,18 @@ void TSTivImageController::setImageForUUID(const QString& uuid, const QImage& im
     m_images.insert(uuid, image);
 }
 
+void TSTivImageController::saveImageForCue(const QImage& image, const std::shared_ptr<TSCue>& cue)
+{
+    auto media = std::dynamic_pointer_cast<TSMediaCue>(cue);
+    if (!media || media->UUID().isEmpty())
+        return;
+    const QString key = media->UUID();
+    setImageForUUID(key, image.isNull() ? placeholderImage() : image);
+    if (!image.isNull() && isStorableKey(key) && TSPaths::makeFolder(thumbnailFolder()))
+        image.save(cacheFileForKey(key), "PNG", 90);
+    TSNotificationCenter::defaultCenter().post(replacedImageNotification, nullptr, {{QStringLiteral("key"), key}});
+}
+
 QString TSTivImageController::thumbnailFolder()
 {
     const QString support = TSUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("TivAppSupport"));

@@ -40,6 +40,10 @@ public:
     // (read from its file off the main thread, 135 points high) or its
     // video's frame; the same answers as imageWithSizeForElement.
     QImage imageWithSizeForCue(const QSizeF& size, const std::shared_ptr<TSCue>& cue, const Completion& completion);
+    // Stores a ready-made thumbnail of a media cue (other cues are ignored)
+    // in memory and as "<UUID>.png", and announces it; no image stores the
+    // placeholder and writes no file.
+    void saveImageForCue(const QImage& image, const std::shared_ptr<TSCue>& cue);
     // The cache folder: "cache" in the folder of the user default
     // "TivAppSupport" (the caches folder when it names none).
     static QString thumbnailFolder();
@@ -75,3 +79,4 @@ private:
     QHash<QString, QList<Completion>> m_waiting;
     FrameProvider m_frameProvider;
 };
+

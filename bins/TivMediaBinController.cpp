@@ -39,6 +39,7 @@
 #include "TSTivImageController.h"
 #include "TSTransition.h"
 #include "TSUIColor.h"
+#include "TSCueInspectorController.h"
 #include "TSUndoManager.h"
 #include "TSVideoElement.h"
 #include "TSXMLUtilities.h"
@@ -2512,15 +2513,13 @@ QMenu* TivMediaBinController::menuForIndexPath(const std::optional<TSIndexPath>&
         named(menu->addAction(L("TS_SET_GOTONEXT"), this, [this, p = *path] { setImageDuration(p); }), "setImageDuration");
     }
     menu->addSeparator();
-    QAction* inspect = menu->addAction(std::dynamic_pointer_cast<TSLiveVideoCue>(item) ? L("TS_LIVECUE_PROPERTIES")
-                                                                                       : L("TS_CUE_PROPERTIES"));
+    const bool liveVideo = std::dynamic_pointer_cast<TSLiveVideoCue>(item) != nullptr;
+    QAction* inspect = menu->addAction(liveVideo ? L("TS_LIVECUE_PROPERTIES") : L("TS_CUE_PROPERTIES"));
     inspect->setObjectName(QStringLiteral("inspectCues"));
-    if (std::dynamic_pointer_cast<TSLiveVideoCue>(item)) {
+    if (liveVideo)
         connect(inspect, &QAction::triggered, this, [this, item] { inspectLiveVideo(item); });
-    } else {
-        inspect->setEnabled(false);
-        inspect->setToolTip(tr("The cue inspector is not available yet"));
-    }
+    else
+        connect(inspect, &QAction::triggered, this, [this, item] { inspectCues(std::dynamic_pointer_cast<TSCue>(item)); });
     QAction* transitions = named(menu->addAction(L("TS_TRANSITIONS"), this, [this] { openTransitionPanel(); }), "openTransitionPanel");
     menu->addSeparator();
     auto* tagging = new TSTaggingView(QRectF(0, 0, 200, 0));
@@ -2792,6 +2791,31 @@ QAbstractButton* TivMediaBinController::alternativeTransitionPopUpButton() const
 void TivMediaBinController::updateTransition(const TSTransition& transition)
 {
     m_transitionController->updateTransition(transition);
+}
+
+void TivMediaBinController::inspectCues(const std::shared_ptr<TSCue>& clicked)
+{
+    QList<std::shared_ptr<TSCue>> cues;
+    QList<TSGridItem> shown;
+    for (const Item& item : selectedObjects())
+        if (auto cue = std::dynamic_pointer_cast<TSCue>(item)) {
+            cues.append(cue);
+            shown.append(item);
+        }
+    if (clicked && !cues.contains(clicked)) {
+        cues.append(clicked);
+        shown.append(clicked);
+    }
+    if (cues.isEmpty())
+        return;
+    // Each new thumbnail redraws the selected cells afresh.
+    QPointer<TivMediaBinController> self(this);
+    TSCueInspectorController::sharedInspectorController()->inspectCues(cues, [self, shown] {
+        if (self && self->m_layoutView)
+            self->m_layoutView->displayInRectForIndexPaths(self->selectedIndexPaths(), shown);
+        if (self && self->m_layoutTableView)
+            self->m_layoutTableView->viewport()->update();
+    });
 }
 
 void TivMediaBinController::openTransitionPanel()

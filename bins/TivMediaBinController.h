@@ -261,6 +261,8 @@ public:
     QMenu* hotFolderTypeMenuForNode(const Node& node);
     void selectHotFolderType(int tag, const Node& node);
     void openTransitionPanel();
+    // The cue inspector on the selected cues and the one clicked.
+    void inspectCues(const std::shared_ptr<TSCue>& clicked = nullptr);
     // A new live-video cue at the end of the selected playlist, its source
     // selector shown at once.
     void addLiveVideo();

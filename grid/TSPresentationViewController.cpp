@@ -60,6 +60,11 @@ std::function<int()>& mainViewTypeProvider()
     static std::function<int()> provider;
     return provider;
 }
+TSPresentationViewController::CueInspectHandler& cueInspectHandler()
+{
+    static TSPresentationViewController::CueInspectHandler handler;
+    return handler;
+}
 std::function<Qt::KeyboardModifiers()>& modifiersProvider()
 {
     static std::function<Qt::KeyboardModifiers()> provider;
@@ -87,6 +92,8 @@ TSPresentationViewController::~TSPresentationViewController()
 
 void TSPresentationViewController::setEditHandler(EditHandler handler) { editHandler() = std::move(handler); }
 void TSPresentationViewController::setHotKeyUpdater(HotKeyUpdater updater) { hotKeyUpdater() = std::move(updater); }
+void TSPresentationViewController::setCueInspectHandler(CueInspectHandler handler) { cueInspectHandler() = std::move(handler); }
+bool TSPresentationViewController::hasCueInspectHandler() { return static_cast<bool>(cueInspectHandler()); }
 void TSPresentationViewController::setMainViewTypeProvider(std::function<int()> provider)
 {
     mainViewTypeProvider() = std::move(provider);
@@ -810,7 +817,11 @@ void TSPresentationViewController::addSlideItemsToMenu(QMenu* menu, const TSInde
     add(cues, tr("Remove All Cues"), QStringLiteral("removeCues"), [this] { removeCues(nullptr); });
     const QString editorII = tr("Needs the cue inspector, which is not available in this version.");
     add(cues, tr("Add Media Cue…"), QStringLiteral("addMediaCue"), [this] { addMediaCue(); });
-    unavailable(cues, tr("Inspect Media Cue"), QStringLiteral("inspectMediaCue"), editorII);
+    if (hasCueInspectHandler())
+        add(cues, tr("Inspect Media Cue"), QStringLiteral("inspectMediaCue"), [this] { inspectMediaCue(); })
+            ->setEnabled(slide->backgroundMediaCue() != nullptr);
+    else
+        unavailable(cues, tr("Inspect Media Cue"), QStringLiteral("inspectMediaCue"), editorII);
     // The slide's cues that have an input view.
     QMenu* edit = cues->addMenu(tr("Edit Cue"));
     edit->setObjectName(QStringLiteral("editCueMenu"));
@@ -1540,6 +1551,16 @@ void TSPresentationViewController::handleAddCommModuleCue(const std::shared_ptr<
     if (m_layoutView)
         m_layoutView->displayInRectForIndexPaths({});
     m_rightClickIndex.reset();
+}
+
+void TSPresentationViewController::inspectMediaCue()
+{
+    QList<std::shared_ptr<TSCue>> cues;
+    for (const auto& slide : selectedObjects())
+        if (auto cue = slide ? slide->backgroundMediaCue() : nullptr)
+            cues.append(cue);
+    if (!cues.isEmpty() && cueInspectHandler())
+        cueInspectHandler()(cues);
 }
 
 void TSPresentationViewController::removeCues(const std::shared_ptr<TSCue>& cue)

@@ -84,6 +84,10 @@ public:
     // The shell's main view type (1 slide editor, 2 props editor, 3 mask
     // editor), read by the new-slide command; registered by the shell.
     static void setMainViewTypeProvider(std::function<int()> provider);
+    // Who shows the cue inspector on cues (the editor registers it).
+    using CueInspectHandler = std::function<void(const QList<std::shared_ptr<TSCue>>&)>;
+    static void setCueInspectHandler(CueInspectHandler handler);
+    static bool hasCueInspectHandler();
     // The keyboard modifiers of the current event (the Option key is Alt).
     static void setKeyboardModifiersProvider(std::function<Qt::KeyboardModifiers()> provider);
     static Qt::KeyboardModifiers currentKeyboardModifiers();
@@ -97,6 +101,8 @@ public:
     void enableSlide() { setEnabledOfTargets(true); }
     void disableSlide() { setEnabledOfTargets(false); }
     void addItemsToMenu(QMenu* menu, const std::shared_ptr<TSDisplaySlide>& slide);
+    // The cue inspector on the target slides' background media cues.
+    void inspectMediaCue();
     // After the edit items: the slide, label, colour, group and cue commands.
     void addSlideItemsToMenu(QMenu* menu, const TSIndexPath& path, const std::shared_ptr<TSDisplaySlide>& slide);
     // Drag and drop.

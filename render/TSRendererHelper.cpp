@@ -33,6 +33,7 @@
 #include "TSVideoElement.h"
 #include "TSZoneController.h"
 #include "TSZoneElement.h"
+#include "mxAudioDevice.h"
 #include "mxBaseOutput.h"
 #include "mxDisplayList.h"
 #include "mxFX.h"
@@ -155,6 +156,8 @@ TSRendererHelper::~TSRendererHelper()
             glDeleteFramebuffers(1, &m_frameBuffer);
             glDeleteFramebuffers(1, &m_readFramebuffer);
             glDeleteTextures(1, &m_frameTexture);
+            glDeleteFramebuffers(1, &m_ciFrameBuffer);
+            glDeleteTextures(1, &m_ciFrameTexture);
             mxGLSetCurrentContext(nullptr);
         }
         mxGLDestroyContext(m_renderContext);
@@ -735,6 +738,17 @@ void TSRendererHelper::setAudioDevice(const QString& uniqueID)
     withRenderer(*this, [&](mxSBRender* r) { r->SetAudioDevice(id.constData()); });
 }
 
+QList<QVariantMap> TSRendererHelper::audioOutputDevices()
+{
+    QList<QVariantMap> devices{{{QStringLiteral("UID"), QStringLiteral("default")},
+                                {QStringLiteral("name"), QObject::tr("System Default")}}};
+    for (const mxAudioDevice::DeviceInfo& info : mxAudioDevice::Devices())
+        if (info.outputChannels > 0)
+            devices.append({{QStringLiteral("UID"), QString::fromStdString(info.uid)},
+                            {QStringLiteral("name"), QString::fromStdString(info.name)}});
+    return devices;
+}
+
 void TSRendererHelper::setAudioDeviceCI(const QString& uniqueID)
 {
     const QByteArray id = uniqueID.toUtf8();
@@ -987,6 +1001,13 @@ void TSRendererHelper::renderFrame()
     }
     const int texture = renderer->Render(0, 1);
     m_lastTexture = texture > 0 ? unsigned(texture) : 0;
+    // Without a Qt context no view can draw: the bridge draws the cue
+    // inspector itself, so that its preview and snapshots still work.
+    {
+        std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
+        if (m_views[2] && !SharedContext::instance().context())
+            renderCIOffscreen(renderer);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // The views read the frame (the engine's output texture of the whole
     // render surface) from their own contexts.
@@ -1033,6 +1054,41 @@ void TSRendererHelper::renderViews(unsigned texture, int width, int height)
             view->unlock();
         }
     }
+}
+
+void TSRendererHelper::renderCIOffscreen(mxSBRender* renderer)
+{
+    const int w = int(m_ciSize.width()), h = int(m_ciSize.height());
+    if (w <= 0 || h <= 0)
+        return;
+    if (!m_ciFrameBuffer) {
+        glGenFramebuffers(1, &m_ciFrameBuffer);
+        glGenTextures(1, &m_ciFrameTexture);
+        glBindTexture(GL_TEXTURE_2D, m_ciFrameTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_ciFrameBuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_ciFrameTexture, 0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_ciFrameBuffer);
+    glViewport(0, 0, w, h);
+    glClearColor(0.3f, 0.3f, 0.3f, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer->RenderCI(w, h);
+}
+
+QImage TSRendererHelper::ciFrameImage()
+{
+    std::lock_guard<std::mutex> lock(m_renderLock);
+    if (!m_renderContext || !m_ciFrameBuffer || mxGLSetCurrentContext(m_renderContext) != 0)
+        return QImage();
+    const int w = int(m_ciSize.width()), h = int(m_ciSize.height());
+    QImage image(w, h, QImage::Format_RGBA8888);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_ciFrameBuffer);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    mxGLSetCurrentContext(nullptr);
+    // GL rows run bottom-up.
+    return image.mirrored(false, true);
 }
 
 QImage TSRendererHelper::frameImage()

@@ -134,6 +134,9 @@ public:
     void setSlideColor(const QColor& color);
     void setAudioDevice(const QString& uniqueID);
     void setAudioDeviceCI(const QString& uniqueID);
+    // The output devices there are, each {"UID", "name"}; the system's
+    // default ("default") first.
+    static QList<QVariantMap> audioOutputDevices();
     void setAudioDelay(double milliseconds);
     double audioDelay() const;
     // Stores the master level and passes it to the background videos.
@@ -190,6 +193,9 @@ public:
     int getSnapshotCI(void** pixels, QSize* size);
     void cueInspectorHasResized(const QSizeF& size);
     void renderForCI(const QSizeF& size);
+    // The cue inspector as the bridge last drew it itself (top row first);
+    // null unless no view can draw (no Qt OpenGL context, as offscreen).
+    QImage ciFrameImage();
 
     // Pass-throughs to the engine's previews, TS buffers and ER stream.
     void renderForPreview(const QSizeF& size, int index);
@@ -363,6 +369,7 @@ private:
     int displayCount() const;
     void postClear(const QString& name);
     void renderViews(unsigned texture, int width, int height);
+    void renderCIOffscreen(mxSBRender* renderer);
     void displayLinkFired();
     void masterVolumeChanged(const QVariant& value);
     void tickerLooping(const TSNotification& notification);
@@ -416,6 +423,7 @@ private:
     _mxGLContext* m_renderContext = nullptr;
     unsigned m_frameBuffer = 0, m_frameTexture = 0;
     unsigned m_readFramebuffer = 0; // frameImage's view of the engine's output texture
+    unsigned m_ciFrameBuffer = 0, m_ciFrameTexture = 0; // the cue inspector drawn by the bridge
     QImage m_readImage;             // frameImage's buffer, reused while no one else holds it
     int m_frameWidth = 0, m_frameHeight = 0;
     unsigned m_lastTexture = 0;

@@ -1,6 +1,7 @@
 #include "TSCueSheetController.h"
 
 #include "TSAudioCue.h"
+#include "TSCueInspectorController.h"
 #include "TSImportHelper.h"
 #include "TSLiveDataSlideCue.h"
 #include "TSLiveVideoCue.h"
@@ -549,6 +550,16 @@ void TSCueSheetController::changeTarget(const std::shared_ptr<TSZoneElement>& zo
     reloadRows();
 }
 
+void TSCueSheetController::openCueInspector()
+{
+    QList<std::shared_ptr<TSCue>> cues;
+    for (int row : m_tableView->selectedRowIndexes())
+        if (auto cue = std::dynamic_pointer_cast<TSCue>(cueAtRow(row)))
+            cues.append(cue);
+    if (!cues.isEmpty())
+        TSCueInspectorController::sharedInspectorController()->inspectCues(cues);
+}
+
 QMenu* TSCueSheetController::contextualMenu(QObject*)
 {
     auto* menu = new QMenu(this);
@@ -556,8 +567,7 @@ QMenu* TSCueSheetController::contextualMenu(QObject*)
     menu->setToolTipsVisible(true);
     QAction* inspector = menu->addAction(text("TS_CUE_INSPECTOR", "Cue Inspector"));
     inspector->setObjectName(QStringLiteral("openCueInspector"));
-    inspector->setEnabled(false);
-    inspector->setToolTip(tr("The cue inspector is not part of this version."));
+    connect(inspector, &QAction::triggered, this, &TSCueSheetController::openCueInspector);
     QMenu* zones = menu->addMenu(text("TS_ZONE", "Zone"));
     zones->setObjectName(QStringLiteral("cueSheetZoneMenu"));
     QSet<QString> targets;

@@ -103,6 +103,8 @@ public:
     // The list protocols.
     void listDelete(QObject* sender) override;
     QMenu* contextualMenu(QObject* sender) override;
+    // The cue inspector on the cues of the selected rows.
+    void openCueInspector();
     TSUndoManager* undoManager() const override;
 
     // Rebuilds the rows' views (zone labels, fire buttons).

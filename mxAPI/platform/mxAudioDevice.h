@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "mxAPIExport.h"
+
 class RtAudio;
 
 // The engine's audio output device: RtAudio on ALSA, or, when no sound card
@@ -66,7 +68,7 @@ public:
         int outputChannels = 0;
     };
     // Every device RtAudio lists, and the ones among a list that have inputs.
-    static std::vector<DeviceInfo> Devices();
+    MXAPI_EXPORT static std::vector<DeviceInfo> Devices();
     static std::vector<DeviceInfo> InputDevices(const std::vector<DeviceInfo>& all);
 
     // Names of the output devices RtAudio lists (empty without a sound card).
