@@ -67,6 +67,8 @@ public:
 
     // Exposed on a screen with a context that can draw (any thread).
     bool isShown() const { return m_exposed.load() && !m_contextFailed.load(); }
+    // Exposed on a screen, whether or not it can draw (any thread).
+    bool isOnScreen() const { return m_exposed.load(); }
     // Drawing thread: takes the view without waiting and makes its context
     // current with the viewport set and the default framebuffer bound;
     // false when the view is busy, not shown or has no context.

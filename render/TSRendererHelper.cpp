@@ -953,6 +953,8 @@ void TSRendererHelper::displayLinkFired()
         std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
         for (RenderView* view : m_views)
             wanted = wanted || (view && view->isShown());
+        // A cue inspector on screen that only the bridge can draw.
+        wanted = wanted || (m_views[2] && m_views[2]->isOnScreen() && !SharedContext::instance().context());
     }
     if (wanted)
         renderFrame();

@@ -7,20 +7,40 @@
 // named "TS_MOVE"; a marquee then takes both elements, and the Edit menu's
 // Align > Left Edges and Bring to Front act on them; a double click on the
 // picture shows its crop overlay; the pen tool draws a closed path.
+//
+// The cue inspector: the overlay slide's background video cue (a 4-second
+// clip made here, left half red, right half blue), inspected from the slide
+// column's context menu, shows red on the left in the preview; a horizontal
+// flip reaches the engine and, a second later, the cue's stored thumbnail.
+// The transport bar under the main preview follows the background video and
+// the devices' transport commands.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QFile>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "OverlayWindowController.h"
 #include "SportsSettingsDialogs.h"
 #include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
+#include "TSCommModuleConnectionManager.h"
+#include "TSCueInspectorController.h"
+#include "TSDispatchQueue.h"
+#include "TSEditorLayoutView.h"
+#include "TSMediaCue.h"
+#include "TSProgressView.h"
+#include "TSRendererHelper.h"
 #include "TSDisplaySlide.h"
 #include "TSEditorController.h"
 #include "TSCustomScaleEditor.h"
@@ -35,10 +55,16 @@
 #include "TSTestSupport.h"
 #include "TSTextAttributes.h"
 #include "TSTextElement.h"
+#include "TSTivImageController.h"
+#include "TSTransition.h"
 #include "TSUndoManager.h"
 #include "TSUserDefaults.h"
+#include "TSVideoElement.h"
+#include "TSVideoUIController.h"
 #include "TivDocumentController.h"
 #include "TivWindow.h"
+#include "mxSBRender.h"
+#include "mxTexObj.h"
 
 namespace {
 
@@ -77,6 +103,9 @@ QAction* menuItem(TivWindow* window, const char* name)
     return nullptr;
 }
 
+bool isRed(const QColor& c) { return c.red() > 170 && c.blue() < 90 && c.green() < 90; }
+bool isBlue(const QColor& c) { return c.blue() > 170 && c.red() < 90 && c.green() < 90; }
+
 class TSSlideEditorIIEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -93,8 +122,10 @@ protected:
     }
 
     // The basketball bundle's overlay presentation: one slide with a text
-    // element at (100, 100, 200, 100), a shape and a picture behind it.
-    void writeBasketballOverlay()
+    // element at (100, 100, 200, 100), a shape and a picture behind it, and
+    // the clip, when one is given, as its background video cue (looping, as
+    // the slide column's Media Behavior > Background sets it).
+    void writeBasketballOverlay(const QString& backgroundClip = QString())
     {
         const QString bundle = TSAppDelegate::defaultUserDataPath();
         ASSERT_FALSE(bundle.isEmpty());
@@ -125,6 +156,12 @@ protected:
             QStringLiteral("HOME"), {{TSTextAttributeName::font, TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), 48)},
                                      {TSTextAttributeName::foregroundColor, QColor(Qt::white)}}));
         slide->addElement(text);
+        if (!backgroundClip.isEmpty()) {
+            auto cue = TSMediaCue::initWithFilePath(backgroundClip);
+            ASSERT_TRUE(cue && std::dynamic_pointer_cast<TSVideoElement>(cue->element()));
+            std::dynamic_pointer_cast<TSVideoElement>(cue->element())->setPlaybackBehavior(1);
+            slide->setBackgroundMediaCue(cue);
+        }
         overlay.addScoreboardSlide(slide);
         TSError error;
         ASSERT_TRUE(overlay.writeToURL(bundle + QLatin1Char('/') + TSAppDelegate::overlayFileName(TSSportMode::Basketball),
@@ -157,6 +194,38 @@ protected:
         return delegate.editorController();
     }
 
+    // A 4-second clip, red on its left half and blue on its right.
+    QString makeHalvesClip()
+    {
+        const QString path = media.filePath(QStringLiteral("halves.mp4"));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                      QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("color=c=red:s=160x180:d=4:r=30"),
+                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("color=c=blue:s=160x180:d=4:r=30"), QStringLiteral("-filter_complex"),
+                      QStringLiteral("[0:v][1:v]hstack=inputs=2"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                      QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
+                      QStringLiteral("yuv420p"), QStringLiteral("--"), path});
+        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+            return QString();
+        return path;
+    }
+
+    // The context menu of the slide column at the item's centre.
+    static QMenu* slideColumnMenu(TSEditorLayoutView* view, const TSIndexPath& path)
+    {
+        const QPoint at = view->rectForItemAtIndexPath(path).center().toPoint();
+        QApplication::setActiveWindow(view->window());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &event);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible())
+                return menu;
+        return nullptr;
+    }
+
+    QTemporaryDir media;
     ScriptedDialogs dialogs;
     QuietSportsDialogs sportsDialogs;
 };
@@ -268,5 +337,131 @@ TEST_F(TSSlideEditorIIEndToEndTest, TheTextDraggedNearTheMiddleSnapsToItInOneMov
     TSTestSupport::processEventsFor(10);
     QAction* closed = menuItem(window, "alignLeftEdges");
     EXPECT_FALSE(closed->isEnabled()) << "no editor, nothing to align";
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(TSSlideEditorIIEndToEndTest, TheSlideColumnInspectsTheMediaCueAndAFlipReachesEngineAndThumbnail)
+{
+    const QString clip = makeHalvesClip();
+    ASSERT_FALSE(clip.isEmpty()) << "ffmpeg made the clip";
+    writeBasketballOverlay(clip);
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    TSEditorController* editor = openOverlayEditor(delegate);
+    ASSERT_TRUE(editor);
+    auto slide = editor->editingSlide();
+    ASSERT_TRUE(slide);
+    auto cue = slide->backgroundMediaCue();
+    ASSERT_TRUE(cue);
+    ASSERT_TRUE(std::dynamic_pointer_cast<TSVideoElement>(cue->element()));
+    TSRendererHelper* engine = TSRendererHelper::instance();
+    ASSERT_TRUE(engine && engine->hasEngine());
+    // More frames from the test beside the display link's.
+    auto drawUntil = [&](auto predicate, int timeoutMs) {
+        return TSTestSupport::waitUntil([&] {
+            engine->triggerQueue().sync([] {});
+            engine->renderFrame();
+            return predicate();
+        }, timeoutMs);
+    };
+    auto shown = [&]() -> mxTexObj* {
+        mxSBRender* r = engine->getRenderer();
+        mxTexObj* object = r ? r->CueInspectorObject() : nullptr;
+        if (r)
+            engine->releaseRenderer();
+        return object;
+    };
+
+    // Right-click the slide in the slide column: Cues > Inspect Media Cue.
+    QMenu* menu = slideColumnMenu(editor->layoutView(), TSIndexPath{0, 0});
+    ASSERT_TRUE(menu);
+    auto* inspect = menu->findChild<QAction*>(QStringLiteral("inspectMediaCue"));
+    ASSERT_TRUE(inspect);
+    ASSERT_TRUE(inspect->isEnabled()) << inspect->toolTip().toStdString();
+    inspect->trigger();
+    menu->close();
+    TSCueInspectorController* inspector = TSCueInspectorController::existingInspectorController();
+    ASSERT_TRUE(inspector);
+    EXPECT_TRUE(inspector->inspectorWindow()->isVisible());
+    EXPECT_EQ(inspector->observingCue(), cue);
+    EXPECT_TRUE(inspector->isVideoCue());
+    EXPECT_TRUE(inspector->renderViewContainer()->isVisible());
+
+    // The preview shows the clip: red on the left, blue on the right.
+    QImage preview;
+    ASSERT_TRUE(drawUntil([&] {
+        preview = engine->ciFrameImage();
+        return !preview.isNull() && isRed(preview.pixelColor(preview.width() / 4, preview.height() / 2))
+               && isBlue(preview.pixelColor(preview.width() * 3 / 4, preview.height() / 2));
+    }, 15000)) << "the inspector's preview shows the clip";
+    inspector->inspectorWindow()->grab().save(QDir::temp().filePath(QStringLiteral("cue-inspector.png")));
+
+    // Tick horizontal flip: the engine gets flip mode 2 ...
+    inspector->flipHorizontalCheckBox()->click();
+    EXPECT_TRUE(std::dynamic_pointer_cast<TSImageElement>(cue->element())->isFlippedHorizontally());
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(shown()->flipMode, 2);
+    // ... and about one second later the stored thumbnail shows it.
+    const qint64 flipped = TSTestSupport::nowMs();
+    QImage thumbnail;
+    ASSERT_TRUE(drawUntil([&] {
+        thumbnail = TSTivImageController::sharedImageController().imageForUUID(cue->UUID());
+        return !thumbnail.isNull() && thumbnail.height() == 135 && isBlue(thumbnail.pixelColor(thumbnail.width() / 4, 67));
+    }, 15000)) << "the cue's thumbnail, 135 high, blue on the left: " << thumbnail.width() << "x" << thumbnail.height() << " "
+                << thumbnail.pixelColor(thumbnail.width() / 4, 67).name().toStdString() << " "
+                << thumbnail.pixelColor(thumbnail.width() * 3 / 4, 67).name().toStdString();
+    EXPECT_GE(TSTestSupport::nowMs() - flipped, 900);
+    EXPECT_TRUE(isRed(thumbnail.pixelColor(thumbnail.width() * 3 / 4, 67)));
+    EXPECT_TRUE(QFile::exists(TSTivImageController::thumbnailFolder() + QLatin1Char('/') + cue->UUID() + QStringLiteral(".png")));
+
+    // Quitting closes the inspector.
+    delegate.applicationWillTerminate();
+    EXPECT_FALSE(inspector->inspectorWindow()->isVisible());
+    EXPECT_FALSE(inspector->isWindowOpen());
+}
+
+TEST_F(TSSlideEditorIIEndToEndTest, TheTransportBarUnderThePreviewFollowsTheBackgroundVideoAndTheDevicesCommands)
+{
+    const QString clip = makeHalvesClip();
+    ASSERT_FALSE(clip.isEmpty());
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_TRUE(openBasketballInShownWindow(delegate));
+    TSVideoUIController* bar = delegate.videoController();
+    ASSERT_TRUE(bar && bar->view());
+    QWidget* preview = delegate.window()->findChild<QWidget*>(QStringLiteral("previewContentSuperView"));
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->isAncestorOf(bar->view()));
+    EXPECT_TRUE(bar->view()->isVisible());
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    EXPECT_EQ(manager->videoController(), bar);
+    EXPECT_FALSE(bar->progressView()->isEnabledBar());
+
+    // A background video triggered without auto-start: followed, showing play.
+    auto cue = TSMediaCue::initWithFilePath(clip);
+    ASSERT_TRUE(cue);
+    TSRendererHelper* engine = TSRendererHelper::instance();
+    engine->triggerBackground(0, cue, TSTransition::blankTransition(), std::nullopt, false);
+    EXPECT_TRUE(bar->isUpdating());
+    EXPECT_TRUE(bar->progressView()->isEnabledBar());
+    EXPECT_FALSE(bar->isPlaying());
+    EXPECT_EQ(bar->playButtonImageName(), QStringLiteral("whitePlay"));
+
+    // The devices' play/pause command reaches the bar and the output.
+    manager->interpretTransportTogglePlayPause({});
+    TSTestSupport::processEventsFor(20);
+    EXPECT_TRUE(bar->isPlaying());
+    EXPECT_EQ(bar->playButtonImageName(), QStringLiteral("whitePause"));
+    manager->interpretTransportPause({});
+    TSTestSupport::processEventsFor(20);
+    EXPECT_FALSE(bar->isPlaying());
+    // The bar's own button plays the output's video again.
+    bar->playButton()->click();
+    EXPECT_TRUE(bar->isPlaying());
+    delegate.window()->grab().save(QDir::temp().filePath(QStringLiteral("main-transport-bar.png")));
+
+    engine->clearBackground();
+    EXPECT_FALSE(bar->isUpdating());
+    EXPECT_FALSE(bar->progressView()->isEnabledBar());
     delegate.applicationWillTerminate();
 }

@@ -972,10 +972,11 @@ void TSCueInspectorController::updateThumbnail()
     const bool horizontal = element && element->isFlippedHorizontally();
     const bool vertical = element && element->isFlippedVertically();
     QPointer<TSCueInspectorController> self(this);
-    m_thumbnailQueue->async([self, cue, horizontal, vertical, this] {
+    auto work = [self, cue, horizontal, vertical, this] {
         if (self)
             setThumbnail(cue, horizontal, vertical);
-    });
+    };
+    m_thumbnailQueue->async(work);
 }
 
 void TSCueInspectorController::setThumbnail(const std::shared_ptr<TSMediaCue>& cue, bool flippedHorizontally,
@@ -983,9 +984,14 @@ void TSCueInspectorController::setThumbnail(const std::shared_ptr<TSMediaCue>& c
 {
     void* pixels = nullptr;
     QSize size;
-    TSRendererHelper::instance()->getSnapshotCI(&pixels, &size);
-    if (!pixels || size.width() <= 0 || size.height() <= 0)
+    // The engine hands nothing back when no frame was drawn in time (a busy
+    // display link); it may be asked again.
+    for (int attempt = 0; attempt < 3 && !pixels; ++attempt)
+        TSRendererHelper::instance()->getSnapshotCI(&pixels, &size);
+    if (!pixels || size.width() <= 0 || size.height() <= 0) {
+        qCWarning(lcCueInspector, "no snapshot of the cue inspector's preview: no thumbnail stored");
         return;
+    }
     // The engine's rows run bottom-up: its first row is the picture's last.
     QImage bitmap(size, QImage::Format_RGBA8888);
     const int bytesPerRow = size.width() * 4;
@@ -1022,20 +1028,33 @@ bool TSCueInspectorController::windowShouldClose()
 
 void TSCueInspectorController::windowWillClose()
 {
-    disconnectAll();
+    // A capture still queued takes the preview before it is cleared.
+    endInspection(true);
     m_transitionController->setBindingAgent({});
     m_hasChanges = false;
     m_completionBlock = nullptr;
     m_isWindowOpen = false;
 }
 
-void TSCueInspectorController::disconnectAll()
+void TSCueInspectorController::disconnectAll() { endInspection(false); }
+
+void TSCueInspectorController::endInspection(bool afterPendingCaptures)
 {
     m_renderViewContainer->hide();
     setObservingCue(nullptr);
     setObservingElement(nullptr);
     m_videoUIController->stopProgressBarUpdating();
-    TSRendererHelper::instance()->clearCI();
+    const quint64 inspection = ++m_inspection;
+    if (afterPendingCaptures) {
+        // Skipped when a new inspection began meanwhile.
+        QPointer<TSCueInspectorController> self(this);
+        m_thumbnailQueue->async([self, inspection, this] {
+            if (self && m_inspection.load() == inspection)
+                TSRendererHelper::instance()->clearCI();
+        });
+    } else {
+        TSRendererHelper::instance()->clearCI();
+    }
     QSignalBlocker block(m_cueList);
     m_cueList->clear();
     m_cues.clear();
@@ -1043,6 +1062,9 @@ void TSCueInspectorController::disconnectAll()
 
 void TSCueInspectorController::prepareToQuit()
 {
+    // The engine goes next: no capture is started that it would have to wait for.
+    m_hasChanges = false;
+    m_updateThumbnailTimer.stop();
     if (m_inspectorWindow && m_inspectorWindow->isVisible())
         m_inspectorWindow->close();
 }

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -157,6 +158,7 @@ private:
     void visualPropertyChanged(const QString& key);
     void videoPropertyChanged(const QString& key);
     void showElementValues();
+    void endInspection(bool afterPendingCaptures);
     void setThumbnail(const std::shared_ptr<TSMediaCue>& cue, bool flippedHorizontally, bool flippedVertically);
     std::shared_ptr<TSImageElement> selectedElement() const;
     void stepWhilePlaying(bool forward);
@@ -211,4 +213,5 @@ private:
     bool m_lastCueSelected = false;
     bool m_isPlaying = false;
     bool m_updatingControls = false;
+    std::atomic<quint64> m_inspection{0};
 };

@@ -614,3 +614,30 @@ TEST_F(SlideCommandsTest, TheCueItemsAddAndEditCuesOfTheSlide)
         if (w->objectName() == QLatin1String("TSControllerMissingAlert") || w->objectName() == QLatin1String("TSCueInputPopover"))
             w->close();
 }
+
+TEST_F(SlideCommandsTest, InspectMediaCueHandsTheTargetSlidesMediaCuesToTheInspector)
+{
+    make({{"a", "b"}});
+    auto itemIn = [](QMenu* menu, const QString& name) { return menu->findChild<QAction*>(name); };
+    auto cue = std::make_shared<TSMediaCue>();
+    controller->slideAtIndexPath({0, 1})->setBackgroundMediaCue(cue);
+    QList<std::shared_ptr<TSCue>> inspected;
+    TSPresentationViewController::setCueInspectHandler([&](const QList<std::shared_ptr<TSCue>>& cues) { inspected = cues; });
+
+    // A slide without a media cue: the item is there, disabled.
+    QMenu* menu = contextMenuAt(view, view->rectForItemAtIndexPath(TSIndexPath{0, 0}).center().toPoint());
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(itemIn(menu, QStringLiteral("inspectMediaCue")));
+    EXPECT_FALSE(itemIn(menu, QStringLiteral("inspectMediaCue"))->isEnabled());
+    menu->close();
+
+    menu = contextMenuAt(view, view->rectForItemAtIndexPath(TSIndexPath{0, 1}).center().toPoint());
+    ASSERT_TRUE(menu);
+    QAction* inspect = itemIn(menu, QStringLiteral("inspectMediaCue"));
+    ASSERT_TRUE(inspect);
+    EXPECT_TRUE(inspect->isEnabled());
+    inspect->trigger();
+    menu->close();
+    EXPECT_EQ(inspected, (QList<std::shared_ptr<TSCue>>{cue}));
+    TSPresentationViewController::setCueInspectHandler(nullptr);
+}

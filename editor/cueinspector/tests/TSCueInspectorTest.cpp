@@ -55,13 +55,15 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         engine = std::make_unique<TestEngine>(QSize(1920, 1080));
+        // The display link draws, as in the program.
+        engine->helper().startDisplayLink();
         inspector = TSCueInspectorController::sharedInspectorController();
         ASSERT_TRUE(inspector);
     }
     void TearDown() override
     {
         if (inspector)
-            inspector->inspectorWindow()->close();
+            inspector->prepareToQuit();
         engine.reset();
     }
     // Frames drawn while waiting, as the display link would draw them.
