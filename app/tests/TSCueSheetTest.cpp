@@ -17,6 +17,7 @@
 #include "SportsSettingsDialogs.h"
 #include "TSAppTestSupport.h"
 #include "TSAudioCue.h"
+#include "TSCueInspectorController.h"
 #include "TSCueSheetController.h"
 #include "TSDocumentSizeControllers.h"
 #include "TSDisplaySlide.h"
@@ -184,8 +185,15 @@ TEST_F(TSCueSheetTest, DropAimFireRestartDeleteAndUndo)
         for (QAction* action : menu->actions())
             titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
         ASSERT_EQ(titles.size(), 4) << titles.join(QLatin1Char(',')).toStdString();
-        EXPECT_FALSE(menu->actions().at(0)->isEnabled());
-        EXPECT_FALSE(menu->actions().at(0)->toolTip().isEmpty());
+        // The first item opens the cue inspector on the selected cue.
+        QAction* inspectorItem = menu->actions().at(0);
+        ASSERT_TRUE(inspectorItem->isEnabled());
+        inspectorItem->trigger();
+        TSCueInspectorController* inspector = TSCueInspectorController::existingInspectorController();
+        ASSERT_TRUE(inspector);
+        EXPECT_TRUE(inspector->inspectorWindow()->isVisible());
+        EXPECT_EQ(inspector->observingCue(), redCue);
+        inspector->prepareToQuit();
         QMenu* zones = menu->findChild<QMenu*>(QStringLiteral("cueSheetZoneMenu"));
         ASSERT_TRUE(zones);
         auto& zoneList = TSZoneController::sharedController().zones();
