@@ -615,7 +615,7 @@ TEST_F(MediaBinTest, TheLiveVideoButtonAddsACueAndOpensItsEditor)
     EXPECT_TRUE(popover->findChild<QLabel*>(QStringLiteral("liveVideoEditor")));
     popover->close();
 
-    // The live cue's menu opens its properties; another cue's stays disabled.
+    // The live cue's menu opens its properties; another cue's opens the cue inspector.
     const qint64 at = bin->sortedAndFilteredItems().indexOf(live);
     ASSERT_GE(at, 0);
     std::unique_ptr<QMenu> menu(bin->menuForIndexPath(TSIndexPath{0, at}));
@@ -632,8 +632,7 @@ TEST_F(MediaBinTest, TheLiveVideoButtonAddsACueAndOpensItsEditor)
     std::unique_ptr<QMenu> imageMenu(bin->menuForIndexPath(TSIndexPath{0, bin->sortedAndFilteredItems().indexOf(image)}));
     QAction* imageProperties = imageMenu->findChild<QAction*>(QStringLiteral("inspectCues"));
     ASSERT_TRUE(imageProperties);
-    EXPECT_FALSE(imageProperties->isEnabled());
-    EXPECT_FALSE(imageProperties->toolTip().isEmpty());
+    EXPECT_TRUE(imageProperties->isEnabled());
 
     // In the list the popover opens too.
     bin->viewSwitchButton()->setChecked(true);
