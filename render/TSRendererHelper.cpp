@@ -99,6 +99,34 @@ void colorComponents(const QColor& color, float* out)
 }
 
 bool isDisplay(const mxBaseOutput* output) { return output && output->type == 1; }
+
+// A process that ends with an engine still running (the shared bridge is
+// never deleted) stops every display link and engine first: a frame drawn
+// while the GL driver tears itself down crashes the process.
+void shutDownEveryBridge()
+{
+    std::vector<TSRendererHelper*> helpers;
+    {
+        std::lock_guard<std::mutex> lock(g_helpersLock);
+        helpers = g_helpers;
+    }
+    for (TSRendererHelper* helper : helpers)
+        helper->shutdown();
+}
+
+// Called once the GL driver is loaded, so that this runs before the
+// driver's own exit handlers (they run in reverse order of registration);
+// with an application object, already when it is destroyed, before the
+// window system's connection goes.
+void shutDownBridgesAtExit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::atexit(shutDownEveryBridge);
+        if (QCoreApplication::instance())
+            qAddPostRoutine(shutDownEveryBridge);
+    });
+}
 } // namespace
 
 namespace {
@@ -314,6 +342,7 @@ TSError TSRendererHelper::create(const TSOutputConfiguration& c)
     auto* renderer = new mxSBRender;
     renderer->CreateAudio("default", "default", m_audioChannelCount, m_audioDelay);
     mxGLContextObj context = SharedContext::instance().getContext();
+    shutDownBridgesAtExit();
     m_hdsdiDevice = c.sdiDevice;
     m_hdsdiDeviceSet = !c.sdiDevice.isEmpty();
     m_deviceOutputs = m_hdsdiDeviceSet;
