@@ -501,8 +501,11 @@ QList<QVariantMap> TSCommModuleConnectionManager::mediaNames() const
             entry.insert(TSApplicationCommandQueryMediaThumbnail, thumbnail);
         if (item.elementKind == TivMediaBinItem::ElementKind::Video) {
             const quint64 scale = 600;
-            const TSTimeCode duration = TSTimeCode::timecodeWithTimeValue(
+            TSTimeCode duration = TSTimeCode::timecodeWithTimeValue(
                 quint64(std::max(0.0, item.durationSeconds) * scale), scale, float(item.frameRate));
+            // The conversion keeps no rate: peers count frames at the media's own.
+            if (item.frameRate > 0)
+                duration.setFramerate(item.frameRate);
             entry.insert(TSApplicationCommandQueryMediaDuration, QVariant::fromValue(duration));
             entry.insert(TSApplicationCommandQueryMediaSize, item.naturalSize);
         } else if (item.elementKind == TivMediaBinItem::ElementKind::Image) {

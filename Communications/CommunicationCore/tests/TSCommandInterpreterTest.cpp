@@ -267,17 +267,25 @@ TEST_F(InterpreterFixture, MediaListsAndDescriptions)
               QStringList());
     TivMediaBinItem video{"Touchdown Run", "v1", TivMediaBinItem::ElementKind::Video, QSizeF(1920, 1080), 5.0, 30};
     TivMediaBinItem image{"Logo1", "i1", TivMediaBinItem::ElementKind::Image, QSizeF(640, 480), 0, 0};
-    media.items = QList<TivMediaBinItem>{video, image};
+    TivMediaBinItem unknownRate{"Crowd", "v2", TivMediaBinItem::ElementKind::Video, QSizeF(1280, 720), 2.5, 0};
+    media.items = QList<TivMediaBinItem>{video, image, unknownRate};
     TSCommDefaults::setValueForKey("TSCommModuleUse8CharNames", true);
     EXPECT_EQ(send(TSApplicationCommandListMedia).toMap().value(TSApplicationCommandListMediaParamMediaFiles).toStringList(),
-              (QStringList{"Touchdow", "Logo1"}));
+              (QStringList{"Touchdow", "Logo1", "Crowd"}));
     TSCommDefaults::removeValueForKey("TSCommModuleUse8CharNames");
 
     const QVariantList described = send(TSApplicationCommandQueryMedia).toMap().value(TSApplicationCommandQueryMediaArray).toList();
-    ASSERT_EQ(described.size(), 2);
+    ASSERT_EQ(described.size(), 3);
     const QVariantMap first = described[0].toMap();
     EXPECT_EQ(first.value(TSApplicationCommandQueryMediaFileName), "Touchdown Run");
-    EXPECT_EQ(first.value(TSApplicationCommandQueryMediaDuration).value<TSTimeCode>().stringValue(), "00:00:05:00");
+    const TSTimeCode length = first.value(TSApplicationCommandQueryMediaDuration).value<TSTimeCode>();
+    EXPECT_EQ(length.stringValue(), "00:00:05:00");
+    // The media's frame rate goes with its length, so peers get frames.
+    EXPECT_EQ(length.framerate(), 30);
+    EXPECT_EQ(length.totalFrames(), 150u);
+    const TSTimeCode unknown = described[2].toMap().value(TSApplicationCommandQueryMediaDuration).value<TSTimeCode>();
+    EXPECT_EQ(unknown.stringValue(), "00:00:02:00");
+    EXPECT_EQ(unknown.framerate(), 0);
     EXPECT_EQ(first.value(TSApplicationCommandQueryMediaSize).toSizeF(), QSizeF(1920, 1080));
     EXPECT_EQ(described[1].toMap().value(TSApplicationCommandQueryMediaDuration), 0);
 }
