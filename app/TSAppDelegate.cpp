@@ -1336,8 +1336,11 @@ void TSAppDelegate::updateControllersWithDocument(const std::shared_ptr<TSPresen
     m_overlayWindowController->setSportViewControllerWithController(m_sportViewController.get());
     if (m_sportViewController)
         m_sportViewController->setOverlayController(m_overlayWindowController.get());
-    if (m_cueSheet)
+    // The overlay's slides are the props the cue sheet's prop cues show.
+    if (m_cueSheet) {
         m_cueSheet->setLiveDataController(m_overlayWindowController.get());
+        m_cueSheet->setPropsController(m_overlayWindowController.get());
+    }
 }
 
 TSCueSheetController* TSAppDelegate::cueSheetController() const { return m_cueSheet; }

@@ -25,6 +25,8 @@
 #include "TSMessageCue.h"
 #include "TSPlaylistDocument.h"
 #include "TSPresentationDocument.h"
+#include "TSPropCue.h"
+#include "OverlayWindowController.h"
 #include "TSRendererHelper.h"
 #include "TSRowViews.h"
 #include "TSSlideGrouping.h"
@@ -440,4 +442,45 @@ TEST_F(TSCueSheetTest, NewDocumentHoldsOneSlideAndNeverReplacesAFile)
     TivDocumentController::setUserDefaultTemplateSlideProvider(saved);
     controller.removeDocument(document);
     controller.removeDocument(second);
+}
+
+// A prop cue fired from its row's button shows that overlay slide; the
+// overlay window of every opened sport is the sheet's props window.
+TEST_F(TSCueSheetTest, APropCueFiredFromItsRowShowsTheOverlaySlide)
+{
+    // Earlier tests leave their sheets' playlists open; their files are gone.
+    TivDocumentController& controller = TivDocumentController::sharedDocumentController();
+    const auto open = controller.documents();
+    for (const auto& document : open)
+        if (std::dynamic_pointer_cast<TSPlaylistDocument>(document))
+            controller.removeDocument(document);
+    TSAppDelegate delegate(&dialogs);
+    openBasketball(delegate);
+    TSCueSheetController* sheet = delegate.cueSheetController();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000));
+    OverlayWindowController* overlay = delegate.overlayWindowController();
+    EXPECT_EQ(sheet->propsController(), overlay);
+    const auto document = overlay->document();
+    ASSERT_TRUE(document && !document->allSlides().isEmpty());
+    const QString uuid = document->allSlides().first()->UUID();
+    ASSERT_FALSE(overlay->isSlideTriggered(uuid));
+
+    auto prop = std::make_shared<TSPropCue>();
+    prop->setPropUUID(uuid);
+    ASSERT_TRUE(sheet->performCuesImport({prop}, 0));
+    ASSERT_EQ(sheet->numberOfRows(), 1);
+    TSTableView* table = sheet->tableView();
+    auto* rowView = qobject_cast<TSCueSheetTableCellView*>(table->indexWidget(table->model()->index(0, 0)));
+    ASSERT_TRUE(rowView);
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QApplication::sendEvent(rowView, &enter);
+    ASSERT_FALSE(rowView->fireCueButton()->isHidden());
+    QTest::mouseClick(rowView->fireCueButton(), Qt::LeftButton);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+        TSTestSupport::processEventsFor(20);
+        return overlay->isSlideTriggered(uuid);
+    }, 5000));
+    sheet->tableView()->selectAll();
+    sheet->deleteSelection();
 }
