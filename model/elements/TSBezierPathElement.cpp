@@ -227,6 +227,9 @@ std::shared_ptr<TSPoint> TSBezierPathElement::pointNearLocation(const QPointF& l
         if (rectForSelectingPoint(p->point()).adjusted(-5, -5, 5, 5).contains(location)) {
             if (index)
                 *index = i;
+            // The anchor itself is hit: a drag that follows moves the anchor.
+            p->setFrontControlPointSelected(false);
+            p->setBehindControlPointSelected(false);
             return p;
         }
         if (p->hasFrontControlPoint()) {

@@ -171,10 +171,10 @@ public:
     QList<QPointF> handlePoints() const;
     QRectF boundsOfHandlePoint(const QPointF& point, const QPaintDevice* view, double magnification = 1.0);
     QList<QRectF> handleRectsForView(const QPaintDevice* view, double magnification = 1.0);
-    void drawHandlesInView(TSGraphicsContext& context, const QPaintDevice* view, double magnification = 1.0);
+    virtual void drawHandlesInView(TSGraphicsContext& context, const QPaintDevice* view, double magnification = 1.0);
     void drawHandlesInViewAtPoint(TSGraphicsContext& context, const QPaintDevice* view, const QPointF& point,
                                   double magnification = 1.0);
-    int handleUnderPoint(const QPointF& point, bool includeRotation) const;
+    virtual int handleUnderPoint(const QPointF& point, bool includeRotation) const;
     bool isHandleAtPoint(const QPointF& handlePoint, const QPointF& point) const;
     static int horizontalMirror(int handle);
     static int verticalMirror(int handle);

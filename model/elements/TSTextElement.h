@@ -94,8 +94,8 @@ public:
 
     // Handles: two (left and right middles) while the height fits the text.
     int resizeByMovingHandle(int handle, const QPointF& point, double aspectRatio) override;
-    void drawHandlesInView(TSGraphicsContext& context, const QPaintDevice* view, double magnification = 1.0);
-    int handleUnderPoint(const QPointF& point, bool includeRotation) const;
+    void drawHandlesInView(TSGraphicsContext& context, const QPaintDevice* view, double magnification = 1.0) override;
+    int handleUnderPoint(const QPointF& point, bool includeRotation) const override;
 
     // Drawing.
     QPainterPath boundsPath() const;

@@ -69,8 +69,29 @@ TEST(TSBezierPathElement, EditingResizingAndUndo)
     path->points()[1]->setFrontControlPoint(QPointF(80, 40));
     EXPECT_EQ(path->pointNearLocation(QPointF(81, 41), &index), path->points()[1]);
     EXPECT_TRUE(path->points()[1]->frontControlPointSelected());
+    // An anchor hit after a control-point hit selects the anchor: the move
+    // that follows takes the anchor, not the control point hit before.
+    for (bool front : {true, false}) {
+        const auto point = path->points()[1];
+        point->setBehindControlPoint(QPointF(30, 40));
+        if (front)
+            ASSERT_EQ(path->pointNearLocation(QPointF(81, 41), &index), point);
+        else
+            ASSERT_EQ(path->pointNearLocation(QPointF(31, 41), &index), point);
+        ASSERT_TRUE(point->frontControlPointSelected() || point->behindControlPointSelected());
+        const QPointF anchor = point->point();
+        ASSERT_EQ(path->pointNearLocation(anchor + QPointF(2, 2), &index), point);
+        EXPECT_FALSE(point->frontControlPointSelected()) << front;
+        EXPECT_FALSE(point->behindControlPointSelected()) << front;
+        const QPointF frontBefore = point->frontControlPoint();
+        path->movePointAtIndex(index, anchor + QPointF(10, 0));
+        EXPECT_EQ(point->point(), anchor + QPointF(10, 0)) << front;
+        EXPECT_EQ(point->frontControlPoint(), frontBefore + QPointF(10, 0)) << front;
+        path->movePointAtIndex(index, anchor);
+    }
     path->points()[1]->setFrontControlPointSelected(false);
     path->points()[1]->setFrontControlPoint(QPointF(0, 0));
+    path->points()[1]->setBehindControlPoint(QPointF(0, 0));
 
     // 1920 x 1080 to 1280 x 720 scales by 2/3; undo restores.
     doc.step([&] { path->resizeToSize(QSizeF(1280, 720), QSizeF(1920, 1080), false); });

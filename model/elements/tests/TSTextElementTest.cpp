@@ -206,6 +206,11 @@ TEST(TSTextElement, FitsItsHeightKeepingTheAlignedEdge)
     EXPECT_EQ(element->handleUnderPoint(QPointF(b.left(), b.center().y()), false), 3);
     EXPECT_EQ(element->handleUnderPoint(QPointF(b.right(), b.center().y()), false), 7);
     EXPECT_EQ(element->handleUnderPoint(b.topLeft(), false), 0);
+    // The editor asks through the shape: it gets the same two handles.
+    const TSShapeElement& shape = *element;
+    EXPECT_EQ(shape.handleUnderPoint(b.topLeft(), false), 0);
+    EXPECT_EQ(shape.handleUnderPoint(b.bottomRight(), false), 0);
+    EXPECT_EQ(shape.handleUnderPoint(QPointF(b.right(), b.center().y()), false), 7);
 
     // Middle alignment moves both edges by half.
     auto middle = textElement(QStringLiteral("one"), QRectF(0, 100, 300, 200));
