@@ -14,6 +14,7 @@
 #include <QSlider>
 
 #include "OverlayWindowController.h"
+#include "TSAppMenuTestSupport.h"
 #include "TSAppTestSupport.h"
 #include "TSBasketballWindowSupport.h"
 #include "TSCueController.h"
@@ -31,35 +32,6 @@
 #include "TivDocumentController.h"
 
 namespace {
-
-QMenu* contextMenuAt(QWidget* view, const QPoint& at)
-{
-    QApplication::setActiveWindow(view->window());
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
-    QApplication::sendEvent(view, &event);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible())
-            return menu;
-    return nullptr;
-}
-
-QAction* itemNamed(QMenu* menu, const QString& name)
-{
-    for (QAction* item : menu->actions()) {
-        if (item->objectName() == name)
-            return item;
-        if (item->menu())
-            if (QAction* found = itemNamed(item->menu(), name))
-                return found;
-    }
-    return nullptr;
-}
-
-// The program ends only after its engine has drawn a frame.
-void waitForFirstFrame()
-{
-    TSTestSupport::waitUntil([] { return !TSRendererHelper::instance()->frameImage().isNull(); }, 10000);
-}
 
 class TSSocialCuePaletteTest : public ::testing::Test {
 protected:
