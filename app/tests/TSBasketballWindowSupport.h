@@ -5,7 +5,11 @@
 #include "TSTestSupport.h"
 #include "TivWindow.h"
 
+#include <QAction>
+#include <QMenuBar>
 #include <QPushButton>
+
+#include <gtest/gtest.h>
 
 // Chooses basketball in the sport chooser and shows the main window at
 // 1600 x 1000; null when the chooser or the screen is missing.
@@ -24,4 +28,30 @@ inline BasketballSportViewController* openBasketballInShownWindow(TSAppDelegate&
     window->activateWindow();
     TSTestSupport::processEventsFor(10);
     return screen;
+}
+
+// Starts the program and, when the sport chooser shows, chooses basketball;
+// then shows the main window at its own size.
+inline void launchIntoBasketball(TSAppDelegate& delegate)
+{
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    if (delegate.sportSelectorWindow() && !delegate.sportViewController()) {
+        auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
+        ASSERT_TRUE(basketball);
+        basketball->click();
+    }
+    ASSERT_TRUE(delegate.sportViewController());
+    delegate.window()->show();
+    delegate.window()->activateWindow();
+    TSTestSupport::processEventsFor(20);
+}
+
+// The main menu bar's item of that object name.
+inline QAction* menuBarAction(TSAppDelegate& delegate, const QString& name)
+{
+    for (QAction* top : delegate.window()->menuBar()->actions())
+        if (top->menu())
+            if (QAction* found = top->menu()->findChild<QAction*>(name))
+                return found;
+    return nullptr;
 }

@@ -20,6 +20,7 @@
 
 #include "SportsSettingsDialogs.h"
 #include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
 #include "TSGridPasteboard.h"
 #include "TSLiveVideoCue.h"
 #include "TSMediaCue.h"
@@ -57,27 +58,6 @@ protected:
     }
     void TearDown() override { SportsSettingsDialogs::setShared(nullptr); }
 
-    static void openBasketball(TSAppDelegate& delegate)
-    {
-        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-        if (delegate.sportSelectorWindow() && !delegate.sportViewController()) {
-            auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
-            ASSERT_TRUE(basketball);
-            basketball->click();
-        }
-        ASSERT_TRUE(delegate.sportViewController());
-        delegate.window()->show();
-        delegate.window()->activateWindow();
-        TSTestSupport::processEventsFor(20);
-    }
-    static QAction* menuAction(TSAppDelegate& delegate, const QString& name)
-    {
-        for (QAction* top : delegate.window()->menuBar()->actions())
-            if (top->menu())
-                if (QAction* found = top->menu()->findChild<QAction*>(name))
-                    return found;
-        return nullptr;
-    }
     static QStringList playlistNames(const QString& path)
     {
         QStringList out;
@@ -108,7 +88,7 @@ protected:
         }
         {
             TSAppDelegate delegate(&dialogs);
-            openBasketball(delegate);
+            launchIntoBasketball(delegate);
             path = delegate.mediaBinController()->dataPath();
             ASSERT_TRUE(QFile::exists(path));
             auto& zones = TSZoneController::sharedController();
@@ -172,14 +152,14 @@ TEST_F(TSMediaBinEndToEndTest, ClickNextBackgroundAndADragThatSurvivesARestart)
 
     {
         TSAppDelegate delegate(&dialogs);
-        openBasketball(delegate);
+        launchIntoBasketball(delegate);
         TivMediaBinController* bin = delegate.mediaBinController();
         QWidget* pane = delegate.window()->findChild<QWidget*>(QStringLiteral("mediaBinSuperView"));
         ASSERT_TRUE(pane);
         ASSERT_TRUE(pane->isAncestorOf(bin->playlistView()));
         EXPECT_TRUE(bin->playlistView()->isVisible());
         // Window > Media Bin and the toolbar's "Media" are the pane's toggles.
-        ASSERT_TRUE(menuAction(delegate, QStringLiteral("openMediaBin")));
+        ASSERT_TRUE(menuBarAction(delegate, QStringLiteral("openMediaBin")));
 
         selectColours(delegate);
         if (HasFatalFailure())
@@ -205,7 +185,7 @@ TEST_F(TSMediaBinEndToEndTest, ClickNextBackgroundAndADragThatSurvivesARestart)
         delegate.window()->grab().save(QDir::temp().filePath(QStringLiteral("ts-media-bin-window.png")));
 
         // Output > Next Background: blue, and again blue (the last item stays).
-        QAction* next = menuAction(delegate, QStringLiteral("goToNextBackground"));
+        QAction* next = menuBarAction(delegate, QStringLiteral("goToNextBackground"));
         ASSERT_TRUE(next);
         auto blue = std::dynamic_pointer_cast<TSMediaCue>(bin->itemAtIndexPath({0, 2}));
         for (int i = 0; i < 2; ++i) {
@@ -238,9 +218,9 @@ TEST_F(TSMediaBinEndToEndTest, ClickNextBackgroundAndADragThatSurvivesARestart)
 
         // Edit > Copy and Paste on the focused grid add a second red; Edit >
         // Delete takes it away again.
-        QAction* copy = menuAction(delegate, QStringLiteral("copy"));
-        QAction* paste = menuAction(delegate, QStringLiteral("paste"));
-        QAction* remove = menuAction(delegate, QStringLiteral("delete"));
+        QAction* copy = menuBarAction(delegate, QStringLiteral("copy"));
+        QAction* paste = menuBarAction(delegate, QStringLiteral("paste"));
+        QAction* remove = menuBarAction(delegate, QStringLiteral("delete"));
         ASSERT_TRUE(copy && paste && remove);
         grid->setFocus();
         TSTestSupport::processEventsFor(20);
@@ -280,7 +260,7 @@ TEST_F(TSMediaBinEndToEndTest, ClickNextBackgroundAndADragThatSurvivesARestart)
 
     // Restart: the playlist reads blue, red, green.
     TSAppDelegate delegate(&dialogs);
-    openBasketball(delegate);
+    launchIntoBasketball(delegate);
     TivMediaBinController* bin = delegate.mediaBinController();
     ASSERT_TRUE(bin->playlistDoc());
     auto playlist = TSPlaylistNodeCast(bin->playlistDoc()->rootNode()->childAtIndex(1));
@@ -299,7 +279,7 @@ TEST_F(TSMediaBinEndToEndTest, TheOutputFrameShowsTheTriggeredPicture)
     if (HasFatalFailure())
         return;
     TSAppDelegate delegate(&dialogs);
-    openBasketball(delegate);
+    launchIntoBasketball(delegate);
     selectColours(delegate);
     if (HasFatalFailure())
         return;
@@ -309,7 +289,7 @@ TEST_F(TSMediaBinEndToEndTest, TheOutputFrameShowsTheTriggeredPicture)
     const QColor shown = centre(Qt::green);
     TSRendererHelper::instance()->frameImage().save(QDir::temp().filePath(QStringLiteral("ts-media-bin-frame.png")));
     EXPECT_TRUE(near(shown, Qt::green)) << shown.name().toStdString();
-    QAction* next = menuAction(delegate, QStringLiteral("goToNextBackground"));
+    QAction* next = menuBarAction(delegate, QStringLiteral("goToNextBackground"));
     ASSERT_TRUE(next);
     next->trigger();
     const QColor now = centre(Qt::blue);
@@ -326,7 +306,7 @@ TEST_F(TSMediaBinEndToEndTest, TheLiveVideoButtonAddsACueWithItsSourceSelector)
         return;
     {
         TSAppDelegate delegate(&dialogs);
-        openBasketball(delegate);
+        launchIntoBasketball(delegate);
         TivMediaBinController* bin = delegate.mediaBinController();
         auto* add = delegate.window()->findChild<QToolButton*>(QStringLiteral("addLiveVideoButton"));
         ASSERT_TRUE(add);
@@ -353,7 +333,7 @@ TEST_F(TSMediaBinEndToEndTest, TheLiveVideoButtonAddsACueWithItsSourceSelector)
         delegate.applicationWillTerminate();
     }
     TSAppDelegate delegate(&dialogs);
-    openBasketball(delegate);
+    launchIntoBasketball(delegate);
     auto playlist = TSPlaylistNodeCast(delegate.mediaBinController()->playlistDoc()->rootNode()->childAtIndex(1));
     ASSERT_TRUE(playlist);
     int live = 0;
@@ -377,7 +357,7 @@ TEST_F(TSMediaBinEndToEndTest, ThePlaylistMenuAddsAHotFolderOfTheChosenFolder)
         ASSERT_TRUE(image.save(hotFolder.filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
     }
     TSAppDelegate delegate(&dialogs);
-    openBasketball(delegate);
+    launchIntoBasketball(delegate);
     selectColours(delegate);
     if (HasFatalFailure())
         return;

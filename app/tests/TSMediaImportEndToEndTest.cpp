@@ -26,6 +26,7 @@
 #include "TSAppTestSupport.h"
 #include "TSAudioCue.h"
 #include "TSAudioHandler.h"
+#include "TSBasketballWindowSupport.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
 #include "TSMediaCue.h"
@@ -70,27 +71,6 @@ protected:
         TSTaggingController::sharedController().setTags({});
     }
 
-    static void openBasketball(TSAppDelegate& delegate)
-    {
-        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-        if (delegate.sportSelectorWindow() && !delegate.sportViewController()) {
-            auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
-            ASSERT_TRUE(basketball);
-            basketball->click();
-        }
-        ASSERT_TRUE(delegate.sportViewController());
-        delegate.window()->show();
-        delegate.window()->activateWindow();
-        TSTestSupport::processEventsFor(20);
-    }
-    static QAction* menuAction(TSAppDelegate& delegate, const QString& name)
-    {
-        for (QAction* top : delegate.window()->menuBar()->actions())
-            if (top->menu())
-                if (QAction* found = top->menu()->findChild<QAction*>(name))
-                    return found;
-        return nullptr;
-    }
     static QStringList fileNames(const TSPlaylistNode& node)
     {
         QStringList out;
@@ -122,7 +102,7 @@ TEST_F(TSMediaImportEndToEndTest, ImportIntoTheRepositoryTagAndRestart)
     QString imported;
     {
         TSAppDelegate delegate(&dialogs);
-        openBasketball(delegate);
+        launchIntoBasketball(delegate);
         if (HasFatalFailure())
             return;
         auto settings = TSGeneralDataController::sharedController().generalSettings();
@@ -141,7 +121,7 @@ TEST_F(TSMediaImportEndToEndTest, ImportIntoTheRepositoryTagAndRestart)
         const qint64 before = node->countOfChildren();
 
         // File > Import, the folder chosen in the panel.
-        QAction* import = menuAction(delegate, QStringLiteral("importVideoImage"));
+        QAction* import = menuBarAction(delegate, QStringLiteral("importVideoImage"));
         ASSERT_TRUE(import);
         import->trigger();
         QFileDialog* panel = nullptr;
@@ -201,7 +181,7 @@ TEST_F(TSMediaImportEndToEndTest, ImportIntoTheRepositoryTagAndRestart)
 
     // Restart: the tag playlist "Red" holds the tagged cue.
     TSAppDelegate delegate(&dialogs);
-    openBasketball(delegate);
+    launchIntoBasketball(delegate);
     if (HasFatalFailure())
         return;
     TivMediaBinController* bin = delegate.mediaBinController();
@@ -223,7 +203,7 @@ TEST_F(TSMediaImportEndToEndTest, ADroppedSoundPlaysFromItsRowAndTheClockReturns
         ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0) << "ffmpeg could not make an MP3";
     }
     TSAppDelegate delegate(&dialogs);
-    openBasketball(delegate);
+    launchIntoBasketball(delegate);
     if (HasFatalFailure())
         return;
     TivAudioBinController* audio = delegate.audioBinController();
@@ -239,7 +219,7 @@ TEST_F(TSMediaImportEndToEndTest, ADroppedSoundPlaysFromItsRowAndTheClockReturns
     ASSERT_TRUE(table);
     // Window > Audio Bin opens the right-hand pane.
     if (table->width() == 0) {
-        QAction* open = menuAction(delegate, QStringLiteral("openAudioBin"));
+        QAction* open = menuBarAction(delegate, QStringLiteral("openAudioBin"));
         ASSERT_TRUE(open);
         open->trigger();
         TSTestSupport::processEventsFor(100);
