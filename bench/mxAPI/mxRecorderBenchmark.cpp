@@ -105,7 +105,7 @@ void commandLine(benchmark::State& state, int codec)
 {
     const auto& source = frames();
     const std::string path = scratch(codec == 5 ? "bench-cli-h264.mov" : "bench-cli-prores.mov");
-    const std::string settings = codec == 5 ? "-c:v libx264 -profile:v main -preset veryfast -tune zerolatency "
+    const std::string settings = codec == 5 ? "-c:v libx264 -profile:v main -preset veryfast "
                                               "-bf 0 -pix_fmt yuv420p"
                                             : "-c:v prores -profile:v 3 -vendor apl0 -pix_fmt yuv422p10le";
     const std::string command = "ffmpeg -v error -y -f rawvideo -pix_fmt uyvy422 -s 1920x1080 -r 60 -i - " +

@@ -67,8 +67,10 @@ AVCodecContext* openEncoder(int codecType, int width, int height, double rate)
         ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         ctx->max_b_frames = 0;
         av_opt_set(ctx->priv_data, "profile", "main", 0);
+        // Frame threads rather than zerolatency's sliced threads: a recording
+        // may hold a few frames in the encoder (Stop drains it), and 1080p60
+        // keeps up only this way.
         av_opt_set(ctx->priv_data, "preset", "veryfast", 0);
-        av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
     } else {
         static const int profiles[] = {FF_PROFILE_PRORES_4444, FF_PROFILE_PRORES_HQ, FF_PROFILE_PRORES_STANDARD,
                                        FF_PROFILE_PRORES_LT, FF_PROFILE_PRORES_PROXY};
