@@ -1,11 +1,13 @@
 // A live feed of about 1 MB: both box scores with full statistics for every
-// player, and a long list of plays that the decode skips.
+// player, and a long list of plays that the decode skips. The baseline is a
+// simdjson on-demand walk that reads the same fields the decode keeps.
 
 #include "GamePack.h"
 
 #include <QJsonDocument>
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 namespace {
 
@@ -117,7 +119,110 @@ void ParseOnly(benchmark::State& state)
 }
 BENCHMARK(ParseOnly)->Unit(benchmark::kMillisecond);
 
-// Baseline: Qt's parser on the same body.
+// The fields of one statistics group (batting, pitching or fielding): every
+// member is a number or a text.
+std::uint64_t walkStatistics(simdjson::ondemand::object group)
+{
+    std::uint64_t sum = 0;
+    for (auto field : group) {
+        auto value = field.value();
+        if (value.type() == simdjson::ondemand::json_type::number)
+            sum += std::uint64_t(std::int64_t(value.get_int64()));
+        else
+            sum += std::string_view(value.get_string()).size();
+    }
+    return sum;
+}
+
+std::uint64_t walkStats(simdjson::ondemand::object stats)
+{
+    std::uint64_t sum = 0;
+    for (auto field : stats)
+        sum += walkStatistics(field.value().get_object());
+    return sum;
+}
+
+std::uint64_t walkIntegers(simdjson::ondemand::array list)
+{
+    std::uint64_t sum = 0;
+    for (auto item : list)
+        sum += std::uint64_t(std::int64_t(item.get_int64()));
+    return sum;
+}
+
+std::uint64_t walkPlayer(simdjson::ondemand::object player)
+{
+    std::uint64_t sum = 0;
+    for (auto field : player) {
+        const std::string_view key = field.unescaped_key();
+        auto value = field.value();
+        if (key == "jerseyNumber" || key == "battingOrder") {
+            sum += std::string_view(value.get_string()).size();
+        } else if (key == "person") {
+            simdjson::ondemand::object person = value.get_object();
+            sum += std::uint64_t(std::int64_t(person["id"].get_int64()));
+            sum += std::string_view(person["fullName"].get_string()).size();
+        } else if (key == "position") {
+            for (auto part : value.get_object())
+                sum += std::string_view(part.value().get_string()).size();
+        } else if (key == "stats" || key == "seasonStats") {
+            sum += walkStats(value.get_object());
+        } else if (key == "gameStatus") {
+            for (auto flag : value.get_object())
+                sum += bool(flag.value().get_bool()) ? 1 : 0;
+        }
+    }
+    return sum;
+}
+
+std::uint64_t walkSide(simdjson::ondemand::object side)
+{
+    std::uint64_t sum = 0;
+    for (auto field : side) {
+        const std::string_view key = field.unescaped_key();
+        auto value = field.value();
+        if (key == "team") {
+            simdjson::ondemand::object team = value.get_object();
+            sum += std::uint64_t(std::int64_t(team["id"].get_int64()));
+            sum += std::string_view(team["name"].get_string()).size();
+        } else if (key == "teamStats") {
+            sum += walkStats(value.get_object());
+        } else if (key == "players") {
+            for (auto player : value.get_object())
+                sum += walkPlayer(player.value().get_object());
+        } else {
+            sum += walkIntegers(value.get_array());
+        }
+    }
+    return sum;
+}
+
+// Baseline: simdjson's on-demand parser reading the fields the decode keeps
+// (errors end the walk with an exception).
+void SimdjsonOnDemandWalk(benchmark::State& state)
+{
+    const QByteArray& body = liveFeed();
+    const simdjson::padded_string padded(body.constData(), std::size_t(body.size()));
+    simdjson::ondemand::parser parser;
+    for (auto _ : state) {
+        try {
+            simdjson::ondemand::document document = parser.iterate(padded);
+            simdjson::ondemand::object root = document.get_object();
+            std::uint64_t sum = std::uint64_t(std::int64_t(root["gamePk"].get_int64()));
+            simdjson::ondemand::object teams = root["liveData"]["boxscore"]["teams"].get_object();
+            sum += walkSide(teams["away"].get_object());
+            sum += walkSide(teams["home"].get_object());
+            benchmark::DoNotOptimize(sum);
+        } catch (const simdjson::simdjson_error& error) {
+            state.SkipWithError(error.what());
+            return;
+        }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * body.size());
+}
+BENCHMARK(SimdjsonOnDemandWalk)->Unit(benchmark::kMillisecond);
+
+// Qt's parser on the same body, for comparison.
 void QJsonDocumentParse(benchmark::State& state)
 {
     const QByteArray& body = liveFeed();

@@ -1,10 +1,13 @@
-// wrk on 127.0.0.1 with 64 connections (30 s each; TS_WRK_SECONDS changes it)
+// wrk on 127.0.0.1 with 50 connections (30 s each; TS_WRK_SECONDS changes it)
 // against GET /api/0/data/scores of the API server with a basketball score
-// card, and against /style.css of the same server. Counters: requests per
-// second, the 99th percentile latency and the errors wrk counted.
+// card, against /style.css of the same server, and, as the baseline, against
+// a minimal QHttpServer route that answers a fixed body of the scores
+// answer's size. Counters: requests per second, the 99th percentile latency
+// and the errors wrk counted.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QHttpServer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
@@ -51,11 +54,33 @@ double milliseconds(const QString& value, const QString& unit)
     return v;
 }
 
-void runWrk(benchmark::State& state, const char* target)
+Server& apiServer()
 {
     static Server server;
-    if (!server.port) {
-        state.SkipWithError("the API server did not start");
+    return server;
+}
+
+// The baseline: one QHttpServer route with a constant JSON body as long as
+// the API's scores answer.
+struct Baseline {
+    QHttpServer server;
+    quint16 port = 0;
+
+    Baseline()
+    {
+        SportViewController& screen = apiServer().screen;
+        const QByteArray body = screen.scoreCard() ? screen.scoreCard()->jsonData() : QByteArray("{}");
+        server.route(QStringLiteral("/scores"), [body] {
+            return QHttpServerResponse(QByteArrayLiteral("application/json"), body);
+        });
+        port = server.listen(QHostAddress::LocalHost, 0);
+    }
+};
+
+void runWrk(benchmark::State& state, quint16 port, const char* target)
+{
+    if (!port) {
+        state.SkipWithError("the server did not start");
         return;
     }
     const QString seconds = qEnvironmentVariable("TS_WRK_SECONDS", QStringLiteral("30"));
@@ -65,9 +90,9 @@ void runWrk(benchmark::State& state, const char* target)
         QEventLoop loop;
         QObject::connect(&wrk, &QProcess::finished, &loop, &QEventLoop::quit);
         QObject::connect(&wrk, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-        wrk.start(QStringLiteral("wrk"), {QStringLiteral("-t2"), QStringLiteral("-c64"), QStringLiteral("-d") + seconds + "s",
+        wrk.start(QStringLiteral("wrk"), {QStringLiteral("-t2"), QStringLiteral("-c50"), QStringLiteral("-d") + seconds + "s",
                                           QStringLiteral("--latency"),
-                                          QStringLiteral("http://127.0.0.1:%1%2").arg(server.port).arg(QLatin1String(target))});
+                                          QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QLatin1String(target))});
         // The server answers on this thread's event loop meanwhile.
         loop.exec();
         const QString out = QString::fromUtf8(wrk.readAll());
@@ -93,10 +118,17 @@ void runWrk(benchmark::State& state, const char* target)
     }
 }
 
-void BM_ScoresRoute(benchmark::State& state) { runWrk(state, "/api/0/data/scores"); }
+void BM_QHttpServerRoute(benchmark::State& state)
+{
+    static Baseline baseline;
+    runWrk(state, baseline.port, "/scores");
+}
+BENCHMARK(BM_QHttpServerRoute)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ScoresRoute(benchmark::State& state) { runWrk(state, apiServer().port, "/api/0/data/scores"); }
 BENCHMARK(BM_ScoresRoute)->Iterations(1)->Unit(benchmark::kSecond);
 
-void BM_StaticFile(benchmark::State& state) { runWrk(state, "/style.css"); }
+void BM_StaticFile(benchmark::State& state) { runWrk(state, apiServer().port, "/style.css"); }
 BENCHMARK(BM_StaticFile)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
