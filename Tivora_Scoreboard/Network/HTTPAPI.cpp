@@ -5,6 +5,8 @@
 
 #include "SportViewController.h"
 #include "TSAPIToken.h"
+#include "TSObjectChanges.h"
+#include "TSScoreCard.h"
 #include "TSUserDefaults.h"
 
 Q_LOGGING_CATEGORY(lcAPI, "network.api")
@@ -34,7 +36,7 @@ TSHTTPResponse HTTPAPI0::handleRequest(const TSHTTPRequest& request)
     SportViewController* screen = delegate ? delegate->workspaceController() : nullptr;
     if (!screen)
         return TSHTTPResponse::withStatus(204);
-    const std::optional<QByteArray> json = HTTPAPIScoreCardJSON(screen);
+    const std::optional<QByteArray> json = scoresJSON(screen);
     if (!json)
         return TSHTTPResponse::withStatus(204);
     if (json->isEmpty())
@@ -43,6 +45,25 @@ TSHTTPResponse HTTPAPI0::handleRequest(const TSHTTPRequest& request)
     response.body = *json;
     response.addHeader("Content-Type", "application/json");
     return response;
+}
+
+std::optional<QByteArray> HTTPAPI0::scoresJSON(SportViewController* screen)
+{
+    const std::shared_ptr<TSScoreCard> card = screen->scoreCard();
+    if (!card) {
+        m_scores.reset();
+        return std::nullopt;
+    }
+    // Read before encoding: a change made meanwhile makes the copy stale.
+    const quint64 changeCount = TSObjectChangeCount();
+    if (m_scores && m_scores->changeCount == changeCount && m_scores->card.lock() == card)
+        return m_scores->json;
+    const std::optional<QByteArray> json = HTTPAPIScoreCardJSON(screen);
+    if (json && !json->isEmpty())
+        m_scores = ScoresCache{card, changeCount, *json};
+    else
+        m_scores.reset();
+    return json;
 }
 
 HTTPAPIController::HTTPAPIController(std::unique_ptr<HTTPAPI> api, HTTPAPIControllerDelegate* delegate,
@@ -59,7 +80,7 @@ bool HTTPAPIController::claims(const QString& path) const
     // The prefix as a whole path component: "/api/0" and "/api/0/..." but
     // not "/api/0x".
     const QString prefix = m_api->uriPrefix();
-    return path == prefix || path.startsWith(prefix + QLatin1Char('/'));
+    return path.startsWith(prefix) && (path.size() == prefix.size() || path.at(prefix.size()) == QLatin1Char('/'));
 }
 
 std::optional<TSHTTPResponse> HTTPAPIController::handleRequest(TSHTTPRequest& request)

@@ -11,6 +11,7 @@
 #include "TSHTTPServer.h"
 
 class SportViewController;
+class TSScoreCard;
 class HTTPAPIController;
 class TSAPITokenStore;
 
@@ -32,7 +33,8 @@ public:
 };
 
 // Version 0, under "/api/0": GET /api/0/data/scores answers the open sport's
-// score card as JSON.
+// score card as JSON. The encoded card is kept until the screen holds another
+// card or any object changes.
 class HTTPAPI0 : public HTTPAPI {
 public:
     HTTPAPI0() = default;
@@ -42,7 +44,17 @@ public:
     TSHTTPResponse handleRequest(const TSHTTPRequest& request) override;
 
 private:
+    // The card's JSON as HTTPAPIScoreCardJSON gives it, from the kept copy
+    // while it is current.
+    std::optional<QByteArray> scoresJSON(SportViewController* screen);
+
     HTTPAPIController* m_apiController = nullptr; // the owner
+    struct ScoresCache {
+        std::weak_ptr<TSScoreCard> card;
+        quint64 changeCount = 0;
+        QByteArray json;
+    };
+    std::optional<ScoresCache> m_scores;
 };
 
 // First in the API server's handler chain: claims the requests under its

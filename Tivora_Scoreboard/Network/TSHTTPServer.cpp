@@ -3,8 +3,10 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
-#include <QRandomGenerator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
@@ -14,6 +16,13 @@
 #include <QUrl>
 
 #include <http_parser.h>
+
+#include <cerrno>
+
+#if defined(Q_OS_LINUX)
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
 
 Q_LOGGING_CATEGORY(lcHTTP, "network.http")
 
@@ -85,9 +94,15 @@ public:
         m_settings.on_message_complete = &Connection::onMessageComplete;
 
         m_idle.setSingleShot(true);
-        m_idle.setInterval(server->m_limits.idleTimeoutMs);
-        connect(&m_idle, &QTimer::timeout, this, [this] { closeNow(); });
-        m_idle.start();
+        connect(&m_idle, &QTimer::timeout, this, [this] {
+            // Answers sent since the timer started moved the deadline.
+            const qint64 left = m_server->m_limits.idleTimeoutMs - m_idleSince.elapsed();
+            if (left > 0)
+                m_idle.start(int(left));
+            else
+                closeNow();
+        });
+        restartIdle();
         m_stalled.setSingleShot(true);
         m_stalled.setInterval(server->m_limits.stalledTimeoutMs);
         connect(&m_stalled, &QTimer::timeout, this, [this] {
@@ -136,6 +151,15 @@ private:
         deleteLater();
     }
 
+    // The idle time starts over; the timer itself is only started when it
+    // is not running, as answers to a busy client come thousands a second.
+    void restartIdle()
+    {
+        m_idleSince.start();
+        if (!m_idle.isActive())
+            m_idle.start(m_server->m_limits.idleTimeoutMs);
+    }
+
     bool sendQueueFull() const { return m_socket->bytesToWrite() >= m_server->m_limits.maxQueuedBytes; }
 
     void readAvailable()
@@ -145,12 +169,14 @@ private:
         answerCompleted();
         while (!m_closing && m_errorStatus == 0 && m_completed.isEmpty() && !sendQueueFull() &&
                m_socket->bytesAvailable() > 0) {
-            const QByteArray data = m_socket->read(ReadChunk);
-            if (data.isEmpty())
+            if (m_readBuffer.size() != ReadChunk)
+                m_readBuffer.resize(ReadChunk);
+            const qint64 length = m_socket->read(m_readBuffer.data(), ReadChunk);
+            if (length <= 0)
                 break;
-            const size_t parsed = http_parser_execute(&m_parser, &m_settings, data.constData(), size_t(data.size()));
+            const size_t parsed = http_parser_execute(&m_parser, &m_settings, m_readBuffer.constData(), size_t(length));
             const auto error = HTTP_PARSER_ERRNO(&m_parser);
-            if (m_failStatus != 0 || error != HPE_OK || parsed != size_t(data.size()))
+            if (m_failStatus != 0 || error != HPE_OK || parsed != size_t(length))
                 m_errorStatus = m_failStatus != 0 ? m_failStatus : 400;
             answerCompleted();
         }
@@ -184,24 +210,38 @@ private:
 
     void writeResponse(const TSHTTPResponse& response, bool keepAlive, bool headOnly = false)
     {
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
-                         TSHTTPResponse::reasonPhrase(response.status) + "\r\n";
+        qsizetype size = 128 + response.body.size();
+        for (const auto& field : response.headers)
+            size += field.first.size() + field.second.size() + 4;
+        QByteArray out;
+        out.reserve(size);
+        out += "HTTP/1.1 ";
+        out += QByteArray::number(response.status);
+        out += ' ';
+        out += TSHTTPResponse::reasonPhrase(response.status);
+        out += "\r\n";
         bool hasLength = false;
         for (const auto& field : response.headers) {
             if (field.first.compare("Content-Length", Qt::CaseInsensitive) == 0)
                 hasLength = true;
-            out += field.first + ": " + field.second + "\r\n";
+            out += field.first;
+            out += ": ";
+            out += field.second;
+            out += "\r\n";
         }
         const bool mayHaveBody = response.status != 204 && response.status != 304 && response.status >= 200;
-        if (!hasLength && mayHaveBody)
-            out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        if (!hasLength && mayHaveBody) {
+            out += "Content-Length: ";
+            out += QByteArray::number(response.body.size());
+            out += "\r\n";
+        }
         out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
         out += "\r\n";
         if (mayHaveBody && !headOnly)
             out += response.body;
         m_socket->write(out);
         if (keepAlive) {
-            m_idle.start();
+            restartIdle();
         } else {
             m_closing = true;
             m_idle.stop();
@@ -329,10 +369,166 @@ private:
     bool m_closing = false;
     bool m_finished = false;
     QTimer m_idle;
+    QElapsedTimer m_idleSince;
+    QByteArray m_readBuffer;
     QTimer m_stalled;
 };
 
-TSHTTPServer::TSHTTPServer(QObject* parent) : QObject(parent) {}
+// Answers of served files kept in memory with their type. Each kept answer
+// watches every directory on the ways to its file (the folder as given, the
+// folder resolved, the file as asked for and the file resolved) for the name
+// of the next step on the way, and the file itself. Any such change drops
+// every kept answer, so the next request resolves and reads on disk again.
+// Pending changes are read before every lookup: a change made before a request
+// arrived is never answered from memory.
+class TSHTTPServer::FileCache {
+public:
+    static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
+    static constexpr qint64 MaxTotalBytes = 64 * 1024 * 1024;
+
+    struct Entry {
+        QByteArray body;
+        QByteArray type;
+    };
+
+    FileCache() = default;
+    FileCache(const FileCache&) = delete;
+    FileCache& operator=(const FileCache&) = delete;
+    ~FileCache() { clear(); }
+
+    const Entry* find(const QString& key)
+    {
+        if (m_entries.isEmpty())
+            return nullptr;
+        readEvents();
+        const auto it = m_entries.constFind(key);
+        return it == m_entries.constEnd() ? nullptr : &it.value();
+    }
+
+    // Watches the way to each directory and to the file; false when a watch
+    // could not be set (the answer is then not kept).
+    bool watch(const QStringList& directories, const QStringList& files)
+    {
+#if defined(Q_OS_LINUX)
+        if (m_fd < 0)
+            m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd < 0)
+            return false;
+        for (const QString& directory : directories) {
+            if (!watchWay(directory, false))
+                return false;
+        }
+        for (const QString& file : files) {
+            if (!watchWay(file, true))
+                return false;
+        }
+        return true;
+#else
+        Q_UNUSED(directories);
+        Q_UNUSED(files);
+        return false;
+#endif
+    }
+
+    void store(const QString& key, const QByteArray& body, const QByteArray& type)
+    {
+        if (body.size() > MaxFileBytes || m_bytes + body.size() > MaxTotalBytes)
+            return;
+        m_bytes += body.size();
+        m_entries.insert(key, Entry{body, type});
+    }
+
+    void clear()
+    {
+#if defined(Q_OS_LINUX)
+        if (m_fd >= 0)
+            ::close(m_fd);
+#endif
+        m_fd = -1;
+        m_entries.clear();
+        m_bytes = 0;
+        m_names.clear();
+        m_files.clear();
+    }
+
+private:
+#if defined(Q_OS_LINUX)
+    static constexpr uint32_t DirectoryEvents =
+        IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+    static constexpr uint32_t FileEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
+
+    bool watchWay(const QString& path, bool isFile)
+    {
+        const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        const QStringList steps = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        QString directory = QStringLiteral("/");
+        for (const QString& step : steps) {
+            const int wd = inotify_add_watch(m_fd, QFile::encodeName(directory).constData(), DirectoryEvents);
+            if (wd < 0)
+                return false;
+            m_names[wd].insert(QFile::encodeName(step));
+            if (!directory.endsWith(QLatin1Char('/')))
+                directory += QLatin1Char('/');
+            directory += step;
+        }
+        const int wd = inotify_add_watch(m_fd, QFile::encodeName(absolute).constData(), isFile ? FileEvents : DirectoryEvents);
+        if (wd < 0)
+            return false;
+        if (isFile)
+            m_files.insert(wd);
+        else
+            m_names[wd];
+        return true;
+    }
+
+    bool matters(const inotify_event& event) const
+    {
+        if (event.mask & IN_Q_OVERFLOW)
+            return true;
+        if (m_files.contains(event.wd))
+            return true;
+        const auto names = m_names.constFind(event.wd);
+        if (names == m_names.constEnd())
+            return false;
+        // A directory's own change, or one of a name on a way.
+        return event.len == 0 || names->contains(QByteArray(event.name));
+    }
+#endif
+
+    void readEvents()
+    {
+#if defined(Q_OS_LINUX)
+        if (m_fd < 0) {
+            clear();
+            return;
+        }
+        alignas(inotify_event) char buffer[8192];
+        for (;;) {
+            const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
+            if (length < 0 && errno == EINTR)
+                continue;
+            if (length <= 0)
+                return;
+            for (const char* p = buffer; p < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (matters(*event)) {
+                    clear();
+                    return;
+                }
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+#endif
+    }
+
+    int m_fd = -1;
+    QHash<QString, Entry> m_entries;
+    qint64 m_bytes = 0;
+    QHash<int, QSet<QByteArray>> m_names; // directory watches: the names on a way through them
+    QSet<int> m_files;                    // file watches
+};
+
+TSHTTPServer::TSHTTPServer(QObject* parent) : QObject(parent), m_fileCache(std::make_unique<FileCache>()) {}
 
 TSHTTPServer::~TSHTTPServer()
 {
@@ -627,7 +823,8 @@ std::optional<TSHTTPResponse> TSHTTPServer::serveFile(const TSHTTPRequest& reque
 {
     if (request.method != "GET" && request.method != "HEAD")
         return std::nullopt;
-    for (const FolderEntry& entry : m_folders) {
+    for (qsizetype index = 0; index < m_folders.size(); ++index) {
+        const FolderEntry& entry = m_folders[index];
         if (!request.path.startsWith(entry.prefix))
             continue;
         const QString relative = request.path.mid(entry.prefix.size());
@@ -640,6 +837,13 @@ std::optional<TSHTTPResponse> TSHTTPServer::serveFile(const TSHTTPRequest& reque
         }
         if (!clean)
             return TSHTTPResponse::withStatus(404);
+        const QString key = QString::number(index) + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+        if (const FileCache::Entry* kept = m_fileCache->find(key)) {
+            TSHTTPResponse response;
+            response.body = kept->body;
+            response.addHeader("Content-Type", kept->type);
+            return response;
+        }
         const QString root = QFileInfo(entry.folder).canonicalFilePath();
         if (root.isEmpty())
             continue;
@@ -651,13 +855,21 @@ std::optional<TSHTTPResponse> TSHTTPServer::serveFile(const TSHTTPRequest& reque
         if (canonical.isEmpty() || !info.isFile() ||
             !(canonical.startsWith(root + QLatin1Char('/'))))
             continue;
+        // Kept only when nothing moved between the checks above and the
+        // watches: the ways are resolved once more with the watches set.
+        const bool keep = m_fileCache->watch({entry.folder, root}, {info.filePath(), canonical}) &&
+                          QFileInfo(entry.folder).canonicalFilePath() == root &&
+                          QFileInfo(info.filePath()).canonicalFilePath() == canonical;
         QFile file(canonical);
         if (!file.open(QIODevice::ReadOnly))
             return TSHTTPResponse::withStatus(404);
         TSHTTPResponse response;
         response.body = file.readAll();
         static const QMimeDatabase mimeDatabase;
-        response.addHeader("Content-Type", mimeDatabase.mimeTypeForFile(info).name().toLatin1());
+        const QByteArray type = mimeDatabase.mimeTypeForFile(info).name().toLatin1();
+        response.addHeader("Content-Type", type);
+        if (keep && file.error() == QFileDevice::NoError)
+            m_fileCache->store(key, response.body, type);
         return response;
     }
     return std::nullopt;

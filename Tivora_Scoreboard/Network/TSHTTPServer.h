@@ -12,6 +12,7 @@
 #include <QTcpServer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // One parsed HTTP/1.1 request.
@@ -101,6 +102,8 @@ public:
     void addRoute(const QByteArray& method, const QString& path, Route route);
     // Files below folder served for GET and HEAD under urlPrefix ("/"); a
     // folder answers its indexFile. Paths leaving the folder are refused.
+    // Files served are kept in memory with their type until anything on the
+    // way to them changes on disk.
     void serveFolder(const QString& urlPrefix, const QString& folder, const QString& indexFile = QStringLiteral("index.html"));
 
     bool listen(const QHostAddress& address, quint16 port, QString* errorText = nullptr);
@@ -143,6 +146,8 @@ private:
         QString indexFile;
     };
 
+    class FileCache;
+    std::unique_ptr<FileCache> m_fileCache;
     Listener* m_listener = nullptr;
     QSslConfiguration m_ssl;
     Limits m_limits;

@@ -1,5 +1,6 @@
 #include "TSObject.h"
 #include "TSClassHierarchy.h"
+#include "TSObjectChanges.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -7,6 +8,7 @@
 #include <QSequentialIterable>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -565,8 +567,19 @@ void TSObject::didChangeValuesAtIndexes(TSKeyValueChangeKind kind, const TSIndex
     sendChange(false, key, kind, indexes);
 }
 
+namespace {
+std::atomic<quint64> changeCounter{0};
+} // namespace
+
+quint64 TSObjectChangeCount()
+{
+    return changeCounter.load(std::memory_order_acquire);
+}
+
 void TSObject::sendChange(bool prior, const QString& key, TSKeyValueChangeKind kind, const TSIndexSet& indexes)
 {
+    if (!prior)
+        changeCounter.fetch_add(1, std::memory_order_acq_rel);
     // The state stays alive through delivery even if an observer destroys this object.
     std::shared_ptr<ObjectState> state = m_keyValueState;
     if (!state || state->foldDepth.contains(key))

@@ -66,6 +66,37 @@ protected:
     quint16 port = 0;
 };
 
+TEST_F(HTTPAPITest, EveryScoreChangeIsInTheNextAnswer)
+{
+    start(std::nullopt, false);
+    auto period = [&] {
+        const RawResponse scores = httpGet(port, "/api/0/data/scores");
+        EXPECT_EQ(scores.status, 200);
+        EXPECT_EQ(scores.body, screen->scoreCard() ? screen->scoreCard()->jsonData() : QByteArray());
+        return QJsonDocument::fromJson(scores.body).object();
+    };
+    EXPECT_EQ(period().value("period").toString(), QStringLiteral("3"));
+    EXPECT_EQ(period().value("period").toString(), QStringLiteral("3"));
+    card->setPeriod(QStringLiteral("4"));
+    EXPECT_EQ(period().value("period").toString(), QStringLiteral("4"));
+    card->setTeamTwoScore(QStringLiteral("17"));
+    EXPECT_EQ(period().value("team2Score").toString(), QStringLiteral("17"));
+    card->setValueForKey(QStringLiteral("teamOneFouls"), QStringLiteral("5"));
+    EXPECT_EQ(period().value("team1Fouls").toString(), QStringLiteral("5"));
+    // Another card with the same values, then the first one back with a change.
+    auto other = std::make_shared<TSBasketballScoreCard>();
+    other->setPeriod(QStringLiteral("OT"));
+    screen->setScoreCard(other);
+    EXPECT_EQ(period().value("period").toString(), QStringLiteral("OT"));
+    screen->setScoreCard(card);
+    EXPECT_EQ(period().value("period").toString(), QStringLiteral("4"));
+    screen->setScoreCard(nullptr);
+    EXPECT_EQ(httpGet(port, "/api/0/data/scores").status, 204);
+    screen->setScoreCard(card);
+    card->setPeriod(QStringLiteral("5"));
+    EXPECT_EQ(period().value("period").toString(), QStringLiteral("5"));
+}
+
 TEST_F(HTTPAPITest, RoutesWithoutToken)
 {
     start(std::nullopt, false);

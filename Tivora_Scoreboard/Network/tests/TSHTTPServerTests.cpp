@@ -86,6 +86,66 @@ TEST_F(HTTPServerTest, RoutesFilesAndNotFound)
     EXPECT_EQ(httpGet(port, "/link.txt").status, 404);
 }
 
+TEST_F(HTTPServerTest, FilesChangedOnDiskAreServedNew)
+{
+    const QString page = folder.filePath("site/sub/page.txt");
+    auto get = [&](const QByteArray& target) { return httpGet(port, target); };
+    EXPECT_EQ(get("/sub/page.txt").body, "page");
+    EXPECT_EQ(get("/sub/page.txt").body, "page");
+    EXPECT_EQ(get("/sub/page.txt").header("Content-Type"), "text/plain");
+
+    // Rewritten in place with the same size, at once.
+    TSTestSupport::writeFile(page, "PAGE");
+    EXPECT_EQ(get("/sub/page.txt").body, "PAGE");
+    // Replaced through a rename, as atomic saves do.
+    TSTestSupport::writeFile(folder.filePath("site/sub/page.tmp"), "new page");
+    ASSERT_EQ(::rename(QFile::encodeName(folder.filePath("site/sub/page.tmp")).constData(), QFile::encodeName(page).constData()), 0);
+    EXPECT_EQ(get("/sub/page.txt").body, "new page");
+    // The index of a folder.
+    EXPECT_EQ(get("/").body, "<p>index</p>");
+    TSTestSupport::writeFile(folder.filePath("site/index.html"), "<p>changed</p>");
+    EXPECT_EQ(get("/").body, "<p>changed</p>");
+    // Gone, then back under the same name; then renamed to another type.
+    ASSERT_TRUE(QFile::remove(page));
+    EXPECT_EQ(get("/sub/page.txt").status, 404);
+    TSTestSupport::writeFile(page, "<html><body>page</body></html>");
+    EXPECT_EQ(get("/sub/page.txt").body, "<html><body>page</body></html>");
+    EXPECT_EQ(get("/sub/page.txt").header("Content-Type"), "text/plain");
+    ASSERT_TRUE(QFile::remove(page));
+    TSTestSupport::writeFile(folder.filePath("site/sub/page.css"), "p {}");
+    EXPECT_EQ(get("/sub/page.css").header("Content-Type"), "text/css");
+    ASSERT_TRUE(QFile::rename(folder.filePath("site/sub/page.css"), folder.filePath("site/sub/page.html")));
+    EXPECT_EQ(get("/sub/page.css").status, 404);
+    EXPECT_EQ(get("/sub/page.html").header("Content-Type"), "text/html");
+}
+
+TEST_F(HTTPServerTest, KeptFilesStayInsideTheFolderWhenLinksChange)
+{
+    // A link inside the folder is served, and refused once it leads out.
+    TSTestSupport::writeFile(folder.filePath("site/sub/inside.txt"), "inside");
+    const QString link = folder.filePath("site/link.txt");
+    ASSERT_TRUE(QFile::link(folder.filePath("site/sub/inside.txt"), link));
+    EXPECT_EQ(httpGet(port, "/link.txt").body, "inside");
+    EXPECT_EQ(httpGet(port, "/link.txt").body, "inside");
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(folder.filePath("secret.txt"), link));
+    EXPECT_EQ(httpGet(port, "/link.txt").status, 404);
+
+    // A folder on the way replaced by a link to a folder outside.
+    EXPECT_EQ(httpGet(port, "/sub/page.txt").body, "page");
+    TSTestSupport::writeFile(folder.filePath("outside/page.txt"), "outside");
+    ASSERT_TRUE(QDir(folder.filePath("site/sub")).removeRecursively());
+    ASSERT_TRUE(QFile::link(folder.filePath("outside"), folder.filePath("site/sub")));
+    EXPECT_EQ(httpGet(port, "/sub/page.txt").status, 404);
+
+    // The served folder itself moved away and another put in its place.
+    EXPECT_EQ(httpGet(port, "/").body, "<p>index</p>");
+    ASSERT_TRUE(QDir().rename(folder.filePath("site"), folder.filePath("old-site")));
+    EXPECT_EQ(httpGet(port, "/").status, 404);
+    TSTestSupport::writeFile(folder.filePath("site/index.html"), "<p>other</p>");
+    EXPECT_EQ(httpGet(port, "/").body, "<p>other</p>");
+}
+
 TEST_F(HTTPServerTest, KeepAliveAnswersPipelinedRequestsInOrder)
 {
     QTcpSocket socket;

@@ -5,6 +5,7 @@
 
 #include "TSObject.h"
 #include "TSClassHierarchy.h"
+#include "TSObjectChanges.h"
 
 namespace {
 
@@ -499,6 +500,26 @@ TEST(TSObject, NestedWillAndDidChange)
     person.didChangeValueForKey("name");
     const std::vector<QString> expected{"prior:A>", "prior:A>", "A>B", "A>B"};
     EXPECT_EQ(log, expected);
+}
+
+TEST(TSObject, ChangeCountGrowsWithEveryDidChangeObservedOrNot)
+{
+    TestTeam team;
+    const quint64 start = TSObjectChangeCount();
+    EXPECT_EQ(team.name(), QString());
+    team.valueForKey("name");
+    EXPECT_EQ(TSObjectChangeCount(), start); // reading changes nothing
+    team.setName("A"); // nobody observes
+    const quint64 afterSet = TSObjectChangeCount();
+    EXPECT_GT(afterSet, start);
+    team.willChangeValueForKey("name");
+    EXPECT_EQ(TSObjectChangeCount(), afterSet); // counted when the change is done
+    team.didChangeValueForKey("name");
+    const quint64 afterDid = TSObjectChangeCount();
+    EXPECT_GT(afterDid, afterSet);
+    TSObservation token = team.observe("players", [](const TSKeyValueChange&) {});
+    team.insertPlayers({"x"}, 0);
+    EXPECT_GT(TSObjectChangeCount(), afterDid);
 }
 
 TEST(TSObject, IndexedChangesCarryKindIndexesAndElements)
