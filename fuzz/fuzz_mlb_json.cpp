@@ -21,11 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MLBJSONDocument document;
     const bool parsed = document.parse(body);
     const MLBJSONDecoder decoder;
-    const bool decodedFeed = decoder.decode<MLB::GamePack>(body).has_value();
+    MLBDecodeFailure failure;
+    const bool decodedFeed = decoder.decode<MLB::GamePack>(body, &failure).has_value();
     (void)decoder.decode<MLB::Sports>(body);
     (void)decoder.decode<MLB::Teams>(body);
     (void)decoder.decode<MLB::Schedule>(body);
-    // A body the parser refuses is never decoded into a record.
+    // A body the parser refuses is never decoded into a record; the decode,
+    // which keeps only what it reads, refuses exactly the bodies the whole
+    // parse refuses.
     TS_FUZZ_CHECK(parsed || !decodedFeed);
+    TS_FUZZ_CHECK(parsed == (decodedFeed || failure.kind != MLBDecodeFailure::Kind::NotWellFormed));
     return 0;
 }

@@ -71,6 +71,45 @@ MLBDecodeFailure Context::failure() const
     return failure;
 }
 
+std::uint32_t MemberIndex::hash(std::string_view text)
+{
+    std::uint32_t h = 2166136261u; // FNV-1a
+    for (const char c : text)
+        h = (h ^ std::uint8_t(c)) * 16777619u;
+    return h;
+}
+
+void MemberIndex::rebuild(const std::vector<std::string_view>& keys)
+{
+    m_keys = keys;
+    std::uint32_t size = 8;
+    while (size < 2 * keys.size())
+        size *= 2;
+    m_mask = size - 1;
+    m_slots.assign(size, -1);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (find(keys[i]) >= 0)
+            continue; // a key named twice: the first one is found, as before
+        std::uint32_t slot = hash(keys[i]) & m_mask;
+        while (m_slots[slot] >= 0)
+            slot = (slot + 1) & m_mask;
+        m_slots[slot] = std::int16_t(i);
+    }
+}
+
+int MemberIndex::find(std::string_view name) const
+{
+    if (m_slots.empty())
+        return -1;
+    for (std::uint32_t slot = hash(name) & m_mask;; slot = (slot + 1) & m_mask) {
+        const int index = m_slots[slot];
+        if (index < 0)
+            return -1;
+        if (m_keys[std::size_t(index)] == name)
+            return index;
+    }
+}
+
 bool Reader<qint64>::read(const MLBJSONValue& value, qint64& out, Context& context)
 {
     if (value.type() != MLBJSONType::Number)
@@ -112,7 +151,8 @@ bool Reader<bool>::read(const MLBJSONValue& value, bool& out, Context& context)
 
 } // namespace MLBJSONDecoding
 
-bool MLBJSONDecoder::parse(const QByteArray& body, MLBJSONDocument& document, MLBDecodeFailure* failure) const
+bool MLBJSONDecoder::parse(const QByteArray& body, const MLBJSONShape* shape, MLBJSONDocument& document,
+                          MLBDecodeFailure* failure) const
 {
     if (body.size() > m_maximumBodySize) {
         if (failure)
@@ -123,7 +163,7 @@ bool MLBJSONDecoder::parse(const QByteArray& body, MLBJSONDocument& document, ML
         return false;
     }
     QString error;
-    if (!document.parse(body, &error)) {
+    if (!document.parse(body, shape, &error)) {
         if (failure)
             *failure = {MLBDecodeFailure::Kind::NotWellFormed, QString(), QStringLiteral("not well-formed JSON: ") + error};
         return false;

@@ -34,7 +34,6 @@
 #include <optional>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 // Why a decode failed: the member path ("liveData.boxscore.teams.away.team.id",
@@ -86,10 +85,64 @@ struct IsOptional : std::false_type {};
 template <typename T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
-// One record's member table.
-template <typename R>
-class RecordTable {
+// What the reader of T takes from a value (see MLBJSONShape).
+template <typename T>
+struct ShapeOf {
+    static const MLBJSONShape* get() { return &T::jsonMembers(); }
+};
+template <>
+struct ShapeOf<qint64> {
+    static const MLBJSONShape* get() { return MLBJSONShape::scalar(); }
+};
+template <>
+struct ShapeOf<QString> {
+    static const MLBJSONShape* get() { return MLBJSONShape::scalar(); }
+};
+template <>
+struct ShapeOf<bool> {
+    static const MLBJSONShape* get() { return MLBJSONShape::scalar(); }
+};
+template <typename T>
+struct ShapeOf<std::optional<T>> {
+    static const MLBJSONShape* get() { return ShapeOf<T>::get(); }
+};
+template <typename T>
+struct ShapeOf<QList<T>> {
+    static const MLBJSONShape* get()
+    {
+        static const MLBJSONShape shape(MLBJSONShape::Kind::List, &ShapeOf<T>::get);
+        return &shape;
+    }
+};
+template <typename T>
+struct ShapeOf<QMap<QString, T>> {
+    static const MLBJSONShape* get()
+    {
+        static const MLBJSONShape shape(MLBJSONShape::Kind::Dictionary, &ShapeOf<T>::get);
+        return &shape;
+    }
+};
+
+// Finds member names among a record's keys: open addressing on a hash of
+// the name's bytes.
+class MemberIndex {
 public:
+    void rebuild(const std::vector<std::string_view>& keys);
+    int find(std::string_view name) const;
+
+private:
+    static std::uint32_t hash(std::string_view text);
+    std::vector<std::string_view> m_keys;
+    std::vector<std::int16_t> m_slots; // index into m_keys, -1 for none
+    std::uint32_t m_mask = 0;
+};
+
+// One record's member table; also the record's shape for parsing.
+template <typename R>
+class RecordTable : public MLBJSONShape {
+public:
+    RecordTable() : MLBJSONShape(MLBJSONShape::Kind::Record) {}
+
     template <typename T>
     RecordTable& member(std::string_view key, T R::*field)
     {
@@ -99,8 +152,12 @@ public:
         entry.read = [field](const MLBJSONValue& value, R& record, Context& context) {
             return Reader<T>::read(value, record.*field, context);
         };
-        m_index.emplace(key, int(m_entries.size()));
+        entry.shape = &ShapeOf<T>::get;
         m_entries.push_back(std::move(entry));
+        std::vector<std::string_view> keys;
+        for (const Entry& each : m_entries)
+            keys.push_back(each.key);
+        m_index.rebuild(keys);
         return *this;
     }
 
@@ -118,6 +175,9 @@ public:
     std::size_t size() const { return m_entries.size(); }
     std::string_view key(std::size_t index) const { return m_entries[index].key; }
 
+    int memberIndex(std::string_view name) const override { return m_index.find(name); }
+    const MLBJSONShape* memberShape(int index) const override { return m_entries[std::size_t(index)].shape(); }
+
     bool decode(const MLBJSONValue& object, R& record, Context& context) const
     {
         if (!object.isObject())
@@ -127,14 +187,10 @@ public:
         MLBJSONValue name = object.firstChild();
         for (std::uint32_t i = 0; i < object.count(); ++i) {
             const MLBJSONValue value = name.nextSibling();
-            int found = -1;
-            if (name.hasEscapes()) {
-                const auto it = m_index.find(name.toUtf8());
-                found = it == m_index.end() ? -1 : it->second;
-            } else {
-                const auto it = m_index.find(name.rawText());
-                found = it == m_index.end() ? -1 : it->second;
-            }
+            // Names parsed for this record carry their index already.
+            int found = name.memberIndex();
+            if (found < 0)
+                found = name.hasEscapes() ? m_index.find(name.toUtf8()) : m_index.find(name.rawText());
             if (found >= 0)
                 values[found] = value;
             if (i + 1 < object.count())
@@ -163,14 +219,10 @@ private:
         std::string_view key;
         bool optional = false;
         std::function<bool(const MLBJSONValue&, R&, Context&)> read;
-    };
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-        std::size_t operator()(const std::string& text) const { return std::hash<std::string_view>()(text); }
+        const MLBJSONShape* (*shape)() = nullptr;
     };
     std::vector<Entry> m_entries;
-    std::unordered_map<std::string, int, Hash, std::equal_to<>> m_index;
+    MemberIndex m_index;
 };
 
 template <typename T>
@@ -204,11 +256,10 @@ struct Reader<std::optional<T>> {
             out.reset();
             return true;
         }
-        T inner{};
-        if (!Reader<T>::read(value, inner, context))
-            return false;
-        out = std::move(inner);
-        return true;
+        // Read in place: a failure fails the whole decode, which then
+        // drops the record.
+        out.emplace();
+        return Reader<T>::read(value, *out, context);
     }
 };
 
@@ -222,12 +273,10 @@ struct Reader<QList<T>> {
         out.reserve(value.count());
         MLBJSONValue element = value.firstChild();
         for (std::uint32_t i = 0; i < value.count(); ++i) {
-            T item{};
-            if (!Reader<T>::read(element, item, context)) {
+            if (!Reader<T>::read(element, out.emplaceBack(), context)) {
                 context.enterIndex(i);
                 return false;
             }
-            out.append(std::move(item));
             if (i + 1 < value.count())
                 element = element.nextSibling();
         }
@@ -287,7 +336,7 @@ public:
     std::optional<R> decode(const QByteArray& body, MLBDecodeFailure* failure) const
     {
         MLBJSONDocument document;
-        if (!parse(body, document, failure))
+        if (!parse(body, MLBJSONDecoding::ShapeOf<R>::get(), document, failure))
             return std::nullopt;
         R record{};
         MLBJSONDecoding::Context context;
@@ -300,6 +349,7 @@ public:
     }
 
 private:
-    bool parse(const QByteArray& body, MLBJSONDocument& document, MLBDecodeFailure* failure) const;
+    bool parse(const QByteArray& body, const MLBJSONShape* shape, MLBJSONDocument& document,
+               MLBDecodeFailure* failure) const;
     qsizetype m_maximumBodySize = kDefaultMaximumBodySize;
 };

@@ -3,6 +3,10 @@
 #include <charconv>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::uint32_t kNoNode = std::numeric_limits<std::uint32_t>::max();
@@ -101,10 +105,12 @@ std::string unescape(std::string_view raw)
 
 } // namespace
 
+// Parses against a shape: a null shape checks a value without keeping it.
 class MLBJSONParser {
 public:
-    MLBJSONParser(const QByteArray& body, std::vector<MLBJSONDocument::Node>& nodes)
-        : m_begin(body.constData()), m_p(body.constData()), m_end(body.constData() + body.size()), m_nodes(nodes)
+    MLBJSONParser(const QByteArray& body, std::vector<MLBJSONDocument::Node>& nodes, const MLBJSONShape* shape)
+        : m_begin(body.constData()), m_p(body.constData()), m_end(body.constData() + body.size()), m_nodes(nodes),
+          m_shape(shape)
     {
     }
 
@@ -114,7 +120,7 @@ public:
             && (unsigned char)m_p[2] == 0xBF)
             m_p += 3;
         skipSpace();
-        bool ok = parseValue(0);
+        bool ok = parseValue(0, m_shape);
         if (ok) {
             skipSpace();
             if (m_p != m_end)
@@ -126,6 +132,8 @@ public:
     }
 
 private:
+    using Kind = MLBJSONShape::Kind;
+
     bool fail(const char* message)
     {
         if (m_error.isEmpty()) {
@@ -148,44 +156,51 @@ private:
         return std::uint32_t(m_nodes.size() - 1);
     }
 
-    bool literal(std::string_view word, MLBJSONType type)
+    bool literal(std::string_view word, MLBJSONType type, bool keep)
     {
         if (std::size_t(m_end - m_p) < word.size() || std::string_view(m_p, word.size()) != word)
             return fail("invalid literal");
         m_p += word.size();
-        addNode(type);
+        if (keep)
+            addNode(type);
         return true;
     }
 
-    bool parseValue(int depth)
+    bool parseValue(int depth, const MLBJSONShape* shape)
     {
         if (m_p == m_end)
             return fail("unexpected end of the document");
+        const bool keep = shape != nullptr;
         const std::uint32_t index = std::uint32_t(m_nodes.size());
         bool ok = false;
         switch (*m_p) {
-        case '{': ok = parseObject(depth + 1); break;
-        case '[': ok = parseArray(depth + 1); break;
-        case '"': ok = parseString(); break;
-        case 't': ok = literal("true", MLBJSONType::True); break;
-        case 'f': ok = literal("false", MLBJSONType::False); break;
-        case 'n': ok = literal("null", MLBJSONType::Null); break;
+        case '{': ok = parseObject(depth + 1, shape); break;
+        case '[': ok = parseArray(depth + 1, shape); break;
+        case '"': ok = parseString(keep); break;
+        case 't': ok = literal("true", MLBJSONType::True, keep); break;
+        case 'f': ok = literal("false", MLBJSONType::False, keep); break;
+        case 'n': ok = literal("null", MLBJSONType::Null, keep); break;
         default:
             if (*m_p == '-' || isDigit(*m_p))
-                ok = parseNumber();
+                ok = parseNumber(keep);
             else
                 ok = fail("unexpected character");
         }
-        if (ok)
+        if (ok && keep)
             m_nodes[index].next = std::uint32_t(m_nodes.size());
         return ok;
     }
 
-    bool parseObject(int depth)
+    bool parseObject(int depth, const MLBJSONShape* shape)
     {
         if (depth > MLBJSONDocument::kMaximumDepth)
             return fail("nesting too deep");
-        const std::uint32_t index = addNode(MLBJSONType::Object);
+        const bool keep = shape != nullptr;
+        const std::uint32_t index = keep ? addNode(MLBJSONType::Object) : 0;
+        // Which members are kept, and as what.
+        const Kind kind = keep ? shape->kind() : Kind::Scalar;
+        const bool byName = kind == Kind::Record;
+        const MLBJSONShape* memberShape = kind == Kind::Whole ? shape : kind == Kind::Dictionary ? shape->element() : nullptr;
         ++m_p;
         skipSpace();
         std::uint32_t count = 0;
@@ -196,18 +211,32 @@ private:
         for (;;) {
             if (m_p == m_end || *m_p != '"')
                 return fail("expected a member name");
-            const std::uint32_t key = std::uint32_t(m_nodes.size());
-            if (!parseString())
+            const char* name = nullptr;
+            std::size_t nameLength = 0;
+            bool nameEscaped = false;
+            if (!scanString(name, nameLength, nameEscaped))
                 return false;
-            m_nodes[key].next = std::uint32_t(m_nodes.size());
+            const MLBJSONShape* valueShape = memberShape;
+            int member = -1;
+            if (byName) {
+                const std::string_view raw(name, nameLength);
+                member = nameEscaped ? shape->memberIndex(unescape(raw)) : shape->memberIndex(raw);
+                valueShape = member >= 0 ? shape->memberShape(member) : nullptr;
+            }
+            if (valueShape) {
+                const std::uint32_t key = addNode(MLBJSONType::String, name, nameLength, nameEscaped);
+                m_nodes[key].count = std::uint32_t(member + 1);
+                m_nodes[key].next = key + 1;
+            }
             skipSpace();
             if (m_p == m_end || *m_p != ':')
                 return fail("expected ':' after a member name");
             ++m_p;
             skipSpace();
-            if (!parseValue(depth))
+            if (!parseValue(depth, valueShape))
                 return false;
-            ++count;
+            if (valueShape)
+                ++count;
             skipSpace();
             if (m_p == m_end)
                 return fail("unterminated object");
@@ -218,18 +247,22 @@ private:
             }
             if (*m_p == '}') {
                 ++m_p;
-                m_nodes[index].count = count;
+                if (keep)
+                    m_nodes[index].count = count;
                 return true;
             }
             return fail("expected ',' or '}' in an object");
         }
     }
 
-    bool parseArray(int depth)
+    bool parseArray(int depth, const MLBJSONShape* shape)
     {
         if (depth > MLBJSONDocument::kMaximumDepth)
             return fail("nesting too deep");
-        const std::uint32_t index = addNode(MLBJSONType::Array);
+        const bool keep = shape != nullptr;
+        const std::uint32_t index = keep ? addNode(MLBJSONType::Array) : 0;
+        const Kind kind = keep ? shape->kind() : Kind::Scalar;
+        const MLBJSONShape* elementShape = kind == Kind::Whole ? shape : kind == Kind::List ? shape->element() : nullptr;
         ++m_p;
         skipSpace();
         std::uint32_t count = 0;
@@ -238,9 +271,10 @@ private:
             return true;
         }
         for (;;) {
-            if (!parseValue(depth))
+            if (!parseValue(depth, elementShape))
                 return false;
-            ++count;
+            if (elementShape)
+                ++count;
             skipSpace();
             if (m_p == m_end)
                 return fail("unterminated array");
@@ -251,7 +285,8 @@ private:
             }
             if (*m_p == ']') {
                 ++m_p;
-                m_nodes[index].count = count;
+                if (keep)
+                    m_nodes[index].count = count;
                 return true;
             }
             return fail("expected ',' or ']' in an array");
@@ -294,12 +329,45 @@ private:
         return true;
     }
 
-    bool parseString()
+    // Moves m_p to the next byte of a string that is not plain printable
+    // ASCII (a quote, a backslash, a control character or a byte >= 0x80),
+    // or to the end.
+    void skipPlainText()
+    {
+#if defined(__SSE2__)
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i space = _mm_set1_epi8(0x20);
+        while (m_end - m_p >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_p));
+            // Signed: bytes >= 0x80 are below 0x20 as well.
+            const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+                                                 _mm_cmplt_epi8(chunk, space));
+            const int mask = _mm_movemask_epi8(special);
+            if (mask != 0) {
+                m_p += __builtin_ctz(unsigned(mask));
+                return;
+            }
+            m_p += 16;
+        }
+#endif
+        while (m_p != m_end) {
+            const unsigned char c = (unsigned char)*m_p;
+            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+                return;
+            ++m_p;
+        }
+    }
+
+    // Checks a string at m_p (its opening quote) and moves past it; begin and
+    // length give the raw text between the quotes.
+    bool scanString(const char*& begin, std::size_t& length, bool& escaped)
     {
         ++m_p; // the opening quote
-        const char* begin = m_p;
-        bool escaped = false;
+        begin = m_p;
+        escaped = false;
         for (;;) {
+            skipPlainText();
             if (m_p == m_end)
                 return fail("unterminated string");
             const unsigned char c = (unsigned char)*m_p;
@@ -327,19 +395,27 @@ private:
                 }
                 continue;
             }
-            if (c >= 0x80) {
-                if (!skipUtf8Sequence())
-                    return false;
-                continue;
-            }
-            ++m_p;
+            if (!skipUtf8Sequence())
+                return false;
         }
-        addNode(MLBJSONType::String, begin, std::size_t(m_p - begin), escaped);
+        length = std::size_t(m_p - begin);
         ++m_p; // the closing quote
         return true;
     }
 
-    bool parseNumber()
+    bool parseString(bool keep)
+    {
+        const char* begin = nullptr;
+        std::size_t length = 0;
+        bool escaped = false;
+        if (!scanString(begin, length, escaped))
+            return false;
+        if (keep)
+            addNode(MLBJSONType::String, begin, length, escaped);
+        return true;
+    }
+
+    bool parseNumber(bool keep)
     {
         const char* begin = m_p;
         if (*m_p == '-')
@@ -368,7 +444,8 @@ private:
             while (m_p != m_end && isDigit(*m_p))
                 ++m_p;
         }
-        addNode(MLBJSONType::Number, begin, std::size_t(m_p - begin));
+        if (keep)
+            addNode(MLBJSONType::Number, begin, std::size_t(m_p - begin));
         return true;
     }
 
@@ -376,11 +453,39 @@ private:
     const char* m_p;
     const char* m_end;
     std::vector<MLBJSONDocument::Node>& m_nodes;
+    const MLBJSONShape* m_shape;
     QString m_error;
     const char* m_errorAt = nullptr;
 };
 
+int MLBJSONShape::memberIndex(std::string_view) const
+{
+    return -1;
+}
+
+const MLBJSONShape* MLBJSONShape::memberShape(int) const
+{
+    return nullptr;
+}
+
+const MLBJSONShape* MLBJSONShape::whole()
+{
+    static const MLBJSONShape shape(Kind::Whole);
+    return &shape;
+}
+
+const MLBJSONShape* MLBJSONShape::scalar()
+{
+    static const MLBJSONShape shape(Kind::Scalar);
+    return &shape;
+}
+
 bool MLBJSONDocument::parse(const QByteArray& body, QString* errorMessage)
+{
+    return parse(body, MLBJSONShape::whole(), errorMessage);
+}
+
+bool MLBJSONDocument::parse(const QByteArray& body, const MLBJSONShape* shape, QString* errorMessage)
 {
     m_nodes.clear();
     m_body = body;
@@ -390,8 +495,11 @@ bool MLBJSONDocument::parse(const QByteArray& body, QString* errorMessage)
         m_body.clear();
         return false;
     }
-    m_nodes.reserve(std::size_t(body.size() / 8) + 1);
-    MLBJSONParser parser(m_body, m_nodes);
+    if (!shape)
+        shape = MLBJSONShape::whole();
+    // A shape usually keeps a small part of a large body.
+    m_nodes.reserve(std::size_t(body.size() / (shape->kind() == MLBJSONShape::Kind::Whole ? 8 : 64)) + 1);
+    MLBJSONParser parser(m_body, m_nodes, shape);
     if (!parser.run(errorMessage)) {
         m_nodes.clear();
         m_nodes.shrink_to_fit();
@@ -443,6 +551,12 @@ MLBJSONValue MLBJSONValue::firstChild() const
     if ((node.type != MLBJSONType::Array && node.type != MLBJSONType::Object) || node.count == 0)
         return {};
     return MLBJSONValue(m_document, m_index + 1);
+}
+
+int MLBJSONValue::memberIndex() const
+{
+    const auto& node = m_document->m_nodes[m_index];
+    return node.type == MLBJSONType::String ? int(node.count) - 1 : -1;
 }
 
 MLBJSONValue MLBJSONValue::nextSibling() const

@@ -18,6 +18,44 @@
 
 class MLBJSONDocument;
 
+// What a reader takes from a value, so that parsing keeps only that: the
+// parser still checks every byte of the body, but builds no nodes for values
+// nobody reads. A record names its members (each with its own shape); the
+// elements of a list and the member values of a dictionary share one shape.
+class MLBJSONShape {
+public:
+    enum class Kind : std::uint8_t {
+        Whole,      // everything below is kept
+        Scalar,     // a string, number, flag or null; a container here keeps only its type
+        Record,     // an object of which only the named members are kept
+        List,       // an array of elements of one shape
+        Dictionary, // an object whose member values have one shape
+    };
+
+    constexpr explicit MLBJSONShape(Kind kind, const MLBJSONShape* (*element)() = nullptr)
+        : m_kind(kind), m_element(element)
+    {
+    }
+    MLBJSONShape(const MLBJSONShape&) = default;
+    MLBJSONShape& operator=(const MLBJSONShape&) = default;
+    virtual ~MLBJSONShape() = default;
+
+    Kind kind() const { return m_kind; }
+    // Of a list or dictionary: the shape of its elements.
+    const MLBJSONShape* element() const { return m_element ? m_element() : nullptr; }
+    // Of a record: the index of the member named name (UTF-8, escapes
+    // resolved), or -1; and the shape of the member at an index.
+    virtual int memberIndex(std::string_view name) const;
+    virtual const MLBJSONShape* memberShape(int index) const;
+
+    static const MLBJSONShape* whole();
+    static const MLBJSONShape* scalar();
+
+private:
+    Kind m_kind;
+    const MLBJSONShape* (*m_element)();
+};
+
 enum class MLBJSONType : std::uint8_t { Null, False, True, Number, String, Array, Object };
 
 // A value inside a document; valid while its document lives.
@@ -48,6 +86,10 @@ public:
     MLBJSONValue firstChild() const;
     MLBJSONValue nextSibling() const;
 
+    // A member name read for a record's shape: the member's index in that
+    // record (MLBJSONShape::memberIndex); -1 for any other value.
+    int memberIndex() const;
+
 private:
     friend class MLBJSONDocument;
     MLBJSONValue(const MLBJSONDocument* document, std::uint32_t index) : m_document(document), m_index(index) {}
@@ -67,6 +109,11 @@ public:
     // Parses body (the document keeps a shared copy). On failure returns false
     // and sets errorMessage, which names the byte offset.
     bool parse(const QByteArray& body, QString* errorMessage = nullptr);
+    // The same check of the whole body, keeping of the root value only what
+    // shape reads: member names a record does not name are left out of
+    // their object, with their values, and containers where a scalar or
+    // another kind of container is read keep their type and no children.
+    bool parse(const QByteArray& body, const MLBJSONShape* shape, QString* errorMessage = nullptr);
 
     MLBJSONValue root() const { return m_nodes.empty() ? MLBJSONValue() : MLBJSONValue(this, 0); }
 
@@ -78,7 +125,7 @@ private:
         bool escaped;
         std::uint32_t begin;  // strings and numbers: offset of the text
         std::uint32_t length; // strings and numbers: length of the text
-        std::uint32_t count;  // containers: elements (arrays) or members (objects)
+        std::uint32_t count;  // containers: elements (arrays) or members (objects); member names: index + 1 in their record
         std::uint32_t next;   // index of the node after this value's subtree
     };
     QByteArray m_body;

@@ -107,7 +107,19 @@ void DecodeGamePack(benchmark::State& state)
 }
 BENCHMARK(DecodeGamePack)->Unit(benchmark::kMillisecond);
 
-// The strict parse alone, without building records.
+// The strict parse that the decode makes, keeping only what it reads.
+void ParseForTheDecode(benchmark::State& state)
+{
+    const QByteArray& body = liveFeed();
+    for (auto _ : state) {
+        MLBJSONDocument document;
+        benchmark::DoNotOptimize(document.parse(body, MLBJSONDecoding::ShapeOf<MLB::GamePack>::get()));
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * body.size());
+}
+BENCHMARK(ParseForTheDecode)->Unit(benchmark::kMillisecond);
+
+// The strict parse of the whole document, without building records.
 void ParseOnly(benchmark::State& state)
 {
     const QByteArray& body = liveFeed();

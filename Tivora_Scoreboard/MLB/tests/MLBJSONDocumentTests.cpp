@@ -35,6 +35,82 @@ TEST(MLBJSONDocument, WellFormedness)
         EXPECT_FALSE(parses(body)) << body.toStdString();
 }
 
+namespace {
+
+struct ShapeInner {
+    qint64 id = 0;
+    static const MLBJSONRecordTable<ShapeInner>& jsonMembers()
+    {
+        static const MLBJSONRecordTable<ShapeInner> table = MLBJSONRecordTable<ShapeInner>().member("id", &ShapeInner::id);
+        return table;
+    }
+};
+
+struct ShapeOuter {
+    std::optional<ShapeInner> inner;
+    std::optional<QList<ShapeInner>> list;
+    std::optional<QMap<QString, ShapeInner>> map;
+    std::optional<QString> text;
+    static const MLBJSONRecordTable<ShapeOuter>& jsonMembers()
+    {
+        static const MLBJSONRecordTable<ShapeOuter> table = MLBJSONRecordTable<ShapeOuter>()
+            .member("inner", &ShapeOuter::inner)
+            .member("list", &ShapeOuter::list)
+            .member("map", &ShapeOuter::map)
+            .member("text", &ShapeOuter::text);
+        return table;
+    }
+};
+
+} // namespace
+
+TEST(MLBJSONDocument, DecodesCheckEveryByteLikeTheWholeParse)
+{
+    // The decode keeps only what its records read, but refuses exactly the
+    // bodies the whole parse refuses, with the same reason and offset,
+    // wherever the fault is: in a member nothing reads, inside a container
+    // where a text is read, or in a read member.
+    const QByteArray deep = QByteArray(300, '[') + QByteArray(300, ']');
+    const QByteArray bodies[] = {
+        "", "{", "{\"a\":1,}", "[1,]", "{a:1}", "{\"a\":1}x", "[\"\xff\"]",
+        "{\"skipped\": [1, 2,]}", "{\"skipped\": [01]}", "{\"skipped\": {\"x\": tru}}", "{\"skipped\": \"a\tb\"}",
+        "{\"skipped\": \"\\q\"}", "{\"skipped\": \"\xed\xa0\x80\"}", "{\"skipped\": [1 2]}", "{\"skipped\": " + deep + "}",
+        "{\"sk\\u0069pped\": [1.]}", "{\"inner\": {\"id\": 1, \"x\": [-]}}", "{\"inner\": {\"id\": {\"deep\": [1 2]}}}",
+        "{\"list\": [{\"id\": 1}, {\"id\": 2, \"y\": \"\\u12\"}]}", "{\"map\": {\"a\": {\"id\": 1, \"z\": nul}}}",
+        "{\"text\": [\"\x80\"]}", "{\"text\": {\"a\" 1}}", "{\"list\": {\"a\": [1,]}}", "{\"map\": [{\"id\": 1e}]}",
+        "{\"inner\": {\"id\": 1}, \"list\": [], \"map\": {}, \"text\": \"t\", \"skipped\": [1e5, {\"\\u00e9\": null}]}",
+        "{\"text\": " + deep + "}", "\xef\xbb\xbf{\"text\": \"x\"} ",
+    };
+    for (const QByteArray& body : bodies) {
+        MLBJSONDocument document;
+        QString whole;
+        const bool parsed = document.parse(body, &whole);
+        MLBDecodeFailure failure;
+        const bool decoded = MLBJSONDecoder().decode<ShapeOuter>(body, &failure).has_value();
+        if (parsed) {
+            EXPECT_TRUE(decoded || failure.kind != MLBDecodeFailure::Kind::NotWellFormed) << body.toStdString();
+        } else {
+            EXPECT_FALSE(decoded) << body.toStdString();
+            EXPECT_EQ(failure.reason, QStringLiteral("not well-formed JSON: ") + whole) << body.toStdString();
+        }
+    }
+    // Kept and left-out parts: the records come out whole.
+    const auto outer = MLBJSONDecoder().decode<ShapeOuter>(
+        "{\"skipped\": {\"inner\": {\"id\": 9}}, \"inner\": {\"x\": [{\"id\": 8}], \"id\": 1, \"id\": 2},"
+        " \"list\": [{\"id\": 3}, {\"id\": 4, \"more\": {}}], \"map\": {\"k\": {\"id\": 5}}, \"t\\u0065xt\": \"t\"}");
+    ASSERT_TRUE(outer);
+    EXPECT_EQ(outer->inner->id, 2); // the last of a member named twice
+    ASSERT_EQ(outer->list->size(), 2);
+    EXPECT_EQ(outer->list->at(1).id, 4);
+    EXPECT_EQ(outer->map->value(QStringLiteral("k")).id, 5);
+    EXPECT_EQ(outer->text, QStringLiteral("t"));
+    MLBDecodeFailure failure;
+    EXPECT_FALSE(MLBJSONDecoder().decode<ShapeOuter>("{\"text\": {\"a\": [1, 2]}}", &failure));
+    EXPECT_EQ(failure.message(), QStringLiteral("text: expected a string, found an object"));
+    EXPECT_FALSE(MLBJSONDecoder().decode<ShapeOuter>("{\"list\": {\"a\": {\"id\": 1}}}", &failure));
+    EXPECT_EQ(failure.message(), QStringLiteral("list: expected an array, found an object"));
+}
+
 TEST(MLBJSONDocument, ByteOrderMarkAndWhitespace)
 {
     EXPECT_TRUE(parses("\xef\xbb\xbf{\"a\":1}"));
