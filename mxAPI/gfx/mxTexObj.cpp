@@ -1394,6 +1394,57 @@ bool mxTexObj::DrawnBounds(int vw, int vh, mxPixelRect* out) const
     return true;
 }
 
+namespace {
+// Transition programs that only change the picture's pixels, not where its
+// quad lands (the others move, squeeze or zoom it).
+bool keepsToQuad(const char* name)
+{
+    for (const char* family : {"cut", "dissolve", "fade", "ripple", "iris", "wipe", "reveal"})
+        if (std::strncmp(name, family, std::strlen(family)) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
+bool mxTexObj::transitionsInPlace() const
+{
+    if (!programTable || inTransition.motionEnabled || outTransition.motionEnabled)
+        return false;
+    return keepsToQuad(programTable[mxTransitionIndex(inTransition.transitionType)].name) &&
+           keepsToQuad(programTable[mxTransitionIndex(outTransition.transitionType)].name);
+}
+
+bool mxTexObj::MayUseDepth() const
+{
+    if (depthTest)
+        return true;
+    if (!programTable)
+        return false;
+    return programTable[mxTransitionIndex(inTransition.transitionType)].depthTest ||
+           programTable[mxTransitionIndex(outTransition.transitionType)].depthTest;
+}
+
+bool mxTexObj::Reach(int vw, int vh, mxPixelRect* out) const
+{
+    if (viewCount > 0)
+        return false;
+    if (NextBounds(vw, vh, out))
+        return true;
+    // A plain picture in a transition that keeps to its quad stays there.
+    if (typeid(*this) == typeid(mxTexObj) && transitionsInPlace()) {
+        if (!needsInit && !geometryDirty && projectedBounds(modelMatrix, quadBounds, vw, vh, out))
+            return true;
+        float q[4];
+        mx_matrix m;
+        placement(q, &m);
+        if (projectedBounds(m, q, vw, vh, out))
+            return true;
+    }
+    // Drawn through the viewport, whatever it draws stays inside it.
+    *out = mxPixelRect{0, 0, vw, vh};
+    return true;
+}
+
 // The next drawn frame's pixels (owned by the object); null when no frame is
 // drawn within about a second.
 void* mxTexObj::GetSnapshot(int* w, int* h)

@@ -35,6 +35,39 @@ struct mxPixelRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// Disjoint rectangles: an added one that overlaps others merges with them
+// into the box around them; past the capacity everything becomes one box.
+struct mxRectList {
+    static constexpr int Capacity = 16;
+    mxPixelRect rects[Capacity];
+    int count = 0;
+    void clear() { count = 0; }
+    void add(mxPixelRect r);
+    void add(const mxRectList& other);
+    bool touches(const mxPixelRect& r) const;
+};
+
+// Where the frame being composed may already hold colour other than black
+// (everywhere when all is set): what earlier drawings of the frame touched.
+struct mxFrameCoverage {
+    mxRectList drawn;
+    int all = 0;
+    void reset(bool everywhere)
+    {
+        drawn.clear();
+        all = everywhere ? 1 : 0;
+    }
+    void add(const mxPixelRect& r)
+    {
+        if (!all)
+            drawn.add(r);
+    }
+    bool touches(const mxPixelRect& r) const
+    {
+        return r.width > 0 && r.height > 0 && (all || drawn.touches(r));
+    }
+};
+
 // One output view of an object.
 struct mxTexObjView {
     int x = 0, y = 0, width = 0, height = 0;
@@ -113,6 +146,12 @@ public:
     // The part the next drawing will touch, from the object's state now;
     // false when it is not known (a transition running, views, other kinds).
     virtual bool NextBounds(int vw, int vh, mxPixelRect* bounds) const;
+    // The part of a vw x vh viewport the next drawing can touch, transitions
+    // included (the whole viewport when nothing narrower is known); false
+    // when the object draws through views of its own, outside the viewport.
+    bool Reach(int vw, int vh, mxPixelRect* bounds) const;
+    // Whether the object's transitions could use the depth test.
+    bool MayUseDepth() const;
 
     void* GetSnapshot(int* width, int* height);
     void GetUniforms();
@@ -242,6 +281,9 @@ public:
     unsigned char* snapshot = nullptr;
     mxCriticalSection* snapshotLock;
     std::atomic<int> snapshotFrames{0};
+    // What the frame holds under this object while the compositor draws it
+    // onto a frame (null otherwise).
+    const mxFrameCoverage* frameBelow = nullptr;
     // The identity the compositor's RemoveSlide looks for (slides only).
     void* slideId = nullptr;
 
@@ -270,6 +312,8 @@ protected:
     void placement(float quad[4], mx_matrix* matrix) const;
     // No transition running, none waiting: the drawing does not depend on time.
     bool transitionStill() const;
+    // Whether the transitions the object may run now keep to its quad.
+    bool transitionsInPlace() const;
     // Projects the local quad through m into a vw x vh viewport (with a margin).
     bool projectedBounds(const mx_matrix& m, const float quad[4], int vw, int vh, mxPixelRect* bounds) const;
 

@@ -19,6 +19,7 @@ mxTexObjGroup::~mxTexObjGroup()
     for (int i = 0; i < childCount; ++i)
         delete children[i];
     std::free(children);
+    std::free(reach);
     delete childLock;
 }
 
@@ -190,17 +191,76 @@ bool mxTexObjGroup::drawsOneToOne() const
     return true;
 }
 
+bool mxTexObjGroup::mayDrawDirect() const
+{
+    if (fullRedraw || needsInit || flatCount == 0 || hidden || alpha != 1.0f || !drawsOneToOne())
+        return false;
+    // Elements with views of their own or the depth test draw differently
+    // onto the frame (its depth buffer) than into the flattening.
+    for (int i = 0; i < childCount; ++i)
+        if (children[i]->viewCount > 0 || children[i]->MayUseDepth())
+            return false;
+    return true;
+}
+
+namespace {
+mxPixelRect intersection(const mxPixelRect& a, const mxPixelRect& b)
+{
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+} // namespace
+
+bool mxTexObjGroup::directSafe(mxPixelRect* reach) const
+{
+    const mxFrameCoverage* below = frameBelow;
+    if (!below)
+        return false;
+    for (int i = 0; i < childCount; ++i)
+        if (!children[i]->Reach(width, height, &reach[i]))
+            return false;
+    if (!below->all && below->drawn.count == 0)
+        return true;
+    // Where two elements overlap, the frame under them must be black.
+    for (int i = 0; i < childCount; ++i)
+        for (int j = i + 1; j < childCount; ++j)
+            if (below->touches(intersection(reach[i], reach[j])))
+                return false;
+    return true;
+}
+
 void mxTexObjGroup::Flatten(double t, float f, int fieldParity)
 {
     mxLock hold(childLock);
+    // Drawn one to one, the elements may go onto the frame instead: Render
+    // decides, once it knows what the frame holds.
+    if (mayDrawDirect()) {
+        flattenDeferred = 1;
+        deferredAlpha = f;
+    } else {
+        flattenDeferred = 0;
+        flattenNow(t, f, fieldParity);
+    }
+    if (transState < 3 && partner)
+        partner->Flatten(t, f, fieldParity);
+    if (pendingPartner) {
+        partner = pendingPartner;
+        pendingPartner = nullptr;
+    }
+}
+
+void mxTexObjGroup::flattenNow(double t, float, int fieldParity)
+{
     // The shown flattening stays while none of the elements changed; when
     // the changed elements' places are known, only those parts are redrawn.
-    if (needsInit || flatCount == 0 || fullRedraw || childrenAdded) {
+    if (needsInit || flatCount == 0 || fullRedraw || childrenAdded || drawnDirect || !flatMade) {
         // The first flattening draws both textures.
         const bool first = needsInit;
         flattenChildren(t, fieldParity);
         if (!first)
             staleAll[flatIndex] = 1;
+        drawnDirect = 0;
     } else if (childrenChanged()) {
         mxRectList parts;
         const int next = flatIndex;
@@ -216,18 +276,49 @@ void mxTexObjGroup::Flatten(double t, float f, int fieldParity)
             staleAll[next ^ 1] = 1;
         }
     }
-    if (transState < 3 && partner)
-        partner->Flatten(t, f, fieldParity);
-    if (pendingPartner) {
-        partner = pendingPartner;
-        pendingPartner = nullptr;
+}
+
+void mxTexObjGroup::drawDirect(double t, int fieldParity, const mxPixelRect* reach)
+{
+    mxLock hold(childLock);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const mxTexObjView& v = views[0];
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+    glViewport(v.x, v.y, v.width, v.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    glEnable(GL_BLEND);
+    childrenAdded = 0;
+    for (int i = 0; i < childCount; ++i) {
+        mxTexObj* c = children[i];
+        c->targetFramebuffer = targetFramebuffer;
+        c->Render(t, fieldParity);
+        c->NoteDrawn();
     }
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    frameDrawn.clear();
+    for (int i = 0; i < childCount; ++i)
+        frameDrawn.add(reach[i]);
+    frameDrawnKnown = 1;
+    // The flattening textures no longer hold the elements' drawing; kept
+    // for a while in case the slide flattens again soon.
+    drawnDirect = 1;
+    staleAll[0] = staleAll[1] = 1;
+    ++directCount;
+    if (flatMade && ++directRun >= KeepFlatFrames)
+        releaseFlatTextures();
 }
 
 bool mxTexObjGroup::flattenParts(double t, int fieldParity, const mxRectList& region)
 {
     if (stencilFailed || !flatMade)
         return false;
+    directRun = 0;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLint viewport[4];
@@ -299,12 +390,45 @@ bool mxTexObjGroup::flattenParts(double t, int fieldParity, const mxRectList& re
     return true;
 }
 
+void mxTexObjGroup::makeFlatTextures()
+{
+    if (flatMade || !gl())
+        return;
+    for (unsigned& tex : flatTextures)
+        tex = gl()->GenTexture(MX_GL_TEXTURE_TARGET, width, height, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                               nullptr, 0, 0, GL_LINEAR, GL_CLAMP_TO_EDGE, "mxAPI/gfx/mxTexObjGroup", __LINE__);
+    gl()->GenFramebuffers(1, &flatFramebuffer, "mxAPI/gfx/mxTexObjGroup", __LINE__);
+    flatMade = 1;
+    staleAll[0] = staleAll[1] = 1;
+    stale[0].clear();
+    stale[1].clear();
+}
+
+void mxTexObjGroup::releaseFlatTextures()
+{
+    if (stencilBuffer) {
+        glDeleteRenderbuffers(1, &stencilBuffer);
+        stencilBuffer = 0;
+        stencilCleared = 0;
+    }
+    if (flatMade && gl()) {
+        gl()->DeleteTexture(2, flatTextures);
+        gl()->DeleteFramebuffers(1, &flatFramebuffer);
+        flatTextures[0] = flatTextures[1] = 0;
+        flatFramebuffer = 0;
+        flatMade = 0;
+    }
+    staleAll[0] = staleAll[1] = 1;
+    directRun = 0;
+}
+
 void mxTexObjGroup::flattenChildren(double t, int fieldParity)
 {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
+    directRun = 0;
     if (needsInit) {
         width = baseWidth;
         height = baseHeight;
@@ -313,14 +437,7 @@ void mxTexObjGroup::flattenChildren(double t, int fieldParity)
         ReleaseVertexObjects();
         BuildGLObjects(&vao, &vbo, width, height, &modelMatrix, 1.0);
         GetUniforms();
-        if (gl()) {
-            for (unsigned& tex : flatTextures)
-                tex = gl()->GenTexture(MX_GL_TEXTURE_TARGET, width, height, GL_RGBA8, GL_BGRA,
-                                            GL_UNSIGNED_INT_8_8_8_8_REV, nullptr, 0, 0, GL_LINEAR, GL_CLAMP_TO_EDGE,
-                                            "mxAPI/gfx/mxTexObjGroup", __LINE__);
-            gl()->GenFramebuffers(1, &flatFramebuffer, "mxAPI/gfx/mxTexObjGroup", __LINE__);
-            flatMade = 1;
-        }
+        makeFlatTextures();
         needsInit = 0;
         glBindFramebuffer(GL_FRAMEBUFFER, flatFramebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, flatTextures[0], 0);
@@ -332,6 +449,8 @@ void mxTexObjGroup::flattenChildren(double t, int fieldParity)
         staleAll[0] = 0;
         stale[0].clear();
         UpdateViews(viewCount);
+    } else {
+        makeFlatTextures();
     }
     const int drawn = flatIndex;
     glBindFramebuffer(GL_FRAMEBUFFER, flatFramebuffer);
@@ -373,6 +492,24 @@ void mxTexObjGroup::Render(double t, int fieldParity)
     }
     if (needsInit)
         Flatten(t, 1.0f, fieldParity);
+    // What the frame will learn this drawing touched: nothing until drawn.
+    frameDrawn.clear();
+    frameDrawnKnown = 1;
+    bool direct = false;
+    if (flattenDeferred) {
+        flattenDeferred = 0;
+        mxLock hold(childLock);
+        if (reachCapacity < childCount) {
+            auto* grown = static_cast<mxPixelRect*>(std::realloc(reach, sizeof(mxPixelRect) * size_t(childCount)));
+            if (grown) {
+                reach = grown;
+                reachCapacity = childCount;
+            }
+        }
+        direct = !hidden && reachCapacity >= childCount && mayDrawDirect() && directSafe(reach);
+        if (!direct)
+            flattenNow(t, deferredAlpha, fieldParity);
+    }
     if (hidden)
         return;
     int s = 1;
@@ -381,6 +518,15 @@ void mxTexObjGroup::Render(double t, int fieldParity)
         mxLock hold(fxLock);
         if (!runTransition(t, &s, &p, &a, true))
             return;
+    }
+    if (direct) {
+        if (s == 1 && drawsOneToOne()) {
+            drawDirect(t, fieldParity, reach);
+            return;
+        }
+        // The slide's own transition began meanwhile: it needs its picture.
+        mxLock hold(childLock);
+        flattenNow(t, deferredAlpha, fieldParity);
     }
     glUseProgram(program);
     glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
@@ -398,6 +544,10 @@ void mxTexObjGroup::Render(double t, int fieldParity)
     // Shown one to one, the picture is clear outside its elements' parts
     // and drawing it there leaves the frame as it was.
     const bool coveredOnly = s == 1 && coveredKnown && !fullRedraw && drawsOneToOne();
+    if (coveredOnly)
+        frameDrawn = covered;
+    else
+        frameDrawnKnown = 0;
     glEnable(GL_SCISSOR_TEST);
     for (int i = 0; i < viewCount; ++i) {
         const mxTexObjView& v = views[i];
@@ -437,16 +587,7 @@ int mxTexObjGroup::ReleaseGL()
             all = 0;
     if (!all)
         return 0;
-    if (stencilBuffer) {
-        glDeleteRenderbuffers(1, &stencilBuffer);
-        stencilBuffer = 0;
-        stencilCleared = 0;
-    }
-    if (flatMade && gl()) {
-        gl()->DeleteTexture(2, flatTextures);
-        gl()->DeleteFramebuffers(1, &flatFramebuffer);
-        flatMade = 0;
-    }
+    releaseFlatTextures();
     for (auto& v : views) {
         if (v.vbo != unsigned(-1) && gl())
             gl()->DeleteBuffers(1, &v.vbo, GL_ARRAY_BUFFER);

@@ -5,18 +5,6 @@
 
 #include <atomic>
 
-// Disjoint rectangles: an added one that overlaps others merges with them
-// into the box around them; past the capacity everything becomes one box.
-struct mxRectList {
-    static constexpr int Capacity = 16;
-    mxPixelRect rects[Capacity];
-    int count = 0;
-    void clear() { count = 0; }
-    void add(mxPixelRect r);
-    void add(const mxRectList& other);
-    bool touches(const mxPixelRect& r) const;
-};
-
 // A slide: owns its element objects, flattens them into one texture of the
 // layer's size and draws that texture with its own transition, through its
 // views. The slide is flattened again only when one of its elements changed
@@ -24,7 +12,15 @@ struct mxRectList {
 // and new places are known, only there (the rest of the picture is kept,
 // a stencil keeps the drawing inside). While it is shown without a
 // transition running, only the parts its elements cover are drawn onto the
-// frame. Children are added under childLock, which the flattening also takes.
+// frame.
+//
+// Shown one to one, the slide skips the offscreen pass and its elements draw
+// straight onto the frame where that gives the same pixels: where no two
+// elements overlap, or where the frame under them is still black (the
+// flattened picture's alpha adds up, where drawing in turn multiplies, so
+// overlaps differ only over colour). The flattening textures are released
+// while the slide draws that way. Children are added under childLock, which
+// the flattening and the drawing take.
 class mxTexObjGroup : public mxTexObj {
 public:
     mxTexObjGroup();
@@ -57,6 +53,22 @@ public:
     const mxPixelRect* Covered() const { return covered.rects; }
     // Flattenings that redrew only the changed parts.
     int partialCount = 0;
+    // Frames whose elements were drawn straight onto the frame.
+    int directCount = 0;
+    // Whether the flattening textures exist.
+    bool HasFlatTextures() const { return flatMade != 0; }
+    // Adds to coverage what the last Render drew onto the frame.
+    void AddFrameDrawn(mxFrameCoverage* coverage) const
+    {
+        if (frameDrawnKnown)
+            for (int k = 0; k < frameDrawn.count; ++k)
+                coverage->add(frameDrawn.rects[k]);
+        else
+            coverage->all = 1;
+    }
+    // Frames drawn straight onto the frame before the unused flattening
+    // textures are given back.
+    static constexpr int KeepFlatFrames = 30;
 
     static int log22(int n);
     static unsigned Sqrt64(const int* value);
@@ -82,6 +94,16 @@ private:
     void noteCovered();
     // Whether the shown picture goes onto the frame one to one, unchanged.
     bool drawsOneToOne() const;
+    // Whether the elements could be drawn onto the frame instead of
+    // flattened (checked again against the frame when drawn).
+    bool mayDrawDirect() const;
+    // Whether drawing the elements onto the frame gives the flattened
+    // path's pixels over what the frame holds; fills reach (childCount).
+    bool directSafe(mxPixelRect* reach) const;
+    void drawDirect(double time, int fieldParity, const mxPixelRect* reach);
+    void flattenNow(double time, float objectAlpha, int fieldParity);
+    void makeFlatTextures();
+    void releaseFlatTextures();
 
     std::atomic<int> childrenAdded{1};
     mxRectList covered;
@@ -92,6 +114,17 @@ private:
     unsigned stencilBuffer = 0;
     int stencilCleared = 0;
     int stencilFailed = 0;
+    // The frame's Flatten was left to Render, which draws the elements onto
+    // the frame or flattens then.
+    int flattenDeferred = 0;
+    float deferredAlpha = 1.0f;
+    // The textures do not hold the elements' last drawing.
+    int drawnDirect = 0;
+    int directRun = 0;
+    mxPixelRect* reach = nullptr;
+    int reachCapacity = 0;
+    mxRectList frameDrawn;
+    int frameDrawnKnown = 0;
 
     mxCriticalSection* childLock;
     int flatMade = 0;

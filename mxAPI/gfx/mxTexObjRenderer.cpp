@@ -1345,10 +1345,22 @@ void mxTexObjRenderer::RenderLayer(unsigned framebuffer, int layer, double t)
     for (int i = 0; i < layerCounts[layer]; ++i) {
         mxTexObj* o = layers[layer][i];
         o->targetFramebuffer = framebuffer;
+        auto* group = dynamic_cast<mxTexObjGroup*>(o);
+        mxPixelRect reach;
+        const bool known = !group && o->Reach(coverageWidth, coverageHeight, &reach);
+        o->frameBelow = &frameCoverage;
         o->Render(t, fieldParity);
+        o->frameBelow = nullptr;
+        if (group)
+            group->AddFrameDrawn(&frameCoverage);
+        else if (known)
+            frameCoverage.add(reach);
+        else
+            frameCoverage.all = 1;
     }
     // The TS overlay is drawn over the props; a cleared one leaves here.
     if (layer == 3 && tsObject && !tsCreatePending) {
+        frameCoverage.all = 1;
         tsObject->targetFramebuffer = framebuffer;
         tsObject->Render(t, fieldParity);
         if (tsClearPending) {
@@ -1363,6 +1375,11 @@ void mxTexObjRenderer::RenderLayer(unsigned framebuffer, int layer, double t)
 void mxTexObjRenderer::clearFrame(int w, int h)
 {
     const float* colour = layerCounts[2] == 0 ? screenColor : slideColor;
+    // Drawing onto black matches drawing onto the cleared flattening.
+    auto black = [](const float* c) { return c[0] == 0 && c[1] == 0 && c[2] == 0; };
+    frameCoverage.reset(!black(colour) || (numHeads > 1 && !black(screenColor)));
+    coverageWidth = w;
+    coverageHeight = h;
     if (layerCounts[2] != 0 && numHeads > 1) {
         bool all = true;
         for (int hd = 0; hd < numHeads; ++hd)

@@ -489,6 +489,9 @@ private:
     std::atomic<int> recordCreatePending{0};
     std::atomic<int> recordStartPending{0};
     void clearFrame(int w, int h);
+    // What the frame being composed already holds (see mxFrameCoverage).
+    mxFrameCoverage frameCoverage;
+    int coverageWidth = 0, coverageHeight = 0;
     void applyHeadMasks(int layer, mxTexObj* object);
     int takeOver(int layer, mxTexObj* object, int allowAB, bool insertRule);
     void insertAt(int layer, mxTexObj* object, int position);

@@ -253,7 +253,7 @@ TEST_F(mxEngine, ChangedOnlyFramesEqualFullRedraws)
         mxTexObjLink* score = element(&ids[0], 2, 40, 40, 120, 80, 0, 1.0f, 255, 0, 0, 128);
         element(&ids[1], 2, 100, 60, 120, 80, 0, 1.0f, 0, 255, 0, 100);     // overlaps the first
         element(&ids[2], 2, 300, 100, 90, 60, 30.0f, 1.0f, 0, 0, 255, 255); // rotated
-        element(&ids[3], 2, 420, 200, 100, 50, 0, 0.5f, 255, 255, 0, 255);  // half opaque
+        element(&ids[3], 2, 420, 60, 100, 50, 0, 0.5f, 255, 255, 0, 255);   // half opaque, under the next
         const int sub[4] = {450, 20, 50, 40};
         element(&ids[4], 2, 420, 10, 150, 80, 0, 1.0f, 255, 0, 255, 200, sub); // cropped
         int widths[2] = {120, 90};
@@ -305,15 +305,17 @@ TEST_F(mxEngine, ChangedOnlyFramesEqualFullRedraws)
             {[&] { newScore(128); }, true},
         };
         for (size_t i = 0; i < steps.size(); ++i) {
-            const int backFlattenings = back->flatCount, parts = main->partialCount;
+            const int backFlattenings = back->flatCount, parts = main->partialCount, backDirect = back->directCount;
             steps[i].change();
             draw();
             pictures.push_back(picture());
             if (!full) {
-                // The background never changed: never flattened again, and
-                // drawn only where its element is.
+                // The background never changed: never flattened again; its
+                // one element is drawn straight onto the frame. The slide's
+                // elements overlap over colour and are flattened.
                 EXPECT_EQ(back->flatCount, backFlattenings) << i;
-                EXPECT_EQ(back->CoveredCount(), 1) << i;
+                EXPECT_EQ(back->directCount, backDirect + 1) << i;
+                EXPECT_EQ(main->directCount, 0) << i;
                 EXPECT_EQ(main->partialCount, parts + (steps[i].parts ? 1 : 0)) << i;
                 // An element's last transition step leaves its parts unknown.
                 if (i == 2 || i == 7)
