@@ -350,6 +350,132 @@ TEST_F(mxEngine, ChangedOnlyFramesEqualFullRedraws)
     }
 }
 
+// Shown one to one, a slide's elements are drawn straight onto the frame
+// where that gives the flattened slide's pixels: where no two of them
+// overlap, or where they overlap over the black clear. Elements come in
+// with a dissolve, a push (which moves them), a wipe and a rotation. Every
+// frame, drawn at a fixed time, equals the same frame drawn with every
+// slide flattened; the slides that cannot be drawn straight are flattened.
+TEST_F(mxEngine, ElementsDrawnOntoTheFrameEqualTheFlattenedSlide)
+{
+    constexpr int W = 640, H = 360;
+    struct Scene {
+        const char* name;
+        float clear[4];
+        bool background; // a picture on the layer below
+        bool overlap;    // the slide's elements overlap
+        bool direct;     // expected: drawn straight onto the frame
+        bool moving;     // also while an element moves (it may be anywhere)
+    };
+    const Scene scenes[] = {
+        {"overlapping over black", {0, 0, 0, 1}, false, true, true, true},
+        {"apart over a picture", {0, 0, 0, 1}, true, false, true, false},
+        {"overlapping over a picture", {0, 0, 0, 1}, true, true, false, false},
+        {"overlapping over a colour", {0.2f, 0.4f, 0.6f, 1}, false, true, false, false},
+        {"apart over a colour", {0.2f, 0.4f, 0.6f, 1}, false, false, true, false},
+    };
+    auto fillPremultiplied = [](void* pixels, int w, int h, unsigned char r, unsigned char g, unsigned char b,
+                                unsigned char a) {
+        auto* p = static_cast<unsigned char*>(pixels);
+        for (int i = 0; i < w * h; ++i) {
+            const unsigned char k = (i % 5 == 0) ? a / 2 : a; // uneven alpha
+            p[4 * i] = (unsigned char)(b * k / 255);
+            p[4 * i + 1] = (unsigned char)(g * k / 255);
+            p[4 * i + 2] = (unsigned char)(r * k / 255);
+            p[4 * i + 3] = k;
+        }
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        mxSBRender sb;
+        mxBaseOutput out1;
+        out1.type = 1;
+        out1.AddMode(W, H, 60);
+        float blue[4] = {0, 0, 1, 1};
+        const mxCornerPinning corners = {0, 0, W, 0, 0, H, W, H};
+        ASSERT_EQ(sb.Create(root, MXAPI_ENGINE_DIR, 1, W, H, blue, 0, 0, &head, &blend, 0, &corners), 0);
+        sb.SetOutputsBegin(1);
+        sb.SetOutput(0, &out1, 0, 0, 0, W, H, 0, 0);
+        sb.SetOutputsEnd();
+        RenderTarget view(W, H);
+        view.bind();
+        sb.Render(0, 1);
+        float slideColour[4];
+        std::memcpy(slideColour, scene.clear, sizeof(slideColour));
+        sb.SetSlideColor(slideColour);
+        mxTexObjRenderer* engine = sb.MainRenderer();
+        GLuint readFramebuffer = 0;
+        glGenFramebuffers(1, &readFramebuffer);
+        auto drawAt = [&](double t, bool flattened) {
+            mxTexObjGroup::fullRedraw = flattened;
+            view.bind();
+            if (engine->stateChanged)
+                engine->ChangeState();
+            engine->RenderDemandMode(t);
+            mxTexObjGroup::fullRedraw = false;
+            std::vector<unsigned char> p(size_t(W) * H * 4);
+            glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                   GLuint(engine->lastRenderedTexture), 0);
+            glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+            return p;
+        };
+        transition_params shown = shownWithSlide(), outT = cut(), t = cut();
+        auto element = [&](void* id, int layer, int x, int y, int w, int h, float rotation, unsigned char r,
+                           unsigned char g, unsigned char b, unsigned char a, transition_params in) {
+            mxTexObjLink* link =
+                sb.CreateSlideTexture(id, layer, nullptr, x, y, w, h, rotation, &in, &outT, 0, 0, 0, 1.0f);
+            int tw = 0, th = 0;
+            if (void* p = sb.LockBuffer(link, &tw, &th))
+                fillPremultiplied(p, tw, th, r, g, b, a);
+            sb.UnlockBuffer(link);
+        };
+        static int background, backgroundElement, slide, ids[6];
+        if (scene.background) {
+            sb.CreateSlide(&background, 1, nullptr, W, H, 0);
+            element(&backgroundElement, 1, 0, 0, W, H, 0, 40, 80, 120, 200, shown);
+            sb.TriggerSlide(1, colour, &t);
+        }
+        sb.CreateSlide(&slide, 2, nullptr, W, H, 0);
+        element(&ids[0], 2, 40, 40, 120, 80, 0, 255, 0, 0, 160, shown);
+        if (scene.overlap)
+            element(&ids[1], 2, 100, 60, 120, 80, 0, 0, 255, 0, 120, shown); // over the first
+        else
+            element(&ids[1], 2, 40, 200, 120, 80, 0, 0, 255, 0, 120, shown);
+        const transition_params dissolveIn = {0, 0, 0.6f, 0, 0}, pushIn = {130, 0, 0.6f, 0, 0},
+                                wipeIn = {110, 0, 0.6f, 0, 0};
+        element(&ids[2], 2, 300, 100, 90, 60, 30.0f, 0, 0, 255, 255, dissolveIn); // rotated
+        element(&ids[3], 2, 480, 220, 100, 50, 0, 255, 255, 0, 230, pushIn);
+        element(&ids[4], 2, 450, 20, 150, 80, 0, 255, 0, 255, 200, wipeIn);
+        sb.TriggerSlide(2, colour, &t);
+        drawAt(0.0, false);
+        drawAt(0.02, false);
+        for (int i = 2; i <= 4; ++i)
+            sb.TriggerSlideElementIn(&slide, &ids[i], 2);
+        auto* group = dynamic_cast<mxTexObjGroup*>(engine->LayerObject(2, 0));
+        ASSERT_NE(group, nullptr);
+        // Through the transitions and past their end.
+        for (int step = 1; step <= 10; ++step) {
+            const double at = 0.02 + step * 0.08;
+            const int direct = group->directCount;
+            const std::vector<unsigned char> straight = drawAt(at, false);
+            // The push ends at 0.62 s.
+            const bool straightNow = scene.direct && (scene.moving || at > 0.7);
+            EXPECT_EQ(group->directCount, direct + (straightNow ? 1 : 0)) << step;
+            const std::vector<unsigned char> flattened = drawAt(at, true);
+            size_t differ = 0;
+            for (size_t k = 0; k < straight.size(); ++k)
+                differ += straight[k] != flattened[k];
+            EXPECT_EQ(differ, 0u) << "step " << step;
+        }
+        // Drawn straight for a while, the slide gives back its textures.
+        for (int i = 0; i < mxTexObjGroup::KeepFlatFrames; ++i)
+            drawAt(1.0 + i / 60.0, false);
+        EXPECT_EQ(group->HasFlatTextures(), !scene.direct);
+        glDeleteFramebuffers(1, &readFramebuffer);
+    }
+}
+
 // Without a preview view the frame is not downsampled; when one shows
 // again, its first drawing has the frame just rendered.
 TEST_F(mxEngine, PreviewIsDownsampledOnlyWhileShown)

@@ -675,6 +675,59 @@ TEST_F(mxSBRenderVideo, SlideVideoIsShownWithItsSlide)
     EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Blue); })) << std::hex << centre();
 }
 
+// A slide holding a playing video and a translucent picture over it, on
+// the black clear, is drawn straight onto the frame; the frame equals the
+// one drawn with the slide flattened (the clip is one colour, so any two of
+// its frames are the same).
+TEST_F(mxSBRenderVideo, SlideVideoDrawnOntoTheFrameEqualsItsFlattening)
+{
+    REQUIRE_CLIPS();
+    float black[4] = {0, 0, 0, 1};
+    render.SetSlideColor(black);
+    int slideId = 0, videoId = 0, pictureId = 0;
+    ASSERT_NE(render.CreateSlide(&slideId, 2, nullptr, W, H, 0), nullptr);
+    transition_params in = {-1, 0, 0, 0, 0}, out = cutTransition();
+    render.AddSlideVideo(&videoId, 2, mallocString(Clips::get().blue.c_str()), 0, 0, W, H, 0, &in, &out, 3, 4, 0,
+                         1.0f, 0, 0, 1, 1, 0, 0, 0, 1, 1.0f, 1.0f, 0);
+    mxTexObjLink* link = render.CreateSlideTexture(&pictureId, 2, nullptr, 40, 30, 120, 80, 0, &in, &out, 0, 0, 0,
+                                                   1.0f);
+    ASSERT_NE(link, nullptr);
+    int tw = 0, th = 0;
+    auto* p = static_cast<unsigned char*>(render.LockBuffer(link, &tw, &th));
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < tw * th; ++i) {
+        p[4 * i] = 0;
+        p[4 * i + 1] = 0;
+        p[4 * i + 2] = 100; // red at alpha 100, premultiplied
+        p[4 * i + 3] = 100;
+    }
+    render.UnlockBuffer(link);
+    float colour[4] = {1, 1, 1, 1};
+    render.TriggerSlide(2, colour, &out);
+    ASSERT_TRUE(framesUntil([&] { return nearColour(centre(), Blue); })) << std::hex << centre();
+    auto* slide = dynamic_cast<mxTexObjGroup*>(render.MainRenderer()->LayerObject(2, 0));
+    ASSERT_NE(slide, nullptr);
+    auto picture = [&] {
+        std::vector<unsigned char> pixels(size_t(W) * H * 4);
+        target->bind();
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const int direct = slide->directCount;
+        frames(1);
+        EXPECT_EQ(slide->directCount, direct + 1);
+        const std::vector<unsigned char> straight = picture();
+        mxTexObjGroup::fullRedraw = true;
+        frames(1);
+        mxTexObjGroup::fullRedraw = false;
+        const std::vector<unsigned char> flattened = picture();
+        EXPECT_EQ(slide->directCount, direct + 1);
+        EXPECT_TRUE(straight == flattened) << i;
+        EXPECT_TRUE(nearColour(target->at(100, 70), 0x64009BFF)) << std::hex << target->at(100, 70);
+    }
+}
+
 TEST(mxSBRenderPreview, PreviewSizeFollowsTheSurface)
 {
     struct Row {
