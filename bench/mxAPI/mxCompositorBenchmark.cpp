@@ -10,8 +10,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "TSTestPaths.h"
@@ -24,6 +34,9 @@
 // read-back does), and the composite there hands its texture back without
 // drawing it into the caller's framebuffer (as the application's bridge
 // does). "frameAllocs" counts heap blocks of a quarter frame or more per frame.
+// PeakMemory runs the five-layer composite and a bare EGL program (a
+// surfaceless context drawing and reading one 1920 x 1080 target) as
+// processes of their own and compares their peak resident memory.
 namespace {
 constexpr int W = 1920, H = 1080;
 
@@ -247,4 +260,101 @@ static void OneLayerCompositeReadBack(benchmark::State& state)
 }
 BENCHMARK(OneLayerCompositeReadBack)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
-BENCHMARK_MAIN();
+// The bare EGL program: a surfaceless context with one 1080p target, one
+// frame drawn (a clear) and read back.
+static int bareEGL()
+{
+    EGLDisplay display = EGL_NO_DISPLAY;
+    const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (extensions && std::strstr(extensions, "EGL_MESA_platform_surfaceless"))
+        display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
+        return 1;
+    eglBindAPI(EGL_OPENGL_API);
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1)
+        return 1;
+    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
+                                        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                        EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
+        return 1;
+    {
+        Target target;
+        glViewport(0, 0, W, H);
+        glClearColor(0.5f, 0.5f, 0.5f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        std::vector<unsigned char> read(size_t(W) * H * 4);
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+        glFinish();
+    }
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display, context);
+    eglTerminate(display);
+    return 0;
+}
+
+namespace {
+// Runs this program again with args (its output dropped); the child's peak
+// resident memory in MB, or -1.
+double childPeakMB(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    std::string self = "/proc/self/exe";
+    argv.push_back(self.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed)
+        return -1;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return double(usage.ru_maxrss) / 1024.0;
+}
+} // namespace
+
+// Peak resident memory of the five-layer composite with read-back (run for
+// a second) against the bare EGL program, each a process of its own.
+static void PeakMemory(benchmark::State& state)
+{
+    double bare = -1, composite = -1;
+    for (auto _ : state) {
+        bare = childPeakMB({"--bare-egl"});
+        composite = childPeakMB({"--benchmark_filter=^FiveLayerCompositeReadBack/"});
+    }
+    if (bare <= 0 || composite <= 0) {
+        state.SkipWithError("a measuring process failed");
+        return;
+    }
+    state.counters["bareEGL_MB"] = bare;
+    state.counters["fiveLayers_MB"] = composite;
+    state.counters["ratio"] = composite / bare;
+}
+BENCHMARK(PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--bare-egl") == 0) {
+        setenv("EGL_PLATFORM", "surfaceless", 0);
+        return bareEGL();
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
