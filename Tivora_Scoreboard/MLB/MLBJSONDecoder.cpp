@@ -1,6 +1,7 @@
 #include "MLBJSONDecoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -73,10 +74,14 @@ MLBDecodeFailure Context::failure() const
 
 std::uint32_t MemberIndex::hash(std::string_view text)
 {
-    std::uint32_t h = 2166136261u; // FNV-1a
-    for (const char c : text)
-        h = (h ^ std::uint8_t(c)) * 16777619u;
-    return h;
+    // The first and last eight bytes and the length: member names are short.
+    std::uint64_t head = 0, tail = 0;
+    const std::size_t n = text.size();
+    std::memcpy(&head, text.data(), std::min<std::size_t>(n, 8));
+    if (n > 8)
+        std::memcpy(&tail, text.data() + n - 8, 8);
+    const std::uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ n;
+    return std::uint32_t(h >> 32) ^ std::uint32_t(h);
 }
 
 void MemberIndex::rebuild(const std::vector<std::string_view>& keys)
@@ -87,6 +92,9 @@ void MemberIndex::rebuild(const std::vector<std::string_view>& keys)
         size *= 2;
     m_mask = size - 1;
     m_slots.assign(size, -1);
+    m_next = std::make_unique<std::atomic<std::int16_t>[]>(keys.size() + 1);
+    for (std::size_t i = 0; i <= keys.size(); ++i)
+        m_next[i].store(-1, std::memory_order_relaxed);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (find(keys[i]) >= 0)
             continue; // a key named twice: the first one is found, as before
@@ -105,7 +113,7 @@ int MemberIndex::find(std::string_view name) const
         const int index = m_slots[slot];
         if (index < 0)
             return -1;
-        if (m_keys[std::size_t(index)] == name)
+        if (sameName(m_keys[std::size_t(index)], name))
             return index;
     }
 }
@@ -114,8 +122,23 @@ bool Reader<qint64>::read(const MLBJSONValue& value, qint64& out, Context& conte
 {
     if (value.type() != MLBJSONType::Number)
         return context.failType("a whole number", value);
-    std::int64_t integer = 0;
     const std::string_view text = value.rawText();
+    // Short plain integers, the usual kind, without the general reading.
+    if (!text.empty() && text.size() <= 18) {
+        std::size_t i = text[0] == '-' ? 1 : 0;
+        std::int64_t magnitude = 0;
+        bool plain = i < text.size();
+        for (; plain && i < text.size(); ++i) {
+            const unsigned digit = unsigned(text[i]) - '0';
+            plain = digit <= 9;
+            magnitude = magnitude * 10 + std::int64_t(digit);
+        }
+        if (plain) {
+            out = text[0] == '-' ? -magnitude : magnitude;
+            return true;
+        }
+    }
+    std::int64_t integer = 0;
     switch (mlbJSONExactInteger(text, integer)) {
     case MLBJSONIntegerResult::Ok:
         out = integer;

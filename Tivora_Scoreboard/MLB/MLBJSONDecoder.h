@@ -30,7 +30,10 @@
 #include <QStringList>
 #include <QVarLengthArray>
 
+#include <atomic>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -127,14 +130,61 @@ struct ShapeOf<QMap<QString, T>> {
 // the name's bytes.
 class MemberIndex {
 public:
+    MemberIndex() = default;
+    MemberIndex(const MemberIndex& other) { rebuild(other.m_keys); }
+    MemberIndex& operator=(const MemberIndex& other)
+    {
+        if (this != &other)
+            rebuild(other.m_keys);
+        return *this;
+    }
+
     void rebuild(const std::vector<std::string_view>& keys);
     int find(std::string_view name) const;
+    // The member that followed previous (-1: the first member) last time is
+    // tried first: objects of one record usually list their members in the
+    // same order. Safe from any thread (the guess is only a guess).
+    int findAfter(std::string_view name, int previous) const
+    {
+        if (!m_next)
+            return -1;
+        std::atomic<std::int16_t>& guess = m_next[std::size_t(previous + 1)];
+        const int guessed = guess.load(std::memory_order_relaxed);
+        if (guessed >= 0 && sameName(m_keys[std::size_t(guessed)], name))
+            return guessed;
+        const int found = find(name);
+        if (found >= 0)
+            guess.store(std::int16_t(found), std::memory_order_relaxed);
+        return found;
+    }
+
+    // Equal bytes, compared eight at a time: names are short.
+    static bool sameName(std::string_view a, std::string_view b)
+    {
+        const std::size_t n = a.size();
+        if (n != b.size())
+            return false;
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t x, y;
+            std::memcpy(&x, a.data() + i, 8);
+            std::memcpy(&y, b.data() + i, 8);
+            if (x != y)
+                return false;
+        }
+        for (; i < n; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
 
 private:
     static std::uint32_t hash(std::string_view text);
     std::vector<std::string_view> m_keys;
     std::vector<std::int16_t> m_slots; // index into m_keys, -1 for none
     std::uint32_t m_mask = 0;
+    std::unique_ptr<std::atomic<std::int16_t>[]> m_next; // keys + 1 guesses
 };
 
 // One record's member table; also the record's shape for parsing.
@@ -176,6 +226,10 @@ public:
     std::string_view key(std::size_t index) const { return m_entries[index].key; }
 
     int memberIndex(std::string_view name) const override { return m_index.find(name); }
+    int memberIndexAfter(std::string_view name, int previous) const override
+    {
+        return m_index.findAfter(name, previous);
+    }
     const MLBJSONShape* memberShape(int index) const override { return m_entries[std::size_t(index)].shape(); }
 
     bool decode(const MLBJSONValue& object, R& record, Context& context) const

@@ -166,8 +166,121 @@ private:
         return true;
     }
 
+    // Checks a value that nothing keeps, as parseValue would, without
+    // recursion (the open containers are on a small stack) and with the
+    // usual tokens read inline; anything else goes through the functions
+    // parseValue uses, which also give the same faults at the same offsets.
+    bool skipValue(int depth)
+    {
+        bool objects[MLBJSONDocument::kMaximumDepth + 1]; // innermost last: an object, else an array
+        int open = 0;
+        const char* p = m_p;
+        const char* const end = m_end;
+        auto space = [&] {
+            while (p != end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+                ++p;
+        };
+        auto failAt = [&](const char* message) {
+            m_p = p;
+            return fail(message);
+        };
+        auto string = [&] {
+            const char* const plainEnd = skipPlainText(p + 1);
+            if (plainEnd != end && *plainEnd == '"') {
+                p = plainEnd + 1;
+                return true;
+            }
+            m_p = p;
+            const char* begin = nullptr;
+            std::size_t length = 0;
+            bool escaped = false;
+            if (!scanString(begin, length, escaped))
+                return false;
+            p = m_p;
+            return true;
+        };
+        auto memberName = [&] {
+            if (p == end || *p != '"')
+                return failAt("expected a member name");
+            if (!string())
+                return false;
+            space();
+            if (p == end || *p != ':')
+                return failAt("expected ':' after a member name");
+            ++p;
+            space();
+            return true;
+        };
+        for (;;) {
+            if (p == end)
+                return failAt("unexpected end of the document");
+            const char c = *p;
+            if (c == '{' || c == '[') {
+                if (depth + open + 1 > MLBJSONDocument::kMaximumDepth)
+                    return failAt("nesting too deep");
+                const bool object = c == '{';
+                objects[open++] = object;
+                ++p;
+                space();
+                if (p != end && *p == (object ? '}' : ']')) {
+                    ++p;
+                    --open;
+                } else {
+                    if (object && !memberName())
+                        return false;
+                    continue;
+                }
+            } else if (c == '"') {
+                if (!string())
+                    return false;
+            } else {
+                m_p = p;
+                bool ok = false;
+                if (c == '-' || isDigit(c))
+                    ok = parseNumber(false);
+                else if (c == 't')
+                    ok = literal("true", MLBJSONType::True, false);
+                else if (c == 'f')
+                    ok = literal("false", MLBJSONType::False, false);
+                else if (c == 'n')
+                    ok = literal("null", MLBJSONType::Null, false);
+                else
+                    ok = fail("unexpected character");
+                if (!ok)
+                    return false;
+                p = m_p;
+            }
+            // After a value: the containers it ends, up to the next value.
+            for (;;) {
+                if (open == 0) {
+                    m_p = p;
+                    return true;
+                }
+                space();
+                const bool object = objects[open - 1];
+                if (p == end)
+                    return failAt(object ? "unterminated object" : "unterminated array");
+                if (*p == ',') {
+                    ++p;
+                    space();
+                    if (object && !memberName())
+                        return false;
+                    break;
+                }
+                if (*p == (object ? '}' : ']')) {
+                    ++p;
+                    --open;
+                    continue;
+                }
+                return failAt(object ? "expected ',' or '}' in an object" : "expected ',' or ']' in an array");
+            }
+        }
+    }
+
     bool parseValue(int depth, const MLBJSONShape* shape)
     {
+        if (!shape)
+            return skipValue(depth);
         if (m_p == m_end)
             return fail("unexpected end of the document");
         const bool keep = shape != nullptr;
@@ -201,6 +314,7 @@ private:
         const Kind kind = keep ? shape->kind() : Kind::Scalar;
         const bool byName = kind == Kind::Record;
         const MLBJSONShape* memberShape = kind == Kind::Whole ? shape : kind == Kind::Dictionary ? shape->element() : nullptr;
+        int previous = -1;
         ++m_p;
         skipSpace();
         std::uint32_t count = 0;
@@ -220,8 +334,10 @@ private:
             int member = -1;
             if (byName) {
                 const std::string_view raw(name, nameLength);
-                member = nameEscaped ? shape->memberIndex(unescape(raw)) : shape->memberIndex(raw);
+                member = nameEscaped ? shape->memberIndex(unescape(raw)) : shape->memberIndexAfter(raw, previous);
                 valueShape = member >= 0 ? shape->memberShape(member) : nullptr;
+                if (member >= 0)
+                    previous = member;
             }
             if (valueShape) {
                 const std::uint32_t key = addNode(MLBJSONType::String, name, nameLength, nameEscaped);
@@ -329,45 +445,57 @@ private:
         return true;
     }
 
-    // Moves m_p to the next byte of a string that is not plain printable
-    // ASCII (a quote, a backslash, a control character or a byte >= 0x80),
-    // or to the end.
-    void skipPlainText()
+    // The next byte from p on that is not plain printable ASCII (a quote, a
+    // backslash, a control character or a byte >= 0x80), or the end.
+    [[gnu::always_inline]] const char* skipPlainText(const char* p) const
     {
+        const char* const end = m_end;
 #if defined(__SSE2__)
         const __m128i quote = _mm_set1_epi8('"');
         const __m128i backslash = _mm_set1_epi8('\\');
         const __m128i space = _mm_set1_epi8(0x20);
-        while (m_end - m_p >= 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_p));
+        while (end - p >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             // Signed: bytes >= 0x80 are below 0x20 as well.
             const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
                                                  _mm_cmplt_epi8(chunk, space));
             const int mask = _mm_movemask_epi8(special);
-            if (mask != 0) {
-                m_p += __builtin_ctz(unsigned(mask));
-                return;
-            }
-            m_p += 16;
+            if (mask != 0)
+                return p + __builtin_ctz(unsigned(mask));
+            p += 16;
         }
 #endif
-        while (m_p != m_end) {
-            const unsigned char c = (unsigned char)*m_p;
+        while (p != end) {
+            const unsigned char c = (unsigned char)*p;
             if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
-                return;
-            ++m_p;
+                return p;
+            ++p;
         }
+        return p;
     }
 
     // Checks a string at m_p (its opening quote) and moves past it; begin and
     // length give the raw text between the quotes.
     bool scanString(const char*& begin, std::size_t& length, bool& escaped)
     {
-        ++m_p; // the opening quote
-        begin = m_p;
+        begin = m_p + 1; // after the opening quote
         escaped = false;
+        // Plain text up to the closing quote, the usual string.
+        const char* const plainEnd = skipPlainText(begin);
+        if (plainEnd != m_end && *plainEnd == '"') {
+            length = std::size_t(plainEnd - begin);
+            m_p = plainEnd + 1;
+            return true;
+        }
+        return scanEscapedString(begin, length, escaped);
+    }
+
+    // The rest of scanString: escapes, UTF-8 sequences and faults.
+    [[gnu::noinline]] bool scanEscapedString(const char* begin, std::size_t& length, bool& escaped)
+    {
+        m_p = begin;
         for (;;) {
-            skipPlainText();
+            m_p = skipPlainText(m_p);
             if (m_p == m_end)
                 return fail("unterminated string");
             const unsigned char c = (unsigned char)*m_p;
@@ -415,37 +543,45 @@ private:
         return true;
     }
 
-    bool parseNumber(bool keep)
+    [[gnu::always_inline]] bool parseNumber(bool keep)
     {
-        const char* begin = m_p;
-        if (*m_p == '-')
-            ++m_p;
-        if (m_p == m_end || !isDigit(*m_p))
+        const char* const begin = m_p;
+        const char* const end = m_end;
+        const char* p = m_p;
+        auto digits = [&] {
+            while (p != end && isDigit(*p))
+                ++p;
+        };
+        // Failures name the offset of the byte that breaks the number.
+        auto invalid = [&] {
+            m_p = p;
             return fail("invalid number");
-        if (*m_p == '0') {
-            ++m_p;
-        } else {
-            while (m_p != m_end && isDigit(*m_p))
-                ++m_p;
+        };
+        if (*p == '-')
+            ++p;
+        if (p == end || !isDigit(*p))
+            return invalid();
+        if (*p == '0')
+            ++p;
+        else
+            digits();
+        if (p != end && *p == '.') {
+            ++p;
+            if (p == end || !isDigit(*p))
+                return invalid();
+            digits();
         }
-        if (m_p != m_end && *m_p == '.') {
-            ++m_p;
-            if (m_p == m_end || !isDigit(*m_p))
-                return fail("invalid number");
-            while (m_p != m_end && isDigit(*m_p))
-                ++m_p;
+        if (p != end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p != end && (*p == '+' || *p == '-'))
+                ++p;
+            if (p == end || !isDigit(*p))
+                return invalid();
+            digits();
         }
-        if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
-            ++m_p;
-            if (m_p != m_end && (*m_p == '+' || *m_p == '-'))
-                ++m_p;
-            if (m_p == m_end || !isDigit(*m_p))
-                return fail("invalid number");
-            while (m_p != m_end && isDigit(*m_p))
-                ++m_p;
-        }
+        m_p = p;
         if (keep)
-            addNode(MLBJSONType::Number, begin, std::size_t(m_p - begin));
+            addNode(MLBJSONType::Number, begin, std::size_t(p - begin));
         return true;
     }
 
@@ -468,17 +604,13 @@ const MLBJSONShape* MLBJSONShape::memberShape(int) const
     return nullptr;
 }
 
-const MLBJSONShape* MLBJSONShape::whole()
+int MLBJSONShape::memberIndexAfter(std::string_view name, int) const
 {
-    static const MLBJSONShape shape(Kind::Whole);
-    return &shape;
+    return memberIndex(name);
 }
 
-const MLBJSONShape* MLBJSONShape::scalar()
-{
-    static const MLBJSONShape shape(Kind::Scalar);
-    return &shape;
-}
+constinit const MLBJSONShape MLBJSONShape::s_whole(Kind::Whole);
+constinit const MLBJSONShape MLBJSONShape::s_scalar(Kind::Scalar);
 
 bool MLBJSONDocument::parse(const QByteArray& body, QString* errorMessage)
 {
@@ -498,7 +630,7 @@ bool MLBJSONDocument::parse(const QByteArray& body, const MLBJSONShape* shape, Q
     if (!shape)
         shape = MLBJSONShape::whole();
     // A shape usually keeps a small part of a large body.
-    m_nodes.reserve(std::size_t(body.size() / (shape->kind() == MLBJSONShape::Kind::Whole ? 8 : 64)) + 1);
+    m_nodes.reserve(std::size_t(body.size() / (shape->kind() == MLBJSONShape::Kind::Whole ? 8 : 16)) + 1);
     MLBJSONParser parser(m_body, m_nodes, shape);
     if (!parser.run(errorMessage)) {
         m_nodes.clear();
@@ -507,27 +639,6 @@ bool MLBJSONDocument::parse(const QByteArray& body, const MLBJSONShape* shape, Q
         return false;
     }
     return true;
-}
-
-MLBJSONType MLBJSONValue::type() const
-{
-    return m_document->m_nodes[m_index].type;
-}
-
-std::uint32_t MLBJSONValue::count() const
-{
-    return m_document->m_nodes[m_index].count;
-}
-
-std::string_view MLBJSONValue::rawText() const
-{
-    const auto& node = m_document->m_nodes[m_index];
-    return std::string_view(m_document->m_body.constData() + node.begin, node.length);
-}
-
-bool MLBJSONValue::hasEscapes() const
-{
-    return m_document->m_nodes[m_index].escaped;
 }
 
 QString MLBJSONValue::toString() const
@@ -543,28 +654,6 @@ std::string MLBJSONValue::toUtf8() const
 {
     const std::string_view raw = rawText();
     return hasEscapes() ? unescape(raw) : std::string(raw);
-}
-
-MLBJSONValue MLBJSONValue::firstChild() const
-{
-    const auto& node = m_document->m_nodes[m_index];
-    if ((node.type != MLBJSONType::Array && node.type != MLBJSONType::Object) || node.count == 0)
-        return {};
-    return MLBJSONValue(m_document, m_index + 1);
-}
-
-int MLBJSONValue::memberIndex() const
-{
-    const auto& node = m_document->m_nodes[m_index];
-    return node.type == MLBJSONType::String ? int(node.count) - 1 : -1;
-}
-
-MLBJSONValue MLBJSONValue::nextSibling() const
-{
-    const std::uint32_t next = m_document->m_nodes[m_index].next;
-    if (next >= m_document->m_nodes.size())
-        return {};
-    return MLBJSONValue(m_document, next);
 }
 
 MLBJSONIntegerResult mlbJSONExactInteger(std::string_view text, std::int64_t& value)

@@ -47,11 +47,16 @@ public:
     // resolved), or -1; and the shape of the member at an index.
     virtual int memberIndex(std::string_view name) const;
     virtual const MLBJSONShape* memberShape(int index) const;
+    // The same, for the name that follows the member at index previous (-1
+    // for the first): records remember which member came next last time.
+    virtual int memberIndexAfter(std::string_view name, int previous) const;
 
-    static const MLBJSONShape* whole();
-    static const MLBJSONShape* scalar();
+    static const MLBJSONShape* whole() { return &s_whole; }
+    static const MLBJSONShape* scalar() { return &s_scalar; }
 
 private:
+    static const MLBJSONShape s_whole;
+    static const MLBJSONShape s_scalar;
     Kind m_kind;
     const MLBJSONShape* (*m_element)();
 };
@@ -131,3 +136,47 @@ private:
     QByteArray m_body;
     std::vector<Node> m_nodes;
 };
+
+// The accessors of a value, inline: decoding calls them for every member.
+inline MLBJSONType MLBJSONValue::type() const
+{
+    return m_document->m_nodes[m_index].type;
+}
+
+inline std::uint32_t MLBJSONValue::count() const
+{
+    return m_document->m_nodes[m_index].count;
+}
+
+inline std::string_view MLBJSONValue::rawText() const
+{
+    const auto& node = m_document->m_nodes[m_index];
+    return std::string_view(m_document->m_body.constData() + node.begin, node.length);
+}
+
+inline bool MLBJSONValue::hasEscapes() const
+{
+    return m_document->m_nodes[m_index].escaped;
+}
+
+inline MLBJSONValue MLBJSONValue::firstChild() const
+{
+    const auto& node = m_document->m_nodes[m_index];
+    if ((node.type != MLBJSONType::Array && node.type != MLBJSONType::Object) || node.count == 0)
+        return {};
+    return MLBJSONValue(m_document, m_index + 1);
+}
+
+inline int MLBJSONValue::memberIndex() const
+{
+    const auto& node = m_document->m_nodes[m_index];
+    return node.type == MLBJSONType::String ? int(node.count) - 1 : -1;
+}
+
+inline MLBJSONValue MLBJSONValue::nextSibling() const
+{
+    const std::uint32_t next = m_document->m_nodes[m_index].next;
+    if (next >= m_document->m_nodes.size())
+        return {};
+    return MLBJSONValue(m_document, next);
+}
