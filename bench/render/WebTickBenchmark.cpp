@@ -1,15 +1,24 @@
-// One live-update tick of a 1920 x 1080 web-page element on the output (the
-// page snapshotted, then the element's texture redrawn from it), against the
-// texture redraw alone from an already decoded 1920 x 1080 picture (real
-// engine, EGL surfaceless; Qt WebEngine off screen). The goal is a tick under
-// half of a 60 Hz frame; the ratio to the baseline is reported.
+// One live-update tick of a 1920 x 1080 web-page element on the output, as
+// the element's live-update timer runs it: the page snapshotted, then the
+// element's texture redrawn from it. The baseline is the same texture redraw
+// from an already decoded 1920 x 1080 picture (real engine, EGL surfaceless;
+// Qt WebEngine off screen). The goal is a tick under half of a 60 Hz frame;
+// the ratio to the baseline is reported.
+//
+// Each tick follows a new frame of the page. Taking that frame in (the
+// browser's frame drawn by Qt's scene graph, on the main thread between
+// ticks) is not part of the tick; BM_WebPageFrameIntake shows its main-thread
+// time (the CPU column; its real time is the page's frame rate).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "TSDisplaySlide.h"
 #include "TSDisplaySlideRenderer.h"
@@ -71,9 +80,43 @@ struct Scene {
         while (web->lastWebPageRendering().isNull() && wait.elapsed() < 30000)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         ready = !web->lastWebPageRendering().isNull();
-        web->stopLiveUpdates(); // the benchmark drives the ticks; the web view and its bitmap stay
+        // The benchmark runs the ticks itself. Live updates go off, or every
+        // texture redraw would start the element's own timer again, whose
+        // ticks would then run inside the measured ones. The web view and its
+        // bitmap stay.
+        web->setRequiresLiveUpdates(false);
         helper.renderFrame();
+        if (auto* view = browserFrameWidget())
+            QObject::connect(view->quickWindow(), &QQuickWindow::afterRendering, &server, [this] {
+                ++pageFrames;
+                frameLoop.quit();
+            });
     }
+
+    // The widget in which Qt draws the browser's frames.
+    static QQuickWidget* browserFrameWidget()
+    {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* quick = qobject_cast<QQuickWidget*>(widget))
+                return quick;
+        return nullptr;
+    }
+
+    // Processes events until Qt has drawn a new frame of the page (or one
+    // frame's time when the frames cannot be seen).
+    void waitForPageFrame()
+    {
+        const int before = pageFrames;
+        frameTimeout.setSingleShot(true);
+        frameTimeout.start(browserFrameWidget() ? 1000 : 17);
+        QObject::connect(&frameTimeout, &QTimer::timeout, &frameLoop, &QEventLoop::quit, Qt::UniqueConnection);
+        if (pageFrames == before)
+            frameLoop.exec();
+        frameTimeout.stop();
+    }
+    int pageFrames = 0;
+    QEventLoop frameLoop;
+    QTimer frameTimeout;
     ~Scene()
     {
         web->stopLiveUpdates();
@@ -97,7 +140,8 @@ void BM_DecodedImageTextureUpload(benchmark::State& state)
 }
 BENCHMARK(BM_DecodedImageTextureUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One tick: the page's snapshot, then the same texture redraw.
+// One tick, what the live-update timer does: the page's snapshot, then the
+// same texture redraw, after a new frame of the page.
 void BM_WebLiveUpdateTick(benchmark::State& state)
 {
     if (!g_scene->ready) {
@@ -105,11 +149,25 @@ void BM_WebLiveUpdateTick(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        QApplication::processEvents();
+        state.PauseTiming();
+        g_scene->waitForPageFrame();
+        state.ResumeTiming();
         g_scene->web->_makeWebViewScreenshot(true);
     }
 }
 BENCHMARK(BM_WebLiveUpdateTick)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Not part of the tick: the main thread taking in one new frame of the page.
+void BM_WebPageFrameIntake(benchmark::State& state)
+{
+    if (!g_scene->ready || !Scene::browserFrameWidget()) {
+        state.SkipWithError("no page frames to see");
+        return;
+    }
+    for (auto _ : state)
+        g_scene->waitForPageFrame();
+}
+BENCHMARK(BM_WebPageFrameIntake)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
