@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 std::shared_ptr<TSDisplaySlide> slideFromVariant(const QVariant& object)
@@ -362,9 +363,18 @@ int TSDisplaySlideRenderer::renderElementForSlideTexture(TSDisplayElement* eleme
             helper->unlockElementBuffer(texture);
         return 1;
     }
-    // The engine's buffer: premultiplied BGRA rows, the bottom row first.
-    QImage bitmap(static_cast<uchar*>(pixels), width, height, width * 4, QImage::Format_ARGB32_Premultiplied);
     helper->setElementOffset(texture, QPointF(shadowOffset));
+    // The engine's buffer: premultiplied BGRA rows, the bottom row first.
+    if (const QImage picture = element ? element->slideTexturePicture(QSize(width, height)) : QImage();
+        picture.size() == QSize(width, height) && picture.format() == QImage::Format_ARGB32_Premultiplied) {
+        // A texture that is one picture is copied rather than painted.
+        const size_t row = size_t(width) * 4;
+        for (int y = 0; y < height; ++y)
+            std::memcpy(static_cast<uchar*>(pixels) + size_t(height - 1 - y) * row, picture.constScanLine(y), row);
+        helper->unlockElementBuffer(texture);
+        return 0;
+    }
+    QImage bitmap(static_cast<uchar*>(pixels), width, height, width * 4, QImage::Format_ARGB32_Premultiplied);
     bitmap.fill(Qt::transparent);
     {
         QPainter painter(&bitmap);

@@ -4,6 +4,7 @@
 #include "TSTransition.h"
 #include "TSXMLSerializing.h"
 
+#include <QImage>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -120,6 +121,16 @@ public:
     // null) in slide coordinates, and into the element's own output texture.
     virtual void drawInView(TSGraphicsContext& context, const QPaintDevice* view, quint64 hints);
     virtual void renderContentsForSlideSize(TSGraphicsContext& context, const QSizeF& size, quint64 hints);
+    // Asked by the slide renderer in place of renderContentsForSlideSize:
+    // the element's whole texture of that size when it is one picture, pixel
+    // for pixel (what painting it over a cleared texture would give), which
+    // the renderer then copies instead of painting. Answering a picture has
+    // the side effects the render drawing has. Null: paint the element.
+    virtual QImage slideTexturePicture(const QSize& textureSize)
+    {
+        (void)textureSize;
+        return {};
+    }
     virtual void resizeToSize(const QSizeF& newSize, const QSizeF& oldSize, bool shouldScaleFontSizes);
 
     // Copying: a new object of the same class with the receiver's properties,

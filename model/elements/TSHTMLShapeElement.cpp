@@ -133,7 +133,7 @@ void TSHTMLShapeElement::setBounds(const QRectF& bounds)
     TSShapeElement::setBounds(bounds);
     if (m_webView)
         m_webView->setSize(bounds.size().toSize());
-    m_proxyBitmap = QImage();
+    dropProxyBitmap();
     _reloadRequest(true);
 }
 
@@ -149,7 +149,7 @@ void TSHTMLShapeElement::updateWebView()
         if (alive.expired())
             return;
         m_webViewPending = false;
-        m_proxyBitmap = QImage();
+        dropProxyBitmap();
         if (m_webView)
             m_webView->close();
         m_webView = TSWebPageSnapshotter::make(this);
@@ -163,13 +163,29 @@ void TSHTMLShapeElement::updateWebView()
 
 void TSHTMLShapeElement::newProxyBitmap()
 {
+    dropProxyBitmap();
     const QSize size = bounds().size().toSize();
-    if (!m_webView || size.isEmpty()) {
-        m_proxyBitmap = QImage();
+    if (!m_webView || size.isEmpty())
         return;
-    }
     m_proxyBitmap = QImage(size, QImage::Format_ARGB32_Premultiplied);
     m_proxyBitmap.fill(Qt::transparent);
+}
+
+void TSHTMLShapeElement::dropProxyBitmap()
+{
+    m_proxyBitmap = QImage();
+    m_spareBitmap = QImage();
+    m_snapshotGeneration = 0;
+    m_snapshotKey = 0;
+}
+
+bool TSHTMLShapeElement::snapshotIsCurrent()
+{
+    // Nothing new to see: the view drew no frame since the last snapshot,
+    // which is still the rendering.
+    const quint64 generation = m_webView->pictureGeneration();
+    return generation != 0 && generation == m_snapshotGeneration && m_snapshotKey != 0
+           && lastWebPageRendering().cacheKey() == m_snapshotKey;
 }
 
 void TSHTMLShapeElement::_reloadRequest(bool force)
@@ -195,10 +211,17 @@ void TSHTMLShapeElement::_reloadRequest(bool force)
 
 void TSHTMLShapeElement::_makeWebViewScreenshot(bool announce)
 {
-    if (!m_proxyBitmap.isNull() && m_isLoaded && m_webView) {
+    if (!m_proxyBitmap.isNull() && m_isLoaded && m_webView && !snapshotIsCurrent()) {
+        if (m_spareBitmap.size() != m_proxyBitmap.size() || m_spareBitmap.format() != m_proxyBitmap.format())
+            m_spareBitmap = QImage(m_proxyBitmap.size(), m_proxyBitmap.format());
+        std::swap(m_proxyBitmap, m_spareBitmap);
+        const quint64 generation = m_webView->pictureGeneration();
         ClearBitmapImageRep(m_proxyBitmap);
-        if (m_webView->snapshot(m_proxyBitmap))
+        if (m_webView->snapshot(m_proxyBitmap)) {
+            m_snapshotGeneration = generation;
+            m_snapshotKey = m_proxyBitmap.cacheKey();
             setLastWebPageRendering(m_proxyBitmap);
+        }
     }
     if (announce)
         announceSnapshot();
@@ -353,13 +376,47 @@ void TSHTMLShapeElement::renderContentsForSlideSize(TSGraphicsContext& context, 
     _drawContents(context, true, nullptr);
 }
 
+void TSHTMLShapeElement::startUpdatesFromRenderDrawing()
+{
+    auto start = [this] {
+        if (m_requiresLiveUpdates)
+            startLiveUpdates();
+        else if (m_requestInterval != 0 && !m_requestTimer)
+            startRequestTimer();
+    };
+    // Timers belong to the main thread's event loop.
+    if (!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        start();
+        return;
+    }
+    std::weak_ptr<void> alive = lifetimeToken();
+    dispatchMain([alive, start] {
+        if (!alive.expired())
+            start();
+    });
+}
+
+QImage TSHTMLShapeElement::slideTexturePicture(const QSize& textureSize)
+{
+    const QRectF b = bounds();
+    const QImage rendering = lastWebPageRendering();
+    // The render drawing puts the snapshot at the bounds' corner, scaled to
+    // fit and blended with the element's opacity: with the snapshot at the
+    // texture's size, whole-point bounds and full opacity that is the
+    // snapshot itself.
+    if (rendering.isNull() || rendering.format() != QImage::Format_ARGB32_Premultiplied
+        || rendering.devicePixelRatio() != 1 || rendering.size() != textureSize || b.size() != QSizeF(textureSize)
+        || b.topLeft() != QPointF(b.topLeft().toPoint()) || opacity() != 1.0 || isDrawingShadow() || isDrawingStroke())
+        return {};
+    startUpdatesFromRenderDrawing();
+    return rendering;
+}
+
 void TSHTMLShapeElement::_drawContents(TSGraphicsContext& context, bool render, const QPaintDevice* view)
 {
     const QRectF b = bounds();
     if (b.width() <= 0 || b.height() <= 0)
         return;
-    // Timers belong to the main thread's event loop.
-    const bool onMain = !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
     QPainterPath path;
     path.addRect(b);
     context.saveGState();
@@ -383,22 +440,7 @@ void TSHTMLShapeElement::_drawContents(TSGraphicsContext& context, bool render, 
             shadow = true;
         }
         painter = context.painter();
-        if (onMain) {
-            if (m_requiresLiveUpdates)
-                startLiveUpdates();
-            else if (m_requestInterval != 0 && !m_requestTimer)
-                startRequestTimer();
-        } else {
-            std::weak_ptr<void> alive = lifetimeToken();
-            dispatchMain([this, alive] {
-                if (alive.expired())
-                    return;
-                if (m_requiresLiveUpdates)
-                    startLiveUpdates();
-                else if (m_requestInterval != 0 && !m_requestTimer)
-                    startRequestTimer();
-            });
-        }
+        startUpdatesFromRenderDrawing();
         drawRendering(painter);
     } else {
         context.setAlpha(opacity());

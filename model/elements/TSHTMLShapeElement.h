@@ -75,6 +75,9 @@ public:
     // Drawing.
     void drawInView(TSGraphicsContext& context, const QPaintDevice* view, quint64 hints) override;
     void renderContentsForSlideSize(TSGraphicsContext& context, const QSizeF& size, quint64 hints) override;
+    // The snapshot itself when it fills the texture 1:1 with nothing drawn
+    // over or around it (opaque element, no stroke, no shadow).
+    QImage slideTexturePicture(const QSize& textureSize) override;
 
     // The element itself, key "lastWebPageRendering": every snapshot
     // redraws the element's output texture.
@@ -101,6 +104,9 @@ private:
     static void registerKeys(TSKeyRegistrar<TSHTMLShapeElement>& keys);
     void _drawContents(TSGraphicsContext& context, bool render, const QPaintDevice* view);
     void newProxyBitmap();
+    void dropProxyBitmap();
+    bool snapshotIsCurrent();
+    void startUpdatesFromRenderDrawing();
     void checkReadyState(int attempt);
     void startRequestTimer();
     void pageDidBecomeReady();
@@ -119,6 +125,14 @@ private:
     std::unique_ptr<QTimer> m_settleTimer;
     int m_settleSnapshotsLeft = 0;
     QImage m_proxyBitmap;
+    // Snapshots alternate between the proxy bitmap and this one, so that
+    // the bitmap just handed over as the rendering is not written while it
+    // is shown (writing it would copy it first).
+    QImage m_spareBitmap;
+    // The web view's picture generation and the rendering of the last
+    // snapshot (0: none since the bitmap was made).
+    quint64 m_snapshotGeneration = 0;
+    qint64 m_snapshotKey = 0;
     bool m_isLoaded = false;
     bool m_webViewPending = false;
     quint64 m_loadGeneration = 0;

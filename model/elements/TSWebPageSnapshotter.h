@@ -30,6 +30,10 @@ public:
     // Draws the page into the image (cleared by the caller); false when the
     // view has nothing to draw.
     virtual bool snapshot(QImage& image) = 0;
+    // A number that changes whenever the view may show a new picture, so
+    // that an unchanged page need not be snapshotted again; 0 when the view
+    // cannot tell (every snapshot is then taken).
+    virtual quint64 pictureGeneration() { return 0; }
     virtual void close() = 0;
 
     using Factory = std::function<std::unique_ptr<TSWebPageSnapshotter>(TSWebPageSnapshotterClient* client)>;

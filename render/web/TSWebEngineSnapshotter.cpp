@@ -7,6 +7,9 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPixmap>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -109,10 +112,43 @@ void TSWebEngineSnapshotter::evaluateReadyState(std::function<void(const QString
                                   [done = std::move(done)](const QVariant& result) { done(result.toString()); });
 }
 
+QQuickWidget* TSWebEngineSnapshotter::frameWidget()
+{
+    auto* widget = m_view ? m_view->findChild<QQuickWidget*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (widget != m_frameWidget || (!widget && m_frameConnection)) {
+        QObject::disconnect(m_frameConnection);
+        m_frameConnection = {};
+        m_frameWidget = widget;
+        ++m_generation;
+        if (widget && widget->quickWindow())
+            m_frameConnection = connect(widget->quickWindow(), &QQuickWindow::afterRendering, this,
+                                        [this] { ++m_generation; }, Qt::DirectConnection);
+    }
+    return widget;
+}
+
+quint64 TSWebEngineSnapshotter::pictureGeneration()
+{
+    // Without a frame widget to watch, every snapshot is taken.
+    if (!frameWidget())
+        return 0;
+    return m_generation.load();
+}
+
 bool TSWebEngineSnapshotter::snapshot(QImage& image)
 {
     if (!m_view || image.isNull())
         return false;
+    // The software renderer keeps the frame it drew last: painting the
+    // widget copies that frame into the image without drawing a new one.
+    QQuickWidget* widget = frameWidget();
+    const QSGRendererInterface* renderer =
+        widget && widget->quickWindow() ? widget->quickWindow()->rendererInterface() : nullptr;
+    if (renderer && renderer->graphicsApi() == QSGRendererInterface::Software && widget->isVisible()
+        && widget->size() == image.size() && image.devicePixelRatio() == 1 && widget->devicePixelRatio() == 1) {
+        widget->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return true;
+    }
     const QPixmap pixels = m_view->grab();
     if (pixels.isNull())
         return false;
@@ -124,6 +160,8 @@ bool TSWebEngineSnapshotter::snapshot(QImage& image)
 void TSWebEngineSnapshotter::close()
 {
     m_client = nullptr;
+    QObject::disconnect(m_frameConnection);
+    m_frameConnection = {};
     if (m_view) {
         m_view->disconnect(this);
         m_view->stop();

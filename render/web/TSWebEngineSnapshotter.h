@@ -3,9 +3,12 @@
 #include "TSWebPageSnapshotter.h"
 
 #include <QObject>
+#include <QPointer>
 
+#include <atomic>
 #include <memory>
 
+class QQuickWidget;
 class QWebChannel;
 class QWebEngineView;
 
@@ -16,6 +19,11 @@ class QWebEngineView;
 // method, pageIsDoneLoading; the only script put into the page is the
 // application's own bridge script (with Qt's web channel client), which makes
 // that method window.TSHTMLShapeElement.pageIsDoneLoading.
+//
+// A snapshot is the frame that Qt has already drawn from the browser's last
+// frame (the view's Qt Quick widget, with Qt Quick's software renderer),
+// painted straight into the caller's image; where that frame cannot be read
+// so, the view is grabbed.
 class TSWebEngineSnapshotter : public QObject, public TSWebPageSnapshotter {
     Q_OBJECT
 public:
@@ -32,12 +40,21 @@ public:
     void load(const QUrl& url) override;
     void evaluateReadyState(std::function<void(const QString&)> done) override;
     bool snapshot(QImage& image) override;
+    // Counts the frames Qt draws for the view.
+    quint64 pictureGeneration() override;
     void close() override;
 
 private:
+    // The widget in which Qt draws the browser's frames (a new page can
+    // replace it); null when the view has none.
+    QQuickWidget* frameWidget();
+
     TSWebPageSnapshotterClient* m_client;
     std::unique_ptr<QWebEngineView> m_view;
     QWebChannel* m_channel = nullptr;
+    QPointer<QQuickWidget> m_frameWidget;
+    QMetaObject::Connection m_frameConnection;
+    std::atomic<quint64> m_generation{1};
 };
 
 // The page-script side of the bridge.

@@ -22,6 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
 #include <unistd.h>
 
 namespace {
@@ -172,6 +176,135 @@ TEST(TSHTMLShapeElement, LiveUpdatesFollowThePage)
     EXPECT_EQ(element->liveUpdateTimerInterval(), 0);
     EXPECT_EQ(element->requestTimerInterval(), 0);
     EXPECT_FALSE(element->lastWebPageRendering().isNull());
+}
+
+// A live page that shows nothing new is not snapshotted again (the ticks
+// still announce themselves); a change is followed at once.
+TEST(TSHTMLShapeElement, AnUnchangedPageIsNotSnapshottedAgain)
+{
+    TSTestPageServer server(redPage());
+    auto element = std::make_shared<TSHTMLShapeElement>();
+    element->setBounds(QRectF(0, 0, 160, 90));
+    element->setUrlString(server.url().toString());
+    element->setRequiresLiveUpdates(true);
+    rendered(*element);
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            const QImage r = element->lastWebPageRendering();
+            return !r.isNull() && isRed(r.pixel(80, 45));
+        },
+        20000));
+    TSTestSupport::waitUntil([] { return false; }, 1000); // the browser's last frames of the load
+    int snapshots = 0, announcements = 0;
+    auto snapshotToken = element->observe(QStringLiteral("lastWebPageRendering"), TSKeyValueObservingOption::None,
+                                          [&](const TSKeyValueChange&) { ++snapshots; });
+    auto announceToken = element->observe(QStringLiteral("drawingContents"), TSKeyValueObservingOption::None,
+                                          [&](const TSKeyValueChange&) { ++announcements; });
+    TSTestSupport::waitUntil([] { return false; }, 500);
+    EXPECT_EQ(snapshots, 0);
+    EXPECT_GT(announcements, 10) << "about 60 ticks a second";
+
+    runInPage(QStringLiteral("document.body.style.background='#00ff00';"
+                             "document.documentElement.style.background='#00ff00'; true"));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return isGreen(element->lastWebPageRendering().pixel(80, 45)); }, 5000));
+    EXPECT_GT(snapshots, 0);
+    element->setRequiresLiveUpdates(false);
+}
+
+// A snapshot that fills the element's texture is copied into it rather than
+// painted: the copy is the snapshot itself, what painting gives up to its
+// rounding. Anything drawn with it (stroke, shadow, opacity, a scaled or
+// offset snapshot) is painted.
+TEST(TSHTMLShapeElement, ASnapshotThatFillsTheTextureIsCopiedAsPainted)
+{
+    // Colours and alpha that change from pixel to pixel, premultiplied.
+    QImage snapshot(64, 32, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < snapshot.height(); ++y)
+        for (int x = 0; x < snapshot.width(); ++x) {
+            const int a = (x * 37 + y * 11) % 256;
+            snapshot.setPixel(x, y, qPremultiply(qRgba((x * 7) % 256, (y * 13) % 256, (x * y) % 256, a)));
+        }
+    // The texture as the slide renderer paints it: rows bottom up.
+    auto painted = [](TSHTMLShapeElement& element, QSize size) {
+        QImage texture(size, QImage::Format_ARGB32_Premultiplied);
+        texture.fill(Qt::transparent);
+        QPainter painter(&texture);
+        painter.translate(0, size.height());
+        painter.scale(1, -1);
+        TSGraphicsContext context(&painter);
+        element.renderContentsForSlideSize(context, QSizeF(1920, 1080), TSDrawingHintRenderPass0);
+        painter.end();
+        return texture;
+    };
+    TSHTMLShapeElement plain;
+    plain.setBounds(QRectF(10, 20, 64, 32));
+    plain.setLastWebPageRendering(snapshot);
+    const QImage copied = plain.slideTexturePicture(QSize(64, 32));
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied, snapshot);
+    // Painting it goes through the smooth scaled drawing, whose rounding
+    // moves a channel by at most 2.
+    const QImage paintedTexture = painted(plain, QSize(64, 32)).mirrored(false, true);
+    int largest = 0;
+    for (int y = 0; y < snapshot.height(); ++y)
+        for (int x = 0; x < snapshot.width(); ++x) {
+            const QRgb a = snapshot.pixel(x, y), b = paintedTexture.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        }
+    EXPECT_LE(largest, 2);
+
+    struct Case {
+        const char* name;
+        std::function<void(TSHTMLShapeElement&)> change;
+        QSize texture = QSize(64, 32);
+    };
+    const Case painting[] = {
+        {"half opacity", [](TSHTMLShapeElement& e) { e.setOpacity(0.5); }},
+        {"stroke", [](TSHTMLShapeElement& e) { e.setDrawingStroke(true); }},
+        {"shadow", [](TSHTMLShapeElement& e) { e.setDrawingShadow(true); }},
+        {"bounds between pixels", [](TSHTMLShapeElement& e) { e.setBounds(QRectF(10.5, 20, 64, 32)); }},
+        {"snapshot of another size", [&](TSHTMLShapeElement& e) { e.setLastWebPageRendering(snapshot.scaled(32, 16)); }},
+        {"opaque snapshot format", [&](TSHTMLShapeElement& e) {
+             e.setLastWebPageRendering(snapshot.convertToFormat(QImage::Format_RGB32));
+         }},
+        {"texture of another size", [](TSHTMLShapeElement&) {}, QSize(66, 34)},
+    };
+    for (const Case& c : painting) {
+        TSHTMLShapeElement element;
+        element.setBounds(QRectF(10, 20, 64, 32));
+        element.setLastWebPageRendering(snapshot);
+        c.change(element);
+        EXPECT_TRUE(element.slideTexturePicture(c.texture).isNull()) << c.name;
+    }
+}
+
+// On the engine the copied snapshot stands upright and follows each new one.
+TEST(TSWebPageEndToEnd, SnapshotsReachTheOutputUpright)
+{
+    auto halves = [](QColor top, QColor bottom) {
+        QImage picture(200, 100, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(top);
+        QPainter(&picture).fillRect(0, 50, 200, 50, bottom);
+        return picture;
+    };
+    auto slide = std::make_shared<TSDisplaySlide>();
+    auto web = std::make_shared<TSHTMLShapeElement>();
+    web->setBounds(QRectF(100, 200, 200, 100));
+    web->setLastWebPageRendering(halves(Qt::red, Qt::blue));
+    slide->addElement(web);
+    TestEngine engine;
+    TSDisplaySlideRenderer::sharedRenderer()->renderDataObject(QVariant::fromValue(slide), 2, QRectF(0, 0, 1920, 1080),
+                                                              nullptr, 0);
+    QImage frame = engine.frame();
+    EXPECT_TRUE(isRed(frame.pixel(200, 225)));
+    EXPECT_TRUE(isBlue(frame.pixel(200, 275)));
+    web->setLastWebPageRendering(halves(Qt::green, Qt::red));
+    frame = engine.frame();
+    EXPECT_TRUE(isGreen(frame.pixel(200, 225)));
+    EXPECT_TRUE(isRed(frame.pixel(200, 275)));
+    TSDisplaySlideRenderer::sharedRenderer()->removeAllObservingObjects();
+    TSDisplaySlideRenderer::sharedRenderer()->removeSlide(QVariant::fromValue(slide), 2);
 }
 
 // A page is snapshotted once it is painted; its own script reaches the
