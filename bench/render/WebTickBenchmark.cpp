@@ -173,7 +173,9 @@ BENCHMARK(BM_WebPageFrameIntake)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Off screen unless told otherwise (under X the page is drawn with OpenGL).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("EGL_PLATFORM"))
         qputenv("EGL_PLATFORM", "surfaceless");
     if (::geteuid() == 0)

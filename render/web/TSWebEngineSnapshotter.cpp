@@ -83,6 +83,11 @@ TSWebEngineSnapshotter::~TSWebEngineSnapshotter()
 void TSWebEngineSnapshotter::prepareApplication()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Pages are drawn in software (the browser's software compositor and Qt
+    // Quick's software renderer), so that the frame Qt has drawn can be read
+    // without drawing it again and reading it back from the GPU. Qt Quick
+    // draws nothing else in this program.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 void TSWebEngineSnapshotter::install()

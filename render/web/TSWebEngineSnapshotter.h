@@ -33,7 +33,8 @@ public:
     // Registers this maker for the web-page elements; call before the
     // QApplication exists (the engine shares GL contexts).
     static void install();
-    // Before the QApplication: the attributes WebEngine needs.
+    // Before the QApplication: the attributes WebEngine needs, and software
+    // drawing of pages.
     static void prepareApplication();
 
     void setSize(const QSize& size) override;
