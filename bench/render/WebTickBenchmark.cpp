@@ -1,7 +1,8 @@
 // One live-update tick of a 1920 x 1080 web-page element on the output, as
 // the element's live-update timer runs it: the page snapshotted, then the
 // element's texture redrawn from it. The baseline is the same texture redraw
-// from an already decoded 1920 x 1080 picture (real engine, EGL surfaceless;
+// from an already decoded 1920 x 1080 picture, that is the picture's upload
+// into the element's texture (real engine, EGL surfaceless;
 // Qt WebEngine off screen). The goal is a tick under half of a 60 Hz frame;
 // the ratio to the baseline is reported.
 //
@@ -173,7 +174,8 @@ BENCHMARK(BM_WebPageFrameIntake)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    // Off screen unless told otherwise (under X the page is drawn with OpenGL).
+    // Off screen unless told otherwise (QT_QPA_PLATFORM=xcb under xvfb-run
+    // measures the program's own setting).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("EGL_PLATFORM"))
