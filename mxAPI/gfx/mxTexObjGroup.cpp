@@ -119,6 +119,11 @@ bool mxRectList::touches(const mxPixelRect& r) const
 
 void mxTexObjGroup::renderChildren(double t, int fieldParity, const mxRectList* only)
 {
+    renderChildrenInto(flatFramebuffer, t, fieldParity, only);
+}
+
+void mxTexObjGroup::renderChildrenInto(unsigned framebuffer, double t, int fieldParity, const mxRectList* only)
+{
     childrenAdded = 0;
     for (int i = 0; i < childCount; ++i) {
         mxTexObj* c = children[i];
@@ -126,7 +131,7 @@ void mxTexObjGroup::renderChildren(double t, int fieldParity, const mxRectList* 
         mxPixelRect r;
         if (only && !c->ChangedSinceDrawn() && c->DrawnBounds(width, height, &r) && !only->touches(r))
             continue;
-        c->targetFramebuffer = flatFramebuffer;
+        c->targetFramebuffer = framebuffer;
         c->Render(t, fieldParity);
         c->NoteDrawn();
     }
@@ -173,10 +178,14 @@ void mxTexObjGroup::noteCovered()
     coveredKnown = 1;
 }
 
-bool mxTexObjGroup::drawsOneToOne() const
+bool mxTexObjGroup::drawsOneToOne(double t) const
 {
-    if (viewCount != 1 || viewsDirty || transState != 3 || inTransition.motionEnabled || pendingOut != 0 ||
-        program != defaultProgram || depthTest)
+    // A slide that comes in at once (a cut, or its transition over by t)
+    // is shown still in its next drawing.
+    const bool arriving = t >= 0 && (transState == 1 || transState == 2) && (inDuration <= 0 || t > inEnd) &&
+                          defaultProgram != 0;
+    if (viewCount != 1 || viewsDirty || !(transState == 3 || arriving) || inTransition.motionEnabled ||
+        pendingOut != 0 || (program != defaultProgram && !arriving) || depthTest)
         return false;
     const mxTexObjView& v = views[0];
     if (v.kind == 5 || v.x != 0 || v.y != 0 || v.width != width || v.height != height || v.scissorX != 0 ||
@@ -191,9 +200,9 @@ bool mxTexObjGroup::drawsOneToOne() const
     return true;
 }
 
-bool mxTexObjGroup::mayDrawDirect() const
+bool mxTexObjGroup::mayDrawDirect(double t) const
 {
-    if (fullRedraw || needsInit || flatCount == 0 || hidden || alpha != 1.0f || !drawsOneToOne())
+    if (fullRedraw || needsInit || hidden || alpha != 1.0f || !drawsOneToOne(t))
         return false;
     // Elements with views of their own or the depth test draw differently
     // onto the frame (its depth buffer) than into the flattening.
@@ -233,9 +242,30 @@ bool mxTexObjGroup::directSafe(mxPixelRect* reach) const
 void mxTexObjGroup::Flatten(double t, float f, int fieldParity)
 {
     mxLock hold(childLock);
+    bool primed = false;
+    if (needsInit && !fullRedraw)
+        initGroup();
+    // Views changed since the last drawing are built now (Render would
+    // first thing), so the choice below sees them.
+    if (!needsInit && viewsDirty && !fullRedraw) {
+        texWidth = width;
+        texHeight = height;
+        fitWidth = width;
+        fitHeight = height;
+        BuildViews();
+    }
+    const bool firstDrawing = flatCount == 0 && !drawnDirect;
+    if (firstDrawing && !fullRedraw && !primeFirst) {
+        // The first flattening draws the elements twice (into both
+        // textures); drawn straight, the first drawing goes to a scratch
+        // texture given back at once.
+        primed = mayDrawDirect(t) && primeChildren(t, fieldParity);
+        if (!primed)
+            primeFirst = 1;
+    }
     // Drawn one to one, the elements may go onto the frame instead: Render
     // decides, once it knows what the frame holds.
-    if (mayDrawDirect()) {
+    if (primed || (!firstDrawing && mayDrawDirect(t))) {
         flattenDeferred = 1;
         deferredAlpha = f;
     } else {
@@ -390,6 +420,48 @@ bool mxTexObjGroup::flattenParts(double t, int fieldParity, const mxRectList& re
     return true;
 }
 
+void mxTexObjGroup::initGroup()
+{
+    width = baseWidth;
+    height = baseHeight;
+    texWidth = width;
+    texHeight = height;
+    ReleaseVertexObjects();
+    BuildGLObjects(&vao, &vbo, width, height, &modelMatrix, 1.0);
+    GetUniforms();
+    needsInit = 0;
+    UpdateViews(viewCount);
+}
+
+bool mxTexObjGroup::primeChildren(double t, int fieldParity)
+{
+    if (!gl())
+        return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    unsigned scratch = gl()->GenTexture(MX_GL_TEXTURE_TARGET, width, height, GL_RGBA8, GL_BGRA,
+                                        GL_UNSIGNED_INT_8_8_8_8_REV, nullptr, 0, 0, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                                        "mxAPI/gfx/mxTexObjGroup", __LINE__);
+    unsigned framebuffer = 0;
+    gl()->GenFramebuffers(1, &framebuffer, "mxAPI/gfx/mxTexObjGroup", __LINE__);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, scratch, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderChildrenInto(framebuffer, t, fieldParity);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    gl()->DeleteFramebuffers(1, &framebuffer);
+    gl()->DeleteTexture(1, &scratch);
+    flatIndex = 1;
+    return true;
+}
+
 void mxTexObjGroup::makeFlatTextures()
 {
     if (flatMade || !gl())
@@ -430,15 +502,13 @@ void mxTexObjGroup::flattenChildren(double t, int fieldParity)
     glGetIntegerv(GL_VIEWPORT, viewport);
     directRun = 0;
     if (needsInit) {
-        width = baseWidth;
-        height = baseHeight;
-        texWidth = width;
-        texHeight = height;
-        ReleaseVertexObjects();
-        BuildGLObjects(&vao, &vbo, width, height, &modelMatrix, 1.0);
-        GetUniforms();
-        makeFlatTextures();
-        needsInit = 0;
+        initGroup();
+        primeFirst = 1;
+    }
+    makeFlatTextures();
+    if (primeFirst) {
+        // The first flattening draws both textures.
+        primeFirst = 0;
         glBindFramebuffer(GL_FRAMEBUFFER, flatFramebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, flatTextures[0], 0);
         glViewport(0, 0, width, height);
@@ -448,9 +518,6 @@ void mxTexObjGroup::flattenChildren(double t, int fieldParity)
         flatIndex = 1;
         staleAll[0] = 0;
         stale[0].clear();
-        UpdateViews(viewCount);
-    } else {
-        makeFlatTextures();
     }
     const int drawn = flatIndex;
     glBindFramebuffer(GL_FRAMEBUFFER, flatFramebuffer);
@@ -506,7 +573,7 @@ void mxTexObjGroup::Render(double t, int fieldParity)
                 reachCapacity = childCount;
             }
         }
-        direct = !hidden && reachCapacity >= childCount && mayDrawDirect() && directSafe(reach);
+        direct = !hidden && reachCapacity >= childCount && mayDrawDirect(t) && directSafe(reach);
         if (!direct)
             flattenNow(t, deferredAlpha, fieldParity);
     }

@@ -84,6 +84,12 @@ public:
 
 private:
     void renderChildren(double time, int fieldParity, const mxRectList* only = nullptr);
+    void renderChildrenInto(unsigned framebuffer, double time, int fieldParity, const mxRectList* only = nullptr);
+    // The first flattening's set-up of size, quad and views.
+    void initGroup();
+    // The first of the first frame's two drawings of the elements, into a
+    // scratch texture (the slide is drawn straight onto the frame).
+    bool primeChildren(double time, int fieldParity);
     void flattenChildren(double time, int fieldParity);
     // Redraws only the parts in region of the next texture; false when the
     // stencil cannot be had (then nothing was drawn).
@@ -93,10 +99,11 @@ private:
     bool childrenChanged() const;
     void noteCovered();
     // Whether the shown picture goes onto the frame one to one, unchanged.
-    bool drawsOneToOne() const;
+    // With a time, also a slide whose coming in ends by then.
+    bool drawsOneToOne(double time = -1) const;
     // Whether the elements could be drawn onto the frame instead of
     // flattened (checked again against the frame when drawn).
-    bool mayDrawDirect() const;
+    bool mayDrawDirect(double time) const;
     // Whether drawing the elements onto the frame gives the flattened
     // path's pixels over what the frame holds; fills reach (childCount).
     bool directSafe(mxPixelRect* reach) const;
@@ -120,6 +127,7 @@ private:
     float deferredAlpha = 1.0f;
     // The textures do not hold the elements' last drawing.
     int drawnDirect = 0;
+    int primeFirst = 0;
     int directRun = 0;
     mxPixelRect* reach = nullptr;
     int reachCapacity = 0;
