@@ -166,8 +166,34 @@ mxTexObjRenderer::~mxTexObjRenderer()
         delete s.queue;
     }
     std::free(scratchAudio);
+    // The objects' textures and buffers live in the application's share
+    // group, which outlives the compositor: they are given back in a
+    // context of that group before the objects go.
+    {
+        const mxGLContextObj callerContext = mxGLGetCurContext();
+        if (mainContext) {
+            mxGLSetCurrentContext(mainContext);
+            auto release = [](mxTexObj* o) {
+                if (o && o->glAlive)
+                    o->ReleaseGL();
+            };
+            for (int l = 0; l < MaxLayers; ++l) {
+                for (int i = 0; i < layerCounts[l]; ++i) {
+                    mxTexObj* o = layers[l][i];
+                    if (o->partner && o->partner != o)
+                        release(o->partner);
+                    release(o);
+                }
+            }
+            for (mxTexObj* o : garbageQueue)
+                release(o);
+            release(tsObject);
+            release(mediaFileObject);
+            release(deferredObject);
+            mxGLSetCurrentContext(callerContext);
+        }
+    }
     delete tsObject;
-    // Objects still on the layers: GL resources die with the contexts.
     for (int l = 0; l < MaxLayers; ++l) {
         for (int i = 0; i < layerCounts[l]; ++i) {
             mxTexObj* o = layers[l][i];

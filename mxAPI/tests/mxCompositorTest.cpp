@@ -699,6 +699,58 @@ TEST_F(mxOutputLifetime, OpeningAndClosingAnOutputTwentyTimesKeepsMemoryBounded)
 #endif
 }
 
+// A compositor deleted with slides still shown gives their textures back:
+// they live in the application's share group, which outlives it. Each round
+// once kept about 6.6 MB of heap (the 1280 x 720 picture and its slide's);
+// what is left now is below 3 MB.
+TEST_F(mxOutputLifetime, SlidesLeftOnTheLayersAreGivenBackWithTheCompositor)
+{
+    constexpr int W = 1280, H = 720;
+    size_t heapAfterFirst = 0;
+    for (int i = 0; i < 8; ++i) {
+        {
+            mxSBRender render;
+            mxBaseOutput display;
+            display.type = 1;
+            display.AddMode(W, H, 60);
+            float blue[4] = {0, 0, 1, 1};
+            const mxCornerPinning corners = {0, 0, W, 0, 0, H, W, H};
+            _multiHeadProps head{};
+            _edgeBlendProps blend{};
+            ASSERT_EQ(render.Create(root, MXAPI_ENGINE_DIR, 1, W, H, blue, 0, 0, &head, &blend, 0, &corners), 0);
+            render.SetOutputsBegin(1);
+            render.SetOutput(0, &display, 0, 0, 0, W, H, 0, 0);
+            render.SetOutputsEnd();
+            RenderTarget target(W, H);
+            target.bind();
+            render.Render(0, 1);
+            static int slideId, pictureId, scoreId;
+            render.CreateSlide(&slideId, 2, nullptr, W, H, 0);
+            transition_params in = shownWithSlide(), out = cut();
+            for (int* id : {&pictureId, &scoreId}) {
+                mxTexObjLink* link = render.CreateSlideTexture(id, 2, nullptr, id == &scoreId ? 100 : 0, 0,
+                                                               id == &scoreId ? 200 : W, id == &scoreId ? 100 : H, 0,
+                                                               &in, &out, 0, 0, 0, 1.0f);
+                int tw = 0, th = 0;
+                if (void* p = render.LockBuffer(link, &tw, &th))
+                    fill(p, tw, th, 200, 0, 0);
+                render.UnlockBuffer(link);
+            }
+            float white[4] = {1, 1, 1, 1};
+            render.TriggerSlide(2, white, &out);
+            for (int f = 0; f < 3; ++f) {
+                target.bind();
+                render.Render(0, 1);
+            }
+            EXPECT_EQ(target.at(600, 400), 0xC80000FF);
+        }
+        if (i == 0)
+            heapAfterFirst = heapInUse();
+    }
+    constexpr size_t MB = 1024 * 1024;
+    EXPECT_LT(heapInUse(), heapAfterFirst + 7 * 3 * MB);
+}
+
 TEST_F(mxEngine, RevealIsInsertedBelowAndClearAllKeepsMasks)
 {
     start(160, 90);
