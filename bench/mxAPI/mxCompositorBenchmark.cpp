@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,99 +126,106 @@ static void FullScreenCopyReadBack(benchmark::State& state)
 }
 BENCHMARK(FullScreenCopyReadBack)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
-static void fiveLayerComposite(benchmark::State& state, bool readBack, bool fullRedraw = false, int layers = 5)
-{
-    mxTexObjGroup::fullRedraw = fullRedraw;
-    mxGLSetCurrentContext(rootContext());
-    Target target;
-    mxSBRender render;
-    mxBaseOutput display;
-    display.type = 1;
-    display.AddMode(W, H, 60);
-    float colour[4] = {0, 0, 0, 1};
-    _multiHeadProps head{};
-    _edgeBlendProps blend{};
-    const mxCornerPinning corners = {0, 0, W, 0, 0, H, W, H};
-    render.Create(rootContext(), MXAPI_ENGINE_DIR, 1, W, H, colour, 0, 0, &head, &blend, 0, &corners);
-    render.SetOutputsBegin(1);
-    render.SetOutput(0, &display, 0, 0, 0, W, H, 0, 0);
-    render.SetOutputsEnd();
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    render.Render(0, 1);
-
-    transition_params shown = {-1, 0, 0, 0, 0}, cut = {4095, 0, 0, 0, 0};
-    static int ids[5], elements[16], ticker;
-    auto texture = [&](int* id, int layer, int x, int y, int w, int h, unsigned char v) {
-        mxTexObjLink* link = render.CreateSlideTexture(id, layer, nullptr, x, y, w, h, 0, &shown, &cut, 0, 0, 0, 1);
-        int tw, th;
-        if (void* p = render.LockBuffer(link, &tw, &th))
-            fill(p, tw, th, v);
-        render.UnlockBuffer(link);
-        return link;
-    };
-    mxTexObjLink* score = nullptr;
-    if (layers == 1) {
-        // One slide: a full-screen picture and the score on it.
-        render.CreateSlide(&ids[2], 2, nullptr, W, H, 0);
-        texture(&elements[0], 2, 0, 0, W, H, 0x60);
-        score = texture(&elements[1], 2, 100, 100, 300, 200, 0x80);
-        render.TriggerSlide(2, colour, &cut);
-    } else {
-        // Ads, a full-screen background, a slide of ten elements with a crawl,
-        // props and a mask.
-        render.CreateSlide(&ids[0], 0, nullptr, W, H, 0);
-        texture(&elements[0], 0, 0, 0, 480, 270, 0x40);
-        render.TriggerSlide(0, colour, &cut);
-        render.CreateSlide(&ids[1], 1, nullptr, W, H, 0);
-        texture(&elements[1], 1, 0, 0, W, H, 0x60);
-        render.TriggerSlide(1, colour, &cut);
-        render.CreateSlide(&ids[2], 2, nullptr, W, H, 0);
-        for (int i = 0; i < 10; ++i) {
-            mxTexObjLink* link = texture(&elements[2 + i], 2, 100 + (i % 5) * 340, 100 + (i / 5) * 300, 300, 200, 0x80);
-            if (i == 0)
-                score = link;
-        }
-        int widths[4] = {600, 600, 600, 600};
-        mxTexObjMS* crawl = render.CreateMSObj(&ticker, 4, 0, 6.0f, 0, H - 80, W, 60, 60, widths, 2, 0);
-        for (int i = 0; i < 4; ++i) {
-            fill(render.LockMSBuffer(crawl, i), 600, 60, 0xA0);
-            render.UnlockMSBuffer(crawl, i);
-        }
-        render.TriggerSlide(2, colour, &cut);
-        render.CreateSlide(&ids[3], 3, nullptr, W, H, 0);
-        texture(&elements[12], 3, 1500, 50, 300, 300, 0xC0);
-        render.TriggerSlide(3, colour, &cut);
-        render.CreateSlide(&ids[4], 4, nullptr, W, H, 0);
-        texture(&elements[13], 4, 0, 0, W, 120, 0xE0);
-        render.TriggerSlide(4, colour, &cut);
-    }
-    // Warm-up, with a score change (the first one makes the slide's stencil).
-    for (int i = 0; i < 3; ++i) {
-        int tw, th;
-        if (void* p = render.LockBuffer(score, &tw, &th))
-            fill(p, tw, th, 0x80);
-        render.UnlockBuffer(score);
+// The composite of the benchmarks below: its scene is made once; frame()
+// changes the score and composes one frame (read back when asked).
+class CompositeScene {
+public:
+    CompositeScene(bool readBack, bool fullRedraw, int layers) : readBack(readBack), fullRedraw(fullRedraw)
+    {
+        mxTexObjGroup::fullRedraw = fullRedraw;
+        mxGLSetCurrentContext(rootContext());
+        target = std::make_unique<Target>();
+        display.type = 1;
+        display.AddMode(W, H, 60);
+        float colour[4] = {0, 0, 0, 1};
+        _multiHeadProps head{};
+        _edgeBlendProps blend{};
+        const mxCornerPinning corners = {0, 0, W, 0, 0, H, W, H};
+        render.Create(rootContext(), MXAPI_ENGINE_DIR, 1, W, H, colour, 0, 0, &head, &blend, 0, &corners);
+        render.SetOutputsBegin(1);
+        render.SetOutput(0, &display, 0, 0, 0, W, H, 0, 0);
+        render.SetOutputsEnd();
+        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
         render.Render(0, 1);
-    }
-    glFinish();
 
-    if (readBack)
-        render.MainRenderer()->presentToCaller = 0;
-    // The bridge with no preview view open: the frame is not downsampled.
-    if (readBack && !fullRedraw)
-        render.MainRenderer()->previewShown = 0;
-    GLuint readFramebuffer = 0;
-    glGenFramebuffers(1, &readFramebuffer);
-    std::vector<unsigned char> read(size_t(W) * H * 4);
-    unsigned char value = 0;
-    const long allocs = frame_allocations::count.load();
-    for (auto _ : state) {
+        transition_params shown = {-1, 0, 0, 0, 0}, cut = {4095, 0, 0, 0, 0};
+        static int ids[5], elements[16], ticker;
+        auto texture = [&](int* id, int layer, int x, int y, int w, int h, unsigned char v) {
+            mxTexObjLink* link = render.CreateSlideTexture(id, layer, nullptr, x, y, w, h, 0, &shown, &cut, 0, 0, 0, 1);
+            int tw, th;
+            if (void* p = render.LockBuffer(link, &tw, &th))
+                fill(p, tw, th, v);
+            render.UnlockBuffer(link);
+            return link;
+        };
+        if (layers == 1) {
+            // One slide: a full-screen picture and the score on it.
+            render.CreateSlide(&ids[2], 2, nullptr, W, H, 0);
+            texture(&elements[0], 2, 0, 0, W, H, 0x60);
+            score = texture(&elements[1], 2, 100, 100, 300, 200, 0x80);
+            render.TriggerSlide(2, colour, &cut);
+        } else {
+            // Ads, a full-screen background, a slide of ten elements with a crawl,
+            // props and a mask.
+            render.CreateSlide(&ids[0], 0, nullptr, W, H, 0);
+            texture(&elements[0], 0, 0, 0, 480, 270, 0x40);
+            render.TriggerSlide(0, colour, &cut);
+            render.CreateSlide(&ids[1], 1, nullptr, W, H, 0);
+            texture(&elements[1], 1, 0, 0, W, H, 0x60);
+            render.TriggerSlide(1, colour, &cut);
+            render.CreateSlide(&ids[2], 2, nullptr, W, H, 0);
+            for (int i = 0; i < 10; ++i) {
+                mxTexObjLink* link =
+                    texture(&elements[2 + i], 2, 100 + (i % 5) * 340, 100 + (i / 5) * 300, 300, 200, 0x80);
+                if (i == 0)
+                    score = link;
+            }
+            int widths[4] = {600, 600, 600, 600};
+            mxTexObjMS* crawl = render.CreateMSObj(&ticker, 4, 0, 6.0f, 0, H - 80, W, 60, 60, widths, 2, 0);
+            for (int i = 0; i < 4; ++i) {
+                fill(render.LockMSBuffer(crawl, i), 600, 60, 0xA0);
+                render.UnlockMSBuffer(crawl, i);
+            }
+            render.TriggerSlide(2, colour, &cut);
+            render.CreateSlide(&ids[3], 3, nullptr, W, H, 0);
+            texture(&elements[12], 3, 1500, 50, 300, 300, 0xC0);
+            render.TriggerSlide(3, colour, &cut);
+            render.CreateSlide(&ids[4], 4, nullptr, W, H, 0);
+            texture(&elements[13], 4, 0, 0, W, 120, 0xE0);
+            render.TriggerSlide(4, colour, &cut);
+        }
+        // Warm-up, with a score change (the first one makes the slide's stencil).
+        for (int i = 0; i < 3; ++i) {
+            int tw, th;
+            if (void* p = render.LockBuffer(score, &tw, &th))
+                fill(p, tw, th, 0x80);
+            render.UnlockBuffer(score);
+            render.Render(0, 1);
+        }
+        glFinish();
+
+        if (readBack)
+            render.MainRenderer()->presentToCaller = 0;
+        // The bridge with no preview view open: the frame is not downsampled.
+        if (readBack && !fullRedraw)
+            render.MainRenderer()->previewShown = 0;
+        glGenFramebuffers(1, &readFramebuffer);
+        read.resize(size_t(W) * H * 4);
+    }
+    ~CompositeScene()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &readFramebuffer);
+        mxTexObjGroup::fullRedraw = false;
+    }
+    void frame()
+    {
         // A score change: one element is redrawn every frame.
         int tw, th;
         if (void* p = render.LockBuffer(score, &tw, &th))
             fill(p, tw, th, ++value);
         render.UnlockBuffer(score);
-        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
         const int texture = render.Render(0, 1);
         if (readBack && texture > 0) {
             glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer);
@@ -226,11 +234,26 @@ static void fiveLayerComposite(benchmark::State& state, bool readBack, bool full
         }
         glFinish();
     }
+
+private:
+    bool readBack, fullRedraw;
+    std::unique_ptr<Target> target;
+    mxSBRender render;
+    mxBaseOutput display;
+    mxTexObjLink* score = nullptr;
+    GLuint readFramebuffer = 0;
+    std::vector<unsigned char> read;
+    unsigned char value = 0;
+};
+
+static void fiveLayerComposite(benchmark::State& state, bool readBack, bool fullRedraw = false, int layers = 5)
+{
+    CompositeScene scene(readBack, fullRedraw, layers);
+    const long allocs = frame_allocations::count.load();
+    for (auto _ : state)
+        scene.frame();
     state.counters["frameAllocs"] = double(frame_allocations::count.load() - allocs) / double(state.iterations());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &readFramebuffer);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    mxTexObjGroup::fullRedraw = false;
 }
 static void FiveLayerComposite(benchmark::State& state)
 {
@@ -326,14 +349,14 @@ double childPeakMB(const std::vector<std::string>& args)
 }
 } // namespace
 
-// Peak resident memory of the five-layer composite with read-back (run for
-// a second) against the bare EGL program, each a process of its own.
+// Peak resident memory of the five-layer composite with read-back (120
+// frames) against the bare EGL program, each a process of its own.
 static void PeakMemory(benchmark::State& state)
 {
     double bare = -1, composite = -1;
     for (auto _ : state) {
         bare = childPeakMB({"--bare-egl"});
-        composite = childPeakMB({"--benchmark_filter=^FiveLayerCompositeReadBack/"});
+        composite = childPeakMB({"--five-layers"});
     }
     if (bare <= 0 || composite <= 0) {
         state.SkipWithError("a measuring process failed");
@@ -350,6 +373,12 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], "--bare-egl") == 0) {
         setenv("EGL_PLATFORM", "surfaceless", 0);
         return bareEGL();
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--five-layers") == 0) {
+        CompositeScene scene(true, false, 5);
+        for (int i = 0; i < 120; ++i)
+            scene.frame();
+        return 0;
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

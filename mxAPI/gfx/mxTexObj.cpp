@@ -3,7 +3,9 @@
 #include "mxCriticalSection.h"
 #include "mxDisplayGL.h"
 #include "mxFX.h"
+#include "mxGLContext.h"
 #include "mxMessage.h"
+#include "mxTexObjGroup.h"
 #include "mxTexObjLink.h"
 #include "mxTimer.h"
 
@@ -1090,8 +1092,13 @@ void mxTexObj::RenderTexture(unsigned tex, double t)
     if (viewCount <= 0) {
         setMatrixUniform(uniformLocations[UWorldViewProj], modelMatrix);
         if (vao != unsigned(-1)) {
+            const bool texelForTexel = s == 1 && drawsTexelForTexel(viewport[2], viewport[3]);
+            if (texelForTexel)
+                BindTexelSampler();
             glBindVertexArray(vao);
             glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+            if (texelForTexel)
+                UnbindTexelSampler();
         }
     } else {
         glEnable(GL_SCISSOR_TEST);
@@ -1232,6 +1239,57 @@ void mxTexObj::RenderFX()
     }
     glBindVertexArray(0);
     glBlendFuncSeparate(GLenum(srcRGB), GLenum(dstRGB), GL_ONE, GL_ONE);
+}
+
+// ---- texel-for-texel drawing ----
+
+void mxTexObj::BindTexelSampler()
+{
+    // Samplers are made per context (a context of another share group
+    // does not know the name).
+    thread_local mxGLContextObj context = nullptr;
+    thread_local GLuint sampler = 0;
+    const mxGLContextObj current = mxGLGetCurContext();
+    if (current != context || !sampler || !glIsSampler(sampler)) {
+        glGenSamplers(1, &sampler);
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        context = current;
+    }
+    glBindSampler(0, sampler);
+}
+
+void mxTexObj::UnbindTexelSampler()
+{
+    glBindSampler(0, 0);
+}
+
+bool mxTexObj::drawsTexelForTexel(int vw, int vh) const
+{
+    // The reference drawing of the tests and benchmarks keeps the filter.
+    if (mxTexObjGroup::fullRedraw || vw <= 0 || vh <= 0 || texWidth != vw || texHeight != vh)
+        return false;
+    if (program != defaultProgram || !transitionStill() || effectCount || cornerRadius != 0 || viewCount > 0 ||
+        geometryDirty || needsInit)
+        return false;
+    // Only a quad on the viewport's edges exactly: its corners land on
+    // whole pixels whatever the rounding, every pixel centre then reads a
+    // texel centre and filtering gives that texel unchanged.
+    const float* m = modelMatrix.m;
+    if ((m[0] != 1 && m[0] != -1) || (m[5] != 1 && m[5] != -1) || m[1] != 0 || m[4] != 0 || m[12] != 0 ||
+        m[13] != 0 || m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1)
+        return false;
+    float q[4], t[4], place[4];
+    ComputeQuad(q, t, place);
+    if (q[0] != -1 || q[1] != 1 || q[2] != -1 || q[3] != 1 || t[0] != 0 || t[1] != float(texWidth) || t[2] != 0 ||
+        t[3] != float(texHeight))
+        return false;
+    GLint tw = 0, th = 0;
+    glGetTexLevelParameteriv(MX_GL_TEXTURE_TARGET, 0, GL_TEXTURE_WIDTH, &tw);
+    glGetTexLevelParameteriv(MX_GL_TEXTURE_TARGET, 0, GL_TEXTURE_HEIGHT, &th);
+    return tw == texWidth && th == texHeight;
 }
 
 // ---- change tracking ----

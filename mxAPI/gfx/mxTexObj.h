@@ -152,6 +152,11 @@ public:
     bool Reach(int vw, int vh, mxPixelRect* bounds) const;
     // Whether the object's transitions could use the depth test.
     bool MayUseDepth() const;
+    // Binds to unit 0 a sampler that reads the texel under each pixel, for
+    // a picture drawn texel for texel (where it gives the filtered pixels
+    // exactly, and costs a quarter of the reads); UnbindTexelSampler after.
+    static void BindTexelSampler();
+    static void UnbindTexelSampler();
 
     void* GetSnapshot(int* width, int* height);
     void GetUniforms();
@@ -314,6 +319,9 @@ protected:
     bool transitionStill() const;
     // Whether the transitions the object may run now keep to its quad.
     bool transitionsInPlace() const;
+    // Whether the still picture covers a vw x vh viewport texel for texel
+    // with the bound texture.
+    bool drawsTexelForTexel(int vw, int vh) const;
     // Projects the local quad through m into a vw x vh viewport (with a margin).
     bool projectedBounds(const mx_matrix& m, const float quad[4], int vw, int vh, mxPixelRect* bounds) const;
 

@@ -610,7 +610,11 @@ void mxTexObjGroup::Render(double t, int fieldParity)
     glGetIntegerv(GL_VIEWPORT, viewport);
     // Shown one to one, the picture is clear outside its elements' parts
     // and drawing it there leaves the frame as it was.
-    const bool coveredOnly = s == 1 && coveredKnown && !fullRedraw && drawsOneToOne();
+    const bool oneToOne = s == 1 && !fullRedraw && drawsOneToOne();
+    const bool coveredOnly = oneToOne && coveredKnown;
+    // Shown one to one, each pixel reads its own texel.
+    if (oneToOne)
+        BindTexelSampler();
     if (coveredOnly)
         frameDrawn = covered;
     else
@@ -636,6 +640,8 @@ void mxTexObjGroup::Render(double t, int fieldParity)
         }
     }
     glDisable(GL_SCISSOR_TEST);
+    if (oneToOne)
+        UnbindTexelSampler();
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE1);

@@ -700,9 +700,9 @@ TEST_F(mxOutputLifetime, OpeningAndClosingAnOutputTwentyTimesKeepsMemoryBounded)
 }
 
 // A compositor deleted with slides still shown gives their textures back:
-// they live in the application's share group, which outlives it. Each round
-// once kept about 6.6 MB of heap (the 1280 x 720 picture and its slide's);
-// what is left now is below 3 MB.
+// they live in the application's share group, which outlives it. With three
+// 1280 x 720 pictures each round once kept about 14 MB of heap; what is
+// left now is what any compositor leaves (see above).
 TEST_F(mxOutputLifetime, SlidesLeftOnTheLayersAreGivenBackWithTheCompositor)
 {
     constexpr int W = 1280, H = 720;
@@ -724,31 +724,35 @@ TEST_F(mxOutputLifetime, SlidesLeftOnTheLayersAreGivenBackWithTheCompositor)
             RenderTarget target(W, H);
             target.bind();
             render.Render(0, 1);
-            static int slideId, pictureId, scoreId;
-            render.CreateSlide(&slideId, 2, nullptr, W, H, 0);
+            static int slideIds[3], pictureIds[3], scoreId;
             transition_params in = shownWithSlide(), out = cut();
-            for (int* id : {&pictureId, &scoreId}) {
-                mxTexObjLink* link = render.CreateSlideTexture(id, 2, nullptr, id == &scoreId ? 100 : 0, 0,
-                                                               id == &scoreId ? 200 : W, id == &scoreId ? 100 : H, 0,
-                                                               &in, &out, 0, 0, 0, 1.0f);
+            float white[4] = {1, 1, 1, 1};
+            auto picture = [&](int* id, int layer, int x, int w, int h, unsigned char r) {
+                mxTexObjLink* link =
+                    render.CreateSlideTexture(id, layer, nullptr, x, 0, w, h, 0, &in, &out, 0, 0, 0, 1.0f);
                 int tw = 0, th = 0;
                 if (void* p = render.LockBuffer(link, &tw, &th))
-                    fill(p, tw, th, 200, 0, 0);
+                    fill(p, tw, th, r, 0, 0);
                 render.UnlockBuffer(link);
+            };
+            for (int layer = 1; layer <= 3; ++layer) {
+                render.CreateSlide(&slideIds[layer - 1], layer, nullptr, W, H, 0);
+                picture(&pictureIds[layer - 1], layer, 0, W, H, (unsigned char)(60 * layer));
+                if (layer == 2)
+                    picture(&scoreId, layer, 100, 200, 100, 255);
+                render.TriggerSlide(layer, white, &out);
             }
-            float white[4] = {1, 1, 1, 1};
-            render.TriggerSlide(2, white, &out);
             for (int f = 0; f < 3; ++f) {
                 target.bind();
                 render.Render(0, 1);
             }
-            EXPECT_EQ(target.at(600, 400), 0xC80000FF);
+            EXPECT_EQ(target.at(600, 400), 0xB40000FF);
         }
         if (i == 0)
             heapAfterFirst = heapInUse();
     }
     constexpr size_t MB = 1024 * 1024;
-    EXPECT_LT(heapInUse(), heapAfterFirst + 7 * 3 * MB);
+    EXPECT_LT(heapInUse(), heapAfterFirst + 7 * 6 * MB);
 }
 
 TEST_F(mxEngine, RevealIsInsertedBelowAndClearAllKeepsMasks)
