@@ -441,9 +441,11 @@ bool mxTexObjGroup::primeChildren(double t, int fieldParity)
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    unsigned scratch = gl()->GenTexture(MX_GL_TEXTURE_TARGET, width, height, GL_RGBA8, GL_BGRA,
-                                        GL_UNSIGNED_INT_8_8_8_8_REV, nullptr, 0, 0, GL_LINEAR, GL_CLAMP_TO_EDGE,
-                                        "mxAPI/gfx/mxTexObjGroup", __LINE__);
+    // Its pixels are never used: a one-pixel target takes the drawing with
+    // all its effects on the elements (uploads, transitions, pacing).
+    unsigned scratch = gl()->GenTexture(MX_GL_TEXTURE_TARGET, 1, 1, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                                        nullptr, 0, 0, GL_LINEAR, GL_CLAMP_TO_EDGE, "mxAPI/gfx/mxTexObjGroup",
+                                        __LINE__);
     unsigned framebuffer = 0;
     gl()->GenFramebuffers(1, &framebuffer, "mxAPI/gfx/mxTexObjGroup", __LINE__);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

@@ -88,7 +88,7 @@ private:
     // The first flattening's set-up of size, quad and views.
     void initGroup();
     // The first of the first frame's two drawings of the elements, into a
-    // scratch texture (the slide is drawn straight onto the frame).
+    // scratch target (the slide is drawn straight onto the frame).
     bool primeChildren(double time, int fieldParity);
     void flattenChildren(double time, int fieldParity);
     // Redraws only the parts in region of the next texture; false when the
