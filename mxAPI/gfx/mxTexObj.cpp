@@ -1482,6 +1482,11 @@ bool mxTexObj::MayUseDepth() const
            programTable[mxTransitionIndex(outTransition.transitionType)].depthTest;
 }
 
+void mxTexObj::NoteReach(int vw, int vh)
+{
+    lastReachKnown = Reach(vw, vh, &lastReach) ? 1 : 0;
+}
+
 bool mxTexObj::Reach(int vw, int vh, mxPixelRect* out) const
 {
     if (viewCount > 0)

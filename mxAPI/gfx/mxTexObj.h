@@ -150,6 +150,20 @@ public:
     // included (the whole viewport when nothing narrower is known); false
     // when the object draws through views of its own, outside the viewport.
     bool Reach(int vw, int vh, mxPixelRect* bounds) const;
+    // Records the reach of the drawing about to be made (see Reach); the
+    // last one recorded bounds that drawing where DrawnBounds does not know.
+    void NoteReach(int vw, int vh);
+    void SetLastReach(const mxPixelRect& r)
+    {
+        lastReach = r;
+        lastReachKnown = 1;
+    }
+    bool LastReach(mxPixelRect* r) const
+    {
+        if (lastReachKnown)
+            *r = lastReach;
+        return lastReachKnown != 0;
+    }
     // Whether the object's transitions could use the depth test.
     bool MayUseDepth() const;
     // Binds to unit 0 a sampler that reads the texel under each pixel, for
@@ -327,6 +341,8 @@ protected:
 
     DrawnState drawnState{};
     int drawnValid = 0;
+    mxPixelRect lastReach;
+    int lastReachKnown = 0;
     // What the last RenderTexture drew: 0 nothing, 1 the still picture,
     // 2 a transition's step.
     int lastDrawing = 0;

@@ -132,6 +132,7 @@ void mxTexObjGroup::renderChildrenInto(unsigned framebuffer, double t, int field
         if (only && !c->ChangedSinceDrawn() && c->DrawnBounds(width, height, &r) && !only->touches(r))
             continue;
         c->targetFramebuffer = framebuffer;
+        c->NoteReach(width, height);
         c->Render(t, fieldParity);
         c->NoteDrawn();
     }
@@ -156,8 +157,12 @@ bool mxTexObjGroup::changedParts(mxRectList* parts) const
         const mxTexObj* c = children[i];
         if (!c->ChangedSinceDrawn())
             continue;
+        // Elements in a transition or moving on their own: what their last
+        // drawing and the next one can reach.
         mxPixelRect before, after;
-        if (!c->DrawnBounds(width, height, &before) || !c->NextBounds(width, height, &after))
+        if (!c->DrawnBounds(width, height, &before) && !c->LastReach(&before))
+            return false;
+        if (!c->NextBounds(width, height, &after) && !c->Reach(width, height, &after))
             return false;
         parts->add(before);
         parts->add(after);
@@ -171,7 +176,7 @@ void mxTexObjGroup::noteCovered()
     coveredKnown = 0;
     for (int i = 0; i < childCount; ++i) {
         mxPixelRect r;
-        if (!children[i]->DrawnBounds(width, height, &r))
+        if (!children[i]->DrawnBounds(width, height, &r) && !children[i]->LastReach(&r))
             return;
         covered.add(r);
     }
@@ -297,7 +302,11 @@ void mxTexObjGroup::flattenNow(double t, float, int fieldParity)
         const bool known = changedParts(&parts);
         mxRectList region = stale[next];
         region.add(parts);
-        if (staleAll[next] || !known || !flattenParts(t, fieldParity, region))
+        // Parts that make up the whole picture are drawn as a whole.
+        long area = 0;
+        for (int k = 0; k < region.count; ++k)
+            area += long(region.rects[k].width) * region.rects[k].height;
+        if (staleAll[next] || !known || area >= long(width) * height || !flattenParts(t, fieldParity, region))
             flattenChildren(t, fieldParity);
         // The other texture misses what changed now as well.
         if (known) {
@@ -324,6 +333,7 @@ void mxTexObjGroup::drawDirect(double t, int fieldParity, const mxPixelRect* rea
     for (int i = 0; i < childCount; ++i) {
         mxTexObj* c = children[i];
         c->targetFramebuffer = targetFramebuffer;
+        c->SetLastReach(reach[i]);
         c->Render(t, fieldParity);
         c->NoteDrawn();
     }

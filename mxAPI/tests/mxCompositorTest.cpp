@@ -284,29 +284,25 @@ TEST_F(mxEngine, ChangedOnlyFramesEqualFullRedraws)
             fillPremultiplied(pixels, w, h, 0, 0, b, 90);
             sb.UnlockBuffer(score);
         };
-        // Whether the slide's flattening may redraw only the changed parts:
-        // not while an element goes out or comes in, nor right after.
-        struct Step {
-            std::function<void()> change;
-            bool parts;
-        };
-        const std::vector<Step> steps = {
-            {[] {}, true},
-            {[&] { newScore(255); }, true},
-            {[&] { sb.TriggerSlideElementOut(&slide, &ids[1], 2); }, false},
-            {[] {}, false},
-            {[] {}, false},
-            {[&] { score->object->UpdatePos(60, 150); }, true},
-            {[&] { sb.TriggerSlideElementIn(&slide, &ids[1], 2); }, false},
-            {[&] { sb.TriggerSlideElementOut(&slide, &ids[2], 2); }, false},
-            {[] {}, false},
-            {[] {}, false},
-            {[&] { score->object->UpdatePos(250, 60); }, true},
-            {[&] { newScore(128); }, true},
+        // Every change redraws only its parts: an element going out or
+        // coming in (a cut) stays on its quad, so that bounds it too.
+        const std::vector<std::function<void()>> steps = {
+            [] {},
+            [&] { newScore(255); },
+            [&] { sb.TriggerSlideElementOut(&slide, &ids[1], 2); },
+            [] {},
+            [] {},
+            [&] { score->object->UpdatePos(60, 150); },
+            [&] { sb.TriggerSlideElementIn(&slide, &ids[1], 2); },
+            [&] { sb.TriggerSlideElementOut(&slide, &ids[2], 2); },
+            [] {},
+            [] {},
+            [&] { score->object->UpdatePos(250, 60); },
+            [&] { newScore(128); },
         };
         for (size_t i = 0; i < steps.size(); ++i) {
             const int backFlattenings = back->flatCount, parts = main->partialCount, backDirect = back->directCount;
-            steps[i].change();
+            steps[i]();
             draw();
             pictures.push_back(picture());
             if (!full) {
@@ -316,12 +312,8 @@ TEST_F(mxEngine, ChangedOnlyFramesEqualFullRedraws)
                 EXPECT_EQ(back->flatCount, backFlattenings) << i;
                 EXPECT_EQ(back->directCount, backDirect + 1) << i;
                 EXPECT_EQ(main->directCount, 0) << i;
-                EXPECT_EQ(main->partialCount, parts + (steps[i].parts ? 1 : 0)) << i;
-                // An element's last transition step leaves its parts unknown.
-                if (i == 2 || i == 7)
-                    EXPECT_EQ(main->CoveredCount(), -1) << i;
-                else
-                    EXPECT_GE(main->CoveredCount(), 1) << i;
+                EXPECT_EQ(main->partialCount, parts + 1) << i;
+                EXPECT_GE(main->CoveredCount(), 1) << i;
             }
         }
         // Without a change only the crawl (which moves by itself) flattens
@@ -366,13 +358,16 @@ TEST_F(mxEngine, ElementsDrawnOntoTheFrameEqualTheFlattenedSlide)
         bool overlap;    // the slide's elements overlap
         bool direct;     // expected: drawn straight onto the frame
         bool moving;     // also while an element moves (it may be anywhere)
+        bool push;       // one element pushes in (else it dissolves in)
     };
     const Scene scenes[] = {
-        {"overlapping over black", {0, 0, 0, 1}, false, true, true, true},
-        {"apart over a picture", {0, 0, 0, 1}, true, false, true, false},
-        {"overlapping over a picture", {0, 0, 0, 1}, true, true, false, false},
-        {"overlapping over a colour", {0.2f, 0.4f, 0.6f, 1}, false, true, false, false},
-        {"apart over a colour", {0.2f, 0.4f, 0.6f, 1}, false, false, true, false},
+        {"overlapping over black", {0, 0, 0, 1}, false, true, true, true, true},
+        {"apart over a picture", {0, 0, 0, 1}, true, false, true, false, true},
+        {"overlapping over a picture", {0, 0, 0, 1}, true, true, false, false, true},
+        {"overlapping over a colour", {0.2f, 0.4f, 0.6f, 1}, false, true, false, false, true},
+        {"apart over a colour", {0.2f, 0.4f, 0.6f, 1}, false, false, true, false, true},
+        // Flattened, but only where the dissolves and the wipe are.
+        {"overlapping over a colour, in place", {0.2f, 0.4f, 0.6f, 1}, false, true, false, false, false},
     };
     auto fillPremultiplied = [](void* pixels, int w, int h, unsigned char r, unsigned char g, unsigned char b,
                                 unsigned char a) {
@@ -385,15 +380,24 @@ TEST_F(mxEngine, ElementsDrawnOntoTheFrameEqualTheFlattenedSlide)
             p[4 * i + 3] = k;
         }
     };
-    for (const Scene& scene : scenes) {
-        SCOPED_TRACE(scene.name);
+    // One run of a scene: the frame of each step, drawn at fixed times,
+    // every slide flattened when asked.
+    struct Run {
+        std::vector<std::vector<unsigned char>> frames;
+        std::vector<bool> direct;
+        int partial = 0;
+        bool flatTextures = false;
+    };
+    auto run = [&](const Scene& scene, bool flattened) {
+        Run result;
+        mxTexObjGroup::fullRedraw = flattened;
         mxSBRender sb;
         mxBaseOutput out1;
         out1.type = 1;
         out1.AddMode(W, H, 60);
         float blue[4] = {0, 0, 1, 1};
         const mxCornerPinning corners = {0, 0, W, 0, 0, H, W, H};
-        ASSERT_EQ(sb.Create(root, MXAPI_ENGINE_DIR, 1, W, H, blue, 0, 0, &head, &blend, 0, &corners), 0);
+        EXPECT_EQ(sb.Create(root, MXAPI_ENGINE_DIR, 1, W, H, blue, 0, 0, &head, &blend, 0, &corners), 0);
         sb.SetOutputsBegin(1);
         sb.SetOutput(0, &out1, 0, 0, 0, W, H, 0, 0);
         sb.SetOutputsEnd();
@@ -406,13 +410,11 @@ TEST_F(mxEngine, ElementsDrawnOntoTheFrameEqualTheFlattenedSlide)
         mxTexObjRenderer* engine = sb.MainRenderer();
         GLuint readFramebuffer = 0;
         glGenFramebuffers(1, &readFramebuffer);
-        auto drawAt = [&](double t, bool flattened) {
-            mxTexObjGroup::fullRedraw = flattened;
+        auto drawAt = [&](double t) {
             view.bind();
             if (engine->stateChanged)
                 engine->ChangeState();
             engine->RenderDemandMode(t);
-            mxTexObjGroup::fullRedraw = false;
             std::vector<unsigned char> p(size_t(W) * H * 4);
             glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
@@ -445,34 +447,49 @@ TEST_F(mxEngine, ElementsDrawnOntoTheFrameEqualTheFlattenedSlide)
         const transition_params dissolveIn = {0, 0, 0.6f, 0, 0}, pushIn = {130, 0, 0.6f, 0, 0},
                                 wipeIn = {110, 0, 0.6f, 0, 0};
         element(&ids[2], 2, 300, 100, 90, 60, 30.0f, 0, 0, 255, 255, dissolveIn); // rotated
-        element(&ids[3], 2, 480, 220, 100, 50, 0, 255, 255, 0, 230, pushIn);
+        element(&ids[3], 2, 480, 220, 100, 50, 0, 255, 255, 0, 230, scene.push ? pushIn : dissolveIn);
         element(&ids[4], 2, 450, 20, 150, 80, 0, 255, 0, 255, 200, wipeIn);
         sb.TriggerSlide(2, colour, &t);
-        drawAt(0.0, false);
-        drawAt(0.02, false);
+        drawAt(0.0);
+        drawAt(0.02);
         for (int i = 2; i <= 4; ++i)
             sb.TriggerSlideElementIn(&slide, &ids[i], 2);
         auto* group = dynamic_cast<mxTexObjGroup*>(engine->LayerObject(2, 0));
-        ASSERT_NE(group, nullptr);
-        // Through the transitions and past their end.
-        for (int step = 1; step <= 10; ++step) {
-            const double at = 0.02 + step * 0.08;
-            const int direct = group->directCount;
-            const std::vector<unsigned char> straight = drawAt(at, false);
-            // The push ends at 0.62 s.
-            const bool straightNow = scene.direct && (scene.moving || at > 0.7);
-            EXPECT_EQ(group->directCount, direct + (straightNow ? 1 : 0)) << step;
-            const std::vector<unsigned char> flattened = drawAt(at, true);
-            size_t differ = 0;
-            for (size_t k = 0; k < straight.size(); ++k)
-                differ += straight[k] != flattened[k];
-            EXPECT_EQ(differ, 0u) << "step " << step;
+        EXPECT_NE(group, nullptr);
+        if (group) {
+            // Through the transitions and past their end.
+            for (int step = 1; step <= 10; ++step) {
+                const int direct = group->directCount;
+                result.frames.push_back(drawAt(0.02 + step * 0.08));
+                result.direct.push_back(group->directCount == direct + 1);
+            }
+            result.partial = group->partialCount;
+            // Drawn straight for a while, the slide gives back its textures.
+            for (int i = 0; i < mxTexObjGroup::KeepFlatFrames; ++i)
+                drawAt(1.0 + i / 60.0);
+            result.flatTextures = group->HasFlatTextures();
         }
-        // Drawn straight for a while, the slide gives back its textures.
-        for (int i = 0; i < mxTexObjGroup::KeepFlatFrames; ++i)
-            drawAt(1.0 + i / 60.0, false);
-        EXPECT_EQ(group->HasFlatTextures(), !scene.direct);
         glDeleteFramebuffers(1, &readFramebuffer);
+        mxTexObjGroup::fullRedraw = false;
+        return result;
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        const Run straight = run(scene, false), flattened = run(scene, true);
+        ASSERT_EQ(straight.frames.size(), 10u);
+        ASSERT_EQ(flattened.frames.size(), 10u);
+        for (size_t step = 0; step < straight.frames.size(); ++step) {
+            size_t differ = 0;
+            for (size_t k = 0; k < straight.frames[step].size(); ++k)
+                differ += straight.frames[step][k] != flattened.frames[step][k];
+            EXPECT_EQ(differ, 0u) << "step " << step;
+            // The push ends at 0.62 s.
+            const double at = 0.02 + (step + 1) * 0.08;
+            EXPECT_EQ(straight.direct[step], scene.direct && (scene.moving || !scene.push || at > 0.7)) << step;
+        }
+        if (!scene.direct && !scene.push)
+            EXPECT_GE(straight.partial, 5);
+        EXPECT_EQ(straight.flatTextures, !scene.direct);
     }
 }
 
