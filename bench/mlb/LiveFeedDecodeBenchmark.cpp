@@ -1,6 +1,7 @@
 // A live feed of about 1 MB: both box scores with full statistics for every
 // player, and a long list of plays that the decode skips. The baseline is a
-// simdjson on-demand walk that reads the same fields the decode keeps.
+// simdjson on-demand walk that reads the same fields the decode keeps; unlike
+// the decode, it does not check the parts it skips.
 
 #include "GamePack.h"
 
@@ -233,6 +234,25 @@ void SimdjsonOnDemandWalk(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * body.size());
 }
 BENCHMARK(SimdjsonOnDemandWalk)->Unit(benchmark::kMillisecond);
+
+// For comparison: simdjson's DOM parser, which checks every byte of the body
+// as the decode must, builds its tape of the whole body and reads nothing.
+void SimdjsonDOMParse(benchmark::State& state)
+{
+    const QByteArray& body = liveFeed();
+    const simdjson::padded_string padded(body.constData(), std::size_t(body.size()));
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        auto document = parser.parse(padded);
+        if (document.error()) {
+            state.SkipWithError(simdjson::error_message(document.error()));
+            return;
+        }
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * body.size());
+}
+BENCHMARK(SimdjsonDOMParse)->Unit(benchmark::kMillisecond);
 
 // Qt's parser on the same body, for comparison.
 void QJsonDocumentParse(benchmark::State& state)
