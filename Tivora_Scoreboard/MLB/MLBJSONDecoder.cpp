@@ -72,6 +72,20 @@ MLBDecodeFailure Context::failure() const
     return failure;
 }
 
+simdjson::dom::parser* fastParser()
+{
+    // The strict parser's nesting limit, so that deeper bodies go to it.
+    thread_local simdjson::dom::parser parser;
+    thread_local const bool ready = parser.allocate(64 * 1024, MLBJSONDocument::kMaximumDepth) == simdjson::SUCCESS;
+    return ready && parser.max_depth() == std::size_t(MLBJSONDocument::kMaximumDepth) ? &parser : nullptr;
+}
+
+std::vector<char>& fastBuffer()
+{
+    thread_local std::vector<char> buffer;
+    return buffer;
+}
+
 std::uint32_t MemberIndex::hash(std::string_view text)
 {
     // The first and last eight bytes and the length: member names are short.

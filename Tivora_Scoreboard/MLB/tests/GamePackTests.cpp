@@ -272,3 +272,48 @@ TEST(GamePack, FailureAsError)
     EXPECT_TRUE(MLBJSONDecoder().decode<GamePack>(MLBTest::fixture("live_feed.json"), &untouched));
     EXPECT_TRUE(untouched.isNull());
 }
+
+TEST(GamePack, ReadingThroughSimdjsonGivesTheStrictAnswers)
+{
+    // The same records, or the same failure, with and without simdjson:
+    // the fixtures, and bodies only the strict reading can judge (integers
+    // with a fraction or an exponent, lone surrogates, a byte-order mark,
+    // too deep nesting, integers past the signed range, a member given twice).
+    const QByteArray deep = QByteArray(257, '[') + QByteArray(257, ']');
+    const QByteArray bodies[] = {
+        MLBTest::fixture("live_feed.json"),
+        "\xef\xbb\xbf" + MLBTest::fixture("live_feed.json"),
+        feedWith({"gamePk"}, json("716463.0")),
+        feedWith({"gamePk"}, json("7.16463e5")),
+        feedWith({"gamePk"}, json("716463.5")),
+        MLBTest::fixture("live_feed.json").replace("716463", "9223372036854775808"),
+        MLBTest::fixture("live_feed.json").replace("716463", "-9223372036854775809"),
+        MLBTest::fixture("live_feed.json").replace("716463", "123456789012345678901234567890"),
+        MLBTest::fixture("live_feed.json").replace("716463", "716463.000"),
+        feedWith(kAway + QStringList{"team", "name"}, json("\"\\ud800 lone\"")),
+        feedWith(kAway + QStringList{"team", "name"}, json("\"\\u00e9\\ud83d\\ude00\"")),
+        feedWith(kAway + QStringList{"extra"}, json(deep.constData())),
+        feedWith(kKenji + QStringList{"gameStatus"}, QJsonValue()),
+        feedWith(kAway + QStringList{"batters"}, json("[1, 2.0, 3]")),
+        MLBTest::fixture("live_feed.json").replace("\"gamePk\"", "\"gamePk\": 1, \"gamePk\""),
+        MLBTest::fixture("live_feed.json").replace("\"gamePk\"", "\"game\\u0050k\""),
+        MLBTest::fixture("live_feed.json") + "x",
+    };
+    MLBJSONDecoder strict;
+    strict.setReadsThroughSimdjson(false);
+    for (const QByteArray& body : bodies) {
+        MLBDecodeFailure fastFailure, strictFailure;
+        const std::optional<GamePack> fast = MLBJSONDecoder().decode<GamePack>(body, &fastFailure);
+        const std::optional<GamePack> slow = strict.decode<GamePack>(body, &strictFailure);
+        ASSERT_EQ(fast.has_value(), slow.has_value()) << body.left(200).toStdString();
+        if (fast)
+            EXPECT_TRUE(*fast == *slow) << body.left(200).toStdString();
+        else
+            EXPECT_EQ(fastFailure.message(), strictFailure.message());
+    }
+    const auto whole = MLBJSONDecoder().decode<GamePack>(feedWith({"gamePk"}, json("716463.0")));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->gamePk, 716463);
+    EXPECT_EQ(failureOf<GamePack>(MLBTest::fixture("live_feed.json").replace("716463", "9223372036854775808")),
+              QStringLiteral("gamePk: 9223372036854775808 is outside the signed 64-bit range"));
+}
