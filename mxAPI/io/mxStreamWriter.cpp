@@ -344,7 +344,7 @@ void mxStreamWriter::AddVideoFrame(const void* data, int length, double presenta
                 firstAudioLogged = true;
             }
             size_t n = std::min(pendingAudio.size(), size_t(audioChunkBytes));
-            std::memcpy(chunk->data.data(), pendingAudio.data(), n);
+            std::copy_n(pendingAudio.begin(), n, chunk->data.begin());
             std::memset(chunk->data.data() + n, 0, size_t(audioChunkBytes) - n);
             if (chunkCount >= int(audioChunkOffsets.size()))
                 audioChunkOffsets.resize(audioChunkOffsets.size() + 10);
@@ -467,7 +467,8 @@ void mxStreamWriter::Finalize()
     finalized = 1;
     if (!fixedSize) {
         std::vector<unsigned char> chunk(size_t(audioChunkBytes), 0);
-        std::memcpy(chunk.data(), pendingAudio.data(), std::min(pendingAudio.size(), chunk.size()));
+        // Without pending audio the chunk stays silent.
+        std::copy_n(pendingAudio.begin(), std::min(pendingAudio.size(), chunk.size()), chunk.begin());
         pendingAudio.clear();
         if (chunkCount >= int(audioChunkOffsets.size()))
             audioChunkOffsets.resize(audioChunkOffsets.size() + 10);
@@ -487,7 +488,7 @@ void mxStreamWriter::Finalize()
         if (planned == 0) {
             // The next planned chunk follows the last frame written.
             std::vector<unsigned char> chunk(size_t(audioChunkBytes), 0);
-            std::memcpy(chunk.data(), pendingAudio.data(), std::min(pendingAudio.size(), chunk.size()));
+            std::copy_n(pendingAudio.begin(), std::min(pendingAudio.size(), chunk.size()), chunk.begin());
             if (chunkCount >= int(audioChunkOffsets.size()))
                 audioChunkOffsets.resize(audioChunkOffsets.size() + 10);
             audioChunkOffsets[size_t(chunkCount++)] = writePosition;

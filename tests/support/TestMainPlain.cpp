@@ -1,8 +1,12 @@
 // Test main for code without Qt (the render engine).
 #include <gtest/gtest.h>
 
+#include "TSLeakCheckSupport.h"
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    TSTestSupport::keepGLDriversLoaded();
+    return result;
 }

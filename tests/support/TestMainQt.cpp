@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "TSLeakCheckSupport.h"
 #include "TSTestSupport.h"
 
 int main(int argc, char** argv)
@@ -18,5 +19,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Tessmoor");
     QApplication::setApplicationName("Tivora Scoreboard Tests");
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    TSTestSupport::keepGLDriversLoaded();
+    return result;
 }

@@ -100,7 +100,7 @@ FAKE_EXPORT int mxFakeNDIStats(mxFakeNDIStatsRecord* out, void* frame, int max)
     std::lock_guard<std::mutex> hold(lock);
     if (out)
         *out = stats;
-    if (frame && max > 0)
+    if (frame && max > 0 && !lastFrame.empty())
         std::memcpy(frame, lastFrame.data(), std::min(size_t(max), lastFrame.size()));
     return int(lastFrame.size());
 }

@@ -13,6 +13,7 @@
 #include "SharedContext.h"
 #include "TSDisplaySlide.h"
 #include "TSLayoutRenderer.h"
+#include "TSLeakCheckSupport.h"
 #include "TSRenderWindow.h"
 #include "TSTestSupport.h"
 #include "mxSBRender.h"
@@ -81,29 +82,6 @@ TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
     helper.shutdown();
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#include <link.h>
-
-#include <cstring>
-
-// Mesa's DRI driver holds a few blocks in its own globals and is unloaded
-// with the X11 EGL display, before LeakSanitizer looks: the blocks then look
-// lost. Kept loaded, the driver's globals still reach them.
-static void keepDriDriversLoaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-#else
-static void keepDriDriversLoaded() {}
-#endif
-
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -113,6 +91,6 @@ int main(int argc, char** argv)
     qunsetenv("EGL_PLATFORM");
     QGuiApplication app(argc, argv);
     const int result = RUN_ALL_TESTS();
-    keepDriDriversLoaded();
+    TSTestSupport::keepGLDriversLoaded();
     return result;
 }
