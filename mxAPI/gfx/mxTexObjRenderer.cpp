@@ -1819,7 +1819,17 @@ void mxTexObjRenderer::presentFrame(int output, int scale, const _outputFrame& f
     OutputRecord& r = outputs[output];
     if (r.geometryDirty || r.vao == unsigned(-1) || r.program <= 0)
         buildOutputGeometry(output, frame);
-    ClearScreen(output);
+    // The frame is copied without blending: where its quad fills the whole
+    // cleared view, the clear would be drawn over entirely.
+    const int clearW = r.modeWidth > 0 ? r.modeWidth : viewports[output][2];
+    const int clearH = r.modeHeight > 0 ? r.modeHeight : viewports[output][3];
+    const int frameX = viewports[output][0], frameY = viewports[output][1];
+    const bool frameFillsView = !mxTexObjGroup::fullRedraw && !s.builtForBlend && !cornerPinEnabled &&
+                                numHeads == 1 && frameX <= 0 && frameY <= 0 &&
+                                frameX + viewports[output][2] * scale >= clearW &&
+                                frameY + viewports[output][3] * scale >= clearH;
+    if (!frameFillsView)
+        ClearScreen(output);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);

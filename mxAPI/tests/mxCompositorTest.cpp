@@ -493,6 +493,63 @@ TEST_F(mxEngine, ElementsDrawnOntoTheFrameEqualTheFlattenedSlide)
     }
 }
 
+// The view's clear before the frame is copied into it is left out where
+// the frame fills the view; the view's pixels are those of the presentation
+// with the clear, for a frame that fills it and for one placed inside a
+// wider display mode (where the clear shows beside it).
+TEST_F(mxEngine, PresentedViewEqualsTheOneClearedFirst)
+{
+    for (const int modeWidth : {320, 480}) {
+        SCOPED_TRACE(modeWidth);
+        mxSBRender sb;
+        mxBaseOutput out1;
+        out1.type = 1;
+        out1.AddMode(modeWidth, 180, 60);
+        float blue[4] = {0, 0, 1, 1};
+        const mxCornerPinning corners = {0, 0, 320, 0, 0, 180, 320, 180};
+        ASSERT_EQ(sb.Create(root, MXAPI_ENGINE_DIR, 1, 320, 180, blue, 0, 0, &head, &blend, 0, &corners), 0);
+        sb.SetOutputsBegin(1);
+        sb.SetOutput(0, &out1, 0, 0, 0, modeWidth, 180, 0, 0);
+        sb.SetOutputsEnd();
+        RenderTarget view(modeWidth, 180);
+        view.bind();
+        sb.Render(0, 1);
+        static int slideId, elementId;
+        sb.CreateSlide(&slideId, 2, nullptr, 320, 180, 0);
+        transition_params in = shownWithSlide(), t = cut();
+        mxTexObjLink* link = sb.CreateSlideTexture(&elementId, 2, nullptr, 20, 20, 100, 60, 0, &in, &t, 0, 0, 0, 1);
+        int tw = 0, th = 0;
+        if (void* p = sb.LockBuffer(link, &tw, &th))
+            fill(p, tw, th, 255, 0, 0);
+        sb.UnlockBuffer(link);
+        sb.TriggerSlide(2, colour, &t);
+        auto presented = [&](bool clearFirst) {
+            mxTexObjGroup::fullRedraw = clearFirst;
+            view.bind();
+            glViewport(0, 0, modeWidth, 180);
+            glClearColor(0.3f, 0.6f, 0.9f, 0.5f); // what the view held before
+            glClear(GL_COLOR_BUFFER_BIT);
+            sb.Render(0, 1);
+            mxTexObjGroup::fullRedraw = false;
+            std::vector<unsigned char> p(size_t(modeWidth) * 180 * 4);
+            view.bind();
+            glReadPixels(0, 0, modeWidth, 180, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+            return p;
+        };
+        presented(false);
+        const std::vector<unsigned char> p = presented(false);
+        EXPECT_EQ(p, presented(true));
+        // The picture is there, and nothing of what the view held before.
+        size_t red = 0, earlier = 0;
+        for (size_t k = 0; k < p.size(); k += 4) {
+            red += p[k] == 255 && p[k + 1] == 0 && p[k + 2] == 0;
+            earlier += p[k] == 0x4D && p[k + 1] == 0x99 && p[k + 2] == 0xE6;
+        }
+        EXPECT_EQ(red, size_t(100 * 60));
+        EXPECT_EQ(earlier, 0u);
+    }
+}
+
 // Without a preview view the frame is not downsampled; when one shows
 // again, its first drawing has the frame just rendered.
 TEST_F(mxEngine, PreviewIsDownsampledOnlyWhileShown)
