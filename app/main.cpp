@@ -8,6 +8,7 @@
 #include "TSApplication.h"
 #include "TSColorwellFriendlyTextView.h"
 #include "TSInstanceChannel.h"
+#include "TSRendererHelper.h"
 #include "TSSocialSignInWebWindow.h"
 #include "TSTerminationSignals.h"
 #include "TSWebEngineSnapshotter.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
         return 0;
 
     qInfo("Tivora Scoreboard %s, render engine %s", PROJECT_VERSION_STRING, mxAPIVersion());
+    TSRendererHelper::setLaunchTimer(startTimer);
     TSAppDelegate::registerStandardDefaults();
     TSAppDelegate delegate;
     for (const QString& file : files)

@@ -65,6 +65,22 @@ TSRendererHelper& builtIn()
 }
 std::atomic<TSRendererHelper*> g_instance{nullptr};
 
+// The launch the first presented output frame is timed from; set once by
+// the program before any engine starts.
+QElapsedTimer g_launchTimer;
+
+// One line per process, when the main output first shows a frame.
+void logFirstPresentedFrame()
+{
+    static std::atomic<bool> logged{false};
+    if (logged.exchange(true))
+        return;
+    if (g_launchTimer.isValid())
+        qCInfo(lcRender, "first output frame presented %lld ms after launch", qlonglong(g_launchTimer.elapsed()));
+    else
+        qCInfo(lcRender, "first output frame presented");
+}
+
 // Every bridge, so that a view being destroyed leaves every slot it is in.
 std::mutex g_helpersLock;
 std::vector<TSRendererHelper*> g_helpers;
@@ -989,6 +1005,8 @@ void TSRendererHelper::displayLinkFired()
         renderFrame();
 }
 
+void TSRendererHelper::setLaunchTimer(const QElapsedTimer& timer) { g_launchTimer = timer; }
+
 void TSRendererHelper::renderFrame()
 {
     // No access lock: the engine guards its own tables, and this must never
@@ -1069,6 +1087,7 @@ void TSRendererHelper::renderViews(unsigned texture, int width, int height)
         }
         view->flush();
         view->unlock();
+        logFirstPresentedFrame();
     }
     // Preview and cue inspector: the engine draws them into the view's
     // viewport (set by lock()) over a grey ground.

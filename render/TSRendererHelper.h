@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QMutex>
@@ -123,6 +124,9 @@ public:
     void setRenderView(RenderView* view, int type);
     // A view being destroyed leaves the slots of every bridge.
     static void renderViewDestroyed(RenderView* view);
+    // The program's launch, from which the first presented output frame is
+    // timed in its log line.
+    static void setLaunchTimer(const QElapsedTimer& timer);
     RenderView* renderView(int type) const;
     void setSize(int width, int height);
     QSizeF getSize() const { return m_size; }

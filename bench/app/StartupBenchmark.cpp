@@ -1,28 +1,35 @@
-// Cold start of tivora-scoreboard with a prepared bundle (agreement accepted,
-// basketball as the last sport) until its first event-loop turn with the main
-// window up, against a bare Qt window started the same way.
+// Start of tivora-scoreboard with a prepared bundle (agreement accepted,
+// basketball as the last sport, the output window shown at launch) until its
+// first output frame is presented, against a bare Qt window that makes an
+// EGL context and presents one frame. Both run as whole processes, one after
+// the other in each iteration, on the X server in DISPLAY with Qt on EGL:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_app_startup
+// Arguments: 0, every start with an empty cache folder (a first launch);
+// 1, the cache folder a previous start left (every later launch).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
+
+#include <memory>
 
 #include "TSPropertyList.h"
 
 namespace {
 
-QString g_self;
+QString g_binDir;
 
 QProcessEnvironment environmentFor(const QString& root)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("xcb_egl"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
@@ -30,25 +37,57 @@ QProcessEnvironment environmentFor(const QString& root)
     return env;
 }
 
-// Starts program and waits for marker on its standard error; false on time-out.
-bool startUntil(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
-                const QByteArray& marker)
+// The shared objects a process has mapped.
+int mappedLibraries(qint64 pid)
 {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    QSet<QByteArray> names;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const int slash = line.indexOf('/');
+        if (slash >= 0 && line.indexOf(".so", slash) > 0)
+            names.insert(line.mid(slash));
+    }
+    return int(names.size());
+}
+
+struct Start {
+    double ms = -1; // from the start of the process to the marker; -1: never seen
+    int libraries = -1;
+};
+
+// Starts program, waits for marker on its standard error and ends it.
+Start startUntil(const QString& program, const QProcessEnvironment& env, const QByteArray& marker)
+{
+    Start result;
     QProcess process;
     process.setProcessEnvironment(env);
     process.setReadChannel(QProcess::StandardError);
-    process.start(program, arguments);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, {});
     if (!process.waitForStarted(10000))
-        return false;
+        return result;
     QByteArray seen;
-    bool found = false;
-    while (!found && process.waitForReadyRead(10000)) {
+    while (process.waitForReadyRead(30000)) {
         seen += process.readAllStandardError();
-        found = seen.contains(marker);
+        if (seen.contains(marker)) {
+            result.ms = double(timer.nsecsElapsed()) / 1e6;
+            result.libraries = mappedLibraries(process.processId());
+            break;
+        }
     }
     process.kill();
     process.waitForFinished(5000);
-    return found;
+    return result;
+}
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
 }
 
 void prepareBundle(const QString& root)
@@ -57,58 +96,81 @@ void prepareBundle(const QString& root)
     QDir().mkpath(prefs);
     const QString bundle = root + QStringLiteral("/data/Bench.tivsb");
     QDir().mkpath(bundle);
-    QFile mode(bundle + QStringLiteral("/_lastSportsMode"));
-    if (mode.open(QIODevice::WriteOnly))
-        mode.write("5");
-    mode.close();
+    writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5");
     TSPropertyList::writePropertyListToFile(QVariantMap{{QStringLiteral("TSDidAgreeToEULA"), true},
                                                         {QStringLiteral("TSTivoraFirstLaunch"), true}},
                                             prefs + QStringLiteral("/com.tessmoor.TivoraScoreboard.plist"));
-    QFile general(prefs + QStringLiteral("/GeneralSettings.xml"));
-    if (general.open(QIODevice::WriteOnly))
-        general.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n"
-                                     "<TSGeneralSettings userDataPath=\"%1\"/>\n")
-                          .arg(bundle.toHtmlEscaped())
-                          .toUtf8());
-    general.close();
+    writeFile(prefs + QStringLiteral("/GeneralSettings.xml"),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n"
+                             "<TSGeneralSettings userDataPath=\"%1\"/>\n")
+                  .arg(bundle.toHtmlEscaped())
+                  .toUtf8());
+    writeFile(prefs + QStringLiteral("/DisplaySettings.xml"),
+              "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n"
+              "<TSDisplaySettings outputWidth=\"1920\" outputHeight=\"1080\" showOutputAtLaunch=\"YES\"/>\n");
 }
 
-void BM_BareQtWindowStart(benchmark::State& state)
+void BM_StartToFirstPresentedFrame(benchmark::State& state)
 {
-    QTemporaryDir root;
-    const QProcessEnvironment env = environmentFor(root.path());
-    for (auto _ : state)
-        if (!startUntil(g_self, {QStringLiteral("--bare-window")}, env, "ready"))
-            state.SkipWithError("bare window did not start");
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("needs an X server: run under xvfb-run -a -s \"-screen 0 1920x1080x24\"");
+        return;
+    }
+    const bool keepCaches = state.range(0) != 0;
+    const QString program = g_binDir + QStringLiteral("/tivora-scoreboard");
+    const QString bare = g_binDir + QStringLiteral("/bench_bare_egl_window");
+    std::unique_ptr<QTemporaryDir> root;
+    auto freshRoot = [&root] {
+        root = std::make_unique<QTemporaryDir>();
+        prepareBundle(root->path());
+    };
+    freshRoot();
+    if (keepCaches) {
+        // The caches (the driver's and the program's own) after one start.
+        startUntil(bare, environmentFor(root->path()), "frame presented");
+        startUntil(program, environmentFor(root->path()), "first output frame presented");
+    }
+    double bareTotal = 0, programTotal = 0;
+    Start lastBare, lastProgram;
+    for (auto _ : state) {
+        if (!keepCaches) {
+            state.PauseTiming();
+            freshRoot();
+            state.ResumeTiming();
+        }
+        const QProcessEnvironment env = environmentFor(root->path());
+        lastBare = startUntil(bare, env, "frame presented");
+        lastProgram = startUntil(program, env, "first output frame presented");
+        if (lastBare.ms < 0 || lastProgram.ms < 0) {
+            state.SkipWithError(lastBare.ms < 0 ? "the bare window presented no frame"
+                                                : "tivora-scoreboard presented no output frame");
+            return;
+        }
+        bareTotal += lastBare.ms;
+        programTotal += lastProgram.ms;
+        state.SetIterationTime(lastProgram.ms / 1000);
+    }
+    const double n = double(state.iterations());
+    state.counters["bare_ms"] = bareTotal / n;
+    state.counters["program_ms"] = programTotal / n;
+    state.counters["ratio"] = programTotal / bareTotal;
+    state.counters["bare_libs"] = lastBare.libraries;
+    state.counters["program_libs"] = lastProgram.libraries;
 }
-BENCHMARK(BM_BareQtWindowStart)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void BM_ShellColdStartWithBundle(benchmark::State& state)
-{
-    QTemporaryDir root;
-    prepareBundle(root.path());
-    const QProcessEnvironment env = environmentFor(root.path());
-    const QString program = QFileInfo(g_self).absolutePath() + QStringLiteral("/tivora-scoreboard");
-    for (auto _ : state)
-        if (!startUntil(program, {}, env, "start-up took"))
-            state.SkipWithError("tivora-scoreboard did not start");
-}
-BENCHMARK(BM_ShellColdStartWithBundle)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToFirstPresentedFrame)
+    ->ArgName("keep_caches")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && QByteArray(argv[1]) == "--bare-window") {
-        QApplication app(argc, argv);
-        QWidget window;
-        window.resize(1280, 800);
-        window.show();
-        QTimer::singleShot(0, [] { qInfo("ready"); });
-        return app.exec();
-    }
     QCoreApplication app(argc, argv);
-    g_self = QCoreApplication::applicationFilePath();
+    g_binDir = QCoreApplication::applicationDirPath();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

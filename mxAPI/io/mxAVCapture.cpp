@@ -1,6 +1,7 @@
 #include "mxAVCapture.h"
 
 #include "mxAVCaptureDevice.h"
+#include "mxAVDeviceLibrary.h"
 #include "mxAVPlayer.h"
 #include "mxCriticalSection.h"
 #include "mxDLInputFrame.h"
@@ -11,7 +12,6 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
@@ -24,15 +24,6 @@ extern "C" {
 #include <cstring>
 #include <mutex>
 #include <vector>
-
-namespace {
-
-void registerDevices()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { avdevice_register_all(); });
-}
-} // namespace
 
 struct mxAVCapture::Input {
     AVFormatContext* format = nullptr;
@@ -119,7 +110,8 @@ int mxAVCapture::openSource(const char* videoFormat, const char* videoUrl, const
 {
     if (sessionOpen)
         return -1;
-    registerDevices();
+    // Without the device library only formats libavformat itself reads open.
+    mxAVDeviceLibrary::RegisterAll();
     mContext = context;
     mVideoQueue = new mxPBuffer;
     mVideoQueue->Init(QueueSlots);

@@ -1,9 +1,9 @@
 #include "mxAVCaptureDevice.h"
 
+#include "mxAVDeviceLibrary.h"
 #include "mxMessage.h"
 
 extern "C" {
-#include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
 }
 
@@ -14,24 +14,19 @@ namespace {
 std::mutex listerMutex;
 mxAVCaptureDevice::Lister overrideLister;
 
-void registerDevices()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { avdevice_register_all(); });
-}
-
 std::vector<mxAVCaptureDevice> systemDevices(const char* mediaType)
 {
     std::vector<mxAVCaptureDevice> out;
     const bool video = std::strcmp(mediaType, mxMediaTypeVideo) == 0;
     if (!video && std::strcmp(mediaType, mxMediaTypeAudio) != 0)
         return out;
-    registerDevices();
+    if (!mxAVDeviceLibrary::RegisterAll())
+        return out;
     const AVInputFormat* format = av_find_input_format(video ? "video4linux2" : "alsa");
     if (!format)
         return out;
     AVDeviceInfoList* list = nullptr;
-    if (avdevice_list_input_sources(format, nullptr, nullptr, &list) >= 0 && list) {
+    if (mxAVDeviceLibrary::ListInputSources(format, nullptr, nullptr, &list) >= 0 && list) {
         for (int i = 0; i < list->nb_devices; ++i) {
             const AVDeviceInfo* info = list->devices[i];
             if (!info || !info->device_name)
@@ -44,7 +39,7 @@ std::vector<mxAVCaptureDevice> systemDevices(const char* mediaType)
             out.push_back(std::move(d));
         }
     }
-    avdevice_free_list_devices(&list);
+    mxAVDeviceLibrary::FreeListDevices(&list);
     return out;
 }
 } // namespace

@@ -1,9 +1,18 @@
 #include "mxAPI.h"
+#include "mxAVCaptureDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <dlfcn.h>
+#include <link.h>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavdevice/version_major.h>
+#include <libavformat/avformat.h>
+}
 
 #include "TSTestPaths.h"
 
@@ -27,4 +36,34 @@ TEST(mxAPI, SharedLibraryExportsTheApiAndHidesTheInternals)
     for (const char* name : hidden)
         EXPECT_EQ(dlsym(lib, name), nullptr) << name;
     dlclose(lib);
+}
+
+TEST(mxAPI, CaptureLibraryIsOpenedOnFirstUseNotLinked)
+{
+    void* lib = dlopen(MXAPI_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    link_map* map = nullptr;
+    ASSERT_EQ(dlinfo(lib, RTLD_DI_LINKMAP, &map), 0);
+    const char* strings = nullptr;
+    for (const ElfW(Dyn)* d = map->l_ld; d->d_tag != DT_NULL; ++d)
+        if (d->d_tag == DT_STRTAB)
+            strings = reinterpret_cast<const char*>(d->d_un.d_ptr);
+    ASSERT_NE(strings, nullptr);
+    std::vector<std::string> needed;
+    for (const ElfW(Dyn)* d = map->l_ld; d->d_tag != DT_NULL; ++d)
+        if (d->d_tag == DT_NEEDED)
+            needed.emplace_back(strings + d->d_un.d_val);
+    EXPECT_FALSE(needed.empty());
+    for (const std::string& name : needed)
+        EXPECT_EQ(name.find("libavdevice"), std::string::npos) << name;
+    dlclose(lib);
+
+    // The first listing opens it, and its formats are registered.
+    mxAVCaptureDevice::devicesWithMediaType(mxMediaTypeVideo);
+    const std::string soname = "libavdevice.so." + std::to_string(LIBAVDEVICE_VERSION_MAJOR);
+    void* opened = dlopen(soname.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(opened, nullptr) << soname;
+    if (opened)
+        dlclose(opened);
+    EXPECT_NE(av_find_input_format("video4linux2"), nullptr);
 }
