@@ -25,6 +25,7 @@
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
 #include "TSMediaCue.h"
+#include "TSPaths.h"
 #include "TSRenderWindow.h"
 #include "TSShapeElement.h"
 #include "TSTimeNotifyingProxy.h"
@@ -33,6 +34,7 @@
 #include "TSVideoElement.h"
 #include "TSZoneController.h"
 #include "TSZoneElement.h"
+#include "mxAPI.h"
 #include "mxAudioDevice.h"
 #include "mxBaseOutput.h"
 #include "mxDisplayList.h"
@@ -332,6 +334,10 @@ TSError TSRendererHelper::create(const TSOutputConfiguration& c)
     const QByteArray installPath = QFile::encodeName(engineInstallPath());
     if (installPath.isEmpty())
         return errorForCode(-7, true);
+    // Linked shader programs are kept for later starts in the user's caches.
+    mxSetProgramCacheFolder(QFile::encodeName(TSPaths::cachesFolder() + QLatin1Char('/') +
+                                              TSPaths::applicationIdentifier() + QStringLiteral("/ShaderPrograms"))
+                                .constData());
     m_currentBackgroundColor = c.screenColor;
     m_screenColorSet = true;
     colorComponents(c.screenColor, m_screenColor);

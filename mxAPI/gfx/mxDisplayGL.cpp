@@ -3,6 +3,7 @@
 #include "mxFile.h"
 #include "mxFontGL.h"
 #include "mxMessage.h"
+#include "mxProgramCache.h"
 #include "mxTexture.h"
 
 #include <EGL/egl.h>
@@ -476,6 +477,10 @@ int mxDisplayGL::LoadShader(_mxShaderObj* shader, const char* name)
 
 int mxDisplayGL::CompileShader(_mxShaderObj* shader, const char* vertexSource, const char* fragmentSource)
 {
+    if (GLuint cached = mxProgramCache::Load(vertexSource, fragmentSource)) {
+        shader->program = cached;
+        return 0;
+    }
     glGetError();
     glGetError();
     auto check = [](const char* message) -> GLenum {
@@ -531,6 +536,9 @@ int mxDisplayGL::CompileShader(_mxShaderObj* shader, const char* vertexSource, c
     glAttachShader(program, fs);
     if (GLenum e = check("Shader Error:Attach FS"))
         return int(e);
+    const bool keep = !mxProgramCache::Folder().empty();
+    if (keep)
+        glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program);
     if (GLenum e = check("Shader Error:glLinkProgram"))
         return int(e);
@@ -549,6 +557,8 @@ int mxDisplayGL::CompileShader(_mxShaderObj* shader, const char* vertexSource, c
     glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
+    if (keep)
+        mxProgramCache::Store(program, vertexSource, fragmentSource);
     shader->program = program;
     return 0;
 }

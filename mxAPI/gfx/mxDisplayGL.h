@@ -55,7 +55,8 @@ public:
     void DeleteBuffers(int count, const GLuint* names, GLenum target);
 
     // Shader programs "<resourcePath>/<name>.vert" and ".frag", compiled and
-    // linked once per GL context.
+    // linked once per GL context, or read from the program cache
+    // (mxSetProgramCacheFolder) when it holds them for this driver.
     int FindShader(const char* name);
     int LoadShader(_mxShaderObj* shader, const char* name);
     int CompileShader(_mxShaderObj* shader, const char* vertexSource, const char* fragmentSource);

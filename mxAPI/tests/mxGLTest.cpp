@@ -1,6 +1,8 @@
 #include "mxDisplayGL.h"
 #include "mxGLContext.h"
+#include "mxAPI.h"
 #include "mxGLTestSupport.h"
+#include "mxProgramCache.h"
 #include "mxTempDir.h"
 #include "mxTestSupport.h"
 #include "mxTexture.h"
@@ -12,7 +14,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 namespace {
 const char* VertexShader = "#version 330 core\nlayout(location=0) in vec3 p;\nvoid main(){gl_Position=vec4(p,1.0);}\n";
@@ -167,6 +175,160 @@ TEST_F(ShaderTest, CompileErrorIsReportedAndNotCached)
     writeShaderPair(dir, "broken");
     EXPECT_EQ(display.LoadShader(&shader, "broken"), 0);
     EXPECT_NE(shader.program, 0u);
+}
+
+namespace {
+const char* GradientShader = "#version 330 core\nout vec4 c;\nuniform float blue;\n"
+                             "void main(){c=vec4(gl_FragCoord.x/64.0,gl_FragCoord.y/64.0,blue,1.0);}\n";
+const char* OtherGradientShader = "#version 330 core\nout vec4 c;\nuniform float blue;\n"
+                                  "void main(){c=vec4(gl_FragCoord.y/64.0,gl_FragCoord.x/64.0,1.0-blue,1.0);}\n";
+
+// The picture a program draws over a 64 x 64 target, read back.
+std::vector<uint32_t> drawWith(GLuint program)
+{
+    GLuint texture = 0, framebuffer = 0, vao = 0, vbo = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const float quad[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glViewport(0, 0, 64, 64);
+    for (GLenum state : {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST})
+        glDisable(state);
+    glUseProgram(program);
+    glUniform1f(glGetUniformLocation(program, "blue"), 0.25f);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    std::vector<uint32_t> pixels(64 * 64);
+    glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+    glDeleteBuffers(1, &vbo);
+    glDeleteVertexArrays(1, &vao);
+    return pixels;
+}
+
+// A program cache folder of its own for each test; none afterwards.
+class ProgramCacheTest : public ShaderTest {
+protected:
+    void SetUp() override
+    {
+        ShaderTest::SetUp();
+        GLint formats = 0;
+        glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+        if (formats <= 0)
+            GTEST_SKIP() << "the driver keeps no program binaries (Mesa's shader cache is off)";
+        mxSetProgramCacheFolder(cache.path.c_str());
+    }
+    void TearDown() override
+    {
+        mxSetProgramCacheFolder(nullptr);
+        ShaderTest::TearDown();
+    }
+    // What a load that misses the per-context list does: from the cache, or compiled.
+    GLuint load(const char* fragment)
+    {
+        _mxShaderObj shader;
+        EXPECT_EQ(display.CompileShader(&shader, VertexShader, fragment), 0);
+        return shader.program;
+    }
+    TempDir cache;
+};
+} // namespace
+
+TEST_F(ProgramCacheTest, AProgramFromTheCacheDrawsTheSameFrameAsACompiledOne)
+{
+    const int before = mxProgramCache::LoadedCount();
+    const GLuint compiled = load(GradientShader);
+    ASSERT_NE(compiled, 0u);
+    EXPECT_EQ(mxProgramCache::LoadedCount(), before);
+    const std::string entry = mxProgramCache::EntryPath(VertexShader, GradientShader);
+    ASSERT_TRUE(std::filesystem::exists(entry));
+    const std::vector<uint32_t> fresh = drawWith(compiled);
+
+    const GLuint cached = load(GradientShader);
+    ASSERT_NE(cached, 0u);
+    EXPECT_EQ(mxProgramCache::LoadedCount(), before + 1);
+    EXPECT_EQ(drawWith(cached), fresh);
+    EXPECT_NE(fresh.front(), fresh.back());
+
+    // Changed sources are compiled, never served the old program.
+    const GLuint changed = load(OtherGradientShader);
+    EXPECT_EQ(mxProgramCache::LoadedCount(), before + 1);
+    EXPECT_NE(drawWith(changed), fresh);
+    for (GLuint p : {compiled, cached, changed})
+        glDeleteProgram(p);
+}
+
+TEST_F(ProgramCacheTest, ABadEntryIsCompiledAgainAndReplaced)
+{
+    MessageCapture log;
+    const GLuint reference = load(GradientShader);
+    const std::vector<uint32_t> expected = drawWith(reference);
+    glDeleteProgram(reference);
+    const std::string entry = mxProgramCache::EntryPath(VertexShader, GradientShader);
+    std::vector<char> good;
+    {
+        std::ifstream in(entry, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(good.size(), 64u);
+    // The driver's binary starts after the header and the driver's name.
+    const size_t binaryStart = 56 + size_t(*reinterpret_cast<const uint32_t*>(good.data() + 48));
+    const struct {
+        const char* what;
+        std::function<void(std::vector<char>&)> damage;
+    } cases[] = {
+        {"empty", [](std::vector<char>& b) { b.clear(); }},
+        {"cut short", [](std::vector<char>& b) { b.resize(b.size() / 2); }},
+        {"another magic", [](std::vector<char>& b) { b[0] = 'X'; }},
+        {"a flipped byte in the binary", [&](std::vector<char>& b) { b[binaryStart + 40] ^= 0x5A; }},
+        {"another driver", [](std::vector<char>& b) { b[56] ^= 0x20; }},
+        // Damage that passes our own check reaches the driver, which refuses it.
+        {"a binary the driver refuses",
+         [&](std::vector<char>& b) {
+             for (size_t i = binaryStart; i < b.size(); ++i)
+                 b[i] = char(i * 7);
+             uint64_t h = 1469598103934665603ull;
+             for (size_t i = binaryStart; i < b.size(); ++i) {
+                 h ^= static_cast<unsigned char>(b[i]);
+                 h *= 1099511628211ull;
+             }
+             std::memcpy(b.data() + 16, &h, sizeof(h));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<char> bad = good;
+        c.damage(bad);
+        {
+            std::ofstream out(entry, std::ios::binary | std::ios::trunc);
+            out.write(bad.data(), std::streamsize(bad.size()));
+        }
+        const int before = mxProgramCache::LoadedCount();
+        const GLuint program = load(GradientShader);
+        ASSERT_NE(program, 0u);
+        EXPECT_EQ(mxProgramCache::LoadedCount(), before);
+        EXPECT_EQ(drawWith(program), expected);
+        glDeleteProgram(program);
+        // The entry was written again and serves the next start.
+        const GLuint again = load(GradientShader);
+        EXPECT_EQ(mxProgramCache::LoadedCount(), before + 1);
+        EXPECT_EQ(drawWith(again), expected);
+        glDeleteProgram(again);
+    }
+    EXPECT_TRUE(log.contains("is damaged, compiling instead"));
+    EXPECT_TRUE(log.contains("was refused by the driver, compiling instead"));
 }
 
 TEST_F(ShaderTest, ObjectCountersAndTextureMemory)
