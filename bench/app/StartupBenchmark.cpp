@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <memory>
 
@@ -57,8 +58,11 @@ struct Start {
     int libraries = -1;
 };
 
-// Starts program, waits for marker on its standard error and ends it.
-Start startUntil(const QString& program, const QProcessEnvironment& env, const QByteArray& marker)
+// Starts program, waits for marker on its standard error and ends it: at
+// once, or after `lingerMs` and as a user would (SIGTERM), so that what it
+// writes to its caches after the first frame is complete.
+Start startUntil(const QString& program, const QProcessEnvironment& env, const QByteArray& marker,
+                 int lingerMs = 0)
 {
     Start result;
     QProcess process;
@@ -77,6 +81,12 @@ Start startUntil(const QString& program, const QProcessEnvironment& env, const Q
             result.libraries = mappedLibraries(process.processId());
             break;
         }
+    }
+    if (lingerMs > 0 && result.ms >= 0) {
+        QThread::msleep(unsigned(lingerMs));
+        process.terminate();
+        if (process.waitForFinished(10000))
+            return result;
     }
     process.kill();
     process.waitForFinished(5000);
@@ -127,8 +137,8 @@ void BM_StartToFirstPresentedFrame(benchmark::State& state)
     freshRoot();
     if (keepCaches) {
         // The caches (the driver's and the program's own) after one start.
-        startUntil(bare, environmentFor(root->path()), "frame presented");
-        startUntil(program, environmentFor(root->path()), "first output frame presented");
+        startUntil(bare, environmentFor(root->path()), "frame presented", 2000);
+        startUntil(program, environmentFor(root->path()), "first output frame presented", 3000);
     }
     double bareTotal = 0, programTotal = 0;
     Start lastBare, lastProgram;
