@@ -1,4 +1,5 @@
 #include "Batting.h"
+#include "MLBJSONFastReading.h"
 
 namespace MLB {
 

@@ -1,4 +1,5 @@
 #include "Fielding.h"
+#include "MLBJSONFastReading.h"
 
 namespace MLB {
 

@@ -1,4 +1,5 @@
 #include "GamePack.h"
+#include "MLBJSONFastReading.h"
 
 namespace MLB {
 

@@ -1,4 +1,5 @@
 #include "MLBJSONDecoder.h"
+#include "MLBJSONFastReading.h"
 
 #include <algorithm>
 #include <cstring>

@@ -37,8 +37,6 @@
 #include <QStringList>
 #include <QVarLengthArray>
 
-#include <simdjson.h>
-
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -97,103 +95,14 @@ struct IsOptional : std::false_type {};
 template <typename T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
-// The reading through simdjson: true when the value reads into out with
-// nothing the strict reading would judge differently; false sends the whole
-// body to the strict reading.
-using FastValue = simdjson::dom::element;
-
+// The reading through simdjson (MLBJSONFastReading.h, where the record
+// tables are built): a value behind value reads into out, or a whole body
+// into record, with nothing the strict reading would judge differently;
+// false sends the whole body to the strict reading.
 template <typename T>
-struct FastReader {
-    static bool read(const FastValue& value, T& out) { return T::jsonMembers().fastDecode(value, out); }
-};
-
-template <>
-struct FastReader<qint64> {
-    static bool read(const FastValue& value, qint64& out)
-    {
-        // Only integers written as such: a fraction or an exponent is judged
-        // on its text by the strict reading.
-        if (value.type() != simdjson::dom::element_type::INT64)
-            return false;
-        std::int64_t integer = 0;
-        if (value.get_int64().get(integer))
-            return false;
-        out = integer;
-        return true;
-    }
-};
-
-template <>
-struct FastReader<QString> {
-    static bool read(const FastValue& value, QString& out)
-    {
-        std::string_view text;
-        if (value.get_string().get(text))
-            return false;
-        out = QString::fromUtf8(text.data(), qsizetype(text.size()));
-        return true;
-    }
-};
-
-template <>
-struct FastReader<bool> {
-    static bool read(const FastValue& value, bool& out) { return !value.get_bool().get(out); }
-};
-
-template <typename T>
-struct FastReader<std::optional<T>> {
-    static bool read(const FastValue& value, std::optional<T>& out)
-    {
-        if (value.is_null()) {
-            out.reset();
-            return true;
-        }
-        out.emplace();
-        return FastReader<T>::read(value, *out);
-    }
-};
-
-template <typename T>
-struct FastReader<QList<T>> {
-    static bool read(const FastValue& value, QList<T>& out)
-    {
-        simdjson::dom::array array;
-        if (value.get_array().get(array))
-            return false;
-        out.clear();
-        out.reserve(qsizetype(array.size()));
-        for (const FastValue element : array) {
-            if (!FastReader<T>::read(element, out.emplaceBack()))
-                return false;
-        }
-        return true;
-    }
-};
-
-template <typename T>
-struct FastReader<QMap<QString, T>> {
-    static bool read(const FastValue& value, QMap<QString, T>& out)
-    {
-        simdjson::dom::object object;
-        if (value.get_object().get(object))
-            return false;
-        out.clear();
-        for (const simdjson::dom::key_value_pair member : object) {
-            const QString key = QString::fromUtf8(member.key.data(), qsizetype(member.key.size()));
-            // Read in place; a key given twice keeps only its last value.
-            if (out.contains(key))
-                out[key] = T{};
-            if (!FastReader<T>::read(member.value, out[key]))
-                return false;
-        }
-        return true;
-    }
-};
-
-// The DOM parser of this thread, limited to the strict parser's depth, with
-// a buffer for the padded copy of a body.
-simdjson::dom::parser* fastParser(); // null when it could not be set up
-std::vector<char>& fastBuffer();
+bool fastReadValue(const void* value, T& out);
+template <typename R>
+bool fastReadBody(const QByteArray& body, R& record);
 
 // What the reader of T takes from a value (see MLBJSONShape).
 template <typename T>
@@ -310,9 +219,8 @@ public:
             return Reader<T>::read(value, record.*field, context);
         };
         entry.shape = &ShapeOf<T>::get;
-        entry.fastRead = [field](const FastValue& value, R& record) {
-            return FastReader<T>::read(value, record.*field);
-        };
+        entry.fastRead = [field](const void* value, R& record) { return fastReadValue(value, record.*field); };
+        m_readBody = &fastReadBody<R>;
         m_entries.push_back(std::move(entry));
         std::vector<std::string_view> keys;
         for (const Entry& each : m_entries)
@@ -378,47 +286,24 @@ public:
         return true;
     }
 
-    // The same through simdjson; false when anything would need the strict
-    // reading's judgement (the record is then read again).
-    bool fastDecode(const FastValue& value, R& record) const
-    {
-        simdjson::dom::object object;
-        if (value.get_object().get(object))
-            return false;
-        QVarLengthArray<FastValue, 64> values(qsizetype(m_entries.size()));
-        QVarLengthArray<bool, 64> present(qsizetype(m_entries.size()), false);
-        int previous = -1;
-        for (const simdjson::dom::key_value_pair member : object) {
-            const int found = m_index.findAfter(member.key, previous);
-            if (found < 0)
-                continue;
-            values[found] = member.value; // the last of a name given twice
-            present[found] = true;
-            previous = found;
-        }
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            const Entry& entry = m_entries[i];
-            if (!present[qsizetype(i)] || values[qsizetype(i)].is_null()) {
-                if (!entry.optional)
-                    return false;
-                continue;
-            }
-            if (!entry.fastRead(values[qsizetype(i)], record))
-                return false;
-        }
-        return true;
-    }
+    // For the reading through simdjson.
+    using BodyReader = bool (*)(const QByteArray& body, R& record);
+    BodyReader bodyReader() const { return m_readBody; }
+    const MemberIndex& index() const { return m_index; }
+    bool isOptional(std::size_t index) const { return m_entries[index].optional; }
+    bool fastRead(std::size_t index, const void* value, R& record) const { return m_entries[index].fastRead(value, record); }
 
 private:
     struct Entry {
         std::string_view key;
         bool optional = false;
         std::function<bool(const MLBJSONValue&, R&, Context&)> read;
-        std::function<bool(const FastValue&, R&)> fastRead;
+        std::function<bool(const void*, R&)> fastRead;
         const MLBJSONShape* (*shape)() = nullptr;
     };
     std::vector<Entry> m_entries;
     MemberIndex m_index;
+    BodyReader m_readBody = nullptr; // none for a table without members
 };
 
 template <typename T>
@@ -427,6 +312,7 @@ struct Reader {
     {
         return T::jsonMembers().decode(value, out, context);
     }
+    static typename RecordTable<T>::BodyReader bodyReader() { return T::jsonMembers().bodyReader(); }
 };
 
 template <>
@@ -535,9 +421,10 @@ public:
     template <typename R>
     std::optional<R> decode(const QByteArray& body, MLBDecodeFailure* failure) const
     {
-        if (m_readsThroughSimdjson && body.size() <= m_maximumBodySize) {
+        const auto readBody = MLBJSONDecoding::Reader<R>::bodyReader();
+        if (m_readsThroughSimdjson && readBody && body.size() <= m_maximumBodySize) {
             R record{};
-            if (readFast(body, record))
+            if (readBody(body, record))
                 return record;
         }
         MLBJSONDocument document;
@@ -554,24 +441,6 @@ public:
     }
 
 private:
-    template <typename R>
-    static bool readFast(const QByteArray& body, R& record)
-    {
-        simdjson::dom::parser* parser = MLBJSONDecoding::fastParser();
-        if (!parser)
-            return false;
-        // simdjson reads a little past the end: the body is copied into a
-        // buffer with room for that, kept for the next body.
-        const std::size_t size = std::size_t(body.size());
-        std::vector<char>& buffer = MLBJSONDecoding::fastBuffer();
-        buffer.resize(size + simdjson::SIMDJSON_PADDING);
-        std::memcpy(buffer.data(), body.constData(), size);
-        simdjson::dom::element root;
-        if (parser->parse(buffer.data(), size, false).get(root))
-            return false;
-        return MLBJSONDecoding::FastReader<R>::read(root, record);
-    }
-
     bool parse(const QByteArray& body, const MLBJSONShape* shape, MLBJSONDocument& document,
                MLBDecodeFailure* failure) const;
     qsizetype m_maximumBodySize = kDefaultMaximumBodySize;

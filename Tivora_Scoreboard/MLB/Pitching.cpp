@@ -1,4 +1,5 @@
 #include "Pitching.h"
+#include "MLBJSONFastReading.h"
 
 namespace MLB {
 

@@ -1,4 +1,5 @@
 #include "Schedule.h"
+#include "MLBJSONFastReading.h"
 
 namespace MLB {
 

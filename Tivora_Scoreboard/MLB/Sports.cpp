@@ -1,4 +1,5 @@
 #include "Sports.h"
+#include "MLBJSONFastReading.h"
 
 namespace MLB {
 

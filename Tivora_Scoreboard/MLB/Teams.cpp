@@ -1,4 +1,5 @@
 #include "Teams.h"
+#include "MLBJSONFastReading.h"
 
 namespace MLB {
 

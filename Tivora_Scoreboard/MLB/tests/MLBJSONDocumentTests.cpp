@@ -1,4 +1,5 @@
 #include "MLBJSONDocument.h"
+#include "MLBJSONFastReading.h"
 #include "MLBTestHelpers.h"
 
 #include <limits>
