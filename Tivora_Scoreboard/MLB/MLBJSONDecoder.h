@@ -95,10 +95,10 @@ struct IsOptional : std::false_type {};
 template <typename T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
-// The reading through simdjson (MLBJSONFastReading.h, where the record
-// tables are built): a value behind value reads into out, or a whole body
-// into record, with nothing the strict reading would judge differently;
-// false sends the whole body to the strict reading.
+// The reading through simdjson, defined in MLBJSONFastReading.h, which every
+// file that builds a record table includes: a value behind value reads into
+// out, or a whole body into record, with nothing the strict reading would
+// judge differently; false sends the whole body to the strict reading.
 template <typename T>
 bool fastReadValue(const void* value, T& out);
 template <typename R>
