@@ -136,6 +136,8 @@ void RenderView::drawTexture(unsigned texture, int width, int height)
     f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_context->defaultFramebufferObject());
     f->glBlitFramebuffer(0, 0, width, height, m_viewX, m_viewY, m_viewX + int(size.width()),
                          m_viewY + int(size.height()), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // The engine's frame texture is not held by this context's framebuffer.
+    f->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     f->glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     f->glBindFramebuffer(GL_FRAMEBUFFER, m_context->defaultFramebufferObject());
 }

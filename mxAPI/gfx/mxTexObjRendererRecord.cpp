@@ -108,6 +108,26 @@ void mxTexObjRenderer::releaseRecording()
         delete rec->recordQueue;
     }
     std::free(rec->recordBlock);
+    // The frame stream's textures and buffer live in the application's share
+    // group, which outlives the compositor (its framebuffers and vertex
+    // arrays went with the context that drew them).
+    if (rec->erReady && display) {
+        const mxGLContextObj callerContext = mxGLGetCurContext();
+        if (mainContext)
+            mxGLSetCurrentContext(mainContext);
+        if (mxGLGetCurContext()) {
+            for (RecordState::ERInput& in : rec->erInputFrames) {
+                if (in.texture)
+                    display->DeleteTexture(1, &in.texture);
+                if (in.fence)
+                    glDeleteSync(in.fence);
+            }
+            if (rec->erVbo != unsigned(-1))
+                display->DeleteBuffers(1, &rec->erVbo, GL_ARRAY_BUFFER);
+        }
+        if (mainContext)
+            mxGLSetCurrentContext(callerContext);
+    }
     delete rec->erInputQueue;
     delete rec->erOutputQueue;
     std::free(rec->erBlock);

@@ -6,6 +6,11 @@
 
 #include <QDir>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <malloc.h>
+
 #include <gtest/gtest.h>
 
 #include "../TSRenderTestSupport.h"
@@ -80,6 +85,86 @@ TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
     TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide))->removeAllObservingObjects();
     TSRendererHelper::setInstance(nullptr);
     helper.shutdown();
+}
+
+namespace {
+// Resident memory of the process in bytes.
+size_t residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// One bridge with its output window, shown until the screen colour is on
+// the window, then hidden and shut down with the bridge.
+void openAndCloseTheOutputWindow(const QColor& colour)
+{
+    TSRendererHelper helper;
+    helper.initialize();
+    TSRendererHelper::setInstance(&helper);
+    ASSERT_GE(helper.outputCount(), 1);
+    TSOutputConfiguration c;
+    c.outputSize = QSize(640, 360);
+    c.screenColor = colour;
+    const int corners[8] = {0, 0, 640, 0, 0, 360, 640, 360};
+    std::copy(std::begin(corners), std::end(corners), c.cornerPinning.begin());
+    ASSERT_TRUE(helper.create(c).isNull());
+    helper.enableOutput(true);
+    TSRenderWindow* window = helper.mainOutputWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return window->isExposed() && window->contentView()->isExposed(); }));
+    const QPoint centre = window->geometry().center();
+    QRgb pixel = 0;
+    const bool shown = TSTestSupport::waitUntil(
+        [&] {
+            pixel = window->screen()->grabWindow(0).toImage().pixel(centre);
+            return qAbs(qRed(pixel) - colour.red()) < 8 && qAbs(qGreen(pixel) - colour.green()) < 8
+                   && qAbs(qBlue(pixel) - colour.blue()) < 8;
+        },
+        30000);
+    EXPECT_TRUE(shown) << "pixel " << std::hex << pixel;
+    helper.enableOutput(false);
+    EXPECT_FALSE(window->isVisible());
+    TSRendererHelper::setInstance(nullptr);
+    helper.shutdown();
+}
+} // namespace
+
+// The output window opened and closed again leaves little behind: the
+// window's view no longer holds the engine's last frame (a 640 x 360 texture
+// each time). The sanitizer build's leak check at the program's end sees the
+// rest.
+TEST(TSRenderWindow, OpeningAndClosingTheOutputWindowTwentyTimesKeepsMemoryBounded)
+{
+    ASSERT_NE(SharedContext::instance().context(), nullptr) << "no EGL context from Qt";
+    const QColor colours[] = {Qt::blue, Qt::green};
+    size_t heapAfterFirst = 0, residentAfterFirst = 0;
+    for (int i = 0; i < 20; ++i) {
+        openAndCloseTheOutputWindow(colours[i % 2]);
+        if (HasFatalFailure())
+            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (i == 0) {
+            heapAfterFirst = mallinfo2().uordblks;
+            residentAfterFirst = residentBytes();
+        }
+    }
+    constexpr size_t MB = 1024 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator keeps its own count, and freed blocks wait
+    // in its quarantine (256 MB), still resident.
+    constexpr size_t slack = 256 * MB;
+#else
+    constexpr size_t slack = 0;
+    EXPECT_LT(mallinfo2().uordblks, heapAfterFirst + 19 * 3 * MB / 2);
+#endif
+    // The GL driver's caches fill over the first rounds.
+    EXPECT_LT(residentBytes(), residentAfterFirst + slack + 19 * 6 * MB);
 }
 
 int main(int argc, char** argv)
