@@ -1125,6 +1125,11 @@ SportViewController* TSAppDelegate::viewControllerWithFocus()
     return m_focusedScreen;
 }
 
+TSRawDataReceiver* TSAppDelegate::rawDataReceiverWithFocus()
+{
+    return viewControllerWithFocus();
+}
+
 void TSAppDelegate::setFocusedScreen(SportViewController* screen)
 {
     QMutexLocker lock(&m_focusMutex);

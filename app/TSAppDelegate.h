@@ -277,7 +277,8 @@ public:
     TivWindowController* windowController() const { return m_windowController; }
     SportViewController* sportViewController() const { return m_sportViewController.get(); }
     // The screen live data goes to; asked on the threads frames arrive on.
-    SportViewController* viewControllerWithFocus() override;
+    SportViewController* viewControllerWithFocus();
+    TSRawDataReceiver* rawDataReceiverWithFocus() override;
     QString userDataPath() const override;
     // The shared general settings (the one store every part reads).
     static std::shared_ptr<TSGeneralSettings> generalSettings();

@@ -11,7 +11,6 @@
 #include "TSMidiCommandStrings.h"
 #include "TSTimeCode.h"
 
-#include "SportViewController.h"
 #include "TSClockController.h"
 #include "TSDMXDataProvider.h"
 #include "TSNotificationCenter.h"
@@ -564,7 +563,7 @@ void TSCommModuleConnectionManager::interpretRawData(const TSCommandParams& para
 {
     if (!m_appDelegate)
         return;
-    if (SportViewController* screen = m_appDelegate->viewControllerWithFocus())
+    if (TSRawDataReceiver* screen = m_appDelegate->rawDataReceiverWithFocus())
         screen->interpretRawData(params);
 }
 

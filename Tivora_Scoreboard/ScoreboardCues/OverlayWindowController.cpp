@@ -1,11 +1,11 @@
 #include "OverlayWindowController.h"
 
-#include "SportViewController.h"
 #include "SportsDocumentCue.h"
 #include "StatCrewSerialReceiver.h"
 #include "TSDisplaySlide.h"
 #include "TSLiveDataSlideCue.h"
 #include "TSModuleLayoutController.h"
+#include "TSOverlaySportScreen.h"
 #include "TSSportDeviceDataController.h"
 
 OverlayWindowController::OverlayWindowController(std::shared_ptr<TSModuleLayoutController> layout, QObject* parent)
@@ -20,12 +20,12 @@ std::shared_ptr<SportsDocumentCue> OverlayWindowController::makeScoreboardCue(TS
     return SportsDocumentCue::cueForSportMode(mode);
 }
 
-SportViewController* OverlayWindowController::sportViewController() const
+TSOverlaySportScreen* OverlayWindowController::sportViewController() const
 {
     return moduleLayoutController() ? moduleLayoutController()->sportViewController() : nullptr;
 }
 
-void OverlayWindowController::setSportViewControllerWithController(SportViewController* controller)
+void OverlayWindowController::setSportViewControllerWithController(TSOverlaySportScreen* controller)
 {
     TSModuleLayoutController* layout = moduleLayoutController();
     if (!layout || !controller)

@@ -5,7 +5,7 @@
 #include "TSModuleLayoutWindowController.h"
 #include "TSSportMode.h"
 
-class SportViewController;
+class TSOverlaySportScreen;
 
 // The module layout window of the sport's overlay presentation. Attached to
 // the open sport screen both ways: slides put up from now on show that
@@ -18,8 +18,8 @@ public:
     ~OverlayWindowController() override;
 
     // Null does nothing: the last link and cue stay.
-    void setSportViewControllerWithController(SportViewController* controller);
-    SportViewController* sportViewController() const;
+    void setSportViewControllerWithController(TSOverlaySportScreen* controller);
+    TSOverlaySportScreen* sportViewController() const;
 
     // The scoreboard cue of a sport mode; null for a mode the table lacks.
     static std::shared_ptr<SportsDocumentCue> makeScoreboardCue(TSSportMode mode);

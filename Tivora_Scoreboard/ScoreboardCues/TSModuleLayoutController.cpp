@@ -4,7 +4,7 @@
 #include "TSMessageCue.h"
 #include "TSTimerCue.h"
 
-#include "SportViewController.h"
+#include "TSOverlaySportScreen.h"
 #include "TSDisplaySlide.h"
 #include "TSLayoutRenderer.h"
 #include "TSNotificationCenter.h"
@@ -60,12 +60,15 @@ TSModuleLayoutController::SlideList TSModuleLayoutController::slides() const
     return m_document ? m_document->slides() : SlideList();
 }
 
-SportViewController* TSModuleLayoutController::sportViewController() const
+TSOverlaySportScreen* TSModuleLayoutController::sportViewController() const
 {
-    return static_cast<SportViewController*>(m_sportViewController.data());
+    return dynamic_cast<TSOverlaySportScreen*>(m_sportViewController.data());
 }
 
-void TSModuleLayoutController::setSportViewController(SportViewController* screen) { m_sportViewController = screen; }
+void TSModuleLayoutController::setSportViewController(TSOverlaySportScreen* screen)
+{
+    m_sportViewController = dynamic_cast<QObject*>(screen);
+}
 
 void TSModuleLayoutController::setRendererLookup(RendererLookup lookup) { rendererLookup() = std::move(lookup); }
 
@@ -82,7 +85,7 @@ void TSModuleLayoutController::trigger(const std::shared_ptr<TSDisplaySlide>& sl
     if (!slide)
         return;
     m_activeSlides.append(slide);
-    if (SportViewController* screen = sportViewController())
+    if (TSOverlaySportScreen* screen = sportViewController())
         for (const auto& element : slide->displayElements())
             if (auto shape = std::dynamic_pointer_cast<TSShapeElement>(element))
                 screen->bindElement(shape);

@@ -10,7 +10,7 @@
 #include <optional>
 
 class QObject;
-class SportViewController;
+class TSOverlaySportScreen;
 class TSDisplaySlide;
 class TSLayoutRenderer;
 class TSPresentationDocument;
@@ -67,8 +67,8 @@ public:
     SlideList slides() const;
     const SlideList& activeSlides() const { return m_activeSlides; }
 
-    SportViewController* sportViewController() const;
-    void setSportViewController(SportViewController* screen);
+    TSOverlaySportScreen* sportViewController() const;
+    void setSportViewController(TSOverlaySportScreen* screen);
 
     TSPropsMaskRendererDelegate* rendererDelegate() const { return m_rendererDelegate; }
     void setRendererDelegate(TSPropsMaskRendererDelegate* delegate) { m_rendererDelegate = delegate; }

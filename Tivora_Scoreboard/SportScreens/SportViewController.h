@@ -23,9 +23,11 @@
 #include "SportDeviceDataReceiver.h"
 #include "SportPanelProtocols.h"
 #include "SportScreenCollaborators.h"
+#include "TSCommApplicationDelegate.h"
 #include "TSNotificationCenter.h"
 #include "TSDynamicText.h"
 #include "TSObject.h"
+#include "TSOverlaySportScreen.h"
 #include "TSSportMode.h"
 
 class GameControlsViewController;
@@ -124,6 +126,8 @@ class SportViewController : public QObject,
                             public TSObject,
                             public TSDynamicText,
                             public SportDeviceDataReceiver,
+                            public TSRawDataReceiver,
+                            public TSOverlaySportScreen,
                             public SportsDeviceViewOptionsProtocol,
                             public SportsEditorDataSource,
                             public SportsMacroControllerDelegate,
@@ -163,8 +167,8 @@ public:
 
     std::shared_ptr<SportsDocumentCue> representedObject() const { return m_representedObject; }
     void setRepresentedObject(std::shared_ptr<SportsDocumentCue> object) { m_representedObject = std::move(object); }
-    OverlayWindowController* overlayController() const;
-    void setOverlayController(OverlayWindowController* controller);
+    OverlayWindowController* overlayController() const override;
+    void setOverlayController(OverlayWindowController* controller) override;
 
     std::shared_ptr<TSSportsData> sportsData() const override;
     void setSportsData(const std::shared_ptr<TSSportsData>& data);
@@ -317,9 +321,9 @@ public:
     // A raw frame from a scoreboard controller for the screen's decoder
     // ("TSApplicationCommandParser", "TSApplicationCommandRawDataParamData"),
     // on the calling thread.
-    virtual void interpretRawData(const QVariantMap& params);
+    void interpretRawData(const QVariantMap& params) override;
     // The sport's decoder, made on first use with the screen as its receiver.
-    TSSportDeviceDataController* deviceCommunicationsController();
+    TSSportDeviceDataController* deviceCommunicationsController() override;
     // The notice shown in the header while a controller drives the screen.
     DeviceControlledNotifierView* deviceControlledNotifierView();
     // The decoder's relinquish options, text entries only.

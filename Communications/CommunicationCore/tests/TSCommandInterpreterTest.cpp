@@ -134,7 +134,7 @@ private:
 class FakeAppDelegate : public TSCommApplicationDelegate {
 public:
     explicit FakeAppDelegate(Journal& j) : journal(j) {}
-    SportViewController* viewControllerWithFocus() override { return focus; }
+    TSRawDataReceiver* rawDataReceiverWithFocus() override { return focus; }
     void gotoLogo() override { journal.add("app.gotoLogo"); }
     QString userDataPath() const override { return folder; }
     SportViewController* focus = nullptr;

@@ -50,7 +50,7 @@ TSXMLElement parse(const QString& text)
 class BundleDelegate : public TSCommApplicationDelegate {
 public:
     explicit BundleDelegate(QString folder) : m_folder(std::move(folder)) {}
-    SportViewController* viewControllerWithFocus() override { return nullptr; }
+    TSRawDataReceiver* rawDataReceiverWithFocus() override { return nullptr; }
     void gotoLogo() override {}
     QString userDataPath() const override { return m_folder; }
 

@@ -47,7 +47,7 @@ public:
 
 class FakeApplication : public TSCommApplicationDelegate {
 public:
-    SportViewController* viewControllerWithFocus() override { return nullptr; }
+    TSRawDataReceiver* rawDataReceiverWithFocus() override { return nullptr; }
     void gotoLogo() override {}
     QString userDataPath() const override { return folder; }
     QString folder;
