@@ -2,7 +2,6 @@
 
 #include "QorArtDMXPacket.h"
 #include "QorMXTestSupport.h"
-#include "SportViewController.h"
 #include "TSApplicationCommands.h"
 #include "TSClockController.h"
 #include "TSCommApplicationDelegate.h"
