@@ -96,7 +96,6 @@ public:
         mxEBuffer* queue = nullptr;
         int slotCount = 0;
         unsigned framebuffer = 0;
-        unsigned depthTexture = 0;
         _outputFrame frames[8] = {};
         int lastTexture = -1;
         // Read-back memory of a converted output: five frames in one block.

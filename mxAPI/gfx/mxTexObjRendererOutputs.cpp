@@ -246,26 +246,21 @@ void mxTexObjRenderer::InitOutputQueue()
                                                 GL_UNSIGNED_INT_8_8_8_8_REV, nullptr, 0, 0, GL_LINEAR,
                                                 GL_CLAMP_TO_EDGE, SourceTag, __LINE__);
             }
-            if (j == 0) {
-                s.depthTexture = display->GenTexture(MX_GL_TEXTURE_TARGET, std::max(1, f.width),
-                                                     std::max(1, f.height), GL_DEPTH_COMPONENT24,
-                                                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr, 0, 0, GL_NEAREST,
-                                                     GL_CLAMP_TO_EDGE, SourceTag, __LINE__);
+            // The frames are drawn with only their colour attached (no depth
+            // buffer), so none is made for them.
+            if (j == 0)
                 display->GenFramebuffers(1, &s.framebuffer, SourceTag, __LINE__);
-            }
             glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, f.texture, 0);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, MX_GL_TEXTURE_TARGET, s.depthTexture, 0);
             if (converted && o.yuv)
                 glClearColor(screenColorYUV[0], screenColorYUV[1], screenColorYUV[2], screenColorYUV[3]);
             else
                 glClearColor(0, 0, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(GL_COLOR_BUFFER_BIT);
             if (s.queue)
                 s.queue->Set(&f, j);
         }
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, 0, 0);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, MX_GL_TEXTURE_TARGET, 0, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         s.lastTexture = -1;
         o.program = -1;
@@ -307,14 +302,10 @@ void mxTexObjRenderer::releaseOutputResources(int i)
     if (s.framebuffer && display) {
         glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, 0, 0);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, MX_GL_TEXTURE_TARGET, 0, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         display->DeleteFramebuffers(1, &s.framebuffer);
     }
     s.framebuffer = 0;
-    if (s.depthTexture && display)
-        display->DeleteTexture(1, &s.depthTexture);
-    s.depthTexture = 0;
     if (o.scaledTextures[0] && display)
         display->DeleteTexture(2, o.scaledTextures);
     o.scaledTextures[0] = o.scaledTextures[1] = 0;
