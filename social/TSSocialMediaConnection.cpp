@@ -30,9 +30,12 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 
+#include <memory>
 #include <typeinfo>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcSocial, "social.connection")
 
@@ -260,13 +263,25 @@ QMenu* TSSocialMediaConnection::templateMenu(QWidget* parent)
         document->resizeToSize(output, current, true);
     auto* menu = new QMenu(parent);
     const auto slides = document->slides();
+    // The slides' pictures are drawn when the menu is first shown: the
+    // menus are made at every start and whenever the template changes.
+    QList<QPair<QPointer<QAction>, std::weak_ptr<TSDisplaySlide>>> pictures;
     for (qsizetype i = 0; i < slides.size(); ++i) {
-        QAction* action = menu->addAction(QIcon(QPixmap::fromImage(thumbnailForSlide(slides[i]))), slides[i]->label());
+        QAction* action = menu->addAction(slides[i]->label());
+        pictures.append({QPointer<QAction>(action), slides[i]});
         action->setData(int(i));
         action->setCheckable(true);
         action->setChecked(i == m_selectedTemplateSlideIndex);
         connect(action, &QAction::triggered, this, [this, i] { selectATemplateSlide(int(i)); });
     }
+    auto drawn = std::make_shared<bool>(false);
+    connect(menu, &QMenu::aboutToShow, this, [this, pictures, drawn] {
+        if (std::exchange(*drawn, true))
+            return;
+        for (const auto& [action, slide] : pictures)
+            if (const auto shown = slide.lock(); action && shown)
+                action->setIcon(QIcon(QPixmap::fromImage(thumbnailForSlide(shown))));
+    });
     menu->addSeparator();
     QAction* edit = menu->addAction(QStringLiteral("Edit Templates"));
     edit->setData(-1);

@@ -18,7 +18,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "TSPropertyList.h"
 
@@ -53,8 +55,22 @@ int mappedLibraries(qint64 pid)
     return int(names.size());
 }
 
+// The processor time all threads of a process have run so far.
+double cpuMilliseconds(qint64 pid)
+{
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(tid) + QStringLiteral("/schedstat"));
+        if (stat.open(QIODevice::ReadOnly))
+            total += stat.readAll().split(' ').value(0).toDouble() / 1e6;
+    }
+    return total;
+}
+
 struct Start {
     double ms = -1; // from the start of the process to the marker; -1: never seen
+    double cpuMs = 0; // processor time of all its threads until then
     int libraries = -1;
 };
 
@@ -78,6 +94,7 @@ Start startUntil(const QString& program, const QProcessEnvironment& env, const Q
         seen += process.readAllStandardError();
         if (seen.contains(marker)) {
             result.ms = double(timer.nsecsElapsed()) / 1e6;
+            result.cpuMs = cpuMilliseconds(process.processId());
             result.libraries = mappedLibraries(process.processId());
             break;
         }
@@ -91,6 +108,15 @@ Start startUntil(const QString& program, const QProcessEnvironment& env, const Q
     process.kill();
     process.waitForFinished(5000);
     return result;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void writeFile(const QString& path, const QByteArray& text)
@@ -141,6 +167,7 @@ void BM_StartToFirstPresentedFrame(benchmark::State& state)
         startUntil(program, environmentFor(root->path()), "first output frame presented", 3000);
     }
     double bareTotal = 0, programTotal = 0;
+    std::vector<double> bareTimes, programTimes, ratios, bareCpu, programCpu;
     Start lastBare, lastProgram;
     for (auto _ : state) {
         if (!keepCaches) {
@@ -158,12 +185,24 @@ void BM_StartToFirstPresentedFrame(benchmark::State& state)
         }
         bareTotal += lastBare.ms;
         programTotal += lastProgram.ms;
+        bareTimes.push_back(lastBare.ms);
+        programTimes.push_back(lastProgram.ms);
+        ratios.push_back(lastProgram.ms / lastBare.ms);
+        bareCpu.push_back(lastBare.cpuMs);
+        programCpu.push_back(lastProgram.cpuMs);
         state.SetIterationTime(lastProgram.ms / 1000);
     }
     const double n = double(state.iterations());
     state.counters["bare_ms"] = bareTotal / n;
     state.counters["program_ms"] = programTotal / n;
     state.counters["ratio"] = programTotal / bareTotal;
+    // The medians, which a loaded machine's spikes move least.
+    state.counters["bare_ms_median"] = median(bareTimes);
+    state.counters["program_ms_median"] = median(programTimes);
+    state.counters["ratio_median"] = median(ratios);
+    // Processor time until the frame, which the machine's load moves less.
+    state.counters["bare_cpu_ms_median"] = median(bareCpu);
+    state.counters["program_cpu_ms_median"] = median(programCpu);
     state.counters["bare_libs"] = lastBare.libraries;
     state.counters["program_libs"] = lastProgram.libraries;
 }
@@ -173,7 +212,7 @@ BENCHMARK(BM_StartToFirstPresentedFrame)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(8);
+    ->Iterations(15);
 
 } // namespace
 

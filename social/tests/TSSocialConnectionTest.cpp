@@ -93,7 +93,11 @@ TEST_F(SocialConnectionTest, TemplateFileIsCopiedOnceWithItsPictures)
     ASSERT_EQ(actions.size(), slides.size() + 2);
     EXPECT_EQ(actions[0]->text(), slides[0]->label());
     EXPECT_TRUE(actions[0]->isChecked());
-    EXPECT_FALSE(actions[0]->icon().isNull());
+    // Each slide's picture is drawn when the menu is first shown.
+    EXPECT_TRUE(actions[0]->icon().isNull());
+    emit menu->aboutToShow();
+    for (qsizetype i = 0; i < slides.size(); ++i)
+        EXPECT_FALSE(actions[i]->icon().isNull()) << i;
     EXPECT_TRUE(actions[slides.size()]->isSeparator());
     EXPECT_EQ(actions.last()->text(), QStringLiteral("Edit Templates"));
     EXPECT_EQ(actions.last()->data().toInt(), -1);
