@@ -63,6 +63,7 @@ mxSBRender::~mxSBRender()
     if (ciAudioOut)
         ciAudioOut->StopOutput();
     renderer->Stop();
+    dropWaitingWork();
     delete prerolledPlayer;
     prerolledPlayer = nullptr;
     // Slides never handed to the compositor are still the facade's; the
@@ -96,6 +97,50 @@ void mxSBRender::preparePlayer(mxAVPlayer* player, int)
 bool mxSBRender::isReady() const
 {
     return renderer->ready != 0;
+}
+
+bool mxSBRender::isStarting() const
+{
+    return renderer->created && renderer->running && !renderer->ready;
+}
+
+void mxSBRender::whenReady(std::function<void()> work, std::function<void()> drop)
+{
+    std::lock_guard<std::recursive_mutex> hold(waitingLock);
+    if (isReady()) {
+        // Work kept for the first frame goes first.
+        runWaitingWork();
+        work();
+        return;
+    }
+    if (isStarting()) {
+        waitingWork.push_back({std::move(work), std::move(drop)});
+        workWaits = true;
+        return;
+    }
+    drop();
+}
+
+void mxSBRender::runWaitingWork()
+{
+    if (!workWaits.load() || !isReady())
+        return;
+    std::lock_guard<std::recursive_mutex> hold(waitingLock);
+    std::vector<WaitingWork> work;
+    work.swap(waitingWork);
+    workWaits = false;
+    for (WaitingWork& w : work)
+        w.work();
+}
+
+void mxSBRender::dropWaitingWork()
+{
+    std::lock_guard<std::recursive_mutex> hold(waitingLock);
+    std::vector<WaitingWork> work;
+    work.swap(waitingWork);
+    workWaits = false;
+    for (WaitingWork& w : work)
+        w.drop();
 }
 
 int mxSBRender::Create(mxGLContextObj context, const char* installPath, int numHeads, int w, int h,
@@ -239,6 +284,7 @@ void mxSBRender::SetSlideColor(float* rgba)
 void mxSBRender::Stop()
 {
     renderer->Stop();
+    dropWaitingWork();
 }
 
 void mxSBRender::Restart()
@@ -331,7 +377,10 @@ int mxSBRender::Render(int outputIndex, int scale)
         mxMessage(2, "Render: invalid param - outputIndex=%d", outputIndex);
         return -1;
     }
-    return renderer->Render(outputIndex, scale);
+    const int texture = renderer->Render(outputIndex, scale);
+    // Triggers made before the first frame show from the next one.
+    runWaitingWork();
+    return texture;
 }
 
 void mxSBRender::DrawCloseButton(float x, float y, float w, float h)
@@ -1076,10 +1125,26 @@ void mxSBRender::TriggerBackgroundVideo(int layer, char* path, int, int, _backgr
                                         float defaultAudioLevel, float audioLevel, double inPoint, double outPoint,
                                         int fieldOverride)
 {
-    if (!isReady() || !path || !props || !transition || !validZone(props->zone) || !validLayer(layer)) {
+    if (!path || !props || !transition || !validZone(props->zone) || !validLayer(layer)) {
         freeTaken(path, props, effects);
         return;
     }
+    // A trigger made while the compositor starts (after Create or a restart)
+    // shows once it has drawn its first frame, instead of being lost.
+    const transition_params kept = *transition;
+    whenReady(
+        [=, this] {
+            triggerVideoNow(layer, path, props, kept, effects, defaultAudioLevel, audioLevel, inPoint, outPoint,
+                            fieldOverride);
+        },
+        [=] { freeTaken(path, props, effects); });
+}
+
+void mxSBRender::triggerVideoNow(int layer, char* path, _backgroundProps* props, const transition_params& record,
+                                 _fxEffectListType* effects, float defaultAudioLevel, float audioLevel, double inPoint,
+                                 double outPoint, int fieldOverride)
+{
+    const transition_params* transition = &record;
     mxAVPlayer* p = nullptr;
     if (prerolledPlayer && std::strcmp(prerolledPlayer->GetFilename(), path) == 0) {
         // Keeps the rectangle, modes and alignment it was prepared with.
@@ -1116,10 +1181,19 @@ void mxSBRender::TriggerBackgroundStill(int layer, void* pixels, int w, int h, i
                                         _backgroundProps* props, transition_params* transition,
                                         _fxEffectListType* effects)
 {
-    if (!isReady() || !props || !transition || !validZone(props->zone) || !validLayer(layer)) {
+    if (!props || !transition || !validZone(props->zone) || !validLayer(layer)) {
         freeTaken(pixels, props, effects);
         return;
     }
+    const transition_params kept = *transition;
+    whenReady([=, this] { triggerStillNow(layer, pixels, w, h, bitsPerPixel, props, kept, effects); },
+              [=] { freeTaken(pixels, props, effects); });
+}
+
+void mxSBRender::triggerStillNow(int layer, void* pixels, int w, int h, int bitsPerPixel, _backgroundProps* props,
+                                 const transition_params& record, _fxEffectListType* effects)
+{
+    const transition_params* transition = &record;
     const double t = renderer->GetRenderTime();
     auto* o = new mxTexObj;
     o->fxBuffersWanted = 1;

@@ -5,7 +5,10 @@
 #include "mxRecords.h"
 #include "mxRenderDelegate.h"
 
+#include <atomic>
 #include <functional>
+#include <mutex>
+#include <vector>
 
 class mxTexObjRenderer;
 class mxTexObjLink;
@@ -261,6 +264,23 @@ protected:
                             int withAudio);
     mxAVPlayer* lastPreparedPlayer = nullptr;
     bool isReady() const;
+    // Whether the compositor is started but has not drawn its first frame
+    // (after Create or a restart): it is not ready yet, but will be.
+    bool isStarting() const;
+    // Runs work now when the compositor is ready; while it is starting,
+    // keeps it for the first frame (in order); otherwise calls drop, which
+    // frees what the work would have taken over.
+    void whenReady(std::function<void()> work, std::function<void()> drop);
+    // Runs the work kept for the first frame once the compositor is ready.
+    void runWaitingWork();
+    // The background triggers once the compositor is ready.
+    void triggerVideoNow(int layer, char* path, _backgroundProps* props, const transition_params& transition,
+                         _fxEffectListType* effects, float defaultAudioLevel, float audioLevel, double inPoint,
+                         double outPoint, int fieldOverride);
+    void triggerStillNow(int layer, void* pixels, int width, int height, int bitsPerPixel, _backgroundProps* props,
+                         const transition_params& transition, _fxEffectListType* effects);
+    // Drops the work kept (the compositor stopped or goes away).
+    void dropWaitingWork();
     mxTexObjLink* createSlideTexture(const char* caller, void* elementId, int layer, void* pixels, int x, int y,
                                      int width, int height, float rotation, transition_params* in,
                                      transition_params* out, int scaleMode, int positionMode, int flipMode,
@@ -309,4 +329,10 @@ protected:
     int groupOpen = 0;
     int groupCount = 0;
     mxAVPlayer* prerolledPlayer = nullptr;
+    struct WaitingWork {
+        std::function<void()> work, drop;
+    };
+    std::recursive_mutex waitingLock;
+    std::vector<WaitingWork> waitingWork;
+    std::atomic<bool> workWaits{false};
 };

@@ -318,6 +318,61 @@ TEST_F(mxSBRenderFrames, StillInZoneZeroOfLayerOneIsShownAndReplacedAndCleared)
     EXPECT_TRUE(nearColour(centre(), Black)) << std::hex << centre();
 }
 
+// A still triggered while the compositor starts (just created, or restarted
+// after a device change) is kept and shows once the first frame is drawn,
+// on every start and restart of the same facade.
+TEST(mxSBRenderStarts, AStillTriggeredBeforeTheFirstFrameShowsOnEveryStart)
+{
+    constexpr int W = 320, H = 180;
+    appContext();
+    mxBaseOutput display;
+    display.type = 1;
+    display.AddMode(W, H, 60);
+    mxSBRender render;
+    render.SetOutputsBegin(1);
+    render.SetOutput(0, &display, 0, 0, 0, W, H, 0, 0);
+    render.SetOutputsEnd();
+    float black[4] = {0, 0, 0, 1};
+    _multiHeadProps head{};
+    _edgeBlendProps blend{};
+    const mxCornerPinning corners = {0, 0, W, 0, 0, H, W, H};
+    ASSERT_EQ(render.Create(appContext(), MXAPI_ENGINE_DIR, 1, W, H, black, 0, 0, &head, &blend, 0, &corners), 0);
+    RenderTarget target(W, H);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            target.bind();
+            render.Render(0, 1);
+            mxTimer::Sleep(16);
+        }
+        return target.at(W / 2, H / 2);
+    };
+    transition_params cut = cutTransition();
+    const struct {
+        unsigned char r, g, b;
+        uint32_t want;
+    } colours[] = {{0, 0, 255, Blue}, {255, 0, 0, Red}, {0, 0, 255, Blue}};
+    for (int start = 0; start < 3; ++start) {
+        if (start > 0) {
+            render.Stop();
+            render.Restart();
+        }
+        ASSERT_EQ(render.IsReady(), 0) << "start " << start;
+        const auto& c = colours[start];
+        render.TriggerBackgroundStill(1, mallocPixels(16, 9, c.r, c.g, c.b), 16, 9, 32, fullSurface(0, W, H), &cut,
+                                      nullptr);
+        const uint32_t seen = frames(4);
+        EXPECT_EQ(render.IsReady(), 1) << "start " << start;
+        EXPECT_TRUE(nearColour(seen, c.want)) << "start " << start << ": " << std::hex << seen;
+    }
+
+    // Stopped and not started again: a trigger is refused and frees what it
+    // took over (the sanitizer build checks that), as before a Create.
+    render.Stop();
+    render.TriggerBackgroundStill(1, mallocPixels(16, 9, 255, 0, 0), 16, 9, 32, fullSurface(0, W, H), &cut, nullptr);
+    render.Restart();
+    EXPECT_TRUE(nearColour(frames(4), Blue)) << std::hex << target.at(W / 2, H / 2);
+}
+
 namespace {
 // The application's display link: renders output 0 on its own thread with
 // the application's context, as snapshots need frames to arrive.
