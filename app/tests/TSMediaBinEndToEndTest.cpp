@@ -271,8 +271,8 @@ TEST_F(TSMediaBinEndToEndTest, ClickNextBackgroundAndADragThatSurvivesARestart)
     EXPECT_EQ(order, (QStringList{"blue", "red", "green"}));
 }
 
-// Needs a process of its own (as ctest runs it): after another whole-program
-// test in the same process the engine draws no stills.
+// The click comes soon after the second start, while the engine may still
+// be drawing its first frame: the picture must show all the same.
 TEST_F(TSMediaBinEndToEndTest, TheOutputFrameShowsTheTriggeredPicture)
 {
     prepareColours();
@@ -294,6 +294,56 @@ TEST_F(TSMediaBinEndToEndTest, TheOutputFrameShowsTheTriggeredPicture)
     next->trigger();
     const QColor now = centre(Qt::blue);
     EXPECT_TRUE(near(now, Qt::blue)) << now.name().toStdString();
+}
+
+// One start only: a zone made while the program runs (before it, in the
+// list, every zone the file had) takes the picture of a playlist aimed at
+// it, clicked at once in the pane that Window > Media Bin opens.
+TEST_F(TSMediaBinEndToEndTest, AZoneAddedWhileTheProgramRunsShowsTheClickedPicture)
+{
+    QStringList pictures;
+    for (auto [name, colour] : {std::pair{"red", QColor(Qt::red)}, {"green", QColor(Qt::green)}}) {
+        QImage image(64, 36, QImage::Format_ARGB32);
+        image.fill(colour);
+        pictures.append(media.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+        ASSERT_TRUE(image.save(pictures.last()));
+    }
+    TSAppDelegate delegate(&dialogs);
+    launchIntoBasketball(delegate);
+    TivMediaBinController* bin = delegate.mediaBinController();
+    if (!bin->layoutView()->isVisible()) {
+        QAction* open = menuBarAction(delegate, QStringLiteral("openMediaBin"));
+        ASSERT_TRUE(open);
+        open->trigger();
+        TSTestSupport::processEventsFor(50);
+    }
+    ASSERT_TRUE(bin->layoutView()->isVisible());
+
+    auto& zones = TSZoneController::sharedController();
+    const qsizetype before = zones.zones().size();
+    auto whole = zones.zoneWithRect(QRectF());
+    whole->setDisplayName(QStringLiteral("Output"));
+    zones.insertZones({whole}, TSIndexSet(0));
+    ASSERT_EQ(zones.zones().size(), before + 1);
+    TSPlaylistNode::ChildList cues;
+    for (const QString& picture : pictures)
+        cues.append(TSMediaCue::initWithFilePath(picture));
+    auto playlist = TSPlaylistNode::playlistNodeWithName(QStringLiteral("Colours"), cues);
+    playlist->setTargetZoneUUID(whole->UUID());
+    bin->playlistDoc()->rootNode()->addChild(playlist);
+    bin->reloadOutline(false);
+    bin->outlineSelectRow(bin->outlineRowForItem(playlist.get()), false);
+    bin->outlineViewAction(nullptr);
+    ASSERT_EQ(bin->selectedPlaylistNode(), playlist);
+    ASSERT_EQ(bin->numberOfItemsInSection(0), 2);
+    TSTestSupport::processEventsFor(50);
+
+    TSMediaBinLayoutView* grid = bin->layoutView();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->rectForItemAtIndexPath(TSIndexPath{0, 1}).center().toPoint());
+    EXPECT_EQ(bin->triggeredIndex(), 1);
+    const QColor shown = centre(Qt::green);
+    EXPECT_TRUE(near(shown, Qt::green)) << shown.name().toStdString();
+    zones.removeZonesAtIndexes(TSIndexSet(zones.zones().indexOf(whole)));
 }
 
 // The pane's live-video button in the running program: a live cue joins
