@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,8 @@
 // read-back does), and the composite there hands its texture back without
 // drawing it into the caller's framebuffer (as the application's bridge
 // does). "frameAllocs" counts heap blocks of a quarter frame or more per frame.
+// The AgainstCopy pair runs a composite with read-back and the copy with
+// read-back in turns and reports their ratio directly.
 // PeakMemory runs the five-layer composite and a bare EGL program (a
 // surfaceless context drawing and reading one 1920 x 1080 target) as
 // processes of their own and compares their peak resident memory.
@@ -75,32 +78,51 @@ void fill(void* pixels, int w, int h, unsigned char value)
 }
 } // namespace
 
-static void fullScreenCopy(benchmark::State& state, bool readBack)
-{
-    mxGLSetCurrentContext(rootContext());
-    Target target;
-    mxDisplayGL display;
-    std::snprintf(display.resourcePath, sizeof(display.resourcePath), "%s", MXAPI_ENGINE_DIR);
-    display.Open(0, W, H, 32, nullptr);
-    _mxShaderObj copy;
-    if (display.LoadShader(&copy, "pixCopy") != 0) {
-        state.SkipWithError("no pixCopy program");
-        return;
+// The plain full-screen textured copy (read back when asked), set up once;
+// frame() draws one. It sets all the state it draws with, so it can take
+// turns with the composite in one context.
+class CopyScene {
+public:
+    explicit CopyScene(bool readBack) : readBack(readBack)
+    {
+        mxGLSetCurrentContext(rootContext());
+        target = std::make_unique<Target>();
+        std::snprintf(display.resourcePath, sizeof(display.resourcePath), "%s", MXAPI_ENGINE_DIR);
+        display.Open(0, W, H, 32, nullptr);
+        if (display.LoadShader(&copy, "pixCopy") != 0)
+            return;
+        std::vector<unsigned char> pixels(size_t(W) * H * 4, 0x80);
+        source = display.GenTexture(GL_TEXTURE_2D, W, H, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data(), 0, 0,
+                                    GL_LINEAR, GL_CLAMP_TO_EDGE);
+        mx_matrix m;
+        mxTexObj::BuildGLObjects(&vao, &vbo, W, H, &m, 1.0);
+        glUseProgram(copy.program);
+        glUniform1i(glGetUniformLocation(copy.program, "inputTex"), 0);
+        glUniformMatrix4fv(glGetUniformLocation(copy.program, "worldViewProj"), 1, GL_TRUE, m.m);
+        read.resize(size_t(W) * H * 4);
+        ready = true;
     }
-    std::vector<unsigned char> pixels(size_t(W) * H * 4, 0x80);
-    GLuint source = display.GenTexture(GL_TEXTURE_2D, W, H, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data(), 0, 0,
-                                       GL_LINEAR, GL_CLAMP_TO_EDGE);
-    unsigned vao = 0, vbo = 0;
-    mx_matrix m;
-    mxTexObj::BuildGLObjects(&vao, &vbo, W, H, &m, 1.0);
-    glUseProgram(copy.program);
-    glUniform1i(glGetUniformLocation(copy.program, "inputTex"), 0);
-    glUniformMatrix4fv(glGetUniformLocation(copy.program, "worldViewProj"), 1, GL_TRUE, m.m);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    glViewport(0, 0, W, H);
-    std::vector<unsigned char> read(size_t(W) * H * 4);
-    const long allocs = frame_allocations::count.load();
-    for (auto _ : state) {
+    ~CopyScene()
+    {
+        if (vao)
+            glDeleteVertexArrays(1, &vao);
+        if (vbo)
+            display.DeleteBuffers(1, &vbo, GL_ARRAY_BUFFER);
+        if (source)
+            display.DeleteTexture(1, &source);
+    }
+    bool isReady() const { return ready; }
+    void frame()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+        glViewport(0, 0, W, H);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(copy.program);
+        glActiveTexture(GL_TEXTURE0);
+        glBindSampler(0, 0);
         glBindTexture(GL_TEXTURE_2D, source);
         glBindVertexArray(vao);
         glDrawArrays(GL_TRIANGLES, 0, 6);
@@ -108,10 +130,28 @@ static void fullScreenCopy(benchmark::State& state, bool readBack)
             glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
         glFinish();
     }
+
+private:
+    bool readBack, ready = false;
+    std::unique_ptr<Target> target;
+    mxDisplayGL display;
+    _mxShaderObj copy;
+    GLuint source = 0;
+    unsigned vao = 0, vbo = 0;
+    std::vector<unsigned char> read;
+};
+
+static void fullScreenCopy(benchmark::State& state, bool readBack)
+{
+    CopyScene scene(readBack);
+    if (!scene.isReady()) {
+        state.SkipWithError("no pixCopy program");
+        return;
+    }
+    const long allocs = frame_allocations::count.load();
+    for (auto _ : state)
+        scene.frame();
     state.counters["frameAllocs"] = double(frame_allocations::count.load() - allocs) / double(state.iterations());
-    glDeleteVertexArrays(1, &vao);
-    display.DeleteBuffers(1, &vbo, GL_ARRAY_BUFFER);
-    display.DeleteTexture(1, &source);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 static void FullScreenCopy(benchmark::State& state)
@@ -282,6 +322,54 @@ static void OneLayerCompositeReadBack(benchmark::State& state)
     fiveLayerComposite(state, true, false, 1);
 }
 BENCHMARK(OneLayerCompositeReadBack)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+// The composite with read-back and the copy with read-back taking turns,
+// frame by frame, in one process: both see the same machine load, so their
+// ratio holds steadier than one of two runs made seconds apart. Counters:
+// each one's mean frame time and ratio = composite / copy.
+static void compositeAgainstCopy(benchmark::State& state, int layers)
+{
+    CompositeScene composite(true, false, layers);
+    CopyScene copy(true);
+    if (!copy.isReady()) {
+        state.SkipWithError("no pixCopy program");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration copyTime{}, compositeTime{};
+    long turns = 0;
+    for (auto _ : state) {
+        // Which one goes first alternates, so neither always follows the other.
+        const bool copyFirst = (turns & 1) == 0;
+        for (int k = 0; k < 2; ++k) {
+            const Clock::time_point start = Clock::now();
+            if ((k == 0) == copyFirst) {
+                copy.frame();
+                copyTime += Clock::now() - start;
+            } else {
+                composite.frame();
+                compositeTime += Clock::now() - start;
+            }
+        }
+        ++turns;
+    }
+    const double copyMs = std::chrono::duration<double, std::milli>(copyTime).count() / double(turns);
+    const double compositeMs = std::chrono::duration<double, std::milli>(compositeTime).count() / double(turns);
+    state.counters["copy_ms"] = copyMs;
+    state.counters["composite_ms"] = compositeMs;
+    state.counters["ratio"] = copyMs > 0 ? compositeMs / copyMs : 0;
+}
+static void FiveLayersAgainstCopy(benchmark::State& state)
+{
+    compositeAgainstCopy(state, 5);
+}
+BENCHMARK(FiveLayersAgainstCopy)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+static void OneLayerAgainstCopy(benchmark::State& state)
+{
+    compositeAgainstCopy(state, 1);
+}
+BENCHMARK(OneLayerAgainstCopy)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // The bare EGL program: a surfaceless context with one 1080p target, one
 // frame drawn (a clear) and read back.
