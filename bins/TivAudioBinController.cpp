@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcAudioBin, "bins.audio")
 
@@ -1126,12 +1127,17 @@ void TivAudioBinController::importFilesWithPaths(const QList<QVariant>& items, q
         TSRunOnMainUnlessQuitting([&] {
             if (self && ok && node) {
                 qint64 p = index;
+                // An index past the end (the largest number) appends each file.
+                auto next = [&p] {
+                    if (p >= 0 && p < std::numeric_limits<qint64>::max())
+                        ++p;
+                };
                 for (const QVariant& entry : changes.value(QStringLiteral("movedFiles")).toList())
                     if (self->addItemAtPath(entry.toMap().value(QStringLiteral("newPath")).toString(), node, p, addToLibrary))
-                        ++p;
+                        next();
                 for (const QString& path : changes.value(QStringLiteral("existingFiles")).toStringList())
                     if (self->addItemAtPath(path, node, p, addToLibrary))
-                        ++p;
+                        next();
                 const QStringList unsupported = changes.value(QStringLiteral("unsupportedFiles")).toStringList();
                 if (!unsupported.isEmpty())
                     TSUnsupportedFilesController::presentWithFileList(

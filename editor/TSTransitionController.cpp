@@ -371,7 +371,8 @@ void TSTransitionController::setUpBindindForPopUpButton(QAbstractButton* button)
     button->removeEventFilter(this);
     button->installEventFilter(this);
     connect(button, &QAbstractButton::clicked, this, [this, button] { openTransitions(button); });
-    connect(button, &QObject::destroyed, this, [this] { updateButtonImages(); });
+    // A button being destroyed is not touched again: its pointer empties
+    // itself, and the other button's image does not depend on it.
     updateButtonImages();
 }
 

@@ -518,17 +518,17 @@ void TSSectionedLayoutView::fitToEnclosingScrollView()
 void TSSectionedLayoutView::installScrollWatcher()
 {
     QScrollArea* scroll = enclosingScrollView();
-    if (!scroll || scroll == m_watchedScrollArea)
+    if (!scroll || static_cast<QObject*>(scroll->viewport()) == m_watchedViewport.data())
         return;
-    if (m_watchedScrollArea)
-        m_watchedScrollArea->viewport()->removeEventFilter(this);
-    m_watchedScrollArea = scroll;
+    if (m_watchedViewport)
+        m_watchedViewport->removeEventFilter(this);
+    m_watchedViewport = scroll->viewport();
     scroll->viewport()->installEventFilter(this);
 }
 
 bool TSSectionedLayoutView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_watchedScrollArea && watched == m_watchedScrollArea->viewport() && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && m_watchedViewport && watched == m_watchedViewport.data())
         resize();
     return QWidget::eventFilter(watched, event);
 }

@@ -259,6 +259,8 @@ private:
     std::optional<TSIndexPath> m_clickedIndexPath;
     QRectF m_dropInsertionRect;
     QRectF m_dropOnRect;
-    QPointer<QScrollArea> m_watchedScrollArea;
+    // The watched viewport, as a plain object: it is compared while it or
+    // its scroll area is being destroyed.
+    QPointer<QObject> m_watchedViewport;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

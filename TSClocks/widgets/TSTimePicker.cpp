@@ -47,6 +47,14 @@ TSTimePickerField::TSTimePickerField(QWidget* parent) : QLabel(parent)
     setContentsMargins(3, 0, 3, 0);
 }
 
+// A running timer keeps itself alive until it fires: a field that goes
+// while the operator types stops its own.
+TSTimePickerField::~TSTimePickerField()
+{
+    if (m_editingTimer)
+        m_editingTimer->invalidate();
+}
+
 void TSTimePickerField::keyPressEvent(QKeyEvent* event)
 {
     if (m_textEntryDelegate)

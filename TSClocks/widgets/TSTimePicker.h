@@ -38,6 +38,7 @@ class TSTimePickerField : public QLabel {
     Q_OBJECT
 public:
     explicit TSTimePickerField(QWidget* parent = nullptr);
+    ~TSTimePickerField() override;
 
     TSTimePickerFieldDelegate* textEntryDelegate() const { return m_textEntryDelegate; }
     void setTextEntryDelegate(TSTimePickerFieldDelegate* delegate) { m_textEntryDelegate = delegate; }

@@ -14,6 +14,9 @@ namespace {
 // The module's shared controller, on a bundle of the test's own.
 class TSTimerCueTest : public ManualTime {
 protected:
+    // The shared controller outlives every test: its system clock is made
+    // on the program's own scheduler, not on a test's manual one.
+    static void SetUpTestSuite() { module(); }
     static TSClockController& module()
     {
         static QTemporaryDir* bundle = new QTemporaryDir;

@@ -28,6 +28,12 @@
 
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Qt WebEngine's Chromium frees some of its own objects with a sized delete
+// of a base type (inside libQt6WebEngineCore, not in this program's code).
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+#endif
+
 namespace {
 
 // The browser needs its application made with shared GL contexts; as root
