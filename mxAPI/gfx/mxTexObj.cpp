@@ -1029,6 +1029,17 @@ void mxTexObj::Render(double t, int fieldParity)
 void mxTexObj::RenderTexture(unsigned tex, double t)
 {
     lastDrawing = 0;
+    if (void* current = mxGLGetCurContext(); current != vertexArrayContext) {
+        if (vertexArrayContext) {
+            // The old names mean nothing here (and may name another
+            // object's arrays): forget them; the buffers are shared and go.
+            vao = fxVao = unsigned(-1);
+            for (auto& v : views)
+                v.vao = unsigned(-1);
+            geometryDirty = 1;
+        }
+        vertexArrayContext = current;
+    }
     if (needsInit) {
         Init();
         if (tex == 0)

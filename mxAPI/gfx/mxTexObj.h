@@ -224,6 +224,10 @@ public:
     unsigned ownedTexture = 0;
     unsigned vao = unsigned(-1), vbo = unsigned(-1);
     unsigned fxVao = unsigned(-1), fxVbo = unsigned(-1);
+    // The context the vertex arrays were made in: they are not shared, so
+    // drawn in another context (the compositor moved to its own thread) the
+    // object makes them again there.
+    void* vertexArrayContext = nullptr;
     unsigned program = 0;
     unsigned defaultProgram = 0;
     unsigned targetFramebuffer = 0;
