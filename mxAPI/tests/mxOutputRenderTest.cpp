@@ -277,29 +277,10 @@ TEST_F(mxOutputRender, OutputsSetAgainOnARunningCompositorKeepPlaying)
     }, 10000));
 }
 
-// An SDI device chosen while a still is on the display output: the still
-// stays on both outputs once the compositor draws on its own thread.
-TEST_F(mxOutputRender, AStillShownBeforeAnSDIDeviceIsChosenStaysShown)
+namespace {
+// A malloc'd red still over the whole surface, as the bridge hands it over.
+void triggerRedStill(mxSBRender& render, int w, int h)
 {
-    auto record = mxFakePlayoutAdd({"DeckLink Duo (1)", mxFakePlayoutModes(), true, S_OK});
-    constexpr int W = 1920, H = 1080;
-    finder = std::make_unique<mxOutputFinder>();
-    finder->FindDevices();
-    display.type = 1;
-    display.AddMode(W, H, 60);
-    render = std::make_unique<mxSBRender>();
-    float black[4] = {0, 0, 0, 1};
-    mxCornerPinning corners = {0, 0, W, 0, 0, H, W, H};
-    render->SetOutputsBegin(1);
-    render->SetOutput(0, &display, 0, 0, 0, W, H, 0, 0);
-    render->SetOutputsEnd();
-    ASSERT_EQ(render->Create(root, MXAPI_ENGINE_DIR, 1, W, H, black, 0, 0, &head, &blend, 0, &corners), 0);
-    RenderTarget target(W, H);
-    auto displayShowsRed = [&] {
-        target.bind();
-        render->Render(0, 1);
-        return nearColour(target.at(W / 2, H / 2), 0xFF0000FF, 8);
-    };
     auto* pixels = static_cast<unsigned char*>(std::malloc(16 * 9 * 4));
     for (int i = 0; i < 16 * 9; ++i) {
         pixels[4 * i] = 0;
@@ -308,33 +289,73 @@ TEST_F(mxOutputRender, AStillShownBeforeAnSDIDeviceIsChosenStaysShown)
         pixels[4 * i + 3] = 255;
     }
     auto* props = static_cast<_backgroundProps*>(std::calloc(1, sizeof(_backgroundProps)));
-    props->width = props->screenWidth = W;
-    props->height = props->screenHeight = H;
+    props->width = props->screenWidth = w;
+    props->height = props->screenHeight = h;
     props->scaleBehavior = 3;
     props->alignment = 4;
     props->playRate = 1;
     transition_params t = cut();
-    render->TriggerBackgroundStill(1, pixels, 16, 9, 32, props, &t, nullptr);
-    ASSERT_TRUE(eventually(displayShowsRed, 10000));
+    render.TriggerBackgroundStill(1, pixels, 16, 9, 32, props, &t, nullptr);
+}
+} // namespace
 
-    render->Stop();
-    render->SetOutputsBegin(2);
-    render->SetOutput(0, &display, 0, 0, 0, W, H, 0, 0);
-    render->SetOutput(1, finder->GetDevice(0), 2, 0, 0, W, H, 0, 255.0f);
-    render->SetOutputsEnd();
-    render->Restart();
-    ASSERT_EQ(compositor()->renderOnThread, 1);
-    auto sdiShowsRed = [&] {
-        std::lock_guard<std::mutex> hold(record->lock);
-        if (record->lastPlayed.size() != size_t(W * H * 2))
-            return false;
-        const size_t at = (size_t(H / 2) * W + W / 2) * 2;
-        int r = 0, g = 0, b = 0;
-        decode709(record->lastPlayed[at + 1], record->lastPlayed[at], record->lastPlayed[at + 2], &r, &g, &b);
-        return r > 230 && g < 25 && b < 25;
-    };
-    EXPECT_TRUE(eventually(sdiShowsRed, 10000));
-    EXPECT_TRUE(eventually(displayShowsRed, 10000));
+// An SDI device chosen while a still or a slide is on the display output:
+// the compositor then draws in its own thread's context, and the picture
+// stays on both outputs.
+TEST_F(mxOutputRender, WhatIsShownStaysShownWhenAnSDIDeviceIsChosen)
+{
+    auto record = mxFakePlayoutAdd({"DeckLink Duo (1)", mxFakePlayoutModes(), true, S_OK});
+    constexpr int W = 1920, H = 1080;
+    finder = std::make_unique<mxOutputFinder>();
+    finder->FindDevices();
+    display.type = 1;
+    display.AddMode(W, H, 60);
+    float black[4] = {0, 0, 0, 1};
+    mxCornerPinning corners = {0, 0, W, 0, 0, H, W, H};
+    for (const bool slide : {false, true}) {
+        render = std::make_unique<mxSBRender>();
+        render->SetOutputsBegin(1);
+        render->SetOutput(0, &display, 0, 0, 0, W, H, 0, 0);
+        render->SetOutputsEnd();
+        ASSERT_EQ(render->Create(root, MXAPI_ENGINE_DIR, 1, W, H, black, 0, 0, &head, &blend, 0, &corners), 0);
+        RenderTarget target(W, H);
+        auto displayShowsRed = [&] {
+            target.bind();
+            render->Render(0, 1);
+            return nearColour(target.at(W / 2, H / 2), 0xFF0000FF, 8);
+        };
+        target.bind();
+        render->Render(0, 1);
+        if (slide)
+            showRed(0, 0, W, H);
+        else
+            triggerRedStill(*render, W, H);
+        ASSERT_TRUE(eventually(displayShowsRed, 10000)) << (slide ? "slide" : "still");
+
+        render->Stop();
+        render->SetOutputsBegin(2);
+        render->SetOutput(0, &display, 0, 0, 0, W, H, 0, 0);
+        render->SetOutput(1, finder->GetDevice(0), 2, 0, 0, W, H, 0, 255.0f);
+        render->SetOutputsEnd();
+        render->Restart();
+        ASSERT_EQ(compositor()->renderOnThread, 1);
+        {
+            std::lock_guard<std::mutex> hold(record->lock);
+            record->lastPlayed.clear();
+        }
+        auto sdiShowsRed = [&] {
+            std::lock_guard<std::mutex> hold(record->lock);
+            if (record->lastPlayed.size() != size_t(W * H * 2))
+                return false;
+            const size_t at = (size_t(H / 2) * W + W / 2) * 2;
+            int r = 0, g = 0, b = 0;
+            decode709(record->lastPlayed[at + 1], record->lastPlayed[at], record->lastPlayed[at + 2], &r, &g, &b);
+            return r > 230 && g < 25 && b < 25;
+        };
+        EXPECT_TRUE(eventually(sdiShowsRed, 10000)) << (slide ? "slide" : "still");
+        EXPECT_TRUE(eventually(displayShowsRed, 10000)) << (slide ? "slide" : "still");
+        render.reset();
+    }
 }
 
 TEST_F(mxOutputRender, MissingFrameRepeatsThePicture)
