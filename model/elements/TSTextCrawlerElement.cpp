@@ -2,7 +2,6 @@
 
 #include "TSDisplaySlide.h"
 #include "TSGraphicsContext.h"
-#include "TSLayoutRenderer.h"
 #include "TSMainThread.h"
 #include "TSRTF.h"
 #include "TSUndoManager.h"
@@ -14,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -429,6 +429,34 @@ void TSTextCrawlerElement::updateTextCrawler()
     });
 }
 
+namespace {
+
+QMutex& outputUpdaterLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+TSTextCrawlerElement::OutputUpdater& registeredOutputUpdater()
+{
+    static TSTextCrawlerElement::OutputUpdater updater;
+    return updater;
+}
+
+} // namespace
+
+void TSTextCrawlerElement::setOutputUpdater(OutputUpdater updater)
+{
+    QMutexLocker lock(&outputUpdaterLock());
+    registeredOutputUpdater() = std::move(updater);
+}
+
+TSTextCrawlerElement::OutputUpdater TSTextCrawlerElement::outputUpdater()
+{
+    QMutexLocker lock(&outputUpdaterLock());
+    return registeredOutputUpdater();
+}
+
 void TSTextCrawlerElement::updateIfNeeded()
 {
     if (!TSMainThread::isMainThread()) {
@@ -442,8 +470,8 @@ void TSTextCrawlerElement::updateIfNeeded()
     if (!m_needsUpdate)
         return;
     if (const auto s = slide())
-        if (TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s)))
-            renderer->updateTextCrawler(this, int(m_layer));
+        if (const OutputUpdater update = outputUpdater())
+            update(this, s, int(m_layer));
     m_needsUpdate = false;
     startTextCrawlerUpdaterOnLayer(m_layer);
 }

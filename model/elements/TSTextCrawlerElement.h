@@ -109,9 +109,16 @@ public:
     bool performTextOperation(const QString& name, const QVariantList& arguments) override;
     // One refresh: a changed text sets the needs-update flag and stops the updater.
     void updateTextCrawler();
-    // Hands a changed text to the engine through the slide's renderer and
+    // Hands a changed text to the engine through the output updater and
     // restarts the updater (on the main thread; queued from other threads).
     void updateIfNeeded();
+    // How a changed crawler reaches the output: the render bridge registers
+    // its slide renderers' update when the program starts; without one the
+    // text only changes in the model.
+    using OutputUpdater =
+        std::function<void(TSTextCrawlerElement* element, const std::shared_ptr<TSDisplaySlide>& slide, int layer)>;
+    static void setOutputUpdater(OutputUpdater updater);
+    static OutputUpdater outputUpdater();
     bool needsUpdate() const { return m_needsUpdate; }
     bool isUpdaterRunning() const;
     int updaterInterval() const;

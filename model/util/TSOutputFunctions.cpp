@@ -1,12 +1,11 @@
 #include "TSOutputFunctions.h"
 
 #include "TSBundle.h"
-#include "TSDisplaySettingsController.h"
-#include "TSEdgeBlendSettingsController.h"
 #include "TSError.h"
 #include "TSUserDefaults.h"
 
 #include <QLoggingCategory>
+#include <QMutex>
 
 #include <cmath>
 
@@ -24,19 +23,60 @@ void RegisterStandardDefaults()
         qCWarning(lcOutput).noquote() << "standard defaults not registered:" << error.localizedDescription();
 }
 
-qint64 OutputWidth() { return TSDisplaySettingsController::sharedController().outputWidth(); }
+namespace {
 
-qint64 OutputHeight() { return TSDisplaySettingsController::sharedController().outputHeight(); }
+QMutex& sourceLock()
+{
+    static QMutex lock;
+    return lock;
+}
 
-std::optional<QColor> OutputScreenColor() { return TSDisplaySettingsController::sharedController().screenColor(); }
+TSOutputSettingsSource& registeredSource()
+{
+    static TSOutputSettingsSource source;
+    return source;
+}
+
+TSOutputSettingsSource outputSettingsSource()
+{
+    QMutexLocker lock(&sourceLock());
+    return registeredSource();
+}
+
+} // namespace
+
+void TSSetOutputSettingsSource(TSOutputSettingsSource source)
+{
+    QMutexLocker lock(&sourceLock());
+    registeredSource() = std::move(source);
+}
+
+qint64 OutputWidth()
+{
+    const TSOutputSettingsSource source = outputSettingsSource();
+    return source.outputWidth ? source.outputWidth() : 0;
+}
+
+qint64 OutputHeight()
+{
+    const TSOutputSettingsSource source = outputSettingsSource();
+    return source.outputHeight ? source.outputHeight() : 0;
+}
+
+std::optional<QColor> OutputScreenColor()
+{
+    const TSOutputSettingsSource source = outputSettingsSource();
+    return source.screenColor ? source.screenColor() : std::nullopt;
+}
 
 QSizeF OutputDocumentSize()
 {
-    const qint64 h = OutputHeight();
-    qint64 w = OutputWidth();
-    const TSEdgeBlendValues blend = TSEdgeBlendSettingsController::sharedController().values();
-    if (blend.enableEdgeBlending && blend.edgeBlendAspectRatioY > 0)
-        w = qint64(std::floor(double(blend.edgeBlendAspectRatioX) * double(h) / double(blend.edgeBlendAspectRatioY)));
+    const TSOutputSettingsSource source = outputSettingsSource();
+    const qint64 h = source.outputHeight ? source.outputHeight() : 0;
+    qint64 w = source.outputWidth ? source.outputWidth() : 0;
+    const auto aspect = source.edgeBlendAspectRatio ? source.edgeBlendAspectRatio() : std::nullopt;
+    if (aspect && aspect->second > 0)
+        w = qint64(std::floor(double(aspect->first) * double(h) / double(aspect->second)));
     return QSizeF(double(w), double(h));
 }
 

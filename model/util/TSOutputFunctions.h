@@ -4,12 +4,26 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 class TSUserDefaults;
 
 // The single place where the application asks for the slide size and the
 // output's colour, read from the display settings at the moment of the call.
+
+// Where the output functions read the display settings: the render bridge
+// registers its display and edge-blend settings when the program starts.
+// Without a source the output has no size and no colour.
+struct TSOutputSettingsSource {
+    std::function<qint64()> outputWidth;
+    std::function<qint64()> outputHeight;
+    std::function<std::optional<QColor>()> screenColor;
+    // The edge blend's aspect ratio (x, y) while edge blending is on.
+    std::function<std::optional<std::pair<qint64, qint64>>()> edgeBlendAspectRatio;
+};
+void TSSetOutputSettingsSource(TSOutputSettingsSource source);
 
 // Registers the "standard_defaults.plist" resource as the registration
 // defaults; a missing or unreadable file registers nothing (and is logged).
