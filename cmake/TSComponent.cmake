@@ -11,9 +11,12 @@
 #                                     (SetUpTestSuite, a broker): each suite runs as one
 #                                     ctest test in one process instead of one per test
 #   LABEL <label>)                    ctest label (default: the target name)
+#   NO_UNITY, TEST_NO_UNITY           the component's (its test executable's) files define
+#                                     file-local names that clash when compiled as one
+#                                     (TS_UNITY): they compile one by one
 # Unknown arguments are fatal.
 function(ts_component target)
-  cmake_parse_arguments(PARSE_ARGV 1 TSC "" "KIND;LABEL;TEST_MAIN"
+  cmake_parse_arguments(PARSE_ARGV 1 TSC "NO_UNITY;TEST_NO_UNITY" "KIND;LABEL;TEST_MAIN"
     "SOURCES;PUBLIC_DEPENDS;DEPENDS;INCLUDE_DIRS;TEST_SOURCES;TEST_DEPENDS;TEST_SHARED_SUITES")
   if(TSC_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "ts_component(${target}): unknown arguments ${TSC_UNPARSED_ARGUMENTS}")
@@ -43,6 +46,9 @@ function(ts_component target)
     message(FATAL_ERROR "ts_component(${target}): unknown KIND ${TSC_KIND}")
   endif()
   ts_speed_up(${target})
+  if(TSC_NO_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  endif()
 
   if(TSC_TEST_SOURCES AND TS_BUILD_TESTS)
     set(test_target ${target}_tests)
@@ -61,6 +67,9 @@ function(ts_component target)
       target_link_libraries(${test_target} PRIVATE ${test_main} ${target} ${TSC_TEST_DEPENDS})
     endif()
     ts_test_speed_up(${test_target})
+    if(TSC_TEST_NO_UNITY)
+      set_target_properties(${test_target} PROPERTIES UNITY_BUILD OFF)
+    endif()
     set(shared_filter)
     foreach(suite IN LISTS TSC_TEST_SHARED_SUITES)
       add_test(NAME ${suite} COMMAND ${test_target} --gtest_filter=${suite}.*
@@ -91,6 +100,11 @@ function(ts_speed_up target)
   list(LENGTH sources count)
   if(TS_PCH AND count GREATER_EQUAL 6)
     target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/TSPrecompiled.h")
+  endif()
+  # Unity build (TS_UNITY): batches of files compiled as one. A target whose
+  # files do not compile together sets UNITY_BUILD OFF after this call.
+  if(TS_UNITY AND count GREATER_EQUAL 2)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TS_UNITY_BATCH_SIZE})
   endif()
 endfunction()
 
