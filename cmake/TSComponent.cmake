@@ -11,12 +11,9 @@
 #                                     (SetUpTestSuite, a broker): each suite runs as one
 #                                     ctest test in one process instead of one per test
 #   LABEL <label>)                    ctest label (default: the target name)
-#   NO_UNITY, TEST_NO_UNITY           the component's (its test executable's) files define
-#                                     file-local names that clash when compiled as one
-#                                     (TS_UNITY): they compile one by one
 # Unknown arguments are fatal.
 function(ts_component target)
-  cmake_parse_arguments(PARSE_ARGV 1 TSC "NO_UNITY;TEST_NO_UNITY" "KIND;LABEL;TEST_MAIN"
+  cmake_parse_arguments(PARSE_ARGV 1 TSC "" "KIND;LABEL;TEST_MAIN"
     "SOURCES;PUBLIC_DEPENDS;DEPENDS;INCLUDE_DIRS;TEST_SOURCES;TEST_DEPENDS;TEST_SHARED_SUITES")
   if(TSC_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "ts_component(${target}): unknown arguments ${TSC_UNPARSED_ARGUMENTS}")
@@ -46,9 +43,6 @@ function(ts_component target)
     message(FATAL_ERROR "ts_component(${target}): unknown KIND ${TSC_KIND}")
   endif()
   ts_speed_up(${target})
-  if(TSC_NO_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-  endif()
 
   if(TSC_TEST_SOURCES AND TS_BUILD_TESTS)
     set(test_target ${target}_tests)
@@ -67,9 +61,6 @@ function(ts_component target)
       target_link_libraries(${test_target} PRIVATE ${test_main} ${target} ${TSC_TEST_DEPENDS})
     endif()
     ts_test_speed_up(${test_target})
-    if(TSC_TEST_NO_UNITY)
-      set_target_properties(${test_target} PROPERTIES UNITY_BUILD OFF)
-    endif()
     set(shared_filter)
     foreach(suite IN LISTS TSC_TEST_SHARED_SUITES)
       add_test(NAME ${suite} COMMAND ${test_target} --gtest_filter=${suite}.*
@@ -90,21 +81,37 @@ function(ts_component target)
   endif()
 endfunction()
 
-# The precompiled header of a component or test executable (TS_PCH):
-# cmake/TSPrecompiled.h, whose Qt part follows the modules the target links.
-# Making it costs about as much as compiling five files saves, so targets
-# with fewer than six .cpp files go without.
+# Unity build (TS_UNITY): a component's files compile in batches of
+# TS_UNITY_BATCH_SIZE. A file that defines a file-local name another file of
+# its target defines too is listed in cmake/unity-separate.txt and compiles
+# on its own.
+# The precompiled header (TS_PCH): cmake/TSPrecompiled.h, whose Qt part
+# follows the modules the target links. Making it costs about as much as it
+# saves on five compiled units (batches or files on their own), so targets
+# with fewer than six units go without.
 function(ts_speed_up target)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(LENGTH sources count)
-  if(TS_PCH AND count GREATER_EQUAL 6)
-    target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/TSPrecompiled.h")
-  endif()
-  # Unity build (TS_UNITY): batches of files compiled as one. A target whose
-  # files do not compile together sets UNITY_BUILD OFF after this call.
+  set(units ${count})
   if(TS_UNITY AND count GREATER_EQUAL 2)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TS_UNITY_BATCH_SIZE})
+    file(STRINGS "${PROJECT_SOURCE_DIR}/cmake/unity-separate.txt" separate REGEX "^[^#]")
+    set(alone 0)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE OUTPUT_VARIABLE path)
+      cmake_path(RELATIVE_PATH path BASE_DIRECTORY "${PROJECT_SOURCE_DIR}")
+      if(path IN_LIST separate)
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        math(EXPR alone "${alone} + 1")
+      endif()
+    endforeach()
+    math(EXPR units "(${count} - ${alone} + ${TS_UNITY_BATCH_SIZE} - 1) / ${TS_UNITY_BATCH_SIZE} + ${alone}")
+  endif()
+  if(TS_PCH AND units GREATER_EQUAL 6)
+    target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/TSPrecompiled.h")
+    # ccache takes clang's precompiled headers only without their time stamp.
+    target_compile_options(${target} PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
   endif()
 endfunction()
 
