@@ -1,7 +1,10 @@
 #include "TSPrivateKeychain.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -69,9 +72,15 @@ bool startPrivateKeychain()
     // The password of the new login keyring, read up to the end of input.
     g_keyring->write("tivora-test");
     g_keyring->closeWriteChannel();
-    // It prints its environment once it has read the password and made the
-    // login keyring; a request before that finds no keyring.
-    g_keyring->waitForReadyRead(5000);
+    // A request before the daemon holds the service's name on the bus makes
+    // the bus start a second daemon without the login keyring, and one before
+    // it has made the login keyring finds none: wait for both (in the
+    // foreground it prints nothing to wait for).
+    const QString loginKeyring = g_keyringHome->path() + QStringLiteral("/keyrings/login.keyring");
+    TSTestSupport::waitUntil([&] {
+        return QFileInfo::exists(loginKeyring)
+            && QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"));
+    }, 10000);
     std::atexit(endKeychain);
     // The service appears on the bus shortly.
     for (int attempt = 0; attempt < 50; ++attempt) {
