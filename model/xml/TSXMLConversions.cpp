@@ -266,6 +266,17 @@ QRectF TSXMLRectFromString(const QString& text)
 
 QString TSXMLAttributeSafeString(const QString& text)
 {
+    // Most text has nothing to replace: answer it as it is (shared, no copy).
+    const QChar* chars = text.constData();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    for (; i < size; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (!(c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)))
+            break;
+    }
+    if (i == size)
+        return text.isNull() ? QStringLiteral("") : text;
     QString result;
     result.reserve(text.size());
     const auto codePoints = text.toUcs4();
@@ -306,10 +317,22 @@ QString TSXMLStringFromColor(const QColor& color)
         return parts.join(QLatin1Char(' '));
     }
     const QRgba64 v = rgb.rgba64();
-    return componentText(rgb.redF(), v.red(), [](const QColor& c) { return c.rgba64().red(); })
+    // The text depends on the stored components only; documents repeat a
+    // few colours many times.
+    struct Cached {
+        quint64 key = 0;
+        QString text;
+    };
+    thread_local Cached cache[8];
+    Cached& slot = cache[(quint64(v) * 0x9E3779B97F4A7C15ull) >> 61];
+    if (!slot.text.isNull() && slot.key == quint64(v))
+        return slot.text;
+    slot.key = quint64(v);
+    slot.text = componentText(rgb.redF(), v.red(), [](const QColor& c) { return c.rgba64().red(); })
         + QLatin1Char(' ') + componentText(rgb.greenF(), v.green(), [](const QColor& c) { return c.rgba64().green(); })
         + QLatin1Char(' ') + componentText(rgb.blueF(), v.blue(), [](const QColor& c) { return c.rgba64().blue(); })
         + QLatin1Char(' ') + componentText(rgb.alphaF(), v.alpha(), [](const QColor& c) { return c.rgba64().alpha(); });
+    return slot.text;
 }
 
 QColor TSColorFromXMLString(const QString& text)

@@ -109,18 +109,15 @@ TSXMLElement requireElement(const TSXMLNode& node, const QString& className)
 
 QString attributeText(const TSXMLElement& element, const QString& name)
 {
-    const TSXMLNode attribute = element.attributeForName(name);
-    if (attribute.isNull())
-        return QString();
-    const QString value = attribute.stringValue();
-    return value.isNull() ? QStringLiteral("") : value;
+    return element.attributeValueForName(name);
 }
 
-bool hasAttribute(const TSXMLElement& element, const QString& name) { return !element.attributeForName(name).isNull(); }
+bool hasAttribute(const TSXMLElement& element, const QString& name) { return !element.attributeValueForName(name).isNull(); }
 
 QString attributeString(const TSXMLElement& element, const QString& name)
 {
-    return TSXMLValue::stringWithTSXMLNode(element.attributeForName(name));
+    const QString value = element.attributeValueForName(name);
+    return value.isNull() ? QStringLiteral("") : value;
 }
 
 void visitChildren(TSObject* reader, const TSXMLElement& element, const ChildReader& readChild)

@@ -75,7 +75,13 @@ TSXMLDocument::TSXMLDocument(const TSXMLElement& rootElement) : TSXMLDocument(em
 TSXMLDocument TSXMLDocument::emptyDocument()
 {
     ensureInitialized();
-    return TSXMLDocument(adoptDocument(xmlNewDoc(BAD_CAST "1.0")));
+    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+    // Names added to a new document are kept once each (a big tree has a
+    // few dozen names over hundreds of thousands of nodes).
+    doc->dict = xmlDictCreate();
+    auto ref = adoptDocument(doc);
+    ref->tree->internsNames = doc->dict != nullptr;
+    return TSXMLDocument(ref);
 }
 
 TSXMLDocument TSXMLDocument::initWithData(const QByteArray& data, TSXMLNodeOptions options, TSXMLError* error)

@@ -14,9 +14,8 @@ xmlNodePtr elementOf(void* raw)
 
 xmlAttrPtr findAttribute(xmlNodePtr element, const QString& name)
 {
-    const QByteArray key = toXml(name);
     for (xmlAttrPtr a = element->properties; a; a = a->next) {
-        if (hasQualifiedName(reinterpret_cast<xmlNodePtr>(a), key))
+        if (hasQualifiedName(reinterpret_cast<xmlNodePtr>(a), name))
             return a;
     }
     return nullptr;
@@ -81,6 +80,23 @@ TSXMLNode TSXMLElement::attributeForName(const QString& name) const
     return a ? wrap(a) : TSXMLNode();
 }
 
+QString TSXMLElement::attributeValueForName(const QString& name) const
+{
+    xmlNodePtr e = elementOf(raw());
+    xmlAttrPtr a = e ? findAttribute(e, name) : nullptr;
+    if (!a)
+        return QString();
+    xmlNodePtr text = a->children;
+    if (!text)
+        return QLatin1String("");
+    if (!text->next && text->type == XML_TEXT_NODE)
+        return text->content ? QString::fromUtf8(reinterpret_cast<const char*>(text->content)) : QLatin1String("");
+    xmlChar* content = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a));
+    QString result = content ? fromXml(content) : QLatin1String("");
+    xmlFree(content);
+    return result;
+}
+
 bool TSXMLElement::addAttribute(const TSXMLNode& attribute)
 {
     xmlNodePtr e = elementOf(raw());
@@ -97,7 +113,8 @@ void TSXMLElement::setAttribute(const QString& name, const QString& value)
     if (!e || name.isEmpty())
         return;
     if (xmlAttrPtr a = findAttribute(e, name)) {
-        setAttributeValue(a, toXml(value));
+        const Utf8 text(value);
+        setAttributeValue(a, text.data(), text.size());
         return;
     }
     addAttribute(TSXMLNode::attributeWithName(name, value));

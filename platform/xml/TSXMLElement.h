@@ -16,6 +16,9 @@ public:
     // Attributes in document order.
     QList<TSXMLNode> attributes() const;
     TSXMLNode attributeForName(const QString& name) const;
+    // The named attribute's text: a null string when there is no such
+    // attribute, an empty one for an empty value.
+    QString attributeValueForName(const QString& name) const;
     // Adds a standalone attribute node; one of the same name is replaced in
     // its place.
     bool addAttribute(const TSXMLNode& attribute);

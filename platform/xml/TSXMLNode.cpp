@@ -114,14 +114,7 @@ TSXMLNode TSXMLNode::attributeWithName(const QString& name, const QString& strin
 {
     if (name.isEmpty())
         return TSXMLNode();
-    return makeStandalone(
-        [](xmlDocPtr doc, const QByteArray& n, const QByteArray& v) -> xmlNodePtr {
-            xmlAttrPtr attr = xmlNewDocProp(doc, xc(n), nullptr);
-            if (attr)
-                setAttributeValue(attr, v);
-            return reinterpret_cast<xmlNodePtr>(attr);
-        },
-        name, stringValue, &TSXMLNode::wrap);
+    return TSXMLNode(newStandaloneAttribute(name, stringValue));
 }
 
 TSXMLNode TSXMLNode::textWithStringValue(const QString& stringValue)
@@ -566,18 +559,20 @@ QByteArray TSXMLPrivate::serializeDocument(xmlDocPtr doc, quint32 options, bool 
             }
         }
     }
-    xmlBufferPtr buffer = xmlBufferCreate();
+    // Written straight into the result, without a second whole copy.
+    QByteArray bytes;
+    const auto write = [](void* context, const char* data, int size) {
+        static_cast<QByteArray*>(context)->append(data, size);
+        return size;
+    };
     xmlSaveCtxtPtr save;
     {
         IndentScope indent;
-        save = xmlSaveToBuffer(buffer, encoding.constData(), saveOptions(options));
+        save = xmlSaveToIO(write, nullptr, &bytes, encoding.constData(), saveOptions(options));
     }
-    QByteArray bytes;
     if (save) {
         xmlSaveDoc(save, doc);
         xmlSaveClose(save);
-        bytes = QByteArray(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
     }
-    xmlBufferFree(buffer);
     return bytes;
 }

@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -56,6 +57,10 @@ bool isBareScratch(xmlDocPtr doc)
 
 TSXMLTree::~TSXMLTree()
 {
+    if (isAttributePool) {
+        xmlFreeDoc(doc); // its attributes went with their refs
+        return;
+    }
     if (fragment && !fragment->parent)
         xmlFreeNode(fragment);
     if (!isDocument && !t_scratchGone && t_scratch.free.size() < kScratchKept && isBareScratch(doc)) {
@@ -79,6 +84,20 @@ std::shared_ptr<TSXMLTree> TSXMLTree::newFragmentTree()
     return std::make_shared<TSXMLTree>(doc, false);
 }
 
+namespace {
+thread_local std::shared_ptr<TSXMLTree> t_attributePool;
+}
+
+const std::shared_ptr<TSXMLTree>& TSXMLTree::attributePool()
+{
+    if (!t_attributePool) {
+        TSXMLPrivate::ensureInitialized();
+        t_attributePool = std::make_shared<TSXMLTree>(xmlNewDoc(BAD_CAST "1.0"), false);
+        t_attributePool->isAttributePool = true;
+    }
+    return t_attributePool;
+}
+
 std::shared_ptr<TSXMLTree> TSXMLTree::of(xmlNodePtr node)
 {
     return static_cast<TSXMLTree*>(node->doc->_private)->shared_from_this();
@@ -91,8 +110,11 @@ static bool isDocumentNode(xmlNodePtr node)
 
 TSXMLNodeRef::~TSXMLNodeRef()
 {
-    if (!isDocumentNode(node))
-        node->_private = nullptr;
+    if (isDocumentNode(node))
+        return;
+    node->_private = nullptr;
+    if (tree->isAttributePool && !node->parent)
+        xmlFreeProp(reinterpret_cast<xmlAttrPtr>(node));
 }
 
 std::shared_ptr<TSXMLNodeRef> TSXMLNodeRef::of(xmlNodePtr node)
@@ -244,6 +266,41 @@ QByteArray toXml(const QString& text)
     return text.toUtf8();
 }
 
+Utf8::Utf8(const QString& text)
+{
+    const QChar* chars = text.constData();
+    const qsizetype size = text.size();
+    m_bytes.resize(size + 1);
+    char* out = m_bytes.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c >= 0x80) {
+            const QByteArray bytes = text.toUtf8();
+            m_bytes.resize(bytes.size() + 1);
+            std::memcpy(m_bytes.data(), bytes.constData(), size_t(bytes.size()) + 1);
+            return;
+        }
+        out[i] = char(c);
+    }
+    out[size] = '\0';
+}
+
+bool sameName(const xmlChar* name, const QString& text)
+{
+    const QChar* chars = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c >= 0x80)
+            return xmlStrEqual(name, Utf8(text).data());
+        if (name[i] != c)
+            return false;
+        if (c == 0)
+            return true; // compared as C strings
+    }
+    return name[size] == 0;
+}
+
 QString qualifiedName(xmlNodePtr node)
 {
     if (!node->name)
@@ -271,6 +328,20 @@ bool hasQualifiedName(xmlNodePtr node, const QByteArray& name)
     if (!ns || !ns->prefix)
         return xmlStrEqual(node->name, xc(name));
     return xmlStrQEqual(ns->prefix, node->name, xc(name));
+}
+
+bool hasQualifiedName(xmlNodePtr node, const QString& name)
+{
+    if (!node->name)
+        return false;
+    xmlNsPtr ns = nullptr;
+    if (node->type == XML_ELEMENT_NODE)
+        ns = node->ns;
+    else if (node->type == XML_ATTRIBUTE_NODE)
+        ns = reinterpret_cast<xmlAttrPtr>(node)->ns;
+    if (!ns || !ns->prefix)
+        return sameName(node->name, name);
+    return xmlStrQEqual(ns->prefix, node->name, Utf8(name).data());
 }
 
 // ---------------------------------------------------------------- tree surgery
@@ -337,11 +408,19 @@ bool movesPlainly(xmlNodePtr root)
     return plain;
 }
 
-// Moves such a subtree into doc, its refs to tree, in one walk.
+// Moves such a subtree into doc, its refs to tree, in one walk. A document
+// with a dictionary takes the element and attribute names into it.
 void movePlainly(xmlNodePtr root, xmlDocPtr doc, const std::shared_ptr<TSXMLTree>& tree)
 {
+    xmlDictPtr dict = tree->internsNames ? doc->dict : nullptr;
     forEachInSubtree(root, [&](xmlNodePtr n) {
         n->doc = doc;
+        if (dict && n->name && (n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE)) {
+            if (const xmlChar* interned = xmlDictLookup(dict, n->name, -1); interned && interned != n->name) {
+                xmlFree(const_cast<xmlChar*>(n->name));
+                n->name = interned;
+            }
+        }
         if (n->type == XML_ATTRIBUTE_NODE)
             for (xmlNodePtr v = n->children; v; v = v->next)
                 v->doc = doc;
@@ -470,27 +549,36 @@ bool linkAttribute(xmlNodePtr element, xmlNodePtr attribute)
 {
     if (attribute->parent || attribute->type != XML_ATTRIBUTE_NODE || element->type != XML_ELEMENT_NODE)
         return false;
-    auto source = TSXMLTree::of(attribute);
+    auto* sourceTree = static_cast<TSXMLTree*>(attribute->doc->_private);
+    // A fragment tree lives on only through the attribute's ref, which moves
+    // to the target below; the pool lives on by itself.
+    std::shared_ptr<TSXMLTree> source = sourceTree->isAttributePool ? nullptr : sourceTree->shared_from_this();
     auto target = TSXMLTree::of(element);
-    if (source == target || source->fragment != attribute)
+    if (sourceTree == target.get() || (!sourceTree->isAttributePool && sourceTree->fragment != attribute))
         return false;
     auto* added = reinterpret_cast<xmlAttrPtr>(attribute);
     const xmlChar* prefix = added->ns ? added->ns->prefix : nullptr;
     xmlAttrPtr before = nullptr;
+    xmlAttrPtr last = nullptr;
+    const xmlChar* name = added->name;
     for (xmlAttrPtr a = element->properties; a; a = a->next) {
+        const bool named = a->name == name || (a->name && name && a->name[0] == name[0] && xmlStrEqual(a->name, name));
         const xmlChar* aPrefix = a->ns ? a->ns->prefix : nullptr;
-        if (xmlStrEqual(a->name, added->name) && xmlStrEqual(aPrefix, prefix)) {
+        if (named && xmlStrEqual(aPrefix, prefix)) {
             before = a->next;
+            last = nullptr;
             removeFromParent(reinterpret_cast<xmlNodePtr>(a));
             break;
         }
+        last = a;
     }
     const bool plain = movesPlainly(attribute);
     if (!plain && xmlDOMWrapAdoptNode(nullptr, attribute->doc, attribute, element->doc, element, 0) != 0)
         return false;
     if (plain)
         movePlainly(attribute, element->doc, target);
-    source->fragment = nullptr;
+    if (source)
+        source->fragment = nullptr;
     auto* attr = reinterpret_cast<xmlAttrPtr>(attribute);
     attr->parent = element;
     if (before) {
@@ -503,9 +591,11 @@ bool linkAttribute(xmlNodePtr element, xmlNodePtr attribute)
         before->prev = attr;
     } else {
         attr->next = nullptr;
-        xmlAttrPtr last = element->properties;
-        while (last && last->next)
-            last = last->next;
+        if (!last) {
+            last = element->properties;
+            while (last && last->next)
+                last = last->next;
+        }
         attr->prev = last;
         if (last)
             last->next = attr;
@@ -519,19 +609,49 @@ bool linkAttribute(xmlNodePtr element, xmlNodePtr attribute)
 
 void setAttributeValue(xmlAttrPtr attribute, const QByteArray& value)
 {
+    setAttributeValue(attribute, xc(value), value.size());
+}
+
+void setAttributeValue(xmlAttrPtr attribute, const xmlChar* value, qsizetype size)
+{
     const bool isId = attribute->atype == XML_ATTRIBUTE_ID && attribute->doc;
     if (isId)
         xmlRemoveID(attribute->doc, attribute);
     if (attribute->children)
         xmlFreeNodeList(attribute->children);
     attribute->children = attribute->last = nullptr;
-    if (!value.isEmpty()) {
-        xmlNodePtr text = xmlNewDocText(attribute->doc, xc(value));
+    if (size > 0) {
+        const qsizetype length = qsizetype(qstrnlen(reinterpret_cast<const char*>(value), size_t(size)));
+        xmlNodePtr text;
+        if (length < qsizetype(2 * sizeof(void*))) {
+            // Short text lives inside the node, the way libxml2's parser
+            // keeps it when asked to be compact; libxml2 never frees it.
+            text = xmlNewDocText(attribute->doc, nullptr);
+            auto* inside = reinterpret_cast<xmlChar*>(&text->properties);
+            std::memcpy(inside, value, size_t(length));
+            inside[length] = 0;
+            text->content = inside;
+        } else {
+            text = xmlNewDocTextLen(attribute->doc, value, int(length));
+        }
         text->parent = reinterpret_cast<xmlNodePtr>(attribute);
         attribute->children = attribute->last = text;
     }
     if (isId)
-        xmlAddID(nullptr, attribute->doc, xc(value), attribute);
+        xmlAddID(nullptr, attribute->doc, value, attribute);
+}
+
+std::shared_ptr<TSXMLNodeRef> newStandaloneAttribute(const QString& name, const QString& value)
+{
+    const std::shared_ptr<TSXMLTree>& pool = TSXMLTree::attributePool();
+    xmlAttrPtr attribute = xmlNewDocProp(pool->doc, Utf8(name).data(), nullptr);
+    if (!attribute)
+        return nullptr;
+    const Utf8 text(value);
+    setAttributeValue(attribute, text.data(), text.size());
+    auto ref = std::make_shared<TSXMLNodeRef>(reinterpret_cast<xmlNodePtr>(attribute), pool);
+    attribute->_private = ref.get();
+    return ref;
 }
 
 void clearPrivate(xmlNodePtr node)

@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVarLengthArray>
 
 #include "TSXMLSchema.h"
 
@@ -31,6 +32,11 @@ struct TSXMLTree : std::enable_shared_from_this<TSXMLTree> {
     xmlDocPtr doc = nullptr;
     xmlNodePtr fragment = nullptr; // the parentless root of a fragment tree
     bool isDocument = false;
+    // The thread's shared home of new standalone attributes: any number of
+    // parentless attributes, each freed with its last ref.
+    bool isAttributePool = false;
+    // A new document of ours: names moved in go into its dictionary.
+    bool internsNames = false;
     std::weak_ptr<struct TSXMLNodeRef> documentRef;
 
     TSXMLTree(xmlDocPtr d, bool document);
@@ -39,6 +45,7 @@ struct TSXMLTree : std::enable_shared_from_this<TSXMLTree> {
     TSXMLTree& operator=(const TSXMLTree&) = delete;
 
     static std::shared_ptr<TSXMLTree> newFragmentTree();
+    static const std::shared_ptr<TSXMLTree>& attributePool();
     static std::shared_ptr<TSXMLTree> of(xmlNodePtr node);
 };
 
@@ -74,9 +81,24 @@ QString fromXml(const xmlChar* text);
 QByteArray toXml(const QString& text);
 inline const xmlChar* xc(const QByteArray& bytes) { return reinterpret_cast<const xmlChar*>(bytes.constData()); }
 
+// A string as NUL-terminated UTF-8 on the stack (the heap for long text).
+class Utf8 {
+public:
+    explicit Utf8(const QString& text);
+    const xmlChar* data() const { return reinterpret_cast<const xmlChar*>(m_bytes.constData()); }
+    qsizetype size() const { return m_bytes.size() - 1; }
+
+private:
+    QVarLengthArray<char, 256> m_bytes;
+};
+
+// Whether a libxml2 name (UTF-8) is the string, without converting either.
+bool sameName(const xmlChar* name, const QString& text);
+
 // The qualified name of an element or attribute ("prefix:local").
 QString qualifiedName(xmlNodePtr node);
 bool hasQualifiedName(xmlNodePtr node, const QByteArray& name); // name in UTF-8
+bool hasQualifiedName(xmlNodePtr node, const QString& name);
 
 // Unlinks node from its parent; frees it when nothing refers into it, else
 // moves it into a fresh fragment tree.
@@ -92,6 +114,10 @@ bool linkAttribute(xmlNodePtr element, xmlNodePtr attribute);
 
 // Sets an attribute's value as plain text (no entity parsing).
 void setAttributeValue(xmlAttrPtr attribute, const QByteArray& value);
+void setAttributeValue(xmlAttrPtr attribute, const xmlChar* value, qsizetype size);
+
+// A new parentless attribute in the thread's attribute pool, with its ref.
+std::shared_ptr<TSXMLNodeRef> newStandaloneAttribute(const QString& name, const QString& value);
 
 // Clears node->_private on a tree that libxml2 copied from ours.
 void clearPrivate(xmlNodePtr node);
