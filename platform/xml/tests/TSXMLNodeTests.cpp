@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 TSXMLDocument parse(const char* xml)
@@ -185,6 +187,50 @@ TEST(TSXMLNode, NodesOutliveTheirDocumentAndMoveBetweenTrees)
     a.setStringValue(QStringLiteral("2"));
     ASSERT_TRUE(text.addAttribute(a));
     EXPECT_EQ(text.xmlString(), QStringLiteral("<t a=\"2\">hello</t>"));
+}
+
+TEST(TSXMLNode, NewAttributesAndNamesOfANewDocumentOutliveWhereTheyWereMade)
+{
+    // Attributes made on a thread that has ended, one never added.
+    QList<TSXMLNode> made;
+    std::thread([&] {
+        made = {TSXMLNode::attributeWithName(QStringLiteral("short"), QStringLiteral("0.000000")),
+                TSXMLNode::attributeWithName(QStringLiteral("long"), QStringLiteral("a value longer than sixteen bytes")),
+                TSXMLNode::attributeWithName(QStringLiteral("empty"), QString()),
+                TSXMLNode::attributeWithName(QStringLiteral("dropped"), QStringLiteral("x"))};
+    }).join();
+    TSXMLDocument document(TSXMLElement(QStringLiteral("root")));
+    TSXMLElement root = document.rootElement();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(root.addAttribute(made[i]));
+    made.removeLast();
+    EXPECT_FALSE(root.addAttribute(made[0])); // already has a parent
+
+    // Values of every length edit, copy and replace in place.
+    root.setAttribute(QStringLiteral("short"), QStringLiteral("fifteen bytes.."));
+    root.setAttribute(QStringLiteral("long"), QStringLiteral("1"));
+    ASSERT_TRUE(root.addAttribute(TSXMLNode::attributeWithName(QStringLiteral("empty"), QString::fromUtf8("sixteen bytes \xc3\xa9"))));
+    const TSXMLNode copied = root.attributeForName(QStringLiteral("short")).copy();
+    root.attributeForName(QStringLiteral("short")).setStringValue(QStringLiteral("&<\""));
+    EXPECT_EQ(copied.stringValue(), QStringLiteral("fifteen bytes.."));
+    EXPECT_EQ(root.attributeValueForName(QStringLiteral("short")), QStringLiteral("&<\""));
+    EXPECT_EQ(root.attributeValueForName(QStringLiteral("long")), QStringLiteral("1"));
+    EXPECT_TRUE(root.attributeValueForName(QStringLiteral("missing")).isNull());
+
+    // A subtree moved out of the new document keeps its names after the
+    // document is gone.
+    TSXMLElement child(QStringLiteral("child"));
+    child.setAttribute(QStringLiteral("kept"), QStringLiteral("yes"));
+    ASSERT_TRUE(root.addChild(child));
+    child.detach();
+    EXPECT_EQ(root.attributeValueForName(QStringLiteral("empty")), QString::fromUtf8("sixteen bytes \xc3\xa9"));
+    EXPECT_EQ(root.xmlStringWithOptions(TSXMLNodeCompactEmptyElement),
+              QStringLiteral("<root short=\"&amp;&lt;&quot;\" long=\"1\" empty=\"sixteen bytes &#xE9;\"/>"));
+    document = TSXMLDocument();
+    root = TSXMLElement();
+    TSXMLDocument parsed = parse("<p/>");
+    ASSERT_TRUE(parsed.rootElement().addChild(child));
+    EXPECT_EQ(parsed.rootElement().xmlString(), QStringLiteral("<p><child kept=\"yes\"></child></p>"));
 }
 
 TEST(TSXMLNode, CopiesAreDeepAndIndependent)
