@@ -828,7 +828,9 @@ xmlDocPtr parse(const QByteArray& data, const QString& baseUrl, const char* enco
         errors.add(0, 0, QStringLiteral("Out of memory."));
         return nullptr;
     }
-    int options = XML_PARSE_NONET | XML_PARSE_NODICT;
+    // Names go into the document's dictionary and short text into its
+    // node: a big file holds few names and many short values.
+    int options = XML_PARSE_NONET | XML_PARSE_COMPACT;
     if (!keepCDATA)
         options |= XML_PARSE_NOCDATA;
     const QByteArray url = baseUrl.isEmpty() ? QByteArray() : QFile::encodeName(baseUrl);
