@@ -183,6 +183,9 @@ struct Holder {
     TSObservation analyticsReporting;
 };
 
+// The settings observations of startup(); kept for the process.
+Holder* processHolder = nullptr;
+
 } // namespace
 
 TSCrashReporter& TSCrashReporter::shared()
@@ -237,7 +240,7 @@ void TSDiagnostics::startup()
     std::call_once(once, [] {
         auto& reporter = TSCrashReporter::shared();
         reporter.start();
-        auto* holder = new Holder; // lives for the process
+        auto* holder = processHolder = new Holder;
         auto& defaults = TSUserDefaults::standardUserDefaults();
         holder->errorReporting = defaults.observe(
             QStringLiteral("enableErrorReporting"),

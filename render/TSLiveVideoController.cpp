@@ -141,7 +141,7 @@ QDialog* TSLiveVideoSelector::window()
         connect(sheet, &QDialog::rejected, this, [this] { closeSheet(); });
         m_window = sheet;
     }
-    return m_window;
+    return static_cast<QDialog*>(m_window.data());
 }
 
 void TSLiveVideoSelector::openDeviceSelector()

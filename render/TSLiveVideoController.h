@@ -89,7 +89,9 @@ private:
     std::shared_ptr<TSLiveVideoElement> m_element;
     std::shared_ptr<TSLiveVideoCue> m_representedObject;
     TSLiveVideoSelectorDelegate* m_delegate = nullptr;
-    QPointer<QDialog> m_window;
+    // Held as a widget: the sheet may be past its dialog part when this
+    // panel, its child, is deleted with it.
+    QPointer<QWidget> m_window;
     std::vector<std::shared_ptr<mxCaptureDevice>> m_videoSources;
     std::vector<std::shared_ptr<mxCaptureDevice>> m_audioSources;
     QComboBox* m_video = nullptr;

@@ -90,8 +90,25 @@ URLBuilderViewController::URLBuilderViewController(QObject* parent)
 URLBuilderViewController::~URLBuilderViewController()
 {
     *m_alive = false;
-    if (m_mainStack && !m_mainStack->parent())
-        delete m_mainStack.data();
+    // Controls asked for before (or without) the view have no parent yet.
+    // Containers first: their children go with them.
+    const auto dropUnplaced = [](auto& field) {
+        if (field && !field->parent())
+            delete field.data();
+    };
+    dropUnplaced(m_mainStack);
+    for (QPointer<QWidget>* stack : {&m_dateStack, &m_optionsStack, &m_urlStack, &m_progressStack, &m_buttonsStack})
+        dropUnplaced(*stack);
+    for (QPointer<QComboBox>* menu : {&m_year, &m_month, &m_day, &m_gameNumber})
+        dropUnplaced(*menu);
+    for (QPointer<QLineEdit>* field : {&m_league, &m_home, &m_visitor, &m_url})
+        dropUnplaced(*field);
+    dropUnplaced(m_status);
+    dropUnplaced(m_progressLabel);
+    dropUnplaced(m_progress);
+    for (QPointer<QPushButton>* button : {&m_enter, &m_test, &m_cancel})
+        dropUnplaced(*button);
+    dropUnplaced(m_persistent);
 }
 
 QLabel* URLBuilderViewController::label(const char* key, const char* value)

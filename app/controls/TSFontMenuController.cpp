@@ -67,6 +67,14 @@ TSFontMenuController::TSFontMenuController(QPushButton* fontPopup, QPushButton* 
 {
 }
 
+TSFontMenuController::~TSFontMenuController()
+{
+    for (QPointer<QMenu>* menu : {&m_fontMenu, &m_styleMenu}) {
+        if (*menu && !(*menu)->parent())
+            delete menu->data();
+    }
+}
+
 QString TSFontMenuController::fontNameFor(const QString& family, const QString& style)
 {
     QString name = family;

@@ -19,6 +19,8 @@ class TSFontMenuController : public QObject {
     Q_OBJECT
 public:
     explicit TSFontMenuController(QPushButton* fontPopup, QPushButton* stylePopup = nullptr, QObject* parent = nullptr);
+    // The menus it gave the pop-ups go with it.
+    ~TSFontMenuController() override;
 
     QPushButton* fontPopup() const { return m_fontPopup; }
     QPushButton* stylePopup() const { return m_stylePopup; }

@@ -41,7 +41,8 @@ TEST(TSDiagnostics, ServicesFollowTheirSettingsFromTheStart)
 
 // Crashes that the reports must name; outside any anonymous namespace so the
 // test executable's dynamic symbol table (ENABLE_EXPORTS) carries them.
-[[gnu::noinline]] void tsDiagnosticsCrashWithANullWrite()
+// The null write is the point: the sanitizer build leaves it to the signal.
+[[gnu::noinline]] __attribute__((no_sanitize("null"))) void tsDiagnosticsCrashWithANullWrite()
 {
     volatile int* volatile nowhere = nullptr;
     *nowhere = 42;

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 #include "TSFontMenuController.h"
@@ -75,6 +76,28 @@ TEST(TSFontMenuController, MenusRecentItemsAndChoices)
             EXPECT_FALSE(item->menu());
         }
     EXPECT_EQ(on, 1);
+}
+
+// The pop-ups' menus are the controller's: they go with it, also those made
+// again by a choice.
+TEST(TSFontMenuController, TheMenusGoWithTheController)
+{
+    QPushButton family, style;
+    QPointer<QMenu> fonts, faces, first;
+    {
+        TSFontMenuController controller(&family, &style);
+        controller.setSelectedFont(QFont(QStringLiteral("DejaVu Sans")));
+        controller.awakeFromNib();
+        first = family.menu();
+        ASSERT_TRUE(first && style.menu());
+        style.menu()->actions().first()->trigger();
+        fonts = family.menu();
+        faces = style.menu();
+        ASSERT_TRUE(fonts && faces);
+        EXPECT_FALSE(first); // replaced by the choice
+    }
+    EXPECT_FALSE(fonts);
+    EXPECT_FALSE(faces);
 }
 
 TEST(TSFontTraits, BoldAndItalicFacesOfTheFamily)

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -550,6 +551,10 @@ TEST(TSLiveVideo, CueSelectorEditsTheCuesElementAndItsSheetAddsIt)
     EXPECT_TRUE(popUp.isVisible());
     popUp.closePopUp();
     EXPECT_FALSE(popUp.isVisible());
+    // The panel in its sheet goes with the sheet (its destructor sees a
+    // sheet that is no longer a dialog: the sanitizer build checks the casts).
+    QPointer<TSLiveVideoSelector> held(sheetSelector);
     delete sheet;
+    EXPECT_FALSE(held);
     mxAVCaptureDevice::SetLister({});
 }

@@ -4,7 +4,10 @@
 #include "TSUserDefaults.h"
 #include "URLBuilderViewController.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -95,6 +98,26 @@ TEST_F(URLBuilderTest, MenusStartFromTheInitialParts)
     EXPECT_EQ(other.yearPopUpButton()->itemText(0), QStringLiteral("2020"));
     EXPECT_EQ(other.yearPopUpButton()->itemText(10), QStringLiteral("2010"));
     EXPECT_EQ(other.yearPopUpButton()->currentIndex(), -1);
+}
+
+// Controls asked for without the view go with the controller.
+TEST_F(URLBuilderTest, ControlsMadeWithoutTheViewGoWithTheController)
+{
+    QPointer<QComboBox> year, day;
+    QPointer<QLineEdit> home;
+    QPointer<QWidget> dates;
+    {
+        URLBuilderViewController other;
+        year = other.yearPopUpButton();
+        day = other.dayPopUpButton();
+        home = other.homeIDTextField();
+        dates = other.dateStack(); // takes the menus it shows
+        ASSERT_TRUE(year && day && home && dates);
+    }
+    EXPECT_FALSE(year);
+    EXPECT_FALSE(day);
+    EXPECT_FALSE(home);
+    EXPECT_FALSE(dates);
 }
 
 TEST_F(URLBuilderTest, AMenuChoiceStoresItsTitleAndTestsTheLink)

@@ -2,9 +2,11 @@
 // feed's precedence, the settings it reports and the football serial feed.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QHttpServer>
 #include <QHttpServerResponse>
+#include <QMessageBox>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -166,7 +168,15 @@ TEST_F(LiveData, unreadableOrForeignSourcesGiveTheErrorText)
         ASSERT_TRUE(waitUntil([&] { return live.lastUpdateDateString() == LiveDataController::kErrorText; }, 20000))
             << row.name;
         EXPECT_FALSE(live.gameData()) << row.name;
+        // A file of no known kind also opens the no-parser alert; it is
+        // closed as a user would, and so deletes itself.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* alert = qobject_cast<QMessageBox*>(window))
+                alert->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QMessageBox*>(window)) << "an alert left open";
 }
 
 TEST_F(LiveData, aWebAddressIsPolled)
