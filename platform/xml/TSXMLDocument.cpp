@@ -64,7 +64,7 @@ TSXMLDocument TSXMLDocument::read(const QByteArray& data, const QString& path, c
         errors.fill(error, QStringLiteral("The XML data could not be read."), path);
         return TSXMLDocument();
     }
-    return TSXMLDocument(adoptDocument(doc));
+    return TSXMLDocument(adoptDocument(doc, true));
 }
 
 TSXMLDocument::TSXMLDocument(const TSXMLElement& rootElement) : TSXMLDocument(emptyDocument())

@@ -854,9 +854,10 @@ xmlDocPtr parse(const QByteArray& data, const QString& baseUrl, const char* enco
     return doc;
 }
 
-std::shared_ptr<TSXMLNodeRef> adoptDocument(xmlDocPtr doc)
+std::shared_ptr<TSXMLNodeRef> adoptDocument(xmlDocPtr doc, bool freshlyParsed)
 {
-    clearPrivate(reinterpret_cast<xmlNodePtr>(doc));
+    if (!freshlyParsed)
+        clearPrivate(reinterpret_cast<xmlNodePtr>(doc));
     auto tree = std::make_shared<TSXMLTree>(doc, true);
     return TSXMLNodeRef::of(reinterpret_cast<xmlNodePtr>(doc));
 }

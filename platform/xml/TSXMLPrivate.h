@@ -160,7 +160,8 @@ xmlDocPtr parse(const QByteArray& data, const QString& baseUrl, const char* enco
 // unless forceUtf8.
 QByteArray serializeDocument(xmlDocPtr doc, quint32 options, bool forceUtf8);
 
-// Turns a parsed or transformed xmlDoc into a document tree.
-std::shared_ptr<TSXMLNodeRef> adoptDocument(xmlDocPtr doc);
+// Turns a parsed or transformed xmlDoc into a document tree. A document
+// fresh from the parser has no node->_private set and skips that walk.
+std::shared_ptr<TSXMLNodeRef> adoptDocument(xmlDocPtr doc, bool freshlyParsed = false);
 
 } // namespace TSXMLPrivate
