@@ -139,6 +139,10 @@ QString TSXMLElement::attributeValueForName(const QString& name) const
 bool TSXMLElement::addAttribute(const TSXMLNode& attribute)
 {
     xmlNodePtr e = elementOf(raw());
+    if (e && attribute.d && attribute.d->pending) {
+        auto keep = attribute.d;
+        return linkPendingAttribute(e, *attribute.d);
+    }
     auto* a = static_cast<xmlNodePtr>(attribute.raw());
     if (!e || !a)
         return false;
