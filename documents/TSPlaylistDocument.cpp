@@ -305,12 +305,16 @@ void TSPlaylistDocument::updateChildrenWithPath(const QString& folder)
 
 // File form.
 
-QByteArray TSPlaylistDocument::dataOfType(const QString& typeName, TSError* error) const
+namespace {
+constexpr TSXMLNodeOptions kFileOptions = TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement;
+}
+
+TSXMLDocument TSPlaylistDocument::fileXMLDocument(const QString& typeName, TSError* error) const
 {
     if (typeName != TSPlaylistDocumentType) {
         TSSetError(error, TSError::withDescription(TessmoorErrorDomain, TSErrorCodeUnwritableType,
                                                    QStringLiteral("Unable to create data of Type: %1").arg(typeName)));
-        return QByteArray();
+        return TSXMLDocument();
     }
     // The document's element goes into the document first and fills in place.
     TSXMLDocument document{TSXMLElement(className())};
@@ -319,7 +323,24 @@ QByteArray TSPlaylistDocument::dataOfType(const QString& typeName, TSError* erro
     document.setVersion(QStringLiteral("1.0"));
     document.setCharacterEncoding(QStringLiteral("utf-8"));
     document.setStandalone(true);
-    return document.xmlDataWithOptions(TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement);
+    return document;
+}
+
+QByteArray TSPlaylistDocument::dataOfType(const QString& typeName, TSError* error) const
+{
+    const TSXMLDocument document = fileXMLDocument(typeName, error);
+    return document.isNull() ? QByteArray() : document.xmlDataWithOptions(kFileOptions);
+}
+
+bool TSPlaylistDocument::writeToURL(const QString& path, const QString& typeName, TSError* error) const
+{
+    // A big playlist's bytes go to the file as they are made, never whole in
+    // memory.
+    const TSXMLDocument document = fileXMLDocument(typeName, error);
+    if (document.isNull())
+        return false;
+    return writeFileAtomically(path, [&document](QIODevice& device) { return document.writeToDevice(device, kFileOptions); },
+                               error);
 }
 
 bool TSPlaylistDocument::readFromData(const QByteArray& data, const QString& typeName, TSError* error)

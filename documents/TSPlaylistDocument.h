@@ -90,6 +90,8 @@ public:
     void updateChildrenWithPath(const QString& folder);
 
     QByteArray dataOfType(const QString& typeName, TSError* error) const override;
+    // dataOfType's bytes, written to the file as they are made.
+    bool writeToURL(const QString& path, const QString& typeName, TSError* error) const override;
     bool readFromData(const QByteArray& data, const QString& typeName, TSError* error) override;
     bool autosavesInPlace() const override { return true; }
     QString description() const;
@@ -103,6 +105,9 @@ public:
 
 private:
     void fillTSXMLElement(TSXMLElement& element) const;
+    // The file form of the current type as an XML document; null (error set)
+    // for any other type.
+    TSXMLDocument fileXMLDocument(const QString& typeName, TSError* error) const;
     void _setRootNode(const std::shared_ptr<TSPlaylistNode>& node);
     void attachRoot() const;
 

@@ -5,6 +5,7 @@
 #include "TSTestPaths.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -50,5 +51,12 @@ TEST(TSSavedBytes, ReadingAndSavingAgainGivesTheSameBytes)
                 ++at;
             FAIL() << "differs at byte " << at << ": " << saved.mid(qMax<qsizetype>(0, at - 60), 120).constData();
         }
+        // Saved to a file, the same bytes.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(c.fixture);
+        ASSERT_TRUE(document->writeToURL(path, c.type, &error)) << error.localizedDescription().toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == stored);
     }
 }

@@ -501,9 +501,10 @@ QUrl TSShapeElement::validateSource(const QVariant& value)
         return QUrl();
     if (url == m_source)
         return url;
-    if (QFileInfo::exists(path))
-        return url;
+    // The resolver answers the path itself when it exists.
     const QString resolved = ResolveMediaFilePath(path);
+    if (resolved == path)
+        return url;
     if (!resolved.isEmpty())
         return QUrl::fromLocalFile(resolved);
     m_elementSourceNotFound = true;

@@ -76,7 +76,8 @@ QString ResolveMediaFilePath(const QString& path)
         folders << templates;
     folders << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tivora-scoreboard");
     for (const QString& folder : folders) {
-        if (folder.isEmpty())
+        // Nothing below a folder that is not there is a file.
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
             continue;
         // The longest trailing part that exists wins; ".." never climbs out.
         for (qsizetype n = components.size(); n >= 1; --n) {

@@ -134,8 +134,14 @@ bool TSDocument::writeToURL(const QString& path, const QString& typeName, TSErro
         TSSetError(error, dataError);
         return false;
     }
+    return writeFileAtomically(path, [&data](QIODevice& device) { return device.write(data) == data.size(); }, error);
+}
+
+bool TSDocument::writeFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
+                                     TSError* error) const
+{
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit()) {
         TSSetError(error, fileError(5, QStringLiteral("The document \"%1\" could not be saved.").arg(QFileInfo(path).fileName()),
                                     path, file.errorString()));
         return false;

@@ -6,9 +6,11 @@
 #include "TSUndoManager.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -93,6 +95,10 @@ public:
 protected:
     // Called after an autosave failed (the default logs it).
     virtual void autosaveDidFail(const TSError& error);
+    // writeToURL's file part: what write puts on the device replaces path
+    // atomically; when write or the file fails, path stays as it was and
+    // error says the document could not be saved.
+    bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, TSError* error) const;
 
 private:
     static void registerKeys(TSKeyRegistrar<TSDocument>& keys);

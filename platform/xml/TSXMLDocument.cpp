@@ -4,6 +4,7 @@
 #include "TSXMLSchema.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QSaveFile>
 
 #include <libxslt/security.h>
@@ -64,7 +65,7 @@ TSXMLDocument TSXMLDocument::read(const QByteArray& data, const QString& path, c
         errors.fill(error, QStringLiteral("The XML data could not be read."), path);
         return TSXMLDocument();
     }
-    return TSXMLDocument(adoptDocument(doc));
+    return TSXMLDocument(adoptDocument(doc, true));
 }
 
 TSXMLDocument::TSXMLDocument(const TSXMLElement& rootElement) : TSXMLDocument(emptyDocument())
@@ -215,6 +216,17 @@ bool TSXMLDocument::writeToFile(const QString& path, TSXMLNodeOptions options, T
         return false;
     }
     return true;
+}
+
+bool TSXMLDocument::writeToDevice(QIODevice& device, TSXMLNodeOptions options) const
+{
+    xmlDocPtr doc = docOf(raw());
+    if (!doc)
+        return false;
+    const auto write = [](void* context, const char* data, int size) {
+        return static_cast<QIODevice*>(context)->write(data, size) == size ? size : -1;
+    };
+    return serializeDocument(doc, options, false, write, &device);
 }
 
 // ---------------------------------------------------------------- XSLT

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QMap>
 
+class QIODevice;
 class TSXMLSchema;
 
 // A document handle. Reading never loads a DTD, never substitutes entities
@@ -47,6 +48,9 @@ public:
     QByteArray xmlDataWithOptions(TSXMLNodeOptions options) const;
     // Writes xmlDataWithOptions atomically (temporary file, then rename).
     bool writeToFile(const QString& path, TSXMLNodeOptions options, TSXMLError* error = nullptr) const;
+    // Writes the bytes of xmlDataWithOptions to device as they are made,
+    // without holding them all; false when the device refused a write.
+    bool writeToDevice(QIODevice& device, TSXMLNodeOptions options) const;
 
     // XSLT 1.0 (with EXSLT) through libxslt. Arguments are stylesheet
     // parameters passed as strings (never evaluated as XPath). Stylesheets

@@ -12,11 +12,50 @@ xmlNodePtr elementOf(void* raw)
     return node && node->type == XML_ELEMENT_NODE ? node : nullptr;
 }
 
+// Readers ask for an element's attributes mostly in their written order, so
+// the search starts after the one found last (kept by position: the element
+// may change or go in between), and wraps around. Names within an element
+// are unique, so where it starts does not change what it finds.
+thread_local const void* t_lastElement = nullptr;
+thread_local int t_lastIndex = -1;
+
 xmlAttrPtr findAttribute(xmlNodePtr element, const QString& name)
 {
-    for (xmlAttrPtr a = element->properties; a; a = a->next) {
-        if (hasQualifiedName(reinterpret_cast<xmlNodePtr>(a), name))
+    xmlAttrPtr start = element->properties;
+    int index = 0;
+    if (t_lastElement == element) {
+        for (int i = 0; start && i <= t_lastIndex; ++i) {
+            start = start->next;
+            ++index;
+        }
+        if (!start) {
+            start = element->properties;
+            index = 0;
+        }
+    }
+    const char16_t first = name.isEmpty() ? 0 : name.front().unicode();
+    const auto matches = [&](xmlAttrPtr a) {
+        // A name that differs in its first byte cannot match (for a prefixed
+        // name that byte is the prefix's).
+        const xmlChar* lead = a->ns && a->ns->prefix ? a->ns->prefix : a->name;
+        if (first < 0x80 && lead && *lead != first)
+            return false;
+        return hasQualifiedName(reinterpret_cast<xmlNodePtr>(a), name);
+    };
+    for (xmlAttrPtr a = start; a; a = a->next, ++index) {
+        if (matches(a)) {
+            t_lastElement = element;
+            t_lastIndex = index;
             return a;
+        }
+    }
+    index = 0;
+    for (xmlAttrPtr a = element->properties; a && a != start; a = a->next, ++index) {
+        if (matches(a)) {
+            t_lastElement = element;
+            t_lastIndex = index;
+            return a;
+        }
     }
     return nullptr;
 }
@@ -100,6 +139,10 @@ QString TSXMLElement::attributeValueForName(const QString& name) const
 bool TSXMLElement::addAttribute(const TSXMLNode& attribute)
 {
     xmlNodePtr e = elementOf(raw());
+    if (e && attribute.d && attribute.d->pending) {
+        auto keep = attribute.d;
+        return linkPendingAttribute(e, *attribute.d);
+    }
     auto* a = static_cast<xmlNodePtr>(attribute.raw());
     if (!e || !a)
         return false;

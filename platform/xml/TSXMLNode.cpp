@@ -18,7 +18,7 @@ namespace {
 
 xmlNodePtr nodeOf(const std::shared_ptr<TSXMLNodeRef>& d)
 {
-    return d ? d->node : nullptr;
+    return nodeOfRef(d.get());
 }
 
 bool isDocumentType(xmlElementType type)
@@ -543,7 +543,8 @@ bool markupSurvives(xmlCharEncodingHandlerPtr handler, const QByteArray& folded)
 
 } // namespace
 
-QByteArray TSXMLPrivate::serializeDocument(xmlDocPtr doc, quint32 options, bool forceUtf8)
+bool TSXMLPrivate::serializeDocument(xmlDocPtr doc, quint32 options, bool forceUtf8, xmlOutputWriteCallback write,
+                                     void* context)
 {
     QByteArray encoding("UTF-8");
     if (doc->encoding) {
@@ -559,20 +560,25 @@ QByteArray TSXMLPrivate::serializeDocument(xmlDocPtr doc, quint32 options, bool 
             }
         }
     }
+    xmlSaveCtxtPtr save;
+    {
+        IndentScope indent;
+        save = xmlSaveToIO(write, nullptr, context, encoding.constData(), saveOptions(options));
+    }
+    if (!save)
+        return false;
+    const bool saved = xmlSaveDoc(save, doc) >= 0;
+    return xmlSaveClose(save) >= 0 && saved;
+}
+
+QByteArray TSXMLPrivate::serializeDocument(xmlDocPtr doc, quint32 options, bool forceUtf8)
+{
     // Written straight into the result, without a second whole copy.
     QByteArray bytes;
     const auto write = [](void* context, const char* data, int size) {
         static_cast<QByteArray*>(context)->append(data, size);
         return size;
     };
-    xmlSaveCtxtPtr save;
-    {
-        IndentScope indent;
-        save = xmlSaveToIO(write, nullptr, &bytes, encoding.constData(), saveOptions(options));
-    }
-    if (save) {
-        xmlSaveDoc(save, doc);
-        xmlSaveClose(save);
-    }
+    serializeDocument(doc, options, forceUtf8, write, &bytes);
     return bytes;
 }

@@ -110,7 +110,7 @@ static bool isDocumentNode(xmlNodePtr node)
 
 TSXMLNodeRef::~TSXMLNodeRef()
 {
-    if (isDocumentNode(node))
+    if (!node || isDocumentNode(node))
         return;
     node->_private = nullptr;
     if (tree->isAttributePool && !node->parent)
@@ -490,6 +490,17 @@ void moveToFragment(xmlNodePtr node)
 
 } // namespace
 
+// Where an attribute goes: before `before`, else after `last` (null: at the
+// end, found by a walk).
+struct AttributePlace {
+    xmlAttrPtr before = nullptr;
+    xmlAttrPtr last = nullptr;
+};
+// Removes element's attribute of added's name, if any, and tells its place.
+AttributePlace removeSameNamed(xmlNodePtr element, xmlAttrPtr added);
+// Links a parentless attribute of element's document into element at place.
+void insertAttribute(xmlNodePtr element, xmlAttrPtr attr, AttributePlace place);
+
 void removeFromParent(xmlNodePtr node)
 {
     if (!node->parent)
@@ -556,22 +567,7 @@ bool linkAttribute(xmlNodePtr element, xmlNodePtr attribute)
     auto target = TSXMLTree::of(element);
     if (sourceTree == target.get() || (!sourceTree->isAttributePool && sourceTree->fragment != attribute))
         return false;
-    auto* added = reinterpret_cast<xmlAttrPtr>(attribute);
-    const xmlChar* prefix = added->ns ? added->ns->prefix : nullptr;
-    xmlAttrPtr before = nullptr;
-    xmlAttrPtr last = nullptr;
-    const xmlChar* name = added->name;
-    for (xmlAttrPtr a = element->properties; a; a = a->next) {
-        const bool named = a->name == name || (a->name && name && a->name[0] == name[0] && xmlStrEqual(a->name, name));
-        const xmlChar* aPrefix = a->ns ? a->ns->prefix : nullptr;
-        if (named && xmlStrEqual(aPrefix, prefix)) {
-            before = a->next;
-            last = nullptr;
-            removeFromParent(reinterpret_cast<xmlNodePtr>(a));
-            break;
-        }
-        last = a;
-    }
+    AttributePlace place = removeSameNamed(element, reinterpret_cast<xmlAttrPtr>(attribute));
     const bool plain = movesPlainly(attribute);
     if (!plain && xmlDOMWrapAdoptNode(nullptr, attribute->doc, attribute, element->doc, element, 0) != 0)
         return false;
@@ -579,7 +575,35 @@ bool linkAttribute(xmlNodePtr element, xmlNodePtr attribute)
         movePlainly(attribute, element->doc, target);
     if (source)
         source->fragment = nullptr;
-    auto* attr = reinterpret_cast<xmlAttrPtr>(attribute);
+    insertAttribute(element, reinterpret_cast<xmlAttrPtr>(attribute), place);
+    if (!plain)
+        retarget(attribute, target);
+    return true;
+}
+
+AttributePlace removeSameNamed(xmlNodePtr element, xmlAttrPtr added)
+{
+    const xmlChar* prefix = added->ns ? added->ns->prefix : nullptr;
+    AttributePlace place;
+    const xmlChar* name = added->name;
+    for (xmlAttrPtr a = element->properties; a; a = a->next) {
+        const bool named = a->name == name || (a->name && name && a->name[0] == name[0] && xmlStrEqual(a->name, name));
+        const xmlChar* aPrefix = a->ns ? a->ns->prefix : nullptr;
+        if (named && xmlStrEqual(aPrefix, prefix)) {
+            place.before = a->next;
+            place.last = nullptr;
+            removeFromParent(reinterpret_cast<xmlNodePtr>(a));
+            break;
+        }
+        place.last = a;
+    }
+    return place;
+}
+
+void insertAttribute(xmlNodePtr element, xmlAttrPtr attr, AttributePlace place)
+{
+    xmlAttrPtr before = place.before;
+    xmlAttrPtr last = place.last;
     attr->parent = element;
     if (before) {
         attr->next = before;
@@ -602,9 +626,6 @@ bool linkAttribute(xmlNodePtr element, xmlNodePtr attribute)
         else
             element->properties = attr;
     }
-    if (!plain)
-        retarget(attribute, target);
-    return true;
 }
 
 void setAttributeValue(xmlAttrPtr attribute, const QByteArray& value)
@@ -643,15 +664,59 @@ void setAttributeValue(xmlAttrPtr attribute, const xmlChar* value, qsizetype siz
 
 std::shared_ptr<TSXMLNodeRef> newStandaloneAttribute(const QString& name, const QString& value)
 {
-    const std::shared_ptr<TSXMLTree>& pool = TSXMLTree::attributePool();
-    xmlAttrPtr attribute = xmlNewDocProp(pool->doc, Utf8(name).data(), nullptr);
+    return std::make_shared<TSXMLPendingAttribute>(name, value);
+}
+
+namespace {
+
+// The pending attribute as a parentless node of doc (names go into its
+// dictionary when it has one), or null.
+xmlAttrPtr makeAttributeIn(xmlDocPtr doc, TSXMLPendingAttribute& pending)
+{
+    xmlAttrPtr attribute = xmlNewDocProp(doc, Utf8(pending.name).data(), nullptr);
     if (!attribute)
         return nullptr;
-    const Utf8 text(value);
+    const Utf8 text(pending.value);
     setAttributeValue(attribute, text.data(), text.size());
-    auto ref = std::make_shared<TSXMLNodeRef>(reinterpret_cast<xmlNodePtr>(attribute), pool);
-    attribute->_private = ref.get();
-    return ref;
+    return attribute;
+}
+
+void settle(TSXMLNodeRef& ref, xmlAttrPtr attribute, std::shared_ptr<TSXMLTree> tree)
+{
+    auto& pending = static_cast<TSXMLPendingAttribute&>(ref);
+    pending.pending = false;
+    pending.name = QString();
+    pending.value = QString();
+    if (!attribute)
+        return;
+    ref.node = reinterpret_cast<xmlNodePtr>(attribute);
+    ref.tree = std::move(tree);
+    attribute->_private = &ref;
+}
+
+} // namespace
+
+xmlNodePtr makePendingAttribute(TSXMLNodeRef& ref)
+{
+    const std::shared_ptr<TSXMLTree>& pool = TSXMLTree::attributePool();
+    xmlAttrPtr attribute = makeAttributeIn(pool->doc, static_cast<TSXMLPendingAttribute&>(ref));
+    settle(ref, attribute, pool);
+    return ref.node;
+}
+
+bool linkPendingAttribute(xmlNodePtr element, TSXMLNodeRef& ref)
+{
+    if (element->type != XML_ELEMENT_NODE)
+        return false;
+    xmlAttrPtr attribute = makeAttributeIn(element->doc, static_cast<TSXMLPendingAttribute&>(ref));
+    if (!attribute) {
+        makePendingAttribute(ref);
+        return false;
+    }
+    const AttributePlace place = removeSameNamed(element, attribute);
+    insertAttribute(element, attribute, place);
+    settle(ref, attribute, TSXMLTree::of(element));
+    return true;
 }
 
 void clearPrivate(xmlNodePtr node)
@@ -854,9 +919,10 @@ xmlDocPtr parse(const QByteArray& data, const QString& baseUrl, const char* enco
     return doc;
 }
 
-std::shared_ptr<TSXMLNodeRef> adoptDocument(xmlDocPtr doc)
+std::shared_ptr<TSXMLNodeRef> adoptDocument(xmlDocPtr doc, bool freshlyParsed)
 {
-    clearPrivate(reinterpret_cast<xmlNodePtr>(doc));
+    if (!freshlyParsed)
+        clearPrivate(reinterpret_cast<xmlNodePtr>(doc));
     auto tree = std::make_shared<TSXMLTree>(doc, true);
     return TSXMLNodeRef::of(reinterpret_cast<xmlNodePtr>(doc));
 }

@@ -23,6 +23,7 @@
 #include "TSXMLSchema.h"
 
 #include <libxml/tree.h>
+#include <libxml/xmlIO.h>
 #include <libxml/xmlschemas.h>
 #include <libxml/xmlerror.h>
 
@@ -52,11 +53,26 @@ struct TSXMLTree : std::enable_shared_from_this<TSXMLTree> {
 struct TSXMLNodeRef : std::enable_shared_from_this<TSXMLNodeRef> {
     xmlNodePtr node;
     std::shared_ptr<TSXMLTree> tree;
+    // A new standalone attribute not made yet (a TSXMLPendingAttribute):
+    // node and tree are null until it is first used.
+    bool pending = false;
 
     TSXMLNodeRef(xmlNodePtr n, std::shared_ptr<TSXMLTree> t) : node(n), tree(std::move(t)) {}
     ~TSXMLNodeRef();
 
     static std::shared_ptr<TSXMLNodeRef> of(xmlNodePtr node);
+};
+
+// A new attribute is mostly added to an element at once: it is then made in
+// the element's own document, without a stop in the attribute pool. Any other
+// first use makes it in the pool, as a standalone attribute.
+struct TSXMLPendingAttribute : TSXMLNodeRef {
+    QString name;
+    QString value;
+    TSXMLPendingAttribute(QString n, QString v) : TSXMLNodeRef(nullptr, nullptr), name(std::move(n)), value(std::move(v))
+    {
+        pending = true;
+    }
 };
 
 struct TSXMLSchema::Private {
@@ -116,8 +132,26 @@ bool linkAttribute(xmlNodePtr element, xmlNodePtr attribute);
 void setAttributeValue(xmlAttrPtr attribute, const QByteArray& value);
 void setAttributeValue(xmlAttrPtr attribute, const xmlChar* value, qsizetype size);
 
-// A new parentless attribute in the thread's attribute pool, with its ref.
+// A new parentless attribute, made when first used (see TSXMLPendingAttribute).
 std::shared_ptr<TSXMLNodeRef> newStandaloneAttribute(const QString& name, const QString& value);
+
+// Makes a pending attribute in the thread's attribute pool; the node, null
+// when it could not be made.
+xmlNodePtr makePendingAttribute(TSXMLNodeRef& ref);
+
+// Makes a pending attribute inside element, replacing one of the same name in
+// its place.
+bool linkPendingAttribute(xmlNodePtr element, TSXMLNodeRef& ref);
+
+// The node of a handle's ref, made first when pending.
+inline xmlNodePtr nodeOfRef(TSXMLNodeRef* ref)
+{
+    if (!ref)
+        return nullptr;
+    if (ref->pending)
+        return makePendingAttribute(*ref);
+    return ref->node;
+}
 
 // Clears node->_private on a tree that libxml2 copied from ours.
 void clearPrivate(xmlNodePtr node);
@@ -159,8 +193,12 @@ xmlDocPtr parse(const QByteArray& data, const QString& baseUrl, const char* enco
 // The document as bytes with its XML declaration, in its declared encoding
 // unless forceUtf8.
 QByteArray serializeDocument(xmlDocPtr doc, quint32 options, bool forceUtf8);
+// The same bytes, handed to write in pieces as they are made; false when
+// write refused a piece (it answers -1).
+bool serializeDocument(xmlDocPtr doc, quint32 options, bool forceUtf8, xmlOutputWriteCallback write, void* context);
 
-// Turns a parsed or transformed xmlDoc into a document tree.
-std::shared_ptr<TSXMLNodeRef> adoptDocument(xmlDocPtr doc);
+// Turns a parsed or transformed xmlDoc into a document tree. A document
+// fresh from the parser has no node->_private set and skips that walk.
+std::shared_ptr<TSXMLNodeRef> adoptDocument(xmlDocPtr doc, bool freshlyParsed = false);
 
 } // namespace TSXMLPrivate

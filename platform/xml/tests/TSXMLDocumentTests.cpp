@@ -183,6 +183,42 @@ TEST(TSXMLDocument, WritesFilesAtomically)
     EXPECT_FALSE(readError.message.isEmpty());
 }
 
+// Written to a device piece by piece, a document gives the bytes of
+// xmlDataWithOptions, in each encoding and option; a device that refuses the
+// bytes gives false.
+TEST(TSXMLDocument, WritingToADeviceGivesTheSameBytes)
+{
+    QByteArray big = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?><list>";
+    for (int i = 0; i < 2000; ++i)
+        big += "<item n=\"" + QByteArray::number(i) + "\" text=\"caf\xc3\xa9 &amp; &lt;tea&gt;\"><a/></item>";
+    big += "</list>";
+    struct Case {
+        QByteArray source;
+        TSXMLNodeOptions options;
+    } cases[] = {{big, TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement},
+                 {big, TSXMLNodeOptionsNone},
+                 {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a b=\"\xe9\">x</a>", TSXMLNodePrettyPrint}};
+    for (const Case& c : cases) {
+        TSXMLDocument doc = TSXMLDocument::initWithData(c.source);
+        ASSERT_FALSE(doc.isNull());
+        QTemporaryDir dir;
+        QFile file(dir.filePath("out.xml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(doc.writeToDevice(file, c.options));
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), doc.xmlDataWithOptions(c.options));
+    }
+    TSXMLDocument doc = TSXMLDocument::initWithData(big);
+    QTemporaryDir dir;
+    QFile readOnly(dir.filePath("in.xml"));
+    ASSERT_TRUE(readOnly.open(QIODevice::WriteOnly));
+    readOnly.close();
+    ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(doc.writeToDevice(readOnly, TSXMLNodePrettyPrint));
+    EXPECT_FALSE(TSXMLDocument().writeToDevice(readOnly, TSXMLNodePrettyPrint));
+}
+
 TEST(TSXMLDocument, MalformedInputGivesAnErrorWithItsLine)
 {
     struct Case {

@@ -189,6 +189,42 @@ TEST(TSXMLNode, NodesOutliveTheirDocumentAndMoveBetweenTrees)
     EXPECT_EQ(text.xmlString(), QStringLiteral("<t a=\"2\">hello</t>"));
 }
 
+// A new attribute is one node whatever is done with it first: a kept handle
+// follows it into the element, a handle used on its own first is the same
+// node once added, and the attribute it replaces lives on alone.
+TEST(TSXMLNode, ANewAttributeHandleIsTheNodeInItsElement)
+{
+    TSXMLDocument document(TSXMLElement(QStringLiteral("root")));
+    TSXMLElement root = document.rootElement();
+    TSXMLElement fragment(QStringLiteral("fragment"));
+    for (TSXMLElement element : {root, fragment}) {
+        SCOPED_TRACE(element.name().toStdString());
+        const TSXMLNode kept = TSXMLNode::attributeWithName(QStringLiteral("a"), QStringLiteral("1"));
+        ASSERT_TRUE(element.addAttribute(kept));
+        EXPECT_EQ(kept.parent(), element);
+        EXPECT_EQ(kept, element.attributeForName(QStringLiteral("a")));
+        TSXMLNode(kept).setStringValue(QStringLiteral("2"));
+        EXPECT_EQ(element.attributeValueForName(QStringLiteral("a")), QStringLiteral("2"));
+
+        const TSXMLNode usedFirst = TSXMLNode::attributeWithName(QStringLiteral("b"), QStringLiteral("x & y"));
+        EXPECT_EQ(usedFirst.kind(), TSXMLNodeKind::Attribute);
+        EXPECT_EQ(usedFirst.name(), QStringLiteral("b"));
+        EXPECT_TRUE(usedFirst.parent().isNull());
+        EXPECT_EQ(usedFirst.xmlString(), QStringLiteral("b=\"x &amp; y\""));
+        ASSERT_TRUE(element.addAttribute(usedFirst));
+        EXPECT_EQ(usedFirst.parent(), element);
+        EXPECT_FALSE(element.addAttribute(usedFirst));
+
+        ASSERT_TRUE(element.addAttribute(TSXMLNode::attributeWithName(QStringLiteral("a"), QStringLiteral("3"))));
+        EXPECT_EQ(names(element.attributes()), (QStringList{"a", "b"}));
+        EXPECT_EQ(element.attributeValueForName(QStringLiteral("a")), QStringLiteral("3"));
+        EXPECT_TRUE(kept.parent().isNull());
+        EXPECT_EQ(kept.stringValue(), QStringLiteral("2"));
+        EXPECT_FALSE(TSXMLElement().addAttribute(TSXMLNode::attributeWithName(QStringLiteral("c"), QStringLiteral("1"))));
+    }
+    EXPECT_EQ(document.rootElement().xmlString(), QStringLiteral("<root a=\"3\" b=\"x &amp; y\"></root>"));
+}
+
 TEST(TSXMLNode, NewAttributesAndNamesOfANewDocumentOutliveWhereTheyWereMade)
 {
     // Attributes made on a thread that has ended, one never added.
