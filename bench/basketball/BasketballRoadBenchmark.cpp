@@ -101,12 +101,15 @@ void BM_ControllerFrameToOutputFrame(benchmark::State& state)
     }
     Road& road = *g_road;
     std::vector<double> latencies;
+    std::vector<double> framesAfterCard;
+    const std::shared_ptr<TSBasketballScoreCard> card = road.screen->basketballScoreCard();
     bool odd = false;
     for (auto _ : state) {
         odd = !odd;
         QByteArray frame = allAmerican8000Frame();
         frame[10] = char(odd ? 0x46 : 0x45);
         const QImage before = scoreArea();
+        const QString scoreBefore = card ? card->teamOneScore() : QString();
         if (!road.pty.write(frame)) {
             state.SkipWithError("write to the pty failed");
             return;
@@ -114,9 +117,13 @@ void BM_ControllerFrameToOutputFrame(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         bool shown = false;
+        int frames = 0; // composited since the card took the new score
         while (!shown && clock.elapsed() < 2000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            const bool cardChanged = card && card->teamOneScore() != scoreBefore;
             shown = scoreArea() != before;
+            if (cardChanged)
+                ++frames;
         }
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         if (!shown) {
@@ -125,11 +132,19 @@ void BM_ControllerFrameToOutputFrame(benchmark::State& state)
         }
         state.SetIterationTime(seconds);
         latencies.push_back(seconds * 1e3);
+        framesAfterCard.push_back(frames);
     }
     std::sort(latencies.begin(), latencies.end());
     if (!latencies.empty()) {
         state.counters["median_ms"] = latencies[latencies.size() / 2];
         state.counters["max_ms"] = latencies.back();
+    }
+    // 1: the new score is on the first frame composited after the card (on
+    // the main thread) took it.
+    std::sort(framesAfterCard.begin(), framesAfterCard.end());
+    if (!framesAfterCard.empty()) {
+        state.counters["frames_after_card_median"] = framesAfterCard[framesAfterCard.size() / 2];
+        state.counters["frames_after_card_max"] = framesAfterCard.back();
     }
 }
 BENCHMARK(BM_ControllerFrameToOutputFrame)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
