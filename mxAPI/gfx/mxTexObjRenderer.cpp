@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 // The built-in transition table: type, program, depth test, A/B, insert below.
@@ -615,33 +616,62 @@ int mxTexObjRenderer::GetProgram()
     return int(shader.program);
 }
 
-int mxTexObjRenderer::LoadProgram(int type, const char* programName)
+int mxLoadTransitionProgram(mxDisplayGL* display, mxTransitionProgram& entry)
+{
+    if (const int made = __atomic_load_n(&entry.program, __ATOMIC_ACQUIRE))
+        return made;
+    // One maker at a time: an entry is made once.
+    static std::mutex making;
+    std::lock_guard<std::mutex> hold(making);
+    if (const int made = __atomic_load_n(&entry.program, __ATOMIC_ACQUIRE))
+        return made;
+    _mxShaderObj shader;
+    int made = 0;
+    if (display && display->LoadShader(&shader, entry.name) == 0) {
+        made = int(shader.program);
+        GLint previous = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+        glUseProgram(shader.program);
+        setSampler(shader.program, "inputTex", 0);
+        setSampler(shader.program, "inputTex1", 1);
+        setIdentity(shader.program, "worldViewProj");
+        glUseProgram(GLuint(previous));
+    } else {
+        mxMessage(2, "Failed to load program %s", entry.name);
+        if (display && display->LoadShader(&shader, "pixCopy") == 0)
+            made = int(shader.program);
+    }
+    __atomic_store_n(&entry.program, made, __ATOMIC_RELEASE);
+    return made;
+}
+
+int mxTexObjRenderer::LoadProgram(int type, const char*)
 {
     mxTransitionProgram& entry = transitionPrograms[mxTransitionIndex(type)];
-    _mxShaderObj shader;
-    if (!display || display->LoadShader(&shader, programName) != 0) {
-        mxMessage(2, "Failed to load program %s", programName);
-        entry.program = pixCopyProgram;
-        return -1;
-    }
-    entry.program = int(shader.program);
-    glUseProgram(shader.program);
-    setSampler(shader.program, "inputTex", 0);
-    setSampler(shader.program, "inputTex1", 1);
-    setIdentity(shader.program, "worldViewProj");
-    return 0;
+    __atomic_store_n(&entry.program, 0, __ATOMIC_RELEASE);
+    const int made = mxLoadTransitionProgram(display, entry);
+    return made > 0 && made != pixCopyProgram ? 0 : -1;
 }
 
 int mxTexObjRenderer::LoadPrograms()
 {
+    // The cut (every object's own program, under two types) is made now;
+    // the other transitions' programs when first used.
     int failures = 0;
     for (const mxTransitionProgram& row : BuiltIn) {
         transitionPrograms[row.type] = row;
-        if (LoadProgram(row.type, row.name) != 0)
+        if (std::strcmp(row.name, "cut") == 0 && LoadProgram(row.type, row.name) != 0)
             ++failures;
     }
     objectProgram = transitionPrograms[4095].program;
     return failures;
+}
+
+void mxTexObjRenderer::setObjectPrograms(mxTexObj* o, int type)
+{
+    const int made = __atomic_load_n(&transitionPrograms[type].program, __ATOMIC_ACQUIRE);
+    o->SetPrograms(unsigned(objectProgram), unsigned(made), display);
+    o->pendingProgram = made ? -1 : type;
 }
 
 int mxTexObjRenderer::LoadFX(const char* fileName, _fxEffect* out)
@@ -1065,7 +1095,7 @@ int mxTexObjRenderer::AddObject(int layer, mxTexObj* o, int type, int allowAB)
         return 0;
     }
     o->frameRate = frameRate;
-    o->SetPrograms(unsigned(objectProgram), unsigned(transitionPrograms[type].program), display);
+    setObjectPrograms(o, type);
     if (layer < 0 || layer >= numLayers)
         return -1;
     applyHeadMasks(layer, o);
@@ -1093,7 +1123,7 @@ int mxTexObjRenderer::InsertObject(int layer, mxTexObj* o, int type, int positio
     if (!transitionPrograms[mxTransitionIndex(o->inTransition.transitionType)].insertBelow)
         return AddObject(layer, o, type, allowAB);
     o->frameRate = frameRate;
-    o->SetPrograms(unsigned(objectProgram), unsigned(transitionPrograms[type].program), display);
+    setObjectPrograms(o, type);
     if (layer < 0 || layer >= numLayers)
         return -1;
     SetViewsForObject(layer, o);
@@ -1112,7 +1142,7 @@ int mxTexObjRenderer::FakeAddObject(int layer, mxTexObj* o, int type)
     o->programTable = transitionPrograms;
     type = mxTransitionIndex(type);
     o->frameRate = frameRate;
-    o->SetPrograms(unsigned(objectProgram), unsigned(transitionPrograms[type].program), display);
+    setObjectPrograms(o, type);
     applyHeadMasks(layer, o);
     SetViewsForObject(layer, o);
     return 0;
@@ -2373,7 +2403,7 @@ int mxTexObjRenderer::CreateTSInternal()
     mxTexObj::MakeVertexObjects(&tsVao, &tsVbo, quad, 6);
     tsObject->programTable = transitionPrograms;
     tsObject->frameRate = frameRate;
-    tsObject->SetPrograms(unsigned(objectProgram), unsigned(transitionPrograms[0].program), display);
+    setObjectPrograms(tsObject, 0);
     SetViewsForObject(4, tsObject);
     _mxShaderObj shader;
     if (!display || display->LoadShader(&shader, "telestrator") != 0)

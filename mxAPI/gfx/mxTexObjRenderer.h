@@ -282,7 +282,11 @@ public:
     // overlap per seam and strip width in clip units (no GL).
     void EdgeBlendLayout(int outputWidth, float* canvas, int* perProjector, float* seam, float* stripWidth) const;
     int LoadProgram(int type, const char* name);
+    // The cut's programs; the other transitions' are made when first used.
     int LoadPrograms();
+    // An added object's programs: the cut and the table's for type, or that
+    // entry to make once it draws.
+    void setObjectPrograms(mxTexObj* o, int type);
     int LoadShader(const char* name);
     int GetProgram();
     static int CompareStruct(const int*, const int*, int count) { return count >= 4 ? 1 : 0; }
