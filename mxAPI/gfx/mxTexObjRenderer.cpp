@@ -757,7 +757,7 @@ int mxTexObjRenderer::RenderInit()
         if (edgeBlendUniforms[4] >= 0)
             glUniform1f(edgeBlendUniforms[4], float(edgeBlend.edgeBlendType));
     }
-    loadConversionPrograms();
+    conversionProgramsLoaded = 0;
     LoadPrograms();
     LoadAllFX();
     fieldParity = 0;

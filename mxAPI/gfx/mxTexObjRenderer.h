@@ -464,6 +464,7 @@ public:
     int rgb2yuv709 = 0, rgb2yuv601 = 0, rgb2yuvInterlace = 0, rgb2yuvInterlaceNTSC = 0;
     int rgbInterlace = 0, rgbOut = 0, rgbInterlaceNTSC = 0, yuv2rgb709 = 0;
     int rgbInterlaceKeyBlend = -1, rgbOutKeyBlend = -1, rgbInterlaceNTSCKeyBlend = -1;
+    int conversionProgramsLoaded = 0; // by the first converted frame since the render initialisation
     // The TS overlay: a triple-buffered picture drawn after the props layer.
     mxDTexObj* tsObject = nullptr;
     std::atomic<int> tsCreatePending{0};
