@@ -738,10 +738,8 @@ int mxTexObjRenderer::RenderInit()
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
     glClearColor(0, 0, 0, 0);
-    if (display && !bigFont) {
-        bigFont = display->GetFont("Arial50", nullptr, "misc.ark");
-        smallFont = display->GetFont("Arial16", nullptr, "misc.ark");
-    }
+    // The fonts are fetched once the first frame is drawn (loadDueFonts).
+    fontsDue = display && !bigFont ? 1 : 0;
     glGenVertexArrays(1, &rootVao);
     glBindVertexArray(rootVao);
 
@@ -1480,8 +1478,33 @@ void mxTexObjRenderer::CalcFPS()
     fps = fpsSum > 0 ? 1000.0f / (fpsSum / 120.0f) : 0;
 }
 
+void mxTexObjRenderer::loadDueFonts()
+{
+    if (!fontsDue || frameCount < 1 || !display)
+        return;
+    fontsDue = 0;
+    // Fetched between two frames: the drawing state is left as it was.
+    GLint active = 0, texture = 0, vertexArray = 0, buffer = 0, program = 0, unpack = 4;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+    bigFont = display->GetFont("Arial50", nullptr, "misc.ark");
+    smallFont = display->GetFont("Arial16", nullptr, "misc.ark");
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+    glUseProgram(GLuint(program));
+    glBindVertexArray(GLuint(vertexArray));
+    glBindBuffer(GL_ARRAY_BUFFER, GLuint(buffer));
+    glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+    glActiveTexture(GLenum(active));
+}
+
 void mxTexObjRenderer::RenderDemandMode(double t)
 {
+    loadDueFonts();
     OutputState& s = outputStates[0];
     if (numOutputs <= 0 || s.slotCount == 0 || !s.framebuffer) {
         mxTimer::Sleep(30);
@@ -1548,6 +1571,7 @@ _outputFrame* mxTexObjRenderer::serveOutput(int index, int waitMs, bool converte
 void mxTexObjRenderer::RenderMultiOutputMode(double t)
 {
     mxLock frameHold(frameLock);
+    loadDueFonts();
     glClearColor(0, 0, 0, 0);
     renderTime = t;
     if (mediaFileObject && mediaFileObject->snapshotFrames > 0)

@@ -371,6 +371,7 @@ public:
     int showStats = 0;
     mxFont* bigFont = nullptr;
     mxFont* smallFont = nullptr;
+    int fontsDue = 0; // fetched after the first frame
     std::atomic<int> renderMode{0};
     std::atomic<int> ready{0};
     std::atomic<int> created{0};
@@ -483,6 +484,8 @@ public:
 
 private:
     void loadConversionPrograms();
+    // Fetches the fonts, from the second frame on.
+    void loadDueFonts();
     _outputFrame* serveOutput(int index, int waitMs, bool converted);
     bool isConvertedOutput(int index) const;
     std::atomic<int> recording{0};
