@@ -25,6 +25,7 @@
 #include "TSTestSupport.h"
 #include "TSAttributedString.h"
 #include "TSTextElement.h"
+#include "../common/FrameAllocations.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ void BM_ControllerFrameToOutputFrame(benchmark::State& state)
         return;
     }
     Road& road = *g_road;
+    const long allocs = frame_allocations::count.load();
     std::vector<double> latencies;
     std::vector<double> framesAfterCard;
     const std::shared_ptr<TSBasketballScoreCard> card = road.screen->basketballScoreCard();
@@ -139,6 +141,8 @@ void BM_ControllerFrameToOutputFrame(benchmark::State& state)
         state.counters["median_ms"] = latencies[latencies.size() / 2];
         state.counters["max_ms"] = latencies.back();
     }
+    // Heap blocks of a quarter frame or more, per controller frame.
+    state.counters["frameAllocs"] = double(frame_allocations::count.load() - allocs) / double(state.iterations());
     // 1: the new score is on the first frame composited after the card (on
     // the main thread) took it.
     std::sort(framesAfterCard.begin(), framesAfterCard.end());
@@ -156,8 +160,10 @@ void BM_IdleOutputFrame(benchmark::State& state)
         state.SkipWithError("the program could not be started on the bench bundle");
         return;
     }
+    const long allocs = frame_allocations::count.load();
     for (auto _ : state)
         benchmark::DoNotOptimize(scoreArea());
+    state.counters["frameAllocs"] = double(frame_allocations::count.load() - allocs) / double(state.iterations());
 }
 BENCHMARK(BM_IdleOutputFrame)->Iterations(100)->Unit(benchmark::kMillisecond);
 
