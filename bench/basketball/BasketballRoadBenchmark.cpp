@@ -25,6 +25,7 @@
 #include "TSTestSupport.h"
 #include "TSAttributedString.h"
 #include "TSTextElement.h"
+#include "../common/FrameAllocations.h"
 
 namespace {
 
@@ -100,13 +101,17 @@ void BM_ControllerFrameToOutputFrame(benchmark::State& state)
         return;
     }
     Road& road = *g_road;
+    const long allocs = frame_allocations::count.load();
     std::vector<double> latencies;
+    std::vector<double> framesAfterCard;
+    const std::shared_ptr<TSBasketballScoreCard> card = road.screen->basketballScoreCard();
     bool odd = false;
     for (auto _ : state) {
         odd = !odd;
         QByteArray frame = allAmerican8000Frame();
         frame[10] = char(odd ? 0x46 : 0x45);
         const QImage before = scoreArea();
+        const QString scoreBefore = card ? card->teamOneScore() : QString();
         if (!road.pty.write(frame)) {
             state.SkipWithError("write to the pty failed");
             return;
@@ -114,9 +119,13 @@ void BM_ControllerFrameToOutputFrame(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         bool shown = false;
+        int frames = 0; // composited since the card took the new score
         while (!shown && clock.elapsed() < 2000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            const bool cardChanged = card && card->teamOneScore() != scoreBefore;
             shown = scoreArea() != before;
+            if (cardChanged)
+                ++frames;
         }
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         if (!shown) {
@@ -125,11 +134,21 @@ void BM_ControllerFrameToOutputFrame(benchmark::State& state)
         }
         state.SetIterationTime(seconds);
         latencies.push_back(seconds * 1e3);
+        framesAfterCard.push_back(frames);
     }
     std::sort(latencies.begin(), latencies.end());
     if (!latencies.empty()) {
         state.counters["median_ms"] = latencies[latencies.size() / 2];
         state.counters["max_ms"] = latencies.back();
+    }
+    // Heap blocks of a quarter frame or more, per controller frame.
+    state.counters["frameAllocs"] = double(frame_allocations::count.load() - allocs) / double(state.iterations());
+    // 1: the new score is on the first frame composited after the card (on
+    // the main thread) took it.
+    std::sort(framesAfterCard.begin(), framesAfterCard.end());
+    if (!framesAfterCard.empty()) {
+        state.counters["frames_after_card_median"] = framesAfterCard[framesAfterCard.size() / 2];
+        state.counters["frames_after_card_max"] = framesAfterCard.back();
     }
 }
 BENCHMARK(BM_ControllerFrameToOutputFrame)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
@@ -141,8 +160,10 @@ void BM_IdleOutputFrame(benchmark::State& state)
         state.SkipWithError("the program could not be started on the bench bundle");
         return;
     }
+    const long allocs = frame_allocations::count.load();
     for (auto _ : state)
         benchmark::DoNotOptimize(scoreArea());
+    state.counters["frameAllocs"] = double(frame_allocations::count.load() - allocs) / double(state.iterations());
 }
 BENCHMARK(BM_IdleOutputFrame)->Iterations(100)->Unit(benchmark::kMillisecond);
 

@@ -14,7 +14,6 @@
 #include <EGL/eglext.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -409,8 +408,25 @@ static int bareEGL()
 }
 
 namespace {
-// Runs this program again with args (its output dropped); the child's peak
-// resident memory in MB, or -1.
+// This process's peak resident memory in kB (its VmHWM), or -1.
+long peakResidentKB()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof(line), status))
+        if (std::sscanf(line, "VmHWM: %ld", &kb) == 1)
+            break;
+    std::fclose(status);
+    return kb;
+}
+
+// Runs this program again with args; the child's peak resident memory in MB
+// as it reports it on its standard output, or -1. (The wait's ru_maxrss
+// would not do: a spawned child starts in this process's memory, and its
+// peak would count this process's peak until then.)
 double childPeakMB(const std::vector<std::string>& args)
 {
     std::vector<char*> argv;
@@ -420,20 +436,35 @@ double childPeakMB(const std::vector<std::string>& args)
     for (std::string& a : copies)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0)
+        return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int failed = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string said;
+    char buffer[256];
+    ssize_t n;
+    while (!failed && (n = read(out[0], buffer, sizeof(buffer))) > 0)
+        said.append(buffer, size_t(n));
+    close(out[0]);
     if (failed)
         return -1;
     int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
-    return double(usage.ru_maxrss) / 1024.0;
+    long kb = -1;
+    const size_t at = said.rfind("peak_kb ");
+    if (at == std::string::npos || std::sscanf(said.c_str() + at, "peak_kb %ld", &kb) != 1 || kb <= 0)
+        return -1;
+    return double(kb) / 1024.0;
 }
 } // namespace
 
@@ -458,14 +489,20 @@ BENCHMARK(PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char** argv)
 {
+    // The measured processes report their own peak.
     if (argc == 2 && std::strcmp(argv[1], "--bare-egl") == 0) {
         setenv("EGL_PLATFORM", "surfaceless", 0);
-        return bareEGL();
+        const int result = bareEGL();
+        std::printf("peak_kb %ld\n", peakResidentKB());
+        return result;
     }
     if (argc == 2 && std::strcmp(argv[1], "--five-layers") == 0) {
-        CompositeScene scene(true, false, 5);
-        for (int i = 0; i < 120; ++i)
-            scene.frame();
+        {
+            CompositeScene scene(true, false, 5);
+            for (int i = 0; i < 120; ++i)
+                scene.frame();
+        }
+        std::printf("peak_kb %ld\n", peakResidentKB());
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -728,6 +728,7 @@ void mxTexObj::SetPrograms(unsigned defProgram, unsigned prog, mxDisplayGL* dev)
 
 void mxTexObj::GetUniforms()
 {
+    resolveProgram();
     for (int i = 0; i < UniformCount; ++i)
         uniformLocations[i] = program ? glGetUniformLocation(program, UniformNames[i]) : -1;
 }
@@ -766,6 +767,7 @@ void mxTexObj::Init()
     createFXBuffers();
     glBindTexture(MX_GL_TEXTURE_TARGET, 0);
     pixelsDirty = 0;
+    resolveProgram();
     if (program)
         glUseProgram(program);
     GetUniforms();
@@ -823,11 +825,26 @@ void mxTexObj::setProgramFromTable(int type)
 {
     if (!programTable)
         return;
-    const mxTransitionProgram& entry = programTable[mxTransitionIndex(type)];
-    if (entry.program)
-        program = unsigned(entry.program);
+    mxTransitionProgram& entry = programTable[mxTransitionIndex(type)];
+    mxDisplayGL* device = gl();
+    const int made = device ? mxLoadTransitionProgram(device, entry) : __atomic_load_n(&entry.program, __ATOMIC_ACQUIRE);
+    if (made)
+        program = unsigned(made);
+    pendingProgram = -1;
     depthTest = entry.depthTest;
     GetUniforms();
+}
+
+void mxTexObj::resolveProgram()
+{
+    // Only while nothing else was chosen: a program set since wins.
+    if (program != 0 || pendingProgram < 0 || !programTable)
+        return;
+    mxDisplayGL* device = gl();
+    if (!device)
+        return;
+    program = unsigned(mxLoadTransitionProgram(device, programTable[pendingProgram]));
+    pendingProgram = -1;
 }
 
 void mxTexObj::TriggerIn(double t)
@@ -1092,6 +1109,7 @@ void mxTexObj::RenderTexture(unsigned tex, double t)
             return;
     }
     lastDrawing = s == 1 && transState == 3 && !inTransition.motionEnabled ? 1 : 2;
+    resolveProgram();
     glUseProgram(program);
     glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
     setTransitionUniforms(s, p, a);

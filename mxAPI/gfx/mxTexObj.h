@@ -23,6 +23,11 @@ struct mxTransitionProgram {
     int insertBelow = 0;
 };
 
+// The entry's program, made when first asked for (on a thread with a context
+// of the compositor's share group current); the copy program where it
+// cannot be made.
+int mxLoadTransitionProgram(mxDisplayGL* display, mxTransitionProgram& entry);
+
 constexpr int mxTransitionTableSize = 4096;
 // Types outside the table (above 4095, or negative) use the "cut" entry.
 inline int mxTransitionIndex(int type)
@@ -276,6 +281,9 @@ public:
     mxTexObj* pendingPartner = nullptr;
     int hidden = 0;
     mxTransitionProgram* programTable = nullptr;
+    // The table entry whose program this object draws with once it is made
+    // (program is 0 until then); -1: none waits.
+    int pendingProgram = -1;
     int headMask[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     int effectiveHeadMask[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     int multiHeadMode = 0;
@@ -358,6 +366,8 @@ protected:
     // Runs the transition state machine at t; false when nothing is drawn.
     bool runTransition(double t, int* phase, float* progress, float* transitionAlpha, bool group);
     void setProgramFromTable(int type);
+    // Makes the waiting program of pendingProgram (in the drawing context).
+    void resolveProgram();
     void setTransitionUniforms(int phase, float progress, float transitionAlpha);
     void createFXBuffers();
 

@@ -607,6 +607,7 @@ void mxTexObjGroup::Render(double t, int fieldParity)
         mxLock hold(childLock);
         flattenNow(t, deferredAlpha, fieldParity);
     }
+    resolveProgram();
     glUseProgram(program);
     glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
     if (depthTest)

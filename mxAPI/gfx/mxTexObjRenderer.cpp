@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 // The built-in transition table: type, program, depth test, A/B, insert below.
@@ -615,33 +616,62 @@ int mxTexObjRenderer::GetProgram()
     return int(shader.program);
 }
 
-int mxTexObjRenderer::LoadProgram(int type, const char* programName)
+int mxLoadTransitionProgram(mxDisplayGL* display, mxTransitionProgram& entry)
+{
+    if (const int made = __atomic_load_n(&entry.program, __ATOMIC_ACQUIRE))
+        return made;
+    // One maker at a time: an entry is made once.
+    static std::mutex making;
+    std::lock_guard<std::mutex> hold(making);
+    if (const int made = __atomic_load_n(&entry.program, __ATOMIC_ACQUIRE))
+        return made;
+    _mxShaderObj shader;
+    int made = 0;
+    if (display && display->LoadShader(&shader, entry.name) == 0) {
+        made = int(shader.program);
+        GLint previous = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+        glUseProgram(shader.program);
+        setSampler(shader.program, "inputTex", 0);
+        setSampler(shader.program, "inputTex1", 1);
+        setIdentity(shader.program, "worldViewProj");
+        glUseProgram(GLuint(previous));
+    } else {
+        mxMessage(2, "Failed to load program %s", entry.name);
+        if (display && display->LoadShader(&shader, "pixCopy") == 0)
+            made = int(shader.program);
+    }
+    __atomic_store_n(&entry.program, made, __ATOMIC_RELEASE);
+    return made;
+}
+
+int mxTexObjRenderer::LoadProgram(int type, const char*)
 {
     mxTransitionProgram& entry = transitionPrograms[mxTransitionIndex(type)];
-    _mxShaderObj shader;
-    if (!display || display->LoadShader(&shader, programName) != 0) {
-        mxMessage(2, "Failed to load program %s", programName);
-        entry.program = pixCopyProgram;
-        return -1;
-    }
-    entry.program = int(shader.program);
-    glUseProgram(shader.program);
-    setSampler(shader.program, "inputTex", 0);
-    setSampler(shader.program, "inputTex1", 1);
-    setIdentity(shader.program, "worldViewProj");
-    return 0;
+    __atomic_store_n(&entry.program, 0, __ATOMIC_RELEASE);
+    const int made = mxLoadTransitionProgram(display, entry);
+    return made > 0 && made != pixCopyProgram ? 0 : -1;
 }
 
 int mxTexObjRenderer::LoadPrograms()
 {
+    // The cut (every object's own program, under two types) is made now;
+    // the other transitions' programs when first used.
     int failures = 0;
     for (const mxTransitionProgram& row : BuiltIn) {
         transitionPrograms[row.type] = row;
-        if (LoadProgram(row.type, row.name) != 0)
+        if (std::strcmp(row.name, "cut") == 0 && LoadProgram(row.type, row.name) != 0)
             ++failures;
     }
     objectProgram = transitionPrograms[4095].program;
     return failures;
+}
+
+void mxTexObjRenderer::setObjectPrograms(mxTexObj* o, int type)
+{
+    const int made = __atomic_load_n(&transitionPrograms[type].program, __ATOMIC_ACQUIRE);
+    o->SetPrograms(unsigned(objectProgram), unsigned(made), display);
+    o->pendingProgram = made ? -1 : type;
 }
 
 int mxTexObjRenderer::LoadFX(const char* fileName, _fxEffect* out)
@@ -708,10 +738,8 @@ int mxTexObjRenderer::RenderInit()
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
     glClearColor(0, 0, 0, 0);
-    if (display && !bigFont) {
-        bigFont = display->GetFont("Arial50", nullptr, "misc.ark");
-        smallFont = display->GetFont("Arial16", nullptr, "misc.ark");
-    }
+    // The fonts are fetched once the first frame is drawn (loadDueFonts).
+    fontsDue = display && !bigFont ? 1 : 0;
     glGenVertexArrays(1, &rootVao);
     glBindVertexArray(rootVao);
 
@@ -727,7 +755,7 @@ int mxTexObjRenderer::RenderInit()
         if (edgeBlendUniforms[4] >= 0)
             glUniform1f(edgeBlendUniforms[4], float(edgeBlend.edgeBlendType));
     }
-    loadConversionPrograms();
+    conversionProgramsLoaded = 0;
     LoadPrograms();
     LoadAllFX();
     fieldParity = 0;
@@ -1065,7 +1093,7 @@ int mxTexObjRenderer::AddObject(int layer, mxTexObj* o, int type, int allowAB)
         return 0;
     }
     o->frameRate = frameRate;
-    o->SetPrograms(unsigned(objectProgram), unsigned(transitionPrograms[type].program), display);
+    setObjectPrograms(o, type);
     if (layer < 0 || layer >= numLayers)
         return -1;
     applyHeadMasks(layer, o);
@@ -1093,7 +1121,7 @@ int mxTexObjRenderer::InsertObject(int layer, mxTexObj* o, int type, int positio
     if (!transitionPrograms[mxTransitionIndex(o->inTransition.transitionType)].insertBelow)
         return AddObject(layer, o, type, allowAB);
     o->frameRate = frameRate;
-    o->SetPrograms(unsigned(objectProgram), unsigned(transitionPrograms[type].program), display);
+    setObjectPrograms(o, type);
     if (layer < 0 || layer >= numLayers)
         return -1;
     SetViewsForObject(layer, o);
@@ -1112,7 +1140,7 @@ int mxTexObjRenderer::FakeAddObject(int layer, mxTexObj* o, int type)
     o->programTable = transitionPrograms;
     type = mxTransitionIndex(type);
     o->frameRate = frameRate;
-    o->SetPrograms(unsigned(objectProgram), unsigned(transitionPrograms[type].program), display);
+    setObjectPrograms(o, type);
     applyHeadMasks(layer, o);
     SetViewsForObject(layer, o);
     return 0;
@@ -1450,8 +1478,33 @@ void mxTexObjRenderer::CalcFPS()
     fps = fpsSum > 0 ? 1000.0f / (fpsSum / 120.0f) : 0;
 }
 
+void mxTexObjRenderer::loadDueFonts()
+{
+    if (!fontsDue || frameCount < 1 || !display)
+        return;
+    fontsDue = 0;
+    // Fetched between two frames: the drawing state is left as it was.
+    GLint active = 0, texture = 0, vertexArray = 0, buffer = 0, program = 0, unpack = 4;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+    bigFont = display->GetFont("Arial50", nullptr, "misc.ark");
+    smallFont = display->GetFont("Arial16", nullptr, "misc.ark");
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+    glUseProgram(GLuint(program));
+    glBindVertexArray(GLuint(vertexArray));
+    glBindBuffer(GL_ARRAY_BUFFER, GLuint(buffer));
+    glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+    glActiveTexture(GLenum(active));
+}
+
 void mxTexObjRenderer::RenderDemandMode(double t)
 {
+    loadDueFonts();
     OutputState& s = outputStates[0];
     if (numOutputs <= 0 || s.slotCount == 0 || !s.framebuffer) {
         mxTimer::Sleep(30);
@@ -1518,6 +1571,7 @@ _outputFrame* mxTexObjRenderer::serveOutput(int index, int waitMs, bool converte
 void mxTexObjRenderer::RenderMultiOutputMode(double t)
 {
     mxLock frameHold(frameLock);
+    loadDueFonts();
     glClearColor(0, 0, 0, 0);
     renderTime = t;
     if (mediaFileObject && mediaFileObject->snapshotFrames > 0)
@@ -2373,7 +2427,7 @@ int mxTexObjRenderer::CreateTSInternal()
     mxTexObj::MakeVertexObjects(&tsVao, &tsVbo, quad, 6);
     tsObject->programTable = transitionPrograms;
     tsObject->frameRate = frameRate;
-    tsObject->SetPrograms(unsigned(objectProgram), unsigned(transitionPrograms[0].program), display);
+    setObjectPrograms(tsObject, 0);
     SetViewsForObject(4, tsObject);
     _mxShaderObj shader;
     if (!display || display->LoadShader(&shader, "telestrator") != 0)

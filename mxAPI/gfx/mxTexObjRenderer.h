@@ -282,7 +282,11 @@ public:
     // overlap per seam and strip width in clip units (no GL).
     void EdgeBlendLayout(int outputWidth, float* canvas, int* perProjector, float* seam, float* stripWidth) const;
     int LoadProgram(int type, const char* name);
+    // The cut's programs; the other transitions' are made when first used.
     int LoadPrograms();
+    // An added object's programs: the cut and the table's for type, or that
+    // entry to make once it draws.
+    void setObjectPrograms(mxTexObj* o, int type);
     int LoadShader(const char* name);
     int GetProgram();
     static int CompareStruct(const int*, const int*, int count) { return count >= 4 ? 1 : 0; }
@@ -367,6 +371,7 @@ public:
     int showStats = 0;
     mxFont* bigFont = nullptr;
     mxFont* smallFont = nullptr;
+    int fontsDue = 0; // fetched after the first frame
     std::atomic<int> renderMode{0};
     std::atomic<int> ready{0};
     std::atomic<int> created{0};
@@ -460,6 +465,7 @@ public:
     int rgb2yuv709 = 0, rgb2yuv601 = 0, rgb2yuvInterlace = 0, rgb2yuvInterlaceNTSC = 0;
     int rgbInterlace = 0, rgbOut = 0, rgbInterlaceNTSC = 0, yuv2rgb709 = 0;
     int rgbInterlaceKeyBlend = -1, rgbOutKeyBlend = -1, rgbInterlaceNTSCKeyBlend = -1;
+    int conversionProgramsLoaded = 0; // by the first converted frame since the render initialisation
     // The TS overlay: a triple-buffered picture drawn after the props layer.
     mxDTexObj* tsObject = nullptr;
     std::atomic<int> tsCreatePending{0};
@@ -478,6 +484,8 @@ public:
 
 private:
     void loadConversionPrograms();
+    // Fetches the fonts, from the second frame on.
+    void loadDueFonts();
     _outputFrame* serveOutput(int index, int waitMs, bool converted);
     bool isConvertedOutput(int index) const;
     std::atomic<int> recording{0};

@@ -383,6 +383,11 @@ void mxTexObjRenderer::MORenderSDI(int index, _outputFrame* frame)
     OutputState& s = outputStates[index];
     if (!frame || !s.framebuffer)
         return;
+    // The conversion programs are made with the first converted frame.
+    if (!conversionProgramsLoaded) {
+        loadConversionPrograms();
+        conversionProgramsLoaded = 1;
+    }
     const int i = internalIndex;
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);

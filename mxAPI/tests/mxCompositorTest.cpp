@@ -493,6 +493,104 @@ TEST_F(mxEngine, ElementsDrawnOntoTheFrameEqualTheFlattenedSlide)
     }
 }
 
+// A transition's program is made when first used. Slides and elements come
+// in through transitions of each kind (moving, depth-tested, A/B, inserted
+// below); every frame, drawn at a fixed time, equals the same frame drawn by
+// a compositor that made every transition's program at its start.
+TEST_F(mxEngine, TransitionProgramsMadeOnFirstUseDrawTheFramesOfOnesMadeAtStart)
+{
+    constexpr int W = 320, H = 180;
+    const int kinds[] = {0, 1, 6, 8, 91, 105, 110, 130, 140, 4095, 10};
+    auto run = [&](bool allAtStart) {
+        std::vector<std::vector<unsigned char>> frames;
+        mxSBRender sb;
+        mxBaseOutput out1;
+        out1.type = 1;
+        out1.AddMode(W, H, 60);
+        float blue[4] = {0, 0, 1, 1};
+        const mxCornerPinning corners = {0, 0, W, 0, 0, H, W, H};
+        EXPECT_EQ(sb.Create(root, MXAPI_ENGINE_DIR, 1, W, H, blue, 0, 0, &head, &blend, 0, &corners), 0);
+        sb.SetOutputsBegin(1);
+        sb.SetOutput(0, &out1, 0, 0, 0, W, H, 0, 0);
+        sb.SetOutputsEnd();
+        RenderTarget view(W, H);
+        view.bind();
+        sb.Render(0, 1);
+        mxTexObjRenderer* engine = sb.MainRenderer();
+        int count = 0;
+        const mxTransitionProgram* rows = mxTexObjRenderer::BuiltInTransitions(&count);
+        if (allAtStart) {
+            for (int i = 0; i < count; ++i) {
+                engine->LoadProgram(rows[i].type, rows[i].name);
+                EXPECT_GT(engine->TransitionEntry(rows[i].type).program, 0) << rows[i].name;
+            }
+        } else {
+            EXPECT_GT(engine->TransitionEntry(4095).program, 0);
+            EXPECT_EQ(engine->TransitionEntry(6).program, 0) << "a transition not used yet has no program";
+        }
+        GLuint readFramebuffer = 0;
+        glGenFramebuffers(1, &readFramebuffer);
+        double t = 0;
+        auto drawAt = [&](double at) {
+            t = at;
+            view.bind();
+            if (engine->stateChanged)
+                engine->ChangeState();
+            engine->RenderDemandMode(at);
+            std::vector<unsigned char> p(size_t(W) * H * 4);
+            glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                   GLuint(engine->lastRenderedTexture), 0);
+            glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+            return p;
+        };
+        transition_params shown = shownWithSlide(), outT = cut();
+        auto element = [&](void* id, int layer, int x, int y, int w, int h, unsigned char r, unsigned char g,
+                           unsigned char b, transition_params in) {
+            mxTexObjLink* link = sb.CreateSlideTexture(id, layer, nullptr, x, y, w, h, 0, &in, &outT, 0, 0, 0, 1.0f);
+            int tw = 0, th = 0;
+            if (void* p = sb.LockBuffer(link, &tw, &th))
+                fill(p, tw, th, r, g, b);
+            sb.UnlockBuffer(link);
+        };
+        static int slides[16], ids[16][2], props[16], propIds[16];
+        int n = 0;
+        for (int kind : kinds) {
+            const transition_params in = {kind, 0, 0.5f, 0, 0};
+            // A slide on the slide layer through the transition, with one
+            // element coming in through it inside the slide.
+            sb.CreateSlide(&slides[n], 2, nullptr, W, H, 0);
+            element(&ids[n][0], 2, 20 + 10 * n, 20, 120, 80, (unsigned char)(40 * n), 200, 60, shown);
+            element(&ids[n][1], 2, 180, 90, 100, 60, 250, (unsigned char)(20 * n), 0, in);
+            sb.TriggerSlide(2, colour, const_cast<transition_params*>(&in));
+            drawAt(t + 0.125);
+            sb.TriggerSlideElementIn(&slides[n], &ids[n][1], 2);
+            // A prop coming in over it.
+            sb.CreateSlide(&props[n], 3, nullptr, W, H, 0);
+            element(&propIds[n], 3, 240, 10, 60, 40, 255, 255, (unsigned char)(20 * n), shown);
+            sb.TriggerSlide(3, colour, const_cast<transition_params*>(&in));
+            for (int step = 1; step <= 6; ++step)
+                frames.push_back(drawAt(t + 0.125));
+            ++n;
+        }
+        glDeleteFramebuffers(1, &readFramebuffer);
+        return frames;
+    };
+    const auto firstUse = run(false), atStart = run(true);
+    ASSERT_EQ(firstUse.size(), std::size(kinds) * 6);
+    ASSERT_EQ(atStart.size(), firstUse.size());
+    for (size_t i = 0; i < firstUse.size(); ++i) {
+        size_t differ = 0;
+        for (size_t k = 0; k < firstUse[i].size(); ++k)
+            differ += firstUse[i][k] != atStart[i][k];
+        EXPECT_EQ(differ, 0u) << "transition " << kinds[i / 6] << ", frame " << i % 6;
+    }
+    // The transitions show: a kind's first frame differs from its last one.
+    for (size_t k = 0; k < std::size(kinds); ++k)
+        if (kinds[k] != 4095 && kinds[k] != 10)
+            EXPECT_NE(firstUse[k * 6], firstUse[k * 6 + 5]) << "transition " << kinds[k];
+}
+
 // The view's clear before the frame is copied into it is left out where
 // the frame fills the view; the view's pixels are those of the presentation
 // with the clear, for a frame that fills it and for one placed inside a
