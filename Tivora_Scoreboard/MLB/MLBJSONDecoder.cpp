@@ -255,6 +255,10 @@ bool FastCursor::skipValue()
         return true;
     };
     for (;;) {
+        // The body was read from the start by the first stage: what comes
+        // next is no longer in the nearest caches.
+        __builtin_prefetch(text + *t + 1024);
+        __builtin_prefetch(t + 256);
         switch (text[*t]) {
         case '{':
             if (open >= room)
