@@ -175,11 +175,20 @@ bool FastCursor::checkEscapes(const char* p, const char* close)
     return true;
 }
 
+bool FastCursor::checkEscapesIn(const char* from, const char* to)
+{
+    if (m_backslash < from)
+        findBackslash(from);
+    return m_backslash >= to || checkEscapes(from, to);
+}
+
 bool FastCursor::skipValue()
 {
-    // The open containers, innermost last: true for an object.
-    bool objects[kMaximumDepth];
+    // The containers open around the current one, innermost last: true for
+    // an object.
+    bool outer[kMaximumDepth];
     int open = 0;
+    bool inObject = false;
     const int room = kMaximumDepth - m_depth;
     const char* const text = m_text;
     const std::uint32_t* t = m_tokens + m_at;
@@ -187,26 +196,29 @@ bool FastCursor::skipValue()
     // Only white space from p to the next token.
     auto ends = [&](const char* p) __attribute__((always_inline)) {
         const char* const next = text + t[1];
+        if (p == next)
+            return true;
         while (p < next && isSpace(*p))
             ++p;
         return p == next;
     };
+    // The string whose opening quote is at the current token.
     auto string = [&]() __attribute__((always_inline)) {
         const char* const open = text + t[0];
-        if (*open != '"')
-            return false;
         const char* close = text + t[1] - 1;
-        while (isSpace(*close))
-            --close;
-        if (*close != '"' || close <= open)
-            return false;
-        if (hasBackslash(open + 1, close) && !checkEscapes(open + 1, close))
+        if (*close != '"') {
+            while (isSpace(*close))
+                --close;
+            if (*close != '"')
+                return false;
+        }
+        if (close <= open || (m_backslash < close && !checkEscapesIn(open + 1, close)))
             return false;
         ++t;
         return true;
     };
     auto memberName = [&]() __attribute__((always_inline)) {
-        if (!string() || text[*t] != ':')
+        if (text[*t] != '"' || !string() || text[*t] != ':')
             return false;
         ++t;
         return true;
@@ -255,54 +267,38 @@ bool FastCursor::skipValue()
         return true;
     };
     for (;;) {
-        // The body was read from the start by the first stage: what comes
-        // next is no longer in the nearest caches.
-        __builtin_prefetch(text + *t + 1024);
-        __builtin_prefetch(t + 256);
-        switch (text[*t]) {
-        case '{':
-            if (open >= room)
-                return false;
-            ++t;
-            if (text[*t] == '}') {
-                ++t;
-                break; // an empty object: a whole value
-            }
-            objects[open++] = true;
-            if (!memberName())
-                return false;
-            continue;
-        case '[':
-            if (open >= room)
-                return false;
-            ++t;
-            if (text[*t] == ']') {
-                ++t;
-                break;
-            }
-            objects[open++] = false;
-            continue;
-        case '"':
+        // A value.
+        const char c = text[*t];
+        if (c == '"') {
             if (!string())
                 return false;
-            break;
-        case 't':
-            if (!literal("true", 4))
-                return false;
-            break;
-        case 'f':
-            if (!literal("false", 5))
-                return false;
-            break;
-        case 'n':
-            if (!literal("null", 4))
-                return false;
-            break;
-        case '-': case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+        } else if (digit(c) || c == '-') {
             if (!number())
                 return false;
-            break;
-        default:
+        } else if (c == '{' || c == '[') {
+            if (open >= room)
+                return false;
+            ++t;
+            const bool object = c == '{';
+            if (text[*t] == (object ? '}' : ']')) {
+                ++t; // empty: a whole value
+            } else {
+                outer[open++] = inObject;
+                inObject = object;
+                if (object && !memberName())
+                    return false;
+                continue;
+            }
+        } else if (c == 't') {
+            if (!literal("true", 4))
+                return false;
+        } else if (c == 'f') {
+            if (!literal("false", 5))
+                return false;
+        } else if (c == 'n') {
+            if (!literal("null", 4))
+                return false;
+        } else {
             return false;
         }
         // After a value: the containers it ends, up to the next value.
@@ -311,18 +307,17 @@ bool FastCursor::skipValue()
                 m_at = std::uint32_t(t - m_tokens);
                 return true;
             }
-            const char c = text[*t];
-            const bool object = objects[open - 1];
-            if (c == ',') {
+            const char d = text[*t];
+            if (d == ',') {
                 ++t;
-                if (object && !memberName())
+                if (inObject && !memberName())
                     return false;
                 break;
             }
-            if (c != (object ? '}' : ']'))
+            if (d != (inObject ? '}' : ']'))
                 return false;
             ++t;
-            --open;
+            inObject = outer[--open];
         }
     }
 }
@@ -343,8 +338,10 @@ void MemberIndex::rebuild(const std::vector<std::string_view>& keys)
 {
     m_keys = keys;
     m_padded.assign(keys.size(), PaddedKey{});
-    for (std::size_t i = 0; i < keys.size(); ++i)
+    for (std::size_t i = 0; i < keys.size(); ++i) {
         std::memcpy(m_padded[i].bytes, keys[i].data(), std::min<std::size_t>(keys[i].size(), 32));
+        m_padded[i].length = keys[i].size();
+    }
     std::uint32_t size = 8;
     while (size < 2 * keys.size())
         size *= 2;

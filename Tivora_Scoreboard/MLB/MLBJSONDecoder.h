@@ -193,7 +193,7 @@ public:
 #if defined(__SSE2__)
         if (m_next && name.size() <= 32) {
             const int guessed = m_next[std::size_t(previous + 1)].load(std::memory_order_relaxed);
-            if (guessed >= 0 && m_keys[std::size_t(guessed)].size() == name.size()) {
+            if (guessed >= 0 && m_padded[std::size_t(guessed)].length == name.size()) {
                 const auto* key = reinterpret_cast<const __m128i*>(m_padded[std::size_t(guessed)].bytes);
                 const auto* text = reinterpret_cast<const __m128i*>(name.data());
                 const unsigned equal =
@@ -238,6 +238,7 @@ private:
     std::unique_ptr<std::atomic<std::int16_t>[]> m_next; // keys + 1 guesses
     struct PaddedKey {
         alignas(16) char bytes[32];
+        std::size_t length;
     };
     std::vector<PaddedKey> m_padded; // each key's first 32 bytes, zero after its end
 };

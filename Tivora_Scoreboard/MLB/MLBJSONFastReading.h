@@ -66,6 +66,21 @@ public:
         return true;
     }
 
+    // A member name without escapes and the colon after it.
+    bool memberName(std::string_view& text)
+    {
+        const std::uint32_t* const t = m_tokens + m_at;
+        const char* const open = m_text + t[0];
+        if (*open != '"' || m_text[t[1]] != ':')
+            return false;
+        const char* close = closingQuote();
+        if (!close || close <= open || hasBackslash(open + 1, close))
+            return false;
+        text = std::string_view(open + 1, std::size_t(close - open - 1));
+        m_at += 2;
+        return true;
+    }
+
     // A plain integer (no fraction, exponent or leading zeros, not "-0") of
     // at most 18 digits.
     bool integer(qint64& out)
@@ -122,6 +137,8 @@ private:
     const char* closingQuote() const
     {
         const char* p = m_text + m_tokens[m_at + 1] - 1;
+        if (*p == '"')
+            return p;
         while (isSpace(*p))
             --p;
         return *p == '"' ? p : nullptr;
@@ -150,6 +167,8 @@ private:
     }
 
     bool checkEscapes(const char* from, const char* to);
+    // The escapes of the text from..to, if it has any.
+    bool checkEscapesIn(const char* from, const char* to);
 
     const char* m_text;
     std::size_t m_length;
@@ -241,7 +260,7 @@ struct FastReader<QMap<QString, T>> {
         if (!cursor.take('}')) {
             for (;;) {
                 std::string_view key;
-                if (!cursor.plainString(key) || !cursor.take(':'))
+                if (!cursor.memberName(key))
                     return false;
                 // Read in place; a key given twice is left to the strict reading.
                 const qsizetype before = out.size();
@@ -273,7 +292,7 @@ bool fastDecodeRecord(const RecordTable<R>& table, FastCursor& cursor, R& record
         int previous = -1;
         for (;;) {
             std::string_view key;
-            if (!cursor.plainString(key) || !cursor.take(':'))
+            if (!cursor.memberName(key))
                 return false;
             const int found = table.index().findAfterPadded(key, previous);
             if (found < 0) {
