@@ -196,10 +196,10 @@ public:
             if (guessed >= 0 && m_padded[std::size_t(guessed)].length == name.size()) {
                 const auto* key = reinterpret_cast<const __m128i*>(m_padded[std::size_t(guessed)].bytes);
                 const auto* text = reinterpret_cast<const __m128i*>(name.data());
-                const unsigned equal =
-                    unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(text), _mm_load_si128(key))))
-                    | (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(text + 1), _mm_load_si128(key + 1))))
-                       << 16);
+                unsigned equal = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(text), _mm_load_si128(key))));
+                if (name.size() > 16)
+                    equal |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(text + 1), _mm_load_si128(key + 1))))
+                        << 16;
                 const unsigned wanted = name.size() == 32 ? ~0u : (1u << name.size()) - 1;
                 if ((equal & wanted) == wanted)
                     return guessed;
