@@ -319,6 +319,38 @@ TEST(GamePack, ReadingThroughSimdjsonGivesTheStrictAnswers)
               QStringLiteral("gamePk: 9223372036854775808 is outside the signed 64-bit range"));
 }
 
+TEST(GamePack, ReadingThroughSimdjsonAgreesOnOneByteChanges)
+{
+    // Bytes of the fixture replaced one at a time by bytes that matter to
+    // the grammar: both readings take or refuse each body alike.
+    MLBJSONDecoder strict;
+    strict.setReadsThroughSimdjson(false);
+    const QByteArray fixture = MLBTest::fixture("live_feed.json");
+    const char replacements[] = {'{', '}', '[', ']', ',', ':', '"', '\\', '0', '-', '.', 'e', ' ', 'x', '\x01'};
+    int taken = 0, refused = 0;
+    for (qsizetype at = 0; at < fixture.size(); at += 3) {
+        for (const char replacement : replacements) {
+            if (fixture[at] == replacement)
+                continue;
+            QByteArray body = fixture;
+            body[at] = replacement;
+            MLBDecodeFailure fastFailure, strictFailure;
+            const std::optional<GamePack> fast = MLBJSONDecoder().decode<GamePack>(body, &fastFailure);
+            const std::optional<GamePack> slow = strict.decode<GamePack>(body, &strictFailure);
+            ASSERT_EQ(fast.has_value(), slow.has_value()) << "byte " << at << " as " << int(replacement);
+            if (fast) {
+                ASSERT_TRUE(*fast == *slow) << "byte " << at << " as " << int(replacement);
+                ++taken;
+            } else {
+                ASSERT_EQ(fastFailure.message(), strictFailure.message()) << "byte " << at << " as " << int(replacement);
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(taken, 1000);
+    EXPECT_GT(refused, 10000);
+}
+
 TEST(GamePack, ReadingThroughSimdjsonChecksWhatItDoesNotRead)
 {
     // Each row changes the fixture's text in one place, in a part no record
