@@ -89,9 +89,10 @@ public:
         const bool negative = *p == '-';
         p += negative ? 1 : 0;
         const char* const digits = p;
-        std::int64_t magnitude = 0;
+        // Unsigned: digits past the eighteenth wrap around before they are refused.
+        std::uint64_t magnitude = 0;
         while (unsigned(*p - '0') <= 9) {
-            magnitude = magnitude * 10 + (*p - '0');
+            magnitude = magnitude * 10 + std::uint64_t(*p - '0');
             ++p;
         }
         const std::ptrdiff_t length = p - digits;
@@ -99,7 +100,7 @@ public:
             return false;
         if (!restIsSpace(p))
             return false;
-        out = negative ? -magnitude : magnitude;
+        out = negative ? -qint64(magnitude) : qint64(magnitude);
         ++m_at;
         return true;
     }
