@@ -1,8 +1,14 @@
 #include "MLBJSONDecoder.h"
 #include "MLBJSONFastReading.h"
 
+#include <simdjson.h>
+
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -73,18 +79,247 @@ MLBDecodeFailure Context::failure() const
     return failure;
 }
 
-simdjson::dom::parser* fastParser()
+bool fastIndex(const QByteArray& body, FastCursor*& cursor)
 {
-    // The strict parser's nesting limit, so that deeper bodies go to it.
-    thread_local simdjson::dom::parser parser;
-    thread_local const bool ready = parser.allocate(64 * 1024, MLBJSONDocument::kMaximumDepth) == simdjson::SUCCESS;
-    return ready && parser.max_depth() == std::size_t(MLBJSONDocument::kMaximumDepth) ? &parser : nullptr;
+    thread_local std::unique_ptr<simdjson::internal::dom_parser_implementation> indexer;
+    thread_local std::vector<char> buffer;
+    thread_local std::optional<FastCursor> current;
+    const std::size_t size = std::size_t(body.size());
+    if (size == 0 || size > std::size_t(simdjson::SIMDJSON_MAXSIZE_BYTES) - simdjson::SIMDJSON_PADDING)
+        return false;
+    if (!indexer) {
+        if (simdjson::get_active_implementation()->create_dom_parser_implementation(
+                size, std::size_t(MLBJSONDocument::kMaximumDepth), indexer) != simdjson::SUCCESS) {
+            indexer.reset();
+            return false;
+        }
+    } else if (indexer->capacity() < size && indexer->set_capacity(size) != simdjson::SUCCESS) {
+        indexer.reset();
+        return false;
+    }
+    // simdjson reads a little past the end: the body is copied into a
+    // buffer with room for that, kept for the next body. The room is zero,
+    // which no token begins with.
+    buffer.resize(size + simdjson::SIMDJSON_PADDING);
+    std::memcpy(buffer.data(), body.constData(), size);
+    std::memset(buffer.data() + size, 0, simdjson::SIMDJSON_PADDING);
+    if (indexer->stage1(reinterpret_cast<const std::uint8_t*>(buffer.data()), size, simdjson::stage1_mode::regular)
+        != simdjson::SUCCESS)
+        return false;
+    current.emplace(buffer.data(), size, indexer->structural_indexes.get(), indexer->n_structural_indexes);
+    cursor = &*current;
+    return true;
 }
 
-std::vector<char>& fastBuffer()
+void FastCursor::findBackslash(const char* from)
 {
-    thread_local std::vector<char> buffer;
-    return buffer;
+    const char* const end = m_text + m_length;
+    const void* found = from < end ? std::memchr(from, '\\', std::size_t(end - from)) : nullptr;
+    m_backslash = found ? static_cast<const char*>(found) : end;
+}
+
+QString fastText(std::string_view text)
+{
+    const std::size_t n = text.size();
+    if (n == 0 || n > 16)
+        return QString::fromUtf8(text.data(), qsizetype(n));
+    // The bytes, zero after the end.
+    std::uint64_t head = 0, tail = 0;
+    std::memcpy(&head, text.data(), 8);
+    std::memcpy(&tail, text.data() + 8, 8);
+    if (n < 8) {
+        head &= (std::uint64_t(1) << (8 * n)) - 1;
+        tail = 0;
+    } else if (n < 16) {
+        tail &= (std::uint64_t(1) << (8 * (n - 8))) - 1;
+    }
+    struct Entry {
+        std::uint64_t head = 0, tail = 0;
+        std::size_t length = 0;
+        QString text;
+    };
+    thread_local std::array<Entry, 1024> entries;
+    const std::uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ n;
+    Entry& entry = entries[std::size_t((h >> 32) ^ h) & (entries.size() - 1)];
+    if (entry.length != n || entry.head != head || entry.tail != tail) {
+        entry.head = head;
+        entry.tail = tail;
+        entry.length = n;
+        entry.text = QString::fromUtf8(text.data(), qsizetype(n));
+    }
+    return entry.text;
+}
+
+// The escapes of a string's text from..to, which holds a backslash.
+bool FastCursor::checkEscapes(const char* p, const char* close)
+{
+    // The first stage checked the UTF-8 and that no control character is
+    // left unescaped: only the escapes remain.
+    while (hasBackslash(p, close)) {
+        p = m_backslash + 1;
+        if (p >= close)
+            return false;
+        const char e = *p++;
+        if (e == 'u') {
+            if (close - p < 4)
+                return false;
+            for (int i = 0; i < 4; ++i, ++p) {
+                const char h = *p;
+                if (!((h >= '0' && h <= '9') || (h >= 'a' && h <= 'f') || (h >= 'A' && h <= 'F')))
+                    return false;
+            }
+        } else if (!(e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FastCursor::checkEscapesIn(const char* from, const char* to)
+{
+    if (m_backslash < from)
+        findBackslash(from);
+    return m_backslash >= to || checkEscapes(from, to);
+}
+
+bool FastCursor::skipValue()
+{
+    // The containers open around the current one, innermost last: true for
+    // an object.
+    bool outer[kMaximumDepth];
+    int open = 0;
+    bool inObject = false;
+    const int room = kMaximumDepth - m_depth;
+    const char* const text = m_text;
+    const std::uint32_t* t = m_tokens + m_at;
+    auto digit = [](char c) __attribute__((always_inline)) { return unsigned(c - '0') <= 9; };
+    // Only white space from p to the next token.
+    auto ends = [&](const char* p) __attribute__((always_inline)) {
+        const char* const next = text + t[1];
+        if (p == next)
+            return true;
+        while (p < next && isSpace(*p))
+            ++p;
+        return p == next;
+    };
+    // The string whose opening quote is at the current token.
+    auto string = [&]() __attribute__((always_inline)) {
+        const char* const open = text + t[0];
+        const char* close = text + t[1] - 1;
+        if (*close != '"') {
+            while (isSpace(*close))
+                --close;
+            if (*close != '"')
+                return false;
+        }
+        if (close <= open || (m_backslash < close && !checkEscapesIn(open + 1, close)))
+            return false;
+        ++t;
+        return true;
+    };
+    auto memberName = [&]() __attribute__((always_inline)) {
+        if (text[*t] != '"' || !string() || text[*t] != ':')
+            return false;
+        ++t;
+        return true;
+    };
+    auto number = [&]() __attribute__((always_inline)) {
+        const char* p = text + t[0];
+        if (*p == '-')
+            ++p;
+        if (*p == '0') {
+            ++p;
+        } else {
+            if (!digit(*p))
+                return false;
+            do
+                ++p;
+            while (digit(*p));
+        }
+        if (*p == '.') {
+            ++p;
+            if (!digit(*p))
+                return false;
+            do
+                ++p;
+            while (digit(*p));
+        }
+        if (*p == 'e' || *p == 'E') {
+            ++p;
+            if (*p == '+' || *p == '-')
+                ++p;
+            if (!digit(*p))
+                return false;
+            do
+                ++p;
+            while (digit(*p));
+        }
+        if (!ends(p))
+            return false;
+        ++t;
+        return true;
+    };
+    auto literal = [&](const char* word, std::size_t length) __attribute__((always_inline)) {
+        const char* p = text + t[0];
+        if (std::memcmp(p, word, length) != 0 || !ends(p + length))
+            return false;
+        ++t;
+        return true;
+    };
+    for (;;) {
+        // A value.
+        const char c = text[*t];
+        if (c == '"') {
+            if (!string())
+                return false;
+        } else if (digit(c) || c == '-') {
+            if (!number())
+                return false;
+        } else if (c == '{' || c == '[') {
+            if (open >= room)
+                return false;
+            ++t;
+            const bool object = c == '{';
+            if (text[*t] == (object ? '}' : ']')) {
+                ++t; // empty: a whole value
+            } else {
+                outer[open++] = inObject;
+                inObject = object;
+                if (object && !memberName())
+                    return false;
+                continue;
+            }
+        } else if (c == 't') {
+            if (!literal("true", 4))
+                return false;
+        } else if (c == 'f') {
+            if (!literal("false", 5))
+                return false;
+        } else if (c == 'n') {
+            if (!literal("null", 4))
+                return false;
+        } else {
+            return false;
+        }
+        // After a value: the containers it ends, up to the next value.
+        for (;;) {
+            if (open == 0) {
+                m_at = std::uint32_t(t - m_tokens);
+                return true;
+            }
+            const char d = text[*t];
+            if (d == ',') {
+                ++t;
+                if (inObject && !memberName())
+                    return false;
+                break;
+            }
+            if (d != (inObject ? '}' : ']'))
+                return false;
+            ++t;
+            inObject = outer[--open];
+        }
+    }
 }
 
 std::uint32_t MemberIndex::hash(std::string_view text)
@@ -102,6 +337,11 @@ std::uint32_t MemberIndex::hash(std::string_view text)
 void MemberIndex::rebuild(const std::vector<std::string_view>& keys)
 {
     m_keys = keys;
+    m_padded.assign(keys.size(), PaddedKey{});
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        std::memcpy(m_padded[i].bytes, keys[i].data(), std::min<std::size_t>(keys[i].size(), 32));
+        m_padded[i].length = keys[i].size();
+    }
     std::uint32_t size = 8;
     while (size < 2 * keys.size())
         size *= 2;

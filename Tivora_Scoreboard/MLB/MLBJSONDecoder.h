@@ -20,12 +20,14 @@
 // exactly; members no table names are skipped. A decode yields the whole
 // record tree or fails as a whole, and the failure names the member path.
 //
-// Reading: simdjson's DOM parser, which checks the whole body, reads the
-// records first. Only a body it takes whole and whose records read with
-// nothing out of the ordinary (plain integers in range, every required
-// member there) is answered from it; anything else is read again by the
-// strict parser below, which alone decides the failures and their messages
-// and the integers written with a fraction or an exponent.
+// Reading: one pass over simdjson's structural index of the body, which
+// checks every value of the body against the grammar, reads the records
+// first. Only a body it takes whole and whose records read with nothing out
+// of the ordinary (plain integers in range, texts and member names without
+// escapes, every required member there once) is answered from it; anything
+// else is read again by the strict parser below, which alone decides the
+// failures and their messages and the integers written with a fraction or
+// an exponent.
 
 #include "MLBJSONDocument.h"
 #include "TSError.h"
@@ -45,6 +47,10 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Why a decode failed: the member path ("liveData.boxscore.teams.away.team.id",
 // "dates[0].games[2]", "players[\"ID660271\"]") and the reason.
@@ -96,11 +102,16 @@ template <typename T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
 // The reading through simdjson, defined in MLBJSONFastReading.h, which every
-// file that builds a record table includes: a value behind value reads into
+// file that builds a record table includes: the value at cursor reads into
 // out, or a whole body into record, with nothing the strict reading would
 // judge differently; false sends the whole body to the strict reading.
 template <typename T>
-bool fastReadValue(const void* value, T& out);
+bool fastReadValue(void* cursor, T& out);
+template <typename T>
+bool fastReadField(void* cursor, void* field)
+{
+    return fastReadValue(cursor, *static_cast<T*>(field));
+}
 template <typename R>
 bool fastReadBody(const QByteArray& body, R& record);
 
@@ -174,6 +185,30 @@ public:
         return found;
     }
 
+    // The same for a name followed by at least 32 readable bytes (the
+    // padded bodies of the reading through simdjson): the guess is checked
+    // with two 16-byte comparisons.
+    int findAfterPadded(std::string_view name, int previous) const
+    {
+#if defined(__SSE2__)
+        if (m_next && name.size() <= 32) {
+            const int guessed = m_next[std::size_t(previous + 1)].load(std::memory_order_relaxed);
+            if (guessed >= 0 && m_padded[std::size_t(guessed)].length == name.size()) {
+                const auto* key = reinterpret_cast<const __m128i*>(m_padded[std::size_t(guessed)].bytes);
+                const auto* text = reinterpret_cast<const __m128i*>(name.data());
+                unsigned equal = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(text), _mm_load_si128(key))));
+                if (name.size() > 16)
+                    equal |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(text + 1), _mm_load_si128(key + 1))))
+                        << 16;
+                const unsigned wanted = name.size() == 32 ? ~0u : (1u << name.size()) - 1;
+                if ((equal & wanted) == wanted)
+                    return guessed;
+            }
+        }
+#endif
+        return findAfter(name, previous);
+    }
+
     // Equal bytes, compared eight at a time: names are short.
     static bool sameName(std::string_view a, std::string_view b)
     {
@@ -201,6 +236,11 @@ private:
     std::vector<std::int16_t> m_slots; // index into m_keys, -1 for none
     std::uint32_t m_mask = 0;
     std::unique_ptr<std::atomic<std::int16_t>[]> m_next; // keys + 1 guesses
+    struct PaddedKey {
+        alignas(16) char bytes[32];
+        std::size_t length;
+    };
+    std::vector<PaddedKey> m_padded; // each key's first 32 bytes, zero after its end
 };
 
 // One record's member table; also the record's shape for parsing.
@@ -219,8 +259,15 @@ public:
             return Reader<T>::read(value, record.*field, context);
         };
         entry.shape = &ShapeOf<T>::get;
-        entry.fastRead = [field](const void* value, R& record) { return fastReadValue(value, record.*field); };
+        entry.fastRead = &fastReadField<T>;
+        {
+            // Where the field lies in a record.
+            const auto probe = std::make_unique<R>();
+            entry.fastOffset = reinterpret_cast<const char*>(&((*probe).*field)) - reinterpret_cast<const char*>(probe.get());
+        }
         m_readBody = &fastReadBody<R>;
+        if (!entry.optional && m_entries.size() < 64)
+            m_required |= std::uint64_t(1) << m_entries.size();
         m_entries.push_back(std::move(entry));
         std::vector<std::string_view> keys;
         for (const Entry& each : m_entries)
@@ -237,6 +284,8 @@ public:
     {
         member(key, field);
         m_entries.back().optional = true;
+        if (m_entries.size() <= 64)
+            m_required &= ~(std::uint64_t(1) << (m_entries.size() - 1));
         return *this;
     }
 
@@ -291,18 +340,26 @@ public:
     BodyReader bodyReader() const { return m_readBody; }
     const MemberIndex& index() const { return m_index; }
     bool isOptional(std::size_t index) const { return m_entries[index].optional; }
-    bool fastRead(std::size_t index, const void* value, R& record) const { return m_entries[index].fastRead(value, record); }
+    bool fastRead(std::size_t index, void* cursor, R& record) const
+    {
+        const Entry& entry = m_entries[index];
+        return entry.fastRead(cursor, reinterpret_cast<char*>(&record) + entry.fastOffset);
+    }
+    // Bit i set: the member at index i is required (the first 64 members).
+    std::uint64_t requiredMask() const { return m_required; }
 
 private:
     struct Entry {
         std::string_view key;
         bool optional = false;
         std::function<bool(const MLBJSONValue&, R&, Context&)> read;
-        std::function<bool(const void*, R&)> fastRead;
+        bool (*fastRead)(void* cursor, void* field) = nullptr;
+        std::ptrdiff_t fastOffset = 0;
         const MLBJSONShape* (*shape)() = nullptr;
     };
     std::vector<Entry> m_entries;
     MemberIndex m_index;
+    std::uint64_t m_required = 0;
     BodyReader m_readBody = nullptr; // none for a table without members
 };
 

@@ -1,174 +1,346 @@
 #pragma once
 
-// The reading of the stats service's answers through simdjson's DOM parser
-// (see MLBJSONDecoder.h). Included where record tables are built, so that
-// only those files compile simdjson's header.
+// The reading of the stats service's answers over simdjson's structural
+// index (see MLBJSONDecoder.h). Included where record tables are built.
 
 #include "MLBJSONDecoder.h"
 
-#include <simdjson.h>
-
+#include <cstdint>
 #include <cstring>
-#include <vector>
+#include <string_view>
 
 namespace MLBJSONDecoding {
 
-// The reading through simdjson: true when the value reads into out with
-// nothing the strict reading would judge differently; false sends the whole
-// body to the strict reading.
-using FastValue = simdjson::dom::element;
+// One pass over a body that simdjson's first stage has indexed (it checked
+// the UTF-8, the control characters in strings and that every string ends):
+// the offsets of the structural characters, of each string's opening quote
+// and of the first byte of each other value, then the end twice. Every value
+// passed, read or not, is checked against the JSON grammar here. Any call
+// answers false for text the strict reading has to judge: a fault, or a
+// value read that needs its judgement (escapes in a text read or a member
+// name, a number other than a plain integer in range, too deep nesting).
+class FastCursor {
+public:
+    // Deeper bodies go to the strict reading, whose limit is higher.
+    static constexpr int kMaximumDepth = 192;
+
+    FastCursor(const char* text, std::size_t length, const std::uint32_t* tokens, std::uint32_t count)
+        : m_text(text), m_length(length), m_backslash(text), m_tokens(tokens), m_count(count)
+    {
+    }
+
+    // The byte of the current token; 0 past the last one (the padding after
+    // the body is zero).
+    char current() const { return m_text[m_tokens[m_at]]; }
+    bool atEnd() const { return m_at >= m_count; }
+    // Passes the structural character c.
+    bool take(char c)
+    {
+        if (current() != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+    bool enter(char open)
+    {
+        if (current() != open || m_depth >= kMaximumDepth)
+            return false;
+        ++m_at;
+        ++m_depth;
+        return true;
+    }
+    void leave() { --m_depth; }
+
+    // A string without escapes: its text between the quotes.
+    bool plainString(std::string_view& text)
+    {
+        const std::uint32_t begin = m_tokens[m_at];
+        if (m_text[begin] != '"')
+            return false;
+        const char* close = closingQuote();
+        const char* first = m_text + begin + 1;
+        if (!close || close < first || hasBackslash(first, close))
+            return false;
+        text = std::string_view(first, std::size_t(close - first));
+        ++m_at;
+        return true;
+    }
+
+    // A member name without escapes and the colon after it.
+    bool memberName(std::string_view& text)
+    {
+        const std::uint32_t* const t = m_tokens + m_at;
+        const char* const open = m_text + t[0];
+        if (*open != '"' || m_text[t[1]] != ':')
+            return false;
+        const char* close = closingQuote();
+        if (!close || close <= open || hasBackslash(open + 1, close))
+            return false;
+        text = std::string_view(open + 1, std::size_t(close - open - 1));
+        m_at += 2;
+        return true;
+    }
+
+    // A plain integer (no fraction, exponent or leading zeros, not "-0") of
+    // at most 18 digits.
+    bool integer(qint64& out)
+    {
+        const char* p = m_text + m_tokens[m_at];
+        const bool negative = *p == '-';
+        p += negative ? 1 : 0;
+        const char* const digits = p;
+        // Unsigned: digits past the eighteenth wrap around before they are refused.
+        std::uint64_t magnitude = 0;
+        while (unsigned(*p - '0') <= 9) {
+            magnitude = magnitude * 10 + std::uint64_t(*p - '0');
+            ++p;
+        }
+        const std::ptrdiff_t length = p - digits;
+        if (length == 0 || length > 18 || (*digits == '0' && (length > 1 || negative)))
+            return false;
+        if (!restIsSpace(p))
+            return false;
+        out = negative ? -qint64(magnitude) : qint64(magnitude);
+        ++m_at;
+        return true;
+    }
+
+    bool boolean(bool& out)
+    {
+        const char* p = m_text + m_tokens[m_at];
+        if (std::memcmp(p, "true", 4) == 0 && restIsSpace(p + 4))
+            out = true;
+        else if (std::memcmp(p, "false", 5) == 0 && restIsSpace(p + 5))
+            out = false;
+        else
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    bool null()
+    {
+        const char* p = m_text + m_tokens[m_at];
+        if (std::memcmp(p, "null", 4) != 0 || !restIsSpace(p + 4))
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    // Checks the value here, whatever it is, and passes it.
+    bool skipValue();
+
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+    // The closing quote of the string token here: the last byte before the
+    // next token that is not white space.
+    const char* closingQuote() const
+    {
+        const char* p = m_text + m_tokens[m_at + 1] - 1;
+        if (*p == '"')
+            return p;
+        while (isSpace(*p))
+            --p;
+        return *p == '"' ? p : nullptr;
+    }
+
+    // Whether a backslash lies in from..to: the next backslash of the body
+    // is looked for only once the strings have passed the last one found
+    // (strings come in order).
+    bool hasBackslash(const char* from, const char* to)
+    {
+        if (m_backslash < from)
+            findBackslash(from);
+        return m_backslash < to;
+    }
+    void findBackslash(const char* from);
+
+    // Only white space from p to the next token.
+    bool restIsSpace(const char* p) const
+    {
+        const char* const next = m_text + m_tokens[m_at + 1];
+        for (; p < next; ++p) {
+            if (!isSpace(*p))
+                return false;
+        }
+        return p == next;
+    }
+
+    bool checkEscapes(const char* from, const char* to);
+    // The escapes of the text from..to, if it has any.
+    bool checkEscapesIn(const char* from, const char* to);
+
+    const char* m_text;
+    std::size_t m_length;
+    const char* m_backslash; // the next backslash from the last string on, or the end
+    const std::uint32_t* m_tokens;
+    std::uint32_t m_count;
+    std::uint32_t m_at = 0;
+    int m_depth = 0;
+};
 
 template <typename R>
-bool fastDecodeRecord(const RecordTable<R>& table, const FastValue& value, R& record);
+bool fastDecodeRecord(const RecordTable<R>& table, FastCursor& cursor, R& record);
 
 template <typename T>
 struct FastReader {
-    static bool read(const FastValue& value, T& out) { return fastDecodeRecord(T::jsonMembers(), value, out); }
+    static bool read(FastCursor& cursor, T& out) { return fastDecodeRecord(T::jsonMembers(), cursor, out); }
 };
 
 template <>
 struct FastReader<qint64> {
-    static bool read(const FastValue& value, qint64& out)
-    {
-        // Only integers written as such: a fraction or an exponent is judged
-        // on its text by the strict reading.
-        if (value.type() != simdjson::dom::element_type::INT64)
-            return false;
-        std::int64_t integer = 0;
-        if (value.get_int64().get(integer))
-            return false;
-        out = integer;
-        return true;
-    }
+    static bool read(FastCursor& cursor, qint64& out) { return cursor.integer(out); }
 };
+
+// The texts of short strings made last on this thread, by their bytes:
+// statistics repeat the same few texts, which are then shared, not made
+// again. text must be followed by at least 16 readable bytes.
+QString fastText(std::string_view text);
 
 template <>
 struct FastReader<QString> {
-    static bool read(const FastValue& value, QString& out)
+    static bool read(FastCursor& cursor, QString& out)
     {
         std::string_view text;
-        if (value.get_string().get(text))
+        if (!cursor.plainString(text))
             return false;
-        out = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        out = fastText(text);
         return true;
     }
 };
 
 template <>
 struct FastReader<bool> {
-    static bool read(const FastValue& value, bool& out) { return !value.get_bool().get(out); }
+    static bool read(FastCursor& cursor, bool& out) { return cursor.boolean(out); }
 };
 
 template <typename T>
 struct FastReader<std::optional<T>> {
-    static bool read(const FastValue& value, std::optional<T>& out)
+    static bool read(FastCursor& cursor, std::optional<T>& out)
     {
-        if (value.is_null()) {
+        if (cursor.current() == 'n') {
             out.reset();
-            return true;
+            return cursor.null();
         }
         out.emplace();
-        return FastReader<T>::read(value, *out);
+        return FastReader<T>::read(cursor, *out);
     }
 };
 
 template <typename T>
 struct FastReader<QList<T>> {
-    static bool read(const FastValue& value, QList<T>& out)
+    static bool read(FastCursor& cursor, QList<T>& out)
     {
-        simdjson::dom::array array;
-        if (value.get_array().get(array))
+        if (!cursor.enter('['))
             return false;
         out.clear();
-        out.reserve(qsizetype(array.size()));
-        for (const FastValue element : array) {
-            if (!FastReader<T>::read(element, out.emplaceBack()))
-                return false;
+        if (!cursor.take(']')) {
+            for (;;) {
+                if (!FastReader<T>::read(cursor, out.emplaceBack()))
+                    return false;
+                if (cursor.take(','))
+                    continue;
+                if (!cursor.take(']'))
+                    return false;
+                break;
+            }
         }
+        cursor.leave();
         return true;
     }
 };
 
 template <typename T>
 struct FastReader<QMap<QString, T>> {
-    static bool read(const FastValue& value, QMap<QString, T>& out)
+    static bool read(FastCursor& cursor, QMap<QString, T>& out)
     {
-        simdjson::dom::object object;
-        if (value.get_object().get(object))
+        if (!cursor.enter('{'))
             return false;
         out.clear();
-        for (const simdjson::dom::key_value_pair member : object) {
-            const QString key = QString::fromUtf8(member.key.data(), qsizetype(member.key.size()));
-            // Read in place; a key given twice keeps only its last value.
-            if (out.contains(key))
-                out[key] = T{};
-            if (!FastReader<T>::read(member.value, out[key]))
-                return false;
+        if (!cursor.take('}')) {
+            for (;;) {
+                std::string_view key;
+                if (!cursor.memberName(key))
+                    return false;
+                // Read in place; a key given twice is left to the strict reading.
+                const qsizetype before = out.size();
+                T& item = out[QString::fromUtf8(key.data(), qsizetype(key.size()))];
+                if (out.size() == before || !FastReader<T>::read(cursor, item))
+                    return false;
+                if (cursor.take(','))
+                    continue;
+                if (!cursor.take('}'))
+                    return false;
+                break;
+            }
         }
+        cursor.leave();
         return true;
     }
 };
 
-// The DOM parser of this thread, limited to the strict parser's depth, with
-// a buffer for the padded copy of a body.
-simdjson::dom::parser* fastParser(); // null when it could not be set up
-std::vector<char>& fastBuffer();
-
-// A record's members through simdjson; false when anything would need the
-// strict reading's judgement (the body is then read again).
+// A record's members, in the order the object gives them; members no table
+// names are checked and passed. A member given twice, or a required one
+// missing or null, is left to the strict reading.
 template <typename R>
-bool fastDecodeRecord(const RecordTable<R>& table, const FastValue& value, R& record)
+bool fastDecodeRecord(const RecordTable<R>& table, FastCursor& cursor, R& record)
 {
-    simdjson::dom::object object;
-    if (value.get_object().get(object))
+    if (table.size() > 64 || !cursor.enter('{'))
         return false;
-    const std::size_t count = table.size();
-    const qsizetype held = qsizetype(count);
-    QVarLengthArray<FastValue, 64> values(held);
-    QVarLengthArray<bool, 64> present(held, false);
-    int previous = -1;
-    for (const simdjson::dom::key_value_pair member : object) {
-        const int found = table.index().findAfter(member.key, previous);
-        if (found < 0)
-            continue;
-        values[found] = member.value; // the last of a name given twice
-        present[found] = true;
-        previous = found;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!present[qsizetype(i)] || values[qsizetype(i)].is_null()) {
-            if (!table.isOptional(i))
+    std::uint64_t seen = 0;
+    if (!cursor.take('}')) {
+        int previous = -1;
+        for (;;) {
+            std::string_view key;
+            if (!cursor.memberName(key))
                 return false;
-            continue;
+            const int found = table.index().findAfterPadded(key, previous);
+            if (found < 0) {
+                if (!cursor.skipValue())
+                    return false;
+            } else {
+                const std::uint64_t bit = std::uint64_t(1) << found;
+                if (seen & bit)
+                    return false;
+                seen |= bit;
+                previous = found;
+                if (cursor.current() == 'n') {
+                    if (!table.isOptional(std::size_t(found)) || !cursor.null())
+                        return false;
+                } else if (!table.fastRead(std::size_t(found), &cursor, record)) {
+                    return false;
+                }
+            }
+            if (cursor.take(','))
+                continue;
+            if (!cursor.take('}'))
+                return false;
+            break;
         }
-        if (!table.fastRead(i, &values[qsizetype(i)], record))
-            return false;
     }
-    return true;
+    cursor.leave();
+    return (table.requiredMask() & ~seen) == 0;
 }
 
 template <typename T>
-bool fastReadValue(const void* value, T& out)
+bool fastReadValue(void* cursor, T& out)
 {
-    return FastReader<T>::read(*static_cast<const FastValue*>(value), out);
+    return FastReader<T>::read(*static_cast<FastCursor*>(cursor), out);
 }
+
+// Indexes a body with simdjson's first stage into this thread's buffers;
+// false when simdjson refuses it (or the buffers could not be had). The
+// cursor is valid until the next call on this thread.
+bool fastIndex(const QByteArray& body, FastCursor*& cursor);
 
 template <typename R>
 bool fastReadBody(const QByteArray& body, R& record)
 {
-    simdjson::dom::parser* parser = fastParser();
-    if (!parser)
+    FastCursor* cursor = nullptr;
+    if (!fastIndex(body, cursor))
         return false;
-    // simdjson reads a little past the end: the body is copied into a
-    // buffer with room for that, kept for the next body.
-    const std::size_t size = std::size_t(body.size());
-    std::vector<char>& buffer = fastBuffer();
-    buffer.resize(size + simdjson::SIMDJSON_PADDING);
-    std::memcpy(buffer.data(), body.constData(), size);
-    FastValue root;
-    if (parser->parse(buffer.data(), size, false).get(root))
-        return false;
-    return FastReader<R>::read(root, record);
+    return FastReader<R>::read(*cursor, record) && cursor->atEnd();
 }
 
 } // namespace MLBJSONDecoding

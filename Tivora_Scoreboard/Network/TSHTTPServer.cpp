@@ -23,6 +23,10 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 #endif
+#if defined(Q_OS_UNIX)
+#include <sys/socket.h>
+#include <sys/types.h>
+#endif
 
 Q_LOGGING_CATEGORY(lcHTTP, "network.http")
 
@@ -239,7 +243,7 @@ private:
         out += "\r\n";
         if (mayHaveBody && !headOnly)
             out += response.body;
-        m_socket->write(out);
+        send(out);
         if (keepAlive) {
             restartIdle();
         } else {
@@ -256,6 +260,35 @@ private:
             // A peer that never reads is cut off.
             QTimer::singleShot(5000, this, [this] { m_socket->abort(); finish(); });
         }
+    }
+
+    // A plain connection with nothing waiting writes straight to its socket,
+    // which spares arming and disarming the socket's write notification for
+    // every answer; what the kernel does not take at once, and every TLS
+    // answer, goes through the socket's buffer.
+    void send(const QByteArray& out)
+    {
+#if defined(Q_OS_UNIX)
+        const qintptr descriptor = m_socket->socketDescriptor();
+        if (!m_secure && descriptor >= 0 && m_socket->bytesToWrite() == 0 &&
+            m_socket->state() == QAbstractSocket::ConnectedState) {
+            qsizetype sent = 0;
+            while (sent < out.size()) {
+                const ssize_t n = ::send(int(descriptor), out.constData() + sent, size_t(out.size() - sent),
+                                         MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0)
+                    sent += qsizetype(n);
+                else if (n < 0 && errno == EINTR)
+                    continue;
+                else
+                    break;
+            }
+            if (sent < out.size())
+                m_socket->write(out.constData() + sent, out.size() - sent);
+            return;
+        }
+#endif
+        m_socket->write(out);
     }
 
     static Connection* self(http_parser* parser) { return static_cast<Connection*>(parser->data); }

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cstring>
 #include <functional>
 
 using namespace MLB;
@@ -316,4 +317,133 @@ TEST(GamePack, ReadingThroughSimdjsonGivesTheStrictAnswers)
     EXPECT_EQ(whole->gamePk, 716463);
     EXPECT_EQ(failureOf<GamePack>(MLBTest::fixture("live_feed.json").replace("716463", "9223372036854775808")),
               QStringLiteral("gamePk: 9223372036854775808 is outside the signed 64-bit range"));
+}
+
+TEST(GamePack, ReadingThroughSimdjsonAgreesOnOneByteChanges)
+{
+    // Bytes of the fixture replaced one at a time by bytes that matter to
+    // the grammar: both readings take or refuse each body alike.
+    MLBJSONDecoder strict;
+    strict.setReadsThroughSimdjson(false);
+    const QByteArray fixture = MLBTest::fixture("live_feed.json");
+    const char replacements[] = {'{', '}', '[', ']', ',', ':', '"', '\\', '0', '-', '.', 'e', ' ', 'x', '\x01'};
+    int taken = 0, refused = 0;
+    for (qsizetype at = 0; at < fixture.size(); at += 3) {
+        for (const char replacement : replacements) {
+            if (fixture[at] == replacement)
+                continue;
+            QByteArray body = fixture;
+            body[at] = replacement;
+            MLBDecodeFailure fastFailure, strictFailure;
+            const std::optional<GamePack> fast = MLBJSONDecoder().decode<GamePack>(body, &fastFailure);
+            const std::optional<GamePack> slow = strict.decode<GamePack>(body, &strictFailure);
+            ASSERT_EQ(fast.has_value(), slow.has_value()) << "byte " << at << " as " << int(replacement);
+            if (fast) {
+                ASSERT_TRUE(*fast == *slow) << "byte " << at << " as " << int(replacement);
+                ++taken;
+            } else {
+                ASSERT_EQ(fastFailure.message(), strictFailure.message()) << "byte " << at << " as " << int(replacement);
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(taken, 1000);
+    EXPECT_GT(refused, 10000);
+}
+
+TEST(GamePack, ReadingThroughSimdjsonChecksWhatItDoesNotRead)
+{
+    // Each row changes the fixture's text in one place, in a part no record
+    // reads (the plays, the metadata) or in one that is read: both readings
+    // take the body or refuse it alike, with the same records or message.
+    struct Change {
+        const char* from;
+        const char* to;
+    };
+    const Change changes[] = {
+        {"\"rbi\": 1,", "\"rbi\": tru,"},
+        {"\"rbi\": 1,", "\"rbi\": truex,"},
+        {"\"rbi\": 1,", "\"rbi\": nul,"},
+        {"\"rbi\": 1,", "\"rbi\": 01,"},
+        {"\"rbi\": 1,", "\"rbi\": 1.,"},
+        {"\"rbi\": 1,", "\"rbi\": -,"},
+        {"\"rbi\": 1,", "\"rbi\": 1e,"},
+        {"\"rbi\": 1,", "\"rbi\": 1e+,"},
+        {"\"rbi\": 1,", "\"rbi\": +1,"},
+        {"\"rbi\": 1,", "\"rbi\": .5,"},
+        {"\"rbi\": 1,", "\"rbi\": 1 2,"},
+        {"\"rbi\": 1,", "\"rbi\": 1\"a\","},
+        {"\"rbi\": 1,", "\"rbi\": -0.5e-3, \"x\": [true, false, null, {}, [], \"\", -0, 0, 1E+2],"},
+        {"\"rbi\": 1,", "\"rbi\": [1,],"},
+        {"\"rbi\": 1,", "\"rbi\": [1 2],"},
+        {"\"rbi\": 1,", "\"rbi\": {\"a\" 1},"},
+        {"\"rbi\": 1,", "\"rbi\": {\"a\": 1,},"},
+        {"\"rbi\": 1,", "\"rbi\": {1: 1},"},
+        {"\"rbi\": 1,", "\"rbi\": {\"a\": 1]},"},
+        {"\"rbi\": 1,", "\"rbi\": [{\"a\": [1, {\"b\": null}]}],"},
+        {"\"rbi\": 1,", "\"rbi\": 1,,"},
+        {"\"rbi\": 1,", "\"rbi\" 1,"},
+        {"\"rbi\": 1,", "\"rbi\":: 1,"},
+        {"\"rbi\": 1,", "\"rbi\": \"\\x\","},
+        {"\"rbi\": 1,", "\"rbi\": \"\\u12G4\","},
+        {"\"rbi\": 1,", "\"rbi\": \"\\u12\","},
+        {"\"rbi\": 1,", "\"rbi\": \"a\\\\\\\"b\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00\","},
+        {"\"rbi\": 1,", "\"rbi\": \"\\\\\","},
+        {"\"rbi\": 1,", "\"rbi\": \"\\\","},
+        {"\"rbi\": 1,", "\"rbi\": \"tab\there\","},
+        {"\"rbi\": 1,", "\"rbi\": \"\xff\","},
+        {"\"rbi\": 1,", "\"r\\u0062i\": 1,"},
+        {"\"rbi\": 1,", "\"rbi\": \"\\ud800\","},
+        {"\"rbi\": 1,", "\"rbi\": \"a\" \"b\","},
+        {"\"rbi\": 1,", "\"rbi\": x,"},
+        {"\"rbi\": 1,", "\"rbi\": \x0c 1,"},
+        {"\"wait\": 10,", "\"wait\": 10, \"deep\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]],"},
+        {"\"Marcus Bell\"", "\"Marcus \\\"Bell\\\"\""},
+        {"\"Marcus Bell\"", "\"Marcus\\u0020Bell\""},
+        {"\"Marcus Bell\"", "null"},
+        {"\"Marcus Bell\"", "7"},
+        {"\"jerseyNumber\": \"44\"", "\"jerseyNumber\": null"},
+        {"\"jerseyNumber\": \"44\"", "\"jersey\\u004eumber\": \"44\""},
+        {"\"jerseyNumber\": \"44\"", "\"jerseyNumber\": \"44\", \"jerseyNumber\": \"45\""},
+        {"\"avg\": \".262\"", "\"avg\": \".262\", \"avg\": null"},
+        {"\"avg\": \".262\"", "\"avg\": 262"},
+        {"\"gamePk\": 716463", "\"gamePk\": -0"},
+        {"\"gamePk\": 716463", "\"gamePk\": -716463"},
+        {"\"gamePk\": 716463", "\"gamePk\": 0716463"},
+        {"\"gamePk\": 716463", "\"gamePk\": 999999999999999999"},
+        {"\"gamePk\": 716463", "\"gamePk\": 9223372036854775807"},
+        {"\"gamePk\": 716463", "\"gamePk\": -9223372036854775808"},
+        {"\"gamePk\": 716463", "\"gamePk\": true"},
+        {"\"gamePk\": 716463", "\"gamePk\": 716463 "},
+        {"{", " {"},
+        {"{", "[{"},
+    };
+    MLBJSONDecoder strict;
+    strict.setReadsThroughSimdjson(false);
+    const QByteArray fixture = MLBTest::fixture("live_feed.json");
+    int refused = 0;
+    for (const Change& change : changes) {
+        QByteArray body = fixture;
+        const qsizetype at = body.indexOf(change.from);
+        ASSERT_GE(at, 0) << change.from;
+        body.replace(at, qsizetype(std::strlen(change.from)), change.to);
+        MLBDecodeFailure fastFailure, strictFailure;
+        const std::optional<GamePack> fast = MLBJSONDecoder().decode<GamePack>(body, &fastFailure);
+        const std::optional<GamePack> slow = strict.decode<GamePack>(body, &strictFailure);
+        ASSERT_EQ(fast.has_value(), slow.has_value()) << change.to;
+        if (fast)
+            EXPECT_TRUE(*fast == *slow) << change.to;
+        else
+            EXPECT_EQ(fastFailure.message(), strictFailure.message()) << change.to;
+        refused += fast ? 0 : 1;
+    }
+    // Most rows break the body; a few are sound JSON written unusually.
+    EXPECT_GE(refused, 30);
+    // Texts repeated across players are the same values as texts read once.
+    const auto feed = MLBJSONDecoder().decode<GamePack>(fixture);
+    ASSERT_TRUE(feed);
+    const auto again = MLBJSONDecoder().decode<GamePack>(fixture);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(*feed == *again);
+    EXPECT_TRUE(*feed == *strict.decode<GamePack>(fixture));
 }
