@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +47,15 @@ const std::vector<std::vector<unsigned char>>& frames()
     return all;
 }
 
+// Processor seconds used so far by this process, or by its waited-for
+// children (the command line).
+double cpuSeconds(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 std::string scratch(const char* name)
 {
     return (std::filesystem::temp_directory_path() / name).string();
@@ -77,6 +88,7 @@ void encoder(benchmark::State& state, int codec)
         }
         enc.SetInput(&queue);
         enc.Start();
+        const double cpu = cpuSeconds(RUSAGE_SELF);
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < Frames; ++i) {
             void* slot = nullptr;
@@ -96,6 +108,9 @@ void encoder(benchmark::State& state, int codec)
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         state.counters["fps"] = Frames / seconds;
+        // The processor time per frame, which a loaded machine changes less
+        // than the frame rate.
+        state.counters["cpu_ms"] = (cpuSeconds(RUSAGE_SELF) - cpu) * 1000 / Frames;
         state.counters["written"] = enc.FramesWritten();
     }
     std::filesystem::remove(path);
@@ -111,6 +126,7 @@ void commandLine(benchmark::State& state, int codec)
     const std::string command = "ffmpeg -v error -y -f rawvideo -pix_fmt uyvy422 -s 1920x1080 -r 60 -i - " +
                                 settings + " '" + path + "'";
     for (auto _ : state) {
+        const double cpu = cpuSeconds(RUSAGE_SELF) + cpuSeconds(RUSAGE_CHILDREN);
         const auto start = std::chrono::steady_clock::now();
         FILE* pipe = popen(command.c_str(), "w");
         if (!pipe) {
@@ -127,6 +143,7 @@ void commandLine(benchmark::State& state, int codec)
         }
         state.SetIterationTime(seconds);
         state.counters["fps"] = Frames / seconds;
+        state.counters["cpu_ms"] = (cpuSeconds(RUSAGE_SELF) + cpuSeconds(RUSAGE_CHILDREN) - cpu) * 1000 / Frames;
     }
     std::filesystem::remove(path);
 }
