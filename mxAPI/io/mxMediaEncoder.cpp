@@ -19,6 +19,10 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 // Annex B start codes: the NAL units of a buffer.
 std::vector<std::pair<const uint8_t*, int>> nalUnits(const uint8_t* data, int size)
@@ -45,6 +49,83 @@ std::vector<std::pair<const uint8_t*, int>> nalUnits(const uint8_t* data, int si
     return units;
 }
 
+// 2vuy rows (Cb Y0 Cr Y1) into the encoders' planes: SSE2 for whole
+// blocks, byte loops for the rest of a row.
+
+// The luma of a row: pairs of pixels.
+void lumaRow8(const uint8_t* row, uint8_t* Y, int pairs)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 8 <= pairs; x += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Y + 2 * x), _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8)));
+    }
+#endif
+    for (; x < pairs; ++x) {
+        Y[2 * x] = row[4 * x + 1];
+        Y[2 * x + 1] = row[4 * x + 3];
+    }
+}
+
+// The chroma of two rows, averaged and rounded up, interleaved Cb Cr.
+void chromaRowNV12(const uint8_t* a, const uint8_t* b, uint8_t* UV, int pairs)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi16(0xFF);
+    for (; x + 8 <= pairs; x += 8) {
+        // _mm_avg_epu8 is (a + b + 1) >> 1; the luma bytes are dropped.
+        const __m128i c0 = _mm_avg_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4 * x)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4 * x)));
+        const __m128i c1 = _mm_avg_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4 * x + 16)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4 * x + 16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(UV + 2 * x),
+                         _mm_packus_epi16(_mm_and_si128(c0, low), _mm_and_si128(c1, low)));
+    }
+#endif
+    for (; x < pairs; ++x) {
+        UV[2 * x] = uint8_t((a[4 * x] + b[4 * x] + 1) >> 1);
+        UV[2 * x + 1] = uint8_t((a[4 * x + 2] + b[4 * x + 2] + 1) >> 1);
+    }
+}
+
+// A row at 10 bits: 4:2:2 planes, or 4:4:4 with each chroma sample twice.
+void row10(const uint8_t* row, uint16_t* Y, uint16_t* U, uint16_t* V, int pairs, bool full)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi16(0xFF), low32 = _mm_set1_epi32(0xFFFF);
+    for (; x + 4 <= pairs; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Y + 2 * x), _mm_slli_epi16(_mm_srli_epi16(p, 8), 2));
+        const __m128i c = _mm_slli_epi16(_mm_and_si128(p, low), 2);  // Cb Cr Cb Cr ...
+        const __m128i u = _mm_and_si128(c, low32), v = _mm_srli_epi32(c, 16);
+        if (full) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(U + 2 * x), _mm_or_si128(u, _mm_slli_epi32(u, 16)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(V + 2 * x), _mm_or_si128(v, _mm_slli_epi32(v, 16)));
+        } else {
+            const __m128i uv = _mm_packs_epi32(u, v);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(U + x), uv);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(V + x), _mm_unpackhi_epi64(uv, uv));
+        }
+    }
+#endif
+    for (; x < pairs; ++x) {
+        const uint8_t* p = row + 4 * x;
+        Y[2 * x] = uint16_t(p[1] << 2);
+        Y[2 * x + 1] = uint16_t(p[3] << 2);
+        if (full) {
+            U[2 * x] = U[2 * x + 1] = uint16_t(p[0] << 2);
+            V[2 * x] = V[2 * x + 1] = uint16_t(p[2] << 2);
+        } else {
+            U[x] = uint16_t(p[0] << 2);
+            V[x] = uint16_t(p[2] << 2);
+        }
+    }
+}
+
 AVCodecContext* openEncoder(int codecType, int width, int height, double rate)
 {
     const bool h264 = codecType == 5;
@@ -62,7 +143,9 @@ AVCodecContext* openEncoder(int codecType, int width, int height, double rate)
     ctx->framerate = av_d2q(rate, 100000);
     ctx->thread_count = 0;
     if (h264) {
-        ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+        // 4:2:0 handed over interleaved, as x264 keeps it: the same picture
+        // without a copy into its own layout.
+        ctx->pix_fmt = AV_PIX_FMT_NV12;
         ctx->profile = FF_PROFILE_H264_MAIN;
         ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         ctx->max_b_frames = 0;
@@ -164,12 +247,9 @@ int mxMediaEncoder::openCodec()
         mxMessage(2, "CreateRecorder: the %s encoder did not open", codecType == 5 ? "H.264" : "ProRes");
         return -1;
     }
-    frame = av_frame_alloc();
     packet = av_packet_alloc();
-    frame->format = codec->pix_fmt;
-    frame->width = width;
-    frame->height = height;
-    if (av_frame_get_buffer(frame, 32) < 0)
+    frame = newFrame();
+    if (!frame || !packet)
         return -1;
     if (codecType == 5 && codec->extradata_size > 0) {
         // The parameter sets from the global header.
@@ -188,9 +268,28 @@ int mxMediaEncoder::openCodec()
     return 0;
 }
 
+AVFrame* mxMediaEncoder::newFrame()
+{
+    AVFrame* f = av_frame_alloc();
+    if (!f)
+        return nullptr;
+    f->format = codec->pix_fmt;
+    f->width = width;
+    f->height = height;
+    if (av_frame_get_buffer(f, 32) < 0) {
+        av_frame_free(&f);
+        return nullptr;
+    }
+    frames.push_back(f);
+    return f;
+}
+
 void mxMediaEncoder::closeCodec()
 {
-    av_frame_free(&frame);
+    for (AVFrame*& f : frames)
+        av_frame_free(&f);
+    frames.clear();
+    frame = nullptr;
     av_packet_free(&packet);
     avcodec_free_context(&codec);
 }
@@ -325,47 +424,38 @@ void mxMediaEncoder::convert(const _dlinputFrame* record)
     const int w = std::min(width, record->width > 0 ? record->width : width);
     const int h = std::min(height, record->height > 0 ? record->height : height);
     const int rowBytes = (record->width > 0 ? record->width : width) * 2;
-    av_frame_make_writable(frame);
-    if (codec->pix_fmt == AV_PIX_FMT_YUV420P) {
-        for (int y = 0; y < h; ++y) {
-            const uint8_t* row = src + size_t(y) * rowBytes;
-            uint8_t* Y = frame->data[0] + size_t(y) * frame->linesize[0];
-            for (int x = 0; x < w / 2; ++x) {
-                Y[2 * x] = row[4 * x + 1];
-                Y[2 * x + 1] = row[4 * x + 3];
-            }
+    // A frame-threaded encoder still holds the frames it was sent: take one
+    // it has let go of, or a new one, rather than copying the last.
+    AVFrame* previous = frame;
+    AVFrame* next = nullptr;
+    for (AVFrame* f : frames)
+        if (av_frame_is_writable(f)) {
+            next = f;
+            break;
         }
+    if (!next && frames.size() < MaxFrames)
+        next = newFrame();
+    if (next && next != previous && (w < width || h < height))
+        av_frame_copy(next, previous);  // what the record does not cover stays as it was
+    if (next)
+        frame = next;
+    else
+        av_frame_make_writable(frame);
+    if (codec->pix_fmt == AV_PIX_FMT_NV12) {
+        for (int y = 0; y < h; ++y)
+            lumaRow8(src + size_t(y) * rowBytes, frame->data[0] + size_t(y) * frame->linesize[0], w / 2);
         for (int y = 0; y < h / 2; ++y) {
             const uint8_t* a = src + size_t(2 * y) * rowBytes;
             const uint8_t* b = a + (2 * y + 1 < h ? rowBytes : 0);
-            uint8_t* U = frame->data[1] + size_t(y) * frame->linesize[1];
-            uint8_t* V = frame->data[2] + size_t(y) * frame->linesize[2];
-            for (int x = 0; x < w / 2; ++x) {
-                U[x] = uint8_t((a[4 * x] + b[4 * x] + 1) >> 1);
-                V[x] = uint8_t((a[4 * x + 2] + b[4 * x + 2] + 1) >> 1);
-            }
+            chromaRowNV12(a, b, frame->data[1] + size_t(y) * frame->linesize[1], w / 2);
         }
         return;
     }
     const bool full = codec->pix_fmt == AV_PIX_FMT_YUV444P10LE;
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* row = src + size_t(y) * rowBytes;
-        auto* Y = reinterpret_cast<uint16_t*>(frame->data[0] + size_t(y) * frame->linesize[0]);
-        auto* U = reinterpret_cast<uint16_t*>(frame->data[1] + size_t(y) * frame->linesize[1]);
-        auto* V = reinterpret_cast<uint16_t*>(frame->data[2] + size_t(y) * frame->linesize[2]);
-        for (int x = 0; x < w / 2; ++x) {
-            const uint8_t* p = row + 4 * x;
-            Y[2 * x] = uint16_t(p[1] << 2);
-            Y[2 * x + 1] = uint16_t(p[3] << 2);
-            if (full) {
-                U[2 * x] = U[2 * x + 1] = uint16_t(p[0] << 2);
-                V[2 * x] = V[2 * x + 1] = uint16_t(p[2] << 2);
-            } else {
-                U[x] = uint16_t(p[0] << 2);
-                V[x] = uint16_t(p[2] << 2);
-            }
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        row10(src + size_t(y) * rowBytes, reinterpret_cast<uint16_t*>(frame->data[0] + size_t(y) * frame->linesize[0]),
+              reinterpret_cast<uint16_t*>(frame->data[1] + size_t(y) * frame->linesize[1]),
+              reinterpret_cast<uint16_t*>(frame->data[2] + size_t(y) * frame->linesize[2]), w / 2, full);
 }
 
 int mxMediaEncoder::Encode()

@@ -59,6 +59,7 @@ private:
     void threadLoop();
     int openCodec();
     void closeCodec();
+    AVFrame* newFrame();
     void convert(const _dlinputFrame* record);
     int drain(bool flushing);
     void handlePacket(AVPacket* packet);
@@ -83,7 +84,11 @@ private:
     int repeatedFrames = 0;
     int audioMonitor = 1;
     AVCodecContext* codec = nullptr;
+    // The frame being filled, one of frames; the encoder holds the others
+    // until it is done with them.
+    static constexpr size_t MaxFrames = 64;
     AVFrame* frame = nullptr;
+    std::vector<AVFrame*> frames;
     AVPacket* packet = nullptr;
     double timeOfDay = 0;
     bool haveParameterSets = false;

@@ -365,3 +365,42 @@ TEST(mxMediaEncoder, ProResFlavoursCompressDetailHarderFromHQToProxy)
     EXPECT_GT(sizes[1], sizes[2]) << "422 above LT";
     EXPECT_GT(sizes[2], sizes[3]) << "LT above Proxy";
 }
+
+TEST(mxMediaEncoder, EveryColumnIsConvertedUpToTheRightEdge)
+{
+    // 326 pixels: the conversion's blocks of 16 end at 320 and the last six
+    // columns take the byte path. Left of 320 one colour, from 320 another.
+    struct Row {
+        int codec;
+    } rows[] = {{1}, {0}, {5}};
+    const int w = 326, h = 182, edge = 320;
+    const int left[3] = {60, 90, 200}, right[3] = {200, 180, 70};  // Y, Cb, Cr
+    TempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.codec);
+        const std::string path = dir.file("edge.mov");
+        ASSERT_EQ(encodeFrames(path, row.codec, w, h, 3,
+                               [&](unsigned char* px, int) {
+                                   for (int y = 0; y < h; ++y)
+                                       for (int x = 0; x < w; x += 2) {
+                                           const int* c = x < edge ? left : right;
+                                           unsigned char* p = px + (size_t(y) * w + size_t(x)) * 2;
+                                           p[0] = (unsigned char)c[1];
+                                           p[1] = p[3] = (unsigned char)c[0];
+                                           p[2] = (unsigned char)c[2];
+                                       }
+                               }),
+                  3);
+        const std::string planes = commandOutput("ffmpeg -v error -i '" + path +
+                                                 "' -frames:v 1 -f rawvideo -pix_fmt yuv444p -");
+        ASSERT_EQ(planes.size(), size_t(w) * h * 3);
+        for (int plane = 0; plane < 3; ++plane) {
+            SCOPED_TRACE(plane);
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(planes.data()) + size_t(plane) * w * h;
+            const size_t middle = size_t(h / 2) * w;
+            EXPECT_NEAR(p[middle + 100], left[plane], 6);
+            EXPECT_NEAR(p[middle + 323], right[plane], 6);
+            EXPECT_NEAR(p[middle + w - 1], right[plane], 6);
+        }
+    }
+}
