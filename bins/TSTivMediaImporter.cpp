@@ -1,5 +1,6 @@
 #include "TSTivMediaImporter.h"
 
+#include "TSBackgroundWork.h"
 #include "TSError.h"
 #include "TSFileUtilities.h"
 #include "TSImportHelper.h"
@@ -19,7 +20,6 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <cerrno>
@@ -287,7 +287,7 @@ bool TSTivMediaImporter::_copyFilesToMediaFolder(const QStringList& files, const
 
 void TSTivMediaImporter::copyFilesToMediaFolder(const QStringList& files, Completion completion)
 {
-    QThreadPool::globalInstance()->start([files, completion] {
+    TSBackgroundWork::start([files, completion] {
         TSTivMediaImporter importer;
         QVariantMap changes;
         const bool ok = importer.copyFilesToMediaFolder(files, &changes, false);
@@ -298,7 +298,7 @@ void TSTivMediaImporter::copyFilesToMediaFolder(const QStringList& files, Comple
 
 void TSTivMediaImporter::moveFilesToMediaFolder(const QStringList& files, Completion completion)
 {
-    QThreadPool::globalInstance()->start([files, completion] {
+    TSBackgroundWork::start([files, completion] {
         TSTivMediaImporter importer;
         QVariantMap changes;
         const bool ok = importer.moveFilesToMediaFolder(files, &changes, false);

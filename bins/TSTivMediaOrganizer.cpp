@@ -1,5 +1,6 @@
 #include "TSTivMediaOrganizer.h"
 
+#include "TSBackgroundWork.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
 #include "TSImportHelper.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThreadPool>
 
 namespace {
 
@@ -120,7 +120,7 @@ void TSTivMediaOrganizer::moveAllImportedMediaFilesToRepository(std::function<vo
         if (!path.isEmpty() && (root.isEmpty() || !path.contains(root)) && !kept.contains(path))
             kept.append(path);
     std::weak_ptr<TSPlaylistDocument> weak = document;
-    QThreadPool::globalInstance()->start([kept, weak, done] {
+    TSBackgroundWork::start([kept, weak, done] {
         TSTivMediaImporter& importer = TSTivMediaImporter::sharedImporter();
         importer.setDoNotWarnOnOverwrite(true);
         QVariantMap changes;

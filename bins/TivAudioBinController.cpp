@@ -3,6 +3,7 @@
 #include "TSAudioCue.h"
 #include "TSAudioElement.h"
 #include "TSAudioPlayer.h"
+#include "TSBackgroundWork.h"
 #include "TSDateUtilities.h"
 #include "TSDispatchQueue.h"
 #include "TSFileUtilities.h"
@@ -34,7 +35,6 @@
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QTableView>
-#include <QThreadPool>
 #include <QTreeView>
 #include <QUrl>
 
@@ -1113,7 +1113,7 @@ void TivAudioBinController::importFilesWithPaths(const QList<QVariant>& items, q
     });
     QPointer<TivAudioBinController> self(this);
     ++m_importsRunning;
-    QThreadPool::globalInstance()->start([self, files, index, node, askImportPermission, completion] {
+    TSBackgroundWork::start([self, files, index, node, askImportPermission, completion] {
         const bool addToLibrary = node && node->type() != TSPlaylistNode::LibraryType;
         const auto settings = TSGeneralDataController::sharedController().generalSettings();
         QVariantMap changes;

@@ -1,5 +1,6 @@
 #include "TivMediaBinController.h"
 
+#include "TSBackgroundWork.h"
 #include "TSMainThreadWork.h"
 #include "TSTransitionController.h"
 
@@ -56,7 +57,6 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QMessageBox>
-#include <QThreadPool>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -941,7 +941,7 @@ void TivMediaBinController::importFilesWithPaths(const QStringList& paths, qint6
     }
     QPointer<TivMediaBinController> self(this);
     m_importsRunning.fetch_add(1);
-    QThreadPool::globalInstance()->start([self, files, index, node, askPermission, forceCopy, completion, progress, n] {
+    TSBackgroundWork::start([self, files, index, node, askPermission, forceCopy, completion, progress, n] {
         TSUndoManager* undo = nullptr;
         TSRunOnMainUnlessQuitting([&] {
             undo = self ? self->undoManager() : nullptr;

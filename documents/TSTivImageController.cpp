@@ -1,5 +1,6 @@
 #include "TSTivImageController.h"
 
+#include "TSBackgroundWork.h"
 #include "TSCue.h"
 #include "TSMainThread.h"
 #include "TSNotificationCenter.h"
@@ -17,7 +18,6 @@
 #include <QLoggingCategory>
 #include <QImageReader>
 #include <QPainter>
-#include <QThreadPool>
 
 #include <cmath>
 
@@ -104,7 +104,7 @@ void TSTivImageController::loadImagesFromDisk()
             continue;
         const QString path = folder.filePath(name);
         const QString key = name.left(name.size() - 4);
-        QThreadPool::globalInstance()->start([this, path, key] {
+        TSBackgroundWork::start([this, path, key] {
             const QImage image(path);
             if (!image.isNull()) {
                 QMutexLocker lock(&m_lock);
@@ -191,7 +191,7 @@ void TSTivImageController::copyImageForUUID(const QString& from, const QString& 
     const QString source = cacheFileForKey(from), target = cacheFileForKey(to);
     if (source.isEmpty() || target.isEmpty())
         return;
-    QThreadPool::globalInstance()->start([source, target] {
+    TSBackgroundWork::start([source, target] {
         if (!QFileInfo::exists(source))
             return;
         QFile::remove(target);
@@ -273,7 +273,7 @@ QImage TSTivImageController::imageWithSizeForElement(const QSizeF&, TSDisplayEle
     if (!video) {
         // A still: its own picture, read off the main thread at thumbnail size.
         const QString path = still->filepath();
-        QThreadPool::globalInstance()->start([this, key, stored, path, completion] {
+        TSBackgroundWork::start([this, key, stored, path, completion] {
             QImageReader reader(path);
             const QSize full = reader.size();
             if (full.isValid() && full.height() > 0)

@@ -1,5 +1,6 @@
 #include "TSGraphicView.h"
 
+#include "TSBackgroundWork.h"
 #include "TSBezierPathElement.h"
 #include "TSDisplaySlide.h"
 #include "TSFileUtilities.h"
@@ -42,7 +43,6 @@
 #include <QMimeData>
 #include <QSet>
 #include <QTemporaryFile>
-#include <QThreadPool>
 #include <QUrl>
 
 
@@ -526,7 +526,7 @@ void TSGraphicView::processVideoElementsAndAddToCanvas(
         }
         const QString path = url.toLocalFile();
         // The size is read off the main thread; the element comes back on it.
-        QThreadPool::globalInstance()->start([element, path, url, completion, refuse] {
+        TSBackgroundWork::start([element, path, url, completion, refuse] {
             const TSMediaAsset asset = TSMediaAsset::assetWithPath(path);
             dispatchMain([element, asset, url, completion, refuse] {
                 if (!asset.isOpen || !asset.hasVideo || asset.size.isEmpty()) {

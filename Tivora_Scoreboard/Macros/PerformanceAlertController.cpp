@@ -1,6 +1,7 @@
 #include "PerformanceAlertController.h"
 
 #include "PerformanceAlertViewController.h"
+#include "TSBackgroundWork.h"
 #include "TSDisplaySettingsController.h"
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
@@ -15,7 +16,6 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -411,7 +411,7 @@ void PerformanceAlertController::checkDisplayItemsInBackground(const QList<std::
 {
     // The output size is taken here, on the thread that owns the settings.
     const QSize output = TSDisplaySettingsController::sharedController().outputSize();
-    QThreadPool::globalInstance()->start(
+    TSBackgroundWork::start(
         [controller = QPointer<PerformanceAlertController>(this), items, output] { runCheck(controller, items, output); });
 }
 

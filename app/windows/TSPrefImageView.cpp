@@ -8,9 +8,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QThreadPool>
 #include <QUrl>
 
+#include "TSBackgroundWork.h"
 #include "TSFileUtilities.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
@@ -113,7 +113,7 @@ void TSPrefImageView::refreshLogoImage()
     }
     const QSize size = this->size();
     QPointer<TSPrefImageView> guard(this);
-    QThreadPool::globalInstance()->start([guard, request, path, size] {
+    TSBackgroundWork::start([guard, request, path, size] {
         const QImage image = TivWindowController::previewImageForFile(path, size);
         dispatchMain([guard, request, image] {
             if (guard && guard->m_request == request)

@@ -4,10 +4,10 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPointer>
-#include <QThreadPool>
 #include <QToolBar>
 #include <QWidgetAction>
 
+#include "TSBackgroundWork.h"
 #include "TSMainThread.h"
 #include "TSNotificationCenter.h"
 #include "TSUndoManager.h"
@@ -104,7 +104,7 @@ void TivWindowController::refreshLogoImage(const QString& logoFilePath)
         return;
     }
     QPointer<TivWindowController> guard(this);
-    QThreadPool::globalInstance()->start([guard, request, logoFilePath] {
+    TSBackgroundWork::start([guard, request, logoFilePath] {
         const QImage image = previewImageForFile(logoFilePath, QSize(32, 24));
         dispatchMain([guard, request, image] {
             // A later request replaces this one.
