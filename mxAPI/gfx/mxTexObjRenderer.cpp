@@ -1517,6 +1517,7 @@ void mxTexObjRenderer::RenderDemandMode(double t)
     objectAlpha = 1.0f;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    sizeSlot(s, demandFrameIndex % s.slotCount);
     _outputFrame& frame = s.frames[demandFrameIndex % s.slotCount];
     {
         mxLock hold(objectLock);
@@ -2257,6 +2258,7 @@ void mxTexObjRenderer::DrawCI(int W, int H)
         }
         texture = s.lastTexture;
     } else {
+        sizeSlot(s, demandFrameIndex % s.slotCount);
         texture = int(s.frames[demandFrameIndex % s.slotCount].texture);
     }
     if (texture < 0)

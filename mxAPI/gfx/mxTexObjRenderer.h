@@ -120,6 +120,7 @@ public:
         float stripWidth = 0;
         int builtForBlend = 0;
         int builtVertexCount = 6;
+        unsigned sizedLater = 0; // frames made 1 x 1, sized when first used
     };
 
     explicit mxTexObjRenderer(const char* name = "Main");
@@ -484,6 +485,8 @@ public:
 
 private:
     void loadConversionPrograms();
+    // Gives frame j of s its size (and clears it) if it was made without.
+    void sizeSlot(OutputState& s, int j);
     // Fetches the fonts, from the second frame on.
     void loadDueFonts();
     _outputFrame* serveOutput(int index, int waitMs, bool converted);

@@ -220,6 +220,7 @@ void mxTexObjRenderer::InitOutputQueue()
         const int direction = o.device && o.device->type == 4 ? -1 : 1;
         s.lastFrame = nullptr;
         s.lastDeckLinkFrame = nullptr;
+        s.sizedLater = 0;
         const int slots = std::clamp(s.queue ? s.queue->SlotCount() : 0, 0, 8);
         s.slotCount = slots;
         for (int j = 0; j < slots; ++j) {
@@ -242,9 +243,15 @@ void mxTexObjRenderer::InitOutputQueue()
                 f.width = width;
                 f.height = height;
                 f.bytesPerPixel = 4;
-                f.texture = display->GenTexture(MX_GL_TEXTURE_TARGET, width, height, GL_RGBA8, GL_BGRA,
-                                                GL_UNSIGNED_INT_8_8_8_8_REV, nullptr, 0, 0, GL_LINEAR,
+                // Drawn on demand, a compositor draws into its first frame
+                // only unless it draws a cue-inspector picture too: the other
+                // frames get their size when first used (sizeSlot).
+                const bool later = !renderOnThread && j > 0;
+                f.texture = display->GenTexture(MX_GL_TEXTURE_TARGET, later ? 1 : width, later ? 1 : height, GL_RGBA8,
+                                                GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr, 0, 0, GL_LINEAR,
                                                 GL_CLAMP_TO_EDGE, SourceTag, __LINE__);
+                if (later)
+                    s.sizedLater |= 1u << j;
             }
             // The frames are drawn with only their colour attached (no depth
             // buffer), so none is made for them.
@@ -285,6 +292,35 @@ void mxTexObjRenderer::InitOutputQueue()
         }
     }
     glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+}
+
+void mxTexObjRenderer::sizeSlot(OutputState& s, int j)
+{
+    if (!(s.sizedLater & (1u << j)))
+        return;
+    s.sizedLater &= ~(1u << j);
+    _outputFrame& f = s.frames[j];
+    GLint texture = 0, framebuffer = 0;
+    GLfloat clear[4] = {};
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glBindTexture(MX_GL_TEXTURE_TARGET, f.texture);
+    glTexImage2D(MX_GL_TEXTURE_TARGET, 0, GL_RGBA8, f.width, f.height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                 nullptr);
+    glBindTexture(MX_GL_TEXTURE_TARGET, GLuint(texture));
+    // Cleared as the queue clears its frames.
+    glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, f.texture, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, 0, 0);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
 }
 
 void mxTexObjRenderer::releaseOutputResources(int i)
