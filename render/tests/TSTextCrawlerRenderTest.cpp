@@ -61,7 +61,7 @@ TEST(TSDisplaySlideRenderer, TextCrawlerScrollsItsTextInItsBand)
     TestEngine engine(QSize(640, 360));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ticker.txt"));
-    ASSERT_TRUE(TSTestSupport::writeFile(path, "TTTT TTTT TTTT TTTT TTTT TTTT TTTT TTTT TTTT TTTT"));
+    ASSERT_TRUE(TSTestSupport::writeFile(path, "TTTT TT TTTTTT T TTT TTTTT TT TTTT T TTTTTT TTT TT TTTTT T TTTT"));
     auto slide = std::make_shared<TSDisplaySlide>();
     auto crawler = makeCrawler(QStringLiteral("x"), QRectF(0, 260, 640, 60));
     crawler->setSource(QUrl::fromLocalFile(path));
@@ -102,15 +102,16 @@ TEST(TSDisplaySlideRenderer, TextCrawlerScrollsItsTextInItsBand)
     EXPECT_LT(fullest - lit.top, (lit.bottom - lit.top) / 3);
 
     // The text moves from right to left: the later band matches this one
-    // best when shifted left (a glyph leaving at the left edge does not
-    // count against it).
+    // best when shifted left. The crawl follows the clock, so under load one
+    // frame can move it far; the text's groups are irregular, so that no
+    // shift but the true one matches.
     const QImage later = engine.frame(1);
     int bestShift = 0;
     long bestMismatch = -1;
-    for (int d = -40; d <= 40; ++d) {
+    for (int d = -40; d <= 200; ++d) {
         long mismatch = 0;
         for (int y = lit.top; y <= lit.bottom; ++y)
-            for (int x = 40; x < frame.width() - 40; ++x)
+            for (int x = 40; x < frame.width() - 200; ++x)
                 mismatch += isText(later.pixel(x, y)) != isText(frame.pixel(x + d, y));
         if (bestMismatch < 0 || mismatch < bestMismatch) {
             bestMismatch = mismatch;

@@ -138,7 +138,9 @@ TEST_F(LacrosseScreenTest, SlotsShowPenaltiesInTextOrderAndDeletionFollowsIt)
     editor->timePopUpButton()->setCurrentText(QStringLiteral("3:00"));
     editor->addButton()->click();
     EXPECT_EQ(editor->penaltyTableView()->rowCount(), 3);
-    EXPECT_TRUE(std::any_of(card->teamOnePenalties().begin(), card->teamOnePenalties().end(),
+    // The list is returned by value: one copy for both ends.
+    const auto penalties = card->teamOnePenalties();
+    EXPECT_TRUE(std::any_of(penalties.begin(), penalties.end(),
                             [](const auto& p) { return p->playerNumber() == QStringLiteral("0"); }));
     editor->penaltyTableView()->clearSelection();
     editor->deleteButton()->click();
