@@ -187,7 +187,7 @@ public:
 
     // The same for a name followed by at least 32 readable bytes (the
     // padded bodies of the reading through simdjson): the guess is checked
-    // with two 16-byte comparisons.
+    // with one or two 16-byte comparisons.
     int findAfterPadded(std::string_view name, int previous) const
     {
 #if defined(__SSE2__)

@@ -265,7 +265,7 @@ struct FastReader<QMap<QString, T>> {
                     return false;
                 // Read in place; a key given twice is left to the strict reading.
                 const qsizetype before = out.size();
-                T& item = out[QString::fromUtf8(key.data(), qsizetype(key.size()))];
+                T& item = out[fastText(key)];
                 if (out.size() == before || !FastReader<T>::read(cursor, item))
                     return false;
                 if (cursor.take(','))

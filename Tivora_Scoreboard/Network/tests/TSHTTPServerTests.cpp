@@ -164,6 +164,40 @@ TEST_F(HTTPServerTest, KeepAliveAnswersPipelinedRequestsInOrder)
     EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState);
 }
 
+TEST_F(HTTPServerTest, AnswersLargerThanTheSocketTakesArriveWholeAndInOrder)
+{
+    // More than the kernel takes at once: the rest of the first answer, and
+    // the answers after it, wait in the socket's buffer.
+    QByteArray big(8 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char('a' + (i * 7 + i / 4096) % 26);
+    server.addRoute("GET", "/big", [big](const TSHTTPRequest&) {
+        TSHTTPResponse response;
+        response.body = big;
+        return response;
+    });
+    TSHTTPServer::Limits limits = server.limits();
+    limits.idleTimeoutMs = 30000; // a slow reader under load is no idle client
+    server.setLimits(limits);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    socket.write("GET /big HTTP/1.1\r\nHost: x\r\n\r\n"
+                 "GET /hello?after HTTP/1.1\r\nHost: x\r\n\r\n"
+                 "GET /big HTTP/1.1\r\nHost: x\r\n\r\n");
+    QByteArray data;
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(big.size())
+        + "\r\nConnection: keep-alive\r\n\r\n";
+    const QByteArray expected = head + big + "HTTP/1.1 200 OK\r\nContent-Length: 11\r\nConnection: keep-alive\r\n\r\nhello after"
+        + head + big;
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+        data += socket.readAll();
+        return data.size() >= expected.size();
+    }, 20000));
+    EXPECT_TRUE(data == expected) << "received " << data.size() << " bytes";
+    EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState);
+}
+
 TEST_F(HTTPServerTest, BadRequestsAreRefusedAndOthersStillServed)
 {
     const RawResponse garbage = rawExchange(port, QByteArray("\x01\x02\xff garbage\r\n\r\n", 15));
