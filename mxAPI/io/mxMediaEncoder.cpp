@@ -370,8 +370,59 @@ void mxMediaEncoder::CopyConvert(const uint32_t* samples, float* first, float* s
     }
 }
 
+void mxMediaEncoder::queue(Pending item)
+{
+    std::unique_lock<std::mutex> hold(pendingLock);
+    pendingDone.wait(hold, [&] { return pending.size() < MaxPending; });
+    pending.push_back(std::move(item));
+    ++pendingCount;
+    pendingReady.notify_one();
+}
+
+void mxMediaEncoder::waitFed()
+{
+    std::unique_lock<std::mutex> hold(pendingLock);
+    pendingDone.wait(hold, [&] { return pendingCount == 0; });
+}
+
+void mxMediaEncoder::feed(Pending& item)
+{
+    if (!item.audio.empty() && writer)
+        writer->AddAudioFrame(item.audio.data(), item.audioFrames);
+    if (!item.frame)
+        return;
+    if (frameTime < 0)
+        timeOfDay = item.timeOfDay;
+    if (avcodec_send_frame(codec, item.frame) >= 0)
+        drain(false);
+    av_frame_free(&item.frame);
+}
+
+void mxMediaEncoder::feedLoop()
+{
+    for (;;) {
+        Pending item;
+        {
+            std::unique_lock<std::mutex> hold(pendingLock);
+            pendingReady.wait(hold, [&] { return feederStop || !pending.empty(); });
+            if (pending.empty())
+                return;
+            item = std::move(pending.front());
+            pending.pop_front();
+        }
+        feed(item);
+        {
+            std::lock_guard<std::mutex> hold(pendingLock);
+            --pendingCount;
+        }
+        pendingDone.notify_all();
+    }
+}
+
 void mxMediaEncoder::threadLoop()
 {
+    std::thread feeder([this] { feedLoop(); });
+    pthread_setname_np(feeder.native_handle(), "mediaCompress");
     Encode();
     for (;;) {
         int s;
@@ -393,8 +444,10 @@ void mxMediaEncoder::threadLoop()
             if (recording.load()) {
                 while (input && input->GetCount() > 0 && Encode() == 1) {
                 }
+                waitFed();
                 drain(true);
             }
+            waitFed();
             recording = 0;
             if (writer)
                 writer->Finalize();
@@ -411,6 +464,12 @@ void mxMediaEncoder::threadLoop()
             break;
         }
     }
+    {
+        std::lock_guard<std::mutex> hold(pendingLock);
+        feederStop = true;
+    }
+    pendingReady.notify_all();
+    feeder.join();
     if (context) {
         mxGLSetCurrentContext(nullptr);
         mxGLDestroyContext(context);
@@ -495,17 +554,23 @@ int mxMediaEncoder::Encode()
         glGetTexImage(MX_GL_TEXTURE_TARGET, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, record->pixels);
         glBindTexture(MX_GL_TEXTURE_TARGET, 0);
     }
-    if (writer && recording.load() && record->audio && record->audioCount > 0)
-        writer->AddAudioFrame(static_cast<const int16_t*>(record->audio), record->audioCount);
-    if (!codec || !record->pixels)
-        return 1;
-    if (frameTime < 0)
-        timeOfDay = record->timeOfDay;
-    convert(record);
-    frame->pts = std::llround(record->time * 3000);
-    if (avcodec_send_frame(codec, frame) < 0)
-        return 1;
-    drain(false);
+    Pending item;
+    if (writer && recording.load() && record->audio && record->audioCount > 0) {
+        // Stereo 16-bit frames.
+        const auto* samples = static_cast<const int16_t*>(record->audio);
+        item.audio.assign(samples, samples + size_t(record->audioCount) * 2);
+        item.audioFrames = record->audioCount;
+    }
+    if (codec && record->pixels) {
+        convert(record);
+        frame->pts = std::llround(record->time * 3000);
+        item.frame = av_frame_alloc();
+        if (item.frame && av_frame_ref(item.frame, frame) < 0)
+            av_frame_free(&item.frame);
+        item.timeOfDay = record->timeOfDay;
+    }
+    if (item.frame || !item.audio.empty())
+        queue(std::move(item));
     return 1;
 }
 

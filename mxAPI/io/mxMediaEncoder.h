@@ -3,8 +3,11 @@
 #include "mxGLContext.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,7 +25,9 @@ struct AVPacket;
 // from the renderer's queue on the "mediaEncoder" thread, reads each one
 // back from its GL texture when it has one, compresses it with FFmpeg
 // (prores for ProRes, libx264 for H.264) and hands the packets and the
-// frame's audio to the movie writer.
+// frame's audio to the movie writer. The compressor is fed on a thread of
+// its own from a short queue of converted frames, so that the renderer's
+// slots free up while it is busy.
 class mxMediaEncoder {
 public:
     explicit mxMediaEncoder(const char* installPath);
@@ -52,11 +57,25 @@ public:
 
     int State() const;
     int FramesWritten() const { return framesWritten.load(); }
-    // Encodes the next queued frame: 1 done, 0 nothing came, -1 no queue.
+    // Converts the next queued frame and hands it to the compressor: 1 done,
+    // 0 nothing came, -1 no queue.
     int Encode();
 
 private:
+    // A converted frame (a reference to it) and the audio that came with it.
+    struct Pending {
+        AVFrame* frame = nullptr;
+        std::vector<int16_t> audio;
+        int audioFrames = 0;
+        double timeOfDay = 0;
+    };
+    static constexpr size_t MaxPending = 12;
+
     void threadLoop();
+    void feedLoop();
+    void feed(Pending& item);
+    void queue(Pending item);
+    void waitFed();
     int openCodec();
     void closeCodec();
     AVFrame* newFrame();
@@ -94,4 +113,9 @@ private:
     bool haveParameterSets = false;
     std::vector<unsigned char> nal;
     std::atomic<int> framesWritten{0};
+    std::deque<Pending> pending;
+    int pendingCount = 0;  // queued or being fed
+    bool feederStop = false;
+    std::mutex pendingLock;
+    std::condition_variable pendingReady, pendingDone;
 };

@@ -113,7 +113,7 @@ bool decodeJPEG(const unsigned char* data, int size, int* w, int* h, int yuv[3])
 // outputs, rendered on demand into an offscreen view.
 class Program {
 public:
-    Program(int w, int h, double rate) : W(w), H(h)
+    Program(int w, int h, double rate) : W(w), H(h), rate(rate)
     {
         rootContext();
         render.CreateAudio("default", "default", 2, 0);
@@ -138,18 +138,24 @@ public:
     }
     double time() { return render.MainRenderer()->GetRenderTime(); }
     // Renders until the render time has moved on by seconds from the next
-    // frame (which catches the clock up after a pause).
+    // frame (which catches the clock up after a pause), a frame per tick of
+    // the display's rate as the display link draws them: the recorded sound
+    // comes at the audio clock's pace.
     void renderFor(double seconds, const std::function<void()>& each = {})
     {
-        frame();
-        if (each)
-            each();
-        const double until = time() + seconds;
-        while (time() < until) {
+        const auto start = std::chrono::steady_clock::now();
+        long ticks = 0;
+        const auto tick = [&] {
             frame();
             if (each)
                 each();
-        }
+            ++ticks;
+            std::this_thread::sleep_until(start + std::chrono::microseconds(long(ticks * 1e6 / rate)));
+        };
+        tick();
+        const double until = time() + seconds;
+        while (time() < until)
+            tick();
     }
     void redSlide()
     {
@@ -197,6 +203,7 @@ public:
     }
 
     int W, H;
+    double rate;
     bool created = false;
     mxBaseOutput display;
     mxSBRender render;
