@@ -60,7 +60,8 @@ void lumaRow8(const uint8_t* row, uint8_t* Y, int pairs)
     for (; x + 8 <= pairs; x += 8) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x + 16));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Y + 2 * x), _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Y + 2 * x),
+                         _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8)));
     }
 #endif
     for (; x < pairs; ++x) {
