@@ -64,6 +64,19 @@ void fill(void* pixels, int w, int h, unsigned char r, unsigned char g, unsigned
 // A facade with one display output on a surfaceless context.
 class mxEngine : public GLTest {
 protected:
+    // A second engine of a test's own on a blue w x h display output.
+    void startEngineOfItsOwn(mxSBRender& sb, mxBaseOutput& out, int w, int h)
+    {
+        out.type = 1;
+        out.AddMode(w, h, 60);
+        float blue[4] = {0, 0, 1, 1};
+        const mxCornerPinning corners = {0, 0, w, 0, 0, h, w, h};
+        EXPECT_EQ(sb.Create(root, MXAPI_ENGINE_DIR, 1, w, h, blue, 0, 0, &head, &blend, 0, &corners), 0);
+        sb.SetOutputsBegin(1);
+        sb.SetOutput(0, &out, 0, 0, 0, w, h, 0, 0);
+        sb.SetOutputsEnd();
+    }
+
     void start(int w, int h, int cornerPin = 0, const mxCornerPinning* corners = nullptr, int outputs = 1)
     {
         surfaceW = w;
@@ -211,14 +224,7 @@ TEST_F(mxEngine, ChangedOnlyFramesEqualFullRedraws)
         std::vector<std::vector<unsigned char>> pictures;
         mxSBRender sb;
         mxBaseOutput out1;
-        out1.type = 1;
-        out1.AddMode(W, H, 60);
-        float blue[4] = {0, 0, 1, 1};
-        const mxCornerPinning corners = {0, 0, W, 0, 0, H, W, H};
-        EXPECT_EQ(sb.Create(root, MXAPI_ENGINE_DIR, 1, W, H, blue, 0, 0, &head, &blend, 0, &corners), 0);
-        sb.SetOutputsBegin(1);
-        sb.SetOutput(0, &out1, 0, 0, 0, W, H, 0, 0);
-        sb.SetOutputsEnd();
+        startEngineOfItsOwn(sb, out1, W, H);
         RenderTarget view(W, H);
         auto draw = [&] {
             view.bind();
@@ -393,14 +399,7 @@ TEST_F(mxEngine, ElementsDrawnOntoTheFrameEqualTheFlattenedSlide)
         mxTexObjGroup::fullRedraw = flattened;
         mxSBRender sb;
         mxBaseOutput out1;
-        out1.type = 1;
-        out1.AddMode(W, H, 60);
-        float blue[4] = {0, 0, 1, 1};
-        const mxCornerPinning corners = {0, 0, W, 0, 0, H, W, H};
-        EXPECT_EQ(sb.Create(root, MXAPI_ENGINE_DIR, 1, W, H, blue, 0, 0, &head, &blend, 0, &corners), 0);
-        sb.SetOutputsBegin(1);
-        sb.SetOutput(0, &out1, 0, 0, 0, W, H, 0, 0);
-        sb.SetOutputsEnd();
+        startEngineOfItsOwn(sb, out1, W, H);
         RenderTarget view(W, H);
         view.bind();
         sb.Render(0, 1);
@@ -505,14 +504,7 @@ TEST_F(mxEngine, TransitionProgramsMadeOnFirstUseDrawTheFramesOfOnesMadeAtStart)
         std::vector<std::vector<unsigned char>> frames;
         mxSBRender sb;
         mxBaseOutput out1;
-        out1.type = 1;
-        out1.AddMode(W, H, 60);
-        float blue[4] = {0, 0, 1, 1};
-        const mxCornerPinning corners = {0, 0, W, 0, 0, H, W, H};
-        EXPECT_EQ(sb.Create(root, MXAPI_ENGINE_DIR, 1, W, H, blue, 0, 0, &head, &blend, 0, &corners), 0);
-        sb.SetOutputsBegin(1);
-        sb.SetOutput(0, &out1, 0, 0, 0, W, H, 0, 0);
-        sb.SetOutputsEnd();
+        startEngineOfItsOwn(sb, out1, W, H);
         RenderTarget view(W, H);
         view.bind();
         sb.Render(0, 1);
