@@ -317,9 +317,12 @@ TSAppDelegate::~TSAppDelegate()
         m_sportsController->view()->setParent(nullptr);
     m_sportsController.reset();
     delete m_sportSelectorWindow.data();
-    if (m_window) {
-        m_window->setClosingAllowed(true);
-        delete m_window.data();
+    // Forgotten before it goes: its own going moves the focus, and the edit
+    // menu's checks must then see no window rather than a half-destroyed one.
+    if (TivWindow* window = m_window.data()) {
+        m_window.clear();
+        window->setClosingAllowed(true);
+        delete window;
     }
 }
 

@@ -183,8 +183,9 @@ struct Holder {
     TSObservation analyticsReporting;
 };
 
-// The settings observations of startup(); kept for the process.
-Holder* processHolder = nullptr;
+// The settings observations of startup(), kept for the process; volatile
+// so that the store stays and the leak check finds them.
+Holder* volatile processHolder = nullptr;
 
 } // namespace
 
@@ -240,7 +241,8 @@ void TSDiagnostics::startup()
     std::call_once(once, [] {
         auto& reporter = TSCrashReporter::shared();
         reporter.start();
-        auto* holder = processHolder = new Holder;
+        auto* holder = new Holder;
+        processHolder = holder;
         auto& defaults = TSUserDefaults::standardUserDefaults();
         holder->errorReporting = defaults.observe(
             QStringLiteral("enableErrorReporting"),

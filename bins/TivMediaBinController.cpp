@@ -319,6 +319,8 @@ TivMediaBinController::~TivMediaBinController()
     // The document is closed (its pending edits written) with the bin.
     dumpData();
     delete m_view;
+    // The sort button shows the menu but does not own it.
+    delete m_sortMenu.data();
 }
 
 QString TivMediaBinController::dataPath() const

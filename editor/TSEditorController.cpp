@@ -234,6 +234,8 @@ TSEditorController::~TSEditorController()
 
 QWidget* TSEditorController::backgroundView() const { return m_backgroundView; }
 
+TSEditorLayoutView* TSEditorController::layoutView() const { return m_layoutView; }
+
 QWidget* TSEditorController::showButtonBackgroundView() const { return m_showButtonBackgroundView; }
 
 void TSEditorController::buildViews()

@@ -88,7 +88,7 @@ public:
     void setEditingTemplateDocument(const std::shared_ptr<TSTemplateDocument>& document);
     void setEditingSlide(const std::shared_ptr<TSDisplaySlide>& slide);
     TSGraphicView* canvasView() const { return m_canvasView; }
-    TSEditorLayoutView* layoutView() const { return m_layoutView; }
+    TSEditorLayoutView* layoutView() const;
     TSElementArrayController* elementArrayController() const { return m_elementArrayController; }
     TSInspectorController* inspectorController() const { return m_inspectorController; }
     TSSlideBuildController* slideBuildController() const { return m_slideBuildController; }
@@ -261,7 +261,8 @@ private:
     QWidget* m_noEditorAvailable = nullptr;
     QWidget* m_showButtonBackgroundView = nullptr;
     QScrollArea* m_layoutScrollView = nullptr;
-    TSEditorLayoutView* m_layoutView = nullptr;
+    // Goes with the editor's view, which a window may have taken.
+    QPointer<TSEditorLayoutView> m_layoutView;
     TSMagnifyingScrollView* m_canvasScrollView = nullptr;
     TSGraphicView* m_canvasView = nullptr;
     TSElementArrayController* m_elementArrayController = nullptr;

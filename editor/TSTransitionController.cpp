@@ -128,6 +128,9 @@ TSTransitionController::~TSTransitionController()
     m_bindingObject.clear();
     delete m_popover.data();
     delete m_window.data();
+    // A chooser never shown in a popover or window still holds its view.
+    if (m_view && !m_view->parent())
+        delete m_view.data();
 }
 
 TSTransitionController* TSTransitionController::mainTransitionController(QObject* parent)

@@ -344,8 +344,8 @@ void TSSocialRowHolder::resizeEvent(QResizeEvent* event)
 
 void TSSocialTableView::track(QVariantAnimation* animation)
 {
-    ++m_running;
-    connect(animation, &QObject::destroyed, this, [this] { --m_running; });
+    ++*m_running;
+    connect(animation, &QObject::destroyed, [running = m_running] { --*running; });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

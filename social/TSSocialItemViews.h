@@ -155,12 +155,13 @@ public:
     // picture of it closes up or leaves by the side meanwhile.
     void removeAnimatedRow(int row, RowAnimation animation);
     // Row animations still running.
-    int runningRowAnimations() const { return m_running; }
+    int runningRowAnimations() const { return *m_running; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void track(QVariantAnimation* animation);
-    int m_running = 0;
+    // Shared with the animations: the last may go while the view does.
+    std::shared_ptr<int> m_running = std::make_shared<int>(0);
 };

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QClipboard>
@@ -736,6 +737,16 @@ TSTransitionButton* cellOfType(TSTransitionController& chooser, qint64 type)
     return nullptr;
 }
 } // namespace
+
+// The sort button's menu is the bin's: it goes with the bin.
+TEST_F(MediaBinTest, TheSortMenuGoesWithTheBin)
+{
+    bin->playlistView();
+    QPointer<QMenu> sort = bin->sorterPopupMenu();
+    ASSERT_TRUE(sort);
+    bin.reset();
+    EXPECT_FALSE(sort);
+}
 
 TEST_F(MediaBinTest, TheDefaultChooserAndTheChooserOfTheSelectedItems)
 {

@@ -111,6 +111,20 @@ protected:
 
 } // namespace
 
+// The window that took the editor's view may go first (as the main window
+// does when the program ends): the editor then finds its views gone.
+TEST(TSEditorControllerLifetime, TheWindowHoldingTheViewMayGoFirst)
+{
+    auto editor = std::make_unique<TSEditorController>();
+    auto* window = new QWidget;
+    editor->backgroundView()->setParent(window);
+    ASSERT_TRUE(editor->layoutView());
+    delete window;
+    EXPECT_FALSE(editor->backgroundView());
+    EXPECT_FALSE(editor->layoutView());
+    editor.reset();
+}
+
 TEST_F(TSEditorControllerTest, EditorTypesSetTheBannerTheFlagsAndTheSocialItems)
 {
     const struct {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -54,6 +55,20 @@ struct ChooserFixture : ::testing::Test {
 };
 
 } // namespace
+
+// A chooser never opened gives its view back with itself; one opened in
+// its popover too.
+TEST_F(ChooserFixture, TheViewGoesWithTheChooser)
+{
+    QPointer<QWidget> view;
+    {
+        TSTransitionController chooser(true);
+        view = chooser.view();
+        ASSERT_TRUE(view);
+        EXPECT_FALSE(view->parent());
+    }
+    EXPECT_FALSE(view);
+}
 
 TEST_F(ChooserFixture, TheTableOfSixteenTypes)
 {

@@ -54,7 +54,8 @@ struct _multiHeadProps {
     int layerHeadMasks[28];
 };
 
-// A list of effects for one object; the items stay the caller's.
+// A list of effects for one object; the items stay the caller's, except
+// in the background triggers, which take the whole list over.
 struct _fxEffectListType {
     int count;
     _fxEffect** items;

@@ -1048,10 +1048,22 @@ bool validZone(int zone)
 }
 
 // Frees what a background trigger took over.
+// A taken effect list goes with its items (copies from GetFX): the objects
+// keep clones of their own.
 void freeTaken(void* first, _backgroundProps* props, _fxEffectListType* effects)
 {
     std::free(first);
     std::free(props);
+    if (!effects)
+        return;
+    for (int i = 0; effects->items && i < effects->count; ++i) {
+        if (_fxEffect* e = effects->items[i]) {
+            mxFXFree(e);
+            std::free(e->modes);
+            std::free(e);
+        }
+    }
+    std::free(effects->items);
     std::free(effects);
 }
 

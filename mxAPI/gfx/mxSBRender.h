@@ -134,8 +134,9 @@ public:
                            double inPoint, double outPoint, float cornerRadius, float audioLevel);
 
     // Background media in the zones of a layer. The preroll and the two
-    // triggers take over path, pixels, props and the effects container
-    // (all malloc'd by the caller) and free them.
+    // triggers take over path, pixels, props and the effect list with its
+    // items array and items (all malloc'd by the caller, the items from
+    // GetFX) and free them.
     void PrerollBackgroundVideo(char* path, int width, int height, _backgroundProps* props, int fieldOverride);
     void TriggerBackgroundVideo(int layer, char* path, int width, int height, _backgroundProps* props,
                                 transition_params* transition, _fxEffectListType* effects, float defaultAudioLevel,

@@ -952,6 +952,35 @@ TEST_F(mxSBRenderFrames, FieldModeOfTheCueInspectorVideo)
     }
 }
 
+// The background triggers take the effect list over with its items, as
+// the render bridge builds it (the objects keep clones); refused ones too.
+// Under the sanitizer build a leak or double free here fails the run.
+TEST_F(mxSBRenderFrames, BackgroundTriggersTakeTheirEffectListWithItsItems)
+{
+    const auto takenList = [this] {
+        auto* list = static_cast<_fxEffectListType*>(std::calloc(1, sizeof(_fxEffectListType)));
+        list->items = static_cast<_fxEffect**>(std::calloc(1, sizeof(_fxEffect*)));
+        list->items[list->count++] = render.GetFX("9E41D2F0-3B6A-4E5D-8A77-6C1B2F9D0A24");
+        return list;
+    };
+    transition_params cut = cutTransition();
+    frames(1);
+    render.TriggerBackgroundStill(1, mallocPixels(16, 9, 0, 0, 255), 16, 9, 32, fullSurface(0, W, H), &cut,
+                                  takenList());
+    mxTexObjLink* link = render.ZoneLink(1, 0);
+    ASSERT_NE(link->object, nullptr);
+    EXPECT_EQ(link->object->effectCount, 1);
+    frames(2);
+    render.TriggerBackgroundStill(1, mallocPixels(16, 9, 0, 0, 255), 16, 9, 32, fullSurface(32, W, H), &cut,
+                                  takenList()); // no such zone
+    render.TriggerBackgroundVideo(1, mallocString("missing.mov"), 0, 0, fullSurface(0, W, H), &cut, takenList(), 1, 1,
+                                  0, 0, 0);
+    ASSERT_NE(link->object, nullptr);
+    EXPECT_EQ(link->object->effectCount, 1);
+    render.ClearZone(1, 0);
+    frames(4);
+}
+
 TEST_F(mxSBRenderFrames, CueInspectorEffectsAndSnapshot)
 {
     mxBaseOutput view;

@@ -262,8 +262,10 @@ TSDispatchQueue::~TSDispatchQueue()
 
 TSDispatchQueue& TSDispatchQueue::main()
 {
-    static TSDispatchQueue queue{MainTag{}};
-    return queue;
+    // Never destroyed: other queues' threads may still hand it work while
+    // the process exits (it drops that work once the application is gone).
+    static TSDispatchQueue* queue = new TSDispatchQueue{MainTag{}};
+    return *queue;
 }
 
 TSDispatchQueue* TSDispatchQueue::current()

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QBuffer>
+#include <QLabel>
 #include <QMenu>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -529,6 +530,20 @@ TEST_F(SocialModuleTest, RowsSlideAndTheTablesReloadAfterTheDelay)
     EXPECT_EQ(available->count(), 0);
     EXPECT_TRUE(m.availableItems().isEmpty());
     m.view()->hide();
+}
+
+// A table may go while its rows still slide: the animations go with it
+// (the sanitizer build checks that they no longer reach the table).
+TEST(TSSocialTableView, ATableMayGoWhileItsRowsSlide)
+{
+    auto* table = new TSSocialTableView;
+    table->resize(300, 200);
+    table->show();
+    table->insertAnimatedRow(0, new QLabel(QStringLiteral("one")), 40, TSSocialTableView::RowAnimation::SlideDown);
+    table->insertAnimatedRow(1, new QLabel(QStringLiteral("two")), 40, TSSocialTableView::RowAnimation::SlideLeft);
+    table->removeAnimatedRow(0, TSSocialTableView::RowAnimation::SlideUp);
+    EXPECT_GT(table->runningRowAnimations(), 0);
+    delete table;
 }
 
 TEST_F(SocialModuleTest, ChoosingASettingsPaneSlidesBothPanes)

@@ -14,6 +14,12 @@
 #include "TSTwitterConnection.h"
 #include "TSUserDefaults.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Qt WebEngine's Chromium frees some of its own objects with a sized delete
+// of a base type (inside libQt6WebEngineCore, not in this program's code).
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+#endif
+
 namespace {
 
 class SignInWebWindowTest : public ::testing::Test {

@@ -185,3 +185,23 @@ TEST(TSDispatchQueue, ShutdownRunsQueuedWorkAndDropsLaterWork)
     go = true;
     EXPECT_TRUE(waitUntil([&] { return gone.load(); }));
 }
+
+// Work handed to the main queue from another queue's thread while the
+// process exits (as the system clock's tick does) finds the queue still
+// there. The child process starts afresh, so the main queue is first made
+// after the exit handler below, which then runs once the queue's own end
+// would have come.
+TEST(TSDispatchQueue, MainQueueWorkFromAnotherThreadDuringExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit([] { std::this_thread::sleep_for(100ms); });
+            TSDispatchQueue::main();
+            static auto* worker = new TSDispatchQueue("test.exit");
+            static auto* timer = new TSDispatchTimer(worker->scheduleTimer(1ms, true, [] { dispatchMain([] {}); }));
+            std::this_thread::sleep_for(20ms);
+            std::exit(timer->isActive() ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
