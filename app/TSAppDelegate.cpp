@@ -285,7 +285,7 @@ TSAppDelegate::~TSAppDelegate()
     RenderView::setApplicationDelegate(nullptr);
     if (TSWindowPlacement::mainWindow() == m_window.data())
         TSWindowPlacement::setMainWindow(nullptr);
-        TSModuleLayoutWindowController::setMainWindow(nullptr);
+    TSModuleLayoutWindowController::setMainWindow(nullptr);
     m_aboutWindowController.reset();
     auto& general = TSGeneralDataController::sharedController();
     if (general.mediaBinController() == m_mediaBinController.get())
