@@ -64,6 +64,22 @@ void fill(void* pixels, int w, int h, unsigned char r, unsigned char g, unsigned
 // A facade with one display output on a surfaceless context.
 class mxEngine : public GLTest {
 protected:
+    // Draws the frame at time t on demand and reads the texture it drew into.
+    static std::vector<unsigned char> drawOnDemand(mxTexObjRenderer& engine, RenderTarget& view, GLuint readFramebuffer,
+                                                   double t, int w, int h)
+    {
+        view.bind();
+        if (engine.stateChanged)
+            engine.ChangeState();
+        engine.RenderDemandMode(t);
+        std::vector<unsigned char> p(size_t(w) * h * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(engine.lastRenderedTexture),
+                               0);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        return p;
+    }
+
     // A second engine of a test's own on a blue w x h display output.
     void startEngineOfItsOwn(mxSBRender& sb, mxBaseOutput& out, int w, int h)
     {
@@ -410,16 +426,7 @@ TEST_F(mxEngine, ElementsDrawnOntoTheFrameEqualTheFlattenedSlide)
         GLuint readFramebuffer = 0;
         glGenFramebuffers(1, &readFramebuffer);
         auto drawAt = [&](double t) {
-            view.bind();
-            if (engine->stateChanged)
-                engine->ChangeState();
-            engine->RenderDemandMode(t);
-            std::vector<unsigned char> p(size_t(W) * H * 4);
-            glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                   GLuint(engine->lastRenderedTexture), 0);
-            glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-            return p;
+            return drawOnDemand(*engine, view, readFramebuffer, t, W, H);
         };
         transition_params shown = shownWithSlide(), outT = cut(), t = cut();
         auto element = [&](void* id, int layer, int x, int y, int w, int h, float rotation, unsigned char r,
@@ -525,16 +532,7 @@ TEST_F(mxEngine, TransitionProgramsMadeOnFirstUseDrawTheFramesOfOnesMadeAtStart)
         double t = 0;
         auto drawAt = [&](double at) {
             t = at;
-            view.bind();
-            if (engine->stateChanged)
-                engine->ChangeState();
-            engine->RenderDemandMode(at);
-            std::vector<unsigned char> p(size_t(W) * H * 4);
-            glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                   GLuint(engine->lastRenderedTexture), 0);
-            glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-            return p;
+            return drawOnDemand(*engine, view, readFramebuffer, at, W, H);
         };
         transition_params shown = shownWithSlide(), outT = cut();
         auto element = [&](void* id, int layer, int x, int y, int w, int h, unsigned char r, unsigned char g,
