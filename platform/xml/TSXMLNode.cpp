@@ -65,17 +65,6 @@ QString escapeAttributeValue(const QString& value)
     return out;
 }
 
-// Pretty printing indents by four spaces; libxml2 takes the indentation from
-// a per-thread setting when a save context is made.
-class IndentScope {
-public:
-    IndentScope() : m_saved(xmlTreeIndentString) { xmlTreeIndentString = "    "; }
-    ~IndentScope() { xmlTreeIndentString = m_saved; }
-
-private:
-    const char* m_saved;
-};
-
 int saveOptions(TSXMLNodeOptions options)
 {
     int result = XML_SAVE_AS_XML;

@@ -119,6 +119,7 @@ protected:
     friend class TSXMLElement;
     friend class TSXMLDocument;
     friend class TSXMLSchema;
+    friend class TSXMLStreamWriter;
     friend size_t qHash(const TSXMLNode& node, size_t seed);
 };
 

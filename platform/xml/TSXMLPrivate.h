@@ -22,6 +22,7 @@
 
 #include "TSXMLSchema.h"
 
+#include <libxml/globals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlIO.h>
 #include <libxml/xmlschemas.h>
@@ -196,6 +197,19 @@ QByteArray serializeDocument(xmlDocPtr doc, quint32 options, bool forceUtf8);
 // The same bytes, handed to write in pieces as they are made; false when
 // write refused a piece (it answers -1).
 bool serializeDocument(xmlDocPtr doc, quint32 options, bool forceUtf8, xmlOutputWriteCallback write, void* context);
+
+// Pretty printing indents by four spaces; libxml2 takes the indentation from
+// a per-thread setting when a save context is made.
+class IndentScope {
+public:
+    IndentScope() : m_saved(xmlTreeIndentString) { xmlTreeIndentString = "    "; }
+    ~IndentScope() { xmlTreeIndentString = m_saved; }
+    IndentScope(const IndentScope&) = delete;
+    IndentScope& operator=(const IndentScope&) = delete;
+
+private:
+    const char* m_saved;
+};
 
 // Turns a parsed or transformed xmlDoc into a document tree. A document
 // fresh from the parser has no node->_private set and skips that walk.
