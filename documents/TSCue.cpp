@@ -205,6 +205,17 @@ TSXMLElement TSCue::tsXMLElement() const
     return element;
 }
 
+void TSCue::writeTSXMLCueAttributes(TSXMLStreamWriter& writer) const
+{
+    using namespace TSXMLStreaming;
+    writeStringAttribute(writer, QLatin1StringView("UUID"), UUID());
+    writeStringAttribute(writer, QLatin1StringView("displayName"), m_displayName);
+    writeIntegerAttribute(writer, QLatin1StringView("actionType"), qint64(m_actionType));
+    writeBoolAttribute(writer, QLatin1StringView("enabled"), m_enabled);
+    writeDoubleAttribute(writer, QLatin1StringView("timeStamp"), m_timeStamp);
+    writeDoubleAttribute(writer, QLatin1StringView("delayTime"), m_delayTime);
+}
+
 void TSCue::deserializeWithTSXMLNode(const TSXMLNode& node)
 {
     using namespace TSXMLReading;

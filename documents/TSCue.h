@@ -204,6 +204,8 @@ public:
     static QStringList readableTypesForPasteboard() { return {T::pasteboardType()}; }
 
 protected:
+    // The attributes of TSCue::tsXMLElement, written through writer.
+    void writeTSXMLCueAttributes(TSXMLStreamWriter& writer) const;
     // A new T read from an element.
     template <typename T>
     static std::shared_ptr<T> readCue(const TSXMLNode& node)

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <typeinfo>
 
 Q_LOGGING_CATEGORY(lcMediaCue, "documents.mediacue")
 
@@ -503,6 +504,36 @@ TSXMLElement TSMediaCue::tsXMLElementIncludePropertiesForPasteboard(bool include
         }
     }
     return element;
+}
+
+void TSMediaCue::writeTSXMLElement(TSXMLStreamWriter& writer, QLatin1StringView extraName, const QString& extraValue) const
+{
+    if (typeid(*this) != typeid(TSMediaCue)) {
+        TSCue::writeTSXMLElement(writer, extraName, extraValue);
+        return;
+    }
+    using namespace TSXMLStreaming;
+    QStringList tagNames;
+    for (const auto& tag : tags())
+        if (tag)
+            tagNames.append(tag->name());
+    const QString tagText = m_tagsResolved || m_storedTagString.isNull() ? tagNames.join(QLatin1Char(',')) : m_storedTagString;
+    writer.startElement(className());
+    writeTSXMLCueAttributes(writer);
+    writeIntegerAttribute(writer, QLatin1StringView("behavior"), qint64(m_behavior));
+    writeStringAttribute(writer, QLatin1StringView("nextCueUUID"), nextCueUUID());
+    writeIntegerAttribute(writer, QLatin1StringView("alignment"), qint64(m_alignment));
+    writeDateAttribute(writer, QLatin1StringView("dateAdded"), dateAdded());
+    writeStringAttribute(writer, QLatin1StringView("tags"), tagText);
+    writeStringAttribute(writer, QLatin1StringView("targetZoneUUID"), m_targetZoneUUID);
+    if (!extraName.isEmpty())
+        writer.writeAttribute(extraName, extraValue);
+    if (const auto shown = this->element())
+        shown->writeTSXMLElement(writer, ivarName, QStringLiteral("element"));
+    const auto transition = transitionObject();
+    if (transition && transition->transitionType() != -1)
+        transition->writeTSXMLElement(writer, ivarName, QStringLiteral("transitionObject"));
+    writer.endElement();
 }
 
 void TSMediaCue::deserializeWithTSXMLNode(const TSXMLNode& node)

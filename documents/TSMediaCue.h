@@ -115,6 +115,8 @@ public:
 
     TSXMLElement tsXMLElement() const override { return tsXMLElementIncludePropertiesForPasteboard(false); }
     TSXMLElement tsXMLElementIncludePropertiesForPasteboard(bool includeForPasteboard) const override;
+    void writeTSXMLElement(TSXMLStreamWriter& writer, QLatin1StringView extraName = {},
+                           const QString& extraValue = QString()) const override;
     void deserializeWithTSXMLNode(const TSXMLNode& node) override;
     static std::shared_ptr<TSMediaCue> initWithTSXMLNode(const TSXMLNode& node) { return readCue<TSMediaCue>(node); }
     static TSXMLElement tsXMLSchemaElementDefinition();

@@ -309,13 +309,21 @@ namespace {
 constexpr TSXMLNodeOptions kFileOptions = TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement;
 }
 
+namespace {
+bool isWritableType(const QString& typeName, TSError* error)
+{
+    if (typeName == TSPlaylistDocumentType)
+        return true;
+    TSSetError(error, TSError::withDescription(TessmoorErrorDomain, TSErrorCodeUnwritableType,
+                                               QStringLiteral("Unable to create data of Type: %1").arg(typeName)));
+    return false;
+}
+} // namespace
+
 TSXMLDocument TSPlaylistDocument::fileXMLDocument(const QString& typeName, TSError* error) const
 {
-    if (typeName != TSPlaylistDocumentType) {
-        TSSetError(error, TSError::withDescription(TessmoorErrorDomain, TSErrorCodeUnwritableType,
-                                                   QStringLiteral("Unable to create data of Type: %1").arg(typeName)));
+    if (!isWritableType(typeName, error))
         return TSXMLDocument();
-    }
     // The document's element goes into the document first and fills in place.
     TSXMLDocument document{TSXMLElement(className())};
     TSXMLElement root = document.rootElement();
@@ -334,12 +342,17 @@ QByteArray TSPlaylistDocument::dataOfType(const QString& typeName, TSError* erro
 
 bool TSPlaylistDocument::writeToURL(const QString& path, const QString& typeName, TSError* error) const
 {
-    // A big playlist's bytes go to the file as they are made, never whole in
-    // memory.
-    const TSXMLDocument document = fileXMLDocument(typeName, error);
-    if (document.isNull())
+    // A big playlist's bytes go to the file as they are made, without a tree
+    // and never whole in memory: the bytes of dataOfType.
+    if (!isWritableType(typeName, error))
         return false;
-    return writeFileAtomically(path, [&document](QIODevice& device) { return document.writeToDevice(device, kFileOptions); },
+    return writeFileAtomically(path,
+                               [this](QIODevice& device) {
+                                   TSXMLStreamWriter writer(device, kFileOptions);
+                                   writer.writeStartDocument(QLatin1StringView("1.0"), QLatin1StringView("utf-8"), true);
+                                   writeTSXMLElement(writer);
+                                   return writer.finish();
+                               },
                                error);
 }
 
@@ -407,6 +420,25 @@ void TSPlaylistDocument::fillTSXMLElement(TSXMLElement& element) const
     TSXMLElement tagList = TSXMLCollections::arrayElement(m_tags);
     tagList.addAttribute(attributeWithName(TSXMLNames::ivarName, kTags));
     element.addChild(tagList);
+}
+
+void TSPlaylistDocument::writeTSXMLElement(TSXMLStreamWriter& writer, QLatin1StringView extraName,
+                                           const QString& extraValue) const
+{
+    using namespace TSXMLStreaming;
+    writer.startElement(className());
+    writeIntegerAttribute(writer, QLatin1StringView("versionNumber"), m_versionNumber);
+    if (!extraName.isEmpty())
+        writer.writeAttribute(extraName, extraValue);
+    if (m_rootNode)
+        m_rootNode->TSPlaylistNode::writeTSXMLElement(writer, ivarName, kRootNode);
+    writer.startElement(QLatin1StringView("array"));
+    writer.writeAttribute(ivarName, kDeletions);
+    for (const auto& deletion : deletions())
+        deletion->writeTSXMLElement(writer);
+    writer.endElement();
+    TSXMLCollections::writeArray(writer, m_tags, ivarName, kTags);
+    writer.endElement();
 }
 
 std::shared_ptr<TSPlaylistDocument> TSPlaylistDocument::initWithTSXMLNode(const TSXMLNode& node)

@@ -98,6 +98,8 @@ public:
 
     QString tsXMLClassName() const override { return className(); }
     TSXMLElement tsXMLElement() const override;
+    void writeTSXMLElement(TSXMLStreamWriter& writer, QLatin1StringView extraName = {},
+                           const QString& extraValue = QString()) const override;
     void deserializeWithTSXMLNode(const TSXMLNode& node) override;
     static TSXMLElement tsXMLSchemaElementDefinition();
     static TSXMLElement tsXMLSchemaTypeDefinition();

@@ -898,6 +898,40 @@ void TSPlaylistNode::fillTSXMLElement(TSXMLElement& element) const
             events.addChild(event->tsXMLElement());
 }
 
+void TSPlaylistNode::writeTSXMLElement(TSXMLStreamWriter& writer, QLatin1StringView extraName,
+                                       const QString& extraValue) const
+{
+    using namespace TSXMLStreaming;
+    writer.startElement(className());
+    writeStringAttribute(writer, QLatin1StringView("displayName"), m_displayName);
+    writeStringAttribute(writer, QLatin1StringView("UUID"), UUID());
+    writeStringAttribute(writer, QLatin1StringView("smartDirectoryURL"),
+                         m_smartDirectoryURL.isEmpty() ? QString() : m_smartDirectoryURL.toString(QUrl::FullyEncoded));
+    writeDateAttribute(writer, QLatin1StringView("modifiedDate"), modifiedDate());
+    writeIntegerAttribute(writer, QLatin1StringView("type"), qint64(m_type));
+    writeBoolAttribute(writer, QLatin1StringView("isExpanded"), m_isExpanded);
+    writeIntegerAttribute(writer, QLatin1StringView("hotFolderType"), qint64(m_hotFolderType));
+    writeStringAttribute(writer, QLatin1StringView("targetZoneUUID"), m_targetZoneUUID);
+    if (!extraName.isEmpty())
+        writer.writeAttribute(extraName, extraValue);
+    writer.startElement(QLatin1StringView("array"));
+    writer.writeAttribute(ivarName, kChildren);
+    for (const Child& child : this->children()) {
+        if (const auto node = TSPlaylistNodeCast(child))
+            node->TSPlaylistNode::writeTSXMLElement(writer);
+        else if (const auto* serializable = dynamic_cast<const TSXMLSerializing*>(child.get()))
+            serializable->writeTSXMLElement(writer);
+    }
+    writer.endElement();
+    writer.startElement(QLatin1StringView("array"));
+    writer.writeAttribute(ivarName, kEvents);
+    for (const auto& event : m_events)
+        if (event)
+            event->writeTSXMLElement(writer);
+    writer.endElement();
+    writer.endElement();
+}
+
 std::shared_ptr<TSPlaylistNode> TSPlaylistNode::initWithTSXMLNode(const TSXMLNode& node)
 {
     TSRegisterPlaylistXMLClasses();

@@ -201,6 +201,10 @@ public:
     // The element made as the last child of parent and then filled: a large
     // tree is built where it stays, not moved up level by level.
     TSXMLElement appendTSXMLElementTo(TSXMLElement& parent) const;
+    // The same element written through writer, with the attribute extraName
+    // (when not empty) after the node's own.
+    void writeTSXMLElement(TSXMLStreamWriter& writer, QLatin1StringView extraName = {},
+                           const QString& extraValue = QString()) const override;
     void deserializeWithTSXMLNode(const TSXMLNode& node) override;
     static std::shared_ptr<TSPlaylistNode> initWithTSXMLNode(const TSXMLNode& node);
     static TSXMLElement tsXMLSchemaElementDefinition();

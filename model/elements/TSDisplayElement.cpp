@@ -270,6 +270,43 @@ TSXMLElement TSDisplayElement::tsXMLElement() const
     return element;
 }
 
+void TSDisplayElement::writeTSXMLElement(TSXMLStreamWriter& writer, QLatin1StringView extraName,
+                                         const QString& extraValue) const
+{
+    if (!streamsTSXMLElement()) {
+        TSXMLSerializing::writeTSXMLElement(writer, extraName, extraValue);
+        return;
+    }
+    writer.startElement(tsXMLClassName());
+    writeTSXMLAttributes(writer);
+    if (!extraName.isEmpty())
+        writer.writeAttribute(extraName, extraValue);
+    writeTSXMLChildren(writer);
+    writer.endElement();
+}
+
+void TSDisplayElement::writeTSXMLAttributes(TSXMLStreamWriter& writer) const
+{
+    using namespace TSXMLStreaming;
+    writeStringAttribute(writer, QLatin1StringView("displayName"), displayName());
+    writeStringAttribute(writer, QLatin1StringView("UUID"), m_UUID);
+    writeIntegerAttribute(writer, QLatin1StringView("typeID"), m_typeID);
+    writeFloatAttribute(writer, QLatin1StringView("displayDelay"), float(m_displayDelay));
+    writeBoolAttribute(writer, QLatin1StringView("locked"), m_locked);
+    writeBoolAttribute(writer, QLatin1StringView("persistent"), m_persistent);
+    writeBoolAttribute(writer, QLatin1StringView("fromTemplate"), m_fromTemplate);
+    writeFloatAttribute(writer, QLatin1StringView("opacity"), float(m_opacity));
+}
+
+void TSDisplayElement::writeTSXMLChildren(TSXMLStreamWriter& writer) const
+{
+    // Blank transitions (type -1) leave no trace in the file.
+    if (m_transitionIn && m_transitionIn->transitionType() != -1)
+        m_transitionIn->writeTSXMLElement(writer, TSXMLStreaming::ivarName, QStringLiteral("transitionInObject"));
+    if (m_transitionOut && m_transitionOut->transitionType() != -1)
+        m_transitionOut->writeTSXMLElement(writer, TSXMLStreaming::ivarName, QStringLiteral("transitionOutObject"));
+}
+
 void TSDisplayElement::deserializeWithTSXMLNode(const TSXMLNode& node)
 {
     const TSXMLElement element = TSXMLReading::requireElement(node, className());

@@ -160,6 +160,8 @@ public:
     // XML.
     QString tsXMLClassName() const override { return className(); }
     TSXMLElement tsXMLElement() const override;
+    void writeTSXMLElement(TSXMLStreamWriter& writer, QLatin1StringView extraName = {},
+                           const QString& extraValue = QString()) const override;
     void deserializeWithTSXMLNode(const TSXMLNode& node) override;
     static std::shared_ptr<TSDisplayElement> initWithTSXMLNode(const TSXMLNode& node);
     static TSXMLElement tsXMLSchemaElementDefinition();
@@ -171,6 +173,14 @@ public:
     std::weak_ptr<void> lifetimeToken() const { return m_lifetime; }
 
 protected:
+    // Writing without making the element, in two steps that mirror
+    // tsXMLElement (superclass first). Only classes whose tsXMLElement is
+    // made of exactly these two answer true (not their subclasses); the rest
+    // write through their tsXMLElement.
+    virtual bool streamsTSXMLElement() const { return false; }
+    virtual void writeTSXMLAttributes(TSXMLStreamWriter& writer) const;
+    virtual void writeTSXMLChildren(TSXMLStreamWriter& writer) const;
+
     // Reading, in two steps that subclasses extend (calling the superclass
     // first): the element's attributes, then each child with an ivar name
     // (answering whether it took it).

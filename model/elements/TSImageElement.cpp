@@ -19,6 +19,7 @@
 #include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QPainter>
+#include <typeinfo>
 
 Q_LOGGING_CATEGORY(lcImageElement, "model.image")
 
@@ -744,6 +745,37 @@ void TSImageElement::copyPropertiesFrom(const TSDisplayElement& other)
         effect->setParentElement(this);
     m_format = source->format();
     m_image = source->m_image;
+}
+
+bool TSImageElement::streamsTSXMLElement() const { return typeid(*this) == typeid(TSImageElement); }
+
+void TSImageElement::writeTSXMLAttributes(TSXMLStreamWriter& writer) const
+{
+    using namespace TSXMLStreaming;
+    TSShapeElement::writeTSXMLAttributes(writer);
+    writeIntegerAttribute(writer, QLatin1StringView("scaleBehavior"), m_scaleBehavior);
+    writeIntegerAttribute(writer, QLatin1StringView("playbackBehavior"), qint64(m_playbackBehavior));
+    writeFloatAttribute(writer, QLatin1StringView("goToNextDuration"), m_goToNextDuration);
+    writeBoolAttribute(writer, QLatin1StringView("flippedHorizontally"), m_flippedHorizontally);
+    writeBoolAttribute(writer, QLatin1StringView("flippedVertically"), m_flippedVertically);
+    writeStringAttribute(writer, QLatin1StringView("scaleSize"), TSXMLStringFromSize(m_scaleSize));
+    writeStringAttribute(writer, QLatin1StringView("imageOffset"), TSXMLStringFromPoint(m_imageOffset));
+    writeStringAttribute(writer, QLatin1StringView("manufactureURL"), manufactureURL());
+    writeStringAttribute(writer, QLatin1StringView("manufactureName"), m_manufactureName);
+    writeStringAttribute(writer, QLatin1StringView("format"), format());
+}
+
+void TSImageElement::writeTSXMLChildren(TSXMLStreamWriter& writer) const
+{
+    TSShapeElement::writeTSXMLChildren(writer);
+    const QList<std::shared_ptr<TSEffect>> list = effects();
+    if (list.isEmpty())
+        return;
+    QVariantList members;
+    for (const auto& effect : list)
+        if (effect)
+            members.append(QVariant::fromValue(effect));
+    TSXMLCollections::writeArray(writer, members, TSXMLStreaming::ivarName, QStringLiteral("effects"));
 }
 
 TSXMLElement TSImageElement::tsXMLElement() const

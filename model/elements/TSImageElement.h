@@ -147,6 +147,9 @@ public:
     static void registerXMLClass();
 
 protected:
+    bool streamsTSXMLElement() const override;
+    void writeTSXMLAttributes(TSXMLStreamWriter& writer) const override;
+    void writeTSXMLChildren(TSXMLStreamWriter& writer) const override;
     void readTSXMLAttributes(const TSXMLElement& element) override;
     bool readTSXMLChild(const QString& ivarName, const TSXMLElement& child) override;
     // The lower-cased extension of the source's file.

@@ -18,6 +18,7 @@
 #include <QPalette>
 
 #include <cmath>
+#include <typeinfo>
 
 Q_LOGGING_CATEGORY(lcShape, "model.shape")
 
@@ -1133,6 +1134,32 @@ TSXMLElement TSShapeElement::lwk2SlideXML() const
 }
 
 // XML.
+
+bool TSShapeElement::streamsTSXMLElement() const { return typeid(*this) == typeid(TSShapeElement); }
+
+void TSShapeElement::writeTSXMLAttributes(TSXMLStreamWriter& writer) const
+{
+    using namespace TSXMLStreaming;
+    TSDisplayElement::writeTSXMLAttributes(writer);
+    writeStringAttribute(writer, QLatin1StringView("source"), m_source.isEmpty() ? QString() : homeAbbreviated(urlPath(m_source)));
+    writeDoubleAttribute(writer, QLatin1StringView("bezelRadius"), m_bezelRadius);
+    writeDoubleAttribute(writer, QLatin1StringView("rotation"), m_rotation);
+    writeBoolAttribute(writer, QLatin1StringView("drawingFill"), m_drawingFill);
+    writeBoolAttribute(writer, QLatin1StringView("drawingShadow"), m_drawingShadow);
+    writeBoolAttribute(writer, QLatin1StringView("drawingStroke"), m_drawingStroke);
+    writeColorAttribute(writer, QLatin1StringView("fillColor"), m_fillColor);
+    writeBoolAttribute(writer, QLatin1StringView("isHidden"), m_isHidden);
+}
+
+void TSShapeElement::writeTSXMLChildren(TSXMLStreamWriter& writer) const
+{
+    using namespace TSXMLStreaming;
+    TSDisplayElement::writeTSXMLChildren(writer);
+    (m_position ? m_position : TSRect3D::zeroRect3D())->writeTSXMLElement(writer, ivarName, QStringLiteral("position"));
+    writeTextElement(writer, QLatin1StringView("shadow"), TSXMLValue::stringFromShadow(shadow()), ivarName,
+                     QStringLiteral("shadow"));
+    TSXMLCollections::writeDictionary(writer, stroke(), ivarName, QStringLiteral("stroke"));
+}
 
 TSXMLElement TSShapeElement::tsXMLElement() const
 {

@@ -224,6 +224,9 @@ public:
     }
 
 protected:
+    bool streamsTSXMLElement() const override;
+    void writeTSXMLAttributes(TSXMLStreamWriter& writer) const override;
+    void writeTSXMLChildren(TSXMLStreamWriter& writer) const override;
     void readTSXMLAttributes(const TSXMLElement& element) override;
     bool readTSXMLChild(const QString& ivarName, const TSXMLElement& child) override;
     // The source as read from a file: "~" expanded, "%%TEMPLATE_IMAGE_ROOT%%"

@@ -9,6 +9,7 @@
 #include "TSXMLSchemaDefinitions.h"
 
 #include <QLocale>
+#include <typeinfo>
 
 using namespace TSXMLAttributes;
 
@@ -380,6 +381,30 @@ TSXMLElement TSTransition::tsXMLElement() const
     element.addAttribute(tsAttributeWithNameIntegerValue(QStringLiteral("slideBuildAction"), m_slideBuildAction));
     element.addAttribute(tsAttributeWithNameDoubleValue(QStringLiteral("slideBuildDelay"), m_slideBuildDelay));
     return element;
+}
+
+void TSTransition::writeTSXMLElement(TSXMLStreamWriter& writer, QLatin1StringView extraName,
+                                     const QString& extraValue) const
+{
+    if (typeid(*this) != typeid(TSTransition)) {
+        TSXMLSerializing::writeTSXMLElement(writer, extraName, extraValue);
+        return;
+    }
+    using namespace TSXMLStreaming;
+    writer.startElement(tsXMLClassName());
+    writeIntegerAttribute(writer, QLatin1StringView("transitionType"), m_transitionType);
+    writeIntegerAttribute(writer, QLatin1StringView("transitionDirection"), m_transitionDirection);
+    writeDoubleAttribute(writer, QLatin1StringView("transitionDuration"), m_transitionDuration);
+    writeBoolAttribute(writer, QLatin1StringView("motionEnabled"), m_motionEnabled);
+    writeDoubleAttribute(writer, QLatin1StringView("motionDuration"), m_motionDuration);
+    writeDoubleAttribute(writer, QLatin1StringView("motionSpeed"), m_motionSpeed);
+    writeIntegerAttribute(writer, QLatin1StringView("groupIndex"), qint64(m_groupIndex));
+    writeIntegerAttribute(writer, QLatin1StringView("orderIndex"), qint64(m_orderIndex));
+    writeIntegerAttribute(writer, QLatin1StringView("slideBuildAction"), m_slideBuildAction);
+    writeDoubleAttribute(writer, QLatin1StringView("slideBuildDelay"), m_slideBuildDelay);
+    if (!extraName.isEmpty())
+        writer.writeAttribute(extraName, extraValue);
+    writer.endElement();
 }
 
 void TSTransition::deserializeWithTSXMLNode(const TSXMLNode& node)

@@ -113,6 +113,8 @@ public:
     // XML.
     QString tsXMLClassName() const override { return QStringLiteral("TSTransition"); }
     TSXMLElement tsXMLElement() const override;
+    void writeTSXMLElement(TSXMLStreamWriter& writer, QLatin1StringView extraName = {},
+                           const QString& extraValue = QString()) const override;
     void deserializeWithTSXMLNode(const TSXMLNode& node) override;
     static std::shared_ptr<TSTransition> initWithTSXMLNode(const TSXMLNode& node);
     static TSXMLElement tsXMLSchemaElementDefinition();

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <typeinfo>
 
 TSVideoElement::TSVideoElement() = default;
 
@@ -255,6 +256,23 @@ void TSVideoElement::copyPropertiesFrom(const TSDisplayElement& other)
         m_timeScale = source->m_timeScale.load();
         m_fieldType = source->m_fieldType;
     }
+}
+
+bool TSVideoElement::streamsTSXMLElement() const { return typeid(*this) == typeid(TSVideoElement); }
+
+void TSVideoElement::writeTSXMLAttributes(TSXMLStreamWriter& writer) const
+{
+    using namespace TSXMLStreaming;
+    TSImageElement::writeTSXMLAttributes(writer);
+    writeFloatAttribute(writer, QLatin1StringView("audioVolume"), float(m_audioVolume));
+    writeFloatAttribute(writer, QLatin1StringView("playRate"), float(m_playRate));
+    writeFloatAttribute(writer, QLatin1StringView("frameRate"), float(m_frameRate));
+    writeIntegerAttribute(writer, QLatin1StringView("inPoint"), qint64(m_inPoint));
+    writeIntegerAttribute(writer, QLatin1StringView("outPoint"), qint64(m_outPoint));
+    writeIntegerAttribute(writer, QLatin1StringView("endPoint"), qint64(m_endPoint.load()));
+    writeIntegerAttribute(writer, QLatin1StringView("timeScale"), m_timeScale.load());
+    writeSizeAttribute(writer, QLatin1StringView("naturalSize"), naturalSize());
+    writeIntegerAttribute(writer, QLatin1StringView("fieldType"), m_fieldType);
 }
 
 TSXMLElement TSVideoElement::tsXMLElement() const

@@ -85,6 +85,8 @@ public:
     static void registerXMLClass();
 
 protected:
+    bool streamsTSXMLElement() const override;
+    void writeTSXMLAttributes(TSXMLStreamWriter& writer) const override;
     void readTSXMLAttributes(const TSXMLElement& element) override;
 
 private:

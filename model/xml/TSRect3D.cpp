@@ -5,6 +5,7 @@
 #include "TSXMLSchemaDefinitions.h"
 
 #include <cmath>
+#include <typeinfo>
 
 TSRect3D::TSRect3D(double x, double y, double z, double width, double height)
     : m_x(x), m_y(y), m_z(z), m_width(width), m_height(height)
@@ -135,6 +136,19 @@ QString TSRect3D::tsXMLStringValue() const
 }
 
 TSXMLElement TSRect3D::tsXMLElement() const { return TSXMLElement(tsXMLClassName(), tsXMLStringValue()); }
+
+void TSRect3D::writeTSXMLElement(TSXMLStreamWriter& writer, QLatin1StringView extraName, const QString& extraValue) const
+{
+    if (typeid(*this) != typeid(TSRect3D)) {
+        TSXMLSerializing::writeTSXMLElement(writer, extraName, extraValue);
+        return;
+    }
+    writer.startElement(tsXMLClassName());
+    if (!extraName.isEmpty())
+        writer.writeAttribute(extraName, extraValue);
+    writer.writeText(tsXMLStringValue());
+    writer.endElement();
+}
 
 namespace {
 

@@ -62,6 +62,8 @@ public:
     QString tsXMLClassName() const override { return QStringLiteral("TSRect3D"); }
     QString tsXMLStringValue() const override;
     TSXMLElementPtr tsXMLElement() const override;
+    void writeTSXMLElement(TSXMLStreamWriter& writer, QLatin1StringView extraName = {},
+                           const QString& extraValue = QString()) const override;
     void deserializeWithTSXMLNode(const TSXMLNode& node) override;
     static std::shared_ptr<TSRect3D> initWithTSXMLNode(const TSXMLNode& node);
     static TSXMLElementPtr tsXMLSchemaElementDefinition();

@@ -79,6 +79,88 @@ TSXMLElement dictionaryElement(const QVariantMap& dictionary)
     return element;
 }
 
+namespace {
+
+// memberElement written through writer; a dictionary entry's key goes after
+// a model object's own attributes and before a value form's hint, as
+// dictionaryElement puts it.
+void writeMember(TSXMLStreamWriter& writer, const QVariant& member, const QString* key)
+{
+    const QLatin1StringView keyName = key ? QLatin1StringView("tsXMLDictionaryKey") : QLatin1StringView();
+    const QString keyValue = key ? *key : QString();
+    if (!member.isValid())
+        return;
+    if (isList(member)) {
+        writeArray(writer, member.toList(), keyName, keyValue);
+        return;
+    }
+    if (isMap(member)) {
+        writeDictionary(writer, member.toMap(), keyName, keyValue);
+        return;
+    }
+    TSObjectRef ref;
+    if (const TSXMLSerializing* object = serializable(member, &ref)) {
+        object->writeTSXMLElement(writer, keyName, keyValue);
+        return;
+    }
+    if (ref.object)
+        return;
+    const int type = member.metaType().id();
+    if (type == QMetaType::QString) {
+        TSXMLStreaming::writeTextElement(writer, QLatin1StringView("NSString"), member.toString(), keyName, keyValue);
+        return;
+    }
+    if (type == QMetaType::QByteArray) {
+        TSXMLStreaming::writeTextElement(writer, QLatin1StringView("NSData"),
+                                         TSXMLValue::stringFromData(member.toByteArray()), keyName, keyValue);
+        return;
+    }
+    if (member.metaType() == QMetaType::fromType<TSIndexSet>()) {
+        TSXMLElement element = TSXMLValue::indexSetElement(member.value<TSIndexSet>());
+        if (key)
+            element.addAttribute(TSXMLNode::attributeWithName(TSXMLNames::dictionaryKey, *key));
+        writer.writeElement(element);
+        return;
+    }
+    const QString name = TSXMLValue::tsXMLClassName(member);
+    const QString text = TSXMLValue::tsXMLStringValue(member);
+    if (name.isNull() || text.isNull())
+        return;
+    writer.startElement(name);
+    if (key)
+        writer.writeAttribute(keyName, *key);
+    const QString hint = TSXMLValue::tsXMLHint(member);
+    if (!hint.isNull())
+        writer.writeAttribute(QLatin1StringView("hint"), hint);
+    writer.writeText(text);
+    writer.endElement();
+}
+
+} // namespace
+
+void writeArray(TSXMLStreamWriter& writer, const QVariantList& array, QLatin1StringView extraName, const QString& extraValue)
+{
+    TSXMLClassRegistry::sharedRegistry();
+    writer.startElement(QLatin1StringView("array"));
+    if (!extraName.isEmpty())
+        writer.writeAttribute(extraName, extraValue);
+    for (const QVariant& member : array)
+        writeMember(writer, member, nullptr);
+    writer.endElement();
+}
+
+void writeDictionary(TSXMLStreamWriter& writer, const QVariantMap& dictionary, QLatin1StringView extraName,
+                     const QString& extraValue)
+{
+    TSXMLClassRegistry::sharedRegistry();
+    writer.startElement(QLatin1StringView("dictionary"));
+    if (!extraName.isEmpty())
+        writer.writeAttribute(extraName, extraValue);
+    for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it)
+        writeMember(writer, it.value(), &it.key());
+    writer.endElement();
+}
+
 QVariant memberWithTSXMLElement(const TSXMLElement& element)
 {
     const QString name = element.name();

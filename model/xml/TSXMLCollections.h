@@ -17,6 +17,12 @@ TSXMLElement memberElement(const QVariant& member);
 
 TSXMLElement arrayElement(const QVariantList& array);
 TSXMLElement dictionaryElement(const QVariantMap& dictionary);
+// The same elements written through writer, with the attribute extraName
+// (when not empty) added at their end.
+void writeArray(TSXMLStreamWriter& writer, const QVariantList& array, QLatin1StringView extraName = {},
+                const QString& extraValue = QString());
+void writeDictionary(TSXMLStreamWriter& writer, const QVariantMap& dictionary, QLatin1StringView extraName = {},
+                     const QString& extraValue = QString());
 
 // Creates the member of an element: "array" and "dictionary" are
 // collections; otherwise the class named by "tsXMLClassName" or by the

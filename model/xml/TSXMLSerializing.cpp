@@ -19,6 +19,17 @@ void TSXMLSerializing::deserializeWithTSXMLNode(const TSXMLNode&) {}
 
 TSXMLElement TSXMLSerializing::tsXMLElementIncludePropertiesForPasteboard(bool) const { return tsXMLElement(); }
 
+void TSXMLSerializing::writeTSXMLElement(TSXMLStreamWriter& writer, QLatin1StringView extraName,
+                                         const QString& extraValue) const
+{
+    TSXMLElement element = tsXMLElement();
+    if (element.isNull())
+        return;
+    if (!extraName.isEmpty())
+        element.addAttribute(TSXMLNode::attributeWithName(QString(extraName), extraValue));
+    writer.writeElement(element);
+}
+
 namespace TSXMLAttributes {
 
 TSXMLNode attributeWithName(const QString& name, const QString& value)
@@ -94,6 +105,65 @@ TSXMLNode tsAttributeWithNameCGVectorValue(const QString& name, const QPointF& v
 }
 
 } // namespace TSXMLAttributes
+
+namespace TSXMLStreaming {
+
+void writeStringAttribute(TSXMLStreamWriter& writer, QLatin1StringView name, const QString& value)
+{
+    writer.writeAttribute(name, TSXMLAttributeSafeString(value));
+}
+
+void writeIntegerAttribute(TSXMLStreamWriter& writer, QLatin1StringView name, qint64 value)
+{
+    writer.writeAttribute(name, TSXMLFormatInteger(value));
+}
+
+void writeFloatAttribute(TSXMLStreamWriter& writer, QLatin1StringView name, float value)
+{
+    writer.writeAttribute(name, TSXMLFormatDouble(double(value)));
+}
+
+void writeDoubleAttribute(TSXMLStreamWriter& writer, QLatin1StringView name, double value)
+{
+    writer.writeAttribute(name, TSXMLFormatDouble(value));
+}
+
+void writeBoolAttribute(TSXMLStreamWriter& writer, QLatin1StringView name, bool value)
+{
+    writer.writeAttribute(name, QUtf8StringView(value ? "true" : "false"));
+}
+
+void writeColorAttribute(TSXMLStreamWriter& writer, QLatin1StringView name, const QColor& value)
+{
+    writer.writeAttribute(name, TSXMLAttributeSafeString(TSXMLStringFromColor(value)));
+}
+
+void writeDateAttribute(TSXMLStreamWriter& writer, QLatin1StringView name, const QDateTime& value)
+{
+    writer.writeAttribute(name, value.isValid() ? TSXMLAttributeSafeString(TSXMLValue::stringFromDate(value)) : QString());
+}
+
+void writeSizeAttribute(TSXMLStreamWriter& writer, QLatin1StringView name, const QSizeF& value)
+{
+    writer.writeAttribute(name, TSXMLStringFromSize(value));
+}
+
+void writePointAttribute(TSXMLStreamWriter& writer, QLatin1StringView name, const QPointF& value)
+{
+    writer.writeAttribute(name, TSXMLStringFromPoint(value));
+}
+
+void writeTextElement(TSXMLStreamWriter& writer, QLatin1StringView name, const QString& text,
+                      QLatin1StringView extraName, const QString& extraValue)
+{
+    writer.startElement(name);
+    if (!extraName.isEmpty())
+        writer.writeAttribute(extraName, extraValue);
+    writer.writeText(text);
+    writer.endElement();
+}
+
+} // namespace TSXMLStreaming
 
 namespace TSXMLReading {
 

@@ -3,6 +3,7 @@
 #include "TSXMLDocument.h"
 #include "TSXMLElement.h"
 #include "TSXMLNode.h"
+#include "TSXMLStreamWriter.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -62,6 +63,12 @@ public:
     virtual void deserializeWithTSXMLNode(const TSXMLNode& node);
     // tsXMLElement with the properties only pasteboard copies carry.
     virtual TSXMLElement tsXMLElementIncludePropertiesForPasteboard(bool includeForPasteboard) const;
+    // Writes tsXMLElement() through writer, with the attribute extraName (when
+    // not empty) added at its end, as a parent adds an ivar name or a
+    // dictionary key (extraValue is written as given). The classes big files
+    // hold many of write the same bytes without making the element.
+    virtual void writeTSXMLElement(TSXMLStreamWriter& writer, QLatin1StringView extraName = {},
+                                   const QString& extraValue = QString()) const;
 };
 
 // Objects that copy themselves (a new object of the same class).
@@ -99,6 +106,25 @@ TSXMLNode tsAttributeWithNameCGVectorValue(const QString& name, const QPointF& v
 // does not allow (which no reader could read back) become spaces as well.
 TSXMLNode attributeWithName(const QString& name, const QString& value);
 } // namespace TSXMLAttributes
+
+// The attribute constructors above, written straight through a stream
+// writer: the same text for the same value.
+namespace TSXMLStreaming {
+inline constexpr QLatin1StringView ivarName("tsXMLIvarName"); // TSXMLNames::ivarName
+// attributeWithName and tsAttributeWithNameStringValue.
+void writeStringAttribute(TSXMLStreamWriter& writer, QLatin1StringView name, const QString& value);
+void writeIntegerAttribute(TSXMLStreamWriter& writer, QLatin1StringView name, qint64 value);
+void writeFloatAttribute(TSXMLStreamWriter& writer, QLatin1StringView name, float value);
+void writeDoubleAttribute(TSXMLStreamWriter& writer, QLatin1StringView name, double value);
+void writeBoolAttribute(TSXMLStreamWriter& writer, QLatin1StringView name, bool value);
+void writeColorAttribute(TSXMLStreamWriter& writer, QLatin1StringView name, const QColor& value);
+void writeDateAttribute(TSXMLStreamWriter& writer, QLatin1StringView name, const QDateTime& value);
+void writeSizeAttribute(TSXMLStreamWriter& writer, QLatin1StringView name, const QSizeF& value);
+void writePointAttribute(TSXMLStreamWriter& writer, QLatin1StringView name, const QPointF& value);
+// An element holding only text: <name extraName="extraValue">text</name>.
+void writeTextElement(TSXMLStreamWriter& writer, QLatin1StringView name, const QString& text,
+                      QLatin1StringView extraName = {}, const QString& extraValue = QString());
+} // namespace TSXMLStreaming
 
 // Reading helpers.
 namespace TSXMLReading {
