@@ -307,9 +307,7 @@ void TSPlaylistDocument::updateChildrenWithPath(const QString& folder)
 
 namespace {
 constexpr TSXMLNodeOptions kFileOptions = TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement;
-}
 
-namespace {
 bool isWritableType(const QString& typeName, TSError* error)
 {
     if (typeName == TSPlaylistDocumentType)
