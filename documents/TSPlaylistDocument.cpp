@@ -7,6 +7,7 @@
 #include "TSMediaCue.h"
 #include "TSModelUndo.h"
 #include "TSPlaylistNode.h"
+#include "TSTaggingController.h"
 #include "TSXMLClassRegistry.h"
 #include "TSXMLCollections.h"
 #include "TSXMLDocumentTranslation.h"
@@ -113,6 +114,8 @@ void TSRegisterPlaylistXMLClasses()
         TSPlaylistNode::registerXMLClass();
         TSEvent::registerXMLClass();
         TSDeletion::registerXMLClass();
+        // The document's tags list holds them.
+        TSTag::registerXMLClass();
         TSPlaylistDocument::registerXMLClass();
     });
 }

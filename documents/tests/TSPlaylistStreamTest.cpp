@@ -204,6 +204,37 @@ TEST(TSPlaylistStream, SavedFileHasTheBytesOfTheTree)
     check(read, "read back");
 }
 
+// A saved file of every kind the program keeps in a playlist document reads
+// back (in a process that has done no more than make a document) and saves
+// again to the same bytes. Tag playlists are left out: the media bin makes
+// them from the tags and never puts them in the document.
+TEST(TSPlaylistStream, SavedFileReadsBackToTheSameBytes)
+{
+    QTemporaryDir dir;
+    QString readable = kAwkward;
+    readable.remove(QChar(1));
+    const auto document = everyKind(readable);
+    document->rootNode()->removeChildAtIndex(2);
+    const QString path = dir.filePath(QStringLiteral("Saved.tiv6pl"));
+    TSError error;
+    ASSERT_TRUE(document->writeToURL(path, TSPlaylistDocumentType, &error)) << error.localizedDescription().toStdString();
+    const QByteArray saved = fileBytes(path);
+
+    auto read = TSPlaylistDocument::makeDocument();
+    ASSERT_TRUE(read->readFromURL(path, TSPlaylistDocumentType, &error))
+        << error.localizedDescription().toStdString() << ": " << error.localizedFailureReason().toStdString();
+    const QVariantList tags = read->tags();
+    ASSERT_EQ(tags.size(), 5);
+    const auto tag = TSXMLObjectCast<TSTag>(tags.first());
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->name(), QStringLiteral("t & u"));
+    EXPECT_EQ(tag->color(), QColor(Qt::yellow));
+
+    const QString again = dir.filePath(QStringLiteral("Again.tiv6pl"));
+    ASSERT_TRUE(read->writeToURL(again, TSPlaylistDocumentType, &error));
+    EXPECT_EQ(fileBytes(again).toStdString(), saved.toStdString());
+}
+
 // Another type is refused before the file is touched; a file that cannot be
 // written fails with the document's save error, and what was there stays.
 TEST(TSPlaylistStream, FailuresLeaveTheOldFile)
