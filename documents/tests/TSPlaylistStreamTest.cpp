@@ -66,6 +66,7 @@ std::shared_ptr<Element> dressed(std::shared_ptr<Element> element, int n, const 
     QVariantMap stroke = element->stroke();
     stroke.insert(QStringLiteral("a string"), memberText);
     stroke.insert(QStringLiteral("key <&\">\t"), 42);
+    stroke.insert(QStringLiteral("control \u0001 key"), memberText);
     stroke.insert(QStringLiteral("double"), 0.1);
     stroke.insert(QStringLiteral("float"), 2.5f);
     stroke.insert(QStringLiteral("bool"), true);
@@ -102,9 +103,7 @@ std::shared_ptr<TSMediaCue> mediaCue(const std::shared_ptr<TSShapeElement>& elem
 // cues with video, image and shape elements, transitions, frames and
 // dictionaries), and kinds that write through their tree: a live video
 // element, an audio cue, a plain cue, effects, events, deletions, tags.
-// memberText goes into the strings of dictionaries and arrays, which are
-// written as they are (a control character there makes a file that does not
-// read back).
+// memberText goes into the strings of dictionaries and arrays.
 std::shared_ptr<TSPlaylistDocument> everyKind(const QString& memberText = kAwkward)
 {
     auto document = TSPlaylistDocument::makeDocument();
@@ -192,8 +191,7 @@ TEST(TSPlaylistStream, SavedFileHasTheBytesOfTheTree)
     check(document, "every kind");
     check(TSPlaylistDocument::makeDocument(), "a new document");
 
-    // Read back (without the control character, which no reader takes in
-    // text), the file gives the same bytes again.
+    // Read back, the file gives the same bytes again.
     QString readable = kAwkward;
     readable.remove(QChar(1));
     check(everyKind(readable), "readable text");
@@ -207,13 +205,13 @@ TEST(TSPlaylistStream, SavedFileHasTheBytesOfTheTree)
 // A saved file of every kind the program keeps in a playlist document reads
 // back (in a process that has done no more than make a document) and saves
 // again to the same bytes. Tag playlists are left out: the media bin makes
-// them from the tags and never puts them in the document.
+// them from the tags and never puts them in the document. Characters XML
+// cannot hold (the control character and the NUL of the names, strings and
+// keys) are read back as spaces.
 TEST(TSPlaylistStream, SavedFileReadsBackToTheSameBytes)
 {
     QTemporaryDir dir;
-    QString readable = kAwkward;
-    readable.remove(QChar(1));
-    const auto document = everyKind(readable);
+    const auto document = everyKind();
     document->rootNode()->removeChildAtIndex(2);
     const QString path = dir.filePath(QStringLiteral("Saved.tiv6pl"));
     TSError error;
@@ -229,6 +227,23 @@ TEST(TSPlaylistStream, SavedFileReadsBackToTheSameBytes)
     ASSERT_TRUE(tag);
     EXPECT_EQ(tag->name(), QStringLiteral("t & u"));
     EXPECT_EQ(tag->color(), QColor(Qt::yellow));
+    QString held = kAwkward;
+    held.replace(QChar(1), QChar(u' ')).replace(QChar(0), QChar(u' '));
+    EXPECT_EQ(tags.at(1).toString(), held);
+    // A name (an attribute) has a space for the character beyond U+FFFF too.
+    QString name = held;
+    name.replace(QString::fromUcs4(U"\U0001F3C0"), QStringLiteral(" "));
+    const auto group = TSPlaylistNodeCast(read->rootNode()->childAtIndex(0));
+    ASSERT_TRUE(group);
+    const auto playlist = TSPlaylistNodeCast(group->childAtIndex(0));
+    ASSERT_TRUE(playlist);
+    const auto cue = std::dynamic_pointer_cast<TSMediaCue>(playlist->childAtIndex(0));
+    ASSERT_TRUE(cue);
+    EXPECT_EQ(cue->displayName(), name + QStringLiteral("1"));
+    ASSERT_TRUE(cue->element());
+    const QVariantMap stroke = cue->element()->stroke();
+    EXPECT_EQ(stroke.value(QStringLiteral("a string")).toString(), held);
+    EXPECT_EQ(stroke.value(QStringLiteral("control   key")).toString(), held);
 
     const QString again = dir.filePath(QStringLiteral("Again.tiv6pl"));
     ASSERT_TRUE(read->writeToURL(again, TSPlaylistDocumentType, &error));

@@ -1,6 +1,7 @@
 #include "TSXMLCollections.h"
 
 #include "TSXMLClassRegistry.h"
+#include "TSXMLConversions.h"
 #include "TSXMLValueForms.h"
 
 namespace TSXMLCollections {
@@ -36,8 +37,10 @@ TSXMLElement memberElement(const QVariant& member)
         return object->tsXMLElement();
     if (ref.object)
         return TSXMLElement(); // an object that cannot be written
+    // A string or key holding a character XML cannot hold would make a file
+    // that does not read back: such characters become spaces.
     if (member.metaType().id() == QMetaType::QString)
-        return TSXMLElement(QStringLiteral("NSString"), member.toString());
+        return TSXMLElement(QStringLiteral("NSString"), TSXMLTextSafeString(member.toString()));
     if (member.metaType() == QMetaType::fromType<TSIndexSet>())
         return TSXMLValue::indexSetElement(member.value<TSIndexSet>());
     if (member.metaType().id() == QMetaType::QByteArray)
@@ -65,14 +68,15 @@ TSXMLElement dictionaryElement(const QVariantMap& dictionary)
             continue;
         // The key goes before a value form's hint, after a model object's own
         // attributes.
+        const QString key = TSXMLTextSafeString(it.key());
         const TSXMLNode hint = entry.attributeForName(TSXMLNames::hint);
         if (!hint.isNull() && TSXMLValue::tsXMLClassName(it.value()) == entry.name() && !TSXMLValue::hasTSXMLElement(it.value())) {
             const QString hintText = hint.stringValue();
             entry.removeAttributeForName(TSXMLNames::hint);
-            entry.addAttribute(TSXMLNode::attributeWithName(TSXMLNames::dictionaryKey, it.key()));
+            entry.addAttribute(TSXMLNode::attributeWithName(TSXMLNames::dictionaryKey, key));
             entry.addAttribute(TSXMLNode::attributeWithName(TSXMLNames::hint, hintText));
         } else {
-            entry.addAttribute(TSXMLNode::attributeWithName(TSXMLNames::dictionaryKey, it.key()));
+            entry.addAttribute(TSXMLNode::attributeWithName(TSXMLNames::dictionaryKey, key));
         }
         element.addChild(entry);
     }
@@ -87,7 +91,7 @@ namespace {
 void writeMember(TSXMLStreamWriter& writer, const QVariant& member, const QString* key)
 {
     const QLatin1StringView keyName = key ? QLatin1StringView("tsXMLDictionaryKey") : QLatin1StringView();
-    const QString keyValue = key ? *key : QString();
+    const QString keyValue = key ? TSXMLTextSafeString(*key) : QString();
     if (!member.isValid())
         return;
     if (isList(member)) {
@@ -107,7 +111,8 @@ void writeMember(TSXMLStreamWriter& writer, const QVariant& member, const QStrin
         return;
     const int type = member.metaType().id();
     if (type == QMetaType::QString) {
-        TSXMLStreaming::writeTextElement(writer, QLatin1StringView("NSString"), member.toString(), keyName, keyValue);
+        TSXMLStreaming::writeTextElement(writer, QLatin1StringView("NSString"), TSXMLTextSafeString(member.toString()),
+                                         keyName, keyValue);
         return;
     }
     if (type == QMetaType::QByteArray) {
@@ -118,7 +123,7 @@ void writeMember(TSXMLStreamWriter& writer, const QVariant& member, const QStrin
     if (member.metaType() == QMetaType::fromType<TSIndexSet>()) {
         TSXMLElement element = TSXMLValue::indexSetElement(member.value<TSIndexSet>());
         if (key)
-            element.addAttribute(TSXMLNode::attributeWithName(TSXMLNames::dictionaryKey, *key));
+            element.addAttribute(TSXMLNode::attributeWithName(TSXMLNames::dictionaryKey, keyValue));
         writer.writeElement(element);
         return;
     }
@@ -128,7 +133,7 @@ void writeMember(TSXMLStreamWriter& writer, const QVariant& member, const QStrin
         return;
     writer.startElement(name);
     if (key)
-        writer.writeAttribute(keyName, *key);
+        writer.writeAttribute(keyName, keyValue);
     const QString hint = TSXMLValue::tsXMLHint(member);
     if (!hint.isNull())
         writer.writeAttribute(QLatin1StringView("hint"), hint);

@@ -288,6 +288,41 @@ QString TSXMLAttributeSafeString(const QString& text)
     return result;
 }
 
+QString TSXMLTextSafeString(const QString& text)
+{
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    // The length of the character at i that XML holds, 0 for one it cannot.
+    const auto held = [&](qsizetype i) -> qsizetype {
+        const char16_t c = chars[i];
+        if (c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD))
+            return 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(chars[i + 1]))
+            return 2;
+        return 0;
+    };
+    qsizetype i = 0;
+    while (i < size) {
+        const qsizetype n = held(i);
+        if (n == 0)
+            break;
+        i += n;
+    }
+    if (i == size)
+        return text;
+    QString result = text;
+    for (; i < size;) {
+        const qsizetype n = held(i);
+        if (n == 0) {
+            result[i] = QChar(u' ');
+            ++i;
+        } else {
+            i += n;
+        }
+    }
+    return result;
+}
+
 namespace {
 
 // The shortest text of a component that reads back to the same stored value.

@@ -47,6 +47,11 @@ QRectF TSXMLRectFromString(const QString& text);
 // Tab, line feed, carriage return, U+0020 to U+D7FF and U+E000 to U+FFFD pass;
 // every other character (and every one above U+FFFF) becomes one space.
 QString TSXMLAttributeSafeString(const QString& text);
+// The characters XML cannot hold (a NUL, other control characters than tab,
+// line feed and carriage return, U+FFFE, U+FFFF, an unpaired surrogate) each
+// become one space; characters above U+FFFF pass. For text and dictionary
+// keys, which are written unchanged otherwise.
+QString TSXMLTextSafeString(const QString& text);
 
 // Colour form: red green blue alpha separated by single spaces; each component
 // is written with the fewest digits (at most 16) that read back to the same

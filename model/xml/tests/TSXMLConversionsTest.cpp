@@ -61,6 +61,28 @@ TEST(TSXMLConversions, AttributeSafeStringReplacesCharactersXMLForbids)
     EXPECT_EQ(TSXMLAttributeSafeString(text), QStringLiteral("a b \t\n\r "));
 }
 
+TEST(TSXMLConversions, TextSafeStringReplacesOnlyCharactersXMLCannotHold)
+{
+    // Literals in full, NULs and unpaired surrogates included (and a leading
+    // U+FFFE is no byte-order mark).
+    const auto s = []<qsizetype N>(const char16_t (&units)[N]) { return QString(reinterpret_cast<const QChar*>(units), N - 1); };
+    struct Row { QString text; QString expected; } rows[] = {
+        {s(u"plain \t\n\r text"), s(u"plain \t\n\r text")},
+        {s(u"a\u0001b\u001Fc\u007F"), s(u"a b c\u007F")},
+        {s(u"cut\0here"), s(u"cut here")},
+        {s(u"\uFFFE\uFFFF\uFFFD\uE000\uD7FF"), s(u"  \uFFFD\uE000\uD7FF")},
+        {QString::fromUcs4(U"\U0001F3C0 ball"), QString::fromUcs4(U"\U0001F3C0 ball")},
+        {s(u"lone \xD83C high, lone \xDFC0 low, \xDFC0\xD83C swapped"), s(u"lone   high, lone   low,    swapped")},
+        {s(u"end \xD83C"), s(u"end  ")},
+        {QString(), QString()},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(TSXMLTextSafeString(row.text), row.expected) << row.text.toStdString();
+    // Clean text is handed back as it is.
+    const QString clean = QStringLiteral("nothing to replace");
+    EXPECT_EQ(TSXMLTextSafeString(clean).constData(), clean.constData());
+}
+
 TEST(TSXMLConversions, ColourForms)
 {
     EXPECT_EQ(TSXMLStringFromColor(QColor::fromRgbF(1, 0, 0, 1)), QStringLiteral("1 0 0 1"));

@@ -7,8 +7,10 @@
 #include "TSXMLCollections.h"
 #include "TSXMLSchemaDefinitions.h"
 #include "TSXMLSerializing.h"
+#include "TSXMLStreamWriter.h"
 #include "TSXMLValueForms.h"
 
+#include <QBuffer>
 #include <QTimeZone>
 
 #include <atomic>
@@ -381,4 +383,48 @@ TEST(TSShadow, PolarForm)
     fresh.setColor(Qt::red);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(fresh.color(), QColor(Qt::red));
+}
+
+// Strings and keys holding characters XML cannot hold (a control character, a
+// NUL, U+FFFF) are written with a space for each, by the tree and by the
+// stream writer alike, and the bytes read back; a character beyond U+FFFF is
+// kept.
+TEST(TSXMLCollections, CharactersXMLCannotHoldBecomeSpaces)
+{
+    const auto text = [](std::initializer_list<char16_t> units) {
+        return QString(reinterpret_cast<const QChar*>(units.begin()), qsizetype(units.size()));
+    };
+    const QString ball = QString::fromUcs4(U"\U0001F3C0");
+    const QVariantMap dictionary = {
+        {text({u'k', 0x1, u'e', u'y'}), text({u'v', 0x2, u'a', 0x0, u'l', 0xFFFF})},
+        {QStringLiteral("list"), QVariantList{text({0x1B, u'[', u'0', u'm'}), ball + text({0x7})}},
+        {text({u'n', 0x1F}), QVariantMap{{text({0x8}), 1.5}}},
+        {QStringLiteral("colour"), QColor(1, 2, 3)},
+    };
+    const QVariantMap expected = {
+        {QStringLiteral("k ey"), QStringLiteral("v a l ")},
+        {QStringLiteral("list"), QVariantList{QStringLiteral(" [0m"), ball + QStringLiteral(" ")}},
+        {QStringLiteral("n "), QVariantMap{{QStringLiteral(" "), 1.5}}},
+        {QStringLiteral("colour"), QColor(1, 2, 3)},
+    };
+    for (const TSXMLNodeOptions options :
+         {TSXMLNodeOptions(TSXMLNodeOptionsNone), TSXMLNodeOptions(TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement)}) {
+        TSXMLDocument tree{TSXMLCollections::dictionaryElement(dictionary)};
+        tree.setVersion(QStringLiteral("1.0"));
+        tree.setCharacterEncoding(QStringLiteral("UTF-8"));
+        const QByteArray treeBytes = tree.xmlDataWithOptions(options);
+
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        TSXMLStreamWriter writer(buffer, options);
+        writer.writeStartDocument(QLatin1StringView("1.0"), QLatin1StringView("UTF-8"), false);
+        TSXMLCollections::writeDictionary(writer, dictionary);
+        ASSERT_TRUE(writer.finish());
+        EXPECT_EQ(buffer.data().toStdString(), treeBytes.toStdString());
+
+        TSXMLError error;
+        const TSXMLDocument read = TSXMLDocument::initWithData(treeBytes, TSXMLNodeOptionsNone, &error);
+        ASSERT_FALSE(read.isNull()) << error.description().toStdString();
+        EXPECT_EQ(TSXMLCollections::dictionaryWithTSXMLNode(read.rootElement()), expected);
+    }
 }
