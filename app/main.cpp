@@ -8,6 +8,7 @@
 #include "TSApplication.h"
 #include "TSColorwellFriendlyTextView.h"
 #include "TSInstanceChannel.h"
+#include "TSKeychain.h"
 #include "TSRendererHelper.h"
 #include "TSSocialSignInWebWindow.h"
 #include "TSTerminationSignals.h"
@@ -49,6 +50,10 @@ int main(int argc, char** argv)
 
     qInfo("Tivora Scoreboard %s, render engine %s", PROJECT_VERSION_STRING, mxAPIVersion());
     TSRendererHelper::setLaunchTimer(startTimer);
+    // The keychain (its D-Bus service may have to be started) waits for the
+    // first output frame, or for two seconds of a start that shows none.
+    TSKeychain::holdCalls();
+    TSRendererHelper::setFirstFramePresentedAction(TSKeychain::releaseCalls);
     TSAppDelegate::registerStandardDefaults();
     TSAppDelegate delegate;
     for (const QString& file : files)
@@ -76,6 +81,7 @@ int main(int argc, char** argv)
             if (window->isVisible() && !window->title().isEmpty())
                 shown << QLatin1Char('"') + window->title() + QLatin1Char('"');
         qInfo("start-up took %lld ms, showing %s", qlonglong(startTimer.elapsed()), qPrintable(shown.join(QLatin1String(", "))));
+        QTimer::singleShot(2000, [] { TSKeychain::releaseCalls(); });
     });
     return app.exec();
 }

@@ -70,6 +70,7 @@ std::atomic<TSRendererHelper*> g_instance{nullptr};
 // The launch the first presented output frame is timed from; set once by
 // the program before any engine starts.
 QElapsedTimer g_launchTimer;
+std::function<void()> g_firstFrameAction;
 
 // One line per process, when the main output first shows a frame.
 void logFirstPresentedFrame()
@@ -81,6 +82,8 @@ void logFirstPresentedFrame()
         qCInfo(lcRender, "first output frame presented %lld ms after launch", qlonglong(g_launchTimer.elapsed()));
     else
         qCInfo(lcRender, "first output frame presented");
+    if (g_firstFrameAction)
+        g_firstFrameAction();
 }
 
 // Every bridge, so that a view being destroyed leaves every slot it is in.
@@ -1012,6 +1015,11 @@ void TSRendererHelper::displayLinkFired()
 }
 
 void TSRendererHelper::setLaunchTimer(const QElapsedTimer& timer) { g_launchTimer = timer; }
+
+void TSRendererHelper::setFirstFramePresentedAction(std::function<void()> action)
+{
+    g_firstFrameAction = std::move(action);
+}
 
 void TSRendererHelper::renderFrame()
 {

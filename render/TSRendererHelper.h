@@ -127,6 +127,10 @@ public:
     // The program's launch, from which the first presented output frame is
     // timed in its log line.
     static void setLaunchTimer(const QElapsedTimer& timer);
+    // action runs once, on the thread that presents it, right after the
+    // first output frame of the process is presented (set before any engine
+    // starts).
+    static void setFirstFramePresentedAction(std::function<void()> action);
     RenderView* renderView(int type) const;
     void setSize(int width, int height);
     QSizeF getSize() const { return m_size; }
