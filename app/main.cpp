@@ -10,9 +10,8 @@
 #include "TSInstanceChannel.h"
 #include "TSKeychain.h"
 #include "TSRendererHelper.h"
-#include "TSSocialSignInWebWindow.h"
 #include "TSTerminationSignals.h"
-#include "TSWebEngineSnapshotter.h"
+#include "TSWebModule.h"
 #include "mxAPI.h"
 
 int main(int argc, char** argv)
@@ -23,11 +22,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
     // Web-page elements render with Qt WebEngine, which shares GL contexts.
-    TSWebEngineSnapshotter::prepareApplication();
+    TSWebModule::prepareApplication();
     TSApplication app(argc, argv);
-    TSWebEngineSnapshotter::install();
+    TSWebModule::install();
     TSColorwellFriendlyTextView::install();
-    TSSocialSignInWebWindow::install();
     QApplication::setOrganizationName(QStringLiteral("Tessmoor"));
     QApplication::setOrganizationDomain(QStringLiteral("tessmoor.com"));
     QApplication::setApplicationName(QStringLiteral("Tivora Scoreboard"));
