@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QOffscreenSurface>
 #include <QOpenGLExtraFunctions>
 #include <QThread>
 
@@ -76,7 +77,53 @@ QRectF RenderView::closeButtonRect() const
 
 void RenderView::setServeToSyphon(bool on) { m_serveToSyphon = on; }
 
-bool RenderView::lock()
+namespace {
+// A context as the views use, sharing with the application's; null when
+// none can be made.
+std::unique_ptr<QOpenGLContext> makeViewContext()
+{
+    QOpenGLContext* shared = SharedContext::instance().context();
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(SharedContext::format());
+    context->setShareContext(shared);
+    if (!shared || !context->create() || !context->shareContext())
+        return nullptr;
+    return context;
+}
+} // namespace
+
+std::unique_ptr<QOpenGLContext> RenderView::prepareContext()
+{
+    std::unique_ptr<QOpenGLContext> context = makeViewContext();
+    if (!context)
+        return nullptr;
+    QOffscreenSurface surface;
+    surface.setFormat(context->format());
+    surface.create();
+    if (!surface.isValid() || !context->makeCurrent(&surface))
+        return context;
+    // A texture of the frame's format copied, scaled and filtered as
+    // drawTexture() copies it, into a default framebuffer as a window's.
+    auto* f = context->extraFunctions();
+    GLuint texture = 0, framebuffer = 0;
+    f->glGenTextures(1, &texture);
+    f->glBindTexture(GL_TEXTURE_2D, texture);
+    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    f->glGenFramebuffers(1, &framebuffer);
+    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    f->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context->defaultFramebufferObject());
+    f->glBlitFramebuffer(0, 0, 64, 64, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    f->glFinish();
+    f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    f->glDeleteFramebuffers(1, &framebuffer);
+    f->glBindTexture(GL_TEXTURE_2D, 0);
+    f->glDeleteTextures(1, &texture);
+    context->doneCurrent();
+    return context;
+}
+
+bool RenderView::lock(std::unique_ptr<QOpenGLContext>* prepared)
 {
     if (!m_updateLock.tryLock())
         return false;
@@ -84,17 +131,15 @@ bool RenderView::lock()
         m_updateLock.unlock();
         return false;
     }
+    if (!m_context && prepared && *prepared && (*prepared)->thread() == QThread::currentThread())
+        m_context = std::move(*prepared);
     if (!m_context) {
-        QOpenGLContext* shared = SharedContext::instance().context();
-        auto context = std::make_unique<QOpenGLContext>();
-        context->setFormat(SharedContext::format());
-        context->setShareContext(shared);
-        if (!shared || !context->create() || !context->shareContext()) {
+        m_context = makeViewContext();
+        if (!m_context) {
             m_contextFailed = true;
             m_updateLock.unlock();
             return false;
         }
-        m_context = std::move(context);
     }
     if (!m_context->makeCurrent(this)) {
         m_updateLock.unlock();

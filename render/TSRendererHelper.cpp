@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QPdfDocument>
 #include <QLoggingCategory>
+#include <QOpenGLContext>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -1076,6 +1077,20 @@ void TSRendererHelper::renderFrame()
     // render surface) from their own contexts.
     glFinish();
     mxGLSetCurrentContext(nullptr);
+    // While the program starts, before its output is shown, this thread
+    // makes the output view's context ahead (once per process): the view's
+    // first frame then neither makes it nor waits for the driver to compile
+    // its copy.
+    static std::atomic<bool> viewContextPrepared{false};
+    if (m_displayLinkActive.load() && m_lastTexture && !viewContextPrepared.load()) {
+        bool viewWaiting = false;
+        {
+            std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
+            viewWaiting = !m_views[0] || !m_views[0]->isOnScreen();
+        }
+        if (viewWaiting && !viewContextPrepared.exchange(true))
+            m_preparedViewContext = RenderView::prepareContext();
+    }
     if (m_displayLinkActive.load() && m_lastTexture)
         renderViews(m_lastTexture, w, h);
 }
@@ -1088,7 +1103,7 @@ void TSRendererHelper::renderViews(unsigned texture, int width, int height)
     const std::array<RenderView*, 3> views = m_views;
     mxSBRender* renderer = m_renderer;
     // Main output: the frame; a busy view is skipped for this refresh.
-    if (RenderView* view = views[0]; view && view->lock()) {
+    if (RenderView* view = views[0]; view && view->lock(&m_preparedViewContext)) {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         view->drawTexture(texture, width, height);

@@ -32,6 +32,7 @@ class mxBaseOutput;
 class mxTexObjGroup;
 class mxTexObjLink;
 class mxTexObjMS;
+class QOpenGLContext;
 class RenderView;
 class TSClearCue;
 class TSDisplayElement;
@@ -425,6 +426,9 @@ private:
     // Views: each slot is replaced only with the view it holds locked.
     mutable std::mutex m_viewSlotsLock;
     std::array<RenderView*, 3> m_views{};
+    // The output view's context, made ahead by the drawing thread until the
+    // view takes it.
+    std::unique_ptr<QOpenGLContext> m_preparedViewContext;
 
     // Drawing: the bridge's own context and the frame it composites into.
     std::mutex m_renderLock;
