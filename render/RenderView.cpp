@@ -102,23 +102,29 @@ std::unique_ptr<QOpenGLContext> RenderView::prepareContext()
     surface.create();
     if (!surface.isValid() || !context->makeCurrent(&surface))
         return context;
-    // A texture of the frame's format copied, scaled and filtered as
-    // drawTexture() copies it, into a default framebuffer as a window's.
+    // The driver compiles a copy for its source and target formats, the
+    // source's sides (powers of two or not) and whether it scales: here a
+    // texture of the frame's format, not a power of two, copied unscaled (an
+    // output view as large as the frame) into a target laid out as a
+    // window's pixels (blue first: an unsized format given such data).
     auto* f = context->extraFunctions();
-    GLuint texture = 0, framebuffer = 0;
-    f->glGenTextures(1, &texture);
-    f->glBindTexture(GL_TEXTURE_2D, texture);
-    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    f->glGenFramebuffers(1, &framebuffer);
-    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    f->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context->defaultFramebufferObject());
-    f->glBlitFramebuffer(0, 0, 64, 64, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    GLuint textures[2] = {0, 0}, framebuffers[2] = {0, 0};
+    f->glGenTextures(2, textures);
+    f->glBindTexture(GL_TEXTURE_2D, textures[0]);
+    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 24, 12, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    f->glBindTexture(GL_TEXTURE_2D, textures[1]);
+    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 24, 12, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    f->glGenFramebuffers(2, framebuffers);
+    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
+    f->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[0], 0);
+    f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
+    f->glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
+    f->glBlitFramebuffer(0, 0, 24, 12, 0, 0, 24, 12, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     f->glFinish();
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    f->glDeleteFramebuffers(1, &framebuffer);
+    f->glDeleteFramebuffers(2, framebuffers);
     f->glBindTexture(GL_TEXTURE_2D, 0);
-    f->glDeleteTextures(1, &texture);
+    f->glDeleteTextures(2, textures);
     context->doneCurrent();
     return context;
 }

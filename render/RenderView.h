@@ -76,9 +76,10 @@ public:
     // the view has none yet.
     bool lock(std::unique_ptr<QOpenGLContext>* prepared = nullptr);
     // Drawing thread, before a view is drawn there: a context as lock()
-    // makes one, which has already drawn one scaled copy as drawTexture()
-    // draws, into an off-screen surface, so that the driver has compiled that
-    // copy's shaders by the view's first frame. Null when none can be made.
+    // makes one, which has already drawn off screen one copy as
+    // drawTexture() draws for a view as large as the frame, so that the
+    // driver has compiled that copy by the view's first frame. Null when
+    // none can be made.
     static std::unique_ptr<QOpenGLContext> prepareContext();
     // Between lock() and unlock(): draws a texture of the shared context
     // over the whole view, and presents the drawn frame.
