@@ -8,10 +8,10 @@
 #include "TSApplication.h"
 #include "TSColorwellFriendlyTextView.h"
 #include "TSInstanceChannel.h"
+#include "TSKeychain.h"
 #include "TSRendererHelper.h"
-#include "TSSocialSignInWebWindow.h"
 #include "TSTerminationSignals.h"
-#include "TSWebEngineSnapshotter.h"
+#include "TSWebModule.h"
 #include "mxAPI.h"
 
 int main(int argc, char** argv)
@@ -22,11 +22,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
     // Web-page elements render with Qt WebEngine, which shares GL contexts.
-    TSWebEngineSnapshotter::prepareApplication();
+    TSWebModule::prepareApplication();
     TSApplication app(argc, argv);
-    TSWebEngineSnapshotter::install();
+    TSWebModule::install();
     TSColorwellFriendlyTextView::install();
-    TSSocialSignInWebWindow::install();
     QApplication::setOrganizationName(QStringLiteral("Tessmoor"));
     QApplication::setOrganizationDomain(QStringLiteral("tessmoor.com"));
     QApplication::setApplicationName(QStringLiteral("Tivora Scoreboard"));
@@ -49,6 +48,10 @@ int main(int argc, char** argv)
 
     qInfo("Tivora Scoreboard %s, render engine %s", PROJECT_VERSION_STRING, mxAPIVersion());
     TSRendererHelper::setLaunchTimer(startTimer);
+    // The keychain (its D-Bus service may have to be started) waits for the
+    // first output frame, or for two seconds of a start that shows none.
+    TSKeychain::holdCalls();
+    TSRendererHelper::setFirstFramePresentedAction(TSKeychain::releaseCalls);
     TSAppDelegate::registerStandardDefaults();
     TSAppDelegate delegate;
     for (const QString& file : files)
@@ -76,6 +79,7 @@ int main(int argc, char** argv)
             if (window->isVisible() && !window->title().isEmpty())
                 shown << QLatin1Char('"') + window->title() + QLatin1Char('"');
         qInfo("start-up took %lld ms, showing %s", qlonglong(startTimer.elapsed()), qPrintable(shown.join(QLatin1String(", "))));
+        QTimer::singleShot(2000, [] { TSKeychain::releaseCalls(); });
     });
     return app.exec();
 }

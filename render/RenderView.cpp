@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QOffscreenSurface>
 #include <QOpenGLExtraFunctions>
 #include <QThread>
 
@@ -76,7 +77,59 @@ QRectF RenderView::closeButtonRect() const
 
 void RenderView::setServeToSyphon(bool on) { m_serveToSyphon = on; }
 
-bool RenderView::lock()
+namespace {
+// A context as the views use, sharing with the application's; null when
+// none can be made.
+std::unique_ptr<QOpenGLContext> makeViewContext()
+{
+    QOpenGLContext* shared = SharedContext::instance().context();
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(SharedContext::format());
+    context->setShareContext(shared);
+    if (!shared || !context->create() || !context->shareContext())
+        return nullptr;
+    return context;
+}
+} // namespace
+
+std::unique_ptr<QOpenGLContext> RenderView::prepareContext()
+{
+    std::unique_ptr<QOpenGLContext> context = makeViewContext();
+    if (!context)
+        return nullptr;
+    QOffscreenSurface surface;
+    surface.setFormat(context->format());
+    surface.create();
+    if (!surface.isValid() || !context->makeCurrent(&surface))
+        return context;
+    // The driver compiles a copy for its source and target formats, the
+    // source's sides (powers of two or not) and whether it scales: here a
+    // texture of the frame's format, not a power of two, copied unscaled (an
+    // output view as large as the frame) into a target laid out as a
+    // window's pixels (blue first: an unsized format given such data).
+    auto* f = context->extraFunctions();
+    GLuint textures[2] = {0, 0}, framebuffers[2] = {0, 0};
+    f->glGenTextures(2, textures);
+    f->glBindTexture(GL_TEXTURE_2D, textures[0]);
+    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 24, 12, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    f->glBindTexture(GL_TEXTURE_2D, textures[1]);
+    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 24, 12, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    f->glGenFramebuffers(2, framebuffers);
+    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
+    f->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[0], 0);
+    f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
+    f->glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
+    f->glBlitFramebuffer(0, 0, 24, 12, 0, 0, 24, 12, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    f->glFinish();
+    f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    f->glDeleteFramebuffers(2, framebuffers);
+    f->glBindTexture(GL_TEXTURE_2D, 0);
+    f->glDeleteTextures(2, textures);
+    context->doneCurrent();
+    return context;
+}
+
+bool RenderView::lock(std::unique_ptr<QOpenGLContext>* prepared)
 {
     if (!m_updateLock.tryLock())
         return false;
@@ -84,17 +137,15 @@ bool RenderView::lock()
         m_updateLock.unlock();
         return false;
     }
+    if (!m_context && prepared && *prepared && (*prepared)->thread() == QThread::currentThread())
+        m_context = std::move(*prepared);
     if (!m_context) {
-        QOpenGLContext* shared = SharedContext::instance().context();
-        auto context = std::make_unique<QOpenGLContext>();
-        context->setFormat(SharedContext::format());
-        context->setShareContext(shared);
-        if (!shared || !context->create() || !context->shareContext()) {
+        m_context = makeViewContext();
+        if (!m_context) {
             m_contextFailed = true;
             m_updateLock.unlock();
             return false;
         }
-        m_context = std::move(context);
     }
     if (!m_context->makeCurrent(this)) {
         m_updateLock.unlock();

@@ -72,7 +72,15 @@ public:
     // Drawing thread: takes the view without waiting and makes its context
     // current with the viewport set and the default framebuffer bound;
     // false when the view is busy, not shown or has no context.
-    bool lock();
+    // A context made ahead (prepareContext()) on this thread is taken when
+    // the view has none yet.
+    bool lock(std::unique_ptr<QOpenGLContext>* prepared = nullptr);
+    // Drawing thread, before a view is drawn there: a context as lock()
+    // makes one, which has already drawn off screen one copy as
+    // drawTexture() draws for a view as large as the frame, so that the
+    // driver has compiled that copy by the view's first frame. Null when
+    // none can be made.
+    static std::unique_ptr<QOpenGLContext> prepareContext();
     // Between lock() and unlock(): draws a texture of the shared context
     // over the whole view, and presents the drawn frame.
     void drawTexture(unsigned texture, int width, int height);

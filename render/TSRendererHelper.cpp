@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QPdfDocument>
 #include <QLoggingCategory>
+#include <QOpenGLContext>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -70,6 +71,7 @@ std::atomic<TSRendererHelper*> g_instance{nullptr};
 // The launch the first presented output frame is timed from; set once by
 // the program before any engine starts.
 QElapsedTimer g_launchTimer;
+std::function<void()> g_firstFrameAction;
 
 // One line per process, when the main output first shows a frame.
 void logFirstPresentedFrame()
@@ -81,6 +83,8 @@ void logFirstPresentedFrame()
         qCInfo(lcRender, "first output frame presented %lld ms after launch", qlonglong(g_launchTimer.elapsed()));
     else
         qCInfo(lcRender, "first output frame presented");
+    if (g_firstFrameAction)
+        g_firstFrameAction();
 }
 
 // Every bridge, so that a view being destroyed leaves every slot it is in.
@@ -1013,6 +1017,11 @@ void TSRendererHelper::displayLinkFired()
 
 void TSRendererHelper::setLaunchTimer(const QElapsedTimer& timer) { g_launchTimer = timer; }
 
+void TSRendererHelper::setFirstFramePresentedAction(std::function<void()> action)
+{
+    g_firstFrameAction = std::move(action);
+}
+
 void TSRendererHelper::renderFrame()
 {
     // No access lock: the engine guards its own tables, and this must never
@@ -1068,6 +1077,20 @@ void TSRendererHelper::renderFrame()
     // render surface) from their own contexts.
     glFinish();
     mxGLSetCurrentContext(nullptr);
+    // While the program starts, before its output is shown, this thread
+    // makes the output view's context ahead (once per process): the view's
+    // first frame then neither makes it nor waits for the driver to compile
+    // its copy.
+    static std::atomic<bool> viewContextPrepared{false};
+    if (m_displayLinkActive.load() && m_lastTexture && !viewContextPrepared.load()) {
+        bool viewWaiting = false;
+        {
+            std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
+            viewWaiting = !m_views[0] || !m_views[0]->isOnScreen();
+        }
+        if (viewWaiting && !viewContextPrepared.exchange(true))
+            m_preparedViewContext = RenderView::prepareContext();
+    }
     if (m_displayLinkActive.load() && m_lastTexture)
         renderViews(m_lastTexture, w, h);
 }
@@ -1080,7 +1103,7 @@ void TSRendererHelper::renderViews(unsigned texture, int width, int height)
     const std::array<RenderView*, 3> views = m_views;
     mxSBRender* renderer = m_renderer;
     // Main output: the frame; a busy view is skipped for this refresh.
-    if (RenderView* view = views[0]; view && view->lock()) {
+    if (RenderView* view = views[0]; view && view->lock(&m_preparedViewContext)) {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         view->drawTexture(texture, width, height);

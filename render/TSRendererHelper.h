@@ -32,6 +32,7 @@ class mxBaseOutput;
 class mxTexObjGroup;
 class mxTexObjLink;
 class mxTexObjMS;
+class QOpenGLContext;
 class RenderView;
 class TSClearCue;
 class TSDisplayElement;
@@ -127,6 +128,10 @@ public:
     // The program's launch, from which the first presented output frame is
     // timed in its log line.
     static void setLaunchTimer(const QElapsedTimer& timer);
+    // action runs once, on the thread that presents it, right after the
+    // first output frame of the process is presented (set before any engine
+    // starts).
+    static void setFirstFramePresentedAction(std::function<void()> action);
     RenderView* renderView(int type) const;
     void setSize(int width, int height);
     QSizeF getSize() const { return m_size; }
@@ -421,6 +426,9 @@ private:
     // Views: each slot is replaced only with the view it holds locked.
     mutable std::mutex m_viewSlotsLock;
     std::array<RenderView*, 3> m_views{};
+    // The output view's context, made ahead by the drawing thread until the
+    // view takes it.
+    std::unique_ptr<QOpenGLContext> m_preparedViewContext;
 
     // Drawing: the bridge's own context and the frame it composites into.
     std::mutex m_renderLock;

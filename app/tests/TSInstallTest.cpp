@@ -173,6 +173,7 @@ TEST_F(TSInstalledProgram, LaysOutProgramEngineResourcesAndDesktopFiles)
 {
     for (const QString& file :
          {QStringLiteral("bin/tivora-scoreboard"), QStringLiteral("lib/libmxAPI.so.6"),
+          QStringLiteral("lib/libtivora-scoreboard-web.so"),
           QStringLiteral("share/tivora-scoreboard/standard_defaults.plist"),
           QStringLiteral("share/tivora-scoreboard/engine/misc.ark"),
           QStringLiteral("share/applications/com.tessmoor.TivoraScoreboard.desktop"),
@@ -188,6 +189,11 @@ TEST_F(TSInstalledProgram, LaysOutProgramEngineResourcesAndDesktopFiles)
     EXPECT_TRUE(dynamic.output.contains(QRegularExpression(QStringLiteral("R(UN)?PATH.*\\[\\$ORIGIN/\\.\\./lib\\]"))))
         << dynamic.output.toStdString();
     EXPECT_FALSE(dynamic.output.contains(QLatin1String(TS_BUILD_DIR))) << dynamic.output.toStdString();
+    // Qt WebEngine comes only with the web module, opened on first use.
+    EXPECT_FALSE(dynamic.output.contains(QLatin1String("WebEngine"))) << dynamic.output.toStdString();
+    const CommandResult module = runCommand(QStringLiteral("readelf"), {QStringLiteral("-d"), installed(QStringLiteral("lib/libtivora-scoreboard-web.so"))});
+    EXPECT_TRUE(module.output.contains(QLatin1String("libQt6WebEngineWidgets"))) << module.output.toStdString();
+    EXPECT_FALSE(module.output.contains(QLatin1String(TS_BUILD_DIR))) << module.output.toStdString();
     const CommandResult sections = runCommand(QStringLiteral("readelf"), {QStringLiteral("-S"), QStringLiteral("-W"),
                                                          installed(QStringLiteral("bin/tivora-scoreboard"))});
     EXPECT_EQ(sections.exitCode, 0);

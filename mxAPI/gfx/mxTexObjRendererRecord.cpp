@@ -131,9 +131,13 @@ void mxTexObjRenderer::releaseRecording()
     delete rec->erInputQueue;
     delete rec->erOutputQueue;
     std::free(rec->erBlock);
-    avcodec_free_context(&rec->jpeg);
-    av_frame_free(&rec->picture);
-    av_packet_free(&rec->packet);
+    // Only what the stream made: FFmpeg is not opened to free nothing.
+    if (rec->jpeg)
+        avcodec_free_context(&rec->jpeg);
+    if (rec->picture)
+        av_frame_free(&rec->picture);
+    if (rec->packet)
+        av_packet_free(&rec->packet);
     delete rec;
     rec = nullptr;
 }
@@ -415,28 +419,8 @@ void mxTexObjRenderer::CreateExternalOutput()
     rec->erProgram = LoadShader("downsampleYUV");
     if (rec->erProgram > 0)
         setUniform1f(GLuint(rec->erProgram), "xInc", float(pw) / float(ERWidth));
-    {
-        mxLock hold(&g_AVCodecLock);
-        const AVCodec* c = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
-        rec->jpeg = c ? avcodec_alloc_context3(c) : nullptr;
-        if (rec->jpeg) {
-            rec->jpeg->width = ERWidth;
-            rec->jpeg->height = ERHeight;
-            rec->jpeg->bit_rate = 5000000;
-            rec->jpeg->pix_fmt = AV_PIX_FMT_YUVJ422P;
-            rec->jpeg->time_base = AVRational{1, 1000};
-            if (avcodec_open2(rec->jpeg, c, nullptr) < 0) {
-                mxMessage(2, "ER stream: the JPEG encoder did not open");
-                avcodec_free_context(&rec->jpeg);
-            }
-        }
-    }
-    rec->picture = av_frame_alloc();
-    rec->picture->format = AV_PIX_FMT_YUVJ422P;
-    rec->picture->width = ERWidth;
-    rec->picture->height = ERHeight;
-    av_frame_get_buffer(rec->picture, 32);
-    rec->packet = av_packet_alloc();
+    // The JPEG encoder is made by the compression thread when the stream
+    // first starts, so that a compositor nobody streams from opens no codec.
     rec->erReady = true;
     extCompressThread = new mxThread;
     char threadName[300];
@@ -489,11 +473,39 @@ void mxTexObjRenderer::RenderExternal()
 void mxTexObjRenderer::ExtCompressProcess()
 {
     mxThread::SetCurrentName("renderExtComp");
+    // The stream's JPEG encoder, its picture and its packet, made when the
+    // stream first starts; the encoder stays null when it cannot be opened.
+    auto openJpeg = [this] {
+        {
+            mxLock hold(&g_AVCodecLock);
+            const AVCodec* c = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+            rec->jpeg = c ? avcodec_alloc_context3(c) : nullptr;
+            if (rec->jpeg) {
+                rec->jpeg->width = ERWidth;
+                rec->jpeg->height = ERHeight;
+                rec->jpeg->bit_rate = 5000000;
+                rec->jpeg->pix_fmt = AV_PIX_FMT_YUVJ422P;
+                rec->jpeg->time_base = AVRational{1, 1000};
+                if (avcodec_open2(rec->jpeg, c, nullptr) < 0) {
+                    mxMessage(2, "ER stream: the JPEG encoder did not open");
+                    avcodec_free_context(&rec->jpeg);
+                }
+            }
+        }
+        rec->picture = av_frame_alloc();
+        rec->picture->format = AV_PIX_FMT_YUVJ422P;
+        rec->picture->width = ERWidth;
+        rec->picture->height = ERHeight;
+        av_frame_get_buffer(rec->picture, 32);
+        rec->packet = av_packet_alloc();
+    };
     while (running.load()) {
         if (!rec->erStreaming.load()) {
             mxTimer::Sleep(25);
             continue;
         }
+        if (!rec->picture)
+            openJpeg();
         if (!rec->erContext && sharedContext) {
             rec->erContext = CloneContext(sharedContext);
             if (rec->erContext)

@@ -3,6 +3,9 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <mutex>
+#include <vector>
+
 #include <qt6keychain/keychain.h>
 
 Q_LOGGING_CATEGORY(lcKeychain, "platform.keychain")
@@ -22,6 +25,23 @@ Status statusOf(const QKeychain::Job* job)
         qCWarning(lcKeychain) << "keychain call failed:" << job->errorString();
         return Status::Unavailable;
     }
+}
+
+std::mutex g_holdLock;
+bool g_held = false;
+std::vector<QPointer<QKeychain::Job>> g_heldJobs;
+
+// Starts job on its thread's event loop, or keeps it for releaseCalls().
+void startJob(QKeychain::Job* job)
+{
+    {
+        std::lock_guard lock(g_holdLock);
+        if (g_held) {
+            g_heldJobs.emplace_back(job);
+            return;
+        }
+    }
+    job->start();
 }
 
 template <typename Job>
@@ -48,7 +68,7 @@ void readPassword(const QString& service, const QString& account, QObject* conte
         if (completion)
             completion(status, status == Status::Ok ? job->textData() : QString());
     });
-    job->start();
+    startJob(job);
 }
 
 void writePassword(const QString& service, const QString& account, const QString& secret, QObject* context,
@@ -65,7 +85,7 @@ void writePassword(const QString& service, const QString& account, const QString
         if (completion)
             completion(status);
     });
-    job->start();
+    startJob(job);
 }
 
 void deletePassword(const QString& service, const QString& account, QObject* context, Completion completion)
@@ -80,7 +100,26 @@ void deletePassword(const QString& service, const QString& account, QObject* con
         if (completion)
             completion(status);
     });
-    job->start();
+    startJob(job);
+}
+
+void holdCalls()
+{
+    std::lock_guard lock(g_holdLock);
+    g_held = true;
+}
+
+void releaseCalls()
+{
+    std::vector<QPointer<QKeychain::Job>> jobs;
+    {
+        std::lock_guard lock(g_holdLock);
+        g_held = false;
+        jobs.swap(g_heldJobs);
+    }
+    for (const QPointer<QKeychain::Job>& job : jobs)
+        if (job)
+            QMetaObject::invokeMethod(job.data(), [job = job.data()] { job->start(); }, Qt::QueuedConnection);
 }
 
 } // namespace TSKeychain

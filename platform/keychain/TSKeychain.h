@@ -26,4 +26,11 @@ void writePassword(const QString& service, const QString& account, const QString
                    Completion completion);
 void deletePassword(const QString& service, const QString& account, QObject* context, Completion completion);
 
+// While held, calls wait, in order, and start on their own threads once
+// released: the program holds them from launch to its first output frame,
+// so that starting the keychain service does not delay that frame. Not held
+// unless asked.
+void holdCalls();
+void releaseCalls();
+
 } // namespace TSKeychain

@@ -1,0 +1,59 @@
+#include "TSWebModule.h"
+
+#include "TSSocialMediaConnection.h"
+#include "TSWebPageSnapshotter.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include <dlfcn.h>
+
+#include "webmodule/TSWebModuleEntry.h"
+
+namespace {
+Q_LOGGING_CATEGORY(lcWebModule, "app.webmodule")
+
+struct Entries {
+    TSWebModuleMakeSnapshotter makeSnapshotter = nullptr;
+    TSWebModuleMakeSignInWindow makeSignInWindow = nullptr;
+};
+
+// Opened once and never closed (the browser cannot be unloaded). A name
+// without a folder: the dynamic linker looks where the program's run path
+// points, the engine library's folder.
+const Entries& entries()
+{
+    static const Entries opened = [] {
+        Entries e;
+        void* handle = ::dlopen(TS_WEB_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            qCWarning(lcWebModule, "web pages and the sign-in window are unavailable: %s", ::dlerror());
+            return e;
+        }
+        e.makeSnapshotter = reinterpret_cast<TSWebModuleMakeSnapshotter>(::dlsym(handle, TS_WEB_MODULE_MAKE_SNAPSHOTTER));
+        e.makeSignInWindow = reinterpret_cast<TSWebModuleMakeSignInWindow>(::dlsym(handle, TS_WEB_MODULE_MAKE_SIGN_IN_WINDOW));
+        if (!e.makeSnapshotter || !e.makeSignInWindow)
+            qCWarning(lcWebModule, "%s lacks its entry points", TS_WEB_MODULE_FILE);
+        return e;
+    }();
+    return opened;
+}
+} // namespace
+
+namespace TSWebModule {
+
+void prepareApplication() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+
+void install()
+{
+    TSWebPageSnapshotter::setFactory([](TSWebPageSnapshotterClient* client) -> std::unique_ptr<TSWebPageSnapshotter> {
+        const auto make = entries().makeSnapshotter;
+        return std::unique_ptr<TSWebPageSnapshotter>(make ? make(client) : nullptr);
+    });
+    TSSocialSignInWindow::setFactory([]() -> std::unique_ptr<TSSocialSignInWindow> {
+        const auto make = entries().makeSignInWindow;
+        return std::unique_ptr<TSSocialSignInWindow>(make ? make() : nullptr);
+    });
+}
+
+} // namespace TSWebModule
