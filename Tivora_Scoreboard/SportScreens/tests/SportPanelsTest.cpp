@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -266,6 +267,22 @@ TEST(TeamViewController, WithoutDataSourceLimitsAreZeroAndAThousand)
     panel.reloadData();
     EXPECT_FALSE(panel.teamName());
     EXPECT_EQ(panel.teamNameTextField()->text(), QStringLiteral("kept"));
+}
+
+TEST(TeamViewController, TheNameFieldGoesWithThePanelWithOrWithoutItsView)
+{
+    for (const bool loaded : {false, true}) {
+        QPointer<QLineEdit> field;
+        {
+            TeamViewController panel;
+            panel.setTeamName(QStringLiteral("Home"));
+            if (loaded)
+                EXPECT_EQ(panel.view()->findChild<QLineEdit*>(QStringLiteral("teamNameTextField")), panel.teamNameTextField());
+            field = panel.teamNameTextField();
+            EXPECT_EQ(field->text(), QStringLiteral("Home"));
+        }
+        EXPECT_FALSE(field) << (loaded ? "with" : "without") << " its view";
+    }
 }
 
 // The score output holder keeps its defaults, owns nothing it is given and
