@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include "ButtonViewController.h"
 #include "DisplayKey.h"
 #include "GameControlsViewController.h"
+#include "GamePossessionViewController.h"
 #include "NumberDisplayController.h"
 #include "ScoreOutputController.h"
 #include "TSGenericScoreCard.h"
@@ -282,6 +284,24 @@ TEST(TeamViewController, TheNameFieldGoesWithThePanelWithOrWithoutItsView)
             EXPECT_EQ(field->text(), QStringLiteral("Home"));
         }
         EXPECT_FALSE(field) << (loaded ? "with" : "without") << " its view";
+    }
+}
+
+TEST(GamePossessionViewController, TheCaptionAndTheSwitchGoWithThePanelWithOrWithoutItsView)
+{
+    for (const bool loaded : {false, true}) {
+        QPointer<QWidget> caption, tabs;
+        {
+            GamePossessionViewController panel;
+            panel.setTitle(QStringLiteral("Possession"));
+            panel.setTeamOneLabel(QStringLiteral("Home"));
+            if (loaded)
+                EXPECT_EQ(panel.view()->findChild<TSSportsTabView*>(QStringLiteral("possessionView")), panel.possessionView());
+            caption = panel.titleField();
+            tabs = panel.possessionView();
+        }
+        EXPECT_FALSE(caption) << (loaded ? "with" : "without") << " its view";
+        EXPECT_FALSE(tabs) << (loaded ? "with" : "without") << " its view";
     }
 }
 
