@@ -14,6 +14,7 @@
 #include "GameControlsViewController.h"
 #include "GamePossessionViewController.h"
 #include "NumberDisplayController.h"
+#include "RadarViewController.h"
 #include "ScoreOutputController.h"
 #include "TSGenericScoreCard.h"
 #include "TSScoreTextFieldView.h"
@@ -302,6 +303,22 @@ TEST(GamePossessionViewController, TheCaptionAndTheSwitchGoWithThePanelWithOrWit
         }
         EXPECT_FALSE(caption) << (loaded ? "with" : "without") << " its view";
         EXPECT_FALSE(tabs) << (loaded ? "with" : "without") << " its view";
+    }
+}
+
+TEST(RadarViewController, TheFieldsGoWithThePanelWithOrWithoutItsView)
+{
+    for (const bool loaded : {false, true}) {
+        QList<QPointer<QWidget>> fields;
+        {
+            RadarViewController panel;
+            panel.clearRadar();
+            if (loaded)
+                EXPECT_EQ(panel.representedObjectValueField()->window(), panel.view());
+            fields = {panel.titleField(), panel.representedObjectValueField(), panel.clearButton()};
+        }
+        for (const QPointer<QWidget>& field : fields)
+            EXPECT_FALSE(field) << (loaded ? "with" : "without") << " its view";
     }
 }
 
