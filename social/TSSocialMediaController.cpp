@@ -45,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 Q_LOGGING_CATEGORY(lcSocialModule, "social.module")
 
@@ -411,9 +412,11 @@ void TSSocialMediaController::updateLoginViews()
 
 void TSSocialMediaController::updateTemplateMenus()
 {
-    auto install = [](QPushButton* button, QMenu* menu) {
+    // A menu is made only for a pop-up of the loaded view, which owns it.
+    auto install = [](QPushButton* button, const std::function<QMenu*(QWidget*)>& make) {
         if (!button)
             return;
+        QMenu* menu = make(button);
         if (QMenu* old = button->menu())
             old->deleteLater();
         button->setMenu(menu);
@@ -425,9 +428,10 @@ void TSSocialMediaController::updateTemplateMenus()
                     button->setText(action->text());
         }
     };
-    install(m_twitterTemplatePopUp, m_twitterConnection->templateMenu(m_twitterTemplatePopUp));
-    install(m_twitterMediaTemplatePopUp, m_twitterConnection->alternateTemplateMenu(m_twitterMediaTemplatePopUp));
-    install(m_multiPostTemplatePopUp, m_socialConnection->templateMenu(m_multiPostTemplatePopUp));
+    install(m_twitterTemplatePopUp, [this](QWidget* parent) { return m_twitterConnection->templateMenu(parent); });
+    install(m_twitterMediaTemplatePopUp,
+            [this](QWidget* parent) { return m_twitterConnection->alternateTemplateMenu(parent); });
+    install(m_multiPostTemplatePopUp, [this](QWidget* parent) { return m_socialConnection->templateMenu(parent); });
     // The chosen slide's title follows a choice.
     for (QPushButton* button : {m_twitterTemplatePopUp.data(), m_twitterMediaTemplatePopUp.data(), m_multiPostTemplatePopUp.data()}) {
         if (!button || !button->menu())

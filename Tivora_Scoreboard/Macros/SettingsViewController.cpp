@@ -105,6 +105,12 @@ SettingsViewController::~SettingsViewController()
     for (const QPointer<QWidget>& panel : std::as_const(m_borrowedViews))
         if (panel)
             panel->setParent(nullptr);
+    // The groups of options the screen does not list are in no view.
+    for (const QPointer<QWidget>& group : {m_hornGroupView, m_hornSettingsView, m_timeOutSettingsView,
+                                           m_inningsSettingsView, m_radarSettingsView, m_statCrewEnableView,
+                                           m_autoCalculateTotalsView})
+        if (group && !group->parent())
+            delete group.data();
     delete m_view.data();
     delete m_liveDataSettingsController;
 }

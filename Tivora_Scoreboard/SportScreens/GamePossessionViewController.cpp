@@ -7,7 +7,14 @@
 
 GamePossessionViewController::GamePossessionViewController(QObject* parent) : SportsPanelController(parent) {}
 
-GamePossessionViewController::~GamePossessionViewController() = default;
+// The caption and the switch are made before the view when set first.
+GamePossessionViewController::~GamePossessionViewController()
+{
+    if (m_titleField && !m_titleField->parent())
+        delete m_titleField.data();
+    if (m_possessionView && !m_possessionView->parent())
+        delete m_possessionView.data();
+}
 
 QLabel* GamePossessionViewController::titleField()
 {

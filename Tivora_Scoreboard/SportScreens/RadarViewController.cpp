@@ -11,7 +11,14 @@
 
 RadarViewController::RadarViewController(QObject* parent) : SportsPanelController(parent) {}
 
-RadarViewController::~RadarViewController() = default;
+// The fields are made before the view when a value comes first.
+RadarViewController::~RadarViewController()
+{
+    const QList<QPointer<QWidget>> fields{m_titleField.data(), m_valueField.data(), m_clearButton.data()};
+    for (const QPointer<QWidget>& field : fields)
+        if (field && !field->parent())
+            delete field.data();
+}
 
 QLabel* RadarViewController::titleField()
 {

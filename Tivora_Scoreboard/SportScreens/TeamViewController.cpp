@@ -11,7 +11,13 @@
 TeamViewController::TeamViewController(QObject* parent) : SportsPanelController(parent) {}
 
 // The owned controls go first, while the panel's view still holds theirs.
-TeamViewController::~TeamViewController() { m_ownedControls.clear(); }
+// The name field is made before the view when the name is set first.
+TeamViewController::~TeamViewController()
+{
+    m_ownedControls.clear();
+    if (m_teamNameTextField && !m_teamNameTextField->parent())
+        delete m_teamNameTextField.data();
+}
 
 NumberDisplayController* TeamViewController::addNumberDisplay(const char* titleKey, const char* english,
                                                               const QString& key, const QList<qint64>& steps,

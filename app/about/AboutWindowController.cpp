@@ -138,6 +138,8 @@ AcknowledgmentsViewController::AcknowledgmentsViewController()
 {
 }
 
+AcknowledgmentsViewController::~AcknowledgmentsViewController() { delete m_view.data(); }
+
 QWidget* AcknowledgmentsViewController::view()
 {
     if (m_view)
@@ -311,7 +313,8 @@ void AboutWindowController::showContent(QWidget* view)
     if (first && first->widget()) {
         // Swapped in place, at the height the area has.
         QWidget* old = first->widget();
-        m_containerLayout->replaceWidget(old, view);
+        // The layout hands back the item that held the old view: it is ours.
+        delete m_containerLayout->replaceWidget(old, view);
         old->hide();
         old->setParent(nullptr);
         view->show();

@@ -57,6 +57,10 @@ private:
 class AcknowledgmentsViewController {
 public:
     AcknowledgmentsViewController();
+    // The view goes too, shown or not.
+    ~AcknowledgmentsViewController();
+    AcknowledgmentsViewController(const AcknowledgmentsViewController&) = delete;
+    AcknowledgmentsViewController& operator=(const AcknowledgmentsViewController&) = delete;
     QList<ScoreboardAcknowledgment> acknowledgments() const { return m_acknowledgments; }
     // Made on first call.
     QWidget* view();

@@ -89,6 +89,8 @@ QPlainTextEdit* View::textView()
     return m_textView;
 }
 
+ViewController::~ViewController() { delete m_view.data(); }
+
 QWidget* ViewController::view()
 {
     if (!m_view)

@@ -41,6 +41,11 @@ private:
 
 class ViewController {
 public:
+    ViewController() = default;
+    // The view goes too, shown or not.
+    ~ViewController();
+    ViewController(const ViewController&) = delete;
+    ViewController& operator=(const ViewController&) = delete;
     // A new View, made on first call.
     QWidget* view();
     bool isViewLoaded() const { return m_view; }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -152,6 +153,28 @@ TEST(AboutWindowController, LicenseAndAcknowledgmentsOpenAndCloseTheContentArea)
     EXPECT_EQ(about.additionalContentHeight(), 0);
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return height() == 0; }));
     EXPECT_EQ(about.additionalContentContainer()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 0);
+}
+
+TEST(AboutWindowController, TheLicenseAndTheAcknowledgmentsGoWithTheWindowShownOrSwappedOut)
+{
+    for (const bool swapped : {false, true}) {
+        QPointer<QWidget> license, acknowledgments;
+        {
+            AboutWindowController about;
+            about.showWindow();
+            about.licenseButton()->click();
+            about.acknowledgmentsButton()->click();
+            license = about.licenseViewController()->view();
+            acknowledgments = about.acknowledgmentsViewController()->view();
+            EXPECT_FALSE(license->parentWidget()) << "the list took the license's place";
+            if (swapped) {
+                about.acknowledgmentsButton()->click();
+                EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !acknowledgments->parentWidget(); }));
+            }
+        }
+        EXPECT_FALSE(license) << (swapped ? "both swapped out" : "the list shown");
+        EXPECT_FALSE(acknowledgments) << (swapped ? "both swapped out" : "the list shown");
+    }
 }
 
 TEST(AcknowledgmentView, OpensTheLicenceWindowAndHidesItsButtonWithoutAFile)

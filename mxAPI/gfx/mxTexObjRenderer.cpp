@@ -686,6 +686,9 @@ int mxTexObjRenderer::LoadFX(const char* fileName, _fxEffect* out)
 void mxTexObjRenderer::LoadAllFX()
 {
     // Built once: the facade and the application hold pointers into it.
+    // The first frames of two threads may both come here: one builds.
+    static std::mutex building;
+    std::lock_guard<std::mutex> hold(building);
     if (effects)
         return;
     mxFileFind finder;
@@ -713,7 +716,6 @@ void mxTexObjRenderer::LoadAllFX()
             std::memset(&table[loaded], 0, sizeof(_fxEffect));
         }
     }
-    std::free(effects);
     effects = table;
     numEffects = loaded;
     finder.FreeMatches(count, names);

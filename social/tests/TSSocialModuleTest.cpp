@@ -16,6 +16,7 @@
 #include "TSTwitterConnection.h"
 #include "TivDocumentController.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QBuffer>
@@ -26,6 +27,7 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -290,6 +292,36 @@ TEST_F(SocialModuleTest, ModuleViewOffersSettingsTemplatesAndSignIn)
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return m.preferencesPopover()->isVisible(); }));
     for (const auto& doc : {m.twitterConnection()->templateDoc(), m.socialConnection()->templateDoc()})
         TivDocumentController::sharedDocumentController().removeDocument(doc);
+}
+
+TEST_F(SocialModuleTest, TemplateMenusAreMadeForTheLoadedViewsPopUpsAndGoWithThem)
+{
+    // The templates may load before the view does (a sport opens at start-up).
+    TSSocialMediaController* m = TSSocialMediaController::sharedController(&host);
+    auto loose = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += qobject_cast<QMenu*>(w) && !w->parent() ? 1 : 0;
+        return n;
+    };
+    const int before = loose();
+    m->loadDataFile();
+    ASSERT_NE(m->twitterConnection()->templateDoc(), nullptr);
+    EXPECT_EQ(loose(), before) << "no menu is made without its pop-up";
+    m->view();
+    QList<QPointer<QMenu>> menus;
+    for (QPushButton* popUp : {m->twitterTemplatePopUp(), m->twitterMediaTemplatePopUp(), m->multiPostTemplatePopUp()}) {
+        ASSERT_TRUE(popUp);
+        ASSERT_TRUE(popUp->menu()) << popUp->objectName().toStdString();
+        EXPECT_EQ(popUp->menu()->parent(), popUp);
+        menus.append(popUp->menu());
+    }
+    EXPECT_EQ(loose(), before);
+    for (const auto& doc : {m->twitterConnection()->templateDoc(), m->socialConnection()->templateDoc()})
+        TivDocumentController::sharedDocumentController().removeDocument(doc);
+    TSSocialMediaController::destroySharedController();
+    for (const QPointer<QMenu>& menu : menus)
+        EXPECT_FALSE(menu) << "the module's view takes its menus with it";
 }
 
 TEST_F(SocialModuleTest, TransitionButtonOpensTheChooserThatSetsTheShownPostsTransition)

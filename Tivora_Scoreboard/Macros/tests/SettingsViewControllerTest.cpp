@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 
 #include "LiveDataViewController.h"
@@ -149,6 +150,30 @@ TEST_F(SettingsViewControllerTest, OptionGroupsFollowTheScreensListAndItsCollabo
         for (int i = 0; i < layout->count(); ++i)
             names << layout->itemAt(i)->widget()->objectName();
         EXPECT_EQ(names, row.expected);
+    }
+}
+
+TEST_F(SettingsViewControllerTest, TheGroupsTheScreenDoesNotListGoWithThePane)
+{
+    using O = SportDataOptions;
+    const QList<QList<int>> lists = {{}, {toInt(O::horn), toInt(O::timeout)}, {toInt(O::innings), toInt(O::radar)}};
+    for (const QList<int>& options : lists) {
+        FakeEditorDataSource screen;
+        screen.options = options;
+        WebRelayController relay;
+        QList<QPointer<QWidget>> own;
+        {
+            SettingsViewController settings;
+            settings.setDataSource(&screen);
+            settings.setWebRelayController(&relay);
+            settings.view();
+            own = {settings.hornSettingsView(), settings.timeOutSettingsView(), settings.inningsSettingsView(),
+                   settings.radarSettingsView(), settings.statCrewEnableView(), settings.autoCalculateTotalsView()};
+            for (const QPointer<QWidget>& group : own)
+                ASSERT_TRUE(group);
+        }
+        for (qsizetype i = 0; i < own.size(); ++i)
+            EXPECT_FALSE(own[i]) << "group " << i << " of a pane with " << options.size() << " options";
     }
 }
 

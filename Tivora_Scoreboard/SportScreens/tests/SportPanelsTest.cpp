@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -10,7 +12,9 @@
 #include "ButtonViewController.h"
 #include "DisplayKey.h"
 #include "GameControlsViewController.h"
+#include "GamePossessionViewController.h"
 #include "NumberDisplayController.h"
+#include "RadarViewController.h"
 #include "ScoreOutputController.h"
 #include "TSGenericScoreCard.h"
 #include "TSScoreTextFieldView.h"
@@ -266,6 +270,56 @@ TEST(TeamViewController, WithoutDataSourceLimitsAreZeroAndAThousand)
     panel.reloadData();
     EXPECT_FALSE(panel.teamName());
     EXPECT_EQ(panel.teamNameTextField()->text(), QStringLiteral("kept"));
+}
+
+TEST(TeamViewController, TheNameFieldGoesWithThePanelWithOrWithoutItsView)
+{
+    for (const bool loaded : {false, true}) {
+        QPointer<QLineEdit> field;
+        {
+            TeamViewController panel;
+            panel.setTeamName(QStringLiteral("Home"));
+            if (loaded)
+                EXPECT_EQ(panel.view()->findChild<QLineEdit*>(QStringLiteral("teamNameTextField")), panel.teamNameTextField());
+            field = panel.teamNameTextField();
+            EXPECT_EQ(field->text(), QStringLiteral("Home"));
+        }
+        EXPECT_FALSE(field) << (loaded ? "with" : "without") << " its view";
+    }
+}
+
+TEST(GamePossessionViewController, TheCaptionAndTheSwitchGoWithThePanelWithOrWithoutItsView)
+{
+    for (const bool loaded : {false, true}) {
+        QPointer<QWidget> caption, tabs;
+        {
+            GamePossessionViewController panel;
+            panel.setTitle(QStringLiteral("Possession"));
+            panel.setTeamOneLabel(QStringLiteral("Home"));
+            if (loaded)
+                EXPECT_EQ(panel.view()->findChild<TSSportsTabView*>(QStringLiteral("possessionView")), panel.possessionView());
+            caption = panel.titleField();
+            tabs = panel.possessionView();
+        }
+        EXPECT_FALSE(caption) << (loaded ? "with" : "without") << " its view";
+        EXPECT_FALSE(tabs) << (loaded ? "with" : "without") << " its view";
+    }
+}
+
+TEST(RadarViewController, TheFieldsGoWithThePanelWithOrWithoutItsView)
+{
+    for (const bool loaded : {false, true}) {
+        QList<QPointer<QWidget>> fields;
+        {
+            RadarViewController panel;
+            panel.clearRadar();
+            if (loaded)
+                EXPECT_EQ(panel.representedObjectValueField()->window(), panel.view());
+            fields = {panel.titleField(), panel.representedObjectValueField(), panel.clearButton()};
+        }
+        for (const QPointer<QWidget>& field : fields)
+            EXPECT_FALSE(field) << (loaded ? "with" : "without") << " its view";
+    }
 }
 
 // The score output holder keeps its defaults, owns nothing it is given and
