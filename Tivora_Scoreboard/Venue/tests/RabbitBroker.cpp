@@ -128,6 +128,8 @@ bool RabbitBroker::start(QString* error)
     m_environment = environment;
     m_server = std::make_unique<QProcess>();
     m_server->setProcessEnvironment(environment);
+    // Erlang writes its crash dumps into the working folder.
+    m_server->setWorkingDirectory(root);
     m_server->setStandardOutputFile(root + QStringLiteral("/server.out"));
     m_server->setStandardErrorFile(root + QStringLiteral("/server.err"));
     m_server->start(QString::fromLatin1(kServer), {});
@@ -179,6 +181,7 @@ bool RabbitBroker::closeClientConnections()
 {
     QProcess control;
     control.setProcessEnvironment(m_environment);
+    control.setWorkingDirectory(m_dir.path());
     control.start(QStringLiteral("/usr/lib/rabbitmq/bin/rabbitmqctl"),
                   {QStringLiteral("-n"), m_environment.value(QStringLiteral("RABBITMQ_NODENAME")),
                    QStringLiteral("close_all_connections"), QStringLiteral("test")});
