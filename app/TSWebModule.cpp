@@ -4,6 +4,8 @@
 #include "TSWebPageSnapshotter.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <dlfcn.h>
@@ -18,14 +20,25 @@ struct Entries {
     TSWebModuleMakeSignInWindow makeSignInWindow = nullptr;
 };
 
-// Opened once and never closed (the browser cannot be unloaded). A name
-// without a folder: the dynamic linker looks where the program's run path
-// points, the engine library's folder.
+// Opened once and never closed (the browser cannot be unloaded), from the
+// engine library's folder beside the program's (lib/ next to bin/, in the
+// build and the install), else by name through the run path. The full path
+// comes first because a sanitizer's dlopen interceptor looks up a bare name
+// with its own run path, not the program's.
 const Entries& entries()
 {
     static const Entries opened = [] {
         Entries e;
-        void* handle = ::dlopen(TS_WEB_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
+        void* handle = nullptr;
+        if (QCoreApplication::instance()) {
+            const QByteArray beside = QDir(QCoreApplication::applicationDirPath())
+                                          .absoluteFilePath(QStringLiteral("../lib/" TS_WEB_MODULE_FILE))
+                                          .toLocal8Bit();
+            if (QFileInfo::exists(QString::fromLocal8Bit(beside)))
+                handle = ::dlopen(beside.constData(), RTLD_NOW | RTLD_LOCAL);
+        }
+        if (!handle)
+            handle = ::dlopen(TS_WEB_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             qCWarning(lcWebModule, "web pages and the sign-in window are unavailable: %s", ::dlerror());
             return e;

@@ -1,5 +1,6 @@
 #include "TSKeychain.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -103,8 +104,25 @@ void deletePassword(const QString& service, const QString& account, QObject* con
     startJob(job);
 }
 
+namespace {
+// Calls still held when the application ends never ran: nothing else
+// deletes them.
+void deleteHeldJobs()
+{
+    std::vector<QPointer<QKeychain::Job>> jobs;
+    {
+        std::lock_guard lock(g_holdLock);
+        jobs.swap(g_heldJobs);
+    }
+    for (const QPointer<QKeychain::Job>& job : jobs)
+        delete job.data();
+}
+} // namespace
+
 void holdCalls()
 {
+    static std::once_flag registered;
+    std::call_once(registered, [] { qAddPostRoutine(deleteHeldJobs); });
     std::lock_guard lock(g_holdLock);
     g_held = true;
 }
