@@ -17,6 +17,12 @@
 
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Qt WebEngine's page teardown deletes one of Chromium's objects through a
+// smaller type, with no frame of ours: ASan's sized-delete check is off here.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+#endif
+
 namespace {
 
 class Client : public TSWebPageSnapshotterClient {
