@@ -1,5 +1,7 @@
 #include "TSBackgroundWork.h"
 
+#include "TSDispatchQueue.h"
+
 #include <QCoreApplication>
 #include <QThreadPool>
 
@@ -7,10 +9,11 @@
 
 namespace {
 
-// Waited for when the application object goes, after it stops answering
-// (work that waits for the main thread then gives up), as Qt waits for its
-// own pool: no work is left running, or starting more, while the process's
-// static objects are destroyed.
+// Waited for when the application object starts to go, before Qt stops its
+// own thread pool (image reading and scaling use it): no work is left
+// running, or starting more, while the application and then the process's
+// static objects are destroyed. The main queue takes no work meanwhile, so
+// work that waits for the main thread gives up instead of waiting forever.
 struct BackgroundPool : QThreadPool {
     BackgroundPool() { setObjectName(QStringLiteral("TSBackgroundWork")); }
 
@@ -21,14 +24,27 @@ struct BackgroundPool : QThreadPool {
         if (!app || app == followed)
             return;
         followed = app;
-        QObject::connect(app, &QObject::destroyed, [this] { waitForDone(); });
+        // Post routines run first in the application's destructor, once.
+        qAddPostRoutine(drainBeforeApplicationEnds);
+        QObject::connect(app, &QObject::destroyed, [this] {
+            waitForDone();
+            TSDispatchQueue::setMainQueueClosing(false);
+        });
     }
+
+    static void drainBeforeApplicationEnds();
 
     std::mutex mutex;
     QCoreApplication* followed = nullptr;
 };
 
 Q_GLOBAL_STATIC(BackgroundPool, backgroundPool)
+
+void BackgroundPool::drainBeforeApplicationEnds()
+{
+    TSDispatchQueue::setMainQueueClosing(true);
+    backgroundPool()->waitForDone();
+}
 
 } // namespace
 

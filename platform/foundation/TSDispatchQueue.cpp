@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -170,6 +171,14 @@ void fire(const std::shared_ptr<TimerState>& timer)
         scheduleAt(queue, timer->next, [timer] { fire(timer); });
 }
 
+std::atomic<bool> mainQueueClosing{false};
+
+// The application that runs main-queue work, or null while none does.
+QCoreApplication* mainApplication()
+{
+    return mainQueueClosing.load(std::memory_order_acquire) ? nullptr : QCoreApplication::instance();
+}
+
 void scheduleAt(const std::shared_ptr<QueueState>& queue, Clock::time_point when, std::function<void()> work)
 {
     if (!queue->isMain) {
@@ -177,7 +186,7 @@ void scheduleAt(const std::shared_ptr<QueueState>& queue, Clock::time_point when
             qCDebug(lcDispatch) << "work after shutdown dropped on" << queue->label;
         return;
     }
-    QCoreApplication* app = QCoreApplication::instance();
+    QCoreApplication* app = mainApplication();
     if (!app) {
         qCWarning(lcDispatch) << "no application: main-queue work dropped";
         return;
@@ -295,7 +304,7 @@ void TSDispatchQueue::async(std::function<void()> work)
     if (!work)
         return;
     if (m_state->isMain) {
-        QCoreApplication* app = QCoreApplication::instance();
+        QCoreApplication* app = mainApplication();
         if (!app) {
             qCWarning(lcDispatch) << "no application: main-queue work dropped";
             return;
@@ -334,7 +343,7 @@ void TSDispatchQueue::sync(const std::function<void()>& work)
     };
     bool queued = false;
     if (m_state->isMain) {
-        if (QCoreApplication* app = QCoreApplication::instance()) {
+        if (QCoreApplication* app = mainApplication()) {
             QMetaObject::invokeMethod(app, task, Qt::QueuedConnection);
             queued = true;
         }
@@ -347,6 +356,11 @@ void TSDispatchQueue::sync(const std::function<void()>& work)
     }
     std::unique_lock lock(doneMutex);
     doneCondition.wait(lock, [&] { return done; });
+}
+
+void TSDispatchQueue::setMainQueueClosing(bool closing)
+{
+    mainQueueClosing.store(closing, std::memory_order_release);
 }
 
 void TSDispatchQueue::after(std::chrono::milliseconds delay, std::function<void()> work)

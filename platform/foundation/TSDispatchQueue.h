@@ -70,6 +70,12 @@ public:
 
     void shutdown();
 
+    // While the application object is being destroyed, before it stops
+    // answering, the main queue takes no more work: async work is dropped
+    // and sync() returns at once, so background work that is waited for then
+    // cannot wait for the main thread. Cleared once the application is gone.
+    static void setMainQueueClosing(bool closing);
+
 private:
     struct MainTag {};
     explicit TSDispatchQueue(MainTag);

@@ -5,16 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "TSBackgroundWork.h"
+#include "TSDispatchQueue.h"
 #include "TSTestSupport.h"
 
 namespace {
@@ -79,4 +85,57 @@ TEST(TSBackgroundWork, WorkWaitingForTheMainThreadLeavesQtsPoolToThePainting)
     TSBackgroundWork::pool().waitForDone();
     qtPool->setMaxThreadCount(qtThreads);
     EXPECT_FALSE(step->gaveUp) << "the painting waited for Qt's pool while the background work held it";
+}
+
+namespace {
+constexpr const char* kEndingMarker = "TS_BACKGROUND_WORK_ENDING_MARKER";
+}
+
+// Run by the test below in a child process: the test returns while its work
+// still runs, so the work goes on while the application object is destroyed.
+TEST(TSBackgroundWorkEnding, ChildEndsWhileItsWorkScalesAnImage)
+{
+    const QString marker = qEnvironmentVariable(kEndingMarker);
+    if (marker.isEmpty())
+        GTEST_SKIP() << "run in a child process by ApplicationEndWaitsForWorkThatUsesQtsPool";
+    const QString picture = qEnvironmentVariable("TS_BACKGROUND_WORK_PICTURE");
+    TSBackgroundWork::start([marker, picture] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Reading a picture at a smaller size scales it over Qt's global pool.
+        QImageReader reader(picture);
+        reader.setScaledSize(QSize(1351, 1013));
+        const QImage small = reader.read();
+        // The main thread no longer answers: this gives up at once.
+        TSDispatchQueue::main().sync([] {});
+        // Still inside the application's life, before Qt stopped its pool.
+        const bool applicationLived = QCoreApplication::instance() != nullptr;
+        QFile file(marker);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray::number(small.width()) + (applicationLived ? " during" : " after"));
+    });
+}
+
+TEST(TSBackgroundWorkEnding, ApplicationEndWaitsForWorkThatUsesQtsPool)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString marker = folder.filePath(QStringLiteral("done"));
+    const QString picture = folder.filePath(QStringLiteral("large.png"));
+    QImage large(3000, 2250, QImage::Format_ARGB32);
+    large.fill(QColor(20, 120, 200, 200));
+    ASSERT_TRUE(large.save(picture, "PNG", 90));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kEndingMarker), marker);
+    environment.insert(QStringLiteral("TS_BACKGROUND_WORK_PICTURE"), picture);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=TSBackgroundWorkEnding.ChildEndsWhileItsWorkScalesAnImage")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    QFile file(marker);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the work did not finish before the process ended";
+    EXPECT_EQ(file.readAll(), QByteArray("1351 during"));
 }
