@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TSClockText.h"
 #include "TSDynamicText.h"
 #include "TSLockedValue.h"
 #include "TSObject.h"
@@ -58,7 +59,7 @@ class TSClock : public TSObject,
                 public std::enable_shared_from_this<TSClock> {
     TS_OBJECT(TSClock, TSObject)
 public:
-    static QString noTimeText() { return QStringLiteral("--:--:--"); }
+    static QString noTimeText() { return TSClockText::noTimeText(); }
 
     TSClock();
     explicit TSClock(quint64 type); // initWithType: types above 2 become 2

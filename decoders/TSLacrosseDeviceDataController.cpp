@@ -60,12 +60,12 @@ QString TSLacrosseDeviceDataController::penaltyTime(long minutes, long seconds) 
 {
     // The same few times come in every frame: each is turned into text once.
     if (minutes < 0 || minutes >= kCachedPenaltyMinutes || seconds < 0 || seconds >= 100)
-        return TSStripZerosFromString::stringForClockText(clockText(minutes, ':', seconds, true, true));
+        return TSClockText::strippedOfZeros(clockText(minutes, ':', seconds, true, true));
     if (m_penaltyTimes.empty())
         m_penaltyTimes.resize(size_t(kCachedPenaltyMinutes) * 100);
     std::optional<QString>& text = m_penaltyTimes[size_t(minutes * 100 + seconds)];
     if (!text)
-        text = TSStripZerosFromString::stringForClockText(clockText(minutes, ':', seconds, true, true));
+        text = TSClockText::strippedOfZeros(clockText(minutes, ':', seconds, true, true));
     return *text;
 }
 

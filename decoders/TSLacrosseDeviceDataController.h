@@ -2,7 +2,7 @@
 
 #include "LacrosseDeviceDataReceiver.h"
 #include "TSSportDeviceDataController.h"
-#include "TSStripZerosFromString.h"
+#include "TSClockText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -57,7 +57,6 @@ private:
     LacrosseDeviceDataReceiver& lacrosse() const;
     QString penaltyTime(long minutes, long seconds) const;
 
-    TSStripZerosFromString m_penaltyTimeTransformer;
     // penaltyTime() of minutes 0-99 and seconds 0-99, made on first use.
     static constexpr long kCachedPenaltyMinutes = 100;
     mutable std::vector<std::optional<QString>> m_penaltyTimes;

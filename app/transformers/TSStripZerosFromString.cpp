@@ -3,17 +3,17 @@
 #include <QColor>
 #include <QImage>
 
-#include "TSClock.h"
+#include "TSClockText.h"
 #include "TSGeometryFunctions.h"
 
 QString TSStripZerosFromString::stringForClockText(const QString& text)
 {
-    return TSClock::stringFromSeconds(TSClock::secondsFromString(text), 0, 0);
+    return TSClockText::strippedOfZeros(text);
 }
 
 QVariant TSZeroPaddedTimeFromString::transformedValue(const QVariant& value) const
 {
-    return QVariant(TSClock::stringFromSeconds(TSClock::secondsFromString(value.toString()), 1, 0));
+    return QVariant(TSClockText::stringFromSeconds(TSClockText::secondsFromString(value.toString()), 1, 0));
 }
 
 QMetaType TSSwatchImageForColor::transformedValueClass() const { return QMetaType::fromType<QImage>(); }
