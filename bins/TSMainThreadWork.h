@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "TSDispatchQueue.h"
 #include "TSMainThread.h"
 
 // Runs work on the main thread and waits for it, as a background import
@@ -24,7 +25,7 @@ inline bool TSRunOnMainUnlessQuitting(const std::function<void()>& work)
         return true;
     }
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QCoreApplication::closingDown())
+    if (!app || QCoreApplication::closingDown() || TSDispatchQueue::isMainQueueClosing())
         return false;
     struct State {
         std::mutex mutex;
@@ -48,7 +49,8 @@ inline bool TSRunOnMainUnlessQuitting(const std::function<void()>& work)
     }, Qt::QueuedConnection);
     std::unique_lock lock(state->mutex);
     while (state->phase != State::Done) {
-        if (state->phase == State::Pending && (!QCoreApplication::instance() || QCoreApplication::closingDown())) {
+        if (state->phase == State::Pending && (!QCoreApplication::instance() || QCoreApplication::closingDown() ||
+                                               TSDispatchQueue::isMainQueueClosing())) {
             state->phase = State::Abandoned;
             return false;
         }

@@ -3,9 +3,12 @@
 #include "TSDispatchQueue.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QThreadPool>
 
 #include <mutex>
+
+Q_LOGGING_CATEGORY(lcBackgroundWork, "foundation.background")
 
 namespace {
 
@@ -43,7 +46,10 @@ Q_GLOBAL_STATIC(BackgroundPool, backgroundPool)
 void BackgroundPool::drainBeforeApplicationEnds()
 {
     TSDispatchQueue::setMainQueueClosing(true);
-    backgroundPool()->waitForDone();
+    // Bounded: work that waits for something a later step of the ending
+    // releases is waited for again once the application has gone.
+    if (!backgroundPool()->waitForDone(5000))
+        qCWarning(lcBackgroundWork, "background work still running as the application ends");
 }
 
 } // namespace

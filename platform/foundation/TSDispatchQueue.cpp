@@ -363,6 +363,11 @@ void TSDispatchQueue::setMainQueueClosing(bool closing)
     mainQueueClosing.store(closing, std::memory_order_release);
 }
 
+bool TSDispatchQueue::isMainQueueClosing()
+{
+    return mainQueueClosing.load(std::memory_order_acquire);
+}
+
 void TSDispatchQueue::after(std::chrono::milliseconds delay, std::function<void()> work)
 {
     if (work)

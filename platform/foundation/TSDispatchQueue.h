@@ -75,6 +75,7 @@ public:
     // and sync() returns at once, so background work that is waited for then
     // cannot wait for the main thread. Cleared once the application is gone.
     static void setMainQueueClosing(bool closing);
+    static bool isMainQueueClosing();
 
 private:
     struct MainTag {};
