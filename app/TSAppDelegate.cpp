@@ -348,7 +348,7 @@ bool TSAppDelegate::applicationWillFinishLaunching()
     TSRegisterSportDataClasses();
     // The drawing thread starts now: it makes the output view's context while
     // the windows are built.
-    TSRendererHelper::instance();
+    TSRendererHelper::instance()->prepareOutputViewAhead();
     initControllers();
     finalizeInterface();
     registerForNotifications();

@@ -1017,30 +1017,38 @@ double TSRendererHelper::displayLinkInterval() const
     return m_displayLink ? m_displayLink->interval() : TSDisplayLink::firstScreenInterval();
 }
 
+namespace {
+// The output view's context is made ahead once per process.
+std::atomic<bool> g_viewContextPrepared{false};
+} // namespace
+
+void TSRendererHelper::prepareOutputViewAhead()
+{
+    // The drawing thread then stops with the application object, also when
+    // no engine is made.
+    shutDownBridgesAtExit();
+    m_prepareViewAhead = true;
+}
+
 void TSRendererHelper::prepareViewContextAhead()
 {
-    // While the program starts, before its output is shown, this thread
-    // makes the output view's context ahead (once per process), also before
-    // the engine is made: the view's first frame then neither makes it nor
-    // waits for the driver to compile its copy, and the frames composited
-    // while the program still starts are at hand when the view comes on
-    // screen.
-    static std::atomic<bool> viewContextPrepared{false};
-    if (viewContextPrepared.load() || !m_displayLinkActive.load()
-        || !(m_sharedContextMade.load() || m_renderer.load()))
+    if (g_viewContextPrepared.load() || !m_displayLinkActive.load())
         return;
     bool viewWaiting = false;
     {
         std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
         viewWaiting = !m_views[0] || !m_views[0]->isOnScreen();
     }
-    if (viewWaiting && !viewContextPrepared.exchange(true))
+    if (viewWaiting && !g_viewContextPrepared.exchange(true))
         m_preparedViewContext = RenderView::prepareContext();
 }
 
 void TSRendererHelper::displayLinkFired()
 {
-    prepareViewContextAhead();
+    // Asked for at start-up: before the engine is made, while the program
+    // builds its windows.
+    if (m_prepareViewAhead.load() && m_sharedContextMade.load())
+        prepareViewContextAhead();
     // Frames are composited while someone can see them: a shown view, or an
     // output other than the displays; and until the engine is ready, so
     // that it is ready when something is triggered.
@@ -1144,6 +1152,9 @@ void TSRendererHelper::renderFrame()
     // render surface) from their own contexts.
     glFinish();
     mxGLSetCurrentContext(nullptr);
+    // Else after the engine's first frame, before the output is shown.
+    if (m_lastTexture)
+        prepareViewContextAhead();
     if (m_displayLinkActive.load() && m_lastTexture)
         renderViews(m_lastTexture, w, h);
 }

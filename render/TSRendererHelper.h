@@ -128,6 +128,10 @@ public:
     static void renderViewDestroyed(RenderView* view);
     // A view now on screen: the output view's first frame is drawn at once.
     static void renderViewExposed(RenderView* view);
+    // The drawing thread makes the output view's context from its next
+    // refresh on, before an engine is made (for a program that starts:
+    // while its windows are built); else after the engine's first frame.
+    void prepareOutputViewAhead();
     // The program's launch, from which the first presented output frame is
     // timed in its log line.
     static void setLaunchTimer(const QElapsedTimer& timer);
@@ -452,6 +456,7 @@ private:
     std::chrono::steady_clock::time_point m_composedAt;
     std::atomic<bool> m_mainViewPresented{false};
     std::atomic<bool> m_sharedContextMade{false}; // by the GUI thread, before the drawing thread starts
+    std::atomic<bool> m_prepareViewAhead{false};
     std::unique_ptr<TSDisplayLink> m_displayLink;
     std::atomic<int> m_displayLinkActive{0};
     std::atomic<quint64> m_elementBufferLocks{0};
