@@ -1030,6 +1030,9 @@ void TSRendererHelper::prepareOutputViewAhead()
     m_prepareViewAhead = true;
 }
 
+// The output view's context, made by this thread before the view is on
+// screen: the view's first frame then neither makes it nor waits for the
+// driver to compile its copy.
 void TSRendererHelper::prepareViewContextAhead()
 {
     if (g_viewContextPrepared.load() || !m_displayLinkActive.load())
