@@ -346,6 +346,9 @@ bool TSAppDelegate::applicationWillFinishLaunching()
     ensureSupportDirectoriesExist();
     // The sport record classes and families, before any document or import makes records.
     TSRegisterSportDataClasses();
+    // The drawing thread starts now: it makes the output view's context while
+    // the windows are built.
+    TSRendererHelper::instance()->prepareOutputViewAhead();
     initControllers();
     finalizeInterface();
     registerForNotifications();

@@ -116,8 +116,8 @@ TSTransitionController::TSTransitionController(bool isForSlide, QObject* parent)
     m_willOpenToken = TSNotificationCenter::defaultCenter().addObserverForName(
         kWillOpen, nullptr, [this](const TSNotification& note) { shouldCloseTransitions(note); });
     m_commonTransitionArray = transitionDictionaryArray();
-    makeView();
-    setupUI();
+    // The grid and its controls are made when the chooser first shows or
+    // is asked for them.
 }
 
 TSTransitionController::~TSTransitionController()
@@ -149,6 +149,16 @@ QImage TSTransitionController::imageForType(qint64 type) const
     if (m_isForSlide && name.endsWith(QLatin1String("Green")))
         name.chop(5);
     return TSImageNamed(name);
+}
+
+QWidget* TSTransitionController::builtView() const
+{
+    if (!m_view) {
+        auto* self = const_cast<TSTransitionController*>(this);
+        self->makeView();
+        self->setupUI();
+    }
+    return m_view;
 }
 
 void TSTransitionController::makeView()
@@ -254,6 +264,8 @@ void TSTransitionController::makeView()
 
 void TSTransitionController::setupUI()
 {
+    if (!m_view)
+        return;
     const QImage none = TSImageNamed(QStringLiteral("TINone"));
     const QSize cellSize = (none.isNull() ? QSize(32, 32) : none.size()) + QSize(12, 28);
     const int n = int(m_commonTransitionArray.size()) - (m_bindingKey.isEmpty() ? 0 : 1);
@@ -521,6 +533,7 @@ void TSTransitionController::openTransitions(QWidget* sender)
         openTransitionsForRect(sender, QRectF());
         return;
     }
+    builtView();
     startObservingAll();
     TSNotificationCenter::defaultCenter().post(kWillOpen, this);
     updatematrix();
@@ -564,6 +577,7 @@ void TSTransitionController::openTransitionsForRect(QWidget* anchorSender, const
     }
     if (m_bindingObject.isEmpty())
         return;
+    builtView();
     TSNotificationCenter::defaultCenter().post(kWillOpen, this);
     updatematrix();
     makePopover();
@@ -584,6 +598,7 @@ void TSTransitionController::openTransitionsForRect(QWidget* anchorSender, const
 
 void TSTransitionController::showPopover(QWidget* anchor, const QRect& anchorRect, bool staysOpen)
 {
+    builtView();
     if (m_window && m_view->parentWidget() == m_window)
         m_window->hide();
     // Transient: a Qt popup closes at a click elsewhere. Held open: a tool window.
@@ -629,6 +644,7 @@ void TSTransitionController::popoverDidClose()
 
 QWidget* TSTransitionController::detachableWindowForPopover()
 {
+    builtView();
     if (m_popover)
         m_popover->setProperty("staysOpen", true);
     const QPoint at = m_popover ? m_popover->pos() : QPoint();

@@ -83,8 +83,8 @@ public:
     void startObservingTransitionObject(const std::shared_ptr<TSTransition>& transition);
     void stopObservingTransitionObject(const std::shared_ptr<TSTransition>& transition);
 
-    // Where the chooser shows.
-    QWidget* view() const { return m_view; }
+    // Where the chooser shows; made when first asked for.
+    QWidget* view() const { return builtView(); }
     QWidget* popover() const { return m_popover; }
     QWidget* window() const { return m_window; }
     bool isPopoverShown() const;
@@ -97,10 +97,10 @@ public:
     void windowDidResignKey();
 
     // The type cells, row by row (disabled cells included).
-    QList<TSTransitionButton*> matrixCells() const { return m_cells; }
-    QDoubleSpinBox* durationField() const { return m_durationField; }
-    QCheckBox* motionEnabledButton() const { return m_motionEnabled; }
-    QComboBox* directionPopUp() const { return m_directionPopUp; }
+    QList<TSTransitionButton*> matrixCells() const { return builtView() ? m_cells : QList<TSTransitionButton*>(); }
+    QDoubleSpinBox* durationField() const { return builtView() ? m_durationField : nullptr; }
+    QCheckBox* motionEnabledButton() const { return builtView() ? m_motionEnabled : nullptr; }
+    QComboBox* directionPopUp() const { return builtView() ? m_directionPopUp : nullptr; }
 
     // The icon of a type in this chooser's set.
     QImage imageForType(qint64 type) const;
@@ -121,6 +121,8 @@ private:
     void refreshControls();
     void applyToAll(const std::function<void(TSTransition&)>& change);
     void makeView();
+    // The chooser's view, made on first use with the state it would have had.
+    QWidget* builtView() const;
     void makePopover();
     void showPopover(QWidget* anchor, const QRect& anchorRect, bool staysOpen);
 

@@ -270,6 +270,8 @@ void RenderView::exposeEvent(QExposeEvent*)
 {
     m_exposed = isExposed();
     setNeedsUpdate(true);
+    if (m_exposed.load())
+        TSRendererHelper::renderViewExposed(this);
 }
 
 void RenderView::resizeEvent(QResizeEvent*) { setNeedsUpdate(true); }

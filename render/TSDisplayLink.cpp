@@ -33,6 +33,7 @@ void TSDisplayLink::start()
     if (m_thread.joinable())
         m_thread.join();
     m_running = true;
+    m_fireNow = false;
     m_thread = std::thread([this] { run(); });
 }
 
@@ -51,18 +52,32 @@ void TSDisplayLink::stop()
         thread.detach();
 }
 
+void TSDisplayLink::fireNow()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_fireNow = true;
+    }
+    m_wake.notify_all();
+}
+
 void TSDisplayLink::run()
 {
     using clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(m_interval));
     auto next = clock::now() + period;
     while (m_running.load()) {
+        bool early = false;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait_until(lock, next, [this] { return !m_running.load(); });
+            m_wake.wait_until(lock, next, [this] { return !m_running.load() || m_fireNow; });
+            early = m_fireNow && clock::now() < next;
+            m_fireNow = false;
         }
         if (!m_running.load())
             break;
+        if (early)
+            next = clock::now();
         m_callback();
         next += period;
         const auto now = clock::now();

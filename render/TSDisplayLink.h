@@ -21,6 +21,9 @@ public:
     // Waits until a callback that is running has returned.
     void stop();
     bool isRunning() const { return m_running.load(); }
+    // The next callback runs at once rather than at the next refresh; the
+    // refreshes after it are paced from then.
+    void fireNow();
     double interval() const { return m_interval; }
     // The refresh interval of the first screen (1/60 s without one).
     static double firstScreenInterval();
@@ -31,6 +34,7 @@ private:
     double m_interval;
     std::function<void()> m_callback;
     std::atomic<bool> m_running{false};
+    bool m_fireNow = false; // under m_mutex
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::thread m_thread;

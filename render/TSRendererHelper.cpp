@@ -186,6 +186,20 @@ void TSRendererHelper::renderViewDestroyed(RenderView* view)
     }
 }
 
+void TSRendererHelper::renderViewExposed(RenderView* view)
+{
+    std::lock_guard<std::mutex> lock(g_helpersLock);
+    for (TSRendererHelper* helper : g_helpers) {
+        bool waiting = false;
+        {
+            std::lock_guard<std::mutex> slotGuard(helper->m_viewSlotsLock);
+            waiting = helper->m_views[0] == view && !helper->m_mainViewPresented.load();
+        }
+        if (waiting && helper->m_displayLink && helper->m_displayLink->isRunning())
+            helper->m_displayLink->fireNow();
+    }
+}
+
 TSRendererHelper::~TSRendererHelper()
 {
     {
@@ -255,6 +269,12 @@ void TSRendererHelper::initialize()
             thumbnailForMovie(path, -1, [done](const QImage& frame, const TSError&) { done(frame); });
         });
     g_frameProviderOwner = this;
+    // The shared context is made on the GUI thread, here, before the drawing
+    // thread (which makes the output view's context from it) starts.
+    if (TSMainThread::isMainThread()) {
+        SharedContext::instance();
+        m_sharedContextMade = true;
+    }
     startDisplayLink();
 }
 
@@ -284,8 +304,10 @@ mxSBRender* TSRendererHelper::getRenderer()
     if (m_active.load() == 0)
         return nullptr;
     m_accessLock.lock();
-    if (m_renderer)
+    if (m_renderer) {
+        ++m_engineChanges;
         return m_renderer;
+    }
     m_accessLock.unlock();
     return nullptr;
 }
@@ -995,8 +1017,41 @@ double TSRendererHelper::displayLinkInterval() const
     return m_displayLink ? m_displayLink->interval() : TSDisplayLink::firstScreenInterval();
 }
 
+namespace {
+// The output view's context is made ahead once per process.
+std::atomic<bool> g_viewContextPrepared{false};
+} // namespace
+
+void TSRendererHelper::prepareOutputViewAhead()
+{
+    // The drawing thread then stops with the application object, also when
+    // no engine is made.
+    shutDownBridgesAtExit();
+    m_prepareViewAhead = true;
+}
+
+// The output view's context, made by this thread before the view is on
+// screen: the view's first frame then neither makes it nor waits for the
+// driver to compile its copy.
+void TSRendererHelper::prepareViewContextAhead()
+{
+    if (g_viewContextPrepared.load() || !m_displayLinkActive.load())
+        return;
+    bool viewWaiting = false;
+    {
+        std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
+        viewWaiting = !m_views[0] || !m_views[0]->isOnScreen();
+    }
+    if (viewWaiting && !g_viewContextPrepared.exchange(true))
+        m_preparedViewContext = RenderView::prepareContext();
+}
+
 void TSRendererHelper::displayLinkFired()
 {
+    // Asked for at start-up: before the engine is made, while the program
+    // builds its windows.
+    if (m_prepareViewAhead.load() && m_sharedContextMade.load())
+        prepareViewContextAhead();
     // Frames are composited while someone can see them: a shown view, or an
     // output other than the displays; and until the engine is ready, so
     // that it is ready when something is triggered.
@@ -1011,8 +1066,29 @@ void TSRendererHelper::displayLinkFired()
         // A cue inspector on screen that only the bridge can draw.
         wanted = wanted || (m_views[2] && m_views[2]->isOnScreen() && !SharedContext::instance().context());
     }
-    if (wanted)
+    if (wanted && !presentFrameComposedAhead())
         renderFrame();
+}
+
+bool TSRendererHelper::presentFrameComposedAhead()
+{
+    // The output view's first frame, when it came on screen after the last
+    // composite, nothing was given to the engine since and that composite is
+    // at most two refreshes old: that composite, drawn at once.
+    if (m_mainViewPresented.load() || !m_displayLinkActive.load())
+        return false;
+    std::lock_guard<std::mutex> lock(m_renderLock);
+    const int w = std::max(1, m_docWidth), h = std::max(1, m_docHeight);
+    if (!m_lastTexture || w != m_frameWidth || h != m_frameHeight || m_engineChanges.load() != m_composedChanges
+        || std::chrono::steady_clock::now() - m_composedAt > std::chrono::duration<double>(2 * displayLinkInterval()))
+        return false;
+    {
+        std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
+        if (!m_views[0] || !m_views[0]->isShown())
+            return false;
+    }
+    renderViews(m_lastTexture, w, h);
+    return m_mainViewPresented.load();
 }
 
 void TSRendererHelper::setLaunchTimer(const QElapsedTimer& timer) { g_launchTimer = timer; }
@@ -1063,6 +1139,8 @@ void TSRendererHelper::renderFrame()
         std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
         renderer->SetPreviewShown(m_displayLinkActive.load() && m_views[1] != nullptr);
     }
+    m_composedChanges = m_engineChanges.load();
+    m_composedAt = std::chrono::steady_clock::now();
     const int texture = renderer->Render(0, 1);
     m_lastTexture = texture > 0 ? unsigned(texture) : 0;
     // Without a Qt context no view can draw: the bridge draws the cue
@@ -1077,20 +1155,9 @@ void TSRendererHelper::renderFrame()
     // render surface) from their own contexts.
     glFinish();
     mxGLSetCurrentContext(nullptr);
-    // While the program starts, before its output is shown, this thread
-    // makes the output view's context ahead (once per process): the view's
-    // first frame then neither makes it nor waits for the driver to compile
-    // its copy.
-    static std::atomic<bool> viewContextPrepared{false};
-    if (m_displayLinkActive.load() && m_lastTexture && !viewContextPrepared.load()) {
-        bool viewWaiting = false;
-        {
-            std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
-            viewWaiting = !m_views[0] || !m_views[0]->isOnScreen();
-        }
-        if (viewWaiting && !viewContextPrepared.exchange(true))
-            m_preparedViewContext = RenderView::prepareContext();
-    }
+    // Else after the engine's first frame, before the output is shown.
+    if (m_lastTexture)
+        prepareViewContextAhead();
     if (m_displayLinkActive.load() && m_lastTexture)
         renderViews(m_lastTexture, w, h);
 }
@@ -1116,6 +1183,7 @@ void TSRendererHelper::renderViews(unsigned texture, int width, int height)
         }
         view->flush();
         view->unlock();
+        m_mainViewPresented = true;
         logFirstPresentedFrame();
     }
     // Preview and cue inspector: the engine draws them into the view's
@@ -1720,6 +1788,7 @@ void TSRendererHelper::triggerBackground(int zone, const std::shared_ptr<TSMedia
         m_triggerQueue->async([this, layer, pathCopy, props, record, effects, endFlag, autoPlay, playRate, scale,
                                alignment, volume, in, out, field]() mutable {
             mxSBRender* engine = m_renderer;
+            ++m_engineChanges;
             if (!engine || !m_active.load() || !props || !pathCopy) {
                 std::free(pathCopy);
                 std::free(props);
@@ -1771,6 +1840,7 @@ void TSRendererHelper::triggerBackground(int zone, const std::shared_ptr<TSMedia
         const int scale = int(image->scaleBehavior());
         m_triggerQueue->async([this, layer, buffer, w, h, props, record, effects, scale, alignment]() mutable {
             mxSBRender* engine = m_renderer;
+            ++m_engineChanges;
             if (!engine || !m_active.load() || !props || !buffer) {
                 std::free(buffer);
                 std::free(props);
@@ -1886,6 +1956,7 @@ void TSRendererHelper::prerollCue(const std::shared_ptr<TSMediaCue>& cue)
         const int field = int(video->fieldType());
         m_triggerQueue->async([this, pathCopy, props, scale, endFlag, playRate, alignment, field] {
             mxSBRender* engine = m_renderer;
+            ++m_engineChanges;
             if (!engine || !m_active.load() || !props || !pathCopy) {
                 std::free(pathCopy);
                 std::free(props);
@@ -1967,6 +2038,7 @@ void TSRendererHelper::removeSlide(void* slide, int layer)
     releaseRenderer();
     // After every background trigger queued before it.
     m_triggerQueue->async([this, slide, layer] {
+        ++m_engineChanges;
         if (mxSBRender* r = m_renderer; r && m_active.load())
             r->RemoveSlide(slide, layer);
     });
@@ -2079,12 +2151,14 @@ void* TSRendererHelper::lockElementBuffer(mxTexObjLink* texture, int* lockedWidt
 
 void TSRendererHelper::setElementOffset(mxTexObjLink* texture, const QPointF& offset)
 {
+    ++m_engineChanges;
     if (mxSBRender* r = m_renderer; r && m_active.load())
         r->SetOffset(texture, float(offset.x()), float(offset.y()));
 }
 
 void TSRendererHelper::unlockElementBuffer(mxTexObjLink* texture)
 {
+    ++m_engineChanges;
     if (mxSBRender* r = m_renderer; r && m_active.load())
         r->UnlockBuffer(texture);
 }

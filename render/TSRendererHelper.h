@@ -13,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -125,6 +126,12 @@ public:
     void setRenderView(RenderView* view, int type);
     // A view being destroyed leaves the slots of every bridge.
     static void renderViewDestroyed(RenderView* view);
+    // A view now on screen: the output view's first frame is drawn at once.
+    static void renderViewExposed(RenderView* view);
+    // The drawing thread makes the output view's context from its next
+    // refresh on, before an engine is made (for a program that starts:
+    // while its windows are built); else after the engine's first frame.
+    void prepareOutputViewAhead();
     // The program's launch, from which the first presented output frame is
     // timed in its log line.
     static void setLaunchTimer(const QElapsedTimer& timer);
@@ -379,6 +386,8 @@ private:
     void postClear(const QString& name);
     void renderViews(unsigned texture, int width, int height);
     void renderCIOffscreen(mxSBRender* renderer);
+    void prepareViewContextAhead();
+    bool presentFrameComposedAhead();
     void displayLinkFired();
     void masterVolumeChanged(const QVariant& value);
     void tickerLooping(const TSNotification& notification);
@@ -439,6 +448,15 @@ private:
     QImage m_readImage;             // frameImage's buffer, reused while no one else holds it
     int m_frameWidth = 0, m_frameHeight = 0;
     unsigned m_lastTexture = 0;
+    // Calls that may change what the engine draws, counted, so that the
+    // output view's first frame can be the one composited just before it
+    // came on screen when nothing changed since.
+    std::atomic<quint64> m_engineChanges{0};
+    quint64 m_composedChanges = 0;
+    std::chrono::steady_clock::time_point m_composedAt;
+    std::atomic<bool> m_mainViewPresented{false};
+    std::atomic<bool> m_sharedContextMade{false}; // by the GUI thread, before the drawing thread starts
+    std::atomic<bool> m_prepareViewAhead{false};
     std::unique_ptr<TSDisplayLink> m_displayLink;
     std::atomic<int> m_displayLinkActive{0};
     std::atomic<quint64> m_elementBufferLocks{0};

@@ -159,7 +159,10 @@ QPushButton* NumberDisplayController::makeButton(const QString& title, bool incr
     button->setFont(font);
     button->setMinimumWidth(45);
     button->setFixedHeight(40);
-    button->setHidden(m_hideButtons);
+    // Shown with its panel: shown here, before it has one, it would be made
+    // a window of its own first.
+    if (m_hideButtons)
+        button->hide();
     button->setProperty("tag", tag);
     connect(button, &QPushButton::clicked, this, [this, button, increase] {
         const int t = button->property("tag").toInt();

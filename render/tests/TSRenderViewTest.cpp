@@ -123,6 +123,31 @@ TEST(TSDisplayLink, CallsOncePerRefreshAndStopsAtOnce)
     EXPECT_GT(TSDisplayLink::firstScreenInterval(), 1.0 / 241);
 }
 
+TEST(TSDisplayLink, FireNowCallsAtOnceAndPacesFromThen)
+{
+    // A refresh every 5 s: only fireNow calls within the test.
+    std::atomic<int> calls{0};
+    TSDisplayLink link(5.0, [&] { ++calls; });
+    link.start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(calls.load(), 0);
+    for (int expected = 1; expected <= 2; ++expected) {
+        link.fireNow();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+        while (calls.load() < expected && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(calls.load(), expected);
+    }
+    // No burst of the refreshes the early calls stood in for.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(calls.load(), 2);
+    link.stop();
+    // A stopped link is not woken.
+    link.fireNow();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(calls.load(), 2);
+}
+
 TEST(RenderView, OutputOnTheMainScreenShowsItsCloseButtonAndEscapeCloses)
 {
     Toggles toggles;

@@ -80,6 +80,49 @@ TEST(NumberDisplayController, ButtonsFollowTheStepList)
     EXPECT_TRUE(display->increaseButtons().first()->isHidden());
 }
 
+namespace {
+// Counts the buttons shown as windows of their own.
+class ButtonWindowShows : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QPushButton*>(watched)
+            && static_cast<QWidget*>(watched)->isWindow())
+            ++count;
+        return false;
+    }
+};
+} // namespace
+
+TEST(NumberDisplayController, ButtonsShowWithTheirPanelOnly)
+{
+    ButtonWindowShows shows;
+    qApp->installEventFilter(&shows);
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "buttons hidden" : "buttons shown");
+        Values values;
+        auto display = NumberDisplayController::initWithDelegate(&values, &values, QStringLiteral("Score"),
+                                                                 QStringLiteral("score"), {1, 2, 3}, 0);
+        display->setHideButtons(hidden);
+        QWidget* panel = display->view();
+        EXPECT_EQ(shows.count, 0);
+        panel->show();
+        QCoreApplication::processEvents();
+        // A panel shown later gets its new buttons shown too.
+        display->setButtonValues({1, 2, 3, 4});
+        display->updateButtons();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(display->increaseButtons().size(), 4);
+        for (QPushButton* button : display->increaseButtons() + display->decreaseButtons()) {
+            EXPECT_FALSE(button->isWindow());
+            EXPECT_EQ(button->isVisible(), !hidden) << button->text().toStdString();
+        }
+    }
+    qApp->removeEventFilter(&shows);
+    EXPECT_EQ(shows.count, 0);
+}
+
 TEST(NumberDisplayController, StepsAndTypedValuesKeepTheLimitsAndTheValueSet)
 {
     Values values;
