@@ -52,6 +52,14 @@ void TSDisplayLink::stop()
         thread.detach();
 }
 
+TSDisplayLink::Statistics TSDisplayLink::takeStatistics()
+{
+    std::lock_guard<std::mutex> lock(m_statisticsMutex);
+    Statistics taken = std::move(m_statistics);
+    m_statistics = Statistics();
+    return taken;
+}
+
 void TSDisplayLink::fireNow()
 {
     {
@@ -78,10 +86,19 @@ void TSDisplayLink::run()
             break;
         if (early)
             next = clock::now();
+        const auto began = clock::now();
         m_callback();
         next += period;
         const auto now = clock::now();
-        if (next < now) // missed refreshes are dropped
+        quint64 skipped = 0;
+        if (next < now) { // missed refreshes are dropped
+            skipped = quint64((now - next) / period) + 1;
             next = now + period - (now - next) % period;
+        }
+        std::lock_guard<std::mutex> lock(m_statisticsMutex);
+        if (m_statistics.durations.size() < 4096)
+            m_statistics.durations.push_back(std::chrono::duration<double>(now - began).count());
+        ++m_statistics.callbacks;
+        m_statistics.skipped += skipped;
     }
 }

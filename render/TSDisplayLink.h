@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // A thread that calls its callback once per refresh of a screen, paced by
 // the steady clock at the screen's refresh interval. A late callback skips
@@ -28,6 +31,16 @@ public:
     // The refresh interval of the first screen (1/60 s without one).
     static double firstScreenInterval();
 
+    // What the callbacks took since the last take: each callback's duration
+    // in seconds (the last 4096 at most), and the refreshes skipped because
+    // a callback ran late.
+    struct Statistics {
+        std::vector<double> durations;
+        quint64 callbacks = 0;
+        quint64 skipped = 0;
+    };
+    Statistics takeStatistics();
+
 private:
     void run();
 
@@ -38,4 +51,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::thread m_thread;
+    std::mutex m_statisticsMutex;
+    Statistics m_statistics; // under m_statisticsMutex
 };

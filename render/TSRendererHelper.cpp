@@ -1017,6 +1017,11 @@ double TSRendererHelper::displayLinkInterval() const
     return m_displayLink ? m_displayLink->interval() : TSDisplayLink::firstScreenInterval();
 }
 
+TSDisplayLink::Statistics TSRendererHelper::takeDisplayLinkStatistics()
+{
+    return m_displayLink ? m_displayLink->takeStatistics() : TSDisplayLink::Statistics();
+}
+
 namespace {
 // The output view's context is made ahead once per process.
 std::atomic<bool> g_viewContextPrepared{false};

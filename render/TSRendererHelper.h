@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "TSDisplayLink.h"
 #include "TSEdgeBlendSettingsController.h"
 #include "TSError.h"
 #include "TSNotificationCenter.h"
@@ -38,7 +39,7 @@ class RenderView;
 class TSClearCue;
 class TSDisplayElement;
 class TSDisplaySlide;
-class TSDisplayLink;
+
 class TSDispatchQueue;
 class TSEffect;
 class TSMediaCue;
@@ -235,6 +236,8 @@ public:
     void stopDisplayLink();
     bool isDisplayLinkRunning() const;
     double displayLinkInterval() const;
+    // The display link's callbacks since the last take (none without one).
+    TSDisplayLink::Statistics takeDisplayLinkStatistics();
     void renderFrame();
     // The last composited frame of the main output, read back (top row first).
     QImage frameImage();
