@@ -452,3 +452,50 @@ TEST_F(TSMediaBinEndToEndTest, ThePlaylistMenuAddsAHotFolderOfTheChosenFolder)
     hot->waitForRescans();
     hot->tearDownDirectoryMonitoring();
 }
+
+// The playlist menu's "Import Sample Media": the shipped samples, copied
+// into the media folder, fill the library the user right-clicked.
+TEST_F(TSMediaBinEndToEndTest, ThePlaylistMenuImportsTheSampleMedia)
+{
+    TSAppDelegate delegate(&dialogs);
+    launchIntoBasketball(delegate);
+    if (HasFatalFailure())
+        return;
+    TivMediaBinController* bin = delegate.mediaBinController();
+    QTreeView* outline = bin->playlistOutlineView();
+    ASSERT_TRUE(outline);
+    const auto library = bin->backgroundLibraryNode();
+    ASSERT_TRUE(library);
+    ASSERT_EQ(library->countOfChildren(), 0);
+    const QPoint onLibrary = outline->visualRect(outline->model()->index(0, 0)).center();
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, onLibrary);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, onLibrary, outline->viewport()->mapToGlobal(onLibrary));
+    QApplication::sendEvent(outline->viewport(), &click);
+    QMenu* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+            menu = m;
+    ASSERT_TRUE(menu);
+    QAction* samples = menu->findChild<QAction*>(QStringLiteral("importSampleLibrary"));
+    ASSERT_TRUE(samples);
+    ASSERT_TRUE(samples->isEnabled()) << samples->toolTip().toStdString();
+    EXPECT_EQ(samples->text(), QStringLiteral("Import Sample Media"));
+    samples->trigger();
+    menu->close();
+
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return library->countOfChildren() == 3 && !bin->isImporting(); }, 20000));
+    QStringList names;
+    const QString repository = TSGeneralDataController::sharedController().generalSettings()->mediaRepositoryPath();
+    for (const auto& child : library->children()) {
+        auto cue = std::dynamic_pointer_cast<TSMediaCue>(child);
+        ASSERT_TRUE(cue);
+        names.append(QFileInfo(cue->filePath()).fileName());
+        EXPECT_TRUE(QFile::exists(cue->filePath())) << cue->filePath().toStdString();
+        EXPECT_TRUE(cue->filePath().startsWith(TSPaths::expandTildeInPath(repository))) << cue->filePath().toStdString();
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Blue Frame.png", "Moving Pattern.mp4", "Test Pattern.png"}));
+    EXPECT_EQ(bin->selectedPlaylistNode(), library);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return bin->numberOfItemsInSection(0) == 3; }, 5000));
+    delegate.applicationWillTerminate();
+}
