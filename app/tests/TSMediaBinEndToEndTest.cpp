@@ -122,6 +122,18 @@ protected:
         ASSERT_EQ(bin->numberOfItemsInSection(0), 3);
         TSTestSupport::processEventsFor(50);
     }
+    // The playlist menu of the outline's row, opened by a right click.
+    static QMenu* playlistMenuAt(TivMediaBinController* bin, int row)
+    {
+        QTreeView* outline = bin->playlistOutlineView();
+        const QPoint at = outline->visualRect(outline->model()->index(row, 0)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, outline->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(outline->viewport(), &click);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+                return m;
+        return nullptr;
+    }
     // The output's centre once the bin's default transition has run.
     static QColor centre(const QColor& want)
     {
@@ -412,14 +424,7 @@ TEST_F(TSMediaBinEndToEndTest, ThePlaylistMenuAddsAHotFolderOfTheChosenFolder)
     if (HasFatalFailure())
         return;
     TivMediaBinController* bin = delegate.mediaBinController();
-    QTreeView* outline = bin->playlistOutlineView();
-    const QPoint onColours = outline->visualRect(outline->model()->index(1, 0)).center();
-    QContextMenuEvent click(QContextMenuEvent::Mouse, onColours, outline->viewport()->mapToGlobal(onColours));
-    QApplication::sendEvent(outline->viewport(), &click);
-    QMenu* menu = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
-            menu = m;
+    QMenu* menu = playlistMenuAt(bin, 1);
     ASSERT_TRUE(menu);
     QAction* add = menu->findChild<QAction*>(QStringLiteral("addHotFolder"));
     ASSERT_TRUE(add);
@@ -467,14 +472,8 @@ TEST_F(TSMediaBinEndToEndTest, ThePlaylistMenuImportsTheSampleMedia)
     const auto library = bin->backgroundLibraryNode();
     ASSERT_TRUE(library);
     ASSERT_EQ(library->countOfChildren(), 0);
-    const QPoint onLibrary = outline->visualRect(outline->model()->index(0, 0)).center();
-    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, onLibrary);
-    QContextMenuEvent click(QContextMenuEvent::Mouse, onLibrary, outline->viewport()->mapToGlobal(onLibrary));
-    QApplication::sendEvent(outline->viewport(), &click);
-    QMenu* menu = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
-            menu = m;
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(outline->model()->index(0, 0)).center());
+    QMenu* menu = playlistMenuAt(bin, 0);
     ASSERT_TRUE(menu);
     QAction* samples = menu->findChild<QAction*>(QStringLiteral("importSampleLibrary"));
     ASSERT_TRUE(samples);

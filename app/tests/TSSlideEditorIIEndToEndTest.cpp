@@ -207,6 +207,12 @@ protected:
         return delegate.editorController();
     }
 
+    // Starts the program and opens the overlay editor.
+    TSEditorController* launchOverlayEditor(TSAppDelegate& delegate)
+    {
+        return delegate.applicationWillFinishLaunching() ? openOverlayEditor(delegate) : nullptr;
+    }
+
     // A 4-second clip, red on its left half and blue on its right.
     QString makeHalvesClip()
     {
@@ -485,8 +491,7 @@ TEST_F(TSSlideEditorIIEndToEndTest, TheSlideColumnsTransitionItemOpensTheChooser
 {
     writeBasketballOverlay();
     TSAppDelegate delegate(&dialogs);
-    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-    TSEditorController* editor = openOverlayEditor(delegate);
+    TSEditorController* editor = launchOverlayEditor(delegate);
     ASSERT_TRUE(editor);
     auto slide = editor->editingSlide();
     ASSERT_TRUE(slide && slide->transitionObject());
@@ -529,8 +534,7 @@ TEST_F(TSSlideEditorIIEndToEndTest, ADoubleClickOnALiveVideoElementOpensItsDevic
 {
     writeBasketballOverlay();
     TSAppDelegate delegate(&dialogs);
-    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-    TSEditorController* editor = openOverlayEditor(delegate);
+    TSEditorController* editor = launchOverlayEditor(delegate);
     ASSERT_TRUE(editor);
     auto slide = editor->editingSlide();
     ASSERT_TRUE(slide);
@@ -577,8 +581,7 @@ TEST_F(TSSlideEditorIIEndToEndTest, APastedPictureGoesIntoTheManagedMediaFolderA
     auto settings = TSGeneralDataController::sharedController().generalSettings();
     ASSERT_TRUE(settings);
     TSAppDelegate delegate(&dialogs);
-    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-    TSEditorController* editor = openOverlayEditor(delegate);
+    TSEditorController* editor = launchOverlayEditor(delegate);
     ASSERT_TRUE(editor);
     settings = TSGeneralDataController::sharedController().generalSettings();
     settings->setManageMedia(true);
