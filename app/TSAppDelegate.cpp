@@ -64,6 +64,7 @@
 #include "TSDMXDataProvider.h"
 #include "TSVideoUIController.h"
 #include "TSCueInspectorController.h"
+#include "TSTransitionController.h"
 #include "TSProtocolParserDMX.h"
 #include "TSProtocolParserGVG100.h"
 #include "TSMidiPrefViewController.h"
@@ -479,6 +480,26 @@ void TSAppDelegate::initControllers()
     TSPresentationViewController::setCueInspectHandler([](const QList<std::shared_ptr<TSCue>>& cues) {
         TSCueInspectorController::sharedInspectorController()->inspectCues(cues);
     });
+    // Its "Transition…" opens the one slide transition chooser of the program
+    // on the chosen slides; the grid redraws at each change.
+    struct SlideTransitionChooser {
+        QPointer<TSTransitionController> chooser;
+        TSObservation changes;
+    };
+    auto slideTransitions = std::make_shared<SlideTransitionChooser>();
+    TSPresentationViewController::setTransitionPanelOpener(
+        [self = QPointer<TSAppDelegate>(this), slideTransitions](const QList<std::shared_ptr<TSTransition>>& transitions,
+                                                                 QWidget* grid, const QRectF& rect, std::function<void()> changed) {
+            if (!self)
+                return;
+            if (!slideTransitions->chooser)
+                slideTransitions->chooser = TSTransitionController::mainTransitionController(self);
+            TSTransitionController* chooser = slideTransitions->chooser;
+            slideTransitions->changes = chooser->observe(QStringLiteral("bindingObjectSettings"),
+                                                         [changed](const TSKeyValueChange&) { changed(); });
+            chooser->setBindingAgent(transitions);
+            chooser->openTransitionsForRect(grid, rect);
+        });
     TSHDSDIController::defaultController().initializeDevices();
     // The API server waits for the first sport screen before it listens.
     if (!m_networkController)

@@ -1959,6 +1959,12 @@ QMenu* TivMediaBinController::menuForOutlineView(int row)
     // A hot folder: the directory panel, then the folder's media as a playlist.
     QAction* hot = menu->addAction(hotFolderMenuItemTitle(), this, [this] { addHotFolder(); });
     hot->setObjectName(QStringLiteral("addHotFolder"));
+    // The shipped sample pictures and video, copied into the media library.
+    QAction* samples = menu->addAction(tr("Import Sample Media"), this, [this] { importSampleLibrary(); });
+    samples->setObjectName(QStringLiteral("importSampleLibrary"));
+    samples->setEnabled(QFileInfo::exists(sampleArchivePath()));
+    if (!samples->isEnabled())
+        samples->setToolTip(tr("The sample media archive is not installed."));
     if (node->type() != TSPlaylistNode::GroupType && node->type() != TSPlaylistNode::TagPlaylistType) {
         QAction* comm = menu->addAction(L("TS_COMM_MODULE_PLAYLIST"), this, [this, node] { selectForCommModule(node); });
         comm->setObjectName(QStringLiteral("selectForCommModule"));

@@ -1,34 +1,65 @@
 #pragma once
 
-#include "TSLocalizedString.h"
 #include "TSObject.h"
+#include "TSXMLSerializing.h"
 
 #include <QString>
+#include <QStringList>
 
-// A document library: a named folder of presentation documents. A new
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class TSXMLElement;
+class TSXMLNode;
+
+// A document library: a named folder of presentation documents, with the
+// number and name of the library it is synchronised with, when it is. A new
 // library is the default one, "Default" in ~/Documents/Tivora-Scoreboard.
-// Header-only: the general settings of the model create libraries.
-class TSLibrary : public TSObject {
+// XML: <TSLibrary name path [syncID] [syncLibraryName]/>.
+class TSLibrary : public TSObject, public TSXMLSerializing {
     TS_OBJECT(TSLibrary, TSObject)
 public:
-    TSLibrary()
-        : m_name(TSLocalizedString(QStringLiteral("TS_DEFAULT"), QString(), QStringLiteral("Default"))),
-          m_path(QStringLiteral("~/Documents/Tivora-Scoreboard"))
-    {
-    }
-    TSLibrary(const QString& name, const QString& path) : m_name(name), m_path(path) {}
+    TSLibrary();
+    TSLibrary(const QString& name, const QString& path);
+    TSLibrary(const QString& name, const QString& path, std::optional<qint64> syncID, const QString& syncLibraryName);
 
-    QString name() const { return m_name; }
-    void setName(const QString& name) { changeValueForKey(QStringLiteral("name"), m_name, name); }
-    QString path() const { return m_path; }
-    void setPath(const QString& path) { changeValueForKey(QStringLiteral("path"), m_path, path); }
+    static std::shared_ptr<TSLibrary> library();
+    static std::shared_ptr<TSLibrary> libraryWithName(const QString& name, const QString& path);
+    static std::shared_ptr<TSLibrary> libraryWithName(const QString& name, const QString& path,
+                                                      std::optional<qint64> syncID, const QString& syncLibraryName);
+
+    QString name() const;
+    void setName(const QString& name);
+    QString path() const;
+    void setPath(const QString& path);
+    std::optional<qint64> syncID() const;
+    void setSyncID(std::optional<qint64> syncID);
+    QString syncLibraryName() const;
+    void setSyncLibraryName(const QString& name);
+
+    // "name", "path", "syncID", "syncLibraryName".
+    static QStringList allKeys();
+    static QStringList properties() { return allKeys(); }
+    // "\r" then one "key = value\r" line per key.
+    QString description() const;
+
+    QString tsXMLClassName() const override { return className(); }
+    TSXMLElement tsXMLElement() const override;
+    // Anything but an element gives the default library.
+    static std::shared_ptr<TSLibrary> initWithTSXMLNode(const TSXMLNode& node);
+    static TSXMLElement tsXMLSchemaElementDefinition();
+    static TSXMLElement tsXMLSchemaTypeDefinition();
+    static void registerXMLClass();
 
 private:
-    static void registerKeys(TSKeyRegistrar<TSLibrary>& keys)
-    {
-        keys.key(QStringLiteral("name"), &TSLibrary::name, &TSLibrary::setName)
-            .key(QStringLiteral("path"), &TSLibrary::path, &TSLibrary::setPath);
-    }
+    static void registerKeys(TSKeyRegistrar<TSLibrary>& keys);
+    QVariant syncIDValue() const;
+    void setSyncIDValue(const QVariant& value);
+
+    mutable std::recursive_mutex m_mutex;
     QString m_name;
     QString m_path;
+    std::optional<qint64> m_syncID;
+    QString m_syncLibraryName;
 };

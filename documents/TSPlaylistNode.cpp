@@ -9,6 +9,7 @@
 #include "TSMediaCue.h"
 #include "TSModelUndo.h"
 #include "TSNotificationCenter.h"
+#include "TSPaths.h"
 #include "TSPlaylistDocument.h"
 #include "TSUserDefaults.h"
 #include "TSXMLClassRegistry.h"
@@ -18,6 +19,7 @@
 #include "TSXMLValueForms.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -657,6 +659,127 @@ bool TSPlaylistNode::containsChildWithUUID(const QString& uuid) const
             return true;
     }
     return false;
+}
+
+// Repair of file paths.
+
+namespace {
+QString repairComparedPath(const QString& path) { return QDir::cleanPath(TSPaths::expandTildeInPath(path)); }
+
+// "C:\Media\a.mov" -> "/Media/a.mov"; other paths stay as they are.
+QString repairSlashedPath(QString path)
+{
+    if (!path.contains(QLatin1Char('\\')))
+        return path;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const qsizetype colon = path.indexOf(QLatin1Char(':'));
+    if (colon >= 0 && colon < path.size() - 1)
+        path.remove(0, colon + 1);
+    return path;
+}
+
+// The "newPath" of the first change whose "currentPath" contains part.
+QString repairChangedPath(const QVariantList& changes, const QString& part)
+{
+    for (const QVariant& change : changes) {
+        const QVariantMap entry = change.toMap();
+        if (entry.value(QStringLiteral("currentPath")).toString().contains(part))
+            return entry.value(QStringLiteral("newPath")).toString();
+    }
+    return QString();
+}
+} // namespace
+
+void TSPlaylistNode::removeDescendantDocumentCuesWithPaths(const QStringList& paths)
+{
+    QStringList standardized;
+    for (const QString& path : paths)
+        standardized.append(repairComparedPath(path));
+    std::lock_guard lock(m_childrenMutex);
+    for (qsizetype i = 0; i < m_children.size();) {
+        const Child child = m_children[i];
+        if (auto cue = std::dynamic_pointer_cast<TSDocumentCue>(child)) {
+            if (standardized.contains(repairComparedPath(cue->filePath()))) {
+                m_children.removeAt(i);
+                continue;
+            }
+        } else if (auto node = TSPlaylistNodeCast(child)) {
+            node->removeDescendantDocumentCuesWithPaths(paths);
+        }
+        ++i;
+    }
+}
+
+void TSPlaylistNode::ensureFilePathsAreValidForPath(const QString& folder)
+{
+    const QDir directory(TSPaths::expandTildeInPath(folder));
+    std::lock_guard lock(m_childrenMutex);
+    TSIndexSet missing;
+    for (qsizetype i = 0; i < m_children.size(); ++i) {
+        auto cue = std::dynamic_pointer_cast<TSDocumentCue>(m_children[i]);
+        if (!cue || QFileInfo::exists(cue->filePath()))
+            continue;
+        const QString candidate =
+            directory.filePath(QFileInfo(cue->filePath()).completeBaseName() + QStringLiteral(".tiv6"));
+        if (QFileInfo::exists(candidate))
+            cue->setFilePath(candidate);
+        else
+            missing.addIndex(i);
+    }
+    for (qsizetype i = m_children.size() - 1; i >= 0; --i)
+        if (missing.contains(i))
+            m_children.removeAt(i);
+}
+
+void TSPlaylistNode::changeDocumentPathTo(const QString& root, const QVariantList& changes)
+{
+    for (const Child& child : children()) {
+        if (auto cue = std::dynamic_pointer_cast<TSDocumentCue>(child)) {
+            if (const QString path = repairChangedPath(changes, cue->displayName()); !path.isEmpty())
+                cue->setFilePath(path);
+            continue;
+        }
+        std::shared_ptr<TSMediaCue> media = std::dynamic_pointer_cast<TSMediaCue>(child);
+        std::shared_ptr<TSAudioCue> audio = std::dynamic_pointer_cast<TSAudioCue>(child);
+        if (media || audio) {
+            const auto mediaElement = media ? media->element() : nullptr;
+            const auto audioElement = audio ? audio->element() : nullptr;
+            const QUrl source = mediaElement ? mediaElement->source() : audioElement ? audioElement->source() : QUrl();
+            if (source.isEmpty())
+                continue;
+            const QString name = QFileInfo(repairSlashedPath(source.isLocalFile() ? source.toLocalFile() : source.path())).fileName();
+            if (const QString path = repairChangedPath(changes, name); !name.isEmpty() && !path.isEmpty()) {
+                if (mediaElement)
+                    mediaElement->setSource(QUrl::fromLocalFile(path));
+                else
+                    audioElement->setSource(QUrl::fromLocalFile(path));
+            }
+            continue;
+        }
+        // Every playlist below, not only groups: a playlist's cues have files too.
+        if (auto node = TSPlaylistNodeCast(child)) {
+            node->changeDocumentPathTo(root, changes);
+            continue;
+        }
+        qCWarning(lcPlaylistNode) << "Failed to change document root for child data" << child.get();
+    }
+}
+
+void TSPlaylistNode::cleanupCueDisplayNames()
+{
+    for (const Child& child : children()) {
+        if (auto cue = std::dynamic_pointer_cast<TSCue>(child)) {
+            const QString name = cue->displayName();
+            const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            // The extension is the part after the last dot of the last component.
+            QString stripped = dot > slash + 1 ? name.left(dot) : name;
+            stripped = stripped.mid(stripped.lastIndexOf(QLatin1Char('/')) + 1);
+            cue->setDisplayName(stripped);
+        } else {
+            qCWarning(lcPlaylistNode) << "Failed to strip file extension for child" << child.get();
+        }
+    }
 }
 
 QString TSPlaylistNode::description() const

@@ -166,6 +166,19 @@ public:
     bool containsChildWithUUID(const QString& uuid) const;
     QString description() const;
 
+    // Repair of file paths. The two removals change the children directly:
+    // no undo, no change notification. Removes, here and in every node
+    // below, the presentation cues whose file is one of paths.
+    void removeDescendantDocumentCuesWithPaths(const QStringList& paths);
+    // Each presentation cue whose file is gone points at the presentation of
+    // the same name in folder when there is one, else is removed.
+    void ensureFilePathsAreValidForPath(const QString& folder);
+    // Rewrites the files of the cues by change records {"currentPath",
+    // "newPath"} (the media organiser's form); root is only passed on.
+    void changeDocumentPathTo(const QString& root, const QVariantList& changes);
+    // Each cue's name loses its folders and its extension.
+    void cleanupCueDisplayNames();
+
     // Events.
     EventList events() const;
     void setEvents(const EventList& events) { m_events = events; }

@@ -10,6 +10,7 @@
 #include "TSGraphicsContext.h"
 #include "TSHTMLShapeElement.h"
 #include "TSImageElement.h"
+#include "TSLiveVideoController.h"
 #include "TSLiveVideoElement.h"
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
@@ -136,7 +137,23 @@ TSGraphicView::~TSGraphicView()
     if (m_customScaleEditor && m_customScaleEditor->isEditing())
         m_customScaleEditor->endEditing();
     stopEditing();
+    discardLiveVideoController();
     setCurrentSlide(nullptr);
+}
+
+TSLiveVideoSelector* TSGraphicView::liveVideoController() const { return m_liveVideoController.data(); }
+
+void TSGraphicView::discardLiveVideoController()
+{
+    if (!m_liveVideoController)
+        return;
+    // The selector sits in its sheet once opened, and the sheet hangs on
+    // another window: both go.
+    QWidget* top = m_liveVideoController->QWidget::window();
+    if (top->objectName() == QLatin1String("liveVideoDeviceSheet"))
+        delete top;
+    else
+        delete m_liveVideoController.data();
 }
 
 void TSGraphicView::setMainViewTypeProvider(std::function<int()> provider)
@@ -780,9 +797,20 @@ void TSGraphicView::startEditingGraphic(const std::shared_ptr<TSShapeElement>& g
         return;
     QWidget* view = graphic->newEditingViewWithSuperviewBounds(bounds());
     if (!view) {
-        if (auto crawler = std::dynamic_pointer_cast<TSTextCrawlerElement>(graphic))
+        if (auto crawler = std::dynamic_pointer_cast<TSTextCrawlerElement>(graphic)) {
             editTextCrawlerSource(crawler);
-        // A live video element opens its device sheet, which is not built yet.
+        } else if (auto live = std::dynamic_pointer_cast<TSLiveVideoElement>(graphic)) {
+            // A new selector each time, on the element itself: every choice
+            // in its device sheet is stored in the element at once.
+            discardLiveVideoController();
+            m_liveVideoController = new TSLiveVideoSelector(this);
+            connect(m_liveVideoController, &TSLiveVideoSelector::elementChanged, this, [this, weak = std::weak_ptr(live)] {
+                if (auto element = weak.lock())
+                    setNeedsDisplayInRect(element->drawingBounds());
+            });
+            m_liveVideoController->setLiveVideoElement(live);
+            m_liveVideoController->openDeviceEditorSheet();
+        }
         return;
     }
     closeColorPanel();

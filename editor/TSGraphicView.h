@@ -40,6 +40,7 @@ class TSCue;
 class TSCustomScaleEditor;
 class TSDisplayElement;
 class TSDocument;
+class TSLiveVideoSelector;
 class TSDisplaySlide;
 class TSImageElement;
 class TSMagnifyingScrollView;
@@ -133,6 +134,8 @@ public:
     // ---------------------------------------------------------------- edited element and path
     std::shared_ptr<TSShapeElement> editingGraphic() const { return m_editingGraphic; }
     QWidget* editingView() const { return m_editingView; }
+    // The device sheet's selector of the live-video element edited last.
+    TSLiveVideoSelector* liveVideoController() const;
     std::shared_ptr<TSBezierPathElement> editingPath() const { return m_editingPath; }
     void setEditingPath(const std::shared_ptr<TSBezierPathElement>& path);
     qsizetype selectedBezierPathPointIndex() const { return m_selectedBezierPathPointIndex; }
@@ -355,6 +358,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void discardLiveVideoController();
     void observeSlide(const std::shared_ptr<TSDisplaySlide>& slide);
     void observeElement(const std::shared_ptr<TSShapeElement>& element);
     void stopObservingElement(const TSShapeElement* element);
@@ -441,6 +445,7 @@ private:
     QMetaObject::Connection m_arrayControllerConnection;
     std::shared_ptr<TSShapeElement> m_editingGraphic;
     QPointer<QWidget> m_editingView;
+    QPointer<TSLiveVideoSelector> m_liveVideoController;
     QRectF m_editingViewFrame;
     std::shared_ptr<TSBezierPathElement> m_editingPath;
     qsizetype m_selectedBezierPathPointIndex = NSNotFound;

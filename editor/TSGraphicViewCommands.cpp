@@ -24,6 +24,8 @@
 #include "TSTextCrawlerElement.h"
 #include "TSTextElement.h"
 #include "TSTivImageController.h"
+#include "TSTivMediaImporter.h"
+#include "TSUnsupportedFilesController.h"
 #include "TSUndoManager.h"
 #include "TSVideoElement.h"
 #include "TSXMLDocument.h"
@@ -42,6 +44,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -584,54 +587,77 @@ bool TSGraphicView::makeNewImageFromPasteboard(const QMimeData* data)
     const QImage image = imageFromMimeData(data);
     if (image.isNull())
         return false;
-    // A private temporary file (a predictable name in a shared folder could
-    // be taken over by another user).
-    QTemporaryFile temporary(QDir::temp().filePath(QStringLiteral("TSPastedImage-XXXXXX.png")));
-    temporary.setAutoRemove(false);
-    if (!temporary.open())
+    // "<slide UUID>.png" in a private temporary folder (a predictable name in
+    // the shared one could be taken over by another user).
+    QTemporaryDir temporaryFolder(QDir::temp().filePath(QStringLiteral("TSPastedImage-XXXXXX")));
+    if (!temporaryFolder.isValid())
         return false;
+    const QString temporaryPath = temporaryFolder.filePath(m_currentSlide->UUID() + QStringLiteral(".png"));
     const QByteArray png = PNGRepresentationWithQuality(image, 0.9f);
-    if (png.isEmpty() || temporary.write(png) != png.size() || !temporary.flush()) {
-        temporary.remove();
+    QFile temporary(temporaryPath);
+    if (png.isEmpty() || !temporary.open(QIODevice::WriteOnly) || temporary.write(png) != png.size() || !temporary.flush())
         return false;
-    }
     temporary.close();
-    const QString temporaryPath = temporary.fileName();
 
-    // The media importer of managed media is not available: the picture
-    // goes into the repository's "PasteBoardImages" in either case.
     const auto settings = TSGeneralDataController::sharedController().generalSettings();
-    const QString repository = TSPaths::expandTildeInPath(settings ? settings->mediaRepositoryPath() : QString());
     QString finalPath;
     QString failure;
-    if (repository.isEmpty()) {
-        failure = QStringLiteral("No media folder is set.");
-    } else {
-        const QString folder = QDir(repository).filePath(QStringLiteral("PasteBoardImages"));
-        if (!QDir().mkpath(folder)) {
-            failure = QStringLiteral("The folder \"%1\" cannot be made.").arg(folder);
-        } else {
-            const QString target = UniqueFilePath(QDir(folder).filePath(m_currentSlide->UUID() + QStringLiteral(".png")));
-            bool moved = QFile::rename(temporaryPath, target);
-            if (!moved && QFile::copy(temporaryPath, target))
-                moved = true;
-            if (moved)
-                finalPath = target;
+    if (settings && settings->manageMedia()) {
+        // Managed media: the importer copies it into the media folder and
+        // asks when a file of that name is there already.
+        TSTivMediaImporter importer;
+        QVariantMap changes;
+        if (importer.copyFilesToMediaFolder({temporaryPath}, &changes, true)) {
+            const QVariantList moved = changes.value(QStringLiteral("movedFiles")).toList();
+            const QStringList existing = changes.value(QStringLiteral("existingFiles")).toStringList();
+            if (!moved.isEmpty())
+                finalPath = moved.last().toMap().value(QStringLiteral("newPath")).toString();
+            else if (!existing.isEmpty())
+                finalPath = existing.last();
             else
-                failure = QStringLiteral("The picture cannot be moved to \"%1\".").arg(target);
+                TSUnsupportedFilesController::presentWithFileList(changes.value(QStringLiteral("unsupportedFiles")).toStringList(),
+                                                                  window());
+        }
+        if (finalPath.isEmpty()) {
+            // Nothing to point a picture at: nothing is added.
+            qCWarning(lcGraphicView) << "Pasted picture: the media folder did not take it";
+            return false;
+        }
+    } else {
+        const QString repository = TSPaths::expandTildeInPath(settings ? settings->mediaRepositoryPath() : QString());
+        if (repository.isEmpty()) {
+            failure = QStringLiteral("No media folder is set.");
+        } else {
+            const QString folder = QDir(repository).filePath(QStringLiteral("PasteBoardImages"));
+            if (!QDir().mkpath(folder)) {
+                failure = QStringLiteral("The folder \"%1\" cannot be made.").arg(folder);
+            } else {
+                const QString target = UniqueFilePath(QDir(folder).filePath(m_currentSlide->UUID() + QStringLiteral(".png")));
+                bool moved = QFile::rename(temporaryPath, target);
+                if (!moved && QFile::copy(temporaryPath, target))
+                    moved = true;
+                if (moved)
+                    finalPath = target;
+                else
+                    failure = QStringLiteral("The picture cannot be moved to \"%1\".").arg(target);
+            }
         }
     }
     if (finalPath.isEmpty()) {
-        // The element keeps the readable temporary file.
+        // The element keeps a readable copy of the picture that outlives the
+        // temporary folder.
         qCWarning(lcGraphicView) << "Pasted picture:" << failure;
-        finalPath = temporaryPath;
+        QTemporaryFile kept(QDir::temp().filePath(QStringLiteral("TSPastedImage-XXXXXX.png")));
+        kept.setAutoRemove(false);
+        if (kept.open() && kept.write(png) == png.size() && kept.flush())
+            finalPath = kept.fileName();
         auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Paste"), failure, QMessageBox::Ok, window());
         alert->setObjectName(QStringLiteral("pastedImageAlert"));
         alert->setAttribute(Qt::WA_DeleteOnClose);
         alert->setWindowModality(Qt::WindowModal);
         alert->open();
-    } else {
-        QFile::remove(temporaryPath);
+        if (finalPath.isEmpty())
+            return false;
     }
 
     const QRectF canvas = bounds();

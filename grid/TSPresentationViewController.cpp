@@ -79,6 +79,11 @@ TSPresentationViewController::CommCueMenuProvider& commCueMenuProvider()
     static TSPresentationViewController::CommCueMenuProvider provider;
     return provider;
 }
+TSPresentationViewController::TransitionPanelOpener& transitionPanelOpener()
+{
+    static TSPresentationViewController::TransitionPanelOpener opener;
+    return opener;
+}
 } // namespace
 
 TSPresentationViewController::TSPresentationViewController(QObject* parent) : QObject(parent) {}
@@ -94,6 +99,11 @@ void TSPresentationViewController::setEditHandler(EditHandler handler) { editHan
 void TSPresentationViewController::setHotKeyUpdater(HotKeyUpdater updater) { hotKeyUpdater() = std::move(updater); }
 void TSPresentationViewController::setCueInspectHandler(CueInspectHandler handler) { cueInspectHandler() = std::move(handler); }
 bool TSPresentationViewController::hasCueInspectHandler() { return static_cast<bool>(cueInspectHandler()); }
+void TSPresentationViewController::setTransitionPanelOpener(TransitionPanelOpener opener)
+{
+    transitionPanelOpener() = std::move(opener);
+}
+bool TSPresentationViewController::hasTransitionPanelOpener() { return static_cast<bool>(transitionPanelOpener()); }
 void TSPresentationViewController::setMainViewTypeProvider(std::function<int()> provider)
 {
     mainViewTypeProvider() = std::move(provider);
@@ -845,8 +855,11 @@ void TSPresentationViewController::addSlideItemsToMenu(QMenu* menu, const TSInde
         unavailable(cues, tr("Add Communication Cue"), QStringLiteral("handleAddCommModuleCue"),
                     tr("No device with commands is set up in the communication module."));
     }
-    unavailable(menu, tr("Transition…"), QStringLiteral("openTransitionPanel"),
-                tr("A slide's transition is chosen in the slide editor (Transition… in its slide column's menu)."));
+    if (hasTransitionPanelOpener())
+        add(menu, tr("Transition…"), QStringLiteral("openTransitionPanel"), [this] { openTransitionPanel(); });
+    else
+        unavailable(menu, tr("Transition…"), QStringLiteral("openTransitionPanel"),
+                    tr("Needs the slide editor's transition chooser, which is not available in this version."));
 }
 
 void TSPresentationViewController::addItemsToMenu(QMenu* menu, const std::shared_ptr<TSDisplaySlide>& slide)
@@ -1551,6 +1564,27 @@ void TSPresentationViewController::handleAddCommModuleCue(const std::shared_ptr<
     if (m_layoutView)
         m_layoutView->displayInRectForIndexPaths({});
     m_rightClickIndex.reset();
+}
+
+void TSPresentationViewController::openTransitionPanel()
+{
+    QList<std::shared_ptr<TSTransition>> transitions;
+    for (const auto& slide : selectedObjects())
+        if (auto transition = slide ? slide->transitionObject() : nullptr)
+            transitions.append(transition);
+    std::optional<TSIndexPath> path = m_rightClickIndex;
+    if (!path && !m_selectedIndexPaths.isEmpty())
+        path = m_selectedIndexPaths.last();
+    m_rightClickIndex.reset();
+    if (transitions.isEmpty() || !transitionPanelOpener() || !m_layoutView)
+        return;
+    // The grid's coordinates run downwards already: no flip.
+    const QRectF rect = path ? m_layoutView->rectForItemAtIndexPath(*path) : QRectF();
+    QPointer<TSPresentationViewController> self(this);
+    transitionPanelOpener()(transitions, m_layoutView, rect, [self] {
+        if (self && self->m_layoutView)
+            self->m_layoutView->displayInRectForIndexPaths(self->m_selectedIndexPaths);
+    });
 }
 
 void TSPresentationViewController::inspectMediaCue()

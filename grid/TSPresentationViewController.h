@@ -21,6 +21,9 @@ class TSDocumentLayoutView;
 class TSPresentationDocument;
 class TSSlideGrouping;
 class TSSongArrangement;
+class TSTransition;
+class QRectF;
+class QWidget;
 
 // What the slide editor answers for the presentation grid.
 class TSPresentationViewControllerDelegate {
@@ -142,6 +145,16 @@ public:
     // Adds a communication-module cue (made for a device's command) to the
     // first target slide and opens its input view.
     void handleAddCommModuleCue(const std::shared_ptr<TSCue>& cue);
+    // The transition chooser on the target slides' transitions, at the
+    // grid rectangle of the right-click slide (else the last selected one).
+    void openTransitionPanel();
+    // Who opens the shared slide transition chooser: on the transitions, at
+    // rect of the grid; changed runs on every change the chooser makes
+    // until it is opened for others (the editor registers it).
+    using TransitionPanelOpener = std::function<void(const QList<std::shared_ptr<TSTransition>>& transitions, QWidget* grid,
+                                                     const QRectF& rect, std::function<void()> changed)>;
+    static void setTransitionPanelOpener(TransitionPanelOpener opener);
+    static bool hasTransitionPanelOpener();
     // The devices' command menu (owned by the caller) whose choice hands the
     // cue made for the command on, or none without devices; registered by
     // the communication module.

@@ -122,6 +122,18 @@ protected:
         ASSERT_EQ(bin->numberOfItemsInSection(0), 3);
         TSTestSupport::processEventsFor(50);
     }
+    // The playlist menu of the outline's row, opened by a right click.
+    static QMenu* playlistMenuAt(TivMediaBinController* bin, int row)
+    {
+        QTreeView* outline = bin->playlistOutlineView();
+        const QPoint at = outline->visualRect(outline->model()->index(row, 0)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, outline->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(outline->viewport(), &click);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+                return m;
+        return nullptr;
+    }
     // The output's centre once the bin's default transition has run.
     static QColor centre(const QColor& want)
     {
@@ -412,14 +424,7 @@ TEST_F(TSMediaBinEndToEndTest, ThePlaylistMenuAddsAHotFolderOfTheChosenFolder)
     if (HasFatalFailure())
         return;
     TivMediaBinController* bin = delegate.mediaBinController();
-    QTreeView* outline = bin->playlistOutlineView();
-    const QPoint onColours = outline->visualRect(outline->model()->index(1, 0)).center();
-    QContextMenuEvent click(QContextMenuEvent::Mouse, onColours, outline->viewport()->mapToGlobal(onColours));
-    QApplication::sendEvent(outline->viewport(), &click);
-    QMenu* menu = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
-            menu = m;
+    QMenu* menu = playlistMenuAt(bin, 1);
     ASSERT_TRUE(menu);
     QAction* add = menu->findChild<QAction*>(QStringLiteral("addHotFolder"));
     ASSERT_TRUE(add);
@@ -451,4 +456,45 @@ TEST_F(TSMediaBinEndToEndTest, ThePlaylistMenuAddsAHotFolderOfTheChosenFolder)
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return bin->numberOfItemsInSection(0) == 2; }, 10000));
     hot->waitForRescans();
     hot->tearDownDirectoryMonitoring();
+}
+
+// The playlist menu's "Import Sample Media": the shipped samples, copied
+// into the media folder, fill the library the user right-clicked.
+TEST_F(TSMediaBinEndToEndTest, ThePlaylistMenuImportsTheSampleMedia)
+{
+    TSAppDelegate delegate(&dialogs);
+    launchIntoBasketball(delegate);
+    if (HasFatalFailure())
+        return;
+    TivMediaBinController* bin = delegate.mediaBinController();
+    QTreeView* outline = bin->playlistOutlineView();
+    ASSERT_TRUE(outline);
+    const auto library = bin->backgroundLibraryNode();
+    ASSERT_TRUE(library);
+    ASSERT_EQ(library->countOfChildren(), 0);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(outline->model()->index(0, 0)).center());
+    QMenu* menu = playlistMenuAt(bin, 0);
+    ASSERT_TRUE(menu);
+    QAction* samples = menu->findChild<QAction*>(QStringLiteral("importSampleLibrary"));
+    ASSERT_TRUE(samples);
+    ASSERT_TRUE(samples->isEnabled()) << samples->toolTip().toStdString();
+    EXPECT_EQ(samples->text(), QStringLiteral("Import Sample Media"));
+    samples->trigger();
+    menu->close();
+
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return library->countOfChildren() == 3 && !bin->isImporting(); }, 20000));
+    QStringList names;
+    const QString repository = TSGeneralDataController::sharedController().generalSettings()->mediaRepositoryPath();
+    for (const auto& child : library->children()) {
+        auto cue = std::dynamic_pointer_cast<TSMediaCue>(child);
+        ASSERT_TRUE(cue);
+        names.append(QFileInfo(cue->filePath()).fileName());
+        EXPECT_TRUE(QFile::exists(cue->filePath())) << cue->filePath().toStdString();
+        EXPECT_TRUE(cue->filePath().startsWith(TSPaths::expandTildeInPath(repository))) << cue->filePath().toStdString();
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Blue Frame.png", "Moving Pattern.mp4", "Test Pattern.png"}));
+    EXPECT_EQ(bin->selectedPlaylistNode(), library);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return bin->numberOfItemsInSection(0) == 3; }, 5000));
+    delegate.applicationWillTerminate();
 }

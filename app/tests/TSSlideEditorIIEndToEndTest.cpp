@@ -14,21 +14,29 @@
 // flip reaches the engine and, a second later, the cue's stored thumbnail.
 // The transport bar under the main preview follows the background video and
 // the devices' transport commands.
+// The slide column's Transition… opens the chooser on the slide; a double
+// click on a live-video element opens its device sheet; with managed media a
+// pasted picture goes into the media folder through the importer.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "OverlayWindowController.h"
 #include "SportsSettingsDialogs.h"
@@ -44,6 +52,11 @@
 #include "TSDisplaySlide.h"
 #include "TSEditorController.h"
 #include "TSCustomScaleEditor.h"
+#include "TSDarkControls.h"
+#include "TSGeneralDataController.h"
+#include "TSGeneralSettings.h"
+#include "TSLiveVideoController.h"
+#include "TSLiveVideoElement.h"
 #include "TSBezierPathElement.h"
 #include "TSGraphicView.h"
 #include "TSImageElement.h"
@@ -192,6 +205,12 @@ protected:
         edit->click();
         TSTestSupport::processEventsFor(20);
         return delegate.editorController();
+    }
+
+    // Starts the program and opens the overlay editor.
+    TSEditorController* launchOverlayEditor(TSAppDelegate& delegate)
+    {
+        return delegate.applicationWillFinishLaunching() ? openOverlayEditor(delegate) : nullptr;
     }
 
     // A 4-second clip, red on its left half and blue on its right.
@@ -463,5 +482,166 @@ TEST_F(TSSlideEditorIIEndToEndTest, TheTransportBarUnderThePreviewFollowsTheBack
     engine->clearBackground();
     EXPECT_FALSE(bar->isUpdating());
     EXPECT_FALSE(bar->progressView()->isEnabledBar());
+    delegate.applicationWillTerminate();
+}
+
+// The slide column's Transition…: the chooser opens at the slide, and a type
+// clicked in it becomes the slide's transition.
+TEST_F(TSSlideEditorIIEndToEndTest, TheSlideColumnsTransitionItemOpensTheChooserOnTheSlide)
+{
+    writeBasketballOverlay();
+    TSAppDelegate delegate(&dialogs);
+    TSEditorController* editor = launchOverlayEditor(delegate);
+    ASSERT_TRUE(editor);
+    auto slide = editor->editingSlide();
+    ASSERT_TRUE(slide && slide->transitionObject());
+    const qint64 before = slide->transitionObject()->transitionType();
+    auto shownChooser = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !w->findChildren<TSTransitionButton*>().isEmpty())
+                return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    ASSERT_FALSE(shownChooser());
+
+    QMenu* menu = slideColumnMenu(editor->layoutView(), TSIndexPath{0, 0});
+    ASSERT_TRUE(menu);
+    QAction* transition = menu->findChild<QAction*>(QStringLiteral("openTransitionPanel"));
+    ASSERT_TRUE(transition);
+    ASSERT_TRUE(transition->isEnabled()) << transition->toolTip().toStdString();
+    transition->trigger();
+    menu->close();
+
+    // The chooser's popover, below the slide's cell in the column.
+    QWidget* popover = nullptr;
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return (popover = shownChooser()) != nullptr; }, 5000));
+    const QRect cell = editor->layoutView()->rectForItemAtIndexPath(TSIndexPath{0, 0}).toAlignedRect();
+    const QPoint cellBottom = editor->layoutView()->mapToGlobal(QPoint(cell.center().x(), cell.bottom()));
+    EXPECT_LE(std::abs(popover->geometry().top() - cellBottom.y()), 40) << "placed at the slide";
+    TSTransitionButton* choice = nullptr;
+    for (TSTransitionButton* button : popover->findChildren<TSTransitionButton*>())
+        if (button->isEnabled() && button->property("tag").toLongLong() == 4 && before != 4)
+            choice = button;
+    ASSERT_TRUE(choice);
+    QTest::mouseClick(choice, Qt::LeftButton);
+    EXPECT_EQ(slide->transitionObject()->transitionType(), 4);
+    delegate.applicationWillTerminate();
+}
+
+// A double click on a live-video element opens its device sheet, which edits
+// that element.
+TEST_F(TSSlideEditorIIEndToEndTest, ADoubleClickOnALiveVideoElementOpensItsDeviceSheet)
+{
+    writeBasketballOverlay();
+    TSAppDelegate delegate(&dialogs);
+    TSEditorController* editor = launchOverlayEditor(delegate);
+    ASSERT_TRUE(editor);
+    auto slide = editor->editingSlide();
+    ASSERT_TRUE(slide);
+    auto live = std::make_shared<TSLiveVideoElement>();
+    live->setBounds(QRectF(600, 500, 320, 180));
+    slide->addElement(live);
+    TSGraphicView* canvas = editor->canvasView();
+    ASSERT_TRUE(canvas && canvas->isVisible());
+    TSTestSupport::processEventsFor(5);
+
+    const QPoint on = (QPointF(760, 590) * canvas->currentMagnificationFactor()).toPoint();
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, on);
+    QPointer<TSLiveVideoSelector> selector = canvas->liveVideoController();
+    ASSERT_TRUE(selector);
+    EXPECT_EQ(selector->liveVideoElement(), live);
+    QDialog* sheet = selector->window();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->objectName(), QStringLiteral("liveVideoDeviceSheet"));
+    EXPECT_TRUE(sheet->isAncestorOf(selector->videoSourcePopup()));
+    EXPECT_EQ(selector->videoSourcePopup()->itemText(0), TSLiveVideoSelector::noVideoSourceTitle());
+    // The sheet's own check box edits the element.
+    const bool aspect = live->preserveAspectRatio();
+    selector->aspectRatioCheckbox()->click();
+    EXPECT_NE(live->preserveAspectRatio(), aspect);
+    sheet->findChild<QPushButton*>(QStringLiteral("closeSheetButton"))->click();
+    EXPECT_FALSE(sheet->isVisible());
+
+    // Again: a new selector on the same element.
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, on);
+    ASSERT_TRUE(canvas->liveVideoController());
+    EXPECT_FALSE(selector) << "the first selector went with its sheet";
+    EXPECT_EQ(canvas->liveVideoController()->liveVideoElement(), live);
+    EXPECT_TRUE(canvas->liveVideoController()->window()->isVisible());
+    canvas->liveVideoController()->window()->findChild<QPushButton*>(QStringLiteral("closeSheetButton"))->click();
+    delegate.applicationWillTerminate();
+}
+
+// With managed media a picture pasted with Edit > Paste is copied into the
+// media folder; pasted again, the importer asks, and Keep Both keeps both.
+TEST_F(TSSlideEditorIIEndToEndTest, APastedPictureGoesIntoTheManagedMediaFolderAskingOnAClash)
+{
+    writeBasketballOverlay();
+    auto settings = TSGeneralDataController::sharedController().generalSettings();
+    ASSERT_TRUE(settings);
+    TSAppDelegate delegate(&dialogs);
+    TSEditorController* editor = launchOverlayEditor(delegate);
+    ASSERT_TRUE(editor);
+    settings = TSGeneralDataController::sharedController().generalSettings();
+    settings->setManageMedia(true);
+    const QString repository = TSPaths::expandTildeInPath(settings->mediaRepositoryPath());
+    ASSERT_FALSE(repository.isEmpty());
+    auto slide = editor->editingSlide();
+    TSGraphicView* canvas = editor->canvasView();
+    ASSERT_TRUE(slide && canvas);
+    const qsizetype count = slide->displayElements().size();
+    TivWindow* window = delegate.window();
+    QApplication::setActiveWindow(window);
+    canvas->setFocus(Qt::OtherFocusReason);
+    TSTestSupport::processEventsFor(5);
+
+    QImage picture(64, 32, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::magenta);
+    QGuiApplication::clipboard()->setImage(picture);
+    auto pasteFromTheEditMenu = [&] {
+        QAction* paste = menuItem(window, "paste");
+        ASSERT_TRUE(paste);
+        ASSERT_TRUE(paste->isEnabled());
+        paste->trigger();
+        TSTestSupport::processEventsFor(5);
+    };
+    pasteFromTheEditMenu();
+    ASSERT_EQ(slide->displayElements().size(), count + 1);
+    auto first = std::dynamic_pointer_cast<TSImageElement>(slide->displayElements().at(0));
+    ASSERT_TRUE(first);
+    const QString firstFile = first->source().toLocalFile();
+    EXPECT_EQ(firstFile, QDir(repository).filePath(QStringLiteral("Images/") + slide->UUID() + QStringLiteral(".png")));
+    EXPECT_EQ(QImage(firstFile).size(), QSize(64, 32));
+    EXPECT_FALSE(QDir(repository).exists(QStringLiteral("PasteBoardImages")));
+
+    // The same name again: the importer's question, answered Keep Both.
+    QString asked;
+    QTimer answering;
+    answering.setInterval(20);
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* keepBoth = w->isVisible() ? w->findChild<QPushButton*>(QStringLiteral("newVersionButton")) : nullptr;
+            if (!keepBoth || !keepBoth->isVisible())
+                continue;
+            if (auto* notice = w->findChild<QWidget*>(QStringLiteral("noticeField")))
+                asked = notice->property("text").toString().isEmpty() ? notice->property("plainText").toString()
+                                                                       : notice->property("text").toString();
+            keepBoth->click();
+        }
+    });
+    answering.start();
+    pasteFromTheEditMenu();
+    answering.stop();
+    EXPECT_FALSE(asked.isEmpty()) << "the importer asked";
+    ASSERT_EQ(slide->displayElements().size(), count + 2);
+    auto second = std::dynamic_pointer_cast<TSImageElement>(slide->displayElements().at(0));
+    ASSERT_TRUE(second);
+    const QString secondFile = second->source().toLocalFile();
+    EXPECT_NE(secondFile, firstFile);
+    EXPECT_EQ(QFileInfo(secondFile).absolutePath(), QFileInfo(firstFile).absolutePath());
+    EXPECT_TRUE(QFile::exists(firstFile));
+    EXPECT_EQ(QImage(secondFile).size(), QSize(64, 32));
+    settings->setManageMedia(false);
     delegate.applicationWillTerminate();
 }

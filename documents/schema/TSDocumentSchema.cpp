@@ -15,6 +15,7 @@
 #include "TSFileElement.h"
 #include "TSHTMLShapeElement.h"
 #include "TSImageElement.h"
+#include "TSLibrary.h"
 #include "TSLiveVideoCue.h"
 #include "TSLiveVideoElement.h"
 #include "TSMediaCue.h"
@@ -73,7 +74,7 @@ const QList<Described>& describedClasses()
     static const QList<Described> classes{
         // documents and their parts
         TS_DESCRIBED(TSPresentationDocument), TS_DESCRIBED(TSTemplateDocument), TS_DESCRIBED(TSPlaylistDocument),
-        TS_DESCRIBED(TSDeletion), TS_DESCRIBED(TSPlaylistNode), TS_DESCRIBED(TSEvent), TS_DESCRIBED(TSSlideGrouping),
+        TS_DESCRIBED(TSDeletion), TS_DESCRIBED(TSLibrary), TS_DESCRIBED(TSPlaylistNode), TS_DESCRIBED(TSEvent), TS_DESCRIBED(TSSlideGrouping),
         TS_DESCRIBED(TSSongArrangement), TS_DESCRIBED(TSTimeline), TS_DESCRIBED(TSDisplaySlide),
         TS_DESCRIBED(TSTransition), TS_DESCRIBED(TSMessage), TS_DESCRIBED(TSToken), TS_DESCRIBED(TSTemplatePath),
         // elements

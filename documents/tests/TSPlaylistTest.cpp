@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "TSAudioCue.h"
+#include "TSAudioElement.h"
 #include "TSCueTestSupport.h"
+#include "TSDocumentCue.h"
 #include "TSEvent.h"
 #include "TSHotFolder.h"
 #include "TSImageElement.h"
+#include "TSLibrary.h"
 #include "TSMediaCue.h"
 #include "TSNotificationCenter.h"
 #include "TSPlaylistDocument.h"
@@ -392,6 +396,167 @@ TEST(TSPlaylistNode, XMLRoundTripKeepsFieldsChildrenAndEvents)
     EXPECT_EQ(bare->countOfChildren(), 0);
     EXPECT_EQ(TSCueRaisedName([] { TSPlaylistNode::initWithTSXMLNode(TSCueParse(QStringLiteral("<TSPlaylistNode><x/></TSPlaylistNode>"))); }),
               QStringLiteral("Missing ivarName"));
+}
+
+namespace {
+std::shared_ptr<TSDocumentCue> presentationCue(const QString& path, const QString& name = QString())
+{
+    auto cue = std::make_shared<TSDocumentCue>();
+    cue->setFilePath(path);
+    if (!name.isEmpty())
+        cue->setDisplayName(name);
+    return cue;
+}
+
+void touchFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+} // namespace
+
+TEST(TSPlaylistNode, PresentationCuesAreRemovedByPathAndFoundAgainInTheirFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString old = dir.filePath(QStringLiteral("old"));
+    const QString moved = dir.filePath(QStringLiteral("moved"));
+    touchFile(old + QStringLiteral("/Kept.tiv6"));
+    touchFile(moved + QStringLiteral("/Moved.tiv6"));
+
+    // Removal by path reaches nested playlists; the paths are compared standardised.
+    auto root = TSPlaylistNode::rootNode();
+    auto group = TSPlaylistNode::groupNodeWithName(QStringLiteral("Group"));
+    auto inner = TSPlaylistNode::playlistNodeWithName(QStringLiteral("Inner"));
+    auto gone = old + QStringLiteral("/Gone.tiv6");
+    inner->addChildren({presentationCue(gone, QStringLiteral("a")), presentationCue(gone, QStringLiteral("b")),
+                        presentationCue(old + QStringLiteral("/Kept.tiv6"), QStringLiteral("kept")), namedCue(QStringLiteral("plain"))});
+    group->addChild(inner);
+    root->addChildren({group, presentationCue(old + QStringLiteral("/./Gone.tiv6"), QStringLiteral("top"))});
+    root->removeDescendantDocumentCuesWithPaths({old + QStringLiteral("/sub/../Gone.tiv6")});
+    EXPECT_EQ(names(inner->children()), (QStringList{QStringLiteral("kept"), QStringLiteral("plain")}));
+    EXPECT_EQ(names(root->children()), QStringList{QStringLiteral("Group")});
+
+    // A missing presentation found under its name in the folder is pointed
+    // there; one that is nowhere is dropped; existing ones stay as they are.
+    auto list = TSPlaylistNode::playlistNodeWithName(QStringLiteral("List"));
+    auto movedCue = presentationCue(old + QStringLiteral("/Moved.tiv6Template"), QStringLiteral("moved"));
+    auto keptCue = presentationCue(old + QStringLiteral("/Kept.tiv6"), QStringLiteral("kept"));
+    list->addChildren({presentationCue(old + QStringLiteral("/Nowhere.tiv6"), QStringLiteral("nowhere")), movedCue,
+                       namedCue(QStringLiteral("plain")), keptCue});
+    list->ensureFilePathsAreValidForPath(moved);
+    EXPECT_EQ(names(list->children()), (QStringList{QStringLiteral("moved"), QStringLiteral("plain"), QStringLiteral("kept")}));
+    EXPECT_EQ(movedCue->filePath(), moved + QStringLiteral("/Moved.tiv6"));
+    EXPECT_EQ(keptCue->filePath(), old + QStringLiteral("/Kept.tiv6"));
+}
+
+TEST(TSPlaylistNode, ChangedFilesRerootCuesAndCueNamesLoseFoldersAndExtensions)
+{
+    auto image = std::make_shared<TSImageElement>();
+    image->setSource(QUrl::fromLocalFile(QStringLiteral("/old/Images/logo.png")));
+    auto media = std::make_shared<TSMediaCue>();
+    media->setElement(image);
+    // A drive path from another system is matched by its file name.
+    auto windowsImage = std::make_shared<TSImageElement>();
+    windowsImage->setSource(QUrl::fromLocalFile(QStringLiteral("C:\\Media\\clip.png")));
+    auto windows = std::make_shared<TSMediaCue>();
+    windows->setElement(windowsImage);
+    auto sound = std::make_shared<TSAudioElement>();
+    sound->setSource(QUrl::fromLocalFile(QStringLiteral("/old/Audio/horn.wav")));
+    auto audio = std::make_shared<TSAudioCue>();
+    audio->setElement(sound);
+    auto unmatched = std::make_shared<TSImageElement>();
+    unmatched->setSource(QUrl::fromLocalFile(QStringLiteral("/old/Images/other.png")));
+    auto stays = std::make_shared<TSMediaCue>();
+    stays->setElement(unmatched);
+    auto document = presentationCue(QStringLiteral("/old/Game.tiv6"), QStringLiteral("Game"));
+
+    auto list = TSPlaylistNode::playlistNodeWithName(QStringLiteral("List"));
+    auto group = TSPlaylistNode::groupNodeWithName(QStringLiteral("Group"));
+    auto nested = TSPlaylistNode::playlistNodeWithName(QStringLiteral("Nested"));
+    nested->addChild(audio);
+    group->addChild(nested);
+    list->addChildren({media, windows, stays, document, group});
+
+    const QVariantList changes{
+        QVariantMap{{QStringLiteral("currentPath"), QStringLiteral("/old/Images/logo.png")}, {QStringLiteral("newPath"), QStringLiteral("/new/Images/logo.png")}},
+        QVariantMap{{QStringLiteral("currentPath"), QStringLiteral("D:/x/clip.png")}, {QStringLiteral("newPath"), QStringLiteral("/new/Images/clip.png")}},
+        QVariantMap{{QStringLiteral("currentPath"), QStringLiteral("/old/Audio/horn.wav")}, {QStringLiteral("newPath"), QStringLiteral("/new/Audio/horn.wav")}},
+        QVariantMap{{QStringLiteral("currentPath"), QStringLiteral("/old/Game.tiv6")}, {QStringLiteral("newPath"), QStringLiteral("/new/Game.tiv6")}},
+        QVariantMap{{QStringLiteral("currentPath"), QStringLiteral("/old/Images/other.png")}}};
+    list->changeDocumentPathTo(QStringLiteral("/new"), changes);
+    EXPECT_EQ(image->source(), QUrl::fromLocalFile(QStringLiteral("/new/Images/logo.png")));
+    EXPECT_EQ(windowsImage->source(), QUrl::fromLocalFile(QStringLiteral("/new/Images/clip.png")));
+    EXPECT_EQ(sound->source(), QUrl::fromLocalFile(QStringLiteral("/new/Audio/horn.wav")));
+    EXPECT_EQ(unmatched->source(), QUrl::fromLocalFile(QStringLiteral("/old/Images/other.png"))) << "a change without newPath";
+    EXPECT_EQ(document->filePath(), QStringLiteral("/new/Game.tiv6"));
+    EXPECT_EQ(media->parentNode(), list) << "the cue stays in its playlist";
+
+    // Cue names: folders and the last extension go; a node child is left alone.
+    auto names_ = TSPlaylistNode::playlistNodeWithName(QStringLiteral("Names"));
+    const struct {
+        const char* before;
+        const char* after;
+    } rows[] = {{"/Media/Video/intro.mov", "intro"}, {"logo.final.png", "logo.final"}, {"Half Time", "Half Time"},
+                {"folder.v2/clip", "clip"}, {"", ""}};
+    QList<std::shared_ptr<TSCue>> cues;
+    for (const auto& row : rows)
+        cues.append(namedCue(QString::fromUtf8(row.before)));
+    for (const auto& cue : cues)
+        names_->addChild(cue);
+    names_->addChild(TSPlaylistNode::playlistNodeWithName(QStringLiteral("child.list")));
+    names_->cleanupCueDisplayNames();
+    for (qsizetype i = 0; i < cues.size(); ++i)
+        EXPECT_EQ(cues[i]->displayName(), QString::fromUtf8(rows[i].after)) << rows[i].before;
+    EXPECT_EQ(TSPlaylistNodeCast(names_->childAtIndex(cues.size()))->displayName(), QStringLiteral("child.list"));
+}
+
+TEST(TSLibrary, SyncFieldsKeysXMLAndDefaults)
+{
+    auto standard = TSLibrary::library();
+    EXPECT_EQ(standard->name(), QStringLiteral("Default"));
+    EXPECT_EQ(standard->path(), QStringLiteral("~/Documents/Tivora-Scoreboard"));
+    EXPECT_FALSE(standard->syncID().has_value());
+    EXPECT_EQ(standard->syncLibraryName(), QString());
+    EXPECT_EQ(TSLibrary::allKeys(), (QStringList{QStringLiteral("name"), QStringLiteral("path"), QStringLiteral("syncID"),
+                                                 QStringLiteral("syncLibraryName")}));
+    EXPECT_EQ(TSLibrary::properties(), TSLibrary::allKeys());
+
+    auto synced = TSLibrary::libraryWithName(QStringLiteral("Away"), QStringLiteral("~/Away"), 42, QStringLiteral("Road"));
+    EXPECT_EQ(synced->valueForKey(QStringLiteral("syncID")).toLongLong(), 42);
+    EXPECT_EQ(synced->description(), QStringLiteral("\rname = Away\rpath = ~/Away\rsyncID = 42\rsyncLibraryName = Road\r"));
+    synced->setValueForKey(QStringLiteral("syncID"), QVariant());
+    EXPECT_FALSE(synced->syncID().has_value());
+    synced->setSyncID(7);
+
+    auto attributes = [](const TSXMLElement& element) {
+        QStringList result;
+        for (const TSXMLNode& attribute : element.attributes())
+            result.append(attribute.name() + QLatin1Char('=') + attribute.stringValue());
+        return result.join(QLatin1Char(' '));
+    };
+    const TSXMLElement written = synced->tsXMLElement();
+    EXPECT_EQ(written.name(), QStringLiteral("TSLibrary"));
+    EXPECT_EQ(attributes(written), QStringLiteral("name=Away path=~/Away syncID=7 syncLibraryName=Road"));
+    EXPECT_EQ(attributes(TSLibrary::libraryWithName(QStringLiteral("Home"), QStringLiteral("/h"))->tsXMLElement()),
+              QStringLiteral("name=Home path=/h syncLibraryName=")) << "no sync ID, an empty sync library name";
+
+    TSRegisterModelXMLClasses();
+    const auto read = TSXMLObjectCast<TSLibrary>(TSXMLClassRegistry::sharedRegistry().classNamed(QStringLiteral("TSLibrary"))(written));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name(), QStringLiteral("Away"));
+    EXPECT_EQ(read->path(), QStringLiteral("~/Away"));
+    EXPECT_EQ(read->syncID(), std::optional<qint64>(7));
+    EXPECT_EQ(read->syncLibraryName(), QStringLiteral("Road"));
+
+    const auto bare = TSLibrary::initWithTSXMLNode(TSCueParse(QStringLiteral("<TSLibrary/>")));
+    EXPECT_EQ(bare->name(), QString());
+    EXPECT_EQ(bare->path(), QString());
+    EXPECT_FALSE(bare->syncID().has_value());
+    EXPECT_EQ(bare->syncLibraryName(), QString());
+    const auto notElement = TSLibrary::initWithTSXMLNode(TSXMLNode());
+    EXPECT_EQ(notElement->name(), QStringLiteral("Default")) << "no exception: the default library";
 }
 
 TEST(TSPlaylistNode, PasteboardKeepsTheUUIDAndTildeFoldersExpand)

@@ -33,6 +33,7 @@
 #include "TSTestSupport.h"
 #include "TSTextElement.h"
 #include "TSTimerController.h"
+#include "TSTransition.h"
 #include "TSTimerCue.h"
 #include "TSUndoManager.h"
 #include "TSXMLClassRegistry.h"
@@ -543,6 +544,58 @@ TEST_F(SlideCommandsTest, TheContextMenuReachesTheSlideCommands)
     menu = contextMenuAt(view, view->rectForItemAtIndexPath(TSIndexPath{0, 0}).center().toPoint());
     itemIn(menu, QStringLiteral("TS_DELETE"))->trigger();
     EXPECT_EQ(all(), (QList<QStringList>{{"b", "c"}}));
+    menu->close();
+}
+
+// Transition… hands the target slides' transitions and the cell's rectangle
+// to the chooser; its changes redraw the grid.
+TEST_F(SlideCommandsTest, TheTransitionItemOpensTheChooserOnTheTargetSlides)
+{
+    make({{"a", "b"}, {"c"}});
+    QList<std::shared_ptr<TSTransition>> given;
+    QWidget* anchor = nullptr;
+    QRectF at;
+    std::function<void()> changed;
+    TSPresentationViewController::setTransitionPanelOpener(
+        [&](const QList<std::shared_ptr<TSTransition>>& transitions, QWidget* grid, const QRectF& rect, std::function<void()> onChange) {
+            given = transitions;
+            anchor = grid;
+            at = rect;
+            changed = std::move(onChange);
+        });
+    struct Unregister {
+        ~Unregister() { TSPresentationViewController::setTransitionPanelOpener(nullptr); }
+    } unregister;
+
+    // The right-clicked slide alone.
+    const QRectF onB = view->rectForItemAtIndexPath(TSIndexPath{0, 1});
+    QMenu* menu = contextMenuAt(view, onB.center().toPoint());
+    ASSERT_TRUE(menu);
+    QAction* transition = menu->findChild<QAction*>(QStringLiteral("openTransitionPanel"));
+    ASSERT_TRUE(transition && transition->isEnabled());
+    transition->trigger();
+    menu->close();
+    ASSERT_EQ(given.size(), 1);
+    EXPECT_EQ(given.first(), controller->slideAtIndexPath({0, 1})->transitionObject());
+    EXPECT_EQ(anchor, view);
+    EXPECT_EQ(at, onB);
+    EXPECT_FALSE(controller->rightClickIndex()) << "the right-click slide is cleared";
+    ASSERT_TRUE(changed);
+    changed();
+
+    // A selection of two: both transitions, at the last selected slide.
+    select({{0, 0}, {1, 0}});
+    controller->openTransitionPanel();
+    ASSERT_EQ(given.size(), 2);
+    EXPECT_EQ(given.at(1), controller->slideAtIndexPath({1, 0})->transitionObject());
+    EXPECT_EQ(at, view->rectForItemAtIndexPath(TSIndexPath{1, 0}));
+
+    // Without the chooser the item says why it is off.
+    TSPresentationViewController::setTransitionPanelOpener(nullptr);
+    menu = contextMenuAt(view, onB.center().toPoint());
+    transition = menu->findChild<QAction*>(QStringLiteral("openTransitionPanel"));
+    EXPECT_FALSE(transition->isEnabled());
+    EXPECT_FALSE(transition->toolTip().isEmpty());
     menu->close();
 }
 

@@ -19,6 +19,7 @@
 #include "TSCommModuleCue.h"
 #include "TSCue.h"
 #include "TSDocumentCue.h"
+#include "TSLibrary.h"
 #include "TSLiveDataSlideCue.h"
 #include "TSPlayerSlideCue.h"
 #include "TSSlideCue.h"
@@ -58,6 +59,8 @@ void TSRegisterModelXMLClasses()
     TSEffectFloatVariable::registerXMLClass();
     TSEffectColorVariable::registerXMLClass();
     TSDisplaySlide::registerXMLClass();
+    // The document libraries of the general settings.
+    TSLibrary::registerXMLClass();
     // The cue kinds a slide stores, until their subsystems register their own.
     TSCue::registerXMLClass();
     TSMediaCue::registerXMLClass();
