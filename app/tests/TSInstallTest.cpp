@@ -180,7 +180,7 @@ TEST_F(TSInstalledProgram, LaysOutProgramEngineResourcesAndDesktopFiles)
           QStringLiteral("share/mime/packages/com.tessmoor.TivoraScoreboard.xml"),
           QStringLiteral("share/icons/hicolor/scalable/apps/com.tessmoor.TivoraScoreboard.svg"),
           QStringLiteral("share/metainfo/com.tessmoor.TivoraScoreboard.metainfo.xml"),
-          QStringLiteral("share/man/man1/tivora-scoreboard.1")})
+          QStringLiteral("share/man/man1/tivora-scoreboard.1"), QStringLiteral("share/doc/tivora-scoreboard/manual/README.md")})
         EXPECT_TRUE(QFileInfo::exists(installed(file))) << file.toStdString();
 
     // The engine library is found relative to the program; debug
