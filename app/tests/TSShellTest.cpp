@@ -484,7 +484,8 @@ TEST_F(ShellTest, PreferencesHaveElevenTabsAndRememberTheChosenOne)
         EXPECT_TRUE(prefs.pageForIdentifier(QStringLiteral("EdgeBlendTab"))->findChild<QWidget*>(QStringLiteral("edgeBlendDescription")));
         // A look at the output tabs as the operator opens them.
         prefs.openPrefsWindow();
-        for (const char* tab : {"DisplayTab", "LiveVideoTab", "SDITab", "EdgeBlendTab"}) {
+        for (const char* tab : {"GeneralTab", "DisplayTab", "LabelTab", "LiveVideoTab", "AdvancedTab", "ModulesTab",
+                                "MultiScreenTab", "SDITab", "EdgeBlendTab"}) {
             prefs.toolbarSelectTabBarItemByIdentifier(QString::fromLatin1(tab));
             EXPECT_EQ(prefs.selectedTabIdentifier(), QString::fromLatin1(tab));
             QTest::qWait(20);

@@ -66,6 +66,7 @@ TSGeneralPrefsView::TSGeneralPrefsView(std::function<void(int tag)> reveal, QWid
     const std::pair<int, QString> locations[] = {{1, L("TS_USER_DATA_SHARED", "All users")},
                                                  {2, L("TS_USER_DATA_USER", "This user only")}};
     auto* locationRow = new QHBoxLayout;
+    locationRow->addWidget(new QLabel(L("TS_USER_DATA_FOR", "Kept for:"), dataBox));
     for (const auto& [tag, title] : locations) {
         auto* radio = new QRadioButton(title, dataBox);
         radio->setObjectName(QStringLiteral("appSupport%1").arg(tag));
