@@ -23,25 +23,27 @@
 #include "TSTestSupport.h"
 #include "mxSBRender.h"
 
-TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
+namespace {
+// The bridge with its engine made for the size, the output window up and the
+// engine ready: the display link readies it with its first frame (llvmpipe
+// compiles the engine's programs then).
+void showOutput(TSRendererHelper& helper, const QSize& size, TSRenderWindow*& window)
 {
     ASSERT_NE(SharedContext::instance().context(), nullptr) << "no EGL context from Qt";
-    TSRendererHelper helper;
     helper.initialize();
     TSRendererHelper::setInstance(&helper);
     ASSERT_GE(helper.outputCount(), 1);
     TSOutputConfiguration c;
-    c.outputSize = QSize(1920, 1080);
+    c.outputSize = size;
     c.screenColor = Qt::black;
-    const int corners[8] = {0, 0, 1920, 0, 0, 1080, 1920, 1080};
+    const int w = size.width(), h = size.height();
+    const int corners[8] = {0, 0, w, 0, 0, h, w, h};
     std::copy(std::begin(corners), std::end(corners), c.cornerPinning.begin());
     ASSERT_TRUE(helper.create(c).isNull());
     helper.enableOutput(true);
-    TSRenderWindow* window = helper.mainOutputWindow();
+    window = helper.mainOutputWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return window->isExposed() && window->contentView()->isExposed(); }));
-    // The display link readies the engine with its first frame (llvmpipe
-    // compiles the engine's programs then).
     auto ready = [&] {
         mxSBRender* r = helper.getRenderer();
         const bool isReady = r && r->IsReady();
@@ -50,6 +52,16 @@ TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
         return isReady;
     };
     ASSERT_TRUE(TSTestSupport::waitUntil(ready, 30000));
+}
+} // namespace
+
+TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
+{
+    TSRendererHelper helper;
+    TSRenderWindow* window = nullptr;
+    showOutput(helper, QSize(1920, 1080), window);
+    if (HasFatalFailure())
+        return;
     // An update with the window up returns (the access lock is not taken
     // twice) and leaves the window up.
     ASSERT_TRUE(helper.update(helper.configuration()).isNull());
@@ -92,30 +104,11 @@ TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
 // magnified.
 TEST(TSRenderWindow, OutputFollowsAScreenSizeChange)
 {
-    ASSERT_NE(SharedContext::instance().context(), nullptr) << "no EGL context from Qt";
     TSRendererHelper helper;
-    helper.initialize();
-    TSRendererHelper::setInstance(&helper);
-    ASSERT_GE(helper.outputCount(), 1);
-    TSOutputConfiguration c;
-    c.outputSize = QSize(1280, 720);
-    c.screenColor = Qt::black;
-    const int corners[8] = {0, 0, 1280, 0, 0, 720, 1280, 720};
-    std::copy(std::begin(corners), std::end(corners), c.cornerPinning.begin());
-    ASSERT_TRUE(helper.create(c).isNull());
-    helper.enableOutput(true);
-    TSRenderWindow* window = helper.mainOutputWindow();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return window->isExposed() && window->contentView()->isExposed(); }));
-    ASSERT_TRUE(TSTestSupport::waitUntil(
-        [&] {
-            mxSBRender* r = helper.getRenderer();
-            const bool isReady = r && r->IsReady();
-            if (r)
-                helper.releaseRenderer();
-            return isReady;
-        },
-        30000));
+    TSRenderWindow* window = nullptr;
+    showOutput(helper, QSize(1280, 720), window);
+    if (HasFatalFailure())
+        return;
     auto card = std::make_shared<TestScoreCard>();
     TestScoreSlide s = TestScoreSlide::make(card);
     TSLayoutRenderer* layout = TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide));

@@ -48,6 +48,18 @@ namespace {
 
 const QRect kInningRect(160, 120, 480, 240);
 
+// Waits until the bundle's first device has its line open.
+bool firstLineOpens()
+{
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    return TSTestSupport::waitUntil(
+        [&] {
+            const auto wrappers = manager->connectionWrappers();
+            return !wrappers.isEmpty() && wrappers.first()->isConnected();
+        },
+        5000);
+}
+
 class BaseballRoadTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -140,14 +152,7 @@ TEST_F(BaseballRoadTest, AControllerFrameReachesTheCardItsFileAndTheOutput)
         << qPrintable(error.localizedDescription());
     screen->setScoreboardTemplatePath(templatePath);
     ASSERT_EQ(screen->templateSlides().size(), 1);
-    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
-    ASSERT_TRUE(TSTestSupport::waitUntil(
-        [&] {
-            const auto wrappers = manager->connectionWrappers();
-            return !wrappers.isEmpty() && wrappers.first()->isConnected();
-        },
-        5000))
-        << "the console's line opens";
+    ASSERT_TRUE(firstLineOpens()) << "the console's line opens";
 
     QImage before;
     ASSERT_TRUE(TSTestSupport::waitUntil(
@@ -244,14 +249,7 @@ TEST_F(BaseballRoadTest, RadarAndHornTurnedOnInTheSettingsReachTheScorePanel)
     ASSERT_TRUE(delegate->applicationWillFinishLaunching());
     auto* screen = dynamic_cast<BaseballSportViewController*>(delegate->sportViewController());
     ASSERT_TRUE(screen);
-    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
-    ASSERT_TRUE(TSTestSupport::waitUntil(
-        [&] {
-            const auto wrappers = manager->connectionWrappers();
-            return !wrappers.isEmpty() && wrappers.first()->isConnected();
-        },
-        5000))
-        << "the gun's line opens";
+    ASSERT_TRUE(firstLineOpens()) << "the gun's line opens";
     BaseballScoreViewController* score = screen->scoreViewController();
     ASSERT_TRUE(score);
     RadarViewController* radar = score->radarController();
