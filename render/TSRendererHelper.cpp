@@ -1136,10 +1136,14 @@ void TSRendererHelper::renderFrame()
     m_lastTexture = texture > 0 ? unsigned(texture) : 0;
     // The frame is drawn at the size it has: on the render thread it trails a
     // resize by a frame or two.
-    if (int fw = 0, fh = 0; m_lastTexture && (renderer->RenderedFrameSize(&fw, &fh), fw > 0 && fh > 0)) {
-        w = fw;
-        h = fh;
-        sizeFrameBuffer(w, h);
+    if (m_lastTexture) {
+        int fw = 0, fh = 0;
+        renderer->RenderedFrameSize(&fw, &fh);
+        if (fw > 0 && fh > 0) {
+            w = fw;
+            h = fh;
+            sizeFrameBuffer(w, h);
+        }
     }
     // Without a Qt context no view can draw: the bridge draws the cue
     // inspector itself, so that its preview and snapshots still work.
