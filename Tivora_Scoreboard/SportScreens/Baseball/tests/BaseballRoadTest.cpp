@@ -283,6 +283,7 @@ TEST_F(BaseballRoadTest, RadarAndHornTurnedOnInTheSettingsReachTheScorePanel)
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !address->popOver(); }, 5000)) << "the address popover closes";
     tick(showHorn);
     ASSERT_TRUE(screen->sportsData()->showHorn());
+    settings->grab().toImage().save(QDir::temp().filePath(QStringLiteral("tivora-baseball-settings.png")));
     screen->editSettingsButton()->click();
 
     // Saved with the sport's settings.
