@@ -368,7 +368,7 @@ TSError TSRendererHelper::create(const TSOutputConfiguration& c)
     m_screenColorSet = true;
     colorComponents(c.screenColor, m_screenColor);
     m_scaleToFit = c.scaleToFit ? 1 : 0;
-    m_size = QSizeF(c.outputSize);
+    setRenderSize(QSizeF(c.outputSize));
     m_configuration = c;
     m_audioDelay = audioDelayFromDefaults();
     m_audioChannelCount = audioChannelCountFromDefaults();
@@ -468,7 +468,7 @@ TSError TSRendererHelper::update(const TSOutputConfiguration& c)
     m_currentBackgroundColor = c.screenColor;
     colorComponents(c.screenColor, m_screenColor);
     m_scaleToFit = c.scaleToFit ? 1 : 0;
-    m_size = QSizeF(c.outputSize);
+    setRenderSize(QSizeF(c.outputSize));
     m_configuration = c;
     const int numOutputs = int(m_outputs.size());
     const int newIndex = c.screenIndex >= 0 && c.screenIndex < numOutputs ? c.screenIndex : 0;
@@ -769,7 +769,7 @@ void TSRendererHelper::setSize(int width, int height)
         r->SetSize(width, height);
         releaseRenderer();
     }
-    m_size = QSizeF(width, height);
+    setRenderSize(QSizeF(width, height));
 }
 
 // ---- colours, audio, switches ----
@@ -1083,7 +1083,7 @@ bool TSRendererHelper::presentFrameComposedAhead()
     if (m_mainViewPresented.load() || !m_displayLinkActive.load())
         return false;
     std::lock_guard<std::mutex> lock(m_renderLock);
-    const int w = std::max(1, m_docWidth), h = std::max(1, m_docHeight);
+    const int w = std::max(1, m_renderWidth.load()), h = std::max(1, m_renderHeight.load());
     if (!m_lastTexture || w != m_frameWidth || h != m_frameHeight || m_engineChanges.load() != m_composedChanges
         || std::chrono::steady_clock::now() - m_composedAt > std::chrono::duration<double>(2 * displayLinkInterval()))
         return false;
@@ -1123,19 +1123,10 @@ void TSRendererHelper::renderFrame()
             qCWarning(lcRender, "the render context cannot be made current (EGL error %x)", e);
         return;
     }
-    const int w = std::max(1, m_docWidth), h = std::max(1, m_docHeight);
-    if (!m_frameBuffer || w != m_frameWidth || h != m_frameHeight) {
-        if (!m_frameBuffer) {
-            glGenFramebuffers(1, &m_frameBuffer);
-            glGenTextures(1, &m_frameTexture);
-        }
-        glBindTexture(GL_TEXTURE_2D, m_frameTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_frameTexture, 0);
-        m_frameWidth = w;
-        m_frameHeight = h;
-    }
+    // The current size, not the one the engine was made with: a Screen Size
+    // change or a device mode resizes the engine's frame.
+    int w = std::max(1, m_renderWidth.load()), h = std::max(1, m_renderHeight.load());
+    sizeFrameBuffer(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
     glViewport(0, 0, w, h);
     // The engine downsamples the frame for the preview only while a preview
@@ -1148,6 +1139,17 @@ void TSRendererHelper::renderFrame()
     m_composedAt = std::chrono::steady_clock::now();
     const int texture = renderer->Render(0, 1);
     m_lastTexture = texture > 0 ? unsigned(texture) : 0;
+    // The frame is drawn at the size it has: on the render thread it trails a
+    // resize by a frame or two.
+    if (m_lastTexture) {
+        int fw = 0, fh = 0;
+        renderer->RenderedFrameSize(&fw, &fh);
+        if (fw > 0 && fh > 0) {
+            w = fw;
+            h = fh;
+            sizeFrameBuffer(w, h);
+        }
+    }
     // Without a Qt context no view can draw: the bridge draws the cue
     // inspector itself, so that its preview and snapshots still work.
     {
@@ -1165,6 +1167,29 @@ void TSRendererHelper::renderFrame()
         prepareViewContextAhead();
     if (m_displayLinkActive.load() && m_lastTexture)
         renderViews(m_lastTexture, w, h);
+}
+
+void TSRendererHelper::setRenderSize(const QSizeF& size)
+{
+    m_size = size;
+    m_renderWidth = int(size.width());
+    m_renderHeight = int(size.height());
+}
+
+void TSRendererHelper::sizeFrameBuffer(int width, int height)
+{
+    if (m_frameBuffer && width == m_frameWidth && height == m_frameHeight)
+        return;
+    if (!m_frameBuffer) {
+        glGenFramebuffers(1, &m_frameBuffer);
+        glGenTextures(1, &m_frameTexture);
+    }
+    glBindTexture(GL_TEXTURE_2D, m_frameTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_frameTexture, 0);
+    m_frameWidth = width;
+    m_frameHeight = height;
 }
 
 void TSRendererHelper::renderViews(unsigned texture, int width, int height)

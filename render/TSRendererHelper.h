@@ -388,6 +388,9 @@ private:
     int displayCount() const;
     void postClear(const QString& name);
     void renderViews(unsigned texture, int width, int height);
+    void setRenderSize(const QSizeF& size);
+    // Sizes the frame buffer renderFrame composites into; render context current.
+    void sizeFrameBuffer(int width, int height);
     void renderCIOffscreen(mxSBRender* renderer);
     void prepareViewContextAhead();
     bool presentFrameComposedAhead();
@@ -415,6 +418,8 @@ private:
     QByteArray m_ciFilename;
     int m_docWidth = 0;
     int m_docHeight = 0;
+    // The current render size (m_size), read by the display link's thread.
+    std::atomic<int> m_renderWidth{0}, m_renderHeight{0};
     float m_screenColor[4] = {0, 0, 0, 1};
     float m_slideColor[4] = {0, 0, 0, 0};
     float m_clearColor[4] = {0, 0, 0, 0};

@@ -239,6 +239,10 @@ void SettingsViewController::buildOutlets()
         test->setObjectName(QStringLiteral("soundHornButton"));
         connect(test, &QPushButton::clicked, this, [this] { soundHorn(); });
         row->addWidget(test);
+        // The horn button of the game panel.
+        m_showHornCheckbox = settingCheckbox("showHornCheckbox", L("TS_SHOW_HORN", "Show Horn"),
+                                             &TSSportsData::showHorn, &TSSportsData::setShowHorn);
+        row->addWidget(m_showHornCheckbox);
     }
 
     // Time-outs: the default duration and the overlay shown meanwhile.
@@ -278,18 +282,21 @@ void SettingsViewController::buildOutlets()
     m_inningsSettingsView = titledRow(L("TS_INNINGS", "Innings"), innings);
     m_inningsSettingsView->setObjectName(QStringLiteral("inningsSettingsView"));
 
-    // Radar: hold the last speed until the next pitch.
-    auto* hold = new QCheckBox(L("TS_HOLD_RADAR_SPEED", "Hold Radar Speed"));
-    hold->setObjectName(QStringLiteral("holdSpeedCheckbox"));
-    if (m_dataSource && m_dataSource->sportsData())
-        hold->setChecked(m_dataSource->sportsData()->holdSpeed());
-    connect(hold, &QCheckBox::toggled, this, [this](bool on) {
-        if (auto data = m_dataSource ? m_dataSource->sportsData() : nullptr) {
-            data->setHoldSpeed(on);
-            save();
-        }
-    });
-    m_radarSettingsView = titledRow(L("TS_RADAR", "Radar"), hold);
+    // Radar: the speed display on the game panels, and whether the last
+    // speed stays until the next pitch.
+    {
+        auto* radar = new QWidget;
+        auto* row = new QHBoxLayout(radar);
+        row->setContentsMargins(0, 0, 0, 0);
+        m_showRadarCheckbox = settingCheckbox("showRadarCheckbox", L("TS_SHOW_RADAR", "Show Radar"),
+                                              &TSSportsData::showRadar, &TSSportsData::setShowRadar);
+        row->addWidget(m_showRadarCheckbox);
+        m_holdSpeedCheckbox = settingCheckbox("holdSpeedCheckbox", L("TS_HOLD_RADAR_SPEED", "Hold Radar Speed"),
+                                              &TSSportsData::holdSpeed, &TSSportsData::setHoldSpeed);
+        row->addWidget(m_holdSpeedCheckbox);
+        row->addStretch(1);
+        m_radarSettingsView = titledRow(L("TS_RADAR", "Radar"), radar);
+    }
     m_radarSettingsView->setObjectName(QStringLiteral("radarSettingsView"));
 
     // Stat Crew data arrives on the scoreboard controller's line.
@@ -326,6 +333,37 @@ void SettingsViewController::buildOutlets()
         buttons->addStretch(1);
         box->addLayout(buttons);
     }
+}
+
+QCheckBox* SettingsViewController::settingCheckbox(const char* name, const QString& title,
+                                                  bool (TSSportsDataC::*get)() const,
+                                                  void (TSSportsDataC::*set)(bool))
+{
+    auto* box = new QCheckBox(title);
+    box->setObjectName(QString::fromLatin1(name));
+    if (auto data = m_dataSource ? m_dataSource->sportsData() : nullptr)
+        box->setChecked(((*data).*get)());
+    // Clicks only: showing the current settings writes nothing.
+    connect(box, &QCheckBox::clicked, this, [this, set](bool on) {
+        if (auto data = m_dataSource ? m_dataSource->sportsData() : nullptr) {
+            ((*data).*set)(on);
+            save();
+        }
+    });
+    return box;
+}
+
+void SettingsViewController::showSettingStates()
+{
+    const auto data = m_dataSource ? m_dataSource->sportsData() : nullptr;
+    if (!data)
+        return;
+    const std::pair<QCheckBox*, bool> states[] = {{m_showRadarCheckbox, data->showRadar()},
+                                                  {m_holdSpeedCheckbox, data->holdSpeed()},
+                                                  {m_showHornCheckbox, data->showHorn()}};
+    for (const auto& [box, on] : states)
+        if (box)
+            box->setChecked(on);
 }
 
 void SettingsViewController::viewDidLoad()
@@ -460,6 +498,7 @@ void SettingsViewController::viewWillAppear()
     }
     if (m_clockFormatterViewController && m_clockFormatterViewController->view()->parentWidget())
         m_clockFormatterViewController->viewWillAppear();
+    showSettingStates();
     loadThumbnailForScoreboardDocument();
 }
 

@@ -28,6 +28,7 @@ class QVBoxLayout;
 class QWidget;
 class RabbitConnectionController;
 class SportsDocumentCue;
+class TSSportsDataC;
 class SportsEditorDataSource;
 class TSCommModuleConnectionManager;
 class TSCommModuleConnectionWrapper;
@@ -158,6 +159,10 @@ private:
     void buildHornMenu(QMenu* menu);
     void buildOverlayMenu(QMenu* menu);
     void save();
+    // A check box of one flag of the sport's settings, saved when clicked.
+    QCheckBox* settingCheckbox(const char* name, const QString& title, bool (TSSportsDataC::*get)() const,
+                               void (TSSportsDataC::*set)(bool));
+    void showSettingStates();
     void endEditing(QLineEdit* field);
     std::shared_ptr<TSCommModuleConnectionManager> connectionManager() const;
 
@@ -188,6 +193,9 @@ private:
     QPointer<QLineEdit> m_timeOutDuration;
     QPointer<QWidget> m_inningsSettingsView;
     QPointer<QWidget> m_radarSettingsView;
+    QPointer<QCheckBox> m_showRadarCheckbox;
+    QPointer<QCheckBox> m_holdSpeedCheckbox;
+    QPointer<QCheckBox> m_showHornCheckbox;
     QPointer<QWidget> m_statCrewEnableView;
     QPointer<QWidget> m_autoCalculateTotalsView;
     AuxClockSettingsViewController* m_auxClockSettingsViewController = nullptr;

@@ -383,6 +383,13 @@ void SportViewController::registerObservers()
     on("TSClearAdsNotification", [this](const TSNotification&) { clearAds(); });
     on("TSDidUpdateContent", [this](const TSNotification&) { updateHasMultipleLayouts(); });
     on("TSShowZoneEditorInterface", [this](const TSNotification&) { showZoneEditor(); });
+    // The game panel's horn button follows the settings at once.
+    m_showHornObservation = observe(QStringLiteral("sportsData.showHorn"), [this](const TSKeyValueChange&) {
+        TSSportScreenDispatch(this, [](SportViewController* screen) {
+            if (screen->m_gameViewController)
+                screen->m_gameViewController->viewWillAppear();
+        });
+    });
     if (auto manager = TSCommModuleConnectionManager::sharedConnectionManager())
         m_deviceListConnection =
             connect(manager.get(), &TSCommModuleConnectionManager::connectionWrappersChanged, this,
@@ -392,6 +399,7 @@ void SportViewController::registerObservers()
 void SportViewController::unregisterObservers()
 {
     m_notificationTokens.clear();
+    m_showHornObservation.invalidate();
     m_gameClockEnd.invalidate();
     m_timeOutClockEnd.invalidate();
     disconnect(m_deviceListConnection);

@@ -661,6 +661,7 @@ private:
     SportEditorViewController* m_editorController = nullptr;
     QPointer<QPushButton> m_remoteButton;
     TSObservation m_remoteEnabledObservation;
+    TSObservation m_showHornObservation;
     QPointer<QLabel> m_saveStatusLabel;
     QString m_saveStatus;
     QString m_scoreCardFile; // the file the card was read from or made in

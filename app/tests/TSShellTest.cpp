@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -39,6 +41,7 @@
 #include "TSAppTestSupport.h"
 #include "TSCommModuleConnectionManager.h"
 #include "TSFileUtilities.h"
+#include "TSAdvancedPrefsView.h"
 #include "TSGeneralPrefsView.h"
 #include "TSMediaCue.h"
 #include "TSPrefImageView.h"
@@ -460,23 +463,29 @@ TEST_F(ShellTest, PreferencesHaveElevenTabsAndRememberTheChosenOne)
                                "ModulesTab", "MultiScreenTab", "SDITab", "EdgeBlendTab", "CommunicationsTab"}));
         EXPECT_EQ(prefs.selectedTabIdentifier(), QStringLiteral("GeneralTab"));
         ASSERT_TRUE(prefs.generalPane());
-        // A tab without its pane says what will be there.
-        auto* placeholder = prefs.pageForIdentifier(QStringLiteral("MultiScreenTab"))->findChild<QLabel*>(QStringLiteral("placeholder"));
-        ASSERT_TRUE(placeholder);
-        EXPECT_TRUE(placeholder->text().contains(QStringLiteral("multi-screen")));
-        // The output settings tabs hold their panes.
-        for (const char* tab : {"DisplayTab", "LiveVideoTab", "SDITab", "EdgeBlendTab"}) {
+        // A tab without settings says so, and promises nothing.
+        for (const char* tab : {"LabelTab", "ModulesTab", "MultiScreenTab"}) {
+            auto* none = prefs.pageForIdentifier(QString::fromLatin1(tab))->findChild<QLabel*>(QStringLiteral("noSettings"));
+            ASSERT_TRUE(none) << tab;
+            EXPECT_TRUE(none->text().startsWith(QStringLiteral("There are no "))) << tab;
+        }
+        // The other tabs hold their panes.
+        for (const char* tab : {"GeneralTab", "DisplayTab", "LiveVideoTab", "NetworkTab", "AdvancedTab", "SDITab",
+                                "EdgeBlendTab", "CommunicationsTab"}) {
             QWidget* page = prefs.pageForIdentifier(QString::fromLatin1(tab));
             ASSERT_TRUE(page) << tab;
-            EXPECT_FALSE(page->findChild<QLabel*>(QStringLiteral("placeholder"))) << tab;
+            EXPECT_FALSE(page->findChild<QLabel*>(QStringLiteral("noSettings"))) << tab;
         }
+        for (QLabel* label : prefs.preferencesPanel()->findChildren<QLabel*>())
+            EXPECT_FALSE(label->text().contains(QStringLiteral("will be here"))) << label->text().toStdString();
         EXPECT_TRUE(prefs.pageForIdentifier(QStringLiteral("DisplayTab"))->findChild<QWidget*>(QStringLiteral("displaySettingView")));
         EXPECT_TRUE(prefs.pageForIdentifier(QStringLiteral("SDITab"))->findChild<QWidget*>(QStringLiteral("deviceListPopup")));
         EXPECT_TRUE(prefs.pageForIdentifier(QStringLiteral("LiveVideoTab"))->findChild<QWidget*>(QStringLiteral("videoSourcePopup")));
         EXPECT_TRUE(prefs.pageForIdentifier(QStringLiteral("EdgeBlendTab"))->findChild<QWidget*>(QStringLiteral("edgeBlendDescription")));
         // A look at the output tabs as the operator opens them.
         prefs.openPrefsWindow();
-        for (const char* tab : {"DisplayTab", "LiveVideoTab", "SDITab", "EdgeBlendTab"}) {
+        for (const char* tab : {"GeneralTab", "DisplayTab", "LabelTab", "LiveVideoTab", "AdvancedTab", "ModulesTab",
+                                "MultiScreenTab", "SDITab", "EdgeBlendTab"}) {
             prefs.toolbarSelectTabBarItemByIdentifier(QString::fromLatin1(tab));
             EXPECT_EQ(prefs.selectedTabIdentifier(), QString::fromLatin1(tab));
             QTest::qWait(20);
@@ -951,3 +960,86 @@ TEST_F(ShellTest, EndToEndFromTheAgreementToQuit)
 }
 
 #include "TSShellTest.moc"
+
+TEST_F(ShellTest, GeneralPaneChoosesTheUserDataLocation)
+{
+    ScriptedDialogs dialogs;
+    auto settings = TSGeneralDataController::sharedController().generalSettings();
+    settings->setUserDataType(2);
+    TivPreferenceController prefs(&dialogs);
+    QButtonGroup* buttons = prefs.generalPane()->appSupportButtons();
+    ASSERT_TRUE(buttons);
+    EXPECT_EQ(TSGeneralDataController::sharedController().appSupportButtons(), buttons) << "the store keeps them";
+    EXPECT_EQ(buttons->checkedId(), 2) << "the current type is selected";
+    buttons->button(1)->click();
+    EXPECT_EQ(settings->userDataType(), 1u);
+    // A type no button stands for selects none; a known one selects it again.
+    settings->setUserDataType(7);
+    EXPECT_EQ(buttons->checkedId(), -1);
+    settings->setUserDataType(2);
+    EXPECT_TRUE(buttons->button(2)->isChecked());
+}
+
+TEST_F(ShellTest, AdvancedPaneEditsTheGeneralSettings)
+{
+    ScriptedDialogs dialogs;
+    TivPreferenceController prefs(&dialogs);
+    prefs.toolbarSelectTabBarItemByIdentifier(QStringLiteral("AdvancedTab"));
+    TSAdvancedPrefsView* pane = prefs.advancedPane();
+    ASSERT_TRUE(pane);
+    EXPECT_TRUE(prefs.pageForIdentifier(QStringLiteral("AdvancedTab"))->isAncestorOf(pane));
+    auto settings = TSGeneralDataController::sharedController().generalSettings();
+    struct Row {
+        QCheckBox* box;
+        std::function<bool()> value;
+    };
+    const Row rows[] = {{pane->anamorphicBox(), [&] { return settings->anamorphic(); }},
+                        {pane->suppressAutoStartVideoBox(), [&] { return settings->suppressAutoStartVideo(); }},
+                        {pane->visitorFirstBox(), [&] { return settings->defaultTeamLayout() > 0; }}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.box->objectName().toStdString());
+        const bool before = row.value();
+        EXPECT_EQ(row.box->isChecked(), before);
+        row.box->click();
+        EXPECT_EQ(row.value(), !before);
+    }
+    // The scale popups offer fit, fill and stretch.
+    QComboBox* background = pane->backgroundScalePopup();
+    ASSERT_EQ(background->count(), 3);
+    background->setCurrentIndex(1);
+    emit background->activated(1);
+    EXPECT_EQ(settings->backgroundScaleBehavior(), 1);
+    settings->setForegroundScaleBehavior(3);
+    EXPECT_EQ(pane->foregroundScalePopup()->currentText(), QStringLiteral("Stretch"));
+}
+
+// The desktop's display settings open as their own program; a desktop
+// without them gets a plain answer.
+TEST_F(ShellTest, DisplayPageOpensTheDesktopsDisplaySettings)
+{
+    QTemporaryDir bin;
+    const QString marker = bin.filePath(QStringLiteral("opened"));
+    const QString program = bin.filePath(QStringLiteral("xfce4-display-settings"));
+    ASSERT_TRUE(TSTestSupport::writeFile(program, QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(marker).toUtf8()));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH"), desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    qputenv("XDG_CURRENT_DESKTOP", "XFCE");
+    ScriptedDialogs dialogs;
+    TivPreferenceController prefs(&dialogs);
+    auto* button = prefs.pageForIdentifier(QStringLiteral("DisplayTab"))->findChild<QPushButton*>(QStringLiteral("editSystemDisplaySettings"));
+    ASSERT_TRUE(button);
+    button->click();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return QFileInfo::exists(marker); }, 5000)) << "the program runs";
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+
+    qputenv("XDG_CURRENT_DESKTOP", "NoSuchDesktop");
+    button->click();
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_TRUE(dialogs.alerts[0].contains(QStringLiteral("no display settings")));
+    qputenv("PATH", path);
+    if (desktop.isNull())
+        qunsetenv("XDG_CURRENT_DESKTOP");
+    else
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
+}

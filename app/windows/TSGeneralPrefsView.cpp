@@ -59,15 +59,31 @@ TSGeneralPrefsView::TSGeneralPrefsView(std::function<void(int tag)> reveal, QWid
     logoRow->addLayout(logoSide, 1);
     layout->addWidget(logoBox);
 
-    // The scoreboard bundle in use.
+    // The scoreboard bundle in use, and for whom its data is kept.
     auto* dataBox = new QGroupBox(L("TS_SCOREBOARD_DATA", "Scoreboard data"), this);
-    auto* dataRow = new QHBoxLayout(dataBox);
+    auto* dataLayout = new QVBoxLayout(dataBox);
+    m_appSupportButtons = new QButtonGroup(this);
+    const std::pair<int, QString> locations[] = {{1, L("TS_USER_DATA_SHARED", "All users")},
+                                                 {2, L("TS_USER_DATA_USER", "This user only")}};
+    auto* locationRow = new QHBoxLayout;
+    locationRow->addWidget(new QLabel(L("TS_USER_DATA_FOR", "Kept for:"), dataBox));
+    for (const auto& [tag, title] : locations) {
+        auto* radio = new QRadioButton(title, dataBox);
+        radio->setObjectName(QStringLiteral("appSupport%1").arg(tag));
+        m_appSupportButtons->addButton(radio, tag);
+        locationRow->addWidget(radio);
+    }
+    locationRow->addStretch(1);
+    dataLayout->addLayout(locationRow);
+    store().setAppSupportButtons(m_appSupportButtons);
+    auto* dataRow = new QHBoxLayout;
     m_userDataPath = pathLabel("userDataPath");
     dataRow->addWidget(m_userDataPath, 1);
     auto* revealData = new QPushButton(L("TS_REVEAL", "Show…"), dataBox);
     revealData->setObjectName(QStringLiteral("viewInFinder1"));
     connect(revealData, &QPushButton::clicked, this, [reveal] { reveal(1); });
     dataRow->addWidget(revealData);
+    dataLayout->addLayout(dataRow);
     layout->addWidget(dataBox);
 
     // Where managed media go.
@@ -147,6 +163,10 @@ TSGeneralPrefsView::TSGeneralPrefsView(std::function<void(int tag)> reveal, QWid
             store().generalSettings()->setManageMedia(on);
     });
     connect(m_mediaButtons, &QButtonGroup::idClicked, this, &TSGeneralPrefsView::chooseMediaRepository);
+    connect(m_appSupportButtons, &QButtonGroup::idClicked, this, [](int tag) {
+        store().generalSettings()->setUserDataType(quint64(tag));
+        store().updateAppSupportPath();
+    });
     connect(m_addPath, &QPushButton::clicked, this, [this] {
         store().addSearchPath();
         reloadData();
@@ -163,8 +183,8 @@ TSGeneralPrefsView::TSGeneralPrefsView(std::function<void(int tag)> reveal, QWid
             return;
         store().setObjectValueForRow(item->text(), m_searchPaths->row(item));
     });
-    for (const char* key : {"searchPaths", "userDataPath", "mediaRepositoryPath", "mediaRepositoryType", "manageMedia",
-                            "preserveLogoAspectRatio"})
+    for (const char* key : {"searchPaths", "userDataPath", "userDataType", "mediaRepositoryPath", "mediaRepositoryType",
+                            "manageMedia", "preserveLogoAspectRatio"})
         m_observations.push_back(settings->observe(QString::fromLatin1(key), TSKeyValueObservingOption::New,
                                                    [this](const TSKeyValueChange&) { reloadData(); }));
     m_observations.push_back(settings->observe(QStringLiteral("logoFilePath"), TSKeyValueObservingOption::New,
@@ -175,6 +195,8 @@ TSGeneralPrefsView::TSGeneralPrefsView(std::function<void(int tag)> reveal, QWid
 TSGeneralPrefsView::~TSGeneralPrefsView()
 {
     store().setFolderChooser({});
+    if (store().appSupportButtons() == m_appSupportButtons)
+        store().setAppSupportButtons(nullptr);
 }
 
 void TSGeneralPrefsView::chooseMediaRepository(int tag)
@@ -196,6 +218,7 @@ void TSGeneralPrefsView::reloadData()
     m_manageMedia->setChecked(settings->manageMedia());
     m_userDataPath->setText(settings->userDataPath());
     m_mediaPath->setText(settings->mediaRepositoryPath());
+    store().setAppSupportButtonsTag(qint64(settings->userDataType()));
     if (QAbstractButton* button = m_mediaButtons->button(int(settings->mediaRepositoryType())))
         button->setChecked(true);
     m_searchPaths->clear();

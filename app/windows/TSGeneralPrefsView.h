@@ -28,6 +28,7 @@ public:
     TSPrefImageView* logoWell() const { return m_logoWell; }
     QCheckBox* preserveAspectRatioBox() const { return m_preserveAspect; }
     QButtonGroup* mediaRepositoryButtons() const { return m_mediaButtons; }
+    QButtonGroup* appSupportButtons() const { return m_appSupportButtons; }
     QCheckBox* manageMediaBox() const { return m_manageMedia; }
     QListWidget* searchPathsTableView() const { return m_searchPaths; }
     QPushButton* addSearchPathButton() const { return m_addPath; }
@@ -44,6 +45,7 @@ private:
     TSPrefImageView* m_logoWell = nullptr;
     QCheckBox* m_preserveAspect = nullptr;
     QButtonGroup* m_mediaButtons = nullptr;
+    QButtonGroup* m_appSupportButtons = nullptr;
     QCheckBox* m_manageMedia = nullptr;
     QListWidget* m_searchPaths = nullptr;
     QPushButton* m_addPath = nullptr;

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -16,6 +18,7 @@
 #include "NetworkController.h"
 #include "TivNetworkController.h"
 #include "TSAppDelegate.h"
+#include "TSAdvancedPrefsView.h"
 #include "TSAppDialogs.h"
 #include "TSCGBackground.h"
 #include "TSCommunicationsPrefController.h"
@@ -46,21 +49,41 @@ struct Tab {
     const char* identifier;
     const char* titleKey;
     const char* title;
-    const char* placeholder; // what the tab will hold, until its pane is there
+    const char* noSettingsKey; // a tab without settings says so
+    const char* noSettings;
 };
 
 const Tab kTabs[] = {
-    {"GeneralTab", "TS_GENERAL_TAB", "General", nullptr},
-    {"DisplayTab", "TS_DISPLAY_TAB", "Display", "The output size, screen colour, scaling and output window settings will be here."},
-    {"LabelTab", "TS_LABEL_TAB", "Labels", "The slide label settings will be here."},
-    {"LiveVideoTab", "TS_LIVE_VIDEO_TAB", "Live Video", "The live video source selector will be here."},
-    {"NetworkTab", "TS_NETWORK_TAB", "Network", nullptr},
-    {"AdvancedTab", "TS_ADVANCED_TAB", "Advanced", "The advanced settings will be here."},
-    {"ModulesTab", "TS_MODULES_TAB", "Modules", "The module settings will be here."},
-    {"MultiScreenTab", "TS_MULTI_SCREEN_TAB", "Multi-Screen", "The multi-screen output settings will be here."},
-    {"SDITab", "TS_SDI_TAB", "SDI", "The SDI output and keying settings will be here."},
-    {"EdgeBlendTab", "TS_EDGE_BLEND_TAB", "Edge Blend", "The edge-blend settings for projectors will be here."},
-    {"CommunicationsTab", "TS_COMMUNICATIONS_TAB", "Communications", nullptr},
+    {"GeneralTab", "TS_GENERAL_TAB", "General", nullptr, nullptr},
+    {"DisplayTab", "TS_DISPLAY_TAB", "Display", nullptr, nullptr},
+    {"LabelTab", "TS_LABEL_TAB", "Labels", "TS_NO_LABEL_SETTINGS", "There are no label settings."},
+    {"LiveVideoTab", "TS_LIVE_VIDEO_TAB", "Live Video", nullptr, nullptr},
+    {"NetworkTab", "TS_NETWORK_TAB", "Network", nullptr, nullptr},
+    {"AdvancedTab", "TS_ADVANCED_TAB", "Advanced", nullptr, nullptr},
+    {"ModulesTab", "TS_MODULES_TAB", "Modules", "TS_NO_MODULE_SETTINGS",
+     "There are no module settings. Each module remembers for itself whether it opens in its own window "
+     "(the button in its title bar)."},
+    {"MultiScreenTab", "TS_MULTI_SCREEN_TAB", "Multi-Screen", "TS_NO_MULTI_SCREEN_SETTINGS",
+     "There are no multi-screen settings. The output screen is chosen on the Display page, overlapping "
+     "projectors on the Edge Blend page."},
+    {"SDITab", "TS_SDI_TAB", "SDI", nullptr, nullptr},
+    {"EdgeBlendTab", "TS_EDGE_BLEND_TAB", "Edge Blend", nullptr, nullptr},
+    {"CommunicationsTab", "TS_COMMUNICATIONS_TAB", "Communications", nullptr, nullptr},
+};
+
+// The display settings program of each desktop (XDG_CURRENT_DESKTOP names).
+struct DisplaySettingsProgram {
+    const char* desktop;
+    const char* program;
+    const char* argument;
+};
+
+const DisplaySettingsProgram kDisplaySettingsPrograms[] = {
+    {"GNOME", "gnome-control-center", "display"},   {"Unity", "gnome-control-center", "display"},
+    {"Budgie", "gnome-control-center", "display"},  {"KDE", "systemsettings", "kcm_kscreen"},
+    {"XFCE", "xfce4-display-settings", nullptr},    {"MATE", "mate-display-properties", nullptr},
+    {"X-Cinnamon", "cinnamon-settings", "display"}, {"Cinnamon", "cinnamon-settings", "display"},
+    {"LXQt", "lxqt-config-monitor", nullptr},       {"LXDE", "lxrandr", nullptr},
 };
 
 } // namespace
@@ -132,6 +155,14 @@ TivPreferenceController::TivPreferenceController(TSAppDialogs* dialogs, TSAPITok
             m_displayPane->setColorChangeHandler([this] { displayColorChange(); });
             m_displayPane->setToggleOutputHandler([this] { toggleOutputWindow(); });
             page = makePage(identifier, m_displayPane);
+            // The screens themselves are arranged in the desktop's settings.
+            auto* desktop = new QPushButton(L("TS_SYSTEM_DISPLAY_SETTINGS", "Desktop Display Settings\u2026"), page);
+            desktop->setObjectName(QStringLiteral("editSystemDisplaySettings"));
+            connect(desktop, &QPushButton::clicked, this, [this] { editSystemDisplaySettings(); });
+            static_cast<QVBoxLayout*>(page->layout())->insertWidget(1, desktop, 0, Qt::AlignLeft);
+        } else if (identifier == QLatin1String("AdvancedTab")) {
+            m_advancedPane = new TSAdvancedPrefsView;
+            page = makePage(identifier, m_advancedPane);
         } else if (identifier == QLatin1String("LiveVideoTab")) {
             page = makePage(identifier, TSLiveVideoController::sharedController().liveVideoSelector());
         } else if (identifier == QLatin1String("SDITab")) {
@@ -143,7 +174,7 @@ TivPreferenceController::TivPreferenceController(TSAppDialogs* dialogs, TSAPITok
             m_communicationsPane = std::make_unique<TSCommunicationsPrefController>();
             page = makePage(identifier, m_communicationsPane->prefsView());
         } else {
-            page = makePlaceholderPage(identifier, L(tab.titleKey, tab.placeholder));
+            page = makeNoSettingsPage(identifier, L(tab.noSettingsKey, tab.noSettings));
         }
         m_tabView->addTab(page, L(tab.titleKey, tab.title));
     }
@@ -182,11 +213,13 @@ QWidget* TivPreferenceController::makePage(const QString& identifier, QWidget* c
     return page;
 }
 
-QWidget* TivPreferenceController::makePlaceholderPage(const QString& identifier, const QString& text)
+QWidget* TivPreferenceController::makeNoSettingsPage(const QString& identifier, const QString& text)
 {
     auto* label = new QLabel(text);
-    label->setObjectName(QStringLiteral("placeholder"));
+    label->setObjectName(QStringLiteral("noSettings"));
     label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setMaximumWidth(480);
     label->setMinimumHeight(160);
     auto* page = new QWidget;
     page->setObjectName(identifier);
@@ -322,6 +355,36 @@ void TivPreferenceController::displayColorChange()
     TSNotificationCenter::defaultCenter().post(QStringLiteral("TSDocumentNeedsCache"));
     const auto color = TSDisplaySettingsController::sharedController().screenColor();
     TSRendererHelper::instance()->setScreenColor(color.value_or(QColor(Qt::black)));
+}
+
+QStringList TivPreferenceController::systemDisplaySettingsCommand()
+{
+    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& desktop : desktops)
+        for (const DisplaySettingsProgram& entry : kDisplaySettingsPrograms) {
+            if (desktop.compare(QLatin1String(entry.desktop), Qt::CaseInsensitive) != 0)
+                continue;
+            const QString program = QStandardPaths::findExecutable(QString::fromLatin1(entry.program));
+            if (program.isEmpty())
+                continue;
+            QStringList command{program};
+            if (entry.argument)
+                command << QString::fromLatin1(entry.argument);
+            return command;
+        }
+    return {};
+}
+
+void TivPreferenceController::editSystemDisplaySettings()
+{
+    const QStringList command = systemDisplaySettingsCommand();
+    // Started on its own, without a shell.
+    if (!command.isEmpty() && QProcess::startDetached(command.first(), command.mid(1)))
+        return;
+    m_dialogs->runAlert(L("TS_NO_SYSTEM_DISPLAY_SETTINGS", "This desktop has no display settings to open."),
+                        L("TS_NO_SYSTEM_DISPLAY_SETTINGS_INFO",
+                          "Arrange the screens with the desktop's own tools; the output screen is chosen here."),
+                        {L("TS_OK", "OK")});
 }
 
 void TivPreferenceController::toggleOutputWindow()

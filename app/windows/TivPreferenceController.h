@@ -17,6 +17,7 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 class TSAPITokenStore;
+class TSAdvancedPrefsView;
 class TSAppDelegate;
 class TSAppDialogs;
 class TSGeneralPrefsView;
@@ -71,6 +72,11 @@ public:
     // The display pane's actions.
     void displayColorChange();
     void toggleOutputWindow();
+    // Opens the desktop's own display settings, or says there are none.
+    void editSystemDisplaySettings();
+    // The desktop's display settings program and its arguments; empty when
+    // the desktop has none that can be found.
+    static QStringList systemDisplaySettingsCommand();
 
     // Reset and revert of all preferences, each after the operator confirms
     // it; the application delegate does the work. hasBackup starts from the
@@ -90,12 +96,13 @@ public:
     TSCommunicationsPrefController* communicationsPrefController() const { return m_communicationsPane.get(); }
     TSDisplayPrefsView* displayPane() const { return m_displayPane; }
     TSEdgeBlendPrefsView* edgeBlendPane() const { return m_edgeBlendPane; }
+    TSAdvancedPrefsView* advancedPane() const { return m_advancedPane; }
     // Fills a tab's pane from the current settings and devices.
     void refreshPage(const QString& identifier);
 
 private:
     QWidget* makePage(const QString& identifier, QWidget* content);
-    QWidget* makePlaceholderPage(const QString& identifier, const QString& text);
+    QWidget* makeNoSettingsPage(const QString& identifier, const QString& text);
     void selectTabViewItem(int index);
     // The row with the reset and revert buttons.
     QWidget* makeResetRevertButtons();
@@ -109,6 +116,7 @@ private:
     std::unique_ptr<TSCommunicationsPrefController> m_communicationsPane;
     TSDisplayPrefsView* m_displayPane = nullptr;
     TSEdgeBlendPrefsView* m_edgeBlendPane = nullptr;
+    TSAdvancedPrefsView* m_advancedPane = nullptr;
     TSAppDelegate* m_delegate = nullptr;
     bool m_hasBackup = false;
     QPushButton* m_resetButton = nullptr;

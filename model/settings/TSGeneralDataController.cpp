@@ -1,5 +1,7 @@
 #include "TSGeneralDataController.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -190,4 +192,24 @@ bool TSGeneralDataController::renamePlaylistName(const QString& oldName, const Q
         return false;
     }
     return true;
+}
+
+QButtonGroup* TSGeneralDataController::appSupportButtons() const { return m_appSupportButtons; }
+
+void TSGeneralDataController::setAppSupportButtons(QButtonGroup* buttons) { m_appSupportButtons = buttons; }
+
+void TSGeneralDataController::setAppSupportButtonsTag(qint64 tag)
+{
+    if (!m_appSupportButtons)
+        return;
+    if (QAbstractButton* button = m_appSupportButtons->button(int(tag))) {
+        button->setChecked(true);
+        return;
+    }
+    // A type no button stands for: none is selected.
+    if (QAbstractButton* checked = m_appSupportButtons->checkedButton()) {
+        m_appSupportButtons->setExclusive(false);
+        checked->setChecked(false);
+        m_appSupportButtons->setExclusive(true);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "TSObject.h"
 #include "TSPreferenceDataController.h"
 
+class QButtonGroup;
 class TSGeneralSettings;
 class TivMediaBinController;
 
@@ -46,6 +48,12 @@ public:
     void addSearchPath();
     void removeSearchPath(const TSIndexSet& selectedRows);
     void updateAppSupportPath() {}
+    // The general pane's user-data location radio buttons, kept here; their
+    // ids are the user-data types of the settings.
+    QButtonGroup* appSupportButtons() const;
+    void setAppSupportButtons(QButtonGroup* buttons);
+    // Selects the button whose id is the tag (none when no button has it).
+    void setAppSupportButtonsTag(qint64 tag);
     // The search-path table.
     int numberOfRows() const;
     QString objectValueForRow(int row) const;
@@ -72,5 +80,6 @@ private:
     std::vector<TSObservation> m_observations;
     TivMediaBinController* m_mediaBinController = nullptr;
     FolderChooser m_folderChooser;
+    QPointer<QButtonGroup> m_appSupportButtons;
     mutable QString m_dataPath;
 };

@@ -383,6 +383,14 @@ int mxSBRender::Render(int outputIndex, int scale)
     return texture;
 }
 
+void mxSBRender::RenderedFrameSize(int* width, int* height) const
+{
+    if (width)
+        *width = renderer ? renderer->renderedWidth : 0;
+    if (height)
+        *height = renderer ? renderer->renderedHeight : 0;
+}
+
 void mxSBRender::DrawCloseButton(float x, float y, float w, float h)
 {
     if (isReady())

@@ -66,6 +66,8 @@ public:
 
     // Per-frame drawing from the display link.
     int Render(int outputIndex, int scale);
+    // Width and height of the frame the last Render returned; 0 before one.
+    void RenderedFrameSize(int* width, int* height) const;
     void DrawCloseButton(float x, float y, float width, float height);
     void RenderPreview(int index, int width, int height);
     void RemovePreview(int index);

@@ -559,6 +559,8 @@ void mxTexObjRenderer::SetMasterVolume(float volume)
 
 double mxTexObjRenderer::GetTime()
 {
+    if (audioOut)
+        return audioOut->OutputClock();
     return double(timer->GetAppTime()) * 0.001;
 }
 
@@ -1979,6 +1981,8 @@ int mxTexObjRenderer::Render(int output, int scale)
     }
     if (presentToCaller)
         presentFrame(output, scale > 0 ? scale : 1, *frame);
+    renderedWidth = frame->width;
+    renderedHeight = frame->height;
     return int(frame->texture);
 }
 

@@ -448,6 +448,9 @@ public:
     // it into the caller's framebuffer (a caller that shows the texture itself).
     int presentToCaller = 1;
     int lastRenderedTexture = -1;
+    // Size of the frame the last Render handed back (the size the render
+    // thread drew it at, which trails a resize by a frame or two).
+    int renderedWidth = 0, renderedHeight = 0;
     int demandCounter = 0;
     int demandFrameIndex = 0;
     int pixCopyProgram = 0;

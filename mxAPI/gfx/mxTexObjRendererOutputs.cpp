@@ -674,6 +674,12 @@ void mxTexObjRenderer::StartSDI(int index)
     mxMessage(1, "Starting SDI %d", index);
     if (s.deckLink)
         s.deckLink->StartScheduledPlayback(0, outputs[index].timeScale, 1.0);
+    // The sound and the frames count from the start of playback; the time
+    // base follows the restarted clock so that it never runs negative.
+    if (audioOut) {
+        audioOut->RestartClock();
+        startTime = GetTime();
+    }
 }
 
 void mxTexObjRenderer::StopSDI(int index)

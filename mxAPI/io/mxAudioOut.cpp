@@ -112,6 +112,11 @@ mxAudioOut::mxAudioOut()
     std::strcpy(mDeviceUID, "default");
 }
 
+double mxAudioOut::OutputClock() { return double(mTimer->GetAppTime()) * 0.001; }
+
+// The client clocks use the timer's absolute readings, which a restart leaves alone.
+void mxAudioOut::RestartClock() { mTimer->Start(); }
+
 mxAudioOut::~mxAudioOut()
 {
     mClientLock->Enter();

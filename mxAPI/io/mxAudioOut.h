@@ -84,6 +84,10 @@ public:
     MXAPI_INTERNAL int OutputHandler(void* buffer, int frames);
     MXAPI_INTERNAL int GetPacket(int slot, int stream, sample_header** out, int timeoutMs);
     MXAPI_INTERNAL void ConvertOut(int* out, double* mix, int frames);
+    // The output clock: seconds since the mixer started, or since the last
+    // RestartClock. The compositor's time base reads it.
+    MXAPI_INTERNAL double OutputClock();
+    MXAPI_INTERNAL void RestartClock();
 
     const char* DeviceUID() const { return mDeviceUID; }
     int NumClients() const { return mNumClients; }

@@ -254,6 +254,34 @@ INSTANTIATE_TEST_SUITE_P(
                       SDIModeRow{"ntsc", 0, 12, 0, 59.94, 250.25, 16, 4, 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Starting playback restarts the mixer's clock, and the time base with it.
+TEST_F(mxOutputDevices, StartingSDIPlaybackRestartsTheMixersClock)
+{
+    auto record = mxFakePlayoutAdd(duo("DeckLink Duo (1)"));
+    mxOutputFinder finder;
+    finder.FindDevices();
+    mxBaseOutput display;
+    display.type = 1;
+    display.AddMode(1920, 1080, 60);
+    mxAudioOut mixer;
+    mxTexObjRenderer r;
+    r.audioOut = &mixer;
+    r.numOutputs = 2;
+    r.SetOutput(0, &display, 0, 0, 0, 0, 1920, 1080, 0, 0);
+    r.SetOutput(1, finder.GetDevice(0), 2, 0, 0, 0, 1920, 1080, 0, 1);
+    r.SetSDIOutput(1, 2);
+    r.startTime = r.GetTime();
+    mxTimer::Sleep(60);
+    ASSERT_GE(mixer.OutputClock(), 0.05);
+    EXPECT_NEAR(r.GetTime(), mixer.OutputClock(), 0.005) << "the time base is the mixer's clock";
+    r.StartSDI(1);
+    EXPECT_LT(mixer.OutputClock(), 0.03);
+    EXPECT_LT(r.startTime, 0.03);
+    EXPECT_GE(r.GetTime() - r.startTime, 0.0);
+    std::lock_guard<std::mutex> hold(record->lock);
+    EXPECT_EQ(record->starts, 1);
+}
+
 TEST_F(mxOutputDevices, RefusedOutputFlagsAreRetriedWithout)
 {
     fakeplayout::DeviceSpec spec = duo("DeckLink 4K Extreme");

@@ -610,3 +610,37 @@ TEST_F(SettingsViewControllerTest, SoundHornAndSlideSelectorGoToTheScreen)
     pane.showSlideSelector(&sender);
     EXPECT_EQ(source.selectorSenders, QList<QWidget*>{&sender});
 }
+
+// The radar and horn flags of the record: each box shows its flag when the
+// pane appears, and a click sets it and saves the settings.
+TEST_F(SettingsViewControllerTest, RadarAndHornCheckBoxesSetAndSaveTheirFlags)
+{
+    struct Row {
+        const char* box;
+        const char* title;
+        bool (TSSportsDataC::*get)() const;
+        void (TSSportsDataC::*set)(bool);
+    };
+    const Row rows[] = {{"showRadarCheckbox", "Show Radar", &TSSportsDataC::showRadar, &TSSportsDataC::setShowRadar},
+                        {"holdSpeedCheckbox", "Hold Radar Speed", &TSSportsDataC::holdSpeed, &TSSportsDataC::setHoldSpeed},
+                        {"showHornCheckbox", "Show Horn", &TSSportsDataC::showHorn, &TSSportsDataC::setShowHorn}};
+    WebRelayController relay;
+    pane.setWebRelayController(&relay);
+    source.options = {toInt(SportDataOptions::horn), toInt(SportDataOptions::radar)};
+    QWidget* view = pane.view();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.box);
+        auto* box = view->findChild<QCheckBox*>(QString::fromLatin1(row.box));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text(), QString::fromLatin1(row.title));
+        EXPECT_TRUE(box->isVisibleTo(view));
+        const int saves = source.saves;
+        box->click();
+        EXPECT_TRUE(((*source.data).*row.get)());
+        EXPECT_EQ(source.saves, saves + 1);
+        ((*source.data).*row.set)(false);
+        pane.viewWillAppear();
+        EXPECT_FALSE(box->isChecked()) << "the box shows the record";
+        EXPECT_EQ(source.saves, saves + 1) << "showing the record saves nothing";
+    }
+}

@@ -23,25 +23,27 @@
 #include "TSTestSupport.h"
 #include "mxSBRender.h"
 
-TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
+namespace {
+// The bridge with its engine made for the size, the output window up and the
+// engine ready: the display link readies it with its first frame (llvmpipe
+// compiles the engine's programs then).
+void showOutput(TSRendererHelper& helper, const QSize& size, TSRenderWindow*& window)
 {
     ASSERT_NE(SharedContext::instance().context(), nullptr) << "no EGL context from Qt";
-    TSRendererHelper helper;
     helper.initialize();
     TSRendererHelper::setInstance(&helper);
     ASSERT_GE(helper.outputCount(), 1);
     TSOutputConfiguration c;
-    c.outputSize = QSize(1920, 1080);
+    c.outputSize = size;
     c.screenColor = Qt::black;
-    const int corners[8] = {0, 0, 1920, 0, 0, 1080, 1920, 1080};
+    const int w = size.width(), h = size.height();
+    const int corners[8] = {0, 0, w, 0, 0, h, w, h};
     std::copy(std::begin(corners), std::end(corners), c.cornerPinning.begin());
     ASSERT_TRUE(helper.create(c).isNull());
     helper.enableOutput(true);
-    TSRenderWindow* window = helper.mainOutputWindow();
+    window = helper.mainOutputWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return window->isExposed() && window->contentView()->isExposed(); }));
-    // The display link readies the engine with its first frame (llvmpipe
-    // compiles the engine's programs then).
     auto ready = [&] {
         mxSBRender* r = helper.getRenderer();
         const bool isReady = r && r->IsReady();
@@ -50,6 +52,16 @@ TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
         return isReady;
     };
     ASSERT_TRUE(TSTestSupport::waitUntil(ready, 30000));
+}
+} // namespace
+
+TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
+{
+    TSRendererHelper helper;
+    TSRenderWindow* window = nullptr;
+    showOutput(helper, QSize(1920, 1080), window);
+    if (HasFatalFailure())
+        return;
     // An update with the window up returns (the access lock is not taken
     // twice) and leaves the window up.
     ASSERT_TRUE(helper.update(helper.configuration()).isNull());
@@ -83,6 +95,86 @@ TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
     helper.enableOutput(false);
     EXPECT_FALSE(window->isVisible());
     TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide))->removeAllObservingObjects();
+    TSRendererHelper::setInstance(nullptr);
+    helper.shutdown();
+}
+
+// A Screen Size change with the output window up: the window shows the
+// whole frame at the new size, as the engine composites it, not a part of it
+// magnified.
+TEST(TSRenderWindow, OutputFollowsAScreenSizeChange)
+{
+    TSRendererHelper helper;
+    TSRenderWindow* window = nullptr;
+    showOutput(helper, QSize(1280, 720), window);
+    if (HasFatalFailure())
+        return;
+    auto card = std::make_shared<TestScoreCard>();
+    TestScoreSlide s = TestScoreSlide::make(card);
+    TSLayoutRenderer* layout = TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide));
+    layout->renderDataObject(QVariant::fromValue(s.slide), 2, nullptr, 0);
+    QScreen* screen = window->screen();
+    auto red = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; };
+    // The rectangle (100, 200, 400 x 300) at a point of a frame of the given size.
+    auto at = [&](const QSize& frame, int x, int y) {
+        const QRect g = window->geometry();
+        return QPoint(g.x() + x * g.width() / frame.width(), g.y() + y * g.height() / frame.height());
+    };
+    QImage shot;
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            shot = screen->grabWindow(0).toImage();
+            return red(shot.pixel(at(QSize(1280, 720), 300, 350)));
+        },
+        30000))
+        << "the slide is on the output: " << std::hex << shot.pixel(at(QSize(1280, 720), 300, 350));
+
+    TSOutputConfiguration larger = helper.configuration();
+    larger.outputSize = QSize(1920, 1080);
+    ASSERT_TRUE(helper.update(larger).isNull());
+    EXPECT_TRUE(window->isVisible());
+    layout->renderDataObject(QVariant::fromValue(s.slide), 2, nullptr, 0);
+    const QSize big(1920, 1080);
+    // The window, pixel by pixel, against the engine's frame scaled to it.
+    const QRect g = window->geometry();
+    auto differing = [&](const QImage& shown, const QImage& frame) {
+        const QRect seen = g.intersected(shown.rect());
+        const QImage a = shown.copy(seen).convertToFormat(QImage::Format_RGB32);
+        const QImage b = frame.convertToFormat(QImage::Format_RGB32)
+                             .scaled(g.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .copy(QRect(seen.topLeft() - g.topLeft(), seen.size()));
+        qint64 count = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                if (qAbs(qRed(p) - qRed(q)) > 48 || qAbs(qGreen(p) - qGreen(q)) > 48 || qAbs(qBlue(p) - qBlue(q)) > 48)
+                    ++count;
+            }
+        return count;
+    };
+    // Edges scale a little differently; everything else matches.
+    const qint64 allowed = qint64(g.width()) * g.height() / 200;
+    QImage frame;
+    qint64 count = -1;
+    const bool settled = TSTestSupport::waitUntil(
+        [&] {
+            frame = helper.frameImage();
+            shot = screen->grabWindow(0).toImage();
+            count = frame.size() == big ? differing(shot, frame) : -1;
+            return count >= 0 && count < allowed;
+        },
+        30000);
+    if (!settled && qEnvironmentVariableIsSet("TS_SAVE_FRAMES")) {
+        shot.save(QDir::temp().filePath(QStringLiteral("ts-resized-window.png")));
+        frame.save(QDir::temp().filePath(QStringLiteral("ts-resized-frame.png")));
+    }
+    EXPECT_EQ(frame.size(), big) << "the engine's frame has the new size";
+    EXPECT_TRUE(settled) << count << " pixels of the window differ from the frame";
+    // And the slide is on it.
+    EXPECT_TRUE(red(shot.pixel(at(big, 450, 525))));
+
+    helper.enableOutput(false);
+    layout->removeAllObservingObjects();
     TSRendererHelper::setInstance(nullptr);
     helper.shutdown();
 }

@@ -4,8 +4,10 @@
 // output frame.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -19,6 +21,15 @@
 #include "BaseballSportViewController.h"
 #include "BasketballRoadSupport.h"
 #include "ButtonViewController.h"
+#include "FakeWebRelay.h"
+#include "RadarViewController.h"
+#include "SettingsViewController.h"
+#include "SportEditorViewController.h"
+#include "TSSportsData.h"
+#include "TSScoreTextFieldView.h"
+#include "WebRelayController.h"
+#include "WebRelaySettingsViewController.h"
+#include "WebRelayViewController.h"
 #include "NumberDisplayController.h"
 #include "TSAppTestSupport.h"
 #include "TSAttributedString.h"
@@ -36,6 +47,18 @@
 namespace {
 
 const QRect kInningRect(160, 120, 480, 240);
+
+// Waits until the bundle's first device has its line open.
+bool firstLineOpens()
+{
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    return TSTestSupport::waitUntil(
+        [&] {
+            const auto wrappers = manager->connectionWrappers();
+            return !wrappers.isEmpty() && wrappers.first()->isConnected();
+        },
+        5000);
+}
 
 class BaseballRoadTest : public ::testing::Test {
 protected:
@@ -129,14 +152,7 @@ TEST_F(BaseballRoadTest, AControllerFrameReachesTheCardItsFileAndTheOutput)
         << qPrintable(error.localizedDescription());
     screen->setScoreboardTemplatePath(templatePath);
     ASSERT_EQ(screen->templateSlides().size(), 1);
-    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
-    ASSERT_TRUE(TSTestSupport::waitUntil(
-        [&] {
-            const auto wrappers = manager->connectionWrappers();
-            return !wrappers.isEmpty() && wrappers.first()->isConnected();
-        },
-        5000))
-        << "the console's line opens";
+    ASSERT_TRUE(firstLineOpens()) << "the console's line opens";
 
     QImage before;
     ASSERT_TRUE(TSTestSupport::waitUntil(
@@ -187,4 +203,119 @@ TEST_F(BaseballRoadTest, AControllerFrameReachesTheCardItsFileAndTheOutput)
     for (QPushButton* button : screen->battingViewController()->runsController()->increaseButtons() +
                                    screen->battingViewController()->runsController()->decreaseButtons())
         EXPECT_FALSE(button->isEnabled());
+}
+
+namespace {
+// The device list of a bundle: one Stalker radar gun on the serial path.
+QByteArray stalkerDeviceList(const QString& path)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n"
+                          "<devices><device deviceLabel=\"Radar Gun\" deviceID=\"0E3C7A52-1F4B-4D8A-9B6E-5A2C8D1F7E40\" "
+                          "reconnect=\"1\"><TSProtocolParserStalker behavior=\"1\">"
+                          "<TSSerialHardwareCommunicator interface=\"%1\" speed=\"9600\" dataBits=\"8\" parity=\"0\" "
+                          "stopBits=\"1\" hfcInput=\"0\" hfcOutput=\"0\"/></TSProtocolParserStalker></device></devices>\n")
+        .arg(path.toHtmlEscaped())
+        .toUtf8();
+}
+
+// A click on the check box's square, where a wide box still takes it.
+void tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
+
+QAction* menuItem(QMenu* menu, const QString& name)
+{
+    emit menu->aboutToShow(); // the pane rebuilds the menu as it opens
+    for (QAction* action : menu->actions())
+        if (action->objectName() == name)
+            return action;
+    return nullptr;
+}
+} // namespace
+
+// The operator turns the radar and the horn on in the sport's settings: the
+// score panel shows the gun's speed and clears it, and its horn button
+// sounds the horn chosen there (a web relay on this machine).
+TEST_F(BaseballRoadTest, RadarAndHornTurnedOnInTheSettingsReachTheScorePanel)
+{
+    RoadPty pty;
+    ASSERT_TRUE(pty.isOpen());
+    FakeWebRelay relay;
+    ASSERT_TRUE(relay.server.isListening());
+    const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Radar.tivsb");
+    ASSERT_TRUE(TSPaths::makeFolder(bundle));
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "1"));
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/commModuleDevices.xml"), stalkerDeviceList(pty.slavePath())));
+    delegate = std::make_unique<TSAppDelegate>(&dialogs);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    auto* screen = dynamic_cast<BaseballSportViewController*>(delegate->sportViewController());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(firstLineOpens()) << "the gun's line opens";
+    BaseballScoreViewController* score = screen->scoreViewController();
+    ASSERT_TRUE(score);
+    RadarViewController* radar = score->radarController();
+    ButtonViewController* horn = score->hornController();
+    ASSERT_TRUE(radar && horn);
+    EXPECT_TRUE(radar->view()->isHidden()) << "no radar before the settings ask for it";
+    EXPECT_TRUE(horn->view()->isHidden());
+
+    // Settings: Show Radar, a web relay horn at the relay's address, Show Horn.
+    screen->editSettingsButton()->click();
+    SettingsViewController* pane = screen->editorController()->settingsEditorController();
+    QWidget* settings = pane->view();
+    auto* showRadar = settings->findChild<QCheckBox*>(QStringLiteral("showRadarCheckbox"));
+    auto* showHorn = settings->findChild<QCheckBox*>(QStringLiteral("showHornCheckbox"));
+    ASSERT_TRUE(showRadar && showHorn);
+    EXPECT_TRUE(showRadar->isVisibleTo(settings) && showHorn->isVisibleTo(settings));
+    EXPECT_FALSE(showRadar->isChecked());
+    tick(showRadar);
+    ASSERT_TRUE(screen->sportsData()->showRadar());
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !radar->view()->isHidden(); }, 2000)) << "the panel follows at once";
+    QAction* webRelay = menuItem(pane->hornOptionsButton()->menu(), QStringLiteral("handleAddWebRelay"));
+    ASSERT_TRUE(webRelay);
+    webRelay->trigger();
+    WebRelayViewController* relayPanel = screen->webRelayController()->connectionViewController();
+    relayPanel->settingsButton()->click();
+    WebRelaySettingsViewController* address = relayPanel->settingsViewController();
+    ASSERT_TRUE(address);
+    address->host()->setText(QStringLiteral("127.0.0.1"));
+    address->port()->setText(QString::number(relay.server.serverPort()));
+    address->connectButton()->click();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !address->popOver(); }, 5000)) << "the address popover closes";
+    tick(showHorn);
+    ASSERT_TRUE(screen->sportsData()->showHorn());
+    settings->grab().toImage().save(QDir::temp().filePath(QStringLiteral("tivora-baseball-settings.png")));
+    screen->editSettingsButton()->click();
+
+    // Saved with the sport's settings.
+    const TSXMLDocument saved = TSXMLDocument::initWithContentsOfFile(bundle + QStringLiteral("/BaseballData.xml"));
+    ASSERT_FALSE(saved.isNull());
+    TSSportsData savedSettings;
+    savedSettings.deserializeWithTSXMLNode(saved.rootElement());
+    EXPECT_TRUE(savedSettings.showRadar());
+    EXPECT_TRUE(savedSettings.showHorn());
+
+    // The gun measures 92.
+    ASSERT_TRUE(pty.write(QByteArrayLiteral("092\r")));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return radar->representedObjectValueField()->text() == QLatin1String("92"); },
+                                         3000))
+        << "the radar shows " << radar->representedObjectValueField()->text().toStdString();
+    EXPECT_TRUE(radar->view()->isVisibleTo(screen->view()));
+    QTest::mouseClick(radar->clearButton(), Qt::LeftButton);
+    EXPECT_EQ(radar->representedObjectValueField()->text(), QStringLiteral(" "));
+    EXPECT_EQ(screen->integerValueForKey(QStringLiteral("radar")), 0);
+
+    // The horn button sounds the relay.
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !horn->view()->isHidden(); }, 2000));
+    EXPECT_TRUE(horn->view()->isVisibleTo(screen->view()));
+    const qsizetype before = relay.requests.size();
+    QTest::mouseClick(horn->button(), Qt::LeftButton);
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            for (qsizetype i = before; i < relay.requests.size(); ++i)
+                if (relay.requests[i].startsWith("GET /state.xml?relayState=2 "))
+                    return true;
+            return false;
+        },
+        5000))
+        << "the relay is pulsed";
 }
