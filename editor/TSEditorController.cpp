@@ -36,6 +36,7 @@
 #include "TSGraphicView.h"
 #include "TSGridPasteboard.h"
 #include "TSHTMLShapeElement.h"
+#include "TSWebPageSnapshotter.h"
 #include "TSImageElement.h"
 #include "inspector/TSInspectorController.h"
 #include "TSLayoutRenderer.h"
@@ -59,6 +60,7 @@
 #include "TSUndoManager.h"
 #include "TSUserDefaults.h"
 #include "TSVideoElement.h"
+#include "TSFileDialogs.h"
 
 using namespace TSUIColor;
 
@@ -1407,9 +1409,7 @@ void TSEditorController::createGraphic(int tool)
     case ImageTool:
     case VideoTool: {
         const QString className = prototype->className();
-        QString directory = TSImageElement::mediaDirectory(className);
-        if (directory.isEmpty())
-            directory = QDir::homePath();
+        const QString directory = TSFileDialogs::existingDirectoryOr(TSImageElement::mediaDirectory(className));
         const QStringList types = tool == VideoTool ? TSVideoElement::mediaFileTypes() : TSImageElement::mediaFileTypes();
         QString path;
         if (m_mediaFileChooser) {
@@ -1430,6 +1430,17 @@ void TSEditorController::createGraphic(int tool)
         }
         break;
     }
+    case HTMLTool:
+        // A web element that could never show its page is refused, and the
+        // operator told why.
+        if (const QString reason = TSWebPageSnapshotter::unavailableReason(); !reason.isEmpty()) {
+            QMessageBox box(QMessageBox::Warning, L("TS_WEB_UNAVAILABLE", "Web pages are not available"), reason,
+                            QMessageBox::Ok, m_backgroundView ? m_backgroundView->window() : nullptr);
+            box.setObjectName(QStringLiteral("webUnavailableAlert"));
+            box.exec();
+            break;
+        }
+        [[fallthrough]];
     default:
         m_canvasView->setCreatingSource(QVariant());
         m_canvasView->addPrototypeElementOfClass(*prototype);

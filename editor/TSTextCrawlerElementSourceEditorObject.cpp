@@ -21,6 +21,7 @@
 #include "TSNotificationCenter.h"
 #include "TSTextCrawlerElement.h"
 #include "TSUserDefaults.h"
+#include "TSFileDialogs.h"
 
 Q_LOGGING_CATEGORY(lcCrawlerSource, "editor.crawler")
 
@@ -168,9 +169,7 @@ void TSTextCrawlerElementSourceEditorObject::handleSourceInputChooser(int return
 void TSTextCrawlerElementSourceEditorObject::chooseFilePath()
 {
     auto& defaults = TSUserDefaults::standardUserDefaults();
-    QString directory = defaults.stringForKey(lastDirectoryKey);
-    if (directory.isEmpty())
-        directory = QDir::homePath() + QStringLiteral("/Documents");
+    const QString directory = TSFileDialogs::startDirectory(lastDirectoryKey);
     QString path;
     if (m_fileChooser) {
         path = m_fileChooser(directory);

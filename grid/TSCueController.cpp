@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include "TSFileDialogs.h"
 
 using namespace TSUIColor;
 
@@ -53,7 +54,7 @@ QPointer<QWidget>& lastPopover()
 
 QString runFileDialog(const QString& directory, const QStringList& types)
 {
-    QFileDialog panel(QApplication::activeWindow(), L("TS_CHOOSE_MEDIA", "Choose Media"), directory);
+    QFileDialog panel(QApplication::activeWindow(), L("TS_CHOOSE_MEDIA", "Choose Media"), TSFileDialogs::existingDirectoryOr(directory));
     panel.setObjectName(QStringLiteral("TSCueOpenPanel"));
     panel.setOption(QFileDialog::DontUseNativeDialog);
     panel.setFileMode(QFileDialog::ExistingFile);

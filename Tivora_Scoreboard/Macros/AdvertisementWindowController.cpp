@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <unordered_map>
+#include "TSFileDialogs.h"
 
 // The report tree for the outline: days, files, plays; three columns.
 class TSAdReportModel : public QAbstractItemModel {
@@ -294,7 +295,7 @@ void AdvertisementWindowController::exportAdReportAsTabDelimited()
     m_exportPanel->setAcceptMode(QFileDialog::AcceptSave);
     m_exportPanel->setNameFilter(QStringLiteral("*.csv"));
     m_exportPanel->setDefaultSuffix(QStringLiteral("csv"));
-    m_exportPanel->setDirectory(TSPaths::expandTildeInPath(QStringLiteral("~/Desktop")));
+    m_exportPanel->setDirectory(TSFileDialogs::existingDirectoryOr(TSPaths::expandTildeInPath(QStringLiteral("~/Desktop"))));
     connect(m_exportPanel, &QFileDialog::fileSelected, this, [this, text](const QString& path) {
         if (!path.isEmpty())
             writeExport(text, path);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include "TSFileDialogs.h"
 
 namespace {
 
@@ -95,9 +96,7 @@ void TeamTabViewController::importPlayerPhotos()
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly, true);
     panel->setAttribute(Qt::WA_DeleteOnClose);
-    const QUrl last(TSUserDefaults::standardUserDefaults().stringForKey(lastPhotoImportDirectoryKey));
-    if (last.isValid() && last.isLocalFile())
-        panel->setDirectory(last.toLocalFile());
+    panel->setDirectory(TSFileDialogs::startDirectory(lastPhotoImportDirectoryKey));
     m_panel = panel;
     connect(panel, &QFileDialog::finished, this, &TeamTabViewController::photoPanelFinished);
     panel->open();

@@ -16,6 +16,7 @@
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
 #include "TSUserDefaults.h"
+#include "TSFileDialogs.h"
 
 namespace {
 
@@ -26,7 +27,11 @@ QString localized(const char* key, const char* value)
 
 std::optional<QUrl> chooseFileModally(QWidget* parent)
 {
-    const QUrl url = QFileDialog::getOpenFileUrl(parent);
+    const QString folderKey = QStringLiteral("TSLastLiveDataDirectory");
+    const QUrl url = QFileDialog::getOpenFileUrl(parent, localized("TS_CHOOSE_FILE", "Select a File"),
+                                                 QUrl::fromLocalFile(TSFileDialogs::startDirectory(folderKey)));
+    if (url.isLocalFile())
+        TSFileDialogs::rememberDirectory(folderKey, url.toLocalFile());
     return url.isEmpty() ? std::nullopt : std::optional<QUrl>(url);
 }
 

@@ -806,3 +806,53 @@ TEST_F(TSCommunicationsPaneTest, ACITPMediaServerIsSetUpInThePreferences)
     defaults.removeObjectForKey(QStringLiteral("CITPAnnounceAddress"));
     defaults.removeObjectForKey(QStringLiteral("CITPAnnouncePort"));
 }
+
+// A serial device on a port typed into the sheet (a pty): the list's Hardware
+// column names the whole port, and with "Connect automatically" ticked the
+// saved device connects without the Connect button.
+TEST_F(TSCommunicationsPaneTest, ATypedPortIsShownWholeAndConnectAutomaticallyConnectsAtSave)
+{
+    int master = -1, slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    delegate.initCommModule();
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    TSTestSupport::processEventsFor(300);
+    TSCommunicationsPrefController* pane = openPane(delegate);
+    ASSERT_TRUE(pane);
+    TSCommModuleParserConfig* sheet = addDevice(pane, QStringLiteral("Daktronics"));
+    ASSERT_TRUE(sheet);
+    const int serialItem = sheet->hardwarePopup()->findText(QStringLiteral("Serial"));
+    ASSERT_GE(serialItem, 0);
+    sheet->hardwarePopup()->setCurrentIndex(serialItem);
+    emit sheet->hardwarePopup()->activated(serialItem);
+    ASSERT_TRUE(sheet->installedConfigView());
+    auto* port = sheet->installedConfigView()->findChild<QComboBox*>(QStringLiteral("interfacePopup"));
+    ASSERT_TRUE(port && port->lineEdit());
+    port->lineEdit()->setFocus();
+    port->lineEdit()->selectAll();
+    QTest::keyClick(port->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(port->lineEdit(), QString::fromLocal8Bit(name));
+    if (!sheet->reconnectButton()->isChecked())
+        QTest::mouseClick(sheet->reconnectButton(), Qt::LeftButton);
+    ASSERT_TRUE(sheet->reconnectButton()->isChecked());
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+
+    QTreeWidgetItem* row = pane->deviceList()->topLevelItem(0);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(2), QString::fromLocal8Bit(name));
+    auto serial = std::dynamic_pointer_cast<TSSerialHardwareCommunicator>(
+        manager->connectionWrappers().first()->parser()->hardwareCommunicator());
+    ASSERT_TRUE(serial);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return serial->isOpen(); })) << "not connected after the save";
+    EXPECT_TRUE(manager->connectionWrappers().first()->isConnected());
+    select(pane, 0);
+    pane->removeButton()->click();
+    ::close(master);
+    ::close(slave);
+    delegate.applicationWillTerminate();
+}

@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
+#include <QLineEdit>
 #include <QDir>
 #include <QPushButton>
 #include <QScrollArea>
@@ -19,12 +21,14 @@
 #include "TSColorWell.h"
 #include "TSBasketballWindowSupport.h"
 #include "TSDarkControls.h"
+#include "TSDialogTestSupport.h"
 #include "TSDisplaySlide.h"
 #include "TSEditorController.h"
 #include "TSElementArrayController.h"
 #include "TSGraphicView.h"
 #include "TSTableView.h"
 #include "TSTestSupport.h"
+#include "TSTextAttributes.h"
 #include "TSTextElement.h"
 #include "TSTransition.h"
 #include "TSTransitionController.h"
@@ -150,5 +154,58 @@ TEST_F(TSInspectorWindowTest, TheOverlayEditorsInspectorShowsTheTextPageAndGives
 
     delegate.action(QStringLiteral("toggleEditor"))->trigger();
     TSTestSupport::processEventsFor(10);
+    delegate.applicationWillTerminate();
+}
+
+// The text page's colour well opens the colour panel on screen, in front of
+// the main window; a colour typed into the panel's own field colours the
+// text.
+TEST_F(TSInspectorWindowTest, TheColourWellOpensAShownPanelThatColoursTheText)
+{
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_TRUE(openBasketballInShownWindow(delegate));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000));
+    delegate.action(QStringLiteral("openLiveData"))->trigger();
+    auto* edit = delegate.overlayWindowController()->view()->findChild<QPushButton*>(QStringLiteral("editButton"));
+    ASSERT_TRUE(edit);
+    edit->click();
+    TSTestSupport::processEventsFor(20);
+    TSEditorController* editor = delegate.editorController();
+    ASSERT_TRUE(editor && editor->editingSlide());
+    TSInspectorController* inspector = editor->inspectorController();
+    editor->toolButton(TSEditorController::TextTool)->click();
+    TSTestSupport::processEventsFor(5);
+    TSGraphicView* canvas = editor->canvasView();
+    auto text = std::dynamic_pointer_cast<TSTextElement>(editor->editingSlide()->displayElements().value(0));
+    ASSERT_TRUE(text);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->widgetRectForSlideRect(QRectF(5, 5, 1, 1)).center().toPoint());
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->widgetRectForSlideRect(text->bounds()).center().toPoint());
+    TSTestSupport::processEventsFor(5);
+    QTest::mouseClick(inspector->pageSelectorCell(TSInspectorController::TextPage), Qt::LeftButton);
+    QApplication::setActiveWindow(delegate.window());
+    TSTestSupport::processEventsFor(5);
+
+    ASSERT_TRUE(inspector->fontColorWell()->isVisible());
+    QTest::mouseClick(inspector->fontColorWell(), Qt::LeftButton);
+    QColorDialog* panel = TSDialogTestSupport::visibleColorDialog();
+    ASSERT_TRUE(panel) << "no colour panel on screen";
+    // It stays up once it has taken the focus from the main window.
+    QApplication::setActiveWindow(panel);
+    TSTestSupport::processEventsFor(50);
+    ASSERT_TRUE(panel->isVisible());
+    QLineEdit* html = nullptr;
+    for (QLineEdit* field : panel->findChildren<QLineEdit*>())
+        if (field->text().startsWith(QLatin1Char('#')))
+            html = field;
+    ASSERT_TRUE(html);
+    html->setFocus();
+    html->selectAll();
+    QTest::keyClicks(html, QStringLiteral("#ff0000"));
+    QTest::keyClick(html, Qt::Key_Return);
+    TSTestSupport::processEventsFor(5);
+    EXPECT_EQ(inspector->fontColorWell()->color(), QColor(255, 0, 0));
+    EXPECT_EQ(TSTextAttributes::foregroundColorOf(text->textStorage().attributesAtIndex(0)), QColor(255, 0, 0));
+    panel->hide();
     delegate.applicationWillTerminate();
 }

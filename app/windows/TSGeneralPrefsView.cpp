@@ -17,6 +17,7 @@
 #include "TSIndexSet.h"
 #include "TSLocalizedString.h"
 #include "TSPrefImageView.h"
+#include "TSFileDialogs.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TSGeneralPrefsView::TSGeneralPrefsView(std::function<void(int tag)> reveal, QWid
 
     // The store's folder chooser: a folder panel over this pane.
     store().setFolderChooser([this](const QString& prompt, const QString& title, const QString& start) {
-        QFileDialog panel(window(), title, start);
+        QFileDialog panel(window(), title, TSFileDialogs::existingDirectoryOr(start));
         panel.setOption(QFileDialog::DontUseNativeDialog);
         panel.setFileMode(QFileDialog::Directory);
         panel.setOption(QFileDialog::ShowDirsOnly);

@@ -62,6 +62,7 @@
 #include "TSVideoElement.h"
 #include "TSXMLConversions.h"
 #include "TivDocumentController.h"
+#include "TSFileDialogs.h"
 
 Q_LOGGING_CATEGORY(lcInspector, "editor.inspector")
 
@@ -1445,7 +1446,7 @@ void TSInspectorController::requestNewSource()
     request.title = L(kind);
     request.message = L(kind + QStringLiteral(" Message"));
     request.prompt = L(QStringLiteral("Select"));
-    request.directory = TSImageElement::mediaDirectory(className);
+    request.directory = TSFileDialogs::existingDirectoryOr(TSImageElement::mediaDirectory(className));
     request.fileTypes = isVideo ? TSVideoElement::mediaFileTypes() : TSImageElement::mediaFileTypes();
     request.window = m_backgroundView ? m_backgroundView->window() : nullptr;
     QStringList chosen;
