@@ -287,9 +287,9 @@ TEST_F(TSAllControlsTest, EveryModuleShowsHidesAndShowsAgain)
         QAction* item = menuBarItem(delegate.window(), QString::fromLatin1(name));
         ASSERT_TRUE(item);
         auto shown = [module = module] { return module->view()->isVisible(); };
-        if (module->isOpen())
+        if (shown())
             item->trigger();
-        ASSERT_FALSE(module->isOpen());
+        ASSERT_FALSE(shown());
         for (int i = 1; i <= 5; ++i) {
             item->trigger();
             TSTestSupport::processEventsFor(5);

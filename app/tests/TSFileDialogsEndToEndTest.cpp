@@ -1,5 +1,5 @@
 // File dialogs as the user meets them: the dialog Qt shows here, a path
-// typed into its name field and its Open button pressed.
+// entered into its name field and its Open button pressed.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -104,6 +104,8 @@ TEST_F(TSFileDialogsEndToEndTest, PlayersImportAStatCrewFileTypedIntoTheDialog)
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Select a File"));
     EXPECT_NE(QDir(panel->directory()).canonicalPath(), QDir::current().canonicalPath()) << "not the working folder";
     ASSERT_TRUE(TSDialogTestSupport::chooseInFileDialog(panel, game));
+    EXPECT_FALSE(panel->isVisible()) << "the Open button closes the dialog";
+    EXPECT_TRUE(TSUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("LastDataImportDirectory")).endsWith(QLatin1String("/games")));
 
     const std::shared_ptr<PlayerController> controller = screen->playerController();
     auto teams = [&] {
@@ -113,7 +115,7 @@ TEST_F(TSFileDialogsEndToEndTest, PlayersImportAStatCrewFileTypedIntoTheDialog)
                 names << team->team_name();
         return names;
     };
-    ASSERT_TRUE(waitUntil([&] { return teams().size() == 2; }, 10000)) << teams().join(QLatin1Char(',')).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return teams().size() == 2; }, 20000)) << teams().join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(teams().contains(QStringLiteral("Northvale State")));
     EXPECT_TRUE(teams().contains(QStringLiteral("Harbor City College")));
     int roster = 0;

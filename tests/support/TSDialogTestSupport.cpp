@@ -1,6 +1,7 @@
 #include "TSDialogTestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -37,7 +38,14 @@ bool chooseInFileDialog(QFileDialog* dialog, const QString& path)
     name->setFocus();
     name->selectAll();
     QTest::keyClick(name, Qt::Key_Backspace);
-    QTest::keyClicks(name, path);
+    // Pasted whole, as a path copied from elsewhere: typed letter by
+    // letter, the dialog follows every folder on the way.
+    QApplication::clipboard()->setText(path);
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    // The name completer's list takes the next click for itself, as it
+    // would from a user: it goes first.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
     QPushButton* accept = nullptr;
     for (QAbstractButton* button : buttons->buttons())
         if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
