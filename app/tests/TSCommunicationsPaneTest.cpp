@@ -170,6 +170,9 @@ TEST_F(TSCommunicationsPaneTest, AddsConfiguresConnectsAndRemovesATCPDevice)
         sheet->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/communications-sheet.png"));
     }
 
+    // Without "Connect automatically", so that the list's Connect connects it.
+    ASSERT_TRUE(sheet->reconnectButton()->isChecked());
+    QTest::mouseClick(sheet->reconnectButton(), Qt::LeftButton);
     QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
     const QByteArray saved = readAll(devicesFile());
@@ -237,6 +240,7 @@ TEST_F(TSCommunicationsPaneTest, ASerialDeviceIsSetUpOnAPtyAndReconfigured)
     ASSERT_GE(fast, 0);
     speed->setCurrentIndex(fast);
     emit speed->activated(fast);
+    QTest::mouseClick(sheet->reconnectButton(), Qt::LeftButton); // connected below from the list
     sheet->saveButton()->click();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
     const QByteArray saved = readAll(devicesFile());
@@ -328,10 +332,9 @@ TEST_F(TSCommunicationsPaneTest, AGlobalCacheRelaySetUpInThePreferencesSwitchesT
         address->clear();
         QTest::keyClicks(address, QStringLiteral("127.0.0.1"));
         port->setValue(relayBox.serverPort());
+        // Saved with "Connect automatically" (the default), it connects.
         sheet->saveButton()->click();
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
-        select(pane, 0);
-        pane->connectButton()->click();
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return relayBox.hasPendingConnections(); }));
         QTcpSocket* box = relayBox.nextPendingConnection();
         auto wrapper = manager->connectionWrappers().first();
@@ -781,8 +784,6 @@ TEST_F(TSCommunicationsPaneTest, ACITPMediaServerIsSetUpInThePreferences)
         EXPECT_TRUE(saved.contains("<TSTCPNetworkHardwareCommunicator")) << saved.toStdString();
         EXPECT_TRUE(saved.contains("mode=\"2\"")) << saved.toStdString();
 
-        select(pane, 0);
-        pane->connectButton()->click();
         auto wrapper = manager->connectionWrappers().first();
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }));
         QTcpSocket console;

@@ -203,18 +203,18 @@ TEST(TSRenderWindow, ViewsTornDownWhileDrawnNeverCrash)
             while (busy.load(std::memory_order_relaxed))
                 spin = spin + 1;
         });
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 150; ++round) {
         SCOPED_TRACE(round);
         auto* window = new QWindow;
-        window->setGeometry(40 + round % 7 * 10, 40, 320, 180);
+        window->setGeometry(40 + round % 7 * 10, 40, 960, 540);
         auto* view = new RenderView(window);
-        view->setGeometry(0, 0, 320, 180);
+        view->setGeometry(0, 0, 960, 540);
         const int type = 1 + round % 2;
         helper.setRenderView(view, type);
         window->show();
         view->show();
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return view->isExposed(); }, 10000));
-        TSTestSupport::processEventsFor(round % 5 * 7);
+        TSTestSupport::processEventsFor(round % 17);
         switch (round % 3) {
         case 0: // the window closes with its view inside
             delete window;
