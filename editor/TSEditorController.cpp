@@ -1434,8 +1434,10 @@ void TSEditorController::createGraphic(int tool)
         // A web element that could never show its page is refused, and the
         // operator told why.
         if (const QString reason = TSWebPageSnapshotter::unavailableReason(); !reason.isEmpty()) {
-            QMessageBox box(QMessageBox::Warning, L("TS_WEB_UNAVAILABLE", "Web pages are not available"), reason,
-                            QMessageBox::Ok, m_backgroundView ? m_backgroundView->window() : nullptr);
+            const QString title = L("TS_WEB_UNAVAILABLE", "Web pages are not available");
+            QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::Ok,
+                            m_backgroundView ? m_backgroundView->window() : nullptr);
+            box.setInformativeText(reason);
             box.setObjectName(QStringLiteral("webUnavailableAlert"));
             box.exec();
             break;

@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QDir>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "OverlayWindowController.h"
 #include "SportsSettingsDialogs.h"
@@ -33,6 +35,7 @@
 #include "TSTransition.h"
 #include "TSTransitionController.h"
 #include "TSUserDefaults.h"
+#include "TSWebPageSnapshotter.h"
 #include "TivDocumentController.h"
 #include "TivWindow.h"
 #include "inspector/TSInspectorController.h"
@@ -72,6 +75,23 @@ protected:
     {
         SportsSettingsDialogs::setShared(nullptr);
         closeAllDocuments();
+    }
+
+    // Window > Overlay, then its Edit button: the slide editor.
+    TSEditorController* openOverlayEditor(TSAppDelegate& delegate)
+    {
+        if (!delegate.applicationWillFinishLaunching() || !openBasketballInShownWindow(delegate))
+            return nullptr;
+        if (!TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000))
+            return nullptr;
+        delegate.action(QStringLiteral("openLiveData"))->trigger();
+        auto* edit = delegate.overlayWindowController()->view()->findChild<QPushButton*>(QStringLiteral("editButton"));
+        if (!edit)
+            return nullptr;
+        edit->click();
+        TSTestSupport::processEventsFor(20);
+        TSEditorController* editor = delegate.editorController();
+        return editor && editor->editingSlide() ? editor : nullptr;
     }
 
     ScriptedDialogs dialogs;
@@ -163,16 +183,8 @@ TEST_F(TSInspectorWindowTest, TheOverlayEditorsInspectorShowsTheTextPageAndGives
 TEST_F(TSInspectorWindowTest, TheColourWellOpensAShownPanelThatColoursTheText)
 {
     TSAppDelegate delegate(&dialogs);
-    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-    ASSERT_TRUE(openBasketballInShownWindow(delegate));
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000));
-    delegate.action(QStringLiteral("openLiveData"))->trigger();
-    auto* edit = delegate.overlayWindowController()->view()->findChild<QPushButton*>(QStringLiteral("editButton"));
-    ASSERT_TRUE(edit);
-    edit->click();
-    TSTestSupport::processEventsFor(20);
-    TSEditorController* editor = delegate.editorController();
-    ASSERT_TRUE(editor && editor->editingSlide());
+    TSEditorController* editor = openOverlayEditor(delegate);
+    ASSERT_TRUE(editor);
     TSInspectorController* inspector = editor->inspectorController();
     editor->toolButton(TSEditorController::TextTool)->click();
     TSTestSupport::processEventsFor(5);
@@ -207,5 +219,35 @@ TEST_F(TSInspectorWindowTest, TheColourWellOpensAShownPanelThatColoursTheText)
     EXPECT_EQ(inspector->fontColorWell()->color(), QColor(255, 0, 0));
     EXPECT_EQ(TSTextAttributes::foregroundColorOf(text->textStorage().attributesAtIndex(0)), QColor(255, 0, 0));
     panel->hide();
+    delegate.applicationWillTerminate();
+}
+
+// Where the browser engine cannot run (as root without the sandbox switch),
+// the Web tool says why and adds no element that would never show its page.
+TEST_F(TSInspectorWindowTest, TheWebToolSaysWhyWhenNoWebPageCanBeShown)
+{
+    TSWebPageSnapshotter::setUnavailableReasonProvider([] { return QStringLiteral("No browser engine here."); });
+    TSAppDelegate delegate(&dialogs);
+    TSEditorController* editor = openOverlayEditor(delegate);
+    ASSERT_TRUE(editor);
+    const auto before = editor->editingSlide()->displayElements().size();
+    QString shown;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            box && box->objectName() == QStringLiteral("webUnavailableAlert")) {
+            shown = box->text() + QLatin1Char('|') + box->informativeText();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        }
+    });
+    answer.start();
+    QTest::mouseClick(editor->toolButton(TSEditorController::HTMLTool), Qt::LeftButton);
+    TSTestSupport::processEventsFor(20);
+    answer.stop();
+    TSWebPageSnapshotter::setUnavailableReasonProvider({});
+    EXPECT_TRUE(shown.contains(QStringLiteral("No browser engine here."))) << shown.toStdString();
+    EXPECT_EQ(editor->editingSlide()->displayElements().size(), before);
+    EXPECT_TRUE(delegate.window()->isVisible()) << "the program runs on";
     delegate.applicationWillTerminate();
 }
