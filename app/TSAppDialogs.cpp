@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "TSEULAWindowController.h"
-#include "TSLocalizedString.h"
 #include "TSFileDialogs.h"
+#include "TSLocalizedString.h"
 
 int TSAppDialogs::runAlert(const QString& message, const QString& informativeText, const QStringList& buttons)
 {

@@ -1,5 +1,6 @@
 #include "TSPlaylistController.h"
 
+#include "TSFileDialogs.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
 #include "TSImageNamed.h"
@@ -31,7 +32,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include "TSFileDialogs.h"
 
 Q_LOGGING_CATEGORY(lcPlaylistController, "bins.playlists")
 

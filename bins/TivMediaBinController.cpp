@@ -1,6 +1,7 @@
 #include "TivMediaBinController.h"
 
 #include "TSBackgroundWork.h"
+#include "TSFileDialogs.h"
 #include "TSMainThreadWork.h"
 #include "TSTransitionController.h"
 
@@ -83,7 +84,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include "TSFileDialogs.h"
 #include "TSNoZoneAlert.h"
 
 Q_LOGGING_CATEGORY(lcMediaBin, "bins.media")

@@ -33,6 +33,7 @@
 #include "TSDocumentSizeControllers.h"
 #include "TSEditorLayoutView.h"
 #include "TSElementArrayController.h"
+#include "TSFileDialogs.h"
 #include "TSGraphicView.h"
 #include "TSGridPasteboard.h"
 #include "TSHTMLShapeElement.h"
@@ -60,7 +61,6 @@
 #include "TSUndoManager.h"
 #include "TSUserDefaults.h"
 #include "TSVideoElement.h"
-#include "TSFileDialogs.h"
 
 using namespace TSUIColor;
 

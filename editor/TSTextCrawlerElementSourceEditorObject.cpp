@@ -18,10 +18,10 @@
 
 #include <utility>
 
+#include "TSFileDialogs.h"
 #include "TSNotificationCenter.h"
 #include "TSTextCrawlerElement.h"
 #include "TSUserDefaults.h"
-#include "TSFileDialogs.h"
 
 Q_LOGGING_CATEGORY(lcCrawlerSource, "editor.crawler")
 

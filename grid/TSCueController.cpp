@@ -4,6 +4,7 @@
 #include "TSClearCue.h"
 #include "TSCommModuleCue.h"
 #include "TSCueLayoutView.h"
+#include "TSFileDialogs.h"
 #include "TSImageElement.h"
 #include "TSImportHelper.h"
 #include "TSLiveVideoCue.h"
@@ -29,7 +30,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include "TSFileDialogs.h"
 
 using namespace TSUIColor;
 

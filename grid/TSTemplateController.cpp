@@ -33,6 +33,7 @@
 #include "TSDisplaySettingsController.h"
 #include "TSDisplaySlide.h"
 #include "TSDocumentController.h"
+#include "TSFileDialogs.h"
 #include "TSFileUtilities.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
@@ -49,7 +50,6 @@
 #include "TSUndoManager.h"
 #include "TSUserDefaults.h"
 #include "TSXMLDocument.h"
-#include "TSFileDialogs.h"
 
 Q_LOGGING_CATEGORY(lcTemplates, "grid.templates")
 

@@ -3,6 +3,7 @@
 #include "AddPopOverViewController.h"
 #include "AdvertisementWindowController.h"
 #include "PerformanceAlertController.h"
+#include "TSFileDialogs.h"
 #include "TSFileUtilities.h"
 #include "TSLocalizedString.h"
 #include "TSUndoManager.h"
@@ -29,7 +30,6 @@
 #include <QVBoxLayout>
 
 #include <limits>
-#include "TSFileDialogs.h"
 
 namespace {
 

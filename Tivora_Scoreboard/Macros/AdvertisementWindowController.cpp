@@ -1,6 +1,7 @@
 #include "AdvertisementWindowController.h"
 
 #include "AdvertisementViewController.h"
+#include "TSFileDialogs.h"
 #include "TSLocalizedString.h"
 #include "TSPaths.h"
 
@@ -19,7 +20,6 @@
 #include <QVBoxLayout>
 
 #include <unordered_map>
-#include "TSFileDialogs.h"
 
 // The report tree for the outline: days, files, plays; three columns.
 class TSAdReportModel : public QAbstractItemModel {
@@ -289,7 +289,7 @@ void AdvertisementWindowController::exportAdReportAsTabDelimited()
         return;
     const QString text = exportText(m_delegate->adReport());
     delete m_exportPanel.data();
-    m_exportPanel = new QFileDialog(window());
+    m_exportPanel = new QFileDialog(window(), tr("Export Ad Report"));
     m_exportPanel->setAttribute(Qt::WA_DeleteOnClose);
     m_exportPanel->setOption(QFileDialog::DontUseNativeDialog);
     m_exportPanel->setAcceptMode(QFileDialog::AcceptSave);

@@ -6,6 +6,7 @@
 #include "SportsMacroController.h"
 #include "TSArrayOperations.h"
 #include "TSDisplaySlide.h"
+#include "TSFileDialogs.h"
 #include "TSImportHelper.h"
 #include "TSLocalizedString.h"
 #include "TSMediaCue.h"
@@ -34,7 +35,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include "TSFileDialogs.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "TSError.h"
-#include "TSLocalizedString.h"
 #include "TSFileDialogs.h"
+#include "TSLocalizedString.h"
 
 namespace {
 SportsSettingsDialogs*& sharedPointer()

@@ -3,6 +3,7 @@
 #include "DatePickerViewController.h"
 #include "LiveDataFileImporter.h"
 #include "MLBDataImporter.h"
+#include "TSFileDialogs.h"
 #include "TSLocalizedString.h"
 #include "TSUserDefaults.h"
 
@@ -19,8 +20,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include "TSFileDialogs.h"
 
 namespace {
 

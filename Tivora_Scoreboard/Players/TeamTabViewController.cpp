@@ -2,6 +2,7 @@
 
 #include "PlayersModuleLook.h"
 #include "TSDocument.h"
+#include "TSFileDialogs.h"
 #include "TSUserDefaults.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include "TSFileDialogs.h"
 
 namespace {
 

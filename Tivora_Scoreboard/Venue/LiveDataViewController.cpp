@@ -13,10 +13,10 @@
 #include "ConnectionStatus.h"
 #include "LiveDataController.h"
 #include "SportScreenCollaborators.h"
+#include "TSFileDialogs.h"
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
 #include "TSUserDefaults.h"
-#include "TSFileDialogs.h"
 
 namespace {
 

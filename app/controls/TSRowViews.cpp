@@ -10,11 +10,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "TSFileDialogs.h"
 #include "TSGeometryFunctions.h"
 #include "TSOutputFunctions.h"
 #include "TSTransition.h"
 #include "TSUIColor.h"
-#include "TSFileDialogs.h"
 
 namespace {
 QColor white(double level, double alpha = 1) { return QColor::fromRgbF(float(level), float(level), float(level), float(alpha)); }

@@ -2,6 +2,7 @@
 
 #include "TSAudioCue.h"
 #include "TSCueInspectorController.h"
+#include "TSFileDialogs.h"
 #include "TSImportHelper.h"
 #include "TSLiveDataSlideCue.h"
 #include "TSLiveVideoCue.h"
@@ -39,7 +40,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include "TSFileDialogs.h"
 #include "TSNoZoneAlert.h"
 
 Q_LOGGING_CATEGORY(lcCueSheet, "app.cuesheet")

@@ -12,12 +12,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "TSFileDialogs.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
 #include "TSIndexSet.h"
 #include "TSLocalizedString.h"
 #include "TSPrefImageView.h"
-#include "TSFileDialogs.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "TSBackgroundWork.h"
+#include "TSFileDialogs.h"
 #include "TSFileUtilities.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
@@ -19,7 +20,6 @@
 #include "TSMainThread.h"
 #include "TSUIColor.h"
 #include "TivWindowController.h"
-#include "TSFileDialogs.h"
 
 namespace {
 

@@ -26,13 +26,13 @@
 #include <cstring>
 
 #include "RenderView.h"
-#include "TSFileDialogs.h"
 #include "TSCGBackground.h"
 #include "TSCue.h"
 #include "TSDateUtilities.h"
 #include "TSDispatchQueue.h"
 #include "TSEffect.h"
 #include "TSEffectsViewController.h"
+#include "TSFileDialogs.h"
 #include "TSFileUtilities.h"
 #include "TSGeometryFunctions.h"
 #include "TSImageElement.h"

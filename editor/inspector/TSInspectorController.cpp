@@ -41,6 +41,7 @@
 #include "TSDisplaySlide.h"
 #include "TSDocument.h"
 #include "TSElementArrayController.h"
+#include "TSFileDialogs.h"
 #include "TSFileUtilities.h"
 #include "TSFontMenuController.h"
 #include "TSGraphicView.h"
@@ -62,7 +63,6 @@
 #include "TSVideoElement.h"
 #include "TSXMLConversions.h"
 #include "TivDocumentController.h"
-#include "TSFileDialogs.h"
 
 Q_LOGGING_CATEGORY(lcInspector, "editor.inspector")
 
