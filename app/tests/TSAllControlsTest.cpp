@@ -19,6 +19,7 @@
 #include "SportViewController.h"
 #include "SportsSettingsDialogs.h"
 #include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
 #include "TSTestSupport.h"
 #include "TSModuleViewController.h"
 #include "TivWindow.h"
@@ -228,22 +229,6 @@ TEST_F(TSAllControlsTest, EveryReachableButtonAndMenuItemRunsWithoutFailing)
     delegate.applicationWillTerminate();
 }
 
-namespace {
-
-// The item of that name in the main window's menu bar, as a user finds it.
-QAction* menuBarItem(QWidget* window, const QString& name)
-{
-    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
-        for (QAction* top : bar->actions())
-            if (QMenu* menu = top->menu())
-                for (QAction* item : menu->actions())
-                    if (item->objectName() == name)
-                        return item;
-    return nullptr;
-}
-
-} // namespace
-
 // Every module and pane of the Window menu shown, hidden and shown again, in
 // each place a module can be: attached, closed by its own button, detached and
 // closed by its panel's close box.
@@ -263,7 +248,7 @@ TEST_F(TSAllControlsTest, EveryModuleShowsHidesAndShowsAgain)
     for (const char* name : {"openTimers", "openAnnouncements", "openSocialMedia", "openPlayers", "openSettingsEditor",
                              "openLiveData", "openMediaBin", "openAudioBin", "openCuePanel", "toggleEditor"}) {
         SCOPED_TRACE(name);
-        QAction* item = menuBarItem(delegate.window(), QString::fromLatin1(name));
+        QAction* item = menuBarAction(delegate, QString::fromLatin1(name));
         ASSERT_TRUE(item);
         if (!item->isEnabled())
             continue;
@@ -284,7 +269,7 @@ TEST_F(TSAllControlsTest, EveryModuleShowsHidesAndShowsAgain)
     for (const auto& [name, module] : modules) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(module);
-        QAction* item = menuBarItem(delegate.window(), QString::fromLatin1(name));
+        QAction* item = menuBarAction(delegate, QString::fromLatin1(name));
         ASSERT_TRUE(item);
         auto shown = [module = module] { return module->view()->isVisible(); };
         if (shown())

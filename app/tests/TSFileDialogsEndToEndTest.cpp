@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -17,6 +16,7 @@
 #include "PlayersDocument.h"
 #include "SportViewController.h"
 #include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
 #include "TSDialogTestSupport.h"
 #include "TSTestSupport.h"
 #include "TSUserDefaults.h"
@@ -40,17 +40,6 @@ const QByteArray statCrewGame = R"(<?xml version="1.0" encoding="UTF-8"?>
   </team>
 </bbgame>
 )";
-
-QAction* menuBarItem(QWidget* window, const QString& name)
-{
-    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
-        for (QAction* top : bar->actions())
-            if (QMenu* menu = top->menu())
-                for (QAction* item : menu->actions())
-                    if (item->objectName() == name)
-                        return item;
-    return nullptr;
-}
 
 QPushButton* buttonTitled(QWidget* panel, const QString& title)
 {
@@ -88,7 +77,7 @@ TEST_F(TSFileDialogsEndToEndTest, PlayersImportAStatCrewFileTypedIntoTheDialog)
     ASSERT_TRUE(screen);
     delegate.window()->show();
     delegate.validateMenuItems();
-    QAction* players = menuBarItem(delegate.window(), QStringLiteral("openPlayers"));
+    QAction* players = menuBarAction(delegate, QStringLiteral("openPlayers"));
     ASSERT_TRUE(players);
     players->trigger();
     PlayerViewController* module = screen->playerViewController();
