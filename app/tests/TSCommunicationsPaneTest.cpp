@@ -826,10 +826,10 @@ TEST_F(TSCommunicationsPaneTest, ATypedPortIsShownWholeAndConnectAutomaticallyCo
     ASSERT_TRUE(pane);
     TSCommModuleParserConfig* sheet = addDevice(pane, QStringLiteral("Daktronics"));
     ASSERT_TRUE(sheet);
-    const int serialItem = sheet->hardwarePopup()->findText(QStringLiteral("Serial"));
-    ASSERT_GE(serialItem, 0);
-    sheet->hardwarePopup()->setCurrentIndex(serialItem);
-    emit sheet->hardwarePopup()->activated(serialItem);
+    // "Serial" chosen with the keyboard in the hardware menu.
+    sheet->hardwarePopup()->setFocus();
+    QTest::keyClicks(sheet->hardwarePopup(), QStringLiteral("Serial"));
+    ASSERT_EQ(sheet->hardwarePopup()->currentText(), QStringLiteral("Serial"));
     ASSERT_TRUE(sheet->installedConfigView());
     auto* port = sheet->installedConfigView()->findChild<QComboBox*>(QStringLiteral("interfacePopup"));
     ASSERT_TRUE(port && port->lineEdit());
