@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "TSEULAWindowController.h"
+#include "TSFileDialogs.h"
 #include "TSLocalizedString.h"
 
 int TSAppDialogs::runAlert(const QString& message, const QString& informativeText, const QStringList& buttons)
@@ -29,7 +30,7 @@ int TSAppDialogs::runAlert(const QString& message, const QString& informativeTex
 QString TSAppDialogs::runSavePanel(const QString& title, const QString& prompt, const QString& directory,
                                    const QString& proposedName)
 {
-    QFileDialog panel(m_parent, title, directory);
+    QFileDialog panel(m_parent, title, TSFileDialogs::existingDirectoryOr(directory));
     panel.setAcceptMode(QFileDialog::AcceptSave);
     panel.setOption(QFileDialog::DontUseNativeDialog);
     panel.setLabelText(QFileDialog::Accept, prompt);
@@ -47,7 +48,7 @@ QString TSAppDialogs::runSavePanel(const QString& title, const QString& prompt, 
 QString TSAppDialogs::runOpenPanel(const QString& directory)
 {
     // A bundle is a folder: it is picked as one item.
-    const QString path = QFileDialog::getExistingDirectory(m_parent, QObject::tr("Open Scoreboard"), directory,
+    const QString path = QFileDialog::getExistingDirectory(m_parent, QObject::tr("Open Scoreboard"), TSFileDialogs::existingDirectoryOr(directory),
                                                            QFileDialog::DontUseNativeDialog);
     if (path.isEmpty())
         return path;

@@ -9,6 +9,8 @@
 #include <QLoggingCategory>
 
 #include <dlfcn.h>
+#include <utility>
+#include <unistd.h>
 
 #include "webmodule/TSWebModuleEntry.h"
 
@@ -57,13 +59,40 @@ namespace TSWebModule {
 
 void prepareApplication() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
 
+QString refusalReason()
+{
+    if (::geteuid() != 0)
+        return QString();
+    // The switches Qt documents for running the browser as root.
+    if (qEnvironmentVariableIntValue("QTWEBENGINE_DISABLE_SANDBOX") == 1
+        || qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox")
+        || QCoreApplication::arguments().contains(QStringLiteral("--no-sandbox")))
+        return QString();
+    return QCoreApplication::translate(
+        "TSWebModule", "Web pages cannot be shown while the program runs as root: the browser engine does not start "
+                       "with its sandbox as root. Run the program as an ordinary user, or start it with "
+                       "QTWEBENGINE_DISABLE_SANDBOX=1 to run the browser engine without its sandbox.");
+}
+
 void install()
 {
+    TSWebPageSnapshotter::setUnavailableReasonProvider(refusalReason);
     TSWebPageSnapshotter::setFactory([](TSWebPageSnapshotterClient* client) -> std::unique_ptr<TSWebPageSnapshotter> {
+        // Started as root with its sandbox, the browser would end the program.
+        if (const QString reason = refusalReason(); !reason.isEmpty()) {
+            static bool logged = false;
+            if (!std::exchange(logged, true))
+                qCWarning(lcWebModule, "no web views: %s", qPrintable(reason));
+            return nullptr;
+        }
         const auto make = entries().makeSnapshotter;
         return std::unique_ptr<TSWebPageSnapshotter>(make ? make(client) : nullptr);
     });
     TSSocialSignInWindow::setFactory([]() -> std::unique_ptr<TSSocialSignInWindow> {
+        if (const QString reason = refusalReason(); !reason.isEmpty()) {
+            qCWarning(lcWebModule, "no sign-in window: %s", qPrintable(reason));
+            return nullptr;
+        }
         const auto make = entries().makeSignInWindow;
         return std::unique_ptr<TSSocialSignInWindow>(make ? make() : nullptr);
     });

@@ -1,5 +1,6 @@
 #include "TSPlaylistController.h"
 
+#include "TSFileDialogs.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
 #include "TSImageNamed.h"
@@ -412,7 +413,8 @@ void TSPlaylistController::addPlaylistFolder()
 
 void TSPlaylistController::addHotFolder()
 {
-    auto* panel = new QFileDialog(hostWindow(), QStringLiteral("Select a Directory"));
+    const QString folderKey = QStringLiteral("TSLastHotFolderDirectory");
+    auto* panel = new QFileDialog(hostWindow(), QStringLiteral("Select a Directory"), TSFileDialogs::startDirectory(folderKey));
     panel->setObjectName(QStringLiteral("selectDirectoryPanel"));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setOption(QFileDialog::DontUseNativeDialog);
@@ -421,9 +423,10 @@ void TSPlaylistController::addHotFolder()
     panel->setLabelText(QFileDialog::Accept, QStringLiteral("OK"));
     panel->setWindowFlag(Qt::WindowStaysOnTopHint);
     QPointer<TSPlaylistController> self(this);
-    connect(panel, &QFileDialog::fileSelected, this, [self](const QString& folder) {
-        if (self && !folder.isEmpty())
-            self->addHotFolderWithURL(folder);
+    TSFileDialogs::whenAccepted(panel, [self, folderKey](const QStringList& folders) {
+        TSFileDialogs::rememberDirectory(folderKey, folders.first());
+        if (self)
+            self->addHotFolderWithURL(folders.first());
     });
     panel->open();
 }

@@ -6,6 +6,7 @@
 #include "TSBackgroundWork.h"
 #include "TSDateUtilities.h"
 #include "TSDispatchQueue.h"
+#include "TSFileDialogs.h"
 #include "TSFileUtilities.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
@@ -1074,15 +1075,12 @@ void TivAudioBinController::import()
     QStringList filters;
     for (const QString& type : TSImportHelper::audioFileTypes())
         filters.append(QStringLiteral("*.") + type);
-    auto* panel = new QFileDialog(m_view ? m_view->window() : nullptr);
+    auto* panel = new QFileDialog(m_view ? m_view->window() : nullptr, L("TS_AUDIO"), TSFileDialogs::startDirectory(lastDirectoryKey));
     panel->setObjectName(QStringLiteral("audioImportPanel"));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setFileMode(QFileDialog::ExistingFiles);
     panel->setNameFilter(L("TS_AUDIO") + QStringLiteral(" (") + filters.join(QLatin1Char(' ')) + QLatin1Char(')'));
-    const QString last = TSUserDefaults::standardUserDefaults().stringForKey(lastDirectoryKey);
-    if (!last.isEmpty())
-        panel->setDirectory(last);
     QPointer<TivAudioBinController> self(this);
     connect(panel, &QFileDialog::accepted, this, [self, panel] {
         if (!self)

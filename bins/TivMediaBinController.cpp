@@ -1,6 +1,7 @@
 #include "TivMediaBinController.h"
 
 #include "TSBackgroundWork.h"
+#include "TSFileDialogs.h"
 #include "TSMainThreadWork.h"
 #include "TSTransitionController.h"
 
@@ -83,6 +84,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "TSNoZoneAlert.h"
 
 Q_LOGGING_CATEGORY(lcMediaBin, "bins.media")
 
@@ -854,15 +856,13 @@ void TivMediaBinController::import()
     QStringList filters;
     for (const QString& type : TSImportHelper::videoImageFileTypes())
         filters.append(QStringLiteral("*.") + type);
-    auto* panel = new QFileDialog(m_view ? m_view->window() : nullptr);
+    auto* panel = new QFileDialog(m_view ? m_view->window() : nullptr, L("TS_IMPORT"),
+                                  TSFileDialogs::startDirectory(QStringLiteral("TSLastMediaDirectory")));
     panel->setObjectName(QStringLiteral("mediaImportPanel"));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setFileMode(QFileDialog::ExistingFiles);
     panel->setNameFilter(L("TS_IMPORT") + QStringLiteral(" (") + filters.join(QLatin1Char(' ')) + QLatin1Char(')'));
-    const QString last = defaults().stringForKey(QStringLiteral("TSLastMediaDirectory"));
-    if (!last.isEmpty())
-        panel->setDirectory(last);
     // Folders may be chosen as well as files.
     if (auto* list = panel->findChild<QListView*>(QStringLiteral("listView")))
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -1579,6 +1579,8 @@ bool TivMediaBinController::triggerIndex(qint64 index)
     const auto zone = zoneForCue(item);
     if (!zone) {
         qCWarning(lcMediaBin, "no target zone for trigger");
+        if (item)
+            TSNoZoneAlert::show(m_view ? m_view->window() : nullptr);
         return false;
     }
     if (auto live = std::dynamic_pointer_cast<TSLiveVideoCue>(item)) {

@@ -33,9 +33,11 @@
 #include "TSDocumentSizeControllers.h"
 #include "TSEditorLayoutView.h"
 #include "TSElementArrayController.h"
+#include "TSFileDialogs.h"
 #include "TSGraphicView.h"
 #include "TSGridPasteboard.h"
 #include "TSHTMLShapeElement.h"
+#include "TSWebPageSnapshotter.h"
 #include "TSImageElement.h"
 #include "inspector/TSInspectorController.h"
 #include "TSLayoutRenderer.h"
@@ -1407,9 +1409,7 @@ void TSEditorController::createGraphic(int tool)
     case ImageTool:
     case VideoTool: {
         const QString className = prototype->className();
-        QString directory = TSImageElement::mediaDirectory(className);
-        if (directory.isEmpty())
-            directory = QDir::homePath();
+        const QString directory = TSFileDialogs::existingDirectoryOr(TSImageElement::mediaDirectory(className));
         const QStringList types = tool == VideoTool ? TSVideoElement::mediaFileTypes() : TSImageElement::mediaFileTypes();
         QString path;
         if (m_mediaFileChooser) {
@@ -1430,6 +1430,19 @@ void TSEditorController::createGraphic(int tool)
         }
         break;
     }
+    case HTMLTool:
+        // A web element that could never show its page is refused, and the
+        // operator told why.
+        if (const QString reason = TSWebPageSnapshotter::unavailableReason(); !reason.isEmpty()) {
+            const QString title = L("TS_WEB_UNAVAILABLE", "Web pages are not available");
+            QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::Ok,
+                            m_backgroundView ? m_backgroundView->window() : nullptr);
+            box.setInformativeText(reason);
+            box.setObjectName(QStringLiteral("webUnavailableAlert"));
+            box.exec();
+            break;
+        }
+        [[fallthrough]];
     default:
         m_canvasView->setCreatingSource(QVariant());
         m_canvasView->addPrototypeElementOfClass(*prototype);

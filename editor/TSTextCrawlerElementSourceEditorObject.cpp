@@ -18,6 +18,7 @@
 
 #include <utility>
 
+#include "TSFileDialogs.h"
 #include "TSNotificationCenter.h"
 #include "TSTextCrawlerElement.h"
 #include "TSUserDefaults.h"
@@ -168,9 +169,7 @@ void TSTextCrawlerElementSourceEditorObject::handleSourceInputChooser(int return
 void TSTextCrawlerElementSourceEditorObject::chooseFilePath()
 {
     auto& defaults = TSUserDefaults::standardUserDefaults();
-    QString directory = defaults.stringForKey(lastDirectoryKey);
-    if (directory.isEmpty())
-        directory = QDir::homePath() + QStringLiteral("/Documents");
+    const QString directory = TSFileDialogs::startDirectory(lastDirectoryKey);
     QString path;
     if (m_fileChooser) {
         path = m_fileChooser(directory);

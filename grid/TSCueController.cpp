@@ -4,6 +4,7 @@
 #include "TSClearCue.h"
 #include "TSCommModuleCue.h"
 #include "TSCueLayoutView.h"
+#include "TSFileDialogs.h"
 #include "TSImageElement.h"
 #include "TSImportHelper.h"
 #include "TSLiveVideoCue.h"
@@ -53,7 +54,7 @@ QPointer<QWidget>& lastPopover()
 
 QString runFileDialog(const QString& directory, const QStringList& types)
 {
-    QFileDialog panel(QApplication::activeWindow(), L("TS_CHOOSE_MEDIA", "Choose Media"), directory);
+    QFileDialog panel(QApplication::activeWindow(), L("TS_CHOOSE_MEDIA", "Choose Media"), TSFileDialogs::existingDirectoryOr(directory));
     panel.setObjectName(QStringLiteral("TSCueOpenPanel"));
     panel.setOption(QFileDialog::DontUseNativeDialog);
     panel.setFileMode(QFileDialog::ExistingFile);

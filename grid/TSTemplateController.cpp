@@ -33,6 +33,7 @@
 #include "TSDisplaySettingsController.h"
 #include "TSDisplaySlide.h"
 #include "TSDocumentController.h"
+#include "TSFileDialogs.h"
 #include "TSFileUtilities.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
@@ -985,7 +986,8 @@ void TSTemplateController::completeExport(int tag)
             titles.append(value.toMap().value(QStringLiteral("title")).toString());
     if (titles.isEmpty())
         return;
-    QFileDialog panel(window, tr("Export Templates"));
+    const QString folderKey = QStringLiteral("TSLastTemplateExportDirectory");
+    QFileDialog panel(window, tr("Export Templates"), TSFileDialogs::startDirectory(folderKey));
     panel.setObjectName(QStringLiteral("TSTemplateBundleSavePanel"));
     panel.setOption(QFileDialog::DontUseNativeDialog);
     panel.setAcceptMode(QFileDialog::AcceptSave);
@@ -996,6 +998,7 @@ void TSTemplateController::completeExport(int tag)
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return;
     QString destination = panel.selectedFiles().first();
+    TSFileDialogs::rememberDirectory(folderKey, destination);
     qCInfo(lcTemplates, "exporting %d templates to %s", int(titles.size()), qPrintable(destination));
     if (QFileInfo(destination).suffix() != kBundleExtension)
         destination += QLatin1Char('.') + kBundleExtension;

@@ -11,6 +11,7 @@
 #include <QOpenGLContext>
 #include <QOffscreenSurface>
 #include <QOpenGLExtraFunctions>
+#include <QPlatformSurfaceEvent>
 #include <QThread>
 
 #include "SharedContext.h"
@@ -268,7 +269,14 @@ void RenderView::clearScrollOrigin()
 
 void RenderView::exposeEvent(QExposeEvent*)
 {
-    m_exposed = isExposed();
+    if (!isExposed()) {
+        // Waits for a frame in progress, so the drawing thread is off the
+        // surface before the window goes.
+        QMutexLocker guard(&m_updateLock);
+        m_exposed = false;
+    } else {
+        m_exposed = true;
+    }
     setNeedsUpdate(true);
     if (m_exposed.load())
         TSRendererHelper::renderViewExposed(this);
@@ -284,6 +292,15 @@ bool RenderView::onMainWindowScreen() const
 
 bool RenderView::event(QEvent* event)
 {
+    if (event->type() == QEvent::PlatformSurface
+        && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType()
+               == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+        // The surface is destroyed once this returns: the drawing thread
+        // finishes its frame first and then leaves the view alone until it
+        // is exposed again.
+        QMutexLocker guard(&m_updateLock);
+        m_exposed = false;
+    }
     if (m_renderViewType == 0) {
         if (event->type() == QEvent::Enter) {
             if (!onMainWindowScreen()) {

@@ -17,6 +17,7 @@
 
 #include "TSDateUtilities.h"
 #include "TSDisplaySettingsController.h"
+#include "TSFileDialogs.h"
 #include "TSFileUtilities.h"
 #include "TSLocalizedString.h"
 #include "TSRendererHelper.h"
@@ -342,7 +343,8 @@ void TSOutputRecorderWindowController::selectOutputFileLocation()
         chosen = m_savePanel(m_directory, proposed);
     } else {
         chosen = QFileDialog::getSaveFileName(this, L("TS_OUTPUT_RECORDER", "Output Recorder"),
-                                              QDir(m_directory).filePath(proposed), QStringLiteral("Movies (*.mov)"));
+                                              QDir(TSFileDialogs::existingDirectoryOr(m_directory)).filePath(proposed),
+                                              QStringLiteral("Movies (*.mov)"));
         if (!chosen.isEmpty() && QFileInfo(chosen).suffix().compare(QLatin1String("mov"), Qt::CaseInsensitive) != 0)
             chosen += QStringLiteral(".mov");
     }

@@ -207,7 +207,13 @@ void TivNetworkController::openWebRemote(QObject*)
 {
     const QUrl url(m_webRemotePath);
     if (!m_webRemotePath.isEmpty() && url.isValid()) {
-        QDesktopServices::openUrl(url);
+        // No browser to be found or started: the operator is told where the page is.
+        if (!QDesktopServices::openUrl(url))
+            m_alertRunner(L("TS_BROWSER_NOT_STARTED", "The browser could not be started"),
+                          L("TS_BROWSER_NOT_STARTED_INFO",
+                            "No web browser could be started on this computer to show the web remote. "
+                            "Open %1 in a browser here or on another device.")
+                              .arg(url.toString()));
         return;
     }
     m_alertRunner(L("TS_MISSING_NETWORK_SETTINGS", "Missing network settings"),

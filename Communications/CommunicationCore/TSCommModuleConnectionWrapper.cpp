@@ -168,6 +168,9 @@ void TSCommModuleConnectionWrapper::saveAction()
     if (auto communicator = m_parser->hardwareCommunicator())
         communicator->updateFromConfig();
     emit saveRequested(this);
+    // "Connect automatically" holds from the save on, not only at the next start.
+    if (m_reconnect && isConfigured() && !isConnected())
+        connectAction();
 }
 
 TSCommModuleParamConfig* TSCommModuleConnectionWrapper::view()

@@ -70,8 +70,6 @@ QWidget* serialView(TSSerialHardwareCommunicator* serial, QWidget* parent)
         const QString path = index >= 0 ? interfaces->itemData(index).toString() : text.trimmed();
         serial->setDevicePath(path);
         serial->updateDisplayName();
-        if (serial->displayName().isEmpty())
-            serial->setDisplayName(path);
     });
     form->addRow(QStringLiteral("Port:"), interfaces);
 

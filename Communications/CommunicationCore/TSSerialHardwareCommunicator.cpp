@@ -6,6 +6,7 @@
 #include "TSProtocolParser.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSemaphore>
 #include <QSerialPortInfo>
@@ -102,13 +103,25 @@ TSHardwareCommunicatorClass TSSerialHardwareCommunicator::communicatorClass()
 QList<TSHardwareInterfaceDescription> TSSerialHardwareCommunicator::availableInterfaces()
 {
     QList<TSHardwareInterfaceDescription> result;
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
+    QStringList paths;
+    auto add = [&](const QString& path, const QString& name) {
+        if (paths.contains(path))
+            return;
+        paths.append(path);
         TSHardwareInterfaceDescription entry;
-        entry.insert(TSHardwareInterfaceUniqueIdentifier, port.systemLocation());
+        entry.insert(TSHardwareInterfaceUniqueIdentifier, path);
         entry.insert(TSHardwareInterfaceType, 1u);
-        entry.insert(TSHardwareInterfaceDisplayName, port.portName());
+        entry.insert(TSHardwareInterfaceDisplayName, name);
         result.append(entry);
-    }
+    };
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
+        add(port.systemLocation(), port.portName());
+    // USB serial adapters, also where the port enumeration misses them (no
+    // udev, as in containers).
+    const QDir devices(QStringLiteral("/dev"));
+    for (const QString& name :
+         devices.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")}, QDir::System | QDir::Files, QDir::Name))
+        add(devices.filePath(name), name);
     return result;
 }
 
@@ -164,6 +177,8 @@ void TSSerialHardwareCommunicator::updateDisplayName()
             return;
         }
     }
+    // A port typed in by hand (a pty, a port not listed) is named by its path.
+    setDisplayName(m_devicePath);
 }
 
 TSSerialProtocolParser* TSSerialHardwareCommunicator::serialParser() const

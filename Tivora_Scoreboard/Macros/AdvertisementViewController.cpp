@@ -3,6 +3,7 @@
 #include "AddPopOverViewController.h"
 #include "AdvertisementWindowController.h"
 #include "PerformanceAlertController.h"
+#include "TSFileDialogs.h"
 #include "TSFileUtilities.h"
 #include "TSLocalizedString.h"
 #include "TSUndoManager.h"
@@ -473,7 +474,7 @@ void AdvertisementViewController::updateAdZoneMenuForTableCell(TSAdTableCellView
 QFileDialog* AdvertisementViewController::openFolderChooser()
 {
     delete m_folderChooser.data();
-    m_folderChooser = new QFileDialog(m_view);
+    m_folderChooser = new QFileDialog(m_view, QString(), TSFileDialogs::startDirectory(QStringLiteral("TSLastAdvertisementDirectory")));
     m_folderChooser->setAttribute(Qt::WA_DeleteOnClose);
     m_folderChooser->setOption(QFileDialog::DontUseNativeDialog);
     m_folderChooser->setFileMode(QFileDialog::Directory);
@@ -487,6 +488,9 @@ void AdvertisementViewController::addAdvertisement()
     QFileDialog* chooser = openFolderChooser();
     connect(chooser, &QFileDialog::accepted, this, [this, chooser] {
         const QList<QUrl> urls = chooser->selectedUrls();
+        if (!urls.isEmpty() && urls.first().isLocalFile())
+            TSFileDialogs::rememberDirectory(QStringLiteral("TSLastAdvertisementDirectory"),
+                                             QFileInfo(urls.first().toLocalFile()).absolutePath());
         if (!urls.isEmpty())
             addAdvertisementFromFolder(urls.first());
     });

@@ -1,6 +1,7 @@
 #include "AdvertisementWindowController.h"
 
 #include "AdvertisementViewController.h"
+#include "TSFileDialogs.h"
 #include "TSLocalizedString.h"
 #include "TSPaths.h"
 
@@ -288,13 +289,13 @@ void AdvertisementWindowController::exportAdReportAsTabDelimited()
         return;
     const QString text = exportText(m_delegate->adReport());
     delete m_exportPanel.data();
-    m_exportPanel = new QFileDialog(window());
+    m_exportPanel = new QFileDialog(window(), tr("Export Ad Report"));
     m_exportPanel->setAttribute(Qt::WA_DeleteOnClose);
     m_exportPanel->setOption(QFileDialog::DontUseNativeDialog);
     m_exportPanel->setAcceptMode(QFileDialog::AcceptSave);
     m_exportPanel->setNameFilter(QStringLiteral("*.csv"));
     m_exportPanel->setDefaultSuffix(QStringLiteral("csv"));
-    m_exportPanel->setDirectory(TSPaths::expandTildeInPath(QStringLiteral("~/Desktop")));
+    m_exportPanel->setDirectory(TSFileDialogs::existingDirectoryOr(TSPaths::expandTildeInPath(QStringLiteral("~/Desktop"))));
     connect(m_exportPanel, &QFileDialog::fileSelected, this, [this, text](const QString& path) {
         if (!path.isEmpty())
             writeExport(text, path);

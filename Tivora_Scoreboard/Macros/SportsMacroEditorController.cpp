@@ -6,6 +6,7 @@
 #include "SportsMacroController.h"
 #include "TSArrayOperations.h"
 #include "TSDisplaySlide.h"
+#include "TSFileDialogs.h"
 #include "TSImportHelper.h"
 #include "TSLocalizedString.h"
 #include "TSMediaCue.h"
@@ -334,7 +335,10 @@ QWidget* SportsMacroEditorController::makeOptionPanes()
         const auto macro = selectedMacro();
         if (!macro || !m_dataSource)
             return;
-        const QString folderPath = QFileDialog::getExistingDirectory(m_view, L("TS_MACRO_FOLDER", "Folder"));
+        const QString folderKey = QStringLiteral("TSLastMacroDirectory");
+        const QString folderPath = QFileDialog::getExistingDirectory(m_view, L("TS_MACRO_FOLDER", "Folder"),
+                                                                     TSFileDialogs::startDirectory(folderKey));
+        TSFileDialogs::rememberDirectory(folderKey, folderPath);
         if (!folderPath.isEmpty())
             m_dataSource->macroFromFile(folderPath, macro);
     });

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "TSError.h"
+#include "TSFileDialogs.h"
 #include "TSLocalizedString.h"
 
 namespace {
@@ -55,7 +56,8 @@ void SportsSettingsDialogs::presentError(const TSError& error)
 void SportsSettingsDialogs::beginOpenPanel(const QString& directory, const QStringList& extensions,
                                            std::function<void(const QString&)> completion, QWidget* parent)
 {
-    auto* panel = new QFileDialog(parent, QString(), directory, filterFor(extensions));
+    auto* panel = new QFileDialog(parent, QObject::tr("Choose a File"), TSFileDialogs::existingDirectoryOr(directory),
+                                  filterFor(extensions));
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(panel, &QFileDialog::finished, panel, [panel, completion](int result) {
@@ -67,7 +69,8 @@ void SportsSettingsDialogs::beginOpenPanel(const QString& directory, const QStri
 
 QString SportsSettingsDialogs::runSavePanel(const QString& path, const QString& extension, QWidget* parent)
 {
-    QFileDialog panel(parent, QString(), QFileInfo(path).absolutePath(), filterFor({extension}));
+    QFileDialog panel(parent, QObject::tr("Save As"), TSFileDialogs::existingDirectoryOr(QFileInfo(path).absolutePath()),
+                      filterFor({extension}));
     panel.setAcceptMode(QFileDialog::AcceptSave);
     panel.setDefaultSuffix(extension);
     panel.selectFile(QFileInfo(path).fileName());

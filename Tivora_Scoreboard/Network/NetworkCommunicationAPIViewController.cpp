@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -98,6 +100,14 @@ void NetworkCommunicationAPIViewController::buildView()
     connect(reveal, &QAction::toggled, this, [this](bool shown) {
         m_tokenField->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
     });
+    // The hidden token goes to a client through the clipboard.
+    m_copyTokenButton = new QPushButton(text("COPY_TOKEN", "Copy"), this);
+    m_copyTokenButton->setObjectName(QStringLiteral("copyTokenButton"));
+    m_copyTokenButton->setToolTip(text("COPY_TOKEN_TIP", "Copies the authentication token for a client of the API."));
+    connect(m_copyTokenButton, &QPushButton::clicked, this, [this] {
+        if (const auto token = m_tokenStore->token())
+            QGuiApplication::clipboard()->setText(*token);
+    });
     m_generateTokenButton = new QPushButton(text("GENERATE_NEW_TOKEN", "Generate New Token"), this);
     m_apiDocumentationButton = new QPushButton(text("API_DOCUMENTATION", "API Documentation"), this);
     m_statusLabel = new QLabel(this);
@@ -130,8 +140,9 @@ void NetworkCommunicationAPIViewController::buildView()
     grid->addWidget(m_useAuthenticationCheckBox, 3, 1, Qt::AlignLeft);
     grid->addWidget(m_authenticationTokenLabel, 4, 0);
     grid->addWidget(m_tokenField, 4, 1);
+    grid->addWidget(m_copyTokenButton, 4, 2, Qt::AlignLeft);
     grid->addWidget(m_generateTokenButton, 5, 1, Qt::AlignHCenter);
-    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(3, 1);
     outer->addLayout(grid);
     outer->addWidget(m_statusLabel);
     outer->addStretch(1);
@@ -151,7 +162,7 @@ QList<QWidget*> NetworkCommunicationAPIViewController::controlsFollowingEnable()
 {
     return {m_portNumberLabel, m_portNumberTextField, m_useHTTPSLabel, m_useHTTPSCheckBox,
             m_useAuthenticationLabel, m_useAuthenticationCheckBox, m_authenticationTokenLabel, m_tokenField,
-            m_generateTokenButton};
+            m_copyTokenButton, m_generateTokenButton};
 }
 
 void NetworkCommunicationAPIViewController::refreshEnabledState()

@@ -51,6 +51,7 @@ public:
     QCheckBox* useAuthenticationCheckBox() const { return m_useAuthenticationCheckBox; }
     QLineEdit* tokenField() const { return m_tokenField; }
     QPushButton* generateTokenButton() const { return m_generateTokenButton; }
+    QPushButton* copyTokenButton() const { return m_copyTokenButton; }
     QPushButton* apiDocumentationButton() const { return m_apiDocumentationButton; }
     QLabel* statusLabel() const { return m_statusLabel; }
     QList<QWidget*> controlsFollowingEnable() const;
@@ -85,6 +86,7 @@ private:
     QCheckBox* m_useAuthenticationCheckBox = nullptr;
     QLabel* m_authenticationTokenLabel = nullptr;
     QLineEdit* m_tokenField = nullptr;
+    QPushButton* m_copyTokenButton = nullptr;
     QPushButton* m_generateTokenButton = nullptr;
     QPushButton* m_apiDocumentationButton = nullptr;
     QLabel* m_statusLabel = nullptr;

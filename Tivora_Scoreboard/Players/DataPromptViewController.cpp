@@ -3,6 +3,7 @@
 #include "DatePickerViewController.h"
 #include "LiveDataFileImporter.h"
 #include "MLBDataImporter.h"
+#include "TSFileDialogs.h"
 #include "TSLocalizedString.h"
 #include "TSUserDefaults.h"
 
@@ -294,16 +295,15 @@ void DataPromptViewController::addNewTeam()
 
 void DataPromptViewController::getFile()
 {
-    auto* dialog = new QFileDialog(m_view ? m_view->window() : nullptr,
-                                   text("TS_CHOOSE_DIRECTORY", "Select a File"));
+    auto* dialog = new QFileDialog(m_view ? m_view->window() : nullptr, text("TS_CHOOSE_FILE", "Select a File"),
+                                   TSFileDialogs::startDirectory(kLastDataImportDirectory));
+    dialog->setObjectName(QStringLiteral("statCrewFilePanel"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    const QVariant last = TSUserDefaults::standardUserDefaults().objectForKey(kLastDataImportDirectory);
-    if (last.isValid()) {
-        const QUrl folder(last.toString());
-        dialog->setDirectory(folder.isLocalFile() ? folder.toLocalFile() : last.toString());
-    }
-    connect(dialog, &QFileDialog::urlSelected, this, [this](const QUrl& url) { chooseFile(url); });
+    TSFileDialogs::whenAccepted(dialog, [this, guard = QPointer<DataPromptViewController>(this)](const QStringList& files) {
+        if (guard)
+            chooseFile(QUrl::fromLocalFile(files.first()));
+    });
     dialog->open();
 }
 

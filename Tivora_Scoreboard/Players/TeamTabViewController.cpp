@@ -2,6 +2,7 @@
 
 #include "PlayersModuleLook.h"
 #include "TSDocument.h"
+#include "TSFileDialogs.h"
 #include "TSUserDefaults.h"
 
 #include <QDir>
@@ -95,9 +96,7 @@ void TeamTabViewController::importPlayerPhotos()
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly, true);
     panel->setAttribute(Qt::WA_DeleteOnClose);
-    const QUrl last(TSUserDefaults::standardUserDefaults().stringForKey(lastPhotoImportDirectoryKey));
-    if (last.isValid() && last.isLocalFile())
-        panel->setDirectory(last.toLocalFile());
+    panel->setDirectory(TSFileDialogs::startDirectory(lastPhotoImportDirectoryKey));
     m_panel = panel;
     connect(panel, &QFileDialog::finished, this, &TeamTabViewController::photoPanelFinished);
     panel->open();

@@ -13,6 +13,7 @@
 #include "ConnectionStatus.h"
 #include "LiveDataController.h"
 #include "SportScreenCollaborators.h"
+#include "TSFileDialogs.h"
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
 #include "TSUserDefaults.h"
@@ -26,7 +27,11 @@ QString localized(const char* key, const char* value)
 
 std::optional<QUrl> chooseFileModally(QWidget* parent)
 {
-    const QUrl url = QFileDialog::getOpenFileUrl(parent);
+    const QString folderKey = QStringLiteral("TSLastLiveDataDirectory");
+    const QUrl url = QFileDialog::getOpenFileUrl(parent, localized("TS_CHOOSE_FILE", "Select a File"),
+                                                 QUrl::fromLocalFile(TSFileDialogs::startDirectory(folderKey)));
+    if (url.isLocalFile())
+        TSFileDialogs::rememberDirectory(folderKey, url.toLocalFile());
     return url.isEmpty() ? std::nullopt : std::optional<QUrl>(url);
 }
 

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "TSFileDialogs.h"
 #include "TSGeometryFunctions.h"
 #include "TSOutputFunctions.h"
 #include "TSTransition.h"
@@ -171,8 +172,12 @@ std::function<QString(QWidget*)>& openPanel()
         QStringList patterns;
         for (const QByteArray& format : QImageReader::supportedImageFormats())
             patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-        return QFileDialog::getOpenFileName(parent, QString(), QString(),
-                                            QObject::tr("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
+        const QString folderKey = QStringLiteral("TSLastImageDirectory");
+        const QString path = QFileDialog::getOpenFileName(parent, QObject::tr("Choose an Image"),
+                                                          TSFileDialogs::startDirectory(folderKey),
+                                                          QObject::tr("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
+        TSFileDialogs::rememberDirectory(folderKey, path);
+        return path;
     };
     return panel;
 }

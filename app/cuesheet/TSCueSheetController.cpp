@@ -2,6 +2,7 @@
 
 #include "TSAudioCue.h"
 #include "TSCueInspectorController.h"
+#include "TSFileDialogs.h"
 #include "TSImportHelper.h"
 #include "TSLiveDataSlideCue.h"
 #include "TSLiveVideoCue.h"
@@ -39,6 +40,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include "TSNoZoneAlert.h"
 
 Q_LOGGING_CATEGORY(lcCueSheet, "app.cuesheet")
 
@@ -371,6 +373,7 @@ void TSCueSheetController::fireCue(const TSPlaylistNode::Child& item)
         const std::shared_ptr<TSZoneElement> zone = zoneFor(media->targetZoneUUID());
         if (!zone) {
             qCWarning(lcCueSheet) << "Can't trigger media without a zone!";
+            TSNoZoneAlert::show(window());
             return;
         }
         std::shared_ptr<TSTransition> transition;
@@ -410,6 +413,7 @@ void TSCueSheetController::fireCue(const TSPlaylistNode::Child& item)
         const std::shared_ptr<TSZoneElement> zone = zoneFor(live->targetZoneUUID());
         if (!zone) {
             qCWarning(lcCueSheet) << "no target zone for trigger";
+            TSNoZoneAlert::show(window());
             return;
         }
         const std::shared_ptr<TSLiveVideoElement> element = live->element();
@@ -434,7 +438,8 @@ void TSCueSheetController::fireCue(const TSPlaylistNode::Child& item)
 
 void TSCueSheetController::addButtonAction()
 {
-    auto* panel = new QFileDialog(window(), text("TS_ADD_MEDIA", "Add media files"));
+    const QString folderKey = QStringLiteral("TSLastMediaDirectory");
+    auto* panel = new QFileDialog(window(), text("TS_ADD_MEDIA", "Add media files"), TSFileDialogs::startDirectory(folderKey));
     panel->setObjectName(QStringLiteral("cueSheetOpenPanel"));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setOption(QFileDialog::DontUseNativeDialog);
@@ -444,8 +449,11 @@ void TSCueSheetController::addButtonAction()
         patterns.append(QStringLiteral("*.") + type);
     panel->setNameFilters({text("TS_MEDIA_FILES", "Media files") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'),
                            text("TS_ALL_FILES", "All files") + QStringLiteral(" (*)")});
-    connect(panel, &QFileDialog::filesSelected, this, [this](const QStringList& files) {
-        performFilepathsImport(ValidFilesFromImport(files), NotFoundRow);
+    QPointer<TSCueSheetController> self(this);
+    TSFileDialogs::whenAccepted(panel, [self, folderKey](const QStringList& files) {
+        TSFileDialogs::rememberDirectory(folderKey, files.first());
+        if (self)
+            self->performFilepathsImport(ValidFilesFromImport(files), NotFoundRow);
     });
     panel->open();
 }

@@ -210,6 +210,9 @@ void TSModuleViewController::showModule()
     ensureInitialized();
     QWidget* v = view();
     if (m_isWindowed) {
+        // A panel closed by its close box counts as closed at once.
+        if (m_isOpen && !(m_detachedWindow && m_detachedWindow->isVisible()))
+            setIsOpen(false);
         if (m_isOpen) {
             if (m_detachedWindow) {
                 m_detachedWindow->hide();
@@ -248,7 +251,12 @@ void TSModuleViewController::attach()
     // Hangs from the top of the content area, centred; a new window each time.
     const QSize size = v->size().expandedTo(QSize(360, 150));
     const int x = (area->width() - size.width()) / 2;
-    delete m_sheetWindow.data();
+    // The view leaves the old window before it goes, or it would go with it.
+    if (m_sheetWindow) {
+        if (v->parentWidget() == m_sheetWindow)
+            v->setParent(nullptr);
+        delete m_sheetWindow.data();
+    }
     QWidget* sheet = attachedModuleWindowForContentRect(QRect(QPoint(x, 0), size));
     putView(sheet, v);
     // The resize corner stays above the module's view.

@@ -19,7 +19,9 @@
 #include "SportViewController.h"
 #include "SportsSettingsDialogs.h"
 #include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
 #include "TSTestSupport.h"
+#include "TSModuleViewController.h"
 #include "TivWindow.h"
 
 namespace {
@@ -224,5 +226,97 @@ TEST_F(TSAllControlsTest, EveryReachableButtonAndMenuItemRunsWithoutFailing)
     dialogs.alertAnswers = {1};
     delegate.action(QStringLiteral("quitApplication"))->trigger();
     EXPECT_TRUE(delegate.window()->isVisible());
+    delegate.applicationWillTerminate();
+}
+
+// Every module and pane of the Window menu shown, hidden and shown again, in
+// each place a module can be: attached, closed by its own button, detached and
+// closed by its panel's close box.
+TEST_F(TSAllControlsTest, EveryModuleShowsHidesAndShowsAgain)
+{
+    Dismisser dismisser;
+    TSURLCatcher browser;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
+    ASSERT_TRUE(basketball);
+    basketball->click();
+    ASSERT_TRUE(delegate.sportViewController());
+    delegate.window()->show();
+    TSTestSupport::processEventsFor(10);
+
+    for (const char* name : {"openTimers", "openAnnouncements", "openSocialMedia", "openPlayers", "openSettingsEditor",
+                             "openLiveData", "openMediaBin", "openAudioBin", "openCuePanel", "toggleEditor"}) {
+        SCOPED_TRACE(name);
+        QAction* item = menuBarAction(delegate, QString::fromLatin1(name));
+        ASSERT_TRUE(item);
+        if (!item->isEnabled())
+            continue;
+        for (int i = 0; i < 5; ++i) {
+            item->trigger();
+            TSTestSupport::processEventsFor(5);
+            Dismisser::dismissAll();
+        }
+        item->trigger(); // back where it started
+        TSTestSupport::processEventsFor(5);
+        Dismisser::dismissAll();
+    }
+
+    const std::pair<const char*, TSModuleViewController*> modules[] = {
+        {"openTimers", delegate.clockModule()},
+        {"openAnnouncements", delegate.announcementsController()},
+        {"openSocialMedia", delegate.socialMediaModule()}};
+    for (const auto& [name, module] : modules) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(module);
+        QAction* item = menuBarAction(delegate, QString::fromLatin1(name));
+        ASSERT_TRUE(item);
+        auto shown = [module = module] { return module->view()->isVisible(); };
+        if (shown())
+            item->trigger();
+        ASSERT_FALSE(shown());
+        for (int i = 1; i <= 5; ++i) {
+            item->trigger();
+            TSTestSupport::processEventsFor(5);
+            EXPECT_EQ(shown(), i % 2 == 1) << "after " << i;
+        }
+        ASSERT_TRUE(shown());
+        // Closed with the "×" of its header (attached), then shown again.
+        auto* close = module->view()->findChild<QPushButton*>(QStringLiteral("closeButton"));
+        ASSERT_TRUE(close);
+        if (close->isVisible()) {
+            close->click();
+            TSTestSupport::processEventsFor(5);
+            EXPECT_FALSE(shown());
+            item->trigger();
+            TSTestSupport::processEventsFor(5);
+            EXPECT_TRUE(shown());
+        }
+        // Detached in its own panel, closed by the panel's close box, shown again.
+        auto* windowed = module->view()->findChild<QPushButton*>(QStringLiteral("toggleWindowedButton"));
+        ASSERT_TRUE(windowed);
+        windowed->click();
+        TSTestSupport::processEventsFor(5);
+        ASSERT_TRUE(module->isWindowed());
+        ASSERT_TRUE(module->detachedModuleWindow());
+        EXPECT_TRUE(shown());
+        module->detachedModuleWindow()->close();
+        TSTestSupport::processEventsFor(5);
+        EXPECT_FALSE(shown());
+        item->trigger();
+        TSTestSupport::processEventsFor(5);
+        EXPECT_TRUE(shown());
+        item->trigger();
+        item->trigger();
+        TSTestSupport::processEventsFor(5);
+        EXPECT_TRUE(shown());
+        // And back in its usual place.
+        windowed->click();
+        TSTestSupport::processEventsFor(5);
+        EXPECT_FALSE(module->isWindowed());
+        EXPECT_TRUE(shown());
+        item->trigger();
+        TSTestSupport::processEventsFor(5);
+    }
     delegate.applicationWillTerminate();
 }

@@ -6,10 +6,13 @@
 #include <QTabWidget>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QRegularExpression>
 #include <QTcpServer>
 
@@ -117,7 +120,20 @@ TEST_F(TSAppNetworkAPITest, ScoresOverHTTPAndHTTPSWithTheTokenOnAndOff)
     const QString token = *store.token();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-Za-z]{23}$")).match(token).hasMatch()) << token.toStdString();
     EXPECT_TRUE(dialogs.alerts.isEmpty());
-    const QByteArray bearer = "Authorization: Bearer " + token.toUtf8();
+    // The hidden token is copied with the page's Copy button for a client,
+    // and written to no log on the way.
+    ASSERT_TRUE(pane->copyTokenButton()->isVisibleTo(preferences->preferencesPanel()));
+    ASSERT_TRUE(pane->copyTokenButton()->isEnabled());
+    QApplication::clipboard()->clear();
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
+    QTest::mouseClick(pane->copyTokenButton(), Qt::LeftButton);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(QApplication::clipboard()->text(), token);
+    for (const QString& line : logged)
+        EXPECT_FALSE(line.contains(token)) << line.toStdString();
+    const QByteArray bearer = "Authorization: Bearer " + QApplication::clipboard()->text().toUtf8();
 
     // Token on, from the page's check box.
     pane->useAuthenticationCheckBox()->click();

@@ -20,6 +20,7 @@ class ScriptedDialogs : public TSAppDialogs {
 public:
     std::deque<int> alertAnswers;
     QStringList alerts;
+    QStringList informativeTexts;
     QString savePath;
     QString openPath;
     bool agree = true;
@@ -27,9 +28,10 @@ public:
     int savePanels = 0;
     int openPanels = 0;
 
-    int runAlert(const QString& message, const QString&, const QStringList&) override
+    int runAlert(const QString& message, const QString& informativeText, const QStringList&) override
     {
         alerts.append(message);
+        informativeTexts.append(informativeText);
         if (alertAnswers.empty())
             return 0;
         const int answer = alertAnswers.front();

@@ -170,6 +170,9 @@ TEST_F(TSCommunicationsPaneTest, AddsConfiguresConnectsAndRemovesATCPDevice)
         sheet->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/communications-sheet.png"));
     }
 
+    // Without "Connect automatically", so that the list's Connect connects it.
+    ASSERT_TRUE(sheet->reconnectButton()->isChecked());
+    QTest::mouseClick(sheet->reconnectButton(), Qt::LeftButton);
     QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
     const QByteArray saved = readAll(devicesFile());
@@ -237,6 +240,7 @@ TEST_F(TSCommunicationsPaneTest, ASerialDeviceIsSetUpOnAPtyAndReconfigured)
     ASSERT_GE(fast, 0);
     speed->setCurrentIndex(fast);
     emit speed->activated(fast);
+    QTest::mouseClick(sheet->reconnectButton(), Qt::LeftButton); // connected below from the list
     sheet->saveButton()->click();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
     const QByteArray saved = readAll(devicesFile());
@@ -328,10 +332,9 @@ TEST_F(TSCommunicationsPaneTest, AGlobalCacheRelaySetUpInThePreferencesSwitchesT
         address->clear();
         QTest::keyClicks(address, QStringLiteral("127.0.0.1"));
         port->setValue(relayBox.serverPort());
+        // Saved with "Connect automatically" (the default), it connects.
         sheet->saveButton()->click();
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
-        select(pane, 0);
-        pane->connectButton()->click();
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return relayBox.hasPendingConnections(); }));
         QTcpSocket* box = relayBox.nextPendingConnection();
         auto wrapper = manager->connectionWrappers().first();
@@ -781,8 +784,6 @@ TEST_F(TSCommunicationsPaneTest, ACITPMediaServerIsSetUpInThePreferences)
         EXPECT_TRUE(saved.contains("<TSTCPNetworkHardwareCommunicator")) << saved.toStdString();
         EXPECT_TRUE(saved.contains("mode=\"2\"")) << saved.toStdString();
 
-        select(pane, 0);
-        pane->connectButton()->click();
         auto wrapper = manager->connectionWrappers().first();
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }));
         QTcpSocket console;
@@ -805,4 +806,54 @@ TEST_F(TSCommunicationsPaneTest, ACITPMediaServerIsSetUpInThePreferences)
     }
     defaults.removeObjectForKey(QStringLiteral("CITPAnnounceAddress"));
     defaults.removeObjectForKey(QStringLiteral("CITPAnnouncePort"));
+}
+
+// A serial device on a port typed into the sheet (a pty): the list's Hardware
+// column names the whole port, and with "Connect automatically" ticked the
+// saved device connects without the Connect button.
+TEST_F(TSCommunicationsPaneTest, ATypedPortIsShownWholeAndConnectAutomaticallyConnectsAtSave)
+{
+    int master = -1, slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    delegate.initCommModule();
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    TSTestSupport::processEventsFor(300);
+    TSCommunicationsPrefController* pane = openPane(delegate);
+    ASSERT_TRUE(pane);
+    TSCommModuleParserConfig* sheet = addDevice(pane, QStringLiteral("Daktronics"));
+    ASSERT_TRUE(sheet);
+    // "Serial" chosen with the keyboard in the hardware menu.
+    sheet->hardwarePopup()->setFocus();
+    QTest::keyClicks(sheet->hardwarePopup(), QStringLiteral("Serial"));
+    ASSERT_EQ(sheet->hardwarePopup()->currentText(), QStringLiteral("Serial"));
+    ASSERT_TRUE(sheet->installedConfigView());
+    auto* port = sheet->installedConfigView()->findChild<QComboBox*>(QStringLiteral("interfacePopup"));
+    ASSERT_TRUE(port && port->lineEdit());
+    port->lineEdit()->setFocus();
+    port->lineEdit()->selectAll();
+    QTest::keyClick(port->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(port->lineEdit(), QString::fromLocal8Bit(name));
+    if (!sheet->reconnectButton()->isChecked())
+        QTest::mouseClick(sheet->reconnectButton(), Qt::LeftButton);
+    ASSERT_TRUE(sheet->reconnectButton()->isChecked());
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+
+    QTreeWidgetItem* row = pane->deviceList()->topLevelItem(0);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(2), QString::fromLocal8Bit(name));
+    auto serial = std::dynamic_pointer_cast<TSSerialHardwareCommunicator>(
+        manager->connectionWrappers().first()->parser()->hardwareCommunicator());
+    ASSERT_TRUE(serial);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return serial->isOpen(); })) << "not connected after the save";
+    EXPECT_TRUE(manager->connectionWrappers().first()->isConnected());
+    select(pane, 0);
+    pane->removeButton()->click();
+    ::close(master);
+    ::close(slave);
+    delegate.applicationWillTerminate();
 }

@@ -8,21 +8,26 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "SportEditorViewController.h"
+#include "SportViewController.h"
 #include "SportsSettingsDialogs.h"
 #include "TSAppTestSupport.h"
 #include "TSAudioCue.h"
+#include "TSCanvasViewController.h"
 #include "TSCueInspectorController.h"
 #include "TSCueSheetController.h"
 #include "TSDocumentSizeControllers.h"
 #include "TSDisplaySlide.h"
 #include "TSMediaCue.h"
 #include "TSMessageCue.h"
+#include "TSNoZoneAlert.h"
 #include "TSPlaylistDocument.h"
 #include "TSPresentationDocument.h"
 #include "TSPropCue.h"
@@ -483,4 +488,40 @@ TEST_F(TSCueSheetTest, APropCueFiredFromItsRowShowsTheOverlaySlide)
     }, 5000));
     sheet->tableView()->selectAll();
     sheet->deleteSelection();
+}
+
+// The row's ▶ on a new bundle, which has no zone: the window says why
+// nothing shows and offers the zones page.
+TEST_F(TSCueSheetTest, FiringMediaWithoutAZoneSaysSoAndOffersTheZones)
+{
+    QTemporaryDir media;
+    QImage red(64, 36, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QString picture = media.filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(red.save(picture));
+    TSAppDelegate delegate(&dialogs);
+    openBasketball(delegate);
+    ASSERT_TRUE(TSZoneController::sharedController().zones().isEmpty());
+    TSCueSheetController* sheet = delegate.cueSheetController();
+    ASSERT_TRUE(sheet);
+    drop(sheet->tableView(), {QUrl::fromLocalFile(picture)});
+    ASSERT_EQ(sheet->numberOfRows(), 1);
+    TSTableView* table = sheet->tableView();
+    auto* rowView = qobject_cast<TSCueSheetTableCellView*>(table->indexWidget(table->model()->index(0, 0)));
+    ASSERT_TRUE(rowView);
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QApplication::sendEvent(rowView, &enter);
+    ASSERT_FALSE(rowView->fireCueButton()->isHidden());
+    QTest::mouseClick(rowView->fireCueButton(), Qt::LeftButton);
+    QMessageBox* alert = TSNoZoneAlert::visibleAlert();
+    ASSERT_TRUE(alert) << "only the log said so";
+    EXPECT_EQ(alert->parentWidget(), delegate.window()) << "in the main window";
+    auto* openZones = alert->findChild<QPushButton*>(QStringLiteral("openZonesButton"));
+    ASSERT_TRUE(openZones);
+    QTest::mouseClick(openZones, Qt::LeftButton);
+    TSTestSupport::processEventsFor(20);
+    TSCanvasViewController* page = delegate.sportViewController()->editorController()->zoneEditorController();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->view()->isVisible());
+    TSTestSupport::processEventsFor(1500);
 }

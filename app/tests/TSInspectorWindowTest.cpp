@@ -6,11 +6,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QDir>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "OverlayWindowController.h"
 #include "SportsSettingsDialogs.h"
@@ -19,16 +23,19 @@
 #include "TSColorWell.h"
 #include "TSBasketballWindowSupport.h"
 #include "TSDarkControls.h"
+#include "TSDialogTestSupport.h"
 #include "TSDisplaySlide.h"
 #include "TSEditorController.h"
 #include "TSElementArrayController.h"
 #include "TSGraphicView.h"
 #include "TSTableView.h"
 #include "TSTestSupport.h"
+#include "TSTextAttributes.h"
 #include "TSTextElement.h"
 #include "TSTransition.h"
 #include "TSTransitionController.h"
 #include "TSUserDefaults.h"
+#include "TSWebPageSnapshotter.h"
 #include "TivDocumentController.h"
 #include "TivWindow.h"
 #include "inspector/TSInspectorController.h"
@@ -68,6 +75,23 @@ protected:
     {
         SportsSettingsDialogs::setShared(nullptr);
         closeAllDocuments();
+    }
+
+    // Window > Overlay, then its Edit button: the slide editor.
+    TSEditorController* openOverlayEditor(TSAppDelegate& delegate)
+    {
+        if (!delegate.applicationWillFinishLaunching() || !openBasketballInShownWindow(delegate))
+            return nullptr;
+        if (!TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000))
+            return nullptr;
+        delegate.action(QStringLiteral("openLiveData"))->trigger();
+        auto* edit = delegate.overlayWindowController()->view()->findChild<QPushButton*>(QStringLiteral("editButton"));
+        if (!edit)
+            return nullptr;
+        edit->click();
+        TSTestSupport::processEventsFor(20);
+        TSEditorController* editor = delegate.editorController();
+        return editor && editor->editingSlide() ? editor : nullptr;
     }
 
     ScriptedDialogs dialogs;
@@ -150,5 +174,80 @@ TEST_F(TSInspectorWindowTest, TheOverlayEditorsInspectorShowsTheTextPageAndGives
 
     delegate.action(QStringLiteral("toggleEditor"))->trigger();
     TSTestSupport::processEventsFor(10);
+    delegate.applicationWillTerminate();
+}
+
+// The text page's colour well opens the colour panel on screen, in front of
+// the main window; a colour typed into the panel's own field colours the
+// text.
+TEST_F(TSInspectorWindowTest, TheColourWellOpensAShownPanelThatColoursTheText)
+{
+    TSAppDelegate delegate(&dialogs);
+    TSEditorController* editor = openOverlayEditor(delegate);
+    ASSERT_TRUE(editor);
+    TSInspectorController* inspector = editor->inspectorController();
+    editor->toolButton(TSEditorController::TextTool)->click();
+    TSTestSupport::processEventsFor(5);
+    TSGraphicView* canvas = editor->canvasView();
+    auto text = std::dynamic_pointer_cast<TSTextElement>(editor->editingSlide()->displayElements().value(0));
+    ASSERT_TRUE(text);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->widgetRectForSlideRect(QRectF(5, 5, 1, 1)).center().toPoint());
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->widgetRectForSlideRect(text->bounds()).center().toPoint());
+    TSTestSupport::processEventsFor(5);
+    QTest::mouseClick(inspector->pageSelectorCell(TSInspectorController::TextPage), Qt::LeftButton);
+    QApplication::setActiveWindow(delegate.window());
+    TSTestSupport::processEventsFor(5);
+
+    ASSERT_TRUE(inspector->fontColorWell()->isVisible());
+    QTest::mouseClick(inspector->fontColorWell(), Qt::LeftButton);
+    QColorDialog* panel = TSDialogTestSupport::visibleColorDialog();
+    ASSERT_TRUE(panel) << "no colour panel on screen";
+    // It stays up once it has taken the focus from the main window.
+    QApplication::setActiveWindow(panel);
+    TSTestSupport::processEventsFor(50);
+    ASSERT_TRUE(panel->isVisible());
+    QLineEdit* html = nullptr;
+    for (QLineEdit* field : panel->findChildren<QLineEdit*>())
+        if (field->text().startsWith(QLatin1Char('#')))
+            html = field;
+    ASSERT_TRUE(html);
+    html->setFocus();
+    html->selectAll();
+    QTest::keyClicks(html, QStringLiteral("#ff0000"));
+    QTest::keyClick(html, Qt::Key_Return);
+    TSTestSupport::processEventsFor(5);
+    EXPECT_EQ(inspector->fontColorWell()->color(), QColor(255, 0, 0));
+    EXPECT_EQ(TSTextAttributes::foregroundColorOf(text->textStorage().attributesAtIndex(0)), QColor(255, 0, 0));
+    panel->hide();
+    delegate.applicationWillTerminate();
+}
+
+// Where the browser engine cannot run (as root without the sandbox switch),
+// the Web tool says why and adds no element that would never show its page.
+TEST_F(TSInspectorWindowTest, TheWebToolSaysWhyWhenNoWebPageCanBeShown)
+{
+    TSWebPageSnapshotter::setUnavailableReasonProvider([] { return QStringLiteral("No browser engine here."); });
+    TSAppDelegate delegate(&dialogs);
+    TSEditorController* editor = openOverlayEditor(delegate);
+    ASSERT_TRUE(editor);
+    const auto before = editor->editingSlide()->displayElements().size();
+    QString shown;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            box && box->objectName() == QStringLiteral("webUnavailableAlert")) {
+            shown = box->text() + QLatin1Char('|') + box->informativeText();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        }
+    });
+    answer.start();
+    QTest::mouseClick(editor->toolButton(TSEditorController::HTMLTool), Qt::LeftButton);
+    TSTestSupport::processEventsFor(20);
+    answer.stop();
+    TSWebPageSnapshotter::setUnavailableReasonProvider({});
+    EXPECT_TRUE(shown.contains(QStringLiteral("No browser engine here."))) << shown.toStdString();
+    EXPECT_EQ(editor->editingSlide()->displayElements().size(), before);
+    EXPECT_TRUE(delegate.window()->isVisible()) << "the program runs on";
     delegate.applicationWillTerminate();
 }

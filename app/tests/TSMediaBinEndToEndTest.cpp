@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QComboBox>
@@ -15,15 +16,20 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
 
+#include "SportEditorViewController.h"
+#include "SportViewController.h"
 #include "SportsSettingsDialogs.h"
+#include "TSCanvasViewController.h"
 #include "TSAppTestSupport.h"
 #include "TSBasketballWindowSupport.h"
 #include "TSGridPasteboard.h"
 #include "TSLiveVideoCue.h"
 #include "TSMediaCue.h"
+#include "TSNoZoneAlert.h"
 #include "TSPlaylistDocument.h"
 #include "TSPlaylistNode.h"
 #include "TSRendererHelper.h"
@@ -497,4 +503,59 @@ TEST_F(TSMediaBinEndToEndTest, ThePlaylistMenuImportsTheSampleMedia)
     EXPECT_EQ(bin->selectedPlaylistNode(), library);
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return bin->numberOfItemsInSection(0) == 3; }, 5000));
     delegate.applicationWillTerminate();
+}
+
+// A tile clicked in a playlist with no zone says so in the window and offers
+// the zones page; there the first "+" (with its first-visit hint up) adds a
+// zone.
+TEST_F(TSMediaBinEndToEndTest, ATileWithoutAZoneSaysSoAndTheZonesPageAddsOneAtTheFirstClick)
+{
+    QImage image(64, 36, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    const QString picture = media.filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(image.save(picture));
+    TSAppDelegate delegate(&dialogs);
+    launchIntoBasketball(delegate);
+    TivWindow* window = delegate.window();
+    window->resize(1600, 1000);
+    TivMediaBinController* bin = delegate.mediaBinController();
+    if (!bin->layoutView()->isVisible()) {
+        QAction* open = menuBarAction(delegate, QStringLiteral("openMediaBin"));
+        ASSERT_TRUE(open);
+        open->trigger();
+        TSTestSupport::processEventsFor(50);
+    }
+    auto& zones = TSZoneController::sharedController();
+    ASSERT_TRUE(zones.zones().isEmpty()) << "a new bundle has no zone";
+    auto playlist = TSPlaylistNode::playlistNodeWithName(QStringLiteral("Colours"), {TSMediaCue::initWithFilePath(picture)});
+    bin->playlistDoc()->rootNode()->addChild(playlist);
+    bin->reloadOutline(false);
+    bin->outlineSelectRow(bin->outlineRowForItem(playlist.get()), false);
+    bin->outlineViewAction(nullptr);
+    ASSERT_EQ(bin->selectedPlaylistNode(), playlist);
+    TSTestSupport::processEventsFor(50);
+
+    TSMediaBinLayoutView* grid = bin->layoutView();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->rectForItemAtIndexPath(TSIndexPath{0, 0}).center().toPoint());
+    QMessageBox* alert = TSNoZoneAlert::visibleAlert();
+    ASSERT_TRUE(alert) << "nothing in the window says why nothing shows";
+    EXPECT_TRUE(window->isAncestorOf(alert) || alert->parentWidget() == window);
+    auto* openZones = alert->findChild<QPushButton*>(QStringLiteral("openZonesButton"));
+    ASSERT_TRUE(openZones);
+    QTest::mouseClick(openZones, Qt::LeftButton);
+    TSTestSupport::processEventsFor(20);
+    EXPECT_FALSE(TSNoZoneAlert::visibleAlert());
+
+    TSCanvasViewController* page = delegate.sportViewController()->editorController()->zoneEditorController();
+    ASSERT_TRUE(page && page->view()->isVisible());
+    QPointer<QWidget> hint = window->findChild<QWidget*>(QStringLiteral("addPopOver"));
+    ASSERT_TRUE(hint && hint->isVisible()) << "the first visit shows the hint";
+    // The click goes through the window, as the window system delivers it.
+    QAbstractButton* add = page->addButton();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, add->mapTo(window, add->rect().center()));
+    TSTestSupport::processEventsFor(20);
+    EXPECT_EQ(zones.zones().size(), 1);
+    EXPECT_TRUE(!hint || !hint->isVisible()) << "the click closed the hint as well";
+    zones.removeZonesAtIndexes(TSIndexSet(0));
+    TSTestSupport::processEventsFor(1500);
 }

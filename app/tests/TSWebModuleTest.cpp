@@ -117,3 +117,28 @@ TEST(TSWebModule, MakesSignInWindowsThatReportTheirRedirects)
     window->end();
     EXPECT_FALSE(window->isVisible());
 }
+
+// As root without the switch Qt documents, the browser would refuse to start
+// and end the program: no view is made, the reason is given, and the program
+// runs on.
+TEST(TSWebModule, AsRootWithoutTheSandboxSwitchMakesNoViewAndSaysWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs as root only";
+    const QByteArray kept = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const QString reason = TSWebPageSnapshotter::unavailableReason();
+    Client client;
+    std::unique_ptr<TSWebPageSnapshotter> view = TSWebPageSnapshotter::make(&client);
+    std::unique_ptr<TSSocialSignInWindow> window = TSSocialSignInWindow::make();
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", kept.isEmpty() ? QByteArray("1") : kept);
+    EXPECT_TRUE(reason.contains(QLatin1String("root"))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QLatin1String("QTWEBENGINE_DISABLE_SANDBOX")));
+    EXPECT_FALSE(view);
+    EXPECT_FALSE(window);
+    EXPECT_TRUE(TSWebPageSnapshotter::unavailableReason().isEmpty());
+    std::unique_ptr<TSWebPageSnapshotter> again = TSWebPageSnapshotter::make(&client);
+    EXPECT_TRUE(again) << "with the switch the view is made";
+    if (again)
+        again->close();
+}

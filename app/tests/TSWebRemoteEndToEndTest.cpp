@@ -3,7 +3,10 @@
 // that loads the basketball page from 127.0.0.1 and presses a button on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QFile>
 #include <QHostInfo>
 #include <QLineEdit>
 #include <QProcess>
@@ -348,5 +351,34 @@ TEST_F(TSWebRemoteTest, NetworkPreferencesSwitchNameAndPassword)
     enable->click();
     EXPECT_TRUE(remote().httpServer().isRunning());
     EXPECT_TRUE(button->isEnabled());
+    delegate.applicationWillTerminate();
+}
+
+// No browser can be started (none on the path): the Remote button says so
+// and gives the page's address.
+TEST_F(TSWebRemoteTest, RemoteButtonSaysWhyWhenNoBrowserStarts)
+{
+    const QByteArray path = qgetenv("PATH"), browserVariable = qgetenv("BROWSER");
+    QTemporaryDir empty;
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    qunsetenv("BROWSER");
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    SportViewController* screen = delegate.sportViewController();
+    ASSERT_TRUE(screen);
+    auto* button = screen->view()->findChild<QPushButton*>(QStringLiteral("remoteButton"));
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    qputenv("PATH", path);
+    if (!browserVariable.isEmpty())
+        qputenv("BROWSER", browserVariable);
+    EXPECT_TRUE(dialogs.alerts.contains(QStringLiteral("The browser could not be started")))
+        << dialogs.alerts.join(QLatin1Char('|')).toStdString();
+    const QString page = QStringLiteral("http://%1.local:%2/html/basketball").arg(hostLabel()).arg(port);
+    EXPECT_TRUE(std::any_of(dialogs.informativeTexts.begin(), dialogs.informativeTexts.end(),
+                            [&](const QString& text) { return text.contains(page); }))
+        << dialogs.informativeTexts.join(QLatin1Char('|')).toStdString();
     delegate.applicationWillTerminate();
 }

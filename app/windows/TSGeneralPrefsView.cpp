@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "TSFileDialogs.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
 #include "TSIndexSet.h"
@@ -143,7 +144,7 @@ TSGeneralPrefsView::TSGeneralPrefsView(std::function<void(int tag)> reveal, QWid
 
     // The store's folder chooser: a folder panel over this pane.
     store().setFolderChooser([this](const QString& prompt, const QString& title, const QString& start) {
-        QFileDialog panel(window(), title, start);
+        QFileDialog panel(window(), title, TSFileDialogs::existingDirectoryOr(start));
         panel.setOption(QFileDialog::DontUseNativeDialog);
         panel.setFileMode(QFileDialog::Directory);
         panel.setOption(QFileDialog::ShowDirsOnly);

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "TSBackgroundWork.h"
+#include "TSFileDialogs.h"
 #include "TSFileUtilities.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
@@ -80,7 +81,8 @@ TSPrefImageView::TSPrefImageView(QWidget* parent) : TSImageView(parent)
     setAcceptDrops(true);
     setMinimumSize(160, 100);
     m_chooser = [this](const QString& prompt, const QString& title, const QStringList& types) {
-        QFileDialog panel(window(), title);
+        const QString folderKey = QStringLiteral("TSLastImageDirectory");
+        QFileDialog panel(window(), title, TSFileDialogs::startDirectory(folderKey));
         panel.setOption(QFileDialog::DontUseNativeDialog);
         panel.setFileMode(QFileDialog::ExistingFile);
         panel.setLabelText(QFileDialog::Accept, prompt);
@@ -90,6 +92,7 @@ TSPrefImageView::TSPrefImageView(QWidget* parent) : TSImageView(parent)
         panel.setNameFilter(QStringLiteral("%1 (%2)").arg(title, patterns.join(QLatin1Char(' '))));
         if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
             return QString();
+        TSFileDialogs::rememberDirectory(folderKey, panel.selectedFiles().constLast());
         return panel.selectedFiles().constLast();
     };
     refreshLogoImage();

@@ -104,8 +104,10 @@ void TivWindow::flagsChanged(Qt::KeyboardModifiers mods)
 
 void TivWindow::changeEvent(QEvent* event)
 {
-    // Leaving the main window closes the colour panel.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+    // Leaving the main window closes the colour panel, unless it is the
+    // panel that takes the focus (a colour well has just opened it).
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()
+        && !qobject_cast<QColorDialog*>(QApplication::activeWindow())) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* panel = qobject_cast<QColorDialog*>(w))
                 panel->hide();

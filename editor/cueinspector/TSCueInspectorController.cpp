@@ -32,6 +32,7 @@
 #include "TSDispatchQueue.h"
 #include "TSEffect.h"
 #include "TSEffectsViewController.h"
+#include "TSFileDialogs.h"
 #include "TSFileUtilities.h"
 #include "TSGeometryFunctions.h"
 #include "TSImageElement.h"
@@ -912,7 +913,9 @@ void TSCueInspectorController::changeSource()
                                                                                           : TSImageElement::mediaFileTypes();
     for (const QString& type : types)
         patterns.append(QStringLiteral("*.") + type);
-    auto* panel = new QFileDialog(m_inspectorWindow, L("TS_CHANGE_SOURCE", "Change Source"));
+    const QString folderKey = TSImageElement::mediaDirectoryDefaultsKey(QStringLiteral("TSCueInspector"));
+    auto* panel = new QFileDialog(m_inspectorWindow, L("TS_CHANGE_SOURCE", "Change Source"),
+                                  TSFileDialogs::startDirectory(folderKey));
     panel->setObjectName(QStringLiteral("changeSourcePanel"));
     panel->setLabelText(QFileDialog::Accept, L("TS_SELECT", "Select"));
     panel->setNameFilter(patterns.join(QLatin1Char(' ')));
@@ -920,12 +923,14 @@ void TSCueInspectorController::changeSource()
     panel->setWindowModality(Qt::WindowModal);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<TSCueInspectorController> self(this);
-    connect(panel, &QFileDialog::urlSelected, this, [self](const QUrl& url) {
+    TSFileDialogs::whenAccepted(panel, [self, folderKey](const QStringList& files) {
         if (!self)
             return;
         auto element = self->selectedElement();
-        if (!element || !url.isValid())
+        if (!element)
             return;
+        TSFileDialogs::rememberDirectory(folderKey, files.first());
+        const QUrl url = QUrl::fromLocalFile(files.first());
         element->setSource(url);
         element->initImage(url);
         self->updateRenderer();

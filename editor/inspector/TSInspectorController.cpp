@@ -41,6 +41,7 @@
 #include "TSDisplaySlide.h"
 #include "TSDocument.h"
 #include "TSElementArrayController.h"
+#include "TSFileDialogs.h"
 #include "TSFileUtilities.h"
 #include "TSFontMenuController.h"
 #include "TSGraphicView.h"
@@ -1445,7 +1446,7 @@ void TSInspectorController::requestNewSource()
     request.title = L(kind);
     request.message = L(kind + QStringLiteral(" Message"));
     request.prompt = L(QStringLiteral("Select"));
-    request.directory = TSImageElement::mediaDirectory(className);
+    request.directory = TSFileDialogs::existingDirectoryOr(TSImageElement::mediaDirectory(className));
     request.fileTypes = isVideo ? TSVideoElement::mediaFileTypes() : TSImageElement::mediaFileTypes();
     request.window = m_backgroundView ? m_backgroundView->window() : nullptr;
     QStringList chosen;

@@ -4,11 +4,14 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -253,7 +256,10 @@ TEST(TSTextCrawlerSource, TypedTextWebAddressAndFile)
     EXPECT_EQ(editor.typeOfSource()->checkedId(), TSTextCrawlerElementSourceEditorObject::WebAddress);
     editor.typeOfSource()->button(TSTextCrawlerElementSourceEditorObject::TextFile)->setChecked(true);
     editor.chooseFilePath();
-    EXPECT_TRUE(askedIn.endsWith(QStringLiteral("/Documents")));
+    // The user's documents, or home where there is no such folder: never
+    // a folder that is not there.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(askedIn, QFileInfo(documents).isDir() ? documents : QDir::homePath());
     EXPECT_EQ(editor.filePathTextField()->text(), path);
     editor.handleSourceInputChooser(1);
     EXPECT_EQ(crawler->source(), QUrl::fromLocalFile(path));

@@ -18,6 +18,24 @@ bool TSWebPageSnapshotter::hasFactory()
     return static_cast<bool>(factory());
 }
 
+namespace {
+TSWebPageSnapshotter::ReasonProvider& reasonProvider()
+{
+    static TSWebPageSnapshotter::ReasonProvider p;
+    return p;
+}
+} // namespace
+
+void TSWebPageSnapshotter::setUnavailableReasonProvider(ReasonProvider provider)
+{
+    reasonProvider() = std::move(provider);
+}
+
+QString TSWebPageSnapshotter::unavailableReason()
+{
+    return reasonProvider() ? reasonProvider()() : QString();
+}
+
 std::unique_ptr<TSWebPageSnapshotter> TSWebPageSnapshotter::make(TSWebPageSnapshotterClient* client)
 {
     return factory() ? factory()(client) : nullptr;

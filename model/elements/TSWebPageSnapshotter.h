@@ -41,4 +41,8 @@ public:
     static bool hasFactory();
     // A new view for the client; null without a registered maker.
     static std::unique_ptr<TSWebPageSnapshotter> make(TSWebPageSnapshotterClient* client);
+    // Why the maker makes no views here, for the operator; empty when it can.
+    using ReasonProvider = std::function<QString()>;
+    static void setUnavailableReasonProvider(ReasonProvider provider);
+    static QString unavailableReason();
 };

@@ -1437,10 +1437,15 @@ transition_params ciTransition()
 
 void mxSBRender::showInCI(mxTexObj* o, int type, double t, _fxEffectListType* effects)
 {
+    // A picture shown before the inspector's renderer is ready is replaced,
+    // and deleted, by the next one: it is not triggered out then.
+    mxTexObj* previous = ciObject;
+    ciObject = nullptr;
+    const bool previousGoes = ciRenderer->IsDeferredObject(previous);
     ciRenderer->AddObject(0, o, type, 1);
     o->TriggerIn(t);
-    if (ciObject)
-        ciObject->TriggerOut(t);
+    if (previous && !previousGoes)
+        previous->TriggerOut(t);
     addEffects(o, effects);
     ciObject = o;
 }

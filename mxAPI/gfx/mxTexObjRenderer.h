@@ -231,6 +231,9 @@ public:
 
     // Layers and objects.
     int AddObject(int layer, mxTexObj* object, int type, int allowAB);
+    // The object waits for the renderer's initialisation: the next
+    // AddObject before it replaces (and deletes) it.
+    bool IsDeferredObject(const mxTexObj* object) const { return needInit.load() && object && deferredObject == object; }
     int InsertObject(int layer, mxTexObj* object, int type, int position, int allowAB);
     int FakeAddObject(int layer, mxTexObj* object, int type);
     int RemoveObject(int layer, mxTexObj* object);

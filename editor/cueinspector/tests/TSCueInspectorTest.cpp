@@ -6,14 +6,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "RenderView.h"
 #include "TSCueInspectorController.h"
+#include "TSDialogTestSupport.h"
 #include "TSEffect.h"
 #include "TSEffectsViewController.h"
 #include "TSEffectsWrapper.h"
@@ -274,4 +277,35 @@ TEST_F(TSCueInspectorTest, VideoPropertyActionsAndSelections)
     EXPECT_FALSE(inspector->isWindowOpen());
     EXPECT_FALSE(inspector->renderViewContainer()->isVisible());
     EXPECT_FALSE(inspector->observingCue());
+}
+
+// Change Source with the dialog Qt shows: the picture's path entered in the
+// dialog's own name field and its Select button pressed gives the cue the
+// new picture; the next time the dialog opens in that picture's folder.
+TEST_F(TSCueInspectorTest, ChangeSourceTakesTheFileChosenInTheDialog)
+{
+    const QString first = makeHalves(QDir(dir.path()));
+    QDir().mkpath(dir.filePath(QStringLiteral("other")));
+    const QString second = dir.filePath(QStringLiteral("other/green.png"));
+    QImage green(320, 180, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(second));
+    auto cue = TSMediaCue::initWithFilePath(first);
+    ASSERT_TRUE(cue);
+    inspector->inspectCues({cue});
+    auto* change = inspector->inspectorWindow()->findChild<QPushButton*>(QStringLiteral("changeSourceButton"));
+    ASSERT_TRUE(change && change->isEnabled());
+    QTest::mouseClick(change, Qt::LeftButton);
+    QFileDialog* panel = TSDialogTestSupport::visibleFileDialog(QStringLiteral("changeSourcePanel"));
+    ASSERT_TRUE(panel);
+    EXPECT_NE(QDir(panel->directory()).canonicalPath(), QDir::current().canonicalPath()) << "not the working folder";
+    ASSERT_TRUE(TSDialogTestSupport::chooseInFileDialog(panel, second));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return cue->element()->source() == QUrl::fromLocalFile(second); }))
+        << cue->element()->source().toString().toStdString();
+
+    QTest::mouseClick(change, Qt::LeftButton);
+    panel = TSDialogTestSupport::visibleFileDialog(QStringLiteral("changeSourcePanel"));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QFileInfo(second).canonicalPath());
+    panel->reject();
 }

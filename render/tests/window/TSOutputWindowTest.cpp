@@ -8,7 +8,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
+#include <vector>
 #include <malloc.h>
 
 #include <gtest/gtest.h>
@@ -257,6 +260,76 @@ TEST(TSRenderWindow, OpeningAndClosingTheOutputWindowTwentyTimesKeepsMemoryBound
 #endif
     // The GL driver's caches fill over the first rounds.
     EXPECT_LT(residentBytes(), residentAfterFirst + slack + 19 * 6 * MB);
+}
+
+// The preview and the inspector's views torn down while the drawing thread
+// draws them, many times and with the processors busy: closing a window,
+// destroying its surface alone, or deleting the view, each at a different
+// moment of the frame.
+TEST(TSRenderWindow, ViewsTornDownWhileDrawnNeverCrash)
+{
+    ASSERT_NE(SharedContext::instance().context(), nullptr) << "no EGL context from Qt";
+    TSRendererHelper helper;
+    helper.initialize();
+    TSRendererHelper::setInstance(&helper);
+    TSOutputConfiguration c;
+    c.outputSize = QSize(640, 360);
+    c.screenColor = Qt::darkBlue;
+    const int corners[8] = {0, 0, 640, 0, 0, 360, 640, 360};
+    std::copy(std::begin(corners), std::end(corners), c.cornerPinning.begin());
+    ASSERT_TRUE(helper.create(c).isNull());
+    helper.enableOutput(true);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+        mxSBRender* r = helper.getRenderer();
+        const bool ready = r && r->IsReady();
+        if (r)
+            helper.releaseRenderer();
+        return ready;
+    }, 30000));
+
+    std::atomic<bool> busy{true};
+    std::vector<std::thread> load;
+    for (int i = 0; i < 2; ++i)
+        load.emplace_back([&] {
+            volatile unsigned long spin = 0;
+            while (busy.load(std::memory_order_relaxed))
+                spin = spin + 1;
+        });
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        auto* window = new QWindow;
+        window->setGeometry(40 + round % 7 * 10, 40, 960, 540);
+        auto* view = new RenderView(window);
+        view->setGeometry(0, 0, 960, 540);
+        const int type = 1 + round % 2;
+        helper.setRenderView(view, type);
+        window->show();
+        view->show();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return view->isExposed(); }, 10000));
+        TSTestSupport::processEventsFor(round % 17);
+        switch (round % 3) {
+        case 0: // the window closes with its view inside
+            delete window;
+            break;
+        case 1: // the surface goes first, the view later
+            view->destroy();
+            TSTestSupport::processEventsFor(round % 4);
+            delete window;
+            break;
+        default: // the view leaves, then the window
+            view->hide();
+            delete view;
+            delete window;
+            break;
+        }
+        EXPECT_EQ(helper.renderView(type), nullptr);
+    }
+    busy = false;
+    for (std::thread& t : load)
+        t.join();
+    helper.enableOutput(false);
+    TSRendererHelper::setInstance(nullptr);
+    helper.shutdown();
 }
 
 int main(int argc, char** argv)
