@@ -65,13 +65,22 @@ Manual readManual(const QString& folder)
         const QString text = QString::fromUtf8(file.readAll());
         for (auto it = picture.globalMatch(text); it.hasNext();)
             manual.pictures << it.next().captured(1);
-        for (QString line : text.split(QLatin1Char('\n'))) {
-            if (line.startsWith(QLatin1String("    "))) // code
-                continue;
-            for (const QString& cell : line.split(QLatin1Char('|')))
+        // A paragraph's lines as one (a path may be broken over two), code
+        // left out, table cells apart.
+        QStringList paragraph;
+        auto take = [&] {
+            for (const QString& cell : paragraph.join(QLatin1Char(' ')).split(QLatin1Char('|')))
                 if (cell.contains(kArrow))
-                    manual.lines << cell.trimmed() + QLatin1Char('\t') + page.fileName();
+                    manual.lines << cell.simplified() + QLatin1Char('\t') + page.fileName();
+            paragraph.clear();
+        };
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            if (line.trimmed().isEmpty())
+                take();
+            else if (!line.startsWith(QLatin1String("    ")) || line.trimmed().startsWith(QLatin1Char('-')))
+                paragraph << line.trimmed();
         }
+        take();
     }
     return manual;
 }
