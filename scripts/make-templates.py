@@ -89,7 +89,9 @@ class Slide:
             f'<NSString tsXMLIvarName="RTFData">{rtf(shown, size, rgb, align)}</NSString>\n</TSTextElement>')
 
     def label(self, x, y, w, text, size=40):
-        self.text(x, y, w, size + 20, size, GREY, text)
+        # Narrow boxes take a smaller caption rather than a wrapped one.
+        fitted = min(size, int((w - 8) / (0.8 * max(1, len(text)))))
+        self.text(x, y, w, size + 20, fitted, GREY, text)
 
     def figure(self, x, y, w, caption, key, shown="0", size=96, rgb=AMBER):
         """A caption over a value box, the value bound to key."""
@@ -97,8 +99,15 @@ class Slide:
         self.shape(x, y + 64, w, size + 44, CELL, 12)
         self.text(x, y + 64, w, size + 44, size, rgb, shown, key)
 
+    def light(self, x, y, size, key):
+        """A lamp lit while the flag key is set, over its dark socket."""
+        self.shape(x, y, size, size, CELL, size / 2)
+        self.shape(x, y, size, size, LIGHT, size / 2, key)
+
     def xml(self):
-        body = "\n".join(self.parts)
+        # The first element of a slide is the front one: the parts, added
+        # back to front, are written in reverse.
+        body = "\n".join(reversed(self.parts))
         indent = " " * 24
         body = "\n".join(indent + line for line in body.splitlines())
         return body
@@ -144,7 +153,7 @@ def team_figures(s, y, figures):
 def possession(s, y=590):
     """Possession arrows between the panels, shown for the side that has the ball."""
     for x, key in ((CENTRE_X + 20, "teamOnePossession"), (CENTRE_X + CENTRE_W - 100, "teamTwoPossession")):
-        s.shape(x, y, 80, 80, LIGHT, 40, key)
+        s.light(x, y, 80, key)
 
 
 def basketball():
@@ -154,7 +163,7 @@ def basketball():
     for x0, team in ((LEFT_X, "teamOne"), (RIGHT_X, "teamTwo")):
         s.label(x0, 940, 300, "BONUS")
         for light in (1, 2):
-            s.shape(x0 + 300 + (light - 1) * 120, 930, 90, 90, LIGHT, 45, f"{team}Bonus{light}")
+            s.light(x0 + 300 + (light - 1) * 120, 930, 90, f"{team}Bonus{light}")
     possession(s)
     return s
 
@@ -210,7 +219,10 @@ def tennis():
 
 
 def volleyball():
-    s = board("Volleyball", "HOME", "GUEST", "Score", ("SET", "currentSet", "1"), clock=False)
+    # The card keeps the current set as a number, not as text: the set rows
+    # below show where the match stands.
+    s = board("Volleyball", "HOME", "GUEST", "Score", None, clock=False)
+    s.label(CENTRE_X, 60, CENTRE_W, "POINTS")
     team_figures(s, 680, [("SETS WON", "GamesWon", "0"), ("T-O", "TimeOuts", "0")])
     # Each set's points, a row per team.
     s.label(CENTRE_X, 680, CENTRE_W, "SETS", 34)
@@ -229,11 +241,14 @@ def custom_like(sport, keys_for_team, game):
     controls' keys; the clock is the first game panel's control."""
     s = Slide(sport)
     s.shape(0, 0, W, H, BACKGROUND)
+    # Without figures below, the panels take the board's height.
+    panel_h = 600 if keys_for_team else H - 80
     for team, x, fill, shown in ((1, LEFT_X, HOME, "HOME"), (2, RIGHT_X, VISITOR, "GUEST")):
-        s.shape(x, 40, PANEL_W, 600, fill, 28)
+        s.shape(x, 40, PANEL_W, panel_h, fill, 28)
         s.text(x + 20, 60, PANEL_W - 40, 130, 80, WHITE, shown, f"{team}_name")
-        s.shape(x + 60, 200, PANEL_W - 120, 400, CELL, 20)
-        s.text(x + 60, 200, PANEL_W - 120, 400, 300, AMBER, "0", f"{team}_score")
+        if keys_for_team:
+            s.shape(x + 60, 200, PANEL_W - 120, panel_h - 200, CELL, 20)
+            s.text(x + 60, 200, PANEL_W - 120, panel_h - 200, 300, AMBER, "0", f"{team}_score")
         figures = keys_for_team
         if figures:
             gap = 20
@@ -265,8 +280,8 @@ def templates():
         "Volleyball": volleyball(),
         "AustralianFootball": custom_like("AustralianFootball", [("GOALS", "goals"), ("BEHINDS", "behinds")],
                                           [(None, "1_game_clock", "20:00", 130)]),
-        # A new custom sport has no controls: its teams' names, and the score
-        # that a team control titled "Score" keeps.
+        # A new custom sport has no controls yet, so nothing but its teams'
+        # names to bind; Generate Template makes the board of its controls.
         "Custom": custom_like("Custom", [], []),
     }
 
