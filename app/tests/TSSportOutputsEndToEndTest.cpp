@@ -29,6 +29,7 @@
 #include "TSDisplaySlide.h"
 #include "TSRendererHelper.h"
 #include "TSScoreTextFieldView.h"
+#include "TSOutputFrameSupport.h"
 #include "TSTestSupport.h"
 #include "TSTextElement.h"
 #include "VolleyballSportViewController.h"
@@ -218,33 +219,6 @@ std::shared_ptr<TSTextElement> textNamed(const std::shared_ptr<TSDisplaySlide>& 
     return nullptr;
 }
 
-QImage settledFrame()
-{
-    QImage previous;
-    QImage frame;
-    TSTestSupport::waitUntil(
-        [&] {
-            TSTestSupport::processEventsFor(50);
-            TSRendererHelper::instance()->renderFrame();
-            frame = TSRendererHelper::instance()->frameImage().convertToFormat(QImage::Format_RGB32);
-            const bool settled = !previous.isNull() && frame == previous;
-            previous = frame;
-            return settled;
-        },
-        5000);
-    return frame;
-}
-
-int changedPixels(const QImage& before, const QImage& after, const QRect& rect)
-{
-    int changed = 0;
-    const QRect area = rect.intersected(before.rect()).intersected(after.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            changed += before.pixel(x, y) != after.pixel(x, y);
-    return changed;
-}
-
 // The named elements of the live slide that the screen left unbound.
 QStringList unboundNames(const std::shared_ptr<TSDisplaySlide>& slide)
 {
@@ -267,7 +241,7 @@ void proveSport(SportViewController* screen, const Row& row)
     EXPECT_EQ(unboundNames(screen->currentSlide()).join(QLatin1Char(' ')).toStdString(), "")
         << "template names that are no key of the sport";
 
-    const QImage before = settledFrame();
+    const QImage before = settledOutputFrame();
     ASSERT_EQ(before.size(), QSize(kFrameWidth, kFrameHeight));
     ASSERT_TRUE(row.act(screen)) << "the screen's buttons are there";
     for (const Check& check : row.checks) {
@@ -285,7 +259,7 @@ void proveSport(SportViewController* screen, const Row& row)
             << "the output shows " << (shown ? shown->text().toStdString() : std::string("no element")) << ", the screen "
             << expected.toStdString();
     }
-    const QImage after = settledFrame();
+    const QImage after = settledOutputFrame();
     const double scale = double(kFrameWidth) / 1920.0;
     for (const Check& check : row.checks) {
         const auto element = textNamed(screen->currentSlide(), check.element);
@@ -293,7 +267,7 @@ void proveSport(SportViewController* screen, const Row& row)
             continue;
         const QRectF b = element->bounds();
         const QRect rect(int(b.x() * scale), int(b.y() * scale), int(b.width() * scale), int(b.height() * scale));
-        EXPECT_GT(changedPixels(before, after, rect), 0) << check.element.toStdString() << " is drawn again";
+        EXPECT_GT(changedOutputPixels(before, after, rect), 0) << check.element.toStdString() << " is drawn again";
     }
 }
 
