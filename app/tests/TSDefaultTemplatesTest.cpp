@@ -13,6 +13,7 @@
 #include "TSDisplaySettingsController.h"
 #include "TSRendererHelper.h"
 #include "TSShapeElement.h"
+#include "TSOutputFrameSupport.h"
 #include "TSTestSupport.h"
 
 namespace {
@@ -87,17 +88,7 @@ TEST(TSDefaultTemplates, EverySportsDefaultScoreboardIsLegibleOnTheOutput)
             10000))
             << "the scoreboard goes to the output";
         // Past the slide's transition: the frame settles.
-        QImage previous;
-        TSTestSupport::waitUntil(
-            [&] {
-                TSTestSupport::processEventsFor(100);
-                TSRendererHelper::instance()->renderFrame();
-                frame = TSRendererHelper::instance()->frameImage().convertToFormat(QImage::Format_RGB32);
-                const bool settled = !previous.isNull() && frame == previous;
-                previous = frame;
-                return settled;
-            },
-            5000);
+        frame = settledOutputFrame();
         ASSERT_FALSE(frame.isNull());
         EXPECT_NE(frame.pixel(0, 0), frame.pixel(frame.width() / 4, frame.height() * 80 / 100)) << "the frame is not uniform";
         const double scale = frame.width() / 1920.0;

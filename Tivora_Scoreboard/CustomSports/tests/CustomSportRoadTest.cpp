@@ -110,6 +110,30 @@ protected:
         }
         return screen;
     }
+    // Settings ▸ Custom Controls, then the team controls' "Single" item of
+    // the add menu; the team controls' editor, or null.
+    static CustomEditorTeamViewController* addSingleTeamControl(CustomSportViewController* screen)
+    {
+        screen->editSettingsButton()->click();
+        SportEditorViewController* editor = screen->editorController();
+        if (!editor)
+            return nullptr;
+        editor->selectRow(int(editor->tabs().indexOf(SettingsEditorType::Custom)));
+        auto* page = dynamic_cast<CustomEditorViewController*>(editor->customEditorPage());
+        if (!page || !screen->view()->isAncestorOf(page->view()))
+            return nullptr;
+        CustomEditorTeamViewController* teams = page->customTeamEditorController();
+        QMenu* add = teams->pullDownMenuButton()->menu();
+        if (!add)
+            return nullptr;
+        emit add->aboutToShow();
+        // The button's face, Single and Multiple.
+        if (add->actions().size() < 3)
+            return nullptr;
+        add->actions()[1]->trigger();
+        TSTestSupport::processEventsFor(5);
+        return teams;
+    }
     static NumberDisplayController* number(CustomTeamViewController* panel, qsizetype index)
     {
         const auto controls = panel->controls();
@@ -277,20 +301,8 @@ TEST_F(CustomSportRoadTest, AControlAddedInTheEditorReachesTheSlideTheCardTheAPI
     EXPECT_TRUE(defaults.contains("numberOfTeams=\"2\" isGrouped=\"false\" groupedBy=\"2\"")) << defaults.constData();
 
     // Settings ▸ Custom Controls ▸ add "Single", title and increments typed in.
-    screen->editSettingsButton()->click();
-    SportEditorViewController* editor = screen->editorController();
-    ASSERT_TRUE(editor);
-    editor->selectRow(int(editor->tabs().indexOf(SettingsEditorType::Custom)));
-    auto* page = dynamic_cast<CustomEditorViewController*>(editor->customEditorPage());
-    ASSERT_TRUE(page);
-    EXPECT_TRUE(screen->view()->isAncestorOf(page->view()));
-    CustomEditorTeamViewController* teams = page->customTeamEditorController();
-    QMenu* add = teams->pullDownMenuButton()->menu();
-    ASSERT_TRUE(add);
-    emit add->aboutToShow();
-    ASSERT_GE(add->actions().size(), 3) << "the button's face, Single and Multiple";
-    add->actions()[1]->trigger();
-    TSTestSupport::processEventsFor(5);
+    CustomEditorTeamViewController* teams = addSingleTeamControl(screen);
+    ASSERT_TRUE(teams);
     auto type = [](QLineEdit* field, const QString& text) {
         ASSERT_TRUE(field);
         field->setFocus();
@@ -449,19 +461,8 @@ TEST_F(CustomSportRoadTest, ClosingSettingsAfterNewControlsOffersTheirTemplateOn
     screen->editSettingsButton()->click();
     EXPECT_TRUE(alerts.messages.isEmpty());
 
-    screen->editSettingsButton()->click();
-    SportEditorViewController* editor = screen->editorController();
-    ASSERT_TRUE(editor);
-    editor->selectRow(int(editor->tabs().indexOf(SettingsEditorType::Custom)));
-    auto* page = dynamic_cast<CustomEditorViewController*>(editor->customEditorPage());
-    ASSERT_TRUE(page);
-    CustomEditorTeamViewController* teams = page->customTeamEditorController();
-    QMenu* add = teams->pullDownMenuButton()->menu();
-    ASSERT_TRUE(add);
-    emit add->aboutToShow();
-    ASSERT_GE(add->actions().size(), 3);
-    add->actions()[1]->trigger();
-    TSTestSupport::processEventsFor(5);
+    CustomEditorTeamViewController* teams = addSingleTeamControl(screen);
+    ASSERT_TRUE(teams);
     QLineEdit* title = teams->inspectorViewContainer()->findChild<QLineEdit*>(QStringLiteral("titleField"));
     ASSERT_TRUE(title);
     title->setFocus();
