@@ -11,7 +11,7 @@
 
 #include "CustomSportViewController.h"
 #include "SportsDocumentCue.h"
-#include "SportsSettingsDialogs.h"
+#include "TSQuietSportsDialogs.h"
 #include "TSAppTestSupport.h"
 #include "TSBasketballWindowSupport.h"
 #include "TSDisplaySettingsController.h"
@@ -26,17 +26,6 @@
 #include "TivDocumentController.h"
 
 namespace {
-
-class TemplateTestSportsDialogs : public SportsSettingsDialogs {
-public:
-    int runAlert(const QString&, const QString&, const QStringList&) override { return 0; }
-    void presentError(const TSError&) override {}
-    void beginOpenPanel(const QString&, const QStringList&, std::function<void(const QString&)> completion, QWidget*) override
-    {
-        completion(QString());
-    }
-    QString runSavePanel(const QString&, const QString&, QWidget*) override { return QString(); }
-};
 
 class TSTemplateOnOutputTest : public ::testing::Test {
 protected:
@@ -71,7 +60,7 @@ protected:
     }
 
     ScriptedDialogs dialogs;
-    TemplateTestSportsDialogs sportsDialogs;
+    TSQuietSportsDialogs sportsDialogs;
 };
 
 } // namespace
