@@ -208,6 +208,19 @@ def baseball():
     w = (CENTRE_W - 40) // 3
     for i, (caption, key) in enumerate((("BALL", "balls"), ("STRIKE", "strikes"), ("OUT", "outs"))):
         s.figure(CENTRE_X + i * (w + 20), 680, w, caption, key, "0", 96, WHITE)
+    # The line score: the screen's shown inning columns (their numbers
+    # follow the innings played) and each side's runs in them.
+    columns = 9
+    x0, name_w = LEFT_X, 260
+    w = (W - 2 * LEFT_X - name_w - 10 * columns) // columns
+    s.shape(x0, 900, W - 2 * LEFT_X, 170, CELL, 12)
+    for k in range(1, columns + 1):
+        x = x0 + name_w + (k - 1) * (w + 10)
+        s.text(x, 902, w, 42, 32, GREY, str(k), f"ILabel{k}")
+        s.text(x, 944, w, 60, 48, AMBER, " ", f"T1I{k}")
+        s.text(x, 1006, w, 60, 48, AMBER, " ", f"T2I{k}")
+    s.text(x0 + 10, 944, name_w - 20, 60, 40, WHITE, "VISITOR", "", "ql")
+    s.text(x0 + 10, 1006, name_w - 20, 60, 40, WHITE, "HOME", "", "ql")
     return s
 
 

@@ -169,7 +169,7 @@ QList<Row> rows()
                     press(screen, Side::Game, QStringLiteral("Inning"), QStringLiteral("+"));
          },
          {literal("teamOneRuns", "2"), literal("teamTwoRuns", "1"), number("inning", Side::Game, "Inning"),
-          literal("inning", "2")}},
+          literal("inning", "2"), literal("T1I1", "2"), literal("T2I1", "1")}},
         {"Basketball", homeVisitorPeriod("+2", 1, "+3", "Period"), scoresAndPeriod},
         {"Football", homeVisitorPeriod("+6", 1, "+3", "Quarter"),
          {number("teamOneScore", Side::Home, "Score"), number("teamTwoScore", Side::Visitor, "Score"),
