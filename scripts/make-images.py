@@ -55,8 +55,72 @@ def clock(kind):
     return body
 
 
+def sport_tile(ball, field, mark=""):
+    """A sport tile: a field colour, the sport's ball or gear drawn over it."""
+    body = f'<rect x="1" y="1" width="30" height="30" rx="5" fill="{field}"/>' + ball
+    if mark:
+        body += (f'<text x="16" y="29" font-family="DejaVu Sans" font-size="6" font-weight="bold" '
+                 f'text-anchor="middle" fill="#ffffff">{mark}</text>')
+    return body
+
+
+def sport_tiles():
+    white, ink = "#ffffff", "#202020"
+    return {
+        # An oval ball with its seam, on grass.
+        "AUS Football": sport_tile('<ellipse cx="16" cy="14" rx="11" ry="7" fill="#c03a2b" stroke="#7a1d12"/>'
+                                   '<path d="M9 14 H23 M13 12 V16 M16 12 V16 M19 12 V16" stroke="#ffffff"/>',
+                                   "#2e7d32", "AFL"),
+        # A ball with its two stitched seams, on infield dirt.
+        "Baseball": sport_tile(f'<circle cx="16" cy="14" r="10" fill="{white}" stroke="#909090"/>'
+                               '<path d="M10 7 C14 11 14 17 10 21 M22 7 C18 11 18 17 22 21" fill="none" '
+                               'stroke="#d03030" stroke-width="1.5"/>', "#a86a3c"),
+        # An orange ball with its black lines, on a wooden court.
+        "Basketball": sport_tile('<circle cx="16" cy="14" r="10" fill="#ef7d1a" stroke="#202020"/>'
+                                 f'<path d="M6 14 H26 M16 4 V24 M9 7 C13 11 13 17 9 21 M23 7 C19 11 19 17 23 21" '
+                                 f'fill="none" stroke="{ink}" stroke-width="1.2"/>', "#d9b27a"),
+        # A pointed brown ball with its laces, on turf with yard lines.
+        "Football": sport_tile('<path d="M4 22 L28 22 M4 8 L28 8" stroke="#ffffff" stroke-width="1"/>'
+                               '<path d="M5 15 C9 6 23 6 27 15 C23 24 9 24 5 15 Z" fill="#7b3f1d" stroke="#3e1f0e"/>'
+                               '<path d="M11 15 H21 M13 13 V17 M16 13 V17 M19 13 V17" stroke="#ffffff" stroke-width="1.2"/>',
+                               "#2e7d32"),
+        # A stick and a puck, on ice.
+        "Hockey": sport_tile(f'<path d="M9 4 L17 20 L25 20" fill="none" stroke="{ink}" stroke-width="3" '
+                             'stroke-linecap="round"/><ellipse cx="10" cy="23" rx="5" ry="2.2" fill="#101010"/>',
+                             "#cfe6f5"),
+        # A stick with its net pocket and a ball.
+        "Lax": sport_tile(f'<path d="M8 24 L19 11" stroke="{ink}" stroke-width="2.5" stroke-linecap="round"/>'
+                          '<path d="M19 11 C17 5 25 3 27 7 C28 10 24 13 19 11 Z" fill="#f4f4f4" stroke="#202020"/>'
+                          '<circle cx="10" cy="11" r="3" fill="#f4f4f4" stroke="#202020"/>', "#3a7bd5"),
+        # A ball of pentagons, on grass.
+        "Soccer": sport_tile(f'<circle cx="16" cy="14" r="10" fill="{white}" stroke="{ink}"/>'
+                             f'<path d="M16 10 L20 13 L18.5 18 L13.5 18 L12 13 Z" fill="{ink}"/>'
+                             f'<path d="M16 10 V4.5 M20 13 L25.5 11 M18.5 18 L22 22.5 M13.5 18 L10 22.5 M12 13 L6.5 11" '
+                             f'stroke="{ink}"/>', "#388e3c"),
+        # A yellow ball with its curved seam, on a hard court.
+        "Tennis": sport_tile('<circle cx="16" cy="14" r="10" fill="#d8e84a" stroke="#8a9a20"/>'
+                             '<path d="M7 9 C13 12 13 16 7 19 M25 9 C19 12 19 16 25 19" fill="none" '
+                             'stroke="#ffffff" stroke-width="1.5"/>', "#3f6fb5"),
+        # A ball of three-coloured panels, over a net.
+        "Volleyball": sport_tile('<path d="M2 24 H30" stroke="#ffffff" stroke-width="2"/>'
+                                 f'<circle cx="16" cy="12" r="9" fill="{white}" stroke="{ink}"/>'
+                                 '<path d="M16 3 C12 8 12 14 16 12 C20 14 24 10 25 12 M16 12 C14 16 10 19 8 17" '
+                                 'fill="none" stroke="#2a5db0" stroke-width="1.6"/>', "#f0a030"),
+        # A blank scoreboard of any sport: two scores and a clock.
+        "Custom": sport_tile('<rect x="4" y="5" width="24" height="17" rx="2" fill="#101010" stroke="#909090"/>'
+                             '<text x="10" y="19" font-family="DejaVu Sans" font-size="9" font-weight="bold" '
+                             'text-anchor="middle" fill="#ffc428">0</text>'
+                             '<text x="22" y="19" font-family="DejaVu Sans" font-size="9" font-weight="bold" '
+                             'text-anchor="middle" fill="#ffc428">0</text>'
+                             '<path d="M14 9 H18" stroke="#ff4030" stroke-width="2"/>', "#5a5f6a", "ANY"),
+    }
+
+
 def images():
     items = {}
+    # The sport chooser's tiles, drawn large enough for the tile's button.
+    for name, body in sport_tiles().items():
+        items[name] = (body, 100)
     for waves, name in enumerate(["TBVolumeMute", "TBVolumeLow", "TBVolumeMedium", "TBVolumeHigh"]):
         items[name] = speaker(waves)
     items["TBDisplayOn"] = display(True)
@@ -106,9 +170,10 @@ def images():
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for name, body in sorted(images().items()):
+    for name, item in sorted(images().items()):
+        body, size = item if isinstance(item, tuple) else (item, 32)
         with open(os.path.join(OUT, name + ".svg"), "w", encoding="utf-8") as f:
-            f.write(svg(body))
+            f.write(svg(body, size))
     return 0
 
 

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,7 +22,10 @@
 #include "CustomScoreboardCue.h"
 #include "CustomTeamViewController.h"
 #include "NumberDisplayController.h"
+#include "SettingsViewController.h"
+#include "SportEditorViewController.h"
 #include "SportsMacroController.h"
+#include "SportsSettingsDialogs.h"
 #include "TSBundle.h"
 #include "TSClocksController.h"
 #include "TSDocumentController.h"
@@ -669,6 +673,22 @@ void CustomSportViewController::hideEditorView()
     rebuild();
     revealScoreboard();
     m_needsToUpdate = false;
+    // The template was made for the old controls: offer a new one.
+    QPointer<CustomSportViewController> self(this);
+    SportsSettingsDialogs::shared().beginAlert(
+        TSLocalizedString(QStringLiteral("TS_CONTROLS_CHANGED"), QString(),
+                          QStringLiteral("The controls have changed. Generate the scoreboard template from them?")),
+        TSLocalizedString(QStringLiteral("TS_CONTROLS_CHANGED_INFO"), QString(),
+                          QStringLiteral("The current scoreboard slide is replaced by one with an element for every control.")),
+        {TSLocalizedString(QStringLiteral("TS_OVERWRITE_TEMPLATE"), QString(), QStringLiteral("Overwrite current Template")),
+         TSLocalizedString(QStringLiteral("TS_NOT_NOW"), QString(), QStringLiteral("Not Now"))},
+        [self](int answer) {
+            if (!self || answer != 0)
+                return;
+            if (SportEditorViewController* editor = self->editorController())
+                editor->settingsEditorController()->generateTemplate();
+        },
+        view() ? view()->window() : nullptr);
 }
 
 void CustomSportViewController::exitSport()

@@ -46,6 +46,7 @@
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
 #include "TSPaths.h"
+#include "TSNotificationCenter.h"
 #include "TSPresentationDocument.h"
 #include "TSPropertyList.h"
 #include "TSShapeElement.h"
@@ -941,6 +942,9 @@ void SettingsViewController::generateTemplate()
     if (W > 0 && H > 0 && w > 0 && h > 0)
         slide->resizeToSize(QSizeF(w, h), QSizeF(W, H), true);
     loadThumbnailForScoreboardDocument();
+    // The screen puts the new slide on a live output at once.
+    TSNotificationCenter::defaultCenter().post(TSDisplaySlide::TSDocumentDidChange,
+                                               static_cast<const TSTemplateDocument*>(document.get()));
 }
 
 void SettingsViewController::addGeneratedTemplate()

@@ -69,7 +69,10 @@ QWidget* SportsController::makeTile(const QString& title, const QString& imageNa
     button->setProperty("tag", quint64(mode));
     button->setToolTip(title);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    const QString imagePath = TSBundle::mainBundle().pathForResource(imageName, QStringLiteral("png"), QStringLiteral("images"));
+    // The tile pictures are drawings (svg); a bitmap of the same name serves too.
+    QString imagePath = TSBundle::mainBundle().pathForResource(imageName, QStringLiteral("png"), QStringLiteral("images"));
+    if (imagePath.isEmpty())
+        imagePath = TSBundle::mainBundle().pathForResource(imageName, QStringLiteral("svg"), QStringLiteral("images"));
     if (!imagePath.isEmpty()) {
         button->setIcon(QIcon(imagePath));
         button->setIconSize(QSize(100, 100));

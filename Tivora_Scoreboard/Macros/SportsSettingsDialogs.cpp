@@ -47,6 +47,25 @@ int SportsSettingsDialogs::runAlert(const QString& message, const QString& infor
     return index < 0 ? int(titles.size()) : int(index);
 }
 
+void SportsSettingsDialogs::beginAlert(const QString& message, const QString& informativeText, const QStringList& buttons,
+                                       std::function<void(int)> completion, QWidget* parent)
+{
+    auto* box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    box->setText(message);
+    box->setInformativeText(informativeText);
+    QList<QAbstractButton*> added;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        added << box->addButton(buttons[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+    QObject::connect(box, &QMessageBox::finished, box, [box, added, count = int(buttons.size()), completion] {
+        const qsizetype index = added.indexOf(box->clickedButton());
+        if (completion)
+            completion(index < 0 ? count : int(index));
+    });
+    box->open();
+}
+
 void SportsSettingsDialogs::presentError(const TSError& error)
 {
     QMessageBox box(QMessageBox::Warning, QString(), error.localizedDescription());

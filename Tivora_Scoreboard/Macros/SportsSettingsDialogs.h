@@ -20,6 +20,11 @@ public:
     // A modal alert; the index of the button chosen (0 the first). One OK
     // button when none are given.
     virtual int runAlert(const QString& message, const QString& informativeText, const QStringList& buttons = {});
+    // A window-modal alert over parent that does not block the caller:
+    // completion gets the index of the button chosen (the number of buttons
+    // when it is closed otherwise), later.
+    virtual void beginAlert(const QString& message, const QString& informativeText, const QStringList& buttons,
+                            std::function<void(int)> completion, QWidget* parent = nullptr);
     // A modal alert for the error.
     virtual void presentError(const TSError& error);
     // An open panel for one file with one of the extensions, starting in

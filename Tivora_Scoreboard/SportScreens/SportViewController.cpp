@@ -379,6 +379,13 @@ void SportViewController::registerObservers()
         if (slide.canConvert<std::shared_ptr<TSDisplaySlide>>())
             showScoreboardFromEditor(slide.value<std::shared_ptr<TSDisplaySlide>>());
     });
+    // The template document changed as a whole (the slide editor left and
+    // saved it, a template generated into it): its slides go to the output
+    // at once. Edits still under way carry the slides they modified.
+    on("TSDocumentDidChange", [this](const TSNotification& n) {
+        if (!n.userInfo.contains(QStringLiteral("slidesModifiedObjects")))
+            templateDocumentDidChange(n.object);
+    });
     on("TSShowAdsNotification", [this](const TSNotification&) { triggerAdvertisements(); });
     on("TSClearAdsNotification", [this](const TSNotification&) { clearAds(); });
     on("TSDidUpdateContent", [this](const TSNotification&) { updateHasMultipleLayouts(); });
@@ -2654,6 +2661,21 @@ void SportViewController::openScoreboardTemplate()
         [opened](std::shared_ptr<TSDocument> document, bool, const TSError&) {
             opened(std::dynamic_pointer_cast<TSPresentationDocument>(document));
         });
+}
+
+void SportViewController::templateDocumentDidChange(const void* sender)
+{
+    const auto document = m_representedObject ? m_representedObject->document() : nullptr;
+    if (!document || sender != static_cast<const TSTemplateDocument*>(document.get()))
+        return;
+    const QList<std::shared_ptr<TSDisplaySlide>> slides = document->allSlides();
+    if (slides.isEmpty())
+        return;
+    setScoreboardTemplate(slides, document->transitionObject());
+    if (!m_isScoreboardLive || m_currentlyShowingMacro)
+        return;
+    clearScoreboard();
+    revealScoreboard();
 }
 
 void SportViewController::scheduleScoreboardRefresh()

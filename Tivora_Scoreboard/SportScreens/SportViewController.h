@@ -438,6 +438,9 @@ public:
     // confirms when "RequireUserAuthentication" is on).
     static bool authorizeAccess();
     void openScoreboardTemplate();
+    // The represented template document (sender) changed as a whole: its
+    // slides become the template, and a live scoreboard shows them at once.
+    void templateDocumentDidChange(const void* sender);
     void setScoreboardTemplatePath(const QString& path) override;
     void replaceScoreboardTemplate(const QString& path) override;
 

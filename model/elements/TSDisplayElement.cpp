@@ -198,7 +198,8 @@ void TSDisplayElement::copyPropertiesFrom(const TSDisplayElement& other)
 {
     m_UUID = TSUUIDString();
     m_displayDelay = other.m_displayDelay;
-    m_displayName = other.displayName();
+    // The stored name: an unnamed element stays unnamed (not "None").
+    m_displayName = other.m_displayName;
     m_locked = other.m_locked;
     m_persistent = other.m_persistent;
     m_typeID = other.m_typeID.load();

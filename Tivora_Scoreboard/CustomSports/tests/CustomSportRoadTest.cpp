@@ -28,6 +28,7 @@
 #include "NetworkTestSupport.h"
 #include "NumberDisplayController.h"
 #include "SportEditorViewController.h"
+#include "SportsSettingsDialogs.h"
 #include "TSAPIToken.h"
 #include "SportRoadSupport.h"
 #include "TeamViewController.h"
@@ -52,8 +53,36 @@ std::shared_ptr<CustomControlDescription> numberControl(const QString& title, co
     return description;
 }
 
+// The settings' alerts of the test: the offers are kept with their answers
+// still to give.
+class OfferedAlerts : public SportsSettingsDialogs {
+public:
+    int runAlert(const QString&, const QString&, const QStringList&) override { return 0; }
+    void beginAlert(const QString& message, const QString&, const QStringList& buttons, std::function<void(int)> completion,
+                    QWidget*) override
+    {
+        messages << message;
+        titles = buttons;
+        answer = std::move(completion);
+    }
+    QStringList messages;
+    QStringList titles;
+    std::function<void(int)> answer;
+};
+
 class CustomSportRoadTest : public SportRoadTest {
 protected:
+    void SetUp() override
+    {
+        SportRoadTest::SetUp();
+        SportsSettingsDialogs::setShared(&alerts);
+    }
+    void TearDown() override
+    {
+        SportRoadTest::TearDown();
+        SportsSettingsDialogs::setShared(nullptr);
+    }
+    OfferedAlerts alerts;
     // The chooser's tile on the bundle; the custom screens have no home and
     // visitor panels, only a panel for each team of their controls file.
     CustomSportViewController* chooseCustom(const QString& tileName, const QString& bundleName,
@@ -80,6 +109,30 @@ protected:
                 EXPECT_TRUE(screen->view()->isAncestorOf(panel->view())) << panel->tag();
         }
         return screen;
+    }
+    // Settings ▸ Custom Controls, then the team controls' "Single" item of
+    // the add menu; the team controls' editor, or null.
+    static CustomEditorTeamViewController* addSingleTeamControl(CustomSportViewController* screen)
+    {
+        screen->editSettingsButton()->click();
+        SportEditorViewController* editor = screen->editorController();
+        if (!editor)
+            return nullptr;
+        editor->selectRow(int(editor->tabs().indexOf(SettingsEditorType::Custom)));
+        auto* page = dynamic_cast<CustomEditorViewController*>(editor->customEditorPage());
+        if (!page || !screen->view()->isAncestorOf(page->view()))
+            return nullptr;
+        CustomEditorTeamViewController* teams = page->customTeamEditorController();
+        QMenu* add = teams->pullDownMenuButton()->menu();
+        if (!add)
+            return nullptr;
+        emit add->aboutToShow();
+        // The button's face, Single and Multiple.
+        if (add->actions().size() < 3)
+            return nullptr;
+        add->actions()[1]->trigger();
+        TSTestSupport::processEventsFor(5);
+        return teams;
     }
     static NumberDisplayController* number(CustomTeamViewController* panel, qsizetype index)
     {
@@ -248,20 +301,8 @@ TEST_F(CustomSportRoadTest, AControlAddedInTheEditorReachesTheSlideTheCardTheAPI
     EXPECT_TRUE(defaults.contains("numberOfTeams=\"2\" isGrouped=\"false\" groupedBy=\"2\"")) << defaults.constData();
 
     // Settings ▸ Custom Controls ▸ add "Single", title and increments typed in.
-    screen->editSettingsButton()->click();
-    SportEditorViewController* editor = screen->editorController();
-    ASSERT_TRUE(editor);
-    editor->selectRow(int(editor->tabs().indexOf(SettingsEditorType::Custom)));
-    auto* page = dynamic_cast<CustomEditorViewController*>(editor->customEditorPage());
-    ASSERT_TRUE(page);
-    EXPECT_TRUE(screen->view()->isAncestorOf(page->view()));
-    CustomEditorTeamViewController* teams = page->customTeamEditorController();
-    QMenu* add = teams->pullDownMenuButton()->menu();
-    ASSERT_TRUE(add);
-    emit add->aboutToShow();
-    ASSERT_GE(add->actions().size(), 3) << "the button's face, Single and Multiple";
-    add->actions()[1]->trigger();
-    TSTestSupport::processEventsFor(5);
+    CustomEditorTeamViewController* teams = addSingleTeamControl(screen);
+    ASSERT_TRUE(teams);
     auto type = [](QLineEdit* field, const QString& text) {
         ASSERT_TRUE(field);
         field->setFocus();
@@ -404,4 +445,44 @@ TEST_F(CustomSportRoadTest, GenerateTemplateAddsASlideOfTheGeneratedElements)
         }
     }
     screen->editSettingsButton()->click();
+}
+
+// Settings ▸ Custom Controls gains a control; closing Settings offers a
+// template of the new controls, and taking it puts the generated slide on the
+// live output at once.
+TEST_F(CustomSportRoadTest, ClosingSettingsAfterNewControlsOffersTheirTemplateOnTheOutput)
+{
+    auto* screen = chooseCustom(QStringLiteral("CustomButton"), QStringLiteral("Offer.tivsb"));
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000));
+
+    // Nothing changed: closing Settings offers nothing.
+    screen->editSettingsButton()->click();
+    screen->editSettingsButton()->click();
+    EXPECT_TRUE(alerts.messages.isEmpty());
+
+    CustomEditorTeamViewController* teams = addSingleTeamControl(screen);
+    ASSERT_TRUE(teams);
+    QLineEdit* title = teams->inspectorViewContainer()->findChild<QLineEdit*>(QStringLiteral("titleField"));
+    ASSERT_TRUE(title);
+    title->setFocus();
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Score"));
+    QTest::keyClick(title, Qt::Key_Return);
+    TSTestSupport::processEventsFor(5);
+    screen->editSettingsButton()->click();
+
+    ASSERT_EQ(alerts.messages.size(), 1) << "closing Settings offers the template";
+    EXPECT_EQ(alerts.titles.value(0), QStringLiteral("Overwrite current Template"));
+    ASSERT_TRUE(alerts.answer);
+    const auto shownBefore = screen->currentSlide();
+    alerts.answer(0);
+    TSTestSupport::processEventsFor(10);
+    EXPECT_TRUE(screen->isScoreboardLive()) << "no Scoreboard toggling";
+    ASSERT_NE(screen->currentSlide(), shownBefore) << "the generated slide is on the output at once";
+    QStringList names;
+    for (const auto& element : screen->currentSlide()->displayElements())
+        names << element->storedDisplayName();
+    for (const char* name : {"1_name", "1_score", "2_name", "2_score"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name << " in " << names.join(QLatin1Char(',')).toStdString();
 }

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 
 #include "SportsController.h"
 #include "SportsDocumentCue.h"
@@ -188,4 +189,34 @@ TEST_F(SportsControllerTest, TilesInGridOrderPrepareTheSportThenOpenIt)
     view->findChild<QPushButton*>(QStringLiteral("VolleyballButton"))->click();
     ASSERT_EQ(delegate.opened.size(), 1u);
     EXPECT_EQ(delegate.opened[0]->sportMode(), TSSportMode::Volleyball);
+}
+
+TEST_F(SportsControllerTest, EveryTileShowsItsOwnPictureLegiblyAtTheTilesSize)
+{
+    QWidget* view = controller.view();
+    QList<QImage> pictures;
+    for (QPushButton* button : view->findChildren<QPushButton*>()) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        ASSERT_FALSE(button->icon().isNull()) << "the tile has a picture";
+        EXPECT_TRUE(button->text().isEmpty()) << "the button has no title of its own";
+        const QImage picture = button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(picture.size(), QSize(100, 100)) << "drawn at the tile's size, not scaled up";
+        // A drawing, not a flat square: several distinct colours over most of the tile.
+        QSet<QRgb> colours;
+        int opaque = 0;
+        for (int y = 0; y < picture.height(); y += 2)
+            for (int x = 0; x < picture.width(); x += 2) {
+                const QRgb p = picture.pixel(x, y);
+                if (qAlpha(p) > 200) {
+                    ++opaque;
+                    colours.insert(p & 0xf0f0f0);
+                }
+            }
+        EXPECT_GT(opaque, 2000) << "the picture fills the tile";
+        EXPECT_GE(colours.size(), 3) << "the picture is more than a plain square";
+        for (const QImage& other : std::as_const(pictures))
+            EXPECT_NE(picture, other) << "each sport has its own picture";
+        pictures.append(picture);
+    }
+    EXPECT_EQ(pictures.size(), 10);
 }

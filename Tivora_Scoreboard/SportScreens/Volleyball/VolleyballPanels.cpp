@@ -162,6 +162,12 @@ std::unique_ptr<VolleyballGameViewController> VolleyballGameViewController::init
     return panel;
 }
 
+void VolleyballGameViewController::viewWillAppear()
+{
+    GameControlsViewController::viewWillAppear();
+    m_gameSetsController->updateValue();
+}
+
 void VolleyballGameViewController::setDataSource(GameViewControllerDataSource* dataSource)
 {
     GameControlsViewController::setDataSource(dataSource);

@@ -87,6 +87,8 @@ public:
 
     // A source that is a SetScoreDataSource also feeds the set scores.
     void setDataSource(GameViewControllerDataSource* dataSource) override;
+    // The sets panel shows the card's current set from the start.
+    void viewWillAppear() override;
 
 private:
     explicit VolleyballGameViewController(QObject* parent = nullptr);

@@ -151,6 +151,11 @@ TEST(TSDisplayElement, CopyAndPasteboard)
     EXPECT_EQ(copy->transitionInObject()->transitionType(), 101);
     EXPECT_EQ(copy->transitionInObject()->parentElement(), copy.get());
     EXPECT_FALSE(copy->slide());
+    // An unnamed element's copy stays unnamed: a slide copied to the output
+    // must not gain elements named after the shown placeholder ("None").
+    const auto unnamed = std::make_shared<TSDisplayElement>()->copy();
+    EXPECT_EQ(unnamed->storedDisplayName(), QString());
+    EXPECT_EQ(unnamed->displayName(), QStringLiteral("None"));
 
     const QString type = TSDisplayElement::pasteboardType();
     EXPECT_EQ(type, QStringLiteral("com.tessmoor.pasteboardType.displayElement"));

@@ -83,8 +83,11 @@ TEST_F(VolleyballRoadTest, TheChooserOpensTheVolleyballScreenWithItsPanels)
         ASSERT_TRUE(panel);
         EXPECT_TRUE(view->isAncestorOf(panel->view()));
     }
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->gameSetsController()->setButton(1)->isChecked(); }, 2000))
+        << "the screen opens with the current set selected";
     screen->volleyballAuxViewController()->endButton()->click();
     EXPECT_EQ(card->currentSet(), 2);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return screen->gameSetsController()->setButton(2)->isChecked(); }, 2000));
     screen->gameSetsController()->setButton(1)->click();
     EXPECT_EQ(card->currentSet(), 1);
     QTest::qWait(50);
