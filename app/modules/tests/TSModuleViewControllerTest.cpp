@@ -67,7 +67,8 @@ TEST(TSModuleViewController, AttachedDetachedAndDocked)
         module.showModule();
         EXPECT_TRUE(module.isOpen());
 
-        // Closed by its close box: open until 2 s later, unless opened again.
+        // Closed by its close box: open until 2 s later, unless opened again;
+        // the next show shows it at once.
         ClockModule other(&host, QStringLiteral("Other"));
         ASSERT_TRUE(other.isWindowed()); // the class's key says detached
         other.showModule();
@@ -75,8 +76,8 @@ TEST(TSModuleViewController, AttachedDetachedAndDocked)
         other.detachedModuleWindow()->close();
         module.detachedModuleWindow()->close();
         module.showModule();
-        module.showModule();
         EXPECT_TRUE(module.isOpen());
+        EXPECT_TRUE(module.detachedModuleWindow()->isVisible());
         EXPECT_TRUE(other.isOpen());
         QTest::qWait(TSModuleViewController::closeDelayMs + 200);
         EXPECT_TRUE(module.isOpen());
