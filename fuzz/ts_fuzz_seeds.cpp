@@ -1,8 +1,10 @@
-// Writes the seeds of the RTF and keyed-archive targets with the program's
-// own writers:  ts_fuzz_seeds <fuzz/corpus>
+// Writes the seeds of the RTF, keyed-archive and RossTalk targets with the
+// program's own writers:  ts_fuzz_seeds <fuzz/corpus>
 // (The font records' seeds are records of the engine's generated archive.)
 
+#include "TSApplicationCommands.h"
 #include "TSFuzzCoding.h"
+#include "TSProtocolParserRossTalk.h"
 #include "TSRTF.h"
 #include "TSTextAttributes.h"
 
@@ -107,6 +109,26 @@ int main(int argc, char** argv)
         ok &= put(folder, QStringLiteral("value"),
                   TSKeyedArchiver::archivedDataWithRootObject(QVariant(QVariantList{QStringLiteral("a"), 2, false})));
         ok &= put(folder, QStringLiteral("colour"), TSKeyedArchiver::archivedDataWithRootObject(QVariant(QColor(Qt::red))));
+    }
+    {
+        // Every command the program sends as a RossTalk controller, each
+        // parameter at its first offered value (or 1).
+        QByteArray lines;
+        const QVariantMap commands = TSProtocolParserRossTalk::buildProtocolCommands();
+        for (auto it = commands.cbegin(); it != commands.cend(); ++it) {
+            QVariantMap command = it.value().toMap();
+            QVariantList params = command.value(TSProtocolCommandKeyParams).toList();
+            for (QVariant& entry : params) {
+                QVariantMap param = entry.toMap();
+                const QStringList offered = param.value(TSProtocolCommandKeyParamPossibleValues).toStringList();
+                param.insert(TSProtocolCommandKeyParamValue, offered.isEmpty() ? QStringLiteral("1") : offered.first());
+                entry = param;
+            }
+            command.insert(TSProtocolCommandKeyParams, params);
+            if (const std::optional<QByteArray> line = TSProtocolParserRossTalk::lineForCommand(command))
+                lines += *line;
+        }
+        ok &= !lines.isEmpty() && put(corpus + QStringLiteral("/fuzz_rosstalk"), QStringLiteral("controller_lines"), lines);
     }
     return ok ? 0 : 1;
 }
