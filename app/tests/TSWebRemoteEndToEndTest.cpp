@@ -352,18 +352,6 @@ TEST_F(TSWebRemoteTest, NetworkPreferencesSwitchNameAndPassword)
     delegate.applicationWillTerminate();
 }
 
-namespace {
-size_t residentBytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
-}
-} // namespace
 
 // Showing and hiding the scoreboard as fast as the remote answers, with no
 // view drawing frames, keeps memory bounded: the slides that left are
@@ -404,12 +392,12 @@ TEST_F(TSWebRemoteTest, FastShowAndHideFromTheRemoteKeepsMemoryBounded)
     ASSERT_TRUE(send(1));
     ASSERT_TRUE(send(0));
     TSTestSupport::processEventsFor(300);
-    const size_t idle = residentBytes();
+    const size_t idle = TSTestSupport::residentBytes();
     size_t peak = idle;
     for (int i = 0; i < 1000; ++i) {
         ASSERT_TRUE(send(1)) << i;
         ASSERT_TRUE(send(0)) << i;
-        peak = std::max(peak, residentBytes());
+        peak = std::max(peak, TSTestSupport::residentBytes());
     }
     EXPECT_LT(peak, 2 * idle) << "idle " << (idle >> 20) << " MB, peak " << (peak >> 20) << " MB";
     delegate.applicationWillTerminate();

@@ -252,28 +252,7 @@ TEST_F(HTTPServerTest, HandlersComeFirstAndStopClosesEverything)
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer's runtime
-#endif
-
-namespace {
-// Resident memory of the process. Under AddressSanitizer freed blocks wait
-// in its quarantine (up to 256 MB) and stay resident, so there the figure is
-// the heap in use.
-size_t residentBytes()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#endif
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
-}
-} // namespace
+using TSTestSupport::residentBytes;
 
 // Twenty clients pipeline 20,000 requests each and never read the answers
 // (4 KB each, 80 MB per client if all were queued): the server holds them
