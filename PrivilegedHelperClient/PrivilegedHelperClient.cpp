@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -22,6 +24,13 @@ Q_LOGGING_CATEGORY(lcHelperClient, "com.tessmoor.PrivilegedHelper.Client")
 struct PrivilegedHelperClient::Connection {
     int fd = -1;
     HelperPeer peer;
+    // Bytes read and not yet taken as a message.
+    QByteArray buffer;
+    // When the request under way must be whole; none while idle.
+    std::optional<Clock::time_point> deadline;
+    // A request of it is being carried out (its bytes are not read meanwhile).
+    bool busy = false;
+    bool closeAfterReply = false;
     ~Connection()
     {
         if (fd >= 0)
@@ -29,13 +38,43 @@ struct PrivilegedHelperClient::Connection {
     }
 };
 
+namespace {
+
+// Writes all bytes to a non-blocking socket before the deadline.
+bool writeBefore(int fd, const QByteArray& bytes, PrivilegedHelperClient::Clock::time_point deadline)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - PrivilegedHelperClient::Clock::now());
+        if (left.count() <= 0)
+            return false;
+        struct pollfd poller {fd, POLLOUT, 0};
+        if (::poll(&poller, 1, int(left.count())) < 0 && errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 PrivilegedHelperClient::PrivilegedHelperClient(Options options) : m_options(std::move(options)) {}
 
 PrivilegedHelperClient::~PrivilegedHelperClient()
 {
-    for (std::thread& thread : m_threads)
-        if (thread.joinable())
-            thread.join();
+    stopWorkers();
+    if (m_wake[0] >= 0)
+        ::close(m_wake[0]);
+    if (m_wake[1] >= 0)
+        ::close(m_wake[1]);
     if (m_listenFd >= 0)
         ::close(m_listenFd);
     if (m_ownsSocketPath)
@@ -95,33 +134,104 @@ int PrivilegedHelperClient::run()
     qCInfo(lcHelperClient, "starting…");
     if (!listen())
         return 1;
-    while (!m_shouldQuit.load()) {
-        struct pollfd poller {m_listenFd, POLLIN, 0};
-        const int ready = ::poll(&poller, 1, 1000);
-        if (ready < 0 && errno != EINTR)
-            return 1;
-        if (ready <= 0 || !(poller.revents & POLLIN))
-            continue;
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        HelperPeer peer;
-        if (!shouldAcceptNewConnection(fd, &peer)) {
-            ::close(fd);
-            continue;
-        }
-        auto connection = std::make_shared<Connection>();
-        connection->fd = fd;
-        connection->peer = peer;
+    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        return 1;
+    const int workers = std::max(1, m_options.maximumServedRequests);
+    for (int i = 0; i < workers; ++i)
+        m_workers.emplace_back([this] { work(); });
+    const auto timeout = std::chrono::milliseconds(std::max(1, m_options.requestTimeoutMs));
+    bool served = false;
+    int status = 0;
+    std::vector<struct pollfd> pollers;
+    std::vector<std::shared_ptr<Connection>> polled;
+    for (;;) {
+        pollers.assign({{m_listenFd, POLLIN, 0}, {m_wake[0], POLLIN, 0}});
+        polled.clear();
+        int waitMs = 1000;
         {
             std::lock_guard<std::mutex> lock(m_connectionsLock);
-            m_connections.push_back(connection);
-            m_shouldQuit.store(false);
+            // The tool ends with its last connection.
+            if (served && m_connections.empty())
+                break;
+            const auto now = Clock::now();
+            for (const auto& connection : m_connections) {
+                if (connection->busy)
+                    continue;
+                pollers.push_back({connection->fd, POLLIN, 0});
+                polled.push_back(connection);
+                if (connection->deadline) {
+                    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*connection->deadline - now);
+                    waitMs = std::clamp(int(left.count()) + 1, 0, waitMs);
+                }
+            }
         }
-        m_threads.emplace_back([this, connection] { serve(connection); });
-        qCInfo(lcHelperClient, "accepted new connection");
+        const int ready = ::poll(pollers.data(), nfds_t(pollers.size()), waitMs);
+        if (ready < 0 && errno != EINTR) {
+            status = 1;
+            break;
+        }
+        char drained[64];
+        while (::read(m_wake[0], drained, sizeof drained) > 0) {
+        }
+        if (ready > 0 && (pollers[0].revents & POLLIN)) {
+            const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            HelperPeer peer;
+            if (fd >= 0 && !shouldAcceptNewConnection(fd, &peer)) {
+                ::close(fd);
+            } else if (fd >= 0) {
+                auto connection = std::make_shared<Connection>();
+                connection->fd = fd;
+                connection->peer = peer;
+                // The first request is due from the start.
+                connection->deadline = Clock::now() + timeout;
+                std::lock_guard<std::mutex> lock(m_connectionsLock);
+                m_connections.push_back(connection);
+                served = true;
+                qCInfo(lcHelperClient, "accepted new connection");
+            }
+        }
+        std::lock_guard<std::mutex> lock(m_connectionsLock);
+        for (size_t i = 0; i < polled.size(); ++i) {
+            const auto& connection = polled[i];
+            if (!(pollers[i + 2].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char bytes[16 * 1024];
+            const ssize_t n = ::read(connection->fd, bytes, sizeof bytes);
+            if (n > 0) {
+                connection->buffer.append(bytes, qsizetype(n));
+                if (!connection->deadline)
+                    connection->deadline = Clock::now() + timeout;
+            } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                close(connection);
+            }
+        }
+        // Whole requests go to the workers; the rest wait for their bytes
+        // until their deadline.
+        const auto now = Clock::now();
+        for (const auto& connection : std::vector(m_connections)) {
+            if (connection->busy)
+                continue;
+            QCborMap request;
+            const HelperWire::ReadStatus read = HelperWire::takeMessage(&connection->buffer, &request);
+            if (read == HelperWire::ReadStatus::Message) {
+                connection->busy = true;
+                connection->deadline.reset();
+                m_jobs.push_back({connection, request});
+                m_jobsChanged.notify_one();
+            } else if (read == HelperWire::ReadStatus::Oversized) {
+                qCWarning(lcHelperClient, "closing a connection: message too long");
+                close(connection);
+            } else if (read == HelperWire::ReadStatus::Malformed) {
+                qCWarning(lcHelperClient, "closing a connection: malformed message");
+                close(connection);
+            } else if (connection->deadline && *connection->deadline <= now) {
+                qCWarning(lcHelperClient, "closing a connection: its request did not arrive in time");
+                close(connection);
+            }
+        }
     }
-    return 0;
+    stopWorkers();
+    return status;
 }
 
 bool PrivilegedHelperClient::shouldAcceptNewConnection(int fd, HelperPeer* peer)
@@ -138,43 +248,61 @@ bool PrivilegedHelperClient::shouldAcceptNewConnection(int fd, HelperPeer* peer)
     return true;
 }
 
-void PrivilegedHelperClient::serve(const std::shared_ptr<Connection>& connection)
+void PrivilegedHelperClient::work()
 {
-    HelperRequestHandler handler(connection->peer, m_options.rootFolder);
     for (;;) {
-        QCborMap request;
-        const HelperWire::ReadStatus status = HelperWire::readMessage(connection->fd, &request);
-        if (status == HelperWire::ReadStatus::Closed || status == HelperWire::ReadStatus::Failed)
-            break;
-        if (status == HelperWire::ReadStatus::Oversized) {
-            qCWarning(lcHelperClient, "closing a connection: message too long");
-            break;
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(m_connectionsLock);
+            m_jobsChanged.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_stopping)
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
         }
-        if (status == HelperWire::ReadStatus::Malformed) {
-            qCWarning(lcHelperClient, "closing a connection: malformed message");
-            break;
-        }
-        const QCborMap reply = handler.handle(request);
+        HelperRequestHandler handler(job.connection->peer, m_options.rootFolder);
+        const QCborMap reply = handler.handle(job.request);
+        bool keep = true;
         if (reply.isEmpty()) {
             qCWarning(lcHelperClient, "closing a connection: request without an id");
-            break;
+            keep = false;
+        } else {
+            keep = writeBefore(job.connection->fd, HelperWire::frame(reply),
+                               Clock::now() + std::chrono::milliseconds(std::max(1, m_options.requestTimeoutMs)));
         }
-        if (!HelperWire::writeMessage(connection->fd, reply))
-            break;
+        {
+            std::lock_guard<std::mutex> lock(m_connectionsLock);
+            job.connection->busy = false;
+            if (!keep)
+                close(job.connection);
+            else if (!job.connection->buffer.isEmpty())
+                job.connection->deadline = Clock::now() + std::chrono::milliseconds(std::max(1, m_options.requestTimeoutMs));
+        }
+        const char wake = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_wake[1], &wake, 1);
     }
-    invalidate(connection);
 }
 
-void PrivilegedHelperClient::invalidate(const std::shared_ptr<Connection>& connection)
+void PrivilegedHelperClient::close(const std::shared_ptr<Connection>& connection)
 {
     qCInfo(lcHelperClient, "invalidating connection");
     ::shutdown(connection->fd, SHUT_RDWR);
-    std::lock_guard<std::mutex> lock(m_connectionsLock);
     auto it = std::find(m_connections.begin(), m_connections.end(), connection);
     if (it != m_connections.end())
         m_connections.erase(it);
-    if (m_connections.empty())
-        m_shouldQuit.store(true);
+}
+
+void PrivilegedHelperClient::stopWorkers()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_connectionsLock);
+        m_stopping = true;
+    }
+    m_jobsChanged.notify_all();
+    for (std::thread& thread : m_workers)
+        if (thread.joinable())
+            thread.join();
+    m_workers.clear();
 }
 
 HelperRequestHandler::HelperRequestHandler(const HelperPeer& peer, const QString& rootFolder)

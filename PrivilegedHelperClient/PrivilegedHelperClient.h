@@ -1,6 +1,8 @@
 #pragma once
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -12,13 +14,15 @@
 #include <QVariantMap>
 
 #include "HelperPeerCheck.h"
+#include "HelperService.h"
 #include "PrivilegedHelperProtocol.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcHelperClient)
 
-// The privileged helper tool: listens on its socket, serves every accepted
-// connection on a thread of its own, and ends when its last connection has
-// closed.
+// The privileged helper tool: listens on its socket, reads every accepted
+// connection's requests on its main thread, each within its deadline, and
+// carries them out on a fixed number of worker threads; ends when its last
+// connection has closed.
 class PrivilegedHelperClient {
 public:
     struct Options {
@@ -29,7 +33,12 @@ public:
         QString allowedProgram;
         // The folders the tool may work in lie below this folder ("" = "/").
         QString rootFolder;
+        // A request (and its answer) must pass whole within this time.
+        int requestTimeoutMs = HelperService::requestTimeoutMs;
+        // Requests carried out at once, one worker thread each.
+        int maximumServedRequests = HelperService::maximumServedRequests;
     };
+    using Clock = std::chrono::steady_clock;
 
     explicit PrivilegedHelperClient(Options options);
     ~PrivilegedHelperClient();
@@ -46,17 +55,26 @@ public:
 
 private:
     struct Connection;
-    void serve(const std::shared_ptr<Connection>& connection);
-    void invalidate(const std::shared_ptr<Connection>& connection);
+    struct Job {
+        std::shared_ptr<Connection> connection;
+        QCborMap request;
+    };
+    void work();
+    // With m_connectionsLock held.
+    void close(const std::shared_ptr<Connection>& connection);
+    void stopWorkers();
     bool listen();
-
     Options m_options;
     int m_listenFd = -1;
+    int m_wake[2] = {-1, -1};
     bool m_ownsSocketPath = false;
-    std::atomic<bool> m_shouldQuit{false};
+    // Guards the connections, their state and the jobs.
     std::mutex m_connectionsLock;
+    std::condition_variable m_jobsChanged;
+    bool m_stopping = false;
     std::vector<std::shared_ptr<Connection>> m_connections;
-    std::vector<std::thread> m_threads;
+    std::deque<Job> m_jobs;
+    std::vector<std::thread> m_workers;
 };
 
 // The requests of one connection, carried out for its peer.

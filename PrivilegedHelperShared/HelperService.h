@@ -37,4 +37,9 @@ struct HelperService {
 
     // A message on the socket is at most this long (without its length field).
     static constexpr quint32 maximumMessageSize = 1u << 20;
+    // The tool closes a connection whose request (or its answer) has not
+    // passed whole within this time, and carries out at most this many
+    // requests at once (one thread each); the others wait their turn.
+    static constexpr int requestTimeoutMs = 3000;
+    static constexpr int maximumServedRequests = 4;
 };

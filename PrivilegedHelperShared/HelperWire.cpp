@@ -55,6 +55,20 @@ ReadStatus decode(const QByteArray& payload, QCborMap* message)
     return ReadStatus::Message;
 }
 
+ReadStatus takeMessage(QByteArray* buffer, QCborMap* message)
+{
+    if (buffer->size() < 4)
+        return ReadStatus::Incomplete;
+    const quint32 size = qFromBigEndian<quint32>(buffer->constData());
+    if (size > HelperService::maximumMessageSize)
+        return ReadStatus::Oversized;
+    if (quint64(buffer->size()) < 4 + quint64(size))
+        return ReadStatus::Incomplete;
+    const QByteArray payload = buffer->mid(4, qsizetype(size));
+    buffer->remove(0, 4 + qsizetype(size));
+    return decode(payload, message);
+}
+
 ReadStatus readMessage(int fd, QCborMap* message)
 {
     char header[4];

@@ -46,6 +46,7 @@ enum class ReadStatus {
     Oversized, // the length field exceeds HelperService::maximumMessageSize
     Malformed, // the bytes are not one CBOR map
     Failed,    // read error or the connection closed inside a message
+    Incomplete, // (takeMessage) the buffer does not yet hold a whole message
 };
 
 // The framed bytes of one message.
@@ -56,6 +57,9 @@ ReadStatus readMessage(int fd, QCborMap* message);
 bool writeAll(int fd, const QByteArray& bytes);
 bool writeMessage(int fd, const QCborMap& message);
 
+// Takes the first whole message off the front of bytes read so far:
+// Message (removed from the buffer), Incomplete, Oversized or Malformed.
+ReadStatus takeMessage(QByteArray* buffer, QCborMap* message);
 // Parses the payload of one message (without its length field).
 ReadStatus decode(const QByteArray& payload, QCborMap* message);
 

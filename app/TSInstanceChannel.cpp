@@ -2,6 +2,7 @@
 
 #include <QLocalSocket>
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +22,14 @@ constexpr qint64 kMaxPathBytes = 8192;
 TSInstanceChannel::TSInstanceChannel(const QString& name, QObject* parent) : QObject(parent), m_name(name) {}
 
 TSInstanceChannel::~TSInstanceChannel() = default;
+
+int TSInstanceChannel::openConnectionCount() const
+{
+    int count = 0;
+    for (const QPointer<QLocalSocket>& socket : m_open)
+        count += socket && socket->state() == QLocalSocket::ConnectedState ? 1 : 0;
+    return count;
+}
 
 QString TSInstanceChannel::defaultName()
 {
@@ -88,6 +97,20 @@ bool TSInstanceChannel::listen(std::function<void(const QString&)> handler)
                 socket->abort();
                 continue;
             }
+            // A start sends its line at once: each connection has a deadline
+            // for the whole exchange, and at most maxConnections stay open,
+            // the oldest giving way to a new one.
+            m_open.removeAll(nullptr);
+            while (m_open.size() >= m_limits.maxConnections) {
+                QPointer<QLocalSocket> oldest = m_open.takeFirst();
+                if (oldest)
+                    oldest->abort();
+            }
+            m_open.append(socket);
+            QTimer::singleShot(m_limits.deadlineMs, socket, [socket] {
+                qCInfo(lcInstance, "a start's connection is closed at its deadline");
+                socket->abort();
+            });
             connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
                 if (socket->bytesAvailable() > kMaxPathBytes) {
                     socket->abort();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -28,8 +31,20 @@ public:
     // True when the other end of the connected socket runs as this user.
     static bool peerIsSameUser(qintptr socketDescriptor);
 
+    // Each connection is closed deadlineMs after it came, answered or not;
+    // at most maxConnections are open at once. Set before listen().
+    struct Limits {
+        int deadlineMs = 3000;
+        int maxConnections = 32;
+    };
+    void setLimits(const Limits& limits) { m_limits = limits; }
+    // The connections open now.
+    int openConnectionCount() const;
+
 private:
     QString m_name;
     QLocalServer* m_server = nullptr;
     std::function<void(const QString&)> m_handler;
+    Limits m_limits;
+    QList<QPointer<QLocalSocket>> m_open;
 };

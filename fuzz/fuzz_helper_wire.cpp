@@ -1,6 +1,7 @@
-// The privileged helper's wire format: a message payload (one CBOR map), the
-// error and attribute dictionaries inside it, and path decoding; what decodes
-// encodes and decodes the same again.
+// The privileged helper's wire format: the stream of framed messages as the
+// tool reads it, a message payload (one CBOR map), the error and attribute
+// dictionaries inside it, and path decoding; what decodes encodes and
+// decodes the same again.
 
 #include "HelperWire.h"
 #include "TSFuzzSupport.h"
@@ -18,6 +19,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray input = TSFuzz::bytes(data, size);
     const QString path = HelperWire::decodePath(input);
     (void)HelperWire::encodePath(path);
+
+    // As a stream: whole messages come off the front until one is incomplete
+    // or refused; each taken message shortens the buffer.
+    QByteArray stream = input;
+    for (;;) {
+        QCborMap taken;
+        const qsizetype before = stream.size();
+        const HelperWire::ReadStatus status = HelperWire::takeMessage(&stream, &taken);
+        if (status == HelperWire::ReadStatus::Incomplete || status == HelperWire::ReadStatus::Oversized)
+            break;
+        TS_FUZZ_CHECK(stream.size() < before);
+        if (status != HelperWire::ReadStatus::Message)
+            break;
+    }
 
     QCborMap message;
     if (HelperWire::decode(input, &message) != HelperWire::ReadStatus::Message)

@@ -44,6 +44,7 @@
 #include "mxRenderDelegate.h"
 #include "mxGLContext.h"
 #include "mxSBRender.h"
+#include "mxTexObjRenderer.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -1073,6 +1074,10 @@ void TSRendererHelper::displayLinkFired()
     }
     if (wanted && !presentFrameComposedAhead())
         renderFrame();
+    else if (!wanted)
+        // Unseen, the engine still collects what slides shown and cleared
+        // meanwhile leave behind, as each frame would.
+        collectWithoutFrame();
 }
 
 bool TSRendererHelper::presentFrameComposedAhead()
@@ -1103,6 +1108,40 @@ void TSRendererHelper::setFirstFramePresentedAction(std::function<void()> action
     g_firstFrameAction = std::move(action);
 }
 
+bool TSRendererHelper::makeRenderContextCurrent()
+{
+    if (!m_renderContext) {
+        mxGLContextObj shared = SharedContext::instance().getContext();
+        m_renderContext = shared ? CloneContext(shared) : nullptr;
+        if (!m_renderContext)
+            return false;
+    }
+    if (int e = mxGLSetCurrentContext(m_renderContext); e != 0) {
+        static std::atomic<bool> logged{false}; // once, not every refresh
+        if (!logged.exchange(true))
+            qCWarning(lcRender, "the render context cannot be made current (EGL error %x)", e);
+        return false;
+    }
+    return true;
+}
+
+void TSRendererHelper::collectWithoutFrame()
+{
+    mxSBRender* renderer = m_renderer;
+    if (m_active.load() == 0 || !renderer || !renderer->IsReady() || !renderer->MainRenderer())
+        return;
+    // Only after something was given to the engine, or while textures wait.
+    const auto changes = m_engineChanges.load();
+    if (changes == m_collectedChanges && renderer->MainRenderer()->GarbageCount() == 0)
+        return;
+    std::lock_guard<std::mutex> lock(m_renderLock);
+    if (!makeRenderContextCurrent())
+        return;
+    m_collectedChanges = changes;
+    renderer->Collect();
+    mxGLSetCurrentContext(nullptr);
+}
+
 void TSRendererHelper::renderFrame()
 {
     // No access lock: the engine guards its own tables, and this must never
@@ -1111,18 +1150,8 @@ void TSRendererHelper::renderFrame()
     if (m_active.load() == 0 || !renderer)
         return;
     std::lock_guard<std::mutex> lock(m_renderLock);
-    if (!m_renderContext) {
-        mxGLContextObj shared = SharedContext::instance().getContext();
-        m_renderContext = shared ? CloneContext(shared) : nullptr;
-        if (!m_renderContext)
-            return;
-    }
-    if (int e = mxGLSetCurrentContext(m_renderContext); e != 0) {
-        static std::atomic<bool> logged{false}; // once, not every refresh
-        if (!logged.exchange(true))
-            qCWarning(lcRender, "the render context cannot be made current (EGL error %x)", e);
+    if (!makeRenderContextCurrent())
         return;
-    }
     // The current size, not the one the engine was made with: a Screen Size
     // change or a device mode resizes the engine's frame.
     int w = std::max(1, m_renderWidth.load()), h = std::max(1, m_renderHeight.load());

@@ -395,6 +395,10 @@ private:
     void prepareViewContextAhead();
     bool presentFrameComposedAhead();
     void displayLinkFired();
+    // With m_renderLock held: the drawing context current (made at first).
+    bool makeRenderContextCurrent();
+    // Without a frame: what a frame collects (objects that left, textures).
+    void collectWithoutFrame();
     void masterVolumeChanged(const QVariant& value);
     void tickerLooping(const TSNotification& notification);
     void backgroundEnded(const std::shared_ptr<TSMediaCue>& cue, const std::shared_ptr<TSTransition>& transition,
@@ -461,6 +465,8 @@ private:
     // came on screen when nothing changed since.
     std::atomic<quint64> m_engineChanges{0};
     quint64 m_composedChanges = 0;
+    // m_engineChanges when collectWithoutFrame last ran.
+    quint64 m_collectedChanges = 0;
     std::chrono::steady_clock::time_point m_composedAt;
     std::atomic<bool> m_mainViewPresented{false};
     std::atomic<bool> m_sharedContextMade{false}; // by the GUI thread, before the drawing thread starts

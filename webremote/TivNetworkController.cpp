@@ -78,8 +78,10 @@ TivNetworkController::TivNetworkController(QObject* parent) : QObject(parent), m
                 m_password = password;
             if (!password)
                 qCWarning(lcNetworkController, "no password in the keychain for the web remote's user");
+            updateListeningScope();
         });
     }
+    m_server->setLoopbackOnly(true);
     m_enabledObservation = defaults().observe(
         kEnabled, [this](const QVariant&, const QVariant&) { handleHTTPServerEnableChanged(); }, true);
 }
@@ -120,12 +122,36 @@ void TivNetworkController::setServingHTTPUser(const std::optional<QString>& user
 {
     m_user = user && !user->isEmpty() ? user : std::nullopt;
     m_passwordPending = false;
+    updateListeningScope();
 }
 
 void TivNetworkController::setServingHTTPPassword(const std::optional<QString>& password)
 {
     m_password = password && !password->isEmpty() ? password : std::nullopt;
     m_passwordPending = false;
+    updateListeningScope();
+}
+
+void TivNetworkController::updateListeningScope()
+{
+    // Without a password anyone on the venue's network could run the
+    // scoreboard: the server then answers this computer only.
+    const bool loopbackOnly = !(m_user && !m_user->isEmpty() && m_password && !m_password->isEmpty());
+    if (m_loopbackNote)
+        m_loopbackNote->setVisible(loopbackOnly);
+    if (loopbackOnly == m_server->isLoopbackOnly())
+        return;
+    m_server->setLoopbackOnly(loopbackOnly);
+    if (!m_server->isRunning())
+        return;
+    // Connections already open came in under the other scope: all are closed.
+    const quint16 port = m_server->listeningPort();
+    m_server->stop();
+    m_server->setPort(port);
+    QString error;
+    if (!m_server->start(&error))
+        qCWarning(lcNetworkController, "failed to restart HTTP server: %s", qPrintable(error));
+    updateWebRemoteURL();
 }
 
 void TivNetworkController::handleHTTPServerEnableChanged()
@@ -270,6 +296,7 @@ void TivNetworkController::credentialsFieldAction()
     } else if (!m_password) {
         // A user without password: requests keep being refused until one is typed.
         m_passwordPending = true;
+        updateListeningScope();
     }
 }
 
@@ -307,6 +334,7 @@ void TivNetworkController::refreshView()
         m_httpServerPortField->clear();
     }
     m_httpServerUserField->setText(m_user.value_or(QString()));
+    m_loopbackNote->setVisible(m_server->isLoopbackOnly());
 }
 
 QWidget* TivNetworkController::generalNetworkPreferencesView()
@@ -319,6 +347,10 @@ QWidget* TivNetworkController::generalNetworkPreferencesView()
         m_enableNetworkButton = new QCheckBox(L("TS_ENABLE_WEB_REMOTE", "Enable the web remote"));
         m_enableNetworkButton->setObjectName(QStringLiteral("enableNetworkButton"));
         form->addRow(m_enableNetworkButton);
+        m_loopbackNote = new QLabel(L("TS_WEB_REMOTE_LOOPBACK_NOTE", "Set a password to use the web remote from other devices"));
+        m_loopbackNote->setObjectName(QStringLiteral("webRemoteLoopbackNote"));
+        m_loopbackNote->setWordWrap(true);
+        form->addRow(m_loopbackNote);
         m_httpServerNameField = new QLineEdit;
         m_httpServerNameField->setObjectName(QStringLiteral("httpServerNameField"));
         m_httpServerNameField->setPlaceholderText(L("TS_COMPUTER_NAME", "Computer name"));

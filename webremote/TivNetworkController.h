@@ -11,6 +11,7 @@
 #include <optional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QWidget;
 class TivWebRemoteDelegate;
@@ -25,7 +26,8 @@ class TSHTTPServer;
 // the network preferences its view (switch, name, port, user and password).
 //
 // With a user name and a password set, every request needs digest
-// authentication; the password is kept in the keychain for that user.
+// authentication and the server listens on every interface; without them it
+// answers this computer only. The password is kept in the keychain for that user.
 // Main thread only.
 class TivNetworkController : public QObject {
     Q_OBJECT
@@ -86,6 +88,9 @@ private:
     void turnHTTPServerOn();
     void turnHTTPServerOff();
     void handleHTTPServerEnableChanged();
+    // Loopback only until a user and a password are set; restarts a
+    // running server when that changes.
+    void updateListeningScope();
     void storePassword();
     void refreshView();
     TSUserDefaults& defaults() const { return TSUserDefaults::standardUserDefaults(); }
@@ -103,6 +108,7 @@ private:
 
     QPointer<QWidget> m_view;
     QPointer<QCheckBox> m_enableNetworkButton;
+    QPointer<QLabel> m_loopbackNote;
     QPointer<QLineEdit> m_httpServerNameField;
     QPointer<QLineEdit> m_httpServerPortField;
     QPointer<QLineEdit> m_httpServerUserField;

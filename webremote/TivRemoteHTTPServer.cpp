@@ -29,7 +29,7 @@ bool TSHTTPServer::start(QString* errorText)
 {
     if (isListening())
         return true;
-    if (!listen(QHostAddress::Any, m_port, errorText))
+    if (!listen(m_loopbackOnly ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::Any), m_port, errorText))
         return false;
     publishBonjour();
     return true;
@@ -65,7 +65,8 @@ void TSHTTPServer::publishBonjour()
     if (m_type.isEmpty())
         return;
     QString error;
-    if (!m_bonjour->registerService(m_name, m_type, m_domain, serverPort(), QByteArray(), m_interfaceIndex, &error)) {
+    if (!m_bonjour->registerService(m_name, m_type, m_domain, serverPort(), QByteArray(), m_loopbackOnly ? -1 : m_interfaceIndex,
+                                  &error)) {
         m_published = false;
         qCWarning(lcWebRemoteServer, "Bonjour publication failed: %s", qPrintable(error));
         emit bonjourDidNotPublish(error);

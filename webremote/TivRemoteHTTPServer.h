@@ -33,7 +33,12 @@ public:
     // The interface Bonjour announces on: 0 every one, -1 this computer only.
     void setBonjourInterfaceIndex(int index) { m_interfaceIndex = index; }
 
-    // Listens on every interface at the configured port, then publishes.
+    // Loopback only: the server answers this computer alone and Bonjour
+    // announces it here only. Takes effect at the next start.
+    void setLoopbackOnly(bool loopbackOnly) { m_loopbackOnly = loopbackOnly; }
+    bool isLoopbackOnly() const { return m_loopbackOnly; }
+    // Listens on every interface (or on loopback only) at the configured
+    // port, then publishes.
     bool start(QString* errorText = nullptr);
     void stop(bool keepExistingConnections = false);
     bool isRunning() const { return isListening(); }
@@ -57,6 +62,7 @@ private:
     quint16 m_port = 0;
     int m_interfaceIndex = 0;
     bool m_published = false;
+    bool m_loopbackOnly = false;
     TSBonjourService* m_bonjour = nullptr;
 };
 

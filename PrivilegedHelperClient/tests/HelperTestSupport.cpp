@@ -70,6 +70,11 @@ bool HelperProcess::isRunning() const
     return m_process && m_process->state() != QProcess::NotRunning;
 }
 
+qint64 HelperProcess::pid() const
+{
+    return m_process ? m_process->processId() : 0;
+}
+
 int HelperProcess::waitForExit(int timeoutMs)
 {
     if (!m_process)

@@ -43,6 +43,7 @@ public:
     bool start(const TestRoot& root, const QString& allowedProgram = thisProgram(),
                const QString& executable = QStringLiteral(HELPER_EXECUTABLE));
     bool isRunning() const;
+    qint64 pid() const;
     // Waits for the helper to end; its exit code, or -1 when it still runs.
     int waitForExit(int timeoutMs);
     void stop();

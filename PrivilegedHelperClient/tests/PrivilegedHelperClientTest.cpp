@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,6 +22,7 @@
 #include "HelperService.h"
 #include "HelperTestSupport.h"
 #include "HelperWire.h"
+#include "TSStalledClients.h"
 #include "TSTestPaths.h"
 
 using namespace HelperTestSupport;
@@ -436,6 +438,54 @@ TEST(PrivilegedHelperLifecycle, endsSoonAfterItsLastConnectionCloses)
     ::close(second);
     EXPECT_EQ(helper.waitForExit(2500), 0);
     EXPECT_FALSE(QFileInfo::exists(root.socketPath()));
+}
+
+// Connections that send a length and stop are closed at their request's
+// deadline; the tool's threads stay within its cap the whole time, and a
+// normal request meanwhile is answered.
+TEST(PrivilegedHelperLimits, stalledRequestsAreClosedAtTheirDeadlineWithinTheThreadCap)
+{
+    TestRoot root;
+    HelperProcess helper;
+    ASSERT_TRUE(helper.start(root));
+    const int fd = connectTo(root.socketPath());
+    ASSERT_GE(fd, 0);
+    auto threads = [&] {
+        QFile status(QStringLiteral("/proc/%1/status").arg(helper.pid()));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Threads:"))
+                return line.mid(8).trimmed().toInt();
+        return 0;
+    };
+    const int cap = 1 + HelperService::maximumServedRequests;
+    QByteArray length(4, '\0');
+    qToBigEndian<quint32>(100, length.data());
+    QElapsedTimer clock;
+    clock.start();
+    TSTestSupport::StalledClients stalled(QFile::encodeName(root.socketPath()).toStdString(), 1000, length.toStdString());
+    int most = 0;
+    int answered = 0;
+    while (!stalled.finished()) {
+        most = std::max(most, threads());
+        if (exchange(fd, request(++answered, Call::getVersion)).value(Key::version).toString() != QStringLiteral("1.0"))
+            break;
+    }
+    stalled.join();
+    EXPECT_EQ(stalled.connected(), 1000);
+    EXPECT_GT(answered, 0);
+    EXPECT_LT(clock.elapsed(), HelperService::requestTimeoutMs) << "the normal requests waited for the stalled ones";
+    while (clock.elapsed() < HelperService::requestTimeoutMs + 2000 && stalled.closedByServer() < stalled.connected()) {
+        most = std::max(most, threads());
+        QThread::msleep(50);
+    }
+    EXPECT_EQ(stalled.closedByServer(), stalled.connected());
+    EXPECT_LE(most, cap);
+    EXPECT_GT(most, 0);
+    // The idle connection has no deadline between requests: still served.
+    EXPECT_EQ(exchange(fd, request(++answered, Call::getVersion)).value(Key::version).toString(), QStringLiteral("1.0"));
+    ::close(fd);
 }
 
 TEST(PrivilegedHelperLifecycle, servesASocketHandedOverBySystemd)

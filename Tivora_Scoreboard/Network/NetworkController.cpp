@@ -52,7 +52,9 @@ NetworkController::NetworkController(TSAPITokenStore* tokenStore, QObject* paren
     m_shouldUseHTTPS = defaults.boolForKey(httpsKey);
     m_userSelectedPortNumber = parsePortString(defaults.stringForKey(userPortKey));
     QString error;
-    if (!m_documentationServer->listen(QHostAddress::Any, 0, &error))
+    // The help pages are opened in this computer's browser: loopback only,
+    // so that a profile that never enabled the API serves nothing to the network.
+    if (!m_documentationServer->listen(QHostAddress::LocalHost, 0, &error))
         qCWarning(lcNetwork) << "the documentation server did not start:" << error;
     addDocumentationRoutes(m_documentationServer);
     setUpWebServer();

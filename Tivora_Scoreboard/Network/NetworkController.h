@@ -17,8 +17,8 @@ class TSHTTPServer;
 
 // Runs the HTTP API: the API server (switched on by the operator, HTTP or
 // HTTPS, on the chosen or a system-assigned port) and the documentation
-// server (always on, plain HTTP, system-assigned port). Follows the user
-// defaults "networkIsEnabled", "apiShouldUseHTTPSConnection" and
+// server (always on, plain HTTP, system-assigned port, this computer only).
+// Follows the user defaults "networkIsEnabled", "apiShouldUseHTTPSConnection" and
 // "userSelectedPortNumber"; writes "configuredPortNumber" when the API
 // server starts. Without a chosen port the first system-assigned port stays
 // in "configuredPortNumber" and is used again by every later start, also in

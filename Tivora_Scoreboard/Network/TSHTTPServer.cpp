@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMessageAuthenticationCode>
+#include <algorithm>
 #include <QMimeDatabase>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -669,13 +671,13 @@ void TSHTTPServer::acceptSocket(qintptr descriptor)
 void TSHTTPServer::setDigestAuthentication(DigestAuthentication authentication)
 {
     m_digest = std::move(authentication);
-    m_nonces.clear();
+    resetNonces();
 }
 
 void TSHTTPServer::clearDigestAuthentication()
 {
     m_digest.reset();
-    m_nonces.clear();
+    resetNonces();
 }
 
 namespace {
@@ -775,8 +777,8 @@ bool TSHTTPServer::checkDigest(TSHTTPRequest& request, bool* stale) const
     const quint64 count = nc.toULongLong(&countOk, 16);
     if (!countOk || nc.size() != 8)
         return false;
-    const auto known = m_nonces.find(nonce);
-    if (known == m_nonces.end())
+    const std::optional<qint64> issuedMs = nonceIssueTime(nonce);
+    if (!issuedMs)
         return false;
     const std::optional<QString> password = m_digest->password ? m_digest->password(QString::fromUtf8(user)) : std::nullopt;
     if (!password)
@@ -786,10 +788,32 @@ bool TSHTTPServer::checkDigest(TSHTTPRequest& request, bool* stale) const
     const QByteArray expected = md5Hex(ha1 + ':' + nonce + ':' + nc + ':' + cnonce + ':' + qop + ':' + ha2);
     if (!sameBytes(expected, response))
         return false;
-    if (QDateTime::currentMSecsSinceEpoch() - known->issuedMs > m_digest->nonceLifetimeMs) {
-        m_nonces.erase(known);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    auto known = m_usedNonces.find(nonce);
+    if (now - *issuedMs > m_digest->nonceLifetimeMs || now < *issuedMs ||
+        (known == m_usedNonces.end() && *issuedMs <= m_droppedNoncesBeforeMs)) {
+        if (known != m_usedNonces.end())
+            m_usedNonces.erase(known);
         *stale = true;
         return false;
+    }
+    if (known == m_usedNonces.end()) {
+        constexpr qsizetype maxUsedNonces = 1024;
+        for (auto it = m_usedNonces.begin(); it != m_usedNonces.end();) {
+            if (now - it->issuedMs > m_digest->nonceLifetimeMs)
+                it = m_usedNonces.erase(it);
+            else
+                ++it;
+        }
+        while (m_usedNonces.size() >= maxUsedNonces) {
+            auto oldest = m_usedNonces.begin();
+            for (auto it = m_usedNonces.begin(); it != m_usedNonces.end(); ++it)
+                if (it->issuedMs < oldest->issuedMs)
+                    oldest = it;
+            m_droppedNoncesBeforeMs = std::max(m_droppedNoncesBeforeMs, oldest->issuedMs);
+            m_usedNonces.erase(oldest);
+        }
+        known = m_usedNonces.insert(nonce, Nonce{*issuedMs, 0});
     }
     // A replayed or reordered count is refused.
     if (count <= known->lastCount)
@@ -799,28 +823,40 @@ bool TSHTTPServer::checkDigest(TSHTTPRequest& request, bool* stale) const
     return true;
 }
 
-TSHTTPResponse TSHTTPServer::digestChallenge(bool stale) const
+QByteArray TSHTTPServer::makeNonce(qint64 issuedMs) const
 {
-    constexpr qsizetype maxNonces = 1024;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    for (auto it = m_nonces.begin(); it != m_nonces.end();) {
-        if (now - it->issuedMs > m_digest->nonceLifetimeMs)
-            it = m_nonces.erase(it);
-        else
-            ++it;
-    }
-    while (m_nonces.size() >= maxNonces) {
-        auto oldest = m_nonces.begin();
-        for (auto it = m_nonces.begin(); it != m_nonces.end(); ++it)
-            if (it->issuedMs < oldest->issuedMs)
-                oldest = it;
-        m_nonces.erase(oldest);
-    }
     QByteArray random(16, Qt::Uninitialized);
     QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(random.data()),
                                          reinterpret_cast<quint32*>(random.data() + random.size()));
-    const QByteArray nonce = random.toHex();
-    m_nonces.insert(nonce, Nonce{now, 0});
+    const QByteArray body = QByteArray::number(issuedMs, 16).rightJustified(12, '0') + random.toHex();
+    return body + QMessageAuthenticationCode::hash(body, m_nonceKey, QCryptographicHash::Sha256).toHex().left(32);
+}
+
+std::optional<qint64> TSHTTPServer::nonceIssueTime(const QByteArray& nonce) const
+{
+    if (nonce.size() != 12 + 32 + 32)
+        return std::nullopt;
+    const QByteArray body = nonce.left(12 + 32);
+    const QByteArray mac = QMessageAuthenticationCode::hash(body, m_nonceKey, QCryptographicHash::Sha256).toHex().left(32);
+    if (!sameBytes(mac, nonce.mid(12 + 32)))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 issuedMs = body.left(12).toLongLong(&ok, 16);
+    return ok ? std::optional(issuedMs) : std::nullopt;
+}
+
+void TSHTTPServer::resetNonces()
+{
+    m_nonceKey.resize(32);
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(m_nonceKey.data()),
+                                         reinterpret_cast<quint32*>(m_nonceKey.data() + m_nonceKey.size()));
+    m_usedNonces.clear();
+    m_droppedNoncesBeforeMs = -1;
+}
+
+TSHTTPResponse TSHTTPServer::digestChallenge(bool stale) const
+{
+    const QByteArray nonce = makeNonce(QDateTime::currentMSecsSinceEpoch());
     QByteArray realm = m_digest->realm.toUtf8();
     realm.replace('\\', "\\\\").replace('"', "\\\"");
     QByteArray challenge = "Digest realm=\"" + realm + "\", qop=\"auth\", algorithm=MD5, nonce=\"" + nonce + '"';

@@ -156,9 +156,19 @@ private:
     QList<FolderEntry> m_folders;
     QList<QPointer<Connection>> m_connections;
     std::optional<DigestAuthentication> m_digest;
+    // Nonces carry their issue time and a keyed hash of it, so any number of
+    // challenges costs no memory and a nonce is known by its hash alone. Only
+    // nonces that passed a check are kept, for their counts: the oldest ones
+    // go first when the table is full, and a nonce issued before the newest
+    // dropped one is then answered as stale (the client takes a new one).
     struct Nonce {
         qint64 issuedMs = 0;
         quint64 lastCount = 0;
     };
-    mutable QHash<QByteArray, Nonce> m_nonces;
+    QByteArray makeNonce(qint64 issuedMs) const;
+    std::optional<qint64> nonceIssueTime(const QByteArray& nonce) const;
+    void resetNonces();
+    QByteArray m_nonceKey;
+    mutable QHash<QByteArray, Nonce> m_usedNonces;
+    mutable qint64 m_droppedNoncesBeforeMs = -1;
 };

@@ -25,6 +25,7 @@
 #include "TSCommunicationModuleController.h"
 #include "TSAppTestSupport.h"
 #include "TSInstanceChannel.h"
+#include "TSStalledClients.h"
 #include "TSNotificationCenter.h"
 #include "TSDisplaySlide.h"
 #include "TSPresentationDocument.h"
@@ -620,6 +621,39 @@ TEST(TSInstanceChannel, AStartWithoutAPathAndAnotherUsersStart)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user's start was taken";
     TSTestSupport::processEventsFor(50);
     EXPECT_EQ(received, QStringList{QString()});
+}
+
+// Starts that send part of a line and stop are closed at their deadline and
+// never hold more than the cap of connections; a real start meanwhile is
+// answered.
+TEST(TSInstanceChannel, StalledStartsAreClosedAtTheirDeadline)
+{
+    const QString name = QDir::temp().filePath(QStringLiteral("tivora-stall-%1.instance").arg(QCoreApplication::applicationPid()));
+    TSInstanceChannel running(name);
+    running.setLimits({500, 32});
+    QStringList received;
+    ASSERT_TRUE(running.listen([&](const QString& path) { received.append(path); }));
+    int most = 0;
+    auto watch = [&](const std::function<bool()>& done, int timeoutMs) {
+        return TSTestSupport::waitUntil([&] {
+            most = std::max(most, running.openConnectionCount());
+            return done();
+        }, timeoutMs);
+    };
+    TSTestSupport::StalledClients stalled(QFile::encodeName(name).toStdString(), 1000, "/abc");
+    bool handedOver = false;
+    QThread* start = QThread::create([&] { handedOver = TSInstanceChannel(name).sendToRunningInstance(QStringLiteral("/data/Real.tivsb"), 3000); });
+    start->start();
+    EXPECT_TRUE(watch([&] { return start->isFinished(); }, 10000));
+    delete start;
+    EXPECT_TRUE(handedOver) << "a real start is answered during the burst";
+    EXPECT_EQ(received, QStringList{QStringLiteral("/data/Real.tivsb")});
+    EXPECT_TRUE(watch([&] { return stalled.finished() && running.openConnectionCount() == 0; }, 15000));
+    stalled.join();
+    EXPECT_EQ(stalled.connected(), 1000);
+    TSTestSupport::processEventsFor(50);
+    EXPECT_EQ(stalled.closedByServer(), stalled.connected());
+    EXPECT_LE(most, 32);
 }
 
 TEST_F(TSAppDelegateTest, OutputConfigurationFollowsTheSettings)

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include "NetworkCommunicationAPIViewController.h"
@@ -380,5 +381,55 @@ TEST_F(TSWebRemoteTest, RemoteButtonSaysWhyWhenNoBrowserStarts)
     EXPECT_TRUE(std::any_of(dialogs.informativeTexts.begin(), dialogs.informativeTexts.end(),
                             [&](const QString& text) { return text.contains(page); }))
         << dialogs.informativeTexts.join(QLatin1Char('|')).toStdString();
+    delegate.applicationWillTerminate();
+}
+
+// Showing and hiding the scoreboard as fast as the remote answers, with no
+// view drawing frames, keeps memory bounded: the slides that left are
+// collected while the next ones come (1,000 cycles once took 180 MB to 1.4 GB).
+TEST_F(TSWebRemoteTest, FastShowAndHideFromTheRemoteKeepsMemoryBounded)
+{
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_TRUE(delegate.sportViewController());
+    ASSERT_TRUE(remote().httpServer().isRunning());
+    // One connection, each request sent when the last is answered.
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return client.state() == QAbstractSocket::ConnectedState; }, 5000));
+    QByteArray received;
+    auto send = [&](int value) {
+        const QByteArray body = "action=showHideScoreBoard+tag=" + QByteArray::number(value);
+        client.write("POST /html/scoreBoard HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                     QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        qsizetype end = -1;
+        const bool answered = TSTestSupport::waitUntil([&] {
+            received += client.readAll();
+            const qsizetype head = received.indexOf("\r\n\r\n");
+            if (head < 0)
+                return false;
+            const qsizetype at = received.toLower().indexOf("content-length:");
+            const qsizetype length = at >= 0 && at < head ? received.mid(at + 15, received.indexOf('\r', at) - at - 15).trimmed().toLongLong() : 0;
+            if (received.size() < head + 4 + length)
+                return false;
+            end = head + 4 + length;
+            return true;
+        }, 5000);
+        const bool ok = answered && received.startsWith("HTTP/1.1 200");
+        received.remove(0, end < 0 ? received.size() : end);
+        return ok;
+    };
+    ASSERT_TRUE(send(1));
+    ASSERT_TRUE(send(0));
+    TSTestSupport::processEventsFor(300);
+    const size_t idle = TSTestSupport::residentBytes();
+    size_t peak = idle;
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_TRUE(send(1)) << i;
+        ASSERT_TRUE(send(0)) << i;
+        peak = std::max(peak, TSTestSupport::residentBytes());
+    }
+    EXPECT_LT(peak, 2 * idle) << "idle " << (idle >> 20) << " MB, peak " << (peak >> 20) << " MB";
     delegate.applicationWillTerminate();
 }

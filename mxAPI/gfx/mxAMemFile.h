@@ -12,6 +12,7 @@ public:
     int Write(const void* data, unsigned int n) override;
     void Close() override;
     int64_t GetLength() override;
+    int64_t Tell() override { return entryPosition; }
 
     // Moves within the entry: origin 0 start, 1 current, 2 end.
     void Seek(unsigned int offset, unsigned int origin);

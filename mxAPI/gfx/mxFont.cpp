@@ -137,6 +137,17 @@ int mxFont::Create(mxFile* file, float hScale, float vScale)
     int w = GlyphWidth('i' - 32);
     spaceWidth = int(float(w + w / 2) * hScale);
     size_t stripBytes = size_t(lineHeight) * stride;
+    // The header's sizes are checked against what the file holds before the
+    // strip is allocated: two 16-bit fields can claim up to 4 GB.
+    const int64_t here = file->Tell();
+    const int64_t length = file->GetLength();
+    if (here < 0 || length < here || uint64_t(length - here) < stripBytes) {
+        mxMessage(2, "Font record claims a %d x %d bitmap strip (%zu bytes) but the file holds %lld more bytes",
+                  stride, lineHeight, stripBytes, static_cast<long long>(here < 0 || length < here ? 0 : length - here));
+        std::free(header);
+        header = nullptr;
+        return -1;
+    }
     strip = static_cast<unsigned char*>(std::calloc(stripBytes ? stripBytes : 1, 1));
     if (!strip || (stripBytes && !readFully(file, strip, stripBytes))) {
         mxMessage(2, "Font bitmap strip is truncated");

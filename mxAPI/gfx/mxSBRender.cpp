@@ -974,6 +974,12 @@ void mxSBRender::ClearSlideDeferred()
     deferredSlideClear = 1;
 }
 
+void mxSBRender::Collect()
+{
+    if (isReady())
+        renderer->Collect();
+}
+
 _fxEffect* mxSBRender::LoadFX()
 {
     effectTable = renderer->effects;

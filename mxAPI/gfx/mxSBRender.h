@@ -120,6 +120,10 @@ public:
     void ClearProps();
     void ClearMasks();
     void ClearSlideDeferred();
+    // What a frame collects (objects that have left the layers and their
+    // textures), while no frames are drawn; the objects' share group must
+    // have a context current.
+    void Collect();
     _fxEffect* LoadFX();
     _fxEffect* GetFX(const char* uuid);
     // Video and live video on slides. The facade takes over path and

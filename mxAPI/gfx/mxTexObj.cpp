@@ -854,14 +854,17 @@ void mxTexObj::TriggerIn(double t)
     inEnd = t + inTransition.transitionDuration;
     inDuration = inEnd - t;
     transState = 1;
+    outRequested = false;
 }
 
 void mxTexObj::TriggerOut(double t)
 {
     mxLock hold(fxLock);
     if (transState < 4) {
-        if (transState == 1)
+        if (transState == 1) {
             pendingOut = t;
+            outRequested = true;
+        }
         outStart = t;
         outEnd = t + outTransition.transitionDuration;
         outDuration = outEnd - t;
@@ -970,6 +973,7 @@ bool mxTexObj::runTransition(double t, int* s, float* p, float* a, bool group)
         if (pendingOut == 0 || pendingOut > t)
             return true;
         pendingOut = 0;
+        outRequested = false;
         transState = 4;
         [[fallthrough]];
     case 4:

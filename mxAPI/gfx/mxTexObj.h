@@ -120,6 +120,9 @@ public:
     void UnlockBuffer();
     void SetTransitionState(int state);
     int TransitionState() const { return transState; }
+    // Leaving: its out-transition has begun, or it was cleared before its
+    // first frame (without frames it would wait for one for ever).
+    bool IsLeaving() const { return transState >= 4 || (transState == 1 && outRequested); }
 
     // Views.
     void UpdateViews(int count);
@@ -269,6 +272,8 @@ public:
     int inKind = 0;
     double outStart = 0, outEnd = 0, outDuration = 0;
     double pendingOut = 0;
+    // Cleared while it waited for its first frame (state 1).
+    bool outRequested = false;
     int outKind = 0;
 
     float alpha = 1.0f;

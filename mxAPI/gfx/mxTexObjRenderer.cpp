@@ -1204,21 +1204,22 @@ void mxTexObjRenderer::CleanupLayer(int layer)
     if (layer < 0 || layer >= numLayers)
         return;
     {
+        // Every object that has left goes at once: one a frame fell behind a
+        // scoreboard shown and hidden faster than the frames came.
         mxLock hold(objectLock);
+        int kept = 0;
         for (int i = 0; i < layerCounts[layer]; ++i) {
             mxTexObj* o = layers[layer][i];
             if (o->partner && o->partner->TransitionState() == 6) {
                 AddToGarbageQ(o->partner);
                 o->partner = nullptr;
             }
-            if (o->TransitionState() == 6) {
+            if (o->TransitionState() == 6)
                 AddToGarbageQ(o);
-                for (int j = i + 1; j < layerCounts[layer]; ++j)
-                    layers[layer][j - 1] = layers[layer][j];
-                --layerCounts[layer];
-                return;
-            }
+            else
+                layers[layer][kept++] = o;
         }
+        layerCounts[layer] = kept;
     }
     mxLock hold(garbageLock);
     int n = garbageCount;
@@ -1241,6 +1242,12 @@ void mxTexObjRenderer::CleanupLayer(int layer)
     }
 }
 
+void mxTexObjRenderer::Collect()
+{
+    for (int l = 0; l < numLayers; ++l)
+        CleanupLayer(l);
+}
+
 void mxTexObjRenderer::EvictLayer(int layer)
 {
     if (layer < 0 || layer >= numLayers)
@@ -1253,7 +1260,7 @@ void mxTexObjRenderer::EvictLayer(int layer)
         mxTexObj* o = layers[layer][i];
         if (o->clearMark)
             continue;
-        if (o->TransitionState() >= 4) {
+        if (o->IsLeaving()) {
             mxMessage(1, "Evicting object %lx", reinterpret_cast<unsigned long>(o));
             o->SetTransitionState(6);
         }

@@ -243,6 +243,10 @@ public:
     void AddToGarbageQ(mxTexObj* object);
     void AddToGarbage(mxTexObj* object);
     void CleanupLayer(int layer);
+    // What every frame collects (objects that have left, their textures),
+    // for a time without frames. A context of the objects' share group must
+    // be current.
+    void Collect();
     void EvictLayer(int layer);
     void ClearLayer(int layer);
     void ClearLayer(int layer, const transition_params* params);

@@ -13,7 +13,20 @@ mxThread::mxThread() : lock(new mxCriticalSection) {}
 
 mxThread::~mxThread()
 {
+    join();
     delete lock;
+}
+
+void mxThread::join()
+{
+    if (!thread.joinable())
+        return;
+    // Ended (Terminate is its procedure's last step): joined. Still running
+    // after the wait, or asked from the thread itself: left to end alone.
+    if (!IsRunning() && thread.get_id() != std::this_thread::get_id())
+        thread.join();
+    else
+        thread.detach();
 }
 
 int mxThread::Create(int priority, void* argument, Procedure procedure, const char* name, int)
@@ -25,7 +38,11 @@ int mxThread::Create(int priority, void* argument, Procedure procedure, const ch
     if (!procedure)
         return -1;
 
-    std::thread thread;
+    join();
+    {
+        mxLock hold(lock);
+        running = 1;
+    }
     try {
         thread = std::thread([procedure, argument] { procedure(argument); });
     } catch (const std::system_error& e) {
@@ -54,7 +71,6 @@ int mxThread::Create(int priority, void* argument, Procedure procedure, const ch
             mxMessage(2, "Error - SetSchedParam %d (priority %d, %s keeps inherited scheduling)", err, priority,
                       threadName);
     }
-    thread.detach();
     return 0;
 }
 
@@ -76,13 +92,17 @@ void mxThread::WaitForExit()
         if (!IsRunning()) {
             if (i > 50)
                 mxMessage(2, "Long timeout WaitForExit took %dms.", i * 10);
+            join();
             return;
         }
         mxTimer::Sleep(10);
     }
-    if (!IsRunning())
+    if (!IsRunning()) {
+        join();
         return;
+    }
     mxMessage(2, "WaitForExit failed timeout %d", 1);
+    join();
 }
 
 void mxThread::SetCurrentName(const char* name)

@@ -4,9 +4,13 @@
 
 #include <pthread.h>
 
+#include <thread>
+
 // A named engine thread with a priority. The procedure runs until its owner
 // clears the owner's own run flag, then calls Terminate and returns; the owner
-// waits with WaitForExit and deletes the mxThread.
+// waits with WaitForExit, which joins the thread once it has ended (so none
+// is left running into the owner's deletion or the end of the program), and
+// deletes the mxThread.
 class mxThread {
 public:
     mxThread();
@@ -35,6 +39,9 @@ public:
     static void SetCurrentName(const char* name);
 
 private:
+    // Joins an ended thread, detaches one that still runs.
+    void join();
+    std::thread thread;
     pthread_t handle{};
     char threadName[512] = {};
     pthread_t handleCopy{};

@@ -795,6 +795,32 @@ TEST_F(mxEngine, ShowClearShowOnOneLayerAThousandTimes)
     EXPECT_EQ(compositor()->LayerCount(2), 1);
 }
 
+// Slides shown and cleared with no frame drawn between (a hidden output, a
+// remote toggling faster than the frames): each one cleared before its first
+// frame leaves the layer at the next show, Collect gives them back without a
+// frame, and one frame collects every object that left, not one of them.
+TEST_F(mxEngine, SlidesClearedBeforeTheirFirstFrameDoNotPileUp)
+{
+    start(160, 90);
+    int slideIds[300], element;
+    transition_params t = cut();
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_NE(render.CreateSlide(&slideIds[i], 2, nullptr, 160, 90, 0), nullptr) << i;
+        ASSERT_NE(addTexture(&element, 10, 10, 16, 16, 255, 0, 0), nullptr) << i;
+        render.TriggerSlide(2, colour, &t);
+        render.ClearSlide();
+        render.Collect();
+        ASSERT_LE(compositor()->LayerCount(2), 7) << i;
+    }
+    // Slides left by hand in the leaving state all go with the next frame.
+    for (int i = 0; i < compositor()->LayerCount(2); ++i)
+        compositor()->LayerObject(2, i)->SetTransitionState(6);
+    frame();
+    EXPECT_EQ(compositor()->LayerCount(2), 0);
+    frame();
+    EXPECT_EQ(target->at(18, 18), Blue);
+}
+
 namespace {
 // Heap bytes in use (glibc's count); the sanitizer builds keep their own.
 size_t heapInUse()

@@ -1,12 +1,17 @@
 #include "mxDisplayGL.h"
+#include "mxFile.h"
 #include "mxFontGL.h"
 #include "mxGLTestSupport.h"
 #include "mxTestSupport.h"
+#include "mxTempDir.h"
 #include "mxTexture.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "TSTestPaths.h"
@@ -203,5 +208,45 @@ TEST_F(FontTest, LandscapeWrapBreaksAtSpacesWithinTheRectangle)
         gl->DrawTextPortrait(200, 10, 0xFFFFFFFF, 0, "Portrait", false, nullptr, false, 1.0f);
         EXPECT_TRUE(target.inked(200 - lh, 10, 200, 100));
         EXPECT_FALSE(target.inked(0, 0, 200 - lh - 1, 240));
+    }
+}
+
+// A record whose header claims a bigger bitmap strip than the file holds is
+// refused before the strip is allocated (65535 x 65535 would be 4 GB).
+TEST(FontRecord, StripLargerThanTheFileIsRefusedBeforeItIsAllocated)
+{
+    struct Row {
+        const char* name;
+        int lineHeight, stride;
+        size_t stripBytesPresent;
+    } rows[] = {
+        {"4 GB claimed, four bytes present", 65535, 65535, 4},
+        {"one row short", 20, 300, 19 * 300},
+    };
+    TempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<unsigned char> record(size_t(mxFont::StripOffset) + row.stripBytesPresent, 0);
+        record[0] = 258 & 0xFF;
+        record[1] = 258 >> 8;
+        std::memcpy(&record[4], "Broken", 6);
+        auto put16 = [&](size_t at, int v) {
+            record[at] = static_cast<unsigned char>(v & 0xFF);
+            record[at + 1] = static_cast<unsigned char>(v >> 8);
+        };
+        put16(132, 1);
+        put16(134, 32);
+        put16(136, row.lineHeight);
+        put16(138, row.stride);
+        put16(size_t(mxFont::GlyphTableOffset) + 2, 10);
+        dir.write("font.fnt", record);
+        mxFile file;
+        ASSERT_EQ(file.Open(dir.file("font.fnt").c_str(), O_RDONLY), 1);
+        MessageCapture log;
+        mxFont font;
+        EXPECT_EQ(font.Create(&file, 1.0f, 1.0f), -1);
+        EXPECT_FALSE(font.HasHeader());
+        EXPECT_TRUE(log.contains("Font record claims a " + std::to_string(row.stride) + " x " +
+                                 std::to_string(row.lineHeight) + " bitmap strip"));
     }
 }

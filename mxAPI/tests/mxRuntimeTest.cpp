@@ -122,6 +122,29 @@ TEST(mxThread, RunsTheProcedureAndWaitForExitReturnsAfterTerminate)
     EXPECT_FALSE(log.contains("WaitForExit failed"));
 }
 
+// The owner deletes what the thread used once WaitForExit returns, and the
+// program may end: the thread must be gone by then, not still on its way
+// out (a thread left running into the leak check at exit broke it).
+TEST(mxThread, WaitForExitReturnsOnlyOnceTheThreadHasEnded)
+{
+    struct Ending {
+        mxThread* thread = nullptr;
+        std::atomic<bool> ended{false};
+    } ending;
+    mxThread thread;
+    ending.thread = &thread;
+    ASSERT_EQ(thread.Create(0, &ending, [](void* arg) -> void* {
+        auto* e = static_cast<Ending*>(arg);
+        e->thread->Terminate();
+        // What a thread still does after its last step: its own clean-up.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        e->ended = true;
+        return nullptr;
+    }, "ending"), 0);
+    thread.WaitForExit();
+    EXPECT_TRUE(ending.ended.load());
+}
+
 TEST(mxThread, WaitForExitAfterTerminateIsSilent)
 {
     MessageCapture log;

@@ -1,5 +1,9 @@
 #include "TSTestSupport.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -55,5 +59,23 @@ void processEventsFor(int ms)
 bool elapsedSince(qint64 startMs, int timeoutMs) { return nowMs() - startMs > timeoutMs; }
 
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer's runtime
+#endif
+
+size_t residentBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#endif
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
+}
 
 } // namespace TSTestSupport

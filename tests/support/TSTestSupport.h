@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+
 namespace TSTestSupport {
 
 // Points XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_STATE_HOME at
@@ -23,6 +25,11 @@ bool waitUntil(Predicate predicate, int timeoutMs = 5000);
 void processEventsFor(int ms);
 bool elapsedSince(qint64 startMs, int timeoutMs);
 qint64 nowMs();
+
+// Resident memory of the process in bytes. Under AddressSanitizer freed
+// blocks wait in its quarantine (up to 256 MB) and stay resident, so there
+// the figure is the heap in use.
+size_t residentBytes();
 
 template <typename Predicate>
 bool waitUntil(Predicate predicate, int timeoutMs)

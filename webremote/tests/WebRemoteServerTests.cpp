@@ -2,9 +2,12 @@
 // the page address, routes, posted bodies, methods and digest authentication.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QHostInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QRegularExpression>
 #include <QTcpServer>
 
@@ -69,7 +72,7 @@ quint16 freePort()
 }
 
 RawResponse request(quint16 port, const QByteArray& method, const QByteArray& target, const QByteArray& body = QByteArray(),
-                    const QList<QByteArray>& headers = {})
+                    const QList<QByteArray>& headers = {}, const QString& host = QStringLiteral("127.0.0.1"))
 {
     QByteArray bytes = method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
     for (const QByteArray& line : headers)
@@ -77,7 +80,7 @@ RawResponse request(quint16 port, const QByteArray& method, const QByteArray& ta
     if (!body.isNull())
         bytes += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     bytes += "\r\n" + body;
-    return rawExchange(port, bytes);
+    return rawExchange(port, bytes, 3000, false, host);
 }
 
 class WebRemoteServerTest : public ::testing::Test {
@@ -423,4 +426,63 @@ TEST_F(WebRemoteServerTest, DigestAuthenticationWithUserAndPassword)
     EXPECT_TRUE(logged);
     for (const QString& line : g_log)
         EXPECT_FALSE(line.contains(QLatin1String("s3cret"))) << "the password is never logged";
+}
+
+// Without a password the remote answers this computer only, and the network
+// preferences say so next to the switch; a user and password typed into the
+// preferences open it to the network, behind digest authentication.
+TEST_F(WebRemoteServerTest, OtherDevicesReachTheRemoteOnlyWithAPassword)
+{
+    auto controller = start();
+    const quint16 port = controller->httpServer().listeningPort();
+    ASSERT_NE(port, 0);
+    std::unique_ptr<QWidget> view(controller->generalNetworkPreferencesView());
+    view->show();
+    auto* note = view->findChild<QLabel*>(QStringLiteral("webRemoteLoopbackNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), QStringLiteral("Set a password to use the web remote from other devices"));
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(view->findChild<QCheckBox*>(QStringLiteral("enableNetworkButton"))->isChecked()) << "on by default";
+    EXPECT_EQ(request(port, "GET", "/html/basketball").status, 200) << "this computer is served";
+    EXPECT_TRUE(controller->httpServer().isLoopbackOnly());
+
+    const std::optional<QString> other = otherLocalAddress();
+    auto fromOther = [&](const QList<QByteArray>& headers = {}) {
+        return request(controller->httpServer().listeningPort(), "GET", "/html/basketball", QByteArray(), headers, *other);
+    };
+    if (other) {
+        EXPECT_EQ(fromOther().status, 0) << "no answer on " << other->toStdString();
+    }
+
+    auto type = [&](const char* name, const QString& text) {
+        auto* field = view->findChild<QLineEdit*>(QString::fromLatin1(name));
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    type("httpServerUserField", QStringLiteral("coach"));
+    EXPECT_TRUE(note->isVisible()) << "a user alone does not open the remote";
+    type("httpServerPasswordField", QStringLiteral("s3cret"));
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_FALSE(controller->httpServer().isLoopbackOnly());
+    EXPECT_EQ(controller->httpServer().listeningPort(), port) << "restarted on the same port";
+    EXPECT_EQ(request(port, "GET", "/html/basketball").status, 401);
+    if (other) {
+        const RawResponse refused = fromOther();
+        EXPECT_EQ(refused.status, 401);
+        const QByteArray challenge = refused.header("WWW-Authenticate");
+        EXPECT_EQ(fromOther({digestAuthorization(challenge, "coach", "s3cret", "GET", "/html/basketball")}).status, 200);
+    }
+
+    // The user removed: loopback only again.
+    type("httpServerUserField", QString());
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(request(port, "GET", "/html/basketball").status, 200);
+    if (other) {
+        EXPECT_EQ(fromOther().status, 0);
+    } else {
+        GTEST_SKIP() << "this computer has no address besides loopback: the other-device part did not run";
+    }
 }

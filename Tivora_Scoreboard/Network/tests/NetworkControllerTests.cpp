@@ -93,6 +93,22 @@ TEST_F(NetworkControllerTest, ListensOnlyOnceAScreenIsHandedOverAndRestartsOnEve
     EXPECT_EQ(configured(), QString::number(*controller->listeningPort()));
 }
 
+// A profile that never enabled the API serves nothing to the network: the API
+// server does not listen and the help pages answer this computer only.
+TEST_F(NetworkControllerTest, NothingListensBeyondLoopbackWhileTheAPIIsOff)
+{
+    controller->setWorkspaceController(&screen);
+    EXPECT_FALSE(controller->listeningPort().has_value());
+    EXPECT_FALSE(controller->webServer()->isListening());
+    const quint16 help = controller->documentationServer()->serverPort();
+    ASSERT_NE(help, 0);
+    EXPECT_EQ(httpGet(help, "/help/api/0/").status, 200);
+    const std::optional<QString> other = otherLocalAddress();
+    if (!other)
+        GTEST_SKIP() << "this computer has no address besides loopback to ask from";
+    EXPECT_EQ(rawExchange(help, "GET /help/api/0/ HTTP/1.1\r\nHost: x\r\n\r\n", 1000, false, *other).status, 0);
+}
+
 TEST_F(NetworkControllerTest, UserPortIsNormalisedAndRestartsTheServer)
 {
     defaults().setBool(true, QStringLiteral("networkIsEnabled"));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -43,7 +44,7 @@ QByteArray RawResponse::header(const QByteArray& name) const
     return {};
 }
 
-RawResponse rawExchange(quint16 port, const QByteArray& bytes, int timeoutMs, bool tls)
+RawResponse rawExchange(quint16 port, const QByteArray& bytes, int timeoutMs, bool tls, const QString& host)
 {
     RawResponse response;
     std::unique_ptr<QTcpSocket> socket;
@@ -51,12 +52,12 @@ RawResponse rawExchange(quint16 port, const QByteArray& bytes, int timeoutMs, bo
         auto* ssl = new QSslSocket;
         ssl->setPeerVerifyMode(QSslSocket::VerifyNone);
         socket.reset(ssl);
-        ssl->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        ssl->connectToHostEncrypted(host, port);
         if (!TSTestSupport::waitUntil([&] { return ssl->isEncrypted() || ssl->state() == QAbstractSocket::UnconnectedState; }, timeoutMs) || !ssl->isEncrypted())
             return response;
     } else {
         socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(QStringLiteral("127.0.0.1"), port);
+        socket->connectToHost(host, port);
         if (!TSTestSupport::waitUntil([&] { return socket->state() == QAbstractSocket::ConnectedState; }, timeoutMs))
             return response;
     }
@@ -133,4 +134,16 @@ QByteArray digestAuthorization(const QByteArray& challenge, const QByteArray& us
     const QByteArray response = md5Hex(ha1 + ':' + nonce + ':' + nc + ':' + cnonce + ":auth:" + ha2);
     return "Authorization: Digest username=\"" + user + "\", realm=\"" + realm + "\", nonce=\"" + nonce + "\", uri=\"" + uri +
            "\", qop=auth, nc=" + nc + ", cnonce=\"" + cnonce + "\", response=\"" + response + "\"";
+}
+
+std::optional<QString> otherLocalAddress()
+{
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        if (!(interface.flags() & QNetworkInterface::IsUp) || (interface.flags() & QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry& entry : interface.addressEntries())
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol && !entry.ip().isLoopback())
+                return entry.ip().toString();
+    }
+    return std::nullopt;
 }

@@ -22,7 +22,13 @@ struct RawResponse {
 };
 
 // Sends bytes to 127.0.0.1:port on one connection and reads one answer.
-RawResponse rawExchange(quint16 port, const QByteArray& bytes, int timeoutMs = 3000, bool tls = false);
+// host: the address connected to (this computer's other addresses too).
+RawResponse rawExchange(quint16 port, const QByteArray& bytes, int timeoutMs = 3000, bool tls = false,
+                        const QString& host = QStringLiteral("127.0.0.1"));
+// An IPv4 address of this computer that is not loopback, or none: a client
+// connecting to it reaches only servers listening beyond loopback.
+std::optional<QString> otherLocalAddress();
+
 // A GET with optional extra header lines ("Name: value").
 RawResponse httpGet(quint16 port, const QByteArray& target, const QList<QByteArray>& headerLines = {},
                     const QByteArray& method = "GET", bool tls = false);

@@ -252,28 +252,7 @@ TEST_F(HTTPServerTest, HandlersComeFirstAndStopClosesEverything)
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer's runtime
-#endif
-
-namespace {
-// Resident memory of the process. Under AddressSanitizer freed blocks wait
-// in its quarantine (up to 256 MB) and stay resident, so there the figure is
-// the heap in use.
-size_t residentBytes()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#endif
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
-}
-} // namespace
+using TSTestSupport::residentBytes;
 
 // Twenty clients pipeline 20,000 requests each and never read the answers
 // (4 KB each, 80 MB per client if all were queued): the server holds them
@@ -401,4 +380,53 @@ TEST(HTTPServerDigest, RequiredPathsNeedFreshValidCredentials)
     EXPECT_TRUE(stale.header("WWW-Authenticate").contains("stale=true"));
     server.clearDigestAuthentication();
     EXPECT_EQ(httpGet(port, "/closed").status, 200);
+}
+
+// Challenges cost the server nothing to keep: a flood of unauthenticated
+// requests does not log out a client whose nonce is in use, and a nonce past
+// its lifetime is answered as stale (the browser retries without asking).
+TEST(HTTPServerDigest, ChallengeFloodKeepsNoncesInUseAndExpiredOnesAreStale)
+{
+    TSHTTPServer server;
+    server.addRoute("GET", "/closed", [](const TSHTTPRequest&) { return TSHTTPResponse(); });
+    server.setDigestAuthentication({QStringLiteral("Flood"), [](const TSHTTPRequest&) { return true; },
+                                    [](const QString&) -> std::optional<QString> { return QStringLiteral("pw"); },
+                                    2000});
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = server.serverPort();
+    const QByteArray field = httpGet(port, "/closed").header("WWW-Authenticate");
+    ASSERT_EQ(httpGet(port, "/closed", {digestAuthorization(field, "ann", "pw", "GET", "/closed", "00000001")}).status, 200);
+
+    QTcpSocket flood;
+    flood.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(flood.waitForConnected(5000));
+    constexpr int Challenges = 1100;
+    for (int i = 0; i < Challenges; ++i)
+        flood.write("GET /closed HTTP/1.1\r\nHost: x\r\n\r\n");
+    QByteArray answers;
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+        answers += flood.readAll();
+        return answers.count("HTTP/1.1 401") == Challenges;
+    }, 20000)) << answers.count("HTTP/1.1 401");
+
+    EXPECT_EQ(httpGet(port, "/closed", {digestAuthorization(field, "ann", "pw", "GET", "/closed", "00000002")}).status, 200);
+    EXPECT_EQ(httpGet(port, "/closed", {digestAuthorization(field, "ann", "pw", "GET", "/closed", "00000002")}).status, 401)
+        << "a count used once is refused";
+    // A forged nonce (changed issue time) is refused without stale.
+    QByteArray forged = field;
+    const qsizetype at = forged.indexOf("nonce=\"") + 7;
+    forged[at + 11] = forged[at + 11] == '0' ? '1' : '0';
+    const RawResponse refused = httpGet(port, "/closed", {digestAuthorization(forged, "ann", "pw", "GET", "/closed", "00000003")});
+    EXPECT_EQ(refused.status, 401);
+    EXPECT_FALSE(refused.header("WWW-Authenticate").contains("stale=true"));
+
+    TSTestSupport::processEventsFor(2200);
+    const RawResponse stale = httpGet(port, "/closed", {digestAuthorization(field, "ann", "pw", "GET", "/closed", "00000003")});
+    EXPECT_EQ(stale.status, 401);
+    EXPECT_TRUE(stale.header("WWW-Authenticate").contains("stale=true"));
+    // A wrong password on an expired nonce learns nothing about staleness.
+    const RawResponse wrong = httpGet(port, "/closed", {digestAuthorization(field, "ann", "no", "GET", "/closed", "00000004")});
+    EXPECT_FALSE(wrong.header("WWW-Authenticate").contains("stale=true"));
+    const QByteArray fresh = stale.header("WWW-Authenticate");
+    EXPECT_EQ(httpGet(port, "/closed", {digestAuthorization(fresh, "ann", "pw", "GET", "/closed", "00000001")}).status, 200);
 }

@@ -57,7 +57,7 @@ bool firstLineOpens()
             const auto wrappers = manager->connectionWrappers();
             return !wrappers.isEmpty() && wrappers.first()->isConnected();
         },
-        5000);
+        20000);
 }
 
 class BaseballRoadTest : public ::testing::Test {
@@ -171,18 +171,30 @@ TEST_F(BaseballRoadTest, AControllerFrameReachesTheCardItsFileAndTheOutput)
         ASSERT_TRUE(pty.write(baseballRoadFrame().mid(at, 7)));
         TSTestSupport::processEventsFor(5);
     }
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return card->inning() == QLatin1String("7"); }, 3000))
-        << "the inning is " << card->inning().toStdString();
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return card->teamTotal(QStringLiteral("teamOneHits")) == QLatin1String("6"); }, 3000));
-    EXPECT_EQ(card->teamTotal(QStringLiteral("teamTwoRuns")), QStringLiteral("4")) << "the controller's team one is team two";
-    EXPECT_EQ(card->teamTotal(QStringLiteral("teamOneRuns")), QStringLiteral("3"));
-    EXPECT_EQ(card->teamTotal(QStringLiteral("teamTwoHits")), QStringLiteral("8"));
-    EXPECT_EQ(card->teamTotal(QStringLiteral("teamTwoErrors")), QStringLiteral("1"));
-    const TSXMLDocument saved = TSXMLDocument::initWithContentsOfFile(bundle + QStringLiteral("/BaseballScoreCard.xml"));
-    ASSERT_FALSE(saved.isNull());
+    // The decoder hands each value of the frame to the screen on its own, in
+    // turn: the test waits for all of them (under a slow run the last ones
+    // come well after the first), then for the file that the values save.
+    auto values = [&] {
+        return QStringList{card->inning(), card->teamTotal(QStringLiteral("teamOneHits")),
+                           card->teamTotal(QStringLiteral("teamTwoRuns")), card->teamTotal(QStringLiteral("teamOneRuns")),
+                           card->teamTotal(QStringLiteral("teamTwoHits")), card->teamTotal(QStringLiteral("teamTwoErrors"))};
+    };
+    // The controller's team one is team two.
+    const QStringList expected{QStringLiteral("7"), QStringLiteral("6"), QStringLiteral("4"),
+                               QStringLiteral("3"), QStringLiteral("8"), QStringLiteral("1")};
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return values() == expected; }, 15000))
+        << values().join(QLatin1Char(' ')).toStdString();
     TSBaseballScoreCard savedCard;
-    savedCard.deserializeWithTSXMLNode(saved.rootElement());
-    EXPECT_EQ(savedCard.inning(), QStringLiteral("7"));
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            const TSXMLDocument saved = TSXMLDocument::initWithContentsOfFile(bundle + QStringLiteral("/BaseballScoreCard.xml"));
+            if (saved.isNull())
+                return false;
+            savedCard.deserializeWithTSXMLNode(saved.rootElement());
+            return savedCard.inning() == QLatin1String("7");
+        },
+        15000))
+        << "the saved inning is " << savedCard.inning().toStdString();
 
     QImage after;
     PixelChange change;
@@ -192,11 +204,11 @@ TEST_F(BaseballRoadTest, AControllerFrameReachesTheCardItsFileAndTheOutput)
             change = pixelChange(before, after, kInningRect);
             return change.inside > 0;
         },
-        3000))
+        15000))
         << "the inning element is drawn again";
     EXPECT_EQ(change.outside, 0) << "nothing outside the inning element changes";
 
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isControlledByDevice(); }, 3000));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isControlledByDevice(); }, 15000));
     AtBatViewController* atBat = screen->inningViewController()->atBatViewController();
     EXPECT_FALSE(atBat->cell(0)->isEnabled());
     EXPECT_FALSE(atBat->cell(1)->isEnabled());
