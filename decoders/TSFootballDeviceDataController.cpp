@@ -261,7 +261,8 @@ bool TSFootballDeviceDataController::handleDaktronicsSerialMessage(const QByteAr
     };
     auto integer = [&](qsizetype from, qsizetype width) {
         return m_daktronicsTexts.text(written, from, width, Integer, [&] {
-            return decimal(int(leadingInteger(data.mid(from, width))));
+            const auto value = fieldInteger(data.mid(from, width));
+            return value ? decimal(int(*value)) : QString();
         });
     };
 

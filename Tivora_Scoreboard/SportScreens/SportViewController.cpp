@@ -598,6 +598,40 @@ QString SportViewController::stringForKey(const QString& key) const
 
 QString SportViewController::stringValueForKey(const QString& key, const QString&) const { return stringForKey(key); }
 
+std::optional<QString> SportViewController::controllerNumber(const QString& field)
+{
+    auto blank = [](QChar c) { return c.isSpace() || c == QChar(u'\0'); };
+    qsizetype begin = 0, end = field.size();
+    while (begin < end && blank(field.at(begin)))
+        ++begin;
+    while (end > begin && blank(field.at(end - 1)))
+        --end;
+    if (begin == end)
+        return std::nullopt;
+    return field.mid(begin, end - begin);
+}
+
+void SportViewController::scheduleScoreCardSave()
+{
+    if (!m_scoreCardSaveTimer) {
+        m_scoreCardSaveTimer = new QTimer(this);
+        m_scoreCardSaveTimer->setSingleShot(true);
+        m_scoreCardSaveTimer->setInterval(250);
+        connect(m_scoreCardSaveTimer, &QTimer::timeout, this, [this] {
+            // Never into another bundle chosen meanwhile.
+            if (!m_exited && !m_scoreCardFile.isEmpty() && dataFileURL(QStringLiteral("ScoreCard")) == m_scoreCardFile)
+                saveScoreCardInBackground();
+        });
+    }
+    if (!m_scoreCardSaveTimer->isActive())
+        m_scoreCardSaveTimer->start();
+}
+
+bool SportViewController::isScoreCardSaveScheduled() const
+{
+    return m_scoreCardSaveTimer && m_scoreCardSaveTimer->isActive();
+}
+
 void SportViewController::onMain(std::function<void()> fn)
 {
     if (TSMainThread::isMainThread()) {
@@ -1096,6 +1130,9 @@ void SportViewController::resetScoreCard()
         }
     }
     setScoreCard(card);
+    // Without a settings record yet (at start-up) the record's time-outs
+    // follow when it is read.
+    m_cardAwaitsRecordTimeOuts = !m_sportsData;
     if (auto generic = std::dynamic_pointer_cast<TSGenericScoreCard>(card)) {
         if (m_sportsData) {
             generic->setTeamOneTimeOuts(QString::number(m_sportsData->timeOuts()));
@@ -1125,6 +1162,7 @@ void SportViewController::updateSportsData()
             }
             if (data) {
                 setSportsData(data);
+                agreeTimeOutsWithRecord();
                 return;
             }
         }
@@ -1133,6 +1171,23 @@ void SportViewController::updateSportsData()
     }
     setSportsData(newSportsData());
     saveSportsData();
+    agreeTimeOutsWithRecord();
+}
+
+void SportViewController::agreeTimeOutsWithRecord()
+{
+    if (!std::exchange(m_cardAwaitsRecordTimeOuts, false))
+        return;
+    auto card = std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard());
+    if (!card || !m_sportsData)
+        return;
+    // A new game starts with the record's time-outs, as a reset gives them.
+    const QString timeOuts = QString::number(m_sportsData->timeOuts());
+    if (card->teamOneTimeOuts() == timeOuts && card->teamTwoTimeOuts() == timeOuts)
+        return;
+    card->setTeamOneTimeOuts(timeOuts);
+    card->setTeamTwoTimeOuts(timeOuts);
+    saveScoreCard();
 }
 
 void SportViewController::resetSportsData()
@@ -1492,11 +1547,9 @@ qint64 SportViewController::teamViewIntegerValueForKey(TeamViewController* teamV
     if (auto generic = std::dynamic_pointer_cast<TSGenericScoreCard>(card)) {
         if (key == QLatin1String("score"))
             return parsedOrZero(side == 0 ? generic->teamOneScore() : generic->teamTwoScore());
-        if (key == QLatin1String("timeOut")) {
-            const qint64 value = parsedOrZero(side == 0 ? generic->teamOneTimeOuts() : generic->teamTwoTimeOuts());
-            const qint64 cap = m_sportsData ? m_sportsData->timeOuts() : 0;
-            return cap > 0 && cap < value ? cap : value;
-        }
+        // The card's number, as its file, the web remote and the API show it.
+        if (key == QLatin1String("timeOut"))
+            return parsedOrZero(side == 0 ? generic->teamOneTimeOuts() : generic->teamTwoTimeOuts());
     }
     if (auto shots = std::dynamic_pointer_cast<TSShotsSavesScoreCard>(card)) {
         if (key == QLatin1String("shots"))
@@ -1987,23 +2040,28 @@ void SportViewController::setHornIfNeedsUpdate(bool on)
     on ? soundHorn() : stopHorn();
 }
 
-void SportViewController::setPeriodIfNeedsUpdate(const QString& period)
+void SportViewController::setPeriodIfNeedsUpdate(const QString& field)
 {
-    onMain([this, period] {
+    const std::optional<QString> period = controllerNumber(field);
+    if (!period)
+        return;
+    onMain([this, period = *period] {
         const std::shared_ptr<TSScoreCard> card = scoreCard();
         if (!card || sameText(card->period(), period))
             return;
         card->setPeriod(period);
+        scheduleScoreCardSave();
         if (m_gameViewController)
             updateGamePanel();
     });
 }
 
-static void applyClockText(const std::shared_ptr<TSTimer>& clock, const QString& text)
+static void applyClockText(const std::shared_ptr<TSTimer>& clock, const QString& field)
 {
+    const std::optional<QString> text = SportViewController::controllerNumber(field);
     // The timer's seconds follow, so that the clock record keeps the time.
-    if (clock && !sameText(clock->currentTime(), text))
-        clock->takeCurrentTimeFromDevice(text);
+    if (clock && text && !sameText(clock->currentTime(), *text))
+        clock->takeCurrentTimeFromDevice(*text);
 }
 
 void SportViewController::setGameTimeIfNeedsUpdate(const QString& time)
@@ -2042,6 +2100,7 @@ void SportViewController::setTeamOneNameIfNeedsUpdate(const QString& name)
         if (!card || sameText(teamName(card->teamOne()), name))
             return;
         card->teamOne()->setName(name);
+        scheduleScoreCardSave();
         reloadTeamPanel(0);
     });
 }
@@ -2053,17 +2112,22 @@ void SportViewController::setTeamTwoNameIfNeedsUpdate(const QString& name)
         if (!card || sameText(teamName(card->teamTwo()), name))
             return;
         card->teamTwo()->setName(name);
+        scheduleScoreCardSave();
         reloadTeamPanel(1);
     });
 }
 
-void SportViewController::setCardTextIfNeedsUpdate(const QString& value, CardText get, CardSetter set, int side)
+void SportViewController::setCardTextIfNeedsUpdate(const QString& field, CardText get, CardSetter set, int side)
 {
-    onMain([this, value, get, set, side] {
+    const std::optional<QString> value = controllerNumber(field);
+    if (!value)
+        return;
+    onMain([this, value = *value, get, set, side] {
         auto card = std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard());
         if (!card || sameText(((*card).*get)(), value))
             return;
         ((*card).*set)(value);
+        scheduleScoreCardSave();
         reloadTeamPanel(side);
     });
 }
@@ -2098,6 +2162,7 @@ void SportViewController::setTeamPossessionIfNeedsUpdate(bool teamTwo)
         if (!card || card->possession() == v)
             return;
         card->setPossession(v);
+        scheduleScoreCardSave();
         updateGamePanel();
     });
 }
@@ -2109,6 +2174,7 @@ void SportViewController::clearTeamPossessionIfNeedsUpdate()
         if (!card || card->possession() < 0)
             return;
         card->setPossession(-1);
+        scheduleScoreCardSave();
         updateGamePanel();
     });
 }

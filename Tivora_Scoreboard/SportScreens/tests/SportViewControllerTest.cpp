@@ -687,7 +687,9 @@ TEST_F(SportScreenTest, PanelValuesByKey)
     TeamViewController* home = screen.homeTeamController();
     card->setTeamOneTimeOuts(QStringLiteral("5"));
     screen.sportsData()->setValueForKey(QStringLiteral("timeOuts"), 3);
-    EXPECT_EQ(screen.teamViewIntegerValueForKey(home, QStringLiteral("timeOut")), 3);
+    // The panel shows the card's number, as the card file, the web remote
+    // and the API do; the record's number bounds the operator's stepping.
+    EXPECT_EQ(screen.teamViewIntegerValueForKey(home, QStringLiteral("timeOut")), 5);
     EXPECT_EQ(screen.maxIntegerForKey(QStringLiteral("timeOut")), 3);
     screen.sportsData()->setValueForKey(QStringLiteral("timeOuts"), 0);
     EXPECT_EQ(screen.maxIntegerForKey(QStringLiteral("timeOut")), 1000);
