@@ -64,6 +64,9 @@
 #include "TSMediaCue.h"
 #include "TSOutputFunctions.h"
 #include "TSPaths.h"
+#include "SportsController.h"
+#include "SportsSettingsDialogs.h"
+#include "TSDocumentController.h"
 #include "TSPresentationDocument.h"
 #include "TivDocumentController.h"
 #include "TSPropertyList.h"
@@ -1069,15 +1072,16 @@ std::shared_ptr<TSScoreCard> SportViewController::scoreCardForElement(const TSXM
     return TSGenericScoreCard::initWithTSXMLNode(node);
 }
 
-// A file that cannot be read is kept beside the new one.
-static void setAside(const QString& path)
+// A file that cannot be read is kept beside the new one, numbered as the
+// documents' are (".unreadable.2") so an earlier copy is never lost.
+static QString setAside(const QString& path)
 {
     if (!QFileInfo::exists(path))
-        return;
-    const QString aside = path + QStringLiteral(".unreadable");
-    QFile::remove(aside);
-    if (!QFile::rename(path, aside))
+        return QString();
+    const QString aside = TSDocumentController::setAsideUnreadableFile(path);
+    if (aside.isEmpty())
         qCWarning(lcSportScreen, "could not set %s aside", qPrintable(path));
+    return aside;
 }
 
 void SportViewController::saveGameFiles()
@@ -2707,11 +2711,37 @@ void SportViewController::openScoreboardTemplate()
         opened(nullptr);
         return;
     }
+    const QString fullPath = TSPaths::expandTildeInPath(path);
     TivDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(
-        TSPaths::expandTildeInPath(path), false,
-        [opened](std::shared_ptr<TSDocument> document, bool, const TSError&) {
+        fullPath, false, [self, opened, fullPath](std::shared_ptr<TSDocument> document, bool, const TSError&) {
+            if (!document && self && self->replaceUnreadableTemplate(fullPath))
+                return;
             opened(std::dynamic_pointer_cast<TSPresentationDocument>(document));
         });
+}
+
+bool SportViewController::replaceUnreadableTemplate(const QString& path)
+{
+    if (!QFileInfo(path).isFile() || m_replacedTemplatePath == path)
+        return false;
+    const QString aside = setAside(path);
+    if (aside.isEmpty())
+        return false;
+    m_replacedTemplatePath = path;
+    const QString resource = SportsController::defaultTemplatePath(sportMode());
+    const bool installed = !resource.isEmpty() && QFile::copy(resource, path);
+    if (installed) // the installed resources may be read-only
+        QFile(path).setPermissions(QFile(path).permissions() | QFile::WriteOwner | QFile::ReadOwner);
+    qCWarning(lcSportScreen, "%s could not be read; set aside as %s%s", qPrintable(path), qPrintable(aside),
+              installed ? "" : "; the default could not be installed");
+    const QString message = L("TS_TEMPLATE_UNREADABLE").arg(QFileInfo(path).fileName());
+    const QString detail = (installed ? L("TS_TEMPLATE_SET_ASIDE") : L("TS_TEMPLATE_NOT_REPLACED")).arg(QFileInfo(aside).fileName());
+    // Told after the start has gone on, never in the middle of it.
+    dispatchMain([message, detail] { SportsSettingsDialogs::shared().runAlert(message, detail); });
+    if (!installed)
+        return false;
+    openScoreboardTemplate();
+    return true;
 }
 
 void SportViewController::scheduleScoreboardRefresh()

@@ -439,6 +439,10 @@ public:
     // confirms when "RequireUserAuthentication" is on).
     static bool authorizeAccess();
     void openScoreboardTemplate();
+    // A template file that cannot be read is set aside, the operator told and
+    // the sport's default installed in its place (once per path); true when
+    // the default is being opened instead.
+    bool replaceUnreadableTemplate(const QString& path);
     void setScoreboardTemplatePath(const QString& path) override;
     void replaceScoreboardTemplate(const QString& path) override;
 
@@ -626,6 +630,7 @@ private:
     QTimer* m_clocksRecordingTimer = nullptr;
     QTimer* m_scoreCardSaveTimer = nullptr;
     bool m_cardAwaitsRecordTimeOuts = false;
+    QString m_replacedTemplatePath;
     std::atomic<bool> m_activateHorn{false};
     QString m_gameClockFormatString = QStringLiteral("H:MM:SS");
 

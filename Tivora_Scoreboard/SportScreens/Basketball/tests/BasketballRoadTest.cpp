@@ -23,6 +23,9 @@
 #include "TSPresentationDocument.h"
 #include "TSSlideGrouping.h"
 #include "TSSportsData.h"
+#include "TSPropertyList.h"
+#include "SportsController.h"
+#include "SportsSettingsDialogs.h"
 #include "TSRendererHelper.h"
 #include "TSTestSupport.h"
 #include "TSAttributedString.h"
@@ -322,4 +325,71 @@ TEST_F(BasketballRoadTest, TheFramesScoreIsOnDiskBeforeAnyQuit)
     if (HasFatalFailure())
         return;
     EXPECT_EQ(card->teamOneScore(), QStringLiteral("145"));
+}
+
+namespace {
+
+// The screen's alerts, recorded instead of shown.
+class RecordedAlerts : public SportsSettingsDialogs {
+public:
+    RecordedAlerts() { SportsSettingsDialogs::setShared(this); }
+    ~RecordedAlerts() override { SportsSettingsDialogs::setShared(nullptr); }
+    int runAlert(const QString& message, const QString& informativeText, const QStringList&) override
+    {
+        alerts << message + QLatin1Char('\n') + informativeText;
+        return 0;
+    }
+    QStringList alerts;
+};
+
+} // namespace
+
+// The sport's template in the bundle cut short or turned to random bytes: the
+// start sets it aside (numbered beside an earlier copy), tells the operator
+// and shows the default template installed in its place.
+TEST_F(BasketballRoadTest, ADamagedTemplateIsSetAsideAndTheDefaultInstalled)
+{
+    const QString resource = SportsController::defaultTemplatePath(TSSportMode::Basketball);
+    ASSERT_FALSE(resource.isEmpty());
+    const QByteArray original = TSTestSupport::readFile(resource);
+    QByteArray random(4096, '\0');
+    for (qsizetype i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    struct Row {
+        const char* name;
+        QString file; // the template the bundle names for the sport
+        QByteArray damaged;
+        QByteArray earlierCopy;
+        const char* aside;
+    };
+    // Each row its own file: the documents opened stay open for the process.
+    const Row rows[] = {
+        {"cut short", QFileInfo(resource).fileName(), original.left(original.size() / 3), {}, ".unreadable"},
+        {"random bytes, beside an earlier copy", QStringLiteral("Court.tiv6"), random, "earlier", ".unreadable.2"},
+    };
+    for (const Row& row : rows) {
+        const QString path = bundle + QLatin1Char('/') + row.file;
+        ASSERT_TRUE(TSPropertyList::writePropertyListToFile(QVariantMap{{QStringLiteral("5"), row.file}},
+                                                            SportsController::templateFilesPath(bundle)));
+        ASSERT_TRUE(TSTestSupport::writeFile(path, row.damaged)) << row.name;
+        if (!row.earlierCopy.isEmpty())
+            ASSERT_TRUE(TSTestSupport::writeFile(path + QStringLiteral(".unreadable"), row.earlierCopy));
+        RecordedAlerts recorded;
+        delegate = std::make_unique<TSAppDelegate>(&dialogs);
+        ASSERT_TRUE(delegate->applicationWillFinishLaunching()) << row.name;
+        SportViewController* sport = delegate->sportViewController();
+        ASSERT_TRUE(sport) << row.name;
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !recorded.alerts.isEmpty(); }, 5000)) << row.name;
+        ASSERT_EQ(recorded.alerts.size(), 1) << row.name;
+        EXPECT_TRUE(recorded.alerts.first().contains(row.file + QLatin1String(row.aside)))
+            << recorded.alerts.first().toStdString();
+        EXPECT_EQ(TSTestSupport::readFile(path + QLatin1String(row.aside)), row.damaged) << row.name;
+        if (!row.earlierCopy.isEmpty())
+            EXPECT_EQ(TSTestSupport::readFile(path + QStringLiteral(".unreadable")), row.earlierCopy) << "kept";
+        EXPECT_EQ(TSTestSupport::readFile(path), original) << row.name << ": the default is installed";
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !sport->templateSlides().isEmpty(); }, 5000))
+            << row.name << ": the default template's slides are shown";
+        delegate->applicationWillTerminate();
+        delegate.reset();
+    }
 }
