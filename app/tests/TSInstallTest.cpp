@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <csignal>
 #include <memory>
@@ -109,7 +110,10 @@ public:
 
     // Starts the program and waits for its start-up line; false with the
     // output so far when it does not come.
-    bool start(const QStringList& arguments)
+    bool start(const QStringList& arguments) { return startUntil(arguments, QStringLiteral("start-up took")); }
+
+    // Starts the program and waits until it has printed the text.
+    bool startUntil(const QStringList& arguments, const QString& text)
     {
         m_output.clear();
         m_process = std::make_unique<QProcess>();
@@ -122,10 +126,10 @@ public:
         return TSTestSupport::waitUntil(
             [&] {
                 m_output += QString::fromUtf8(m_process->readAll());
-                return m_output.contains(QLatin1String("start-up took")) || m_process->state() == QProcess::NotRunning;
+                return m_output.contains(text) || m_process->state() == QProcess::NotRunning;
             },
             60000) &&
-               m_output.contains(QLatin1String("start-up took"));
+               m_output.contains(text);
     }
 
     qint64 pid() const { return m_process->processId(); }
@@ -263,6 +267,25 @@ TEST_F(TSInstalledProgram, StartsFromThePrefixAndSavesTheGameOnSIGTERM)
     EXPECT_TRUE(QFileInfo::exists(data));
     EXPECT_TRUE(TSTestSupport::readFile(scoreCard).contains(" teamOneScore=\"57\" teamTwoScore=\"49\""))
         << TSTestSupport::readFile(scoreCard).toStdString();
+}
+
+// SIGTERM while a start-up alert is open (the settings file damaged) ends the
+// program as a confirmed quit does, instead of going on once the alert is
+// gone. The program of the build tree, started as a child.
+TEST(TSProgramStart, SIGTERMDuringAStartUpAlertEndsTheProgram)
+{
+    ProgramUser user(QStringLiteral(TS_BUILD_DIR "/bin/tivora-scoreboard"));
+    const QString settings = user.environment().value(QStringLiteral("XDG_CONFIG_HOME")) + QLatin1Char('/') + kAppId +
+                             QStringLiteral("/GeneralSettings.xml");
+    ASSERT_TRUE(TSTestSupport::writeFile(settings, "<TSGeneralSettings userDataPath=\"/cut"));
+    ASSERT_TRUE(user.startUntil({}, QStringLiteral("failed to deserialize data (GeneralSettings.xml)")))
+        << user.output().toStdString();
+    // The alert's own event loop is running now.
+    QTest::qWait(500);
+    EXPECT_EQ(user.stopWith(SIGTERM), 0) << user.output().toStdString();
+    EXPECT_TRUE(user.output().contains(QLatin1String("SIGTERM received: quitting"))) << user.output().toStdString();
+    EXPECT_FALSE(user.output().contains(QLatin1String("start-up took"))) << "the start does not go on";
+    EXPECT_TRUE(user.output().contains(QLatin1String("engine shut down"))) << user.output().toStdString();
 }
 
 TEST_F(TSInstalledProgram, ASecondStartHandsOverToTheRunningOne)
