@@ -551,6 +551,10 @@ TEST_F(ShellTest, GeneralPaneEditsTheGeneralSettings)
     pane->mediaRepositoryButtons()->button(1)->click();
     EXPECT_EQ(settings->mediaRepositoryPath(), QStringLiteral("/Users/Shared/Tessmoor Media/"));
     EXPECT_TRUE(pane->mediaRepositoryButtons()->button(1)->isChecked());
+    // The pane shows the folder in use.
+    auto* shown = pane->findChild<QLabel*>(QStringLiteral("mediaRepositoryPath"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text(), TSPaths::sharedMediaFolder());
 
     const bool preserve = settings->preserveLogoAspectRatio();
     EXPECT_EQ(pane->preserveAspectRatioBox()->isChecked(), preserve);
