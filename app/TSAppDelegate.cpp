@@ -14,6 +14,8 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
@@ -2017,6 +2019,30 @@ void TSAppDelegate::setUserNotifier(TSUserNotifier* notifier)
         if (guard)
             guard->userNotificationActivated(info);
     });
+    m_notifier->setUndeliveredHandler([guard](const QString& title, const QString& text, const QString& actionTitle,
+                                              const QString& otherTitle, const QVariantMap& info) {
+        if (guard)
+            guard->showUndeliveredNotification(title, text, actionTitle, otherTitle, info);
+    });
+}
+
+void TSAppDelegate::showUndeliveredNotification(const QString& title, const QString& text, const QString& actionTitle,
+                                                const QString& otherTitle, const QVariantMap& userInfo)
+{
+    // In the program, without blocking it: the operator acts on it or not.
+    auto* notice = new QMessageBox(QMessageBox::Information, title, title, QMessageBox::NoButton, window());
+    notice->setObjectName(QStringLiteral("undeliveredNotification"));
+    notice->setInformativeText(text);
+    notice->setWindowModality(Qt::NonModal);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* act = notice->addButton(actionTitle, QMessageBox::AcceptRole);
+    notice->addButton(otherTitle, QMessageBox::RejectRole);
+    QPointer<TSAppDelegate> guard(this);
+    connect(notice, &QMessageBox::buttonClicked, this, [guard, act, userInfo](QAbstractButton* button) {
+        if (guard && button == act)
+            guard->userNotificationActivated(userInfo);
+    });
+    notice->show();
 }
 
 QString TSAppDelegate::userDefaultBackupPath()

@@ -254,6 +254,9 @@ public:
     // Answers on the notifier reach userNotificationActivated.
     void setUserNotifier(TSUserNotifier* notifier);
     TSUserNotifier* userNotifier() const { return m_notifier; }
+    // A notification the desktop could not show, as a notice in the program.
+    void showUndeliveredNotification(const QString& title, const QString& text, const QString& actionTitle,
+                                     const QString& otherTitle, const QVariantMap& userInfo);
     // Whether a message of that UUID is visible to network.
     bool hasNetworkMessageWithUUID(const QString& uuid);
     QString messagePreviewForMessageWithUUID(const QString& uuid, const QVariantList& components);

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QHostInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -349,4 +351,53 @@ TEST_F(TSWebRemoteTest, NetworkPreferencesSwitchNameAndPassword)
     EXPECT_TRUE(remote().httpServer().isRunning());
     EXPECT_TRUE(button->isEnabled());
     delegate.applicationWillTerminate();
+}
+
+// A "message/send" from the web remote where no desktop notification
+// service answers (no session bus): the request shows in the program, and its
+// Show Now button puts the message up.
+TEST_F(TSWebRemoteTest, AMessageRequestReachesTheOperatorWithoutADesktopNotificationService)
+{
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS"), display = qgetenv("DISPLAY");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    qunsetenv("DISPLAY");
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_TRUE(remote().httpServer().isRunning());
+    QAction* item = delegate.action(QStringLiteral("openAnnouncements"));
+    ASSERT_TRUE(item && item->isEnabled());
+    item->trigger();
+    auto* module = qobject_cast<TSAnnouncementController*>(delegate.announcementsController());
+    ASSERT_TRUE(module);
+    ASSERT_FALSE(module->messages().isEmpty());
+    const QByteArray body = "uuid=" + QUrl::toPercentEncoding(module->messages().first()->uuid()) + "+Message=Ann";
+    const RawResponse sent = rawExchange(port, "POST /html/message/send HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                               "Content-Type: text/plain;charset=UTF-8\r\nContent-Length: " +
+                                                   QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    ASSERT_EQ(sent.status, 200);
+
+    QMessageBox* notice = nullptr;
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            notice = delegate.window()->findChild<QMessageBox*>(QStringLiteral("undeliveredNotification"));
+            return notice && notice->isVisible();
+        },
+        5000))
+        << "the request shows in the program";
+    EXPECT_EQ(notice->informativeText(), QStringLiteral("Ann"));
+    EXPECT_TRUE(module->messageSlideLookup().isEmpty()) << "nothing shows before the operator accepts";
+    QAbstractButton* showNow = nullptr;
+    for (QAbstractButton* button : notice->buttons())
+        if (button->text() == QStringLiteral("Show Now"))
+            showNow = button;
+    ASSERT_TRUE(showNow);
+    QTest::mouseClick(showNow, Qt::LeftButton);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return module->messageSlideLookup().contains(QStringLiteral("0")); }, 3000));
+    EXPECT_EQ(module->messageSlideLookup().value(QStringLiteral("0"))->firstTextElement()->text(), QStringLiteral("Ann"));
+    module->hideMessage(0);
+    delegate.applicationWillTerminate();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    if (!display.isEmpty())
+        qputenv("DISPLAY", display);
 }
