@@ -959,6 +959,38 @@ void TSAppDelegate::continueStartupProcedure()
     m_renderer->setSyphonOutput(display.syphonEnabled());
 }
 
+// The bins' panes as the operator left them at the last quit: a bin never
+// opened stays closed.
+void TSAppDelegate::restorePaneLayout()
+{
+    if (defaults().boolForKey(QStringLiteral("TSMediaBinOpen"))) {
+        const qint64 s = std::max<qint64>(200, defaults().integerForKey(QStringLiteral("TSLastMediaSplitViewXPosition")));
+        m_mediaSplitView->setPositionOfDividerAtIndex(m_mediaSplitView->maxPossiblePositionOfDividerAtIndex(0) - int(s), 0);
+    } else {
+        m_mediaSplitView->setPositionOfDividerAtIndex(m_mediaSplitView->maxPossiblePositionOfDividerAtIndex(0) + 1, 0);
+    }
+    if (defaults().boolForKey(QStringLiteral("TSAudioBinOpen"))) {
+        const qint64 w = std::max<qint64>(260, defaults().integerForKey(QStringLiteral("TSLastAudionSplitViewXPosition")));
+        m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->maxPossiblePositionOfDividerAtIndex(1) - int(w), 1);
+    } else {
+        m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->maxPossiblePositionOfDividerAtIndex(1), 1);
+    }
+}
+
+void TSAppDelegate::savePaneLayout()
+{
+    if (!m_mediaSplitView || !m_mainSplitView || !m_window || !m_window->isVisible())
+        return;
+    const bool mediaOpen = !m_mediaSplitView->isSubviewCollapsed(1);
+    defaults().setBool(mediaOpen, QStringLiteral("TSMediaBinOpen"));
+    if (mediaOpen)
+        defaults().setInteger(m_mediaBinSuperView->height(), QStringLiteral("TSLastMediaSplitViewXPosition"));
+    const bool audioOpen = !m_mainSplitView->isSubviewCollapsed(2);
+    defaults().setBool(audioOpen, QStringLiteral("TSAudioBinOpen"));
+    if (audioOpen)
+        defaults().setInteger(m_rightSideSuperView->width(), QStringLiteral("TSLastAudionSplitViewXPosition"));
+}
+
 void TSAppDelegate::applyFirstLaunchLayout()
 {
     m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->maxPossiblePositionOfDividerAtIndex(1), 1);
@@ -1265,8 +1297,12 @@ void TSAppDelegate::prepareSportsForMode(TSSportMode mode, std::function<void()>
     m_window->activateWindow();
     if (m_firstLaunchLayoutPending) {
         m_firstLaunchLayoutPending = false;
+        m_paneLayoutRestored = true;
         QApplication::sendPostedEvents();
         applyFirstLaunchLayout();
+    } else if (!std::exchange(m_paneLayoutRestored, true)) {
+        QApplication::sendPostedEvents();
+        restorePaneLayout();
     }
     if (completionHandler)
         completionHandler();
@@ -2384,6 +2420,7 @@ void TSAppDelegate::applicationWillTerminate()
     const QList<int> sizes = m_mainSplitView ? m_mainSplitView->sizes() : QList<int>();
     defaults().setInteger(splitPositionForWidth(sizes.isEmpty() ? 0 : sizes.first()),
                           QStringLiteral("TSMainSplitViewLeftPosition"));
+    savePaneLayout();
     if (m_sportViewController) {
         m_sportViewController->saveSportsData();
         m_sportViewController->saveGameFiles();

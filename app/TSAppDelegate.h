@@ -352,6 +352,9 @@ private:
     void registerForNotifications();
     void initRenderEngine();
     void applyFirstLaunchLayout();
+    // The bins' panes: kept at quit, put back at the next start.
+    void restorePaneLayout();
+    void savePaneLayout();
     void initPreview();
     void updateOutput();
     void setUserDataPath(const QString& path);
@@ -425,6 +428,7 @@ private:
     bool m_commStarted = false;
     bool m_terminated = false;
     bool m_firstLaunchLayoutPending = false;
+    bool m_paneLayoutRestored = false;
     int m_mainViewType = ViewNone;
     int m_previousViewType = ViewNone;
 

@@ -955,3 +955,44 @@ TEST_F(ShellTest, EndToEndFromTheAgreementToQuit)
 }
 
 #include "TSShellTest.moc"
+
+// The bins' panes come back as the operator left them: the media bin, never
+// opened, stays closed under the sport screen after a restart; opened with
+// Window > Media Bin it is open at the next start, closed again it is closed.
+TEST_F(ShellTest, TheBinsPanesComeBackAsTheOperatorLeftThem)
+{
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Panes.tivsb");
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5"));
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
+    ScriptedDialogs dialogs;
+    struct Step {
+        const char* name;
+        bool openAtStart;
+        bool toggle; // Window > Media Bin once
+    };
+    const Step steps[] = {{"the first start", false, false},
+                          {"a restart, the bin never opened", false, true},
+                          {"a restart after opening it", true, true},
+                          {"a restart after closing it", false, false}};
+    for (const Step& step : steps) {
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching()) << step.name;
+        ASSERT_TRUE(delegate.window()->isVisible()) << step.name;
+        TSTestSupport::processEventsFor(50);
+        EXPECT_EQ(!delegate.mediaSplitView()->isSubviewCollapsed(1), step.openAtStart) << step.name;
+        EXPECT_TRUE(delegate.mainSplitView()->isSubviewCollapsed(2)) << step.name << ": the audio bin stays closed";
+        if (step.toggle) {
+            QAction* mediaBin = nullptr;
+            for (QAction* top : delegate.window()->menuBar()->actions())
+                if (top->menu())
+                    if (QAction* found = top->menu()->findChild<QAction*>(QStringLiteral("openMediaBin")))
+                        mediaBin = found;
+            ASSERT_TRUE(mediaBin);
+            mediaBin->trigger();
+            TSTestSupport::processEventsFor(50);
+            EXPECT_EQ(delegate.mediaSplitView()->isSubviewCollapsed(1), step.openAtStart) << step.name;
+        }
+        delegate.applicationWillTerminate();
+    }
+}
