@@ -20,6 +20,7 @@
 #include "SportEditorViewController.h"
 #include "SportViewController.h"
 #include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
 #include "TSClockController.h"
 #include "TSClockModuleViewController.h"
 #include "TSClockTableCellView.h"
@@ -187,13 +188,6 @@ TEST_F(TSClocksEndToEndTest, AModuleInItsOwnWindowIsTitledWithItsTitle)
     ASSERT_TRUE(basketball);
     basketball->click();
     delegate.window()->show();
-    auto menuAction = [&](const char* name) -> QAction* {
-        for (QAction* top : delegate.window()->menuBar()->actions())
-            if (top->menu())
-                if (QAction* found = top->menu()->findChild<QAction*>(QString::fromLatin1(name)))
-                    return found;
-        return nullptr;
-    };
     struct Row {
         const char* action;
         QString title;
@@ -202,7 +196,7 @@ TEST_F(TSClocksEndToEndTest, AModuleInItsOwnWindowIsTitledWithItsTitle)
     const Row rows[] = {{"openTimers", QStringLiteral("Clocks"), [&] { return delegate.clockModule(); }},
                         {"openAnnouncements", QStringLiteral("Messages"), [&] { return delegate.announcementsController(); }}};
     for (const Row& row : rows) {
-        QAction* item = menuAction(row.action);
+        QAction* item = menuBarAction(delegate, QString::fromLatin1(row.action));
         ASSERT_TRUE(item) << row.action;
         item->trigger();
         TSModuleViewController* module = row.module();

@@ -37,6 +37,7 @@
 #include "PlayerWindowController.h"
 #include "SportViewController.h"
 #include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
 #include "TSCommModuleConnectionManager.h"
 #include "TSFileUtilities.h"
 #include "TSGeneralPrefsView.h"
@@ -983,11 +984,7 @@ TEST_F(ShellTest, TheBinsPanesComeBackAsTheOperatorLeftThem)
         EXPECT_EQ(!delegate.mediaSplitView()->isSubviewCollapsed(1), step.openAtStart) << step.name;
         EXPECT_TRUE(delegate.mainSplitView()->isSubviewCollapsed(2)) << step.name << ": the audio bin stays closed";
         if (step.toggle) {
-            QAction* mediaBin = nullptr;
-            for (QAction* top : delegate.window()->menuBar()->actions())
-                if (top->menu())
-                    if (QAction* found = top->menu()->findChild<QAction*>(QStringLiteral("openMediaBin")))
-                        mediaBin = found;
+            QAction* mediaBin = menuBarAction(delegate, QStringLiteral("openMediaBin"));
             ASSERT_TRUE(mediaBin);
             mediaBin->trigger();
             TSTestSupport::processEventsFor(50);

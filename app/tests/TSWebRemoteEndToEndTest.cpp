@@ -20,6 +20,7 @@
 #include "NetworkTestSupport.h"
 #include "SportViewController.h"
 #include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
 #include "TSAnnouncementController.h"
 #include "TSBasketballScoreCard.h"
 #include "TSDisplaySlide.h"
@@ -161,6 +162,15 @@ protected:
         ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5"));
     }
     static TivNetworkController& remote() { return TivNetworkController::sharedNetworkController(); }
+    // Window > Messages from the menu bar: the messages module, or null.
+    static TSAnnouncementController* openMessages(TSAppDelegate& delegate)
+    {
+        QAction* item = menuBarAction(delegate, QStringLiteral("openAnnouncements"));
+        if (!item || !item->isEnabled())
+            return nullptr;
+        item->trigger();
+        return qobject_cast<TSAnnouncementController*>(delegate.announcementsController());
+    }
     static QString hostLabel() { return QHostInfo::localHostName().section(QLatin1Char('.'), 0, 0); }
 
     quint16 port = 0;
@@ -229,10 +239,7 @@ TEST_F(TSWebRemoteTest, MessagesPageFromTheModuleSendsARequestTheOperatorAccepts
     ASSERT_TRUE(remote().httpServer().isRunning());
 
     // Window > Messages, then the module's Web Page button.
-    QAction* item = delegate.action(QStringLiteral("openAnnouncements"));
-    ASSERT_TRUE(item && item->isEnabled());
-    item->trigger();
-    auto* module = qobject_cast<TSAnnouncementController*>(delegate.announcementsController());
+    TSAnnouncementController* module = openMessages(delegate);
     ASSERT_TRUE(module);
     ASSERT_EQ(module->messages().size(), 2);
     auto* web = module->view()->findChild<QPushButton*>(QStringLiteral("networkMessagesButton"));
@@ -365,10 +372,7 @@ TEST_F(TSWebRemoteTest, AMessageRequestReachesTheOperatorWithoutADesktopNotifica
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
     ASSERT_TRUE(remote().httpServer().isRunning());
-    QAction* item = delegate.action(QStringLiteral("openAnnouncements"));
-    ASSERT_TRUE(item && item->isEnabled());
-    item->trigger();
-    auto* module = qobject_cast<TSAnnouncementController*>(delegate.announcementsController());
+    TSAnnouncementController* module = openMessages(delegate);
     ASSERT_TRUE(module);
     ASSERT_FALSE(module->messages().isEmpty());
     const QByteArray body = "uuid=" + QUrl::toPercentEncoding(module->messages().first()->uuid()) + "+Message=Ann";
