@@ -110,6 +110,7 @@
 #include "TSPaths.h"
 #include "TSPropertyList.h"
 #include "TSDisplaySlide.h"
+#include "TSDocumentCue.h"
 #include "TSPresentationDocument.h"
 #include "TSRendererHelper.h"
 #include "TSSplitView.h"
@@ -1417,8 +1418,22 @@ void TSAppDelegate::newDocument()
         if (folder.isEmpty())
             folder = TSLibrary().path();
         options.folder = QDir::cleanPath(TSPaths::expandTildeInPath(folder));
-        if (!TivDocumentController::sharedDocumentController().newDocumentWithOptions(options, &error) && error.code() != 0)
-            showErrorAlert(error);
+        const std::shared_ptr<TSPresentationDocument> document =
+            TivDocumentController::sharedDocumentController().newDocumentWithOptions(options, &error);
+        if (!document) {
+            if (error.code() != 0)
+                showErrorAlert(error);
+            return;
+        }
+        // The new document opens in the slide editor, from its file in the
+        // library's folder.
+        auto cue = TSDocumentCue::initWithFilePath(document->fileURL());
+        if (!cue)
+            return;
+        cue->setDocument(document);
+        setPreviousViewType(m_mainViewType);
+        setMainViewType(1);
+        editObject(cue);
     });
     sheet->open();
 }
