@@ -11,6 +11,7 @@
 #include <csignal>
 #include <memory>
 
+#include "BasketballRoadSupport.h"
 #include "TSPaths.h"
 #include "TSTestPaths.h"
 #include "TSTestSupport.h"
@@ -286,6 +287,46 @@ TEST(TSProgramStart, SIGTERMDuringAStartUpAlertEndsTheProgram)
     EXPECT_TRUE(user.output().contains(QLatin1String("SIGTERM received: quitting"))) << user.output().toStdString();
     EXPECT_FALSE(user.output().contains(QLatin1String("start-up took"))) << "the start does not go on";
     EXPECT_TRUE(user.output().contains(QLatin1String("engine shut down"))) << user.output().toStdString();
+}
+
+// kill -9 some seconds after a controller frame changed the score: the card
+// file holds the frame's score already, and the restart shows it before any
+// new frame. The program of the build tree, its console an All American 8000
+// on a pty.
+TEST(TSProgramStart, AKillAfterAControllerFrameKeepsTheFramesScore)
+{
+    RoadPty pty;
+    ASSERT_TRUE(pty.isOpen());
+    ProgramUser user(QStringLiteral(TS_BUILD_DIR "/bin/tivora-scoreboard"));
+    {
+        TSUserDefaults defaults(user.environment().value(QStringLiteral("XDG_CONFIG_HOME")) + QLatin1Char('/') + kAppId, kAppId);
+        defaults.setBool(false, QStringLiteral("RelinquishBasketballScore"));
+        defaults.synchronize();
+    }
+    const QString bundle = user.dataHome() + QStringLiteral("/Games/Home.tivsb");
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5"));
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/commModuleDevices.xml"),
+                                         allAmerican8000DeviceList(pty.slavePath())));
+    const QString scoreCard = bundle + QStringLiteral("/BasketballScoreCard.xml");
+    ASSERT_TRUE(user.start({bundle})) << user.output().toStdString();
+    auto cardHolds145 = [&] { return TSTestSupport::readFile(scoreCard).contains(" teamOneScore=\"145\""); };
+    // The line opens a moment after the start: the frame again until it lands.
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            pty.write(allAmerican8000Frame());
+            return cardHolds145();
+        },
+        30000))
+        << "the card file holds the controller's score while the program runs: "
+        << TSTestSupport::readFile(scoreCard).toStdString();
+    EXPECT_EQ(user.stopWith(SIGKILL), -1);
+
+    // The restart, no frame written: the card read holds the score, and the
+    // program writes it back unchanged at its quit.
+    ASSERT_TRUE(cardHolds145());
+    ASSERT_TRUE(user.start({bundle})) << user.output().toStdString();
+    EXPECT_EQ(user.stopWith(SIGTERM), 0) << user.output().toStdString();
+    EXPECT_TRUE(cardHolds145()) << TSTestSupport::readFile(scoreCard).toStdString();
 }
 
 TEST_F(TSInstalledProgram, ASecondStartHandsOverToTheRunningOne)
