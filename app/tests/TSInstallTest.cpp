@@ -278,14 +278,18 @@ TEST(TSProgramStart, SIGTERMDuringAStartUpAlertEndsTheProgram)
     ProgramUser user(QStringLiteral(TS_BUILD_DIR "/bin/tivora-scoreboard"));
     const QString settings = user.environment().value(QStringLiteral("XDG_CONFIG_HOME")) + QLatin1Char('/') + kAppId +
                              QStringLiteral("/GeneralSettings.xml");
+    // Two damaged files: two alerts, the second after the first has ended.
     ASSERT_TRUE(TSTestSupport::writeFile(settings, "<TSGeneralSettings userDataPath=\"/cut"));
-    ASSERT_TRUE(user.startUntil({}, QStringLiteral("failed to deserialize data (GeneralSettings.xml)")))
+    ASSERT_TRUE(TSTestSupport::writeFile(QFileInfo(settings).absolutePath() + QStringLiteral("/DisplaySettings.xml"), "<cut"));
+    ASSERT_TRUE(user.startUntil({}, QStringLiteral("failed to deserialize data (")))
         << user.output().toStdString();
     // The alert's own event loop is running now.
     QTest::qWait(500);
     EXPECT_EQ(user.stopWith(SIGTERM), 0) << user.output().toStdString();
     EXPECT_TRUE(user.output().contains(QLatin1String("SIGTERM received: quitting"))) << user.output().toStdString();
     EXPECT_FALSE(user.output().contains(QLatin1String("start-up took"))) << "the start does not go on";
+    for (const char* file : {"(GeneralSettings.xml)", "(DisplaySettings.xml)"})
+        EXPECT_TRUE(user.output().contains(QLatin1String(file))) << file << ": " << user.output().toStdString();
     EXPECT_TRUE(user.output().contains(QLatin1String("engine shut down"))) << user.output().toStdString();
 }
 
