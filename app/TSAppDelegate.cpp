@@ -14,6 +14,8 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
@@ -109,6 +111,7 @@
 #include "TSPaths.h"
 #include "TSPropertyList.h"
 #include "TSDisplaySlide.h"
+#include "TSDocumentCue.h"
 #include "TSPresentationDocument.h"
 #include "TSRendererHelper.h"
 #include "TSSplitView.h"
@@ -978,6 +981,38 @@ void TSAppDelegate::continueStartupProcedure()
     m_renderer->setSyphonOutput(display.syphonEnabled());
 }
 
+// The bins' panes as the operator left them at the last quit: a bin never
+// opened stays closed.
+void TSAppDelegate::restorePaneLayout()
+{
+    if (defaults().boolForKey(QStringLiteral("TSMediaBinOpen"))) {
+        const qint64 s = std::max<qint64>(200, defaults().integerForKey(QStringLiteral("TSLastMediaSplitViewXPosition")));
+        m_mediaSplitView->setPositionOfDividerAtIndex(m_mediaSplitView->maxPossiblePositionOfDividerAtIndex(0) - int(s), 0);
+    } else {
+        m_mediaSplitView->setPositionOfDividerAtIndex(m_mediaSplitView->maxPossiblePositionOfDividerAtIndex(0) + 1, 0);
+    }
+    if (defaults().boolForKey(QStringLiteral("TSAudioBinOpen"))) {
+        const qint64 w = std::max<qint64>(260, defaults().integerForKey(QStringLiteral("TSLastAudionSplitViewXPosition")));
+        m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->maxPossiblePositionOfDividerAtIndex(1) - int(w), 1);
+    } else {
+        m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->maxPossiblePositionOfDividerAtIndex(1), 1);
+    }
+}
+
+void TSAppDelegate::savePaneLayout()
+{
+    if (!m_mediaSplitView || !m_mainSplitView || !m_window || !m_window->isVisible())
+        return;
+    const bool mediaOpen = !m_mediaSplitView->isSubviewCollapsed(1);
+    defaults().setBool(mediaOpen, QStringLiteral("TSMediaBinOpen"));
+    if (mediaOpen)
+        defaults().setInteger(m_mediaBinSuperView->height(), QStringLiteral("TSLastMediaSplitViewXPosition"));
+    const bool audioOpen = !m_mainSplitView->isSubviewCollapsed(2);
+    defaults().setBool(audioOpen, QStringLiteral("TSAudioBinOpen"));
+    if (audioOpen)
+        defaults().setInteger(m_rightSideSuperView->width(), QStringLiteral("TSLastAudionSplitViewXPosition"));
+}
+
 void TSAppDelegate::applyFirstLaunchLayout()
 {
     m_mainSplitView->setPositionOfDividerAtIndex(m_mainSplitView->maxPossiblePositionOfDividerAtIndex(1), 1);
@@ -1284,8 +1319,12 @@ void TSAppDelegate::prepareSportsForMode(TSSportMode mode, std::function<void()>
     m_window->activateWindow();
     if (m_firstLaunchLayoutPending) {
         m_firstLaunchLayoutPending = false;
+        m_paneLayoutRestored = true;
         QApplication::sendPostedEvents();
         applyFirstLaunchLayout();
+    } else if (!std::exchange(m_paneLayoutRestored, true)) {
+        QApplication::sendPostedEvents();
+        restorePaneLayout();
     }
     if (completionHandler)
         completionHandler();
@@ -1400,8 +1439,22 @@ void TSAppDelegate::newDocument()
         if (folder.isEmpty())
             folder = TSLibrary().path();
         options.folder = QDir::cleanPath(TSPaths::expandTildeInPath(folder));
-        if (!TivDocumentController::sharedDocumentController().newDocumentWithOptions(options, &error) && error.code() != 0)
-            showErrorAlert(error);
+        const std::shared_ptr<TSPresentationDocument> document =
+            TivDocumentController::sharedDocumentController().newDocumentWithOptions(options, &error);
+        if (!document) {
+            if (error.code() != 0)
+                showErrorAlert(error);
+            return;
+        }
+        // The new document opens in the slide editor, from its file in the
+        // library's folder.
+        auto cue = TSDocumentCue::initWithFilePath(document->fileURL());
+        if (!cue)
+            return;
+        cue->setDocument(document);
+        setPreviousViewType(m_mainViewType);
+        setMainViewType(1);
+        editObject(cue);
     });
     sheet->open();
 }
@@ -2038,6 +2091,30 @@ void TSAppDelegate::setUserNotifier(TSUserNotifier* notifier)
         if (guard)
             guard->userNotificationActivated(info);
     });
+    m_notifier->setUndeliveredHandler([guard](const QString& title, const QString& text, const QString& actionTitle,
+                                              const QString& otherTitle, const QVariantMap& info) {
+        if (guard)
+            guard->showUndeliveredNotification(title, text, actionTitle, otherTitle, info);
+    });
+}
+
+void TSAppDelegate::showUndeliveredNotification(const QString& title, const QString& text, const QString& actionTitle,
+                                                const QString& otherTitle, const QVariantMap& userInfo)
+{
+    // In the program, without blocking it: the operator acts on it or not.
+    auto* notice = new QMessageBox(QMessageBox::Information, title, title, QMessageBox::NoButton, window());
+    notice->setObjectName(QStringLiteral("undeliveredNotification"));
+    notice->setInformativeText(text);
+    notice->setWindowModality(Qt::NonModal);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* act = notice->addButton(actionTitle, QMessageBox::AcceptRole);
+    notice->addButton(otherTitle, QMessageBox::RejectRole);
+    QPointer<TSAppDelegate> guard(this);
+    connect(notice, &QMessageBox::buttonClicked, this, [guard, act, userInfo](QAbstractButton* button) {
+        if (guard && button == act)
+            guard->userNotificationActivated(userInfo);
+    });
+    notice->show();
 }
 
 QString TSAppDelegate::userDefaultBackupPath()
@@ -2379,6 +2456,7 @@ void TSAppDelegate::applicationWillTerminate()
     const QList<int> sizes = m_mainSplitView ? m_mainSplitView->sizes() : QList<int>();
     defaults().setInteger(splitPositionForWidth(sizes.isEmpty() ? 0 : sizes.first()),
                           QStringLiteral("TSMainSplitViewLeftPosition"));
+    savePaneLayout();
     if (m_sportViewController) {
         m_sportViewController->saveSportsData();
         m_sportViewController->saveGameFiles();

@@ -254,6 +254,9 @@ public:
     // Answers on the notifier reach userNotificationActivated.
     void setUserNotifier(TSUserNotifier* notifier);
     TSUserNotifier* userNotifier() const { return m_notifier; }
+    // A notification the desktop could not show, as a notice in the program.
+    void showUndeliveredNotification(const QString& title, const QString& text, const QString& actionTitle,
+                                     const QString& otherTitle, const QVariantMap& userInfo);
     // Whether a message of that UUID is visible to network.
     bool hasNetworkMessageWithUUID(const QString& uuid);
     QString messagePreviewForMessageWithUUID(const QString& uuid, const QVariantList& components);
@@ -349,6 +352,9 @@ private:
     void registerForNotifications();
     void initRenderEngine();
     void applyFirstLaunchLayout();
+    // The bins' panes: kept at quit, put back at the next start.
+    void restorePaneLayout();
+    void savePaneLayout();
     void initPreview();
     void updateOutput();
     void setUserDataPath(const QString& path);
@@ -422,6 +428,7 @@ private:
     bool m_commStarted = false;
     bool m_terminated = false;
     bool m_firstLaunchLayoutPending = false;
+    bool m_paneLayoutRestored = false;
     int m_mainViewType = ViewNone;
     int m_previousViewType = ViewNone;
 

@@ -69,6 +69,7 @@ void TSTerminationSignals::readSignal()
         return;
     const int signal = byte;
     qCInfo(lcSignals, "%s received: quitting", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    m_requested = true;
     emit terminationRequested(signal);
     // Straight to the end of the event loop, as a confirmed quit does.
     QCoreApplication::exit(0);

@@ -17,6 +17,10 @@ public:
     ~TSTerminationSignals() override;
 
     bool isInstalled() const { return m_notifier != nullptr; }
+    // A signal came. One during the start, while an alert's own event loop
+    // runs, ends that loop only: the caller ends the program once the start
+    // returns.
+    bool isRequested() const { return m_requested; }
 
 signals:
     // Emitted on the main thread before the event loop is told to end.
@@ -26,4 +30,5 @@ private:
     void readSignal();
 
     QSocketNotifier* m_notifier = nullptr;
+    bool m_requested = false;
 };

@@ -55,9 +55,14 @@ void TSDBusUserNotifier::logFallback(const QString& title, const QString& text, 
 void TSDBusUserNotifier::deliver(const QString& title, const QString& text, const QString& actionTitle,
                                  const QString& otherTitle, const QVariantMap& userInfo)
 {
-    if (!connectBus()) {
-        logFallback(title, text, QStringLiteral("no session bus"));
+    auto undelivered = [this, title, text, actionTitle, otherTitle, userInfo](const QString& reason) {
+        logFallback(title, text, reason);
+        if (m_undelivered)
+            m_undelivered(title, text, actionTitle, otherTitle, userInfo);
         emit delivered(0);
+    };
+    if (!connectBus()) {
+        undelivered(QStringLiteral("no session bus"));
         return;
     }
     QDBusConnection bus(m_connectionName);
@@ -66,12 +71,11 @@ void TSDBusUserNotifier::deliver(const QString& title, const QString& text, cons
     call << QStringLiteral("Tivora Scoreboard") << uint(0) << QString() << title << text << actions << QVariantMap()
          << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, title, text, userInfo] {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, userInfo, undelivered] {
         watcher->deleteLater();
         QDBusPendingReply<uint> reply = *watcher;
         if (reply.isError()) {
-            logFallback(title, text, reply.error().message());
-            emit delivered(0);
+            undelivered(reply.error().message());
             return;
         }
         m_pending.insert(reply.value(), userInfo);

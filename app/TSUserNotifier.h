@@ -18,14 +18,20 @@ public:
     // Called on the main thread when the operator chose a notification or its
     // action button (not when it was dismissed).
     void setActivationHandler(ActivationHandler handler) { m_activated = std::move(handler); }
+    // Called on the main thread with a notification the desktop could not
+    // show, so the program shows it itself.
+    using UndeliveredHandler = std::function<void(const QString& title, const QString& text, const QString& actionTitle,
+                                                  const QString& otherTitle, const QVariantMap& userInfo)>;
+    void setUndeliveredHandler(UndeliveredHandler handler) { m_undelivered = std::move(handler); }
 
 protected:
     ActivationHandler m_activated;
+    UndeliveredHandler m_undelivered;
 };
 
 // Desktop notifications through org.freedesktop.Notifications on the session
-// bus, with the actions "TS_SHOW_NOW" and "TS_DISMISS"; a log line where no
-// notification service answers.
+// bus, with the actions "TS_SHOW_NOW" and "TS_DISMISS"; where no
+// notification service answers, a log line and the undelivered handler.
 class TSDBusUserNotifier : public QObject, public TSUserNotifier {
     Q_OBJECT
 public:

@@ -71,7 +71,14 @@ int main(int argc, char** argv)
     // SIGTERM (logout, a service manager) and SIGINT end the program the way
     // a confirmed quit does.
     TSTerminationSignals termination;
-    if (!delegate.applicationWillFinishLaunching())
+    const bool launched = delegate.applicationWillFinishLaunching();
+    // A signal while a start-up alert was open ended only the alert's loop:
+    // the termination steps run now, as after a confirmed quit.
+    if (termination.isRequested()) {
+        delegate.applicationWillTerminate();
+        return 0;
+    }
+    if (!launched)
         return 1;
     QTimer::singleShot(0, [&startTimer] {
         QStringList shown;

@@ -535,8 +535,10 @@ bool TSBasketballDeviceDataController::handleDaktronicsTVSerialMessage(const QBy
         r.setTeamTwoScoreIfNeedsUpdate(trimmedAsciiText(d, 16, 3));
     }
     if (!relinquishFouls()) {
-        b.setTeamOneFoulsIfNeedsUpdate(leadingInteger(asciiText(d, 19, 2)));
-        b.setTeamTwoFoulsIfNeedsUpdate(leadingInteger(asciiText(d, 21, 2)));
+        if (const auto fouls = fieldInteger(asciiText(d, 19, 2)))
+            b.setTeamOneFoulsIfNeedsUpdate(*fouls);
+        if (const auto fouls = fieldInteger(asciiText(d, 21, 2)))
+            b.setTeamTwoFoulsIfNeedsUpdate(*fouls);
     }
     if (!relinquishTimeOuts()) {
         r.setTeamOneTimeOutsIfNeedsUpdate(trimmedAsciiText(d, 23, 1));

@@ -261,8 +261,16 @@ bool TSFootballDeviceDataController::handleDaktronicsSerialMessage(const QByteAr
     };
     auto integer = [&](qsizetype from, qsizetype width) {
         return m_daktronicsTexts.text(written, from, width, Integer, [&] {
-            return decimal(int(leadingInteger(data.mid(from, width))));
+            const auto value = fieldInteger(data.mid(from, width));
+            return value ? decimal(int(*value)) : QString();
         });
+    };
+    // A cell of blanks only is not sent.
+    auto pushInteger = [&](qsizetype from, qsizetype width, void (SportDeviceDataReceiver::*set)(const QString&)) {
+        if (!has(from, width))
+            return;
+        if (const QString value = integer(from, width); !value.isEmpty())
+            (r.*set)(value);
     };
 
     if (has(0, 5))
@@ -278,16 +286,12 @@ bool TSFootballDeviceDataController::handleDaktronicsSerialMessage(const QByteAr
             r.setTeamTwoNameIfNeedsUpdate(text(67, 20));
     }
     if (!relinquishTimeOuts()) {
-        if (has(121, 2))
-            r.setTeamOneTimeOutsIfNeedsUpdate(integer(121, 2));
-        if (has(129, 2))
-            r.setTeamTwoTimeOutsIfNeedsUpdate(integer(129, 2));
+        pushInteger(121, 2, &SportDeviceDataReceiver::setTeamOneTimeOutsIfNeedsUpdate);
+        pushInteger(129, 2, &SportDeviceDataReceiver::setTeamTwoTimeOutsIfNeedsUpdate);
     }
     if (!relinquishScore()) {
-        if (has(107, 4))
-            r.setTeamOneScoreIfNeedsUpdate(integer(107, 4));
-        if (has(111, 4))
-            r.setTeamTwoScoreIfNeedsUpdate(integer(111, 4));
+        pushInteger(107, 4, &SportDeviceDataReceiver::setTeamOneScoreIfNeedsUpdate);
+        pushInteger(111, 4, &SportDeviceDataReceiver::setTeamTwoScoreIfNeedsUpdate);
     }
     if (!relinquishPossession() && has(214, 1) && has(209, 1)) {
         // Guest marker (214) first, then home (209).

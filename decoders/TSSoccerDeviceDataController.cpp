@@ -274,7 +274,7 @@ bool TSSoccerDeviceDataController::handleDaktronicsSerialMessage(const QByteArra
     auto trimmed = [&](qsizetype from, qsizetype width) {
         return m_daktronicsTexts.text(written, from, width, Trimmed, [&] { return trimmedAsciiText(data, from, width); });
     };
-    auto integer = [&](qsizetype from, qsizetype width) { return leadingInteger(trimmed(from, width)); };
+    auto integer = [&](qsizetype from, qsizetype width) { return fieldInteger(trimmed(from, width)); };
 
     // mainClockTimeOutHorn (28) and mainClockHorn (29) must agree.
     const bool timeOutHorn = at(data, 28) == 'h', clockHorn = at(data, 29) == 'h';
@@ -292,21 +292,27 @@ bool TSSoccerDeviceDataController::handleDaktronicsSerialMessage(const QByteArra
     }
     if (!relinquishShots()) {
         if (has(258, 3))
-            s.setTeamOneShotsOnGoalIfNeedsUpdate(integer(258, 3));
+            if (const auto n = integer(258, 3))
+                s.setTeamOneShotsOnGoalIfNeedsUpdate(*n);
         if (has(302, 3))
-            s.setTeamTwoShotsOnGoalIfNeedsUpdate(integer(302, 3));
+            if (const auto n = integer(302, 3))
+                s.setTeamTwoShotsOnGoalIfNeedsUpdate(*n);
     }
     if (!relinquishSaves()) {
         if (has(269, 3))
-            s.setTeamOneSavesIfNeedsUpdate(integer(269, 3));
+            if (const auto n = integer(269, 3))
+                s.setTeamOneSavesIfNeedsUpdate(*n);
         if (has(313, 3))
-            s.setTeamTwoSavesIfNeedsUpdate(integer(313, 3));
+            if (const auto n = integer(313, 3))
+                s.setTeamTwoSavesIfNeedsUpdate(*n);
     }
     if (!relinquishCornerKicks()) {
         if (has(280, 3))
-            s.setTeamOneCornerKickIfNeedsUpdate(integer(280, 3));
+            if (const auto n = integer(280, 3))
+                s.setTeamOneCornerKickIfNeedsUpdate(*n);
         if (has(324, 3))
-            s.setTeamTwoCornerKickIfNeedsUpdate(integer(324, 3));
+            if (const auto n = integer(324, 3))
+                s.setTeamTwoCornerKickIfNeedsUpdate(*n);
     }
     return true;
 }
@@ -332,8 +338,10 @@ bool TSSoccerDeviceDataController::handleDaktronicsTVSerialMessage(const QByteAr
         r.setPeriodIfNeedsUpdate(trimmed(30, 1));
     if (!relinquishShots()) {
         SoccerDeviceDataReceiver& s = soccer();
-        s.setTeamOneShotsOnGoalIfNeedsUpdate(leadingInteger(trimmed(31, 2)));
-        s.setTeamTwoShotsOnGoalIfNeedsUpdate(leadingInteger(trimmed(37, 2)));
+        if (const auto shots = fieldInteger(trimmed(31, 2)))
+            s.setTeamOneShotsOnGoalIfNeedsUpdate(*shots);
+        if (const auto shots = fieldInteger(trimmed(37, 2)))
+            s.setTeamTwoShotsOnGoalIfNeedsUpdate(*shots);
     }
     return true;
 }

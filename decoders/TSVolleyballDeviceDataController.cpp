@@ -163,7 +163,8 @@ bool TSVolleyballDeviceDataController::handleDaktronicsSerialMessage(const QByte
     if (!relinquishTimeOutClock() && has(31, 8))
         r.setTimeOutTimeIfNeedsUpdate(asciiText(d, 31, 8));
     if (has(141, 2))
-        v.setCurrentSet(leadingInteger(trimmedAsciiText(d, 141, 2)));
+        if (const auto set = fieldInteger(trimmedAsciiText(d, 141, 2)))
+            v.setCurrentSet(*set);
     if (has(107, 4))
         r.setTeamOneScoreIfNeedsUpdate(trimmedAsciiText(d, 107, 4));
     if (has(111, 4))

@@ -12,6 +12,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -288,6 +289,17 @@ void TSOutputRecorderWindowController::setIsRecording(bool recording)
     m_record->setChecked(recording);
     m_record->setText(recording ? L("TS_STOP", "Stop") : L("TS_RECORD", "Record"));
     m_record->setEnabled(recording || canRecord());
+    // The recording's file can be shown once the recorder has made it (its
+    // writer may close it a moment after the stop).
+    m_revealButton->setEnabled(hasFileToOpen());
+    if (!recording) {
+        QPointer<QPushButton> reveal = m_revealButton;
+        for (int ms : {250, 1000, 3000})
+            QTimer::singleShot(ms, this, [this, reveal] {
+                if (reveal)
+                    reveal->setEnabled(hasFileToOpen());
+            });
+    }
     if (m_recordTimer) {
         m_recordTimer->stop();
         m_recordTimer->deleteLater();
@@ -307,6 +319,7 @@ void TSOutputRecorderWindowController::updateElapsed()
 {
     const double seconds = double(m_startDate.msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0;
     m_elapsed->setText(TimecodeString(false, seconds, m_fps > 0 ? m_fps : 30));
+    m_revealButton->setEnabled(hasFileToOpen());
 }
 
 void TSOutputRecorderWindowController::setDirectory(const QString& directory)

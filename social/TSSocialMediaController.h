@@ -50,6 +50,7 @@ public:
 
     static QString moduleNibNameOfClass() { return QStringLiteral("TSSocialMediaController"); }
     QString moduleClassName() const override { return QStringLiteral("TSSocialMediaController"); }
+    QString moduleTitle() const override { return tr("Social Media"); }
 
     void loadDataFile();
     qint64 currentTweetCount() const;

@@ -181,6 +181,7 @@ void MLBDataImporter::resetImportedData()
 
 void MLBDataImporter::reportError(const QString& text)
 {
+    m_lastErrorText = cut(text);
     if (consoleLine)
         consoleLine(QStringLiteral("\rERROR:\r ") + cut(text));
 }

@@ -58,6 +58,8 @@ public:
     std::shared_ptr<const MLB::GamePack> gamePack() const { return m_gamePack; }
 
     bool processWorking() const { return m_outstanding > 0; }
+    // Why the last request that failed did ("Host ... not found").
+    QString lastErrorText() const { return m_lastErrorText; }
 
     // Each returns at once; completion runs once the answer has been applied
     // or reported (none when no URL can be formed).
@@ -106,6 +108,7 @@ private:
     std::optional<QList<MLB::Schedule::GameDate::Game>> m_games;
     std::shared_ptr<const MLB::GamePack> m_gamePack;
     int m_outstanding = 0;
+    QString m_lastErrorText;
     quint64 m_latest[int(Kind::Count)] = {};
     QNetworkAccessManager* m_network = nullptr;
     std::shared_ptr<bool> m_alive;

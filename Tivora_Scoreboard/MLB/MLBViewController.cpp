@@ -5,6 +5,7 @@
 #include "TSUserDefaults.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -125,6 +126,13 @@ QWidget* MLBViewController::view()
     stack->addWidget(m_teams);
     stack->addWidget(m_datePicker->view(), 0, Qt::AlignHCenter);
     stack->addWidget(m_games);
+    // Why the lists stay empty, when the service does not answer.
+    m_serviceStatus = new QLabel;
+    m_serviceStatus->setObjectName(QStringLiteral("serviceStatusField"));
+    m_serviceStatus->setWordWrap(true);
+    m_serviceStatus->setTextFormat(Qt::PlainText);
+    m_serviceStatus->hide();
+    stack->addWidget(m_serviceStatus);
     outer->addWidget(stackHolder, 0, Qt::AlignHCenter);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cancelButton());
@@ -155,8 +163,19 @@ QString MLBViewController::currentDateText() const
     return dateText(m_datePicker ? m_datePicker->date().date() : QDate::currentDate());
 }
 
+void MLBViewController::showServiceAnswered(bool answered)
+{
+    if (!m_serviceStatus || !m_dataController)
+        return;
+    if (!answered)
+        m_serviceStatus->setText(tr("The game service could not be reached: %1").arg(m_dataController->lastErrorText()));
+    m_serviceStatus->setVisible(!answered);
+}
+
 void MLBViewController::fillSportsMenu()
 {
+    if (m_dataController)
+        showServiceAnswered(m_dataController->sports().has_value());
     if (!m_dataController || !m_dataController->sports())
         return;
     m_sports->addItem(QStringLiteral("Select Sport"));
@@ -190,6 +209,7 @@ void MLBViewController::reloadTeamsMenu()
     m_games->setEnabled(false);
     m_games->clear();
     const auto& teams = m_dataController ? m_dataController->teams() : std::nullopt;
+    showServiceAnswered(teams.has_value());
     if (teams && !teams->isEmpty()) {
         m_teams->addItem(QStringLiteral("Select Team"));
         for (const MLB::Teams::Team& team : *teams)
@@ -214,6 +234,7 @@ void MLBViewController::selectSavedTeam()
         m_dataController->fetchSchedule(*m_sportID, *m_teamID, currentDateText(), later([this] {
             m_datePicker->setEnabled(true);
             reloadGamesMenu();
+            showServiceAnswered(m_dataController->schedule().has_value());
             selectSavedGame();
         }));
         return;
@@ -296,6 +317,7 @@ void MLBViewController::chooseTeam(const QVariant& represented)
         m_dataController->fetchSchedule(*m_sportID, *m_teamID, currentDateText(), later([this] {
             m_datePicker->setEnabled(true);
             reloadGamesMenu();
+            showServiceAnswered(m_dataController->schedule().has_value());
         }));
 }
 

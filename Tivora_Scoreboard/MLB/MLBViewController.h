@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +75,8 @@ public:
 
 private:
     void fillSportsMenu();
+    // Says in the chooser why its lists stay empty, or hides the note.
+    void showServiceAnswered(bool answered);
     void selectSavedSport();
     void reloadTeamsMenu();
     void selectSavedTeam();
@@ -91,6 +95,7 @@ private:
     std::optional<QList<QMetaObject::Connection>> m_dataObservers;
     QPointer<QWidget> m_view;
     QPointer<QComboBox> m_sports, m_teams, m_games;
+    QPointer<QLabel> m_serviceStatus;
     QPointer<QPushButton> m_cancel, m_continue;
     std::optional<QString> m_sportID, m_teamID, m_gameID;
     std::shared_ptr<bool> m_alive;

@@ -64,6 +64,9 @@
 #include "TSMediaCue.h"
 #include "TSOutputFunctions.h"
 #include "TSPaths.h"
+#include "SportsController.h"
+#include "SportsSettingsDialogs.h"
+#include "TSDocumentController.h"
 #include "TSPresentationDocument.h"
 #include "TivDocumentController.h"
 #include "TSPropertyList.h"
@@ -613,6 +616,40 @@ QString SportViewController::stringForKey(const QString& key) const
 
 QString SportViewController::stringValueForKey(const QString& key, const QString&) const { return stringForKey(key); }
 
+std::optional<QString> SportViewController::controllerNumber(const QString& field)
+{
+    auto blank = [](QChar c) { return c.isSpace() || c == QChar(u'\0'); };
+    qsizetype begin = 0, end = field.size();
+    while (begin < end && blank(field.at(begin)))
+        ++begin;
+    while (end > begin && blank(field.at(end - 1)))
+        --end;
+    if (begin == end)
+        return std::nullopt;
+    return field.mid(begin, end - begin);
+}
+
+void SportViewController::scheduleScoreCardSave()
+{
+    if (!m_scoreCardSaveTimer) {
+        m_scoreCardSaveTimer = new QTimer(this);
+        m_scoreCardSaveTimer->setSingleShot(true);
+        m_scoreCardSaveTimer->setInterval(250);
+        connect(m_scoreCardSaveTimer, &QTimer::timeout, this, [this] {
+            // Never into another bundle chosen meanwhile.
+            if (!m_exited && !m_scoreCardFile.isEmpty() && dataFileURL(QStringLiteral("ScoreCard")) == m_scoreCardFile)
+                saveScoreCardInBackground();
+        });
+    }
+    if (!m_scoreCardSaveTimer->isActive())
+        m_scoreCardSaveTimer->start();
+}
+
+bool SportViewController::isScoreCardSaveScheduled() const
+{
+    return m_scoreCardSaveTimer && m_scoreCardSaveTimer->isActive();
+}
+
 void SportViewController::onMain(std::function<void()> fn)
 {
     if (TSMainThread::isMainThread()) {
@@ -1050,15 +1087,16 @@ std::shared_ptr<TSScoreCard> SportViewController::scoreCardForElement(const TSXM
     return TSGenericScoreCard::initWithTSXMLNode(node);
 }
 
-// A file that cannot be read is kept beside the new one.
-static void setAside(const QString& path)
+// A file that cannot be read is kept beside the new one, numbered as the
+// documents' are (".unreadable.2") so an earlier copy is never lost.
+static QString setAside(const QString& path)
 {
     if (!QFileInfo::exists(path))
-        return;
-    const QString aside = path + QStringLiteral(".unreadable");
-    QFile::remove(aside);
-    if (!QFile::rename(path, aside))
+        return QString();
+    const QString aside = TSDocumentController::setAsideUnreadableFile(path);
+    if (aside.isEmpty())
         qCWarning(lcSportScreen, "could not set %s aside", qPrintable(path));
+    return aside;
 }
 
 void SportViewController::saveGameFiles()
@@ -1111,6 +1149,9 @@ void SportViewController::resetScoreCard()
         }
     }
     setScoreCard(card);
+    // Without a settings record yet (at start-up) the record's time-outs
+    // follow when it is read.
+    m_cardAwaitsRecordTimeOuts = !m_sportsData;
     if (auto generic = std::dynamic_pointer_cast<TSGenericScoreCard>(card)) {
         if (m_sportsData) {
             generic->setTeamOneTimeOuts(QString::number(m_sportsData->timeOuts()));
@@ -1140,6 +1181,7 @@ void SportViewController::updateSportsData()
             }
             if (data) {
                 setSportsData(data);
+                agreeTimeOutsWithRecord();
                 return;
             }
         }
@@ -1148,6 +1190,23 @@ void SportViewController::updateSportsData()
     }
     setSportsData(newSportsData());
     saveSportsData();
+    agreeTimeOutsWithRecord();
+}
+
+void SportViewController::agreeTimeOutsWithRecord()
+{
+    if (!std::exchange(m_cardAwaitsRecordTimeOuts, false))
+        return;
+    auto card = std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard());
+    if (!card || !m_sportsData)
+        return;
+    // A new game starts with the record's time-outs, as a reset gives them.
+    const QString timeOuts = QString::number(m_sportsData->timeOuts());
+    if (card->teamOneTimeOuts() == timeOuts && card->teamTwoTimeOuts() == timeOuts)
+        return;
+    card->setTeamOneTimeOuts(timeOuts);
+    card->setTeamTwoTimeOuts(timeOuts);
+    saveScoreCard();
 }
 
 void SportViewController::resetSportsData()
@@ -1507,11 +1566,9 @@ qint64 SportViewController::teamViewIntegerValueForKey(TeamViewController* teamV
     if (auto generic = std::dynamic_pointer_cast<TSGenericScoreCard>(card)) {
         if (key == QLatin1String("score"))
             return parsedOrZero(side == 0 ? generic->teamOneScore() : generic->teamTwoScore());
-        if (key == QLatin1String("timeOut")) {
-            const qint64 value = parsedOrZero(side == 0 ? generic->teamOneTimeOuts() : generic->teamTwoTimeOuts());
-            const qint64 cap = m_sportsData ? m_sportsData->timeOuts() : 0;
-            return cap > 0 && cap < value ? cap : value;
-        }
+        // The card's number, as its file, the web remote and the API show it.
+        if (key == QLatin1String("timeOut"))
+            return parsedOrZero(side == 0 ? generic->teamOneTimeOuts() : generic->teamTwoTimeOuts());
     }
     if (auto shots = std::dynamic_pointer_cast<TSShotsSavesScoreCard>(card)) {
         if (key == QLatin1String("shots"))
@@ -2002,23 +2059,28 @@ void SportViewController::setHornIfNeedsUpdate(bool on)
     on ? soundHorn() : stopHorn();
 }
 
-void SportViewController::setPeriodIfNeedsUpdate(const QString& period)
+void SportViewController::setPeriodIfNeedsUpdate(const QString& field)
 {
-    onMain([this, period] {
+    const std::optional<QString> period = controllerNumber(field);
+    if (!period)
+        return;
+    onMain([this, period = *period] {
         const std::shared_ptr<TSScoreCard> card = scoreCard();
         if (!card || sameText(card->period(), period))
             return;
         card->setPeriod(period);
+        scheduleScoreCardSave();
         if (m_gameViewController)
             updateGamePanel();
     });
 }
 
-static void applyClockText(const std::shared_ptr<TSTimer>& clock, const QString& text)
+static void applyClockText(const std::shared_ptr<TSTimer>& clock, const QString& field)
 {
+    const std::optional<QString> text = SportViewController::controllerNumber(field);
     // The timer's seconds follow, so that the clock record keeps the time.
-    if (clock && !sameText(clock->currentTime(), text))
-        clock->takeCurrentTimeFromDevice(text);
+    if (clock && text && !sameText(clock->currentTime(), *text))
+        clock->takeCurrentTimeFromDevice(*text);
 }
 
 void SportViewController::setGameTimeIfNeedsUpdate(const QString& time)
@@ -2057,6 +2119,7 @@ void SportViewController::setTeamOneNameIfNeedsUpdate(const QString& name)
         if (!card || sameText(teamName(card->teamOne()), name))
             return;
         card->teamOne()->setName(name);
+        scheduleScoreCardSave();
         reloadTeamPanel(0);
     });
 }
@@ -2068,17 +2131,22 @@ void SportViewController::setTeamTwoNameIfNeedsUpdate(const QString& name)
         if (!card || sameText(teamName(card->teamTwo()), name))
             return;
         card->teamTwo()->setName(name);
+        scheduleScoreCardSave();
         reloadTeamPanel(1);
     });
 }
 
-void SportViewController::setCardTextIfNeedsUpdate(const QString& value, CardText get, CardSetter set, int side)
+void SportViewController::setCardTextIfNeedsUpdate(const QString& field, CardText get, CardSetter set, int side)
 {
-    onMain([this, value, get, set, side] {
+    const std::optional<QString> value = controllerNumber(field);
+    if (!value)
+        return;
+    onMain([this, value = *value, get, set, side] {
         auto card = std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard());
         if (!card || sameText(((*card).*get)(), value))
             return;
         ((*card).*set)(value);
+        scheduleScoreCardSave();
         reloadTeamPanel(side);
     });
 }
@@ -2113,6 +2181,7 @@ void SportViewController::setTeamPossessionIfNeedsUpdate(bool teamTwo)
         if (!card || card->possession() == v)
             return;
         card->setPossession(v);
+        scheduleScoreCardSave();
         updateGamePanel();
     });
 }
@@ -2124,6 +2193,7 @@ void SportViewController::clearTeamPossessionIfNeedsUpdate()
         if (!card || card->possession() < 0)
             return;
         card->setPossession(-1);
+        scheduleScoreCardSave();
         updateGamePanel();
     });
 }
@@ -2656,9 +2726,11 @@ void SportViewController::openScoreboardTemplate()
         opened(nullptr);
         return;
     }
+    const QString fullPath = TSPaths::expandTildeInPath(path);
     TivDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(
-        TSPaths::expandTildeInPath(path), false,
-        [opened](std::shared_ptr<TSDocument> document, bool, const TSError&) {
+        fullPath, false, [self, opened, fullPath](std::shared_ptr<TSDocument> document, bool, const TSError&) {
+            if (!document && self && self->replaceUnreadableTemplate(fullPath))
+                return;
             opened(std::dynamic_pointer_cast<TSPresentationDocument>(document));
         });
 }
@@ -2676,6 +2748,30 @@ void SportViewController::templateDocumentDidChange(const void* sender)
         return;
     clearScoreboard();
     revealScoreboard();
+}
+
+bool SportViewController::replaceUnreadableTemplate(const QString& path)
+{
+    if (!QFileInfo(path).isFile() || m_replacedTemplatePath == path)
+        return false;
+    const QString aside = setAside(path);
+    if (aside.isEmpty())
+        return false;
+    m_replacedTemplatePath = path;
+    const QString resource = SportsController::defaultTemplatePath(sportMode());
+    const bool installed = !resource.isEmpty() && QFile::copy(resource, path);
+    if (installed) // the installed resources may be read-only
+        QFile(path).setPermissions(QFile(path).permissions() | QFile::WriteOwner | QFile::ReadOwner);
+    qCWarning(lcSportScreen, "%s could not be read; set aside as %s%s", qPrintable(path), qPrintable(aside),
+              installed ? "" : "; the default could not be installed");
+    const QString message = L("TS_TEMPLATE_UNREADABLE").arg(QFileInfo(path).fileName());
+    const QString detail = (installed ? L("TS_TEMPLATE_SET_ASIDE") : L("TS_TEMPLATE_NOT_REPLACED")).arg(QFileInfo(aside).fileName());
+    // Told after the start has gone on, never in the middle of it.
+    dispatchMain([message, detail] { SportsSettingsDialogs::shared().runAlert(message, detail); });
+    if (!installed)
+        return false;
+    openScoreboardTemplate();
+    return true;
 }
 
 void SportViewController::scheduleScoreboardRefresh()

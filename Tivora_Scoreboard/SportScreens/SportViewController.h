@@ -225,8 +225,7 @@ public:
     void noteSaveResult(const QString& suffix, bool saved, const QString& reason = QString());
     QString saveStatusText() const;
     // The score card and the clock states as they are now, into the bundle
-    // they were read from (at quit and when the screen closes; controller
-    // frames change the card without saving it).
+    // they were read from (at quit and when the screen closes).
     void saveGameFiles();
     bool saveScoreCard();
     // The card as it is now, written on a file queue so the main thread never
@@ -236,6 +235,8 @@ public:
     virtual std::shared_ptr<TSSportsData> newSportsData();
     void updateScoreCard();
     void updateSportsData();
+    // A card made before the settings record was read takes its time-outs.
+    void agreeTimeOutsWithRecord();
     virtual std::shared_ptr<TSScoreCard> newScoreCard();
     virtual std::shared_ptr<TSScoreCard> scoreCardForElement(const TSXMLNode& node);
     virtual void resetScoreCard();
@@ -441,6 +442,10 @@ public:
     // The represented template document (sender) changed as a whole: its
     // slides become the template, and a live scoreboard shows them at once.
     void templateDocumentDidChange(const void* sender);
+    // A template file that cannot be read is set aside, the operator told and
+    // the sport's default installed in its place (once per path); true when
+    // the default is being opened instead.
+    bool replaceUnreadableTemplate(const QString& path);
     void setScoreboardTemplatePath(const QString& path) override;
     void replaceScoreboardTemplate(const QString& path) override;
 
@@ -524,6 +529,10 @@ public:
     void liveDataEnabledChanged(bool enabled) override;
     void dataURLChanged(const std::optional<QUrl>& url) override;
     void gamePkChanged(const std::optional<QString>& gamePk) override;
+    // A number field of a controller frame with the blanks around it
+    // removed (" 5" is 5); none for a field of blanks only, a cell the
+    // console does not send, which leaves the value as it is.
+    static std::optional<QString> controllerNumber(const QString& field);
 
 signals:
     void scoreboardLiveChanged(bool live);
@@ -531,6 +540,10 @@ signals:
 protected:
     // Runs fn on the main thread: at once there, else queued in order.
     void onMain(std::function<void()> fn);
+    // A change a controller made to the card, written in the background a
+    // moment later (a burst of frames gives one write), as the panels' are.
+    void scheduleScoreCardSave();
+    bool isScoreCardSaveScheduled() const;
     // Runs a remote action on the main thread and waits for its answer.
     static QString answerOnMain(const std::function<QString()>& action);
     // Reloads the side's team panel (0 home, 1 visitor), or the game panel,
@@ -618,6 +631,9 @@ private:
     bool m_timeOutClockRunning = false;
     bool m_auxClockRunning = false;
     QTimer* m_clocksRecordingTimer = nullptr;
+    QTimer* m_scoreCardSaveTimer = nullptr;
+    bool m_cardAwaitsRecordTimeOuts = false;
+    QString m_replacedTemplatePath;
     std::atomic<bool> m_activateHorn{false};
     QString m_gameClockFormatString = QStringLiteral("H:MM:SS");
 

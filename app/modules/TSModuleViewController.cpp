@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -82,9 +83,12 @@ QWidget* TSModuleViewController::view()
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     m_closeButton->setFlat(true);
     m_closeButton->setFixedSize(22, 22);
-    m_titleTextField = new QLabel(m_moduleNibName);
+    m_titleTextField = new QLabel(moduleTitle());
     m_titleTextField->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-    m_toggleWindowedButton = new QPushButton(QStringLiteral("\u29C9"));
+    // The style's own restore icon: every font here lacks a "two windows" glyph.
+    m_toggleWindowedButton = new QPushButton;
+    m_toggleWindowedButton->setIcon(m_view->style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+    m_toggleWindowedButton->setToolTip(tr("Show in its own window or in the main window"));
     m_toggleWindowedButton->setObjectName(QStringLiteral("toggleWindowedButton"));
     m_toggleWindowedButton->setFlat(true);
     m_toggleWindowedButton->setFixedSize(22, 22);
@@ -152,7 +156,7 @@ QWidget* TSModuleViewController::detachedModuleWindowForContentRect(const QRect&
     if (!m_detachedWindow) {
         m_detachedWindow = new QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         m_detachedWindow->setObjectName(QStringLiteral("DetachedModuleWindow"));
-        m_detachedWindow->setWindowTitle(m_moduleNibName);
+        m_detachedWindow->setWindowTitle(moduleTitle());
         auto* layout = new QVBoxLayout(m_detachedWindow);
         layout->setContentsMargins(0, 0, 0, 0);
         m_detachedWindow->resize(rect.size());

@@ -33,6 +33,9 @@ public:
     ~TSModuleViewController() override;
 
     QString moduleNibName() const { return m_moduleNibName; }
+    // The title the operator reads: on the module's tool strip and on its
+    // own window (the internal name unless a module gives one).
+    virtual QString moduleTitle() const { return m_moduleNibName; }
     int mainViewType() const { return m_mainViewType; }
     // The user-defaults keys of the module's class.
     QString inWindowKey() const;

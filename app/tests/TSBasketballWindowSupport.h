@@ -3,6 +3,7 @@
 #include "BasketballSportViewController.h"
 #include "TSAppDelegate.h"
 #include "TSTestSupport.h"
+#include "TSSplitView.h"
 #include "TivWindow.h"
 
 #include <QAction>
@@ -54,4 +55,15 @@ inline QAction* menuBarAction(TSAppDelegate& delegate, const QString& name)
             if (QAction* found = top->menu()->findChild<QAction*>(name))
                 return found;
     return nullptr;
+}
+
+// The media bin's pane opened with Window > Media Bin when it is closed (it
+// comes back closed after a restart unless the operator left it open).
+inline void openMediaBinPane(TSAppDelegate& delegate)
+{
+    if (!delegate.mediaSplitView()->isSubviewCollapsed(1))
+        return;
+    if (QAction* item = menuBarAction(delegate, QStringLiteral("openMediaBin")))
+        item->trigger();
+    TSTestSupport::processEventsFor(50);
 }

@@ -16,6 +16,7 @@
 #include <QUdpSocket>
 
 #include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
 #include "TSCommModuleConnectionManager.h"
 #include "TSMSEXMessage.h"
 #include "TSMediaCue.h"
@@ -139,6 +140,7 @@ TEST_F(TSCITPEndToEndTest, AConsoleBrowsesTheCommunicationModulePlaylist)
     delegate.initCommModule();
 
     // "Colours" chosen for communication modules in the outline's playlist menu.
+    openMediaBinPane(delegate);
     TivMediaBinController* bin = delegate.mediaBinController();
     QTreeView* outline = bin->playlistOutlineView();
     ASSERT_TRUE(outline);

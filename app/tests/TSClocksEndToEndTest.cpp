@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -18,6 +20,7 @@
 #include "SportEditorViewController.h"
 #include "SportViewController.h"
 #include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
 #include "TSClockController.h"
 #include "TSClockModuleViewController.h"
 #include "TSClockTableCellView.h"
@@ -169,4 +172,50 @@ TEST_F(TSClocksEndToEndTest, ClockListOverlayCueAndClockFormatPanel)
     TSClockController again(bundle);
     ASSERT_EQ(again.clocks().size(), 3);
     EXPECT_EQ(again.clocks().first()->duration(), QStringLiteral("0:05:00"));
+}
+
+// A module moved into its own window with its tool strip's button: the
+// window bears the module's title, and the button draws the style's icon
+// (no text in a glyph the fonts lack).
+TEST_F(TSClocksEndToEndTest, AModuleInItsOwnWindowIsTitledWithItsTitle)
+{
+    const QString bundle = TSAppDelegate::defaultUserDataPath();
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
+    QDir().mkpath(bundle);
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
+    ASSERT_TRUE(basketball);
+    basketball->click();
+    delegate.window()->show();
+    struct Row {
+        const char* action;
+        QString title;
+        std::function<TSModuleViewController*()> module;
+    };
+    const Row rows[] = {{"openTimers", QStringLiteral("Clocks"), [&] { return delegate.clockModule(); }},
+                        {"openAnnouncements", QStringLiteral("Messages"), [&] { return delegate.announcementsController(); }}};
+    for (const Row& row : rows) {
+        QAction* item = menuBarAction(delegate, QString::fromLatin1(row.action));
+        ASSERT_TRUE(item) << row.action;
+        item->trigger();
+        TSModuleViewController* module = row.module();
+        ASSERT_TRUE(module) << row.action;
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return module->view()->isVisible(); }, 2000)) << row.action;
+        EXPECT_EQ(module->titleTextField()->text(), row.title);
+        auto* toWindow = module->view()->findChild<QPushButton*>(QStringLiteral("toggleWindowedButton"));
+        ASSERT_TRUE(toWindow) << row.action;
+        EXPECT_FALSE(toWindow->icon().isNull()) << row.action;
+        EXPECT_FALSE(toWindow->icon().pixmap(16, 16).isNull()) << row.action;
+        const QFontMetrics metrics(toWindow->font());
+        for (const QChar c : toWindow->text())
+            EXPECT_TRUE(metrics.inFont(c)) << row.action << ": a glyph the font lacks";
+        QTest::mouseClick(toWindow, Qt::LeftButton);
+        ASSERT_TRUE(module->detachedModuleWindow()) << row.action;
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return module->detachedModuleWindow()->isVisible(); }, 2000));
+        EXPECT_EQ(module->detachedModuleWindow()->windowTitle(), row.title);
+        module->detachedModuleWindow()->close();
+        TSTestSupport::processEventsFor(50);
+    }
+    delegate.applicationWillTerminate();
 }

@@ -19,6 +19,8 @@
 #include "SportViewController.h"
 #include "SportsSettingsDialogs.h"
 #include "TSAppTestSupport.h"
+#include "TSDocumentCue.h"
+#include "TSEditorController.h"
 #include "TSAudioCue.h"
 #include "TSCanvasViewController.h"
 #include "TSCueInspectorController.h"
@@ -310,7 +312,9 @@ TEST_F(TSCueSheetTest, DropAimFireRestartDeleteAndUndo)
     sheetDialog = openSheet();
     ASSERT_TRUE(sheetDialog);
     sheetDialog->newNameField()->setText(QStringLiteral("Song"));
-    sheetDialog->accept();
+    auto* create = sheetDialog->findChild<QPushButton*>(QStringLiteral("createButton"));
+    ASSERT_TRUE(create);
+    QTest::mouseClick(create, Qt::LeftButton);
     TSTestSupport::processEventsFor(20);
     const QString song = QDir(library.path()).filePath(QStringLiteral("Song.tiv6"));
     ASSERT_EQ(posted, QStringList{song});
@@ -325,6 +329,15 @@ TEST_F(TSCueSheetTest, DropAimFireRestartDeleteAndUndo)
     EXPECT_FALSE(texts.isEmpty());
     for (const QString& line : texts)
         EXPECT_EQ(line, QStringLiteral("Double-click to edit"));
+    // It opens at once in the slide editor, from its file in the library.
+    TSEditorController* editor = delegate.editorController();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->editingDocumentCue());
+    EXPECT_EQ(editor->editingDocumentCue()->filePath(), song);
+    ASSERT_TRUE(editor->editingDocumentCue()->document());
+    EXPECT_EQ(editor->editingDocumentCue()->document()->allSlides().size(), 1);
+    EXPECT_TRUE(editor->backgroundView()->isVisible());
+    EXPECT_EQ(editor->backgroundView()->parentWidget(), delegate.mainContentSuperView());
 }
 
 TEST_F(TSCueSheetTest, FiringAMessageCueShowsItsMessage)

@@ -6,10 +6,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <csignal>
 #include <memory>
 
+#include "BasketballRoadSupport.h"
 #include "TSPaths.h"
 #include "TSTestPaths.h"
 #include "TSTestSupport.h"
@@ -109,7 +111,10 @@ public:
 
     // Starts the program and waits for its start-up line; false with the
     // output so far when it does not come.
-    bool start(const QStringList& arguments)
+    bool start(const QStringList& arguments) { return startUntil(arguments, QStringLiteral("start-up took")); }
+
+    // Starts the program and waits until it has printed the text.
+    bool startUntil(const QStringList& arguments, const QString& text)
     {
         m_output.clear();
         m_process = std::make_unique<QProcess>();
@@ -122,10 +127,10 @@ public:
         return TSTestSupport::waitUntil(
             [&] {
                 m_output += QString::fromUtf8(m_process->readAll());
-                return m_output.contains(QLatin1String("start-up took")) || m_process->state() == QProcess::NotRunning;
+                return m_output.contains(text) || m_process->state() == QProcess::NotRunning;
             },
             60000) &&
-               m_output.contains(QLatin1String("start-up took"));
+               m_output.contains(text);
     }
 
     qint64 pid() const { return m_process->processId(); }
@@ -263,6 +268,69 @@ TEST_F(TSInstalledProgram, StartsFromThePrefixAndSavesTheGameOnSIGTERM)
     EXPECT_TRUE(QFileInfo::exists(data));
     EXPECT_TRUE(TSTestSupport::readFile(scoreCard).contains(" teamOneScore=\"57\" teamTwoScore=\"49\""))
         << TSTestSupport::readFile(scoreCard).toStdString();
+}
+
+// SIGTERM while a start-up alert is open (the settings file damaged) ends the
+// program as a confirmed quit does, instead of going on once the alert is
+// gone. The program of the build tree, started as a child.
+TEST(TSProgramStart, SIGTERMDuringAStartUpAlertEndsTheProgram)
+{
+    ProgramUser user(QStringLiteral(TS_BUILD_DIR "/bin/tivora-scoreboard"));
+    const QString settings = user.environment().value(QStringLiteral("XDG_CONFIG_HOME")) + QLatin1Char('/') + kAppId +
+                             QStringLiteral("/GeneralSettings.xml");
+    // Two damaged files: two alerts, the second after the first has ended.
+    ASSERT_TRUE(TSTestSupport::writeFile(settings, "<TSGeneralSettings userDataPath=\"/cut"));
+    ASSERT_TRUE(TSTestSupport::writeFile(QFileInfo(settings).absolutePath() + QStringLiteral("/DisplaySettings.xml"), "<cut"));
+    ASSERT_TRUE(user.startUntil({}, QStringLiteral("failed to deserialize data (")))
+        << user.output().toStdString();
+    // The alert's own event loop is running now.
+    QTest::qWait(500);
+    EXPECT_EQ(user.stopWith(SIGTERM), 0) << user.output().toStdString();
+    EXPECT_TRUE(user.output().contains(QLatin1String("SIGTERM received: quitting"))) << user.output().toStdString();
+    EXPECT_FALSE(user.output().contains(QLatin1String("start-up took"))) << "the start does not go on";
+    for (const char* file : {"(GeneralSettings.xml)", "(DisplaySettings.xml)"})
+        EXPECT_TRUE(user.output().contains(QLatin1String(file))) << file << ": " << user.output().toStdString();
+    EXPECT_TRUE(user.output().contains(QLatin1String("engine shut down"))) << user.output().toStdString();
+}
+
+// kill -9 some seconds after a controller frame changed the score: the card
+// file holds the frame's score already, and the restart shows it before any
+// new frame. The program of the build tree, its console an All American 8000
+// on a pty.
+TEST(TSProgramStart, AKillAfterAControllerFrameKeepsTheFramesScore)
+{
+    RoadPty pty;
+    ASSERT_TRUE(pty.isOpen());
+    ProgramUser user(QStringLiteral(TS_BUILD_DIR "/bin/tivora-scoreboard"));
+    {
+        TSUserDefaults defaults(user.environment().value(QStringLiteral("XDG_CONFIG_HOME")) + QLatin1Char('/') + kAppId, kAppId);
+        defaults.setBool(false, QStringLiteral("RelinquishBasketballScore"));
+        defaults.synchronize();
+    }
+    const QString bundle = user.dataHome() + QStringLiteral("/Games/Home.tivsb");
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5"));
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/commModuleDevices.xml"),
+                                         allAmerican8000DeviceList(pty.slavePath())));
+    const QString scoreCard = bundle + QStringLiteral("/BasketballScoreCard.xml");
+    ASSERT_TRUE(user.start({bundle})) << user.output().toStdString();
+    auto cardHolds145 = [&] { return TSTestSupport::readFile(scoreCard).contains(" teamOneScore=\"145\""); };
+    // The line opens a moment after the start: the frame again until it lands.
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            pty.write(allAmerican8000Frame());
+            return cardHolds145();
+        },
+        30000))
+        << "the card file holds the controller's score while the program runs: "
+        << TSTestSupport::readFile(scoreCard).toStdString();
+    EXPECT_EQ(user.stopWith(SIGKILL), -1);
+
+    // The restart, no frame written: the card read holds the score, and the
+    // program writes it back unchanged at its quit.
+    ASSERT_TRUE(cardHolds145());
+    ASSERT_TRUE(user.start({bundle})) << user.output().toStdString();
+    EXPECT_EQ(user.stopWith(SIGTERM), 0) << user.output().toStdString();
+    EXPECT_TRUE(cardHolds145()) << TSTestSupport::readFile(scoreCard).toStdString();
 }
 
 TEST_F(TSInstalledProgram, ASecondStartHandsOverToTheRunningOne)

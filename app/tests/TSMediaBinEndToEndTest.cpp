@@ -117,6 +117,7 @@ protected:
     // Clicks "Colours" in the outline of the bin's pane.
     static void selectColours(TSAppDelegate& delegate)
     {
+        openMediaBinPane(delegate);
         TivMediaBinController* bin = delegate.mediaBinController();
         QTreeView* outline = bin->playlistOutlineView();
         ASSERT_TRUE(outline);

@@ -39,6 +39,7 @@
 #include "PlayerWindowController.h"
 #include "SportViewController.h"
 #include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
 #include "TSCommModuleConnectionManager.h"
 #include "TSFileUtilities.h"
 #include "TSAdvancedPrefsView.h"
@@ -560,6 +561,10 @@ TEST_F(ShellTest, GeneralPaneEditsTheGeneralSettings)
     pane->mediaRepositoryButtons()->button(1)->click();
     EXPECT_EQ(settings->mediaRepositoryPath(), QStringLiteral("/Users/Shared/Tessmoor Media/"));
     EXPECT_TRUE(pane->mediaRepositoryButtons()->button(1)->isChecked());
+    // The pane shows the folder in use.
+    auto* shown = pane->findChild<QLabel*>(QStringLiteral("mediaRepositoryPath"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text(), TSPaths::sharedMediaFolder());
 
     const bool preserve = settings->preserveLogoAspectRatio();
     EXPECT_EQ(pane->preserveAspectRatioBox()->isChecked(), preserve);
@@ -1042,4 +1047,41 @@ TEST_F(ShellTest, DisplayPageOpensTheDesktopsDisplaySettings)
         qunsetenv("XDG_CURRENT_DESKTOP");
     else
         qputenv("XDG_CURRENT_DESKTOP", desktop);
+}
+
+// The bins' panes come back as the operator left them: the media bin, never
+// opened, stays closed under the sport screen after a restart; opened with
+// Window > Media Bin it is open at the next start, closed again it is closed.
+TEST_F(ShellTest, TheBinsPanesComeBackAsTheOperatorLeftThem)
+{
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Panes.tivsb");
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5"));
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
+    ScriptedDialogs dialogs;
+    struct Step {
+        const char* name;
+        bool openAtStart;
+        bool toggle; // Window > Media Bin once
+    };
+    const Step steps[] = {{"the first start", false, false},
+                          {"a restart, the bin never opened", false, true},
+                          {"a restart after opening it", true, true},
+                          {"a restart after closing it", false, false}};
+    for (const Step& step : steps) {
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching()) << step.name;
+        ASSERT_TRUE(delegate.window()->isVisible()) << step.name;
+        TSTestSupport::processEventsFor(50);
+        EXPECT_EQ(!delegate.mediaSplitView()->isSubviewCollapsed(1), step.openAtStart) << step.name;
+        EXPECT_TRUE(delegate.mainSplitView()->isSubviewCollapsed(2)) << step.name << ": the audio bin stays closed";
+        if (step.toggle) {
+            QAction* mediaBin = menuBarAction(delegate, QStringLiteral("openMediaBin"));
+            ASSERT_TRUE(mediaBin);
+            mediaBin->trigger();
+            TSTestSupport::processEventsFor(50);
+            EXPECT_EQ(delegate.mediaSplitView()->isSubviewCollapsed(1), step.openAtStart) << step.name;
+        }
+        delegate.applicationWillTerminate();
+    }
 }

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QHostInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -22,6 +24,7 @@
 #include "NetworkTestSupport.h"
 #include "SportViewController.h"
 #include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
 #include "TSAnnouncementController.h"
 #include "TSBasketballScoreCard.h"
 #include "TSDisplaySlide.h"
@@ -163,6 +166,15 @@ protected:
         ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5"));
     }
     static TivNetworkController& remote() { return TivNetworkController::sharedNetworkController(); }
+    // Window > Messages from the menu bar: the messages module, or null.
+    static TSAnnouncementController* openMessages(TSAppDelegate& delegate)
+    {
+        QAction* item = menuBarAction(delegate, QStringLiteral("openAnnouncements"));
+        if (!item || !item->isEnabled())
+            return nullptr;
+        item->trigger();
+        return qobject_cast<TSAnnouncementController*>(delegate.announcementsController());
+    }
     static QString hostLabel() { return QHostInfo::localHostName().section(QLatin1Char('.'), 0, 0); }
 
     quint16 port = 0;
@@ -231,10 +243,7 @@ TEST_F(TSWebRemoteTest, MessagesPageFromTheModuleSendsARequestTheOperatorAccepts
     ASSERT_TRUE(remote().httpServer().isRunning());
 
     // Window > Messages, then the module's Web Page button.
-    QAction* item = delegate.action(QStringLiteral("openAnnouncements"));
-    ASSERT_TRUE(item && item->isEnabled());
-    item->trigger();
-    auto* module = qobject_cast<TSAnnouncementController*>(delegate.announcementsController());
+    TSAnnouncementController* module = openMessages(delegate);
     ASSERT_TRUE(module);
     ASSERT_EQ(module->messages().size(), 2);
     auto* web = module->view()->findChild<QPushButton*>(QStringLiteral("networkMessagesButton"));
@@ -432,4 +441,50 @@ TEST_F(TSWebRemoteTest, FastShowAndHideFromTheRemoteKeepsMemoryBounded)
     }
     EXPECT_LT(peak, 2 * idle) << "idle " << (idle >> 20) << " MB, peak " << (peak >> 20) << " MB";
     delegate.applicationWillTerminate();
+}
+
+// A "message/send" from the web remote where no desktop notification
+// service answers (no session bus): the request shows in the program, and its
+// Show Now button puts the message up.
+TEST_F(TSWebRemoteTest, AMessageRequestReachesTheOperatorWithoutADesktopNotificationService)
+{
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS"), display = qgetenv("DISPLAY");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    qunsetenv("DISPLAY");
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_TRUE(remote().httpServer().isRunning());
+    TSAnnouncementController* module = openMessages(delegate);
+    ASSERT_TRUE(module);
+    ASSERT_FALSE(module->messages().isEmpty());
+    const QByteArray body = "uuid=" + QUrl::toPercentEncoding(module->messages().first()->uuid()) + "+Message=Ann";
+    const RawResponse sent = rawExchange(port, "POST /html/message/send HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                               "Content-Type: text/plain;charset=UTF-8\r\nContent-Length: " +
+                                                   QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    ASSERT_EQ(sent.status, 200);
+
+    QMessageBox* notice = nullptr;
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            notice = delegate.window()->findChild<QMessageBox*>(QStringLiteral("undeliveredNotification"));
+            return notice && notice->isVisible();
+        },
+        5000))
+        << "the request shows in the program";
+    EXPECT_EQ(notice->informativeText(), QStringLiteral("Ann"));
+    EXPECT_TRUE(module->messageSlideLookup().isEmpty()) << "nothing shows before the operator accepts";
+    QAbstractButton* showNow = nullptr;
+    for (QAbstractButton* button : notice->buttons())
+        if (button->text() == QStringLiteral("Show Now"))
+            showNow = button;
+    ASSERT_TRUE(showNow);
+    QTest::mouseClick(showNow, Qt::LeftButton);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return module->messageSlideLookup().contains(QStringLiteral("0")); }, 3000));
+    EXPECT_EQ(module->messageSlideLookup().value(QStringLiteral("0"))->firstTextElement()->text(), QStringLiteral("Ann"));
+    module->hideMessage(0);
+    delegate.applicationWillTerminate();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    if (!display.isEmpty())
+        qputenv("DISPLAY", display);
 }

@@ -1,5 +1,7 @@
 #include "TSGeneralPrefsView.h"
 
+#include "TSPaths.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -218,7 +220,8 @@ void TSGeneralPrefsView::reloadData()
     m_preserveAspect->setChecked(settings->preserveLogoAspectRatio());
     m_manageMedia->setChecked(settings->manageMedia());
     m_userDataPath->setText(settings->userDataPath());
-    m_mediaPath->setText(settings->mediaRepositoryPath());
+    // The folder in use, not the original layout's name for it.
+    m_mediaPath->setText(TSPaths::expandTildeInPath(settings->mediaRepositoryPath()));
     store().setAppSupportButtonsTag(qint64(settings->userDataType()));
     if (QAbstractButton* button = m_mediaButtons->button(int(settings->mediaRepositoryType())))
         button->setChecked(true);

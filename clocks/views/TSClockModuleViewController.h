@@ -34,6 +34,7 @@ public:
 
     // The defaults keys keep the module controller's name ("TSClockControllerInWindow").
     QString moduleClassName() const override { return QStringLiteral("TSClockController"); }
+    QString moduleTitle() const override { return tr("Clocks"); }
 
     TSClockController& controller() const { return m_controller; }
     TSContentAwareTableView* tableView() const { return m_tableView; }

@@ -151,7 +151,7 @@ TEST_F(FootballDecoder, DaktronicsRecordAndTVFrame)
     EXPECT_EQ(receiver.last("setTeamOneScoreIfNeedsUpdate"), "7");
     EXPECT_EQ(receiver.last("setTeamTwoScoreIfNeedsUpdate"), "13");
     EXPECT_EQ(receiver.last("setTeamOneTimeOutsIfNeedsUpdate"), "2");
-    EXPECT_EQ(receiver.last("setTeamTwoTimeOutsIfNeedsUpdate"), "0");
+    EXPECT_FALSE(receiver.has("setTeamTwoTimeOutsIfNeedsUpdate")) << "a blank cell is not sent";
     EXPECT_EQ(receiver.last("setPeriodIfNeedsUpdate"), " 3");
     EXPECT_EQ(receiver.last("setBallLocationIfNeedsUpdate"), "35");
     EXPECT_EQ(receiver.last("setDownIfNeedsUpdate"), "  4");

@@ -320,3 +320,45 @@ TEST_F(BaseDecoder, RepeatedDropMessagesAreRateLimited)
         decode("Nope", bytes("00"));
     EXPECT_EQ(LogCapture::lines().size(), TSDecoderLogLimiter::kLinesPerWindow);
 }
+
+// Number fields as consoles send them: right-justified with blanks,
+// zero-padded, or all blanks (a cell the console does not send, which pushes
+// nothing, so the screen keeps its value).
+TEST_F(BaseDecoder, NumberFieldsRightJustifiedZeroPaddedOrBlank)
+{
+    auto tv = [](qsizetype size, qsizetype at, const QByteArray& field) {
+        QByteArray frame(size, ' ');
+        frame[0] = 0x01;
+        frame.replace(at, field.size(), field);
+        frame[size - 1] = 0x04;
+        return frame;
+    };
+    auto record = [](qsizetype at, const QByteArray& field) { return daktronicsRTDFrame(int(at), field); };
+    struct Row {
+        const char* name;
+        qint64 sportMode;
+        const char* protocol;
+        QByteArray frame;
+        const char* call;
+        QStringList values;
+    };
+    const QList<Row> rows = {
+        {"basketball Daktronics TV fouls, right-justified", 5, "DaktronicsTV", tv(33, 19, " 5 7"), "setTeamOneFoulsIfNeedsUpdate", {"5"}},
+        {"basketball Daktronics TV fouls, zero-padded", 5, "DaktronicsTV", tv(33, 19, "0507"), "setTeamTwoFoulsIfNeedsUpdate", {"7"}},
+        {"basketball Daktronics TV fouls, blank", 5, "DaktronicsTV", tv(33, 19, "    "), "setTeamOneFoulsIfNeedsUpdate", {}},
+        {"soccer Daktronics shots, right-justified", 3, "Daktronics", record(258, " 12"), "setTeamOneShotsOnGoalIfNeedsUpdate", {"12"}},
+        {"soccer Daktronics shots, zero-padded", 3, "Daktronics", record(258, "012"), "setTeamOneShotsOnGoalIfNeedsUpdate", {"12"}},
+        {"soccer Daktronics saves, blank", 3, "Daktronics", record(269, "   "), "setTeamOneSavesIfNeedsUpdate", {}},
+        {"soccer Daktronics TV shots, blank", 3, "DaktronicsTV", tv(50, 31, "  "), "setTeamOneShotsOnGoalIfNeedsUpdate", {}},
+        {"football Daktronics time-outs, right-justified", 4, "Daktronics", record(121, " 3"), "setTeamOneTimeOutsIfNeedsUpdate", {"3"}},
+        {"football Daktronics score, zero-padded", 4, "Daktronics", record(107, "0021"), "setTeamOneScoreIfNeedsUpdate", {"21"}},
+        {"football Daktronics score, blank", 4, "Daktronics", record(107, "    "), "setTeamOneScoreIfNeedsUpdate", {}},
+        {"volleyball Daktronics set, right-justified", 8, "Daktronics", record(141, " 2"), "setCurrentSet", {"2"}},
+        {"volleyball Daktronics set, blank", 8, "Daktronics", record(141, "  "), "setCurrentSet", {}},
+    };
+    for (const Row& row : rows) {
+        makeDecoder(row.sportMode);
+        decode(QString::fromLatin1(row.protocol), row.frame);
+        EXPECT_EQ(receiver.values(row.call), row.values) << row.name << ": " << callsText(receiver);
+    }
+}

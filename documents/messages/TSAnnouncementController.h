@@ -61,6 +61,7 @@ public:
     ~TSAnnouncementController() override;
 
     QString moduleClassName() const override { return QStringLiteral("TSAnnouncementController"); }
+    QString moduleTitle() const override { return tr("Messages"); }
     static QString moduleName() { return QStringLiteral("Messages"); }
     static QString moduleToolTip() { return QStringLiteral("Display Messages"); }
     static QImage moduleIcon();

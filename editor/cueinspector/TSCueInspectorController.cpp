@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -88,6 +89,15 @@ public:
         : QWidget(nullptr, Qt::Tool), m_controller(controller) {}
 
 protected:
+    // Escape closes the inspector as its close button does.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            close();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
     void closeEvent(QCloseEvent* event) override
     {
         if (m_controller && !m_controller->windowShouldClose()) {

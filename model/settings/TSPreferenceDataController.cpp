@@ -1,5 +1,7 @@
 #include "TSPreferenceDataController.h"
 
+#include "TSDocumentController.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,9 +87,9 @@ void TSPreferenceDataController::loadData()
     }
     // Never overwrite a file that could not be read: keep it aside, then
     // take the backup, or defaults when there is none.
-    const QString aside = path + QStringLiteral(".unreadable");
-    QFile::remove(aside);
-    if (!QFile::rename(path, aside)) {
+    // Numbered as the documents' are, so an earlier copy is never lost.
+    const QString aside = TSDocumentController::setAsideUnreadableFile(path);
+    if (aside.isEmpty()) {
         qCWarning(lcPreferenceData, "could not set %s aside; it is left as it is", qPrintable(path));
         if (!dataObject())
             createNewFile();

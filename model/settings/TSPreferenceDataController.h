@@ -15,7 +15,8 @@ class TSXMLSerializing;
 // and the three ways data enters it.
 //
 // Every write is atomic. A file that cannot be read is set aside as
-// "<file>.unreadable" (never overwritten); the backup, when there is one, is
+// "<file>.unreadable" (".unreadable.2" and so on beside earlier ones, never
+// overwritten); the backup, when there is one, is
 // read in its place, otherwise defaults are made. Failures of reading and
 // writing are logged and shown to the user through the error presenter.
 class TSPreferenceDataController {

@@ -7,6 +7,7 @@
 #include "TSRenderTestSupport.h"
 #include "TSTestSupport.h"
 #include "TSUserDefaults.h"
+#include "TSFileUtilities.h"
 #include "TSVideoElement.h"
 #include "mxSBRender.h"
 
@@ -148,6 +149,19 @@ TEST(TSOutputRecorder, RecordsTwoSecondsOfProResFromTheEngine)
     EXPECT_TRUE(info.contains(QStringLiteral("width=1280"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("height=720"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("r_frame_rate=30/1"))) << info.toStdString();
+
+    // Show: enabled after the recording, it reveals the recorded file.
+    auto* show = window.findChild<QPushButton*>(QStringLiteral("viewInFinder"));
+    ASSERT_TRUE(show);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return show->isEnabled(); }, 5000));
+    QStringList revealed;
+    TSSetFileManagerRevealer([&](const QString& file) {
+        revealed << file;
+        return true;
+    });
+    show->click();
+    TSSetFileManagerRevealer({});
+    EXPECT_EQ(revealed, QStringList{QFileInfo(path).absoluteFilePath()});
 }
 
 TEST(TSCueInspector, RendererIsMadeAt640x360AndShowsAVideo)

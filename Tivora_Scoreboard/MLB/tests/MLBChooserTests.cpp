@@ -8,6 +8,7 @@
 #include "TSUserDefaults.h"
 
 #include <QDir>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -148,4 +149,28 @@ TEST(MLBChooserDate, IsWrittenMonthDayYearInAsciiDigits)
 {
     EXPECT_EQ(MLBViewController::dateText(QDate(2024, 12, 30)), QStringLiteral("12/30/2024"));
     EXPECT_EQ(MLBViewController::dateText(QDate(2019, 4, 7)), QStringLiteral("04/07/2019"));
+}
+
+// No service answers (a port nobody listens on): the chooser says so itself,
+// with the reason, instead of showing three empty lists; it goes once the
+// service answers.
+TEST_F(MLBChooserTest, SaysInTheChooserWhenNoServiceIsReachable)
+{
+    defaults().setObject(QStringLiteral("127.0.0.1:1"), MLBServiceHosts::kStatsServiceHostKey);
+    auto chooser = makeChooser();
+    QWidget* view = chooser->view();
+    auto* note = view->findChild<QLabel*>(QStringLiteral("serviceStatusField"));
+    ASSERT_TRUE(note);
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return note->isVisible(); }, 10000));
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("The game service could not be reached: "))) << note->text().toStdString();
+    EXPECT_GT(note->text().size(), QStringLiteral("The game service could not be reached: ").size()) << "with the reason";
+    EXPECT_EQ(chooser->sportsPopUpButton()->count(), 0);
+
+    service.pointHostsHere();
+    auto answered = makeChooser();
+    QWidget* other = answered->view();
+    other->show();
+    ASSERT_TRUE(waitUntil([&] { return answered->sportsPopUpButton()->count() == 3; }));
+    EXPECT_FALSE(other->findChild<QLabel*>(QStringLiteral("serviceStatusField"))->isVisible());
 }

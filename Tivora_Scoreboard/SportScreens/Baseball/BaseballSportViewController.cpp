@@ -738,16 +738,20 @@ QString BaseballSportViewController::remoteActionOnMain(const QString& action, c
 
 // ---- scoreboard-controller receivers
 
-void BaseballSportViewController::setCrossedTotalIfNeedsUpdate(const QString& value, const QString& total, qint64 side,
+void BaseballSportViewController::setCrossedTotalIfNeedsUpdate(const QString& field, const QString& total, qint64 side,
                                                                const QString& display, int panel)
 {
-    onMain([this, value, total, side, display, panel] {
+    const std::optional<QString> value = controllerNumber(field);
+    if (!value)
+        return;
+    onMain([this, value = *value, total, side, display, panel] {
         const auto card = baseballScoreCard();
         if (!card || card->teamTotal(total) == value)
             return;
         card->setValueForKey(total, value);
         if (card->teamOneOrTwo() == side)
             card->setValueForKey(display, value);
+        scheduleScoreCardSave();
         refreshPanels({Game, panel});
     });
 }
@@ -778,47 +782,63 @@ void BaseballSportViewController::setTeamTwoErrorsIfNeedsUpdate(const QString& e
     setCrossedTotalIfNeedsUpdate(errors, QStringLiteral("teamOneErrors"), 0, QStringLiteral("errors"), Errors);
 }
 
-void BaseballSportViewController::setInningIfNeedsUpdate(const QString& inning)
+void BaseballSportViewController::setInningIfNeedsUpdate(const QString& field)
 {
-    onMain([this, inning] {
+    const std::optional<QString> number = controllerNumber(field);
+    if (!number)
+        return;
+    onMain([this, inning = *number] {
         const auto card = baseballScoreCard();
         if (!card || card->inning() == inning)
             return;
         card->setInning(inning);
+        scheduleScoreCardSave();
         if (const auto value = numberIn(inning))
             setIntegerValue(*value, QStringLiteral("inning"));
     });
 }
 
-void BaseballSportViewController::setBallsIfNeedsUpdate(const QString& balls)
+void BaseballSportViewController::setBallsIfNeedsUpdate(const QString& field)
 {
-    onMain([this, balls] {
+    const std::optional<QString> number = controllerNumber(field);
+    if (!number)
+        return;
+    onMain([this, balls = *number] {
         const auto card = baseballScoreCard();
         if (!card || card->balls() == balls)
             return;
         card->setBalls(balls);
+        scheduleScoreCardSave();
         refreshPanels({Batting});
     });
 }
 
-void BaseballSportViewController::setStrikesIfNeedsUpdate(const QString& strikes)
+void BaseballSportViewController::setStrikesIfNeedsUpdate(const QString& field)
 {
-    onMain([this, strikes] {
+    const std::optional<QString> number = controllerNumber(field);
+    if (!number)
+        return;
+    onMain([this, strikes = *number] {
         const auto card = baseballScoreCard();
         if (!card || card->strikes() == strikes)
             return;
         card->setStrikes(strikes);
+        scheduleScoreCardSave();
         refreshPanels({Batting});
     });
 }
 
-void BaseballSportViewController::setOutsIfNeedsUpdate(const QString& outs)
+void BaseballSportViewController::setOutsIfNeedsUpdate(const QString& field)
 {
-    onMain([this, outs] {
+    const std::optional<QString> number = controllerNumber(field);
+    if (!number)
+        return;
+    onMain([this, outs = *number] {
         const auto card = baseballScoreCard();
         if (!card || card->outs() == outs)
             return;
         card->setOuts(outs);
+        scheduleScoreCardSave();
         refreshPanels({Batting});
     });
 }

@@ -272,13 +272,17 @@ void BasketballSportViewController::setFoulsIfNeedsUpdate(int team, qint64 fouls
     });
 }
 
-void BasketballSportViewController::setFoulsStringIfNeedsUpdate(int team, const QString& fouls)
+void BasketballSportViewController::setFoulsStringIfNeedsUpdate(int team, const QString& field)
 {
-    onMain([this, team, fouls] {
+    const std::optional<QString> fouls = controllerNumber(field);
+    if (!fouls)
+        return;
+    onMain([this, team, fouls = *fouls] {
         const auto card = basketballScoreCard();
         if (!card || card->stringValueForKey(foulsKey(team)) == fouls)
             return;
         card->setValueForKey(foulsKey(team), fouls);
+        scheduleScoreCardSave();
         refreshPanel(team);
     });
 }
@@ -318,16 +322,18 @@ void BasketballSportViewController::setPlayerNumber(int slot, const QString& val
 }
 
 void BasketballSportViewController::setPlayerFieldIfNeedsUpdate(int team, int slot, const QString& field,
-                                                               const QString& value)
+                                                               const QString& text)
 {
-    if (slot < 1 || slot > 8)
+    const std::optional<QString> value = controllerNumber(text);
+    if (slot < 1 || slot > 8 || !value)
         return;
-    onMain([this, team, slot, field, value] {
+    onMain([this, team, slot, field, value = *value] {
         const auto card = basketballScoreCard();
         const QString key = playerKey(team, slot, field);
         if (!card || card->stringValueForKey(key) == value)
             return;
         card->setValueForKey(key, value);
+        scheduleScoreCardSave();
         // The guest player just charged becomes the last player.
         if (team == 1 && field == QLatin1String("Fouls"))
             setLastPlayerWithNumber(card->stringValueForKey(playerKey(team, slot, QStringLiteral("Number"))), value);
@@ -363,10 +369,15 @@ void BasketballSportViewController::setLastPlayerWithNumber(const QString& numbe
 {
     onMain([this, number, foul] {
         const auto card = basketballScoreCard();
-        if (!card || (card->lastPlayerNumber() == number && card->lastPlayerFoul() == foul))
+        if (!card)
             return;
-        card->setLastPlayerNumber(number);
-        card->setLastPlayerFoul(foul);
+        const QString newNumber = controllerNumber(number).value_or(card->lastPlayerNumber());
+        const QString newFoul = controllerNumber(foul).value_or(card->lastPlayerFoul());
+        if (card->lastPlayerNumber() == newNumber && card->lastPlayerFoul() == newFoul)
+            return;
+        card->setLastPlayerNumber(newNumber);
+        card->setLastPlayerFoul(newFoul);
+        scheduleScoreCardSave();
     });
 }
 
@@ -380,11 +391,16 @@ void BasketballSportViewController::setLastPlayerNumber(const QString& number, c
 {
     onMain([this, number, foul, points] {
         const auto card = basketballScoreCard();
-        if (!card || (card->lastPlayerNumber() == number && card->lastPlayerFoul() == foul &&
-                      card->lastPlayerPoints() == points))
+        if (!card)
             return;
-        card->setLastPlayerNumber(number);
-        card->setLastPlayerFoul(foul);
-        card->setLastPlayerPoints(points);
+        const QString newNumber = controllerNumber(number).value_or(card->lastPlayerNumber());
+        const QString newFoul = controllerNumber(foul).value_or(card->lastPlayerFoul());
+        const QString newPoints = controllerNumber(points).value_or(card->lastPlayerPoints());
+        if (card->lastPlayerNumber() == newNumber && card->lastPlayerFoul() == newFoul && card->lastPlayerPoints() == newPoints)
+            return;
+        card->setLastPlayerNumber(newNumber);
+        card->setLastPlayerFoul(newFoul);
+        card->setLastPlayerPoints(newPoints);
+        scheduleScoreCardSave();
     });
 }

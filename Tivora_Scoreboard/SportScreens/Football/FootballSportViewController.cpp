@@ -250,13 +250,17 @@ qint64 FootballSportViewController::teamViewIntegerValueForKey(TeamViewControlle
 
 // ---- scoreboard-controller receivers
 
-void FootballSportViewController::setTextIfNeedsUpdate(const QString& key, const QString& value)
+void FootballSportViewController::setTextIfNeedsUpdate(const QString& key, const QString& field)
 {
-    onMain([this, key, value] {
+    const std::optional<QString> value = controllerNumber(field);
+    if (!value)
+        return;
+    onMain([this, key, value = *value] {
         const auto card = footballScoreCard();
         if (!card || card->valueForKey(key).toString() == value)
             return;
         card->setValueForKey(key, value);
+        scheduleScoreCardSave();
         refreshLocation();
     });
 }

@@ -500,13 +500,17 @@ QString LacrosseSportViewController::stepSaves(int side, int step)
 
 // ---- scoreboard-controller receivers
 
-void LacrosseSportViewController::setCardTextIfDifferent(int side, const QString& key, const QString& value)
+void LacrosseSportViewController::setCardTextIfDifferent(int side, const QString& key, const QString& field)
 {
-    onMain([this, side, key, value] {
+    const std::optional<QString> value = controllerNumber(field);
+    if (!value)
+        return;
+    onMain([this, side, key, value = *value] {
         const auto card = lacrosseScoreCard();
         if (!card || card->valueForKey(key).toString() == value)
             return;
         card->setValueForKey(key, value);
+        scheduleScoreCardSave();
         refreshPanel(side);
     });
 }

@@ -50,21 +50,11 @@ VolleyballSportViewController::VolleyballSportViewController(std::shared_ptr<Spo
 
 VolleyballSportViewController::~VolleyballSportViewController()
 {
-    if (m_saveTimer && m_saveTimer->isActive())
+    if (isScoreCardSaveScheduled())
         saveScoreCard();
 }
 
-void VolleyballSportViewController::scheduleSave()
-{
-    if (!m_saveTimer) {
-        m_saveTimer = new QTimer(this);
-        m_saveTimer->setSingleShot(true);
-        m_saveTimer->setInterval(250);
-        connect(m_saveTimer, &QTimer::timeout, this, [this] { saveScoreCardInBackground(); });
-    }
-    if (!m_saveTimer->isActive())
-        m_saveTimer->start();
-}
+void VolleyballSportViewController::scheduleSave() { scheduleScoreCardSave(); }
 
 bool VolleyballSportViewController::storeRunningScoresInSet()
 {
@@ -466,9 +456,12 @@ QString VolleyballSportViewController::remoteActionOnMain(const QString& action,
 
 // ---- scoreboard-controller receivers
 
-void VolleyballSportViewController::setRunningScoreIfNeedsUpdate(int team, const QString& score)
+void VolleyballSportViewController::setRunningScoreIfNeedsUpdate(int team, const QString& field)
 {
-    onMain([this, team, score] {
+    const std::optional<QString> number = controllerNumber(field);
+    if (!number)
+        return;
+    onMain([this, team, score = *number] {
         auto card = std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard());
         if (!card || (team == 0 ? card->teamOneScore() : card->teamTwoScore()) == score)
             return;
@@ -483,9 +476,12 @@ void VolleyballSportViewController::setRunningScoreIfNeedsUpdate(int team, const
 void VolleyballSportViewController::setTeamOneScoreIfNeedsUpdate(const QString& score) { setRunningScoreIfNeedsUpdate(0, score); }
 void VolleyballSportViewController::setTeamTwoScoreIfNeedsUpdate(const QString& score) { setRunningScoreIfNeedsUpdate(1, score); }
 
-void VolleyballSportViewController::setGamesWonIfNeedsUpdate(int team, const QString& games)
+void VolleyballSportViewController::setGamesWonIfNeedsUpdate(int team, const QString& field)
 {
-    onMain([this, team, games] {
+    const std::optional<QString> number = controllerNumber(field);
+    if (!number)
+        return;
+    onMain([this, team, games = *number] {
         const auto card = volleyballScoreCard();
         if (!card || (team == 0 ? card->teamOneGamesWon() : card->teamTwoGamesWon()) == games)
             return;
@@ -498,11 +494,12 @@ void VolleyballSportViewController::setGamesWonIfNeedsUpdate(int team, const QSt
 void VolleyballSportViewController::setTeamOneGamesWon(const QString& games) { setGamesWonIfNeedsUpdate(0, games); }
 void VolleyballSportViewController::setTeamTwoGamesWon(const QString& games) { setGamesWonIfNeedsUpdate(1, games); }
 
-void VolleyballSportViewController::setSetScoreIfNeedsUpdate(int team, int set, const QString& score)
+void VolleyballSportViewController::setSetScoreIfNeedsUpdate(int team, int set, const QString& field)
 {
-    if (set < 1 || set > 9)
+    const std::optional<QString> number = controllerNumber(field);
+    if (set < 1 || set > 9 || !number)
         return;
-    onMain([this, team, set, score] {
+    onMain([this, team, set, score = *number] {
         const auto card = volleyballScoreCard();
         if (!card || card->setScore(team + 1, set) == score)
             return;
@@ -562,9 +559,12 @@ QString VolleyballSportViewController::setPossession(qint64 possession)
     return QString::number(possession);
 }
 
-void VolleyballSportViewController::setPeriodIfNeedsUpdate(const QString& period)
+void VolleyballSportViewController::setPeriodIfNeedsUpdate(const QString& field)
 {
-    onMain([this, period] {
+    const std::optional<QString> number = controllerNumber(field);
+    if (!number)
+        return;
+    onMain([this, period = *number] {
         const auto card = scoreCard();
         if (!card || card->period() == period)
             return;
@@ -608,9 +608,10 @@ void VolleyballSportViewController::setPlayerAcesIfNeedsUpdate(int team, int slo
 {
     setPlayerTextIfNeedsUpdate(team, slot, QStringLiteral("Aces"), QString::number(qint32(aces)), 8);
 }
-void VolleyballSportViewController::setPlayerNumberStringIfNeedsUpdate(int team, int slot, const QString& number)
+void VolleyballSportViewController::setPlayerNumberStringIfNeedsUpdate(int team, int slot, const QString& field)
 {
-    setPlayerTextIfNeedsUpdate(team, slot, QStringLiteral("Number"), number, 8);
+    if (const std::optional<QString> number = controllerNumber(field))
+        setPlayerTextIfNeedsUpdate(team, slot, QStringLiteral("Number"), *number, 8);
 }
 void VolleyballSportViewController::setPlayerUserDefine1IfNeedsUpdate(int team, int slot, const QString& value)
 {

@@ -107,5 +107,4 @@ private:
     void refreshTeam(int team);
     void refreshServe();
 
-    QTimer* m_saveTimer = nullptr;
 };

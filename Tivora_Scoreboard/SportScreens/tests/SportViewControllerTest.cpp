@@ -137,6 +137,15 @@ TEST_F(SportScreenTest, UnreadableFilesAreSetAsideAndReplacedByDefaults)
         EXPECT_EQ(TSTestSupport::readFile(path + QStringLiteral(".unreadable")), QByteArray("<not xml")) << name;
         EXPECT_NE(TSTestSupport::readFile(path), QByteArray("<not xml")) << name;
     }
+    // Damaged a second time: a numbered copy beside the first, which is kept.
+    for (const char* name : {"BasketballScoreCard.xml", "BasketballData.xml"})
+        ASSERT_TRUE(TSTestSupport::writeFile(file(QString::fromLatin1(name)), "<cut again"));
+    BasketballSportViewController again(cue(TSSportMode::Basketball));
+    for (const char* name : {"BasketballScoreCard.xml", "BasketballData.xml"}) {
+        const QString path = file(QString::fromLatin1(name));
+        EXPECT_EQ(TSTestSupport::readFile(path + QStringLiteral(".unreadable")), QByteArray("<not xml")) << name;
+        EXPECT_EQ(TSTestSupport::readFile(path + QStringLiteral(".unreadable.2")), QByteArray("<cut again")) << name;
+    }
 }
 
 TEST_F(SportScreenTest, ScoreCardAndTeamNamesSurviveARestart)
@@ -687,7 +696,9 @@ TEST_F(SportScreenTest, PanelValuesByKey)
     TeamViewController* home = screen.homeTeamController();
     card->setTeamOneTimeOuts(QStringLiteral("5"));
     screen.sportsData()->setValueForKey(QStringLiteral("timeOuts"), 3);
-    EXPECT_EQ(screen.teamViewIntegerValueForKey(home, QStringLiteral("timeOut")), 3);
+    // The panel shows the card's number, as the card file, the web remote
+    // and the API do; the record's number bounds the operator's stepping.
+    EXPECT_EQ(screen.teamViewIntegerValueForKey(home, QStringLiteral("timeOut")), 5);
     EXPECT_EQ(screen.maxIntegerForKey(QStringLiteral("timeOut")), 3);
     screen.sportsData()->setValueForKey(QStringLiteral("timeOuts"), 0);
     EXPECT_EQ(screen.maxIntegerForKey(QStringLiteral("timeOut")), 1000);

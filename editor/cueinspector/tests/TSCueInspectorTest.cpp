@@ -309,3 +309,25 @@ TEST_F(TSCueInspectorTest, ChangeSourceTakesTheFileChosenInTheDialog)
     EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QFileInfo(second).canonicalPath());
     panel->reject();
 }
+
+// Escape, typed in the inspector or in one of its fields, closes it as its
+// close button does.
+TEST_F(TSCueInspectorTest, EscapeClosesTheInspector)
+{
+    auto cue = TSMediaCue::initWithFilePath(makeHalves(QDir(dir.path())));
+    ASSERT_TRUE(cue);
+    for (const bool inAField : {false, true}) {
+        inspector->inspectCues({cue}, [] {});
+        QWidget* window = inspector->inspectorWindow();
+        ASSERT_TRUE(window->isVisible());
+        QWidget* target = window;
+        if (inAField) {
+            target = window->findChild<QLineEdit*>();
+            ASSERT_TRUE(target);
+        }
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible()) << (inAField ? "from a field" : "from the window");
+        EXPECT_FALSE(inspector->isWindowOpen());
+        EXPECT_FALSE(inspector->observingCue());
+    }
+}

@@ -195,7 +195,9 @@ TEST(TSGeneralSettings, DamagedFileIsSetAsideAndTheBackupRead)
     fresh.loadData();
     ASSERT_TRUE(fresh.settings);
     EXPECT_EQ(fresh.settings->userDataPath(), QString());
-    EXPECT_EQ(TSTestSupport::readFile(path + QStringLiteral(".unreadable")), QByteArray("not xml"));
+    // Numbered beside the first copy, which is kept.
+    EXPECT_EQ(TSTestSupport::readFile(path + QStringLiteral(".unreadable")), damaged);
+    EXPECT_EQ(TSTestSupport::readFile(path + QStringLiteral(".unreadable.2")), QByteArray("not xml"));
     EXPECT_FALSE(readRoot(path).isNull());
 }
 

@@ -60,15 +60,17 @@ inline QByteArray allAmerican8000Frame()
     return frame;
 }
 
-// The device list of a bundle: one All American 8000 on the serial path.
-inline QByteArray allAmerican8000DeviceList(const QString& path)
+// The device list of a bundle: one console of the parser class on the
+// serial path (an All American 8000 unless told).
+inline QByteArray allAmerican8000DeviceList(const QString& path,
+                                            const QString& parserClass = QStringLiteral("TSProtocolParserAllAmerican8000"))
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n"
                           "<devices><device deviceLabel=\"Court Console\" deviceID=\"5C0E2D6A-8B0B-4C8E-9D43-2F1A0B7C6D11\" "
-                          "reconnect=\"1\"><TSProtocolParserAllAmerican8000 behavior=\"1\">"
+                          "reconnect=\"1\"><%2 behavior=\"1\">"
                           "<TSSerialHardwareCommunicator interface=\"%1\" speed=\"9600\" dataBits=\"8\" parity=\"0\" "
-                          "stopBits=\"1\" hfcInput=\"0\" hfcOutput=\"0\"/></TSProtocolParserAllAmerican8000></device></devices>\n")
-        .arg(path.toHtmlEscaped())
+                          "stopBits=\"1\" hfcInput=\"0\" hfcOutput=\"0\"/></%2></device></devices>\n")
+        .arg(path.toHtmlEscaped(), parserClass)
         .toUtf8();
 }
 

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
 #include <QThread>
 
 #include "BasketballRoadSupport.h"
+#include "DecoderTestSupport.h"
 #include "DeviceControlledNotifierView.h"
 #include "BasketballSportViewController.h"
 #include "TSAppTestSupport.h"
@@ -20,11 +22,16 @@
 #include "TSDisplaySlide.h"
 #include "TSPresentationDocument.h"
 #include "TSSlideGrouping.h"
+#include "TSSportsData.h"
+#include "TSPropertyList.h"
+#include "SportsController.h"
+#include "SportsSettingsDialogs.h"
 #include "TSRendererHelper.h"
 #include "TSTestSupport.h"
 #include "TSAttributedString.h"
 #include "TSTextElement.h"
 #include "TSTimer.h"
+#include "TSXMLDocument.h"
 
 namespace {
 
@@ -222,4 +229,167 @@ TEST_F(BasketballRoadTest, TheFramesGameSurvivesAQuitAndRestart)
             EXPECT_TRUE(!file.exists() || file.lastModified() < started) << folder.toStdString() << name;
         }
     EXPECT_TRUE(QFileInfo::exists(bundle + QStringLiteral("/BasketballScoreCard.xml")));
+}
+
+// Consoles send numbers right-justified with blanks (" 5") or zero-padded
+// ("05"); a cell of blanks only is one the console does not send. A
+// Daktronics console on the line: the panels show the numbers, and blanks
+// leave them as they are.
+TEST_F(BasketballRoadTest, RightJustifiedNumbersOfADaktronicsConsoleReachThePanels)
+{
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/commModuleDevices.xml"),
+                                         allAmerican8000DeviceList(pty.slavePath(), QStringLiteral("TSProtocolParserDaktronics"))));
+    startProgram();
+    if (HasFatalFailure())
+        return;
+    auto panel = [&](int side, const char* key) {
+        return screen->teamViewIntegerValueForKey(side == 0 ? screen->homeTeamController() : screen->visitorTeamController(),
+                                                  QString::fromLatin1(key));
+    };
+    // One number of time-outs on a new game: the settings record's, in the
+    // panels, the card and its file alike.
+    const qint64 timeOuts = screen->sportsData()->timeOuts();
+    EXPECT_EQ(card->teamOneTimeOuts(), QString::number(timeOuts));
+    EXPECT_EQ(panel(1, "timeOut"), timeOuts);
+    {
+        const TSXMLDocument saved = TSXMLDocument::initWithContentsOfFile(bundle + QStringLiteral("/BasketballScoreCard.xml"));
+        auto file = saved.isNull() ? nullptr : TSBasketballScoreCard::initWithTSXMLNode(saved.rootElement());
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->teamTwoTimeOuts(), QString::number(timeOuts));
+    }
+    struct Row {
+        const char* name;
+        int start;
+        QByteArray text;
+        int homeFouls, guestFouls, homeTimeOuts;
+    };
+    const Row rows[] = {
+        {"fouls and time-outs right-justified", 121, QByteArray(" 4"), -1, -1, 4},
+        {"", 235, QByteArray(" 5 7"), 5, 7, 4},
+        {"zero-padded", 235, QByteArray("0603"), 6, 3, 4},
+        {"", 121, QByteArray("02"), 6, 3, 2},
+        {"blank cells keep the values", 235, QByteArray("    "), 6, 3, 2},
+        {"", 121, QByteArray("  "), 6, 3, 2},
+        {"right-justified again", 235, QByteArray(" 8 9"), 8, 9, 2},
+    };
+    for (const Row& row : rows) {
+        writeFrameInPieces(DecoderTest::daktronicsRTDLine(row.start, row.text));
+        if (row.homeFouls >= 0)
+            EXPECT_TRUE(TSTestSupport::waitUntil([&] { return panel(0, "fouls") == row.homeFouls && panel(1, "fouls") == row.guestFouls; }, 3000))
+                << row.name << ": fouls " << panel(0, "fouls") << " and " << panel(1, "fouls");
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return panel(0, "timeOut") == row.homeTimeOuts; }, 3000))
+            << row.name << ": time-outs " << panel(0, "timeOut");
+        TSTestSupport::processEventsFor(50);
+    }
+    EXPECT_EQ(card->teamOneFouls(), QStringLiteral("8")) << "the card holds the number without its blanks";
+    EXPECT_EQ(card->teamOneTimeOuts(), QStringLiteral("02"));
+
+    // The time-out clock: eight blanks leave the time the console set.
+    writeFrameInPieces(DecoderTest::daktronicsRTDLine(31, "    0:45"));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->timeOutClock()->currentTime() == QLatin1String("0:45"); }, 3000))
+        << screen->timeOutClock()->currentTime().toStdString();
+    writeFrameInPieces(DecoderTest::daktronicsRTDLine(31, "        "));
+    TSTestSupport::processEventsFor(300);
+    EXPECT_EQ(screen->timeOutClock()->currentTime(), QStringLiteral("0:45"));
+}
+
+// A kill -9 after a controller changed the score: the card file already
+// holds the frame's score (as when the panels change it), so the next start
+// shows it before any new frame. The file as the kill leaves it is the file
+// on disk while the program runs; it is put back after the quit.
+TEST_F(BasketballRoadTest, TheFramesScoreIsOnDiskBeforeAnyQuit)
+{
+    startProgram();
+    if (HasFatalFailure())
+        return;
+    const QString cardFile = bundle + QStringLiteral("/BasketballScoreCard.xml");
+    writeFrameInPieces(allAmerican8000Frame());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return card->teamOneScore() == QLatin1String("145"); }, 3000));
+    QByteArray onDisk;
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            QFile file(cardFile);
+            onDisk = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            const TSXMLDocument document = TSXMLDocument::initWithData(onDisk);
+            auto saved = document.isNull() ? nullptr : TSBasketballScoreCard::initWithTSXMLNode(document.rootElement());
+            return saved && saved->teamOneScore() == QLatin1String("145");
+        },
+        30000))
+        << "the card file holds the controller's score within thirty seconds";
+
+    delegate->applicationWillTerminate();
+    delegate.reset();
+    card.reset();
+    ASSERT_TRUE(TSTestSupport::writeFile(cardFile, onDisk));
+    startProgram();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(card->teamOneScore(), QStringLiteral("145"));
+}
+
+namespace {
+
+// The screen's alerts, recorded instead of shown.
+class RecordedAlerts : public SportsSettingsDialogs {
+public:
+    RecordedAlerts() { SportsSettingsDialogs::setShared(this); }
+    ~RecordedAlerts() override { SportsSettingsDialogs::setShared(nullptr); }
+    int runAlert(const QString& message, const QString& informativeText, const QStringList&) override
+    {
+        alerts << message + QLatin1Char('\n') + informativeText;
+        return 0;
+    }
+    QStringList alerts;
+};
+
+} // namespace
+
+// The sport's template in the bundle cut short or turned to random bytes: the
+// start sets it aside (numbered beside an earlier copy), tells the operator
+// and shows the default template installed in its place.
+TEST_F(BasketballRoadTest, ADamagedTemplateIsSetAsideAndTheDefaultInstalled)
+{
+    const QString resource = SportsController::defaultTemplatePath(TSSportMode::Basketball);
+    ASSERT_FALSE(resource.isEmpty());
+    const QByteArray original = TSTestSupport::readFile(resource);
+    QByteArray random(4096, '\0');
+    for (qsizetype i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    struct Row {
+        const char* name;
+        QString file; // the template the bundle names for the sport
+        QByteArray damaged;
+        QByteArray earlierCopy;
+        const char* aside;
+    };
+    // Each row its own file: the documents opened stay open for the process.
+    const Row rows[] = {
+        {"cut short", QFileInfo(resource).fileName(), original.left(original.size() / 3), {}, ".unreadable"},
+        {"random bytes, beside an earlier copy", QStringLiteral("Court.tiv6"), random, "earlier", ".unreadable.2"},
+    };
+    for (const Row& row : rows) {
+        const QString path = bundle + QLatin1Char('/') + row.file;
+        ASSERT_TRUE(TSPropertyList::writePropertyListToFile(QVariantMap{{QStringLiteral("5"), row.file}},
+                                                            SportsController::templateFilesPath(bundle)));
+        ASSERT_TRUE(TSTestSupport::writeFile(path, row.damaged)) << row.name;
+        if (!row.earlierCopy.isEmpty())
+            ASSERT_TRUE(TSTestSupport::writeFile(path + QStringLiteral(".unreadable"), row.earlierCopy));
+        RecordedAlerts recorded;
+        delegate = std::make_unique<TSAppDelegate>(&dialogs);
+        ASSERT_TRUE(delegate->applicationWillFinishLaunching()) << row.name;
+        SportViewController* sport = delegate->sportViewController();
+        ASSERT_TRUE(sport) << row.name;
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !recorded.alerts.isEmpty(); }, 5000)) << row.name;
+        ASSERT_EQ(recorded.alerts.size(), 1) << row.name;
+        EXPECT_TRUE(recorded.alerts.first().contains(row.file + QLatin1String(row.aside)))
+            << recorded.alerts.first().toStdString();
+        EXPECT_EQ(TSTestSupport::readFile(path + QLatin1String(row.aside)), row.damaged) << row.name;
+        if (!row.earlierCopy.isEmpty())
+            EXPECT_EQ(TSTestSupport::readFile(path + QStringLiteral(".unreadable")), row.earlierCopy) << "kept";
+        EXPECT_EQ(TSTestSupport::readFile(path), original) << row.name << ": the default is installed";
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !sport->templateSlides().isEmpty(); }, 5000))
+            << row.name << ": the default template's slides are shown";
+        delegate->applicationWillTerminate();
+        delegate.reset();
+    }
 }

@@ -1,4 +1,5 @@
 #include "BasketballTestSupport.h"
+#include "TSSportsData.h"
 
 #include <QThread>
 
@@ -87,7 +88,8 @@ TEST_F(BasketballScreenTest, ScoresHoldEighteenEntries)
     EXPECT_EQ(scores.value(QStringLiteral("teamTwoBonus1")), QStringLiteral("true"));
     EXPECT_EQ(scores.value(QStringLiteral("teamTwoBonus2")), QStringLiteral("false"));
     EXPECT_EQ(scores.value(QStringLiteral("teamOneFouls")), QStringLiteral("0"));
-    EXPECT_EQ(scores.value(QStringLiteral("teamOneTimeOuts")), QStringLiteral("5"));
+    // A new game starts with the settings record's time-outs.
+    EXPECT_EQ(scores.value(QStringLiteral("teamOneTimeOuts")), QString::number(screen->sportsData()->timeOuts()));
     EXPECT_EQ(scores.value(QStringLiteral("scoreboardState")), QStringLiteral("0"));
     EXPECT_TRUE(scores.value(QStringLiteral("gameClock")).toMap().contains(QStringLiteral("currentTime")));
     EXPECT_EQ(scores.value(QStringLiteral("macros")).typeId(), QMetaType::QVariantList);
