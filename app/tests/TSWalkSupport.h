@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "SportsSettingsDialogs.h"
+
+// The sport screens' alerts and panels, answered as a user who takes the
+// first button and chooses no file: what the walks over every control use.
+class CancellingSportsDialogs : public SportsSettingsDialogs {
+public:
+    int runAlert(const QString&, const QString&, const QStringList&) override { return 0; }
+    void presentError(const TSError&) override {}
+    void beginOpenPanel(const QString&, const QStringList&, std::function<void(const QString&)> completion,
+                        QWidget*) override
+    {
+        completion(QString());
+    }
+    QString runSavePanel(const QString&, const QString&, QWidget*) override { return QString(); }
+};

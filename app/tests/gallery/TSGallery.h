@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include "TSLegibilityChecks.h"
+
+class QAction;
+class QAbstractButton;
+class QWidget;
+
+// Walks the views a user reaches and, for each, writes its picture (when
+// given a folder) and runs the legibility checks on it.
+class TSGallery {
+public:
+    struct Shot {
+        QString path; // "Sport ▸ Basketball ▸ Settings"
+        QString file; // "sport-basketball-settings-1280x800.png"
+        QSize size;
+    };
+    struct Seen {
+        TSLegibility::Finding finding;
+        QString path;
+        QStringList sizes;
+    };
+
+    TSGallery(const QString& folder, const QSize& screen);
+    ~TSGallery();
+
+    QSize screen() const { return m_screen; }
+    static QString slug(const QStringList& path);
+    static QString title(const QString& text); // a control's text as a path step
+
+    // The window's picture and findings under that path, then every tab in it.
+    void capture(const QStringList& path, QWidget* window);
+    // Each tab of the view's tab widgets and tab bars chosen as a user does,
+    // each captured under path ▸ tab title.
+    void walkTabs(const QStringList& path, QWidget* window, QWidget* within);
+
+    // Clicks the button (or triggers the action) and captures what it opens:
+    // a dialog, sheet, popover or window, else the window it belongs to.
+    void open(const QStringList& path, QAbstractButton* button, bool closeAfter = true);
+    // Without a fallback, an item that opens no window makes no picture.
+    void open(const QStringList& path, QAction* action, QWidget* fallback, bool closeAfter = true);
+
+    const QList<Shot>& shots() const { return m_shots; }
+    const QList<Seen>& findings() const { return m_findings; }
+    qint64 picturesTime() const { return m_pictureMs; }
+
+    // Writes the index of all galleries' shots into the folder.
+    static void writeIndex(const QString& folder, const QList<Shot>& shots);
+
+private:
+    void walkSourceLists(const QStringList& path, QWidget* window, QWidget* within);
+    void catchModal();
+    void afterOpening(const QStringList& path, const QList<QWidget*>& before, QWidget* fallback, bool closeAfter);
+    void fitToScreen(QWidget* window);
+
+    QString m_folder;
+    QSize m_screen;
+    QList<Shot> m_shots;
+    QList<Seen> m_findings;
+    QHash<QString, int> m_findingIndex;
+    QSet<QString> m_files;
+    QStringList m_pendingPath;
+    bool m_catching = false;
+    QTimer m_catcher;
+    qint64 m_pictureMs = 0;
+};
