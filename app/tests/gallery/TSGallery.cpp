@@ -124,6 +124,16 @@ void TSGallery::capture(const QStringList& path, QWidget* view)
     m_shots.append({where, file, m_screen});
 }
 
+void TSGallery::picture(const QStringList& path, const QImage& image)
+{
+    const QString size = QStringLiteral("%1x%2").arg(m_screen.width()).arg(m_screen.height());
+    const QString file = slug(path) + QLatin1Char('-') + size + QStringLiteral(".png");
+    m_files.insert(file);
+    if (!m_folder.isEmpty())
+        image.save(QDir(m_folder).filePath(file), "PNG", 1);
+    m_shots.append({path.join(kStep), file, m_screen});
+}
+
 void TSGallery::walkTabs(const QStringList& path, QWidget* window, QWidget* within)
 {
     static QSet<QTabBar*> walking;
@@ -149,6 +159,8 @@ void TSGallery::walkTabs(const QStringList& path, QWidget* window, QWidget* with
         for (int i = 0; bar && i < bar->count(); ++i) {
             if (!bar->isTabVisible(i) || !bar->isTabEnabled(i))
                 continue;
+            const QStringList outer = m_pendingPath;
+            m_pendingPath = path + QStringList{title(bar->tabText(i))};
             if (bar->currentIndex() != i) {
                 QTest::mouseClick(bar.data(), Qt::LeftButton, {}, bar->tabRect(i).center());
                 // A tab scrolled out of the bar: the arrow keys reach it.
@@ -156,6 +168,7 @@ void TSGallery::walkTabs(const QStringList& path, QWidget* window, QWidget* with
                     QTest::keyClick(bar.data(), bar->currentIndex() < i ? Qt::Key_Right : Qt::Key_Left);
                 TSTestSupport::processEventsFor(10);
             }
+            m_pendingPath = outer;
             if (!bar)
                 break;
             QString name = title(bar->tabText(i));
@@ -195,8 +208,11 @@ void TSGallery::walkSourceLists(const QStringList& path, QWidget* window, QWidge
             if (!(list->model()->flags(index) & Qt::ItemIsSelectable))
                 continue;
             list->scrollTo(index);
+            const QStringList outer = m_pendingPath;
+            m_pendingPath = path + QStringList{title(index.data().toString())};
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
             TSTestSupport::processEventsFor(10);
+            m_pendingPath = outer;
             if (!list)
                 break;
             QString name = title(index.data().toString());
@@ -226,6 +242,8 @@ void TSGallery::catchModal()
     const QString name = title(w->windowTitle());
     if (!name.isEmpty() && !path.contains(name))
         path.append(name);
+    else if (name.isEmpty() && w->windowType() == Qt::Popup && !qobject_cast<QMenu*>(w))
+        path.append(QStringLiteral("Popover"));
     capture(path, w);
     walkTabs(path, w, w);
     dismiss(w);

@@ -12,6 +12,7 @@
 #include "TSLegibilityChecks.h"
 
 class QAction;
+class QImage;
 class QAbstractButton;
 class QWidget;
 
@@ -39,6 +40,8 @@ public:
 
     // The window's picture and findings under that path, then every tab in it.
     void capture(const QStringList& path, QWidget* window);
+    // A picture with no widgets to check: the engine's output.
+    void picture(const QStringList& path, const QImage& image);
     // Each tab of the view's tab widgets and tab bars chosen as a user does,
     // each captured under path ▸ tab title.
     void walkTabs(const QStringList& path, QWidget* window, QWidget* within);

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "SportViewController.h"
+#include "TSAppMenuTestSupport.h"
 #include "TSAppTestSupport.h"
 #include "TSGallery.h"
 #include "TSTestSupport.h"
@@ -124,6 +125,13 @@ protected:
                     gallery.open(path, action, fallback, false);
                 else
                     action->trigger(); // back as it was
+            }
+            // The output window is the engine's: its picture is the frame it shows.
+            if (gallery.shots().size() == shots && action->objectName() == QLatin1String("toggleOutputWindow")) {
+                action->trigger();
+                waitForFirstFrame();
+                gallery.picture(path, TSRendererHelper::instance()->frameImage());
+                action->trigger();
             }
             TSTestSupport::processEventsFor(5);
         }
