@@ -295,7 +295,7 @@ QLabel* CollectionViewController::dragInstructionsView()
         QFont font = m_dragInstructionsView->font();
         font.setPointSizeF(22);
         m_dragInstructionsView->setFont(font);
-        m_dragInstructionsView->setStyleSheet(QStringLiteral("color: white;"));
+        m_dragInstructionsView->setStyleSheet(QStringLiteral("color: rgb(70, 70, 70);")); // on the light grey area
         m_dragInstructionsView->setAlignment(Qt::AlignCenter);
     }
     return m_dragInstructionsView;
@@ -826,7 +826,7 @@ void CustomEditorTeamViewController::layoutCollectionArea()
     font.setPointSizeF(20);
     m_teamNameField->setFont(font);
     m_teamNameField->setStyleSheet(
-        QStringLiteral("background: white; color: rgb(170, 170, 170); border: 1px solid rgb(120, 120, 120);"));
+        QStringLiteral("background: white; color: rgb(90, 90, 90); border: 1px solid rgb(120, 120, 120);"));
     layout->addWidget(m_teamNameField);
     layout->addWidget(scrollView());
 }

@@ -330,7 +330,9 @@ QColor groundOf(const QWidget* widget)
     for (const QWidget* p = widget; p; p = p->parentWidget()) {
         if (p != widget && qobject_cast<const QAbstractScrollArea*>(p))
             return p->palette().color(QPalette::Base); // a viewport without a ground of its own
-        if (p->isWindow() || p->autoFillBackground() || p->testAttribute(Qt::WA_StyledBackground))
+        // The program's drawn grounds name their colour in their palette.
+        const bool drawsGround = p->inherits("TSView") || p->inherits("TSCGBackground");
+        if (p->isWindow() || p->autoFillBackground() || p->testAttribute(Qt::WA_StyledBackground) || drawsGround)
             return p->palette().color(p->backgroundRole());
         if (p != widget) {
             if (auto* bar = qobject_cast<const QTabBar*>(p))
