@@ -16,6 +16,7 @@
 #include "TSTeam.h"
 #include "TSTextElement.h"
 #include "TSView.h"
+#include "TSTheme.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ void BaseballSportViewController::layoutPanels()
     tint(m_inningViewController->view(), green);
     tint(batting->view(), green);
     tint(m_hitsViewController->view(), green);
-    tint(m_errorViewController->view(), QColor(Qt::darkGray));
+    tint(m_errorViewController->view(), TSTheme::panelColor());
     auto* grid = new QGridLayout(control);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setSpacing(2);

@@ -253,7 +253,7 @@ void TSGallery::catchModal()
 void TSGallery::afterOpening(const QStringList& path, const QList<QWidget*>& before, QWidget* fallback, bool closeAfter)
 {
     const qsizetype caught = m_shots.size();
-    TSTestSupport::processEventsFor(40);
+    TSTestSupport::processEventsFor(m_settleMs);
     catchModal();
     QList<QPointer<QWidget>> opened;
     for (QWidget* w : shownWindows())

@@ -52,6 +52,9 @@ public:
     // Without a fallback, an item that opens no window makes no picture.
     void open(const QStringList& path, QAction* action, QWidget* fallback, bool closeAfter = true);
 
+    // How long a view opened by a click is given to settle (an animation) before its picture.
+    void setSettleTime(int ms) { m_settleMs = ms; }
+
     const QList<Shot>& shots() const { return m_shots; }
     const QList<Seen>& findings() const { return m_findings; }
     qint64 picturesTime() const { return m_pictureMs; }
@@ -75,4 +78,5 @@ private:
     bool m_catching = false;
     QTimer m_catcher;
     qint64 m_pictureMs = 0;
+    int m_settleMs = 40;
 };

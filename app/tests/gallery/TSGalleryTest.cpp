@@ -178,16 +178,21 @@ protected:
         gallery.open({QStringLiteral("Tivora Scoreboard"), QStringLiteral("Preferences")},
                      delegate.action(QStringLiteral("openPrefs")), main);
         // About, and what its buttons open.
-        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        QList<QWidget*> before;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                before.append(top);
         const QStringList about{QStringLiteral("Tivora Scoreboard"), QStringLiteral("About")};
         gallery.open(about, delegate.action(QStringLiteral("showAboutWindow")), main, false);
+        gallery.setSettleTime(400); // the window grows to show what its buttons open
         for (QWidget* top : QApplication::topLevelWidgets())
             if (!before.contains(top) && top->isVisible()) {
-                for (QPushButton* button : top->findChildren<QPushButton*>())
+                for (QPushButton* button : top->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
                     if (button->isVisible() && button->isEnabled() && !button->text().isEmpty())
                         gallery.open(about + QStringList{TSGallery::title(button->text())}, button);
                 top->close();
             }
+        gallery.setSettleTime(40);
         walkOpeners(gallery, {QStringLiteral("Sport"), sports.last().second}, main);
     }
 

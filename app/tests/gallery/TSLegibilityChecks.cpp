@@ -203,7 +203,9 @@ void checkLabelling(QList<Finding>& out, QWidget* w)
             return;
         const bool plain = button->metaObject()->className() == QByteArray("QPushButton") ||
                            button->metaObject()->className() == QByteArray("QToolButton");
-        if (plain && button->icon().isNull())
+        auto* tool = qobject_cast<QToolButton*>(button);
+        const bool arrow = tool && tool->arrowType() != Qt::NoArrow;
+        if (plain && button->icon().isNull() && !arrow)
             add(out, QStringLiteral("unlabelled"), w, QStringLiteral("button with neither text nor icon"));
         else if (button->toolTip().isEmpty() && button->accessibleName().isEmpty())
             add(out, QStringLiteral("unlabelled"), w, QStringLiteral("button without text or tool tip"));
@@ -295,7 +297,7 @@ void checkOverlap(QList<Finding>& out, QWidget* parent, const QWidget* root)
     QList<QWidget*> shown;
     for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (isShown(child, root) && !child->objectName().startsWith(QLatin1String("qt_")) && child->width() > 1 &&
-            child->height() > 1 && !qobject_cast<QScrollBar*>(child))
+            child->height() > 1 && !qobject_cast<QScrollBar*>(child) && !child->inherits("QSizeGrip"))
             shown.append(child);
     auto isGround = [](const QWidget* w) {
         const QByteArray name = w->metaObject()->className();
