@@ -330,8 +330,10 @@ double contrastRatio(const QColor& a, const QColor& b)
 QColor groundOf(const QWidget* widget)
 {
     for (const QWidget* p = widget; p; p = p->parentWidget()) {
-        if (p != widget && qobject_cast<const QAbstractScrollArea*>(p))
-            return p->palette().color(QPalette::Base); // a viewport without a ground of its own
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(p); area && p != widget) {
+            const QWidget* viewport = area->viewport();
+            return viewport->palette().color(viewport->backgroundRole());
+        }
         // The program's drawn grounds name their colour in their palette.
         const bool drawsGround = p->inherits("TSView") || p->inherits("TSCGBackground");
         if (p->isWindow() || p->autoFillBackground() || p->testAttribute(Qt::WA_StyledBackground) || drawsGround)
