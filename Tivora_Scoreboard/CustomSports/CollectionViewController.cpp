@@ -412,9 +412,13 @@ void CollectionViewController::menuNeedsUpdate(QMenu* menu)
     if (!menu)
         return;
     menu->clear();
-    menu->addAction(QIcon::fromTheme(QStringLiteral("list-add")), QString())->setEnabled(false);
+    // The pull-down's face: its first item, not offered in the menu.
+    QAction* face = menu->addAction(QIcon::fromTheme(QStringLiteral("list-add")), QString());
+    face->setEnabled(false);
+    face->setVisible(false);
     for (const auto& entry : m_itemCollection) {
-        QAction* action = menu->addAction(QString());
+        // Each control by its picture and its name.
+        QAction* action = menu->addAction(entry->title().value_or(QString()));
         action->setObjectName(QStringLiteral("addItem"));
         action->setToolTip(entry->title().value_or(QString()));
         if (!entry->image().isNull())

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -290,6 +291,16 @@ void TSGallery::open(const QStringList& path, QAction* action, QWidget* fallback
     m_pendingPath = path;
     action->trigger();
     afterOpening(path, before, fallback, closeAfter);
+}
+
+void TSGallery::openContextMenu(const QStringList& path, QWidget* widget, const QPoint& at)
+{
+    const QList<QWidget*> before = shownWindows();
+    m_pendingPath = path;
+    QApplication::setActiveWindow(widget->window());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+    afterOpening(path, before, nullptr, true);
 }
 
 void TSGallery::writeIndex(const QString& folder, const QList<Shot>& shots)

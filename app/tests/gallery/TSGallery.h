@@ -13,6 +13,7 @@
 
 class QAction;
 class QImage;
+class QPoint;
 class QAbstractButton;
 class QWidget;
 
@@ -54,6 +55,9 @@ public:
 
     // How long a view opened by a click is given to settle (an animation) before its picture.
     void setSettleTime(int ms) { m_settleMs = ms; }
+
+    // A right click at that point of the widget, and the context menu it opens.
+    void openContextMenu(const QStringList& path, QWidget* widget, const QPoint& at);
 
     const QList<Shot>& shots() const { return m_shots; }
     const QList<Seen>& findings() const { return m_findings; }

@@ -5,6 +5,7 @@
 // index naming it by the path a user takes (scripts/gallery).
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -104,6 +105,36 @@ protected:
         TSTestSupport::processEventsFor(5);
     }
 
+    static QList<QAbstractItemView*> shownLists(QWidget* window)
+    {
+        QList<QAbstractItemView*> out;
+        for (QAbstractItemView* list : window->findChildren<QAbstractItemView*>())
+            if (list->isVisible() && list->contextMenuPolicy() != Qt::NoContextMenu &&
+                !list->visibleRegion().isEmpty())
+                out.append(list);
+        return out;
+    }
+
+    // The context menu of each list that came with the view, opened by a right click on its first row (or its
+    // empty space), as "… ▸ Context Menu".
+    void walkContextMenus(TSGallery& gallery, const QStringList& path, QWidget* window, const QList<QAbstractItemView*>& before)
+    {
+        int n = 0;
+        for (QAbstractItemView* list : shownLists(window)) {
+            if (!before.contains(list) && !m_listOwners.contains(list))
+                m_listOwners.insert(list, path);
+            if (m_listOwners.value(list) != path)
+                continue;
+            const QModelIndex first = list->model() ? list->model()->index(0, 0, list->rootIndex()) : QModelIndex();
+            const QRect row = first.isValid() ? list->visualRect(first) : QRect();
+            const QPoint at = row.isValid() && !row.isEmpty() ? row.center() : QPoint(list->viewport()->width() / 2, 8);
+            QStringList menuPath = path + QStringList{QStringLiteral("Context Menu")};
+            if (++n > 1)
+                menuPath.last() += QStringLiteral(" %1").arg(n);
+            gallery.openContextMenu(menuPath, list->viewport(), at);
+        }
+    }
+
     // The menu's items that open a view, each as a user chooses it.
     void walkMenu(TSGallery& gallery, TSAppDelegate& delegate, const QString& title)
     {
@@ -118,7 +149,10 @@ protected:
             // The Window menu's modules show in the main window; the others open windows of their own.
             QWidget* fallback = title == QLatin1String("Window") ? main : nullptr;
             const qsizetype shots = gallery.shots().size();
+            const QList<QAbstractItemView*> lists = shownLists(main);
             gallery.open(path, action, fallback);
+            if (fallback && gallery.shots().size() > shots)
+                walkContextMenus(gallery, path, main, lists);
             if (toggles && action->isEnabled()) {
                 // What was shown is now hidden: shown again, it makes the picture.
                 if (gallery.shots().size() == shots)
@@ -171,6 +205,16 @@ protected:
             if (object != sports.last().first)
                 delegate.action(QStringLiteral("showSportsSelector"))->trigger();
         }
+        // The lists the main window shows from the start, named by their pane.
+        const QList<std::pair<const char*, QStringList>> panes = {
+            {"TivAudioBin", {QStringLiteral("Window"), QStringLiteral("Audio Bin")}},
+            {"libraryContentSuperView", {QStringLiteral("Cue Sheet")}}};
+        for (QAbstractItemView* list : shownLists(delegate.window()))
+            for (const auto& [pane, path] : panes)
+                for (QWidget* p = list; p; p = p->parentWidget())
+                    if (p->objectName() == QLatin1String(pane) && !m_listOwners.contains(list))
+                        m_listOwners.insert(list, path);
+        walkContextMenus(gallery, {QStringLiteral("Cue Sheet")}, delegate.window(), {});
         // The program's windows, from the last sport's screen.
         for (const QString& menu : {QStringLiteral("Window"), QStringLiteral("Output"), QStringLiteral("File")})
             walkMenu(gallery, delegate, menu);
@@ -198,6 +242,7 @@ protected:
 
     ScriptedDialogs dialogs;
     CancellingSportsDialogs sportsDialogs;
+    QHash<QAbstractItemView*, QStringList> m_listOwners; // the view each list came with
 };
 
 TEST_F(TSGalleryTest, EveryViewIsLegibleAtBothSizes)
