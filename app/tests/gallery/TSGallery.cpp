@@ -80,6 +80,14 @@ QString TSGallery::slug(const QStringList& path)
     return out;
 }
 
+QString TSGallery::fileName(const QStringList& path) const
+{
+    QStringList steps;
+    for (const QString& step : path)
+        steps.append(m_fileSteps.value(step, step));
+    return slug(steps);
+}
+
 void TSGallery::fitToScreen(QWidget* window)
 {
     if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
@@ -111,7 +119,7 @@ void TSGallery::capture(const QStringList& path, QWidget* view)
         }
     }
 
-    QString base = slug(path) + QLatin1Char('-') + size;
+    QString base = fileName(path) + QLatin1Char('-') + size;
     QString file = base + QStringLiteral(".png");
     for (int n = 2; m_files.contains(file); ++n)
         file = base + QStringLiteral("-%1.png").arg(n);
@@ -128,7 +136,7 @@ void TSGallery::capture(const QStringList& path, QWidget* view)
 void TSGallery::picture(const QStringList& path, const QImage& image)
 {
     const QString size = QStringLiteral("%1x%2").arg(m_screen.width()).arg(m_screen.height());
-    const QString file = slug(path) + QLatin1Char('-') + size + QStringLiteral(".png");
+    const QString file = fileName(path) + QLatin1Char('-') + size + QStringLiteral(".png");
     m_files.insert(file);
     if (!m_folder.isEmpty())
         image.save(QDir(m_folder).filePath(file), "PNG", 1);

@@ -53,6 +53,9 @@ public:
     // Without a fallback, an item that opens no window makes no picture.
     void open(const QStringList& path, QAction* action, QWidget* fallback, bool closeAfter = true);
 
+    // A path step written otherwise in file names, so that names stay as they were when the step's text changes.
+    void setFileNameStep(const QString& step, const QString& fileStep) { m_fileSteps.insert(step, fileStep); }
+
     // How long a view opened by a click is given to settle (an animation) before its picture.
     void setSettleTime(int ms) { m_settleMs = ms; }
 
@@ -83,4 +86,6 @@ private:
     QTimer m_catcher;
     qint64 m_pictureMs = 0;
     int m_settleMs = 40;
+    QHash<QString, QString> m_fileSteps;
+    QString fileName(const QStringList& path) const;
 };

@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "PlayerWindowController.h"
 #include "SportViewController.h"
 #include "TSAppMenuTestSupport.h"
 #include "TSAppTestSupport.h"
@@ -100,8 +101,13 @@ protected:
         }
         if (auto* layout = view->findChild<QPushButton*>(QStringLiteral("slideSelectorButton")); layout && layout->isVisible())
             gallery.open(sport + QStringList{QStringLiteral("Layout")}, layout);
-        if (QAction* players = delegate.action(QStringLiteral("openPlayers")))
+        if (QAction* players = delegate.action(QStringLiteral("openPlayers"))) {
+            // The item opens the players module, or closes it when it is open already.
+            PlayerWindowController* module = delegate.sportViewController()->playerWindowController();
+            if (module->isOpen())
+                players->trigger();
             gallery.open(sport + QStringList{QStringLiteral("Players")}, players, main);
+        }
         TSTestSupport::processEventsFor(5);
     }
 
@@ -190,7 +196,11 @@ protected:
             if (button->objectName().endsWith(QLatin1String("Button")) && button->isEnabled()) {
                 QString name = TSGallery::title(button->text());
                 if (name.isEmpty())
+                    name = TSGallery::title(button->toolTip());
+                if (name.isEmpty())
                     name = button->objectName().chopped(6);
+                // Files are named by the sport's own name ("sport-australianfootball-…").
+                gallery.setFileNameStep(name, button->objectName().chopped(6));
                 sports.append({button->objectName(), name});
             }
         EXPECT_GE(sports.size(), 10);
