@@ -248,6 +248,11 @@ void TSModuleViewController::attach()
     // Hangs from the top of the content area, centred; a new window each time.
     const QSize size = v->size().expandedTo(QSize(360, 150));
     const int x = (area->width() - size.width()) / 2;
+    // The view outlives the old sheet: taken out first, it is not deleted with it.
+    if (m_sheetWindow && v->parentWidget() == m_sheetWindow) {
+        v->hide();
+        v->setParent(nullptr);
+    }
     delete m_sheetWindow.data();
     QWidget* sheet = attachedModuleWindowForContentRect(QRect(QPoint(x, 0), size));
     putView(sheet, v);

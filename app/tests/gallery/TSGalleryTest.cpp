@@ -159,6 +159,11 @@ protected:
             gallery.open(path, action, fallback);
             if (fallback && gallery.shots().size() > shots)
                 walkContextMenus(gallery, path, main, lists);
+            // A module floating in the main window is closed with its own button, as the user would.
+            for (QWidget* module : main->findChildren<QWidget*>(QStringLiteral("AttachedModuleWindow")))
+                if (module->isVisible())
+                    if (auto* close = module->findChild<QPushButton*>(QStringLiteral("closeButton")); close && close->isVisible())
+                        close->click();
             if (toggles && action->isEnabled()) {
                 // What was shown is now hidden: shown again, it makes the picture.
                 if (gallery.shots().size() == shots)
