@@ -77,16 +77,8 @@ QSet<QString> knownFindings()
 
 } // namespace
 
-class TSGalleryTest : public ::testing::Test {
+class TSGalleryTest : public TSWalkTest {
 protected:
-    void SetUp() override
-    {
-        resetAppState();
-        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-        SportsSettingsDialogs::setShared(&sportsDialogs);
-    }
-    void TearDown() override { SportsSettingsDialogs::setShared(nullptr); }
-
     void walkSport(TSGallery& gallery, TSAppDelegate& delegate, const QStringList& sport)
     {
         QWidget* main = delegate.window();
@@ -255,8 +247,6 @@ protected:
         walkOpeners(gallery, {QStringLiteral("Sport"), sports.last().second}, main);
     }
 
-    ScriptedDialogs dialogs;
-    CancellingSportsDialogs sportsDialogs;
     QHash<QAbstractItemView*, QStringList> m_listOwners; // the view each list came with
 };
 
