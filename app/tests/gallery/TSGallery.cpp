@@ -15,6 +15,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
+#include <QPushButton>
 
 #include "TSTestSupport.h"
 
@@ -145,7 +147,7 @@ void TSGallery::picture(const QStringList& path, const QImage& image)
 
 void TSGallery::walkTabs(const QStringList& path, QWidget* window, QWidget* within)
 {
-    static QSet<QTabBar*> walking;
+    QSet<QTabBar*>& walking = m_walkingBars;
     QList<QPointer<QTabBar>> bars;
     for (QTabBar* bar : within->findChildren<QTabBar*>())
         if (bar->isVisibleTo(window) && !walking.contains(bar))
@@ -188,8 +190,10 @@ void TSGallery::walkTabs(const QStringList& path, QWidget* window, QWidget* with
             const QStringList tabPath = path + QStringList{name};
             capture(tabPath, window);
             auto* tabs = qobject_cast<QTabWidget*>(bar->parentWidget());
-            if (tabs && tabs->currentWidget())
+            if (tabs && tabs->currentWidget()) {
+                walkPullDowns(tabPath, tabs->currentWidget(), {});
                 walkTabs(tabPath, window, tabs->currentWidget());
+            }
         }
         if (bar && start >= 0 && bar->currentIndex() != start)
             QTest::mouseClick(bar.data(), Qt::LeftButton, {}, bar->tabRect(start).center());
@@ -211,6 +215,12 @@ void TSGallery::walkSourceLists(const QStringList& path, QWidget* window, QWidge
         if (!list)
             continue;
         walking.insert(list.data());
+        // The tab bars shown beside the list belong to no row: each row's own are walked with it.
+        QSet<QTabBar*> outside;
+        for (QTabBar* bar : window->findChildren<QTabBar*>())
+            if (bar->isVisibleTo(window) && !m_walkingBars.contains(bar))
+                outside.insert(bar);
+        m_walkingBars += outside;
         const QModelIndex start = list->currentIndex();
         for (int row = 0; list && row < list->model()->rowCount(list->rootIndex()); ++row) {
             const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
@@ -229,11 +239,56 @@ void TSGallery::walkSourceLists(const QStringList& path, QWidget* window, QWidge
                 name = QStringLiteral("Page %1").arg(row + 1);
             const QStringList rowPath = path + QStringList{name};
             capture(rowPath, window);
-            walkTabs(rowPath, window, list->parentWidget() ? list->parentWidget() : window);
+            // The row's page is beside the list; pull-downs in a page's tabs go with their tab.
+            QWidget* pages = list->parentWidget() && list->parentWidget()->parentWidget() ? list->parentWidget()->parentWidget() : window;
+            QList<QAbstractButton*> inTabs;
+            for (QTabWidget* tabs : pages->findChildren<QTabWidget*>())
+                if (tabs->isVisible())
+                    inTabs += pullDowns(tabs);
+            walkPullDowns(rowPath, pages, inTabs);
+            walkTabs(rowPath, window, window);
         }
+        m_walkingBars -= outside;
         if (list && start.isValid())
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(start).center());
         walking.remove(list.data());
+    }
+}
+
+// The buttons with a pull-down menu shown in root.
+QList<QAbstractButton*> TSGallery::pullDowns(QWidget* root)
+{
+    QList<QAbstractButton*> out;
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        auto* tool = qobject_cast<QToolButton*>(button);
+        auto* push = qobject_cast<QPushButton*>(button);
+        const bool pulls = (tool && tool->menu() && tool->popupMode() == QToolButton::InstantPopup) || (push && push->menu());
+        if (pulls && button->isVisible() && button->isEnabled() && !button->visibleRegion().isEmpty())
+            out.append(button);
+    }
+    return out;
+}
+
+// The pull-down menus of a page's buttons (but those in skip), each opened by a click.
+void TSGallery::walkPullDowns(const QStringList& path, QWidget* root, const QList<QAbstractButton*>& skip)
+{
+    QList<QPointer<QAbstractButton>> buttons;
+    for (QAbstractButton* button : pullDowns(root))
+        if (!skip.contains(button))
+            buttons.append(button);
+    for (const QPointer<QAbstractButton>& button : buttons) {
+        if (!button || !button->isVisible())
+            continue;
+        QString name = title(button->text());
+        if (name.isEmpty() || !name.at(0).isLetterOrNumber())
+            name = title(button->toolTip());
+        if (name.isEmpty())
+            name = button->text() == QLatin1String("+") ? QStringLiteral("Add") : QStringLiteral("Menu");
+        const QStringList menuPath = path + QStringList{name};
+        const QList<QWidget*> before = shownWindows();
+        m_pendingPath = menuPath;
+        button->click();
+        afterOpening(menuPath, before, nullptr, true);
     }
 }
 

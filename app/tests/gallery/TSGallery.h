@@ -12,6 +12,7 @@
 #include "TSLegibilityChecks.h"
 
 class QAction;
+class QTabBar;
 class QImage;
 class QPoint;
 class QAbstractButton;
@@ -71,6 +72,8 @@ public:
 
 private:
     void walkSourceLists(const QStringList& path, QWidget* window, QWidget* within);
+    void walkPullDowns(const QStringList& path, QWidget* root, const QList<QAbstractButton*>& skip);
+    static QList<QAbstractButton*> pullDowns(QWidget* root);
     void catchModal();
     void afterOpening(const QStringList& path, const QList<QWidget*>& before, QWidget* fallback, bool closeAfter);
     void fitToScreen(QWidget* window);
@@ -81,6 +84,7 @@ private:
     QList<Seen> m_findings;
     QHash<QString, int> m_findingIndex;
     QSet<QString> m_files;
+    QSet<QTabBar*> m_walkingBars;
     QStringList m_pendingPath;
     bool m_catching = false;
     QTimer m_catcher;
