@@ -119,7 +119,7 @@ CustomEditorCollectionView::CustomEditorCollectionView(CollectionViewController*
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSpacing(4);
     setFrameShape(QFrame::NoFrame);
-    setStyleSheet(QStringLiteral("QListWidget { background: rgb(210, 210, 210); }"
+    setStyleSheet(QStringLiteral("QListWidget { background: rgb(210, 210, 210); color: black; }"
                                  "QListWidget::item { border: 2px solid rgb(90, 90, 90); color: black; }"
                                  "QListWidget::item:selected { border: 6px solid blue; background: white; }"));
 }

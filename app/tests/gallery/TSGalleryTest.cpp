@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextStream>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -88,6 +89,7 @@ protected:
         QWidget* view = delegate.sportViewController()->view();
         if (auto* settings = view->findChild<QPushButton*>(QStringLiteral("editSettingsButton"))) {
             gallery.open(sport + QStringList{TSGallery::title(settings->text())}, settings, false);
+            addACustomControl(gallery, sport + QStringList{TSGallery::title(settings->text())}, view);
             if (settings->isChecked())
                 settings->click();
         }
@@ -130,6 +132,37 @@ protected:
             if (++n > 1)
                 menuPath.last() += QStringLiteral(" %1").arg(n);
             gallery.openContextMenu(menuPath, list->viewport(), at);
+        }
+    }
+
+    // The custom sport's team controls with a control added from the palette, as the user adds one.
+    void addACustomControl(TSGallery& gallery, const QStringList& settingsPath, QWidget* view)
+    {
+        auto* list = view->findChild<QAbstractItemView*>(QStringLiteral("sourceTableView"));
+        if (!list || !list->model())
+            return;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            if (TSGallery::title(index.data().toString()) != QLatin1String("Custom Controls"))
+                continue;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+            TSTestSupport::processEventsFor(10);
+            QToolButton* add = nullptr;
+            for (QToolButton* button : view->findChildren<QToolButton*>(QStringLiteral("pullDownMenuButton")))
+                if (button->isVisible() && button->menu())
+                    add = button;
+            if (!add)
+                return;
+            for (QAction* item : add->menu()->actions())
+                if (item->isVisible() && item->isEnabled() && !item->text().isEmpty()) {
+                    item->trigger();
+                    TSTestSupport::processEventsFor(20);
+                    gallery.capture(settingsPath + QStringList{QStringLiteral("Custom Controls"), QStringLiteral("Team Controls"),
+                                                                QStringLiteral("Add"), TSGallery::title(item->text())},
+                                    view->window());
+                    break;
+                }
+            return;
         }
     }
 
