@@ -1,5 +1,4 @@
 #include "TSAppDelegate.h"
-#include "TSTheme.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,6 +48,7 @@
 #include "TSDocumentLayoutView.h"
 #include "TSPresentationViewController.h"
 #include "TSTemplateController.h"
+#include "TSTheme.h"
 #include "TSTivImageController.h"
 #include "TSWindowPlacement.h"
 #include "TivAudioBinController.h"

@@ -10,9 +10,9 @@
 #include "CustomSportViewController.h"
 #include "GamePossessionViewController.h"
 #include "NumberDisplayController.h"
+#include "TSTheme.h"
 #include "TSTimer.h"
 #include "TSView.h"
-#include "TSTheme.h"
 
 namespace {
 

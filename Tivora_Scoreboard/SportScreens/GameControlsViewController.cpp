@@ -6,8 +6,8 @@
 
 #include "ButtonViewController.h"
 #include "TSSportsData.h"
-#include "TSView.h"
 #include "TSTheme.h"
+#include "TSView.h"
 
 GameControlsViewController::GameControlsViewController(QObject* parent) : SportsPanelController(parent) {}
 

@@ -6,8 +6,8 @@
 
 #include "NumberDisplayController.h"
 #include "TSLocalizedString.h"
-#include "TSView.h"
 #include "TSTheme.h"
+#include "TSView.h"
 
 TeamViewController::TeamViewController(QObject* parent) : SportsPanelController(parent) {}
 

@@ -1,5 +1,4 @@
 #include "TivPreferenceController.h"
-#include "TSTheme.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +32,7 @@
 #include "TSNotificationCenter.h"
 #include "TSPaths.h"
 #include "TSRendererHelper.h"
+#include "TSTheme.h"
 #include "TSUserDefaults.h"
 #include "TSWindowPlacement.h"
 

@@ -34,6 +34,7 @@
 #include "TSTemplateController.h"
 #include "TSTemplatePath.h"
 #include "TSTextElement.h"
+#include "TSTheme.h"
 #include "TSToken.h"
 #include "TSToolView.h"
 #include "TSTransition.h"
@@ -42,7 +43,6 @@
 #include "TSXMLCollections.h"
 #include "TSXMLDocument.h"
 #include "TSXMLSerializing.h"
-#include "TSTheme.h"
 
 Q_LOGGING_CATEGORY(lcMessages, "documents.messages")
 

@@ -15,8 +15,8 @@
 #include "TSSportsMacro.h"
 #include "TSTeam.h"
 #include "TSTextElement.h"
-#include "TSView.h"
 #include "TSTheme.h"
+#include "TSView.h"
 
 namespace {
 

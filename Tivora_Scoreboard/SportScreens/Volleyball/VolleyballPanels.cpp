@@ -10,8 +10,8 @@
 #include "NumberDisplayController.h"
 #include "TSLocalizedString.h"
 #include "TSSportsTabView.h"
-#include "TSView.h"
 #include "TSTheme.h"
+#include "TSView.h"
 
 namespace {
 

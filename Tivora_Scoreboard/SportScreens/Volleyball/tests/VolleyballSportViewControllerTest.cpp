@@ -18,11 +18,11 @@
 #include "SportsDocumentCue.h"
 #include "TSSportsTabView.h"
 #include "TSTestSupport.h"
+#include "TSTheme.h"
 #include "TSUserDefaults.h"
 #include "TSVolleyballScoreCard.h"
 #include "TSXMLDocument.h"
 #include "VolleyballSportViewController.h"
-#include "TSTheme.h"
 
 namespace {
 
