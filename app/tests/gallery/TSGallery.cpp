@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTabBar>
@@ -354,6 +355,19 @@ void TSGallery::open(const QStringList& path, QAction* action, QWidget* fallback
     m_pendingPath = path;
     action->trigger();
     afterOpening(path, before, fallback, closeAfter);
+}
+
+void TSGallery::openMenu(const QStringList& path, QMenu* menu, QMenuBar* bar)
+{
+    const QList<QWidget*> before = shownWindows();
+    m_pendingPath = path;
+    if (bar)
+        bar->setActiveAction(menu->menuAction());
+    else
+        menu->popup(QPoint());
+    afterOpening(path, before, nullptr, true);
+    if (bar)
+        bar->setActiveAction(nullptr);
 }
 
 void TSGallery::openContextMenu(const QStringList& path, QWidget* widget, const QPoint& at)

@@ -14,6 +14,8 @@
 class QAction;
 class QTabBar;
 class QImage;
+class QMenu;
+class QMenuBar;
 class QPoint;
 class QAbstractButton;
 class QWidget;
@@ -60,6 +62,8 @@ public:
     // How long a view opened by a click is given to settle (an animation) before its picture.
     void setSettleTime(int ms) { m_settleMs = ms; }
 
+    // The menu bar's menu opened as a user clicks its title, and its picture.
+    void openMenu(const QStringList& path, QMenu* menu, QMenuBar* bar);
     // A right click at that point of the widget, and the context menu it opens.
     void openContextMenu(const QStringList& path, QWidget* widget, const QPoint& at);
 

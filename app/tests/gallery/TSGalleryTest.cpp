@@ -39,6 +39,19 @@ namespace {
 
 using TSLegibility::Finding;
 
+// The menu of the menu bar that holds the item, opened and closed again as a user looks into it before
+// choosing: the menu checks its items as it opens.
+void revealMenuOf(QAction* item, QWidget* window)
+{
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+        for (QAction* top : bar->actions())
+            if (QMenu* menu = top->menu(); menu && menu->actions().contains(item)) {
+                menu->popup(bar->mapToGlobal(bar->actionGeometry(top).bottomLeft()));
+                menu->close();
+                return;
+            }
+}
+
 QMenu* menuNamed(QWidget* window, const QString& title)
 {
     for (QMenuBar* bar : window->findChildren<QMenuBar*>())
@@ -98,8 +111,10 @@ protected:
         if (QAction* players = delegate.action(QStringLiteral("openPlayers"))) {
             // The item opens the players module, or closes it when it is open already.
             PlayerWindowController* module = delegate.sportViewController()->playerWindowController();
+            revealMenuOf(players, main);
             if (module->isOpen())
                 players->trigger();
+            revealMenuOf(players, main);
             gallery.open(sport + QStringList{QStringLiteral("Players")}, players, main);
         }
         TSTestSupport::processEventsFor(5);
@@ -172,7 +187,9 @@ protected:
         QWidget* main = delegate.window();
         QMenu* menu = menuNamed(main, title);
         ASSERT_TRUE(menu) << title.toStdString();
+        gallery.openMenu({title}, menu, main->findChild<QMenuBar*>());
         for (QAction* action : menu->actions()) {
+            revealMenuOf(action, main);
             if (action->isSeparator() || action->menu() || !action->isEnabled() || opensNoView(action->objectName()))
                 continue;
             const QStringList path{title, TSGallery::title(action->text())};
