@@ -50,6 +50,7 @@
 #include "TSDocumentLayoutView.h"
 #include "TSPresentationViewController.h"
 #include "TSTemplateController.h"
+#include "TSTheme.h"
 #include "TSTivImageController.h"
 #include "TSWindowPlacement.h"
 #include "TivAudioBinController.h"
@@ -342,11 +343,8 @@ bool TSAppDelegate::applicationWillFinishLaunching()
     TivDocumentController::sharedDocumentController().setAutosavingDelay(1.0);
     m_mainViewType = ViewNone;
     TSDiagnostics::startup();
-    // The light appearance, whatever the desktop's theme.
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
-        QApplication::setStyle(style);
-        QApplication::setPalette(style->standardPalette());
-    }
+    // The program's dark appearance, whatever the desktop's theme.
+    TSTheme::apply();
     ensureSupportDirectoriesExist();
     // The sport record classes and families, before any document or import makes records.
     TSRegisterSportDataClasses();

@@ -191,19 +191,23 @@ void TSAudioBinTableCellView::paint(QPainter* painter, const QStyleOptionViewIte
     if (!icon.isNull())
         painter->drawImage(QRect(r.left() + 4, r.top() + (r.height() - 24) / 2, 24, 24), icon);
     const bool selected = option.state & QStyle::State_Selected;
-    painter->setPen(selected ? option.palette.highlightedText().color() : QColor(230, 230, 230));
+    // Both lines in the palette's colours, the name above the artist, each as high as its font.
+    painter->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
     QFont font = option.font;
     painter->setFont(font);
+    const QFont small = artistFont(font);
+    const int nameHeight = QFontMetrics(font).height();
+    const int artistHeight = QFontMetrics(small).height();
+    const int top = r.top() + std::max(0, (r.height() - nameHeight - artistHeight) / 2);
     const QString duration = index.data(TivAudioBinContentsModel::DurationRole).toString();
     const int durationWidth = painter->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 8;
-    const QRect text(r.left() + 34, r.top() + 2, r.width() - 34 - durationWidth - 24, r.height() / 2);
+    const QRect text(r.left() + 34, top, r.width() - 34 - durationWidth - 24, nameHeight);
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, painter->fontMetrics().elidedText(name, Qt::ElideRight, text.width()));
     painter->drawText(QRect(r.right() - durationWidth - 20, r.top(), durationWidth, r.height()), Qt::AlignRight | Qt::AlignVCenter,
                       duration);
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    painter->setFont(font);
-    painter->setPen(selected ? option.palette.highlightedText().color() : QColor(160, 160, 160));
-    const QRect artist(text.left(), r.top() + r.height() / 2, text.width(), r.height() / 2 - 2);
+    painter->setFont(small);
+    painter->setPen(selected ? option.palette.highlightedText().color() : option.palette.placeholderText().color());
+    const QRect artist(text.left(), top + nameHeight, text.width(), artistHeight);
     painter->drawText(artist, Qt::AlignLeft | Qt::AlignVCenter,
                       painter->fontMetrics().elidedText(index.data(TivAudioBinContentsModel::ArtistRole).toString(),
                                                         Qt::ElideRight, artist.width()));
@@ -218,7 +222,22 @@ void TSAudioBinTableCellView::paint(QPainter* painter, const QStyleOptionViewIte
 
 QSize TSAudioBinTableCellView::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), int(TivAudioBinController::rowHeight));
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), rowHeight(option.font));
+}
+
+QFont TSAudioBinTableCellView::artistFont(const QFont& font)
+{
+    QFont small = font;
+    if (font.pointSizeF() > 0)
+        small.setPointSizeF(font.pointSizeF() * 0.85);
+    else if (font.pixelSize() > 0)
+        small.setPixelSize(std::max(1, int(font.pixelSize() * 0.85)));
+    return small;
+}
+
+int TSAudioBinTableCellView::rowHeight(const QFont& font)
+{
+    return std::max(int(TivAudioBinController::rowHeight), QFontMetrics(font).height() + QFontMetrics(artistFont(font)).height() + 4);
 }
 
 TivAudioBinTableView::TivAudioBinTableView(TivAudioBinController* bin, QWidget* parent) : QTableView(parent), m_bin(bin)
@@ -232,7 +251,7 @@ TivAudioBinTableView::TivAudioBinTableView(TivAudioBinController* bin, QWidget* 
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(int(TivAudioBinController::rowHeight));
+    verticalHeader()->setDefaultSectionSize(TSAudioBinTableCellView::rowHeight(font()));
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(true);

@@ -22,6 +22,9 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The row's height: the name and the artist lines one above the other, at least the bin's row height.
+    static int rowHeight(const QFont& font);
+    static QFont artistFont(const QFont& font);
 };
 
 // The contents table: a click plays the row, the context menu and keys act

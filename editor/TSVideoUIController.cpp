@@ -17,15 +17,11 @@
 #include "TSVideoElement.h"
 
 namespace {
-const QColor kLightGray(170, 170, 170);
-const QColor kDarkGray(85, 85, 85);
-
-void setFieldText(QLabel* field, const QString& text, const QColor& color)
+// A time shown greyed while nothing plays, in the palette's text colour while a video does.
+void setFieldText(QLabel* field, const QString& text, bool playing)
 {
     field->setText(text);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::WindowText, color);
-    field->setPalette(palette);
+    field->setEnabled(playing);
 }
 
 QString timeString(double seconds)
@@ -89,7 +85,7 @@ void TSVideoUIController::buildView()
     }
     m_progressView = new TSProgressView(m_view);
     m_progressView->setObjectName(QStringLiteral("progressView"));
-    m_progressView->setMinimumSize(60, 12);
+    m_progressView->setMinimumSize(50, 12); // the bar fits the narrowest preview column
     layout->addWidget(m_goToBeginningButton);
     layout->addWidget(m_playButton);
     layout->addWidget(m_durationTextField);
@@ -156,8 +152,8 @@ void TSVideoUIController::stopProgressBarUpdating()
     stopTimer();
     if (m_progressView->isEnabledBar() || m_durationTextField->text().isEmpty()) {
         enableControls(false);
-        setFieldText(m_durationTextField, QStringLiteral("00:00:00"), kDarkGray);
-        setFieldText(m_remainingTextField, QStringLiteral("00:00:00"), kDarkGray);
+        setFieldText(m_durationTextField, QStringLiteral("00:00:00"), false);
+        setFieldText(m_remainingTextField, QStringLiteral("00:00:00"), false);
     }
 }
 
@@ -185,8 +181,8 @@ void TSVideoUIController::updateUI()
     if (!(d > 0))
         return;
     m_progressView->setDoubleValue(p / d);
-    setFieldText(m_durationTextField, timeString(p), kLightGray);
-    setFieldText(m_remainingTextField, timeString(d - p), kLightGray);
+    setFieldText(m_durationTextField, timeString(p), true);
+    setFieldText(m_remainingTextField, timeString(d - p), true);
 }
 
 void TSVideoUIController::prepareToSeek(TSProgressView* view)

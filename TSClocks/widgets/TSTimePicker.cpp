@@ -135,11 +135,23 @@ TSTimePicker::TSTimePicker(QWidget* parent) : QWidget(parent)
     m_fieldsStack->addStretch(1);
     m_fieldsStack->addStretch(1);
     setFocusPolicy(Qt::NoFocus);
-    // The digits are drawn on the picker's own fill, not on the window's
-    // background: a dark screen's white text would vanish on the white fill.
+    setFillColor(m_fillColor);
+}
+
+// The digits are drawn on the picker's own fill, not on the window's
+// background: a dark screen's white text would vanish on the white fill.
+// The fill is the palette's ground, so that the digits' colour is told
+// from the ground they are drawn on.
+void TSTimePicker::setFillColor(const QColor& color)
+{
+    m_fillColor = color;
     QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::WindowText, color.isValid() && color.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black));
+    if (color.isValid())
+        palette.setColor(QPalette::Window, color);
     setPalette(palette);
+    setAutoFillBackground(color.isValid());
+    update();
 }
 
 TSTimePicker::~TSTimePicker() = default;
@@ -564,15 +576,7 @@ void TSTimePicker::step(TSTimePickerField* field, bool up)
 
 void TSTimePicker::paintEvent(QPaintEvent*)
 {
-    const QColor text = m_fillColor.isValid() && m_fillColor.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
-    if (palette().color(QPalette::WindowText) != text) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, text);
-        setPalette(palette);
-    }
     QPainter painter(this);
-    if (m_fillColor.isValid())
-        painter.fillRect(rect(), m_fillColor);
     if (m_strokeColor.isValid()) {
         painter.setPen(QPen(m_strokeColor, 1));
         painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));

@@ -90,7 +90,7 @@ public:
     QColor strokeColor() const { return m_strokeColor; }
     void setStrokeColor(const QColor& color) { m_strokeColor = color; }
     QColor fillColor() const { return m_fillColor; }
-    void setFillColor(const QColor& color) { m_fillColor = color; }
+    void setFillColor(const QColor& color);
     TSTimePickerDelegate* delegate() const { return m_delegate; }
     void setDelegate(TSTimePickerDelegate* delegate) { m_delegate = delegate; }
     double fontSize() const { return m_fontSize; }

@@ -119,7 +119,7 @@ CustomEditorCollectionView::CustomEditorCollectionView(CollectionViewController*
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSpacing(4);
     setFrameShape(QFrame::NoFrame);
-    setStyleSheet(QStringLiteral("QListWidget { background: rgb(210, 210, 210); }"
+    setStyleSheet(QStringLiteral("QListWidget { background: rgb(210, 210, 210); color: black; }"
                                  "QListWidget::item { border: 2px solid rgb(90, 90, 90); color: black; }"
                                  "QListWidget::item:selected { border: 6px solid blue; background: white; }"));
 }
@@ -295,7 +295,7 @@ QLabel* CollectionViewController::dragInstructionsView()
         QFont font = m_dragInstructionsView->font();
         font.setPointSizeF(22);
         m_dragInstructionsView->setFont(font);
-        m_dragInstructionsView->setStyleSheet(QStringLiteral("color: white;"));
+        m_dragInstructionsView->setStyleSheet(QStringLiteral("color: rgb(70, 70, 70);")); // on the light grey area
         m_dragInstructionsView->setAlignment(Qt::AlignCenter);
     }
     return m_dragInstructionsView;
@@ -412,9 +412,13 @@ void CollectionViewController::menuNeedsUpdate(QMenu* menu)
     if (!menu)
         return;
     menu->clear();
-    menu->addAction(QIcon::fromTheme(QStringLiteral("list-add")), QString())->setEnabled(false);
+    // The pull-down's face: its first item, not offered in the menu.
+    QAction* face = menu->addAction(QIcon::fromTheme(QStringLiteral("list-add")), QString());
+    face->setEnabled(false);
+    face->setVisible(false);
     for (const auto& entry : m_itemCollection) {
-        QAction* action = menu->addAction(QString());
+        // Each control by its picture and its name.
+        QAction* action = menu->addAction(entry->title().value_or(QString()));
         action->setObjectName(QStringLiteral("addItem"));
         action->setToolTip(entry->title().value_or(QString()));
         if (!entry->image().isNull())
@@ -826,7 +830,7 @@ void CustomEditorTeamViewController::layoutCollectionArea()
     font.setPointSizeF(20);
     m_teamNameField->setFont(font);
     m_teamNameField->setStyleSheet(
-        QStringLiteral("background: white; color: rgb(170, 170, 170); border: 1px solid rgb(120, 120, 120);"));
+        QStringLiteral("background: white; color: rgb(90, 90, 90); border: 1px solid rgb(120, 120, 120);"));
     layout->addWidget(m_teamNameField);
     layout->addWidget(scrollView());
 }

@@ -29,8 +29,10 @@ public:
         setRange(minimum, maximum);
         lineEdit()->setReadOnly(true);
         lineEdit()->setFocusPolicy(Qt::NoFocus);
+        // Only the arrows show: the number is in the field beside.
+        lineEdit()->hide();
+        setFrame(false);
         setFixedWidth(22);
-        setStyleSheet(QStringLiteral("QSpinBox { color: transparent; background: transparent; }"));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "CustomSportViewController.h"
 #include "GamePossessionViewController.h"
 #include "NumberDisplayController.h"
+#include "TSTheme.h"
 #include "TSTimer.h"
 #include "TSView.h"
 
@@ -232,8 +233,8 @@ qint64 CustomGameViewController::maximumValue(const QString& key)
 QWidget* CustomAuxViewController::loadView()
 {
     auto* root = new TSView;
-    root->setColorOne(QColor::fromRgbF(0.7f, 0.7f, 0.7f));
-    root->setColorTwo(QColor::fromRgbF(0.5f, 0.5f, 0.5f));
+    root->setColorOne(TSTheme::panelColor());
+    root->setColorTwo(TSTheme::panelShadeColor());
     root->setBorderColor(Qt::lightGray);
     root->setBorderTop(true);
     root->setBorderBottom(true);

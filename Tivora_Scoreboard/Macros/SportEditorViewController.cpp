@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -195,6 +196,13 @@ QWidget* SportEditorViewController::view()
     left->addWidget(m_sourceTableView);
     layout->addWidget(m_leftView);
     // Every click is the table's action, the same row again included.
+    // The tab's view scrolls when the window is lower than the view needs.
+    m_propertyScroll = new QScrollArea;
+    m_propertyScroll->setObjectName(QStringLiteral("propertyScrollView"));
+    m_propertyScroll->setFrameShape(QFrame::NoFrame);
+    m_propertyScroll->setWidgetResizable(true);
+    m_propertyScroll->setBackgroundRole(QPalette::Window);
+    layout->addWidget(m_propertyScroll, 1);
     connect(m_sourceTableView, &QTableView::clicked, this, [this] { changePropertyInspector(); });
     connect(m_sourceTableView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { changePropertyInspector(); });
@@ -244,7 +252,8 @@ void SportEditorViewController::loadPropertyView()
     if (!m_view)
         return;
     if (m_currentPropertyView) {
-        m_view->layout()->removeWidget(m_currentPropertyView);
+        if (m_propertyScroll && m_propertyScroll->widget() == m_currentPropertyView)
+            m_propertyScroll->takeWidget();
         m_currentPropertyView->hide();
         m_currentPropertyView->setParent(nullptr);
     }
@@ -291,8 +300,7 @@ void SportEditorViewController::loadPropertyView()
         break;
     }
     }
-    m_view->layout()->addWidget(property);
-    static_cast<QHBoxLayout*>(m_view->layout())->setStretchFactor(property, 1);
+    m_propertyScroll->setWidget(property);
     property->show();
     m_currentPropertyView = property;
     if (advertisements)

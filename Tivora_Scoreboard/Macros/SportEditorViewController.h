@@ -13,6 +13,7 @@
 #include "SportsMacroEditorController.h"
 #include "TSIndexSet.h"
 
+class QScrollArea;
 class QWidget;
 class SettingsViewController;
 class SportEditorTabsModel;
@@ -163,6 +164,7 @@ private:
     QPointer<QTableView> m_sourceTableView;
     SportEditorTabsModel* m_tabsModel = nullptr;
     QPointer<QWidget> m_currentPropertyView;
+    QPointer<QScrollArea> m_propertyScroll; // the shown tab's view, scrolled where the window is too low
 };
 
 template <typename T>

@@ -84,6 +84,11 @@ QWidget* SportsController::makeTile(const QString& title, const QString& imageNa
     label->setAlignment(Qt::AlignCenter);
     label->setFixedHeight(20);
     layout->addWidget(label);
+    // Without its picture the tile shows the sport's name on the button itself.
+    if (button->icon().isNull()) {
+        button->setText(title);
+        label->hide();
+    }
     return container;
 }
 

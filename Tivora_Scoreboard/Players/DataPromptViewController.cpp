@@ -134,7 +134,7 @@ QWidget* DataPromptViewController::view()
     frame->setObjectName(QStringLiteral("dataPrompt"));
     frame->setFixedSize(500, 300);
     frame->setAttribute(Qt::WA_StyledBackground);
-    frame->setStyleSheet(QStringLiteral("#dataPrompt { background-color: rgba(230, 230, 230, 250);"
+    frame->setStyleSheet(QStringLiteral("#dataPrompt { background-color: palette(window);"
                                         " border: 2px solid white; border-radius: 8px; }"));
     auto* layout = new QGridLayout(frame);
     layout->setContentsMargins(20, 20, 20, 20);
@@ -144,6 +144,7 @@ QWidget* DataPromptViewController::view()
     close->setAutoRaise(true);
     close->setFixedSize(22, 24);
     close->setIcon(frame->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close->setToolTip(tr("Close"));
     connect(close, &QToolButton::clicked, this, [this] { this->close(); });
     close->move(500 - 8 - 22, 8);
     layout->setRowStretch(1, 1);

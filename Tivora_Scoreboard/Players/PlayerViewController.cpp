@@ -164,6 +164,7 @@ void PlayerViewController::loadView()
     m_closeButton->setAutoRaise(true);
     m_closeButton->setFixedSize(22, 24);
     m_closeButton->setIcon(header->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    m_closeButton->setToolTip(tr("Close"));
     connect(m_closeButton, &QToolButton::clicked, this, [this] { close(m_closeButton); });
     headerLayout->addWidget(m_closeButton);
 
@@ -182,6 +183,7 @@ void PlayerViewController::loadView()
     m_toggleWindowedButton->setAutoRaise(true);
     m_toggleWindowedButton->setFixedSize(22, 24);
     m_toggleWindowedButton->setIcon(header->style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+    m_toggleWindowedButton->setToolTip(tr("In a window of its own, or in the main window"));
     connect(m_toggleWindowedButton, &QToolButton::clicked, this, [this] { toggle(m_toggleWindowedButton); });
     headerLayout->addWidget(m_toggleWindowedButton);
     m_headerView = header;
@@ -193,6 +195,8 @@ void PlayerViewController::loadView()
     stackLayout->setSpacing(1);
     m_stackView = stack;
     layout->addWidget(stack, 1);
+    // The header stays at the top while the players are hidden (no team yet).
+    layout->addStretch(0);
     m_view = root;
 }
 

@@ -6,6 +6,7 @@
 
 #include "ButtonViewController.h"
 #include "TSSportsData.h"
+#include "TSTheme.h"
 #include "TSView.h"
 
 GameControlsViewController::GameControlsViewController(QObject* parent) : SportsPanelController(parent) {}
@@ -52,8 +53,8 @@ void GameControlsViewController::setHornController(ButtonViewController* horn)
 QWidget* GameControlsViewController::loadView()
 {
     auto* root = new TSView;
-    root->setColorOne(QColor::fromRgbF(0.5f, 0.5f, 0.5f));
-    root->setColorTwo(QColor::fromRgbF(0.4f, 0.4f, 0.4f));
+    root->setColorOne(TSTheme::panelShadeColor());
+    root->setColorTwo(TSTheme::panelShadeColor().darker(120));
     root->setBorderColor(Qt::lightGray);
     root->setBorderTop(true);
     root->setBorderBottom(true);

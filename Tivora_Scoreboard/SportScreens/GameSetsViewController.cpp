@@ -9,6 +9,7 @@
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
 #include "TSScoreCard.h"
+#include "TSTheme.h"
 
 namespace {
 
@@ -138,9 +139,10 @@ void GameSetsViewController::show(qint64 currentSet)
             m_sets[index] = m_setScores ? m_setScores->setScore(setKey(team, set)) : QString();
             QLineEdit* field = m_fields[index];
             field->setText(m_sets[index]);
-            // Finished sets orange, the current and later ones dark grey.
+            // Finished sets orange, the current and later ones in the field's own text colour.
             QPalette palette = field->palette();
-            palette.setColor(QPalette::Text, set < currentSet ? QColor(255, 149, 0) : QColor(Qt::darkGray));
+            palette.setColor(QPalette::Base, TSTheme::fieldColor());
+            palette.setColor(QPalette::Text, set < currentSet ? QColor(255, 149, 0) : TSTheme::textColor());
             field->setPalette(palette);
         }
     }

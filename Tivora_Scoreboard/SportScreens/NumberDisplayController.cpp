@@ -121,6 +121,12 @@ void NumberDisplayController::setHideButtons(bool hide)
     m_hideButtons = hide;
     for (QPushButton* button : increaseButtons() + decreaseButtons())
         button->setHidden(hide);
+    // Without its buttons the value is set by typing it: the field shows it is one, blank or not.
+    TSScoreTextFieldView* field = representedObjectValueField();
+    field->setFrameStyle(hide ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+    field->setToolTip(hide ? tr("Click to type the value") : QString());
+    if (hide)
+        field->setCursor(Qt::IBeamCursor);
 }
 
 QWidget* NumberDisplayController::loadView()

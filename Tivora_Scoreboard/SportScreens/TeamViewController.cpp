@@ -6,6 +6,7 @@
 
 #include "NumberDisplayController.h"
 #include "TSLocalizedString.h"
+#include "TSTheme.h"
 #include "TSView.h"
 
 TeamViewController::TeamViewController(QObject* parent) : SportsPanelController(parent) {}
@@ -62,8 +63,8 @@ QLineEdit* TeamViewController::teamNameTextField()
 QWidget* TeamViewController::loadView()
 {
     auto* root = new TSView;
-    root->setColorOne(QColor::fromRgbF(0.7f, 0.7f, 0.7f));
-    root->setColorTwo(QColor::fromRgbF(0.5f, 0.5f, 0.5f));
+    root->setColorOne(TSTheme::panelColor());
+    root->setColorTwo(TSTheme::panelShadeColor());
     root->setBorderColor(Qt::lightGray);
     root->setBorderTop(true);
     root->setBorderBottom(true);

@@ -132,7 +132,7 @@ QLabel* LiveDataViewController::lastUpdateDateTextField()
 {
     if (!m_lastUpdateDateTextField) {
         m_lastUpdateDateTextField = new QLabel(localized("TS_LAST_UPDATE", "Last update") + QLatin1Char(':'));
-        m_lastUpdateDateTextField->setStyleSheet(QStringLiteral("color: grey;"));
+        m_lastUpdateDateTextField->setForegroundRole(QPalette::PlaceholderText); // the theme's secondary text
         m_lastUpdateDateTextField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     return m_lastUpdateDateTextField;

@@ -153,6 +153,8 @@ QWidget* AcknowledgmentsViewController::view()
     m_scrollView->setObjectName(QStringLiteral("scrollView"));
     m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The entries take the list's width, so that their descriptions wrap inside it.
+    m_scrollView->setWidgetResizable(true);
     m_stackView = new QWidget;
     m_stackView->setObjectName(QStringLiteral("stackView"));
     auto* stack = new QVBoxLayout(m_stackView);

@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 
 #include "TSUIColor.h"
 
@@ -13,6 +14,12 @@ void TSCGBackground::setFillColor(const QColor& color)
     if (color == m_fillColor)
         return;
     m_fillColor = color;
+    // The palette names the ground the view paints: its children's text is read against it.
+    if (color.isValid()) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, color);
+        setPalette(p);
+    }
     update();
 }
 

@@ -1,6 +1,7 @@
 #include "TSView.h"
 
 #include <QLinearGradient>
+#include <QPalette>
 #include <QPainter>
 
 #include <cmath>
@@ -11,6 +12,12 @@ void TSView::setColorOne(const QColor& color)
 {
     m_colorOne = color;
     updateBackgroundGradient();
+    // The palette names the ground the view paints: its children's text is read against it.
+    if (color.isValid()) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, color);
+        setPalette(p);
+    }
     update();
 }
 

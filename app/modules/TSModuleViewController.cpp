@@ -256,11 +256,11 @@ void TSModuleViewController::attach()
     const QSize size = v->size().expandedTo(QSize(360, 150));
     const int x = (area->width() - size.width()) / 2;
     // The view leaves the old window before it goes, or it would go with it.
-    if (m_sheetWindow) {
-        if (v->parentWidget() == m_sheetWindow)
-            v->setParent(nullptr);
-        delete m_sheetWindow.data();
+    if (m_sheetWindow && v->parentWidget() == m_sheetWindow) {
+        v->hide();
+        v->setParent(nullptr);
     }
+    delete m_sheetWindow.data();
     QWidget* sheet = attachedModuleWindowForContentRect(QRect(QPoint(x, 0), size));
     putView(sheet, v);
     // The resize corner stays above the module's view.

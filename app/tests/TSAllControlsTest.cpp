@@ -20,24 +20,12 @@
 #include "SportsSettingsDialogs.h"
 #include "TSAppTestSupport.h"
 #include "TSBasketballWindowSupport.h"
+#include "TSWalkSupport.h"
 #include "TSTestSupport.h"
 #include "TSModuleViewController.h"
 #include "TivWindow.h"
 
 namespace {
-
-// The sport screens' alerts and panels: the first button, no file.
-class CancellingSportsDialogs : public SportsSettingsDialogs {
-public:
-    int runAlert(const QString&, const QString&, const QStringList&) override { return 0; }
-    void presentError(const TSError&) override {}
-    void beginOpenPanel(const QString&, const QStringList&, std::function<void(const QString&)> completion,
-                        QWidget*) override
-    {
-        completion(QString());
-    }
-    QString runSavePanel(const QString&, const QString&, QWidget*) override { return QString(); }
-};
 
 // Closes whatever modal dialog or popup a control opened, as a user would
 // dismiss it, so that the next control can be tried.

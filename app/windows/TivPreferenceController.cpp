@@ -35,6 +35,7 @@
 #include "TSNotificationCenter.h"
 #include "TSPaths.h"
 #include "TSRendererHelper.h"
+#include "TSTheme.h"
 #include "TSUserDefaults.h"
 #include "TSWindowPlacement.h"
 
@@ -110,13 +111,7 @@ TivPreferenceController::TivPreferenceController(TSAppDialogs* dialogs, TSAPITok
     layout->setContentsMargins(0, 0, 0, 0);
     auto* background = new TSCGBackground(m_panel);
     background->setObjectName(QStringLiteral("background"));
-    background->setFillColor(QColor::fromRgbF(0.75f, 0.75f, 0.75f));
-    // Greyed-out texts stay readable on that grey (the style's own disabled
-    // grey is the panel's colour).
-    QPalette panelPalette = background->palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        panelPalette.setColor(QPalette::Disabled, role, QColor(112, 112, 112));
-    background->setPalette(panelPalette);
+    background->setFillColor(TSTheme::windowColor());
     auto* backgroundLayout = new QVBoxLayout(background);
     backgroundLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(background, 1);

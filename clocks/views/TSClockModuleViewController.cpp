@@ -8,6 +8,7 @@
 #include "TSMainThread.h"
 #include "TSRowViews.h"
 #include "TSTableView.h"
+#include "TSTheme.h"
 #include "TSTimerScheduler.h"
 #include "TSUIColor.h"
 
@@ -150,7 +151,7 @@ QWidget* TSClockModuleViewController::makeContentView()
     m_footerView = new TSCGBackground;
     m_footerView->setObjectName(QStringLiteral("footerView"));
     m_footerView->setFixedHeight(30);
-    m_footerView->setFillColor(QColor::fromRgbF(0.8, 0.8, 0.8));
+    m_footerView->setFillColor(TSTheme::windowColor());
     m_footerView->setStrokeColor(QColor::fromRgbF(0.3, 0.3, 0.3, 0.75));
     m_footerView->setBorderType(TSCGBackground::BorderTop);
     auto* footer = new QHBoxLayout(m_footerView);

@@ -102,6 +102,7 @@ TSClockTableCellView::TSClockTableCellView(QWidget* parent) : QWidget(parent)
     m_overrunColorWell = new TSColorWell(m_detailRow);
     m_overrunColorWell->setObjectName(QStringLiteral("overrunColorWell"));
     m_overrunColorWell->setFixedSize(28, 18);
+    m_overrunColorWell->setToolTip(tr("The clock's colour once it runs over"));
     m_overrunColorWell->setColor(QColor::fromRgbF(0.84, 0.2, 0.2));
     detail->addWidget(m_durationDescriptionField);
     detail->addWidget(m_durationField);

@@ -34,6 +34,7 @@
 #include "TSTemplateController.h"
 #include "TSTemplatePath.h"
 #include "TSTextElement.h"
+#include "TSTheme.h"
 #include "TSToken.h"
 #include "TSToolView.h"
 #include "TSTransition.h"
@@ -1378,10 +1379,10 @@ void TSAnnouncementController::setupUI()
     if (QWidget* v = view())
         v->setToolTip(moduleToolTip());
     createTokenArrays();
-    m_formContainer->setFillColor(QColor::fromRgbF(0.9, 0.9, 0.9));
+    m_formContainer->setFillColor(TSTheme::windowColor());
     m_editorBanner->setBackgroundGradientWithColors({QColor::fromRgbF(0.3, 0.6, 0.4), QColor::fromRgbF(0.6, 0.8, 0.6)});
     if (auto* footer = m_content->findChild<TSCGBackground*>(QStringLiteral("footerView"))) {
-        footer->setFillColor(QColor::fromRgbF(0.8, 0.8, 0.8));
+        footer->setFillColor(TSTheme::windowColor());
         footer->setStrokeColor(QColor::fromRgbF(0.3, 0.3, 0.3, 0.75));
         footer->setBorderType(4);
     }

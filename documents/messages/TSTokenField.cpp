@@ -32,8 +32,12 @@ TSTokenField::TSTokenField(QWidget* parent) : QWidget(parent)
 {
     setAcceptDrops(true);
     setAutoFillBackground(true);
+    // A light field whatever the theme: its editor and plain text read black on white.
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::WindowText, Qt::black);
+    p.setColor(QPalette::Text, Qt::black);
     setPalette(p);
     setFocusPolicy(Qt::StrongFocus);
     m_editor = new QLineEdit(this);

@@ -211,7 +211,8 @@ TEST_F(CustomEditorTest, TheTeamEditorAddsControlsThatClosingBuildsIntoThePanels
         QStringLiteral("configurationDidChangeNotification"), nullptr, [&](const TSNotification&) { ++announced; });
     QAction* single = paletteItem(teams, 0);
     ASSERT_TRUE(single);
-    EXPECT_TRUE(single->text().isEmpty());
+    EXPECT_FALSE(single->text().isEmpty()) << "the palette names each control";
+    EXPECT_EQ(single->text(), single->toolTip());
     EXPECT_FALSE(single->icon().isNull()) << "the palette shows a picture of the panel";
     single->trigger();
     settle();

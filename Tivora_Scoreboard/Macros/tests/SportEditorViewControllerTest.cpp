@@ -76,7 +76,7 @@ TEST_F(SportEditorViewControllerTest, LoadingSelectsARowAndShowsTheSettingsPane)
     EXPECT_EQ(editor.lastSelection(), SettingsEditorType::Settings);
     SettingsViewController* settings = editor.settingsEditorController();
     EXPECT_EQ(editor.currentPropertyView(), settings->view());
-    EXPECT_EQ(settings->view()->parentWidget(), view);
+    EXPECT_TRUE(view->isAncestorOf(settings->view()));
     EXPECT_EQ(settings->dataSource(), &source);
     EXPECT_EQ(settings->representedObject(), cue);
     EXPECT_EQ(source.saves, 1);

@@ -15,6 +15,7 @@
 #include "TSSportsMacro.h"
 #include "TSTeam.h"
 #include "TSTextElement.h"
+#include "TSTheme.h"
 #include "TSView.h"
 
 namespace {
@@ -142,7 +143,7 @@ void BaseballSportViewController::layoutPanels()
     tint(m_inningViewController->view(), green);
     tint(batting->view(), green);
     tint(m_hitsViewController->view(), green);
-    tint(m_errorViewController->view(), QColor(Qt::darkGray));
+    tint(m_errorViewController->view(), TSTheme::panelColor());
     auto* grid = new QGridLayout(control);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setSpacing(2);

@@ -151,6 +151,7 @@ void InningsViewController::updateInningFields()
         field->setText(r < 0 ? QStringLiteral(" ") : QString::number(r));
         QPalette palette = field->palette();
         palette.setColor(QPalette::Base, m_isAtBat && inning == current ? QColor(255, 149, 0) : QColor(Qt::white));
+        palette.setColor(QPalette::Text, Qt::black); // on the light field, whatever the theme
         field->setPalette(palette);
     }
 }

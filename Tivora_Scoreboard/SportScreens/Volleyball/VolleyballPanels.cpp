@@ -10,6 +10,7 @@
 #include "NumberDisplayController.h"
 #include "TSLocalizedString.h"
 #include "TSSportsTabView.h"
+#include "TSTheme.h"
 #include "TSView.h"
 
 namespace {
@@ -98,8 +99,8 @@ QWidget* VolleyballAuxViewController::loadView()
 {
     auto* root = new TSView;
     root->setObjectName(QStringLiteral("VolleyballAuxViewController"));
-    root->setColorOne(QColor::fromRgbF(0.7f, 0.7f, 0.7f));
-    root->setColorTwo(QColor::fromRgbF(0.5f, 0.5f, 0.5f));
+    root->setColorOne(TSTheme::panelColor());
+    root->setColorTwo(TSTheme::panelShadeColor());
     root->setBorderColor(Qt::lightGray);
     auto* column = new QVBoxLayout(root);
     column->setContentsMargins(20, 8, 20, 20);

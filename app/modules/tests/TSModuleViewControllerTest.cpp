@@ -100,6 +100,29 @@ TEST(TSModuleViewController, AttachedDetachedAndDocked)
 
 #include "TSModuleViewControllerTest.moc"
 
+// Closed with its own button and shown again, the attached module is the same
+// view in a new sheet (the old one went without taking the view along).
+TEST(TSModuleViewController, ClosedWithItsButtonItAttachesAgain)
+{
+    TSUserDefaults::standardUserDefaults().setPersistentDomain({});
+    QWidget area;
+    area.resize(800, 600);
+    area.show();
+    Host host(&area);
+    ClockModule module(&host, QStringLiteral("TSClockController"));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        module.showModule();
+        ASSERT_TRUE(module.isOpen());
+        ASSERT_TRUE(module.sheetModuleWindow());
+        EXPECT_TRUE(module.sheetModuleWindow()->isVisible());
+        ASSERT_TRUE(module.closeButton());
+        EXPECT_TRUE(module.sheetModuleWindow()->isAncestorOf(module.closeButton()));
+        module.closeButton()->click();
+        EXPECT_FALSE(module.isOpen());
+    }
+}
+
 // The attached sheet is the module's own sheet window: a 10-point drag in its
 // resize corner widens it by 15 and keeps it centred on the main window.
 TEST(TSModuleViewController, SheetResizesFromItsCorner)

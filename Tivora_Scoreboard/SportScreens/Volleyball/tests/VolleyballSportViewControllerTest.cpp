@@ -18,6 +18,7 @@
 #include "SportsDocumentCue.h"
 #include "TSSportsTabView.h"
 #include "TSTestSupport.h"
+#include "TSTheme.h"
 #include "TSUserDefaults.h"
 #include "TSVolleyballScoreCard.h"
 #include "TSXMLDocument.h"
@@ -121,7 +122,7 @@ TEST_F(VolleyballScreenTest, TheSetsPanelCopiesAndCounts)
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return sets->setField(0, 2)->text() == QLatin1String("5"); }, 2000));
     EXPECT_TRUE(sets->setButton(2)->isChecked());
     EXPECT_EQ(sets->setField(0, 1)->palette().color(QPalette::Text), QColor(255, 149, 0));
-    EXPECT_EQ(sets->setField(0, 2)->palette().color(QPalette::Text), QColor(Qt::darkGray));
+    EXPECT_EQ(sets->setField(0, 2)->palette().color(QPalette::Text), TSTheme::textColor());
     QLineEdit* field = sets->setField(1, 4);
     field->setText(QStringLiteral("7"));
     emit field->returnPressed();

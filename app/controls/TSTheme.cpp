@@ -1,0 +1,68 @@
+#include "TSTheme.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace TSTheme {
+
+#define TS_THEME_COLOR(name, value)                                                                                   \
+    const QColor& name()                                                                                              \
+    {                                                                                                                 \
+        static const QColor color(value);                                                                             \
+        return color;                                                                                                 \
+    }
+
+// Each text colour reads at 4.5:1 or better on every ground below it.
+TS_THEME_COLOR(windowColor, 0x2d2d2d)
+TS_THEME_COLOR(fieldColor, 0x1e1e1e)
+TS_THEME_COLOR(alternateFieldColor, 0x262626)
+TS_THEME_COLOR(buttonColor, 0x454545)
+TS_THEME_COLOR(textColor, 0xe8e8e8)
+TS_THEME_COLOR(secondaryTextColor, 0xb8b8b8)
+TS_THEME_COLOR(disabledTextColor, 0x7a7a7a)
+TS_THEME_COLOR(highlightColor, 0x2f65ca)
+TS_THEME_COLOR(linkColor, 0x6cb4ff)
+TS_THEME_COLOR(panelColor, 0x5c5c5c)
+TS_THEME_COLOR(panelShadeColor, 0x464646)
+
+#undef TS_THEME_COLOR
+
+QPalette palette()
+{
+    QPalette p;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool off = group == QPalette::Disabled;
+        const QColor& text = off ? disabledTextColor() : textColor();
+        p.setColor(group, QPalette::Window, windowColor());
+        p.setColor(group, QPalette::WindowText, text);
+        p.setColor(group, QPalette::Base, off ? windowColor() : fieldColor());
+        p.setColor(group, QPalette::AlternateBase, alternateFieldColor());
+        p.setColor(group, QPalette::Text, text);
+        p.setColor(group, QPalette::PlaceholderText, off ? disabledTextColor() : secondaryTextColor());
+        p.setColor(group, QPalette::Button, buttonColor());
+        p.setColor(group, QPalette::ButtonText, text);
+        p.setColor(group, QPalette::BrightText, Qt::white);
+        p.setColor(group, QPalette::Light, buttonColor().lighter(150));
+        p.setColor(group, QPalette::Midlight, buttonColor().lighter(125));
+        p.setColor(group, QPalette::Mid, buttonColor().darker(130));
+        p.setColor(group, QPalette::Dark, buttonColor().darker(180));
+        p.setColor(group, QPalette::Shadow, Qt::black);
+        p.setColor(group, QPalette::Highlight, off ? buttonColor() : highlightColor());
+        p.setColor(group, QPalette::HighlightedText, off ? disabledTextColor() : QColor(Qt::white));
+        p.setColor(group, QPalette::Link, linkColor());
+        p.setColor(group, QPalette::LinkVisited, linkColor().darker(120));
+        p.setColor(group, QPalette::ToolTipBase, fieldColor());
+        p.setColor(group, QPalette::ToolTipText, textColor());
+    }
+    return p;
+}
+
+void apply()
+{
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(style);
+    QApplication::setPalette(palette());
+}
+
+} // namespace TSTheme

@@ -1,0 +1,454 @@
+// Every view a user reaches from the main window, for every sport, at the
+// default size (1280x800) and at 1920x1080, on the program's own
+// controllers and engine: each is checked for what a reader cannot read,
+// and with TS_GALLERY_DIR set its picture goes into that folder with an
+// index naming it by the path a user takes (scripts/gallery).
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextStream>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "PlayerWindowController.h"
+#include "SportViewController.h"
+#include "TSAppMenuTestSupport.h"
+#include "TSAppTestSupport.h"
+#include "TSGallery.h"
+#include "TSTestSupport.h"
+#include "TSWalkSupport.h"
+#include "TivWindow.h"
+
+#ifndef TS_GALLERY_KNOWN
+#define TS_GALLERY_KNOWN ""
+#endif
+
+namespace {
+
+using TSLegibility::Finding;
+
+// The menu of the menu bar that holds the item, opened and closed again as a user looks into it before
+// choosing: the menu checks its items as it opens.
+void revealMenuOf(QAction* item, QWidget* window)
+{
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+        for (QAction* top : bar->actions())
+            if (QMenu* menu = top->menu(); menu && menu->actions().contains(item)) {
+                menu->popup(bar->mapToGlobal(bar->actionGeometry(top).bottomLeft()));
+                menu->close();
+                return;
+            }
+}
+
+QMenu* menuNamed(QWidget* window, const QString& title)
+{
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+        for (QAction* top : bar->actions())
+            if (top->menu() && TSGallery::title(top->text()) == title)
+                return top->menu();
+    return nullptr;
+}
+
+// Items that leave the screen, end the program, open the browser or only
+// act on the output: no view of their own.
+bool opensNoView(const QString& name)
+{
+    static const QSet<QString> names = {
+        QStringLiteral("quitApplication"), QStringLiteral("showSportsSelector"), QStringLiteral("newScoreboard"),
+        QStringLiteral("openScoreboard"), QStringLiteral("duplicateScoreboard"), QStringLiteral("emptyCache"),
+        QStringLiteral("newGame"), QStringLiteral("toggleToolbarShown"), QStringLiteral("whereIsYorlsMouse"),
+        QStringLiteral("openSettingsEditor"), QStringLiteral("openPlayers")};
+    return names.contains(name);
+}
+
+// Findings looked at and left for now, one "kind<TAB>widget" a line.
+QSet<QString> knownFindings()
+{
+    QSet<QString> known;
+    QFile file(QStringLiteral(TS_GALLERY_KNOWN));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return known;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#')))
+            known.insert(line.trimmed());
+    }
+    return known;
+}
+
+} // namespace
+
+class TSGalleryTest : public TSWalkTest {
+protected:
+    void walkSport(TSGallery& gallery, TSAppDelegate& delegate, const QStringList& sport)
+    {
+        QWidget* main = delegate.window();
+        main->resize(gallery.screen());
+        TSTestSupport::processEventsFor(20);
+        gallery.capture(sport, main);
+        QWidget* view = delegate.sportViewController()->view();
+        if (auto* settings = view->findChild<QPushButton*>(QStringLiteral("editSettingsButton"))) {
+            gallery.open(sport + QStringList{TSGallery::title(settings->text())}, settings, false);
+            addACustomControl(gallery, sport + QStringList{TSGallery::title(settings->text())}, view);
+            if (settings->isChecked())
+                settings->click();
+        }
+        if (auto* layout = view->findChild<QPushButton*>(QStringLiteral("slideSelectorButton")); layout && layout->isVisible())
+            gallery.open(sport + QStringList{QStringLiteral("Layout")}, layout);
+        if (QAction* players = delegate.action(QStringLiteral("openPlayers"))) {
+            // The item opens the players module, or closes it when it is open already.
+            PlayerWindowController* module = delegate.sportViewController()->playerWindowController();
+            revealMenuOf(players, main);
+            if (module->isOpen())
+                players->trigger();
+            revealMenuOf(players, main);
+            gallery.open(sport + QStringList{QStringLiteral("Players")}, players, main);
+        }
+        TSTestSupport::processEventsFor(5);
+    }
+
+    static QList<QAbstractItemView*> shownLists(QWidget* window)
+    {
+        QList<QAbstractItemView*> out;
+        for (QAbstractItemView* list : window->findChildren<QAbstractItemView*>())
+            if (list->isVisible() && list->contextMenuPolicy() != Qt::NoContextMenu &&
+                !list->visibleRegion().isEmpty())
+                out.append(list);
+        return out;
+    }
+
+    // The context menu of each list that came with the view, opened by a right click on its first row (or its
+    // empty space), as "… ▸ Context Menu".
+    void walkContextMenus(TSGallery& gallery, const QStringList& path, QWidget* window, const QList<QAbstractItemView*>& before)
+    {
+        int n = 0;
+        for (QAbstractItemView* list : shownLists(window)) {
+            if (!before.contains(list) && !m_listOwners.contains(list))
+                m_listOwners.insert(list, path);
+            if (m_listOwners.value(list) != path)
+                continue;
+            const QModelIndex first = list->model() ? list->model()->index(0, 0, list->rootIndex()) : QModelIndex();
+            const QRect row = first.isValid() ? list->visualRect(first) : QRect();
+            const QPoint at = row.isValid() && !row.isEmpty() ? row.center() : QPoint(list->viewport()->width() / 2, 8);
+            QStringList menuPath = path + QStringList{QStringLiteral("Context Menu")};
+            if (++n > 1)
+                menuPath.last() += QStringLiteral(" %1").arg(n);
+            gallery.openContextMenu(menuPath, list->viewport(), at);
+        }
+    }
+
+    // The custom sport's team controls with a control added from the palette, as the user adds one.
+    void addACustomControl(TSGallery& gallery, const QStringList& settingsPath, QWidget* view)
+    {
+        auto* list = view->findChild<QAbstractItemView*>(QStringLiteral("sourceTableView"));
+        if (!list || !list->model())
+            return;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            if (TSGallery::title(index.data().toString()) != QLatin1String("Custom Controls"))
+                continue;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+            TSTestSupport::processEventsFor(10);
+            QToolButton* add = nullptr;
+            for (QToolButton* button : view->findChildren<QToolButton*>(QStringLiteral("pullDownMenuButton")))
+                if (button->isVisible() && button->menu())
+                    add = button;
+            if (!add)
+                return;
+            for (QAction* item : add->menu()->actions())
+                if (item->isVisible() && item->isEnabled() && !item->text().isEmpty()) {
+                    item->trigger();
+                    TSTestSupport::processEventsFor(20);
+                    gallery.capture(settingsPath + QStringList{QStringLiteral("Custom Controls"), QStringLiteral("Team Controls"),
+                                                                QStringLiteral("Add"), TSGallery::title(item->text())},
+                                    view->window());
+                    break;
+                }
+            return;
+        }
+    }
+
+    // The menu's items that open a view, each as a user chooses it.
+    void walkMenu(TSGallery& gallery, TSAppDelegate& delegate, const QString& title)
+    {
+        QWidget* main = delegate.window();
+        QMenu* menu = menuNamed(main, title);
+        ASSERT_TRUE(menu) << title.toStdString();
+        gallery.openMenu({title}, menu, main->findChild<QMenuBar*>());
+        for (QAction* action : menu->actions()) {
+            revealMenuOf(action, main);
+            if (action->isSeparator() || action->menu() || !action->isEnabled() || opensNoView(action->objectName()))
+                continue;
+            const QStringList path{title, TSGallery::title(action->text())};
+            const bool toggles = action->objectName().startsWith(QLatin1String("toggle"));
+            // The Window menu's modules show in the main window; the others open windows of their own.
+            QWidget* fallback = title == QLatin1String("Window") ? main : nullptr;
+            const qsizetype shots = gallery.shots().size();
+            const QList<QAbstractItemView*> lists = shownLists(main);
+            gallery.open(path, action, fallback);
+            if (fallback && gallery.shots().size() > shots)
+                walkContextMenus(gallery, path, main, lists);
+            // A module floating in the main window is closed with its own button, as the user would.
+            for (QWidget* module : main->findChildren<QWidget*>(QStringLiteral("AttachedModuleWindow")))
+                if (module->isVisible())
+                    if (auto* close = module->findChild<QPushButton*>(QStringLiteral("closeButton")); close && close->isVisible())
+                        close->click();
+            if (toggles && action->isEnabled()) {
+                // What was shown is now hidden: shown again, it makes the picture.
+                if (gallery.shots().size() == shots)
+                    gallery.open(path, action, fallback, false);
+                else
+                    action->trigger(); // back as it was
+            }
+            // The output window is the engine's: its picture is the frame it shows.
+            if (gallery.shots().size() == shots && action->objectName() == QLatin1String("toggleOutputWindow")) {
+                action->trigger();
+                waitForFirstFrame();
+                gallery.picture(path, TSRendererHelper::instance()->frameImage());
+                action->trigger();
+            }
+            TSTestSupport::processEventsFor(5);
+        }
+    }
+
+    // The buttons of a window that open another view ("…" in their title).
+    void walkOpeners(TSGallery& gallery, const QStringList& path, QWidget* window)
+    {
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            if (button->isVisible() && button->isEnabled() && button->text().endsWith(QChar(0x2026)))
+                gallery.open(path + QStringList{TSGallery::title(button->text())}, button);
+    }
+
+    void walk(TSGallery& gallery, TSAppDelegate& delegate)
+    {
+        delegate.action(QStringLiteral("showSportsSelector"))->trigger();
+        TSTestSupport::processEventsFor(10);
+        ASSERT_TRUE(delegate.sportSelectorWindow());
+        gallery.capture({QStringLiteral("File"), QStringLiteral("Choose Sport")}, delegate.sportSelectorWindow());
+        QList<QPair<QString, QString>> sports;
+        for (QPushButton* button : delegate.sportSelectorWindow()->findChildren<QPushButton*>())
+            if (button->objectName().endsWith(QLatin1String("Button")) && button->isEnabled()) {
+                QString name = TSGallery::title(button->text());
+                if (name.isEmpty())
+                    name = TSGallery::title(button->toolTip());
+                if (name.isEmpty())
+                    name = button->objectName().chopped(6);
+                // Files are named by the sport's own name ("sport-australianfootball-…").
+                gallery.setFileNameStep(name, button->objectName().chopped(6));
+                sports.append({button->objectName(), name});
+            }
+        EXPECT_GE(sports.size(), 10);
+        for (const auto& [object, name] : sports) {
+            SCOPED_TRACE(name.toStdString());
+            auto* button = delegate.sportSelectorWindow()->findChild<QPushButton*>(object);
+            ASSERT_TRUE(button);
+            button->click();
+            TSTestSupport::processEventsFor(10);
+            ASSERT_TRUE(delegate.sportViewController());
+            walkSport(gallery, delegate, {QStringLiteral("Sport"), name});
+            if (object != sports.last().first)
+                delegate.action(QStringLiteral("showSportsSelector"))->trigger();
+        }
+        // The lists the main window shows from the start, named by their pane.
+        const QList<std::pair<const char*, QStringList>> panes = {
+            {"TivAudioBin", {QStringLiteral("Window"), QStringLiteral("Audio Bin")}},
+            {"libraryContentSuperView", {QStringLiteral("Cue Sheet")}}};
+        for (QAbstractItemView* list : shownLists(delegate.window()))
+            for (const auto& [pane, path] : panes)
+                for (QWidget* p = list; p; p = p->parentWidget())
+                    if (p->objectName() == QLatin1String(pane) && !m_listOwners.contains(list))
+                        m_listOwners.insert(list, path);
+        walkContextMenus(gallery, {QStringLiteral("Cue Sheet")}, delegate.window(), {});
+        // The program's windows, from the last sport's screen.
+        for (const QString& menu : {QStringLiteral("Window"), QStringLiteral("Output"), QStringLiteral("File")})
+            walkMenu(gallery, delegate, menu);
+        QWidget* main = delegate.window();
+        gallery.open({QStringLiteral("Tivora Scoreboard"), QStringLiteral("Preferences")},
+                     delegate.action(QStringLiteral("openPrefs")), main);
+        // About, and what its buttons open.
+        QList<QWidget*> before;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                before.append(top);
+        const QStringList about{QStringLiteral("Tivora Scoreboard"), QStringLiteral("About")};
+        gallery.open(about, delegate.action(QStringLiteral("showAboutWindow")), main, false);
+        gallery.setSettleTime(400); // the window grows to show what its buttons open
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (!before.contains(top) && top->isVisible()) {
+                for (QPushButton* button : top->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+                    if (button->isVisible() && button->isEnabled() && !button->text().isEmpty())
+                        gallery.open(about + QStringList{TSGallery::title(button->text())}, button);
+                top->close();
+            }
+        gallery.setSettleTime(40);
+        walkOpeners(gallery, {QStringLiteral("Sport"), sports.last().second}, main);
+    }
+
+    QHash<QAbstractItemView*, QStringList> m_listOwners; // the view each list came with
+};
+
+TEST_F(TSGalleryTest, EveryViewIsLegibleAtBothSizes)
+{
+    const QString folder = qEnvironmentVariable("TS_GALLERY_DIR");
+    TSURLCatcher browser;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+
+    QList<TSGallery::Shot> shots;
+    QList<TSGallery::Seen> findings;
+    QElapsedTimer timer;
+    timer.start();
+    qint64 pictures = 0;
+    for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
+        TSGallery gallery(folder, size);
+        walk(gallery, delegate);
+        shots += gallery.shots();
+        pictures += gallery.picturesTime();
+        for (const TSGallery::Seen& seen : gallery.findings()) {
+            auto same = std::find_if(findings.begin(), findings.end(), [&](const TSGallery::Seen& s) {
+                return s.finding.kind == seen.finding.kind && s.finding.widget == seen.finding.widget;
+            });
+            if (same == findings.end())
+                findings.append(seen);
+            else
+                same->sizes += seen.sizes;
+        }
+    }
+    if (!folder.isEmpty())
+        TSGallery::writeIndex(folder, shots);
+    std::printf("gallery: %lld views in %lld ms (%lld ms of it pictures)\n", static_cast<long long>(shots.size()),
+                static_cast<long long>(timer.elapsed()), static_cast<long long>(pictures));
+
+    // Every window of the Window and Output menus, every tab of Preferences and of the sport Settings.
+    QSet<QString> paths;
+    for (const TSGallery::Shot& shot : shots)
+        paths.insert(shot.path);
+    for (const QString& expected : {QStringLiteral("Window \u25B8 Clocks"), QStringLiteral("Window \u25B8 Media Bin"),
+                                    QStringLiteral("Output \u25B8 Output Window"), QStringLiteral("Sport \u25B8 Basketball \u25B8 Settings")})
+        EXPECT_TRUE(paths.contains(expected)) << expected.toStdString();
+
+    const QSet<QString> known = knownFindings();
+    QStringList report;
+    for (const TSGallery::Seen& seen : findings) {
+        const QString key = seen.finding.kind + QLatin1Char('\t') + seen.finding.widget;
+        const QString line = QStringLiteral("%1 [%2] %3: %4 (%5)")
+                                 .arg(seen.path, seen.finding.kind, seen.finding.widget, seen.finding.detail,
+                                      seen.sizes.join(QLatin1Char(' ')));
+        if (!known.contains(key))
+            report.append(line);
+        else if (!folder.isEmpty())
+            std::printf("known: %s\n", qPrintable(line));
+    }
+    EXPECT_TRUE(report.isEmpty()) << report.size() << " findings:\n" << report.join(QLatin1Char('\n')).toStdString();
+    delegate.applicationWillTerminate();
+}
+
+// The checks themselves: each kind of fault, made on purpose in a small view, is found.
+TEST(TSLegibilityChecks, EachFaultMadeOnPurposeIsFound)
+{
+    EXPECT_NEAR(TSLegibility::contrastRatio(Qt::black, Qt::white), 21.0, 0.01);
+    EXPECT_NEAR(TSLegibility::contrastRatio(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01);
+
+    struct Row {
+        const char* name;
+        const char* kind;
+        std::function<void(QWidget*)> make;
+    };
+    const Row rows[] = {
+        {"a clipped label", "clipped",
+         [](QWidget* w) {
+             auto* box = new QWidget(w);
+             box->setObjectName(QStringLiteral("box"));
+             auto* layout = new QHBoxLayout(box);
+             auto* label = new QLabel(QStringLiteral("A label far too long for its box"), box);
+             label->setObjectName(QStringLiteral("squeezed"));
+             layout->addWidget(label);
+             box->setGeometry(0, 0, 60, 30);
+         }},
+        {"a label cut at its edge", "cut",
+         [](QWidget* w) {
+             auto* label = new QLabel(QStringLiteral("A label wider than its place"), w);
+             label->setObjectName(QStringLiteral("squeezed"));
+             label->setGeometry(0, 0, 40, 20);
+         }},
+        {"two overlapping buttons", "overlap",
+         [](QWidget* w) {
+             auto* a = new QPushButton(QStringLiteral("One"), w);
+             a->setGeometry(0, 0, 80, 24);
+             auto* b = new QPushButton(QStringLiteral("Two"), w);
+             b->setObjectName(QStringLiteral("squeezed"));
+             b->setGeometry(40, 10, 80, 24);
+         }},
+        {"grey text on grey", "contrast",
+         [](QWidget* w) {
+             auto* label = new QLabel(QStringLiteral("Faint"), w);
+             label->setObjectName(QStringLiteral("squeezed"));
+             QPalette p = label->palette();
+             p.setColor(QPalette::WindowText, w->palette().color(QPalette::Window).darker(115));
+             label->setPalette(p);
+             label->setGeometry(0, 0, 100, 24);
+         }},
+        {"a button with neither text nor icon", "unlabelled",
+         [](QWidget* w) {
+             auto* button = new QToolButton(w);
+             button->setObjectName(QStringLiteral("squeezed"));
+             button->setGeometry(0, 0, 24, 24);
+         }},
+        {"a tab without a title", "unlabelled",
+         [](QWidget* w) {
+             auto* tabs = new QTabWidget(w);
+             tabs->setObjectName(QStringLiteral("squeezed"));
+             tabs->addTab(new QWidget, QString());
+             tabs->setGeometry(0, 0, 200, 100);
+         }},
+        {"a pane too short for its content", "no-scroll",
+         [](QWidget* w) {
+             auto* pane = new QWidget(w);
+             pane->setObjectName(QStringLiteral("squeezed"));
+             auto* inner = new QWidget(pane);
+             inner->setGeometry(0, 0, 100, 300);
+             pane->setGeometry(0, 0, 100, 100);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget window;
+        window.setObjectName(QStringLiteral("testView"));
+        window.resize(400, 300);
+        row.make(&window);
+        window.show();
+        TSTestSupport::processEventsFor(5);
+        const QList<Finding> found = TSLegibility::check(&window);
+        const bool hit = std::any_of(found.begin(), found.end(), [&](const Finding& f) {
+            return f.kind == QLatin1String(row.kind) && f.widget.contains(QLatin1String("squeezed"));
+        });
+        EXPECT_TRUE(hit) << row.name;
+    }
+    // And a well-made view has none.
+    QWidget good;
+    auto* layout = new QVBoxLayout(&good);
+    layout->addWidget(new QLabel(QStringLiteral("Name")));
+    layout->addWidget(new QPushButton(QStringLiteral("Save")));
+    auto* group = new QGroupBox(QStringLiteral("Clock"));
+    new QVBoxLayout(group);
+    group->layout()->addWidget(new QLabel(QStringLiteral("Period length")));
+    layout->addWidget(group);
+    good.show();
+    TSTestSupport::processEventsFor(5);
+    const QList<Finding> none = TSLegibility::check(&good);
+    for (const Finding& f : none)
+        ADD_FAILURE() << f.kind.toStdString() << " " << f.widget.toStdString() << ": " << f.detail.toStdString();
+}
