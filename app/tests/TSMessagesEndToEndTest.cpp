@@ -110,7 +110,10 @@ TEST_F(TSMessagesEndToEndTest, WindowMessagesSendsHidesAndAnswersTheWebRemote)
         TSUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("TivAppSupport")));
     EXPECT_TRUE(QFileInfo::exists(support + QStringLiteral("/Messages.xml")));
 
-    // The engine's empty props layer, then "GO" typed into the Message row and sent.
+    // The engine's empty props layer (over the sport's scoreboard, which the
+    // screen puts up a moment after it opens), then "GO" typed into the
+    // Message row and sent.
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.sportViewController()->isScoreboardLive(); }, 10000));
     QImage blank;
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !(blank = renderedFrame()).isNull(); }, 10000));
     const QRect textRect(160, 140, 1600, 800); // the default template's text element
