@@ -180,6 +180,9 @@ public:
     // not owned), `display`, `frameRate` of the base, and ----
     // Smaller queues for a low-priority player (thumbnails).
     int smallQueues = 0;
+    // 0 converts every frame in its own pass even where the object's draw
+    // could convert it (the tests compare the two).
+    int allowDirectDraw = 1;
 
     // ---- the pixel-format table ----
     // 1 for the formats the GPU converts from planes (sets the description below).
@@ -244,7 +247,9 @@ private:
     void InitTransferTex(int width, int height);
     void InitConversionFBO(int width, int height);
     void BuildConversionPrograms();
-    void UploadFrame(_inputFrame* frame);
+    void UploadFrame(_inputFrame* frame, bool upload = true);
+    bool drawsDirect(double time) const;
+    void setDirect(bool on);
     void DrawConversion(unsigned program, int vScaleLocation, int hScaleLocation);
     int ReleaseGLResources();
     void FreeFrameMemory();
@@ -392,6 +397,13 @@ private:
     unsigned convVao = unsigned(-1), convVbo = unsigned(-1);
     mx_matrix convMatrix{};
     unsigned progressiveProgram = 0, evenFieldProgram = 0, oddFieldProgram = 0;
+    // The planes drawn straight onto the frame by the object's own draw,
+    // converted on the way (progressive planar video, shown still, no
+    // effects): no conversion pass, no intermediate target.
+    unsigned directProgram = 0;
+    unsigned directSampler = 0;
+    int directVScale = -1, directHScale = -1;
+    int drawingDirect = 0;
     int evenVScale = -1, oddVScale = -1, evenHScale = -1, oddHScale = -1;
     float hueCos = 1, hueSin = 0, saturation = 1, contrast = 1, brightness = 0;
     int adjustChanged[2] = {0, 0};

@@ -18,6 +18,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -358,6 +359,21 @@ void mxAVPlayer::BuildConversionPrograms()
             name = hasAlpha ? "RGBIn" : "YUV2RGB709";
         progressiveProgram = load(name);
         setUp(progressiveProgram, &evenVScale, &evenHScale);
+        if (planar) {
+            char direct[64];
+            std::snprintf(direct, sizeof(direct), "%sDirect", name);
+            directProgram = load(direct);
+            setUp(directProgram, &directVScale, &directHScale);
+            if (directProgram && !directSampler) {
+                // Luma and alpha filtered as the converted target was; chroma
+                // keeps the planes' own nearest filter, as the conversion read it.
+                glGenSamplers(1, &directSampler);
+                glSamplerParameteri(directSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glSamplerParameteri(directSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glSamplerParameteri(directSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glSamplerParameteri(directSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            }
+        }
     } else {
         const char* odd = planar ? oddPlanar[planarKind & 3] : "DeinterlaceOdd";
         const char* even = planar ? evenPlanar[planarKind & 3] : "DeinterlaceEven";
@@ -369,7 +385,7 @@ void mxAVPlayer::BuildConversionPrograms()
     glUseProgram(0);
 }
 
-void mxAVPlayer::UploadFrame(_inputFrame* f)
+void mxAVPlayer::UploadFrame(_inputFrame* f, bool upload)
 {
     if (f->isPlanar) {
         _planarBuf* p = f->planar;
@@ -382,7 +398,7 @@ void mxAVPlayer::UploadFrame(_inputFrame* f)
         for (int i = 0; i < p->planeCount; ++i) {
             glActiveTexture(GL_TEXTURE0 + GLenum(i));
             glBindTexture(MX_GL_TEXTURE_TARGET, p->textures[i]);
-            if (p->uploadState == 0 && p->planes[i])
+            if (upload && p->uploadState == 0 && p->planes[i])
                 glTexSubImage2D(MX_GL_TEXTURE_TARGET, 0, 0, 0, p->texWidths[i], p->rows[i], pf.format, pf.type,
                                 p->planes[i]);
         }
@@ -486,6 +502,13 @@ int mxAVPlayer::ReleaseGLResources()
             conversionFramebuffer = 0;
         }
     }
+    if (directSampler) {
+        glDeleteSamplers(1, &directSampler);
+        directSampler = 0;
+    }
+    if (drawingDirect && program == directProgram)
+        program = defaultProgram;
+    drawingDirect = 0;
     texture = 0;
     return 0;
 }
@@ -815,6 +838,48 @@ void mxAVPlayer::Render(double t, int v)
         InitConversionFBO(frames[0].width, frames[0].height);
         BuildConversionPrograms();
     }
+    mxLock hold(fxLock);
+    const bool direct = drawsDirect(t);
+    if (direct != (drawingDirect != 0)) {
+        setDirect(direct);
+        // Back to the conversion pass: both targets are stale, so the frame
+        // on screen goes into both at once.
+        if (!direct && !frame)
+            frame = currentFrame;
+    }
+    if (direct) {
+        _inputFrame* shown = frame ? frame : currentFrame;
+        if (!shown || !shown->planar)
+            return;
+        UploadFrame(shown, frame != nullptr);
+        currentFrame = shown;
+        texture = shown->planar ? shown->planar->textures[0] : 0;
+        if (transState == 5 && t >= outStart && client && outDuration > 0) {
+            const double g = (outEnd - t) / outDuration * level;
+            client->SetLevel(float(g < 0 ? 0 : g));
+        }
+        if (texture == 0 || texture == uint32_t(-1))
+            return;
+        const int planes = shown->planar->planeCount;
+        glBindSampler(0, directSampler);
+        if (planes > 3)
+            glBindSampler(3, directSampler);
+        // An opaque picture fully shown replaces what is under it.
+        const bool opaque = !hasAlpha && alpha >= 1.0f;
+        if (opaque)
+            glDisable(GL_BLEND);
+        mxTexObj::Render(t, v);
+        if (opaque)
+            glEnable(GL_BLEND);
+        glBindSampler(0, 0);
+        glBindSampler(3, 0);
+        for (int unit = planes - 1; unit >= 1; --unit) {
+            glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+            glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        return;
+    }
     if (frame) {
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
@@ -844,4 +909,27 @@ void mxAVPlayer::Render(double t, int v)
     if (texture == 0)
         return;
     mxTexObj::Render(t, v);
+}
+
+bool mxAVPlayer::drawsDirect(double t) const
+{
+    // The cut's still state only: transitions, effects, snapshots and A/B
+    // partners read the converted target.
+    return allowDirectDraw && directProgram && directSampler && fieldMode == 0 && frames && frames[0].isPlanar &&
+           effectCount == 0 && !fxBuffersWanted && snapshotFrames <= 0 && transState == 3 &&
+           !inTransition.motionEnabled && (pendingOut == 0 || pendingOut > t) && !partner && !pendingPartner &&
+           (program == defaultProgram || program == directProgram);
+}
+
+void mxAVPlayer::setDirect(bool on)
+{
+    drawingDirect = on ? 1 : 0;
+    if (on) {
+        program = directProgram;
+    } else {
+        if (program == directProgram)
+            program = defaultProgram;
+        texture = 0;
+    }
+    GetUniforms();
 }

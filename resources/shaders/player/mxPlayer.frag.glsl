@@ -2,7 +2,8 @@
 // the source: PLANAR (Y, Cb, Cr and optional ALPHA planes, 8 or BITS10), or
 // PACKED_RGB with ORDER (0 BGRA, 1 ARGB, 2 RGBA, 3 ABGR) from a planar slot,
 // or with PACKED_SLOT from a packed one. FIELD 1 or 2 shows the even or the
-// odd field of an interlaced frame, line-doubled.
+// odd field of an interlaced frame, line-doubled. DIRECT draws the frame
+// as the object itself, straight onto the composite, faded by baseAlpha.
 uniform sampler2D inputTex;
 uniform sampler2D inputTex0;
 uniform sampler2D inputTex1;
@@ -12,6 +13,9 @@ uniform float vScale;
 uniform float hScale;
 uniform int colourMatrix; // 0 BT.601, 1 BT.709
 uniform int fullRange;
+#if defined(DIRECT)
+uniform float baseAlpha;
+#endif
 in vec2 vTexCoord;
 out vec4 fragColor;
 
@@ -80,5 +84,8 @@ void main()
     vec4 rgba = t;
 #endif
     fragColor = vec4(rgba.rgb * rgba.a, rgba.a);
+#endif
+#if defined(DIRECT)
+    fragColor *= baseAlpha;
 #endif
 }
