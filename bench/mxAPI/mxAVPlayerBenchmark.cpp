@@ -46,31 +46,15 @@ void movieFrame(benchmark::State& state, const char* name, const char* codec)
         decoder.next();
         copy.frame();
     }
-    double engine = 0, decode = 0, copies = 0;
     long frames = 0, shown = 0;
-    for (auto _ : state) {
-        auto start = bench::Clock::now();
-        for (int i = 0; i < Block; ++i)
+    bench::takeTurns(
+        state, "engine_ms", Block, decoder, copy,
+        [&] {
             shown += movie.nextFrame() ? 1 : 0;
-        engine += bench::msSince(start);
-        // The player's decoder rests while the yardsticks run.
-        movie.waitQueueFull();
-        start = bench::Clock::now();
-        for (int i = 0; i < Block; ++i)
-            decoder.next();
-        decode += bench::msSince(start);
-        start = bench::Clock::now();
-        for (int i = 0; i < Block; ++i)
-            copy.frame();
-        copies += bench::msSince(start);
-        frames += Block;
-    }
-    const double n = double(std::max(frames, 1L));
-    state.counters["engine_ms"] = engine / n;
-    state.counters["decode_ms"] = decode / n;
-    state.counters["copy_ms"] = copies / n;
-    state.counters["ratio"] = (decode + 2 * copies) > 0 ? engine / (decode + 2 * copies) : 0;
-    state.counters["shown"] = double(shown) / n;
+            ++frames;
+        },
+        [&] { movie.waitQueueFull(); });
+    state.counters["shown"] = double(shown) / double(std::max(frames, 1L));
 }
 
 void realSpeed(benchmark::State& state, const char* name, const char* size, int w, int h)

@@ -15,11 +15,14 @@
 #include "mxTexObjRenderer.h"
 #include "mxTimer.h"
 
+#include <benchmark/benchmark.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -314,4 +317,37 @@ private:
     mxTCClock* clock = nullptr; // the player's
     double t = 0;
 };
+// Runs the engine's frames and the yardsticks in turns, `block` frames of
+// each per iteration: frame() one engine frame, then rest() (the player's
+// decoder rests while the yardsticks run), FFmpeg's decode alone and the
+// plain copy. Counters: `name` (engine ms per frame), decode_ms, copy_ms
+// and ratio = engine / (decode + two copies).
+template <typename Frame, typename Rest>
+void takeTurns(benchmark::State& state, const char* name, int block, DecodeAlone& decoder, CopyScene& copy,
+               Frame frame, Rest rest)
+{
+    double engine = 0, decode = 0, copies = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        for (int i = 0; i < block; ++i)
+            frame();
+        engine += msSince(start);
+        rest();
+        start = Clock::now();
+        for (int i = 0; i < block; ++i)
+            decoder.next();
+        decode += msSince(start);
+        start = Clock::now();
+        for (int i = 0; i < block; ++i)
+            copy.frame();
+        copies += msSince(start);
+        frames += block;
+    }
+    const double n = double(std::max(frames, 1L));
+    state.counters[name] = engine / n;
+    state.counters["decode_ms"] = decode / n;
+    state.counters["copy_ms"] = copies / n;
+    state.counters["ratio"] = (decode + 2 * copies) > 0 ? engine / (decode + 2 * copies) : 0;
+}
 } // namespace bench
