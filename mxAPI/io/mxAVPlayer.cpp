@@ -1198,8 +1198,7 @@ void mxAVPlayer::DecodeVideo()
         fieldMode = 2;
     else if (fieldOverride == 3)
         fieldMode = 3;
-    // No field programs for packed RGB.
-    if (hasAlpha || opaqueRGB)
+    if (hasAlpha)
         fieldMode = 0;
     AVFrame* frame = av_frame_alloc();
     const double timeBase = av_q2d(formatCtx->streams[videoStream]->time_base);

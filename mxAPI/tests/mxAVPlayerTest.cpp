@@ -14,10 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -594,10 +597,11 @@ protected:
         render.Render(0, 1);
     }
     // Shows the file's first frame full-surface and returns the centre pixel.
-    mxAVPlayer* show(const std::string& path, int fieldOverride = 0)
+    mxAVPlayer* show(const std::string& path, int fieldOverride = 0, bool direct = true)
     {
         auto* p = new mxAVPlayer("", nullptr);
         p->audioOut = &mixer;
+        p->allowDirectDraw = direct ? 1 : 0;
         p->display = render.MainRenderer()->display;
         if (p->Open(path.c_str(), fieldOverride) != 0) {
             delete p;
@@ -656,6 +660,55 @@ TEST_F(mxAVPlayerPicture, PixelFormatsConvertToTheirColour)
         render.ClearBackground();
         for (int i = 0; i < 3; ++i)
             frame();
+    }
+}
+
+// A still frame drawn straight onto the composite, converted by the object's
+// own draw, reads as the conversion pass and the target drew it, pixel for
+// pixel (a format the CPU converts keeps the conversion pass).
+TEST_F(mxAVPlayerPicture, DirectDrawMatchesTheConversionPass)
+{
+    struct Row {
+        const char* name;
+        const char* codec;
+        int planar;
+    } rows[] = {
+        {"h264-420.mp4", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p", 1},
+        {"prores-422-10.mov", "-c:v prores_ks -profile:v 2 -pix_fmt yuv422p10le", 1},
+        {"ffv1-bgr0.nut", "-c:v ffv1 -pix_fmt bgr0", 0},
+        {"raw-yuva444.nut", "-c:v rawvideo -pix_fmt yuva444p", 1},
+    };
+    const std::string source = "-f lavfi -i testsrc2=s=64x48:r=25 -frames:v 1 ";
+    auto picture = [&] {
+        std::vector<unsigned char> pixels(size_t(W) * H * 4);
+        target->bind();
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    auto largestDifference = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        int most = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+        return most;
+    };
+    for (const Row& row : rows) {
+        const std::string path = Fixtures::get().movie(row.name, source + row.codec);
+        ASSERT_FALSE(path.empty()) << row.name;
+        std::vector<unsigned char> drawn[2];
+        for (int direct = 0; direct < 2; ++direct) {
+            mxAVPlayer* p = show(path, 0, direct == 1);
+            ASSERT_NE(p, nullptr) << row.name;
+            EXPECT_EQ(p->IsPlanar(p->PixelFormat()), row.planar) << row.name;
+            EXPECT_EQ(p->DrawsDirect(), direct * row.planar) << row.name;
+            drawn[direct] = picture();
+            render.ClearBackground();
+            for (int i = 0; i < 3; ++i)
+                frame();
+        }
+        EXPECT_LE(largestDifference(drawn[0], drawn[1]), 1) << row.name;
+        // The test pattern's detail is there (not one flat colour).
+        EXPECT_GT(largestDifference(drawn[1], std::vector<unsigned char>(drawn[1].size(), drawn[1][0])), 100)
+            << row.name;
     }
 }
 

@@ -58,6 +58,11 @@ float planeSample(sampler2D t, vec2 c)
 void main()
 {
     vec2 c = fieldCoord(vTexCoord);
+#if defined(DIRECT)
+    // The object's quad reads its texture bottom row first; the planes hold
+    // the picture top row first.
+    c.y = float(textureSize(inputTex0, 0).y) - c.y;
+#endif
 #if defined(PLANAR)
     float y = planeSample(inputTex0, c);
     vec2 cc = vec2(c.x * hScale, c.y * vScale);
