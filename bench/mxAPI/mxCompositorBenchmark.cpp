@@ -47,6 +47,29 @@ void fill(void* pixels, int w, int h, unsigned char value)
 {
     std::memset(pixels, value, size_t(w) * size_t(h) * 4);
 }
+
+// A slide element of one grey value, shown with the cut.
+mxTexObjLink* slideTexture(mxSBRender& render, int* id, int layer, int x, int y, int w, int h, unsigned char v)
+{
+    transition_params shown = {-1, 0, 0, 0, 0}, cut = {4095, 0, 0, 0, 0};
+    mxTexObjLink* link = render.CreateSlideTexture(id, layer, nullptr, x, y, w, h, 0, &shown, &cut, 0, 0, 0, 1);
+    int tw, th;
+    if (void* p = render.LockBuffer(link, &tw, &th))
+        fill(p, tw, th, v);
+    render.UnlockBuffer(link);
+    return link;
+}
+
+// A crawl of four segments along the bottom of the slide on layer 2.
+void crawlAlongTheBottom(mxSBRender& render, int* id)
+{
+    int widths[4] = {600, 600, 600, 600};
+    mxTexObjMS* crawl = render.CreateMSObj(id, 4, 0, 6.0f, 0, H - 80, W, 60, 60, widths, 2, 0);
+    for (int i = 0; i < 4; ++i) {
+        fill(render.LockMSBuffer(crawl, i), 600, 60, 0xA0);
+        render.UnlockMSBuffer(crawl, i);
+    }
+}
 } // namespace
 
 static void fullScreenCopy(benchmark::State& state, bool readBack)
@@ -96,15 +119,10 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
         render.Render(0, 1);
 
-        transition_params shown = {-1, 0, 0, 0, 0}, cut = {4095, 0, 0, 0, 0};
+        transition_params cut = {4095, 0, 0, 0, 0};
         static int ids[5], elements[16], ticker;
         auto texture = [&](int* id, int layer, int x, int y, int w, int h, unsigned char v) {
-            mxTexObjLink* link = render.CreateSlideTexture(id, layer, nullptr, x, y, w, h, 0, &shown, &cut, 0, 0, 0, 1);
-            int tw, th;
-            if (void* p = render.LockBuffer(link, &tw, &th))
-                fill(p, tw, th, v);
-            render.UnlockBuffer(link);
-            return link;
+            return slideTexture(render, id, layer, x, y, w, h, v);
         };
         if (layers == 1) {
             // One slide: a full-screen picture and the score on it.
@@ -128,12 +146,7 @@ public:
                 if (i == 0)
                     score = link;
             }
-            int widths[4] = {600, 600, 600, 600};
-            mxTexObjMS* crawl = render.CreateMSObj(&ticker, 4, 0, 6.0f, 0, H - 80, W, 60, 60, widths, 2, 0);
-            for (int i = 0; i < 4; ++i) {
-                fill(render.LockMSBuffer(crawl, i), 600, 60, 0xA0);
-                render.UnlockMSBuffer(crawl, i);
-            }
+            crawlAlongTheBottom(render, &ticker);
             render.TriggerSlide(2, colour, &cut);
             render.CreateSlide(&ids[3], 3, nullptr, W, H, 0);
             texture(&elements[12], 3, 1500, 50, 300, 300, 0xC0);
@@ -293,15 +306,10 @@ public:
         if (!movie.isReady())
             return;
         mxSBRender& render = movie.compositor();
-        transition_params shown = {-1, 0, 0, 0, 0}, cut = {4095, 0, 0, 0, 0};
+        transition_params cut = {4095, 0, 0, 0, 0};
         float colour[4] = {0, 0, 0, 0};
         auto texture = [&](int* id, int layer, int x, int y, int w, int h, unsigned char v) {
-            mxTexObjLink* link = render.CreateSlideTexture(id, layer, nullptr, x, y, w, h, 0, &shown, &cut, 0, 0, 0, 1);
-            int tw, th;
-            if (void* p = render.LockBuffer(link, &tw, &th))
-                fill(p, tw, th, v);
-            render.UnlockBuffer(link);
-            return link;
+            return slideTexture(render, id, layer, x, y, w, h, v);
         };
         // The scoreboard: a bar along the top with two scores and the clock.
         render.CreateSlide(&ids[0], 2, nullptr, W, H, 0);
@@ -309,12 +317,7 @@ public:
         score = texture(&elements[1], 2, 200, 20, 240, 120, 0x80);
         texture(&elements[2], 2, 1480, 20, 240, 120, 0x80);
         clock = texture(&elements[3], 2, 760, 20, 400, 120, 0x90);
-        int widths[4] = {600, 600, 600, 600};
-        mxTexObjMS* crawl = render.CreateMSObj(&ticker, 4, 0, 6.0f, 0, H - 80, W, 60, 60, widths, 2, 0);
-        for (int i = 0; i < 4; ++i) {
-            fill(render.LockMSBuffer(crawl, i), 600, 60, 0xA0);
-            render.UnlockMSBuffer(crawl, i);
-        }
+        crawlAlongTheBottom(render, &ticker);
         render.TriggerSlide(2, colour, &cut);
         // The advertisement: a panel in the lower right corner.
         render.CreateSlide(&ids[1], 3, nullptr, W, H, 0);

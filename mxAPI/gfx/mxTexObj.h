@@ -348,6 +348,9 @@ protected:
     // Whether the still picture covers a vw x vh viewport texel for texel
     // with the bound texture.
     bool drawsTexelForTexel(int vw, int vh) const;
+    // Whether the object covers a vw x vh viewport exactly at its texture's
+    // size, each pixel centre on a texel centre.
+    bool drawsOnTexelCentres(int vw, int vh) const;
     // Projects the local quad through m into a vw x vh viewport (with a margin).
     bool projectedBounds(const mx_matrix& m, const float quad[4], int vw, int vh, mxPixelRect* bounds) const;
 

@@ -748,6 +748,7 @@ int mxTexObjRenderer::RenderInit()
     pixCopyProgram = LoadShader("pixCopy");
     pQuadProgram = LoadShader("pQuad");
     downsampleProgram = LoadShader("downsample");
+    halfDownsampleProgram = LoadShader("downsampleHalf");
     if (int p = LoadShader("edgeBlend")) {
         edgeBlendProgram = p;
         static const char* const names[8] = {"uOffset",     "uScale", "uIntensity", "uBlendValue",
@@ -2094,7 +2095,8 @@ void mxTexObjRenderer::downsampleInto(int next, unsigned source)
 {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glUseProgram(GLuint(downsampleProgram));
+    const bool half = halfDownsampleProgram > 0 && previewWidth * 2 == width && previewHeight * 2 == height;
+    glUseProgram(GLuint(half ? halfDownsampleProgram : downsampleProgram));
     glViewport(0, 0, previewWidth, previewHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, previewFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, previewTextures[next], 0);

@@ -453,6 +453,7 @@ public:
     int pixCopyProgram = 0;
     int pQuadProgram = 0;
     int downsampleProgram = 0;
+    int halfDownsampleProgram = 0; // one tap a pixel for a preview of exactly half the size
     int edgeBlendProgram = 0;
     int edgeBlendUniforms[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     int objectProgram = 0;

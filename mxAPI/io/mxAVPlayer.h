@@ -402,10 +402,9 @@ private:
     mx_matrix convMatrix{};
     unsigned progressiveProgram = 0, evenFieldProgram = 0, oddFieldProgram = 0;
     // The planes drawn straight onto the frame by the object's own draw,
-    // converted on the way (progressive planar video, shown still, no
-    // effects): no conversion pass, no intermediate target.
+    // converted on the way (progressive planar video at the frame's size,
+    // shown still, no effects): no conversion pass, no intermediate target.
     unsigned directProgram = 0;
-    unsigned directSampler = 0;
     int directVScale = -1, directHScale = -1;
     int drawingDirect = 0;
     int evenVScale = -1, oddVScale = -1, evenHScale = -1, oddHScale = -1;

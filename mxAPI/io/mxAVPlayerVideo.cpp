@@ -369,15 +369,6 @@ void mxAVPlayer::BuildConversionPrograms()
             std::snprintf(direct, sizeof(direct), "%sDirect", name);
             directProgram = load(direct);
             setUp(directProgram, &directVScale, &directHScale);
-            if (directProgram && !directSampler) {
-                // Luma and alpha filtered as the converted target was; chroma
-                // keeps the planes' own nearest filter, as the conversion read it.
-                glGenSamplers(1, &directSampler);
-                glSamplerParameteri(directSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-                glSamplerParameteri(directSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-                glSamplerParameteri(directSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-                glSamplerParameteri(directSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            }
         }
     } else {
         const char* odd = planar ? oddPlanar[planarKind & 3] : "DeinterlaceOdd";
@@ -506,10 +497,6 @@ int mxAVPlayer::ReleaseGLResources()
             dev->DeleteFramebuffers(1, &conversionFramebuffer);
             conversionFramebuffer = 0;
         }
-    }
-    if (directSampler) {
-        glDeleteSamplers(1, &directSampler);
-        directSampler = 0;
     }
     if (drawingDirect && program == directProgram)
         program = defaultProgram;
@@ -844,7 +831,12 @@ void mxAVPlayer::Render(double t, int v)
         BuildConversionPrograms();
     }
     mxLock hold(fxLock);
-    const bool direct = drawsDirect(t);
+    bool direct = false;
+    if (drawsDirect(t)) {
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        direct = drawsOnTexelCentres(viewport[2], viewport[3]);
+    }
     if (direct != (drawingDirect != 0)) {
         setDirect(direct);
         // Back to the conversion pass: both targets are stale, so the frame
@@ -866,9 +858,6 @@ void mxAVPlayer::Render(double t, int v)
         if (texture == 0 || texture == uint32_t(-1))
             return;
         const int planes = shown->planar->planeCount;
-        glBindSampler(0, directSampler);
-        if (planes > 3)
-            glBindSampler(3, directSampler);
         // An opaque picture fully shown replaces what is under it.
         const bool opaque = !hasAlpha && alpha >= 1.0f;
         if (opaque)
@@ -876,8 +865,6 @@ void mxAVPlayer::Render(double t, int v)
         mxTexObj::Render(t, v);
         if (opaque)
             glEnable(GL_BLEND);
-        glBindSampler(0, 0);
-        glBindSampler(3, 0);
         for (int unit = planes - 1; unit >= 1; --unit) {
             glActiveTexture(GL_TEXTURE0 + GLenum(unit));
             glBindTexture(MX_GL_TEXTURE_TARGET, 0);
@@ -920,7 +907,7 @@ bool mxAVPlayer::drawsDirect(double t) const
 {
     // The cut's still state only: transitions, effects, snapshots and A/B
     // partners read the converted target.
-    return allowDirectDraw && directProgram && directSampler && fieldMode == 0 && frames && frames[0].isPlanar &&
+    return allowDirectDraw && directProgram && fieldMode == 0 && frames && frames[0].isPlanar &&
            effectCount == 0 && !fxBuffersWanted && snapshotFrames <= 0 && transState == 3 &&
            !inTransition.motionEnabled && (pendingOut == 0 || pendingOut > t) && !partner && !pendingPartner &&
            (program == defaultProgram || program == directProgram);

@@ -597,7 +597,7 @@ protected:
         render.Render(0, 1);
     }
     // Shows the file's first frame full-surface and returns the centre pixel.
-    mxAVPlayer* show(const std::string& path, int fieldOverride = 0, bool direct = true)
+    mxAVPlayer* show(const std::string& path, int fieldOverride = 0, bool direct = true, int w = W, int h = H)
     {
         auto* p = new mxAVPlayer("", nullptr);
         p->audioOut = &mixer;
@@ -607,7 +607,7 @@ protected:
             delete p;
             return nullptr;
         }
-        p->Create(0, 0, W, H, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+        p->Create(0, 0, w, h, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
         p->SetBaseSize(W, H);
         p->inTransition = {4095, 0, 0.0f, 0, 0};
         p->outTransition = {4095, 0, 0.0f, 0, 0};
@@ -678,37 +678,43 @@ TEST_F(mxAVPlayerPicture, DirectDrawMatchesTheConversionPass)
         {"ffv1-bgr0.nut", "-c:v ffv1 -pix_fmt bgr0", 0},
         {"raw-yuva444.nut", "-c:v rawvideo -pix_fmt yuva444p", 1},
     };
-    const std::string source = "-f lavfi -i testsrc2=s=64x48:r=25 -frames:v 1 ";
     auto picture = [&] {
         std::vector<unsigned char> pixels(size_t(W) * H * 4);
         target->bind();
         glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         return pixels;
     };
-    auto largestDifference = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    // The largest difference of two pictures' bytes.
+    auto differences = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
         int most = 0;
         for (size_t i = 0; i < a.size() && i < b.size(); ++i)
             most = std::max(most, std::abs(int(a[i]) - int(b[i])));
         return most;
     };
     for (const Row& row : rows) {
-        const std::string path = Fixtures::get().movie(row.name, source + row.codec);
-        ASSERT_FALSE(path.empty()) << row.name;
-        std::vector<unsigned char> drawn[2];
-        for (int direct = 0; direct < 2; ++direct) {
-            mxAVPlayer* p = show(path, 0, direct == 1);
-            ASSERT_NE(p, nullptr) << row.name;
-            EXPECT_EQ(p->IsPlanar(p->PixelFormat()), row.planar) << row.name;
-            EXPECT_EQ(p->DrawsDirect(), direct * row.planar) << row.name;
-            drawn[direct] = picture();
-            render.ClearBackground();
-            for (int i = 0; i < 3; ++i)
-                frame();
+        // At the frame's size texel for texel drawn directly, and a frame
+        // of half the size scaled up to the output through the conversion.
+        for (const int direct : {1, 0}) {
+            const std::string size = direct ? "64x48" : "32x24";
+            const std::string path = Fixtures::get().movie(
+                size + "-" + row.name, "-f lavfi -i testsrc2=s=" + size + ":r=25 -frames:v 1 " + row.codec);
+            ASSERT_FALSE(path.empty()) << row.name;
+            std::vector<unsigned char> drawn[2];
+            for (int allow = 0; allow < 2; ++allow) {
+                mxAVPlayer* p = show(path, 0, allow == 1);
+                ASSERT_NE(p, nullptr) << row.name;
+                EXPECT_EQ(p->IsPlanar(p->PixelFormat()), row.planar) << row.name;
+                EXPECT_EQ(p->DrawsDirect(), allow * row.planar * direct) << row.name << " " << size;
+                drawn[allow] = picture();
+                render.ClearBackground();
+                for (int i = 0; i < 3; ++i)
+                    frame();
+            }
+            EXPECT_LE(differences(drawn[0], drawn[1]), 1) << row.name << " " << size;
+            // The test pattern's detail is there (not one flat colour).
+            EXPECT_GT(differences(drawn[1], std::vector<unsigned char>(drawn[1].size(), drawn[1][0])), 100)
+                << row.name << " " << size;
         }
-        EXPECT_LE(largestDifference(drawn[0], drawn[1]), 1) << row.name;
-        // The test pattern's detail is there (not one flat colour).
-        EXPECT_GT(largestDifference(drawn[1], std::vector<unsigned char>(drawn[1].size(), drawn[1][0])), 100)
-            << row.name;
     }
 }
 

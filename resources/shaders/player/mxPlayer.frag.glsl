@@ -3,7 +3,8 @@
 // PACKED_RGB with ORDER (0 BGRA, 1 ARGB, 2 RGBA, 3 ABGR) from a planar slot,
 // or with PACKED_SLOT from a packed one. FIELD 1 or 2 shows the even or the
 // odd field of an interlaced frame, line-doubled. DIRECT draws the frame
-// as the object itself, straight onto the composite, faded by baseAlpha.
+// as the object itself at the frame's size, straight onto the composite,
+// each pixel from its own texels, faded by baseAlpha.
 uniform sampler2D inputTex;
 uniform sampler2D inputTex0;
 uniform sampler2D inputTex1;
@@ -48,7 +49,11 @@ vec2 fieldCoord(vec2 c)
 
 float planeSample(sampler2D t, vec2 c)
 {
+#if defined(DIRECT)
+    float s = texelFetch(t, ivec2(c), 0).r;
+#else
     float s = texture(t, c / vec2(textureSize(t, 0))).r;
+#endif
 #if defined(BITS10)
     s *= 65535.0 / 1023.0;
 #endif
@@ -76,6 +81,8 @@ void main()
 #elif defined(PACKED_RGB)
 #if defined(PACKED_SLOT)
     vec4 t = texture(inputTex, c / vec2(textureSize(inputTex, 0)));
+#elif defined(DIRECT)
+    vec4 t = texelFetch(inputTex0, ivec2(c), 0);
 #else
     vec4 t = texture(inputTex0, c / vec2(textureSize(inputTex0, 0)));
 #endif
