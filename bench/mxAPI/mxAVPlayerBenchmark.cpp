@@ -19,9 +19,11 @@
 // RealSpeed plays a 60 fps movie with the player's own clock (the mixer's,
 // in real time) on a render loop paced at 60 Hz, as the display link paces
 // it: shown_fps = movie frames shown per second of playing, dropped = the
-// share of the movie's frames in that time that were never shown, and
-// budget = (decode + two copies) / frame time, measured in the same process
-// (below 1: the machine can decode and copy within the frame time).
+// share of the movie's frames in that time that were never shown,
+// missed_ticks = the share of refreshes the loop itself missed (a frame that
+// ran over, or the machine's load), and budget = (decode + two copies) /
+// frame time, measured in the same process, the copy scaled to the movie's
+// size (below 1: the machine can decode and copy within the frame time).
 namespace {
 constexpr int Block = 20;  // frames of each kind per turn
 constexpr int Blocks = 8;  // 160 frames of a 200-frame clip
@@ -99,6 +101,7 @@ void realSpeed(benchmark::State& state, const char* name, const char* size, int 
     const auto tick = std::chrono::duration_cast<bench::Clock::duration>(std::chrono::duration<double>(fd));
     auto next = bench::Clock::now();
     double first = -1, last = -1;
+    long ticks = 0, missed = 0;
     for (auto _ : state) {
         movie.present();
         const double p = player->Position();
@@ -111,8 +114,11 @@ void realSpeed(benchmark::State& state, const char* name, const char* size, int 
         // The next refresh; one missed is gone, as on a display.
         next += tick;
         const auto now = bench::Clock::now();
-        while (next < now)
+        ++ticks;
+        while (next < now) {
             next += tick;
+            ++missed;
+        }
         std::this_thread::sleep_until(next);
     }
     const double span = last - first;
@@ -120,6 +126,10 @@ void realSpeed(benchmark::State& state, const char* name, const char* size, int 
     state.counters["shown_fps"] = span > 0 ? double(seen.size() - 1) / span : 0;
     state.counters["dropped"] = std::max(0.0, 1.0 - double(seen.size()) / expected);
     state.counters["budget"] = budget;
+    const double missedShare = double(missed) / double(std::max(ticks + missed, 1L));
+    state.counters["missed_ticks"] = missedShare;
+    // Frames the player itself let go, beyond those of the missed refreshes.
+    state.counters["player_dropped"] = std::max(0.0, state.counters["dropped"].value - missedShare);
 }
 } // namespace
 
