@@ -244,6 +244,10 @@ public:
         present();
         player = new mxAVPlayer("", nullptr);
         player->audioOut = &mixer;
+        // MXAPI_BENCH_CONVERSION_PASS=1: every frame through the conversion
+        // pass and its target, as before the direct draw (for comparison).
+        if (const char* pass = std::getenv("MXAPI_BENCH_CONVERSION_PASS"))
+            player->allowDirectDraw = std::atoi(pass) ? 0 : 1;
         player->display = render.MainRenderer()->display;
         if (player->Open(path.c_str(), 0) != 0) {
             delete player;

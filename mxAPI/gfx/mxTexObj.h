@@ -151,6 +151,9 @@ public:
     // The part the next drawing will touch, from the object's state now;
     // false when it is not known (a transition running, views, other kinds).
     virtual bool NextBounds(int vw, int vh, mxPixelRect* bounds) const;
+    // Whether the next drawing at t covers a vw x vh frame with opaque
+    // pixels, drawn without blending (the frame needs no clear under it).
+    virtual bool FillsFrameOpaque(double, int, int) const { return false; }
     // The part of a vw x vh viewport the next drawing can touch, transitions
     // included (the whole viewport when nothing narrower is known); false
     // when the object draws through views of its own, outside the viewport.

@@ -499,7 +499,7 @@ private:
     void openOutputs();
     std::atomic<int> recordCreatePending{0};
     std::atomic<int> recordStartPending{0};
-    void clearFrame(int w, int h);
+    void clearFrame(int w, int h, double t);
     // What the frame being composed already holds (see mxFrameCoverage).
     mxFrameCoverage frameCoverage;
     int coverageWidth = 0, coverageHeight = 0;

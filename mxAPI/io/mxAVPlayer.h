@@ -88,6 +88,7 @@ public:
     // ---- texture object ----
     int ReleaseGL() override;
     void Render(double time, int fieldParity) override;
+    bool FillsFrameOpaque(double time, int width, int height) const override;
     using mxTexObj::Create;
     // Places the object: position, size, rotation and crop rectangle.
     int Create(int x, int y, int width, int height, float rotation, float c0, float c1, float c2, float c3);

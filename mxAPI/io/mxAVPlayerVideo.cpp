@@ -903,6 +903,13 @@ void mxAVPlayer::Render(double t, int v)
     mxTexObj::Render(t, v);
 }
 
+bool mxAVPlayer::FillsFrameOpaque(double t, int w, int h) const
+{
+    // Drawn directly the last time and again now, opaque, over the whole frame.
+    return drawingDirect && decoderRunning && !closing && currentFrame && currentFrame->planar && !hasAlpha &&
+           alpha >= 1.0f && !hidden && drawsDirect(t) && drawsOnTexelCentres(w, h);
+}
+
 bool mxAVPlayer::drawsDirect(double t) const
 {
     // The cut's still state only: transitions, effects, snapshots and A/B
