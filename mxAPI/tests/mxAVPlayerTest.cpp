@@ -718,6 +718,25 @@ TEST_F(mxAVPlayerPicture, DirectDrawMatchesTheConversionPass)
     }
 }
 
+// A movie drawn directly over the whole frame stands for the frame's clear;
+// once it has gone the frame is cleared again.
+TEST_F(mxAVPlayerPicture, FrameIsClearedAgainOnceTheFullFrameMovieGoes)
+{
+    mxAVPlayer* p = show(Fixtures::get().clip("red", "yuv420p", 1, 25, 0));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->DrawsDirect(), 1);
+    EXPECT_TRUE(p->FillsFrameOpaque(render.MainRenderer()->GetRenderTime(), W, H));
+    unsigned char px[4] = {};
+    target->at(W / 2, H / 2, px);
+    EXPECT_NEAR(px[0], 255, 12);
+    render.ClearBackground();
+    for (int i = 0; i < 3; ++i)
+        frame();
+    target->at(W / 2, H / 2, px);
+    EXPECT_LE(px[0], 12);
+    EXPECT_LE(px[1], 12);
+}
+
 TEST_F(mxAVPlayerPicture, InterlacedVideoIsShownFieldByField)
 {
     struct Row {
