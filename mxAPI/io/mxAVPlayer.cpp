@@ -1198,7 +1198,8 @@ void mxAVPlayer::DecodeVideo()
         fieldMode = 2;
     else if (fieldOverride == 3)
         fieldMode = 3;
-    if (hasAlpha)
+    // No field programs for packed RGB.
+    if (hasAlpha || opaqueRGB)
         fieldMode = 0;
     AVFrame* frame = av_frame_alloc();
     const double timeBase = av_q2d(formatCtx->streams[videoStream]->time_base);

@@ -193,6 +193,7 @@ public:
     static int DecoderThreads(int pixelFormat);
     int planarKind = 1;   // 0 10-bit YUV, 1 8-bit YUV, 2 10-bit YUVA, 3 8-bit YUVA, 4 packed RGB with alpha
     int packedOrder = 0;  // kind 4: 0 BGRA, 1 ARGB, 2 RGBA, 3 ABGR
+    int opaqueRGB = 0;    // kind 4 whose fourth byte is unused (BGR0 and the like)
     int bytesPerSample = 1;
     int planeCount = 1;
     float chromaHeightFactor = 1.0f, chromaWidthFactor = 1.0f;

@@ -49,6 +49,7 @@ PlaneFormat planeFormat(int bytesPerSample)
 int mxAVPlayer::IsPlanar(int f)
 {
     packedOrder = 0;
+    opaqueRGB = 0;
     struct Row {
         int format, kind, order, bytes, planes;
         float heightFactor, widthFactor;
@@ -64,12 +65,17 @@ int mxAVPlayer::IsPlanar(int f)
         {AV_PIX_FMT_YUV420P10LE, 0, 0, 2, 3, 0.5f, 0.5f},  {AV_PIX_FMT_YUV422P10LE, 0, 0, 2, 3, 1.0f, 0.5f},
         {AV_PIX_FMT_YUV444P10LE, 0, 0, 2, 3, 1.0f, 1.0f},  {AV_PIX_FMT_YUVA422P, 3, 0, 1, 4, 1.0f, 0.5f},
         {AV_PIX_FMT_YUVA444P, 3, 0, 1, 4, 1.0f, 1.0f},     {AV_PIX_FMT_YUVA444P10LE, 2, 0, 2, 4, 1.0f, 1.0f},
+        // Packed RGB with an unused fourth byte: drawn opaque by the GPU
+        // rather than converted to 4:2:2 on the CPU.
+        {AV_PIX_FMT_0RGB, 4, 1, 4, 1, 1.0f, 1.0f},         {AV_PIX_FMT_RGB0, 4, 2, 4, 1, 1.0f, 1.0f},
+        {AV_PIX_FMT_0BGR, 4, 3, 4, 1, 1.0f, 1.0f},         {AV_PIX_FMT_BGR0, 4, 0, 4, 1, 1.0f, 1.0f},
     };
     for (const Row& row : rows) {
         if (row.format != f)
             continue;
         planarKind = row.kind;
         packedOrder = row.order;
+        opaqueRGB = row.kind == 4 && !hasAlpha;
         bytesPerSample = row.bytes;
         planeCount = row.planes;
         chromaHeightFactor = row.heightFactor;
@@ -352,6 +358,7 @@ void mxAVPlayer::BuildConversionPrograms()
     };
     static const char* progressivePlanar[4] = {"YUVPlanarIn10", "YUVPlanarIn8", "YUVAPlanarIn10", "YUVAPlanarIn8"};
     static const char* packedRGB[4] = {"BGRAIn", "ARGBIn", "RGBAIn", "ABGRIn"};
+    static const char* packedOpaqueRGB[4] = {"BGRXIn", "XRGBIn", "RGBXIn", "XBGRIn"};
     static const char* oddPlanar[4] = {"DeInterlaceYUV10Odd", "DeInterlaceYUV8Odd", "DeInterlaceYUVA10Odd",
                                        "DeInterlaceYUVA8Odd"};
     static const char* evenPlanar[4] = {"DeInterlaceYUV10Even", "DeInterlaceYUV8Even", "DeInterlaceYUVA10Even",
@@ -359,7 +366,8 @@ void mxAVPlayer::BuildConversionPrograms()
     if (!fieldMode) {
         const char* name;
         if (planar)
-            name = planarKind == 4 ? packedRGB[packedOrder & 3] : progressivePlanar[planarKind & 3];
+            name = planarKind == 4 ? (opaqueRGB ? packedOpaqueRGB : packedRGB)[packedOrder & 3]
+                                   : progressivePlanar[planarKind & 3];
         else
             name = hasAlpha ? "RGBIn" : "YUV2RGB709";
         progressiveProgram = load(name);

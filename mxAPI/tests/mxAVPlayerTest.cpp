@@ -665,7 +665,7 @@ TEST_F(mxAVPlayerPicture, PixelFormatsConvertToTheirColour)
 
 // A still frame drawn straight onto the composite, converted by the object's
 // own draw, reads as the conversion pass and the target drew it, pixel for
-// pixel (a format the CPU converts keeps the conversion pass).
+// pixel.
 TEST_F(mxAVPlayerPicture, DirectDrawMatchesTheConversionPass)
 {
     struct Row {
@@ -675,7 +675,7 @@ TEST_F(mxAVPlayerPicture, DirectDrawMatchesTheConversionPass)
     } rows[] = {
         {"h264-420.mp4", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p", 1},
         {"prores-422-10.mov", "-c:v prores_ks -profile:v 2 -pix_fmt yuv422p10le", 1},
-        {"ffv1-bgr0.nut", "-c:v ffv1 -pix_fmt bgr0", 0},
+        {"ffv1-bgr0.nut", "-c:v ffv1 -pix_fmt bgr0", 1},
         {"raw-yuva444.nut", "-c:v rawvideo -pix_fmt yuva444p", 1},
     };
     auto picture = [&] {
@@ -716,6 +716,24 @@ TEST_F(mxAVPlayerPicture, DirectDrawMatchesTheConversionPass)
                 << row.name << " " << size;
         }
     }
+    // BGR0, drawn by the GPU rather than through 4:2:2 on the CPU, reads as
+    // its source frame (bottom row first, as GL reads it).
+    const std::string raw = Fixtures::get().movie("source.rgba", "-f lavfi -i testsrc2=s=64x48:r=25 -frames:v 1 "
+                                                                 "-f rawvideo -pix_fmt rgba");
+    ASSERT_FALSE(raw.empty());
+    std::vector<unsigned char> source(size_t(W) * H * 4), expected(size_t(W) * H * 4);
+    FILE* in = std::fopen(raw.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    const size_t got = std::fread(source.data(), 1, source.size(), in);
+    std::fclose(in);
+    ASSERT_EQ(got, source.size());
+    for (int y = 0; y < H; ++y)
+        std::memcpy(&expected[size_t(H - 1 - y) * W * 4], &source[size_t(y) * W * 4], size_t(W) * 4);
+    mxAVPlayer* p = show(Fixtures::get().movie("64x48-ffv1-bgr0.nut", "-f lavfi -i testsrc2=s=64x48:r=25 -frames:v 1 "
+                                                                      "-c:v ffv1 -pix_fmt bgr0"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->DrawsDirect(), 1);
+    EXPECT_LE(differences(picture(), expected), 1);
 }
 
 // A movie drawn directly over the whole frame stands for the frame's clear;

@@ -1,6 +1,7 @@
 // Converts one decoded frame to premultiplied RGBA. The definitions select
 // the source: PLANAR (Y, Cb, Cr and optional ALPHA planes, 8 or BITS10), or
-// PACKED_RGB with ORDER (0 BGRA, 1 ARGB, 2 RGBA, 3 ABGR) from a planar slot,
+// PACKED_RGB with ORDER (0 BGRA, 1 ARGB, 2 RGBA, 3 ABGR; OPAQUE: the fourth
+// byte unused) from a planar slot,
 // or with PACKED_SLOT from a packed one. FIELD 1 or 2 shows the even or the
 // odd field of an interlaced frame, line-doubled. DIRECT draws the frame
 // as the object itself at the frame's size, straight onto the composite,
@@ -94,6 +95,9 @@ void main()
     vec4 rgba = vec4(t.a, t.r, t.g, t.b);
 #else
     vec4 rgba = t;
+#endif
+#if defined(OPAQUE)
+    rgba.a = 1.0;
 #endif
     fragColor = vec4(rgba.rgb * rgba.a, rgba.a);
 #endif
