@@ -1,8 +1,4 @@
-#include "mxBaseOutput.h"
-#include "mxDisplayGL.h"
-#include "mxGLContext.h"
-#include "mxSBRender.h"
-#include "mxTexObj.h"
+#include "mxBenchScenes.h"
 #include "mxTexObjGroup.h"
 #include "mxTexObjLink.h"
 #include "mxTexObjMS.h"
@@ -17,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "TSTestPaths.h"
 #include "../common/FrameAllocations.h"
 
 // One 1920 x 1080 composite on demand with all five layers busy, against the
@@ -41,104 +37,40 @@
 // surfaceless context drawing and reading one 1920 x 1080 target) as
 // processes of their own and compares their peak resident memory.
 namespace {
-constexpr int W = 1920, H = 1080;
-
-mxGLContextObj rootContext()
-{
-    static mxGLContextObj root = [] {
-        setenv("EGL_PLATFORM", "surfaceless", 0);
-        return mxGLWrapContext(nullptr, nullptr);
-    }();
-    return root;
-}
-
-struct Target {
-    Target()
-    {
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, W, H, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    }
-    ~Target()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &texture);
-    }
-    GLuint texture = 0, framebuffer = 0;
-};
+using bench::CopyScene;
+using bench::H;
+using bench::rootContext;
+using bench::Target;
+using bench::W;
 
 void fill(void* pixels, int w, int h, unsigned char value)
 {
     std::memset(pixels, value, size_t(w) * size_t(h) * 4);
 }
+
+// A slide element of one grey value, shown with the cut.
+mxTexObjLink* slideTexture(mxSBRender& render, int* id, int layer, int x, int y, int w, int h, unsigned char v)
+{
+    transition_params shown = {-1, 0, 0, 0, 0}, cut = {4095, 0, 0, 0, 0};
+    mxTexObjLink* link = render.CreateSlideTexture(id, layer, nullptr, x, y, w, h, 0, &shown, &cut, 0, 0, 0, 1);
+    int tw, th;
+    if (void* p = render.LockBuffer(link, &tw, &th))
+        fill(p, tw, th, v);
+    render.UnlockBuffer(link);
+    return link;
+}
+
+// A crawl of four segments along the bottom of the slide on layer 2.
+void crawlAlongTheBottom(mxSBRender& render, int* id)
+{
+    int widths[4] = {600, 600, 600, 600};
+    mxTexObjMS* crawl = render.CreateMSObj(id, 4, 0, 6.0f, 0, H - 80, W, 60, 60, widths, 2, 0);
+    for (int i = 0; i < 4; ++i) {
+        fill(render.LockMSBuffer(crawl, i), 600, 60, 0xA0);
+        render.UnlockMSBuffer(crawl, i);
+    }
+}
 } // namespace
-
-// The plain full-screen textured copy (read back when asked), set up once;
-// frame() draws one. It sets all the state it draws with, so it can take
-// turns with the composite in one context.
-class CopyScene {
-public:
-    explicit CopyScene(bool readBack) : readBack(readBack)
-    {
-        mxGLSetCurrentContext(rootContext());
-        target = std::make_unique<Target>();
-        std::snprintf(display.resourcePath, sizeof(display.resourcePath), "%s", MXAPI_ENGINE_DIR);
-        display.Open(0, W, H, 32, nullptr);
-        if (display.LoadShader(&copy, "pixCopy") != 0)
-            return;
-        std::vector<unsigned char> pixels(size_t(W) * H * 4, 0x80);
-        source = display.GenTexture(GL_TEXTURE_2D, W, H, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data(), 0, 0,
-                                    GL_LINEAR, GL_CLAMP_TO_EDGE);
-        mx_matrix m;
-        mxTexObj::BuildGLObjects(&vao, &vbo, W, H, &m, 1.0);
-        glUseProgram(copy.program);
-        glUniform1i(glGetUniformLocation(copy.program, "inputTex"), 0);
-        glUniformMatrix4fv(glGetUniformLocation(copy.program, "worldViewProj"), 1, GL_TRUE, m.m);
-        read.resize(size_t(W) * H * 4);
-        ready = true;
-    }
-    ~CopyScene()
-    {
-        if (vao)
-            glDeleteVertexArrays(1, &vao);
-        if (vbo)
-            display.DeleteBuffers(1, &vbo, GL_ARRAY_BUFFER);
-        if (source)
-            display.DeleteTexture(1, &source);
-    }
-    bool isReady() const { return ready; }
-    void frame()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
-        glViewport(0, 0, W, H);
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(copy.program);
-        glActiveTexture(GL_TEXTURE0);
-        glBindSampler(0, 0);
-        glBindTexture(GL_TEXTURE_2D, source);
-        glBindVertexArray(vao);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        if (readBack)
-            glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
-        glFinish();
-    }
-
-private:
-    bool readBack, ready = false;
-    std::unique_ptr<Target> target;
-    mxDisplayGL display;
-    _mxShaderObj copy;
-    GLuint source = 0;
-    unsigned vao = 0, vbo = 0;
-    std::vector<unsigned char> read;
-};
 
 static void fullScreenCopy(benchmark::State& state, bool readBack)
 {
@@ -187,15 +119,10 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
         render.Render(0, 1);
 
-        transition_params shown = {-1, 0, 0, 0, 0}, cut = {4095, 0, 0, 0, 0};
+        transition_params cut = {4095, 0, 0, 0, 0};
         static int ids[5], elements[16], ticker;
         auto texture = [&](int* id, int layer, int x, int y, int w, int h, unsigned char v) {
-            mxTexObjLink* link = render.CreateSlideTexture(id, layer, nullptr, x, y, w, h, 0, &shown, &cut, 0, 0, 0, 1);
-            int tw, th;
-            if (void* p = render.LockBuffer(link, &tw, &th))
-                fill(p, tw, th, v);
-            render.UnlockBuffer(link);
-            return link;
+            return slideTexture(render, id, layer, x, y, w, h, v);
         };
         if (layers == 1) {
             // One slide: a full-screen picture and the score on it.
@@ -219,12 +146,7 @@ public:
                 if (i == 0)
                     score = link;
             }
-            int widths[4] = {600, 600, 600, 600};
-            mxTexObjMS* crawl = render.CreateMSObj(&ticker, 4, 0, 6.0f, 0, H - 80, W, 60, 60, widths, 2, 0);
-            for (int i = 0; i < 4; ++i) {
-                fill(render.LockMSBuffer(crawl, i), 600, 60, 0xA0);
-                render.UnlockMSBuffer(crawl, i);
-            }
+            crawlAlongTheBottom(render, &ticker);
             render.TriggerSlide(2, colour, &cut);
             render.CreateSlide(&ids[3], 3, nullptr, W, H, 0);
             texture(&elements[12], 3, 1500, 50, 300, 300, 0xC0);
@@ -369,6 +291,84 @@ static void OneLayerAgainstCopy(benchmark::State& state)
     compositeAgainstCopy(state, 1);
 }
 BENCHMARK(OneLayerAgainstCopy)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// A venue's usual frame: a playing 1920 x 1080 H.264 movie as the
+// background (a new movie frame on every output frame), the scoreboard slide
+// with a score changing every frame and a running clock, a crawl, and an
+// advertisement layer, composed and presented into the caller's
+// framebuffer. In the same process and in turns, block by block: FFmpeg's
+// decode of the same clip alone and the plain full-screen copy. Counters:
+// venue_ms, decode_ms, copy_ms and ratio = venue / (decode + two copies).
+class VenueScene {
+public:
+    explicit VenueScene(const std::string& path) : movie(path, true)
+    {
+        if (!movie.isReady())
+            return;
+        mxSBRender& render = movie.compositor();
+        transition_params cut = {4095, 0, 0, 0, 0};
+        float colour[4] = {0, 0, 0, 0};
+        auto texture = [&](int* id, int layer, int x, int y, int w, int h, unsigned char v) {
+            return slideTexture(render, id, layer, x, y, w, h, v);
+        };
+        // The scoreboard: a bar along the top with two scores and the clock.
+        render.CreateSlide(&ids[0], 2, nullptr, W, H, 0);
+        texture(&elements[0], 2, 0, 0, W, 160, 0x30);
+        score = texture(&elements[1], 2, 200, 20, 240, 120, 0x80);
+        texture(&elements[2], 2, 1480, 20, 240, 120, 0x80);
+        clock = texture(&elements[3], 2, 760, 20, 400, 120, 0x90);
+        crawlAlongTheBottom(render, &ticker);
+        render.TriggerSlide(2, colour, &cut);
+        // The advertisement: a panel in the lower right corner.
+        render.CreateSlide(&ids[1], 3, nullptr, W, H, 0);
+        texture(&elements[4], 3, 1400, 700, 480, 270, 0xC0);
+        render.TriggerSlide(3, colour, &cut);
+        for (int i = 0; i < 3; ++i)
+            frame();
+        ready = true;
+    }
+    bool isReady() const { return ready; }
+    void frame()
+    {
+        mxSBRender& render = movie.compositor();
+        int tw, th;
+        if (void* p = render.LockBuffer(score, &tw, &th))
+            fill(p, tw, th, ++value);
+        render.UnlockBuffer(score);
+        if (void* p = render.LockBuffer(clock, &tw, &th))
+            fill(p, tw, th, value ^ 0x55);
+        render.UnlockBuffer(clock);
+        movie.nextFrame();
+    }
+    void rest() { movie.waitQueueFull(); }
+
+private:
+    bench::MovieScene movie;
+    bool ready = false;
+    mxTexObjLink* score = nullptr;
+    mxTexObjLink* clock = nullptr;
+    int ids[2] = {}, elements[8] = {}, ticker = 0;
+    unsigned char value = 0;
+};
+
+static void VenueScene1080p(benchmark::State& state)
+{
+    const std::string path = bench::clip("mxapi-bench-h264-50.mp4", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p");
+    if (path.empty()) {
+        state.SkipWithError("ffmpeg could not make the clip");
+        return;
+    }
+    VenueScene venue(path);
+    bench::DecodeAlone decoder(path);
+    CopyScene copy(false);
+    if (!venue.isReady() || !decoder.isReady() || !copy.isReady()) {
+        state.SkipWithError("the clip did not open, or no copy program");
+        return;
+    }
+    bench::takeTurns(state, "venue_ms", 20, decoder, copy, [&] { venue.frame(); }, [&] { venue.rest(); });
+}
+// 160 frames of the 200-frame clip.
+BENCHMARK(VenueScene1080p)->Name("VenueScene")->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
 
 // The bare EGL program: a surfaceless context with one 1080p target, one
 // frame drawn (a clear) and read back.

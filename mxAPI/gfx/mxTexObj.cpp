@@ -1301,12 +1301,29 @@ void mxTexObj::UnbindTexelSampler()
 
 bool mxTexObj::drawsTexelForTexel(int vw, int vh) const
 {
+    if (program != defaultProgram || !transitionStill() || effectCount || viewCount > 0 ||
+        !drawsOnTexelCentres(vw, vh))
+        return false;
+    GLint tw = 0, th = 0;
+    glGetTexLevelParameteriv(MX_GL_TEXTURE_TARGET, 0, GL_TEXTURE_WIDTH, &tw);
+    glGetTexLevelParameteriv(MX_GL_TEXTURE_TARGET, 0, GL_TEXTURE_HEIGHT, &th);
+    return tw == texWidth && th == texHeight;
+}
+
+bool mxTexObj::drawsOnTexelCentres(int vw, int vh) const
+{
     // The reference drawing of the tests and benchmarks keeps the filter.
     if (mxTexObjGroup::fullRedraw || vw <= 0 || vh <= 0 || texWidth != vw || texHeight != vh)
         return false;
-    if (program != defaultProgram || !transitionStill() || effectCount || cornerRadius != 0 || viewCount > 0 ||
-        geometryDirty || needsInit)
+    if (cornerRadius != 0 || viewCount > 1 || geometryDirty || needsInit)
         return false;
+    if (viewCount == 1) {
+        // One view over the whole viewport, the picture fitted to it unscaled.
+        const mxTexObjView& v = views[0];
+        return !viewsDirty && v.kind != 5 && v.x == 0 && v.y == 0 && v.width == vw && v.height == vh &&
+               rotation == 0 && (orientation == 0 || orientation == 180) && (scaleMode <= 0 || scaleMode > 4) &&
+               int64_t(fitWidth) * vh == int64_t(fitHeight) * vw;
+    }
     // Only a quad on the viewport's edges exactly: its corners land on
     // whole pixels whatever the rounding, every pixel centre then reads a
     // texel centre and filtering gives that texel unchanged.
@@ -1316,13 +1333,8 @@ bool mxTexObj::drawsTexelForTexel(int vw, int vh) const
         return false;
     float q[4], t[4], place[4];
     ComputeQuad(q, t, place);
-    if (q[0] != -1 || q[1] != 1 || q[2] != -1 || q[3] != 1 || t[0] != 0 || t[1] != float(texWidth) || t[2] != 0 ||
-        t[3] != float(texHeight))
-        return false;
-    GLint tw = 0, th = 0;
-    glGetTexLevelParameteriv(MX_GL_TEXTURE_TARGET, 0, GL_TEXTURE_WIDTH, &tw);
-    glGetTexLevelParameteriv(MX_GL_TEXTURE_TARGET, 0, GL_TEXTURE_HEIGHT, &th);
-    return tw == texWidth && th == texHeight;
+    return q[0] == -1 && q[1] == 1 && q[2] == -1 && q[3] == 1 && t[0] == 0 && t[1] == float(texWidth) && t[2] == 0 &&
+           t[3] == float(texHeight);
 }
 
 // ---- change tracking ----

@@ -154,6 +154,9 @@ public:
     // The part the next drawing will touch, from the object's state now;
     // false when it is not known (a transition running, views, other kinds).
     virtual bool NextBounds(int vw, int vh, mxPixelRect* bounds) const;
+    // Whether the next drawing at t covers a vw x vh frame with opaque
+    // pixels, drawn without blending (the frame needs no clear under it).
+    virtual bool FillsFrameOpaque(double, int, int) const { return false; }
     // The part of a vw x vh viewport the next drawing can touch, transitions
     // included (the whole viewport when nothing narrower is known); false
     // when the object draws through views of its own, outside the viewport.
@@ -353,6 +356,9 @@ protected:
     // Whether the still picture covers a vw x vh viewport texel for texel
     // with the bound texture.
     bool drawsTexelForTexel(int vw, int vh) const;
+    // Whether the object covers a vw x vh viewport exactly at its texture's
+    // size, each pixel centre on a texel centre.
+    bool drawsOnTexelCentres(int vw, int vh) const;
     // Projects the local quad through m into a vw x vh viewport (with a margin).
     bool projectedBounds(const mx_matrix& m, const float quad[4], int vw, int vh, mxPixelRect* bounds) const;
 

@@ -750,6 +750,7 @@ int mxTexObjRenderer::RenderInit()
     pixCopyProgram = LoadShader("pixCopy");
     pQuadProgram = LoadShader("pQuad");
     downsampleProgram = LoadShader("downsample");
+    halfDownsampleProgram = LoadShader("downsampleHalf");
     if (int p = LoadShader("edgeBlend")) {
         edgeBlendProgram = p;
         static const char* const names[8] = {"uOffset",     "uScale", "uIntensity", "uBlendValue",
@@ -1437,7 +1438,7 @@ void mxTexObjRenderer::RenderLayer(unsigned framebuffer, int layer, double t)
     }
 }
 
-void mxTexObjRenderer::clearFrame(int w, int h)
+void mxTexObjRenderer::clearFrame(int w, int h, double t)
 {
     const float* colour = layerCounts[2] == 0 ? screenColor : slideColor;
     // Drawing onto black matches drawing onto the cleared flattening.
@@ -1465,6 +1466,17 @@ void mxTexObjRenderer::clearFrame(int w, int h)
             glDisable(GL_SCISSOR_TEST);
             return;
         }
+    }
+    // The first object drawn replaces every pixel (a movie at the frame's
+    // size): its drawing is the clear.
+    for (int l = 0; l < numLayers; ++l) {
+        if (layerCounts[l] == 0)
+            continue;
+        if (numHeads == 1 && layers[l][0]->FillsFrameOpaque(t, w, h)) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+            return;
+        }
+        break;
     }
     glClearColor(colour[0], colour[1], colour[2], colour[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -1539,7 +1551,7 @@ void mxTexObjRenderer::RenderDemandMode(double t)
         glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, frame.texture, 0);
         glViewport(0, 0, frame.width, frame.height);
-        clearFrame(frame.width, frame.height);
+        clearFrame(frame.width, frame.height, t);
         for (int l = 0; l < numLayers; ++l) {
             RenderLayer(s.framebuffer, l, t);
             glViewport(0, 0, frame.width, frame.height);
@@ -1602,7 +1614,7 @@ void mxTexObjRenderer::RenderMultiOutputMode(double t)
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, renderedNow, 0);
         glViewport(0, 0, width, height);
         glDisable(GL_BLEND);
-        clearFrame(width, height);
+        clearFrame(width, height, t);
         glEnable(GL_BLEND);
         for (int l = 0; l < numLayers; ++l) {
             RenderLayer(internalFramebuffer, l, t);
@@ -2105,7 +2117,8 @@ void mxTexObjRenderer::downsampleInto(int next, unsigned source)
 {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glUseProgram(GLuint(downsampleProgram));
+    const bool half = halfDownsampleProgram > 0 && previewWidth * 2 == width && previewHeight * 2 == height;
+    glUseProgram(GLuint(half ? halfDownsampleProgram : downsampleProgram));
     glViewport(0, 0, previewWidth, previewHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, previewFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, previewTextures[next], 0);

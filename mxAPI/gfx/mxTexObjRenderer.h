@@ -463,6 +463,7 @@ public:
     int pixCopyProgram = 0;
     int pQuadProgram = 0;
     int downsampleProgram = 0;
+    int halfDownsampleProgram = 0; // one tap a pixel for a preview of exactly half the size
     int edgeBlendProgram = 0;
     int edgeBlendUniforms[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     int objectProgram = 0;
@@ -508,7 +509,7 @@ private:
     void openOutputs();
     std::atomic<int> recordCreatePending{0};
     std::atomic<int> recordStartPending{0};
-    void clearFrame(int w, int h);
+    void clearFrame(int w, int h, double t);
     // What the frame being composed already holds (see mxFrameCoverage).
     mxFrameCoverage frameCoverage;
     int coverageWidth = 0, coverageHeight = 0;

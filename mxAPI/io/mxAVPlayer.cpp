@@ -404,10 +404,7 @@ int mxAVPlayer::Open(const char* path, int fieldOverrideValue)
     avcodec_parameters_to_context(videoCodecCtx, vs->codecpar);
     videoCodecCtx->pkt_timebase = vs->time_base;
     const int pf = vs->codecpar->format;
-    videoCodecCtx->thread_count = (pf == AV_PIX_FMT_YUV420P10LE || pf == AV_PIX_FMT_YUV422P10LE ||
-                                   pf == AV_PIX_FMT_YUV444P10LE)
-                                      ? 2
-                                      : 0;
+    videoCodecCtx->thread_count = DecoderThreads(pf);
     // Slice threads only: frame threads hold frames back and have been seen
     // to stall the decoder thread inside avcodec_send_packet.
     videoCodecCtx->thread_type = FF_THREAD_SLICE;
@@ -1201,7 +1198,8 @@ void mxAVPlayer::DecodeVideo()
         fieldMode = 2;
     else if (fieldOverride == 3)
         fieldMode = 3;
-    if (hasAlpha)
+    // No field programs for packed RGB.
+    if (hasAlpha || opaqueRGB)
         fieldMode = 0;
     AVFrame* frame = av_frame_alloc();
     const double timeBase = av_q2d(formatCtx->streams[videoStream]->time_base);

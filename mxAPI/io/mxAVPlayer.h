@@ -88,6 +88,7 @@ public:
     // ---- texture object ----
     int ReleaseGL() override;
     void Render(double time, int fieldParity) override;
+    bool FillsFrameOpaque(double time, int width, int height) const override;
     using mxTexObj::Create;
     // Places the object: position, size, rotation and crop rectangle.
     int Create(int x, int y, int width, int height, float rotation, float c0, float c1, float c2, float c3);
@@ -180,13 +181,19 @@ public:
     // not owned), `display`, `frameRate` of the base, and ----
     // Smaller queues for a low-priority player (thumbnails).
     int smallQueues = 0;
+    // 0 converts every frame in its own pass even where the object's draw
+    // could convert it (the tests compare the two).
+    int allowDirectDraw = 1;
 
     // ---- the pixel-format table ----
     // 1 for the formats the GPU converts from planes (sets the description below).
     int IsPlanar(int pixelFormat);
     static int IsProRes(int pixelFormat);
+    // The decoder's thread count for a pixel format (0: FFmpeg's choice).
+    static int DecoderThreads(int pixelFormat);
     int planarKind = 1;   // 0 10-bit YUV, 1 8-bit YUV, 2 10-bit YUVA, 3 8-bit YUVA, 4 packed RGB with alpha
     int packedOrder = 0;  // kind 4: 0 BGRA, 1 ARGB, 2 RGBA, 3 ABGR
+    int opaqueRGB = 0;    // kind 4 whose fourth byte is unused (BGR0 and the like)
     int bytesPerSample = 1;
     int planeCount = 1;
     float chromaHeightFactor = 1.0f, chromaWidthFactor = 1.0f;
@@ -219,6 +226,8 @@ public:
     int FrameDoubling() const { return frameDoubling; }
     double Position() const { return position; }
     unsigned CurrentTarget() const { return targets[currentTarget]; }
+    // 1 while the frame is converted by the object's own draw.
+    int DrawsDirect() const { return drawingDirect; }
 
     mxThread* DemuxThread() const { return demuxThread; }
     mxThread* DecodeThread() const { return decodeThread; }
@@ -244,7 +253,9 @@ private:
     void InitTransferTex(int width, int height);
     void InitConversionFBO(int width, int height);
     void BuildConversionPrograms();
-    void UploadFrame(_inputFrame* frame);
+    void UploadFrame(_inputFrame* frame, bool upload = true);
+    bool drawsDirect(double time) const;
+    void setDirect(bool on);
     void DrawConversion(unsigned program, int vScaleLocation, int hScaleLocation);
     int ReleaseGLResources();
     void FreeFrameMemory();
@@ -392,6 +403,12 @@ private:
     unsigned convVao = unsigned(-1), convVbo = unsigned(-1);
     mx_matrix convMatrix{};
     unsigned progressiveProgram = 0, evenFieldProgram = 0, oddFieldProgram = 0;
+    // The planes drawn straight onto the frame by the object's own draw,
+    // converted on the way (progressive planar video at the frame's size,
+    // shown still, no effects): no conversion pass, no intermediate target.
+    unsigned directProgram = 0;
+    int directVScale = -1, directHScale = -1;
+    int drawingDirect = 0;
     int evenVScale = -1, oddVScale = -1, evenHScale = -1, oddHScale = -1;
     float hueCos = 1, hueSin = 0, saturation = 1, contrast = 1, brightness = 0;
     int adjustChanged[2] = {0, 0};

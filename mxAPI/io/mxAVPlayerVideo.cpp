@@ -18,6 +18,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,7 @@ PlaneFormat planeFormat(int bytesPerSample)
 int mxAVPlayer::IsPlanar(int f)
 {
     packedOrder = 0;
+    opaqueRGB = 0;
     struct Row {
         int format, kind, order, bytes, planes;
         float heightFactor, widthFactor;
@@ -63,12 +65,17 @@ int mxAVPlayer::IsPlanar(int f)
         {AV_PIX_FMT_YUV420P10LE, 0, 0, 2, 3, 0.5f, 0.5f},  {AV_PIX_FMT_YUV422P10LE, 0, 0, 2, 3, 1.0f, 0.5f},
         {AV_PIX_FMT_YUV444P10LE, 0, 0, 2, 3, 1.0f, 1.0f},  {AV_PIX_FMT_YUVA422P, 3, 0, 1, 4, 1.0f, 0.5f},
         {AV_PIX_FMT_YUVA444P, 3, 0, 1, 4, 1.0f, 1.0f},     {AV_PIX_FMT_YUVA444P10LE, 2, 0, 2, 4, 1.0f, 1.0f},
+        // Packed RGB with an unused fourth byte: drawn opaque by the GPU
+        // rather than converted to 4:2:2 on the CPU.
+        {AV_PIX_FMT_0RGB, 4, 1, 4, 1, 1.0f, 1.0f},         {AV_PIX_FMT_RGB0, 4, 2, 4, 1, 1.0f, 1.0f},
+        {AV_PIX_FMT_0BGR, 4, 3, 4, 1, 1.0f, 1.0f},         {AV_PIX_FMT_BGR0, 4, 0, 4, 1, 1.0f, 1.0f},
     };
     for (const Row& row : rows) {
         if (row.format != f)
             continue;
         planarKind = row.kind;
         packedOrder = row.order;
+        opaqueRGB = row.kind == 4 && !hasAlpha;
         bytesPerSample = row.bytes;
         planeCount = row.planes;
         chromaHeightFactor = row.heightFactor;
@@ -82,6 +89,11 @@ int mxAVPlayer::IsPlanar(int f)
 int mxAVPlayer::IsProRes(int f)
 {
     return f == AV_PIX_FMT_YUV420P10LE || f == AV_PIX_FMT_YUV422P10LE || f == AV_PIX_FMT_YUV444P10LE ? 1 : 0;
+}
+
+int mxAVPlayer::DecoderThreads(int f)
+{
+    return IsProRes(f) ? 2 : 0;
 }
 
 void mxAVPlayer::ClearFrame(uint32_t* buffer, int w, int h)
@@ -346,6 +358,7 @@ void mxAVPlayer::BuildConversionPrograms()
     };
     static const char* progressivePlanar[4] = {"YUVPlanarIn10", "YUVPlanarIn8", "YUVAPlanarIn10", "YUVAPlanarIn8"};
     static const char* packedRGB[4] = {"BGRAIn", "ARGBIn", "RGBAIn", "ABGRIn"};
+    static const char* packedOpaqueRGB[4] = {"BGRXIn", "XRGBIn", "RGBXIn", "XBGRIn"};
     static const char* oddPlanar[4] = {"DeInterlaceYUV10Odd", "DeInterlaceYUV8Odd", "DeInterlaceYUVA10Odd",
                                        "DeInterlaceYUVA8Odd"};
     static const char* evenPlanar[4] = {"DeInterlaceYUV10Even", "DeInterlaceYUV8Even", "DeInterlaceYUVA10Even",
@@ -353,11 +366,18 @@ void mxAVPlayer::BuildConversionPrograms()
     if (!fieldMode) {
         const char* name;
         if (planar)
-            name = planarKind == 4 ? packedRGB[packedOrder & 3] : progressivePlanar[planarKind & 3];
+            name = planarKind == 4 ? (opaqueRGB ? packedOpaqueRGB : packedRGB)[packedOrder & 3]
+                                   : progressivePlanar[planarKind & 3];
         else
             name = hasAlpha ? "RGBIn" : "YUV2RGB709";
         progressiveProgram = load(name);
         setUp(progressiveProgram, &evenVScale, &evenHScale);
+        if (planar) {
+            char direct[64];
+            std::snprintf(direct, sizeof(direct), "%sDirect", name);
+            directProgram = load(direct);
+            setUp(directProgram, &directVScale, &directHScale);
+        }
     } else {
         const char* odd = planar ? oddPlanar[planarKind & 3] : "DeinterlaceOdd";
         const char* even = planar ? evenPlanar[planarKind & 3] : "DeinterlaceEven";
@@ -369,7 +389,7 @@ void mxAVPlayer::BuildConversionPrograms()
     glUseProgram(0);
 }
 
-void mxAVPlayer::UploadFrame(_inputFrame* f)
+void mxAVPlayer::UploadFrame(_inputFrame* f, bool upload)
 {
     if (f->isPlanar) {
         _planarBuf* p = f->planar;
@@ -382,7 +402,7 @@ void mxAVPlayer::UploadFrame(_inputFrame* f)
         for (int i = 0; i < p->planeCount; ++i) {
             glActiveTexture(GL_TEXTURE0 + GLenum(i));
             glBindTexture(MX_GL_TEXTURE_TARGET, p->textures[i]);
-            if (p->uploadState == 0 && p->planes[i])
+            if (upload && p->uploadState == 0 && p->planes[i])
                 glTexSubImage2D(MX_GL_TEXTURE_TARGET, 0, 0, 0, p->texWidths[i], p->rows[i], pf.format, pf.type,
                                 p->planes[i]);
         }
@@ -486,6 +506,9 @@ int mxAVPlayer::ReleaseGLResources()
             conversionFramebuffer = 0;
         }
     }
+    if (drawingDirect && program == directProgram)
+        program = defaultProgram;
+    drawingDirect = 0;
     texture = 0;
     return 0;
 }
@@ -815,6 +838,48 @@ void mxAVPlayer::Render(double t, int v)
         InitConversionFBO(frames[0].width, frames[0].height);
         BuildConversionPrograms();
     }
+    mxLock hold(fxLock);
+    bool direct = false;
+    if (drawsDirect(t)) {
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        direct = drawsOnTexelCentres(viewport[2], viewport[3]);
+    }
+    if (direct != (drawingDirect != 0)) {
+        setDirect(direct);
+        // Back to the conversion pass: both targets are stale, so the frame
+        // on screen goes into both at once.
+        if (!direct && !frame)
+            frame = currentFrame;
+    }
+    if (direct) {
+        _inputFrame* shown = frame ? frame : currentFrame;
+        if (!shown || !shown->planar)
+            return;
+        UploadFrame(shown, frame != nullptr);
+        currentFrame = shown;
+        texture = shown->planar ? shown->planar->textures[0] : 0;
+        if (transState == 5 && t >= outStart && client && outDuration > 0) {
+            const double g = (outEnd - t) / outDuration * level;
+            client->SetLevel(float(g < 0 ? 0 : g));
+        }
+        if (texture == 0 || texture == uint32_t(-1))
+            return;
+        const int planes = shown->planar->planeCount;
+        // An opaque picture fully shown replaces what is under it.
+        const bool opaque = !hasAlpha && alpha >= 1.0f;
+        if (opaque)
+            glDisable(GL_BLEND);
+        mxTexObj::Render(t, v);
+        if (opaque)
+            glEnable(GL_BLEND);
+        for (int unit = planes - 1; unit >= 1; --unit) {
+            glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+            glBindTexture(MX_GL_TEXTURE_TARGET, 0);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        return;
+    }
     if (frame) {
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
@@ -844,4 +909,34 @@ void mxAVPlayer::Render(double t, int v)
     if (texture == 0)
         return;
     mxTexObj::Render(t, v);
+}
+
+bool mxAVPlayer::FillsFrameOpaque(double t, int w, int h) const
+{
+    // Drawn directly the last time and again now, opaque, over the whole frame.
+    return drawingDirect && decoderRunning && !closing && currentFrame && currentFrame->planar && !hasAlpha &&
+           alpha >= 1.0f && !hidden && drawsDirect(t) && drawsOnTexelCentres(w, h);
+}
+
+bool mxAVPlayer::drawsDirect(double t) const
+{
+    // The cut's still state only: transitions, effects, snapshots and A/B
+    // partners read the converted target.
+    return allowDirectDraw && directProgram && fieldMode == 0 && frames && frames[0].isPlanar &&
+           effectCount == 0 && !fxBuffersWanted && snapshotFrames <= 0 && transState == 3 &&
+           !inTransition.motionEnabled && (pendingOut == 0 || pendingOut > t) && !partner && !pendingPartner &&
+           (program == defaultProgram || program == directProgram);
+}
+
+void mxAVPlayer::setDirect(bool on)
+{
+    drawingDirect = on ? 1 : 0;
+    if (on) {
+        program = directProgram;
+    } else {
+        if (program == directProgram)
+            program = defaultProgram;
+        texture = 0;
+    }
+    GetUniforms();
 }

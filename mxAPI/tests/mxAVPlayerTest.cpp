@@ -14,10 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -594,16 +597,17 @@ protected:
         render.Render(0, 1);
     }
     // Shows the file's first frame full-surface and returns the centre pixel.
-    mxAVPlayer* show(const std::string& path, int fieldOverride = 0)
+    mxAVPlayer* show(const std::string& path, int fieldOverride = 0, bool direct = true, int w = W, int h = H)
     {
         auto* p = new mxAVPlayer("", nullptr);
         p->audioOut = &mixer;
+        p->allowDirectDraw = direct ? 1 : 0;
         p->display = render.MainRenderer()->display;
         if (p->Open(path.c_str(), fieldOverride) != 0) {
             delete p;
             return nullptr;
         }
-        p->Create(0, 0, W, H, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+        p->Create(0, 0, w, h, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
         p->SetBaseSize(W, H);
         p->inTransition = {4095, 0, 0.0f, 0, 0};
         p->outTransition = {4095, 0, 0.0f, 0, 0};
@@ -657,6 +661,98 @@ TEST_F(mxAVPlayerPicture, PixelFormatsConvertToTheirColour)
         for (int i = 0; i < 3; ++i)
             frame();
     }
+}
+
+// A still frame drawn straight onto the composite, converted by the object's
+// own draw, reads as the conversion pass and the target drew it, pixel for
+// pixel.
+TEST_F(mxAVPlayerPicture, DirectDrawMatchesTheConversionPass)
+{
+    struct Row {
+        const char* name;
+        const char* codec;
+        int planar;
+    } rows[] = {
+        {"h264-420.mp4", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p", 1},
+        {"prores-422-10.mov", "-c:v prores_ks -profile:v 2 -pix_fmt yuv422p10le", 1},
+        {"ffv1-bgr0.nut", "-c:v ffv1 -pix_fmt bgr0", 1},
+        {"raw-yuva444.nut", "-c:v rawvideo -pix_fmt yuva444p", 1},
+    };
+    auto picture = [&] {
+        std::vector<unsigned char> pixels(size_t(W) * H * 4);
+        target->bind();
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    // The largest difference of two pictures' bytes.
+    auto differences = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        int most = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+        return most;
+    };
+    for (const Row& row : rows) {
+        // At the frame's size texel for texel drawn directly, and a frame
+        // of half the size scaled up to the output through the conversion.
+        for (const int direct : {1, 0}) {
+            const std::string size = direct ? "64x48" : "32x24";
+            const std::string path = Fixtures::get().movie(
+                size + "-" + row.name, "-f lavfi -i testsrc2=s=" + size + ":r=25 -frames:v 1 " + row.codec);
+            ASSERT_FALSE(path.empty()) << row.name;
+            std::vector<unsigned char> drawn[2];
+            for (int allow = 0; allow < 2; ++allow) {
+                mxAVPlayer* p = show(path, 0, allow == 1);
+                ASSERT_NE(p, nullptr) << row.name;
+                EXPECT_EQ(p->IsPlanar(p->PixelFormat()), row.planar) << row.name;
+                EXPECT_EQ(p->DrawsDirect(), allow * row.planar * direct) << row.name << " " << size;
+                drawn[allow] = picture();
+                render.ClearBackground();
+                for (int i = 0; i < 3; ++i)
+                    frame();
+            }
+            EXPECT_LE(differences(drawn[0], drawn[1]), 1) << row.name << " " << size;
+            // The test pattern's detail is there (not one flat colour).
+            EXPECT_GT(differences(drawn[1], std::vector<unsigned char>(drawn[1].size(), drawn[1][0])), 100)
+                << row.name << " " << size;
+        }
+    }
+    // BGR0, drawn by the GPU rather than through 4:2:2 on the CPU, reads as
+    // its source frame (bottom row first, as GL reads it).
+    const std::string raw = Fixtures::get().movie("source.rgba", "-f lavfi -i testsrc2=s=64x48:r=25 -frames:v 1 "
+                                                                 "-f rawvideo -pix_fmt rgba");
+    ASSERT_FALSE(raw.empty());
+    std::vector<unsigned char> source(size_t(W) * H * 4), expected(size_t(W) * H * 4);
+    FILE* in = std::fopen(raw.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    const size_t got = std::fread(source.data(), 1, source.size(), in);
+    std::fclose(in);
+    ASSERT_EQ(got, source.size());
+    for (int y = 0; y < H; ++y)
+        std::memcpy(&expected[size_t(H - 1 - y) * W * 4], &source[size_t(y) * W * 4], size_t(W) * 4);
+    mxAVPlayer* p = show(Fixtures::get().movie("64x48-ffv1-bgr0.nut", "-f lavfi -i testsrc2=s=64x48:r=25 -frames:v 1 "
+                                                                      "-c:v ffv1 -pix_fmt bgr0"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->DrawsDirect(), 1);
+    EXPECT_LE(differences(picture(), expected), 1);
+}
+
+// A movie drawn directly over the whole frame stands for the frame's clear;
+// once it has gone the frame is cleared again.
+TEST_F(mxAVPlayerPicture, FrameIsClearedAgainOnceTheFullFrameMovieGoes)
+{
+    mxAVPlayer* p = show(Fixtures::get().clip("red", "yuv420p", 1, 25, 0));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->DrawsDirect(), 1);
+    EXPECT_TRUE(p->FillsFrameOpaque(render.MainRenderer()->GetRenderTime(), W, H));
+    unsigned char px[4] = {};
+    target->at(W / 2, H / 2, px);
+    EXPECT_NEAR(px[0], 255, 12);
+    render.ClearBackground();
+    for (int i = 0; i < 3; ++i)
+        frame();
+    target->at(W / 2, H / 2, px);
+    EXPECT_LE(px[0], 12);
+    EXPECT_LE(px[1], 12);
 }
 
 TEST_F(mxAVPlayerPicture, InterlacedVideoIsShownFieldByField)

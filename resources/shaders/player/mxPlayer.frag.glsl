@@ -1,8 +1,11 @@
 // Converts one decoded frame to premultiplied RGBA. The definitions select
 // the source: PLANAR (Y, Cb, Cr and optional ALPHA planes, 8 or BITS10), or
-// PACKED_RGB with ORDER (0 BGRA, 1 ARGB, 2 RGBA, 3 ABGR) from a planar slot,
+// PACKED_RGB with ORDER (0 BGRA, 1 ARGB, 2 RGBA, 3 ABGR; OPAQUE: the fourth
+// byte unused) from a planar slot,
 // or with PACKED_SLOT from a packed one. FIELD 1 or 2 shows the even or the
-// odd field of an interlaced frame, line-doubled.
+// odd field of an interlaced frame, line-doubled. DIRECT draws the frame
+// as the object itself at the frame's size, straight onto the composite,
+// each pixel from its own texels, faded by baseAlpha.
 uniform sampler2D inputTex;
 uniform sampler2D inputTex0;
 uniform sampler2D inputTex1;
@@ -12,6 +15,9 @@ uniform float vScale;
 uniform float hScale;
 uniform int colourMatrix; // 0 BT.601, 1 BT.709
 uniform int fullRange;
+#if defined(DIRECT)
+uniform float baseAlpha;
+#endif
 in vec2 vTexCoord;
 out vec4 fragColor;
 
@@ -44,7 +50,11 @@ vec2 fieldCoord(vec2 c)
 
 float planeSample(sampler2D t, vec2 c)
 {
+#if defined(DIRECT)
+    float s = texelFetch(t, ivec2(c), 0).r;
+#else
     float s = texture(t, c / vec2(textureSize(t, 0))).r;
+#endif
 #if defined(BITS10)
     s *= 65535.0 / 1023.0;
 #endif
@@ -54,6 +64,11 @@ float planeSample(sampler2D t, vec2 c)
 void main()
 {
     vec2 c = fieldCoord(vTexCoord);
+#if defined(DIRECT)
+    // The object's quad reads its texture bottom row first; the planes hold
+    // the picture top row first.
+    c.y = float(textureSize(inputTex0, 0).y) - c.y;
+#endif
 #if defined(PLANAR)
     float y = planeSample(inputTex0, c);
     vec2 cc = vec2(c.x * hScale, c.y * vScale);
@@ -67,6 +82,8 @@ void main()
 #elif defined(PACKED_RGB)
 #if defined(PACKED_SLOT)
     vec4 t = texture(inputTex, c / vec2(textureSize(inputTex, 0)));
+#elif defined(DIRECT)
+    vec4 t = texelFetch(inputTex0, ivec2(c), 0);
 #else
     vec4 t = texture(inputTex0, c / vec2(textureSize(inputTex0, 0)));
 #endif
@@ -79,6 +96,12 @@ void main()
 #else
     vec4 rgba = t;
 #endif
+#if defined(OPAQUE)
+    rgba.a = 1.0;
+#endif
     fragColor = vec4(rgba.rgb * rgba.a, rgba.a);
+#endif
+#if defined(DIRECT)
+    fragColor *= baseAlpha;
 #endif
 }
