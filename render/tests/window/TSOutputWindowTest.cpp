@@ -19,6 +19,7 @@
 #include "../TSRenderTestSupport.h"
 #include "RenderView.h"
 #include "SharedContext.h"
+#include "TSDisplaySettingsController.h"
 #include "TSDisplaySlide.h"
 #include "TSLayoutRenderer.h"
 #include "TSLeakCheckSupport.h"
@@ -107,6 +108,12 @@ TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
 // magnified.
 TEST(TSRenderWindow, OutputFollowsAScreenSizeChange)
 {
+    // Slides are laid out at the display settings' size: it starts as the
+    // output's, whatever an earlier run left in the settings file.
+    auto display = TSDisplaySettingsController::sharedController().displaySettings();
+    ASSERT_TRUE(display);
+    display->setOutputWidth(1280);
+    display->setOutputHeight(720);
     TSRendererHelper helper;
     TSRenderWindow* window = nullptr;
     showOutput(helper, QSize(1280, 720), window);
