@@ -193,7 +193,11 @@ protected:
             if (action->isSeparator() || action->menu() || !action->isEnabled() || opensNoView(action->objectName()))
                 continue;
             const QStringList path{title, TSGallery::title(action->text())};
-            const bool toggles = action->objectName().startsWith(QLatin1String("toggle"));
+            // Panes and the overlay go back as they were too, so that the next
+            // picture shows only what its own item opened.
+            static const QStringList panes{QStringLiteral("openLiveData"), QStringLiteral("openMediaBin"),
+                                           QStringLiteral("openAudioBin")};
+            const bool toggles = action->objectName().startsWith(QLatin1String("toggle")) || panes.contains(action->objectName());
             // The Window menu's modules show in the main window; the others open windows of their own.
             QWidget* fallback = title == QLatin1String("Window") ? main : nullptr;
             const qsizetype shots = gallery.shots().size();
