@@ -1128,11 +1128,11 @@ bool TSRendererHelper::makeRenderContextCurrent()
 void TSRendererHelper::collectWithoutFrame()
 {
     mxSBRender* renderer = m_renderer;
-    if (m_active.load() == 0 || !renderer || !renderer->IsReady() || !renderer->MainRenderer())
+    if (m_active.load() == 0 || !renderer || !renderer->IsReady())
         return;
     // Only after something was given to the engine, or while textures wait.
     const auto changes = m_engineChanges.load();
-    if (changes == m_collectedChanges && renderer->MainRenderer()->GarbageCount() == 0)
+    if (changes == m_collectedChanges && renderer->GarbageCount() == 0)
         return;
     std::lock_guard<std::mutex> lock(m_renderLock);
     if (!makeRenderContextCurrent())

@@ -980,6 +980,8 @@ void mxSBRender::Collect()
         renderer->Collect();
 }
 
+int mxSBRender::GarbageCount() const { return renderer ? renderer->GarbageCount() : 0; }
+
 _fxEffect* mxSBRender::LoadFX()
 {
     effectTable = renderer->effects;

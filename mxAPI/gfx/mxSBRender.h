@@ -124,6 +124,8 @@ public:
     // textures), while no frames are drawn; the objects' share group must
     // have a context current.
     void Collect();
+    // Objects and textures waiting for a frame (or Collect) to free them.
+    int GarbageCount() const;
     _fxEffect* LoadFX();
     _fxEffect* GetFX(const char* uuid);
     // Video and live video on slides. The facade takes over path and
