@@ -12,7 +12,7 @@ QString SoakReport::csvHeader()
     return QStringLiteral("seconds,resident_mb,fds,threads,frame_median_ms,frame_worst_ms,frames,skipped,recording,"
                           "recorder_started,reconnected,home_sent,home_card,home_shown,visitor_sent,visitor_card,"
                           "visitor_shown,score_latency_ms,warnings,unexpected_warnings,remote_requests,remote_failures,"
-                          "api_requests,api_failures,controller_frames,datagrams");
+                          "api_requests,api_failures,controller_frames,datagrams,drive_faults");
 }
 
 QString SoakReport::csvLine(const SoakSample& s)
@@ -25,7 +25,7 @@ QString SoakReport::csvLine(const SoakSample& s)
       << s.homeShown << s.visitorSent << s.visitorCard << s.visitorShown << QString::number(s.scoreLatencyMs, 'f', 1)
       << QString::number(s.warnings) << QString::number(s.unexpectedWarnings) << QString::number(s.remoteRequests)
       << QString::number(s.remoteFailures) << QString::number(s.apiRequests) << QString::number(s.apiFailures)
-      << QString::number(s.controllerFrames) << QString::number(s.datagrams);
+      << QString::number(s.controllerFrames) << QString::number(s.datagrams) << QString::number(s.driveFaults);
     return f.join(QLatin1Char(','));
 }
 
@@ -140,6 +140,10 @@ QStringList SoakReport::failures(const QList<SoakSample>& samples, double warmUp
             out << QStringLiteral("%1 warnings the run did not cause%2").arg(s.unexpectedWarnings).arg(at);
         if (s.frames == 0)
             out << QStringLiteral("no output frame%1").arg(at);
+        if (s.remoteFailures > 0 || s.apiFailures > 0)
+            out << QStringLiteral("%1 web-remote and %2 API requests failed%3").arg(s.remoteFailures).arg(s.apiFailures).arg(at);
+        if (s.driveFaults > 0)
+            out << QStringLiteral("%1 drive faults (see soak.log)%2").arg(s.driveFaults).arg(at);
     }
     return out;
 }
