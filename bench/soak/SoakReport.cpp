@@ -103,9 +103,11 @@ bool SoakReport::writePlot(const QList<SoakSample>& samples, const QString& path
 QStringList SoakReport::failures(const QList<SoakSample>& samples, double warmUpSeconds)
 {
     QStringList out;
+    // Levels are read with the recorder off: while it runs it holds its
+    // encoder's frames.
     QList<SoakSample> after;
     for (const SoakSample& s : samples)
-        if (s.seconds >= warmUpSeconds)
+        if (s.seconds >= warmUpSeconds && !s.recording)
             after.append(s);
     if (after.size() >= 2) {
         const double first = after.first().residentMB;
@@ -152,12 +154,15 @@ QString SoakReport::summary(const QList<SoakSample>& samples, double warmUpSecon
 {
     if (samples.isEmpty())
         return QStringLiteral("no samples");
-    double firstAfter = 0;
-    for (const SoakSample& s : samples)
-        if (s.seconds >= warmUpSeconds) {
-            firstAfter = s.residentMB;
-            break;
+    double firstAfter = 0, lastQuiet = 0, peak = 0;
+    for (const SoakSample& s : samples) {
+        if (s.seconds >= warmUpSeconds && !s.recording) {
+            if (firstAfter == 0)
+                firstAfter = s.residentMB;
+            lastQuiet = s.residentMB;
         }
+        peak = std::max(peak, s.residentMB);
+    }
     double worstRatio = 0, worstLatency = 0;
     qint64 skipped = 0, remote = 0, api = 0, frames = 0, datagrams = 0;
     int maxThreads = 0, maxFds = 0, warnings = 0;
@@ -175,13 +180,13 @@ QString SoakReport::summary(const QList<SoakSample>& samples, double warmUpSecon
         warnings += s.warnings;
     }
     const SoakSample& last = samples.last();
-    return QStringLiteral("%1 min; resident %2 MB after the warm-up, %3 MB at the end; threads %4 (at most %5), "
+    return QStringLiteral("%1 min; resident %2 MB after the warm-up, %3 MB at the end (recorder off; %16 MB at most); threads %4 (at most %5), "
                           "file descriptors %6 (at most %7); worst frame %8 times its interval's median; %9 refreshes "
                           "skipped; score on the output at most %10 ms after the last send; %11 controller frames, %12 "
                           "datagrams, %13 web-remote and %14 API requests; %15 warnings logged")
         .arg(last.seconds / 60, 0, 'f', 1)
         .arg(firstAfter, 0, 'f', 1)
-        .arg(last.residentMB, 0, 'f', 1)
+        .arg(lastQuiet, 0, 'f', 1)
         .arg(last.threads)
         .arg(maxThreads)
         .arg(last.fileDescriptors)
@@ -193,5 +198,6 @@ QString SoakReport::summary(const QList<SoakSample>& samples, double warmUpSecon
         .arg(datagrams)
         .arg(remote)
         .arg(api)
-        .arg(warnings);
+        .arg(warnings)
+        .arg(peak, 0, 'f', 1);
 }
