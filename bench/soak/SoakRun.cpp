@@ -5,7 +5,7 @@
 //   soak.csv   one line a sample (memory, descriptors, threads, frame times,
 //              scores sent, held and shown, warnings, request counts)
 //   soak.png   memory, threads and descriptors, frame times over time
-//   soak.log   the program's log
+//   soak.log   the program's log (and what the drive did that did not take)
 // and ends with a one-line verdict (exit status 0 when every goal held).
 //
 // Inputs, at ten times a game's rate:
@@ -46,6 +46,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -632,6 +633,16 @@ int main(int argc, char** argv)
             recordingCheckAt = 0;
             if (QFileInfo(recordingPath).size() <= 0)
                 driveFault(QStringLiteral("the recording %1 was not written").arg(recordingPath));
+            // TS_SOAK_TRIM=1: how much of what the recorder left resident the
+            // C library gives back (freed, but kept in its arenas).
+            if (qEnvironmentVariableIntValue("TS_SOAK_TRIM") == 1) {
+                const double before = procStatus("VmRSS:") / 1024.0;
+                ::malloc_trim(0);
+                std::lock_guard<std::mutex> lock(g_logLock);
+                if (g_log)
+                    std::fprintf(g_log, "%8.1f soak: malloc_trim: resident %.1f MB, then %.1f MB\n", g_clock.elapsed() / 1000.0,
+                                 before, procStatus("VmRSS:") / 1024.0);
+            }
         }
         // Every minute the other movie.
         if (s / 60 != minute) {
@@ -750,6 +761,9 @@ int main(int argc, char** argv)
     for (std::thread& t : drivers)
         t.join();
     program.applicationWillTerminate();
+    // The recordings (two gigabytes a minute) were checked when they ended.
+    for (const QString& recording : QDir(options.out).entryList({QStringLiteral("recording-*.mov")}, QDir::Files))
+        QFile::remove(QDir(options.out).filePath(recording));
 
     const double warmUp = std::min(300.0, options.minutes * 60 / 4);
     SoakReport::writePlot(samples, QDir(options.out).filePath(QStringLiteral("soak.png")));
