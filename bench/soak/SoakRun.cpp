@@ -151,6 +151,19 @@ bool driverStep(Shared& shared, std::atomic<bool>& wasIdle)
     return shared.running.load();
 }
 
+// Sleeps for a driver that sends nothing meanwhile: it counts as held still
+// when the sampler asks, so that a sample is not late for a reconnect.
+void quietSleep(Shared& shared, std::atomic<bool>& wasIdle, int ms)
+{
+    QElapsedTimer slept;
+    slept.start();
+    while (slept.elapsed() < ms && shared.running.load()) {
+        if (shared.paused.load() && !wasIdle.exchange(true))
+            ++shared.idle;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 // A Daktronics real-time-data frame writing text at start of the record.
 QByteArray daktronicsFrame(int start, const QByteArray& text)
 {
@@ -223,10 +236,12 @@ void serialDriver(Shared& shared)
             causeWarningsFor(8000);
             shared.reconnected = true;
             line.unplug();
-            std::this_thread::sleep_for(std::chrono::seconds(2));
+            quietSleep(shared, idle, 2000);
             line.plug();
             shared.replugged = true;
             plugged.restart();
+            if (!driverStep(shared, idle))
+                break;
         }
         ++frame;
         // A basket about every two seconds, the clock at ten times its rate.
@@ -264,9 +279,11 @@ void udpDriver(Shared& shared)
             causeWarningsFor(8000);
             shared.reconnected = true;
             ::close(socket);
-            std::this_thread::sleep_for(std::chrono::seconds(2));
+            quietSleep(shared, idle, 2000);
             socket = openSocket();
             opened.restart();
+            if (!driverStep(shared, idle))
+                break;
         }
         ++count;
         const QByteArray fouls = QByteArray::number(count / 500 % 10).rightJustified(2, ' ');
