@@ -54,6 +54,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcRender, "render.bridge")
 
@@ -456,6 +457,8 @@ TSError TSRendererHelper::create(const TSOutputConfiguration& c)
     renderer->SetPresentToCaller(0);
     // The facade stays whatever Create answered; a failed one ignores calls.
     m_renderer = renderer;
+    if (std::exchange(m_displayLinkStoppedByShutdown, false))
+        startDisplayLink();
     qCInfo(lcRender, "engine created for %dx%d on output %d: %d", m_docWidth, m_docHeight, m_screenIndex, result);
     return errorForCode(result, true);
 }
@@ -587,6 +590,7 @@ TSError TSRendererHelper::errorForCode(int code, bool onCreate)
 
 void TSRendererHelper::shutdown()
 {
+    m_displayLinkStoppedByShutdown = m_displayLinkStoppedByShutdown || isDisplayLinkRunning();
     stopDisplayLink();
     mxSBRender* renderer = getRenderer();
     m_active = 0;

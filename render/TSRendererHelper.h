@@ -473,6 +473,8 @@ private:
     std::atomic<bool> m_prepareViewAhead{false};
     std::unique_ptr<TSDisplayLink> m_displayLink;
     std::atomic<int> m_displayLinkActive{0};
+    // The display link shutdown() stopped; the next create() starts it again.
+    bool m_displayLinkStoppedByShutdown = false;
     std::atomic<quint64> m_elementBufferLocks{0};
 
     std::unique_ptr<TSTimeNotifyingProxy> m_timeNotifier;

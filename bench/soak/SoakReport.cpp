@@ -12,7 +12,7 @@ QString SoakReport::csvHeader()
     return QStringLiteral("seconds,resident_mb,fds,threads,frame_median_ms,frame_worst_ms,frames,skipped,recording,"
                           "recorder_started,reconnected,home_sent,home_card,home_shown,visitor_sent,visitor_card,"
                           "visitor_shown,score_latency_ms,warnings,unexpected_warnings,remote_requests,remote_failures,"
-                          "api_requests,api_failures,controller_frames,datagrams");
+                          "api_requests,api_failures,controller_frames,datagrams,drive_faults");
 }
 
 QString SoakReport::csvLine(const SoakSample& s)
@@ -25,7 +25,7 @@ QString SoakReport::csvLine(const SoakSample& s)
       << s.homeShown << s.visitorSent << s.visitorCard << s.visitorShown << QString::number(s.scoreLatencyMs, 'f', 1)
       << QString::number(s.warnings) << QString::number(s.unexpectedWarnings) << QString::number(s.remoteRequests)
       << QString::number(s.remoteFailures) << QString::number(s.apiRequests) << QString::number(s.apiFailures)
-      << QString::number(s.controllerFrames) << QString::number(s.datagrams);
+      << QString::number(s.controllerFrames) << QString::number(s.datagrams) << QString::number(s.driveFaults);
     return f.join(QLatin1Char(','));
 }
 
@@ -103,9 +103,11 @@ bool SoakReport::writePlot(const QList<SoakSample>& samples, const QString& path
 QStringList SoakReport::failures(const QList<SoakSample>& samples, double warmUpSeconds)
 {
     QStringList out;
+    // Levels are read with the recorder off: while it runs it holds its
+    // encoder's frames.
     QList<SoakSample> after;
     for (const SoakSample& s : samples)
-        if (s.seconds >= warmUpSeconds)
+        if (s.seconds >= warmUpSeconds && !s.recording)
             after.append(s);
     if (after.size() >= 2) {
         const double first = after.first().residentMB;
@@ -140,6 +142,10 @@ QStringList SoakReport::failures(const QList<SoakSample>& samples, double warmUp
             out << QStringLiteral("%1 warnings the run did not cause%2").arg(s.unexpectedWarnings).arg(at);
         if (s.frames == 0)
             out << QStringLiteral("no output frame%1").arg(at);
+        if (s.remoteFailures > 0 || s.apiFailures > 0)
+            out << QStringLiteral("%1 web-remote and %2 API requests failed%3").arg(s.remoteFailures).arg(s.apiFailures).arg(at);
+        if (s.driveFaults > 0)
+            out << QStringLiteral("%1 drive faults (see soak.log)%2").arg(s.driveFaults).arg(at);
     }
     return out;
 }
@@ -148,12 +154,15 @@ QString SoakReport::summary(const QList<SoakSample>& samples, double warmUpSecon
 {
     if (samples.isEmpty())
         return QStringLiteral("no samples");
-    double firstAfter = 0;
-    for (const SoakSample& s : samples)
-        if (s.seconds >= warmUpSeconds) {
-            firstAfter = s.residentMB;
-            break;
+    double firstAfter = 0, lastQuiet = 0, peak = 0;
+    for (const SoakSample& s : samples) {
+        if (s.seconds >= warmUpSeconds && !s.recording) {
+            if (firstAfter == 0)
+                firstAfter = s.residentMB;
+            lastQuiet = s.residentMB;
         }
+        peak = std::max(peak, s.residentMB);
+    }
     double worstRatio = 0, worstLatency = 0;
     qint64 skipped = 0, remote = 0, api = 0, frames = 0, datagrams = 0;
     int maxThreads = 0, maxFds = 0, warnings = 0;
@@ -171,13 +180,13 @@ QString SoakReport::summary(const QList<SoakSample>& samples, double warmUpSecon
         warnings += s.warnings;
     }
     const SoakSample& last = samples.last();
-    return QStringLiteral("%1 min; resident %2 MB after the warm-up, %3 MB at the end; threads %4 (at most %5), "
+    return QStringLiteral("%1 min; resident %2 MB after the warm-up, %3 MB at the end (recorder off; %16 MB at most); threads %4 (at most %5), "
                           "file descriptors %6 (at most %7); worst frame %8 times its interval's median; %9 refreshes "
                           "skipped; score on the output at most %10 ms after the last send; %11 controller frames, %12 "
                           "datagrams, %13 web-remote and %14 API requests; %15 warnings logged")
         .arg(last.seconds / 60, 0, 'f', 1)
         .arg(firstAfter, 0, 'f', 1)
-        .arg(last.residentMB, 0, 'f', 1)
+        .arg(lastQuiet, 0, 'f', 1)
         .arg(last.threads)
         .arg(maxThreads)
         .arg(last.fileDescriptors)
@@ -189,5 +198,6 @@ QString SoakReport::summary(const QList<SoakSample>& samples, double warmUpSecon
         .arg(datagrams)
         .arg(remote)
         .arg(api)
-        .arg(warnings);
+        .arg(warnings)
+        .arg(peak, 0, 'f', 1);
 }

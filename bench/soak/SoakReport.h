@@ -25,6 +25,7 @@ struct SoakSample {
     qint64 remoteRequests = 0, remoteFailures = 0;
     qint64 apiRequests = 0, apiFailures = 0;
     qint64 controllerFrames = 0, datagrams = 0;
+    int driveFaults = 0;        // a message not shown or not cleared, a recording not written
 };
 
 // The CSV, the plot and the verdict of a run.

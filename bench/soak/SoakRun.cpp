@@ -5,13 +5,15 @@
 //   soak.csv   one line a sample (memory, descriptors, threads, frame times,
 //              scores sent, held and shown, warnings, request counts)
 //   soak.png   memory, threads and descriptors, frame times over time
-//   soak.log   the program's log
+//   soak.log   the program's log (and what the drive did that did not take)
 // and ends with a one-line verdict (exit status 0 when every goal held).
 //
 // Inputs, at ten times a game's rate:
 // - a Daktronics console on a serial line (a pty behind a fixed link name):
 //   home score, game clock and home fouls, 100 frames a second; unplugged
-//   (the pty closed and a new one linked) every three minutes;
+//   (the pty closed and a new one linked) every three minutes, and its
+//   device connected again once the line is back, as the operator does
+//   (the program leaves a device whose line went away Not Connected);
 // - a Daktronics console over UDP: fouls and time-outs, 50 datagrams a
 //   second, from a socket dropped and made again every three minutes;
 // - the web remote: the visitor's score changed twice a second, its page
@@ -44,6 +46,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -53,7 +56,10 @@
 #include "SoakReport.h"
 #include "SportViewController.h"
 #include "TSAPIToken.h"
+#include "TSAnnouncementController.h"
 #include "TSAppTestSupport.h"
+#include "TSCommModuleConnectionManager.h"
+#include "TSCommModuleConnectionWrapper.h"
 #include "TSDisplaySlideRenderer.h"
 #include "TSDynamicElementObserver.h"
 #include "TSMediaCue.h"
@@ -99,6 +105,19 @@ void logHandler(QtMsgType type, const QMessageLogContext& context, const QString
     }
 }
 
+// What the drive did that did not take: a line in the log, counted.
+std::atomic<int> g_driveFaults{0};
+
+void driveFault(const QString& what)
+{
+    ++g_driveFaults;
+    std::lock_guard<std::mutex> lock(g_logLock);
+    if (g_log) {
+        std::fprintf(g_log, "%8.1f soak: %s\n", g_clock.elapsed() / 1000.0, qPrintable(what));
+        std::fflush(g_log);
+    }
+}
+
 void causeWarningsFor(int ms) { g_causedUntil = std::max(g_causedUntil.load(), g_clock.elapsed() + ms); }
 
 // ---- the drive ----
@@ -113,6 +132,7 @@ struct Shared {
     std::atomic<qint64> controllerFrames{0}, datagrams{0};
     std::atomic<qint64> remoteRequests{0}, remoteFailures{0}, apiRequests{0}, apiFailures{0};
     std::atomic<bool> reconnected{false};
+    std::atomic<bool> replugged{false}; // the serial line is back: the operator presses Connect
     quint16 udpPort = 0, webPort = 0, apiPort = 0;
     QString linePath; // the serial line's fixed name
     class Line* line = nullptr;
@@ -129,6 +149,19 @@ bool driverStep(Shared& shared, std::atomic<bool>& wasIdle)
     }
     wasIdle = false;
     return shared.running.load();
+}
+
+// Sleeps for a driver that sends nothing meanwhile: it counts as held still
+// when the sampler asks, so that a sample is not late for a reconnect.
+void quietSleep(Shared& shared, std::atomic<bool>& wasIdle, int ms)
+{
+    QElapsedTimer slept;
+    slept.start();
+    while (slept.elapsed() < ms && shared.running.load()) {
+        if (shared.paused.load() && !wasIdle.exchange(true))
+            ++shared.idle;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 // A Daktronics real-time-data frame writing text at start of the record.
@@ -203,9 +236,12 @@ void serialDriver(Shared& shared)
             causeWarningsFor(8000);
             shared.reconnected = true;
             line.unplug();
-            std::this_thread::sleep_for(std::chrono::seconds(2));
+            quietSleep(shared, idle, 2000);
             line.plug();
+            shared.replugged = true;
             plugged.restart();
+            if (!driverStep(shared, idle))
+                break;
         }
         ++frame;
         // A basket about every two seconds, the clock at ten times its rate.
@@ -243,9 +279,11 @@ void udpDriver(Shared& shared)
             causeWarningsFor(8000);
             shared.reconnected = true;
             ::close(socket);
-            std::this_thread::sleep_for(std::chrono::seconds(2));
+            quietSleep(shared, idle, 2000);
             socket = openSocket();
             opened.restart();
+            if (!driverStep(shared, idle))
+                break;
         }
         ++count;
         const QByteArray fouls = QByteArray::number(count / 500 % 10).rightJustified(2, ' ');
@@ -370,6 +408,14 @@ QAction* menuAction(TSAppDelegate& delegate, const QString& name)
         if (top->menu())
             if (QAction* found = top->menu()->findChild<QAction*>(name))
                 return found;
+    return nullptr;
+}
+
+std::shared_ptr<TSCommModuleConnectionWrapper> wrapperNamed(const QString& label)
+{
+    for (const auto& wrapper : TSCommModuleConnectionManager::sharedConnectionManager()->connectionWrappers())
+        if (wrapper && wrapper->deviceLabel() == label)
+            return wrapper;
     return nullptr;
 }
 
@@ -561,21 +607,59 @@ int main(int argc, char** argv)
     TSRendererHelper::instance()->takeDisplayLinkStatistics();
     qint64 lastControllerFrames = 0, lastDatagrams = 0, lastRemote = 0, lastRemoteFailures = 0, lastApi = 0, lastApiFailures = 0;
 
-    auto clickNamed = [&](const char* name) {
-        if (auto* button = program.window()->findChild<QPushButton*>(QString::fromLatin1(name)); button && button->isEnabled())
-            button->click();
-    };
+    auto* messages = dynamic_cast<TSAnnouncementController*>(program.announcementsController());
+    qint64 messageCheckAt = 0, recordingCheckAt = 0, connectCheckAt = 0;
+    bool messageWanted = false;
+    QString recordingPath;
     QTimer schedule;
     schedule.setInterval(1000);
     QObject::connect(&schedule, &QTimer::timeout, [&] {
         const qint64 s = g_clock.elapsed() / 1000;
-        // Every 30 s a message shows, and is cleared 15 s later.
+        // Every 30 s a message shows, and is cleared 15 s later; a second on,
+        // the message module holds it, or holds none.
+        if (messageCheckAt && s >= messageCheckAt) {
+            messageCheckAt = 0;
+            const bool shown = messages && !messages->messageSlideLookup().isEmpty();
+            if (shown != messageWanted)
+                driveFault(messageWanted ? QStringLiteral("the message sent is not shown")
+                                         : QStringLiteral("the message is still shown after Clear Props"));
+        }
         if (s / 15 != half) {
             half = int(s / 15);
-            if (half % 2 == 1)
-                clickNamed("sendButton");
+            messageWanted = half % 2 == 1;
+            if (messageWanted && messages && messages->sendButton() && messages->sendButton()->isEnabled())
+                messages->sendButton()->click();
             else if (clearProps)
                 clearProps->trigger();
+            messageCheckAt = s + 1;
+        }
+        // A line that went away leaves its device Not Connected: once it is
+        // back, Connect, as the operator does; five seconds on it is open.
+        if (shared.replugged.exchange(false)) {
+            if (const auto console = wrapperNamed(QStringLiteral("Court Console")); console && !console->isConnected())
+                console->connectAction();
+            connectCheckAt = s + 5;
+        }
+        if (connectCheckAt && s >= connectCheckAt) {
+            connectCheckAt = 0;
+            if (const auto console = wrapperNamed(QStringLiteral("Court Console")); !console || !console->isConnected())
+                driveFault(QStringLiteral("the console's line is back but its device is not connected"));
+        }
+        // A recording stopped a few seconds ago is a file with frames.
+        if (recordingCheckAt && s >= recordingCheckAt) {
+            recordingCheckAt = 0;
+            if (QFileInfo(recordingPath).size() <= 0)
+                driveFault(QStringLiteral("the recording %1 was not written").arg(recordingPath));
+            // TS_SOAK_TRIM=1: how much of what the recorder left resident the
+            // C library gives back (freed, but kept in its arenas).
+            if (qEnvironmentVariableIntValue("TS_SOAK_TRIM") == 1) {
+                const double before = procStatus("VmRSS:") / 1024.0;
+                ::malloc_trim(0);
+                std::lock_guard<std::mutex> lock(g_logLock);
+                if (g_log)
+                    std::fprintf(g_log, "%8.1f soak: malloc_trim: resident %.1f MB, then %.1f MB\n", g_clock.elapsed() / 1000.0,
+                                 before, procStatus("VmRSS:") / 1024.0);
+            }
         }
         // Every minute the other movie.
         if (s / 60 != minute) {
@@ -593,15 +677,25 @@ int main(int argc, char** argv)
                 if (w->objectName() == QLatin1String("outputRecorderWindow") || w->findChild<QWidget*>(QStringLiteral("outputRecorderWindow")))
                     window = w;
             if (window) {
-                if (wantRecording)
+                if (wantRecording) {
+                    recordingPath = QDir(options.out).filePath(QStringLiteral("recording-%1.mov").arg(s / 600));
                     if (auto* field = window->findChild<QLineEdit*>(QStringLiteral("pathField")))
-                        field->setText(QDir(options.out).filePath(QStringLiteral("recording-%1.mov").arg(s / 600)));
+                        field->setText(recordingPath);
+                    else
+                        driveFault(QStringLiteral("the recorder has no path field"));
+                } else {
+                    recordingCheckAt = s + 3;
+                }
                 if (auto* record = window->findChild<QPushButton*>(QStringLiteral("recordButton"))) {
                     causeWarningsFor(5000);
                     record->click();
                     recording = wantRecording;
                     recorderStarted = recorderStarted || wantRecording;
+                } else {
+                    driveFault(QStringLiteral("the recorder has no Record button"));
                 }
+            } else {
+                driveFault(QStringLiteral("Output Recorder opened no window"));
             }
         }
         wasRecording = wasRecording || recording;
@@ -654,6 +748,7 @@ int main(int argc, char** argv)
         sample.reconnected = shared.reconnected.exchange(false);
         sample.warnings = g_warnings.exchange(0);
         sample.unexpectedWarnings = g_unexpected.exchange(0);
+        sample.driveFaults = g_driveFaults.exchange(0);
         sample.controllerFrames = shared.controllerFrames - lastControllerFrames;
         sample.datagrams = shared.datagrams - lastDatagrams;
         sample.remoteRequests = shared.remoteRequests - lastRemote;
@@ -683,6 +778,9 @@ int main(int argc, char** argv)
     for (std::thread& t : drivers)
         t.join();
     program.applicationWillTerminate();
+    // The recordings (two gigabytes a minute) were checked when they ended.
+    for (const QString& recording : QDir(options.out).entryList({QStringLiteral("recording-*.mov")}, QDir::Files))
+        QFile::remove(QDir(options.out).filePath(recording));
 
     const double warmUp = std::min(300.0, options.minutes * 60 / 4);
     SoakReport::writePlot(samples, QDir(options.out).filePath(QStringLiteral("soak.png")));

@@ -37,6 +37,7 @@ TEST(TSRendererShutdown, AnEngineShutDownAtOnceNeverCrashes)
         if (i % 2) { // a shut-down bridge works again
             ASSERT_TRUE(helper.create(smallOutput()).isNull());
             EXPECT_TRUE(helper.hasEngine());
+            EXPECT_TRUE(helper.isDisplayLinkRunning()) << "the engine is drawn again";
         }
     }
 }
