@@ -1,5 +1,6 @@
 #include "TSRendererHelper.h"
 
+#include <malloc.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -911,6 +912,12 @@ void TSRendererHelper::recorderStop()
     if (mxSBRender* r = getRenderer()) {
         r->StopRecording();
         releaseRenderer();
+#ifdef __GLIBC__
+        // The compressor's frame queue (hundreds of megabytes at 1080p) is
+        // freed as the recording ends, but the C library keeps the pages for
+        // the process: handed back once the writer has finished.
+        TSDispatchQueue::main().after(3.0, [] { malloc_trim(0); });
+#endif
     }
 }
 
