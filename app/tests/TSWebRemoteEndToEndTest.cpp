@@ -398,6 +398,9 @@ TEST_F(TSWebRemoteTest, RemoteButtonSaysWhyWhenNoBrowserStarts)
 // collected while the next ones come (1,000 cycles once took 180 MB to 1.4 GB).
 TEST_F(TSWebRemoteTest, FastShowAndHideFromTheRemoteKeepsMemoryBounded)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed blocks in its quarantine: resident memory tells nothing here";
+#endif
     ScriptedDialogs dialogs;
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
