@@ -31,19 +31,9 @@
 #include "TSUserDefaults.h"
 #include "TivDocumentController.h"
 #include "TivWindow.h"
+#include "TSQuietSportsDialogs.h"
 
 namespace {
-
-class QuietSportsDialogs : public SportsSettingsDialogs {
-public:
-    int runAlert(const QString&, const QString&, const QStringList&) override { return 0; }
-    void presentError(const TSError&) override {}
-    void beginOpenPanel(const QString&, const QStringList&, std::function<void(const QString&)> completion, QWidget*) override
-    {
-        completion(QString());
-    }
-    QString runSavePanel(const QString&, const QString&, QWidget*) override { return QString(); }
-};
 
 void closeAllDocuments()
 {
@@ -69,7 +59,7 @@ protected:
     }
 
     ScriptedDialogs dialogs;
-    QuietSportsDialogs sportsDialogs;
+    TSQuietSportsDialogs sportsDialogs;
 };
 
 QMenu* menuHolding(TivWindow* window, const char* itemName)

@@ -41,19 +41,9 @@
 #include "inspector/TSInspectorController.h"
 #include "inspector/TSInspectorTabView.h"
 #include "inspector/TSSlideBuildController.h"
+#include "TSQuietSportsDialogs.h"
 
 namespace {
-
-class QuietSportsDialogs : public SportsSettingsDialogs {
-public:
-    int runAlert(const QString&, const QString&, const QStringList&) override { return 0; }
-    void presentError(const TSError&) override {}
-    void beginOpenPanel(const QString&, const QStringList&, std::function<void(const QString&)> completion, QWidget*) override
-    {
-        completion(QString());
-    }
-    QString runSavePanel(const QString&, const QString&, QWidget*) override { return QString(); }
-};
 
 void closeAllDocuments()
 {
@@ -95,7 +85,7 @@ protected:
     }
 
     ScriptedDialogs dialogs;
-    QuietSportsDialogs sportsDialogs;
+    TSQuietSportsDialogs sportsDialogs;
 };
 
 } // namespace

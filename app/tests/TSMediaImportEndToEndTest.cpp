@@ -41,19 +41,9 @@
 #include "TivAudioBinView.h"
 #include "TivMediaBinController.h"
 #include "TivWindow.h"
+#include "TSQuietSportsDialogs.h"
 
 namespace {
-
-class QuietSportsDialogs : public SportsSettingsDialogs {
-public:
-    int runAlert(const QString&, const QString&, const QStringList&) override { return 0; }
-    void presentError(const TSError&) override {}
-    void beginOpenPanel(const QString&, const QStringList&, std::function<void(const QString&)> completion, QWidget*) override
-    {
-        completion(QString());
-    }
-    QString runSavePanel(const QString&, const QString&, QWidget*) override { return QString(); }
-};
 
 class TSMediaImportEndToEndTest : public ::testing::Test {
 protected:
@@ -82,7 +72,7 @@ protected:
 
     QTemporaryDir scratch;
     ScriptedDialogs dialogs;
-    QuietSportsDialogs sportsDialogs;
+    TSQuietSportsDialogs sportsDialogs;
 };
 
 } // namespace

@@ -78,19 +78,9 @@
 #include "TivWindow.h"
 #include "mxSBRender.h"
 #include "mxTexObj.h"
+#include "TSQuietSportsDialogs.h"
 
 namespace {
-
-class QuietSportsDialogs : public SportsSettingsDialogs {
-public:
-    int runAlert(const QString&, const QString&, const QStringList&) override { return 0; }
-    void presentError(const TSError&) override {}
-    void beginOpenPanel(const QString&, const QStringList&, std::function<void(const QString&)> completion, QWidget*) override
-    {
-        completion(QString());
-    }
-    QString runSavePanel(const QString&, const QString&, QWidget*) override { return QString(); }
-};
 
 void closeAllDocuments()
 {
@@ -246,7 +236,7 @@ protected:
 
     QTemporaryDir media;
     ScriptedDialogs dialogs;
-    QuietSportsDialogs sportsDialogs;
+    TSQuietSportsDialogs sportsDialogs;
 };
 
 } // namespace
