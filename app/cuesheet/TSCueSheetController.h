@@ -22,6 +22,7 @@ class TSModuleLayoutWindowController;
 class TSPlaylistDocument;
 class TSTableView;
 class TSTransition;
+class TSError;
 class TSUndoManager;
 class TSZoneElement;
 
@@ -93,6 +94,15 @@ public:
     bool performDragFromIndexes(const TSIndexSet& indexes, qint64 row);
     bool performFilepathsImport(const QStringList& paths, qint64 row);
     bool performCuesImport(const TSPlaylistNode::ChildList& cues, qint64 row);
+    // Inserts the cue below the last selected row (at the end without a
+    // selection), undoably, and selects its row.
+    void insertCueAfterSelection(const TSPlaylistNode::Child& cue);
+    // A document cue's row (double click): its document, opened when it is
+    // not, in the slide editor; a file that cannot be read is reported.
+    void editCueAtRow(int row);
+    // Where that report goes (the shell's alert); the document controller's
+    // presentation without one.
+    void setErrorPresenter(std::function<void(const TSError&)> presenter) { m_errorPresenter = std::move(presenter); }
     void deleteSelection();
     void changeTarget(const std::shared_ptr<TSZoneElement>& zone);
 
@@ -128,5 +138,6 @@ private:
     std::function<std::shared_ptr<TSTransition>()> m_defaultTransition;
     std::function<QString()> m_userDataPath;
     std::function<QString()> m_sportsName;
+    std::function<void(const TSError&)> m_errorPresenter;
     TSNotificationToken m_checkpoint;
 };

@@ -121,6 +121,37 @@ protected:
         QApplication::sendEvent(table->viewport(), &dropEvent);
     }
 
+    static QAction* menuBarItem(TSAppDelegate& delegate, const QString& name)
+    {
+        for (QAction* top : delegate.window()->menuBar()->actions())
+            if (top->menu())
+                if (QAction* found = top->menu()->findChild<QAction*>(name))
+                    return found;
+        return nullptr;
+    }
+
+    // The name a row shows.
+    static QString rowName(TSTableView* table, int row)
+    {
+        QWidget* cell = table->indexWidget(table->model()->index(row, 0));
+        auto* name = cell ? cell->findChild<QLabel*>(QStringLiteral("cueName")) : nullptr;
+        return name ? name->text() : QString();
+    }
+
+    // A double click where the row's name is drawn.
+    static void doubleClickRow(TSTableView* table, int row)
+    {
+        table->scrollTo(table->model()->index(row, 0));
+        const QRect cell = table->visualRect(table->model()->index(row, 0));
+        const QPoint at(cell.left() + 12, cell.center().y());
+        // As the window system sends one: a click, then a press that is also a double click.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::mousePress(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
+        TSTestSupport::processEventsFor(20);
+    }
+
     ScriptedDialogs dialogs;
     NoSportsDialogs sportsDialogs;
 };
@@ -256,88 +287,162 @@ TEST_F(TSCueSheetTest, DropAimFireRestartDeleteAndUndo)
         }, 10000));
     }
 
-    // Restart: the three rows are back, and Delete with Edit > Undo works on all three at once.
+    QTemporaryDir library;
+    QString song;
+    {
+        // Restart: the three rows are back, and Delete with Edit > Undo works on all three at once.
+        TSAppDelegate delegate(&dialogs);
+        openBasketball(delegate);
+        TSCueSheetController* sheet = delegate.cueSheetController();
+        ASSERT_TRUE(sheet);
+        ASSERT_EQ(kinds(sheet), (QStringList{QStringLiteral("TSMediaCue"), QStringLiteral("TSMediaCue"), QStringLiteral("TSAudioCue")}));
+        TSTableView* table = sheet->tableView();
+        table->setFocus();
+        table->selectAll();
+        ASSERT_EQ(table->selectedRowIndexes().size(), 3);
+        QTest::keyClick(table, Qt::Key_Delete);
+        ASSERT_EQ(sheet->numberOfRows(), 0);
+        QAction* undo = menuBarItem(delegate, QStringLiteral("undo"));
+        ASSERT_TRUE(undo);
+        table->setFocus();
+        undo->trigger();
+        EXPECT_EQ(kinds(sheet), (QStringList{QStringLiteral("TSMediaCue"), QStringLiteral("TSMediaCue"), QStringLiteral("TSAudioCue")}));
+        TSTestSupport::processEventsFor(20);
+        EXPECT_EQ(table->model()->rowCount(), 3);
+
+        // File > New Document...: the sheet, a name, OK.
+        TSAppDelegate::generalSettings()->setSelectedLibraryPath(library.path());
+        QAction* newDocument = menuBarItem(delegate, QStringLiteral("newDocument"));
+        ASSERT_TRUE(newDocument);
+        // The new document goes below the selected row.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
+        ASSERT_EQ(table->selectedRowIndexes(), QList<int>{0});
+        EXPECT_EQ(newDocument->shortcut(), QKeySequence(QKeySequence::New));
+        ASSERT_TRUE(newDocument->isEnabled());
+        QStringList posted;
+        TSNotificationToken token = TSNotificationCenter::defaultCenter().addObserverForName(
+            TSNewScoreboardDocumentDidOpen, nullptr, [&](const TSNotification& n) {
+                posted.append(n.userInfo.value(QStringLiteral("URL")).toUrl().toLocalFile());
+            });
+        auto openSheet = [&] {
+            newDocument->trigger();
+            TSTestSupport::processEventsFor(20);
+            return delegate.window()->findChild<TSTivNewFileViewController*>(QStringLiteral("TSNewFile"));
+        };
+        // Cancel makes and posts nothing.
+        TSTivNewFileViewController* sheetDialog = openSheet();
+        ASSERT_TRUE(sheetDialog);
+        EXPECT_TRUE(sheetDialog->isVisible());
+        auto* cancel = sheetDialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+        ASSERT_TRUE(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        TSTestSupport::processEventsFor(20);
+        EXPECT_TRUE(posted.isEmpty());
+        EXPECT_TRUE(QDir(library.path()).entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(sheet->numberOfRows(), 3) << "no row";
+        sheetDialog = openSheet();
+        ASSERT_TRUE(sheetDialog);
+        sheetDialog->newNameField()->selectAll();
+        QTest::keyClicks(sheetDialog->newNameField(), QStringLiteral("Song"));
+        auto* create = sheetDialog->findChild<QPushButton*>(QStringLiteral("createButton"));
+        ASSERT_TRUE(create);
+        QTest::mouseClick(create, Qt::LeftButton);
+        TSTestSupport::processEventsFor(20);
+        song = QDir(library.path()).filePath(QStringLiteral("Song.tiv6"));
+        ASSERT_EQ(posted, QStringList{song});
+        auto made = std::dynamic_pointer_cast<TSPresentationDocument>(
+            TivDocumentController::sharedDocumentController().makeDocumentWithContentsOfURL(song, TSPresentationDocumentType));
+        ASSERT_TRUE(made);
+        ASSERT_EQ(made->allSlides().size(), 1);
+        QStringList texts;
+        for (const auto& element : made->allSlides().first()->displayElements())
+            if (auto textElement = std::dynamic_pointer_cast<TSTextElement>(element))
+                texts.append(textElement->text());
+        EXPECT_FALSE(texts.isEmpty());
+        for (const QString& line : texts)
+            EXPECT_EQ(line, QStringLiteral("Double-click to edit"));
+        // It opens at once in the slide editor, from its file in the library.
+        TSEditorController* editor = delegate.editorController();
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(editor->editingDocumentCue());
+        EXPECT_EQ(editor->editingDocumentCue()->filePath(), song);
+        ASSERT_TRUE(editor->editingDocumentCue()->document());
+        EXPECT_EQ(editor->editingDocumentCue()->document()->allSlides().size(), 1);
+        EXPECT_TRUE(editor->backgroundView()->isVisible());
+        EXPECT_EQ(editor->backgroundView()->parentWidget(), delegate.mainContentSuperView());
+
+        // The cue sheet lists it by name below the selected row, selected.
+        ASSERT_EQ(kinds(sheet), (QStringList{QStringLiteral("TSMediaCue"), QStringLiteral("TSDocumentCue"), QStringLiteral("TSMediaCue"),
+                                             QStringLiteral("TSAudioCue")}));
+        EXPECT_EQ(table->selectedRowIndexes(), QList<int>{1});
+        EXPECT_EQ(rowName(table, 1), QStringLiteral("Song"));
+        EXPECT_EQ(editor->editingDocumentCue(), sheet->cueAtRow(1));
+
+        // Window > Editor leaves it; Edit > Undo takes the row away, Redo brings it back.
+        QAction* leave = menuBarItem(delegate, QStringLiteral("toggleEditor"));
+        ASSERT_TRUE(leave);
+        leave->trigger();
+        TSTestSupport::processEventsFor(20);
+        EXPECT_FALSE(editor->editingDocumentCue());
+        EXPECT_FALSE(editor->backgroundView()->isVisible());
+        table->setFocus();
+        undo->trigger();
+        EXPECT_EQ(sheet->numberOfRows(), 3);
+        QAction* redo = menuBarItem(delegate, QStringLiteral("redo"));
+        ASSERT_TRUE(redo);
+        table->setFocus();
+        redo->trigger();
+        TSTestSupport::processEventsFor(20);
+        ASSERT_EQ(sheet->numberOfRows(), 4);
+        EXPECT_EQ(rowName(table, 1), QStringLiteral("Song"));
+
+        // A double click on its row opens it in the editor again.
+        doubleClickRow(table, 1);
+        ASSERT_TRUE(editor->editingDocumentCue());
+        EXPECT_EQ(editor->editingDocumentCue()->filePath(), song);
+        ASSERT_TRUE(editor->editedDocument());
+        EXPECT_EQ(editor->editedDocument()->fileURL(), song);
+        EXPECT_TRUE(editor->backgroundView()->isVisible());
+        leave->trigger();
+        TSTestSupport::processEventsFor(20);
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+            TSTestSupport::processEventsFor(50);
+            return readAll(path).count("<TSDocumentCue") == 1;
+        }, 10000));
+    }
+
+    // Restart, with no document open: the row is read back from the cue
+    // sheet's file and opens its document from the library.
+    TivDocumentController& documents = TivDocumentController::sharedDocumentController();
+    if (const std::shared_ptr<TSDocument> open = documents.documentForURL(song))
+        documents.removeDocument(open);
     TSAppDelegate delegate(&dialogs);
     openBasketball(delegate);
     TSCueSheetController* sheet = delegate.cueSheetController();
     ASSERT_TRUE(sheet);
-    ASSERT_EQ(kinds(sheet), (QStringList{QStringLiteral("TSMediaCue"), QStringLiteral("TSMediaCue"), QStringLiteral("TSAudioCue")}));
+    ASSERT_EQ(sheet->numberOfRows(), 4);
     TSTableView* table = sheet->tableView();
-    table->setFocus();
-    table->selectAll();
-    ASSERT_EQ(table->selectedRowIndexes().size(), 3);
-    QTest::keyClick(table, Qt::Key_Delete);
-    ASSERT_EQ(sheet->numberOfRows(), 0);
-    QAction* undo = nullptr;
-    for (QAction* top : delegate.window()->menuBar()->actions())
-        if (top->menu())
-            if (QAction* found = top->menu()->findChild<QAction*>(QStringLiteral("undo")))
-                undo = found;
-    ASSERT_TRUE(undo);
-    table->setFocus();
-    undo->trigger();
-    EXPECT_EQ(kinds(sheet), (QStringList{QStringLiteral("TSMediaCue"), QStringLiteral("TSMediaCue"), QStringLiteral("TSAudioCue")}));
-    TSTestSupport::processEventsFor(20);
-    EXPECT_EQ(table->model()->rowCount(), 3);
-
-    // File > New Document...: the sheet, a name, OK.
-    QTemporaryDir library;
-    TSAppDelegate::generalSettings()->setSelectedLibraryPath(library.path());
-    QAction* newDocument = nullptr;
-    for (QAction* top : delegate.window()->menuBar()->actions())
-        if (top->menu())
-            if (QAction* found = top->menu()->findChild<QAction*>(QStringLiteral("newDocument")))
-                newDocument = found;
-    ASSERT_TRUE(newDocument);
-    EXPECT_EQ(newDocument->shortcut(), QKeySequence(QKeySequence::New));
-    ASSERT_TRUE(newDocument->isEnabled());
-    QStringList posted;
-    TSNotificationToken token = TSNotificationCenter::defaultCenter().addObserverForName(
-        TSNewScoreboardDocumentDidOpen, nullptr, [&](const TSNotification& n) {
-            posted.append(n.userInfo.value(QStringLiteral("URL")).toUrl().toLocalFile());
-        });
-    auto openSheet = [&] {
-        newDocument->trigger();
-        TSTestSupport::processEventsFor(20);
-        return delegate.window()->findChild<TSTivNewFileViewController*>(QStringLiteral("TSNewFile"));
-    };
-    // Cancel makes and posts nothing.
-    TSTivNewFileViewController* sheetDialog = openSheet();
-    ASSERT_TRUE(sheetDialog);
-    EXPECT_TRUE(sheetDialog->isVisible());
-    sheetDialog->reject();
-    TSTestSupport::processEventsFor(20);
-    EXPECT_TRUE(posted.isEmpty());
-    EXPECT_TRUE(QDir(library.path()).entryList(QDir::Files).isEmpty());
-    sheetDialog = openSheet();
-    ASSERT_TRUE(sheetDialog);
-    sheetDialog->newNameField()->setText(QStringLiteral("Song"));
-    auto* create = sheetDialog->findChild<QPushButton*>(QStringLiteral("createButton"));
-    ASSERT_TRUE(create);
-    QTest::mouseClick(create, Qt::LeftButton);
-    TSTestSupport::processEventsFor(20);
-    const QString song = QDir(library.path()).filePath(QStringLiteral("Song.tiv6"));
-    ASSERT_EQ(posted, QStringList{song});
-    auto made = std::dynamic_pointer_cast<TSPresentationDocument>(
-        TivDocumentController::sharedDocumentController().makeDocumentWithContentsOfURL(song, TSPresentationDocumentType));
-    ASSERT_TRUE(made);
-    ASSERT_EQ(made->allSlides().size(), 1);
-    QStringList texts;
-    for (const auto& element : made->allSlides().first()->displayElements())
-        if (auto textElement = std::dynamic_pointer_cast<TSTextElement>(element))
-            texts.append(textElement->text());
-    EXPECT_FALSE(texts.isEmpty());
-    for (const QString& line : texts)
-        EXPECT_EQ(line, QStringLiteral("Double-click to edit"));
-    // It opens at once in the slide editor, from its file in the library.
+    EXPECT_EQ(rowName(table, 1), QStringLiteral("Song"));
+    doubleClickRow(table, 1);
     TSEditorController* editor = delegate.editorController();
-    ASSERT_TRUE(editor);
-    ASSERT_TRUE(editor->editingDocumentCue());
-    EXPECT_EQ(editor->editingDocumentCue()->filePath(), song);
-    ASSERT_TRUE(editor->editingDocumentCue()->document());
+    ASSERT_TRUE(editor && editor->editingDocumentCue());
+    EXPECT_EQ(editor->editingDocumentCue(), sheet->cueAtRow(1));
+    ASSERT_TRUE(editor->editedDocument());
+    EXPECT_EQ(editor->editedDocument()->fileURL(), song);
     EXPECT_EQ(editor->editingDocumentCue()->document()->allSlides().size(), 1);
     EXPECT_TRUE(editor->backgroundView()->isVisible());
-    EXPECT_EQ(editor->backgroundView()->parentWidget(), delegate.mainContentSuperView());
+    menuBarItem(delegate, QStringLiteral("toggleEditor"))->trigger();
+    TSTestSupport::processEventsFor(20);
+
+    // A row whose file is gone says so and opens nothing.
+    ASSERT_TRUE(QFile::remove(song));
+    documents.removeDocument(documents.documentForURL(song));
+    std::dynamic_pointer_cast<TSDocumentCue>(sheet->cueAtRow(1))->setDocument(nullptr);
+    dialogs.alerts.clear();
+    doubleClickRow(table, 1);
+    EXPECT_FALSE(editor->editingDocumentCue());
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+
 }
 
 TEST_F(TSCueSheetTest, FiringAMessageCueShowsItsMessage)
