@@ -1,7 +1,8 @@
 // The cue sheet as the operator reaches it: the left pane of the main window
 // below the preview, filled by a drop of a folder, aimed at a zone through
 // its row menu, fired with the row's button, kept in the sport's playlist
-// file across a restart, edited with Delete and Edit > Undo.
+// file across a restart, edited with Delete and Edit > Undo; File > New
+// Document adds a row that opens the document in the slide editor.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -434,15 +435,44 @@ TEST_F(TSCueSheetTest, DropAimFireRestartDeleteAndUndo)
     menuBarItem(delegate, QStringLiteral("toggleEditor"))->trigger();
     TSTestSupport::processEventsFor(20);
 
+    // Its row menu opens the cue inspector on it, as on every cue.
+    {
+        std::unique_ptr<QMenu> menu(table->contextualMenu());
+        ASSERT_TRUE(menu && !menu->actions().isEmpty());
+        menu->actions().at(0)->trigger();
+        TSCueInspectorController* inspector = TSCueInspectorController::existingInspectorController();
+        ASSERT_TRUE(inspector);
+        EXPECT_TRUE(inspector->inspectorWindow()->isVisible());
+        inspector->prepareToQuit();
+    }
+
+    // A document dropped from the library folder gets a row too; an older
+    // format (which the editor would rewrite) and a template do not.
+    const QString old = QDir(library.path()).filePath(QStringLiteral("Old.tiv5"));
+    const QString templateFile = QDir(library.path()).filePath(QStringLiteral("Plain.tiv6Template"));
+    ASSERT_TRUE(QFile::copy(song, old));
+    ASSERT_TRUE(QFile::copy(song, templateFile));
+    drop(table, {QUrl::fromLocalFile(song), QUrl::fromLocalFile(old), QUrl::fromLocalFile(templateFile)});
+    ASSERT_EQ(sheet->numberOfRows(), 5);
+    EXPECT_EQ(sheet->cueAtRow(4)->className(), QStringLiteral("TSDocumentCue"));
+    EXPECT_EQ(rowName(table, 4), QStringLiteral("Song"));
+    EXPECT_EQ(sheet->cueAtRow(4)->valueForKey(QStringLiteral("filePath")).toString(), song);
+    doubleClickRow(table, 4);
+    EXPECT_EQ(editor->editingDocumentCue(), sheet->cueAtRow(4));
+    menuBarItem(delegate, QStringLiteral("toggleEditor"))->trigger();
+    TSTestSupport::processEventsFor(20);
+
     // A row whose file is gone says so and opens nothing.
     ASSERT_TRUE(QFile::remove(song));
     documents.removeDocument(documents.documentForURL(song));
     std::dynamic_pointer_cast<TSDocumentCue>(sheet->cueAtRow(1))->setDocument(nullptr);
     dialogs.alerts.clear();
+    dialogs.informativeTexts.clear();
     doubleClickRow(table, 1);
     EXPECT_FALSE(editor->editingDocumentCue());
     ASSERT_EQ(dialogs.alerts.size(), 1);
-
+    EXPECT_TRUE((dialogs.alerts.first() + dialogs.informativeTexts.first()).contains(QStringLiteral("Song")))
+        << dialogs.alerts.first().toStdString() << " / " << dialogs.informativeTexts.first().toStdString();
 }
 
 TEST_F(TSCueSheetTest, FiringAMessageCueShowsItsMessage)
