@@ -18,11 +18,11 @@
 class QMenu;
 class QMimeData;
 class QPushButton;
+class TSError;
 class TSModuleLayoutWindowController;
 class TSPlaylistDocument;
 class TSTableView;
 class TSTransition;
-class TSError;
 class TSUndoManager;
 class TSZoneElement;
 
@@ -55,7 +55,8 @@ private:
 // document kept in the scoreboard bundle as "<Sport>Playlist.tiv6pl", shown
 // as a one-column table with a fire button on the hovered row, filled by
 // drag and drop and from an open panel, fired through the render bridge,
-// the audio bin and the module windows.
+// the audio bin and the module windows. A document's row (File > New
+// Document adds one) opens the document in the slide editor.
 class TSCueSheetController : public QWidget, public TSListDeleteHandler, public TSContextualMenuSource, public TSUndoManagerSource {
     Q_OBJECT
 public:

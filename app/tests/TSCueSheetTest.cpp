@@ -20,6 +20,7 @@
 #include "SportViewController.h"
 #include "SportsSettingsDialogs.h"
 #include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
 #include "TSDocumentCue.h"
 #include "TSEditorController.h"
 #include "TSAudioCue.h"
@@ -120,15 +121,6 @@ protected:
         ASSERT_TRUE(move.isAccepted());
         QDropEvent dropEvent(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(table->viewport(), &dropEvent);
-    }
-
-    static QAction* menuBarItem(TSAppDelegate& delegate, const QString& name)
-    {
-        for (QAction* top : delegate.window()->menuBar()->actions())
-            if (top->menu())
-                if (QAction* found = top->menu()->findChild<QAction*>(name))
-                    return found;
-        return nullptr;
     }
 
     // The name a row shows.
@@ -303,7 +295,7 @@ TEST_F(TSCueSheetTest, DropAimFireRestartDeleteAndUndo)
         ASSERT_EQ(table->selectedRowIndexes().size(), 3);
         QTest::keyClick(table, Qt::Key_Delete);
         ASSERT_EQ(sheet->numberOfRows(), 0);
-        QAction* undo = menuBarItem(delegate, QStringLiteral("undo"));
+        QAction* undo = menuBarAction(delegate, QStringLiteral("undo"));
         ASSERT_TRUE(undo);
         table->setFocus();
         undo->trigger();
@@ -313,7 +305,7 @@ TEST_F(TSCueSheetTest, DropAimFireRestartDeleteAndUndo)
 
         // File > New Document...: the sheet, a name, OK.
         TSAppDelegate::generalSettings()->setSelectedLibraryPath(library.path());
-        QAction* newDocument = menuBarItem(delegate, QStringLiteral("newDocument"));
+        QAction* newDocument = menuBarAction(delegate, QStringLiteral("newDocument"));
         ASSERT_TRUE(newDocument);
         // The new document goes below the selected row.
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
@@ -380,7 +372,7 @@ TEST_F(TSCueSheetTest, DropAimFireRestartDeleteAndUndo)
         EXPECT_EQ(editor->editingDocumentCue(), sheet->cueAtRow(1));
 
         // Window > Editor leaves it; Edit > Undo takes the row away, Redo brings it back.
-        QAction* leave = menuBarItem(delegate, QStringLiteral("toggleEditor"));
+        QAction* leave = menuBarAction(delegate, QStringLiteral("toggleEditor"));
         ASSERT_TRUE(leave);
         leave->trigger();
         TSTestSupport::processEventsFor(20);
@@ -389,7 +381,7 @@ TEST_F(TSCueSheetTest, DropAimFireRestartDeleteAndUndo)
         table->setFocus();
         undo->trigger();
         EXPECT_EQ(sheet->numberOfRows(), 3);
-        QAction* redo = menuBarItem(delegate, QStringLiteral("redo"));
+        QAction* redo = menuBarAction(delegate, QStringLiteral("redo"));
         ASSERT_TRUE(redo);
         table->setFocus();
         redo->trigger();
@@ -432,7 +424,7 @@ TEST_F(TSCueSheetTest, DropAimFireRestartDeleteAndUndo)
     EXPECT_EQ(editor->editedDocument()->fileURL(), song);
     EXPECT_EQ(editor->editingDocumentCue()->document()->allSlides().size(), 1);
     EXPECT_TRUE(editor->backgroundView()->isVisible());
-    menuBarItem(delegate, QStringLiteral("toggleEditor"))->trigger();
+    menuBarAction(delegate, QStringLiteral("toggleEditor"))->trigger();
     TSTestSupport::processEventsFor(20);
 
     // Its row menu opens the cue inspector on it, as on every cue.
@@ -459,7 +451,7 @@ TEST_F(TSCueSheetTest, DropAimFireRestartDeleteAndUndo)
     EXPECT_EQ(sheet->cueAtRow(4)->valueForKey(QStringLiteral("filePath")).toString(), song);
     doubleClickRow(table, 4);
     EXPECT_EQ(editor->editingDocumentCue(), sheet->cueAtRow(4));
-    menuBarItem(delegate, QStringLiteral("toggleEditor"))->trigger();
+    menuBarAction(delegate, QStringLiteral("toggleEditor"))->trigger();
     TSTestSupport::processEventsFor(20);
 
     // A row whose file is gone says so and opens nothing.
