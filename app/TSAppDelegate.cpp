@@ -894,6 +894,7 @@ void TSAppDelegate::finalizeInterface()
     m_cueSheet = new TSCueSheetController;
     m_cueSheet->setDataPathProviders([this] { return userDataPath(); }, [this] { return sportsName(); });
     m_cueSheet->setDefaultTransitionProvider([this] { return m_mediaBinController->defaultTransitionObject(); });
+    m_cueSheet->setErrorPresenter([this](const TSError& error) { showErrorAlert(error); });
     addFillConstraintsForSubview(m_libraryContentSuperView, m_cueSheet);
     m_leftSideSplitView->addWidget(m_previewContentSuperView);
     m_leftSideSplitView->addWidget(m_libraryContentSuperView);
@@ -1444,12 +1445,15 @@ void TSAppDelegate::newDocument()
                 showErrorAlert(error);
             return;
         }
-        // The new document opens in the slide editor, from its file in the
-        // library's folder.
+        // The new document gets a row in the cue sheet, from which it opens
+        // again later, and opens in the slide editor at once, from its file in
+        // the library's folder.
         auto cue = TSDocumentCue::initWithFilePath(document->fileURL());
         if (!cue)
             return;
         cue->setDocument(document);
+        if (m_cueSheet)
+            m_cueSheet->insertCueAfterSelection(cue);
         setPreviousViewType(m_mainViewType);
         setMainViewType(1);
         editObject(cue);

@@ -291,6 +291,7 @@ TSTivNewFileViewController::TSTivNewFileViewController(QWidget* parent) : QDialo
     QPushButton* create = buttons->addButton(tr("Create"), QDialogButtonBox::AcceptRole);
     create->setObjectName(QStringLiteral("createButton"));
     QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(create, &QPushButton::clicked, this, [this] { continueNewFileFromModal(1); });
     connect(cancel, &QPushButton::clicked, this, [this] { continueNewFileFromModal(0); });
     layout->addWidget(buttons);

@@ -2,6 +2,7 @@
 
 #include "TSAudioCue.h"
 #include "TSCueInspectorController.h"
+#include "TSDocumentCue.h"
 #include "TSFileDialogs.h"
 #include "TSImportHelper.h"
 #include "TSLiveDataSlideCue.h"
@@ -14,6 +15,7 @@
 #include "TSPaths.h"
 #include "TSPlayerSlideCue.h"
 #include "TSPlaylistDocument.h"
+#include "TSPresentationDocument.h"
 #include "TSPropCue.h"
 #include "TSRendererHelper.h"
 #include "TSRowViews.h"
@@ -41,6 +43,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include "TSNoZoneAlert.h"
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcCueSheet, "app.cuesheet")
 
@@ -205,6 +209,11 @@ TSCueSheetController::TSCueSheetController(QWidget* parent) : QWidget(parent)
     m_addButton->setToolTip(text("TS_ADD_MEDIA", "Add media files"));
     m_addButton->setFixedWidth(28);
     connect(m_addButton, &QPushButton::clicked, this, &TSCueSheetController::addButtonAction);
+    // A document's row opens it in the slide editor.
+    connect(m_tableView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            editCueAtRow(index.row());
+    });
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(4, 2, 4, 4);
     buttons->addWidget(m_addButton);
@@ -342,8 +351,16 @@ QWidget* TSCueSheetController::makeRowView(int row)
 
 void TSCueSheetController::reloadRows()
 {
+    // The rows that stay keep their selection.
+    const QList<int> selected = m_tableView->selectedRowIndexes();
     m_model->reset();
     const int rows = numberOfRows();
+    QList<int> kept;
+    for (int row : selected)
+        if (row < rows)
+            kept.append(row);
+    if (!kept.isEmpty())
+        m_tableView->selectRowIndexes(kept, false);
     for (int row = 0; row < rows; ++row)
         m_tableView->setIndexWidget(m_model->index(row, 0), makeRowView(row));
     emit rowsReloaded();
@@ -468,6 +485,9 @@ bool TSCueSheetController::performFilepathsImport(const QStringList& paths, qint
             cue = TSMediaCue::initWithFilePath(path);
         else if (kind == TSImportFileTypeAudio)
             cue = TSAudioCue::initWithFilePath(path);
+        else if (kind == ImportFileTypePresentation
+                 && TivDocumentController::sharedDocumentController().typeForContentsOfURL(path) == TSPresentationDocumentType)
+            cue = TSDocumentCue::initWithFilePath(path); // older formats would be rewritten by the editor's save
         if (cue)
             cues.append(cue);
         else
@@ -500,6 +520,56 @@ bool TSCueSheetController::performCuesImport(const TSPlaylistNode::ChildList& cu
         undo->endUndoGrouping();
     reloadRows();
     return true;
+}
+
+void TSCueSheetController::insertCueAfterSelection(const TSPlaylistNode::Child& cue)
+{
+    const QList<int> selected = m_tableView->selectedRowIndexes();
+    const qint64 row = selected.isEmpty() ? NotFoundRow : *std::max_element(selected.begin(), selected.end()) + 1;
+    if (!performCuesImport({cue}, row))
+        return;
+    const std::shared_ptr<TSPlaylistNode> root = rootNode();
+    const qint64 at = root ? root->indexOfChild(cue.get()) : -1;
+    if (at >= 0) {
+        m_tableView->selectRowIndexes({int(at)}, false);
+        m_tableView->scrollTo(m_model->index(int(at), 0));
+    }
+}
+
+void TSCueSheetController::editCueAtRow(int row)
+{
+    auto cue = std::dynamic_pointer_cast<TSDocumentCue>(cueAtRow(row));
+    if (!cue)
+        return;
+    if (!cue->document()) {
+        TivDocumentController& controller = TivDocumentController::sharedDocumentController();
+        std::shared_ptr<TSDocument> opened;
+        TSError failure;
+        controller.openDocumentWithContentsOfURL(cue->filePath(), false,
+                                                 [&](std::shared_ptr<TSDocument> document, bool, const TSError& error) {
+                                                     opened = std::move(document);
+                                                     failure = error;
+                                                 });
+        auto presentation = std::dynamic_pointer_cast<TSPresentationDocument>(opened);
+        if (!presentation) {
+            qCWarning(lcCueSheet).noquote() << "the document of the cue could not be opened:" << cue->filePath();
+            if (failure.code() == 0)
+                failure = TSError::withDescription(TSCocoaErrorDomain, TSFileReadUnknownError,
+                                                   text("TS_DOCUMENT_NOT_OPENED", "The document “%1” could not be opened.")
+                                                       .arg(QFileInfo(cue->filePath()).fileName()));
+            if (m_errorPresenter)
+                m_errorPresenter(failure);
+            else
+                controller.presentError(failure);
+            return;
+        }
+        cue->setDocument(presentation);
+    }
+    // The shell opens it in the slide editor, at its first slide.
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("TSEditSlidesDocument"), cue.get(),
+                                               {{QStringLiteral("type"), qint64(0)},
+                                                {QStringLiteral("index"), qint64(0)},
+                                                {QStringLiteral("cue"), QVariant::fromValue(cue)}});
 }
 
 bool TSCueSheetController::performDragFromIndexes(const TSIndexSet& indexes, qint64 row)

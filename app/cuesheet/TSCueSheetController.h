@@ -18,6 +18,7 @@
 class QMenu;
 class QMimeData;
 class QPushButton;
+class TSError;
 class TSModuleLayoutWindowController;
 class TSPlaylistDocument;
 class TSTableView;
@@ -54,7 +55,8 @@ private:
 // document kept in the scoreboard bundle as "<Sport>Playlist.tiv6pl", shown
 // as a one-column table with a fire button on the hovered row, filled by
 // drag and drop and from an open panel, fired through the render bridge,
-// the audio bin and the module windows.
+// the audio bin and the module windows. A document's row (File > New
+// Document adds one) opens the document in the slide editor.
 class TSCueSheetController : public QWidget, public TSListDeleteHandler, public TSContextualMenuSource, public TSUndoManagerSource {
     Q_OBJECT
 public:
@@ -93,6 +95,15 @@ public:
     bool performDragFromIndexes(const TSIndexSet& indexes, qint64 row);
     bool performFilepathsImport(const QStringList& paths, qint64 row);
     bool performCuesImport(const TSPlaylistNode::ChildList& cues, qint64 row);
+    // Inserts the cue below the last selected row (at the end without a
+    // selection), undoably, and selects its row.
+    void insertCueAfterSelection(const TSPlaylistNode::Child& cue);
+    // A document cue's row (double click): its document, opened when it is
+    // not, in the slide editor; a file that cannot be read is reported.
+    void editCueAtRow(int row);
+    // Where that report goes (the shell's alert); the document controller's
+    // presentation without one.
+    void setErrorPresenter(std::function<void(const TSError&)> presenter) { m_errorPresenter = std::move(presenter); }
     void deleteSelection();
     void changeTarget(const std::shared_ptr<TSZoneElement>& zone);
 
@@ -128,5 +139,6 @@ private:
     std::function<std::shared_ptr<TSTransition>()> m_defaultTransition;
     std::function<QString()> m_userDataPath;
     std::function<QString()> m_sportsName;
+    std::function<void(const TSError&)> m_errorPresenter;
     TSNotificationToken m_checkpoint;
 };

@@ -1,7 +1,8 @@
 // The cue sheet as the operator reaches it: the left pane of the main window
 // below the preview, filled by a drop of a folder, aimed at a zone through
 // its row menu, fired with the row's button, kept in the sport's playlist
-// file across a restart, edited with Delete and Edit > Undo.
+// file across a restart, edited with Delete and Edit > Undo; File > New
+// Document adds a row that opens the document in the slide editor.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "SportViewController.h"
 #include "SportsSettingsDialogs.h"
 #include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
 #include "TSDocumentCue.h"
 #include "TSEditorController.h"
 #include "TSAudioCue.h"
@@ -119,6 +121,28 @@ protected:
         ASSERT_TRUE(move.isAccepted());
         QDropEvent dropEvent(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(table->viewport(), &dropEvent);
+    }
+
+    // The name a row shows.
+    static QString rowName(TSTableView* table, int row)
+    {
+        QWidget* cell = table->indexWidget(table->model()->index(row, 0));
+        auto* name = cell ? cell->findChild<QLabel*>(QStringLiteral("cueName")) : nullptr;
+        return name ? name->text() : QString();
+    }
+
+    // A double click where the row's name is drawn.
+    static void doubleClickRow(TSTableView* table, int row)
+    {
+        table->scrollTo(table->model()->index(row, 0));
+        const QRect cell = table->visualRect(table->model()->index(row, 0));
+        const QPoint at(cell.left() + 12, cell.center().y());
+        // As the window system sends one: a click, then a press that is also a double click.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::mousePress(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
+        TSTestSupport::processEventsFor(20);
     }
 
     ScriptedDialogs dialogs;
@@ -256,88 +280,191 @@ TEST_F(TSCueSheetTest, DropAimFireRestartDeleteAndUndo)
         }, 10000));
     }
 
-    // Restart: the three rows are back, and Delete with Edit > Undo works on all three at once.
+    QTemporaryDir library;
+    QString song;
+    {
+        // Restart: the three rows are back, and Delete with Edit > Undo works on all three at once.
+        TSAppDelegate delegate(&dialogs);
+        openBasketball(delegate);
+        TSCueSheetController* sheet = delegate.cueSheetController();
+        ASSERT_TRUE(sheet);
+        ASSERT_EQ(kinds(sheet), (QStringList{QStringLiteral("TSMediaCue"), QStringLiteral("TSMediaCue"), QStringLiteral("TSAudioCue")}));
+        TSTableView* table = sheet->tableView();
+        table->setFocus();
+        table->selectAll();
+        ASSERT_EQ(table->selectedRowIndexes().size(), 3);
+        QTest::keyClick(table, Qt::Key_Delete);
+        ASSERT_EQ(sheet->numberOfRows(), 0);
+        QAction* undo = menuBarAction(delegate, QStringLiteral("undo"));
+        ASSERT_TRUE(undo);
+        table->setFocus();
+        undo->trigger();
+        EXPECT_EQ(kinds(sheet), (QStringList{QStringLiteral("TSMediaCue"), QStringLiteral("TSMediaCue"), QStringLiteral("TSAudioCue")}));
+        TSTestSupport::processEventsFor(20);
+        EXPECT_EQ(table->model()->rowCount(), 3);
+
+        // File > New Document...: the sheet, a name, OK.
+        TSAppDelegate::generalSettings()->setSelectedLibraryPath(library.path());
+        QAction* newDocument = menuBarAction(delegate, QStringLiteral("newDocument"));
+        ASSERT_TRUE(newDocument);
+        // The new document goes below the selected row.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
+        ASSERT_EQ(table->selectedRowIndexes(), QList<int>{0});
+        EXPECT_EQ(newDocument->shortcut(), QKeySequence(QKeySequence::New));
+        ASSERT_TRUE(newDocument->isEnabled());
+        QStringList posted;
+        TSNotificationToken token = TSNotificationCenter::defaultCenter().addObserverForName(
+            TSNewScoreboardDocumentDidOpen, nullptr, [&](const TSNotification& n) {
+                posted.append(n.userInfo.value(QStringLiteral("URL")).toUrl().toLocalFile());
+            });
+        auto openSheet = [&] {
+            newDocument->trigger();
+            TSTestSupport::processEventsFor(20);
+            return delegate.window()->findChild<TSTivNewFileViewController*>(QStringLiteral("TSNewFile"));
+        };
+        // Cancel makes and posts nothing.
+        TSTivNewFileViewController* sheetDialog = openSheet();
+        ASSERT_TRUE(sheetDialog);
+        EXPECT_TRUE(sheetDialog->isVisible());
+        auto* cancel = sheetDialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+        ASSERT_TRUE(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        TSTestSupport::processEventsFor(20);
+        EXPECT_TRUE(posted.isEmpty());
+        EXPECT_TRUE(QDir(library.path()).entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(sheet->numberOfRows(), 3) << "no row";
+        sheetDialog = openSheet();
+        ASSERT_TRUE(sheetDialog);
+        sheetDialog->newNameField()->selectAll();
+        QTest::keyClicks(sheetDialog->newNameField(), QStringLiteral("Song"));
+        auto* create = sheetDialog->findChild<QPushButton*>(QStringLiteral("createButton"));
+        ASSERT_TRUE(create);
+        QTest::mouseClick(create, Qt::LeftButton);
+        TSTestSupport::processEventsFor(20);
+        song = QDir(library.path()).filePath(QStringLiteral("Song.tiv6"));
+        ASSERT_EQ(posted, QStringList{song});
+        auto made = std::dynamic_pointer_cast<TSPresentationDocument>(
+            TivDocumentController::sharedDocumentController().makeDocumentWithContentsOfURL(song, TSPresentationDocumentType));
+        ASSERT_TRUE(made);
+        ASSERT_EQ(made->allSlides().size(), 1);
+        QStringList texts;
+        for (const auto& element : made->allSlides().first()->displayElements())
+            if (auto textElement = std::dynamic_pointer_cast<TSTextElement>(element))
+                texts.append(textElement->text());
+        EXPECT_FALSE(texts.isEmpty());
+        for (const QString& line : texts)
+            EXPECT_EQ(line, QStringLiteral("Double-click to edit"));
+        // It opens at once in the slide editor, from its file in the library.
+        TSEditorController* editor = delegate.editorController();
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(editor->editingDocumentCue());
+        EXPECT_EQ(editor->editingDocumentCue()->filePath(), song);
+        ASSERT_TRUE(editor->editingDocumentCue()->document());
+        EXPECT_EQ(editor->editingDocumentCue()->document()->allSlides().size(), 1);
+        EXPECT_TRUE(editor->backgroundView()->isVisible());
+        EXPECT_EQ(editor->backgroundView()->parentWidget(), delegate.mainContentSuperView());
+
+        // The cue sheet lists it by name below the selected row, selected.
+        ASSERT_EQ(kinds(sheet), (QStringList{QStringLiteral("TSMediaCue"), QStringLiteral("TSDocumentCue"), QStringLiteral("TSMediaCue"),
+                                             QStringLiteral("TSAudioCue")}));
+        EXPECT_EQ(table->selectedRowIndexes(), QList<int>{1});
+        EXPECT_EQ(rowName(table, 1), QStringLiteral("Song"));
+        EXPECT_EQ(editor->editingDocumentCue(), sheet->cueAtRow(1));
+
+        // Window > Editor leaves it; Edit > Undo takes the row away, Redo brings it back.
+        QAction* leave = menuBarAction(delegate, QStringLiteral("toggleEditor"));
+        ASSERT_TRUE(leave);
+        leave->trigger();
+        TSTestSupport::processEventsFor(20);
+        EXPECT_FALSE(editor->editingDocumentCue());
+        EXPECT_FALSE(editor->backgroundView()->isVisible());
+        table->setFocus();
+        undo->trigger();
+        EXPECT_EQ(sheet->numberOfRows(), 3);
+        QAction* redo = menuBarAction(delegate, QStringLiteral("redo"));
+        ASSERT_TRUE(redo);
+        table->setFocus();
+        redo->trigger();
+        TSTestSupport::processEventsFor(20);
+        ASSERT_EQ(sheet->numberOfRows(), 4);
+        EXPECT_EQ(rowName(table, 1), QStringLiteral("Song"));
+
+        // A double click on its row opens it in the editor again.
+        doubleClickRow(table, 1);
+        ASSERT_TRUE(editor->editingDocumentCue());
+        EXPECT_EQ(editor->editingDocumentCue()->filePath(), song);
+        ASSERT_TRUE(editor->editedDocument());
+        EXPECT_EQ(editor->editedDocument()->fileURL(), song);
+        EXPECT_TRUE(editor->backgroundView()->isVisible());
+        leave->trigger();
+        TSTestSupport::processEventsFor(20);
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+            TSTestSupport::processEventsFor(50);
+            return readAll(path).count("<TSDocumentCue") == 1;
+        }, 10000));
+    }
+
+    // Restart, with no document open: the row is read back from the cue
+    // sheet's file and opens its document from the library.
+    TivDocumentController& documents = TivDocumentController::sharedDocumentController();
+    if (const std::shared_ptr<TSDocument> open = documents.documentForURL(song))
+        documents.removeDocument(open);
     TSAppDelegate delegate(&dialogs);
     openBasketball(delegate);
     TSCueSheetController* sheet = delegate.cueSheetController();
     ASSERT_TRUE(sheet);
-    ASSERT_EQ(kinds(sheet), (QStringList{QStringLiteral("TSMediaCue"), QStringLiteral("TSMediaCue"), QStringLiteral("TSAudioCue")}));
+    ASSERT_EQ(sheet->numberOfRows(), 4);
     TSTableView* table = sheet->tableView();
-    table->setFocus();
-    table->selectAll();
-    ASSERT_EQ(table->selectedRowIndexes().size(), 3);
-    QTest::keyClick(table, Qt::Key_Delete);
-    ASSERT_EQ(sheet->numberOfRows(), 0);
-    QAction* undo = nullptr;
-    for (QAction* top : delegate.window()->menuBar()->actions())
-        if (top->menu())
-            if (QAction* found = top->menu()->findChild<QAction*>(QStringLiteral("undo")))
-                undo = found;
-    ASSERT_TRUE(undo);
-    table->setFocus();
-    undo->trigger();
-    EXPECT_EQ(kinds(sheet), (QStringList{QStringLiteral("TSMediaCue"), QStringLiteral("TSMediaCue"), QStringLiteral("TSAudioCue")}));
-    TSTestSupport::processEventsFor(20);
-    EXPECT_EQ(table->model()->rowCount(), 3);
-
-    // File > New Document...: the sheet, a name, OK.
-    QTemporaryDir library;
-    TSAppDelegate::generalSettings()->setSelectedLibraryPath(library.path());
-    QAction* newDocument = nullptr;
-    for (QAction* top : delegate.window()->menuBar()->actions())
-        if (top->menu())
-            if (QAction* found = top->menu()->findChild<QAction*>(QStringLiteral("newDocument")))
-                newDocument = found;
-    ASSERT_TRUE(newDocument);
-    EXPECT_EQ(newDocument->shortcut(), QKeySequence(QKeySequence::New));
-    ASSERT_TRUE(newDocument->isEnabled());
-    QStringList posted;
-    TSNotificationToken token = TSNotificationCenter::defaultCenter().addObserverForName(
-        TSNewScoreboardDocumentDidOpen, nullptr, [&](const TSNotification& n) {
-            posted.append(n.userInfo.value(QStringLiteral("URL")).toUrl().toLocalFile());
-        });
-    auto openSheet = [&] {
-        newDocument->trigger();
-        TSTestSupport::processEventsFor(20);
-        return delegate.window()->findChild<TSTivNewFileViewController*>(QStringLiteral("TSNewFile"));
-    };
-    // Cancel makes and posts nothing.
-    TSTivNewFileViewController* sheetDialog = openSheet();
-    ASSERT_TRUE(sheetDialog);
-    EXPECT_TRUE(sheetDialog->isVisible());
-    sheetDialog->reject();
-    TSTestSupport::processEventsFor(20);
-    EXPECT_TRUE(posted.isEmpty());
-    EXPECT_TRUE(QDir(library.path()).entryList(QDir::Files).isEmpty());
-    sheetDialog = openSheet();
-    ASSERT_TRUE(sheetDialog);
-    sheetDialog->newNameField()->setText(QStringLiteral("Song"));
-    auto* create = sheetDialog->findChild<QPushButton*>(QStringLiteral("createButton"));
-    ASSERT_TRUE(create);
-    QTest::mouseClick(create, Qt::LeftButton);
-    TSTestSupport::processEventsFor(20);
-    const QString song = QDir(library.path()).filePath(QStringLiteral("Song.tiv6"));
-    ASSERT_EQ(posted, QStringList{song});
-    auto made = std::dynamic_pointer_cast<TSPresentationDocument>(
-        TivDocumentController::sharedDocumentController().makeDocumentWithContentsOfURL(song, TSPresentationDocumentType));
-    ASSERT_TRUE(made);
-    ASSERT_EQ(made->allSlides().size(), 1);
-    QStringList texts;
-    for (const auto& element : made->allSlides().first()->displayElements())
-        if (auto textElement = std::dynamic_pointer_cast<TSTextElement>(element))
-            texts.append(textElement->text());
-    EXPECT_FALSE(texts.isEmpty());
-    for (const QString& line : texts)
-        EXPECT_EQ(line, QStringLiteral("Double-click to edit"));
-    // It opens at once in the slide editor, from its file in the library.
+    EXPECT_EQ(rowName(table, 1), QStringLiteral("Song"));
+    doubleClickRow(table, 1);
     TSEditorController* editor = delegate.editorController();
-    ASSERT_TRUE(editor);
-    ASSERT_TRUE(editor->editingDocumentCue());
-    EXPECT_EQ(editor->editingDocumentCue()->filePath(), song);
-    ASSERT_TRUE(editor->editingDocumentCue()->document());
+    ASSERT_TRUE(editor && editor->editingDocumentCue());
+    EXPECT_EQ(editor->editingDocumentCue(), sheet->cueAtRow(1));
+    ASSERT_TRUE(editor->editedDocument());
+    EXPECT_EQ(editor->editedDocument()->fileURL(), song);
     EXPECT_EQ(editor->editingDocumentCue()->document()->allSlides().size(), 1);
     EXPECT_TRUE(editor->backgroundView()->isVisible());
-    EXPECT_EQ(editor->backgroundView()->parentWidget(), delegate.mainContentSuperView());
+    menuBarAction(delegate, QStringLiteral("toggleEditor"))->trigger();
+    TSTestSupport::processEventsFor(20);
+
+    // Its row menu opens the cue inspector on it, as on every cue.
+    {
+        std::unique_ptr<QMenu> menu(table->contextualMenu());
+        ASSERT_TRUE(menu && !menu->actions().isEmpty());
+        menu->actions().at(0)->trigger();
+        TSCueInspectorController* inspector = TSCueInspectorController::existingInspectorController();
+        ASSERT_TRUE(inspector);
+        EXPECT_TRUE(inspector->inspectorWindow()->isVisible());
+        inspector->prepareToQuit();
+    }
+
+    // A document dropped from the library folder gets a row too; an older
+    // format (which the editor would rewrite) and a template do not.
+    const QString old = QDir(library.path()).filePath(QStringLiteral("Old.tiv5"));
+    const QString templateFile = QDir(library.path()).filePath(QStringLiteral("Plain.tiv6Template"));
+    ASSERT_TRUE(QFile::copy(song, old));
+    ASSERT_TRUE(QFile::copy(song, templateFile));
+    drop(table, {QUrl::fromLocalFile(song), QUrl::fromLocalFile(old), QUrl::fromLocalFile(templateFile)});
+    ASSERT_EQ(sheet->numberOfRows(), 5);
+    EXPECT_EQ(sheet->cueAtRow(4)->className(), QStringLiteral("TSDocumentCue"));
+    EXPECT_EQ(rowName(table, 4), QStringLiteral("Song"));
+    EXPECT_EQ(sheet->cueAtRow(4)->valueForKey(QStringLiteral("filePath")).toString(), song);
+    doubleClickRow(table, 4);
+    EXPECT_EQ(editor->editingDocumentCue(), sheet->cueAtRow(4));
+    menuBarAction(delegate, QStringLiteral("toggleEditor"))->trigger();
+    TSTestSupport::processEventsFor(20);
+
+    // A row whose file is gone says so and opens nothing.
+    ASSERT_TRUE(QFile::remove(song));
+    documents.removeDocument(documents.documentForURL(song));
+    std::dynamic_pointer_cast<TSDocumentCue>(sheet->cueAtRow(1))->setDocument(nullptr);
+    dialogs.alerts.clear();
+    dialogs.informativeTexts.clear();
+    doubleClickRow(table, 1);
+    EXPECT_FALSE(editor->editingDocumentCue());
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_TRUE((dialogs.alerts.first() + dialogs.informativeTexts.first()).contains(QStringLiteral("Song")))
+        << dialogs.alerts.first().toStdString() << " / " << dialogs.informativeTexts.first().toStdString();
 }
 
 TEST_F(TSCueSheetTest, FiringAMessageCueShowsItsMessage)
