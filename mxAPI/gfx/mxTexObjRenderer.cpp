@@ -1909,6 +1909,8 @@ void mxTexObjRenderer::presentFrame(int output, int scale, const _outputFrame& f
                                 frameY + viewports[output][3] * scale >= clearH;
     if (!frameFillsView)
         ClearScreen(output);
+    else if (blitPresent(output, scale, frame))
+        return;
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
@@ -1945,6 +1947,39 @@ void mxTexObjRenderer::presentFrame(int output, int scale, const _outputFrame& f
     glBindVertexArray(0);
     glBindTexture(MX_GL_TEXTURE_TARGET, 0);
     glEnable(GL_BLEND);
+}
+
+bool mxTexObjRenderer::blitPresent(int output, int scale, const _outputFrame& frame)
+{
+    // A plain copy of the whole frame to the same place: llvmpipe blits it
+    // several times faster than it draws the textured quad. Not into a
+    // multisampled framebuffer, nor into more than one draw buffer.
+    if (!allowBlitPresent || scale != 1 || kind == 1 || numHeads != 1 || cornerPinEnabled ||
+        outputStates[output].builtForBlend || viewports[output][2] != frame.width ||
+        viewports[output][3] != frame.height)
+        return false;
+    GLint samples = 1, second = GL_NONE, draw = 0, read = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    glGetIntegerv(GL_DRAW_BUFFER1, &second);
+    if (samples != 0 || second != GL_NONE)
+        return false;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    const OutputState& s = outputStates[output];
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, frame.texture, 0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    const int x = viewports[output][0], y = viewports[output][1];
+    glBlitFramebuffer(0, 0, frame.width, frame.height, x, y, x + frame.width, y + frame.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, 0, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+    // The state the drawn copy leaves.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    ++blitPresents;
+    return true;
 }
 
 int mxTexObjRenderer::Render(int output, int scale)

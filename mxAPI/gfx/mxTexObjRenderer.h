@@ -480,6 +480,10 @@ public:
     // one plain display output whose picture fills a framebuffer of the
     // frame's size, nothing else reading the composed frame.
     unsigned callerTarget(int output, int scale, int framebuffer) const;
+    // Presents the frame by a blit where that is the same as the copy.
+    bool blitPresent(int output, int scale, const _outputFrame& frame);
+    int allowBlitPresent = 1; // 0: always the textured copy
+    long blitPresents = 0;
     int lastRenderedTexture = -1;
     // Size of the frame the last Render handed back (the size the render
     // thread drew it at, which trails a resize by a frame or two).

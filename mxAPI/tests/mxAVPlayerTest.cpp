@@ -737,8 +737,9 @@ TEST_F(mxAVPlayerPicture, DirectDrawMatchesTheConversionPass)
 }
 
 // A movie composed straight into the caller's texture (drawn directly, with
-// or without the clear under it) reads as the frame copied there.
-TEST_F(mxAVPlayerPicture, MovieComposedIntoTheCallersTextureEqualsTheCopy)
+// or without the clear under it), or blitted there, reads as the frame
+// copied there by the textured draw.
+TEST_F(mxAVPlayerPicture, MovieComposedIntoTheCallersTextureOrBlittedEqualsTheCopy)
 {
     struct Row {
         const char* name;
@@ -749,8 +750,9 @@ TEST_F(mxAVPlayerPicture, MovieComposedIntoTheCallersTextureEqualsTheCopy)
         {"raw-yuva444.nut", "-c:v rawvideo -pix_fmt yuva444p", false},
     };
     mxTexObjRenderer* engine = render.MainRenderer();
-    auto picture = [&](int allow) {
+    auto picture = [&](int allow, int blit) {
         engine->allowComposeIntoCaller = allow;
+        engine->allowBlitPresent = blit;
         target->bind();
         glClearColor(0.3f, 0.6f, 0.9f, 0.5f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -769,9 +771,12 @@ TEST_F(mxAVPlayerPicture, MovieComposedIntoTheCallersTextureEqualsTheCopy)
         ASSERT_NE(p, nullptr) << row.name;
         EXPECT_EQ(p->DrawsDirect(), 1) << row.name;
         EXPECT_EQ(p->FillsFrameOpaque(engine->GetRenderTime(), W, H), row.opaque) << row.name;
-        const std::vector<unsigned char> copied = picture(0);
+        const std::vector<unsigned char> copied = picture(0, 0);
+        const long blits = engine->blitPresents;
+        EXPECT_TRUE(copied == picture(0, 1)) << row.name;
+        EXPECT_EQ(engine->blitPresents, blits + 1) << row.name;
         const long before = engine->composedIntoCaller;
-        const std::vector<unsigned char> composed = picture(1);
+        const std::vector<unsigned char> composed = picture(1, 1);
         EXPECT_EQ(engine->composedIntoCaller, before + 1) << row.name;
         EXPECT_TRUE(copied == composed) << row.name;
         render.ClearBackground();
@@ -779,6 +784,7 @@ TEST_F(mxAVPlayerPicture, MovieComposedIntoTheCallersTextureEqualsTheCopy)
             frame();
     }
     engine->allowComposeIntoCaller = 1;
+    engine->allowBlitPresent = 1;
 }
 
 // A movie drawn directly over the whole frame stands for the frame's clear;

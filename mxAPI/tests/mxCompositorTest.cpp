@@ -726,10 +726,11 @@ TEST_F(mxEngine, PreviewRestsUntilReadAndThenShowsTheCurrentFrame)
     EXPECT_EQ(engine->previewSkips, quiet + 12 - (mxTexObjRenderer::PreviewQuietFrames + 1));
 }
 
-// A frame composed straight into the caller's texture reads as the frame
-// composed into an output frame and copied there; a framebuffer the frame
-// does not fill, or without a texture, gets the copy.
-TEST_F(mxEngine, FrameComposedIntoTheCallersTextureEqualsTheCopy)
+// A frame composed straight into the caller's texture, or blitted into the
+// caller's framebuffer, reads as the frame composed into an output frame and
+// copied there by the textured draw; a larger framebuffer, or one without a
+// texture, gets the blit.
+TEST_F(mxEngine, FrameComposedIntoTheCallersTextureOrBlittedEqualsTheCopy)
 {
     start(320, 180);
     int slideId, opaque, translucent;
@@ -752,11 +753,11 @@ TEST_F(mxEngine, FrameComposedIntoTheCallersTextureEqualsTheCopy)
     struct Row {
         const char* name;
         int w, h;
-        bool renderbuffer, composes;
+        bool renderbuffer, composes, blits;
     } rows[] = {
-        {"a texture of the frame's size", 320, 180, false, true},
-        {"a larger texture", 400, 200, false, false},
-        {"a renderbuffer", 320, 180, true, false},
+        {"a texture of the frame's size", 320, 180, false, true, true},
+        {"a larger texture", 400, 200, false, false, true},
+        {"a renderbuffer", 320, 180, true, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -770,8 +771,9 @@ TEST_F(mxEngine, FrameComposedIntoTheCallersTextureEqualsTheCopy)
             glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
         }
-        auto presented = [&](int allow, int* texture) {
+        auto presented = [&](int allow, int* texture, int blit = 0) {
             engine->allowComposeIntoCaller = allow;
+            engine->allowBlitPresent = blit;
             glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
             glViewport(0, 0, row.w, row.h);
             glClearColor(0.3f, 0.6f, 0.9f, 0.5f); // what the caller held before
@@ -785,8 +787,13 @@ TEST_F(mxEngine, FrameComposedIntoTheCallersTextureEqualsTheCopy)
         int copiedFrom = 0, composedInto = 0;
         presented(0, &copiedFrom);
         const std::vector<unsigned char> copied = presented(0, &copiedFrom);
+        const long blits = engine->blitPresents;
+        int blittedFrom = 0;
+        EXPECT_TRUE(copied == presented(0, &blittedFrom, 1));
+        EXPECT_EQ(blittedFrom, copiedFrom);
+        EXPECT_EQ(engine->blitPresents - blits, row.blits ? 1 : 0);
         const long before = engine->composedIntoCaller;
-        const std::vector<unsigned char> composed = presented(1, &composedInto);
+        const std::vector<unsigned char> composed = presented(1, &composedInto, 1);
         EXPECT_EQ(engine->composedIntoCaller - before, row.composes ? 1 : 0);
         EXPECT_TRUE(copied == composed);
         // The frame handed back is the caller's texture when composed there.
@@ -803,6 +810,7 @@ TEST_F(mxEngine, FrameComposedIntoTheCallersTextureEqualsTheCopy)
         }
     }
     engine->allowComposeIntoCaller = 1;
+    engine->allowBlitPresent = 1;
 }
 
 TEST_F(mxEngine, FirstRowOfThePixelBufferIsTheBottom)
