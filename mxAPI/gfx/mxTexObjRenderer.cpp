@@ -1994,6 +1994,7 @@ int mxTexObjRenderer::Render(int output, int scale)
         return 0;
     mxLock hold(renderLock);
     ++demandCounter;
+    unsigned composedInto = 0;
     if (!renderOnThread) {
         GLint previous = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
@@ -2007,6 +2008,8 @@ int mxTexObjRenderer::Render(int output, int scale)
         }
         composeTarget = callerTarget(output, scale, previous);
         RenderDemandMode(frameTime);
+        composedInto = composeTarget;
+        composeTarget = 0;
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     }
     if (queueInitPending || numOutputs <= 0 || output >= numOutputs)
@@ -2037,12 +2040,10 @@ int mxTexObjRenderer::Render(int output, int scale)
     }
     renderedWidth = frame->width;
     renderedHeight = frame->height;
-    if (composeTarget) {
+    if (composedInto) {
         // Composed into the caller's framebuffer already.
-        const unsigned texture = composeTarget;
-        composeTarget = 0;
         ++composedIntoCaller;
-        return int(texture);
+        return int(composedInto);
     }
     if (presentToCaller)
         presentFrame(output, scale > 0 ? scale : 1, *frame);

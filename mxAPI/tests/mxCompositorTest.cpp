@@ -138,6 +138,23 @@ protected:
         return link;
     }
     mxTexObjRenderer* compositor() { return render.MainRenderer(); }
+    // A slide filled by one element of one colour, shown with the cut.
+    mxTexObjLink* showFilledSlide(int w, int h, unsigned char r, unsigned char g, unsigned char b)
+    {
+        static int slideId, elementId;
+        render.CreateSlide(&slideId, 2, nullptr, w, h, 0);
+        mxTexObjLink* link = addTexture(&elementId, 0, 0, w, h, r, g, b);
+        transition_params t = cut();
+        render.TriggerSlide(2, colour, &t);
+        return link;
+    }
+    void repaint(mxTexObjLink* link, unsigned char r, unsigned char g, unsigned char b)
+    {
+        int w = 0, h = 0;
+        void* pixels = render.LockBuffer(link, &w, &h);
+        fill(pixels, w, h, r, g, b);
+        render.UnlockBuffer(link);
+    }
 
     mxSBRender render;
     mxBaseOutput display, sdi;
@@ -644,20 +661,13 @@ TEST_F(mxEngine, PresentedViewEqualsTheOneClearedFirst)
 TEST_F(mxEngine, PreviewIsDownsampledOnlyWhileShown)
 {
     start(320, 180);
-    int slideId, elementId;
-    render.CreateSlide(&slideId, 2, nullptr, 320, 180, 0);
-    mxTexObjLink* link = addTexture(&elementId, 0, 0, 320, 180, 255, 0, 0);
-    transition_params t = cut();
-    render.TriggerSlide(2, colour, &t);
+    mxTexObjLink* link = showFilledSlide(320, 180, 255, 0, 0);
     mxTexObjRenderer* engine = compositor();
     frame();
     frame();
     engine->previewShown = 0;
     const int index = engine->previewIndex;
-    int w = 0, h = 0;
-    void* pixels = render.LockBuffer(link, &w, &h);
-    fill(pixels, w, h, 0, 255, 0);
-    render.UnlockBuffer(link);
+    repaint(link, 0, 255, 0);
     for (int i = 0; i < 3; ++i)
         frame();
     EXPECT_EQ(engine->previewIndex, index);
@@ -678,18 +688,8 @@ TEST_F(mxEngine, PreviewIsDownsampledOnlyWhileShown)
 TEST_F(mxEngine, PreviewRestsUntilReadAndThenShowsTheCurrentFrame)
 {
     start(320, 180);
-    int slideId, elementId;
-    render.CreateSlide(&slideId, 2, nullptr, 320, 180, 0);
-    mxTexObjLink* link = addTexture(&elementId, 0, 0, 320, 180, 255, 0, 0);
-    transition_params t = cut();
-    render.TriggerSlide(2, colour, &t);
+    mxTexObjLink* link = showFilledSlide(320, 180, 255, 0, 0);
     mxTexObjRenderer* engine = compositor();
-    auto paint = [&](unsigned char r, unsigned char g, unsigned char b) {
-        int w = 0, h = 0;
-        void* pixels = render.LockBuffer(link, &w, &h);
-        fill(pixels, w, h, r, g, b);
-        render.UnlockBuffer(link);
-    };
     RenderTarget view(480, 270);
     auto preview = [&] {
         view.bind();
@@ -705,12 +705,12 @@ TEST_F(mxEngine, PreviewRestsUntilReadAndThenShowsTheCurrentFrame)
     EXPECT_EQ(engine->previewSkips, skipped + 12);
     EXPECT_EQ(engine->previewIndex, index);
 
-    paint(0, 255, 0);
+    repaint(link, 0, 255, 0);
     frame();
     EXPECT_EQ(preview(), Green);
     // Read: the next frames draw the ring, which shows them.
     const long read = engine->previewSkips;
-    paint(0, 0, 255);
+    repaint(link, 0, 0, 255);
     for (int i = 0; i < 3; ++i) {
         frame();
         preview();
