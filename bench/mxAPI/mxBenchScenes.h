@@ -248,6 +248,13 @@ public:
         // pass and its target, as before the direct draw (for comparison).
         if (const char* pass = std::getenv("MXAPI_BENCH_CONVERSION_PASS"))
             player->allowDirectDraw = std::atoi(pass) ? 0 : 1;
+        // MXAPI_BENCH_PRESENT_COPY=1: composed into an output frame and
+        // blitted into the caller's target, not composed into the target
+        // itself (as into a window); 2: copied by the textured draw, as before.
+        if (const char* copy = std::getenv("MXAPI_BENCH_PRESENT_COPY")) {
+            render.MainRenderer()->allowComposeIntoCaller = std::atoi(copy) ? 0 : 1;
+            render.MainRenderer()->allowBlitPresent = std::atoi(copy) == 2 ? 0 : 1;
+        }
         player->display = render.MainRenderer()->display;
         if (player->Open(path.c_str(), 0) != 0) {
             delete player;

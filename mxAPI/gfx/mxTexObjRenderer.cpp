@@ -1542,6 +1542,7 @@ void mxTexObjRenderer::RenderDemandMode(double t)
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     sizeSlot(s, demandFrameIndex % s.slotCount);
     _outputFrame& frame = s.frames[demandFrameIndex % s.slotCount];
+    const unsigned into = composeTarget ? composeTarget : frame.texture;
     {
         mxLock hold(objectLock);
         if (mediaFileObject && mediaFileObject->snapshotFrames > 0)
@@ -1549,7 +1550,7 @@ void mxTexObjRenderer::RenderDemandMode(double t)
         for (int l = 0; l < numLayers; ++l)
             FlattenLayer(l, t);
         glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, frame.texture, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, into, 0);
         glViewport(0, 0, frame.width, frame.height);
         clearFrame(frame.width, frame.height, t);
         for (int l = 0; l < numLayers; ++l) {
@@ -1558,13 +1559,13 @@ void mxTexObjRenderer::RenderDemandMode(double t)
         }
     }
     CalcFPS();
-    lastRenderedTexture = int(frame.texture);
+    lastRenderedTexture = int(into);
     if (skipPreview) {
         skipPreview = 0;
     } else {
-        RenderPreview(frame.texture);
+        RenderPreview(into);
         if (recording)
-            RenderRecord(frame.texture);
+            RenderRecord(into);
     }
     RenderExternal();
     glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
@@ -1908,6 +1909,8 @@ void mxTexObjRenderer::presentFrame(int output, int scale, const _outputFrame& f
                                 frameY + viewports[output][3] * scale >= clearH;
     if (!frameFillsView)
         ClearScreen(output);
+    else if (blitPresent(output, scale, frame))
+        return;
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
@@ -1946,6 +1949,39 @@ void mxTexObjRenderer::presentFrame(int output, int scale, const _outputFrame& f
     glEnable(GL_BLEND);
 }
 
+bool mxTexObjRenderer::blitPresent(int output, int scale, const _outputFrame& frame)
+{
+    // A plain copy of the whole frame to the same place: llvmpipe blits it
+    // several times faster than it draws the textured quad. Not into a
+    // multisampled framebuffer, nor into more than one draw buffer.
+    if (!allowBlitPresent || scale != 1 || kind == 1 || numHeads != 1 || cornerPinEnabled ||
+        outputStates[output].builtForBlend || viewports[output][2] != frame.width ||
+        viewports[output][3] != frame.height)
+        return false;
+    GLint samples = 1, second = GL_NONE, draw = 0, read = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    glGetIntegerv(GL_DRAW_BUFFER1, &second);
+    if (samples != 0 || second != GL_NONE)
+        return false;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    const OutputState& s = outputStates[output];
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, frame.texture, 0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    const int x = viewports[output][0], y = viewports[output][1];
+    glBlitFramebuffer(0, 0, frame.width, frame.height, x, y, x + frame.width, y + frame.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, 0, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+    // The state the drawn copy leaves.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    ++blitPresents;
+    return true;
+}
+
 int mxTexObjRenderer::Render(int output, int scale)
 {
     if (!created)
@@ -1958,6 +1994,7 @@ int mxTexObjRenderer::Render(int output, int scale)
         return 0;
     mxLock hold(renderLock);
     ++demandCounter;
+    unsigned composedInto = 0;
     if (!renderOnThread) {
         GLint previous = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
@@ -1969,7 +2006,10 @@ int mxTexObjRenderer::Render(int output, int scale)
             demandCounter = int(std::lround(clock * frameRate));
             frameTime = double(demandCounter) / frameRate;
         }
+        composeTarget = callerTarget(output, scale, previous);
         RenderDemandMode(frameTime);
+        composedInto = composeTarget;
+        composeTarget = 0;
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     }
     if (queueInitPending || numOutputs <= 0 || output >= numOutputs)
@@ -1998,11 +2038,57 @@ int mxTexObjRenderer::Render(int output, int scale)
     } else {
         frame = &s.frames[0];
     }
-    if (presentToCaller)
-        presentFrame(output, scale > 0 ? scale : 1, *frame);
     renderedWidth = frame->width;
     renderedHeight = frame->height;
+    if (composedInto) {
+        // Composed into the caller's framebuffer already.
+        ++composedIntoCaller;
+        return int(composedInto);
+    }
+    if (presentToCaller)
+        presentFrame(output, scale > 0 ? scale : 1, *frame);
     return int(frame->texture);
+}
+
+unsigned mxTexObjRenderer::callerTarget(int output, int scale, int framebuffer) const
+{
+    if (!allowComposeIntoCaller || !presentToCaller || renderOnThread || framebuffer <= 0 || output != 0 ||
+        numOutputs != 1 || scale > 1 || kind == 1 || numHeads != 1 || cornerPinEnabled ||
+        edgeBlend.enableEdgeBlending || recording || isConvertedOutput(0) || queueInitPending)
+        return 0;
+    const OutputState& s = outputStates[0];
+    const OutputRecord& r = outputs[0];
+    const _outputFrame& f = s.frames[demandFrameIndex % std::max(1, s.slotCount)];
+    if (s.slotCount == 0 || f.width != width || f.height != height || viewports[0][0] != 0 ||
+        viewports[0][1] != 0 || viewports[0][2] != width || viewports[0][3] != height ||
+        (r.modeWidth > 0 && r.modeWidth != width) || (r.modeHeight > 0 && r.modeHeight != height))
+        return 0;
+    // A two-dimensional texture of the frame's size and format, level 0,
+    // drawn into through colour attachment 0.
+    GLint type = 0, name = 0, level = -1, layered = GL_TRUE, drawBuffer = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_TEXTURE)
+        return 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL, &level);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_LAYERED, &layered);
+    glGetIntegerv(GL_DRAW_BUFFER0, &drawBuffer);
+    if (name <= 0 || level != 0 || layered || drawBuffer != GL_COLOR_ATTACHMENT0)
+        return 0;
+    GLint target = 0, w = 0, h = 0, internal = 0;
+    glGetTextureParameteriv(GLuint(name), GL_TEXTURE_TARGET, &target);
+    if (target != MX_GL_TEXTURE_TARGET)
+        return 0;
+    glGetTextureLevelParameteriv(GLuint(name), 0, GL_TEXTURE_WIDTH, &w);
+    glGetTextureLevelParameteriv(GLuint(name), 0, GL_TEXTURE_HEIGHT, &h);
+    glGetTextureLevelParameteriv(GLuint(name), 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+    if (w != width || h != height || internal != GL_RGBA8)
+        return 0;
+    return unsigned(name);
 }
 
 // ---- later parts: previews, TS and the external stream ----
@@ -2069,6 +2155,11 @@ void mxTexObjRenderer::CreatePreviewBuffer()
     float quad[6 * 5];
     mxTexObj::AddQuad(quad, -1, -1, 1, 1, 0, 0, float(width), float(height));
     mxTexObj::MakeVertexObjects(&previewQuadVao, &previewQuadVbo, quad, 6);
+    glGenSamplers(1, &previewSampler);
+    glSamplerParameteri(previewSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(previewSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(previewSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(previewSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     previewIndex = 0;
     previewWidth = pw;
     previewHeight = ph;
@@ -2084,6 +2175,11 @@ void mxTexObjRenderer::ReleasePreviewBuffer()
     display->DeleteTexture(4, previewTextures);
     display->DeleteFramebuffers(1, &previewFramebuffer);
     previewFramebuffer = 0;
+    previewSource = 0;
+    if (previewSampler) {
+        glDeleteSamplers(1, &previewSampler);
+        previewSampler = 0;
+    }
     for (unsigned& t : previewTextures)
         t = 0;
     if (previewQuadVao != unsigned(-1)) {
@@ -2100,11 +2196,22 @@ void mxTexObjRenderer::RenderPreview(unsigned source)
 {
     if (!previewEnabled || !previewFramebuffer || previewHeight == 0 || downsampleProgram <= 0)
         return;
-    if (!previewShown && !externalStreaming()) {
+    const bool shown = previewShown != 0;
+    // A view shown again, or a read since the last frame, asks for the ring.
+    const int asks = previewAsks.load();
+    if ((shown && !previewWasShown) || asks != previewAsksSeen) {
+        previewAsksSeen = asks;
+        previewAskedFrame = frameCount;
+    }
+    previewWasShown = shown;
+    mxLock hold(previewLock);
+    previewSource = source;
+    const bool asked = shown && frameCount - previewAskedFrame <= PreviewQuietFrames;
+    if (!asked && !externalStreaming()) {
         previewStale = 1;
+        ++previewSkips;
         return;
     }
-    mxLock hold(previewLock);
     // Back from a pause, every slot of the ring gets this frame, so the
     // first preview drawn shows it rather than an old one.
     const int passes = previewStale ? 4 : 1;
@@ -2126,9 +2233,11 @@ void mxTexObjRenderer::downsampleInto(int next, unsigned source)
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(MX_GL_TEXTURE_TARGET, source);
+    glBindSampler(0, previewSampler);
     glBindVertexArray(previewQuadVao);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindVertexArray(0);
+    glBindSampler(0, 0);
     glBindTexture(MX_GL_TEXTURE_TARGET, 0);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
@@ -2141,6 +2250,7 @@ void mxTexObjRenderer::DrawPreview(int index, int W, int H)
 {
     if (queueInitPending || previewHeight == 0 || index < 0 || index > 3 || W <= 0 || H <= 0)
         return;
+    ++previewAsks;
     mxLock hold(previewLock);
     PreviewView& v = previewViews[index];
     if (v.program == 0) {
@@ -2151,14 +2261,21 @@ void mxTexObjRenderer::DrawPreview(int index, int W, int H)
         glUseProgram(shader.program);
         setSampler(shader.program, "inputTex", 0);
         setIdentity(shader.program, "worldViewProj");
-        if (v.vao != unsigned(-1)) {
-            glDeleteVertexArrays(1, &v.vao);
-            display->DeleteBuffers(1, &v.vbo, GL_ARRAY_BUFFER);
-        }
+        for (auto [vao, vbo] : {std::pair{&v.vao, &v.vbo}, std::pair{&v.frameVao, &v.frameVbo}})
+            if (*vao != unsigned(-1)) {
+                glDeleteVertexArrays(1, vao);
+                display->DeleteBuffers(1, vbo, GL_ARRAY_BUFFER);
+                *vao = *vbo = unsigned(-1);
+            }
         float quad[6 * 5];
         mxTexObj::AddQuad(quad, -1, -1, 1, 1, 0, 0, float(previewWidth), float(previewHeight));
         mxTexObj::MakeVertexObjects(&v.vao, &v.vbo, quad, 6);
+        mxTexObj::AddQuad(quad, -1, -1, 1, 1, 0, 0, float(width), float(height));
+        mxTexObj::MakeVertexObjects(&v.frameVao, &v.frameVbo, quad, 6);
     }
+    // After a quiet spell the ring holds an old frame: the view reduces the
+    // frame itself until the ring follows again.
+    const bool fromFrame = previewStale && previewSource != 0;
     const float aspect = float(width) / float(height);
     const int channels = audioOut ? std::clamp(int(audioOut->mChannels), 0, 16) : 0;
     int meterWidth = 0;
@@ -2194,9 +2311,12 @@ void mxTexObjRenderer::DrawPreview(int index, int W, int H)
     glViewport(x, y, int(pw), int(ph));
     glUseProgram(GLuint(v.program));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(MX_GL_TEXTURE_TARGET, previewTextures[(previewIndex + 2) % 4]);
-    glBindVertexArray(v.vao);
+    glBindTexture(MX_GL_TEXTURE_TARGET, fromFrame ? previewSource : previewTextures[(previewIndex + 2) % 4]);
+    glBindVertexArray(fromFrame ? v.frameVao : v.vao);
+    if (fromFrame)
+        glBindSampler(0, previewSampler);
     glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindSampler(0, 0);
     glBindVertexArray(0);
     glBindTexture(MX_GL_TEXTURE_TARGET, 0);
     glEnable(GL_BLEND);
@@ -2530,6 +2650,7 @@ void mxTexObjRenderer::DrawTS()
         if (tsProgram <= 0)
             return;
     }
+    ++previewAsks;
     mxLock hold(previewLock);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);

@@ -405,12 +405,29 @@ public:
     struct PreviewView {
         int program = 0;
         unsigned vao = unsigned(-1), vbo = unsigned(-1);
+        // The quad over the whole frame, for a view drawn while the ring rests.
+        unsigned frameVao = unsigned(-1), frameVbo = unsigned(-1);
     };
     unsigned previewTextures[4] = {};
     unsigned previewFramebuffer = 0;
     int previewIndex = 0;
     // The ring no longer follows the frames (no preview was shown).
     int previewStale = 0;
+    // The ring is drawn while someone reads it: a preview view or the
+    // telestrator drew from it (previewAsks counts their reads) within the
+    // last PreviewQuietFrames frames, or the external stream runs. A view
+    // that reads it after a quiet spell draws previewSource, the frame the
+    // ring would have been drawn from.
+    static constexpr int PreviewQuietFrames = 8;
+    std::atomic<int> previewAsks{0};
+    int previewAsksSeen = 0;
+    int previewAskedFrame = -PreviewQuietFrames - 1;
+    int previewWasShown = 1;
+    unsigned previewSource = 0;
+    // Filtered, clamped sampling of the frame, whatever its texture's own
+    // parameters (a caller's texture the frame was composed into).
+    unsigned previewSampler = 0;
+    long previewSkips = 0; // frames whose preview pass was left out
     int previewWidth = 0, previewHeight = 0;
     unsigned previewQuadVao = unsigned(-1), previewQuadVbo = unsigned(-1);
     PreviewView previewViews[4];
@@ -454,6 +471,19 @@ public:
     // 0: Render composites and hands back the frame's texture without drawing
     // it into the caller's framebuffer (a caller that shows the texture itself).
     int presentToCaller = 1;
+    // The texture of the caller's framebuffer that the frame is composed into
+    // instead of an output frame (no copy into the caller's framebuffer), or 0.
+    unsigned composeTarget = 0;
+    int allowComposeIntoCaller = 1; // 0: always through an output frame and the copy
+    long composedIntoCaller = 0; // frames composed that way
+    // The caller's colour texture when the frame can be composed into it:
+    // one plain display output whose picture fills a framebuffer of the
+    // frame's size, nothing else reading the composed frame.
+    unsigned callerTarget(int output, int scale, int framebuffer) const;
+    // Presents the frame by a blit where that is the same as the copy.
+    bool blitPresent(int output, int scale, const _outputFrame& frame);
+    int allowBlitPresent = 1; // 0: always the textured copy
+    long blitPresents = 0;
     int lastRenderedTexture = -1;
     // Size of the frame the last Render handed back (the size the render
     // thread drew it at, which trails a resize by a frame or two).

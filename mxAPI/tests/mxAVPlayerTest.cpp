@@ -736,6 +736,57 @@ TEST_F(mxAVPlayerPicture, DirectDrawMatchesTheConversionPass)
     EXPECT_LE(differences(picture(), expected), 1);
 }
 
+// A movie composed straight into the caller's texture (drawn directly, with
+// or without the clear under it), or blitted there, reads as the frame
+// copied there by the textured draw.
+TEST_F(mxAVPlayerPicture, MovieComposedIntoTheCallersTextureOrBlittedEqualsTheCopy)
+{
+    struct Row {
+        const char* name;
+        const char* codec;
+        bool opaque;
+    } rows[] = {
+        {"h264-420.mp4", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p", true},
+        {"raw-yuva444.nut", "-c:v rawvideo -pix_fmt yuva444p", false},
+    };
+    mxTexObjRenderer* engine = render.MainRenderer();
+    auto picture = [&](int allow, int blit) {
+        engine->allowComposeIntoCaller = allow;
+        engine->allowBlitPresent = blit;
+        target->bind();
+        glClearColor(0.3f, 0.6f, 0.9f, 0.5f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        frame();
+        std::vector<unsigned char> pixels(size_t(W) * H * 4);
+        target->bind();
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    for (const Row& row : rows) {
+        const std::string path =
+            Fixtures::get().movie(std::string("64x48-") + row.name,
+                                  std::string("-f lavfi -i testsrc2=s=64x48:r=25 -frames:v 1 ") + row.codec);
+        ASSERT_FALSE(path.empty()) << row.name;
+        mxAVPlayer* p = show(path);
+        ASSERT_NE(p, nullptr) << row.name;
+        EXPECT_EQ(p->DrawsDirect(), 1) << row.name;
+        EXPECT_EQ(p->FillsFrameOpaque(engine->GetRenderTime(), W, H), row.opaque) << row.name;
+        const std::vector<unsigned char> copied = picture(0, 0);
+        const long blits = engine->blitPresents;
+        EXPECT_TRUE(copied == picture(0, 1)) << row.name;
+        EXPECT_EQ(engine->blitPresents, blits + 1) << row.name;
+        const long before = engine->composedIntoCaller;
+        const std::vector<unsigned char> composed = picture(1, 1);
+        EXPECT_EQ(engine->composedIntoCaller, before + 1) << row.name;
+        EXPECT_TRUE(copied == composed) << row.name;
+        render.ClearBackground();
+        for (int i = 0; i < 3; ++i)
+            frame();
+    }
+    engine->allowComposeIntoCaller = 1;
+    engine->allowBlitPresent = 1;
+}
+
 // A movie drawn directly over the whole frame stands for the frame's clear;
 // once it has gone the frame is cleared again.
 TEST_F(mxAVPlayerPicture, FrameIsClearedAgainOnceTheFullFrameMovieGoes)

@@ -16,6 +16,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +138,23 @@ protected:
         return link;
     }
     mxTexObjRenderer* compositor() { return render.MainRenderer(); }
+    // A slide filled by one element of one colour, shown with the cut.
+    mxTexObjLink* showFilledSlide(int w, int h, unsigned char r, unsigned char g, unsigned char b)
+    {
+        static int slideId, elementId;
+        render.CreateSlide(&slideId, 2, nullptr, w, h, 0);
+        mxTexObjLink* link = addTexture(&elementId, 0, 0, w, h, r, g, b);
+        transition_params t = cut();
+        render.TriggerSlide(2, colour, &t);
+        return link;
+    }
+    void repaint(mxTexObjLink* link, unsigned char r, unsigned char g, unsigned char b)
+    {
+        int w = 0, h = 0;
+        void* pixels = render.LockBuffer(link, &w, &h);
+        fill(pixels, w, h, r, g, b);
+        render.UnlockBuffer(link);
+    }
 
     mxSBRender render;
     mxBaseOutput display, sdi;
@@ -643,20 +661,13 @@ TEST_F(mxEngine, PresentedViewEqualsTheOneClearedFirst)
 TEST_F(mxEngine, PreviewIsDownsampledOnlyWhileShown)
 {
     start(320, 180);
-    int slideId, elementId;
-    render.CreateSlide(&slideId, 2, nullptr, 320, 180, 0);
-    mxTexObjLink* link = addTexture(&elementId, 0, 0, 320, 180, 255, 0, 0);
-    transition_params t = cut();
-    render.TriggerSlide(2, colour, &t);
+    mxTexObjLink* link = showFilledSlide(320, 180, 255, 0, 0);
     mxTexObjRenderer* engine = compositor();
     frame();
     frame();
     engine->previewShown = 0;
     const int index = engine->previewIndex;
-    int w = 0, h = 0;
-    void* pixels = render.LockBuffer(link, &w, &h);
-    fill(pixels, w, h, 0, 255, 0);
-    render.UnlockBuffer(link);
+    repaint(link, 0, 255, 0);
     for (int i = 0; i < 3; ++i)
         frame();
     EXPECT_EQ(engine->previewIndex, index);
@@ -670,6 +681,136 @@ TEST_F(mxEngine, PreviewIsDownsampledOnlyWhileShown)
     EXPECT_EQ(view.at(240, 135), Green);
     frame();
     EXPECT_EQ(engine->previewIndex, (index + 5) % 4);
+}
+
+// Without reads the ring rests, frame by frame; the first read after the
+// quiet spell shows the frame just rendered, and the ring follows again.
+TEST_F(mxEngine, PreviewRestsUntilReadAndThenShowsTheCurrentFrame)
+{
+    start(320, 180);
+    mxTexObjLink* link = showFilledSlide(320, 180, 255, 0, 0);
+    mxTexObjRenderer* engine = compositor();
+    RenderTarget view(480, 270);
+    auto preview = [&] {
+        view.bind();
+        glViewport(0, 0, 480, 270);
+        render.RenderPreview(0, 480, 270);
+        return view.at(240, 135);
+    };
+    frame();
+    const long skipped = engine->previewSkips;
+    const int index = engine->previewIndex;
+    for (int i = 0; i < 12; ++i)
+        frame();
+    EXPECT_EQ(engine->previewSkips, skipped + 12);
+    EXPECT_EQ(engine->previewIndex, index);
+
+    repaint(link, 0, 255, 0);
+    frame();
+    EXPECT_EQ(preview(), Green);
+    // Read: the next frames draw the ring, which shows them.
+    const long read = engine->previewSkips;
+    repaint(link, 0, 0, 255);
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        preview();
+    }
+    EXPECT_EQ(engine->previewSkips, read);
+    EXPECT_NE(engine->previewIndex, index);
+    EXPECT_EQ(preview(), Blue);
+
+    // Quiet again: the ring rests once PreviewQuietFrames frames went by unread.
+    const long quiet = engine->previewSkips;
+    for (int i = 0; i < 12; ++i)
+        frame();
+    EXPECT_EQ(engine->previewSkips, quiet + 12 - (mxTexObjRenderer::PreviewQuietFrames + 1));
+}
+
+// A frame composed straight into the caller's texture, or blitted into the
+// caller's framebuffer, reads as the frame composed into an output frame and
+// copied there by the textured draw; a larger framebuffer, or one without a
+// texture, gets the blit.
+TEST_F(mxEngine, FrameComposedIntoTheCallersTextureOrBlittedEqualsTheCopy)
+{
+    start(320, 180);
+    int slideId, opaque, translucent;
+    render.CreateSlide(&slideId, 2, nullptr, 320, 180, 0);
+    addTexture(&opaque, 20, 20, 100, 60, 255, 0, 0);
+    transition_params in = shownWithSlide(), out = cut();
+    mxTexObjLink* link = render.CreateSlideTexture(&translucent, 2, nullptr, 80, 40, 120, 80, 0, &in, &out, 0, 0, 0,
+                                                   1.0f);
+    int tw = 0, th = 0;
+    if (auto* p = static_cast<unsigned char*>(render.LockBuffer(link, &tw, &th)))
+        for (int i = 0; i < tw * th; ++i) {
+            p[4 * i] = (unsigned char)(i % 97); // premultiplied, half covered
+            p[4 * i + 1] = 100;
+            p[4 * i + 2] = 0;
+            p[4 * i + 3] = 128;
+        }
+    render.UnlockBuffer(link);
+    render.TriggerSlide(2, colour, &out);
+    mxTexObjRenderer* engine = compositor();
+    struct Row {
+        const char* name;
+        int w, h;
+        bool renderbuffer, composes, blits;
+    } rows[] = {
+        {"a texture of the frame's size", 320, 180, false, true, true},
+        {"a larger texture", 400, 200, false, false, true},
+        {"a renderbuffer", 320, 180, true, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RenderTarget texture(row.w, row.h);
+        GLuint framebuffer = texture.framebuffer, renderbuffer = 0;
+        if (row.renderbuffer) {
+            glGenRenderbuffers(1, &renderbuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, row.w, row.h);
+            glGenFramebuffers(1, &framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+        }
+        auto presented = [&](int allow, int* texture, int blit = 0) {
+            engine->allowComposeIntoCaller = allow;
+            engine->allowBlitPresent = blit;
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glViewport(0, 0, row.w, row.h);
+            glClearColor(0.3f, 0.6f, 0.9f, 0.5f); // what the caller held before
+            glClear(GL_COLOR_BUFFER_BIT);
+            *texture = render.Render(0, 1);
+            std::vector<unsigned char> p(size_t(row.w) * row.h * 4);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glReadPixels(0, 0, row.w, row.h, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+            return p;
+        };
+        int copiedFrom = 0, composedInto = 0;
+        presented(0, &copiedFrom);
+        const std::vector<unsigned char> copied = presented(0, &copiedFrom);
+        const long blits = engine->blitPresents;
+        int blittedFrom = 0;
+        EXPECT_TRUE(copied == presented(0, &blittedFrom, 1));
+        EXPECT_EQ(blittedFrom, copiedFrom);
+        EXPECT_EQ(engine->blitPresents - blits, row.blits ? 1 : 0);
+        const long before = engine->composedIntoCaller;
+        const std::vector<unsigned char> composed = presented(1, &composedInto, 1);
+        EXPECT_EQ(engine->composedIntoCaller - before, row.composes ? 1 : 0);
+        EXPECT_TRUE(copied == composed);
+        // The frame handed back is the caller's texture when composed there.
+        EXPECT_EQ(composedInto, row.composes ? int(texture.texture) : copiedFrom);
+        // The picture is there.
+        size_t red = 0;
+        for (size_t k = 0; k < composed.size(); k += 4)
+            red += composed[k] == 255 && composed[k + 1] == 0 && composed[k + 2] == 0;
+        EXPECT_GT(red, 0u);
+        if (row.renderbuffer) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &framebuffer);
+            glDeleteRenderbuffers(1, &renderbuffer);
+        }
+    }
+    engine->allowComposeIntoCaller = 1;
+    engine->allowBlitPresent = 1;
 }
 
 TEST_F(mxEngine, FirstRowOfThePixelBufferIsTheBottom)

@@ -50,11 +50,10 @@ vec2 fieldCoord(vec2 c)
 
 float planeSample(sampler2D t, vec2 c)
 {
-#if defined(DIRECT)
-    float s = texelFetch(t, ivec2(c), 0).r;
-#else
+    // The planes are sampled nearest: at the frame's size (DIRECT) each
+    // pixel reads its own texels, as a fetch would, and llvmpipe samples
+    // faster than it fetches.
     float s = texture(t, c / vec2(textureSize(t, 0))).r;
-#endif
 #if defined(BITS10)
     s *= 65535.0 / 1023.0;
 #endif
@@ -82,8 +81,6 @@ void main()
 #elif defined(PACKED_RGB)
 #if defined(PACKED_SLOT)
     vec4 t = texture(inputTex, c / vec2(textureSize(inputTex, 0)));
-#elif defined(DIRECT)
-    vec4 t = texelFetch(inputTex0, ivec2(c), 0);
 #else
     vec4 t = texture(inputTex0, c / vec2(textureSize(inputTex0, 0)));
 #endif
