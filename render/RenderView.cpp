@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <cmath>
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -173,6 +174,13 @@ void RenderView::prepareOpenGL()
     f->glDisable(GL_BLEND);
     f->glFrontFace(GL_CCW);
     f->glClearColor(0.35f, 0.35f, 0.35f, 1);
+}
+
+bool RenderView::frameCoversSurface() const
+{
+    const qreal ratio = devicePixelRatio();
+    std::lock_guard<std::mutex> lock(m_geometryLock);
+    return m_viewX == 0 && m_viewY == 0 && ratio == std::floor(ratio);
 }
 
 void RenderView::drawTexture(unsigned texture, int width, int height)

@@ -41,6 +41,9 @@ public:
     QSizeF viewSize() const;
     int backingScale() const { return m_backingScale; }
     int viewX() const { return m_viewX; }
+    // Whether a frame drawn into the view's viewport covers the whole window
+    // (not scrolled, whole device pixels): nothing else needs clearing.
+    bool frameCoversSurface() const;
     int viewY() const { return m_viewY; }
     // A view inside a scroll area: the scrolled content's origin and the
     // magnification; the viewport origin follows at the next update. Without

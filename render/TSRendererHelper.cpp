@@ -1239,23 +1239,6 @@ void TSRendererHelper::renderViews(unsigned texture, int width, int height)
     std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
     const std::array<RenderView*, 3> views = m_views;
     mxSBRender* renderer = m_renderer;
-    // Main output: the frame; a busy view is skipped for this refresh.
-    if (RenderView* view = views[0]; view && view->lock(&m_preparedViewContext)) {
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        view->drawTexture(texture, width, height);
-        // The close button, while the mouse moves over the output.
-        if (view->shouldDrawCloseButton() && renderer) {
-            const QRectF r = view->closeButtonRect();
-            const qreal scale = view->devicePixelRatio();
-            renderer->DrawCloseButton(float(r.x() * scale), float(r.y() * scale), float(r.width() * scale),
-                                        float(r.height() * scale));
-        }
-        view->flush();
-        view->unlock();
-        m_mainViewPresented = true;
-        logFirstPresentedFrame();
-    }
     // Preview and cue inspector: the engine draws them into the view's
     // viewport (set by lock()) over a grey ground.
     for (int type = 1; type <= 2; ++type) {
@@ -1270,6 +1253,29 @@ void TSRendererHelper::renderViews(unsigned texture, int width, int height)
             view->flush();
             view->unlock();
         }
+    }
+    // Main output, last: the display server then takes its window's copy
+    // while the next frame is composed, instead of the smaller views
+    // waiting for it. A busy view is skipped for this refresh.
+    if (RenderView* view = views[0]; view && view->lock(&m_preparedViewContext)) {
+        // The frame is stretched over the viewport: only a scrolled view
+        // leaves parts of the window to clear.
+        if (!view->frameCoversSurface()) {
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        view->drawTexture(texture, width, height);
+        // The close button, while the mouse moves over the output.
+        if (view->shouldDrawCloseButton() && renderer) {
+            const QRectF r = view->closeButtonRect();
+            const qreal scale = view->devicePixelRatio();
+            renderer->DrawCloseButton(float(r.x() * scale), float(r.y() * scale), float(r.width() * scale),
+                                        float(r.height() * scale));
+        }
+        view->flush();
+        view->unlock();
+        m_mainViewPresented = true;
+        logFirstPresentedFrame();
     }
 }
 

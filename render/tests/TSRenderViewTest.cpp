@@ -70,6 +70,7 @@ TEST(RenderView, ViewportFollowsTheScrolledContent)
     view.reallyUpdate(true);
     EXPECT_EQ(view.viewX(), 0);
     EXPECT_EQ(view.viewY(), 0);
+    EXPECT_TRUE(view.frameCoversSurface());
     struct Row {
         QPointF origin;
         double magnification;
@@ -80,12 +81,15 @@ TEST(RenderView, ViewportFollowsTheScrolledContent)
         view.reallyUpdate(true);
         EXPECT_EQ(view.viewX(), row.x) << row.origin.x();
         EXPECT_EQ(view.viewY(), row.y) << row.origin.y();
+        // A view scrolled away leaves the window's edge to be cleared.
+        EXPECT_EQ(view.frameCoversSurface(), row.x == 0 && row.y == 0) << row.origin.x();
     }
     view.setScrollOrigin({50, 50}, 1.0);
     view.clearScrollOrigin();
     view.reallyUpdate(true);
     EXPECT_EQ(view.viewX(), 0);
     EXPECT_EQ(view.viewY(), 0);
+    EXPECT_TRUE(view.frameCoversSurface());
 }
 
 TEST(RenderView, DestroyedViewLeavesItsSlot)
