@@ -1567,7 +1567,10 @@ void mxTexObjRenderer::RenderDemandMode(double t)
         if (recording)
             RenderRecord(into);
     }
-    RenderExternal();
+    // Nobody drains the external stream's queue before it starts: a frame
+    // drawn for it then only waits for a free slot.
+    if (externalStreaming())
+        RenderExternal();
     glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
@@ -1680,7 +1683,8 @@ void mxTexObjRenderer::RenderMultiOutputMode(double t)
     glBindTexture(MX_GL_TEXTURE_TARGET, handOver);
     glBindVertexArray(surfaceVao);
     RenderPreview(handOver);
-    RenderExternal();
+    if (externalStreaming())
+        RenderExternal();
     fieldParity = internalIndex;
     glFlush();
     for (int i = 0; i < 3; ++i)
