@@ -907,18 +907,42 @@ void TSRendererHelper::recorderStart()
     }
 }
 
+#ifdef __GLIBC__
+namespace {
+// The compressor's frames (hundreds of megabytes at 1080p) are freed as the
+// recording ends, but the C library keeps the pages for the process: handed
+// back once the recorder has let go of everything (polled for up to a minute).
+void trimOnceRecorderReleased(int triesLeft)
+{
+    TSDispatchQueue::main().after(0.5, [triesLeft] {
+        if (TSRendererHelper::instance()->recorderHeld() && triesLeft > 0)
+            trimOnceRecorderReleased(triesLeft - 1);
+        else
+            malloc_trim(0);
+    });
+}
+} // namespace
+#endif
+
 void TSRendererHelper::recorderStop()
 {
     if (mxSBRender* r = getRenderer()) {
         r->StopRecording();
         releaseRenderer();
 #ifdef __GLIBC__
-        // The compressor's frame queue (hundreds of megabytes at 1080p) is
-        // freed as the recording ends, but the C library keeps the pages for
-        // the process: handed back once the writer has finished.
-        TSDispatchQueue::main().after(3.0, [] { malloc_trim(0); });
+        trimOnceRecorderReleased(120);
 #endif
     }
+}
+
+bool TSRendererHelper::recorderHeld()
+{
+    bool held = false;
+    if (mxSBRender* r = getRenderer()) {
+        held = r->RecorderHeld() != 0;
+        releaseRenderer();
+    }
+    return held;
 }
 
 void TSRendererHelper::renderForPreview(const QSizeF& size, int index)

@@ -152,6 +152,9 @@ int mxTexObjRenderer::EnableRecording(int codecType, float rate, int interlaced,
     rec->recordFrameDuration = 1.0 / rate;
     rec->recordWidth = w;
     rec->recordHeight = h;
+    std::lock_guard<std::mutex> hold(encoderLock);
+    // A new recording replaces what the last one still holds.
+    recordReleasePending = 0;
     delete encoder;
     encoder = new mxMediaEncoder(installPath);
     encoder->Create(path);
@@ -179,6 +182,7 @@ int mxTexObjRenderer::StartRecording()
 
 void mxTexObjRenderer::StartRecordOutput()
 {
+    std::lock_guard<std::mutex> hold(encoderLock);
     if (!encoder || !rec || !rec->recordQueue)
         return;
     if (audioOut)
@@ -192,7 +196,37 @@ int mxTexObjRenderer::StopRecording()
     if (audioOut)
         audioOut->StopRecording();
     recording = 0;
-    return encoder ? encoder->Stop() : -1;
+    std::lock_guard<std::mutex> hold(encoderLock);
+    if (!encoder)
+        return -1;
+    const int r = encoder->Stop();
+    recordReleasePending = 1;
+    stateChanged = 1;
+    return r;
+}
+
+void mxTexObjRenderer::releaseFinishedRecorder()
+{
+    mxMediaEncoder* finished = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(encoderLock);
+        if (!recordReleasePending || recordCreatePending || recordStartPending)
+            return;
+        if (encoder && encoder->State() != 99)
+            return;  // still writing the file
+        finished = encoder;
+        encoder = nullptr;
+        recordReleasePending = 0;
+    }
+    // Its threads have ended: the join is immediate.
+    delete finished;
+    ReleaseRecorder();
+}
+
+bool mxTexObjRenderer::RecorderHeld() const
+{
+    std::lock_guard<std::mutex> hold(encoderLock);
+    return encoder || (rec && rec->recordQueue);
 }
 
 void mxTexObjRenderer::ReleaseRecorder()
@@ -224,6 +258,7 @@ void mxTexObjRenderer::ReleaseRecorder()
 
 void mxTexObjRenderer::CreateRecordOutput()
 {
+    std::lock_guard<std::mutex> hold(encoderLock);
     if (!rec || !encoder || !display)
         return;
     ReleaseRecorder();
