@@ -568,10 +568,24 @@ int main(int argc, char** argv)
         scoreboard->click();
     if (QAction* output = menuAction(program, QStringLiteral("toggleOutputWindow")))
         output->trigger();
-    if (QTreeView* outline = bin->playlistOutlineView(); outline && outline->model()->rowCount() > 1) {
+    // The media bin's pane opened (a bin never opened starts closed) and the
+    // Backgrounds playlist clicked in its outline.
+    QTreeView* outline = bin->playlistOutlineView();
+    if (QAction* openBin = menuAction(program, QStringLiteral("openMediaBin")); openBin && outline && outline->height() == 0) {
+        openBin->trigger();
+        TSTestSupport::processEventsFor(500);
+    }
+    const auto backgroundsSelected = [&] {
+        const auto node = bin->selectedPlaylistNode();
+        return node && node->displayName() == QLatin1String("Backgrounds");
+    };
+    if (outline && outline->model()->rowCount() > 1) {
         const QModelIndex row = outline->model()->index(1, 0);
         QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(row).center());
+        TSTestSupport::processEventsFor(250);
     }
+    if (!backgroundsSelected())
+        driveFault(QStringLiteral("the Backgrounds playlist could not be selected in the media bin"));
     bin->triggerIndexPath(TSIndexPath{0, 0});
     if (QAction* messages = menuAction(program, QStringLiteral("openAnnouncements")))
         messages->trigger();
