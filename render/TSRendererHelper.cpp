@@ -244,6 +244,13 @@ void TSRendererHelper::initialize()
     if (m_initialized)
         return;
     m_initialized = true;
+#ifdef __GLIBC__
+    // Movie and recording frames (megabytes each) are made and freed on the
+    // decoders' and encoders' threads: in pages of their own they go back to
+    // the system when freed, rather than staying in those threads' heaps as
+    // the C library's adaptive threshold would keep them.
+    mallopt(M_MMAP_THRESHOLD, 2 * 1024 * 1024);
+#endif
     getOutputs();
     m_volumeObservation = TSUserDefaults::standardUserDefaults().observe(
         QStringLiteral("masterVolumeLevel"), [this](const QVariant&, const QVariant& value) { masterVolumeChanged(value); },
