@@ -24,6 +24,7 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern mxCriticalSection g_AVCodecLock;
@@ -152,10 +153,17 @@ int mxTexObjRenderer::EnableRecording(int codecType, float rate, int interlaced,
     rec->recordFrameDuration = 1.0 / rate;
     rec->recordWidth = w;
     rec->recordHeight = h;
+    // A new recording replaces what the last one still holds. The old
+    // encoder finishes its file as it goes, outside the lock: the render
+    // thread never waits for it.
+    mxMediaEncoder* previous = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(encoderLock);
+        recordReleasePending = 0;
+        previous = std::exchange(encoder, nullptr);
+    }
+    delete previous;
     std::lock_guard<std::mutex> hold(encoderLock);
-    // A new recording replaces what the last one still holds.
-    recordReleasePending = 0;
-    delete encoder;
     encoder = new mxMediaEncoder(installPath);
     encoder->Create(path);
     encoder->EnableAudioMonitor(0);
@@ -209,8 +217,9 @@ void mxTexObjRenderer::releaseFinishedRecorder()
 {
     mxMediaEncoder* finished = nullptr;
     {
-        std::lock_guard<std::mutex> hold(encoderLock);
-        if (!recordReleasePending || recordCreatePending || recordStartPending)
+        // Tried, not waited for: the next frame looks again.
+        std::unique_lock<std::mutex> hold(encoderLock, std::try_to_lock);
+        if (!hold.owns_lock() || !recordReleasePending || recordCreatePending || recordStartPending)
             return;
         if (encoder && encoder->State() != 99)
             return;  // still writing the file
