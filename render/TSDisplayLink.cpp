@@ -96,8 +96,13 @@ void TSDisplayLink::run()
             next = now + period - (now - next) % period;
         }
         std::lock_guard<std::mutex> lock(m_statisticsMutex);
+        const double took = std::chrono::duration<double>(now - began).count();
         if (m_statistics.durations.size() < 4096)
-            m_statistics.durations.push_back(std::chrono::duration<double>(now - began).count());
+            m_statistics.durations.push_back(took);
+        if (took > m_statistics.longest) {
+            m_statistics.longest = took;
+            m_statistics.longestEnded = now;
+        }
         ++m_statistics.callbacks;
         m_statistics.skipped += skipped;
     }

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -38,6 +39,9 @@ public:
         std::vector<double> durations;
         quint64 callbacks = 0;
         quint64 skipped = 0;
+        // The longest callback and when it returned.
+        double longest = 0;
+        std::chrono::steady_clock::time_point longestEnded{};
     };
     Statistics takeStatistics();
 

@@ -244,6 +244,13 @@ void TSRendererHelper::initialize()
     if (m_initialized)
         return;
     m_initialized = true;
+#ifdef __GLIBC__
+    // Movie and recording frames (megabytes each) are made and freed on the
+    // decoders' and encoders' threads: in pages of their own they go back to
+    // the system when freed, rather than staying in those threads' heaps as
+    // the C library's adaptive threshold would keep them.
+    mallopt(M_MMAP_THRESHOLD, 2 * 1024 * 1024);
+#endif
     getOutputs();
     m_volumeObservation = TSUserDefaults::standardUserDefaults().observe(
         QStringLiteral("masterVolumeLevel"), [this](const QVariant&, const QVariant& value) { masterVolumeChanged(value); },
@@ -907,18 +914,42 @@ void TSRendererHelper::recorderStart()
     }
 }
 
+#ifdef __GLIBC__
+namespace {
+// The compressor's frames (hundreds of megabytes at 1080p) are freed as the
+// recording ends, but the C library keeps the pages for the process: handed
+// back once the recorder has let go of everything (polled for up to a minute).
+void trimOnceRecorderReleased(int triesLeft)
+{
+    TSDispatchQueue::main().after(0.5, [triesLeft] {
+        if (TSRendererHelper::instance()->recorderHeld() && triesLeft > 0)
+            trimOnceRecorderReleased(triesLeft - 1);
+        else
+            malloc_trim(0);
+    });
+}
+} // namespace
+#endif
+
 void TSRendererHelper::recorderStop()
 {
     if (mxSBRender* r = getRenderer()) {
         r->StopRecording();
         releaseRenderer();
 #ifdef __GLIBC__
-        // The compressor's frame queue (hundreds of megabytes at 1080p) is
-        // freed as the recording ends, but the C library keeps the pages for
-        // the process: handed back once the writer has finished.
-        TSDispatchQueue::main().after(3.0, [] { malloc_trim(0); });
+        trimOnceRecorderReleased(120);
 #endif
     }
+}
+
+bool TSRendererHelper::recorderHeld()
+{
+    bool held = false;
+    if (mxSBRender* r = getRenderer()) {
+        held = r->RecorderHeld() != 0;
+        releaseRenderer();
+    }
+    return held;
 }
 
 void TSRendererHelper::renderForPreview(const QSizeF& size, int index)

@@ -177,6 +177,8 @@ public:
     int recorderCreate(const QString& path, int codec, const QSizeF& size, double rate);
     void recorderStart();
     void recorderStop();
+    // Whether the recorder still holds the stopped recording's encoder and frames.
+    bool recorderHeld();
 
     // Cue inspector: the engine's second renderer, 640 x 360 whatever the
     // view, drawn into view slot 2. Every call takes the access lock.

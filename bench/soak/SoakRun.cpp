@@ -108,14 +108,21 @@ void logHandler(QtMsgType type, const QMessageLogContext& context, const QString
 // What the drive did that did not take: a line in the log, counted.
 std::atomic<int> g_driveFaults{0};
 
-void driveFault(const QString& what)
+// What the drive does, in the log with the time, so that a slow frame can
+// be matched with what happened at the time.
+void logEvent(const QString& what)
 {
-    ++g_driveFaults;
     std::lock_guard<std::mutex> lock(g_logLock);
     if (g_log) {
         std::fprintf(g_log, "%8.1f soak: %s\n", g_clock.elapsed() / 1000.0, qPrintable(what));
         std::fflush(g_log);
     }
+}
+
+void driveFault(const QString& what)
+{
+    ++g_driveFaults;
+    logEvent(what);
 }
 
 void causeWarningsFor(int ms) { g_causedUntil = std::max(g_causedUntil.load(), g_clock.elapsed() + ms); }
@@ -278,6 +285,7 @@ void udpDriver(Shared& shared)
         if (opened.elapsed() > kReconnectSeconds * 1000 + 90000) {
             causeWarningsFor(8000);
             shared.reconnected = true;
+            logEvent(QStringLiteral("UDP socket dropped"));
             ::close(socket);
             quietSleep(shared, idle, 2000);
             socket = openSocket();
@@ -568,10 +576,24 @@ int main(int argc, char** argv)
         scoreboard->click();
     if (QAction* output = menuAction(program, QStringLiteral("toggleOutputWindow")))
         output->trigger();
-    if (QTreeView* outline = bin->playlistOutlineView(); outline && outline->model()->rowCount() > 1) {
+    // The media bin's pane opened (a bin never opened starts closed) and the
+    // Backgrounds playlist clicked in its outline.
+    QTreeView* outline = bin->playlistOutlineView();
+    if (QAction* openBin = menuAction(program, QStringLiteral("openMediaBin")); openBin && outline && outline->height() == 0) {
+        openBin->trigger();
+        TSTestSupport::processEventsFor(500);
+    }
+    const auto backgroundsSelected = [&] {
+        const auto node = bin->selectedPlaylistNode();
+        return node && node->displayName() == QLatin1String("Backgrounds");
+    };
+    if (outline && outline->model()->rowCount() > 1) {
         const QModelIndex row = outline->model()->index(1, 0);
         QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(row).center());
+        TSTestSupport::processEventsFor(250);
     }
+    if (!backgroundsSelected())
+        driveFault(QStringLiteral("the Backgrounds playlist could not be selected in the media bin"));
     bin->triggerIndexPath(TSIndexPath{0, 0});
     if (QAction* messages = menuAction(program, QStringLiteral("openAnnouncements")))
         messages->trigger();
@@ -627,10 +649,13 @@ int main(int argc, char** argv)
         if (s / 15 != half) {
             half = int(s / 15);
             messageWanted = half % 2 == 1;
-            if (messageWanted && messages && messages->sendButton() && messages->sendButton()->isEnabled())
+            if (messageWanted && messages && messages->sendButton() && messages->sendButton()->isEnabled()) {
+                logEvent(QStringLiteral("message sent"));
                 messages->sendButton()->click();
-            else if (clearProps)
+            } else if (clearProps) {
+                logEvent(QStringLiteral("Clear Props"));
                 clearProps->trigger();
+            }
             messageCheckAt = s + 1;
         }
         // A line that went away leaves its device Not Connected: once it is
@@ -664,8 +689,10 @@ int main(int argc, char** argv)
         // Every minute the other movie.
         if (s / 60 != minute) {
             minute = int(s / 60);
-            if (QAction* step = minute % 2 ? next : previous)
+            if (QAction* step = minute % 2 ? next : previous) {
+                logEvent(QStringLiteral("background step"));
                 step->trigger();
+            }
         }
         // The recorder for the fifth minute of every ten.
         const bool wantRecording = (s / 60) % 10 == 5;
@@ -688,6 +715,7 @@ int main(int argc, char** argv)
                 }
                 if (auto* record = window->findChild<QPushButton*>(QStringLiteral("recordButton"))) {
                     causeWarningsFor(5000);
+                    logEvent(wantRecording ? QStringLiteral("recorder started") : QStringLiteral("recorder stopped"));
                     record->click();
                     recording = wantRecording;
                     recorderStarted = recorderStarted || wantRecording;
@@ -731,6 +759,7 @@ int main(int argc, char** argv)
         }
         TSDisplayLink::Statistics frames = TSRendererHelper::instance()->takeDisplayLinkStatistics();
         shared.paused = false;
+        const double sampledAt = g_clock.elapsed() / 1000.0;
 
         sample.seconds = g_clock.elapsed() / 1000.0;
         sample.residentMB = procStatus("VmRSS:") / 1024.0;
@@ -740,6 +769,14 @@ int main(int argc, char** argv)
         if (!frames.durations.empty()) {
             sample.frameMedianMs = frames.durations[frames.durations.size() / 2] * 1000;
             sample.frameWorstMs = frames.durations.back() * 1000;
+            if (sample.frameWorstMs > 3 * sample.frameMedianMs) {
+                // When it began, on the soak's clock.
+                const double ago = std::chrono::duration<double>(std::chrono::steady_clock::now() - frames.longestEnded).count();
+                logEvent(QStringLiteral("a frame of %1 ms (median %2 ms) began at %3 s")
+                             .arg(sample.frameWorstMs, 0, 'f', 1)
+                             .arg(sample.frameMedianMs, 0, 'f', 1)
+                             .arg(sampledAt - ago - frames.longest, 0, 'f', 2));
+            }
         }
         sample.frames = qint64(frames.callbacks);
         sample.skipped = qint64(frames.skipped);

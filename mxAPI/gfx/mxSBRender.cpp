@@ -1831,6 +1831,11 @@ void mxSBRender::StopRecording()
         renderer->StopRecording();
 }
 
+int mxSBRender::RecorderHeld()
+{
+    return renderer && renderer->RecorderHeld() ? 1 : 0;
+}
+
 // ---- audio outputs ----
 
 void mxSBRender::CreateAudio(const char* deviceUID, const char* ciDeviceUID, int channels, double delayMs)

@@ -225,7 +225,10 @@ public:
     int RecorderHasH264HardwareEncoder();
     int CreateRecorder(const char* path, int codec, int width, int height, double fps);
     void StartRecording();
+    // Once the file is written, the recorder lets go of its encoder and
+    // frames on the next frame drawn; until then RecorderHeld is 1.
     void StopRecording();
+    int RecorderHeld();
 
     // The two audio outputs (48000 Hz), made once before Create.
     void CreateAudio(const char* deviceUID, const char* ciDeviceUID, int channels, double delayMs);

@@ -867,7 +867,10 @@ int mxTexObjRenderer::ChangeState()
             StartSDI(1);
         last = 8;
     }
-    stateChanged = 0;
+    if (recordReleasePending)
+        releaseFinishedRecorder();
+    // Looked at again each frame until the stopped encoder has finished.
+    stateChanged = recordReleasePending ? 1 : 0;
     return last;
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 struct _fxEffect;
 class mxBaseOutput;
@@ -208,6 +209,10 @@ public:
     int IsRecording() const { return recording.load(); }
     int RecordedFrames() const;
     mxMediaEncoder* Encoder() const { return encoder; }
+    // Whether the recorder still holds an encoder or its frame records: from
+    // StopRecording until the encoder has written the file and the next
+    // frame drawn has let go of them.
+    bool RecorderHeld() const;
 
     // Previews, telestrator buffers and the external stream.
     void RemovePreview(int index);
@@ -539,6 +544,13 @@ private:
     void openOutputs();
     std::atomic<int> recordCreatePending{0};
     std::atomic<int> recordStartPending{0};
+    std::atomic<int> recordReleasePending{0};
+    // Guards the encoder pointer between the caller's thread and the
+    // render thread.
+    mutable std::mutex encoderLock;
+    // On the render thread: once the stopped encoder has finished its file,
+    // the encoder and the recorder's frame records and GL objects go.
+    void releaseFinishedRecorder();
     void clearFrame(int w, int h, double t);
     // What the frame being composed already holds (see mxFrameCoverage).
     mxFrameCoverage frameCoverage;

@@ -24,6 +24,7 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern mxCriticalSection g_AVCodecLock;
@@ -152,7 +153,17 @@ int mxTexObjRenderer::EnableRecording(int codecType, float rate, int interlaced,
     rec->recordFrameDuration = 1.0 / rate;
     rec->recordWidth = w;
     rec->recordHeight = h;
-    delete encoder;
+    // A new recording replaces what the last one still holds. The old
+    // encoder finishes its file as it goes, outside the lock: the render
+    // thread never waits for it.
+    mxMediaEncoder* previous = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(encoderLock);
+        recordReleasePending = 0;
+        previous = std::exchange(encoder, nullptr);
+    }
+    delete previous;
+    std::lock_guard<std::mutex> hold(encoderLock);
     encoder = new mxMediaEncoder(installPath);
     encoder->Create(path);
     encoder->EnableAudioMonitor(0);
@@ -179,6 +190,7 @@ int mxTexObjRenderer::StartRecording()
 
 void mxTexObjRenderer::StartRecordOutput()
 {
+    std::lock_guard<std::mutex> hold(encoderLock);
     if (!encoder || !rec || !rec->recordQueue)
         return;
     if (audioOut)
@@ -192,7 +204,38 @@ int mxTexObjRenderer::StopRecording()
     if (audioOut)
         audioOut->StopRecording();
     recording = 0;
-    return encoder ? encoder->Stop() : -1;
+    std::lock_guard<std::mutex> hold(encoderLock);
+    if (!encoder)
+        return -1;
+    const int r = encoder->Stop();
+    recordReleasePending = 1;
+    stateChanged = 1;
+    return r;
+}
+
+void mxTexObjRenderer::releaseFinishedRecorder()
+{
+    mxMediaEncoder* finished = nullptr;
+    {
+        // Tried, not waited for: the next frame looks again.
+        std::unique_lock<std::mutex> hold(encoderLock, std::try_to_lock);
+        if (!hold.owns_lock() || !recordReleasePending || recordCreatePending || recordStartPending)
+            return;
+        if (encoder && encoder->State() != 99)
+            return;  // still writing the file
+        finished = encoder;
+        encoder = nullptr;
+        recordReleasePending = 0;
+    }
+    // Its threads have ended: the join is immediate.
+    delete finished;
+    ReleaseRecorder();
+}
+
+bool mxTexObjRenderer::RecorderHeld() const
+{
+    std::lock_guard<std::mutex> hold(encoderLock);
+    return encoder || (rec && rec->recordQueue);
 }
 
 void mxTexObjRenderer::ReleaseRecorder()
@@ -224,6 +267,7 @@ void mxTexObjRenderer::ReleaseRecorder()
 
 void mxTexObjRenderer::CreateRecordOutput()
 {
+    std::lock_guard<std::mutex> hold(encoderLock);
     if (!rec || !encoder || !display)
         return;
     ReleaseRecorder();

@@ -419,6 +419,50 @@ TEST(mxRecorder, PacingRepeatsFramesWhenRecordingFasterThanRendering)
     EXPECT_EQ(probeField(probe, "video", "r_frame_rate"), "60/1");
 }
 
+TEST(mxRecorder, AStoppedRecordingLetsGoOfItsEncoderAndFramesAndTheNextRecordsAgain)
+{
+    TempDir dir;
+    Program program(640, 360, 30);
+    ASSERT_TRUE(program.created);
+    program.redSlide();
+    program.renderFor(0.3);
+    mxTexObjRenderer* renderer = program.render.MainRenderer();
+    const int framebuffers = renderer->display->FramebufferCount();
+    const int buffers = renderer->display->BufferCount();
+    EXPECT_EQ(program.render.RecorderHeld(), 0);
+    for (const char* name : {"first.mov", "second.mov"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(name);
+        ASSERT_EQ(program.render.CreateRecorder(path.c_str(), 4, 640, 360, 30), 0);
+        program.render.StartRecording();
+        program.renderFor(0.5);
+        EXPECT_EQ(program.render.RecorderHeld(), 1);
+        EXPECT_GT(renderer->display->FramebufferCount(), framebuffers) << "the 4:2:2 slots' framebuffer";
+        EXPECT_GT(renderer->display->BufferCount(), buffers);
+        program.render.StopRecording();
+        const int recorded = renderer->RecordedFrames();
+        // The frames drawn after the encoder has written the file let go of it.
+        for (int i = 0; i < 2000 && program.render.RecorderHeld(); ++i) {
+            program.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(program.render.RecorderHeld(), 0);
+        EXPECT_EQ(renderer->Encoder(), nullptr);
+        EXPECT_EQ(renderer->display->FramebufferCount(), framebuffers);
+        EXPECT_EQ(renderer->display->BufferCount(), buffers);
+        ASSERT_GE(recorded, 10);
+        const std::string probe = commandOutput("ffprobe -v error -count_frames -show_streams '" + path + "'");
+        EXPECT_EQ(probeField(probe, "video", "codec_name"), "prores");
+        EXPECT_EQ(probeField(probe, "video", "nb_read_frames"), std::to_string(recorded));
+        const std::string rgb = commandOutput("ffmpeg -v error -i '" + path +
+                                              "' -vf 'select=eq(n\\,5)' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+        ASSERT_EQ(rgb.size(), 640u * 360u * 3u);
+        const size_t centre = (180 * 640 + 320) * 3;
+        EXPECT_GT((unsigned char)rgb[centre], 200) << "red";
+        EXPECT_LT((unsigned char)rgb[centre + 1], 60);
+    }
+}
+
 TEST(mxRecorder, WithoutStartERStreamGetERFrameWaitsAndReturnsTheQueueCode)
 {
     Program program(320, 180, 60);

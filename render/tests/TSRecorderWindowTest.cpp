@@ -134,6 +134,7 @@ TEST(TSOutputRecorder, RecordsTwoSecondsOfProResFromTheEngine)
         TSTestSupport::processEventsFor(10);
     }
     EXPECT_NE(window.elapsedField()->text(), QStringLiteral("00:00"));
+    EXPECT_TRUE(helper.recorderHeld());
     window.recordButton()->click();
     EXPECT_FALSE(window.isRecording());
     EXPECT_EQ(window.statusMessage(), QStringLiteral("Stop recording"));
@@ -149,6 +150,11 @@ TEST(TSOutputRecorder, RecordsTwoSecondsOfProResFromTheEngine)
     EXPECT_TRUE(info.contains(QStringLiteral("width=1280"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("height=720"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("r_frame_rate=30/1"))) << info.toStdString();
+    // The file written, the recorder lets go of its encoder and frames.
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+        helper.renderFrame();
+        return !helper.recorderHeld();
+    }, 10000));
 
     // Show: enabled after the recording, it reveals the recorded file.
     auto* show = window.findChild<QPushButton*>(QStringLiteral("viewInFinder"));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -125,6 +126,33 @@ TEST(TSDisplayLink, CallsOncePerRefreshAndStopsAtOnce)
     EXPECT_EQ(calls.load(), counted);
     EXPECT_FALSE(link.isRunning());
     EXPECT_GT(TSDisplayLink::firstScreenInterval(), 1.0 / 241);
+}
+
+TEST(TSDisplayLink, StatisticsNameTheLongestCallbackAndWhenItEnded)
+{
+    // The third callback takes 60 ms, the others none.
+    std::atomic<int> calls{0};
+    std::chrono::steady_clock::time_point slowEnded{};
+    TSDisplayLink link(0.01, [&] {
+        if (++calls == 3) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            slowEnded = std::chrono::steady_clock::now();
+        }
+    });
+    link.start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (calls.load() < 6 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    link.stop();
+    const TSDisplayLink::Statistics s = link.takeStatistics();
+    ASSERT_GE(s.durations.size(), 6u);
+    EXPECT_DOUBLE_EQ(s.longest, *std::max_element(s.durations.begin(), s.durations.end()));
+    EXPECT_GE(s.longest, 0.06);
+    EXPECT_GT(s.skipped, 0u) << "the slow callback missed refreshes";
+    EXPECT_GE(s.longestEnded, slowEnded);
+    EXPECT_LT(s.longestEnded - slowEnded, std::chrono::milliseconds(50));
+    // Taken: the next statistics start again.
+    EXPECT_EQ(link.takeStatistics().longest, 0.0);
 }
 
 TEST(TSDisplayLink, FireNowCallsAtOnceAndPacesFromThen)
