@@ -1972,16 +1972,21 @@ bool mxTexObjRenderer::blitPresent(int output, int scale, const _outputFrame& fr
         return false;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-    const OutputState& s = outputStates[output];
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
+    // A framebuffer of the caller's own: the output's framebuffer belongs to
+    // the render thread, which draws the next frame through it meanwhile
+    // (Mesa shares framebuffers across the share group, so changing its
+    // attachment here raced with that thread).
+    GLuint source = 0;
+    glGenFramebuffers(1, &source);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, frame.texture, 0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     const int x = viewports[output][0], y = viewports[output][1];
     glBlitFramebuffer(0, 0, frame.width, frame.height, x, y, x + frame.width, y + frame.height, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, 0, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+    glDeleteFramebuffers(1, &source);
     // The state the drawn copy leaves.
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
