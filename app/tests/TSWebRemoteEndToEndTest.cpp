@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -40,8 +41,17 @@ namespace {
 
 TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 
+// A free port below the ephemeral range (32768 and up), so that the client
+// sockets of tests running beside this one cannot take it between the probe
+// and the server's listen.
 quint16 freePort()
 {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto candidate = quint16(20000 + QRandomGenerator::global()->bounded(12000));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::Any, candidate))
+            return candidate;
+    }
     QTcpServer probe;
     probe.listen(QHostAddress::Any, 0);
     return probe.serverPort();
