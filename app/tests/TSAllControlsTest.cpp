@@ -142,7 +142,7 @@ protected:
     }
 
     ScriptedDialogs dialogs;
-    CancellingSportsDialogs sportsDialogs;
+    TSQuietSportsDialogs sportsDialogs;
     QSet<QObject*> m_tried;
 };
 

@@ -46,19 +46,9 @@
 #include "TSZoneElement.h"
 #include "TivDocumentController.h"
 #include "TivWindow.h"
+#include "TSWalkSupport.h"
 
 namespace {
-
-class NoSportsDialogs : public SportsSettingsDialogs {
-public:
-    int runAlert(const QString&, const QString&, const QStringList&) override { return 0; }
-    void presentError(const TSError&) override {}
-    void beginOpenPanel(const QString&, const QStringList&, std::function<void(const QString&)> completion, QWidget*) override
-    {
-        completion(QString());
-    }
-    QString runSavePanel(const QString&, const QString&, QWidget*) override { return QString(); }
-};
 
 bool nearColour(const QColor& c, const QColor& want)
 {
@@ -76,16 +66,8 @@ bool ffmpeg(const QStringList& arguments)
     return process.waitForFinished(60000) && process.exitCode() == 0;
 }
 
-class TSCueSheetTest : public ::testing::Test {
+class TSCueSheetTest : public TSWalkTest {
 protected:
-    void SetUp() override
-    {
-        resetAppState();
-        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-        SportsSettingsDialogs::setShared(&sportsDialogs);
-    }
-    void TearDown() override { SportsSettingsDialogs::setShared(nullptr); }
-
     static void openBasketball(TSAppDelegate& delegate)
     {
         ASSERT_TRUE(delegate.applicationWillFinishLaunching());
@@ -107,6 +89,17 @@ protected:
         for (int row = 0; row < sheet->numberOfRows(); ++row)
             result.append(sheet->cueAtRow(row)->className());
         return result;
+    }
+
+    // Hovers the row, as the mouse does, and clicks the ▶ it shows.
+    static void fireRow(TSTableView* table, int row)
+    {
+        auto* rowView = qobject_cast<TSCueSheetTableCellView*>(table->indexWidget(table->model()->index(row, 0)));
+        ASSERT_TRUE(rowView);
+        QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+        QApplication::sendEvent(rowView, &enter);
+        ASSERT_FALSE(rowView->fireCueButton()->isHidden());
+        QTest::mouseClick(rowView->fireCueButton(), Qt::LeftButton);
     }
 
     static void drop(TSTableView* table, const QList<QUrl>& urls)
@@ -144,9 +137,6 @@ protected:
         QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
         TSTestSupport::processEventsFor(20);
     }
-
-    ScriptedDialogs dialogs;
-    NoSportsDialogs sportsDialogs;
 };
 
 } // namespace
@@ -615,13 +605,8 @@ TEST_F(TSCueSheetTest, APropCueFiredFromItsRowShowsTheOverlaySlide)
     prop->setPropUUID(uuid);
     ASSERT_TRUE(sheet->performCuesImport({prop}, 0));
     ASSERT_EQ(sheet->numberOfRows(), 1);
-    TSTableView* table = sheet->tableView();
-    auto* rowView = qobject_cast<TSCueSheetTableCellView*>(table->indexWidget(table->model()->index(0, 0)));
-    ASSERT_TRUE(rowView);
-    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
-    QApplication::sendEvent(rowView, &enter);
-    ASSERT_FALSE(rowView->fireCueButton()->isHidden());
-    QTest::mouseClick(rowView->fireCueButton(), Qt::LeftButton);
+    fireRow(sheet->tableView(), 0);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(TSTestSupport::waitUntil([&] {
         TSTestSupport::processEventsFor(20);
         return overlay->isSlideTriggered(uuid);
@@ -646,13 +631,8 @@ TEST_F(TSCueSheetTest, FiringMediaWithoutAZoneSaysSoAndOffersTheZones)
     ASSERT_TRUE(sheet);
     drop(sheet->tableView(), {QUrl::fromLocalFile(picture)});
     ASSERT_EQ(sheet->numberOfRows(), 1);
-    TSTableView* table = sheet->tableView();
-    auto* rowView = qobject_cast<TSCueSheetTableCellView*>(table->indexWidget(table->model()->index(0, 0)));
-    ASSERT_TRUE(rowView);
-    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
-    QApplication::sendEvent(rowView, &enter);
-    ASSERT_FALSE(rowView->fireCueButton()->isHidden());
-    QTest::mouseClick(rowView->fireCueButton(), Qt::LeftButton);
+    fireRow(sheet->tableView(), 0);
+    ASSERT_FALSE(HasFatalFailure());
     QMessageBox* alert = TSNoZoneAlert::visibleAlert();
     ASSERT_TRUE(alert) << "only the log said so";
     EXPECT_EQ(alert->parentWidget(), delegate.window()) << "in the main window";

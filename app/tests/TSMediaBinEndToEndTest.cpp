@@ -39,19 +39,9 @@
 #include "TSZoneElement.h"
 #include "TivMediaBinController.h"
 #include "TivWindow.h"
+#include "TSQuietSportsDialogs.h"
 
 namespace {
-
-class NoSportsDialogs : public SportsSettingsDialogs {
-public:
-    int runAlert(const QString&, const QString&, const QStringList&) override { return 0; }
-    void presentError(const TSError&) override {}
-    void beginOpenPanel(const QString&, const QStringList&, std::function<void(const QString&)> completion, QWidget*) override
-    {
-        completion(QString());
-    }
-    QString runSavePanel(const QString&, const QString&, QWidget*) override { return QString(); }
-};
 
 class TSMediaBinEndToEndTest : public ::testing::Test {
 protected:
@@ -158,7 +148,7 @@ protected:
     QTemporaryDir media;
     QString path;
     ScriptedDialogs dialogs;
-    NoSportsDialogs sportsDialogs;
+    TSQuietSportsDialogs sportsDialogs;
 };
 
 } // namespace

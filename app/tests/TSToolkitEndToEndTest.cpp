@@ -30,19 +30,9 @@
 #include "TSUndoManager.h"
 #include "TivWindow.h"
 #include "TivWindowController.h"
+#include "TSWalkSupport.h"
 
 namespace {
-
-class NoSportsDialogs : public SportsSettingsDialogs {
-public:
-    int runAlert(const QString&, const QString&, const QStringList&) override { return 0; }
-    void presentError(const TSError&) override {}
-    void beginOpenPanel(const QString&, const QStringList&, std::function<void(const QString&)> completion, QWidget*) override
-    {
-        completion(QString());
-    }
-    QString runSavePanel(const QString&, const QString&, QWidget*) override { return QString(); }
-};
 
 // Five rows and an undo manager of their own.
 class RowSource : public QStandardItemModel, public TSUndoManagerSource {
@@ -102,16 +92,8 @@ public:
     QPointer<TSPlaylistTableView> table;
 };
 
-class TSToolkitEndToEndTest : public ::testing::Test {
+class TSToolkitEndToEndTest : public TSWalkTest {
 protected:
-    void SetUp() override
-    {
-        resetAppState();
-        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-        SportsSettingsDialogs::setShared(&sportsDialogs);
-    }
-    void TearDown() override { SportsSettingsDialogs::setShared(nullptr); }
-
     static QMenu* editMenu(TivWindow* window)
     {
         for (QAction* top : window->menuBar()->actions())
@@ -119,9 +101,6 @@ protected:
                 return top->menu();
         return nullptr;
     }
-
-    ScriptedDialogs dialogs;
-    NoSportsDialogs sportsDialogs;
 };
 
 } // namespace

@@ -20,20 +20,12 @@
 #include "TSUserDefaults.h"
 #include "TSZoneController.h"
 #include "TivWindow.h"
-#include "TSQuietSportsDialogs.h"
+#include "TSWalkSupport.h"
 
 namespace {
 
-class TSZoneEditorWindowTest : public ::testing::Test {
+class TSZoneEditorWindowTest : public TSWalkTest {
 protected:
-    void SetUp() override
-    {
-        resetAppState();
-        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-        SportsSettingsDialogs::setShared(&sportsDialogs);
-    }
-    void TearDown() override { SportsSettingsDialogs::setShared(nullptr); }
-
     static QAction* editAction(TivWindow* window, const char* name)
     {
         for (QAction* top : window->menuBar()->actions())
@@ -49,9 +41,6 @@ protected:
         QMouseEvent event(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(w, &event);
     }
-
-    ScriptedDialogs dialogs;
-    TSQuietSportsDialogs sportsDialogs;
 };
 
 } // namespace
