@@ -139,6 +139,13 @@ bool RenderView::lock(std::unique_ptr<QOpenGLContext>* prepared)
         m_updateLock.unlock();
         return false;
     }
+    // A context belongs to the thread that made it: a view drawn by another
+    // thread now (the one before has ended) gets a context of its own.
+    if (m_context && m_context->thread() != QThread::currentThread()) {
+        m_context.reset();
+        m_readFramebuffer = 0;
+        m_prepared = false;
+    }
     if (!m_context && prepared && *prepared && (*prepared)->thread() == QThread::currentThread())
         m_context = std::move(*prepared);
     if (!m_context) {

@@ -181,8 +181,10 @@ void TSRendererHelper::renderViewDestroyed(RenderView* view)
 {
     std::lock_guard<std::mutex> lock(g_helpersLock);
     for (TSRendererHelper* helper : g_helpers) {
-        // Waits for a frame in progress: the drawing holds the slots.
+        // Waits for a frame in progress: the drawing holds the slots, the
+        // presenter the output's.
         std::lock_guard<std::mutex> slotGuard(helper->m_viewSlotsLock);
+        std::lock_guard<std::mutex> presentGuard(helper->m_presentLock);
         for (RenderView*& slot : helper->m_views)
             if (slot == view)
                 slot = nullptr;
@@ -463,6 +465,8 @@ TSError TSRendererHelper::create(const TSOutputConfiguration& c)
     // The views and the read-back take the engine's frame texture: nothing
     // reads this helper's framebuffer, so the engine does not copy into it.
     renderer->SetPresentToCaller(0);
+    // The output view shows one frame while the next is composed.
+    renderer->SetAlternateFrames(1);
     // The facade stays whatever Create answered; a failed one ignores calls.
     m_renderer = renderer;
     if (std::exchange(m_displayLinkStoppedByShutdown, false))
@@ -600,6 +604,7 @@ void TSRendererHelper::shutdown()
 {
     m_displayLinkStoppedByShutdown = m_displayLinkStoppedByShutdown || isDisplayLinkRunning();
     stopDisplayLink();
+    m_presenter.stop();
     mxSBRender* renderer = getRenderer();
     m_active = 0;
     m_renderer = nullptr;
@@ -767,6 +772,7 @@ void TSRendererHelper::setRenderView(RenderView* view, int type)
     // replaced in the middle of one; this waits at most one frame, and the
     // drawing never waits for the main thread.
     std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
+    std::lock_guard<std::mutex> presentGuard(m_presentLock);
     m_views[size_t(type)] = view;
 }
 
@@ -1051,6 +1057,7 @@ void TSRendererHelper::stopDisplayLink()
 {
     if (m_displayLink && m_displayLink->isRunning())
         m_displayLink->stop();
+    m_presenter.waitIdle();
 }
 
 bool TSRendererHelper::isDisplayLinkRunning() const { return m_displayLink && m_displayLink->isRunning(); }
@@ -1090,8 +1097,9 @@ void TSRendererHelper::prepareViewContextAhead()
         std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
         viewWaiting = !m_views[0] || !m_views[0]->isOnScreen();
     }
+    // On the presenter's thread, which draws the output view.
     if (viewWaiting && !g_viewContextPrepared.exchange(true))
-        m_preparedViewContext = RenderView::prepareContext();
+        m_presenter.present([this] { m_preparedViewContext = RenderView::prepareContext(); });
 }
 
 void TSRendererHelper::displayLinkFired()
@@ -1139,7 +1147,7 @@ bool TSRendererHelper::presentFrameComposedAhead()
         if (!m_views[0] || !m_views[0]->isShown())
             return false;
     }
-    renderViews(m_lastTexture, w, h);
+    renderViews(m_lastTexture, w, h, true);
     return m_mainViewPresented.load();
 }
 
@@ -1263,51 +1271,68 @@ void TSRendererHelper::sizeFrameBuffer(int width, int height)
     m_frameHeight = height;
 }
 
-void TSRendererHelper::renderViews(unsigned texture, int width, int height)
+void TSRendererHelper::renderViews(unsigned texture, int width, int height, bool waitForOutput)
 {
-    // The slots are held for the whole drawing: a view is neither replaced
-    // nor destroyed in the middle of its frame.
-    std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
-    const std::array<RenderView*, 3> views = m_views;
     mxSBRender* renderer = m_renderer;
-    // Preview and cue inspector: the engine draws them into the view's
-    // viewport (set by lock()) over a grey ground.
-    for (int type = 1; type <= 2; ++type) {
-        if (RenderView* view = views[size_t(type)]; view && view->lock()) {
-            glClearColor(0.3f, 0.3f, 0.3f, 0);
-            glClear(GL_COLOR_BUFFER_BIT);
-            const QSizeF size = view->viewSize();
-            if (renderer && type == 1)
-                renderer->RenderPreview(view->previewIndex(), int(size.width()), int(size.height()));
-            else if (renderer)
-                renderer->RenderCI(int(size.width()), int(size.height()));
-            view->flush();
-            view->unlock();
+    bool output = false, closeButton = false;
+    {
+        // The slots are held for the whole drawing: a view is neither
+        // replaced nor destroyed in the middle of its frame.
+        std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
+        const std::array<RenderView*, 3> views = m_views;
+        // Preview and cue inspector: the engine draws them into the view's
+        // viewport (set by lock()) over a grey ground.
+        for (int type = 1; type <= 2; ++type) {
+            if (RenderView* view = views[size_t(type)]; view && view->lock()) {
+                glClearColor(0.3f, 0.3f, 0.3f, 0);
+                glClear(GL_COLOR_BUFFER_BIT);
+                const QSizeF size = view->viewSize();
+                if (renderer && type == 1)
+                    renderer->RenderPreview(view->previewIndex(), int(size.width()), int(size.height()));
+                else if (renderer)
+                    renderer->RenderCI(int(size.width()), int(size.height()));
+                view->flush();
+                view->unlock();
+            }
         }
+        output = views[0] != nullptr;
+        closeButton = output && renderer && views[0]->shouldDrawCloseButton();
     }
-    // Main output, last: the display server then takes its window's copy
-    // while the next frame is composed, instead of the smaller views
-    // waiting for it. A busy view is skipped for this refresh.
-    if (RenderView* view = views[0]; view && view->lock(&m_preparedViewContext)) {
-        // The frame is stretched over the viewport: only a scrolled view
-        // leaves parts of the window to clear.
-        if (!view->frameCoversSurface()) {
-            glClearColor(0, 0, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-        view->drawTexture(texture, width, height);
-        // The close button, while the mouse moves over the output.
-        if (view->shouldDrawCloseButton() && renderer) {
-            const QRectF r = view->closeButtonRect();
-            const qreal scale = view->devicePixelRatio();
-            renderer->DrawCloseButton(float(r.x() * scale), float(r.y() * scale), float(r.width() * scale),
-                                        float(r.height() * scale));
-        }
-        view->flush();
-        view->unlock();
-        m_mainViewPresented = true;
-        logFirstPresentedFrame();
+    // Main output, last, on the presenter's thread: the display server
+    // takes its window's copy while the next frame is composed into the
+    // engine's other frame. The close button is the engine's drawing: the
+    // next frame waits for it.
+    if (output)
+        m_presenter.present([this, texture, width, height, closeButton] {
+            presentOutputView(texture, width, height, closeButton);
+        }, waitForOutput || closeButton);
+}
+
+void TSRendererHelper::presentOutputView(unsigned texture, int width, int height, bool closeButton)
+{
+    std::lock_guard<std::mutex> presentGuard(m_presentLock);
+    RenderView* view = m_views[0];
+    // A busy view is skipped for this refresh.
+    if (!view || !view->lock(&m_preparedViewContext))
+        return;
+    // The frame is stretched over the viewport: only a scrolled view leaves
+    // parts of the window to clear.
+    if (!view->frameCoversSurface()) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
     }
+    view->drawTexture(texture, width, height);
+    // The close button, while the mouse moves over the output.
+    if (mxSBRender* renderer = m_renderer; closeButton && renderer) {
+        const QRectF r = view->closeButtonRect();
+        const qreal scale = view->devicePixelRatio();
+        renderer->DrawCloseButton(float(r.x() * scale), float(r.y() * scale), float(r.width() * scale),
+                                  float(r.height() * scale));
+    }
+    view->flush();
+    view->unlock();
+    m_mainViewPresented = true;
+    logFirstPresentedFrame();
 }
 
 void TSRendererHelper::renderCIOffscreen(mxSBRender* renderer)

@@ -23,6 +23,7 @@
 
 #include "TSDisplayLink.h"
 #include "TSEdgeBlendSettingsController.h"
+#include "TSFramePresenter.h"
 #include "TSError.h"
 #include "TSNotificationCenter.h"
 #include "TSObject.h"
@@ -389,7 +390,11 @@ private:
     void makeViewAndWindow(int index);
     int displayCount() const;
     void postClear(const QString& name);
-    void renderViews(unsigned texture, int width, int height);
+    // The previews on this thread, the output view handed to the presenter
+    // (waited for with waitForOutput, or while its close button is drawn).
+    void renderViews(unsigned texture, int width, int height, bool waitForOutput = false);
+    // Presenter thread: the frame into the output view and to its screen.
+    void presentOutputView(unsigned texture, int width, int height, bool closeButton);
     void setRenderSize(const QSizeF& size);
     // Sizes the frame buffer renderFrame composites into; render context current.
     void sizeFrameBuffer(int width, int height);
@@ -449,8 +454,11 @@ private:
     // Views: each slot is replaced only with the view it holds locked.
     mutable std::mutex m_viewSlotsLock;
     std::array<RenderView*, 3> m_views{};
-    // The output view's context, made ahead by the drawing thread until the
-    // view takes it.
+    // The output view's slot as the presenter reads it: every change of the
+    // slot also holds this, after m_viewSlotsLock.
+    std::mutex m_presentLock;
+    // The output view's context, made ahead by the presenter thread until
+    // the view takes it.
     std::unique_ptr<QOpenGLContext> m_preparedViewContext;
 
     // Drawing: the bridge's own context and the frame it composites into.
@@ -478,6 +486,9 @@ private:
     // The display link shutdown() stopped; the next create() starts it again.
     bool m_displayLinkStoppedByShutdown = false;
     std::atomic<quint64> m_elementBufferLocks{0};
+    // Shows the output view's frames while the display link composes the
+    // next (the output view's context belongs to its thread).
+    TSFramePresenter m_presenter;
 
     std::unique_ptr<TSTimeNotifyingProxy> m_timeNotifier;
     std::unique_ptr<QObject> m_monitorOwner; // owns the monitor timer (main thread)

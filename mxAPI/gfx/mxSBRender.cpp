@@ -1885,6 +1885,12 @@ void mxSBRender::SetPresentToCaller(int present)
         renderer->presentToCaller = present;
 }
 
+void mxSBRender::SetAlternateFrames(int alternate)
+{
+    if (renderer)
+        renderer->alternateDemandFrames = alternate;
+}
+
 void mxSBRender::SetPreviewShown(bool shown)
 {
     if (renderer)

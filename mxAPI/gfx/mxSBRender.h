@@ -241,6 +241,9 @@ public:
     // (Callers outside the library set these here: the compositor's type
     // stays inside it.)
     void SetPresentToCaller(int present);
+    // 1: each Render draws into the other of two frame textures, so the one
+    // handed back last can be shown while the next one is composed.
+    void SetAlternateFrames(int alternate);
     void SetPreviewShown(bool shown);
 
     // Read by the application.

@@ -2018,6 +2018,8 @@ int mxTexObjRenderer::Render(int output, int scale)
             demandCounter = int(std::lround(clock * frameRate));
             frameTime = double(demandCounter) / frameRate;
         }
+        if (alternateDemandFrames && outputStates[0].slotCount > 1)
+            demandFrameIndex = (demandFrameIndex + 1) % 2;
         composeTarget = callerTarget(output, scale, previous);
         RenderDemandMode(frameTime);
         composedInto = composeTarget;
@@ -2048,7 +2050,7 @@ int mxTexObjRenderer::Render(int output, int scale)
         if (!frame || s.lastTexture < 0)
             return 0;
     } else {
-        frame = &s.frames[0];
+        frame = &s.frames[demandFrameIndex % s.slotCount];
     }
     renderedWidth = frame->width;
     renderedHeight = frame->height;

@@ -495,6 +495,9 @@ public:
     int renderedWidth = 0, renderedHeight = 0;
     int demandCounter = 0;
     int demandFrameIndex = 0;
+    // 1: each frame rendered on demand goes to the other of the two output
+    // frames, so the caller can show one while the next is composed.
+    int alternateDemandFrames = 0;
     int pixCopyProgram = 0;
     int pQuadProgram = 0;
     int downsampleProgram = 0;

@@ -726,6 +726,41 @@ TEST_F(mxEngine, PreviewRestsUntilReadAndThenShowsTheCurrentFrame)
     EXPECT_EQ(engine->previewSkips, quiet + 12 - (mxTexObjRenderer::PreviewQuietFrames + 1));
 }
 
+// Alternating frames: the frame handed back stays as it was while the next
+// one is composed into the other frame, and the two take turns.
+TEST_F(mxEngine, AlternatingFramesKeepTheFrameHandedBackWhileTheNextIsComposed)
+{
+    start(320, 180);
+    mxTexObjLink* link = showFilledSlide(320, 180, 255, 0, 0);
+    render.SetPresentToCaller(0);
+    render.SetAlternateFrames(1);
+    GLuint reader = 0;
+    glGenFramebuffers(1, &reader);
+    auto centre = [&](int texture) {
+        glBindFramebuffer(GL_FRAMEBUFFER, reader);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(texture), 0);
+        unsigned char p[4] = {};
+        glReadPixels(160, 90, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    };
+    const int red = frame();
+    repaint(link, 0, 255, 0);
+    const int green = frame();
+    ASSERT_GT(red, 0);
+    ASSERT_GT(green, 0);
+    EXPECT_NE(red, green);
+    EXPECT_EQ(centre(red), Red);
+    EXPECT_EQ(centre(green), Green);
+    repaint(link, 0, 0, 255);
+    EXPECT_EQ(frame(), red);
+    EXPECT_EQ(centre(red), Blue);
+    EXPECT_EQ(centre(green), Green);
+    EXPECT_EQ(frame(), green);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &reader);
+}
+
 // A frame composed straight into the caller's texture, or blitted into the
 // caller's framebuffer, reads as the frame composed into an output frame and
 // copied there by the textured draw; a larger framebuffer, or one without a
