@@ -21,11 +21,12 @@ public:
 
 // A surface the engine's frames are drawn into: the main output on an
 // output screen (type 0), the preview (1) or the cue inspector's preview
-// (2). Its OpenGL context shares with SharedContext and is made on the
-// drawing thread by the first lock(); the drawing thread only ever tries the
-// view's lock and skips a busy view. Geometry is kept in device pixels and
-// updated on the main thread; an update asked for while the view is being
-// drawn stays pending until the next main-thread update.
+// (2). Its OpenGL context shares with SharedContext and is made by the
+// first lock() on the thread that draws the view (the output view's is the
+// presenter's); that thread only ever tries the view's lock and skips a busy
+// view. Geometry is kept in device pixels and updated on the main thread; an
+// update asked for while the view is being drawn stays pending until the next
+// main-thread update.
 class RenderView : public QWindow {
     Q_OBJECT
 public:

@@ -247,11 +247,14 @@ void TSRendererHelper::initialize()
         return;
     m_initialized = true;
 #ifdef __GLIBC__
-    // Movie and recording frames (megabytes each) are made and freed on the
-    // decoders' and encoders' threads: in pages of their own they go back to
-    // the system when freed, rather than staying in those threads' heaps as
-    // the C library's adaptive threshold would keep them.
-    mallopt(M_MMAP_THRESHOLD, 2 * 1024 * 1024);
+    // Movie and recording frames and their planes (hundreds of kilobytes to
+    // megabytes each) are made and freed on the decoders' and encoders'
+    // threads: in pages of their own they go back to the system when freed,
+    // rather than staying in those threads' heaps as the C library's
+    // adaptive threshold would keep them. Fewer heaps for the many threads
+    // that come and go with each movie leave less free memory scattered.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 4);
 #endif
     getOutputs();
     m_volumeObservation = TSUserDefaults::standardUserDefaults().observe(

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 QString SoakReport::csvHeader()
 {
@@ -100,31 +101,77 @@ bool SoakReport::writePlot(const QList<SoakSample>& samples, const QString& path
     return image.save(path);
 }
 
-QStringList SoakReport::failures(const QList<SoakSample>& samples, double warmUpSeconds)
+namespace {
+// The quiet samples after the warm-up (recorder off: while it runs it holds
+// its encoder's frames).
+QList<SoakSample> quietAfter(const QList<SoakSample>& samples, double warmUpSeconds)
 {
-    QStringList out;
-    // Levels are read with the recorder off: while it runs it holds its
-    // encoder's frames.
     QList<SoakSample> after;
     for (const SoakSample& s : samples)
         if (s.seconds >= warmUpSeconds && !s.recording)
             after.append(s);
+    return after;
+}
+
+// Resident memory's level at the first and last quiet sample on the least
+// squares line through them: the movies' steps swing it up and down, a leak
+// tilts the line.
+struct Trend {
+    double start = 0, end = 0, low = 0, high = 0;
+};
+Trend residentTrend(const QList<SoakSample>& after)
+{
+    Trend t;
+    if (after.isEmpty())
+        return t;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    t.low = t.high = after.first().residentMB;
+    for (const SoakSample& s : after) {
+        sx += s.seconds;
+        sy += s.residentMB;
+        sxx += s.seconds * s.seconds;
+        sxy += s.seconds * s.residentMB;
+        t.low = std::min(t.low, s.residentMB);
+        t.high = std::max(t.high, s.residentMB);
+    }
+    const double n = after.size(), d = n * sxx - sx * sx;
+    const double slope = d > 0 ? (n * sxy - sx * sy) / d : 0;
+    const double mean = sy / n, meanX = sx / n;
+    t.start = mean + slope * (after.first().seconds - meanX);
+    t.end = mean + slope * (after.last().seconds - meanX);
+    return t;
+}
+} // namespace
+
+QStringList SoakReport::failures(const QList<SoakSample>& samples, double warmUpSeconds)
+{
+    QStringList out;
+    const QList<SoakSample> after = quietAfter(samples, warmUpSeconds);
     if (after.size() >= 2) {
-        const double first = after.first().residentMB;
-        const double last = after.last().residentMB;
-        if (first > 0 && (last - first) / first >= 0.02)
-            out << QStringLiteral("resident memory grew %1% after the warm-up (%2 to %3 MB)")
-                       .arg((last - first) / first * 100, 0, 'f', 1)
-                       .arg(first, 0, 'f', 1)
-                       .arg(last, 0, 'f', 1);
-        // After each reconnect the next quiet sample is back at the level of
-        // the samples before it.
-        const SoakSample& level = after.first();
-        const SoakSample& end = after.last();
-        if (end.threads > level.threads + 2)
-            out << QStringLiteral("threads grew from %1 to %2").arg(level.threads).arg(end.threads);
-        if (end.fileDescriptors > level.fileDescriptors + 2)
-            out << QStringLiteral("file descriptors grew from %1 to %2").arg(level.fileDescriptors).arg(end.fileDescriptors);
+        const Trend t = residentTrend(after);
+        if (t.start > 0 && (t.end - t.start) / t.start >= 0.02)
+            out << QStringLiteral("resident memory's trend grew %1% after the warm-up (%2 to %3 MB)")
+                       .arg((t.end - t.start) / t.start * 100, 0, 'f', 1)
+                       .arg(t.start, 0, 'f', 1)
+                       .arg(t.end, 0, 'f', 1);
+        // After the reconnects the level is back where it was: the median of
+        // the last minute's quiet samples against the first minute's (a
+        // sample taken while a new movie player starts and the old one ends
+        // holds both players' threads).
+        auto median = [&](bool last, auto field) {
+            const qsizetype n = std::min<qsizetype>(6, after.size());
+            std::vector<int> v;
+            for (qsizetype i = 0; i < n; ++i)
+                v.push_back(field(after[last ? after.size() - 1 - i : i]));
+            std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+            return v[v.size() / 2];
+        };
+        auto threads = [](const SoakSample& s) { return s.threads; };
+        auto fds = [](const SoakSample& s) { return s.fileDescriptors; };
+        if (median(true, threads) > median(false, threads) + 2)
+            out << QStringLiteral("threads grew from %1 to %2").arg(median(false, threads)).arg(median(true, threads));
+        if (median(true, fds) > median(false, fds) + 2)
+            out << QStringLiteral("file descriptors grew from %1 to %2").arg(median(false, fds)).arg(median(true, fds));
     }
     for (const SoakSample& s : samples) {
         const QString at = QStringLiteral(" at %1 s").arg(s.seconds, 0, 'f', 0);
@@ -154,15 +201,10 @@ QString SoakReport::summary(const QList<SoakSample>& samples, double warmUpSecon
 {
     if (samples.isEmpty())
         return QStringLiteral("no samples");
-    double firstAfter = 0, lastQuiet = 0, peak = 0;
-    for (const SoakSample& s : samples) {
-        if (s.seconds >= warmUpSeconds && !s.recording) {
-            if (firstAfter == 0)
-                firstAfter = s.residentMB;
-            lastQuiet = s.residentMB;
-        }
+    double peak = 0;
+    for (const SoakSample& s : samples)
         peak = std::max(peak, s.residentMB);
-    }
+    const Trend trend = residentTrend(quietAfter(samples, warmUpSeconds));
     double worstRatio = 0, worstLatency = 0;
     qint64 skipped = 0, remote = 0, api = 0, frames = 0, datagrams = 0;
     int maxThreads = 0, maxFds = 0, warnings = 0;
@@ -180,13 +222,14 @@ QString SoakReport::summary(const QList<SoakSample>& samples, double warmUpSecon
         warnings += s.warnings;
     }
     const SoakSample& last = samples.last();
-    return QStringLiteral("%1 min; resident %2 MB after the warm-up, %3 MB at the end (recorder off; %16 MB at most); threads %4 (at most %5), "
+    return QStringLiteral("%1 min; resident memory's trend %2 MB after the warm-up, %3 MB at the end (%17%; quiet samples "
+                          "%18 to %19 MB, recorder off; %16 MB at most); threads %4 (at most %5), "
                           "file descriptors %6 (at most %7); worst frame %8 times its interval's median; %9 refreshes "
                           "skipped; score on the output at most %10 ms after the last send; %11 controller frames, %12 "
                           "datagrams, %13 web-remote and %14 API requests; %15 warnings logged")
         .arg(last.seconds / 60, 0, 'f', 1)
-        .arg(firstAfter, 0, 'f', 1)
-        .arg(lastQuiet, 0, 'f', 1)
+        .arg(trend.start, 0, 'f', 1)
+        .arg(trend.end, 0, 'f', 1)
         .arg(last.threads)
         .arg(maxThreads)
         .arg(last.fileDescriptors)
@@ -199,5 +242,10 @@ QString SoakReport::summary(const QList<SoakSample>& samples, double warmUpSecon
         .arg(remote)
         .arg(api)
         .arg(warnings)
-        .arg(peak, 0, 'f', 1);
+        .arg(peak, 0, 'f', 1)
+        .arg(trend.start > 0 ? QStringLiteral("%1%2").arg(trend.end >= trend.start ? "+" : "")
+                                   .arg((trend.end - trend.start) / trend.start * 100, 0, 'f', 1)
+                             : QStringLiteral("-"))
+        .arg(trend.low, 0, 'f', 1)
+        .arg(trend.high, 0, 'f', 1);
 }

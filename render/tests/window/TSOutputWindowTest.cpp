@@ -96,6 +96,19 @@ TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
     const QRgb off = shot.pixel(outside);
     EXPECT_LT(qRed(off), 60);
 
+    // The engine made again: a new thread presents into the same window,
+    // which shows the slide again.
+    helper.shutdown();
+    showOutput(helper, QSize(1920, 1080), window);
+    if (HasFatalFailure())
+        return;
+    TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide))
+        ->renderDataObject(QVariant::fromValue(s.slide), 2, nullptr, 0);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+        const QRgb p = screen->grabWindow(0).toImage().pixel(centre);
+        return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+    }));
+
     helper.enableOutput(false);
     EXPECT_FALSE(window->isVisible());
     TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide))->removeAllObservingObjects();
