@@ -923,31 +923,48 @@ void TSRendererHelper::recorderStart()
     }
 }
 
-#ifdef __GLIBC__
 namespace {
-// The compressor's frames (hundreds of megabytes at 1080p) are freed as the
-// recording ends, but the C library keeps the pages for the process: handed
-// back once the recorder has let go of everything (polled for up to a minute).
-void trimOnceRecorderReleased(int triesLeft)
+bool isLiveHelper(const TSRendererHelper* helper);
+} // namespace
+
+void TSRendererHelper::handBackFreedMemorySoon()
 {
-    TSDispatchQueue::main().after(0.5, [triesLeft] {
-        if (TSRendererHelper::instance()->recorderHeld() && triesLeft > 0)
-            trimOnceRecorderReleased(triesLeft - 1);
+#ifdef __GLIBC__
+    // Buffers freed on the decoders' and encoders' threads stay with the
+    // process unless the C library is asked: once the old movie or the
+    // recording has gone, on the trigger queue (neither the main nor the
+    // render thread waits for it).
+    const int request = ++m_trimRequests;
+    m_triggerQueue->after(5.0, [this, request] {
+        if (m_trimRequests.load() != request)
+            return;
+        QElapsedTimer took;
+        took.start();
+        malloc_trim(0);
+        qCInfo(lcRender, "freed memory handed back in %lld ms", qlonglong(took.elapsed()));
+    });
+#endif
+}
+
+void TSRendererHelper::handBackOnceRecorderReleased(int triesLeft)
+{
+    // Polled for up to a minute, then handed back in any case.
+    TSDispatchQueue::main().after(0.5, [this, triesLeft] {
+        if (!isLiveHelper(this))
+            return;
+        if (recorderHeld() && triesLeft > 0)
+            handBackOnceRecorderReleased(triesLeft - 1);
         else
-            malloc_trim(0);
+            handBackFreedMemorySoon();
     });
 }
-} // namespace
-#endif
 
 void TSRendererHelper::recorderStop()
 {
     if (mxSBRender* r = getRenderer()) {
         r->StopRecording();
         releaseRenderer();
-#ifdef __GLIBC__
-        trimOnceRecorderReleased(120);
-#endif
+        handBackOnceRecorderReleased(120);
     }
 }
 
@@ -1943,6 +1960,8 @@ void TSRendererHelper::triggerBackground(int zone, const std::shared_ptr<TSMedia
             props->allowABTransition = 0;
             engine->TriggerBackgroundVideo(layer, pathCopy, engine->GetWidth(), engine->height, props, &record,
                                            effects, volume, m_masterVolumeLevel.load(), in, out, field);
+            // The movie it replaces goes after its transition.
+            handBackFreedMemorySoon();
         });
     } else if (image) {
         if (behaviour == 2 && image->goToNextDuration() > 0) {

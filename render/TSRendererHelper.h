@@ -498,6 +498,12 @@ private:
     std::atomic<int> m_monitorLayer{1};
     int m_audioChannelCount = 2;
     std::unique_ptr<TSDispatchQueue> m_triggerQueue;
+    // Hands what the C library keeps of freed memory back to the system a
+    // few seconds after the last call (on the trigger queue).
+    void handBackFreedMemorySoon();
+    std::atomic<int> m_trimRequests{0};
+    // Once the stopped recorder has let go of its encoder and frames.
+    void handBackOnceRecorderReleased(int triesLeft);
     std::unique_ptr<TSDispatchQueue> m_thumbnailQueue;
     enum class ThumbnailKind { Video, Image, Other };
     void queueThumbnail(ThumbnailKind kind, const QString& path, double position,
