@@ -1,16 +1,33 @@
-// Writes the seeds of the RTF, keyed-archive and RossTalk targets with the
-// program's own writers:  ts_fuzz_seeds <fuzz/corpus>
+// Writes the seeds of the RTF, keyed-archive, RossTalk and show-control
+// targets with the program's own writers:  ts_fuzz_seeds <fuzz/corpus>
 // (The font records' seeds are records of the engine's generated archive.)
 
+#include "CommunicationDeviceLookup.h"
 #include "TSApplicationCommands.h"
+#include "TSCommXML.h"
+#include "TSCustomStringMappingController.h"
+#include "TSCustomStringProtocolParser.h"
+#include "TSDMXArtnetHardwareCommunicator.h"
+#include "TSProtocolParserCITP.h"
+#include "TSProtocolParserDMX.h"
+#include "TSProtocolParserGVG100.h"
+#include "TSProtocolParserGlobalCache.h"
+#include "TSProtocolParserNumatoGPIO.h"
+#include "TSProtocolParserSonyBVS.h"
+#include "TSSerialHardwareCommunicator.h"
+#include "TSTCPNetworkHardwareCommunicator.h"
+#include "TSUDPNetworkHardwareCommunicator.h"
+#include "TSXMLDocument.h"
 #include "TSFuzzCoding.h"
 #include "TSProtocolParserRossTalk.h"
 #include "TSRTF.h"
 #include "TSTextAttributes.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
-#include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -33,12 +50,135 @@ QVariantMap base(double size)
     return a;
 }
 
+// The show-control target's input: its path, then (for commands and
+// replies) two bytes that pick the device and the command or the cut.
+QByteArray withSelector(char selector, const QByteArray& rest)
+{
+    return QByteArray(1, selector) + rest;
+}
+QByteArray withSelector(char selector, char a, char b, const QByteArray& rest)
+{
+    return QByteArray(1, selector) + a + b + rest;
+}
+
+// The show-control target's seeds: a device list of every show-control kind
+// on its transports as the device list writes it, each device's commands, a
+// custom-string table as its window saves it, and the CITP target's messages.
+bool writeShowControlSeeds(const QString& corpus)
+{
+    const QString folder = corpus + QStringLiteral("/fuzz_show_control");
+    bool ok = true;
+    TSCommunicationCoreRegisterClasses();
+    TSProtocolParserDMX::registerClasses();
+
+    TSXMLElement root(QStringLiteral("devices"));
+    const auto add = [&root](const std::shared_ptr<TSProtocolParser>& parser,
+                             const std::shared_ptr<TSHardwareCommunicator>& communicator) {
+        if (communicator) {
+            parser->setHardwareCommunicator(communicator);
+            communicator->setParser(parser);
+        }
+        TSXMLElement device(QStringLiteral("device"));
+        device.setAttribute(QStringLiteral("deviceLabel"), parser->className());
+        device.setAttribute(QStringLiteral("deviceID"), QStringLiteral("00000000-0000-0000-0000-000000000001"));
+        device.setAttribute(QStringLiteral("reconnect"), QStringLiteral("1"));
+        device.addChild(parser->serializedParser());
+        root.addChild(device);
+    };
+    auto serial = std::make_shared<TSSerialHardwareCommunicator>();
+    serial->setDevicePath(QStringLiteral("/dev/ttyUSB0"));
+    serial->setSpeed(38400);
+    serial->setParity(2);
+    add(std::make_shared<TSProtocolParserSonyBVS>(), serial);
+    auto udp = std::make_shared<TSUDPNetworkHardwareCommunicator>();
+    udp->setHostname(QStringLiteral("127.0.0.1"));
+    udp->setPortNum(9910);
+    udp->setSocketMode(1);
+    add(std::make_shared<TSProtocolParserSonyBVS>(), udp);
+    auto tcp = std::make_shared<TSTCPNetworkHardwareCommunicator>();
+    tcp->setHostname(QStringLiteral("127.0.0.1"));
+    tcp->setPortNum(4998);
+    add(std::make_shared<TSProtocolParserGlobalCache>(), tcp);
+    auto gpio = std::make_shared<TSSerialHardwareCommunicator>();
+    gpio->setDevicePath(QStringLiteral("/dev/ttyACM0"));
+    gpio->setSpeed(9600);
+    add(std::make_shared<TSProtocolParserNumatoGPIO>(), gpio);
+    add(std::make_shared<TSProtocolParserGVG100>(), std::make_shared<TSSerialHardwareCommunicator>());
+    auto artnet = std::make_shared<TSDMXArtnetHardwareCommunicator>();
+    artnet->setUniverseNum(1);
+    artnet->setSubnetNum(0);
+    artnet->setNetNum(0);
+    add(std::make_shared<TSProtocolParserDMX>(), artnet);
+    auto citp = std::make_shared<TSTCPNetworkHardwareCommunicator>();
+    citp->setPortNum(50000);
+    add(std::make_shared<TSProtocolParserCITP>(), citp);
+    add(std::make_shared<TSCustomStringProtocolParser>(), std::make_shared<TSUDPNetworkHardwareCommunicator>());
+    QTemporaryDir scratch;
+    const QString listPath = scratch.filePath(QStringLiteral("commModuleDevices.xml"));
+    QString error;
+    ok &= TSCommXML::writeDocument(root, listPath, &error);
+    QFile list(listPath);
+    ok &= list.open(QIODevice::ReadOnly);
+    ok &= put(folder, QStringLiteral("device_list"), withSelector(0, list.readAll()));
+
+    // Each command of each device at its first offered value (or 1), and the
+    // DMX cue's channel and value pairs.
+    const QList<std::pair<const char*, std::shared_ptr<TSProtocolParser>>> commandParsers = {
+        {"bvs", std::make_shared<TSProtocolParserSonyBVS>()}, {"gvg", std::make_shared<TSProtocolParserGVG100>()},
+        {"globalcache", std::make_shared<TSProtocolParserGlobalCache>()},
+        {"numato", std::make_shared<TSProtocolParserNumatoGPIO>()}};
+    for (qsizetype p = 0; p < commandParsers.size(); ++p) {
+        const QVariantMap table = commandParsers[p].second->protocolCommands();
+        qsizetype index = 0;
+        for (auto it = table.cbegin(); it != table.cend() && index < 4; ++it, ++index) {
+            QByteArray lines;
+            for (const QVariant& entry : it.value().toMap().value(TSProtocolCommandKeyParams).toList()) {
+                const QStringList offered = entry.toMap().value(TSProtocolCommandKeyParamPossibleValues).toStringList();
+                lines += (offered.isEmpty() ? QStringLiteral("1") : offered.first()).toUtf8() + '\n';
+            }
+            ok &= put(folder, QStringLiteral("command_%1_%2").arg(QString::fromLatin1(commandParsers[p].first)).arg(index),
+                      withSelector(1, char(p), char(index), lines));
+        }
+    }
+    ok &= put(folder, QStringLiteral("command_dmx"), withSelector(1, 4, 1, "0\n255\n511\n128\n"));
+
+    // What the devices answer, and two console frames.
+    ok &= put(folder, QStringLiteral("reply_bvs"), withSelector(2, 0, 1, QByteArray::fromHex("8401020304")));
+    ok &= put(folder, QStringLiteral("reply_globalcache"), withSelector(2, 1, 2, "state,1:1,1\rERR_1:1,008\r"));
+    ok &= put(folder, QStringLiteral("reply_numato"), withSelector(2, 2, 3, "ver\n\r00000008\n\r>"));
+    QByteArray frames(32, '\0');
+    frames[3] = char(255);
+    ok &= put(folder, QStringLiteral("dmx_frames"), withSelector(2, 3, 4, frames + QByteArray(32, char(7))));
+
+    // A table as the custom-string window saves it, then texts to match.
+    {
+        TSCustomStringMappingController mapping(scratch.path());
+        mapping.setData({QVariantMap{{"matchString", "GOAL"}, {"command", "Video Play"}, {"parameter", "100"}},
+                         QVariantMap{{"matchString", "CLEAR"}, {"command", "Clear All"}}});
+        ok &= mapping.saveAction();
+        QFile table(scratch.filePath(QString::fromLatin1(TSCustomStringMappingController::kFileName)));
+        ok &= table.open(QIODevice::ReadOnly);
+        ok &= put(folder, QStringLiteral("custom_strings"), withSelector(3, table.readAll() + "\n\nGOAL\nCLEAR\nOTHER"));
+    }
+
+    // The CITP target's messages as one console's stream.
+    QByteArray stream;
+    QDirIterator messages(corpus + QStringLiteral("/fuzz_citp_messages"), QDir::Files);
+    while (messages.hasNext()) {
+        QFile message(messages.next());
+        if (message.open(QIODevice::ReadOnly))
+            stream += message.readAll();
+    }
+    ok &= !stream.isEmpty() && put(folder, QStringLiteral("citp_stream"), withSelector(4, stream));
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: ts_fuzz_seeds <corpus folder>\n");
         return 2;
@@ -130,5 +270,6 @@ int main(int argc, char** argv)
         }
         ok &= !lines.isEmpty() && put(corpus + QStringLiteral("/fuzz_rosstalk"), QStringLiteral("controller_lines"), lines);
     }
+    ok &= writeShowControlSeeds(corpus);
     return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "CommunicationDeviceLookup.h"
 
+#include "TSCommXML.h"
 #include "TSCustomStringProtocolParser.h"
 #include "TSHardwareCommunicator.h"
 #include "TSNetworkHardwareCommunicator.h"
@@ -125,6 +126,38 @@ bool isRegistryClassName(const QString& className)
         if (className == QLatin1String(row.className))
             return true;
     return false;
+}
+
+std::shared_ptr<TSProtocolParser> parserForStoredElement(const TSXMLElement& element)
+{
+    const QString className = element.name();
+    // Only the table's classes and the package's own parsers are made from
+    // stored names.
+    if (!isRegistryClassName(className) && className != QLatin1String("TSCustomStringProtocolParser"))
+        return nullptr;
+    TSCommunicationCoreRegisterClasses();
+    const std::optional<TSProtocolParserClass> cls = TSProtocolParserClass::find(className);
+    if (!cls || !cls->create)
+        return nullptr;
+    auto parser = cls->create();
+    if (!parser)
+        return nullptr;
+    parser->setBehavior(quint64(std::max<qint64>(0, TSCommXML::integerValue(TSCommXML::attribute(element, QStringLiteral("behavior"))))));
+
+    const QList<TSXMLElement> children = element.childElements();
+    if (children.size() == 1) {
+        const QString communicatorName = children.first().name();
+        if (cls->supportedHardwareCommunicators.contains(communicatorName)) {
+            const TSHardwareCommunicatorClass* hardware = TSHardwareCommunicatorClass::find(communicatorName);
+            if (hardware && hardware->createWithXML) {
+                if (auto communicator = hardware->createWithXML(children.first())) {
+                    parser->setHardwareCommunicator(communicator);
+                    communicator->setParser(parser);
+                }
+            }
+        }
+    }
+    return parser;
 }
 
 } // namespace CommunicationDeviceLookup

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSProtocolParser.h"
+#include "TSXMLElement.h"
 
 #include <QList>
 
@@ -21,6 +22,11 @@ std::optional<TSProtocolParserClass> classForCommunicationType(quint64 type);
 QString classNameForCommunicationType(quint64 type);
 // Whether the name is one of the table's classes.
 bool isRegistryClassName(const QString& className);
+// The parser of a stored device entry's parser element, with the
+// communicator its one child element describes (none when the child names a
+// communicator the parser does not support); null for a name the table does
+// not make from stored entries. Nothing is opened.
+std::shared_ptr<TSProtocolParser> parserForStoredElement(const TSXMLElement& element);
 
 } // namespace CommunicationDeviceLookup
 

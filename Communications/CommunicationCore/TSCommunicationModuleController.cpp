@@ -188,35 +188,11 @@ std::shared_ptr<TSProtocolParser> TSCommunicationModuleController::activateParse
 
 std::shared_ptr<TSProtocolParser> TSCommunicationModuleController::activateParserForXML(const TSXMLElement& element)
 {
-    const QString className = element.name();
-    // Only the registry's classes and the package's own parsers are made from
-    // stored names.
-    if (!CommunicationDeviceLookup::isRegistryClassName(className)
-        && className != QLatin1String("TSCustomStringProtocolParser"))
-        return nullptr;
-    const std::optional<TSProtocolParserClass> cls = TSProtocolParserClass::find(className);
-    if (!cls || !cls->create)
-        return nullptr;
-    auto parser = cls->create();
+    auto parser = CommunicationDeviceLookup::parserForStoredElement(element);
     if (!parser)
         return nullptr;
     parser->setDelegate(shared_from_this());
-    parser->setBehavior(quint64(std::max<qint64>(0, TSCommXML::integerValue(TSCommXML::attribute(element, QStringLiteral("behavior"))))));
     appendActiveParser(parser);
-
-    const QList<TSXMLElement> children = element.childElements();
-    if (children.size() == 1) {
-        const QString communicatorName = children.first().name();
-        if (cls->supportedHardwareCommunicators.contains(communicatorName)) {
-            const TSHardwareCommunicatorClass* hardware = TSHardwareCommunicatorClass::find(communicatorName);
-            if (hardware && hardware->createWithXML) {
-                if (auto communicator = hardware->createWithXML(children.first())) {
-                    parser->setHardwareCommunicator(communicator);
-                    communicator->setParser(parser);
-                }
-            }
-        }
-    }
     return parser;
 }
 
