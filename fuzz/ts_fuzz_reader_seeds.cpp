@@ -1,0 +1,108 @@
+// Writes the seeds of the stored-file target with the program's own writers:
+//   ts_fuzz_reader_seeds <fuzz/corpus> <resources/templates>
+// a new document of each kind, every sport's new score card, the sports'
+// and display settings as first written, and the default scoreboards read
+// and written again as slide documents and templates.
+
+#include "CustomScoreCard.h"
+#include "PlayersDocument.h"
+#include "TSBaseballScoreCard.h"
+#include "TSBasketballScoreCard.h"
+#include "TSDisplaySettingsController.h"
+#include "TSFootballScoreCard.h"
+#include "TSGenericScoreCard.h"
+#include "TSLacrosseScoreCard.h"
+#include "TSPlaylistDocument.h"
+#include "TSPresentationDocument.h"
+#include "TSSoccerScoreCard.h"
+#include "TSSportsData.h"
+#include "TSTemplateDocument.h"
+#include "TSTennisScoreCard.h"
+#include "TSVolleyballScoreCard.h"
+#include "TSXMLDocument.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+bool put(const QString& folder, const QString& name, char selector, char pick, const QByteArray& bytes)
+{
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + name);
+    const QByteArray seed = QByteArray(1, selector) + pick + bytes;
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(seed) == seed.size();
+}
+
+QByteArray xml(const TSXMLSerializing& object)
+{
+    return TSXMLDocument(object.tsXMLElement()).xmlDataWithOptions(TSXMLNodeOptionsNone);
+}
+
+template <typename Document>
+QByteArray newDocument(const QString& type)
+{
+    TSError error;
+    return std::make_shared<Document>()->dataOfType(type, &error);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: ts_fuzz_reader_seeds <corpus folder> <templates folder>\n");
+        return 2;
+    }
+    TSRegisterDocumentXMLClasses();
+    TSRegisterPlaylistXMLClasses();
+    TSRegisterScoreCardXMLClasses();
+    const QString folder = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/fuzz_stored_files");
+    bool ok = true;
+
+    ok &= put(folder, QStringLiteral("document_new"), 0, 0, newDocument<TSPresentationDocument>(TSPresentationDocumentType));
+    ok &= put(folder, QStringLiteral("template_new"), 1, 0, newDocument<TSTemplateDocument>(TSTemplateDocumentType));
+    ok &= put(folder, QStringLiteral("playlist_new"), 2, 0, newDocument<TSPlaylistDocument>(TSPlaylistDocumentType));
+    ok &= put(folder, QStringLiteral("players_new"), 3, 0, newDocument<PlayersDocument>(PlayersDocumentType));
+
+    // The order of the target's score-card readers.
+    const QList<std::pair<const char*, std::shared_ptr<TSXMLSerializing>>> cards = {
+        {"generic", std::make_shared<TSGenericScoreCard>()},   {"basketball", std::make_shared<TSBasketballScoreCard>()},
+        {"football", std::make_shared<TSFootballScoreCard>()}, {"hockey", std::make_shared<TSHockeyScoreCard>()},
+        {"lacrosse", std::make_shared<TSLacrosseScoreCard>()}, {"soccer", std::make_shared<TSSoccerScoreCard>()},
+        {"tennis", std::make_shared<TSTennisScoreCard>()},     {"volleyball", std::make_shared<TSVolleyballScoreCard>()},
+        {"waterpolo", std::make_shared<TSWaterPoloScoreCard>()}, {"baseball", std::make_shared<TSBaseballScoreCard>()},
+        {"custom", std::make_shared<CustomScoreCard>()},       {"australian", std::make_shared<AFScoreCard>()},
+    };
+    for (qsizetype i = 0; i < cards.size(); ++i)
+        ok &= put(folder, QStringLiteral("scorecard_%1").arg(QString::fromLatin1(cards[i].first)), 4, char(i),
+                  xml(*cards[i].second));
+    ok &= put(folder, QStringLiteral("sport_settings"), 5, 0, xml(TSSportsData()));
+    ok &= put(folder, QStringLiteral("display_settings"), 6, 0, xml(TSDisplaySettings()));
+
+    // Two default scoreboards, read and written as the editor saves them.
+    const QDir templates(QString::fromLocal8Bit(argv[2]));
+    for (const char* name : {"Basketball", "Tennis"}) {
+        QFile file(templates.filePath(QString::fromLatin1(name) + QStringLiteral(".tiv6")));
+        if (!file.open(QIODevice::ReadOnly)) {
+            ok = false;
+            continue;
+        }
+        const QByteArray bytes = file.readAll();
+        TSError error;
+        auto document = std::make_shared<TSPresentationDocument>();
+        if (document->readFromData(bytes, TSPresentationDocumentType, &error))
+            ok &= put(folder, QStringLiteral("document_%1").arg(QString::fromLatin1(name).toLower()), 0, 0,
+                      document->dataOfType(TSPresentationDocumentType, &error));
+        auto asTemplate = std::make_shared<TSTemplateDocument>();
+        if (asTemplate->readFromData(bytes, TSTemplateDocumentType, &error))
+            ok &= put(folder, QStringLiteral("template_%1").arg(QString::fromLatin1(name).toLower()), 1, 0,
+                      asTemplate->dataOfType(TSTemplateDocumentType, &error));
+    }
+    return ok ? 0 : 1;
+}
