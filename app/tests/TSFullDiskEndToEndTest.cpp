@@ -10,7 +10,7 @@
 #include "SportViewController.h"
 #include "TSAppTestSupport.h"
 #include "TSFullDiskSupport.h"
-#include "TSSportsDataC.h"
+#include "TSSportsData.h"
 #include "TSTestSupport.h"
 #include "TSXMLDocument.h"
 #include "TeamViewController.h"

@@ -161,13 +161,14 @@ TEST(TSAtomicFile, FailedSavesAreAnnouncedUntilASaveSucceeds)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("later/Clocks.xml"));
+    TSTestSupport::processEventsFor(20); // news of earlier tests' saves
     int changes = 0;
     TSNotificationToken token = TSNotificationCenter::defaultCenter().addObserverForName(
         TSAtomicFile::failedSavesChangedNotification, nullptr, [&](const TSNotification&) { ++changes; });
     EXPECT_FALSE(TSAtomicFile::writeData(path, "1"));
     EXPECT_FALSE(TSAtomicFile::writeData(path, "2")); // the same failure again: no news
     EXPECT_TRUE(TSAtomicFile::failedSaves().contains(key(path)));
-    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return changes == 1; }, 2000));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return changes == 1; }, 2000)) << changes;
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("later"))));
     EXPECT_TRUE(TSAtomicFile::writeData(path, "3"));
     EXPECT_FALSE(TSAtomicFile::failedSaves().contains(key(path)));

@@ -44,7 +44,14 @@ const Exception kReviewed[] = {
     {"mxAPI/tools/mxResourceGen.cpp", "std::rename(temporary.c_str()", "build tool writing the engine's archive"},
     {"documents/schema/TSSchemaGenerator.cpp", "QSaveFile", "build tool writing the schema resource"},
     {"documents/schema/TSSchemaGenerator.cpp", "file.open(QIODevice::WriteOnly)", "build tool writing the schema resource"},
+    {"app/TSDiagnostics.cpp", "O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC", "the crash report, written in the signal handler"},
+    {"mxAPI/gfx/mxTextureOps.cpp", "O_RDWR | O_CREAT | O_TRUNC", "the engine's debugging dump of a texture (no Qt in the engine)"},
+    {"mxAPI/io/mxWAVBuffer.cpp", "O_RDWR | O_CREAT | O_TRUNC", "a recording streamed as it is made (no Qt in the engine)"},
+    {"mxAPI/io/mxStreamWriter.cpp", "O_RDWR | O_CREAT | O_TRUNC", "a recording streamed as it is made (no Qt in the engine)"},
+    {"PrivilegedHelperClient/HelperFileOperations.cpp", "O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW",
+     "the helper's copy to a new name, synced and checked"},
     // no contents written
+    {"Communications/CommunicationCore/TSSerialHardwareCommunicator.cpp", "O_RDWR | O_NOCTTY | O_NONBLOCK", "a serial device"},
     {"bins/TSPlaylistController.cpp", "file.open(QIODevice::ReadWrite)", "opened only to set the modification time"},
     {"PrivilegedHelperClient/PrivilegedHelperClient.cpp", "::rename(pendingPath.constData()", "puts a socket in place"},
     // whole files moved or copied to a new name, never over a file
@@ -76,7 +83,7 @@ const Exception kReviewed[] = {
 
 // Ways of writing a file other than TSAtomicFile.
 const QRegularExpression kWriter(QStringLiteral(
-    R"(QSaveFile|WriteOnly|ReadWrite|QIODevice::Append|Truncate\b|\brename\(|std::ofstream|std::fstream|\bfopen\(|)"
+    R"(QSaveFile|WriteOnly|ReadWrite|QIODevice::Append|::Truncate\b|\brename\(|std::ofstream|std::fstream|\bfopen\(|)"
     R"(\bcreat\(|O_WRONLY|O_RDWR|\.save\((?!&|\))|QFile::copy\(|fs::copy\(|copy_file\(|\.copy\((?!\)))"));
 
 } // namespace
