@@ -1,5 +1,6 @@
 #include "TSTimerDocument.h"
 
+#include "TSAtomicFile.h"
 #include "TSNotificationCenter.h"
 #include "TSPaths.h"
 #include "TSUndoManager.h"
@@ -10,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -258,16 +258,10 @@ std::shared_ptr<TSTimerDocument> TSTimerDocument::openOrCreate(const QString& pa
         if (auto document = initWithContentsOfFile(path, TSTimerDocumentType, &readError))
             return document;
         // Kept for the operator, never overwritten.
-        const QString aside = path + QStringLiteral(".unreadable");
-        QFile::remove(aside);
-        if (!QFile::rename(path, aside)) {
-            qCWarning(lcTimerDocument) << "timers file" << path << "is unreadable and cannot be set aside:"
-                                       << readError.localizedDescription();
+        if (TSAtomicFile::setAsideUnreadableFile(path, readError.localizedDescription()).isEmpty()) {
             TSSetError(error, readError);
             return nullptr;
         }
-        qCWarning(lcTimerDocument) << "timers file" << path << "is unreadable (" << readError.localizedDescription()
-                                   << "); set aside as" << aside;
     }
     auto document = std::make_shared<TSTimerDocument>();
     document->setFilePath(path);
@@ -285,11 +279,11 @@ bool TSTimerDocument::save(TSError* error)
         return false;
     }
     const QByteArray data = dataOfType(TSTimerDocumentType, error);
-    QSaveFile file(m_filePath);
-    if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    QString reason = QStringLiteral("no data");
+    if (data.isEmpty() || !TSAtomicFile::writeData(m_filePath, data, &reason)) {
         TSSetError(error, TSError::withDescription(TSTimerDocumentErrorDomain, 512,
-                                                   QStringLiteral("The timers file %1 cannot be written.")
-                                                       .arg(m_filePath)));
+                                                   QStringLiteral("The timers file %1 cannot be written: %2")
+                                                       .arg(m_filePath, reason)));
         return false;
     }
     m_changeCount = 0;

@@ -217,6 +217,12 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
     SportsDocumentCue::registerXMLClasses();
     // Settings files that cannot be read or written are shown to the operator.
     TSPreferenceDataController::setErrorPresenter([this](const TSError& error) { showErrorAlert(error); });
+    // So is every file set aside because it could not be read.
+    m_setAsideToken = TSNotificationCenter::defaultCenter().addObserverForName(
+        TSAtomicFile::setAsideNotification, nullptr, [this](const TSNotification& notification) {
+            fileWasSetAside(notification.userInfo.value(QStringLiteral("path")).toString(),
+                            notification.userInfo.value(QStringLiteral("aside")).toString());
+        });
     // The operator's logo file becomes the logo cue.
     TSGeneralSettings::setLogoCueFactory([](const QString& path) { return TSCueController::cueWithFilePath(path); });
     m_openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -1161,6 +1167,31 @@ void TSAppDelegate::audioDelayDidChange()
 void TSAppDelegate::showErrorAlert(const TSError& error)
 {
     m_dialogs->runAlert(error.localizedDescription(), error.localizedFailureReason());
+}
+
+void TSAppDelegate::fileWasSetAside(const QString& path, const QString& aside)
+{
+    m_setAsideFiles.append({QFileInfo(path).fileName(), QFileInfo(aside).fileName()});
+    if (m_setAsideFiles.size() > 1)
+        return;
+    // The files set aside at one moment (a start) are told in one alert,
+    // after the step that set them aside has gone on.
+    QPointer<TSAppDelegate> self(this);
+    dispatchMain([self] {
+        if (!self)
+            return;
+        const QList<std::pair<QString, QString>> files = std::exchange(self->m_setAsideFiles, {});
+        if (files.size() == 1) {
+            self->m_dialogs->runAlert(L("TS_FILE_UNREADABLE", "“%1” could not be read.").arg(files.first().first),
+                                      L("TS_FILE_KEPT_AS", "It was set aside as “%1”; a new one takes its place.")
+                                          .arg(files.first().second));
+            return;
+        }
+        QStringList lines;
+        for (const auto& [name, kept] : files)
+            lines << L("TS_FILE_KEPT_AS_NAMED", "“%1” was set aside as “%2”; a new one takes its place.").arg(name, kept);
+        self->m_dialogs->runAlert(L("TS_FILES_UNREADABLE", "Some files could not be read."), lines.join(QLatin1Char('\n')));
+    });
 }
 
 // ---------------------------------------------------------------- bundles

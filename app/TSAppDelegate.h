@@ -363,6 +363,9 @@ private:
     bool isDefaultBundlePath(const QString& path) const;
     bool isLegacyDataFolder(const QString& path) const;
     void showErrorAlert(const TSError& error);
+    // A file set aside as unreadable (TSAtomicFile::setAsideNotification):
+    // told to the operator, with the copy kept.
+    void fileWasSetAside(const QString& path, const QString& aside);
     // The web page at the setting's address plus path, or an alert when the
     // address is empty or unusable.
     void openConfiguredPage(const QString& key, const QString& path);
@@ -436,6 +439,8 @@ private:
     std::function<QUrl()> m_servingURL;
     std::function<void(const QUrl&)> m_openURL;
     std::vector<TSNotificationToken> m_notificationTokens;
+    TSNotificationToken m_setAsideToken;
+    QList<std::pair<QString, QString>> m_setAsideFiles; // (file, copy) not told yet
     std::vector<TSObservation> m_observations;
     std::vector<QMetaObject::Connection> m_outputConnections;
     QMetaObject::Connection m_displaySettingsConnection;

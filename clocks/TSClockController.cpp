@@ -4,6 +4,7 @@
 #include "TSTimerCue.h"
 #include "TSGeneralSettings.h"
 
+#include "TSAtomicFile.h"
 #include "TSDispatchQueue.h"
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcClocks, "clocks.module")
@@ -167,12 +167,7 @@ void TSClockController::loadSavedClocks()
     }
     if (!readable) {
         // Kept for the operator, never overwritten by the default list.
-        const QString aside = m_clocksFilePath + QStringLiteral(".unreadable");
-        QFile::remove(aside);
-        if (QFile::rename(m_clocksFilePath, aside))
-            qCWarning(lcClocks) << "clocks file" << m_clocksFilePath << "is unreadable; set aside as" << aside;
-        else
-            qCWarning(lcClocks) << "clocks file" << m_clocksFilePath << "is unreadable and cannot be set aside";
+        TSAtomicFile::setAsideUnreadableFile(m_clocksFilePath, error.isEmpty() ? QString() : error.description());
     }
     if (loaded.isEmpty()) {
         setupDefaultClocks();
@@ -206,9 +201,9 @@ bool TSClockController::saveClocks()
     document.setStandalone(true);
     const QByteArray data = document.xmlDataWithOptions(TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement);
     QDir().mkpath(QFileInfo(m_clocksFilePath).absolutePath());
-    QSaveFile file(m_clocksFilePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        qCWarning(lcClocks) << "cannot write the clocks file" << m_clocksFilePath << file.errorString();
+    QString reason;
+    if (!TSAtomicFile::writeData(m_clocksFilePath, data, &reason)) {
+        qCWarning(lcClocks) << "cannot write the clocks file" << m_clocksFilePath << reason;
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "TSTivImageController.h"
 
+#include "TSAtomicFile.h"
 #include "TSBackgroundWork.h"
 #include "TSCue.h"
 #include "TSMainThread.h"
@@ -13,7 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QImageReader>
@@ -158,8 +158,8 @@ void TSTivImageController::saveImagePixels(const uchar* pixels, const std::share
     const QImage scaled = ImageScaledToHeight(image, 135);
     if (file.isEmpty() || !TSPaths::makeFolder(thumbnailFolder()))
         return;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !scaled.save(&out, "PNG", 10) || !out.commit())
+    if (!TSAtomicFile::write(file, [&scaled](QIODevice& device) { return scaled.save(&device, "PNG", 10); }, nullptr,
+                             TSAtomicFile::Report::Quiet))
         return;
     dispatchMain([this, key, scaled] {
         setImageForUUID(key, scaled);

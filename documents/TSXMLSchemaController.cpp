@@ -1,5 +1,6 @@
 #include "TSXMLSchemaController.h"
 
+#include "TSAtomicFile.h"
 #include "TSBundle.h"
 #include "TSPaths.h"
 #include "TSPresentationDocument.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 Q_LOGGING_CATEGORY(lcSchema, "documents.schema")
 
@@ -74,9 +74,9 @@ void TSXMLSchemaController::copySchemaFromBundleToCache() const
     }
     if (info.isSymLink() || info.isDir())
         QFile::remove(cached);
-    QSaveFile copy(cached);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(schema) != schema.size() || !copy.commit()) {
-        qCWarning(lcSchema, "error copying schema from bundle to temp folder: %s", qPrintable(copy.errorString()));
+    QString reason;
+    if (!TSAtomicFile::writeData(cached, schema, &reason, TSAtomicFile::Report::Quiet)) {
+        qCWarning(lcSchema, "error copying schema from bundle to temp folder: %s", qPrintable(reason));
         return;
     }
     QFile::setPermissions(cached, kOwnerOnlyFile);

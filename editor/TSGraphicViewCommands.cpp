@@ -1,5 +1,6 @@
 #include "TSGraphicView.h"
 
+#include "TSAtomicFile.h"
 #include "TSBackgroundWork.h"
 #include "TSBezierPathElement.h"
 #include "TSDisplaySlide.h"
@@ -633,13 +634,11 @@ bool TSGraphicView::makeNewImageFromPasteboard(const QMimeData* data)
                 failure = QStringLiteral("The folder \"%1\" cannot be made.").arg(folder);
             } else {
                 const QString target = UniqueFilePath(QDir(folder).filePath(m_currentSlide->UUID() + QStringLiteral(".png")));
-                bool moved = QFile::rename(temporaryPath, target);
-                if (!moved && QFile::copy(temporaryPath, target))
-                    moved = true;
-                if (moved)
+                QString reason;
+                if (TSAtomicFile::writeData(target, png, &reason))
                     finalPath = target;
                 else
-                    failure = QStringLiteral("The picture cannot be moved to \"%1\".").arg(target);
+                    failure = QStringLiteral("The picture cannot be saved as \"%1\": %2").arg(target, reason);
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "TSZoneController.h"
 
+#include "TSAtomicFile.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
 
@@ -83,10 +84,7 @@ bool TSZoneController::saveData()
         return false;
     if (m_unreadablePath == path && QFileInfo::exists(path)) {
         // Never overwrite a file that failed to load: keep it beside.
-        QString aside = path + QStringLiteral(".unreadable");
-        for (int i = 1; QFileInfo::exists(aside); ++i)
-            aside = path + QStringLiteral(".unreadable.%1").arg(i);
-        if (!QFile::rename(path, aside)) {
+        if (TSAtomicFile::setAsideUnreadableFile(path).isEmpty()) {
             qCWarning(lcZones, "*** Error saving TSZoneData: could not set %s aside", qPrintable(path));
             return false;
         }

@@ -1,5 +1,6 @@
 #include "TSSocialMediaConnection.h"
 
+#include "TSAtomicFile.h"
 #include "TSAttributedString.h"
 #include "TSBezierPathElement.h"
 #include "TSBundle.h"
@@ -182,7 +183,7 @@ void TSSocialMediaConnection::loadDataFile()
     const QString resource = TSBundle::mainBundle().pathForResource(QStringLiteral("SocialMedia"), QStringLiteral("tiv6Template"),
                                                                     QStringLiteral("templates"));
     TSPaths::makeFolder(QFileInfo(path).absolutePath(), nullptr, 0755);
-    if (resource.isEmpty() || !QFile::copy(resource, path)) {
+    if (resource.isEmpty() || !TSAtomicFile::replaceWithCopy(resource, path)) {
         presentError(QStringLiteral("The social-media template could not be copied to %1.").arg(path));
         qCWarning(lcSocial, "*** Failed to copy %s template from bundle to %s", qPrintable(className()), qPrintable(path));
         return;
@@ -199,7 +200,7 @@ void TSSocialMediaConnection::loadDataFile()
             continue;
         const QImage image = TSImageNamed(QString::fromLatin1(name));
         if (!image.isNull())
-            image.save(target, "PNG");
+            TSAtomicFile::write(target, [&image](QIODevice& device) { return image.save(&device, "PNG"); });
     }
     openDocumentAtPath(path);
 }

@@ -1,5 +1,6 @@
 #include "TSCommXML.h"
 
+#include "TSAtomicFile.h"
 #include "TSCommLog.h"
 
 #include <QFile>
@@ -82,18 +83,8 @@ TSXMLDocument readDocumentSettingAsideUnreadable(const QString& path, QString* e
     if (error)
         *error = xmlError.description();
     // Keep the operator's file: move it aside before anything is written in its place.
-    QString aside = path + QStringLiteral(".unreadable");
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = path + QStringLiteral(".unreadable.%1").arg(n);
-    if (QFile::rename(path, aside))
-        qCWarning(lcCommManager, "%s could not be read (%s); set aside as %s", qPrintable(path),
-                  qPrintable(xmlError.description()), qPrintable(aside));
-    else {
-        qCWarning(lcCommManager, "%s could not be read (%s) nor set aside", qPrintable(path),
-                  qPrintable(xmlError.description()));
-        if (blocked)
-            *blocked = true;
-    }
+    if (TSAtomicFile::setAsideUnreadableFile(path, xmlError.description()).isEmpty() && blocked)
+        *blocked = true;
     return TSXMLDocument();
 }
 

@@ -1,5 +1,6 @@
 #include "TSCustomStringMappingController.h"
 
+#include "TSAtomicFile.h"
 #include "TSCommLog.h"
 #include "TSCommXML.h"
 #include "TSXMLCollections.h"
@@ -268,11 +269,7 @@ void TSCustomStringMappingController::load()
         }
     } catch (const TSXMLException& e) {
         // Kept aside like a file that does not parse, so that Save cannot replace it.
-        qCWarning(lcCommManager, "%s cannot be read as a table: %s", qPrintable(path), e.what());
-        QString aside = path + QStringLiteral(".unreadable");
-        for (int n = 2; QFileInfo::exists(aside); ++n)
-            aside = path + QStringLiteral(".unreadable.%1").arg(n);
-        m_writeBlocked = !QFile::rename(path, aside);
+        m_writeBlocked = TSAtomicFile::setAsideUnreadableFile(path, QString::fromUtf8(e.what())).isEmpty();
         return;
     }
     m_rows = rows;

@@ -176,6 +176,11 @@ TEST(TSTimerDocument, OpenOrCreateSetsAnUnreadableFileAside)
     ASSERT_TRUE(replaced);
     EXPECT_EQ(TSTestSupport::readFile(path + QStringLiteral(".unreadable")), QByteArray("<TSClocks.TSTimerDocument><array"));
     EXPECT_TRUE(TSTimerDocument::initWithContentsOfFile(path, TSTimerDocumentType));
+    // Damaged again: both copies are kept.
+    ASSERT_TRUE(TSTestSupport::writeFile(path, "<array"));
+    ASSERT_TRUE(TSTimerDocument::openOrCreate(path));
+    EXPECT_EQ(TSTestSupport::readFile(path + QStringLiteral(".unreadable")), QByteArray("<TSClocks.TSTimerDocument><array"));
+    EXPECT_EQ(TSTestSupport::readFile(path + QStringLiteral(".unreadable.2")), QByteArray("<array"));
 }
 
 TEST(TSTimerDocument, AutosavesChangesInPlace)

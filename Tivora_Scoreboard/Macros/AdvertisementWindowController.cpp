@@ -1,6 +1,7 @@
 #include "AdvertisementWindowController.h"
 
 #include "AdvertisementViewController.h"
+#include "TSAtomicFile.h"
 #include "TSFileDialogs.h"
 #include "TSLocalizedString.h"
 #include "TSPaths.h"
@@ -14,7 +15,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSet>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -305,14 +305,14 @@ void AdvertisementWindowController::exportAdReportAsTabDelimited()
 
 bool AdvertisementWindowController::writeExport(const QString& text, const QString& path)
 {
-    QSaveFile file(path);
-    const QByteArray data = text.toUtf8();
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+    // Told in the dialog below, so not kept among the failed saves.
+    QString reason;
+    if (TSAtomicFile::writeData(path, text.toUtf8(), &reason, TSAtomicFile::Report::Quiet))
         return true;
     QMessageBox box(m_window);
     box.setIcon(QMessageBox::Warning);
     box.setText(tr("The report could not be saved to %1.").arg(path));
-    box.setInformativeText(file.errorString());
+    box.setInformativeText(reason);
     box.exec();
     return false;
 }

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSslCertificate>
 #include <QSslKey>
 
@@ -13,6 +12,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include "TSAtomicFile.h"
 #include "TSPaths.h"
 #include "TSUserDefaults.h"
 
@@ -106,13 +106,14 @@ bool makeSelfSignedIdentity(const QString& path, const QString& passphrase, QStr
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("could not make the folder %1").arg(folder));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(der);
-    if (!file.commit())
-        return fail(file.errorString());
+    QString reason;
+    const bool written = TSAtomicFile::write(path, [&der](QIODevice& device) {
+        // Owner-only before the key is in it.
+        auto& file = static_cast<QFileDevice&>(device);
+        return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) && file.write(der) == der.size();
+    }, &reason);
+    if (!written)
+        return fail(reason);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "PlayersDocument.h"
 #include "SportDataClasses.h"
 #include "TSDisplaySlide.h"
+#include "TSAtomicFile.h"
 #include "TSDocumentController.h"
 #include "TSImageElement.h"
 #include "TSLocalizedString.h"
@@ -99,11 +100,11 @@ void PlayerController::setDocumentFilePath(const std::optional<QString>& path)
     if (!path)
         return;
     documentController().openDocumentWithContentsOfURL(
-        *path, false, [this](std::shared_ptr<TSDocument> document, bool, const TSError&) {
+        *path, false, [this](std::shared_ptr<TSDocument> document, bool, const TSError& error) {
             if (auto players = std::dynamic_pointer_cast<PlayersDocument>(document))
                 setDocument(players);
             else
-                createNewDocument();
+                createNewDocument(error.localizedDescription());
         });
 }
 
@@ -114,7 +115,7 @@ std::shared_ptr<PlayersDocument> PlayerController::makeUntitledDocument() const
     return std::dynamic_pointer_cast<PlayersDocument>(document);
 }
 
-void PlayerController::createNewDocument()
+void PlayerController::createNewDocument(const QString& reason)
 {
     const std::shared_ptr<PlayerLiveDataLink> live = liveDataController();
     if (live)
@@ -124,16 +125,10 @@ void PlayerController::createNewDocument()
         // A file that exists but could not be opened is never written over:
         // it is set aside first, and the new document takes its place.
         bool writable = true;
-        if (QFileInfo::exists(path)) {
-            const QString aside = TSDocumentController::setAsideUnreadableFile(path);
-            if (aside.isEmpty()) {
-                qCWarning(lcPlayers, "%s cannot be opened nor set aside; a new document is used without a file",
-                          qPrintable(path));
-                writable = false;
-            } else {
-                qCWarning(lcPlayers, "%s cannot be opened as a players document; kept as %s", qPrintable(path),
-                          qPrintable(aside));
-            }
+        if (QFileInfo::exists(path) && TSAtomicFile::setAsideUnreadableFile(path, reason).isEmpty()) {
+            qCWarning(lcPlayers, "%s cannot be opened nor set aside; a new document is used without a file",
+                      qPrintable(path));
+            writable = false;
         }
         if (writable) {
             TSError error;

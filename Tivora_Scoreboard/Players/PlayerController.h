@@ -87,7 +87,7 @@ public:
     QList<std::shared_ptr<GroupData>> defaultGroups(const std::shared_ptr<TeamData>& team) const;
     static void updateGroupPlayers(const std::shared_ptr<GroupData>& group, const std::shared_ptr<TeamData>& team);
     void refreshGroups(const std::shared_ptr<GameData>& game);
-    void createNewDocument();
+    void createNewDocument(const QString& reason = QString());
     void liveDataDidUpdate();
 
     // The player's key list, in the order cards try them.

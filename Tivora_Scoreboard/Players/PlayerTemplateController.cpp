@@ -1,6 +1,7 @@
 #include "PlayerTemplateController.h"
 
 #include "PlayerCue.h"
+#include "TSAtomicFile.h"
 #include "TSBundle.h"
 #include "TSDisplaySlide.h"
 #include "TSDocumentController.h"
@@ -73,12 +74,8 @@ void PlayerTemplateController::createDocument()
     // A file there could not be opened: it is set aside, never written over.
     bool writable = true;
     if (QFileInfo::exists(path)) {
-        const QString aside = TSDocumentController::setAsideUnreadableFile(path);
-        writable = !aside.isEmpty();
-        if (writable)
-            qCWarning(lcPlayerTemplates, "%s cannot be opened as a template document; kept as %s", qPrintable(path),
-                      qPrintable(aside));
-        else
+        writable = !TSAtomicFile::setAsideUnreadableFile(path).isEmpty();
+        if (!writable)
             qCWarning(lcPlayerTemplates, "%s cannot be opened nor set aside; the new template has no file",
                       qPrintable(path));
     }

@@ -23,7 +23,6 @@
 #include <QToolButton>
 #include <QFrame>
 #include <QVBoxLayout>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -50,6 +49,7 @@
 #include "RabbitConnectionController.h"
 #include "WebRelayController.h"
 #include "WebRelayCue.h"
+#include "TSAtomicFile.h"
 #include "TSClockController.h"
 #include "TSClocksController.h"
 #include "TSCommModuleConnectionManager.h"
@@ -393,6 +393,12 @@ void SportViewController::registerObservers()
     on("TSClearAdsNotification", [this](const TSNotification&) { clearAds(); });
     on("TSDidUpdateContent", [this](const TSNotification&) { updateHasMultipleLayouts(); });
     on("TSShowZoneEditorInterface", [this](const TSNotification&) { showZoneEditor(); });
+    // A file of the operator's that could not be saved shows under the panels too.
+    m_notificationTokens.push_back(center.addObserverForName(TSAtomicFile::failedSavesChangedNotification, nullptr,
+                                                             [self](const TSNotification&) {
+                                                                 if (self)
+                                                                     self->updateSaveStatus();
+                                                             }));
     // The game panel's horn button follows the settings at once.
     m_showHornObservation = observe(QStringLiteral("sportsData.showHorn"), [this](const TSKeyValueChange&) {
         TSSportScreenDispatch(this, [](SportViewController* screen) {
@@ -825,6 +831,7 @@ QWidget* SportViewController::view()
     m_saveStatusLabel->setStyleSheet(QStringLiteral("QLabel { color: #ff6060; font-weight: bold; padding: 2px 8px; }"));
     m_saveStatusLabel->setVisible(!m_saveStatus.isEmpty());
     layout->addWidget(m_saveStatusLabel);
+    updateSaveStatus();
 
     layoutPanels();
     updateShowScoreboardButton();
@@ -1006,26 +1013,50 @@ bool SportViewController::saveDataFile(const TSXMLSerializing* object, const QSt
     if (suffix == QLatin1String("ScoreCard"))
         ++m_scoreCardSaves;
     const TSXMLDocument document(object->tsXMLElement());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document.xmlDataWithOptions(TSXMLNodePrettyPrint)) < 0 ||
-        !file.commit()) {
-        noteSaveResult(suffix, false, file.errorString());
-        return false;
-    }
-    noteSaveResult(suffix, true);
-    return true;
+    QString reason;
+    const bool saved = TSAtomicFile::writeData(path, document.xmlDataWithOptions(TSXMLNodePrettyPrint), &reason);
+    noteSaveResult(suffix, saved, reason);
+    return saved;
 }
 
 void SportViewController::noteSaveResult(const QString& suffix, bool saved, const QString& reason)
 {
     if (saved) {
-        if (m_saveStatus.isEmpty())
+        if (!m_gameSaveFailures.remove(suffix))
             return;
-        m_saveStatus.clear();
     } else {
+        if (m_gameSaveFailures.value(suffix) == reason)
+            return;
         qCWarning(lcSportScreen, "Could not save %s: %s", qPrintable(suffix), qPrintable(reason));
-        m_saveStatus = L("TS_GAME_NOT_SAVED").arg(suffix, reason);
+        m_gameSaveFailures.insert(suffix, reason);
     }
+    updateSaveStatus();
+}
+
+void SportViewController::updateSaveStatus()
+{
+    // The game files first, then any other file of the operator's whose last
+    // save failed; shown until a save of each succeeds.
+    QString text;
+    if (!m_gameSaveFailures.isEmpty())
+        text = L("TS_GAME_NOT_SAVED").arg(m_gameSaveFailures.firstKey(), m_gameSaveFailures.first());
+    const QMap<QString, QString> failed = TSAtomicFile::failedSaves();
+    for (auto it = failed.cbegin(); text.isEmpty() && it != failed.cend(); ++it) {
+        QString suffix;
+        for (const char* game : {"ScoreCard", "Data", "Clock", "Timers"}) {
+            const QString path = dataFileURL(QString::fromLatin1(game));
+            if (!path.isEmpty() && QDir::cleanPath(QFileInfo(path).absoluteFilePath()) == it.key())
+                suffix = QString::fromLatin1(game);
+        }
+        // The screen's own record of these is the one above.
+        if (suffix == QLatin1String("ScoreCard") || suffix == QLatin1String("Data") || suffix == QLatin1String("Clock"))
+            continue;
+        text = suffix.isEmpty() ? L("TS_FILE_NOT_SAVED").arg(QFileInfo(it.key()).fileName(), it.value())
+                                : L("TS_GAME_NOT_SAVED").arg(suffix, it.value());
+    }
+    if (text == m_saveStatus)
+        return;
+    m_saveStatus = text;
     if (m_saveStatusLabel) {
         m_saveStatusLabel->setText(m_saveStatus);
         m_saveStatusLabel->setToolTip(m_saveStatus);
@@ -1065,9 +1096,8 @@ void SportViewController::saveScoreCardInBackground()
     const quint64 save = ++m_scoreCardSaves;
     std::weak_ptr<bool> alive = m_alive;
     m_fileQueue->async([this, alive, save, path, data, pending = m_pendingFileWrites] {
-        QSaveFile file(path);
-        const bool saved = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-        const QString reason = saved ? QString() : file.errorString();
+        QString reason;
+        const bool saved = TSAtomicFile::writeData(path, data, &reason);
         pending->fetch_sub(1);
         dispatchMain([this, alive, save, saved, reason] {
             if (auto a = alive.lock(); a && *a && save == m_scoreCardSaves)
@@ -1087,16 +1117,12 @@ std::shared_ptr<TSScoreCard> SportViewController::scoreCardForElement(const TSXM
     return TSGenericScoreCard::initWithTSXMLNode(node);
 }
 
-// A file that cannot be read is kept beside the new one, numbered as the
-// documents' are (".unreadable.2") so an earlier copy is never lost.
-static QString setAside(const QString& path)
+// A file that cannot be read is kept beside the new one, numbered
+// (".unreadable.2") so an earlier copy is never lost; the operator is told.
+static QString setAside(const QString& path, const QString& reason = QString(),
+                        TSAtomicFile::Report report = TSAtomicFile::Report::Operator)
 {
-    if (!QFileInfo::exists(path))
-        return QString();
-    const QString aside = TSDocumentController::setAsideUnreadableFile(path);
-    if (aside.isEmpty())
-        qCWarning(lcSportScreen, "could not set %s aside", qPrintable(path));
-    return aside;
+    return TSAtomicFile::setAsideUnreadableFile(path, reason, report);
 }
 
 void SportViewController::saveGameFiles()
@@ -1128,7 +1154,7 @@ void SportViewController::updateScoreCard()
     const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(path, TSXMLNodeOptionsNone, &error);
     if (document.isNull() || document.rootElement().isNull()) {
         qCWarning(lcSportScreen, "%s could not be read; a new score card replaces it", qPrintable(path));
-        setAside(path);
+        setAside(path, error.isEmpty() ? QString() : error.description());
         resetScoreCard();
         return;
     }
@@ -1226,7 +1252,7 @@ void SportViewController::loadTimersDocument()
         if (QFileInfo::exists(path)) {
             qCWarning(lcSportScreen, "%s could not be read (%s); a new timers document replaces it", qPrintable(path),
                       qPrintable(error.localizedDescription()));
-            setAside(path);
+            setAside(path, error.localizedDescription());
         }
         createTimersDocument(path);
         return;
@@ -1444,9 +1470,9 @@ void SportViewController::recordClocksData()
         noteSaveResult(QStringLiteral("Clock"), false, L("TS_NO_SCOREBOARD_BUNDLE"));
         return;
     }
-    QSaveFile file(path);
-    const bool saved = file.open(QIODevice::WriteOnly) && file.write(clocksRecord().toUtf8()) >= 0 && file.commit();
-    noteSaveResult(QStringLiteral("Clock"), saved, file.errorString());
+    QString reason;
+    const bool saved = TSAtomicFile::writeData(path, clocksRecord().toUtf8(), &reason);
+    noteSaveResult(QStringLiteral("Clock"), saved, reason);
 }
 
 void SportViewController::restoreClocksData()
@@ -2754,7 +2780,8 @@ bool SportViewController::replaceUnreadableTemplate(const QString& path)
 {
     if (!QFileInfo(path).isFile() || m_replacedTemplatePath == path)
         return false;
-    const QString aside = setAside(path);
+    // Told by the alert below.
+    const QString aside = setAside(path, QString(), TSAtomicFile::Report::Quiet);
     if (aside.isEmpty())
         return false;
     m_replacedTemplatePath = path;

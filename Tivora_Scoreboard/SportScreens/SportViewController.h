@@ -223,6 +223,9 @@ public:
     // The footer's save status: shown while the last write of a game file
     // failed, hidden again by the next successful one.
     void noteSaveResult(const QString& suffix, bool saved, const QString& reason = QString());
+    // The footer's text: the game files' failures, then the other files of
+    // the operator's whose last save failed (TSAtomicFile::failedSaves).
+    void updateSaveStatus();
     QString saveStatusText() const;
     // The score card and the clock states as they are now, into the bundle
     // they were read from (at quit and when the screen closes).
@@ -683,6 +686,7 @@ private:
     TSObservation m_showHornObservation;
     QPointer<QLabel> m_saveStatusLabel;
     QString m_saveStatus;
+    QMap<QString, QString> m_gameSaveFailures; // suffix -> reason of the last failed save
     QString m_scoreCardFile; // the file the card was read from or made in
     QPointer<QLabel> m_sportsTitleTextField;
 

@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cstdio>
 
+#include "TSAtomicFile.h"
 #include "MuscoURLComponents.h"
 #include "MuscoViewController.h"
 #include "VenuePanelObservers.h"
@@ -222,10 +222,9 @@ bool MuscoController::saveCommands()
     if (m_documentPath.isEmpty())
         return false;
     if (m_fileUnreadable && QFileInfo::exists(m_documentPath)) {
-        QString aside = m_documentPath + QStringLiteral(".unreadable");
-        for (int n = 2; QFileInfo::exists(aside); ++n)
-            aside = m_documentPath + QStringLiteral(".unreadable.%1").arg(n);
-        if (!QFile::rename(m_documentPath, aside)) {
+        // Told in this window, so not announced again.
+        const QString aside = TSAtomicFile::setAsideUnreadableFile(m_documentPath, QString(), TSAtomicFile::Report::Quiet);
+        if (aside.isEmpty()) {
             printLine(QStringLiteral("The file \u201C%1\u201D couldn\u2019t be set aside; the command list is not saved.")
                           .arg(fileName(m_documentPath)));
             return false;
@@ -234,9 +233,9 @@ bool MuscoController::saveCommands()
     }
     m_fileUnreadable = false;
     const QByteArray json = MuscoCommand::encodeList(m_commandOptions);
-    QSaveFile file(m_documentPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
-        printLine(QStringLiteral("The file \u201C%1\u201D couldn\u2019t be saved: %2").arg(fileName(m_documentPath), file.errorString()));
+    QString reason;
+    if (!TSAtomicFile::writeData(m_documentPath, json, &reason)) {
+        printLine(QStringLiteral("The file \u201C%1\u201D couldn\u2019t be saved: %2").arg(fileName(m_documentPath), reason));
         return false;
     }
     return true;

@@ -83,6 +83,11 @@ TEST_F(TSClockModule, AnUnreadableFileIsSetAsideNotReplaced)
     EXPECT_EQ(names(controller), QStringList{"Default"});
     EXPECT_EQ(TSTestSupport::readFile(file + QStringLiteral(".unreadable")), QByteArray("<array><TSClock name=\"cut off"));
     EXPECT_FALSE(QFile::exists(file)); // nothing written until something changes
+    // Damaged again: the first copy stays, the second is numbered.
+    ASSERT_TRUE(TSTestSupport::writeFile(file, "<array><TSClock"));
+    TSClockController again(path);
+    EXPECT_EQ(TSTestSupport::readFile(file + QStringLiteral(".unreadable")), QByteArray("<array><TSClock name=\"cut off"));
+    EXPECT_EQ(TSTestSupport::readFile(file + QStringLiteral(".unreadable.2")), QByteArray("<array><TSClock"));
 }
 
 TEST_F(TSClockModule, CommandsByNumber)

@@ -13,11 +13,11 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "TSAnnouncementFormElement.h"
+#include "TSAtomicFile.h"
 #include "TSCGBackground.h"
 #include "TSClock.h"
 #include "TSClockController.h"
@@ -224,12 +224,7 @@ void TSAnnouncementController::loadMessages()
     }
     if (!readable) {
         // Kept for the operator; the defaults never overwrite it.
-        const QString aside = path + QStringLiteral(".unreadable");
-        QFile::remove(aside);
-        if (QFile::rename(path, aside))
-            qCWarning(lcMessages) << "messages file" << path << "is unreadable; set aside as" << aside;
-        else
-            qCWarning(lcMessages) << "messages file" << path << "is unreadable and cannot be set aside";
+        TSAtomicFile::setAsideUnreadableFile(path, error.isEmpty() ? QString() : error.description());
         createDefaultMessageDataIfNecessary();
         return;
     }
@@ -272,9 +267,9 @@ bool TSAnnouncementController::saveData()
     document.setCharacterEncoding(QStringLiteral("utf-8"));
     const QByteArray data = document.xmlDataWithOptions(TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        qCWarning(lcMessages).noquote() << "*** Error saving messages:" << file.errorString();
+    QString reason;
+    if (!TSAtomicFile::writeData(path, data, &reason)) {
+        qCWarning(lcMessages).noquote() << "*** Error saving messages:" << reason;
         return false;
     }
     return true;

@@ -1,6 +1,5 @@
 #include "TSPreferenceDataController.h"
 
-#include "TSDocumentController.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +87,8 @@ void TSPreferenceDataController::loadData()
     // Never overwrite a file that could not be read: keep it aside, then
     // take the backup, or defaults when there is none.
     // Numbered as the documents' are, so an earlier copy is never lost.
-    const QString aside = TSDocumentController::setAsideUnreadableFile(path);
+    // The alert of readFile told the operator already.
+    const QString aside = TSAtomicFile::setAsideUnreadableFile(path, QString(), TSAtomicFile::Report::Quiet);
     if (aside.isEmpty()) {
         qCWarning(lcPreferenceData, "could not set %s aside; it is left as it is", qPrintable(path));
         if (!dataObject())

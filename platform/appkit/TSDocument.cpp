@@ -1,12 +1,12 @@
 #include "TSDocument.h"
 
+#include "TSAtomicFile.h"
 #include "TSDocumentController.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QObject>
-#include <QSaveFile>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcDocument, "appkit.document")
@@ -140,10 +140,10 @@ bool TSDocument::writeToURL(const QString& path, const QString& typeName, TSErro
 bool TSDocument::writeFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
                                      TSError* error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit()) {
+    QString reason;
+    if (!TSAtomicFile::write(path, write, &reason)) {
         TSSetError(error, fileError(5, QStringLiteral("The document \"%1\" could not be saved.").arg(QFileInfo(path).fileName()),
-                                    path, file.errorString()));
+                                    path, reason));
         return false;
     }
     return true;

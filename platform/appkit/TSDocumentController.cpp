@@ -1,5 +1,6 @@
 #include "TSDocumentController.h"
 
+#include "TSAtomicFile.h"
 #include "TSDocument.h"
 
 #include <QFile>
@@ -148,16 +149,6 @@ void TSDocumentController::openDocumentWithContentsOfURL(const QString& path, bo
         completion(document, false, document ? TSError() : error);
 }
 
-QString TSDocumentController::setAsideUnreadableFile(const QString& path)
-{
-    QString aside = path + QStringLiteral(".unreadable");
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
-        aside = path + QStringLiteral(".unreadable.%1").arg(n);
-    if (!QFile::rename(path, aside))
-        return QString();
-    return aside;
-}
-
 std::shared_ptr<TSDocument> TSDocumentController::openOrCreateDocumentAtURL(const QString& path, const QString& typeName,
                                                                             const std::function<void(TSDocument&)>& prepare,
                                                                             TSError* error)
@@ -171,7 +162,7 @@ std::shared_ptr<TSDocument> TSDocumentController::openOrCreateDocumentAtURL(cons
             addDocument(document);
             return document;
         }
-        const QString aside = setAsideUnreadableFile(path);
+        const QString aside = TSAtomicFile::setAsideUnreadableFile(path, readError.localizedDescription());
         if (aside.isEmpty()) {
             qCWarning(lcDocumentController, "%s cannot be read (%s) nor set aside; it is left as it is",
                       qPrintable(path), qPrintable(readError.localizedDescription()));

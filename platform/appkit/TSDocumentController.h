@@ -61,15 +61,12 @@ public:
     // The document kept in a file the program owns: the open document, or the
     // file read, or, when the file is missing, a new document of the type
     // (prepared by prepare when given) saved there. A file that exists but
-    // cannot be read is never overwritten: the error is logged and the file
-    // set aside as "<name>.unreadable" before the new document is saved in
-    // its place. Null with error set when no document can be had.
+    // cannot be read is never overwritten: the file is set aside as
+    // "<name>.unreadable" (TSAtomicFile::setAsideUnreadableFile, which tells
+    // the operator) before the new document is saved in its place. Null with error set when no document can be had.
     std::shared_ptr<TSDocument> openOrCreateDocumentAtURL(const QString& path, const QString& typeName,
                                                           const std::function<void(TSDocument&)>& prepare = {},
                                                           TSError* error = nullptr);
-    // Renames the file to "<name>.unreadable" ("<name>.unreadable.2", ... when
-    // taken); the new path, or empty when the rename failed.
-    static QString setAsideUnreadableFile(const QString& path);
 
     void addDocument(const std::shared_ptr<TSDocument>& document);
     void removeDocument(const std::shared_ptr<TSDocument>& document);

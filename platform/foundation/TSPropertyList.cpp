@@ -1,9 +1,10 @@
 #include "TSPropertyList.h"
 
+#include "TSAtomicFile.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTimeZone>
 #include <QXmlStreamReader>
 
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <limits>
 
-#include <unistd.h>
 
 namespace {
 
@@ -718,20 +718,11 @@ bool TSPropertyList::writePropertyListToFile(const QVariant& value, const QStrin
     const QByteArray data = dataWithPropertyList(value, error);
     if (data.isEmpty())
         return false;
-    QSaveFile file(path);
-    auto failed = [&] {
-        TSSetError(error, fileError(TSFileWriteUnknownError, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()), path));
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
-    if (file.write(data) != data.size() || !file.flush() || ::fsync(file.handle()) != 0) {
-        failed();
-        file.cancelWriting();
+    QString reason;
+    if (!TSAtomicFile::writeData(path, data, &reason)) {
+        TSSetError(error, fileError(TSFileWriteUnknownError, QStringLiteral("cannot write %1: %2").arg(path, reason), path));
         return false;
     }
-    if (!file.commit())
-        return failed();
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 
+#include "TSAtomicFile.h"
 #include "TSKeyedArchiver.h"
 #include "TSKeyedUnarchiver.h"
 #include "TSPropertyList.h"
@@ -145,14 +146,8 @@ void TSUserDefaults::load()
 
 void TSUserDefaults::setAsideUnreadableFile(const QString& reason)
 {
-    QString target = m_filePath + QStringLiteral(".unreadable");
-    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
-        target = m_filePath + QStringLiteral(".unreadable.%1").arg(n);
-    if (QFile::rename(m_filePath, target)) {
-        qCWarning(lcDefaults).noquote() << QStringLiteral("The user defaults cannot be read (%1); the file was set aside as %2")
-                                               .arg(reason, target);
+    if (!TSAtomicFile::setAsideUnreadableFile(m_filePath, reason).isEmpty())
         return;
-    }
     m_writeBlocked = true;
     qCCritical(lcDefaults).noquote()
         << QStringLiteral("The user defaults cannot be read (%1) nor set aside; changes will not be written to %2")

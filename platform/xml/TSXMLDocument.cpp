@@ -1,11 +1,11 @@
 #include "TSXMLDocument.h"
 
+#include "TSAtomicFile.h"
 #include "TSXMLPrivate.h"
 #include "TSXMLSchema.h"
 
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
@@ -209,10 +209,10 @@ bool TSXMLDocument::writeToFile(const QString& path, TSXMLNodeOptions options, T
         return false;
     }
     const QByteArray data = xmlDataWithOptions(options);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    QString reason;
+    if (!TSAtomicFile::writeData(path, data, &reason)) {
         if (error)
-            *error = simpleError(file.errorString(), path);
+            *error = simpleError(reason, path);
         return false;
     }
     return true;

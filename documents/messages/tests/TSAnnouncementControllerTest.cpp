@@ -230,11 +230,14 @@ TEST_F(MessagesFixture, AnUnreadableFileIsSetAsideBeforeTheDefaults)
         "<array/></TSMessage></array>\n",
     };
     auto clockModule = clocks(false);
-    for (const QByteArray& bad : cases) {
-        QFile::remove(messagesPath() + ".unreadable");
+    // Each copy is kept: the second one is numbered.
+    const char* copies[] = {".unreadable", ".unreadable.2"};
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray& bad = cases[i];
         ASSERT_TRUE(TSTestSupport::writeFile(messagesPath(), bad));
         TSAnnouncementController m(&host, *clockModule);
-        EXPECT_EQ(TSTestSupport::readFile(messagesPath() + ".unreadable"), bad);
+        EXPECT_EQ(TSTestSupport::readFile(messagesPath() + copies[i]), bad);
+        EXPECT_EQ(TSTestSupport::readFile(messagesPath() + ".unreadable"), cases[0]);
         ASSERT_EQ(m.messages().size(), 1);
         EXPECT_EQ(m.messages()[0]->title(), "Message");
         EXPECT_NE(TSTestSupport::readFile(messagesPath()), bad);

@@ -12,8 +12,15 @@
 #include <functional>
 
 #include "TSAtomicFile.h"
+#include "TSFullDiskSupport.h"
+#include "TSNotificationCenter.h"
+#include "TSTestSupport.h"
 
 namespace {
+QString key(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+QStringList entries(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+
 QByteArray contents(const QString& path)
 {
     QFile file(path);
@@ -97,4 +104,101 @@ TEST(TSAtomicFile, AKillWhileCopyingLeavesOneWholeCopy)
             const QByteArray text = contents(destination);
             EXPECT_TRUE(text == first || text == second) << "size " << text.size();
         });
+}
+
+// A real full file system (a tmpfs of its own): each way of writing fails with
+// the reason, leaves the last good file and no temporary file, and is kept
+// among the failed saves until a save of that file succeeds. A small file
+// fits in the write buffer, so only the flush before the commit meets the
+// full disk.
+TEST(TSAtomicFile, AFullFileSystemKeepsTheLastGoodFileAndSaysWhy)
+{
+    if (TSFullDisk::isInPrivateNamespace()) {
+        const QString folder = TSFullDisk::mountPoint();
+        const QString path = folder + QStringLiteral("/BasketballScoreCard.xml");
+        const QString source = folder + QStringLiteral("/source.xml");
+        ASSERT_TRUE(TSAtomicFile::writeData(path, "<good/>"));
+        ASSERT_TRUE(TSAtomicFile::writeData(source, QByteArray(9000, 's')));
+        ASSERT_GT(TSFullDisk::fill(folder), 0);
+        const QStringList before = entries(folder);
+        const struct {
+            const char* name;
+            std::function<bool(QString*)> save;
+        } cases[] = {
+            {"a small file", [&](QString* m) { return TSAtomicFile::writeData(path, QByteArray(1835, 'n'), m); }},
+            {"a large file", [&](QString* m) { return TSAtomicFile::writeData(path, QByteArray(300000, 'n'), m); }},
+            {"a streamed file",
+             [&](QString* m) {
+                 return TSAtomicFile::write(path, [](QIODevice& d) { return d.write(QByteArray(100, 'n')) == 100; }, m);
+             }},
+            {"a copy", [&](QString* m) { return TSAtomicFile::replaceWithCopy(source, path, m); }},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            QString message;
+            EXPECT_FALSE(c.save(&message));
+            EXPECT_TRUE(message.contains(QStringLiteral("space"), Qt::CaseInsensitive)) << qPrintable(message);
+            EXPECT_EQ(contents(path), "<good/>");
+            EXPECT_EQ(entries(folder), before);
+            EXPECT_EQ(TSAtomicFile::failedSaves().value(key(path)), message);
+        }
+        // A cache's failure is only returned.
+        const QString cache = folder + QStringLiteral("/thumbnail.png");
+        EXPECT_FALSE(TSAtomicFile::writeData(cache, "png", nullptr, TSAtomicFile::Report::Quiet));
+        EXPECT_FALSE(TSAtomicFile::failedSaves().contains(key(cache)));
+        // Room again: the next save succeeds and the failure is gone.
+        ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/filler")));
+        EXPECT_TRUE(TSAtomicFile::writeData(path, "<new/>"));
+        EXPECT_EQ(contents(path), "<new/>");
+        EXPECT_FALSE(TSAtomicFile::failedSaves().contains(key(path)));
+        return;
+    }
+    TSFULLDISK_RUN_IN_PRIVATE_NAMESPACE(256);
+}
+
+// The window hears of each change of the failed saves, on the main thread.
+TEST(TSAtomicFile, FailedSavesAreAnnouncedUntilASaveSucceeds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("later/Clocks.xml"));
+    TSTestSupport::processEventsFor(20); // news of earlier tests' saves
+    int changes = 0;
+    TSNotificationToken token = TSNotificationCenter::defaultCenter().addObserverForName(
+        TSAtomicFile::failedSavesChangedNotification, nullptr, [&](const TSNotification&) { ++changes; });
+    EXPECT_FALSE(TSAtomicFile::writeData(path, "1"));
+    EXPECT_FALSE(TSAtomicFile::writeData(path, "2")); // the same failure again: no news
+    EXPECT_TRUE(TSAtomicFile::failedSaves().contains(key(path)));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return changes == 1; }, 2000)) << changes;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("later"))));
+    EXPECT_TRUE(TSAtomicFile::writeData(path, "3"));
+    EXPECT_FALSE(TSAtomicFile::failedSaves().contains(key(path)));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return changes == 2; }, 2000));
+}
+
+// Damaged twice, kept twice: the copies are numbered and each one is told.
+TEST(TSAtomicFile, FilesSetAsideAreNumberedAndAnnounced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Clocks.xml"));
+    QList<QVariantMap> told;
+    TSNotificationToken token = TSNotificationCenter::defaultCenter().addObserverForName(
+        TSAtomicFile::setAsideNotification, nullptr, [&](const TSNotification& n) { told.append(n.userInfo); });
+    EXPECT_TRUE(TSAtomicFile::setAsideUnreadableFile(path).isEmpty()); // nothing there
+    ASSERT_TRUE(TSAtomicFile::writeData(path, "first"));
+    EXPECT_EQ(TSAtomicFile::setAsideUnreadableFile(path, QStringLiteral("line 1")), path + QStringLiteral(".unreadable"));
+    ASSERT_TRUE(TSAtomicFile::writeData(path, "second"));
+    EXPECT_EQ(TSAtomicFile::setAsideUnreadableFile(path), path + QStringLiteral(".unreadable.2"));
+    ASSERT_TRUE(TSAtomicFile::writeData(path, "third"));
+    EXPECT_EQ(TSAtomicFile::setAsideUnreadableFile(path, QString(), TSAtomicFile::Report::Quiet),
+              path + QStringLiteral(".unreadable.3"));
+    EXPECT_EQ(contents(path + QStringLiteral(".unreadable")), "first");
+    EXPECT_EQ(contents(path + QStringLiteral(".unreadable.2")), "second");
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return told.size() == 2; }, 2000));
+    TSTestSupport::processEventsFor(20);
+    ASSERT_EQ(told.size(), 2); // the quiet one is not told
+    EXPECT_EQ(told[0].value(QStringLiteral("path")).toString(), path);
+    EXPECT_EQ(told[0].value(QStringLiteral("aside")).toString(), path + QStringLiteral(".unreadable"));
+    EXPECT_EQ(told[0].value(QStringLiteral("reason")).toString(), QStringLiteral("line 1"));
+    EXPECT_EQ(told[1].value(QStringLiteral("aside")).toString(), path + QStringLiteral(".unreadable.2"));
 }
