@@ -474,9 +474,8 @@ qint64 TSSportDeviceDataController::daktronicsStartIndex(const QByteArray& frame
     return index;
 }
 
-bool TSSportDeviceDataController::updateDaktronicsRecord(const QByteArray& frame, char* record, qsizetype bound,
-                                                         char* header, bool logDetail, TSDaktronicsStamp* written,
-                                                         TSDaktronicsStamp& generation)
+bool TSSportDeviceDataController::updateDaktronicsRecord(const QByteArray& frame, TSDaktronicsRecord& record,
+                                                         bool logDetail)
 {
     if (const QString fault = daktronicsFrameFault(frame); !fault.isEmpty()) {
         m_log.warn("daktronics-frame",
@@ -486,33 +485,26 @@ bool TSSportDeviceDataController::updateDaktronicsRecord(const QByteArray& frame
     const qsizetype n = frame.size();
     const qsizetype length = n - kDaktronicsHead - kDaktronicsTail;
     const qint64 offset = daktronicsStartIndex(frame);
-    if (offset + length >= bound) {
+    if (!record.apply(offset, frame.constData() + kDaktronicsHead, length, frame.constData() + 1)) {
         m_log.warn("daktronics-range", QStringLiteral("data out of range for struct"));
         if (logDetail) {
             m_log.warn("daktronics-range-detail",
                        QString::asprintf("msg: %s offset: %d len: %lu (%lu > %lu)", qPrintable(description(frame)),
                                          int(offset), (unsigned long)length, (unsigned long)(offset + length),
-                                         (unsigned long)(bound - 1)));
+                                         (unsigned long)record.length()));
         }
         return false;
     }
-    if (header)
-        std::memcpy(header, frame.constData() + 1, 10);
-    std::memcpy(record + offset, frame.constData() + kDaktronicsHead, size_t(length));
-    ++generation;
-    std::fill(written + offset, written + offset + length, generation);
     return true;
 }
 
-bool TSSportDeviceDataController::daktronicsCellWritten(const TSDaktronicsStamp* written, qsizetype size,
-                                                        qsizetype from, qsizetype width)
+bool TSSportDeviceDataController::updateDaktronicsRecord(const QByteArray& frame, TSSharedDaktronicsRecord& shared,
+                                                         TSDaktronicsRecord& copy, bool logDetail)
 {
-    if (from < 0 || width < 0 || from > size - width)
+    std::lock_guard guard(shared.lock);
+    if (!updateDaktronicsRecord(frame, shared.record, logDetail))
         return false;
-    for (qsizetype i = from; i < from + width; ++i) {
-        if (!written[i])
-            return false;
-    }
+    copy.copyFrom(shared.record);
     return true;
 }
 

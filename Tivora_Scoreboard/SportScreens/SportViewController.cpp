@@ -1,5 +1,7 @@
 #include "SportViewController.h"
 
+#include "TSControllerField.h"
+
 #include "TSCueController.h"
 #include "TivAudioBinController.h"
 
@@ -618,15 +620,12 @@ QString SportViewController::stringValueForKey(const QString& key, const QString
 
 std::optional<QString> SportViewController::controllerNumber(const QString& field)
 {
-    auto blank = [](QChar c) { return c.isSpace() || c == QChar(u'\0'); };
-    qsizetype begin = 0, end = field.size();
-    while (begin < end && blank(field.at(begin)))
-        ++begin;
-    while (end > begin && blank(field.at(end - 1)))
-        --end;
-    if (begin == end)
-        return std::nullopt;
-    return field.mid(begin, end - begin);
+    return TSControllerField::number(field);
+}
+
+std::optional<QString> SportViewController::controllerText(const QString& field)
+{
+    return TSControllerField::text(field);
 }
 
 void SportViewController::scheduleScoreCardSave()
@@ -2077,7 +2076,7 @@ void SportViewController::setPeriodIfNeedsUpdate(const QString& field)
 
 static void applyClockText(const std::shared_ptr<TSTimer>& clock, const QString& field)
 {
-    const std::optional<QString> text = SportViewController::controllerNumber(field);
+    const std::optional<QString> text = SportViewController::controllerText(field);
     // The timer's seconds follow, so that the clock record keeps the time.
     if (clock && text && !sameText(clock->currentTime(), *text))
         clock->takeCurrentTimeFromDevice(*text);

@@ -529,10 +529,11 @@ public:
     void liveDataEnabledChanged(bool enabled) override;
     void dataURLChanged(const std::optional<QUrl>& url) override;
     void gamePkChanged(const std::optional<QString>& gamePk) override;
-    // A number field of a controller frame with the blanks around it
-    // removed (" 5" is 5); none for a field of blanks only, a cell the
-    // console does not send, which leaves the value as it is.
+    // The card's value of a controller's number field ("03" and " 3" are
+    // "3") and of its text field (trimmed); none for a field of blanks only,
+    // a cell the console does not send, which leaves the value as it is.
     static std::optional<QString> controllerNumber(const QString& field);
+    static std::optional<QString> controllerText(const QString& field);
 
 signals:
     void scoreboardLiveChanged(bool live);
