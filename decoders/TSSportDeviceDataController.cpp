@@ -42,7 +42,7 @@ int TSSportDeviceDataController::deviceForProtocol(const QString& protocolName)
     return devices.value(protocolName, Unknown);
 }
 
-void TSSportDeviceDataController::interpretRawData(const QVariantMap& params)
+bool TSSportDeviceDataController::interpretRawData(const QVariantMap& params)
 {
     // A parser's protocol never changes: its device number is looked up once
     // per parser, not per frame.
@@ -51,30 +51,32 @@ void TSSportDeviceDataController::interpretRawData(const QVariantMap& params)
         m_lastParser = parser;
         m_lastParserDevice = deviceForProtocol(parser ? parser->property("supportedProtocol").toString() : QString());
     }
-    interpretDevice(m_lastParserDevice, params.value(TSApplicationCommandRawDataParamData).toByteArray());
+    return interpretDevice(m_lastParserDevice, params.value(TSApplicationCommandRawDataParamData).toByteArray());
 }
 
-void TSSportDeviceDataController::interpretFrame(const QString& protocolName, const QByteArray& frame)
+bool TSSportDeviceDataController::interpretFrame(const QString& protocolName, const QByteArray& frame)
 {
-    interpretDevice(deviceForProtocol(protocolName), frame);
+    return interpretDevice(deviceForProtocol(protocolName), frame);
 }
 
-void TSSportDeviceDataController::interpretDevice(int device, const QByteArray& frame)
+bool TSSportDeviceDataController::interpretDevice(int device, const QByteArray& frame)
 {
     switch (device) {
-    case AllAmerican8000: handleAllAmerican8000SerialMessage(frame); break;
-    case AllAmerican9000: handleAllAmerican9000SerialMessage(frame); break;
-    case Daktronics: handleDaktronicsSerialMessage(frame); break;
-    case DaktronicsTV: handleDaktronicsTVSerialMessage(frame); break;
-    case ElectroMech: handleElectroMechSerialMessage(frame); break;
-    case Eversan: handleEversanSerialMessage(frame); break;
-    case FairPlayMP70: handleFairPlayMP70SerialMessage(frame); break;
-    case Jugs: handleJugsSerialMessage(frame); break;
-    case OES: handleOESSerialMessage(frame); break;
-    case Scorebot: handleScorebotNetworkMessage(frame); break;
-    case Stalker: handleStalkerSerialMessage(frame); break;
-    case StatCrew: parseLiveData(frame); break;
-    default: m_log.warn("unknown", QStringLiteral("Unknown Device Controller")); break;
+    case AllAmerican8000: return handleAllAmerican8000SerialMessage(frame);
+    case AllAmerican9000: return handleAllAmerican9000SerialMessage(frame);
+    case Daktronics: return handleDaktronicsSerialMessage(frame);
+    case DaktronicsTV: return handleDaktronicsTVSerialMessage(frame);
+    case ElectroMech: return handleElectroMechSerialMessage(frame);
+    case Eversan: return handleEversanSerialMessage(frame);
+    case FairPlayMP70: return handleFairPlayMP70SerialMessage(frame);
+    case Jugs: return handleJugsSerialMessage(frame);
+    case OES: return handleOESSerialMessage(frame);
+    case Scorebot: return handleScorebotNetworkMessage(frame);
+    case Stalker: return handleStalkerSerialMessage(frame);
+    case StatCrew:
+        parseLiveData(frame);
+        return liveDataController() != nullptr;
+    default: m_log.warn("unknown", QStringLiteral("Unknown Device Controller")); return false;
     }
 }
 

@@ -96,12 +96,13 @@ public:
     static int deviceForProtocol(const QString& protocolName);
 
     // Decodes the frame of one raw-data command ("TSApplicationCommandParser",
-    // "TSApplicationCommandRawDataParamData").
-    void interpretRawData(const QVariantMap& params);
+    // "TSApplicationCommandRawDataParamData"); true when the make's handler
+    // took the frame (a frame of another sport's layout is refused).
+    bool interpretRawData(const QVariantMap& params);
     // The same with the protocol name given.
-    void interpretFrame(const QString& protocolName, const QByteArray& frame);
+    bool interpretFrame(const QString& protocolName, const QByteArray& frame);
     // The same with the device number given.
-    void interpretDevice(int device, const QByteArray& frame);
+    bool interpretDevice(int device, const QByteArray& frame);
 
     // Handlers: one whole frame in; true when it was decoded.
     virtual bool handleAllAmerican8000SerialMessage(const QByteArray& frame);

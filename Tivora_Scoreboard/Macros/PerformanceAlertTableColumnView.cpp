@@ -74,7 +74,7 @@ PerformanceAlertTableColumnView::PerformanceAlertTableColumnView(const std::shar
     }
     m_nameLabel->setTextFormat(Qt::PlainText);
     m_nameLabel->setToolTip(m_nameLabel->text());
-    m_nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_nameLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     for (QLabel* label : {m_sizeLabel, m_dpiLabel, m_targetLabel})
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
@@ -91,8 +91,8 @@ PerformanceAlertTableColumnView::PerformanceAlertTableColumnView(const std::shar
     names->addWidget(m_targetLabel);
     names->addStretch(1);
     row->addLayout(names, 1);
-    row->addWidget(m_sizeLabel, 0, Qt::AlignVCenter);
-    row->addWidget(m_dpiLabel, 0, Qt::AlignVCenter);
+    row->addWidget(m_sizeLabel);
+    row->addWidget(m_dpiLabel);
     row->addWidget(m_revealButton, 0, Qt::AlignVCenter);
 }
 

@@ -1,5 +1,6 @@
 #include "SportViewController.h"
 
+#include "TSApplicationCommands.h"
 #include "TSControllerField.h"
 
 #include "TSCueController.h"
@@ -1954,43 +1955,47 @@ void SportViewController::checkForValidSerialCommunicationDevices()
         return;
     // Each run gets its own Global Caché re-checks.
     m_globalCacheChecks = 0;
+    bool drivingListed = false;
     for (const auto& wrapper : manager->connectionWrappers()) {
         if (!wrapper || !wrapper->parser())
             continue;
-        const QString protocol = wrapper->deviceProtocol();
-        if (protocol.isEmpty())
+        drivingListed = drivingListed || (m_drivingParserObject && wrapper->parser().get() == m_drivingParserObject.data());
+        if (wrapper->deviceProtocol() != kGlobalCache)
             continue;
-        if (controllerProtocols().contains(protocol)) {
-            // The notice names the device by its label.
-            const QString label = wrapper->deviceLabel();
-            auto watch = [this, label](const std::shared_ptr<TSHardwareCommunicator>& communicator, bool initial) {
-                deviceControlledNotifierView()->setDeviceLabel(label);
-                m_deviceConnections.append(connect(communicator.get(), &TSHardwareCommunicator::isActiveChanged, this,
-                                                   [this](bool active) { setControlledByDevice(active); },
-                                                   Qt::DirectConnection));
-                if (initial)
-                    setControlledByDevice(communicator->isActive());
-            };
-            if (auto communicator = wrapper->parser()->hardwareCommunicator()) {
-                watch(communicator, false);
-            } else {
-                std::weak_ptr<TSCommModuleConnectionWrapper> weakWrapper = wrapper;
-                m_deviceConnections.append(connect(wrapper.get(), &TSCommModuleConnectionWrapper::isConfiguredChanged,
-                                                   this, [watch, weakWrapper] {
-                                                       auto w = weakWrapper.lock();
-                                                       if (!w || !w->parser())
-                                                           return;
-                                                       if (auto c = w->parser()->hardwareCommunicator())
-                                                           watch(c, true);
-                                                   }));
-            }
-        } else if (protocol == kGlobalCache) {
-            if (wrapper->isConnected())
-                stopHorn();
-            else
-                waitForGlobalCacheConnection(wrapper);
-        }
+        if (wrapper->isConnected())
+            stopHorn();
+        else
+            waitForGlobalCacheConnection(wrapper);
     }
+    // The device that drove the screen is gone: nothing controls it now.
+    if (m_drivingParser.load() && !drivingListed) {
+        m_drivingParser = nullptr;
+        m_drivingParserObject = nullptr;
+        disconnect(m_drivingActivity);
+        setControlledByDevice(false);
+    }
+}
+
+void SportViewController::takeDrivingDevice(const QPointer<QObject>& parser)
+{
+    if (!parser || m_exited)
+        return;
+    const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    std::shared_ptr<TSCommModuleConnectionWrapper> driving;
+    if (manager)
+        for (const auto& wrapper : manager->connectionWrappers())
+            if (wrapper && wrapper->parser() && wrapper->parser().get() == parser.data())
+                driving = wrapper;
+    m_drivingParserObject = parser;
+    disconnect(m_drivingActivity);
+    deviceControlledNotifierView()->setDeviceLabel(driving ? driving->deviceLabel() : QStringLiteral("a Serial Device"));
+    const std::shared_ptr<TSHardwareCommunicator> communicator =
+        driving && driving->parser() ? driving->parser()->hardwareCommunicator() : nullptr;
+    if (communicator)
+        m_drivingActivity = connect(communicator.get(), &TSHardwareCommunicator::isActiveChanged, this,
+                                    [this](bool active) { setControlledByDevice(active); }, Qt::DirectConnection);
+    // Its frame has just come: the line is up.
+    setControlledByDevice(true);
 }
 
 void SportViewController::waitForGlobalCacheConnection(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper)
@@ -2045,8 +2050,13 @@ QMap<QString, QString> SportViewController::getDeviceRelinquishOptions()
 
 void SportViewController::interpretRawData(const QVariantMap& params)
 {
-    if (TSSportDeviceDataController* decoder = deviceCommunicationsController())
-        decoder->interpretRawData(params);
+    TSSportDeviceDataController* decoder = deviceCommunicationsController();
+    if (!decoder || !decoder->interpretRawData(params))
+        return;
+    QObject* parser = params.value(TSApplicationCommandParser).value<QObject*>();
+    if (!parser || m_drivingParser.exchange(parser) == parser)
+        return;
+    onMain([this, guard = QPointer<QObject>(parser)] { takeDrivingDevice(guard); });
 }
 
 // ---------------------------------------------------------------- receiver

@@ -499,7 +499,7 @@ TEST_F(PerformanceAlertTest, AnAddedFolderWithAPictureTooLargeForTheOutputShowsI
     EXPECT_EQ(row->nameLabel()->text(), QStringLiteral("Stadium sponsor banner.png"));
     EXPECT_EQ(row->sizeLabel()->text(), QStringLiteral("2400 x 1400 pixels,"));
     EXPECT_EQ(row->dpiLabel()->text(), QStringLiteral("150 dpi"));
-    EXPECT_EQ(row->targetLabel()->text(), QStringLiteral("Target size: 0 x 0"));
+    EXPECT_EQ(row->targetLabel()->text(), QStringLiteral("Target size: 320 x 240")); // a new entry's area
     for (QLabel* label : {row->nameLabel(), row->sizeLabel(), row->dpiLabel(), row->targetLabel()}) {
         SCOPED_TRACE(label->text().toStdString());
         EXPECT_TRUE(showsWholeText(label)) << label->contentsRect().width() << " pixels for "
