@@ -1988,14 +1988,15 @@ void SportViewController::takeDrivingDevice(const QPointer<QObject>& parser)
                 driving = wrapper;
     m_drivingParserObject = parser;
     disconnect(m_drivingActivity);
-    deviceControlledNotifierView()->setDeviceLabel(driving ? driving->deviceLabel() : QStringLiteral("a Serial Device"));
     const std::shared_ptr<TSHardwareCommunicator> communicator =
         driving && driving->parser() ? driving->parser()->hardwareCommunicator() : nullptr;
     if (communicator)
         m_drivingActivity = connect(communicator.get(), &TSHardwareCommunicator::isActiveChanged, this,
                                     [this](bool active) { setControlledByDevice(active); }, Qt::DirectConnection);
-    // Its frame has just come: the line is up.
+    // Its frame has just come: the line is up. The label once the notice's
+    // view is there.
     setControlledByDevice(true);
+    deviceControlledNotifierView()->setDeviceLabel(driving ? driving->deviceLabel() : QStringLiteral("a Serial Device"));
 }
 
 void SportViewController::waitForGlobalCacheConnection(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper)
