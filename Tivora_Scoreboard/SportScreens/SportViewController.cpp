@@ -2052,9 +2052,18 @@ QMap<QString, QString> SportViewController::getDeviceRelinquishOptions()
 void SportViewController::interpretRawData(const QVariantMap& params)
 {
     TSSportDeviceDataController* decoder = deviceCommunicationsController();
-    if (!decoder || !decoder->interpretRawData(params))
+    if (!decoder)
         return;
     QObject* parser = params.value(TSApplicationCommandParser).value<QObject*>();
+    // The screen's own logic sees the frame's values as a controller's
+    // (baseball leaves its run totals to it); undone when the decoder
+    // refuses the frame of a device that does not drive the screen.
+    const bool wasControlled = m_isControlledByDevice.exchange(true);
+    if (!decoder->interpretRawData(params)) {
+        if (!parser || m_drivingParser.load() != parser)
+            m_isControlledByDevice = wasControlled;
+        return;
+    }
     if (!parser || m_drivingParser.exchange(parser) == parser)
         return;
     onMain([this, guard = QPointer<QObject>(parser)] { takeDrivingDevice(guard); });
