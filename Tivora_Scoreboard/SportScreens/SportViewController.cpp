@@ -1986,6 +1986,9 @@ void SportViewController::takeDrivingDevice(const QPointer<QObject>& parser)
         for (const auto& wrapper : manager->connectionWrappers())
             if (wrapper && wrapper->parser() && wrapper->parser().get() == parser.data())
                 driving = wrapper;
+    // Only a scoreboard controller or radar drives a screen.
+    if (driving && !controllerProtocols().contains(driving->deviceProtocol()))
+        return;
     m_drivingParserObject = parser;
     disconnect(m_drivingActivity);
     const std::shared_ptr<TSHardwareCommunicator> communicator =
