@@ -12,26 +12,11 @@ using namespace TSDecoderBytes;
 namespace {
 
 // One Daktronics record for the whole process, shared by every baseball
-// decoder; slices reach it one at a time under the lock.
-struct DaktronicsRecord {
-    std::mutex lock;
-    std::array<char, TSBaseballDeviceDataController::kDaktronicsRecordBound - 1> data{};
-    std::array<TSDaktronicsStamp, TSBaseballDeviceDataController::kDaktronicsRecordBound - 1> written{};
-    TSDaktronicsStamp generation = 0;
-    std::array<char, 10> header{};
-};
-
-DaktronicsRecord& daktronicsRecord()
+// decoder.
+TSSharedDaktronicsRecord& daktronicsRecord()
 {
-    static DaktronicsRecord record;
+    static TSSharedDaktronicsRecord record(TSBaseballDeviceDataController::kDaktronicsRecordBound - 1);
     return record;
-}
-
-// The value of a Scorebot character: its digit, 0 for anything else.
-qint64 characterValue(const QByteArray& frame, qsizetype index)
-{
-    const quint8 b = at(frame, index);
-    return b >= '0' && b <= '9' ? b - '0' : 0;
 }
 
 } // namespace
@@ -74,25 +59,17 @@ void TSBaseballDeviceDataController::sendRuns(const QString& runs, qint64 inning
 
 QByteArray TSBaseballDeviceDataController::daktronicsData()
 {
-    DaktronicsRecord& record = daktronicsRecord();
-    std::lock_guard guard(record.lock);
-    return QByteArray(record.data.data(), qsizetype(record.data.size()));
+    return daktronicsRecord().data();
 }
 
 QByteArray TSBaseballDeviceDataController::daktronicsHeaderData()
 {
-    DaktronicsRecord& record = daktronicsRecord();
-    std::lock_guard guard(record.lock);
-    return QByteArray(record.header.data(), qsizetype(record.header.size()));
+    return daktronicsRecord().header();
 }
 
 void TSBaseballDeviceDataController::resetDaktronicsRecord()
 {
-    DaktronicsRecord& record = daktronicsRecord();
-    std::lock_guard guard(record.lock);
-    record.data.fill(0);
-    record.written.fill(0);
-    record.header.fill(0);
+    daktronicsRecord().reset();
 }
 
 // All American 8000
@@ -269,61 +246,48 @@ bool TSBaseballDeviceDataController::handleOES7921SerialMessage(const QByteArray
 
 bool TSBaseballDeviceDataController::handleDaktronicsSerialMessage(const QByteArray& frame)
 {
-    {
-        DaktronicsRecord& record = daktronicsRecord();
-        std::lock_guard guard(record.lock);
-        if (!updateDaktronicsRecord(frame, record.data.data(), kDaktronicsRecordBound, record.header.data(), false,
-                                    record.written.data(), record.generation))
-            return false;
-        m_daktronicsCopy = record.data;
-        m_writtenCopy = record.written;
-    }
-    const QByteArray data = QByteArray::fromRawData(m_daktronicsCopy.data(), qsizetype(m_daktronicsCopy.size()));
-    const TSDaktronicsStamp* written = m_writtenCopy.data();
+    if (!updateDaktronicsRecord(frame, daktronicsRecord(), m_daktronics, false))
+        return false;
+    TSDaktronicsRecord& cells = m_daktronics;
+    const QByteArray& data = cells.bytes();
     SportDeviceDataReceiver& r = receiver();
     BaseballDeviceDataReceiver& b = baseball();
     // A cell the console has not written yet is not sent; the texts of the
     // others are made again only when a frame has written them since.
-    auto has = [&](qsizetype from, qsizetype width) {
-        return daktronicsCellWritten(written, qsizetype(m_writtenCopy.size()), from, width);
-    };
-    enum Kind { Trimmed, ZeroIfEmpty };
-    auto trimmed = [&](qsizetype from, qsizetype width) {
-        return m_daktronicsTexts.text(written, from, width, Trimmed, [&] { return trimmedAsciiText(data, from, width); });
-    };
+    enum Kind { ZeroIfEmpty = TSDaktronicsRecord::kOwnKinds };
     auto zeroIfEmpty = [&](qsizetype from, qsizetype width) {
-        return m_daktronicsTexts.text(written, from, width, ZeroIfEmpty, [&] {
+        return cells.made(from, width, ZeroIfEmpty, [&] {
             const QString text = trimmedAsciiText(data, from, width);
             return text.isEmpty() ? QStringLiteral("0") : text;
         });
     };
-    if (has(141, 2))
-        b.setInningIfNeedsUpdate(trimmed(141, 2));
-    if (has(221, 1))
+    if (cells.has(141, 2))
+        b.setInningIfNeedsUpdate(cells.trimmed(141, 2));
+    if (cells.has(221, 1))
         b.setBallsIfNeedsUpdate(zeroIfEmpty(221, 1));
-    if (has(222, 1))
+    if (cells.has(222, 1))
         b.setStrikesIfNeedsUpdate(zeroIfEmpty(222, 1));
-    if (has(223, 1))
+    if (cells.has(223, 1))
         b.setOutsIfNeedsUpdate(zeroIfEmpty(223, 1));
-    if (has(107, 4))
+    if (cells.has(107, 4))
         r.setTeamOneScoreIfNeedsUpdate(zeroIfEmpty(107, 4));
-    if (has(111, 4))
+    if (cells.has(111, 4))
         r.setTeamTwoScoreIfNeedsUpdate(zeroIfEmpty(111, 4));
-    if (has(202, 2))
+    if (cells.has(202, 2))
         b.setTeamOneHitsIfNeedsUpdate(zeroIfEmpty(202, 2));
-    if (has(208, 2))
+    if (cells.has(208, 2))
         b.setTeamTwoHitsIfNeedsUpdate(zeroIfEmpty(208, 2));
-    if (has(204, 2))
+    if (cells.has(204, 2))
         b.setTeamOneErrorsIfNeedsUpdate(zeroIfEmpty(204, 2));
-    if (has(210, 2))
+    if (cells.has(210, 2))
         b.setTeamTwoErrorsIfNeedsUpdate(zeroIfEmpty(210, 2));
     for (int inning = 1; inning <= 12; ++inning) {
-        if (has(257 + 2 * (inning - 1), 2))
-            sendRuns(trimmed(257 + 2 * (inning - 1), 2), inning, 1);
+        if (cells.has(257 + 2 * (inning - 1), 2))
+            sendRuns(cells.trimmed(257 + 2 * (inning - 1), 2), inning, 1);
     }
     for (int inning = 1; inning <= 12; ++inning) {
-        if (has(281 + 2 * (inning - 1), 2))
-            sendRuns(trimmed(281 + 2 * (inning - 1), 2), inning, 0);
+        if (cells.has(281 + 2 * (inning - 1), 2))
+            sendRuns(cells.trimmed(281 + 2 * (inning - 1), 2), inning, 0);
     }
     return true;
 }
@@ -337,7 +301,7 @@ bool TSBaseballDeviceDataController::handleScorebotNetworkMessage(const QByteArr
         return false;
     SportDeviceDataReceiver& r = receiver();
     BaseballDeviceDataReceiver& b = baseball();
-    auto value = [&](qsizetype i) { return characterValue(frame, i); };
+    auto value = [&](qsizetype i) { return digitValue(frame, i); };
     auto pair = [&](qsizetype i) { return value(i) * 10 + value(i + 1); };
     auto character = [&](qsizetype i) { return asciiText(frame, i, 1); };
 

@@ -55,7 +55,6 @@ private:
     mutable quint64 m_castGeneration = 0;
     mutable BaseballDeviceDataReceiver* m_baseballReceiver = nullptr;
     // The shared record as the last frame left it, and the texts made of it.
-    std::array<char, kDaktronicsRecordBound - 1> m_daktronicsCopy{};
-    std::array<TSDaktronicsStamp, kDaktronicsRecordBound - 1> m_writtenCopy{};
-    TSDaktronicsTexts m_daktronicsTexts{kDaktronicsRecordBound - 1};
+    // This decoder's copy of the shared record, read without its lock.
+    TSDaktronicsRecord m_daktronics{kDaktronicsRecordBound - 1};
 };

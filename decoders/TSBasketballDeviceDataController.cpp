@@ -1,5 +1,6 @@
 #include "TSBasketballDeviceDataController.h"
 
+#include "TSControllerField.h"
 #include "TSDecoderBytes.h"
 #include "TSNullDeviceDataReceivers.h"
 #include "TSUserDefaults.h"
@@ -60,7 +61,7 @@ BasketballDeviceDataReceiver& TSBasketballDeviceDataController::basketball() con
 QByteArray TSBasketballDeviceDataController::daktronicsData() const
 {
     std::lock_guard lock(m_daktronicsLock);
-    return QByteArray(m_daktronicsData.data(), kDaktronicsRecordLength);
+    return m_daktronics.data();
 }
 
 // Scorebot
@@ -299,7 +300,7 @@ bool TSBasketballDeviceDataController::handleElectroMechSerialMessage(const QByt
         const bool homeP = at(frame, 52) == 'P';
         if (homeP || at(frame, 65) == 'P')
             r.setTeamPossessionIfNeedsUpdate(!homeP);
-        else
+        else if (!TSControllerField::isBlank(asciiText(frame, 52, 1) + asciiText(frame, 65, 1)))
             r.clearTeamPossessionIfNeedsUpdate();
     }
     if (!relinquishBonus()) {
@@ -417,70 +418,60 @@ void TSBasketballDeviceDataController::handleFairPlayTeam(const QByteArray& fram
 bool TSBasketballDeviceDataController::handleDaktronicsSerialMessage(const QByteArray& frame)
 {
     std::lock_guard lock(m_daktronicsLock);
-    if (!updateDaktronicsRecord(frame, m_daktronicsData.data(), kDaktronicsRecordLength + 1,
-                                m_daktronicsHeaderData.data(), false, m_daktronicsWritten.data(), m_daktronicsGeneration))
+    if (!updateDaktronicsRecord(frame, m_daktronics, false))
         return false;
-    const QByteArray d = QByteArray::fromRawData(m_daktronicsData.data(), kDaktronicsRecordLength);
-    const TSDaktronicsStamp* written = m_daktronicsWritten.data();
+    TSDaktronicsRecord& cells = m_daktronics;
+    const QByteArray& d = cells.bytes();
     SportDeviceDataReceiver& r = receiver();
     BasketballDeviceDataReceiver& b = basketball();
     // A cell the console has not written yet is not sent; the texts of the
     // others are made again only when a frame has written them since.
-    auto has = [&](qsizetype from, qsizetype width) {
-        return daktronicsCellWritten(written, kDaktronicsRecordLength, from, width);
-    };
-    enum Kind { Plain, Trimmed, ShotClock, FoulNumber, FoulKind, FoulPoints };
-    auto text = [&](qsizetype from, qsizetype width) {
-        return m_daktronicsTexts.text(written, from, width, Plain, [&] { return asciiText(d, from, width); });
-    };
-    auto trimmed = [&](qsizetype from, qsizetype width) {
-        return m_daktronicsTexts.text(written, from, width, Trimmed, [&] { return trimmedAsciiText(d, from, width); });
-    };
+    enum Kind { ShotClock = TSDaktronicsRecord::kOwnKinds, FoulNumber, FoulKind, FoulPoints };
 
-    if (has(28, 3))
+    if (cells.has(28, 3))
         r.setHornIfNeedsUpdate(at(d, 28) == 'h' || at(d, 29) == 'h' || at(d, 30) == 'h');
-    if (has(0, 5))
-        r.setGameTimeIfNeedsUpdate(text(0, 5));
-    if (!relinquishTimeOutClock() && has(31, 8))
-        r.setTimeOutTimeIfNeedsUpdate(text(31, 8));
+    if (cells.has(0, 5))
+        r.setGameTimeIfNeedsUpdate(cells.text(0, 5));
+    if (!relinquishTimeOutClock() && cells.has(31, 8))
+        r.setTimeOutTimeIfNeedsUpdate(cells.text(31, 8));
     if (!relinquishTeamNames()) {
-        if (has(47, 20))
-            r.setTeamOneNameIfNeedsUpdate(trimmed(47, 20));
-        if (has(67, 20))
-            r.setTeamTwoNameIfNeedsUpdate(trimmed(67, 20));
+        if (cells.has(47, 20))
+            r.setTeamOneNameIfNeedsUpdate(cells.trimmed(47, 20));
+        if (cells.has(67, 20))
+            r.setTeamTwoNameIfNeedsUpdate(cells.trimmed(67, 20));
     }
     if (!relinquishTimeOuts()) {
-        if (has(121, 2))
-            r.setTeamOneTimeOutsIfNeedsUpdate(trimmed(121, 2));
-        if (has(129, 2))
-            r.setTeamTwoTimeOutsIfNeedsUpdate(trimmed(129, 2));
+        if (cells.has(121, 2))
+            r.setTeamOneTimeOutsIfNeedsUpdate(cells.trimmed(121, 2));
+        if (cells.has(129, 2))
+            r.setTeamTwoTimeOutsIfNeedsUpdate(cells.trimmed(129, 2));
     }
     if (!relinquishScore()) {
-        if (has(107, 4))
-            r.setTeamOneScoreIfNeedsUpdate(trimmed(107, 4));
-        if (has(111, 4))
-            r.setTeamTwoScoreIfNeedsUpdate(trimmed(111, 4));
+        if (cells.has(107, 4))
+            r.setTeamOneScoreIfNeedsUpdate(cells.trimmed(107, 4));
+        if (cells.has(111, 4))
+            r.setTeamTwoScoreIfNeedsUpdate(cells.trimmed(111, 4));
     }
     if (!relinquishFouls()) {
-        if (has(235, 2))
-            b.setTeamOneFoulsStringIfNeedsUpdate(text(235, 2));
-        if (has(237, 2))
-            b.setTeamTwoFoulsStringIfNeedsUpdate(text(237, 2));
+        if (cells.has(235, 2))
+            b.setTeamOneFoulsStringIfNeedsUpdate(cells.text(235, 2));
+        if (cells.has(237, 2))
+            b.setTeamTwoFoulsStringIfNeedsUpdate(cells.text(237, 2));
     }
-    if (!relinquishPeriod() && has(141, 2))
-        r.setPeriodIfNeedsUpdate(trimmed(141, 2));
+    if (!relinquishPeriod() && cells.has(141, 2))
+        r.setPeriodIfNeedsUpdate(cells.trimmed(141, 2));
     if (!relinquishBonus()) {
-        if (has(221, 2)) {
-            b.setTeamOneBonus1IfNeedsUpdate(trimmed(221, 1) == QLatin1String("<"));
-            b.setTeamOneBonus2IfNeedsUpdate(trimmed(222, 1) == QLatin1String("<"));
+        if (cells.has(221, 2)) {
+            b.setTeamOneBonus1IfNeedsUpdate(cells.trimmed(221, 1) == QLatin1String("<"));
+            b.setTeamOneBonus2IfNeedsUpdate(cells.trimmed(222, 1) == QLatin1String("<"));
         }
-        if (has(228, 2)) {
-            b.setTeamTwoBonus1IfNeedsUpdate(trimmed(228, 1) == QLatin1String(">"));
-            b.setTeamTwoBonus2IfNeedsUpdate(trimmed(229, 1) == QLatin1String(">"));
+        if (cells.has(228, 2)) {
+            b.setTeamTwoBonus1IfNeedsUpdate(cells.trimmed(228, 1) == QLatin1String(">"));
+            b.setTeamTwoBonus2IfNeedsUpdate(cells.trimmed(229, 1) == QLatin1String(">"));
         }
     }
-    if (has(200, 8)) {
-        r.setShotClockIfNeedsUpdate(m_daktronicsTexts.text(written, 200, 8, ShotClock, [&] {
+    if (cells.has(200, 8)) {
+        r.setShotClockIfNeedsUpdate(cells.made(200, 8, ShotClock, [&] {
             QString shotClock = asciiText(d, 200, 8);
             if (shotClock.contains(QLatin1Char('z')))
                 shotClock.remove(QLatin1Char('z'));
@@ -489,26 +480,24 @@ bool TSBasketballDeviceDataController::handleDaktronicsSerialMessage(const QByte
             return shotClock;
         }));
     }
-    if (!relinquishPossession() && has(209, 1) && has(215, 1)) {
-        if (at(d, 209) == ' ' && at(d, 215) == ' ')
-            r.clearTeamPossessionIfNeedsUpdate();
-        else
-            r.setTeamPossessionIfNeedsUpdate(at(d, 215) != ' ');
-    }
+    // Both cells blank: the console leaves possession as the screen has it.
+    if (!relinquishPossession() && cells.has(209, 1) && cells.has(215, 1) &&
+        !TSControllerField::isBlank(cells.text(209, 1) + cells.text(215, 1)))
+        r.setTeamPossessionIfNeedsUpdate(at(d, 215) != ' ');
     for (int team : {kHome, kGuest}) {
         for (int slot = 1; slot <= 5; ++slot) {
             const qsizetype p = (team == kHome ? 303 : 474) + 7 * (slot - 1);
-            if (has(p + 1, 2))
-                b.setPlayerNumberStringIfNeedsUpdate(team, slot, text(p + 1, 2));
-            if (has(p + 5, 2))
-                b.setPlayerPointsStringIfNeedsUpdate(team, slot, text(p + 5, 2));
-            if (has(p + 3, 2))
-                b.setPlayerFoulsStringIfNeedsUpdate(team, slot, text(p + 3, 2));
+            if (cells.has(p + 1, 2))
+                b.setPlayerNumberStringIfNeedsUpdate(team, slot, cells.text(p + 1, 2));
+            if (cells.has(p + 5, 2))
+                b.setPlayerPointsStringIfNeedsUpdate(team, slot, cells.text(p + 5, 2));
+            if (cells.has(p + 3, 2))
+                b.setPlayerFoulsStringIfNeedsUpdate(team, slot, cells.text(p + 3, 2));
         }
     }
-    if (has(258, 5)) {
+    if (cells.has(258, 5)) {
         auto piece = [&](int kind, qsizetype at, qsizetype length) {
-            return m_daktronicsTexts.text(written, 258, 5, kind, [&] { return asciiText(d, 258, 5).mid(at, length); });
+            return cells.made(258, 5, kind, [&] { return asciiText(d, 258, 5).mid(at, length); });
         };
         b.setLastPlayerNumber(piece(FoulNumber, 0, 2), piece(FoulKind, 2, 1), piece(FoulPoints, 3, 2));
     }

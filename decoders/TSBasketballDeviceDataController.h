@@ -61,10 +61,6 @@ private:
     qint64 m_fairplayHomePossession = 0;
     qint64 m_fairplayGuestPossession = 0;
     mutable std::mutex m_daktronicsLock;
-    std::array<char, kDaktronicsRecordLength> m_daktronicsData{};
-    std::array<TSDaktronicsStamp, kDaktronicsRecordLength> m_daktronicsWritten{};
-    TSDaktronicsStamp m_daktronicsGeneration = 0;
-    TSDaktronicsTexts m_daktronicsTexts{kDaktronicsRecordLength};
-    std::array<char, 10> m_daktronicsHeaderData{};
+    TSDaktronicsRecord m_daktronics{kDaktronicsRecordLength};
     std::array<char, kDaktronicsTVLength> m_daktronicsTVData{};
 };

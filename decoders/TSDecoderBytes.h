@@ -25,6 +25,14 @@ inline quint8 at(const QByteArray& frame, qsizetype index) { return byteAt(frame
 // The bit of the byte at index; false outside the frame.
 inline bool bit(const QByteArray& frame, qsizetype index, int bitNumber) { return (at(frame, index) >> bitNumber) & 1; }
 
+// The value of a digit character at index: its digit, 0 for any other byte
+// and outside the frame.
+inline qint64 digitValue(const QByteArray& frame, qsizetype index)
+{
+    const quint8 b = at(frame, index);
+    return b >= '0' && b <= '9' ? b - '0' : 0;
+}
+
 // True when the frame holds every byte from..from+length-1.
 inline bool covers(const QByteArray& frame, qsizetype from, qsizetype length)
 {

@@ -1,6 +1,7 @@
 #include "TSFootballDeviceDataController.h"
 
 #include "StatCrewSerialReceiver.h"
+#include "TSControllerField.h"
 #include "TSDecoderBytes.h"
 #include "TSNullDeviceDataReceivers.h"
 #include "TSUserDefaults.h"
@@ -13,25 +14,11 @@ using namespace TSDecoderBytes;
 namespace {
 
 // One Daktronics record for the whole process, shared by every football
-// decoder; slices reach it one at a time under the lock.
-struct DaktronicsRecord {
-    std::mutex lock;
-    std::array<char, TSFootballDeviceDataController::kDaktronicsRecordBound - 1> data{};
-    std::array<TSDaktronicsStamp, TSFootballDeviceDataController::kDaktronicsRecordBound - 1> written{};
-    TSDaktronicsStamp generation = 0;
-    std::array<char, 10> header{};
-};
-
-DaktronicsRecord& daktronicsRecord()
+// decoder.
+TSSharedDaktronicsRecord& daktronicsRecord()
 {
-    static DaktronicsRecord record;
+    static TSSharedDaktronicsRecord record(TSFootballDeviceDataController::kDaktronicsRecordBound - 1);
     return record;
-}
-
-qint64 characterValue(const QByteArray& frame, qsizetype index)
-{
-    const quint8 b = at(frame, index);
-    return b >= '0' && b <= '9' ? b - '0' : 0;
 }
 
 } // namespace
@@ -76,18 +63,12 @@ void TSFootballDeviceDataController::parseLiveData(const QByteArray& frame)
 
 QByteArray TSFootballDeviceDataController::daktronicsData()
 {
-    DaktronicsRecord& record = daktronicsRecord();
-    std::lock_guard guard(record.lock);
-    return QByteArray(record.data.data(), qsizetype(record.data.size()));
+    return daktronicsRecord().data();
 }
 
 void TSFootballDeviceDataController::resetDaktronicsRecord()
 {
-    DaktronicsRecord& record = daktronicsRecord();
-    std::lock_guard guard(record.lock);
-    record.data.fill(0);
-    record.written.fill(0);
-    record.header.fill(0);
+    daktronicsRecord().reset();
 }
 
 // All American 8000
@@ -199,7 +180,7 @@ bool TSFootballDeviceDataController::handleScorebotNetworkMessage(const QByteArr
         return false;
     SportDeviceDataReceiver& r = receiver();
     FootballDeviceDataReceiver& f = football();
-    auto value = [&](qsizetype i) { return characterValue(frame, i); };
+    auto value = [&](qsizetype i) { return digitValue(frame, i); };
     auto c = [&](qsizetype i) { return asciiText(frame, i, 1); };
 
     if (at(frame, 6) == ' ')
@@ -237,53 +218,40 @@ bool TSFootballDeviceDataController::validateDaktronicsSerialMessage(const QByte
 bool TSFootballDeviceDataController::handleDaktronicsSerialMessage(const QByteArray& frame)
 {
     // The record update checks the frame and logs what it drops.
-    {
-        DaktronicsRecord& record = daktronicsRecord();
-        std::lock_guard guard(record.lock);
-        if (!updateDaktronicsRecord(frame, record.data.data(), kDaktronicsRecordBound, record.header.data(), false,
-                                    record.written.data(), record.generation))
-            return false;
-        m_daktronicsCopy = record.data;
-        m_writtenCopy = record.written;
-    }
-    const QByteArray data = QByteArray::fromRawData(m_daktronicsCopy.data(), qsizetype(m_daktronicsCopy.size()));
-    const TSDaktronicsStamp* written = m_writtenCopy.data();
+    if (!updateDaktronicsRecord(frame, daktronicsRecord(), m_daktronics, false))
+        return false;
+    TSDaktronicsRecord& cells = m_daktronics;
+    const QByteArray& data = cells.bytes();
     SportDeviceDataReceiver& r = receiver();
     FootballDeviceDataReceiver& f = football();
     // A cell the console has not written yet is not sent; the texts of the
     // others are made again only when a frame has written them since.
-    auto has = [&](qsizetype from, qsizetype width) {
-        return daktronicsCellWritten(written, qsizetype(m_writtenCopy.size()), from, width);
-    };
-    enum Kind { Plain, Integer };
-    auto text = [&](qsizetype from, qsizetype width) {
-        return m_daktronicsTexts.text(written, from, width, Plain, [&] { return asciiText(data, from, width); });
-    };
+    enum Kind { Integer = TSDaktronicsRecord::kOwnKinds };
     auto integer = [&](qsizetype from, qsizetype width) {
-        return m_daktronicsTexts.text(written, from, width, Integer, [&] {
+        return cells.made(from, width, Integer, [&] {
             const auto value = fieldInteger(data.mid(from, width));
             return value ? decimal(int(*value)) : QString();
         });
     };
     // A cell of blanks only is not sent.
     auto pushInteger = [&](qsizetype from, qsizetype width, void (SportDeviceDataReceiver::*set)(const QString&)) {
-        if (!has(from, width))
+        if (!cells.has(from, width))
             return;
         if (const QString value = integer(from, width); !value.isEmpty())
             (r.*set)(value);
     };
 
-    if (has(0, 5))
-        r.setGameTimeIfNeedsUpdate(text(0, 5));
-    if (has(200, 8))
-        r.setAuxTimeIfNeedsUpdate(text(200, 8));
-    if (!relinquishTimeOutClock() && has(31, 8))
-        r.setTimeOutTimeIfNeedsUpdate(text(31, 8));
+    if (cells.has(0, 5))
+        r.setGameTimeIfNeedsUpdate(cells.text(0, 5));
+    if (cells.has(200, 8))
+        r.setAuxTimeIfNeedsUpdate(cells.text(200, 8));
+    if (!relinquishTimeOutClock() && cells.has(31, 8))
+        r.setTimeOutTimeIfNeedsUpdate(cells.text(31, 8));
     if (!relinquishTeamNames()) {
-        if (has(47, 20))
-            r.setTeamOneNameIfNeedsUpdate(text(47, 20));
-        if (has(67, 20))
-            r.setTeamTwoNameIfNeedsUpdate(text(67, 20));
+        if (cells.has(47, 20))
+            r.setTeamOneNameIfNeedsUpdate(cells.text(47, 20));
+        if (cells.has(67, 20))
+            r.setTeamTwoNameIfNeedsUpdate(cells.text(67, 20));
     }
     if (!relinquishTimeOuts()) {
         pushInteger(121, 2, &SportDeviceDataReceiver::setTeamOneTimeOutsIfNeedsUpdate);
@@ -293,24 +261,23 @@ bool TSFootballDeviceDataController::handleDaktronicsSerialMessage(const QByteAr
         pushInteger(107, 4, &SportDeviceDataReceiver::setTeamOneScoreIfNeedsUpdate);
         pushInteger(111, 4, &SportDeviceDataReceiver::setTeamTwoScoreIfNeedsUpdate);
     }
-    if (!relinquishPossession() && has(214, 1) && has(209, 1)) {
+    if (!relinquishPossession() && cells.has(214, 1) && cells.has(209, 1)) {
         // Guest marker (214) first, then home (209).
+        // Both blank: the console leaves possession as the screen has it.
         if (at(data, 214) != ' ')
             r.setTeamPossessionIfNeedsUpdate(true);
         else if (at(data, 209) != ' ')
             r.setTeamPossessionIfNeedsUpdate(false);
-        else
-            r.clearTeamPossessionIfNeedsUpdate();
     }
-    if (!relinquishPeriod() && has(141, 2))
-        r.setPeriodIfNeedsUpdate(text(141, 2));
-    if (!relinquishBallOn() && has(219, 2))
-        f.setBallLocationIfNeedsUpdate(text(219, 2));
-    if (!relinquishDown() && has(221, 3))
-        f.setDownIfNeedsUpdate(text(221, 3));
-    if (!relinquishToGo() && has(224, 2))
-        f.setToGoIfNeedsUpdate(text(224, 2));
-    if (has(28, 3))
+    if (!relinquishPeriod() && cells.has(141, 2))
+        r.setPeriodIfNeedsUpdate(cells.text(141, 2));
+    if (!relinquishBallOn() && cells.has(219, 2))
+        f.setBallLocationIfNeedsUpdate(cells.text(219, 2));
+    if (!relinquishDown() && cells.has(221, 3))
+        f.setDownIfNeedsUpdate(cells.text(221, 3));
+    if (!relinquishToGo() && cells.has(224, 2))
+        f.setToGoIfNeedsUpdate(cells.text(224, 2));
+    if (cells.has(28, 3))
         r.setHornIfNeedsUpdate(at(data, 28) == 'h' || at(data, 29) == 'h' || at(data, 30) == 'h');
     return true;
 }

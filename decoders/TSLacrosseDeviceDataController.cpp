@@ -13,12 +13,6 @@ namespace {
 
 const QString kBlank = QStringLiteral(" ");
 
-qint64 characterValue(const QByteArray& frame, qsizetype index)
-{
-    const quint8 b = at(frame, index);
-    return b >= '0' && b <= '9' ? b - '0' : 0;
-}
-
 // The team (1 or 2) and slot of the k-th of 2 * perTeam penalty slots.
 int teamOf(int k, int perTeam) { return k < perTeam ? 1 : 2; }
 int slotOf(int k, int perTeam) { return k % perTeam + 1; }
@@ -234,7 +228,7 @@ bool TSLacrosseDeviceDataController::handleScorebotNetworkMessage(const QByteArr
         return false;
     SportDeviceDataReceiver& r = receiver();
     LacrosseDeviceDataReceiver& l = lacrosse();
-    auto value = [&](qsizetype i) { return characterValue(frame, i); };
+    auto value = [&](qsizetype i) { return digitValue(frame, i); };
     auto c = [&](qsizetype i) { return asciiText(frame, i, 1); };
 
     if (at(frame, 6) == ' ')
@@ -262,75 +256,64 @@ bool TSLacrosseDeviceDataController::handleScorebotNetworkMessage(const QByteArr
 
 bool TSLacrosseDeviceDataController::handleDaktronicsSerialMessage(const QByteArray& frame)
 {
-    if (!updateDaktronicsRecord(frame, m_daktronicsData.data(), kDaktronicsRecordBound, m_daktronicsHeaderData.data(),
-                                false, m_daktronicsWritten.data(), m_daktronicsGeneration))
+    if (!updateDaktronicsRecord(frame, m_daktronics, false))
         return false;
-    const QByteArray data = QByteArray::fromRawData(m_daktronicsData.data(), qsizetype(m_daktronicsData.size()));
-    const TSDaktronicsStamp* written = m_daktronicsWritten.data();
+    TSDaktronicsRecord& cells = m_daktronics;
+    const QByteArray& data = cells.bytes();
     SportDeviceDataReceiver& r = receiver();
     LacrosseDeviceDataReceiver& l = lacrosse();
     // A cell the console has not written yet is not sent; the texts of the
     // others are made again only when a frame has written them since.
-    auto has = [&](qsizetype from, qsizetype width) {
-        return daktronicsCellWritten(written, qsizetype(m_daktronicsWritten.size()), from, width);
-    };
-    enum Kind { Plain, Trimmed };
-    auto text = [&](qsizetype from, qsizetype width) {
-        return m_daktronicsTexts.text(written, from, width, Plain, [&] { return asciiText(data, from, width); });
-    };
-    auto trimmed = [&](qsizetype from, qsizetype width) {
-        return m_daktronicsTexts.text(written, from, width, Trimmed, [&] { return trimmedAsciiText(data, from, width); });
-    };
 
     // mainClockTimeOutHorn (28) and mainClockHorn (29) must agree.
     const bool timeOutHorn = at(data, 28) == 'h', clockHorn = at(data, 29) == 'h';
-    if (timeOutHorn == clockHorn && has(28, 2))
+    if (timeOutHorn == clockHorn && cells.has(28, 2))
         r.setHornIfNeedsUpdate(clockHorn);
     if (!relinquishTimeOuts()) {
-        if (has(121, 2))
-            r.setTeamOneTimeOutsIfNeedsUpdate(trimmed(121, 2));
-        if (has(129, 2))
-            r.setTeamTwoTimeOutsIfNeedsUpdate(trimmed(129, 2));
+        if (cells.has(121, 2))
+            r.setTeamOneTimeOutsIfNeedsUpdate(cells.trimmed(121, 2));
+        if (cells.has(129, 2))
+            r.setTeamTwoTimeOutsIfNeedsUpdate(cells.trimmed(129, 2));
     }
-    if (!relinquishTimeOutClock() && has(31, 8))
-        r.setTimeOutTimeIfNeedsUpdate(text(31, 8));
+    if (!relinquishTimeOutClock() && cells.has(31, 8))
+        r.setTimeOutTimeIfNeedsUpdate(cells.text(31, 8));
     if (!relinquishTeamNames()) {
-        if (has(47, 20))
-            r.setTeamOneNameIfNeedsUpdate(text(47, 20));
-        if (has(67, 20))
-            r.setTeamTwoNameIfNeedsUpdate(text(67, 20));
+        if (cells.has(47, 20))
+            r.setTeamOneNameIfNeedsUpdate(cells.text(47, 20));
+        if (cells.has(67, 20))
+            r.setTeamTwoNameIfNeedsUpdate(cells.text(67, 20));
     }
     if (!relinquishSaves()) {
-        if (has(444, 3))
-            l.maybeSetTeamOneSaves(trimmed(444, 3));
-        if (has(490, 3))
-            l.maybeSetTeamTwoSaves(trimmed(490, 3));
+        if (cells.has(444, 3))
+            l.maybeSetTeamOneSaves(cells.trimmed(444, 3));
+        if (cells.has(490, 3))
+            l.maybeSetTeamTwoSaves(cells.trimmed(490, 3));
     }
     if (!relinquishShots()) {
-        if (has(467, 3))
-            l.maybeSetTeamTwoShotsOnGoal(trimmed(467, 3));
-        if (has(421, 3))
-            l.maybeSetTeamOneShotsOnGoal(trimmed(421, 3));
+        if (cells.has(467, 3))
+            l.maybeSetTeamTwoShotsOnGoal(cells.trimmed(467, 3));
+        if (cells.has(421, 3))
+            l.maybeSetTeamOneShotsOnGoal(cells.trimmed(421, 3));
     }
     if (!relinquishScore()) {
-        if (has(107, 4))
-            r.setTeamOneScoreIfNeedsUpdate(trimmed(107, 4));
-        if (has(111, 4))
-            r.setTeamTwoScoreIfNeedsUpdate(trimmed(111, 4));
+        if (cells.has(107, 4))
+            r.setTeamOneScoreIfNeedsUpdate(cells.trimmed(107, 4));
+        if (cells.has(111, 4))
+            r.setTeamTwoScoreIfNeedsUpdate(cells.trimmed(111, 4));
     }
-    if (has(0, 5))
-        r.setGameTimeIfNeedsUpdate(text(0, 5));
-    if (!relinquishPeriod() && has(141, 2))
-        r.setPeriodIfNeedsUpdate(trimmed(141, 2));
+    if (cells.has(0, 5))
+        r.setGameTimeIfNeedsUpdate(cells.text(0, 5));
+    if (!relinquishPeriod() && cells.has(141, 2))
+        r.setPeriodIfNeedsUpdate(cells.trimmed(141, 2));
     // Six slots per team: number (2) and penalty time (8), home from 225,
     // guest from 285.
     for (int team = 1; team <= 2; ++team) {
         for (int slot = 1; slot <= 6; ++slot) {
             const qsizetype from = (team == 1 ? 225 : 285) + 10 * (slot - 1);
-            if (has(from, 2))
-                l.maybeSetPenaltyNumber(team, slot, trimmed(from, 2));
-            if (has(from + 2, 8))
-                l.maybeSetPenaltyTime(team, slot, text(from + 2, 8));
+            if (cells.has(from, 2))
+                l.maybeSetPenaltyNumber(team, slot, cells.trimmed(from, 2));
+            if (cells.has(from + 2, 8))
+                l.maybeSetPenaltyTime(team, slot, cells.text(from + 2, 8));
         }
     }
     return true;

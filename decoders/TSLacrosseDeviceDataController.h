@@ -48,8 +48,8 @@ public:
     static std::optional<qint64> parseNumberFromTwoBytes(const QByteArray& frame, qsizetype at, bool ignoringMSB);
     using TSSportDeviceDataController::parseNumberFromTwoBytes;
 
-    QByteArray daktronicsData() const { return QByteArray(m_daktronicsData.data(), qsizetype(m_daktronicsData.size())); }
-    QByteArray daktronicsHeaderData() const { return QByteArray(m_daktronicsHeaderData.data(), 10); }
+    QByteArray daktronicsData() const { return m_daktronics.data(); }
+    QByteArray daktronicsHeaderData() const { return m_daktronics.header(); }
     QByteArray daktronicsTVData() const { return QByteArray(m_daktronicsTVData.data(), kDaktronicsTVLength); }
     qint64 previousClockTime() const { return m_previousClockTime; }
 
@@ -61,11 +61,7 @@ private:
     static constexpr long kCachedPenaltyMinutes = 100;
     mutable std::vector<std::optional<QString>> m_penaltyTimes;
     qint64 m_previousClockTime = 0;
-    std::array<char, kDaktronicsRecordBound - 1> m_daktronicsData{};
-    std::array<TSDaktronicsStamp, kDaktronicsRecordBound - 1> m_daktronicsWritten{};
-    TSDaktronicsStamp m_daktronicsGeneration = 0;
-    TSDaktronicsTexts m_daktronicsTexts{kDaktronicsRecordBound - 1};
-    std::array<char, 10> m_daktronicsHeaderData{};
+    TSDaktronicsRecord m_daktronics{kDaktronicsRecordBound - 1};
     std::array<char, kDaktronicsTVLength> m_daktronicsTVData{};
     mutable quint64 m_castGeneration = 0;
     mutable LacrosseDeviceDataReceiver* m_lacrosseReceiver = nullptr;

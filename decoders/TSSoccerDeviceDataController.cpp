@@ -11,26 +11,12 @@ using namespace TSDecoderBytes;
 
 namespace {
 
-// One Daktronics record for the whole process, shared by every soccer decoder;
-// slices reach it one at a time under the lock.
-struct DaktronicsRecord {
-    std::mutex lock;
-    std::array<char, TSSoccerDeviceDataController::kDaktronicsRecordBound - 1> data{};
-    std::array<TSDaktronicsStamp, TSSoccerDeviceDataController::kDaktronicsRecordBound - 1> written{};
-    TSDaktronicsStamp generation = 0;
-    std::array<char, 10> header{};
-};
-
-DaktronicsRecord& daktronicsRecord()
+// One Daktronics record for the whole process, shared by every soccer
+// decoder.
+TSSharedDaktronicsRecord& daktronicsRecord()
 {
-    static DaktronicsRecord record;
+    static TSSharedDaktronicsRecord record(TSSoccerDeviceDataController::kDaktronicsRecordBound - 1);
     return record;
-}
-
-qint64 characterValue(const QByteArray& frame, qsizetype index)
-{
-    const quint8 b = at(frame, index);
-    return b >= '0' && b <= '9' ? b - '0' : 0;
 }
 
 } // namespace
@@ -67,18 +53,12 @@ SoccerDeviceDataReceiver& TSSoccerDeviceDataController::soccer() const
 
 QByteArray TSSoccerDeviceDataController::daktronicsData()
 {
-    DaktronicsRecord& record = daktronicsRecord();
-    std::lock_guard guard(record.lock);
-    return QByteArray(record.data.data(), qsizetype(record.data.size()));
+    return daktronicsRecord().data();
 }
 
 void TSSoccerDeviceDataController::resetDaktronicsRecord()
 {
-    DaktronicsRecord& record = daktronicsRecord();
-    std::lock_guard guard(record.lock);
-    record.data.fill(0);
-    record.written.fill(0);
-    record.header.fill(0);
+    daktronicsRecord().reset();
 }
 
 // Scorebot
@@ -90,7 +70,7 @@ bool TSSoccerDeviceDataController::handleScorebotNetworkMessage(const QByteArray
         return false;
     SportDeviceDataReceiver& r = receiver();
     SoccerDeviceDataReceiver& s = soccer();
-    auto value = [&](qsizetype i) { return characterValue(frame, i); };
+    auto value = [&](qsizetype i) { return digitValue(frame, i); };
     auto c = [&](qsizetype i) { return asciiText(frame, i, 1); };
 
     if (at(frame, 6) == ' ')
@@ -252,65 +232,51 @@ bool TSSoccerDeviceDataController::handleFairPlayMP70SerialMessage(const QByteAr
 
 bool TSSoccerDeviceDataController::handleDaktronicsSerialMessage(const QByteArray& frame)
 {
-    {
-        DaktronicsRecord& record = daktronicsRecord();
-        std::lock_guard guard(record.lock);
-        if (!updateDaktronicsRecord(frame, record.data.data(), kDaktronicsRecordBound, record.header.data(), false,
-                                    record.written.data(), record.generation))
-            return false;
-        m_daktronicsCopy = record.data;
-        m_writtenCopy = record.written;
-    }
-    const QByteArray data = QByteArray::fromRawData(m_daktronicsCopy.data(), qsizetype(m_daktronicsCopy.size()));
-    const TSDaktronicsStamp* written = m_writtenCopy.data();
+    if (!updateDaktronicsRecord(frame, daktronicsRecord(), m_daktronics, false))
+        return false;
+    TSDaktronicsRecord& cells = m_daktronics;
+    const QByteArray& data = cells.bytes();
     SportDeviceDataReceiver& r = receiver();
     SoccerDeviceDataReceiver& s = soccer();
     // A cell the console has not written yet is not sent; the texts of the
     // others are made again only when a frame has written them since.
-    auto has = [&](qsizetype from, qsizetype width) {
-        return daktronicsCellWritten(written, qsizetype(m_writtenCopy.size()), from, width);
-    };
-    enum Kind { Plain, Trimmed };
-    auto trimmed = [&](qsizetype from, qsizetype width) {
-        return m_daktronicsTexts.text(written, from, width, Trimmed, [&] { return trimmedAsciiText(data, from, width); });
-    };
-    auto integer = [&](qsizetype from, qsizetype width) { return fieldInteger(trimmed(from, width)); };
+    auto integer = [&](qsizetype from, qsizetype width) { return fieldInteger(cells.trimmed(from, width)); };
 
     // mainClockTimeOutHorn (28) and mainClockHorn (29) must agree.
     const bool timeOutHorn = at(data, 28) == 'h', clockHorn = at(data, 29) == 'h';
-    if (timeOutHorn == clockHorn && has(28, 2))
+    if (timeOutHorn == clockHorn && cells.has(28, 2))
         r.setHornIfNeedsUpdate(clockHorn);
-    if (has(0, 5))
-        r.setGameTimeIfNeedsUpdate(m_daktronicsTexts.text(written, 0, 5, Plain, [&] { return asciiText(data, 0, 5); }));
-    if (!relinquishPeriod() && has(141, 2))
-        r.setPeriodIfNeedsUpdate(trimmed(141, 2));
+    if (cells.has(0, 5))
+        r.setGameTimeIfNeedsUpdate(cells.text(0, 5));
+    if (!relinquishPeriod() && cells.has(141, 2))
+        r.setPeriodIfNeedsUpdate(cells.trimmed(141, 2));
     if (!relinquishScore()) {
-        if (has(107, 4))
-            r.setTeamOneScoreIfNeedsUpdate(trimmed(107, 4));
-        if (has(111, 4))
-            r.setTeamTwoScoreIfNeedsUpdate(trimmed(111, 4));
+        if (cells.has(107, 4))
+            r.setTeamOneScoreIfNeedsUpdate(cells.trimmed(107, 4));
+        if (cells.has(111, 4))
+            r.setTeamTwoScoreIfNeedsUpdate(cells.trimmed(111, 4));
     }
     if (!relinquishShots()) {
-        if (has(258, 3))
+        if (cells.has(258, 3))
             if (const auto n = integer(258, 3))
                 s.setTeamOneShotsOnGoalIfNeedsUpdate(*n);
-        if (has(302, 3))
+        if (cells.has(302, 3))
             if (const auto n = integer(302, 3))
                 s.setTeamTwoShotsOnGoalIfNeedsUpdate(*n);
     }
     if (!relinquishSaves()) {
-        if (has(269, 3))
+        if (cells.has(269, 3))
             if (const auto n = integer(269, 3))
                 s.setTeamOneSavesIfNeedsUpdate(*n);
-        if (has(313, 3))
+        if (cells.has(313, 3))
             if (const auto n = integer(313, 3))
                 s.setTeamTwoSavesIfNeedsUpdate(*n);
     }
     if (!relinquishCornerKicks()) {
-        if (has(280, 3))
+        if (cells.has(280, 3))
             if (const auto n = integer(280, 3))
                 s.setTeamOneCornerKickIfNeedsUpdate(*n);
-        if (has(324, 3))
+        if (cells.has(324, 3))
             if (const auto n = integer(324, 3))
                 s.setTeamTwoCornerKickIfNeedsUpdate(*n);
     }

@@ -42,7 +42,7 @@ int TSSportDeviceDataController::deviceForProtocol(const QString& protocolName)
     return devices.value(protocolName, Unknown);
 }
 
-void TSSportDeviceDataController::interpretRawData(const QVariantMap& params)
+bool TSSportDeviceDataController::interpretRawData(const QVariantMap& params)
 {
     // A parser's protocol never changes: its device number is looked up once
     // per parser, not per frame.
@@ -51,30 +51,32 @@ void TSSportDeviceDataController::interpretRawData(const QVariantMap& params)
         m_lastParser = parser;
         m_lastParserDevice = deviceForProtocol(parser ? parser->property("supportedProtocol").toString() : QString());
     }
-    interpretDevice(m_lastParserDevice, params.value(TSApplicationCommandRawDataParamData).toByteArray());
+    return interpretDevice(m_lastParserDevice, params.value(TSApplicationCommandRawDataParamData).toByteArray());
 }
 
-void TSSportDeviceDataController::interpretFrame(const QString& protocolName, const QByteArray& frame)
+bool TSSportDeviceDataController::interpretFrame(const QString& protocolName, const QByteArray& frame)
 {
-    interpretDevice(deviceForProtocol(protocolName), frame);
+    return interpretDevice(deviceForProtocol(protocolName), frame);
 }
 
-void TSSportDeviceDataController::interpretDevice(int device, const QByteArray& frame)
+bool TSSportDeviceDataController::interpretDevice(int device, const QByteArray& frame)
 {
     switch (device) {
-    case AllAmerican8000: handleAllAmerican8000SerialMessage(frame); break;
-    case AllAmerican9000: handleAllAmerican9000SerialMessage(frame); break;
-    case Daktronics: handleDaktronicsSerialMessage(frame); break;
-    case DaktronicsTV: handleDaktronicsTVSerialMessage(frame); break;
-    case ElectroMech: handleElectroMechSerialMessage(frame); break;
-    case Eversan: handleEversanSerialMessage(frame); break;
-    case FairPlayMP70: handleFairPlayMP70SerialMessage(frame); break;
-    case Jugs: handleJugsSerialMessage(frame); break;
-    case OES: handleOESSerialMessage(frame); break;
-    case Scorebot: handleScorebotNetworkMessage(frame); break;
-    case Stalker: handleStalkerSerialMessage(frame); break;
-    case StatCrew: parseLiveData(frame); break;
-    default: m_log.warn("unknown", QStringLiteral("Unknown Device Controller")); break;
+    case AllAmerican8000: return handleAllAmerican8000SerialMessage(frame);
+    case AllAmerican9000: return handleAllAmerican9000SerialMessage(frame);
+    case Daktronics: return handleDaktronicsSerialMessage(frame);
+    case DaktronicsTV: return handleDaktronicsTVSerialMessage(frame);
+    case ElectroMech: return handleElectroMechSerialMessage(frame);
+    case Eversan: return handleEversanSerialMessage(frame);
+    case FairPlayMP70: return handleFairPlayMP70SerialMessage(frame);
+    case Jugs: return handleJugsSerialMessage(frame);
+    case OES: return handleOESSerialMessage(frame);
+    case Scorebot: return handleScorebotNetworkMessage(frame);
+    case Stalker: return handleStalkerSerialMessage(frame);
+    case StatCrew:
+        parseLiveData(frame);
+        return liveDataController() != nullptr;
+    default: m_log.warn("unknown", QStringLiteral("Unknown Device Controller")); return false;
     }
 }
 
@@ -118,31 +120,45 @@ int nibble(quint8 byte) { return byte & 0x0F; }
 
 } // namespace
 
+namespace {
+
+// Digits the console leaves blank (spaces only): no number, so the field
+// changes nothing.
+bool blankDigits(const QByteArray& frame, qsizetype at, qsizetype count)
+{
+    for (qsizetype i = at; i < at + count; ++i)
+        if (frame.at(i) != ' ')
+            return false;
+    return true;
+}
+
+} // namespace
+
 std::optional<qint64> TSSportDeviceDataController::parseNumberFromOneByte(const QByteArray& frame, qsizetype at)
 {
     const auto b = byteAt(frame, at);
-    if (!b || *b == ':')
+    if (!b || *b == ':' || blankDigits(frame, at, 1))
         return std::nullopt;
     return nibble(*b) % 10;
 }
 
 std::optional<qint64> TSSportDeviceDataController::parseNumberFromTwoBytes(const QByteArray& frame, qsizetype at)
 {
-    if (!covers(frame, at, 2) || frame.at(at + 1) == ':')
+    if (!covers(frame, at, 2) || frame.at(at + 1) == ':' || blankDigits(frame, at, 2))
         return std::nullopt;
     return (nibble(frame.at(at)) % 10) * 10 + nibble(frame.at(at + 1));
 }
 
 std::optional<qint64> TSSportDeviceDataController::parseNumberFromThreeBytes(const QByteArray& frame, qsizetype at)
 {
-    if (!covers(frame, at, 3) || frame.at(at + 1) == ':')
+    if (!covers(frame, at, 3) || frame.at(at + 1) == ':' || blankDigits(frame, at, 3))
         return std::nullopt;
     return (nibble(frame.at(at)) % 10) * 100 + (nibble(frame.at(at + 1)) % 10) * 10 + nibble(frame.at(at + 2));
 }
 
 std::optional<qint64> TSSportDeviceDataController::parseScoreNumberFromTwoBytes(const QByteArray& frame, qsizetype at)
 {
-    if (!covers(frame, at, 2) || frame.at(at + 1) == ':')
+    if (!covers(frame, at, 2) || frame.at(at + 1) == ':' || blankDigits(frame, at, 2))
         return std::nullopt;
     const quint8 first = quint8(frame.at(at));
     return (nibble(first) % 10) * 10 + nibble(frame.at(at + 1)) + ((first & 0x80) ? 100 : 0);
@@ -474,9 +490,8 @@ qint64 TSSportDeviceDataController::daktronicsStartIndex(const QByteArray& frame
     return index;
 }
 
-bool TSSportDeviceDataController::updateDaktronicsRecord(const QByteArray& frame, char* record, qsizetype bound,
-                                                         char* header, bool logDetail, TSDaktronicsStamp* written,
-                                                         TSDaktronicsStamp& generation)
+bool TSSportDeviceDataController::updateDaktronicsRecord(const QByteArray& frame, TSDaktronicsRecord& record,
+                                                         bool logDetail)
 {
     if (const QString fault = daktronicsFrameFault(frame); !fault.isEmpty()) {
         m_log.warn("daktronics-frame",
@@ -486,33 +501,26 @@ bool TSSportDeviceDataController::updateDaktronicsRecord(const QByteArray& frame
     const qsizetype n = frame.size();
     const qsizetype length = n - kDaktronicsHead - kDaktronicsTail;
     const qint64 offset = daktronicsStartIndex(frame);
-    if (offset + length >= bound) {
+    if (!record.apply(offset, frame.constData() + kDaktronicsHead, length, frame.constData() + 1)) {
         m_log.warn("daktronics-range", QStringLiteral("data out of range for struct"));
         if (logDetail) {
             m_log.warn("daktronics-range-detail",
                        QString::asprintf("msg: %s offset: %d len: %lu (%lu > %lu)", qPrintable(description(frame)),
                                          int(offset), (unsigned long)length, (unsigned long)(offset + length),
-                                         (unsigned long)(bound - 1)));
+                                         (unsigned long)record.length()));
         }
         return false;
     }
-    if (header)
-        std::memcpy(header, frame.constData() + 1, 10);
-    std::memcpy(record + offset, frame.constData() + kDaktronicsHead, size_t(length));
-    ++generation;
-    std::fill(written + offset, written + offset + length, generation);
     return true;
 }
 
-bool TSSportDeviceDataController::daktronicsCellWritten(const TSDaktronicsStamp* written, qsizetype size,
-                                                        qsizetype from, qsizetype width)
+bool TSSportDeviceDataController::updateDaktronicsRecord(const QByteArray& frame, TSSharedDaktronicsRecord& shared,
+                                                         TSDaktronicsRecord& copy, bool logDetail)
 {
-    if (from < 0 || width < 0 || from > size - width)
+    std::lock_guard guard(shared.lock);
+    if (!updateDaktronicsRecord(frame, shared.record, logDetail))
         return false;
-    for (qsizetype i = from; i < from + width; ++i) {
-        if (!written[i])
-            return false;
-    }
+    copy.copyFrom(shared.record);
     return true;
 }
 

@@ -13,52 +13,12 @@
 #include <vector>
 
 #include "SportDeviceDataReceiver.h"
+#include "TSDaktronicsRecord.h"
 #include "TSDecoderLog.h"
 #include "TSObject.h"
 
 class StatCrewSerialReceiver;
 
-// The write stamp of one byte of a Daktronics record: 0 for a byte no frame
-// has written, else the generation of the frame that wrote it last.
-using TSDaktronicsStamp = quint64;
-
-// The texts a decoder made of Daktronics record cells, each made again only
-// after a frame has written its cell since: a small slice costs the fields it
-// covers, not the whole record.
-class TSDaktronicsTexts {
-public:
-    static constexpr int kKinds = 8; // texts a decoder may make of one cell
-
-    // The text kind of the cell from..from+width-1, made by make() when it was
-    // never made or a frame has written the cell since.
-    explicit TSDaktronicsTexts(qsizetype recordLength) : m_entries(size_t(recordLength) * kKinds) {}
-
-    template <typename Make>
-    QString text(const TSDaktronicsStamp* written, qsizetype from, qsizetype width, int kind, Make&& make)
-    {
-        const size_t index = size_t(from) * kKinds + size_t(kind);
-        if (from < 0 || index >= m_entries.size())
-            return make();
-        TSDaktronicsStamp newest = 0;
-        for (qsizetype i = from; i < from + width; ++i)
-            newest = std::max(newest, written[i]);
-        Entry& entry = m_entries[index];
-        if (entry.made == 0 || entry.made != newest || entry.width != width) {
-            entry.text = make();
-            entry.made = newest;
-            entry.width = width;
-        }
-        return entry.text;
-    }
-
-private:
-    struct Entry {
-        TSDaktronicsStamp made = 0; // the newest stamp of the cell when made
-        qsizetype width = 0;
-        QString text;
-    };
-    std::vector<Entry> m_entries;
-};
 class TSUserDefaults;
 
 // The fields an operator may take over from the controller. While a flag is
@@ -136,12 +96,13 @@ public:
     static int deviceForProtocol(const QString& protocolName);
 
     // Decodes the frame of one raw-data command ("TSApplicationCommandParser",
-    // "TSApplicationCommandRawDataParamData").
-    void interpretRawData(const QVariantMap& params);
+    // "TSApplicationCommandRawDataParamData"); true when the make's handler
+    // took the frame (a frame of another sport's layout is refused).
+    bool interpretRawData(const QVariantMap& params);
     // The same with the protocol name given.
-    void interpretFrame(const QString& protocolName, const QByteArray& frame);
+    bool interpretFrame(const QString& protocolName, const QByteArray& frame);
     // The same with the device number given.
-    void interpretDevice(int device, const QByteArray& frame);
+    bool interpretDevice(int device, const QByteArray& frame);
 
     // Handlers: one whole frame in; true when it was decoded.
     virtual bool handleAllAmerican8000SerialMessage(const QByteArray& frame);
@@ -184,8 +145,9 @@ public:
     bool validateOESSerialChecksum(const QByteArray& frame, quint8* calculated = nullptr) const;
 
     // ASCII digit readers at a frame position (a digit's low nibble is its
-    // value). None for ':' in the last digit (the middle one of three), and
-    // none when the bytes are not all inside the frame.
+    // value). None for ':' in the last digit (the middle one of three), for
+    // digits that are all spaces (a field the console leaves blank), and
+    // when the bytes are not all inside the frame.
     static std::optional<qint64> parseNumberFromOneByte(const QByteArray& frame, qsizetype at);
     static std::optional<qint64> parseNumberFromTwoBytes(const QByteArray& frame, qsizetype at);
     static std::optional<qint64> parseNumberFromThreeBytes(const QByteArray& frame, qsizetype at);
@@ -250,20 +212,18 @@ protected:
     // The receiver, or one that ignores everything when none is set.
     SportDeviceDataReceiver& receiver() const;
 
-    // Copies the text of a Daktronics frame (bytes 12 to n-5) into record at
-    // the frame's start index when it fits in bound - 1 bytes, and stamps the
-    // bytes in written (one stamp per record byte) with the next generation
-    // (generation counts the frames applied to the record); otherwise logs
-    // "data out of range for struct" (and the detail line when asked) and
-    // leaves the record unchanged. header, when given, receives bytes 1-10.
-    // A frame that fails daktronicsFrameFault() is dropped with a
+    // Copies the text of a Daktronics frame (bytes 12 to n-5) into the record
+    // at the frame's start index when it ends below the record's length + 1
+    // and stamps it (TSDaktronicsRecord::apply); otherwise logs "data out of
+    // range for struct" (and the detail line when asked) and leaves the record
+    // unchanged. A frame that fails daktronicsFrameFault() is dropped with a
     // rate-limited line, the record unchanged.
-    bool updateDaktronicsRecord(const QByteArray& frame, char* record, qsizetype bound, char* header, bool logDetail,
-                                TSDaktronicsStamp* written, TSDaktronicsStamp& generation);
-
-    // True when every byte of the record cell from..from+width-1 has been
-    // written by a frame (written holds one stamp per record byte, size of them).
-    static bool daktronicsCellWritten(const TSDaktronicsStamp* written, qsizetype size, qsizetype from, qsizetype width);
+    bool updateDaktronicsRecord(const QByteArray& frame, TSDaktronicsRecord& record, bool logDetail);
+    // The same on the record the sport's decoders share, under its lock;
+    // then the decoder's own copy takes the shared record, so that the fields
+    // are read without the lock.
+    bool updateDaktronicsRecord(const QByteArray& frame, TSSharedDaktronicsRecord& shared, TSDaktronicsRecord& copy,
+                                bool logDetail);
 
     // Dropped-frame messages, rate-limited per kind.
     TSDecoderLogLimiter& log() { return m_log; }

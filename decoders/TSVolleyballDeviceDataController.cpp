@@ -1,5 +1,6 @@
 #include "TSVolleyballDeviceDataController.h"
 
+#include "TSControllerField.h"
 #include "TSDecoderBytes.h"
 #include "TSNullDeviceDataReceivers.h"
 #include "TSUserDefaults.h"
@@ -14,24 +15,10 @@ namespace {
 constexpr int kHome = 0;
 constexpr int kGuest = 1;
 
-qint64 digit(const QByteArray& frame, qsizetype at)
+// The Daktronics record shared by every volleyball decoder.
+TSSharedDaktronicsRecord& sharedRecord()
 {
-    const quint8 b = TSDecoderBytes::at(frame, at);
-    return (b >= '0' && b <= '9') ? b - '0' : 0;
-}
-
-// The Daktronics record and header shared by every volleyball decoder.
-struct SharedDaktronicsRecord {
-    std::mutex lock;
-    std::array<char, TSVolleyballDeviceDataController::kDaktronicsRecordLength> data{};
-    std::array<TSDaktronicsStamp, TSVolleyballDeviceDataController::kDaktronicsRecordLength> written{};
-    TSDaktronicsStamp generation = 0;
-    std::array<char, 10> header{};
-};
-
-SharedDaktronicsRecord& sharedRecord()
-{
-    static SharedDaktronicsRecord record;
+    static TSSharedDaktronicsRecord record(TSVolleyballDeviceDataController::kDaktronicsRecordLength);
     return record;
 }
 
@@ -67,18 +54,12 @@ VolleyballDeviceDataReceiver& TSVolleyballDeviceDataController::volleyball() con
 
 QByteArray TSVolleyballDeviceDataController::daktronicsData()
 {
-    SharedDaktronicsRecord& shared = sharedRecord();
-    std::lock_guard lock(shared.lock);
-    return QByteArray(shared.data.data(), kDaktronicsRecordLength);
+    return sharedRecord().data();
 }
 
 void TSVolleyballDeviceDataController::resetDaktronicsRecord()
 {
-    SharedDaktronicsRecord& shared = sharedRecord();
-    std::lock_guard lock(shared.lock);
-    shared.data.fill(0);
-    shared.written.fill(0);
-    shared.header.fill(0);
+    sharedRecord().reset();
 }
 
 void TSVolleyballDeviceDataController::handlePeriod(int period)
@@ -93,18 +74,18 @@ bool TSVolleyballDeviceDataController::handleScorebotNetworkMessage(const QByteA
     if (frame.size() < 121)
         return false;
     SportDeviceDataReceiver& r = receiver();
-    const long minutes = long(10 * digit(frame, 3) + digit(frame, 4));
+    const long minutes = long(10 * digitValue(frame, 3) + digitValue(frame, 4));
     if (at(frame, 6) == ' ')
-        r.setGameTimeIfNeedsUpdate(clockText(minutes, ':', digit(frame, 5), true, false));
+        r.setGameTimeIfNeedsUpdate(clockText(minutes, ':', digitValue(frame, 5), true, false));
     else
-        r.setGameTimeIfNeedsUpdate(clockText(minutes, ':', 10 * digit(frame, 5) + digit(frame, 6), true, true));
-    r.setTeamOneScoreIfNeedsUpdate(decimal(10 * digit(frame, 8) + digit(frame, 9)));
-    r.setTeamTwoScoreIfNeedsUpdate(decimal(10 * digit(frame, 11) + digit(frame, 12)));
+        r.setGameTimeIfNeedsUpdate(clockText(minutes, ':', 10 * digitValue(frame, 5) + digitValue(frame, 6), true, true));
+    r.setTeamOneScoreIfNeedsUpdate(decimal(10 * digitValue(frame, 8) + digitValue(frame, 9)));
+    r.setTeamTwoScoreIfNeedsUpdate(decimal(10 * digitValue(frame, 11) + digitValue(frame, 12)));
     if (!relinquishTimeOuts()) {
         r.setTeamOneTimeOutsIfNeedsUpdate(asciiText(frame, 15, 1));
         r.setTeamTwoTimeOutsIfNeedsUpdate(asciiText(frame, 16, 1));
     }
-    volleyball().setCurrentSet(digit(frame, 120));
+    volleyball().setCurrentSet(digitValue(frame, 120));
     if (!relinquishPossession())
         r.setTeamPossessionIfNeedsUpdate(at(frame, 13) != ' ');
     return true;
@@ -114,82 +95,64 @@ bool TSVolleyballDeviceDataController::handleScorebotNetworkMessage(const QByteA
 
 bool TSVolleyballDeviceDataController::handleDaktronicsSerialMessage(const QByteArray& frame)
 {
-    SharedDaktronicsRecord& shared = sharedRecord();
-    std::lock_guard lock(shared.lock);
-    if (!updateDaktronicsRecord(frame, shared.data.data(), kDaktronicsRecordLength + 1, shared.header.data(), true,
-                                shared.written.data(), shared.generation))
+    if (!updateDaktronicsRecord(frame, sharedRecord(), m_daktronics, true))
         return false;
-    const QByteArray d = QByteArray::fromRawData(shared.data.data(), kDaktronicsRecordLength);
-    const TSDaktronicsStamp* written = shared.written.data();
+    TSDaktronicsRecord& cells = m_daktronics;
+    const QByteArray& d = cells.bytes();
     SportDeviceDataReceiver& r = receiver();
     VolleyballDeviceDataReceiver& v = volleyball();
     // A cell the console has not written yet is not sent; the texts of the
     // others are made again only when a frame has written them since.
-    auto has = [&](qsizetype from, qsizetype width) {
-        return daktronicsCellWritten(written, kDaktronicsRecordLength, from, width);
-    };
-    enum Kind { Plain, Trimmed };
-    auto trimmedAsciiText = [&](const QByteArray& record, qsizetype from, qsizetype width) {
-        return m_daktronicsTexts.text(written, from, width, Trimmed,
-                                      [&] { return TSDecoderBytes::trimmedAsciiText(record, from, width); });
-    };
-    auto asciiText = [&](const QByteArray& record, qsizetype from, qsizetype width) {
-        return m_daktronicsTexts.text(written, from, width, Plain,
-                                      [&] { return TSDecoderBytes::asciiText(record, from, width); });
-    };
 
-    if (has(28, 3))
+    if (cells.has(28, 3))
         r.setHornIfNeedsUpdate(at(d, 28) == 'h' || at(d, 29) == 'h' || at(d, 30) == 'h');
-    if (has(0, 5))
-        r.setGameTimeIfNeedsUpdate(asciiText(d, 0, 5));
-    if (has(200, 1) && has(207, 1)) {
-        if (at(d, 200) == ' ' && at(d, 207) == ' ')
-            r.clearTeamPossessionIfNeedsUpdate();
-        else
-            r.setTeamPossessionIfNeedsUpdate(at(d, 200) != ' ');
-    }
+    if (cells.has(0, 5))
+        r.setGameTimeIfNeedsUpdate(cells.text(0, 5));
+    // Both cells blank: the console leaves the serve as the screen has it.
+    if (cells.has(200, 1) && cells.has(207, 1) && !TSControllerField::isBlank(cells.text(200, 1) + cells.text(207, 1)))
+        r.setTeamPossessionIfNeedsUpdate(at(d, 200) != ' ');
     if (!relinquishTeamNames()) {
-        if (has(47, 20))
-            r.setTeamOneNameIfNeedsUpdate(trimmedAsciiText(d, 47, 20));
-        if (has(67, 20))
-            r.setTeamTwoNameIfNeedsUpdate(trimmedAsciiText(d, 67, 20));
+        if (cells.has(47, 20))
+            r.setTeamOneNameIfNeedsUpdate(cells.trimmed(47, 20));
+        if (cells.has(67, 20))
+            r.setTeamTwoNameIfNeedsUpdate(cells.trimmed(67, 20));
     }
     if (!relinquishTimeOuts()) {
-        if (has(121, 2))
-            r.setTeamOneTimeOutsIfNeedsUpdate(trimmedAsciiText(d, 121, 2));
-        if (has(129, 2))
-            r.setTeamTwoTimeOutsIfNeedsUpdate(trimmedAsciiText(d, 129, 2));
+        if (cells.has(121, 2))
+            r.setTeamOneTimeOutsIfNeedsUpdate(cells.trimmed(121, 2));
+        if (cells.has(129, 2))
+            r.setTeamTwoTimeOutsIfNeedsUpdate(cells.trimmed(129, 2));
     }
-    if (!relinquishTimeOutClock() && has(31, 8))
-        r.setTimeOutTimeIfNeedsUpdate(asciiText(d, 31, 8));
-    if (has(141, 2))
-        if (const auto set = fieldInteger(trimmedAsciiText(d, 141, 2)))
+    if (!relinquishTimeOutClock() && cells.has(31, 8))
+        r.setTimeOutTimeIfNeedsUpdate(cells.text(31, 8));
+    if (cells.has(141, 2))
+        if (const auto set = fieldInteger(cells.trimmed(141, 2)))
             v.setCurrentSet(*set);
-    if (has(107, 4))
-        r.setTeamOneScoreIfNeedsUpdate(trimmedAsciiText(d, 107, 4));
-    if (has(111, 4))
-        r.setTeamTwoScoreIfNeedsUpdate(trimmedAsciiText(d, 111, 4));
-    if (has(214, 2))
-        v.setTeamOneGamesWon(trimmedAsciiText(d, 214, 2));
-    if (has(216, 2))
-        v.setTeamTwoGamesWon(trimmedAsciiText(d, 216, 2));
+    if (cells.has(107, 4))
+        r.setTeamOneScoreIfNeedsUpdate(cells.trimmed(107, 4));
+    if (cells.has(111, 4))
+        r.setTeamTwoScoreIfNeedsUpdate(cells.trimmed(111, 4));
+    if (cells.has(214, 2))
+        v.setTeamOneGamesWon(cells.trimmed(214, 2));
+    if (cells.has(216, 2))
+        v.setTeamTwoGamesWon(cells.trimmed(216, 2));
     for (int set = 1; set <= 9; ++set) {
-        if (has(221 + 2 * (set - 1), 2))
-            v.setTeamOneSetScore(set, trimmedAsciiText(d, 221 + 2 * (set - 1), 2));
+        if (cells.has(221 + 2 * (set - 1), 2))
+            v.setTeamOneSetScore(set, cells.trimmed(221 + 2 * (set - 1), 2));
     }
     for (int set = 1; set <= 9; ++set) {
-        if (has(241 + 2 * (set - 1), 2))
-            v.setTeamTwoSetScore(set, trimmedAsciiText(d, 241 + 2 * (set - 1), 2));
+        if (cells.has(241 + 2 * (set - 1), 2))
+            v.setTeamTwoSetScore(set, cells.trimmed(241 + 2 * (set - 1), 2));
     }
     for (int team : {kHome, kGuest}) {
         for (int slot = 1; slot <= 6; ++slot) {
             const qsizetype p = (team == kHome ? 262 : 429) + 7 * (slot - 1);
-            if (has(p, 2))
-                v.setPlayerNumberStringIfNeedsUpdate(team, slot, trimmedAsciiText(d, p, 2));
-            if (has(p + 2, 2))
-                v.setPlayerUserDefine1IfNeedsUpdate(team, slot, trimmedAsciiText(d, p + 2, 2));
-            if (has(p + 4, 2))
-                v.setPlayerUserDefine2IfNeedsUpdate(team, slot, trimmedAsciiText(d, p + 4, 2));
+            if (cells.has(p, 2))
+                v.setPlayerNumberStringIfNeedsUpdate(team, slot, cells.trimmed(p, 2));
+            if (cells.has(p + 2, 2))
+                v.setPlayerUserDefine1IfNeedsUpdate(team, slot, cells.trimmed(p + 2, 2));
+            if (cells.has(p + 4, 2))
+                v.setPlayerUserDefine2IfNeedsUpdate(team, slot, cells.trimmed(p + 4, 2));
         }
     }
     return true;

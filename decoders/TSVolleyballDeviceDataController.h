@@ -48,5 +48,6 @@ private:
     VolleyballDeviceDataReceiver* m_volleyballReceiver = nullptr;
     qint64 m_previousClockTime = 0;
     // The texts this decoder made of the shared record.
-    TSDaktronicsTexts m_daktronicsTexts{kDaktronicsRecordLength};
+    // This decoder's copy of the shared record, read without its lock.
+    TSDaktronicsRecord m_daktronics{kDaktronicsRecordLength};
 };

@@ -330,7 +330,8 @@ void PerformanceAlertWindowController::showWindow()
 {
     if (!m_window)
         return;
-    m_window->adjustSize();
+    // The size asked for, grown only where the content needs more.
+    m_window->resize(m_window->size().expandedTo(m_window->minimumSizeHint()));
     if (const QScreen* screen = m_window->screen()) {
         QRect frame = m_window->frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());

@@ -14,15 +14,29 @@
 namespace {
 const char* warningProperty = "tsWarning";
 
+// The alert's table carries a style sheet, which overrides palettes: the
+// warning colour is a style sheet of the label's own.
 void setWarning(QLabel* label, bool on)
 {
     label->setProperty(warningProperty, on);
-    if (on) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Qt::red);
-        label->setPalette(palette);
-    }
+    label->setStyleSheet(on ? QStringLiteral("color: red;") : QString());
 }
+
+// A one-line label that truncates its text at the tail when it is short of
+// room; its text stays whole.
+class TailTruncatedLabel : public QLabel {
+public:
+    QSize minimumSizeHint() const override { return QSize(fontMetrics().horizontalAdvance(QStringLiteral("W…")), QLabel::minimumSizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(room, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+};
 } // namespace
 
 PerformanceAlertTableColumnView::PerformanceAlertTableColumnView(const std::shared_ptr<Asset>& asset, QWidget* parent)
@@ -31,12 +45,12 @@ PerformanceAlertTableColumnView::PerformanceAlertTableColumnView(const std::shar
     m_thumbnail = new QLabel;
     m_thumbnail->setFixedSize(38, 38);
     m_thumbnail->setAlignment(Qt::AlignCenter);
-    m_nameLabel = new QLabel;
+    m_nameLabel = new TailTruncatedLabel;
     m_sizeLabel = new QLabel;
     m_dpiLabel = new QLabel;
     m_targetLabel = new QLabel;
     QFont small = m_targetLabel->font();
-    small.setPointSizeF(12);
+    small.setPixelSize(12);
     m_targetLabel->setFont(small);
     m_targetLabel->setForegroundRole(QPalette::PlaceholderText);
     m_revealButton = new QToolButton;
@@ -58,27 +72,27 @@ PerformanceAlertTableColumnView::PerformanceAlertTableColumnView(const std::shar
         setWarning(m_dpiLabel, asset->dpi() > 72);
         m_targetLabel->setText(QStringLiteral("Target size: %1 x %2").arg(qint64(target.width())).arg(qint64(target.height())));
     }
-    m_nameLabel->setMinimumWidth(1);
     m_nameLabel->setTextFormat(Qt::PlainText);
+    m_nameLabel->setToolTip(m_nameLabel->text());
+    m_nameLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    for (QLabel* label : {m_sizeLabel, m_dpiLabel, m_targetLabel})
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
+    // Thumbnail | name over target size | size, DPI | reveal button.
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 2, 8, 2);
+    row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(8);
     row->addWidget(m_thumbnail, 0, Qt::AlignVCenter);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->setContentsMargins(0, 0, 0, 0);
-    auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(m_nameLabel, 1);
-    nameRow->addWidget(m_targetLabel);
-    texts->addLayout(nameRow);
-    auto* sizeRow = new QHBoxLayout;
-    sizeRow->setSpacing(8);
-    sizeRow->addWidget(m_sizeLabel);
-    sizeRow->addWidget(m_dpiLabel);
-    sizeRow->addStretch(1);
-    texts->addLayout(sizeRow);
-    row->addLayout(texts, 1);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    names->setContentsMargins(0, 0, 0, 0);
+    names->addStretch(1);
+    names->addWidget(m_nameLabel);
+    names->addWidget(m_targetLabel);
+    names->addStretch(1);
+    row->addLayout(names, 1);
+    row->addWidget(m_sizeLabel);
+    row->addWidget(m_dpiLabel);
     row->addWidget(m_revealButton, 0, Qt::AlignVCenter);
 }
 

@@ -1,5 +1,6 @@
 #include "OverlayWindowController.h"
 
+#include "CustomScoreboardCue.h"
 #include "SportsDocumentCue.h"
 #include "StatCrewSerialReceiver.h"
 #include "TSDisplaySlide.h"
@@ -39,6 +40,10 @@ void OverlayWindowController::setSportViewControllerWithController(TSOverlaySpor
             device->setLiveDataController(receiver);
     if (auto cue = makeScoreboardCue(mode)) {
         cue->setDocument(layout->document());
+        // A custom sport's keys come from its screen, as for the scoreboard
+        // template's cue.
+        if (auto custom = std::dynamic_pointer_cast<CustomScoreboardCue>(cue))
+            custom->setCustomMenuDataSource(dynamic_cast<CustomMenuDataSource*>(controller));
         setDocumentCue(cue);
     }
 }

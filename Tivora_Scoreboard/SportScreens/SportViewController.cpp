@@ -1,5 +1,8 @@
 #include "SportViewController.h"
 
+#include "TSApplicationCommands.h"
+#include "TSControllerField.h"
+
 #include "TSCueController.h"
 #include "TivAudioBinController.h"
 
@@ -624,15 +627,12 @@ QString SportViewController::stringValueForKey(const QString& key, const QString
 
 std::optional<QString> SportViewController::controllerNumber(const QString& field)
 {
-    auto blank = [](QChar c) { return c.isSpace() || c == QChar(u'\0'); };
-    qsizetype begin = 0, end = field.size();
-    while (begin < end && blank(field.at(begin)))
-        ++begin;
-    while (end > begin && blank(field.at(end - 1)))
-        --end;
-    if (begin == end)
-        return std::nullopt;
-    return field.mid(begin, end - begin);
+    return TSControllerField::number(field);
+}
+
+std::optional<QString> SportViewController::controllerText(const QString& field)
+{
+    return TSControllerField::text(field);
 }
 
 void SportViewController::scheduleScoreCardSave()
@@ -1981,43 +1981,51 @@ void SportViewController::checkForValidSerialCommunicationDevices()
         return;
     // Each run gets its own Global Caché re-checks.
     m_globalCacheChecks = 0;
+    bool drivingListed = false;
     for (const auto& wrapper : manager->connectionWrappers()) {
         if (!wrapper || !wrapper->parser())
             continue;
-        const QString protocol = wrapper->deviceProtocol();
-        if (protocol.isEmpty())
+        drivingListed = drivingListed || (m_drivingParserObject && wrapper->parser().get() == m_drivingParserObject.data());
+        if (wrapper->deviceProtocol() != kGlobalCache)
             continue;
-        if (controllerProtocols().contains(protocol)) {
-            // The notice names the device by its label.
-            const QString label = wrapper->deviceLabel();
-            auto watch = [this, label](const std::shared_ptr<TSHardwareCommunicator>& communicator, bool initial) {
-                deviceControlledNotifierView()->setDeviceLabel(label);
-                m_deviceConnections.append(connect(communicator.get(), &TSHardwareCommunicator::isActiveChanged, this,
-                                                   [this](bool active) { setControlledByDevice(active); },
-                                                   Qt::DirectConnection));
-                if (initial)
-                    setControlledByDevice(communicator->isActive());
-            };
-            if (auto communicator = wrapper->parser()->hardwareCommunicator()) {
-                watch(communicator, false);
-            } else {
-                std::weak_ptr<TSCommModuleConnectionWrapper> weakWrapper = wrapper;
-                m_deviceConnections.append(connect(wrapper.get(), &TSCommModuleConnectionWrapper::isConfiguredChanged,
-                                                   this, [watch, weakWrapper] {
-                                                       auto w = weakWrapper.lock();
-                                                       if (!w || !w->parser())
-                                                           return;
-                                                       if (auto c = w->parser()->hardwareCommunicator())
-                                                           watch(c, true);
-                                                   }));
-            }
-        } else if (protocol == kGlobalCache) {
-            if (wrapper->isConnected())
-                stopHorn();
-            else
-                waitForGlobalCacheConnection(wrapper);
-        }
+        if (wrapper->isConnected())
+            stopHorn();
+        else
+            waitForGlobalCacheConnection(wrapper);
     }
+    // The device that drove the screen is gone: nothing controls it now.
+    if (m_drivingParser.load() && !drivingListed) {
+        m_drivingParser = nullptr;
+        m_drivingParserObject = nullptr;
+        disconnect(m_drivingActivity);
+        setControlledByDevice(false);
+    }
+}
+
+void SportViewController::takeDrivingDevice(const QPointer<QObject>& parser)
+{
+    if (!parser || m_exited)
+        return;
+    const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    std::shared_ptr<TSCommModuleConnectionWrapper> driving;
+    if (manager)
+        for (const auto& wrapper : manager->connectionWrappers())
+            if (wrapper && wrapper->parser() && wrapper->parser().get() == parser.data())
+                driving = wrapper;
+    // Only a scoreboard controller or radar drives a screen.
+    if (driving && !controllerProtocols().contains(driving->deviceProtocol()))
+        return;
+    m_drivingParserObject = parser;
+    disconnect(m_drivingActivity);
+    const std::shared_ptr<TSHardwareCommunicator> communicator =
+        driving && driving->parser() ? driving->parser()->hardwareCommunicator() : nullptr;
+    if (communicator)
+        m_drivingActivity = connect(communicator.get(), &TSHardwareCommunicator::isActiveChanged, this,
+                                    [this](bool active) { setControlledByDevice(active); }, Qt::DirectConnection);
+    // Its frame has just come: the line is up. The label once the notice's
+    // view is there.
+    setControlledByDevice(true);
+    deviceControlledNotifierView()->setDeviceLabel(driving ? driving->deviceLabel() : QStringLiteral("a Serial Device"));
 }
 
 void SportViewController::waitForGlobalCacheConnection(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper)
@@ -2072,8 +2080,22 @@ QMap<QString, QString> SportViewController::getDeviceRelinquishOptions()
 
 void SportViewController::interpretRawData(const QVariantMap& params)
 {
-    if (TSSportDeviceDataController* decoder = deviceCommunicationsController())
-        decoder->interpretRawData(params);
+    TSSportDeviceDataController* decoder = deviceCommunicationsController();
+    if (!decoder)
+        return;
+    QObject* parser = params.value(TSApplicationCommandParser).value<QObject*>();
+    // The screen's own logic sees the frame's values as a controller's
+    // (baseball leaves its run totals to it); undone when the decoder
+    // refuses the frame of a device that does not drive the screen.
+    const bool wasControlled = m_isControlledByDevice.exchange(true);
+    if (!decoder->interpretRawData(params)) {
+        if (!parser || m_drivingParser.load() != parser)
+            m_isControlledByDevice = wasControlled;
+        return;
+    }
+    if (!parser || m_drivingParser.exchange(parser) == parser)
+        return;
+    onMain([this, guard = QPointer<QObject>(parser)] { takeDrivingDevice(guard); });
 }
 
 // ---------------------------------------------------------------- receiver
@@ -2103,7 +2125,7 @@ void SportViewController::setPeriodIfNeedsUpdate(const QString& field)
 
 static void applyClockText(const std::shared_ptr<TSTimer>& clock, const QString& field)
 {
-    const std::optional<QString> text = SportViewController::controllerNumber(field);
+    const std::optional<QString> text = SportViewController::controllerText(field);
     // The timer's seconds follow, so that the clock record keeps the time.
     if (clock && text && !sameText(clock->currentTime(), *text))
         clock->takeCurrentTimeFromDevice(*text);

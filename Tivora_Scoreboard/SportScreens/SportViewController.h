@@ -315,16 +315,23 @@ public:
     void setControlledByDevice(bool controlled);
     // Hook run after every change of isControlledByDevice.
     virtual void controllerDeviceStatusDidChangeTo(bool /*controlled*/) {}
-    // Re-reads the device list: watches controller devices, switches
-    // connected Global Caché relays off.
+    // Re-reads the device list: forgets the device that drove the screen
+    // once it is gone from the list, switches connected Global Caché relays
+    // off.
     void checkForValidSerialCommunicationDevices();
     void waitForGlobalCacheConnection(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper);
+    // Names the device of that parser in the header and follows its line;
+    // main thread.
+    void takeDrivingDevice(const QPointer<QObject>& parser);
     int globalCacheChecks() const { return m_globalCacheChecks; }
     // Seconds between two checks of an unreachable relay (0.5).
     void setGlobalCacheRecheckInterval(double seconds) { m_globalCacheRecheckInterval = seconds; }
     // A raw frame from a scoreboard controller for the screen's decoder
     // ("TSApplicationCommandParser", "TSApplicationCommandRawDataParamData"),
-    // on the calling thread.
+    // on the calling thread. The first frame the decoder takes from a device
+    // makes it the one the header names ("Controlled by <label>"), green
+    // while its line is up and red once it is down; a device whose frames
+    // this sport refuses, or one that has sent nothing, is not named.
     void interpretRawData(const QVariantMap& params) override;
     // The sport's decoder, made on first use with the screen as its receiver.
     TSSportDeviceDataController* deviceCommunicationsController() override;
@@ -532,10 +539,11 @@ public:
     void liveDataEnabledChanged(bool enabled) override;
     void dataURLChanged(const std::optional<QUrl>& url) override;
     void gamePkChanged(const std::optional<QString>& gamePk) override;
-    // A number field of a controller frame with the blanks around it
-    // removed (" 5" is 5); none for a field of blanks only, a cell the
-    // console does not send, which leaves the value as it is.
+    // The card's value of a controller's number field ("03" and " 3" are
+    // "3") and of its text field (trimmed); none for a field of blanks only,
+    // a cell the console does not send, which leaves the value as it is.
     static std::optional<QString> controllerNumber(const QString& field);
+    static std::optional<QString> controllerText(const QString& field);
 
 signals:
     void scoreboardLiveChanged(bool live);
@@ -641,6 +649,11 @@ private:
     QString m_gameClockFormatString = QStringLiteral("H:MM:SS");
 
     std::atomic<bool> m_isControlledByDevice{false};
+    // The parser of the device that drives the screen: compared on the
+    // frames' thread, the device taken on the main thread.
+    std::atomic<const void*> m_drivingParser{nullptr};
+    QPointer<QObject> m_drivingParserObject; // main thread
+    QMetaObject::Connection m_drivingActivity; // main thread
     std::atomic<int> m_globalCacheChecks{0};
     double m_globalCacheRecheckInterval = 0.5;
     std::mutex m_decoderMutex;

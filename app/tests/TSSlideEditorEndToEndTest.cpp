@@ -24,6 +24,7 @@
 #include "TSDisplaySlide.h"
 #include "TSDispatchQueue.h"
 #include "TSDocumentCue.h"
+#include "SportViewController.h"
 #include "TSEditorController.h"
 #include "TSGraphicView.h"
 #include "TSPaths.h"
@@ -355,5 +356,72 @@ TEST_F(TSSlideEditorEndToEndTest, EditRequestsTakeTheCueFromTheUserInfoAndTheTyp
         EXPECT_EQ(delegate.mainViewType(), mainType) << requested;
         EXPECT_EQ(editor->editorType(), mainType) << requested;
     }
+    delegate.applicationWillTerminate();
+}
+
+namespace {
+
+// The keys of every key item of the menu and its submenus.
+QStringList keysOf(QMenu* menu)
+{
+    QStringList keys;
+    for (QAction* item : menu->actions()) {
+        if (item->menu())
+            keys += keysOf(item->menu());
+        else if (TSDataLinkMenu::isKeyItem(item))
+            keys << item->data().toString();
+    }
+    return keys;
+}
+
+} // namespace
+
+// A custom sport's overlay names its elements after the custom screen's keys,
+// as the scoreboard template's editor does.
+TEST_F(TSSlideEditorEndToEndTest, TheCustomSportsOverlayDataLinkOffersTheScreensKeys)
+{
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    auto* customButton = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("CustomButton"));
+    ASSERT_TRUE(customButton);
+    customButton->click();
+    SportViewController* screen = delegate.sportViewController();
+    ASSERT_TRUE(screen);
+    TivWindow* window = delegate.window();
+    window->resize(1600, 1000);
+    window->show();
+    TSEditorController* editor = delegate.editorController();
+    ASSERT_TRUE(editor);
+
+    // Settings > Scoreboard Template > Edit: the template's menu.
+    QTest::mouseClick(screen->editSettingsButton(), Qt::LeftButton);
+    TSTestSupport::processEventsFor(10);
+    QPushButton* edit = nullptr;
+    for (auto* button : window->findChildren<QPushButton*>(QStringLiteral("editDocumentButton")))
+        if (button->isVisible())
+            edit = button;
+    ASSERT_TRUE(edit) << "the settings pane's Edit button";
+    edit->click();
+    TSTestSupport::processEventsFor(20);
+    ASSERT_TRUE(editor->editingDocumentCue());
+    const QStringList templateKeys = keysOf(editor->dataLinkMenu());
+    EXPECT_TRUE(templateKeys.contains(QStringLiteral("1_name"))) << templateKeys.join(QLatin1Char(' ')).toStdString();
+    delegate.action(QStringLiteral("toggleEditor"))->trigger();
+    TSTestSupport::processEventsFor(10);
+
+    // Overlay > Edit: the same keys.
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000));
+    delegate.action(QStringLiteral("openLiveData"))->trigger();
+    auto* overlayEdit = delegate.overlayWindowController()->view()->findChild<QPushButton*>(QStringLiteral("editButton"));
+    ASSERT_TRUE(overlayEdit);
+    overlayEdit->click();
+    TSTestSupport::processEventsFor(10);
+    ASSERT_EQ(editor->editedDocument(), delegate.overlayWindowController()->document());
+    ASSERT_TRUE(editor->dataLinkButton()->isVisible());
+    const QStringList overlayKeys = keysOf(editor->dataLinkMenu());
+    EXPECT_EQ(overlayKeys.join(QLatin1Char(' ')).toStdString(), templateKeys.join(QLatin1Char(' ')).toStdString());
+    EXPECT_TRUE(overlayKeys.contains(QStringLiteral("2_name")));
+    delegate.action(QStringLiteral("toggleEditor"))->trigger();
+    TSTestSupport::processEventsFor(10);
     delegate.applicationWillTerminate();
 }

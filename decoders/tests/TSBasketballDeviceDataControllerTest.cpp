@@ -182,6 +182,14 @@ TEST_F(Basketball, ElectroMech)
               "setTeamOneBonus1IfNeedsUpdate=false, setTeamOneBonus2IfNeedsUpdate=false, "
               "setTeamTwoBonus1IfNeedsUpdate=true, setTeamTwoBonus2IfNeedsUpdate=false, "
               "setPeriodIfNeedsUpdate=2, setHornIfNeedsUpdate=true");
+    // Blank possession cells leave possession as it is; other marks clear it.
+    f[52] = ' ';
+    f[65] = ' ';
+    decode("Electro-Mech", f);
+    EXPECT_TRUE(receiver.calls().filter("Possession").isEmpty());
+    f[52] = '-';
+    decode("Electro-Mech", f);
+    EXPECT_EQ(receiver.calls().filter("Possession"), QStringList{"clearTeamPossessionIfNeedsUpdate"});
     EXPECT_TRUE(decode("Electro-Mech", f.left(79)).isEmpty());
     QByteArray other = f;
     other[2] = '2';
@@ -211,12 +219,15 @@ TEST_F(Basketball, DaktronicsRecordSlices)
     EXPECT_EQ(basketball().daktronicsData(), before);
     EXPECT_TRUE(decode("Daktronics", QByteArray(16, '0')).isEmpty());
 
-    // Shot clock without its marker, bonus arrows, possession, players, last foul.
+    // Shot clock without its marker, bonus arrows, possession, players, last
+    // foul. Blank possession cells leave possession as it is.
     decode("Daktronics", daktronics(200, QByteArray("  24z   ") + " " + " " + "     " + " " + "     " + "<<     >>     "));
+    EXPECT_TRUE(receiver.calls().filter("Possession").isEmpty());
     EXPECT_EQ(receiver.last("setShotClockIfNeedsUpdate"), "  24   ");
     EXPECT_EQ(receiver.last("setTeamOneBonus2IfNeedsUpdate"), "true");
     EXPECT_EQ(receiver.last("setTeamTwoBonus1IfNeedsUpdate"), "true");
-    EXPECT_EQ(receiver.calls().filter("Possession").last(), "clearTeamPossessionIfNeedsUpdate");
+    decode("Daktronics", daktronics(209, ">      "));
+    EXPECT_EQ(receiver.calls().filter("Possession").last(), "setTeamPossessionIfNeedsUpdate=false");
     decode("Daktronics", daktronics(200, "z2Z4z   "));
     EXPECT_EQ(receiver.last("setShotClockIfNeedsUpdate"), "2Z4   ");
     decode("Daktronics", daktronics(258, "12304"));

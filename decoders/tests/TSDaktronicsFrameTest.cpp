@@ -143,7 +143,9 @@ TEST_F(DaktronicsFrames, UnwrittenCellsAreNotSent)
         // No score "0", no guest possession from the zero bytes at 209 and 215.
         {"basketball", {{0, "12:34"}}, "setGameTimeIfNeedsUpdate=12:34"},
         {"basketball", {{0, "12:34"}, {107, "  45"}}, "setGameTimeIfNeedsUpdate=12:34, setTeamOneScoreIfNeedsUpdate=45"},
-        {"basketball", {{209, "       "}}, "clearTeamPossessionIfNeedsUpdate"},
+        // Blank possession cells leave possession as the screen has it.
+        {"basketball", {{209, "       "}}, ""},
+        {"basketball", {{209, "      >"}}, "setTeamPossessionIfNeedsUpdate=true"},
         {"football", {{0, "12:34"}}, "setGameTimeIfNeedsUpdate=12:34"},
         {"football", {{121, " 3"}}, "setTeamOneTimeOutsIfNeedsUpdate=3"},
         {"lacrosse", {{0, "12:34"}}, "setGameTimeIfNeedsUpdate=12:34"},

@@ -159,11 +159,11 @@ TEST_F(FootballDecoder, DaktronicsRecordAndTVFrame)
     EXPECT_EQ(receiver.values("setTeamPossessionIfNeedsUpdate"), QStringList{"true"});
     EXPECT_EQ(receiver.last("setHornIfNeedsUpdate"), "true");
 
-    // Possession: guest marker first, then home; both blank clears it.
+    // Possession: guest marker first, then home; both blank leave it as it is.
     decode(QStringLiteral("Daktronics"), daktronicsFrame(209, ">     "));
     EXPECT_EQ(receiver.values("setTeamPossessionIfNeedsUpdate"), QStringList{"false"});
     decode(QStringLiteral("Daktronics"), daktronicsFrame(209, " "));
-    EXPECT_TRUE(receiver.has("clearTeamPossessionIfNeedsUpdate"));
+    EXPECT_FALSE(receiver.has("clearTeamPossessionIfNeedsUpdate"));
     EXPECT_FALSE(receiver.has("setTeamPossessionIfNeedsUpdate"));
     decode(QStringLiteral("Daktronics"), daktronicsFrame(28, "   "));
     EXPECT_EQ(receiver.last("setHornIfNeedsUpdate"), "false");

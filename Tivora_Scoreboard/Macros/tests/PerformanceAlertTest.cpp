@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AdvertisementViewController.h"
 #include "Asset.h"
 #include "PerformanceAlertController.h"
 #include "PerformanceAlertTableColumnView.h"
@@ -11,9 +12,12 @@
 #include "TSSportsAdvertisement.h"
 #include "TSSportsData.h"
 #include "TSTestSupport.h"
+#include "TSUserDefaults.h"
+#include "TSIndexSet.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -413,4 +417,110 @@ TEST_F(PerformanceAlertTest, TheSportScreenChecksItsAdvertisementsWhenItsSetting
         QStringLiteral("fileTable"));
     ASSERT_TRUE(table);
     EXPECT_EQ(table->rowCount(), 1);
+}
+
+namespace {
+
+// How many pixels of the widget as drawn are clearly red.
+int redPixels(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                ++count;
+        }
+    return count;
+}
+
+// True when the label's whole text fits the room it has.
+bool showsWholeText(const QLabel* label)
+{
+    return label->isVisible() && label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
+}
+
+} // namespace
+
+// The operator adds an advertisement folder holding a picture larger than the
+// output: the alert opens at its size and its row shows the file whole.
+TEST_F(PerformanceAlertTest, AnAddedFolderWithAPictureTooLargeForTheOutputShowsItsRowWhole)
+{
+    auto& display = TSDisplaySettingsController::sharedController();
+    const int width = display.outputSize().width(), height = display.outputSize().height();
+    display.setOutputWidth(1280);
+    display.setOutputHeight(720);
+    // Left half red, right half blue: the thumbnail must be this picture.
+    QImage picture(2400, 1400, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width() / 2; ++x)
+            picture.setPixelColor(x, y, QColor(220, 0, 0));
+    picture.setDotsPerMeterX(int(std::lround(150 / metresPerInch)));
+    picture.setDotsPerMeterY(int(std::lround(150 / metresPerInch)));
+    ASSERT_TRUE(picture.save(folder.filePath(QStringLiteral("Stadium sponsor banner.png"))));
+
+    struct Ads : AdvertisementDataSource {
+        void clearAdLog() override {}
+        QList<std::shared_ptr<TSSportsAdvertisement>> advertisements() const override { return list; }
+        void insertAdvertisements(const QList<std::shared_ptr<TSSportsAdvertisement>>& entries, const TSIndexSet&) override
+        {
+            list += entries;
+        }
+        void removeAdvertisements(const TSIndexSet&) override {}
+        void saveAdvertisements() override {}
+        QList<std::shared_ptr<TSSportsAdvertisement>> list;
+    } ads;
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("FirstTimeAdVisit"));
+    AdvertisementViewController editor;
+    editor.setDataSource(&ads);
+    editor.view()->show();
+    editor.addButton()->click();
+    QFileDialog* chooser = editor.folderChooser();
+    ASSERT_TRUE(chooser);
+    chooser->setDirectory(folder.path());
+    chooser->selectFile(folder.path());
+    static_cast<QDialog*>(chooser)->accept();
+    ASSERT_EQ(ads.list.size(), 1);
+
+    PerformanceAlertController* alerts = editor.performanceAlertController();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return alerts->performanceAlertWindowController() != nullptr; }, 30000));
+    QWidget* window = alerts->performanceAlertWindowController()->window();
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_GE(window->width(), 720);
+    EXPECT_GE(window->height(), 400);
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("fileTable"));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->rowCount(), 1);
+    TSTestSupport::processEventsFor(20);
+    auto* row = table->cellWidget(0, 0)->findChild<PerformanceAlertTableColumnView*>();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->nameLabel()->text(), QStringLiteral("Stadium sponsor banner.png"));
+    EXPECT_EQ(row->sizeLabel()->text(), QStringLiteral("2400 x 1400 pixels,"));
+    EXPECT_EQ(row->dpiLabel()->text(), QStringLiteral("150 dpi"));
+    EXPECT_EQ(row->targetLabel()->text(), QStringLiteral("Target size: 320 x 240")); // a new entry's area
+    for (QLabel* label : {row->nameLabel(), row->sizeLabel(), row->dpiLabel(), row->targetLabel()}) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_TRUE(showsWholeText(label)) << label->contentsRect().width() << " pixels for "
+                                           << label->fontMetrics().horizontalAdvance(label->text());
+        EXPECT_LE(label->geometry().bottom(), row->height()) << "inside the row";
+    }
+    EXPECT_GT(redPixels(row->sizeLabel()), 20) << "the size is drawn red";
+    EXPECT_GT(redPixels(row->dpiLabel()), 10) << "the DPI is drawn red";
+    EXPECT_EQ(redPixels(row->nameLabel()), 0);
+
+    // The thumbnail is the picture: red on the left, blue on the right.
+    const QImage thumbnail = row->thumbnailView()->grab().toImage();
+    const QRect drawn = QRect(QPoint(0, 0), row->thumbnailView()->size());
+    const QColor left = thumbnail.pixelColor(drawn.left() + drawn.width() / 4, drawn.center().y());
+    const QColor right = thumbnail.pixelColor(drawn.left() + 3 * drawn.width() / 4, drawn.center().y());
+    EXPECT_GT(left.red(), 150);
+    EXPECT_LT(left.blue(), 80);
+    EXPECT_GT(right.blue(), 150);
+    EXPECT_LT(right.red(), 80);
+    window->grab().save(QDir::temp().filePath(QStringLiteral("performance-alert.png")));
+
+    display.setOutputWidth(width);
+    display.setOutputHeight(height);
 }

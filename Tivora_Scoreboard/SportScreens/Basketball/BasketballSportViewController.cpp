@@ -324,7 +324,9 @@ void BasketballSportViewController::setPlayerNumber(int slot, const QString& val
 void BasketballSportViewController::setPlayerFieldIfNeedsUpdate(int team, int slot, const QString& field,
                                                                const QString& text)
 {
-    const std::optional<QString> value = controllerNumber(text);
+    // A player's number is a jersey ("00" is not "0"); fouls and points are counts.
+    const std::optional<QString> value =
+        field == QLatin1String("Number") ? controllerText(text) : controllerNumber(text);
     if (slot < 1 || slot > 8 || !value)
         return;
     onMain([this, team, slot, field, value = *value] {
@@ -371,7 +373,7 @@ void BasketballSportViewController::setLastPlayerWithNumber(const QString& numbe
         const auto card = basketballScoreCard();
         if (!card)
             return;
-        const QString newNumber = controllerNumber(number).value_or(card->lastPlayerNumber());
+        const QString newNumber = controllerText(number).value_or(card->lastPlayerNumber());
         const QString newFoul = controllerNumber(foul).value_or(card->lastPlayerFoul());
         if (card->lastPlayerNumber() == newNumber && card->lastPlayerFoul() == newFoul)
             return;
@@ -393,7 +395,7 @@ void BasketballSportViewController::setLastPlayerNumber(const QString& number, c
         const auto card = basketballScoreCard();
         if (!card)
             return;
-        const QString newNumber = controllerNumber(number).value_or(card->lastPlayerNumber());
+        const QString newNumber = controllerText(number).value_or(card->lastPlayerNumber());
         const QString newFoul = controllerNumber(foul).value_or(card->lastPlayerFoul());
         const QString newPoints = controllerNumber(points).value_or(card->lastPlayerPoints());
         if (card->lastPlayerNumber() == newNumber && card->lastPlayerFoul() == newFoul && card->lastPlayerPoints() == newPoints)

@@ -536,12 +536,19 @@ void LacrosseSportViewController::maybeSetPenaltyNumber(int team, int slot, cons
 {
     if ((team != 1 && team != 2) || slot < 1 || slot > 6)
         return;
-    onMain([this, index = (team - 1) * 12 + (slot - 1) * 2, number] { setSlot(index, number); });
+    // A slot the console leaves blank keeps what it shows.
+    const std::optional<QString> text = controllerText(number);
+    if (!text)
+        return;
+    onMain([this, index = (team - 1) * 12 + (slot - 1) * 2, number = *text] { setSlot(index, number); });
 }
 
 void LacrosseSportViewController::maybeSetPenaltyTime(int team, int slot, const QString& time)
 {
     if ((team != 1 && team != 2) || slot < 1 || slot > 6)
         return;
-    onMain([this, index = (team - 1) * 12 + (slot - 1) * 2 + 1, time] { setSlot(index, time); });
+    const std::optional<QString> text = controllerText(time);
+    if (!text)
+        return;
+    onMain([this, index = (team - 1) * 12 + (slot - 1) * 2 + 1, time = *text] { setSlot(index, time); });
 }

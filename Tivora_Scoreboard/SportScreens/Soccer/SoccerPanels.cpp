@@ -1,5 +1,7 @@
 #include "SoccerPanels.h"
 
+#include "TSSoccerScoreCard.h"
+
 #include "ButtonViewController.h"
 #include "GameClockSettingsViewController.h"
 #include "TSLocalizedString.h"
@@ -62,8 +64,9 @@ void SoccerGameViewController::viewWillAppear()
 
 QString SoccerGameViewController::displayString(qint64 value, const QString& key)
 {
-    // No extra time shows blank.
-    if (key == QLatin1String("extraTime") && value == 0)
-        return QStringLiteral(" ");
+    // No extra time shows blank; any other as the card and the board show
+    // it ("+3").
+    if (key == QLatin1String("extraTime"))
+        return value == 0 ? QStringLiteral(" ") : TSSoccerScoreCard::extraTimeDisplayText(QString::number(value));
     return GameControlsViewController::displayString(value, key);
 }

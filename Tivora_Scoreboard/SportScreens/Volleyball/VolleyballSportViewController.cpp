@@ -610,7 +610,7 @@ void VolleyballSportViewController::setPlayerAcesIfNeedsUpdate(int team, int slo
 }
 void VolleyballSportViewController::setPlayerNumberStringIfNeedsUpdate(int team, int slot, const QString& field)
 {
-    if (const std::optional<QString> number = controllerNumber(field))
+    if (const std::optional<QString> number = controllerText(field))
         setPlayerTextIfNeedsUpdate(team, slot, QStringLiteral("Number"), *number, 8);
 }
 void VolleyballSportViewController::setPlayerUserDefine1IfNeedsUpdate(int team, int slot, const QString& value)

@@ -162,12 +162,30 @@ TEST_F(SportScreenTest, AnActiveControllerDeviceMarksTheScreenAsControlled)
     tcp->setPortNum(console.serverPort());
     auto wrapper = manager->connectionWrapperForParser(parser); // the screen re-reads the device list
 
+    wrapper->setDeviceLabel(QStringLiteral("Court Scorebot"));
     tcp->activate();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return tcp->isActive(); }));
+    // A line that is up but has sent nothing does not control the screen;
+    // nor does a frame the basketball decoder refuses (too short).
+    TSTestSupport::processEventsFor(50);
+    EXPECT_FALSE(screen.isControlledByDevice());
+    const QVariant parserObject = QVariant::fromValue<QObject*>(parser.get());
+    screen.interpretRawData({{TSApplicationCommandParser, parserObject},
+                             {TSApplicationCommandRawDataParamData, QByteArray(20, ' ')}});
+    TSTestSupport::processEventsFor(20);
+    EXPECT_FALSE(screen.isControlledByDevice());
+    DeviceControlledNotifierView* notice = screen.deviceControlledNotifierView();
+    EXPECT_FALSE(notice->isViewLoaded() && notice->view()->parentWidget());
+
+    // The first frame it takes names the device.
+    QByteArray frame(152, ' ');
+    frame.replace(3, 4, "1234");
+    screen.interpretRawData({{TSApplicationCommandParser, parserObject}, {TSApplicationCommandRawDataParamData, frame}});
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return screen.isControlledByDevice(); }));
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return changes > 0; }));
-    DeviceControlledNotifierView* notice = screen.deviceControlledNotifierView();
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return notice->isControlledByDevice(); }));
     EXPECT_TRUE(notice->view()->parentWidget());
+    EXPECT_EQ(notice->deviceControlledNotifierTextField()->text(), QStringLiteral("Controlled by Court Scorebot"));
 
     tcp->deactivate();
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !screen.isControlledByDevice(); }));

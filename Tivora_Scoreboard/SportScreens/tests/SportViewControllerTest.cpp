@@ -510,16 +510,22 @@ TEST_F(SportScreenTest, ReceiverWritesOnlyChangedValues)
         card->observe(QStringLiteral("period"), [&](const TSKeyValueChange&) { ++periodChanges; });
     screen.setPeriodIfNeedsUpdate(QStringLiteral("3"));
     EXPECT_EQ(periodChanges, 0);
+    // A number is kept as the screen shows it: "03" is 3.
     screen.setPeriodIfNeedsUpdate(QStringLiteral("03"));
+    EXPECT_EQ(periodChanges, 0);
+    screen.setPeriodIfNeedsUpdate(QStringLiteral("OT"));
     EXPECT_EQ(periodChanges, 1);
-    EXPECT_EQ(card->period(), QStringLiteral("03"));
+    EXPECT_EQ(card->period(), QStringLiteral("OT"));
 
     screen.setTeamOneScoreIfNeedsUpdate(QStringLiteral("12"));
     int scoreChanges = 0;
     const TSObservation scores =
         card->observe(QStringLiteral("teamOneScore"), [&](const TSKeyValueChange&) { ++scoreChanges; });
     screen.setTeamOneScoreIfNeedsUpdate(QStringLiteral("12"));
+    screen.setTeamOneScoreIfNeedsUpdate(QStringLiteral("012"));
+    screen.setTeamOneScoreIfNeedsUpdate(QStringLiteral("   "));
     EXPECT_EQ(scoreChanges, 0);
+    EXPECT_EQ(card->teamOneScore(), QStringLiteral("12"));
 
     card->setPossession(-1);
     screen.setTeamPossessionIfNeedsUpdate(true);

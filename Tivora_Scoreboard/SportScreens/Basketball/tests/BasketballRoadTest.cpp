@@ -282,7 +282,7 @@ TEST_F(BasketballRoadTest, RightJustifiedNumbersOfADaktronicsConsoleReachThePane
         TSTestSupport::processEventsFor(50);
     }
     EXPECT_EQ(card->teamOneFouls(), QStringLiteral("8")) << "the card holds the number without its blanks";
-    EXPECT_EQ(card->teamOneTimeOuts(), QStringLiteral("02"));
+    EXPECT_EQ(card->teamOneTimeOuts(), QStringLiteral("2")) << "and the number as the panel shows it";
 
     // The time-out clock: eight blanks leave the time the console set.
     writeFrameInPieces(DecoderTest::daktronicsRTDLine(31, "    0:45"));

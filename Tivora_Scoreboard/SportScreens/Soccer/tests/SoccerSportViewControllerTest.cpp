@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
 
 #include <thread>
 
@@ -13,6 +15,7 @@
 #include "SportScreenOnBundle.h"
 #include "TSSoccerScoreCard.h"
 #include "TSSportsData.h"
+#include "TSScoreTextFieldView.h"
 #include "TSTestSupport.h"
 #include "TSTimeFormatter.h"
 #include "TSTimer.h"
@@ -82,11 +85,27 @@ TEST_F(SoccerScreenTest, ExtraTimeAndTheHalf)
     EXPECT_EQ(card->extraTime(), QStringLiteral(" "));
     EXPECT_EQ(screen->integerValueForKey(QStringLiteral("extraTime")), 0);
     EXPECT_EQ(game->displayString(0, QStringLiteral("extraTime")), QStringLiteral(" "));
-    EXPECT_EQ(game->displayString(3, QStringLiteral("extraTime")), QStringLiteral("3"));
+    EXPECT_EQ(game->displayString(3, QStringLiteral("extraTime")), QStringLiteral("+3"));
     EXPECT_TRUE(game->gameExtraTimeControl()->hideButtons());
     screen->setExtraTime(QStringLiteral("3"));
     game->updateControls();
     EXPECT_EQ(game->gameExtraTimeControl()->integerValue(), 3);
+
+    // "+3" typed in the box: the box shows what the card (and so the board)
+    // holds.
+    game->view()->show();
+    TSScoreTextFieldView* box = game->gameExtraTimeControl()->representedObjectValueField();
+    ASSERT_TRUE(box);
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->popOver() && box->popOver()->textField());
+    QLineEdit* typed = box->popOver()->textField();
+    typed->setFocus();
+    typed->selectAll();
+    QTest::keyClicks(typed, QStringLiteral("+3"));
+    QTest::keyClick(typed, Qt::Key_Return);
+    TSTestSupport::processEventsFor(20);
+    EXPECT_EQ(card->extraTime(), QStringLiteral("+3"));
+    EXPECT_EQ(box->stringValue().trimmed(), card->extraTime());
 
     // The half: "OT" from the maximum on.
     EXPECT_EQ(game->displayString(1, QStringLiteral("period")), QStringLiteral("1"));
