@@ -1942,7 +1942,22 @@ void SportViewController::setControlledByDevice(bool controlled)
         }
         notice->setIsControlledByDevice(controlled);
         notice->setControllerDeviceStoppedCommunicating(!controlled);
+        if (controlled)
+            notice->setLineLostText(QString());
     });
+}
+
+void SportViewController::showLineLost(const QString& label, bool reconnects)
+{
+    DeviceControlledNotifierView* notice = deviceControlledNotifierView();
+    notice->setDelegate(this);
+    if (m_headerView && !notice->view()->parentWidget())
+        if (auto* layout = qobject_cast<QHBoxLayout*>(m_headerView->layout()))
+            layout->insertWidget(2, notice->view(), 0, Qt::AlignCenter);
+    const QString advice = reconnects ? tr("It connects again when the port is back.")
+                                      : tr("Plug it in again, then press Connect in Preferences \u25B8 Communications.");
+    notice->setLineLostText(tr("Line to %1 lost: the score is not updated. %2").arg(label, advice));
+    notice->setControllerDeviceStoppedCommunicating(true);
 }
 
 void SportViewController::checkForValidSerialCommunicationDevices()
@@ -1964,11 +1979,18 @@ void SportViewController::checkForValidSerialCommunicationDevices()
         if (controllerProtocols().contains(protocol)) {
             // The notice names the device by its label.
             const QString label = wrapper->deviceLabel();
-            auto watch = [this, label](const std::shared_ptr<TSHardwareCommunicator>& communicator, bool initial) {
+            std::weak_ptr<TSCommModuleConnectionWrapper> device = wrapper;
+            auto watch = [this, label, device](const std::shared_ptr<TSHardwareCommunicator>& communicator, bool initial) {
                 deviceControlledNotifierView()->setDeviceLabel(label);
                 m_deviceConnections.append(connect(communicator.get(), &TSHardwareCommunicator::isActiveChanged, this,
                                                    [this](bool active) { setControlledByDevice(active); },
                                                    Qt::DirectConnection));
+                // A line that goes away is said plainly, with what to do.
+                m_deviceConnections.append(connect(communicator.get(), &TSHardwareCommunicator::connectionLost, this,
+                                                   [this, label, device] {
+                                                       const auto w = device.lock();
+                                                       showLineLost(label, w && w->reconnect());
+                                                   }));
                 if (initial)
                     setControlledByDevice(communicator->isActive());
             };

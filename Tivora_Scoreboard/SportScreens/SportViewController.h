@@ -315,6 +315,9 @@ public:
     // Re-reads the device list: watches controller devices, switches
     // connected Global Caché relays off.
     void checkForValidSerialCommunicationDevices();
+    // The notice says the controller's line is gone and what to do; it clears
+    // when the device is active again.
+    void showLineLost(const QString& label, bool reconnects);
     void waitForGlobalCacheConnection(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper);
     int globalCacheChecks() const { return m_globalCacheChecks; }
     // Seconds between two checks of an unreachable relay (0.5).
