@@ -30,6 +30,7 @@
 #include "TSAppTestSupport.h"
 #include "TSTestSupport.h"
 #include "TSUserDefaults.h"
+#include "TivDocumentController.h"
 #include "URLBuilderViewController.h"
 
 using TSTestSupport::waitUntil;
@@ -65,6 +66,9 @@ protected:
     void SetUp() override
     {
         resetAppState();
+        // Documents an earlier test of this process left open stay out.
+        for (const auto& doc : std::vector(TivDocumentController::sharedDocumentController().documents()))
+            TivDocumentController::sharedDocumentController().removeDocument(doc);
         auto& defaults = TSUserDefaults::standardUserDefaults();
         defaults.setBool(true, QStringLiteral("TSDidAgreeToEULA"));
         defaults.removeObjectForKey(PlayerWindowController::windowedKey);

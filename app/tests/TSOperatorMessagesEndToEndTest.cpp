@@ -173,7 +173,8 @@ TEST_F(TSOperatorMessagesTest, AMissingBundleIsToldAtStartAndOpenedOrMadeWhereTh
         EXPECT_EQ(answer.text, QStringLiteral("The scoreboard bundle could not be found."));
         EXPECT_TRUE(answer.informativeText.contains(gone)) << answer.informativeText.toStdString();
         EXPECT_EQ(bundle(), row.chosen);
-        EXPECT_FALSE(QFileInfo::exists(gone)) << "made again without a word";
+        EXPECT_FALSE(QFileInfo::exists(gone)) << "made again without a word: "
+                                              << QDir(gone).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(QLatin1Char(' ')).toStdString();
         EXPECT_FALSE(QFileInfo::exists(TSAppDelegate::defaultUserDataPath()) && !row.ownBundle);
         EXPECT_EQ(bool(delegate.sportViewController()), row.sportOpens);
         if (!row.sportOpens) {
