@@ -5,7 +5,6 @@
 #include <QColorDialog>
 #include <QCursor>
 #include <QDate>
-#include "TSURLOpener.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +37,7 @@
 #include "TivNetworkController.h"
 #include "TivWebRemoteDelegate.h"
 #include "TSAppDialogs.h"
+#include "TSURLOpener.h"
 #include "TSClockController.h"
 #include "TSAnnouncementController.h"
 #include "TSClockModuleViewController.h"
@@ -1238,7 +1238,6 @@ QString TSAppDelegate::proposedScoreboardName(const QDate& date)
 }
 
 QString TSAppDelegate::sportsName() const { return TSSportModeLocalizedName(m_sportMode); }
-
 
 bool TSAppDelegate::isLegacyDataFolder(const QString& path) const
 {

@@ -87,6 +87,7 @@ void NetworkCommunicationAPIViewController::buildView()
     m_portNumberTextField->setToolTip(portInstructions());
     m_portNumberTextField->setValidator(new QIntValidator(0, 99999, m_portNumberTextField));
     m_useHTTPSLabel = makeLabel(text("USE_HTTPS_CONNECTION", "Use HTTPS Connection"), this);
+    m_useHTTPSLabel->setObjectName(QStringLiteral("useHTTPSLabel"));
     m_useHTTPSCheckBox = new QCheckBox(this);
     m_useAuthenticationLabel = makeLabel(text("REQUIRE_AUTHENTICATION", "Require Authentication"), this);
     m_useAuthenticationCheckBox = new QCheckBox(this);
