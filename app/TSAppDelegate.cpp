@@ -5,7 +5,6 @@
 #include <QColorDialog>
 #include <QCursor>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +37,7 @@
 #include "TivNetworkController.h"
 #include "TivWebRemoteDelegate.h"
 #include "TSAppDialogs.h"
+#include "TSURLOpener.h"
 #include "TSClockController.h"
 #include "TSAnnouncementController.h"
 #include "TSClockModuleViewController.h"
@@ -225,7 +225,7 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
         });
     // The operator's logo file becomes the logo cue.
     TSGeneralSettings::setLogoCueFactory([](const QString& path) { return TSCueController::cueWithFilePath(path); });
-    m_openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    m_openURL = [this](const QUrl& url) { TSURLOpener::open(url, m_window); };
     m_defaultNotifier = std::make_unique<TSDBusUserNotifier>();
     setUserNotifier(m_defaultNotifier.get());
     m_commStarter = [this](const QList<quint64>& types) {
@@ -719,6 +719,19 @@ void TSAppDelegate::buildMenus()
     addAction(output, QStringLiteral("rewindBackground"), tr("Rewind Background"), [this] { rewindBackground(); });
     addAction(output, QStringLiteral("gotoBeginningBackground"), tr("Background to Beginning"), [this] { gotoBeginningBackground(); });
     addAction(output, QStringLiteral("gotoEndBackground"), tr("Background to End"), [this] { gotoEndBackground(); });
+    // Next and Previous need an item of the media bin and a zone to show it in.
+    output->setToolTipsVisible(true);
+    connect(output, &QMenu::aboutToShow, this, [this] {
+        for (auto [name, forward] : {std::pair{"goToNextBackground", true}, std::pair{"goToPreviousBackground", false}}) {
+            QAction* a = m_actions.value(QString::fromLatin1(name));
+            if (!a)
+                continue;
+            const QString problem = m_mediaBinController ? m_mediaBinController->stepTriggerProblem(forward)
+                                                         : tr("The media bin is not open.");
+            a->setEnabled(problem.isEmpty());
+            a->setToolTip(problem);
+        }
+    });
     output->addSeparator();
     addAction(output, QStringLiteral("toggleOutputWindow"), tr("Output Window"), [this] { toggleOutputWindow(); });
     addAction(output, QStringLiteral("toggleLiveVideo"), tr("Live Video"), [this] { toggleLiveVideo(); });
@@ -1257,12 +1270,6 @@ QString TSAppDelegate::proposedScoreboardName(const QDate& date)
 
 QString TSAppDelegate::sportsName() const { return TSSportModeLocalizedName(m_sportMode); }
 
-bool TSAppDelegate::isDefaultBundlePath(const QString& path) const
-{
-    const QString def = defaultUserDataPath();
-    return !def.isEmpty() && TSPaths::expandTildeInPath(path) == def;
-}
-
 bool TSAppDelegate::isLegacyDataFolder(const QString& path) const
 {
     const QString p = TSPaths::expandTildeInPath(path);
@@ -1273,11 +1280,25 @@ bool TSAppDelegate::isLegacyDataFolder(const QString& path) const
 void TSAppDelegate::prepareUIAtFirstLaunch()
 {
     m_didLaunchInterface = true;
-    // A fresh profile works in the program's own bundle, made on first use.
-    if (userDataPath().trimmed().isEmpty() && !defaultUserDataPath().isEmpty())
-        setUserDataPath(defaultUserDataPath());
+    // A fresh profile works in the program's own bundle, made now; a bundle
+    // that was in use and is gone later is never made again without a word.
+    if (userDataPath().trimmed().isEmpty() && !defaultUserDataPath().isEmpty()) {
+        const QString made = defaultUserDataPath();
+        TSError error;
+        if (QFileInfo::exists(made) || TSPaths::makeFolder(made, &error, 0755))
+            setUserDataPath(made);
+        else
+            qCWarning(lcApp, "%s - %s", qPrintable(made), qPrintable(error.localizedDescription()));
+    }
     // Read from the same place it is written: the path with "~" expanded.
     const QString bundle = TSPaths::expandTildeInPath(userDataPath());
+    if (!bundle.isEmpty() && !QFileInfo::exists(bundle)) {
+        // Nothing else to show when the panels are cancelled: the chooser,
+        // whose sports ask again.
+        if (!askForMissingBundle(bundle))
+            showSportsSelector();
+        return;
+    }
     if (!bundle.isEmpty()) {
         QFile file(QDir(bundle).filePath(lastSportsModeFileName()));
         if (file.exists() && file.open(QIODevice::ReadOnly)) {
@@ -1321,13 +1342,8 @@ void TSAppDelegate::prepareSportsForMode(TSSportMode mode, std::function<void()>
         return;
     }
     if (!QFileInfo::exists(p)) {
-        // The program's own default bundle is made on first use.
-        TSError error;
-        if (!(isDefaultBundlePath(p) && TSPaths::makeFolder(p, &error, 0755))) {
-            m_dialogs->runAlert(L("TS_CONFIGURATION_FILE", "The scoreboard bundle could not be found."), p);
-            openScoreboard();
-            return;
-        }
+        askForMissingBundle(p);
+        return;
     }
     writeLastSportsMode(QDir(p).filePath(lastSportsModeFileName()), mode);
     if (m_sportSelectorWindow)
@@ -1358,6 +1374,22 @@ void TSAppDelegate::prepareSportsForMode(TSSportMode mode, std::function<void()>
     }
     if (completionHandler)
         completionHandler();
+}
+
+bool TSAppDelegate::askForMissingBundle(const QString& path)
+{
+    const int answer = m_dialogs->runAlert(
+        L("TS_CONFIGURATION_FILE", "The scoreboard bundle could not be found."),
+        L("TS_BUNDLE_GONE_INFO", "%1 is not there: it was moved, renamed or deleted. Open the bundle where it is now, "
+                                 "or make a new scoreboard.")
+            .arg(path),
+        {L("TS_OPEN_SCOREBOARD", "Open Scoreboard\u2026"), L("TS_NEW_SCOREBOARD", "New Scoreboard\u2026")});
+    const QString before = userDataPath();
+    if (answer == 0)
+        openScoreboard();
+    else if (answer == 1)
+        newScoreboard();
+    return userDataPath() != before;
 }
 
 void TSAppDelegate::openItem(const std::shared_ptr<SportsDocumentCue>& item)
@@ -1707,7 +1739,7 @@ void TSAppDelegate::startWebRemote()
         m_webRemoteBridge = std::make_unique<TSWebRemoteBridge>(this);
     remote.setDelegate(m_webRemoteBridge.get());
     setServingURLProvider([] { return TivNetworkController::sharedNetworkController().servingURL(); });
-    SportViewController::setWebRemoteOpener([] { TivNetworkController::sharedNetworkController().openWebRemote(); });
+    SportViewController::setWebRemoteOpener([this] { TivNetworkController::sharedNetworkController().openWebRemote(m_window); });
     // The custom sport's "Generate Template" takes the generator's elements.
     SettingsViewController::setTemplateElementGenerator(
         [](const QVariantMap& scores) { return CodeGenerator::templateElementsFor(scores); });

@@ -360,7 +360,9 @@ private:
     void setUserDataPath(const QString& path);
     QString lastScoreboardDirectory() const;
     void rememberScoreboardDirectory(const QString& folder);
-    bool isDefaultBundlePath(const QString& path) const;
+    // The alert for a bundle that is gone, with its two ways on (open the
+    // bundle where it is now, make a new one); true when one was taken.
+    bool askForMissingBundle(const QString& path);
     bool isLegacyDataFolder(const QString& path) const;
     void showErrorAlert(const TSError& error);
     // A file set aside as unreadable (TSAtomicFile::setAsideNotification):

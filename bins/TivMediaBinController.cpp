@@ -1663,6 +1663,26 @@ void TivMediaBinController::triggerPrevious()
     triggerIndex(m_triggeredIndex == TSNotFound ? TSNotFound : i);
 }
 
+QString TivMediaBinController::stepTriggerProblem(bool forward) const
+{
+    const quint64 count = selectedPlaylistNode() ? quint64(selectedPlaylistNode()->countOfChildren()) : 0;
+    if (count == 0)
+        return tr("The media bin's playlist has nothing to play.");
+    qint64 index = 0;
+    if (forward) {
+        quint64 i = quint64(m_triggeredIndex) + 1;
+        index = qint64(i >= count ? count - 1 : i);
+    } else {
+        if (m_triggeredIndex == TSNotFound)
+            return tr("Nothing of the media bin's playlist has played yet.");
+        index = m_triggeredIndex < 2 ? 0 : m_triggeredIndex - 1;
+    }
+    if (!zoneForCue(itemAtIndexPath({0, index})))
+        return tr("The media bin's playlist has no zone of the output to play in: choose one for it, or add one "
+                  "under Settings \u25B8 Zones.");
+    return QString();
+}
+
 void TivMediaBinController::scrollToIndexPath(const TSIndexPath& path)
 {
     if (!m_layoutView || !m_scrollView || isListMode())

@@ -199,6 +199,10 @@ public:
     void clearTriggeredIndex() { setTriggeredIndex(TSNotFound); }
     void triggerNext() override;
     void triggerPrevious() override;
+    // Why triggerNext (forward) or triggerPrevious would show nothing: an
+    // empty playlist, nothing played yet, or no zone for the item; empty when
+    // it would show the item.
+    QString stepTriggerProblem(bool forward) const;
     void scrollToIndexPath(const TSIndexPath& path);
     void renderHelperDidTriggerNextCue(const std::shared_ptr<TSCue>& cue);
     void reIndexNextCueReferences();

@@ -200,7 +200,12 @@ bool TSClockController::saveClocks()
     document.setCharacterEncoding(QStringLiteral("utf-8"));
     document.setStandalone(true);
     const QByteArray data = document.xmlDataWithOptions(TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement);
-    QDir().mkpath(QFileInfo(m_clocksFilePath).absolutePath());
+    // The bundle is made by the program, never again here: a bundle that
+    // was moved or deleted stays gone until the operator chooses one.
+    if (!QFileInfo(QFileInfo(m_clocksFilePath).absolutePath()).isDir()) {
+        qCWarning(lcClocks) << "cannot write the clocks file: its bundle is gone" << m_clocksFilePath;
+        return false;
+    }
     QString reason;
     if (!TSAtomicFile::writeData(m_clocksFilePath, data, &reason)) {
         qCWarning(lcClocks) << "cannot write the clocks file" << m_clocksFilePath << reason;

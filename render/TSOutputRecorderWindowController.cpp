@@ -371,5 +371,5 @@ void TSOutputRecorderWindowController::selectOutputFileLocation()
 void TSOutputRecorderWindowController::viewInFinder()
 {
     if (hasFileToOpen())
-        RevealFileInFinder(m_pathField->text());
+        RevealFileInFinder(m_pathField->text(), m_pathField->window());
 }

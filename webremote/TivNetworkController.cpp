@@ -1,13 +1,13 @@
 #include "TivNetworkController.h"
 
 #include "HTTPServerKeychain.h"
+#include "TSURLOpener.h"
 #include "TivHTTPConnection.h"
 #include "TivRemoteHTTPServer.h"
 #include "TSLocalizedString.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFormLayout>
 #include <QHostInfo>
 #include <QLabel>
@@ -15,6 +15,7 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QMutex>
+#include <QTimer>
 #include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(lcNetworkController, "webremote.controller")
@@ -74,10 +75,24 @@ TivNetworkController::TivNetworkController(QObject* parent) : QObject(parent), m
         m_passwordPending = true;
         HTTPServerKeychain::passwordForHTTPServerWithUsername(user, this, [this, user](std::optional<QString> password) {
             m_passwordPending = false;
-            if (m_user == user && !m_password)
+            const bool wanted = m_user == user && !m_password;
+            if (wanted)
                 m_password = password;
-            if (!password)
+            if (!password) {
                 qCWarning(lcNetworkController, "no password in the keychain for the web remote's user");
+                if (wanted) {
+                    const QString problem = L("TS_WEB_REMOTE_PASSWORD_UNREAD",
+                                              "The web remote's password could not be read from the keyring, so the "
+                                              "remote answers this computer only. Start the desktop's keyring (Secret "
+                                              "Service) and enter the password again under Preferences \u25B8 Network.");
+                    setKeychainProblem(problem);
+                    // Told once at start, outside the keyring's answer.
+                    QTimer::singleShot(0, this, [this, problem] {
+                        m_alertRunner(L("TS_WEB_REMOTE_PASSWORD_LOST", "The web remote's password is not available."),
+                                      problem);
+                    });
+                }
+            }
             updateListeningScope();
         });
     }
@@ -167,10 +182,24 @@ void TivNetworkController::storePassword()
 {
     if (!m_user || !m_password)
         return;
-    HTTPServerKeychain::setPasswordForHTTPServer(*m_password, *m_user, this, [](bool ok) {
+    HTTPServerKeychain::setPasswordForHTTPServer(*m_password, *m_user, this, [this](bool ok) {
         if (!ok)
             qCWarning(lcNetworkController, "failed to set password, what should we do?");
+        setKeychainProblem(ok ? QString()
+                              : L("TS_WEB_REMOTE_PASSWORD_NOT_KEPT",
+                                  "The password could not be kept in the keyring: it works until the program quits, "
+                                  "then the remote answers this computer only. Start the desktop's keyring (Secret "
+                                  "Service) and enter the password again."));
     });
+}
+
+void TivNetworkController::setKeychainProblem(const QString& text)
+{
+    m_keychainProblem = text;
+    if (m_keychainNote) {
+        m_keychainNote->setText(text);
+        m_keychainNote->setVisible(!text.isEmpty());
+    }
 }
 
 void TivNetworkController::turnHTTPServerOn()
@@ -229,17 +258,12 @@ void TivNetworkController::updateWebRemoteURL()
     }
 }
 
-void TivNetworkController::openWebRemote(QObject*)
+void TivNetworkController::openWebRemote(QObject* sender)
 {
     const QUrl url(m_webRemotePath);
     if (!m_webRemotePath.isEmpty() && url.isValid()) {
-        // No browser to be found or started: the operator is told where the page is.
-        if (!QDesktopServices::openUrl(url))
-            m_alertRunner(L("TS_BROWSER_NOT_STARTED", "The browser could not be started"),
-                          L("TS_BROWSER_NOT_STARTED_INFO",
-                            "No web browser could be started on this computer to show the web remote. "
-                            "Open %1 in a browser here or on another device.")
-                              .arg(url.toString()));
+        // A browser that cannot be started is reported in the sender's window.
+        TSURLOpener::open(url, qobject_cast<QWidget*>(sender));
         return;
     }
     m_alertRunner(L("TS_MISSING_NETWORK_SETTINGS", "Missing network settings"),
@@ -335,6 +359,7 @@ void TivNetworkController::refreshView()
     }
     m_httpServerUserField->setText(m_user.value_or(QString()));
     m_loopbackNote->setVisible(m_server->isLoopbackOnly());
+    setKeychainProblem(m_keychainProblem);
 }
 
 QWidget* TivNetworkController::generalNetworkPreferencesView()
@@ -351,6 +376,12 @@ QWidget* TivNetworkController::generalNetworkPreferencesView()
         m_loopbackNote->setObjectName(QStringLiteral("webRemoteLoopbackNote"));
         m_loopbackNote->setWordWrap(true);
         form->addRow(m_loopbackNote);
+        m_keychainNote = new QLabel;
+        m_keychainNote->setObjectName(QStringLiteral("webRemoteKeychainNote"));
+        m_keychainNote->setWordWrap(true);
+        m_keychainNote->setTextFormat(Qt::PlainText);
+        m_keychainNote->setStyleSheet(QStringLiteral("color: #b3261e;"));
+        form->addRow(m_keychainNote);
         m_httpServerNameField = new QLineEdit;
         m_httpServerNameField->setObjectName(QStringLiteral("httpServerNameField"));
         m_httpServerNameField->setPlaceholderText(L("TS_COMPUTER_NAME", "Computer name"));

@@ -92,6 +92,9 @@ private:
     // running server when that changes.
     void updateListeningScope();
     void storePassword();
+    // Why the password cannot be kept or was not read back; shown in the
+    // preferences until the keyring takes a password again.
+    void setKeychainProblem(const QString& text);
     void refreshView();
     TSUserDefaults& defaults() const { return TSUserDefaults::standardUserDefaults(); }
 
@@ -109,6 +112,8 @@ private:
     QPointer<QWidget> m_view;
     QPointer<QCheckBox> m_enableNetworkButton;
     QPointer<QLabel> m_loopbackNote;
+    QPointer<QLabel> m_keychainNote;
+    QString m_keychainProblem;
     QPointer<QLineEdit> m_httpServerNameField;
     QPointer<QLineEdit> m_httpServerPortField;
     QPointer<QLineEdit> m_httpServerUserField;

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "TSCommModuleCue.h"
@@ -38,6 +39,80 @@ void TSCommModuleConnectionWrapper::observeCommunicator()
                               &TSCommModuleConnectionWrapper::connectButtonLabelChanged);
     m_observations << connect(communicator.get(), &TSHardwareCommunicator::displayNameChanged, this,
                               &TSCommModuleConnectionWrapper::deviceHardwareChanged);
+    m_observations << connect(communicator.get(), &TSHardwareCommunicator::connectionLost, this, [this] {
+        if (m_reconnect)
+            startPortWatch();
+    });
+}
+
+void TSCommModuleConnectionWrapper::setReconnect(bool reconnect)
+{
+    m_reconnect = reconnect;
+    if (!reconnect)
+        stopPortWatch();
+}
+
+bool TSCommModuleConnectionWrapper::isWaitingForPort() const { return m_portWatch && m_portWatch->isActive(); }
+
+void TSCommModuleConnectionWrapper::startPortWatch()
+{
+    if (!m_portWatch) {
+        m_portWatch = new QTimer(this);
+        m_portWatch->setInterval(kPortWatchIntervalMs);
+        connect(m_portWatch, &QTimer::timeout, this, &TSCommModuleConnectionWrapper::checkPort);
+    }
+    if (m_portWatch->isActive())
+        return;
+    m_portWasMissing = false;
+    m_attemptsWhilePresent = 0;
+    m_portWatch->start();
+    emit connectButtonLabelChanged();
+}
+
+void TSCommModuleConnectionWrapper::stopPortWatch()
+{
+    if (!m_portWatch || !m_portWatch->isActive())
+        return;
+    m_portWatch->stop();
+    emit connectButtonLabelChanged();
+}
+
+void TSCommModuleConnectionWrapper::checkPort()
+{
+    auto communicator = m_parser->hardwareCommunicator();
+    if (!communicator || communicator->isActive() || !m_reconnect) {
+        stopPortWatch();
+        return;
+    }
+    // A port that is back is opened; one that stays but refuses is tried a
+    // few times (its permissions may follow it), then waited out.
+    const bool present = communicator->isInterfacePresent();
+    if (present && (m_portWasMissing || m_attemptsWhilePresent < 3)) {
+        ++m_attemptsWhilePresent;
+        communicator->activate();
+        if (communicator->isActive()) {
+            stopPortWatch();
+            return;
+        }
+    }
+    if (!present)
+        m_attemptsWhilePresent = 0;
+    m_portWasMissing = !present;
+}
+
+QString TSCommModuleConnectionWrapper::statusText() const
+{
+    auto communicator = m_parser->hardwareCommunicator();
+    if (!communicator)
+        return QString();
+    QString text = communicator->activeStateLabel();
+    if (communicator->isActive())
+        return text;
+    if (const QString reason = communicator->lastError(); !reason.isEmpty())
+        text += QStringLiteral(": ") + reason;
+    if (isWaitingForPort())
+        text += QLatin1Char(' ') + tr("It connects again when the port is back.");
+    return text;
 }
 
 QString TSCommModuleConnectionWrapper::deviceHardware() const
@@ -62,12 +137,19 @@ void TSCommModuleConnectionWrapper::connectAction()
 {
     emit isConfiguredChanged();
     emit isConnectedChanged();
-    if (isConfigured() && !isConnected())
-        m_parser->hardwareCommunicator()->activate();
+    if (!isConfigured() || isConnected())
+        return;
+    auto communicator = m_parser->hardwareCommunicator();
+    communicator->activate();
+    if (communicator->isActive())
+        stopPortWatch();
+    else if (m_reconnect && !communicator->isInterfacePresent())
+        startPortWatch();
 }
 
 void TSCommModuleConnectionWrapper::disconnectAction()
 {
+    stopPortWatch();
     emit isConfiguredChanged();
     emit isConnectedChanged();
     if (isConnected())

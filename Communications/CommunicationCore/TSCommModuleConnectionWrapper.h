@@ -10,6 +10,7 @@
 #include <optional>
 
 class QDialog;
+class QTimer;
 class TSCommModuleCue;
 class TSCommModuleParamConfig;
 
@@ -27,7 +28,8 @@ public:
     QString deviceID() const { return m_deviceID; }
     void setDeviceID(const QString& identifier) { m_deviceID = identifier; }
     bool reconnect() const { return m_reconnect; }
-    void setReconnect(bool reconnect) { m_reconnect = reconnect; }
+    // Off also ends the wait for a port that went away.
+    void setReconnect(bool reconnect);
     std::shared_ptr<TSProtocolParser> parser() const { return m_parser; }
 
     // Read-only values for display.
@@ -38,6 +40,15 @@ public:
     bool isConnected() const;
     bool isConfigured() const { return bool(m_parser->hardwareCommunicator()); }
     QString connectButtonLabel() const;
+    // The device list's status: "Connected", or "Not Connected" with the
+    // reason of the last failure and, while it waits for its port, that it
+    // connects again when the port is back. Changes with connectButtonLabel.
+    QString statusText() const;
+    // "Connect automatically" is set and the port went away or was missing:
+    // it is looked for every kPortWatchIntervalMs and the device connected
+    // when it is back.
+    bool isWaitingForPort() const;
+    static constexpr int kPortWatchIntervalMs = 1000;
 
     void connectAction();
     void disconnectAction();
@@ -94,11 +105,17 @@ signals:
 
 private:
     void observeCommunicator();
+    void startPortWatch();
+    void stopPortWatch();
+    void checkPort();
 
     std::shared_ptr<TSProtocolParser> m_parser;
     QString m_deviceLabel;
     QString m_deviceID;
     bool m_reconnect = false;
+    QTimer* m_portWatch = nullptr;
+    bool m_portWasMissing = false;
+    int m_attemptsWhilePresent = 0;
     QList<QMetaObject::Connection> m_observations;
     QPointer<TSCommModuleParamConfig> m_view;
     QPointer<QDialog> m_paramSessionWindow;

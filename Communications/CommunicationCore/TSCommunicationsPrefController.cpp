@@ -1,6 +1,8 @@
 #include "TSCommunicationsPrefController.h"
 
+#include <QBrush>
 #include <QCheckBox>
+#include <QColor>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -178,7 +180,13 @@ void TSCommunicationsPrefController::reloadDeviceList()
             item->setText(0, wrapper->deviceLabel());
             item->setText(1, wrapper->deviceProtocol());
             item->setText(2, wrapper->isConfigured() ? wrapper->deviceHardware() : QStringLiteral("Not configured"));
-            item->setText(3, wrapper->isConfigured() ? wrapper->connectButtonLabel() : QString());
+            // The status with the reason of a failure, in red.
+            const QString status = wrapper->isConfigured() ? wrapper->statusText() : QString();
+            item->setText(3, status);
+            item->setToolTip(3, status);
+            const bool failed = wrapper->isConfigured() && !wrapper->isConnected()
+                                && status != wrapper->connectButtonLabel();
+            item->setForeground(3, failed ? QBrush(QColor(0xb3, 0x26, 0x1e)) : QBrush());
             item->setToolTip(1, wrapper->deviceDescription());
             updateButtons();
         };

@@ -99,6 +99,23 @@ TSXMLElement TSHardwareCommunicator::serializedConnectionProperties() const
     return TSXMLElement();
 }
 
+QString TSHardwareCommunicator::lastError() const
+{
+    std::lock_guard lock(m_lock);
+    return m_lastError;
+}
+
+void TSHardwareCommunicator::setLastError(const QString& reason)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (m_lastError == reason)
+            return;
+        m_lastError = reason;
+    }
+    emit activeStateLabelChanged();
+}
+
 QString TSHardwareCommunicator::displayName() const
 {
     std::lock_guard lock(m_lock);

@@ -69,6 +69,13 @@ public:
     QString displayName() const;
     void setDisplayName(const QString& name);
 
+    // Why the last activation failed or the line went away; empty while
+    // connected and before the first attempt. Announced with the label.
+    QString lastError() const;
+    // Whether the port the communicator uses is there now (a serial device
+    // node); true where the question does not arise. Cheap: polled.
+    virtual bool isInterfacePresent() const { return true; }
+
     // The parser this communicator serves (non-owning).
     std::shared_ptr<TSProtocolParser> parser() const;
     void setParser(const std::shared_ptr<TSProtocolParser>& parser);
@@ -77,16 +84,21 @@ signals:
     void isActiveChanged(bool active);
     void activeStateLabelChanged();
     void displayNameChanged(const QString& name);
+    // The line went away while connected (an adapter unplugged); the
+    // communicator is inactive when this is emitted. Main thread.
+    void connectionLost(const QString& reason);
 
 protected:
     // The base's activate/deactivate: sets the flag and announces it.
     void setActive(bool active);
     // Tells observers of "activeStateLabel" to refresh.
     void announceActiveStateLabel() { emit activeStateLabelChanged(); }
+    void setLastError(const QString& reason);
 
 private:
     std::atomic<bool> m_active{false};
     mutable std::mutex m_lock;
     QString m_displayName;
+    QString m_lastError;
     std::weak_ptr<TSProtocolParser> m_parser;
 };

@@ -203,16 +203,56 @@ void TSSerialHardwareCommunicator::applyParserPreferences()
     take(m_hfco, p->preferredHardwareFlowControlOutputForSerialHardware(this));
 }
 
+TSSerialHardwareCommunicator::OpenedSettings TSSerialHardwareCommunicator::currentSettings() const
+{
+    return {m_devicePath, {m_speed, m_dataBits, m_parity, m_stopBits, m_hfci, m_hfco}};
+}
+
+void TSSerialHardwareCommunicator::updateFromConfig()
+{
+    updateDisplayName();
+    if (currentSettings() == m_opened)
+        return;
+    if (!isActive()) {
+        // A reason about other settings would mislead.
+        setLastError(QString());
+        return;
+    }
+    // Still reading the old port: reopened on the new one, or its failure shown.
+    qCInfo(lcCommSerial, "serial settings changed: reopening %s", qPrintable(m_devicePath));
+    deactivate();
+    activate();
+}
+
+bool TSSerialHardwareCommunicator::isInterfacePresent() const
+{
+    return !m_devicePath.isEmpty() && QFileInfo::exists(m_devicePath);
+}
+
 void TSSerialHardwareCommunicator::activate()
 {
     if (isActive())
         return;
     closeSerialPort();
+    m_opened = currentSettings();
 
+    if (m_devicePath.isEmpty()) {
+        setLastError(tr("No port is chosen: choose one with Configure\u2026."));
+        return;
+    }
     const QByteArray path = QFile::encodeName(m_devicePath);
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        qCWarning(lcCommSerial, "failed to open serial port (%d) %s", errno, qPrintable(m_devicePath));
+        const int error = errno;
+        qCWarning(lcCommSerial, "failed to open serial port (%d) %s", error, qPrintable(m_devicePath));
+        if (error == ENOENT)
+            setLastError(tr("%1 does not exist: plug the adapter in, or choose its port with Configure\u2026.")
+                             .arg(m_devicePath));
+        else if (error == EACCES || error == EPERM)
+            setLastError(tr("%1 may not be opened (%2): add your user to the dialout group.")
+                             .arg(m_devicePath, QString::fromLocal8Bit(std::strerror(error))));
+        else
+            setLastError(tr("%1 could not be opened: %2.").arg(m_devicePath, QString::fromLocal8Bit(std::strerror(error))));
         return;
     }
     m_fd = fd;
@@ -294,9 +334,11 @@ void TSSerialHardwareCommunicator::activate()
     attrs.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
 
     if (::tcsetattr(fd, TCSANOW, &attrs) != 0) {
-        qCWarning(lcCommSerial, "error setting serial port attrs %d %s", errno, qPrintable(description));
+        const int error = errno;
+        qCWarning(lcCommSerial, "error setting serial port attrs %d %s", error, qPrintable(description));
         ::close(fd);
         m_fd = -1;
+        setLastError(tr("%1 refused the line settings: %2.").arg(m_devicePath, QString::fromLocal8Bit(std::strerror(error))));
         return;
     }
     qCInfo(lcCommSerial, "set serial port attrs %s", qPrintable(description));
@@ -305,11 +347,13 @@ void TSSerialHardwareCommunicator::activate()
     if (!m_readState) {
         qCWarning(lcCommSerial, "failed to create dispatch source");
         closeSerialPort();
+        setLastError(tr("%1 could not be read.").arg(m_devicePath));
         return;
     }
 
     if (TSSerialProtocolParser* p = serialParser())
         p->serialPortDidConnectForSerialHardware(this);
+    setLastError(QString());
     setActive(true);
 }
 
@@ -317,6 +361,7 @@ void TSSerialHardwareCommunicator::deactivate()
 {
     if (!isActive())
         return;
+    setLastError(QString());
     closeSerialPort();
     setActive(false);
     if (TSSerialProtocolParser* p = serialParser())
@@ -359,8 +404,10 @@ void TSSerialHardwareCommunicator::readerLoop(std::shared_ptr<ReadState> state)
 {
     pthread_setname_np(pthread_self(), "TSSerialPortRead");
     while (!state->stop) {
-        pollfd fds[2] = {{state->wakeRead, POLLIN, 0}, {state->fd, POLLIN, 0}};
-        const nfds_t count = state->handlerInstalled ? 2 : 1;
+        // Before read() the port is watched only for the line going away.
+        const bool reading = state->handlerInstalled;
+        pollfd fds[2] = {{state->wakeRead, POLLIN, 0}, {state->fd, short(reading ? POLLIN : 0), 0}};
+        const nfds_t count = 2;
         const int ready = ::poll(fds, count, -1);
         if (ready < 0) {
             if (errno == EINTR)
@@ -374,11 +421,13 @@ void TSSerialHardwareCommunicator::readerLoop(std::shared_ptr<ReadState> state)
         }
         if (state->stop)
             break;
-        if (count < 2 || fds[1].revents == 0)
+        if (fds[1].revents == 0)
+            continue;
+        if (!reading && !(fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)))
             continue;
 
         int available = 0;
-        if (::ioctl(state->fd, FIONREAD, &available) != 0)
+        if (reading && ::ioctl(state->fd, FIONREAD, &available) != 0)
             available = 0;
         if (available <= 0) {
             if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
@@ -424,6 +473,9 @@ void TSSerialHardwareCommunicator::lineDisappeared(quint64 generation)
         return;
     qCWarning(lcCommSerial, "serial port %s went away", qPrintable(m_devicePath));
     deactivate();
+    const QString reason = tr("The line on %1 went away (adapter unplugged or port closed).").arg(m_devicePath);
+    setLastError(reason);
+    emit connectionLost(reason);
 }
 
 void TSSerialHardwareCommunicator::serialPortReadData(const QByteArray& data)

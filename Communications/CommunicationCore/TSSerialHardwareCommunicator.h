@@ -39,7 +39,10 @@ public:
 
     void activate() override;
     void deactivate() override;
-    void updateFromConfig() override { updateDisplayName(); }
+    // Takes over edited settings: an open port whose path or line settings
+    // changed is closed and opened again with them.
+    void updateFromConfig() override;
+    bool isInterfacePresent() const override;
     void updateDisplayName();
 
     // Starts delivery of received chunks to the parser.
@@ -79,6 +82,14 @@ private:
     void readerLoop(std::shared_ptr<ReadState> state);
     void lineDisappeared(quint64 generation);
 
+    // The path and settings the open port was opened with.
+    struct OpenedSettings {
+        QString devicePath;
+        qint32 values[6] = {};
+        bool operator==(const OpenedSettings&) const = default;
+    };
+    OpenedSettings currentSettings() const;
+
     QString m_devicePath;
     qint32 m_speed = -1;
     qint32 m_dataBits = -1;
@@ -88,6 +99,7 @@ private:
     qint32 m_hfco = -1;
 
     int m_fd = -1;
+    OpenedSettings m_opened;
     termios m_savedAttributes{};
     bool m_haveSavedAttributes = false;
 

@@ -246,7 +246,8 @@ void MLBDataImporter::fetchSchedule(const QString& sportId, const QString& teamI
          });
 }
 
-void MLBDataImporter::fetchLiveFeed(const QString& gamePk, FeedCompletion completion)
+void MLBDataImporter::fetchLiveFeed(const QString& gamePk, FeedCompletion completion,
+                                    std::function<void(const QString& reason)> failure)
 {
     // The game's number goes into the path: digits only.
     const std::optional<qint64> number = strictInteger(gamePk);
@@ -263,7 +264,8 @@ void MLBDataImporter::fetchLiveFeed(const QString& gamePk, FeedCompletion comple
     }
     const QString shown = url ? url->toString(QUrl::FullyEncoded) : QString();
     send(Kind::LiveFeed, url,
-         [this, shown, completion = std::move(completion)](bool ok, const QByteArray& body, const QString& text) {
+         [this, shown, completion = std::move(completion), failure = std::move(failure)](bool ok, const QByteArray& body,
+                                                                                          const QString& text) {
              std::optional<MLB::GamePack> answer;
              if (ok)
                  answer = MLBJSONDecoder().decode<MLB::GamePack>(body, static_cast<TSError*>(nullptr));
@@ -271,6 +273,8 @@ void MLBDataImporter::fetchLiveFeed(const QString& gamePk, FeedCompletion comple
                  if (consoleLine)
                      consoleLine(shown);
                  reportError(text);
+                 if (failure)
+                     failure(ok ? tr("The game's data could not be read.") : m_lastErrorText);
                  return;
              }
              m_gamePack = std::make_shared<const MLB::GamePack>(std::move(*answer));

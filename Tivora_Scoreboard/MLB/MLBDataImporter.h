@@ -66,8 +66,10 @@ public:
     void fetchSports(Completion completion);
     void fetchTeams(const QString& sportId, Completion completion);
     void fetchSchedule(const QString& sportId, const QString& teamId, const QString& date, Completion completion);
-    // completion runs only for a decoded feed; gamePk must be a decimal number.
-    void fetchLiveFeed(const QString& gamePk, FeedCompletion completion);
+    // completion runs only for a decoded feed, failure (when given) with the
+    // reason otherwise; gamePk must be a decimal number.
+    void fetchLiveFeed(const QString& gamePk, FeedCompletion completion,
+                       std::function<void(const QString& reason)> failure = {});
     void resetImportedData();
 
     // The status of an HTTP code, when the handler knows it.

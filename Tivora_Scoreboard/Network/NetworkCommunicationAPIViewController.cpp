@@ -60,7 +60,9 @@ void NetworkCommunicationAPIViewController::setNetworkController(NetworkControll
     m_networkController = controller;
     if (controller) {
         connect(controller, &NetworkController::startFailed, this, [this](const QString& reason) {
-            m_statusLabel->setText(text("API_START_FAILED", "The API could not start: %1").arg(reason));
+            m_statusLabel->setText(text("API_START_FAILED", "The API could not start: %1. Choose another port in the "
+                                                            "Port field (or 0 for any free port) to try again.")
+                                       .arg(reason));
             m_statusLabel->show();
         });
     }
@@ -85,6 +87,7 @@ void NetworkCommunicationAPIViewController::buildView()
     m_portNumberTextField->setToolTip(portInstructions());
     m_portNumberTextField->setValidator(new QIntValidator(0, 99999, m_portNumberTextField));
     m_useHTTPSLabel = makeLabel(text("USE_HTTPS_CONNECTION", "Use HTTPS Connection"), this);
+    m_useHTTPSLabel->setObjectName(QStringLiteral("useHTTPSLabel"));
     m_useHTTPSCheckBox = new QCheckBox(this);
     m_useAuthenticationLabel = makeLabel(text("REQUIRE_AUTHENTICATION", "Require Authentication"), this);
     m_useAuthenticationCheckBox = new QCheckBox(this);
@@ -160,7 +163,9 @@ void NetworkCommunicationAPIViewController::buildView()
 
 QList<QWidget*> NetworkCommunicationAPIViewController::controlsFollowingEnable() const
 {
-    return {m_portNumberLabel, m_portNumberTextField, m_useHTTPSLabel, m_useHTTPSCheckBox,
+    // The port stays editable while the API is off: a port that is taken is
+    // replaced there.
+    return {m_useHTTPSLabel, m_useHTTPSCheckBox,
             m_useAuthenticationLabel, m_useAuthenticationCheckBox, m_authenticationTokenLabel, m_tokenField,
             m_copyTokenButton, m_generateTokenButton};
 }
@@ -271,7 +276,7 @@ void NetworkCommunicationAPIViewController::useHTTPSConnectionAction()
 void NetworkCommunicationAPIViewController::openAPIDocumentation()
 {
     if (m_networkController)
-        m_networkController->openAPIDocumentation();
+        m_networkController->openAPIDocumentation(this);
 }
 
 void NetworkCommunicationAPIViewController::generateNewTokenButtonAction()

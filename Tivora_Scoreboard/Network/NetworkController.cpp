@@ -1,7 +1,6 @@
 #include "NetworkController.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTextStream>
@@ -14,6 +13,7 @@
 #include "TSAPIToken.h"
 #include "TSBundle.h"
 #include "TSHTTPServer.h"
+#include "TSURLOpener.h"
 #include "TSUserDefaults.h"
 
 Q_LOGGING_CATEGORY(lcNetwork, "network.controller")
@@ -259,8 +259,12 @@ void NetworkController::setUserSelectedPortNumber(std::optional<int> port)
         if (defaults.stringForKey(userPortKey) != text)
             defaults.setObject(text, userPortKey);
     }
-    if (!m_listeningPort)
+    if (!m_listeningPort) {
+        // Switched off by a failed start: the port the operator chose instead is tried at once.
+        if (!m_lastStartError.isEmpty() && !m_isEnabled)
+            setIsEnabled(true);
         return;
+    }
     m_webServerIsRestarting = true;
     stopServer();
 }
@@ -286,9 +290,9 @@ QString NetworkController::apiDocumentationURL() const
     return QStringLiteral("http://localhost:%1/help/api/0/").arg(m_documentationServer->serverPort());
 }
 
-void NetworkController::openAPIDocumentation()
+void NetworkController::openAPIDocumentation(QWidget* window)
 {
     const QUrl url(apiDocumentationURL());
     if (url.isValid())
-        QDesktopServices::openUrl(url);
+        TSURLOpener::open(url, window);
 }

@@ -12,6 +12,7 @@
 #include "SportViewController.h"
 #include "TSObject.h"
 
+class QWidget;
 class TSAPITokenStore;
 class TSHTTPServer;
 
@@ -52,7 +53,8 @@ public:
     QString lastStartError() const { return m_lastStartError; }
 
     QString apiDocumentationURL() const;
-    void openAPIDocumentation();
+    // In the browser; a browser that cannot be started is reported in window.
+    void openAPIDocumentation(QWidget* window = nullptr);
 
     // An absent or empty string gives none; otherwise the whole string as a
     // signed decimal integer, else none.

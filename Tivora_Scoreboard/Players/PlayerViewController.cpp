@@ -189,6 +189,15 @@ void PlayerViewController::loadView()
     m_headerView = header;
     layout->addWidget(header);
 
+    m_liveDataFailureField = new QLabel(root);
+    m_liveDataFailureField->setObjectName(QStringLiteral("liveDataFailureField"));
+    m_liveDataFailureField->setWordWrap(true);
+    m_liveDataFailureField->setTextFormat(Qt::PlainText);
+    m_liveDataFailureField->setContentsMargins(20, 6, 20, 6);
+    m_liveDataFailureField->setStyleSheet(QStringLiteral("color: white; background-color: #b3261e;"));
+    m_liveDataFailureField->hide();
+    layout->addWidget(m_liveDataFailureField);
+
     auto* stack = new QWidget(root);
     auto* stackLayout = new QHBoxLayout(stack);
     stackLayout->setContentsMargins(0, 0, 0, 0);
@@ -208,6 +217,27 @@ void PlayerViewController::viewDidLoad()
     cards->addStatusView(persistentDataLinkStatusView());
     stackLayout->addWidget(cards->view(), 1);
     stackLayout->addWidget(m_inspector->view());
+
+    if (m_playerController) {
+        if (const std::shared_ptr<PlayerLiveDataLink> live = m_playerController->liveDataController()) {
+            QPointer<QLabel> field = m_liveDataFailureField;
+            std::weak_ptr<PlayerLiveDataLink> weak = live;
+            auto show = [field, weak] {
+                const auto link = weak.lock();
+                if (!link || !field)
+                    return;
+                const QString reason = link->lastErrorText();
+                field->setText(text("TS_LIVE_DATA_FAILED",
+                                    "The game's live data could not be fetched: %1\nCheck that this computer reaches "
+                                    "the service; the data is asked for again every 10 seconds. New Data Import "
+                                    "chooses another source.")
+                                   .arg(reason));
+                field->setVisible(!reason.isEmpty());
+            };
+            show();
+            m_failureBinding = live->observeLastUpdateDateString(show);
+        }
+    }
 
     if (hasGameData()) {
         showPlayers();

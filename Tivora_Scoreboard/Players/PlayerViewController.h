@@ -60,6 +60,9 @@ public:
     QToolButton* closeButton() const { return m_closeButton; }
     int closeButtonLeading() const { return m_closeButtonLeading; }
     QPushButton* persistentDataLinkStatusView();
+    // Under the header while the live data link's last fetch failed: why,
+    // and what to do.
+    QLabel* liveDataFailureField() const { return m_liveDataFailureField; }
     QWidget* popover() const { return m_popover; }
     QWidget* inspectorView() const;
     // The presenter's show-inspector button.
@@ -145,5 +148,7 @@ private:
     QPointer<QPushButton> m_persistentDataLinkStatusView;
     QPointer<QWidget> m_popover;
     TSObservation m_statusBinding;
+    QPointer<QLabel> m_liveDataFailureField;
+    TSObservation m_failureBinding;
     int m_closeButtonLeading = 20;
 };

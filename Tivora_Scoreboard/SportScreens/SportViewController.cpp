@@ -1968,7 +1968,22 @@ void SportViewController::setControlledByDevice(bool controlled)
         }
         notice->setIsControlledByDevice(controlled);
         notice->setControllerDeviceStoppedCommunicating(!controlled);
+        if (controlled)
+            notice->setLineLostText(QString());
     });
+}
+
+void SportViewController::showLineLost(const QString& label, bool reconnects)
+{
+    DeviceControlledNotifierView* notice = deviceControlledNotifierView();
+    notice->setDelegate(this);
+    if (m_headerView && !notice->view()->parentWidget())
+        if (auto* layout = qobject_cast<QHBoxLayout*>(m_headerView->layout()))
+            layout->insertWidget(2, notice->view(), 0, Qt::AlignCenter);
+    const QString advice = reconnects ? tr("It connects again when the port is back.")
+                                      : tr("Plug it in again, then press Connect in Preferences \u25B8 Communications.");
+    notice->setLineLostText(tr("Line to %1 lost: the score is not updated. %2").arg(label, advice));
+    notice->setControllerDeviceStoppedCommunicating(true);
 }
 
 void SportViewController::checkForValidSerialCommunicationDevices()
@@ -1998,6 +2013,7 @@ void SportViewController::checkForValidSerialCommunicationDevices()
         m_drivingParser = nullptr;
         m_drivingParserObject = nullptr;
         disconnect(m_drivingActivity);
+        disconnect(m_drivingLineLost);
         setControlledByDevice(false);
     }
 }
@@ -2017,11 +2033,21 @@ void SportViewController::takeDrivingDevice(const QPointer<QObject>& parser)
         return;
     m_drivingParserObject = parser;
     disconnect(m_drivingActivity);
+    disconnect(m_drivingLineLost);
     const std::shared_ptr<TSHardwareCommunicator> communicator =
         driving && driving->parser() ? driving->parser()->hardwareCommunicator() : nullptr;
-    if (communicator)
+    if (communicator) {
         m_drivingActivity = connect(communicator.get(), &TSHardwareCommunicator::isActiveChanged, this,
                                     [this](bool active) { setControlledByDevice(active); }, Qt::DirectConnection);
+        // A line that goes away is said plainly, with what to do.
+        const QString label = driving->deviceLabel();
+        std::weak_ptr<TSCommModuleConnectionWrapper> device = driving;
+        m_drivingLineLost = connect(communicator.get(), &TSHardwareCommunicator::connectionLost, this,
+                                    [this, label, device] {
+                                        const auto w = device.lock();
+                                        showLineLost(label, w && w->reconnect());
+                                    });
+    }
     // Its frame has just come: the line is up. The label once the notice's
     // view is there.
     setControlledByDevice(true);

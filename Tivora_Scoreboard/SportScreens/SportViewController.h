@@ -319,6 +319,9 @@ public:
     // once it is gone from the list, switches connected Global Caché relays
     // off.
     void checkForValidSerialCommunicationDevices();
+    // The notice says the controller's line is gone and what to do; it clears
+    // when the device is active again.
+    void showLineLost(const QString& label, bool reconnects);
     void waitForGlobalCacheConnection(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper);
     // Names the device of that parser in the header and follows its line;
     // main thread.
@@ -654,6 +657,7 @@ private:
     std::atomic<const void*> m_drivingParser{nullptr};
     QPointer<QObject> m_drivingParserObject; // main thread
     QMetaObject::Connection m_drivingActivity; // main thread
+    QMetaObject::Connection m_drivingLineLost; // main thread
     std::atomic<int> m_globalCacheChecks{0};
     double m_globalCacheRecheckInterval = 0.5;
     std::mutex m_decoderMutex;

@@ -76,6 +76,7 @@ void LiveDataController::setDataURL(const std::optional<QUrl>& url)
         m_gameData.reset();
     }
     ++m_generation;
+    m_lastErrorText.clear();
     willChangeValueForKey(QStringLiteral("dataURL"));
     m_dataURL = url;
     didChangeValueForKey(QStringLiteral("dataURL"));
@@ -84,6 +85,7 @@ void LiveDataController::setDataURL(const std::optional<QUrl>& url)
 void LiveDataController::setGamePk(const std::optional<QString>& gamePk)
 {
     ++m_generation;
+    m_lastErrorText.clear();
     willChangeValueForKey(QStringLiteral("gamePk"));
     m_gamePk = gamePk;
     didChangeValueForKey(QStringLiteral("gamePk"));
@@ -193,11 +195,19 @@ void LiveDataController::fetchLiveData()
     if (m_gamePk) {
         if (!m_mlbImporter)
             return;
-        // The client calls back only for a decoded feed; failures are its to report.
-        m_mlbImporter->fetchLiveFeed(*m_gamePk, [this, current](std::shared_ptr<const MLB::GamePack> pack) {
-            if (pack && current())
-                applyLiveFeed(*pack);
-        });
+        // A failed poll shows as the error text, with its reason for the players module.
+        m_mlbImporter->fetchLiveFeed(
+            *m_gamePk,
+            [this, current](std::shared_ptr<const MLB::GamePack> pack) {
+                if (pack && current())
+                    applyLiveFeed(*pack);
+            },
+            [this, current](const QString& reason) {
+                if (!current())
+                    return;
+                m_lastErrorText = reason;
+                publishError();
+            });
         return;
     }
     if (!m_dataURL)
@@ -243,6 +253,7 @@ void LiveDataController::applyLiveFeed(const MLB::GamePack& pack)
         m_gameData = std::move(baseball);
     }
     m_mlbImporter->updateWithGamePack(m_gameData, pack);
+    m_lastErrorText.clear();
     m_lastUpdated = QDateTime::currentDateTime();
     publishLastUpdate();
 }

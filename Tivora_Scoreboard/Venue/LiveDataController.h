@@ -60,6 +60,8 @@ public:
     void setDataEnabled(bool enabled) override;
     std::optional<QDateTime> lastUpdated() const { return m_lastUpdated; }
     QString lastUpdateDateString() const override { return m_lastUpdateDateString; }
+    // Why the last MLB poll failed; empty after a good one.
+    QString lastErrorText() const override { return m_lastErrorText; }
     void setLastUpdateDateString(const QString& text);
 
     // A new data source chosen by the user: reported for saving, then polled
@@ -100,6 +102,7 @@ private:
     bool m_dataEnabled = false;
     std::optional<QDateTime> m_lastUpdated;
     QString m_lastUpdateDateString = kNoUpdateText;
+    QString m_lastErrorText;
     QTimer* m_timer = nullptr;
     // Each poll carries the generation it started in; a result of an older
     // generation (a source since replaced) is dropped.

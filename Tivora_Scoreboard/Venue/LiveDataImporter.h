@@ -44,12 +44,14 @@ public:
 class LiveFeedImporter {
 public:
     using FeedCompletion = std::function<void(std::shared_ptr<const MLB::GamePack> pack)>;
+    using FeedFailure = std::function<void(const QString& reason)>;
 
     virtual ~LiveFeedImporter() = default;
 
     // The live feed of one game; completion runs on the main thread only when
-    // a feed arrived and decoded (the client reports failures itself).
-    virtual void fetchLiveFeed(const QString& gamePk, FeedCompletion completion) = 0;
+    // a feed arrived and decoded, failure (on the main thread) with the
+    // reason when the request failed or the answer did not decode.
+    virtual void fetchLiveFeed(const QString& gamePk, FeedCompletion completion, FeedFailure failure) = 0;
     // Whether game is the baseball game data a game pack applies to.
     virtual bool isBaseballGameData(const std::shared_ptr<GameData>& game) const = 0;
     // New, empty baseball game data.

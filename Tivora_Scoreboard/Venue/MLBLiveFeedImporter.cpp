@@ -8,9 +8,9 @@
 MLBLiveFeedImporter::MLBLiveFeedImporter() : m_importer(std::make_unique<MLBDataImporter>()) {}
 MLBLiveFeedImporter::~MLBLiveFeedImporter() = default;
 
-void MLBLiveFeedImporter::fetchLiveFeed(const QString& gamePk, FeedCompletion completion)
+void MLBLiveFeedImporter::fetchLiveFeed(const QString& gamePk, FeedCompletion completion, FeedFailure failure)
 {
-    m_importer->fetchLiveFeed(gamePk, std::move(completion));
+    m_importer->fetchLiveFeed(gamePk, std::move(completion), std::move(failure));
 }
 
 bool MLBLiveFeedImporter::isBaseballGameData(const std::shared_ptr<GameData>& game) const

@@ -15,7 +15,7 @@ public:
 
     MLBDataImporter* dataImporter() const { return m_importer.get(); }
 
-    void fetchLiveFeed(const QString& gamePk, FeedCompletion completion) override;
+    void fetchLiveFeed(const QString& gamePk, FeedCompletion completion, FeedFailure failure) override;
     bool isBaseballGameData(const std::shared_ptr<GameData>& game) const override;
     std::shared_ptr<GameData> makeBaseballGameData() const override;
     void updateWithGamePack(const std::shared_ptr<GameData>& game, const MLB::GamePack& pack) override;

@@ -1,7 +1,6 @@
 #include "AboutWindowController.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +14,7 @@
 
 #include "TSAboutStrings.h"
 #include "TSScrollViews.h"
+#include "TSURLOpener.h"
 #include "TivWindowController.h"
 #include "TSWindowPlacement.h"
 
@@ -24,7 +24,7 @@ namespace {
 
 std::function<void(const QUrl&)>& urlOpener()
 {
-    static std::function<void(const QUrl&)> opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    static std::function<void(const QUrl&)> opener = [](const QUrl& url) { TSURLOpener::open(url, QApplication::activeWindow()); };
     return opener;
 }
 

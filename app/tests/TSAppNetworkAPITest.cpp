@@ -185,7 +185,7 @@ TEST_F(TSAppNetworkAPITest, ScoresOverHTTPAndHTTPSWithTheTokenOnAndOff)
     delegate.applicationWillTerminate();
 }
 
-TEST_F(TSAppNetworkAPITest, SwitchedOffTheAPIStaysQuietAndABusyPortTurnsItOff)
+TEST_F(TSAppNetworkAPITest, SwitchedOffTheAPIStaysQuietAndABusyPortTurnsItOffUntilAnotherIsTyped)
 {
     defaults().setBool(false, QStringLiteral("networkIsEnabled"));
     QTcpServer busy;
@@ -206,6 +206,27 @@ TEST_F(TSAppNetworkAPITest, SwitchedOffTheAPIStaysQuietAndABusyPortTurnsItOff)
     EXPECT_FALSE(defaults().boolForKey(QStringLiteral("networkIsEnabled")));
     EXPECT_FALSE(pane->enableButton()->isChecked());
     EXPECT_FALSE(pane->statusLabel()->isHidden());
+    EXPECT_TRUE(pane->statusLabel()->text().contains(QStringLiteral("Choose another port"))) << pane->statusLabel()->text().toStdString();
+
+    // The advice can be followed: the port field takes another port, which
+    // starts the API on it.
+    QLineEdit* field = pane->portNumberTextField();
+    ASSERT_TRUE(field->isEnabled());
+    const quint16 other = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::Any, 0);
+        return probe.serverPort();
+    }();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QString::number(other));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return port(delegate) == other; }, 5000))
+        << delegate.networkController()->lastStartError().toStdString();
+    EXPECT_TRUE(delegate.networkController()->isEnabled());
+    EXPECT_TRUE(pane->enableButton()->isChecked());
+    EXPECT_TRUE(pane->statusLabel()->isHidden());
+    EXPECT_EQ(httpGet(other, "/api/0/data/scores").status, delegate.sportViewController()->scoreCard() ? 200 : 204);
     delegate.applicationWillTerminate();
 }
 

@@ -13,6 +13,7 @@
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
 #include "TSPaths.h"
+#include "TSURLOpener.h"
 #include "TSUserDefaults.h"
 
 // Answers the delegate's questions from a script and records them.
@@ -64,9 +65,11 @@ public:
     {
         for (const char* scheme : {"http", "https"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+        TSURLOpener::setHandler([this](const QUrl& url) { open(url); });
     }
     ~TSURLCatcher() override
     {
+        TSURLOpener::setHandler({});
         for (const char* scheme : {"http", "https"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }

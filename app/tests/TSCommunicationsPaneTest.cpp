@@ -10,7 +10,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -28,6 +31,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "DeviceControlledNotifierView.h"
 #include "TSAppTestSupport.h"
 #include "TSCommModuleConnectionManager.h"
 #include "TSCommModuleParserConfig.h"
@@ -855,5 +859,183 @@ TEST_F(TSCommunicationsPaneTest, ATypedPortIsShownWholeAndConnectAutomaticallyCo
     pane->removeButton()->click();
     ::close(master);
     ::close(slave);
+    delegate.applicationWillTerminate();
+}
+
+namespace {
+
+// Adds a Daktronics console on a serial port typed into its sheet, with
+// "Connect automatically" as asked, and saves it.
+void addSerialConsole(TSCommModuleParserConfig* sheet, const QString& port, bool automatic)
+{
+    sheet->hardwarePopup()->setFocus();
+    QTest::keyClicks(sheet->hardwarePopup(), QStringLiteral("Serial"));
+    ASSERT_TRUE(sheet->installedConfigView());
+    ASSERT_EQ(sheet->behaviorPopup()->currentText(), QStringLiteral("Controller"));
+    if (sheet->reconnectButton()->isChecked() != automatic)
+        QTest::mouseClick(sheet->reconnectButton(), Qt::LeftButton);
+    ASSERT_EQ(sheet->reconnectButton()->isChecked(), automatic);
+    auto* field = sheet->installedConfigView()->findChild<QComboBox*>(QStringLiteral("interfacePopup"));
+    ASSERT_TRUE(field && field->lineEdit());
+    field->lineEdit()->setFocus();
+    field->lineEdit()->selectAll();
+    QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(field->lineEdit(), port);
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+}
+
+// A pty behind a link of its own, as udev names an adapter under
+// /dev/serial/by-id: the link is pointed at a new pty when "it comes back".
+class TSLinkedPty {
+public:
+    explicit TSLinkedPty(const QString& link) : m_link(link) { plugIn(); }
+    ~TSLinkedPty() { unplug(); QFile::remove(m_link); }
+    bool plugIn()
+    {
+        char name[128] = {};
+        if (openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
+            return false;
+        QFile::remove(m_link);
+        return QFile::link(QString::fromLocal8Bit(name), m_link);
+    }
+    void unplug()
+    {
+        for (int* fd : {&m_master, &m_slave})
+            if (*fd >= 0) {
+                ::close(*fd);
+                *fd = -1;
+            }
+    }
+    bool isPlugged() const { return m_master >= 0; }
+
+private:
+    QString m_link;
+    int m_master = -1;
+    int m_slave = -1;
+};
+
+} // namespace
+
+// Configure… moves a connected console to a port that does not exist: the
+// old port is closed at once and the list says why instead of "Connected";
+// moved to a port that is there, it connects on that one.
+TEST_F(TSCommunicationsPaneTest, AConsoleMovedToAMissingPortLetsGoOfTheOldOneAndSaysWhy)
+{
+    int master = -1, slave = -1, masterB = -1, slaveB = -1;
+    char name[128] = {}, nameB[128] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ASSERT_EQ(openpty(&masterB, &slaveB, nameB, nullptr, nullptr), 0);
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    delegate.initCommModule();
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    TSTestSupport::processEventsFor(300);
+    TSCommunicationsPrefController* pane = openPane(delegate);
+    ASSERT_TRUE(pane);
+    TSCommModuleParserConfig* sheet = addDevice(pane, QStringLiteral("Daktronics"));
+    ASSERT_TRUE(sheet);
+    ASSERT_NO_FATAL_FAILURE(addSerialConsole(sheet, QString::fromLocal8Bit(name), true));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+    auto serial = std::dynamic_pointer_cast<TSSerialHardwareCommunicator>(
+        manager->connectionWrappers().first()->parser()->hardwareCommunicator());
+    ASSERT_TRUE(serial);
+    auto status = [&] { return pane->deviceList()->topLevelItem(0)->text(3); };
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return status() == QLatin1String("Connected"); }));
+
+    const struct {
+        QString port;
+        bool connected;
+        QString status;
+    } moves[] = {
+        {QStringLiteral("/dev/ttyUSB-tivora-missing"), false,
+         QStringLiteral("Not Connected: /dev/ttyUSB-tivora-missing does not exist")},
+        {QString::fromLocal8Bit(nameB), true, QStringLiteral("Connected")},
+    };
+    for (const auto& move : moves) {
+        select(pane, 0);
+        QTest::mouseClick(pane->configureButton(), Qt::LeftButton);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return pane->configurationSheet() && pane->configurationSheet()->isVisible(); }));
+        sheet = pane->configurationSheet();
+        auto* field = sheet->installedConfigView()->findChild<QComboBox*>(QStringLiteral("interfacePopup"));
+        ASSERT_TRUE(field && field->lineEdit());
+        field->lineEdit()->selectAll();
+        QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+        QTest::keyClicks(field->lineEdit(), move.port);
+        QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return status().startsWith(move.status); }))
+            << move.port.toStdString() << ": " << status().toStdString();
+        EXPECT_EQ(serial->isOpen(), move.connected) << move.port.toStdString();
+        EXPECT_EQ(pane->deviceList()->topLevelItem(0)->text(2), move.port);
+    }
+    // The first port was let go of: only the test's own end of it is open.
+    int opened = 0;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        opened += fd.symLinkTarget() == QString::fromLocal8Bit(name);
+    EXPECT_EQ(opened, 1);
+    select(pane, 0);
+    pane->removeButton()->click();
+    for (int fd : {master, slave, masterB, slaveB})
+        ::close(fd);
+    delegate.applicationWillTerminate();
+}
+
+// The console's line goes away while it drives the basketball screen: the
+// screen's notice says so and what to do, the list says why, and with
+// "Connect automatically" the line is opened again when its port is back.
+TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReopenedWhenItIsBack)
+{
+    QTemporaryDir links;
+    ASSERT_TRUE(links.isValid());
+    const QString port = links.filePath(QStringLiteral("usb-Scoreboard_Console-if00"));
+    TSLinkedPty adapter(port);
+    ASSERT_TRUE(adapter.isPlugged());
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    SportViewController* screen = delegate.sportViewController();
+    ASSERT_TRUE(screen);
+    delegate.window()->show();
+    delegate.initCommModule();
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    TSTestSupport::processEventsFor(300);
+    TSCommunicationsPrefController* pane = openPane(delegate);
+    ASSERT_TRUE(pane);
+    TSCommModuleParserConfig* sheet = addDevice(pane, QStringLiteral("Daktronics"));
+    ASSERT_TRUE(sheet);
+    ASSERT_NO_FATAL_FAILURE(addSerialConsole(sheet, port, true));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+    const auto wrapper = manager->connectionWrappers().first();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected() && screen->isControlledByDevice(); }));
+    DeviceControlledNotifierView* notice = screen->deviceControlledNotifierView();
+    QLabel* text = notice->deviceControlledNotifierTextField();
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return text->text() == QLatin1String("Controlled by Daktronics"); }))
+        << text->text().toStdString();
+
+    adapter.unplug();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return text->text().startsWith(QLatin1String("Line to Daktronics lost")); }, 5000))
+        << text->text().toStdString();
+    EXPECT_TRUE(text->text().contains(QStringLiteral("the score is not updated"))) << text->text().toStdString();
+    EXPECT_TRUE(text->text().contains(QStringLiteral("connects again when the port is back"))) << text->text().toStdString();
+    EXPECT_TRUE(text->isVisibleTo(delegate.window()));
+    EXPECT_EQ(text->palette().color(QPalette::Window), DeviceControlledNotifierView::stoppedColor());
+    const QString lost = pane->deviceList()->topLevelItem(0)->text(3);
+    EXPECT_TRUE(lost.startsWith(QStringLiteral("Not Connected: The line on ") + port + QStringLiteral(" went away")))
+        << lost.toStdString();
+    EXPECT_TRUE(lost.contains(QStringLiteral("connects again"))) << lost.toStdString();
+    if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
+        delegate.window()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/tivora-line-lost.png"));
+
+    ASSERT_TRUE(adapter.plugIn());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); },
+                                         5 * TSCommModuleConnectionWrapper::kPortWatchIntervalMs))
+        << pane->deviceList()->topLevelItem(0)->text(3).toStdString();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return text->text() == QLatin1String("Controlled by Daktronics"); }))
+        << text->text().toStdString();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return pane->deviceList()->topLevelItem(0)->text(3) == QLatin1String("Connected"); }));
+    select(pane, 0);
+    pane->removeButton()->click();
     delegate.applicationWillTerminate();
 }

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -29,6 +30,7 @@
 #include "TSAppTestSupport.h"
 #include "TSTestSupport.h"
 #include "TSUserDefaults.h"
+#include "TivDocumentController.h"
 #include "URLBuilderViewController.h"
 
 using TSTestSupport::waitUntil;
@@ -64,6 +66,9 @@ protected:
     void SetUp() override
     {
         resetAppState();
+        // Documents an earlier test of this process left open stay out.
+        for (const auto& doc : std::vector(TivDocumentController::sharedDocumentController().documents()))
+            TivDocumentController::sharedDocumentController().removeDocument(doc);
         auto& defaults = TSUserDefaults::standardUserDefaults();
         defaults.setBool(true, QStringLiteral("TSDidAgreeToEULA"));
         defaults.removeObjectForKey(PlayerWindowController::windowedKey);
@@ -186,5 +191,50 @@ TEST_F(MLBImportEndToEndTest, AGameOfTheServiceAndABoxScoreLinkReachThePlayersMo
     EXPECT_EQ(TSUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("LastImportURL")), boxScore);
     live->setDataEnabled(false);
     // As at quit: the screen saves, the engine and its display link stop.
+    delegate.applicationWillTerminate();
+}
+
+// The chooser remembered a game; the service stops before Continue: the
+// module says, above its empty lists, that the game's data cannot be
+// fetched and why, and the line goes once the service answers again.
+TEST_F(MLBImportEndToEndTest, AServiceThatStopsAfterTheChooserIsToldInThePlayersModule)
+{
+    auto& defaults = TSUserDefaults::standardUserDefaults();
+    defaults.setObject(QStringLiteral("1"), QStringLiteral("SportID"));
+    defaults.setObject(QStringLiteral("147"), QStringLiteral("TeamID"));
+    defaults.setObject(FakeStatsService::kGamePk, QStringLiteral("GameID"));
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BaseballButton"))->click();
+    SportViewController* screen = delegate.sportViewController();
+    ASSERT_TRUE(screen);
+    delegate.validateMenuItems();
+    delegate.action(QStringLiteral("openPlayers"))->trigger();
+    PlayerViewController* module = screen->playerViewController();
+    ASSERT_TRUE(module);
+    DataPromptViewController* prompt = module->dataPromptViewController();
+    ASSERT_TRUE(waitUntil([&] { return prompt->view()->isVisible(); }));
+    buttonTitled(prompt->optionsSelectorView(), QStringLiteral("Link to MLB URL..."))->click();
+    MLBViewController* chooser = prompt->mlbSelector();
+    ASSERT_TRUE(waitUntil([&] { return chooser->continueButton()->isEnabled(); }, 15000)) << "the game is restored";
+    QLabel* failure = module->liveDataFailureField();
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->isHidden());
+
+    service.stop();
+    chooser->continueButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return failure->isVisibleTo(module->view()); }, 15000))
+        << "nothing in the module says why it stays empty";
+    EXPECT_TRUE(failure->text().contains(QStringLiteral("could not be fetched"))) << failure->text().toStdString();
+    EXPECT_TRUE(failure->text().contains(QStringLiteral("refused"), Qt::CaseInsensitive)) << failure->text().toStdString();
+    delegate.window()->grab().save(QDir::temp().filePath(QStringLiteral("tivora-mlb-service-gone.png")));
+
+    // Back: the next poll fills the module and the line goes.
+    ASSERT_TRUE(service.start());
+    service.serveImportFixtures();
+    service.pointHostsHere();
+    screen->liveDataController()->fetchLiveData();
+    ASSERT_TRUE(waitUntil([&] { return failure->isHidden(); }, 15000));
+    screen->liveDataController()->setDataEnabled(false);
     delegate.applicationWillTerminate();
 }

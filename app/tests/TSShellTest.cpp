@@ -812,12 +812,16 @@ TEST_F(ShellTest, TheOperatorReachesTheShellWithMouseAndKeys)
               QStringLiteral("NetworkTab"));
     const QImage network = prefs->preferencesPanel()->grab().toImage();
     network.save(QDir::temp().filePath(QStringLiteral("tivora-preferences-network.png")));
-    // With the API off its labels are greyed out, yet still readable on the
-    // panel's grey: some of the port label's pixels are clearly darker.
+    // With the API off its labels are greyed out (the port stays editable),
+    // yet still readable on the panel's grey: some of the HTTPS label's
+    // pixels are clearly darker.
     auto* portLabel = prefs->preferencesPanel()->findChild<QLabel*>(QStringLiteral("portNumberLabel"));
     ASSERT_TRUE(portLabel);
-    ASSERT_FALSE(portLabel->isEnabled());
-    const QImage label = portLabel->grab().toImage();
+    EXPECT_TRUE(portLabel->isEnabled());
+    auto* httpsLabel = prefs->preferencesPanel()->findChild<QLabel*>(QStringLiteral("useHTTPSLabel"));
+    ASSERT_TRUE(httpsLabel);
+    ASSERT_FALSE(httpsLabel->isEnabled());
+    const QImage label = httpsLabel->grab().toImage();
     int darkest = 255;
     for (int y = 0; y < label.height(); ++y)
         for (int x = 0; x < label.width(); ++x)

@@ -25,6 +25,7 @@
 #include "NetworkTestSupport.h"
 #include "SportViewController.h"
 #include "TSAppTestSupport.h"
+#include "TSURLOpener.h"
 #include "TSBasketballWindowSupport.h"
 #include "TSAnnouncementController.h"
 #include "TSBasketballScoreCard.h"
@@ -394,12 +395,15 @@ TEST_F(TSWebRemoteTest, RemoteButtonSaysWhyWhenNoBrowserStarts)
     qputenv("PATH", path);
     if (!browserVariable.isEmpty())
         qputenv("BROWSER", browserVariable);
-    EXPECT_TRUE(dialogs.alerts.contains(QStringLiteral("The browser could not be started")))
-        << dialogs.alerts.join(QLatin1Char('|')).toStdString();
+    // In the main window, whose button it was.
+    QMessageBox* alert = TSURLOpener::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->parentWidget(), delegate.window());
+    EXPECT_EQ(alert->text(), QStringLiteral("The browser could not be started."));
     const QString page = QStringLiteral("http://%1.local:%2/html/basketball").arg(hostLabel()).arg(port);
-    EXPECT_TRUE(std::any_of(dialogs.informativeTexts.begin(), dialogs.informativeTexts.end(),
-                            [&](const QString& text) { return text.contains(page); }))
-        << dialogs.informativeTexts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(alert->informativeText().contains(page)) << alert->informativeText().toStdString();
+    EXPECT_TRUE(alert->informativeText().contains(QStringLiteral("xdg-open"))) << alert->informativeText().toStdString();
+    alert->close();
     delegate.applicationWillTerminate();
 }
 

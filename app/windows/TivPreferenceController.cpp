@@ -336,7 +336,7 @@ void TivPreferenceController::revealInFinder(const QString& rawPath)
     const QString path = rawPath.isEmpty() ? QString() : QDir::cleanPath(TSPaths::expandTildeInPath(rawPath));
     // A missing item gets this window's alert, not the shared one.
     if (!path.isEmpty() && QFileInfo::exists(path)) {
-        RevealFileInFinder(path);
+        RevealFileInFinder(path, m_panel);
         return;
     }
     const QString name = path.isEmpty() ? QString() : QFileInfo(path).fileName();

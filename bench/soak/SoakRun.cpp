@@ -11,9 +11,9 @@
 // Inputs, at ten times a game's rate:
 // - a Daktronics console on a serial line (a pty behind a fixed link name):
 //   home score, game clock and home fouls, 100 frames a second; unplugged
-//   (the pty closed and a new one linked) every three minutes, and its
-//   device connected again once the line is back, as the operator does
-//   (the program leaves a device whose line went away Not Connected);
+//   (the pty closed and a new one linked) every three minutes; its device
+//   has "Connect automatically" set, so the program opens the line again
+//   once it is back;
 // - a Daktronics console over UDP: fouls and time-outs, 50 datagrams a
 //   second, from a socket dropped and made again every three minutes;
 // - the web remote: the visitor's score changed twice a second, its page
@@ -658,13 +658,10 @@ int main(int argc, char** argv)
             }
             messageCheckAt = s + 1;
         }
-        // A line that went away leaves its device Not Connected: once it is
-        // back, Connect, as the operator does; five seconds on it is open.
-        if (shared.replugged.exchange(false)) {
-            if (const auto console = wrapperNamed(QStringLiteral("Court Console")); console && !console->isConnected())
-                console->connectAction();
+        // A line that went away is opened again by the program once it is
+        // back: five seconds on it is open.
+        if (shared.replugged.exchange(false))
             connectCheckAt = s + 5;
-        }
         if (connectCheckAt && s >= connectCheckAt) {
             connectCheckAt = 0;
             if (const auto console = wrapperNamed(QStringLiteral("Court Console")); !console || !console->isConnected())

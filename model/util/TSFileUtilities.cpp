@@ -4,7 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
 #include <QDBusMessage>
-#include <QDesktopServices>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +21,7 @@
 
 #include "TSLocalizedString.h"
 #include "TSPaths.h"
+#include "TSURLOpener.h"
 
 Q_LOGGING_CATEGORY(lcFileUtilities, "model.files")
 
@@ -163,7 +164,8 @@ bool RevealFileInFinder(const QString& rawPath, QWidget* parent)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         qCInfo(lcFileUtilities, "No session bus to show %s: opening its folder", qPrintable(path));
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(folderPath));
+        TSURLOpener::open(QUrl::fromLocalFile(folderPath), parent);
+        return true;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
                                                        QStringLiteral("/org/freedesktop/FileManager1"),
@@ -173,11 +175,12 @@ bool RevealFileInFinder(const QString& rawPath, QWidget* parent)
     // Asynchronous: a file browser that does not answer never blocks the
     // operator; where none answers, the folder that holds the item opens.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 3000), QCoreApplication::instance());
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [watcher, folderPath] {
+    QPointer<QWidget> asked(parent);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [watcher, folderPath, asked] {
         watcher->deleteLater();
         if (watcher->isError()) {
             qCInfo(lcFileUtilities, "No file browser answered: opening %s", qPrintable(folderPath));
-            QDesktopServices::openUrl(QUrl::fromLocalFile(folderPath));
+            TSURLOpener::open(QUrl::fromLocalFile(folderPath), asked);
         }
     });
     return true;

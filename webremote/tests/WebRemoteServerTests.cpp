@@ -486,3 +486,53 @@ TEST_F(WebRemoteServerTest, OtherDevicesReachTheRemoteOnlyWithAPassword)
         GTEST_SKIP() << "this computer has no address besides loopback: the other-device part did not run";
     }
 }
+
+// Without a keyring (the session bus leads nowhere) a password typed into
+// the Network pane works while the program runs, and the pane says it is not
+// kept; at the next start the operator is told the remote answers this
+// computer only, and the pane says so too.
+TEST_F(WebRemoteServerTest, APasswordTheKeyringCannotKeepIsToldInThePaneAndAtTheNextStart)
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tivora-no-bus");
+    qInstallMessageHandler(captureLog);
+    {
+        auto controller = start();
+        std::unique_ptr<QWidget> view(controller->generalNetworkPreferencesView());
+        view->show();
+        auto* note = view->findChild<QLabel*>(QStringLiteral("webRemoteKeychainNote"));
+        auto* user = view->findChild<QLineEdit*>(QStringLiteral("httpServerUserField"));
+        auto* password = view->findChild<QLineEdit*>(QStringLiteral("httpServerPasswordField"));
+        ASSERT_TRUE(note && user && password);
+        EXPECT_FALSE(note->isVisible());
+        user->setFocus();
+        QTest::keyClicks(user, QStringLiteral("coach"));
+        QTest::keyClick(user, Qt::Key_Return);
+        password->setFocus();
+        QTest::keyClicks(password, QStringLiteral("s3cret"));
+        QTest::keyClick(password, Qt::Key_Return);
+        const bool refused = TSTestSupport::waitUntil(
+            [] { return std::any_of(g_log.begin(), g_log.end(), [](const QString& line) { return line.startsWith(QLatin1String("failed to set password")); }); },
+            10000);
+        if (!refused)
+            GTEST_SKIP() << "a keychain answered here and took the password";
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return note->isVisible(); }));
+        EXPECT_TRUE(note->text().contains(QStringLiteral("could not be kept in the keyring"))) << note->text().toStdString();
+        EXPECT_TRUE(controller->isPasswordProtected()) << "it works until the program quits";
+        EXPECT_FALSE(controller->httpServer().isLoopbackOnly());
+    }
+    QStringList alerts;
+    auto controller = start();
+    controller->setAlertRunner([&](const QString& message, const QString& info) { alerts << message << info; });
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !alerts.isEmpty(); }, 10000)) << "the next start says nothing";
+    EXPECT_EQ(alerts.value(0), QStringLiteral("The web remote's password is not available."));
+    EXPECT_TRUE(alerts.value(1).contains(QStringLiteral("answers this computer only"))) << alerts.value(1).toStdString();
+    EXPECT_TRUE(controller->httpServer().isLoopbackOnly());
+    std::unique_ptr<QWidget> view(controller->generalNetworkPreferencesView());
+    view->show();
+    auto* note = view->findChild<QLabel*>(QStringLiteral("webRemoteKeychainNote"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), alerts.value(1));
+    for (const QString& line : g_log)
+        EXPECT_FALSE(line.contains(QLatin1String("s3cret"))) << "the password is never logged";
+}

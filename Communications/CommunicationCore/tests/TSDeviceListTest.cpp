@@ -695,3 +695,58 @@ TEST(TSCommModuleConnectionManagerLifetime, SharedManagersDevicesEndWithTheAppli
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_EQ(readFile(marker), QByteArray("alive"));
 }
+
+// A line that goes away (the pty's master closed) behind a link, as udev
+// names an adapter under /dev/serial/by-id. With "Connect automatically" it
+// is looked for and opened again once the link leads to a line again;
+// without, it stays Not Connected and says why.
+TEST(TSCommModuleConnectionWrapper, ConnectAutomaticallyReopensALineWhosePortComesBack)
+{
+    TSCommunicationCoreRegisterClasses();
+    QTemporaryDir links;
+    ASSERT_TRUE(links.isValid());
+    TSProtocolParserClass cls;
+    cls.className = "Line";
+    cls.protocolBehaviorMask = 4;
+    cls.supportedHardwareCommunicators = {"TSSerialHardwareCommunicator"};
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic ? "connect automatically" : "by hand");
+        const QString port = links.filePath(automatic ? "usb-console-auto" : "usb-console-manual");
+        auto line = std::make_unique<TSPtyPair>();
+        ASSERT_TRUE(QFile::link(line->slavePath(), port));
+        TSCommModuleConnectionWrapper wrapper(std::make_shared<TSProtocolParser>(cls));
+        wrapper.setReconnect(automatic);
+        wrapper.loadConfigViewForHardware(*TSHardwareCommunicatorClass::find("TSSerialHardwareCommunicator"), 4);
+        auto serial = std::static_pointer_cast<TSSerialHardwareCommunicator>(wrapper.parser()->hardwareCommunicator());
+        serial->setDevicePath(port);
+        wrapper.connectAction();
+        ASSERT_TRUE(wrapper.isConnected());
+        EXPECT_EQ(wrapper.statusText(), "Connected");
+
+        line.reset();
+        ASSERT_TRUE(waitUntil([&] { return !wrapper.isConnected(); }, 3000));
+        EXPECT_TRUE(wrapper.statusText().startsWith("Not Connected: The line on " + port + " went away"))
+            << wrapper.statusText().toStdString();
+        EXPECT_EQ(wrapper.isWaitingForPort(), automatic);
+        EXPECT_EQ(wrapper.statusText().contains("It connects again when the port is back."), automatic);
+
+        // The adapter is back: a new line behind the same name.
+        line = std::make_unique<TSPtyPair>();
+        ASSERT_TRUE(QFile::remove(port));
+        ASSERT_TRUE(QFile::link(line->slavePath(), port));
+        if (automatic) {
+            EXPECT_TRUE(waitUntil([&] { return wrapper.isConnected(); }, 5 * TSCommModuleConnectionWrapper::kPortWatchIntervalMs));
+            EXPECT_FALSE(wrapper.isWaitingForPort());
+            EXPECT_EQ(wrapper.statusText(), "Connected");
+        } else {
+            TSTestSupport::processEventsFor(3 * TSCommModuleConnectionWrapper::kPortWatchIntervalMs);
+            EXPECT_FALSE(wrapper.isConnected());
+            wrapper.connectAction();
+            EXPECT_TRUE(wrapper.isConnected()) << "Connect opens it";
+        }
+        // Disconnect by hand ends any wait.
+        wrapper.disconnectAction();
+        EXPECT_FALSE(wrapper.isWaitingForPort());
+        EXPECT_EQ(wrapper.statusText(), "Not Connected");
+    }
+}

@@ -215,3 +215,71 @@ TEST(TSSerialHardwareCommunicator, FailuresAndDebugTraffic)
     EXPECT_TRUE(log.contains("went away"));
     EXPECT_EQ(parser->disconnects, 1);
 }
+
+// What the device list shows comes from here: each failure keeps its
+// reason, and settings changed while the port is open really reopen it.
+TEST(TSSerialHardwareCommunicator, FailuresKeepTheirReasonAndChangedSettingsReopenThePort)
+{
+    auto parser = std::make_shared<RecordingSerialParser>(true);
+    const struct {
+        const char* path;
+        const char* reason;
+    } refusals[] = {
+        {"", "No port is chosen"},
+        {"/dev/tivora-no-such-port", "/dev/tivora-no-such-port does not exist"},
+    };
+    for (const auto& row : refusals) {
+        auto [p, serial] = makePair(parser, QString::fromLatin1(row.path));
+        serial->activate();
+        EXPECT_FALSE(serial->isActive()) << row.path;
+        EXPECT_TRUE(serial->lastError().startsWith(QLatin1String(row.reason))) << serial->lastError().toStdString();
+    }
+
+    TSPtyPair first, second;
+    ASSERT_TRUE(first.isOpen() && second.isOpen());
+    auto [p, serial] = makePair(parser, first.slavePath());
+    serial->activate();
+    ASSERT_TRUE(serial->isActive());
+    EXPECT_TRUE(serial->lastError().isEmpty());
+    serial->updateFromConfig();
+    EXPECT_EQ(parser->connects, 1) << "unchanged settings keep the open port";
+
+    // Another port: the new one is read, the old one no longer.
+    serial->setDevicePath(second.slavePath());
+    serial->updateFromConfig();
+    ASSERT_TRUE(serial->isActive());
+    EXPECT_EQ(parser->connects, 2);
+    ASSERT_TRUE(first.writeMaster("old"));
+    ASSERT_TRUE(second.writeMaster("new"));
+    ASSERT_TRUE(waitUntil([&] { return parser->received.contains("new"); }));
+    TSTestSupport::processEventsFor(100);
+    EXPECT_FALSE(parser->received.contains("old"));
+
+    // A port that does not exist: the old one is closed and the reason kept.
+    serial->setDevicePath(QStringLiteral("/dev/tivora-no-such-port"));
+    serial->updateFromConfig();
+    EXPECT_FALSE(serial->isActive());
+    EXPECT_FALSE(serial->isOpen());
+    EXPECT_TRUE(serial->lastError().contains(QStringLiteral("does not exist"))) << serial->lastError().toStdString();
+
+    // The line going away is announced once, with its reason.
+    serial->setDevicePath(second.slavePath());
+    serial->updateFromConfig();
+    EXPECT_TRUE(serial->lastError().isEmpty()) << "a reason about other settings is dropped";
+    serial->activate();
+    ASSERT_TRUE(serial->isActive());
+    QStringList lost;
+    QObject::connect(serial.get(), &TSHardwareCommunicator::connectionLost, [&](const QString& reason) { lost << reason; });
+    second.closeMaster();
+    ASSERT_TRUE(waitUntil([&] { return !lost.isEmpty(); }, 3000));
+    EXPECT_FALSE(serial->isActive());
+    EXPECT_EQ(lost.size(), 1);
+    EXPECT_TRUE(lost.first().contains(QStringLiteral("went away"))) << lost.first().toStdString();
+    EXPECT_EQ(serial->lastError(), lost.first());
+    // A disconnect by the operator is no failure.
+    serial->setDevicePath(first.slavePath());
+    serial->activate();
+    ASSERT_TRUE(serial->isActive());
+    serial->deactivate();
+    EXPECT_TRUE(serial->lastError().isEmpty());
+}

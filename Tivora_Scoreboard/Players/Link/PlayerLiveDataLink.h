@@ -26,6 +26,9 @@ public:
     // Starts (first fetch at once, then every 10 s) or stops polling.
     virtual void setDataEnabled(bool enabled) = 0;
     virtual QString lastUpdateDateString() const = 0;
+    // Why the last fetch failed, empty after a good one; it changes with
+    // lastUpdateDateString.
+    virtual QString lastErrorText() const { return QString(); }
     // Calls changed after each change of lastUpdateDateString.
     virtual TSObservation observeLastUpdateDateString(std::function<void()> changed) = 0;
     // Cancels and clears the polling timer.

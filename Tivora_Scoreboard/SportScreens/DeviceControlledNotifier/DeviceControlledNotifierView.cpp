@@ -127,15 +127,28 @@ void DeviceControlledNotifierView::setDeviceLabel(const QString& label)
         updateNoticeText();
 }
 
+void DeviceControlledNotifierView::setLineLostText(const QString& text)
+{
+    m_lineLostText = text;
+    if (m_noticeField)
+        updateNoticeText();
+}
+
 void DeviceControlledNotifierView::updateNoticeText()
 {
+    if (!m_lineLostText.isEmpty()) {
+        m_noticeField->setText(m_lineLostText);
+        m_noticeField->setToolTip(m_lineLostText);
+        return;
+    }
+    m_noticeField->setToolTip(QString());
     m_noticeField->setText(TSLocalizedString(QStringLiteral("TS_CONTROLLED_BY"), QString(), QStringLiteral("Controlled by")) +
                            QLatin1Char(' ') + m_deviceLabel);
 }
 
 void DeviceControlledNotifierView::viewWillAppear()
 {
-    if (m_noticeField && !m_deviceLabel.isNull())
+    if (m_noticeField && (!m_deviceLabel.isNull() || !m_lineLostText.isEmpty()))
         updateNoticeText();
 }
 

@@ -66,6 +66,11 @@ public:
     // A null string is an absent label: stored, the notice left as it is.
     void setDeviceLabel(const QString& label);
 
+    // Shown in place of "Controlled by" while the device's line is gone:
+    // what happened and what to do; empty restores the notice.
+    QString lineLostText() const { return m_lineLostText; }
+    void setLineLostText(const QString& text);
+
     // The options button's action: shows the popover under the sender.
     void showSerialDeviceOptions(QWidget* sender = nullptr);
 
@@ -91,5 +96,6 @@ private:
     bool m_isControlledByDevice = true;
     bool m_stopped = false;
     QString m_deviceLabel = QStringLiteral("");
+    QString m_lineLostText;
     std::vector<TSObservation> m_defaultsObservations;
 };

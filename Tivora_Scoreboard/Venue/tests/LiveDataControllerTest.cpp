@@ -36,7 +36,7 @@ public:
 
 struct FeedRecorder : LiveFeedImporter {
     std::shared_ptr<std::atomic<int>> fetches = std::make_shared<std::atomic<int>>(0);
-    void fetchLiveFeed(const QString& gamePk, FeedCompletion completion) override
+    void fetchLiveFeed(const QString& gamePk, FeedCompletion completion, FeedFailure) override
     {
         ++*fetches;
         auto pack = std::make_shared<MLB::GamePack>();

@@ -163,6 +163,12 @@ void FakeStatsService::trust()
     }
 }
 
+void FakeStatsService::stop()
+{
+    if (m_server)
+        m_server->close();
+}
+
 bool FakeStatsService::start()
 {
     m_server = new QSslServer(this);

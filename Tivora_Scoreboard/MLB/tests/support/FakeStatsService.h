@@ -29,6 +29,8 @@ public:
 
     // Listens on 127.0.0.1 (any port).
     bool start();
+    // Stops listening: requests meet a refused connection.
+    void stop();
     quint16 port() const;
     // "127.0.0.1:<port>", as the host settings take it.
     QString authority() const;
