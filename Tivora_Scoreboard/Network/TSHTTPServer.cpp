@@ -674,7 +674,11 @@ bool TSHTTPServer::Worker::listen(const QHostAddress& address, quint16 port, QSt
     if (m_listener && m_listener->isListening())
         return true;
     auto* listener = new Listener(this);
-    listener->setMaxPendingConnections(m_server->config()->limits.maxConnections);
+    const int maxConnections = m_server->config()->limits.maxConnections;
+    listener->setMaxPendingConnections(maxConnections);
+    // A burst of new connections waits in the kernel for its turn rather
+    // than being left half-open.
+    listener->setListenBacklogSize(maxConnections);
     if (!listener->listen(address, port)) {
         if (errorText)
             *errorText = listener->errorString();
@@ -1341,6 +1345,12 @@ TSHTTPResponse TSHTTPServer::respond(TSHTTPRequest& request) const
 {
     const std::shared_ptr<const Config> snapshot = config();
     request.authenticatedUser.clear();
+    // Two Host fields could each be read by a different party.
+    int hosts = 0;
+    for (const auto& field : request.headers)
+        hosts += field.first.compare("Host", Qt::CaseInsensitive) == 0 ? 1 : 0;
+    if (hosts > 1)
+        return TSHTTPResponse::withStatus(400);
     if (auto refusal = refusalForOrigin(*snapshot, request))
         return *refusal;
     if (const auto& digest = snapshot->digest; digest && digest->required && digest->required(request)) {

@@ -543,6 +543,9 @@ TEST(HTTPServerOrigins, OnlyThisComputersNamesAndItsOwnPagesAreAnswered)
         EXPECT_EQ(rawExchange(server.serverPort(), request).status, c.status) << request.constData();
         EXPECT_EQ(changes - before, change && c.status == 200 ? 1 : 0) << request.constData();
     }
+    EXPECT_EQ(rawExchange(server.serverPort(), "GET /read HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: rebind.example\r\n"
+                                               "Connection: close\r\n\r\n").status,
+              400) << "two Host fields";
 }
 
 // Counts of one nonce arrive in any order (a browser's parallel requests);
