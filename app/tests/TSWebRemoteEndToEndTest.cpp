@@ -600,14 +600,15 @@ struct RemotePassword {
 };
 
 // The remote's own page (served from the support folder) asks for six
-// pages at once, on six connections, with the login the browser made when
-// it loaded the page, and lists the answers' statuses.
+// files of its own folder at once, on six connections, with the login the
+// browser made when it loaded the page (so each request carries the same
+// nonce with its own count), and lists the answers' statuses.
 const char* kParallelHarness = R"(<!DOCTYPE html>
 <html><body><pre id="result">waiting</pre>
 <script>
-var pages = ['basketball', 'basketball', 'messages', 'basketball', 'messages', 'basketball'];
-Promise.all(pages.map(function (page, i) {
-  return fetch(location.origin + '/html/' + page, {cache: 'no-store', credentials: 'same-origin'})
+var files = ['SCScript.js', 'jquery.js', 'scoreboardLayout.css', 'customScript.js', 'messagesScript.js', 'messageLayout.css'];
+Promise.all(files.map(function (file) {
+  return fetch(location.origin + '/html/resource/' + file, {cache: 'no-store', credentials: 'same-origin'})
     .then(function (r) { return r.status; }, function () { return 'error'; });
 })).then(function (statuses) { document.getElementById('result').textContent = 'statuses=' + statuses.join(','); });
 </script></body></html>
