@@ -12,6 +12,23 @@ std::optional<QByteArray> HTTPAPIScoreCardJSON(SportViewController* screen)
     return card->jsonData();
 }
 
+TSHTTPResponse HTTPAPI0::handleRequest(const TSHTTPRequest& request)
+{
+    const QStringList components = HTTPAPIController::pathComponents(request.path);
+    if (components.size() < 3)
+        return TSHTTPResponse::withStatus(404);
+    if (components.at(2) != QLatin1String("data") || components.size() < 4 ||
+        components.at(3) != QLatin1String("scores"))
+        return TSHTTPResponse::withStatus(404);
+    if (request.method != "GET")
+        return TSHTTPResponse::withStatus(405);
+    // The card belongs to the main thread; the controller that owns this
+    // version is kept alive until the answer is made.
+    if (!m_apiController)
+        return TSHTTPResponse::withStatus(204);
+    return TSHTTPResponse::onMainThread([owner = m_apiController->weak_from_this().lock(), this] { return scoresResponse(); });
+}
+
 TSHTTPResponse HTTPAPI0::scoresResponse()
 {
     HTTPAPIControllerDelegate* delegate = m_apiController ? m_apiController->delegate() : nullptr;

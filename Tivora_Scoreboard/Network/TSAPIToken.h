@@ -31,6 +31,9 @@ public:
     // The token while State::Present.
     std::optional<QString> token() const;
 
+    // Holds token as if the keychain had answered it (fuzzing and tests
+    // without a Secret Service).
+    void setTokenForTesting(const QString& token) { setToken(State::Present, token); }
     // Reads the keychain again; loaded() follows.
     void reload();
     // Stores a token in the keychain, then reads it back; completion gets

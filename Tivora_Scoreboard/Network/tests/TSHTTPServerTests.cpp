@@ -680,6 +680,10 @@ TEST(HTTPServerThreads, MainThreadAnswersKeepTheirPlace)
     const qsizetype one = answers.indexOf("main 1"), two = answers.indexOf("file 2"), three = answers.indexOf("main 3"),
                     four = answers.indexOf("file 4");
     EXPECT_TRUE(one >= 0 && one < two && two < three && three < four) << answers.constData();
-    EXPECT_EQ(server.handle(*std::make_unique<TSHTTPRequest>(TSHTTPRequest{"GET", "/model?5", "/model", "5"})).body, "main 5")
-        << "handle() runs a main-thread answer on the caller's thread";
+    TSHTTPRequest direct;
+    direct.method = "GET";
+    direct.target = "/model?5";
+    direct.path = QStringLiteral("/model");
+    direct.query = "5";
+    EXPECT_EQ(server.handle(direct).body, "main 5") << "handle() runs a main-thread answer on the caller's thread";
 }
