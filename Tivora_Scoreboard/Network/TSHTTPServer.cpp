@@ -29,6 +29,8 @@
 
 #if defined(Q_OS_LINUX)
 #include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #endif
 #if defined(Q_OS_UNIX)
@@ -808,6 +810,12 @@ void TSHTTPServer::startThread()
         return;
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("HTTP server"));
+#if defined(Q_OS_LINUX)
+    // Clients wait before the window does: on a busy computer the
+    // scheduler gives this thread a smaller share than the main one.
+    connect(m_thread, &QThread::started, m_thread, [] { ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 5); },
+            Qt::DirectConnection);
+#endif
     m_worker = new Worker(this);
     m_worker->moveToThread(m_thread);
     {

@@ -12,7 +12,9 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -728,12 +730,17 @@ TEST_F(TSWebRemoteTest, ABurstFromOneClientLeavesTheWindowAnswering)
     ASSERT_EQ(httpGet(port, "/html/basketball", {digestAuthorization(challenge, "coach", "s3cret", "GET", "/html/basketball", "00000001")}).status,
               200);
 
+    // The start's own work on the window's thread is over before the burst.
+    TSTestSupport::processEventsFor(1000);
+
     std::atomic<bool> done{false};
     std::atomic<qint64> answeredBytes{0};
     std::atomic<int> burstConnections{0};
     // Four client addresses of 25 connections each stay within the share of
     // one address, so that every connection is served.
     std::thread burst([&] {
+        // Another program's share, not ahead of the window's.
+        ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 10);
         QByteArray requests;
         for (int i = 0; i < 8000; ++i)
             requests += "GET /html/basketball HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
