@@ -2239,6 +2239,9 @@ bool TSAppDelegate::resetPrefsToDefaults()
     resetPrefControllers();
     for (const QString& key : backup.keys())
         d.removeObjectForKey(key);
+    // What a first start sets beyond the defaults: the program's own bundle.
+    if (userDataPath().trimmed().isEmpty() && !defaultUserDataPath().isEmpty())
+        setUserDataPath(defaultUserDataPath());
     d.synchronize();
     QTimer::singleShot(resetCompleteDelayMs, this, [this] {
         m_dialogs->runAlert(L("TS_PREFERENCE_RESET_COMPLETE", "The preferences were reset to their defaults."),

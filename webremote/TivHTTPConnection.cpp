@@ -3,6 +3,7 @@
 #include "TSBundle.h"
 #include "TSHTMLGenerator.h"
 #include "TSPaths.h"
+#include "TivRequestParser.h"
 #include "TivWebRemoteDelegate.h"
 
 #include <QDir>
@@ -10,43 +11,14 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
-#include <QStringDecoder>
 #include <QUrl>
-#include <QUrlQuery>
 
-#include <cctype>
 
 Q_LOGGING_CATEGORY(lcWebRemote, "webremote.requests")
 
 namespace {
 
-// Strict percent-decoding: an invalid escape or invalid UTF-8 gives none.
-std::optional<QString> percentDecoded(const QByteArray& bytes)
-{
-    QByteArray out;
-    out.reserve(bytes.size());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c != '%') {
-            out += c;
-            continue;
-        }
-        if (i + 2 >= bytes.size())
-            return std::nullopt;
-        bool ok = false;
-        const int value = bytes.mid(i + 1, 2).toInt(&ok, 16);
-        if (!ok || !std::isxdigit(static_cast<unsigned char>(bytes.at(i + 1))) ||
-            !std::isxdigit(static_cast<unsigned char>(bytes.at(i + 2))))
-            return std::nullopt;
-        out += char(value);
-        i += 2;
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(out);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
+std::optional<QString> percentDecoded(const QByteArray& bytes) { return TivRequestParser::percentDecoded(bytes); }
 
 TSHTTPResponse fileResponse(const QString& path)
 {
@@ -132,41 +104,17 @@ TSHTTPResponse TivHTTPConnection::dataReturnedFromHTML(const QString& html)
 
 std::optional<QList<QPair<QString, QString>>> TivHTTPConnection::postedPairs(const QByteArray& body)
 {
-    if (body.isEmpty())
-        return std::nullopt;
-    // Split first, then decode each key and value, so an encoded "+" or "="
-    // stays inside its value.
-    QList<QPair<QString, QString>> pairs;
-    bool anything = false;
-    for (const QByteArray& piece : body.split('+')) {
-        const QList<QByteArray> parts = piece.split('=');
-        if (parts.size() != 2)
-            continue;
-        const auto key = percentDecoded(parts.at(0));
-        const auto value = percentDecoded(parts.at(1));
-        if (!key || !value)
-            return std::nullopt;
-        anything = true;
-        if (*value == QLatin1String("null"))
-            continue;
-        pairs.append({*key, *value});
-    }
-    if (!anything && !percentDecoded(body))
-        return std::nullopt;
-    return pairs;
+    return TivRequestParser::postedPairs(body);
 }
 
-qint64 TivHTTPConnection::customGroupIndex(const QString& decodedPath)
+qint64 TivHTTPConnection::customGroupIndex(const QString& decodedPath) { return TivRequestParser::customGroupIndex(decodedPath); }
+
+bool TivHTTPConnection::isPage(const QString& name)
 {
-    const QUrl url(decodedPath);
-    if (!url.hasQuery())
-        return -1;
-    const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
-    if (items.isEmpty() || items.first().first != QLatin1String("group"))
-        return -1;
-    bool ok = false;
-    const qint64 value = items.first().second.toLongLong(&ok);
-    return ok && value != 0 ? value - 1 : -1;
+    static const QStringList pages{QStringLiteral("lacrosse"), QStringLiteral("hockey"),     QStringLiteral("soccer"),
+                                   QStringLiteral("footballGameClock"), QStringLiteral("football"), QStringLiteral("volleyball"),
+                                   QStringLiteral("baseball"), QStringLiteral("basketball"), QStringLiteral("messages")};
+    return pages.contains(name) || name.contains(QLatin1String("custom")) || name.contains(QLatin1String("australianfootball"));
 }
 
 TSHTTPResponse TivHTTPConnection::respond(const TSHTTPRequest& request) const
@@ -186,6 +134,19 @@ TSHTTPResponse TivHTTPConnection::respond(const TSHTTPRequest& request) const
     const QString c1 = parts.value(0), c2 = parts.value(1), c3 = parts.value(2);
 
     if (method == "GET" || method == "HEAD") {
+        // The computer's address alone: the open sport's page, or the web
+        // UI's own page while none is open.
+        if (target == "/") {
+            const SportPageProvider sportPage = m_sportPage;
+            return TSHTTPResponse::onMainThread([sportPage] {
+                const QString page = sportPage ? sportPage() : QString();
+                if (page.isEmpty())
+                    return httpResponseForMethod("GET", QString());
+                TSHTTPResponse response = TSHTTPResponse::withStatus(302);
+                response.addHeader("Location", "/html/" + QUrl::toPercentEncoding(page));
+                return response;
+            });
+        }
         if (c1 == QLatin1String("xml") && c2 == QLatin1String("presentation"))
             return TSHTTPResponse::withStatus(500);
         if (c1 != QLatin1String("html"))
@@ -196,29 +157,11 @@ TSHTTPResponse TivHTTPConnection::respond(const TSHTTPRequest& request) const
             const QString path = resourcePath(c3);
             return path.isEmpty() ? TSHTTPResponse::withStatus(404) : fileResponse(path);
         }
-        const QVariantMap scores = m_delegate ? m_delegate->sportsScores() : QVariantMap();
-        QString page;
-        if (c2 == QLatin1String("lacrosse"))
-            page = TSHTMLGenerator::htmlForLacrosseController(scores);
-        else if (c2 == QLatin1String("hockey"))
-            page = TSHTMLGenerator::htmlForLacrosseController(scores).replace(QLatin1String("Lacrosse"), QLatin1String("Hockey"));
-        else if (c2 == QLatin1String("soccer"))
-            page = TSHTMLGenerator::htmlForSoccerController(scores);
-        else if (c2 == QLatin1String("footballGameClock"))
-            page = TSHTMLGenerator::htmlForFootballClockController(scores);
-        else if (c2 == QLatin1String("football"))
-            page = TSHTMLGenerator::htmlForFootballController(scores);
-        else if (c2 == QLatin1String("volleyball"))
-            page = TSHTMLGenerator::htmlForVolleyballController(scores);
-        else if (c2 == QLatin1String("baseball"))
-            page = TSHTMLGenerator::htmlForBaseballController(scores);
-        else if (c2 == QLatin1String("basketball"))
-            page = TSHTMLGenerator::htmlForBasketballController(scores);
-        else if (c2.contains(QLatin1String("custom")) || c2.contains(QLatin1String("australianfootball")))
-            page = TSHTMLGenerator::htmlForCustomController(scores, customGroupIndex(decoded));
-        else if (c2 == QLatin1String("messages"))
-            page = TSHTMLGenerator::htmlForMessages(m_delegate ? m_delegate->networkMessages() : QVariantList());
-        return dataReturnedFromHTML(page);
+        // A page that does not exist is not a fault of this program.
+        if (!isPage(c2))
+            return TSHTTPResponse::withStatus(404);
+        const DelegateProvider provider = m_delegate;
+        return TSHTTPResponse::onMainThread([provider, c2, decoded] { return page(provider ? provider() : nullptr, c2, decoded); });
     }
     if (method == "POST" && c1 == QLatin1String("html")) {
         if (c2 == QLatin1String("message"))
@@ -229,6 +172,33 @@ TSHTTPResponse TivHTTPConnection::respond(const TSHTTPRequest& request) const
     // Everything else (PUT, DELETE, the WebDAV methods, other paths) finds
     // no file: nothing is written, moved or deleted.
     return TSHTTPResponse::withStatus(404);
+}
+
+TSHTTPResponse TivHTTPConnection::page(TivWebRemoteDelegate* delegate, const QString& name, const QString& decodedPath)
+{
+    if (name == QLatin1String("messages"))
+        return dataReturnedFromHTML(TSHTMLGenerator::htmlForMessages(delegate ? delegate->networkMessages() : QVariantList()));
+    const QVariantMap scores = delegate ? delegate->sportsScores() : QVariantMap();
+    QString page;
+    if (name == QLatin1String("lacrosse"))
+        page = TSHTMLGenerator::htmlForLacrosseController(scores);
+    else if (name == QLatin1String("hockey"))
+        page = TSHTMLGenerator::htmlForLacrosseController(scores).replace(QLatin1String("Lacrosse"), QLatin1String("Hockey"));
+    else if (name == QLatin1String("soccer"))
+        page = TSHTMLGenerator::htmlForSoccerController(scores);
+    else if (name == QLatin1String("footballGameClock"))
+        page = TSHTMLGenerator::htmlForFootballClockController(scores);
+    else if (name == QLatin1String("football"))
+        page = TSHTMLGenerator::htmlForFootballController(scores);
+    else if (name == QLatin1String("volleyball"))
+        page = TSHTMLGenerator::htmlForVolleyballController(scores);
+    else if (name == QLatin1String("baseball"))
+        page = TSHTMLGenerator::htmlForBaseballController(scores);
+    else if (name == QLatin1String("basketball"))
+        page = TSHTMLGenerator::htmlForBasketballController(scores);
+    else
+        page = TSHTMLGenerator::htmlForCustomController(scores, customGroupIndex(decodedPath));
+    return dataReturnedFromHTML(page);
 }
 
 TSHTTPResponse TivHTTPConnection::sportAction(const TSHTTPRequest& request) const
@@ -246,11 +216,15 @@ TSHTTPResponse TivHTTPConnection::sportAction(const TSHTTPRequest& request) cons
     }
     if (!action)
         return TSHTTPResponse::withStatus(400);
-    TSHTTPResponse response;
-    if (m_delegate)
-        response.body = m_delegate->sportsControllerAction(*action, tag, !request.authenticatedUser.isEmpty()).toUtf8();
-    response.addHeader("Content-Type", "text/html; charset=utf-8");
-    return response;
+    const DelegateProvider provider = m_delegate;
+    const bool authenticated = !request.authenticatedUser.isEmpty();
+    return TSHTTPResponse::onMainThread([provider, action = *action, tag, authenticated] {
+        TSHTTPResponse response;
+        if (TivWebRemoteDelegate* delegate = provider ? provider() : nullptr)
+            response.body = delegate->sportsControllerAction(action, tag, authenticated).toUtf8();
+        response.addHeader("Content-Type", "text/html; charset=utf-8");
+        return response;
+    });
 }
 
 TSHTTPResponse TivHTTPConnection::messageAction(const TSHTTPRequest& request, const QString& which) const
@@ -268,18 +242,25 @@ TSHTTPResponse TivHTTPConnection::messageAction(const TSHTTPRequest& request, co
     }
     if (!uuid)
         return TSHTTPResponse::withStatus(400);
+    const DelegateProvider provider = m_delegate;
     if (which == QLatin1String("preview")) {
-        const std::optional<QString> preview = m_delegate ? m_delegate->messagePreview(*uuid, components) : std::nullopt;
-        if (!preview)
-            return TSHTTPResponse::withStatus(404);
-        TSHTTPResponse response;
-        response.body = preview->toUtf8();
-        return response;
+        return TSHTTPResponse::onMainThread([provider, uuid = *uuid, components] {
+            TivWebRemoteDelegate* delegate = provider ? provider() : nullptr;
+            const std::optional<QString> preview = delegate ? delegate->messagePreview(uuid, components) : std::nullopt;
+            if (!preview)
+                return TSHTTPResponse::withStatus(404);
+            TSHTTPResponse response;
+            response.body = preview->toUtf8();
+            return response;
+        });
     }
     if (which == QLatin1String("send")) {
-        // A message that is not shown to the network is not reported as sent.
-        const bool shown = m_delegate && m_delegate->requestToShowMessage(*uuid, components);
-        return TSHTTPResponse::withStatus(shown ? 200 : 404);
+        return TSHTTPResponse::onMainThread([provider, uuid = *uuid, components] {
+            TivWebRemoteDelegate* delegate = provider ? provider() : nullptr;
+            // A message that is not shown to the network is not reported as sent.
+            const bool shown = delegate && delegate->requestToShowMessage(uuid, components);
+            return TSHTTPResponse::withStatus(shown ? 200 : 404);
+        });
     }
     return TSHTTPResponse::withStatus(404);
 }

@@ -5,17 +5,33 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class TivWebRemoteDelegate;
 
 // The web remote's answers: the sport pages, resource files, the web UI
-// folder and the posted sport and message actions. Requests come from the
-// server's event loop; the delegate reaches the open sport.
+// folder and the posted sport and message actions. Requests come on the
+// server's thread: files, refusals and bodies are answered there, and what
+// reads or drives the open sport is answered on the main thread, where the
+// delegate is asked for (it reaches the open sport).
 class TivHTTPConnection {
 public:
-    explicit TivHTTPConnection(TivWebRemoteDelegate* delegate) : m_delegate(delegate) {}
+    using DelegateProvider = std::function<TivWebRemoteDelegate*()>;
+    // The open sport's page ("basketball"), empty when none is open.
+    using SportPageProvider = std::function<QString()>;
 
+    explicit TivHTTPConnection(TivWebRemoteDelegate* delegate)
+        : m_delegate([delegate] { return delegate; }), m_sportPage([] { return QString(); })
+    {
+    }
+    // Both are called on the main thread.
+    TivHTTPConnection(DelegateProvider delegate, SportPageProvider sportPage)
+        : m_delegate(std::move(delegate)), m_sportPage(std::move(sportPage))
+    {
+    }
+
+    // An answer, or one whose main-thread work gives it (see TSHTTPResponse).
     TSHTTPResponse respond(const TSHTTPRequest& request) const;
     // Made with the connection; no request uses it.
     const TivRemoteXMLSerializer& remoteSerializer() const { return m_remoteSerializer; }
@@ -39,10 +55,16 @@ public:
     static QString supportFolder();
     static QString webUIFolder();
 
+    // The pages served under "html/" (a custom sport's page only has to
+    // contain "custom" or "australianfootball").
+    static bool isPage(const QString& name);
+
 private:
+    static TSHTTPResponse page(TivWebRemoteDelegate* delegate, const QString& name, const QString& decodedPath);
     TSHTTPResponse sportAction(const TSHTTPRequest& request) const;
     TSHTTPResponse messageAction(const TSHTTPRequest& request, const QString& which) const;
 
-    TivWebRemoteDelegate* m_delegate;
+    DelegateProvider m_delegate;
+    SportPageProvider m_sportPage;
     TivRemoteXMLSerializer m_remoteSerializer;
 };

@@ -16,6 +16,8 @@
 #include <QMessageBox>
 #include <QMutex>
 #include <QTimer>
+#include <QNetworkInterface>
+#include <QPointer>
 #include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(lcNetworkController, "webremote.controller")
@@ -38,6 +40,22 @@ QString urlSafeHostName()
         if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-'))
             c = QLatin1Char('-');
     return name.isEmpty() ? QStringLiteral("localhost") : name;
+}
+
+// An IPv4 address of an interface that is up and not loopback (other
+// devices reach the remote there), or none.
+std::optional<QHostAddress> reachableAddress()
+{
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        const auto flags = interface.flags();
+        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
+            (flags & QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry& entry : interface.addressEntries())
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol && !entry.ip().isLoopback())
+                return entry.ip();
+    }
+    return std::nullopt;
 }
 
 QString L(const char* key, const char* fallback)
@@ -97,6 +115,7 @@ TivNetworkController::TivNetworkController(QObject* parent) : QObject(parent), m
         });
     }
     m_server->setLoopbackOnly(true);
+    publishCredentials();
     m_enabledObservation = defaults().observe(
         kEnabled, [this](const QVariant&, const QVariant&) { handleHTTPServerEnableChanged(); }, true);
 }
@@ -110,15 +129,29 @@ TivNetworkController::~TivNetworkController()
 void TivNetworkController::configureHTTPServer()
 {
     m_server->setType(bonjourType());
+    // The checks run on the server's thread, on the copy published there.
+    std::shared_ptr<Credentials> credentials = m_credentials;
     m_server->setDigestAuthentication(
-        {QStringLiteral("Tivora Scoreboard"), [this](const TSHTTPRequest&) { return isPasswordProtected(); },
-         [this](const QString& user) -> std::optional<QString> {
-             if (!m_user || user != *m_user || !m_password)
+        {QStringLiteral("Tivora Scoreboard"),
+         [credentials](const TSHTTPRequest&) {
+             QMutexLocker lock(&credentials->mutex);
+             return credentials->required;
+         },
+         [credentials](const QString& user) -> std::optional<QString> {
+             QMutexLocker lock(&credentials->mutex);
+             if (!credentials->user || user != *credentials->user || !credentials->password)
                  return std::nullopt;
-             return m_password;
+             return credentials->password;
          }});
-    m_server->appendHandler([this](TSHTTPRequest& request) -> std::optional<TSHTTPResponse> {
-        return TivHTTPConnection(m_delegate).respond(request);
+    // A page of another site in the operator's browser, or a name rebound
+    // to this computer, drives nothing.
+    m_server->setAnswersThisComputerOnly(true);
+    m_server->setExtraHostNames({urlSafeHostName() + QStringLiteral(".local")});
+    QPointer<TivNetworkController> self(this);
+    m_server->appendHandler([self](TSHTTPRequest& request) -> std::optional<TSHTTPResponse> {
+        return TivHTTPConnection([self]() -> TivWebRemoteDelegate* { return self ? self->m_delegate : nullptr; },
+                                 [self] { return self ? self->sportPage() : QString(); })
+            .respond(request);
     });
     connect(m_server, &TivRemote::TSHTTPServer::bonjourDidPublish, this, [this] { updateUIForBonjourDidPublish(); });
     connect(m_server, &TivRemote::TSHTTPServer::bonjourDidNotPublish, this, [this] { httpServerBonjourDidNotPublish(); });
@@ -147,8 +180,17 @@ void TivNetworkController::setServingHTTPPassword(const std::optional<QString>& 
     updateListeningScope();
 }
 
+void TivNetworkController::publishCredentials()
+{
+    QMutexLocker lock(&m_credentials->mutex);
+    m_credentials->required = isPasswordProtected();
+    m_credentials->user = m_user;
+    m_credentials->password = m_password;
+}
+
 void TivNetworkController::updateListeningScope()
 {
+    publishCredentials();
     // Without a password anyone on the venue's network could run the
     // scoreboard: the server then answers this computer only.
     const bool loopbackOnly = !(m_user && !m_user->isEmpty() && m_password && !m_password->isEmpty());
@@ -235,7 +277,18 @@ QUrl TivNetworkController::servingURL() const
     const quint16 port = m_server->listeningPort();
     if (port == 0)
         return QUrl();
-    return QUrl(QStringLiteral("http://%1.local:%2").arg(urlSafeHostName()).arg(port));
+    // A name is only good where it resolves: the address itself.
+    QString host = QStringLiteral("127.0.0.1");
+    if (!m_server->isLoopbackOnly()) {
+        if (const std::optional<QHostAddress> address = reachableAddress())
+            host = address->toString();
+    }
+    return QUrl(QStringLiteral("http://%1:%2").arg(host).arg(port));
+}
+
+QString TivNetworkController::sportPage() const
+{
+    return m_sportsName.value_or(QString()).toLower().remove(QLatin1Char(' '));
 }
 
 void TivNetworkController::setSportsName(const std::optional<QString>& name)
@@ -248,10 +301,8 @@ void TivNetworkController::updateWebRemoteURL()
 {
     QString path;
     const QUrl url = servingURL();
-    if (!url.isEmpty() && m_server->isRunning()) {
-        const QString page = m_sportsName.value_or(QString()).toLower().remove(QLatin1Char(' '));
-        path = url.toString() + QStringLiteral("/html/") + page;
-    }
+    if (!url.isEmpty() && m_server->isRunning())
+        path = url.toString() + QStringLiteral("/html/") + sportPage();
     if (path != m_webRemotePath) {
         m_webRemotePath = path;
         emit webRemotePathChanged(path);

@@ -2,12 +2,14 @@
 
 #include "TSUserDefaults.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -28,7 +30,8 @@ class TSHTTPServer;
 // With a user name and a password set, every request needs digest
 // authentication and the server listens on every interface; without them it
 // answers this computer only. The password is kept in the keychain for that user.
-// Main thread only.
+// Main thread only; the server answers on its own thread and reaches the
+// delegate on the main thread.
 class TivNetworkController : public QObject {
     Q_OBJECT
 public:
@@ -46,8 +49,12 @@ public:
     TivWebRemoteDelegate* delegate() const { return m_delegate; }
 
     QWidget* generalNetworkPreferencesView();
-    // "http://<host>.local:<port>", or an empty URL while nothing listens.
+    // "http://<address>:<port>", or an empty URL while nothing listens: the
+    // loopback address while the remote answers this computer only, else
+    // an address of this computer that other devices reach.
     QUrl servingURL() const;
+    // The open sport's page ("australianfootball"), empty when none is open.
+    QString sportPage() const;
     QString webRemotePath() const { return m_webRemotePath; }
     std::optional<QString> sportsName() const { return m_sportsName; }
     void setSportsName(const std::optional<QString>& name);
@@ -95,6 +102,8 @@ private:
     // Why the password cannot be kept or was not read back; shown in the
     // preferences until the keyring takes a password again.
     void setKeychainProblem(const QString& text);
+    // Hands the server's thread the credentials its digest check uses.
+    void publishCredentials();
     void refreshView();
     TSUserDefaults& defaults() const { return TSUserDefaults::standardUserDefaults(); }
 
@@ -108,6 +117,14 @@ private:
     QString m_webRemotePath;
     TSObservation m_enabledObservation;
     std::function<void(const QString&, const QString&)> m_alertRunner;
+    // What the digest check reads on the server's thread.
+    struct Credentials {
+        QMutex mutex;
+        bool required = false;
+        std::optional<QString> user;
+        std::optional<QString> password;
+    };
+    std::shared_ptr<Credentials> m_credentials = std::make_shared<Credentials>();
 
     QPointer<QWidget> m_view;
     QPointer<QCheckBox> m_enableNetworkButton;

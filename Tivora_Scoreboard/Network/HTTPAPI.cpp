@@ -3,10 +3,7 @@
 #include <QDebug>
 #include <QLoggingCategory>
 
-#include "SportViewController.h"
 #include "TSAPIToken.h"
-#include "TSObjectChanges.h"
-#include "TSScoreCard.h"
 #include "TSUserDefaults.h"
 
 Q_LOGGING_CATEGORY(lcAPI, "network.api")
@@ -19,51 +16,6 @@ QStringList HTTPAPIController::pathComponents(const QString& path)
     while (!components.isEmpty() && components.first().isEmpty())
         components.removeFirst();
     return components;
-}
-
-TSHTTPResponse HTTPAPI0::handleRequest(const TSHTTPRequest& request)
-{
-    const QStringList components = HTTPAPIController::pathComponents(request.path);
-    if (components.size() < 3)
-        return TSHTTPResponse::withStatus(404);
-    if (components.at(2) != QLatin1String("data") || components.size() < 4 ||
-        components.at(3) != QLatin1String("scores"))
-        return TSHTTPResponse::withStatus(404);
-    if (request.method != "GET")
-        return TSHTTPResponse::withStatus(405);
-
-    HTTPAPIControllerDelegate* delegate = m_apiController ? m_apiController->delegate() : nullptr;
-    SportViewController* screen = delegate ? delegate->workspaceController() : nullptr;
-    if (!screen)
-        return TSHTTPResponse::withStatus(204);
-    const std::optional<QByteArray> json = scoresJSON(screen);
-    if (!json)
-        return TSHTTPResponse::withStatus(204);
-    if (json->isEmpty())
-        return TSHTTPResponse::withStatus(500);
-    TSHTTPResponse response;
-    response.body = *json;
-    response.addHeader("Content-Type", "application/json");
-    return response;
-}
-
-std::optional<QByteArray> HTTPAPI0::scoresJSON(SportViewController* screen)
-{
-    const std::shared_ptr<TSScoreCard> card = screen->scoreCard();
-    if (!card) {
-        m_scores.reset();
-        return std::nullopt;
-    }
-    // Read before encoding: a change made meanwhile makes the copy stale.
-    const quint64 changeCount = TSObjectChangeCount();
-    if (m_scores && m_scores->changeCount == changeCount && m_scores->card.lock() == card)
-        return m_scores->json;
-    const std::optional<QByteArray> json = HTTPAPIScoreCardJSON(screen);
-    if (json && !json->isEmpty())
-        m_scores = ScoresCache{card, changeCount, *json};
-    else
-        m_scores.reset();
-    return json;
 }
 
 HTTPAPIController::HTTPAPIController(std::unique_ptr<HTTPAPI> api, HTTPAPIControllerDelegate* delegate,

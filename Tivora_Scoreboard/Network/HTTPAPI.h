@@ -33,8 +33,9 @@ public:
 };
 
 // Version 0, under "/api/0": GET /api/0/data/scores answers the open sport's
-// score card as JSON. The encoded card is kept until the screen holds another
-// card or any object changes.
+// score card as JSON. The path is routed on the server's thread; the card is
+// read and encoded on the main thread, and the encoded card is kept there
+// until the screen holds another card or any object changes.
 class HTTPAPI0 : public HTTPAPI {
 public:
     HTTPAPI0() = default;
@@ -44,11 +45,14 @@ public:
     TSHTTPResponse handleRequest(const TSHTTPRequest& request) override;
 
 private:
+    // The scores answer; main thread.
+    TSHTTPResponse scoresResponse();
     // The card's JSON as HTTPAPIScoreCardJSON gives it, from the kept copy
     // while it is current.
     std::optional<QByteArray> scoresJSON(SportViewController* screen);
 
     HTTPAPIController* m_apiController = nullptr; // the owner
+    // Main thread only.
     struct ScoresCache {
         std::weak_ptr<TSScoreCard> card;
         quint64 changeCount = 0;
@@ -60,7 +64,9 @@ private:
 // First in the API server's handler chain: claims the requests under its
 // version's prefix, checks the bearer token when the user default
 // "apiRequiresAuthentication" is on, and hands them to the version object.
-class HTTPAPIController {
+// Requests come on the server's thread; the delegate is set and read on the
+// main thread (the server holds the controller as long as its chain does).
+class HTTPAPIController : public std::enable_shared_from_this<HTTPAPIController> {
 public:
     HTTPAPIController(std::unique_ptr<HTTPAPI> api, HTTPAPIControllerDelegate* delegate,
                       TSAPITokenStore* tokenStore);

@@ -48,6 +48,7 @@ NetworkController::NetworkController(TSAPITokenStore* tokenStore, QObject* paren
         m_tokenStore->reload();
 
     m_documentationServer = new TSHTTPServer(this);
+    m_documentationServer->setAnswersThisComputerOnly(true);
     m_isEnabled = defaults.boolForKey(enabledKey);
     m_shouldUseHTTPS = defaults.boolForKey(httpsKey);
     m_userSelectedPortNumber = parsePortString(defaults.stringForKey(userPortKey));
@@ -73,6 +74,8 @@ NetworkController::NetworkController(TSAPITokenStore* tokenStore, QObject* paren
 NetworkController::~NetworkController()
 {
     m_userDefaultObservers.clear();
+    if (m_api0Controller)
+        m_api0Controller->setDelegate(nullptr);
     if (m_webServer)
         m_webServer->disconnect(this);
 }
@@ -111,14 +114,17 @@ void NetworkController::setUpWebServer()
     m_webServer = server;
     connect(server, &TSHTTPServer::listeningSocketClosed, this, &NetworkController::webServerDidClose,
             Qt::QueuedConnection);
-    m_api0Controller = std::make_unique<HTTPAPIController>(std::make_unique<HTTPAPI0>(), this, m_tokenStore);
-    HTTPAPIController* api = m_api0Controller.get();
-    QPointer<NetworkController> self(this);
-    server->prependHandler([self, api](TSHTTPRequest& request) -> std::optional<TSHTTPResponse> {
-        if (!self || self->m_api0Controller.get() != api)
-            return std::nullopt;
+    // Answers of the replaced server still on their way find no screen.
+    if (m_api0Controller)
+        m_api0Controller->setDelegate(nullptr);
+    m_api0Controller = std::make_shared<HTTPAPIController>(std::make_unique<HTTPAPI0>(), this, m_tokenStore);
+    std::shared_ptr<HTTPAPIController> api = m_api0Controller;
+    server->prependHandler([api](TSHTTPRequest& request) -> std::optional<TSHTTPResponse> {
         return api->handleRequest(request);
     });
+    // Names only this computer's addresses and names in Host, and takes no
+    // state-changing request from another site's page.
+    server->setAnswersThisComputerOnly(true);
     addDocumentationRoutes(server);
 }
 

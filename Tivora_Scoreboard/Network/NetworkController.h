@@ -78,7 +78,8 @@ private:
     void webServerDidClose();
 
     TSAPITokenStore* m_tokenStore;
-    std::unique_ptr<HTTPAPIController> m_api0Controller;
+    // Shared with the API server's handler chain, which runs on the server's thread.
+    std::shared_ptr<HTTPAPIController> m_api0Controller;
     std::optional<int> m_listeningPort;
     TSHTTPServer* m_documentationServer = nullptr;
     TSHTTPServer* m_webServer = nullptr;

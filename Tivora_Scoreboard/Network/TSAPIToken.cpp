@@ -15,8 +15,15 @@ TSAPITokenStore& TSAPITokenStore::sharedStore()
 
 TSAPITokenStore::TSAPITokenStore(QObject* parent) : QObject(parent) {}
 
+TSAPITokenStore::State TSAPITokenStore::state() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_state;
+}
+
 std::optional<QString> TSAPITokenStore::token() const
 {
+    QMutexLocker lock(&m_mutex);
     if (m_state != State::Present)
         return std::nullopt;
     return m_token;
@@ -24,9 +31,13 @@ std::optional<QString> TSAPITokenStore::token() const
 
 void TSAPITokenStore::setToken(State state, const QString& token)
 {
-    const bool changed = state != m_state || token != m_token;
-    m_state = state;
-    m_token = token;
+    bool changed = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        changed = state != m_state || token != m_token;
+        m_state = state;
+        m_token = token;
+    }
     if (changed)
         emit tokenChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -11,7 +12,8 @@
 // "apiAuthenticationToken"). Reading the keychain is asynchronous, so the
 // store keeps the token it last read or wrote; requests check against that
 // copy. Until the keychain has answered, the token is unknown and every
-// request that needs it is refused.
+// request that needs it is refused. Changed on the main thread; state() and
+// token() may be read on any (the API server's).
 class TSAPITokenStore : public QObject {
     Q_OBJECT
 public:
@@ -25,10 +27,13 @@ public:
 
     explicit TSAPITokenStore(QObject* parent = nullptr);
 
-    State state() const { return m_state; }
+    State state() const;
     // The token while State::Present.
     std::optional<QString> token() const;
 
+    // Holds token as if the keychain had answered it (fuzzing and tests
+    // without a Secret Service).
+    void setTokenForTesting(const QString& token) { setToken(State::Present, token); }
     // Reads the keychain again; loaded() follows.
     void reload();
     // Stores a token in the keychain, then reads it back; completion gets
@@ -47,8 +52,9 @@ signals:
 private:
     void setToken(State state, const QString& token);
 
-    State m_state = State::Unknown;
-    QString m_token;
+    mutable QMutex m_mutex;
+    State m_state = State::Unknown; // under m_mutex
+    QString m_token;                // under m_mutex
     int m_generation = 0;
 };
 

@@ -16,13 +16,21 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <QHostInfo>
+#include <QNetworkInterface>
+
+#include <mutex>
 
 #include <http_parser.h>
+
+#include "TSMainThread.h"
 
 #include <cerrno>
 
 #if defined(Q_OS_LINUX)
 #include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #endif
 #if defined(Q_OS_UNIX)
@@ -46,6 +54,7 @@ QByteArray TSHTTPResponse::reasonPhrase(int status)
     switch (status) {
     case 200: return "OK";
     case 204: return "No Content";
+    case 302: return "Found";
     case 304: return "Not Modified";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
@@ -54,6 +63,7 @@ QByteArray TSHTTPResponse::reasonPhrase(int status)
     case 405: return "Method Not Allowed";
     case 408: return "Request Timeout";
     case 413: return "Payload Too Large";
+    case 421: return "Misdirected Request";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";
@@ -61,17 +71,45 @@ QByteArray TSHTTPResponse::reasonPhrase(int status)
     }
 }
 
-// The listening socket: hands each accepted descriptor to the server, which
-// wraps it in a plain or a TLS socket.
+// The object on the server's thread: the listening socket, the open
+// connections by id and how many each client address holds.
+class TSHTTPServer::Worker : public QObject {
+public:
+    explicit Worker(TSHTTPServer* server) : m_server(server) {}
+    ~Worker() override;
+
+    bool listen(const QHostAddress& address, quint16 port, QString* errorText);
+    void closeListener();
+    void closeAll();
+    void accept(qintptr descriptor);
+    void removed(quint64 id, const QString& address);
+    // Main-thread work of a connection; its answer comes back to deliver().
+    void runOnMain(quint64 id, std::function<TSHTTPResponse()> work);
+    void deliver(quint64 id, const TSHTTPResponse& response);
+
+    TSHTTPServer* const m_server;
+    Listener* m_listener = nullptr;
+    QHash<quint64, Connection*> m_connections;
+    QHash<QString, int> m_perAddress;
+    quint64 m_nextId = 1;
+};
+
+struct TSHTTPServer::Mailbox {
+    std::mutex mutex;
+    Worker* worker = nullptr; // null once the worker is gone
+};
+
+// The listening socket: hands each accepted descriptor to the worker,
+// which wraps it in a plain or a TLS socket.
 class TSHTTPServer::Listener : public QTcpServer {
 public:
-    explicit Listener(TSHTTPServer* owner) : QTcpServer(owner), m_owner(owner) {}
+    explicit Listener(Worker* owner) : QTcpServer(owner), m_owner(owner) {}
 
 protected:
-    void incomingConnection(qintptr descriptor) override { m_owner->acceptSocket(descriptor); }
+    void incomingConnection(qintptr descriptor) override { m_owner->accept(descriptor); }
 
 private:
-    TSHTTPServer* m_owner;
+    Worker* m_owner;
 };
 
 // One client connection: feeds bytes to the parser, answers each complete
@@ -79,13 +117,19 @@ private:
 // What one connection holds stays bounded: requests are read in chunks, and
 // none while its unsent answers exceed the limit; the socket's own read
 // buffer is capped, so the kernel holds back the rest of a pipelining client.
+// Lives on the server's thread.
 class TSHTTPServer::Connection : public QObject {
 public:
     static constexpr qint64 ReadChunk = 16 * 1024;
 
-    Connection(TSHTTPServer* server, QTcpSocket* socket, bool secure)
-        : QObject(server), m_server(server), m_socket(socket), m_secure(secure)
+    Connection(Worker* worker, quint64 id, QTcpSocket* socket, const Limits& limits, bool secure, QString address)
+        : QObject(worker), m_worker(worker), m_server(worker->m_server), m_id(id), m_socket(socket), m_limits(limits),
+          m_secure(secure), m_address(std::move(address)), m_peer(socket->peerAddress())
     {
+        bool isV4 = false;
+        const quint32 v4 = m_peer.toIPv4Address(&isV4);
+        if (isV4)
+            m_peer = QHostAddress(v4);
         socket->setParent(this);
         socket->setReadBufferSize(4 * ReadChunk);
         http_parser_init(&m_parser, HTTP_REQUEST);
@@ -102,7 +146,7 @@ public:
         m_idle.setSingleShot(true);
         connect(&m_idle, &QTimer::timeout, this, [this] {
             // Answers sent since the timer started moved the deadline.
-            const qint64 left = m_server->m_limits.idleTimeoutMs - m_idleSince.elapsed();
+            const qint64 left = m_limits.idleTimeoutMs - m_idleSince.elapsed();
             if (left > 0)
                 m_idle.start(int(left));
             else
@@ -110,7 +154,7 @@ public:
         });
         restartIdle();
         m_stalled.setSingleShot(true);
-        m_stalled.setInterval(server->m_limits.stalledTimeoutMs);
+        m_stalled.setInterval(m_limits.stalledTimeoutMs);
         connect(&m_stalled, &QTimer::timeout, this, [this] {
             qCWarning(lcHTTP) << "closing a connection whose client reads no answers";
             closeNow();
@@ -137,7 +181,7 @@ public:
 
     void closeNow()
     {
-        if (m_closing)
+        if (m_finished)
             return;
         m_closing = true;
         m_idle.stop();
@@ -146,7 +190,24 @@ public:
         finish();
     }
 
+    // The answer of main-thread work.
+    void deliver(const TSHTTPResponse& response)
+    {
+        if (!m_waitingOnMain || m_finished)
+            return;
+        m_waitingOnMain = false;
+        const Pending pending = m_pending;
+        if (!m_closing)
+            writeResponse(finished(response, pending.head), pending.keepAlive, pending.head);
+        readAvailable();
+    }
+
 private:
+    struct Pending {
+        bool keepAlive = false;
+        bool head = false;
+    };
+
     void finish()
     {
         if (m_finished)
@@ -154,6 +215,7 @@ private:
         m_finished = true;
         m_idle.stop();
         m_stalled.stop();
+        m_worker->removed(m_id, m_address);
         deleteLater();
     }
 
@@ -163,17 +225,32 @@ private:
     {
         m_idleSince.start();
         if (!m_idle.isActive())
-            m_idle.start(m_server->m_limits.idleTimeoutMs);
+            m_idle.start(m_limits.idleTimeoutMs);
     }
 
-    bool sendQueueFull() const { return m_socket->bytesToWrite() >= m_server->m_limits.maxQueuedBytes; }
+    bool sendQueueFull() const { return m_socket->bytesToWrite() >= m_limits.maxQueuedBytes; }
+    // Answers wait on this server, not on the client.
+    bool holdingBack() const { return m_waitingOnMain || m_turnScheduled; }
+
+    // Another turn for this connection once the others had theirs.
+    void scheduleTurn()
+    {
+        if (m_turnScheduled)
+            return;
+        m_turnScheduled = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_turnScheduled = false;
+            readAvailable();
+        }, Qt::QueuedConnection);
+    }
 
     void readAvailable()
     {
-        if (m_closing)
+        if (m_closing || m_finished)
             return;
-        answerCompleted();
-        while (!m_closing && m_errorStatus == 0 && m_completed.isEmpty() && !sendQueueFull() &&
+        int budget = std::max(1, m_limits.requestsPerTurn);
+        answerCompleted(&budget);
+        while (!m_closing && m_errorStatus == 0 && m_completed.isEmpty() && !holdingBack() && !sendQueueFull() &&
                m_socket->bytesAvailable() > 0) {
             if (m_readBuffer.size() != ReadChunk)
                 m_readBuffer.resize(ReadChunk);
@@ -184,36 +261,58 @@ private:
             const auto error = HTTP_PARSER_ERRNO(&m_parser);
             if (m_failStatus != 0 || error != HPE_OK || parsed != size_t(length))
                 m_errorStatus = m_failStatus != 0 ? m_failStatus : 400;
-            answerCompleted();
+            answerCompleted(&budget);
         }
         if (m_closing)
             return;
         // Answer what came in whole before any error.
-        if (m_errorStatus != 0 && m_completed.isEmpty()) {
+        if (m_errorStatus != 0 && m_completed.isEmpty() && !holdingBack()) {
             writeResponse(TSHTTPResponse::withStatus(m_errorStatus), false);
             return;
         }
-        // Waiting on the client to read: no idle timeout, the stall one.
-        if (!m_completed.isEmpty() || sendQueueFull()) {
+        if (holdingBack()) {
+            // Not the client's doing: neither of its timeouts runs.
+            m_idle.stop();
+            m_stalled.stop();
+        } else if (!m_completed.isEmpty() || sendQueueFull()) {
+            // Waiting on the client to read: no idle timeout, the stall one.
             m_idle.stop();
             if (!m_stalled.isActive())
                 m_stalled.start();
         } else {
             m_stalled.stop();
+            if (!m_idle.isActive())
+                restartIdle();
         }
     }
 
-    void answerCompleted()
+    void answerCompleted(int* budget)
     {
-        while (!m_completed.isEmpty() && !m_closing && !sendQueueFull()) {
+        while (!m_completed.isEmpty() && !m_closing && !sendQueueFull() && !holdingBack()) {
+            if (*budget <= 0) {
+                scheduleTurn();
+                return;
+            }
+            --*budget;
             auto [request, keepAlive] = m_completed.takeFirst();
-            TSHTTPResponse response = m_server->handle(request);
-            if (request.method == "HEAD")
-                response.addHeader("Content-Length", QByteArray::number(response.body.size()));
-            writeResponse(response, keepAlive, request.method == "HEAD");
+            const bool head = request.method == "HEAD";
+            TSHTTPResponse response = m_server->respond(request);
+            if (response.isDeferred()) {
+                m_waitingOnMain = true;
+                m_pending = {keepAlive, head};
+                m_worker->runOnMain(m_id, std::move(response.mainThreadWork));
+                return;
+            }
+            writeResponse(finished(response, head), keepAlive, head);
         }
     }
 
+    static TSHTTPResponse finished(TSHTTPResponse response, bool head)
+    {
+        if (head)
+            response.addHeader("Content-Length", QByteArray::number(response.body.size()));
+        return response;
+    }
     void writeResponse(const TSHTTPResponse& response, bool keepAlive, bool headOnly = false)
     {
         qsizetype size = 128 + response.body.size();
@@ -298,7 +397,7 @@ private:
     bool addHeaderBytes(size_t length)
     {
         m_headerBytes += qint64(length);
-        if (m_headerBytes > m_server->m_limits.maxHeaderBytes) {
+        if (m_headerBytes > m_limits.maxHeaderBytes) {
             m_failStatus = 400;
             return false;
         }
@@ -310,6 +409,7 @@ private:
         Connection* c = self(parser);
         c->m_current = TSHTTPRequest();
         c->m_current.secure = c->m_secure;
+        c->m_current.peerAddress = c->m_peer;
         c->m_headerBytes = 0;
         c->m_lastWasValue = false;
         return 0;
@@ -349,7 +449,7 @@ private:
         Connection* c = self(parser);
         c->m_current.method = http_method_str(http_method(parser->method));
         if ((parser->flags & F_CONTENTLENGTH) && parser->content_length != ULLONG_MAX &&
-            parser->content_length > quint64(c->m_server->m_limits.maxBodyBytes)) {
+            parser->content_length > quint64(c->m_limits.maxBodyBytes)) {
             c->m_failStatus = 413;
             return -1; // stops the parser (0 goes on, 1 and 2 would skip the body)
         }
@@ -375,7 +475,7 @@ private:
     static int onBody(http_parser* parser, const char* at, size_t length)
     {
         Connection* c = self(parser);
-        if (c->m_current.body.size() + qint64(length) > c->m_server->m_limits.maxBodyBytes) {
+        if (c->m_current.body.size() + qint64(length) > c->m_limits.maxBodyBytes) {
             c->m_failStatus = 413;
             return 1;
         }
@@ -390,9 +490,17 @@ private:
         return 0;
     }
 
-    TSHTTPServer* m_server;
+    Worker* const m_worker;
+    const TSHTTPServer* const m_server;
+    const quint64 m_id;
     QTcpSocket* m_socket;
+    const Limits m_limits;
     const bool m_secure;
+    const QString m_address; // the client's, as counted per address
+    QHostAddress m_peer;
+    bool m_waitingOnMain = false;
+    bool m_turnScheduled = false;
+    Pending m_pending;
     http_parser m_parser;
     http_parser_settings m_settings;
     TSHTTPRequest m_current;
@@ -563,37 +671,16 @@ private:
     QSet<int> m_files;                    // file watches
 };
 
-TSHTTPServer::TSHTTPServer(QObject* parent) : QObject(parent), m_fileCache(std::make_unique<FileCache>()) {}
-
-TSHTTPServer::~TSHTTPServer()
+bool TSHTTPServer::Worker::listen(const QHostAddress& address, quint16 port, QString* errorText)
 {
-    for (const auto& connection : std::as_const(m_connections)) {
-        if (connection)
-            delete connection.data();
-    }
-}
-
-void TSHTTPServer::setSslConfiguration(const QSslConfiguration& configuration) { m_ssl = configuration; }
-
-void TSHTTPServer::prependHandler(Handler handler) { m_handlers.prepend(std::move(handler)); }
-void TSHTTPServer::appendHandler(Handler handler) { m_handlers.append(std::move(handler)); }
-
-void TSHTTPServer::addRoute(const QByteArray& method, const QString& path, Route route)
-{
-    m_routes.append({method, path, std::move(route)});
-}
-
-void TSHTTPServer::serveFolder(const QString& urlPrefix, const QString& folder, const QString& indexFile)
-{
-    m_folders.append({urlPrefix, folder, indexFile});
-}
-
-bool TSHTTPServer::listen(const QHostAddress& address, quint16 port, QString* errorText)
-{
-    if (isListening())
+    if (m_listener && m_listener->isListening())
         return true;
     auto* listener = new Listener(this);
-    listener->setMaxPendingConnections(m_limits.maxConnections);
+    const int maxConnections = m_server->config()->limits.maxConnections;
+    listener->setMaxPendingConnections(maxConnections);
+    // A burst of new connections waits in the kernel for its turn rather
+    // than being left half-open.
+    listener->setListenBacklogSize(maxConnections);
     if (!listener->listen(address, port)) {
         if (errorText)
             *errorText = listener->errorString();
@@ -601,35 +688,243 @@ bool TSHTTPServer::listen(const QHostAddress& address, quint16 port, QString* er
         return false;
     }
     m_listener = listener;
+    m_server->m_port = listener->serverPort();
+    m_server->m_listening = true;
     return true;
 }
 
-bool TSHTTPServer::isListening() const { return m_listener && m_listener->isListening(); }
+TSHTTPServer::Worker::~Worker() { closeAll(); }
 
-quint16 TSHTTPServer::serverPort() const { return isListening() ? m_listener->serverPort() : 0; }
-
-int TSHTTPServer::connectionCount() const
+void TSHTTPServer::Worker::closeListener()
 {
-    int count = 0;
-    for (const auto& connection : m_connections)
-        count += connection ? 1 : 0;
-    return count;
+    m_server->m_listening = false;
+    m_server->m_port = 0;
+    if (m_listener) {
+        m_listener->close();
+        delete m_listener;
+        m_listener = nullptr;
+    }
 }
+
+void TSHTTPServer::Worker::closeAll()
+{
+    closeListener();
+    const auto connections = m_connections;
+    for (Connection* connection : connections)
+        connection->closeNow();
+    m_connections.clear();
+    m_perAddress.clear();
+}
+
+void TSHTTPServer::Worker::accept(qintptr descriptor)
+{
+    const std::shared_ptr<const Config> config = m_server->config();
+    const bool secure = !config->ssl.isNull();
+    QTcpSocket* socket = nullptr;
+    if (secure) {
+        auto* ssl = new QSslSocket;
+        ssl->setSslConfiguration(config->ssl);
+        socket = ssl;
+    } else {
+        socket = new QTcpSocket;
+    }
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    QHostAddress peer = socket->peerAddress();
+    bool isV4 = false;
+    const quint32 v4 = peer.toIPv4Address(&isV4);
+    if (isV4)
+        peer = QHostAddress(v4);
+    const QString address = peer.toString();
+    const Limits& limits = config->limits;
+    if (m_connections.size() >= limits.maxConnections || m_perAddress.value(address) >= limits.maxConnectionsPerAddress) {
+        socket->abort();
+        delete socket;
+        return;
+    }
+    const quint64 id = m_nextId++;
+    auto* connection = new Connection(this, id, socket, limits, secure, address);
+    m_connections.insert(id, connection);
+    ++m_perAddress[address];
+    m_server->m_connectionCount = int(m_connections.size());
+    if (auto* ssl = qobject_cast<QSslSocket*>(socket))
+        ssl->startServerEncryption();
+}
+
+void TSHTTPServer::Worker::removed(quint64 id, const QString& address)
+{
+    if (m_connections.remove(id) == 0)
+        return;
+    auto count = m_perAddress.find(address);
+    if (count != m_perAddress.end() && --count.value() <= 0)
+        m_perAddress.erase(count);
+    m_server->m_connectionCount = int(m_connections.size());
+}
+
+void TSHTTPServer::Worker::runOnMain(quint64 id, std::function<TSHTTPResponse()> work)
+{
+    std::shared_ptr<Mailbox> mailbox = m_server->m_mailbox;
+    dispatchMain([mailbox, id, work = std::move(work)] {
+        TSHTTPResponse response = work().settled();
+        std::lock_guard lock(mailbox->mutex);
+        if (Worker* worker = mailbox->worker)
+            QMetaObject::invokeMethod(worker, [worker, id, response] { worker->deliver(id, response); }, Qt::QueuedConnection);
+    });
+}
+
+void TSHTTPServer::Worker::deliver(quint64 id, const TSHTTPResponse& response)
+{
+    if (Connection* connection = m_connections.value(id))
+        connection->deliver(response);
+}
+
+TSHTTPServer::TSHTTPServer(QObject* parent)
+    : QObject(parent), m_config(std::make_shared<Config>()), m_fileCache(std::make_unique<FileCache>()),
+      m_mailbox(std::make_shared<Mailbox>())
+{
+    resetNonces();
+}
+
+TSHTTPServer::~TSHTTPServer()
+{
+    if (m_thread) {
+        runOnThread([this] {
+            {
+                std::lock_guard lock(m_mailbox->mutex);
+                m_mailbox->worker = nullptr;
+            }
+            delete m_worker;
+            m_worker = nullptr;
+        });
+        m_thread->quit();
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+void TSHTTPServer::startThread()
+{
+    if (m_thread)
+        return;
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("HTTP server"));
+#if defined(Q_OS_LINUX)
+    // Clients wait before the window does: on a busy computer the
+    // scheduler gives this thread a smaller share than the main one.
+    connect(m_thread, &QThread::started, m_thread, [] { ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 5); },
+            Qt::DirectConnection);
+#endif
+    m_worker = new Worker(this);
+    m_worker->moveToThread(m_thread);
+    {
+        std::lock_guard lock(m_mailbox->mutex);
+        m_mailbox->worker = m_worker;
+    }
+    m_thread->start();
+}
+
+// Control calls wait for the server's thread; that thread never waits for
+// this one, and each of its turns is short.
+void TSHTTPServer::runOnThread(const std::function<void()>& work) const
+{
+    if (!m_thread)
+        return;
+    if (QThread::currentThread() == m_thread)
+        work();
+    else
+        QMetaObject::invokeMethod(m_worker, work, Qt::BlockingQueuedConnection);
+}
+
+std::shared_ptr<const TSHTTPServer::Config> TSHTTPServer::config() const
+{
+    QMutexLocker lock(&m_configMutex);
+    return m_config;
+}
+
+void TSHTTPServer::updateConfig(const std::function<void(Config&)>& change)
+{
+    QMutexLocker lock(&m_configMutex);
+    auto next = std::make_shared<Config>(*m_config);
+    change(*next);
+    m_config = std::move(next);
+}
+
+void TSHTTPServer::setSslConfiguration(const QSslConfiguration& configuration)
+{
+    updateConfig([&](Config& c) { c.ssl = configuration; });
+}
+
+bool TSHTTPServer::isSecure() const { return !config()->ssl.isNull(); }
+
+void TSHTTPServer::setLimits(const Limits& limits)
+{
+    updateConfig([&](Config& c) { c.limits = limits; });
+}
+
+TSHTTPServer::Limits TSHTTPServer::limits() const { return config()->limits; }
+
+void TSHTTPServer::setAnswersThisComputerOnly(bool on)
+{
+    updateConfig([&](Config& c) { c.thisComputerOnly = on; });
+}
+
+bool TSHTTPServer::answersThisComputerOnly() const { return config()->thisComputerOnly; }
+
+void TSHTTPServer::setExtraHostNames(const QStringList& names)
+{
+    QStringList lowered;
+    for (const QString& name : names) {
+        QString n = name.trimmed().toLower();
+        while (n.endsWith(QLatin1Char('.')))
+            n.chop(1);
+        if (!n.isEmpty())
+            lowered.append(n);
+    }
+    updateConfig([&](Config& c) { c.extraHostNames = lowered; });
+}
+
+void TSHTTPServer::prependHandler(Handler handler)
+{
+    updateConfig([&](Config& c) { c.handlers.prepend(std::move(handler)); });
+}
+
+void TSHTTPServer::appendHandler(Handler handler)
+{
+    updateConfig([&](Config& c) { c.handlers.append(std::move(handler)); });
+}
+
+void TSHTTPServer::addRoute(const QByteArray& method, const QString& path, Route route)
+{
+    updateConfig([&](Config& c) { c.routes.append({method, path, std::move(route)}); });
+}
+
+void TSHTTPServer::serveFolder(const QString& urlPrefix, const QString& folder, const QString& indexFile)
+{
+    updateConfig([&](Config& c) { c.folders.append({urlPrefix, folder, indexFile}); });
+}
+
+bool TSHTTPServer::listen(const QHostAddress& address, quint16 port, QString* errorText)
+{
+    if (isListening())
+        return true;
+    startThread();
+    bool ok = false;
+    runOnThread([&] { ok = m_worker->listen(address, port, errorText); });
+    return ok;
+}
+
+bool TSHTTPServer::isListening() const { return m_listening; }
+
+quint16 TSHTTPServer::serverPort() const { return m_listening ? m_port.load() : quint16(0); }
+
+int TSHTTPServer::connectionCount() const { return m_connectionCount; }
 
 void TSHTTPServer::stop()
 {
     const bool wasListening = isListening();
-    if (m_listener) {
-        m_listener->close();
-        m_listener->deleteLater();
-        m_listener = nullptr;
-    }
-    const auto connections = m_connections;
-    m_connections.clear();
-    for (const auto& connection : connections) {
-        if (connection)
-            connection->closeNow();
-    }
+    runOnThread([this] { m_worker->closeAll(); });
     if (wasListening)
         QMetaObject::invokeMethod(this, &TSHTTPServer::listeningSocketClosed, Qt::QueuedConnection);
 }
@@ -637,46 +932,21 @@ void TSHTTPServer::stop()
 void TSHTTPServer::stopListening()
 {
     const bool wasListening = isListening();
-    if (m_listener) {
-        m_listener->close();
-        m_listener->deleteLater();
-        m_listener = nullptr;
-    }
+    runOnThread([this] { m_worker->closeListener(); });
     if (wasListening)
         QMetaObject::invokeMethod(this, &TSHTTPServer::listeningSocketClosed, Qt::QueuedConnection);
 }
 
-void TSHTTPServer::acceptSocket(qintptr descriptor)
-{
-    m_connections.removeAll(nullptr);
-    QTcpSocket* socket = nullptr;
-    if (isSecure()) {
-        auto* ssl = new QSslSocket;
-        ssl->setSslConfiguration(m_ssl);
-        socket = ssl;
-    } else {
-        socket = new QTcpSocket;
-    }
-    if (!socket->setSocketDescriptor(descriptor) || m_connections.size() >= m_limits.maxConnections) {
-        socket->abort();
-        delete socket;
-        return;
-    }
-    auto* connection = new Connection(this, socket, isSecure());
-    m_connections.append(connection);
-    if (auto* ssl = qobject_cast<QSslSocket*>(socket))
-        ssl->startServerEncryption();
-}
-
 void TSHTTPServer::setDigestAuthentication(DigestAuthentication authentication)
 {
-    m_digest = std::move(authentication);
+    auto digest = std::make_shared<const DigestAuthentication>(std::move(authentication));
+    updateConfig([&](Config& c) { c.digest = digest; });
     resetNonces();
 }
 
 void TSHTTPServer::clearDigestAuthentication()
 {
-    m_digest.reset();
+    updateConfig([&](Config& c) { c.digest.reset(); });
     resetNonces();
 }
 
@@ -752,7 +1022,41 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
 
 } // namespace
 
-bool TSHTTPServer::checkDigest(TSHTTPRequest& request, bool* stale) const
+namespace {
+
+// Takes count once within the window of the latest 128 counts of a nonce.
+bool takeCount(quint64 count, quint64& highest, quint64 (&seen)[2])
+{
+    constexpr quint64 Window = 128;
+    auto bit = [&](quint64 i) -> bool { return (seen[i / 64] >> (i % 64)) & 1; };
+    auto set = [&](quint64 i) { seen[i / 64] |= quint64(1) << (i % 64); };
+    if (count == 0)
+        return false;
+    if (count > highest) {
+        const quint64 shift = count - highest;
+        if (shift >= Window) {
+            seen[0] = seen[1] = 0;
+        } else if (shift >= 64) {
+            seen[1] = seen[0] << (shift - 64);
+            seen[0] = 0;
+        } else {
+            seen[1] = (seen[1] << shift) | (seen[0] >> (64 - shift));
+            seen[0] <<= shift;
+        }
+        highest = count;
+        set(0);
+        return true;
+    }
+    const quint64 age = highest - count;
+    if (age >= Window || bit(age))
+        return false;
+    set(age);
+    return true;
+}
+
+} // namespace
+
+bool TSHTTPServer::checkDigest(const DigestAuthentication& digest, TSHTTPRequest& request, bool* stale) const
 {
     *stale = false;
     const auto field = request.header("Authorization");
@@ -769,28 +1073,37 @@ bool TSHTTPServer::checkDigest(TSHTTPRequest& request, bool* stale) const
     const QByteArray nc = parameters->value("nc");
     const QByteArray cnonce = parameters->value("cnonce");
     const QByteArray algorithm = parameters->value("algorithm", "MD5");
+    const QByteArray realm = digest.realm.toUtf8();
     if (user.isEmpty() || nonce.isEmpty() || response.isEmpty() || qop != "auth" || nc.isEmpty() ||
-        cnonce.isEmpty() || algorithm.compare("MD5", Qt::CaseInsensitive) != 0 ||
-        parameters->value("realm") != m_digest->realm.toUtf8() || uri != request.target)
+        cnonce.isEmpty() || algorithm.compare("MD5", Qt::CaseInsensitive) != 0 || parameters->value("realm") != realm ||
+        uri != request.target)
         return false;
     bool countOk = false;
     const quint64 count = nc.toULongLong(&countOk, 16);
     if (!countOk || nc.size() != 8)
         return false;
-    const std::optional<qint64> issuedMs = nonceIssueTime(nonce);
+    std::optional<qint64> issuedMs;
+    {
+        QMutexLocker lock(&m_authMutex);
+        issuedMs = nonceIssueTime(nonce);
+    }
     if (!issuedMs)
         return false;
-    const std::optional<QString> password = m_digest->password ? m_digest->password(QString::fromUtf8(user)) : std::nullopt;
+    const std::optional<QString> password = digest.password ? digest.password(QString::fromUtf8(user)) : std::nullopt;
     if (!password)
         return false;
-    const QByteArray ha1 = md5Hex(user + ':' + m_digest->realm.toUtf8() + ':' + password->toUtf8());
+    const QByteArray ha1 = md5Hex(user + ':' + realm + ':' + password->toUtf8());
     const QByteArray ha2 = md5Hex(request.method + ':' + uri);
     const QByteArray expected = md5Hex(ha1 + ':' + nonce + ':' + nc + ':' + cnonce + ':' + qop + ':' + ha2);
     if (!sameBytes(expected, response))
         return false;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QMutexLocker lock(&m_authMutex);
+    // Signed with a key replaced meanwhile: no longer ours.
+    if (nonceIssueTime(nonce) != issuedMs)
+        return false;
     auto known = m_usedNonces.find(nonce);
-    if (now - *issuedMs > m_digest->nonceLifetimeMs || now < *issuedMs ||
+    if (now - *issuedMs > digest.nonceLifetimeMs || now < *issuedMs ||
         (known == m_usedNonces.end() && *issuedMs <= m_droppedNoncesBeforeMs)) {
         if (known != m_usedNonces.end())
             m_usedNonces.erase(known);
@@ -800,7 +1113,7 @@ bool TSHTTPServer::checkDigest(TSHTTPRequest& request, bool* stale) const
     if (known == m_usedNonces.end()) {
         constexpr qsizetype maxUsedNonces = 1024;
         for (auto it = m_usedNonces.begin(); it != m_usedNonces.end();) {
-            if (now - it->issuedMs > m_digest->nonceLifetimeMs)
+            if (now - it->issuedMs > digest.nonceLifetimeMs)
                 it = m_usedNonces.erase(it);
             else
                 ++it;
@@ -813,12 +1126,12 @@ bool TSHTTPServer::checkDigest(TSHTTPRequest& request, bool* stale) const
             m_droppedNoncesBeforeMs = std::max(m_droppedNoncesBeforeMs, oldest->issuedMs);
             m_usedNonces.erase(oldest);
         }
-        known = m_usedNonces.insert(nonce, Nonce{*issuedMs, 0});
+        known = m_usedNonces.insert(nonce, Nonce{*issuedMs, 0, {0, 0}});
     }
-    // A replayed or reordered count is refused.
-    if (count <= known->lastCount)
+    // Parallel requests of a browser arrive in any order: each count is
+    // taken once; a replayed one, or one older than the window, is refused.
+    if (!takeCount(count, known->highestCount, known->seen))
         return false;
-    known->lastCount = count;
     request.authenticatedUser = QString::fromUtf8(user);
     return true;
 }
@@ -847,17 +1160,50 @@ std::optional<qint64> TSHTTPServer::nonceIssueTime(const QByteArray& nonce) cons
 
 void TSHTTPServer::resetNonces()
 {
+    QMutexLocker lock(&m_authMutex);
     m_nonceKey.resize(32);
     QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(m_nonceKey.data()),
                                          reinterpret_cast<quint32*>(m_nonceKey.data() + m_nonceKey.size()));
     m_usedNonces.clear();
     m_droppedNoncesBeforeMs = -1;
+    m_challengeBudgets.clear();
 }
 
-TSHTTPResponse TSHTTPServer::digestChallenge(bool stale) const
+TSHTTPResponse TSHTTPServer::digestChallenge(const DigestAuthentication& digest, const TSHTTPRequest& request, bool stale) const
 {
-    const QByteArray nonce = makeNonce(QDateTime::currentMSecsSinceEpoch());
-    QByteArray realm = m_digest->realm.toUtf8();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QByteArray nonce;
+    {
+        // Each client address gets a few fresh nonces a second; past that
+        // the last one it was given again, while it is young.
+        QMutexLocker lock(&m_authMutex);
+        const Limits limits = config()->limits;
+        const QString address = request.peerAddress.toString();
+        if (!m_challengeBudgets.contains(address) && m_challengeBudgets.size() >= 4096) {
+            for (auto it = m_challengeBudgets.begin(); it != m_challengeBudgets.end();) {
+                if (now - it->refilledMs > 60000)
+                    it = m_challengeBudgets.erase(it);
+                else
+                    ++it;
+            }
+        }
+        auto budget = m_challengeBudgets.find(address);
+        if (budget == m_challengeBudgets.end())
+            budget = m_challengeBudgets.insert(address, ChallengeBudget{double(limits.freshNoncesPerAddressBurst), now, {}, 0});
+        budget->tokens = std::min(double(limits.freshNoncesPerAddressBurst),
+                                  budget->tokens + (now - budget->refilledMs) * limits.freshNoncesPerAddressPerSecond / 1000.0);
+        budget->refilledMs = now;
+        const bool young = !budget->lastNonce.isEmpty() && now - budget->lastIssuedMs < digest.nonceLifetimeMs / 4;
+        if (budget->tokens < 1.0 && young) {
+            nonce = budget->lastNonce;
+        } else {
+            budget->tokens = std::max(0.0, budget->tokens - 1.0);
+            nonce = makeNonce(now);
+            budget->lastNonce = nonce;
+            budget->lastIssuedMs = now;
+        }
+    }
+    QByteArray realm = digest.realm.toUtf8();
     realm.replace('\\', "\\\\").replace('"', "\\\"");
     QByteArray challenge = "Digest realm=\"" + realm + "\", qop=\"auth\", algorithm=MD5, nonce=\"" + nonce + '"';
     if (stale)
@@ -867,33 +1213,181 @@ TSHTTPResponse TSHTTPServer::digestChallenge(bool stale) const
     return response;
 }
 
-TSHTTPResponse TSHTTPServer::handle(TSHTTPRequest& request) const
+namespace {
+
+// The host and port of a Host field ("name", "name:port", "[v6]:port");
+// port -1 when none is given. None when it is malformed.
+std::optional<std::pair<QString, int>> splitHostField(const QByteArray& field)
 {
-    request.authenticatedUser.clear();
-    if (m_digest && m_digest->required && m_digest->required(request)) {
-        bool stale = false;
-        if (!checkDigest(request, &stale))
-            return digestChallenge(stale);
+    const QByteArray value = field.trimmed();
+    if (value.isEmpty())
+        return std::nullopt;
+    QByteArray host;
+    QByteArray port;
+    bool hasPort = false;
+    if (value.startsWith('[')) {
+        const qsizetype end = value.indexOf(']');
+        if (end < 0)
+            return std::nullopt;
+        host = value.mid(1, end - 1);
+        const QByteArray rest = value.mid(end + 1);
+        if (!rest.isEmpty()) {
+            if (!rest.startsWith(':'))
+                return std::nullopt;
+            hasPort = true;
+            port = rest.mid(1);
+        }
+    } else {
+        if (value.count(':') > 1)
+            return std::nullopt;
+        const qsizetype colon = value.indexOf(':');
+        host = colon < 0 ? value : value.left(colon);
+        hasPort = colon >= 0;
+        if (hasPort)
+            port = value.mid(colon + 1);
     }
-    for (const Handler& handler : m_handlers) {
+    int number = -1;
+    if (hasPort) {
+        if (port.isEmpty() || port.size() > 5)
+            return std::nullopt;
+        for (char c : port)
+            if (c < '0' || c > '9')
+                return std::nullopt;
+        number = port.toInt();
+    }
+    if (host.isEmpty())
+        return std::nullopt;
+    return std::pair(QString::fromLatin1(host), number);
+}
+
+} // namespace
+
+bool TSHTTPServer::namesThisComputer(const Config& config, const QString& host, int port) const
+{
+    const quint16 listening = serverPort();
+    if (port >= 0 && listening != 0 && port != listening)
+        return false;
+    QString name = host.toLower();
+    while (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    if (name.isEmpty())
+        return false;
+    if (name == QLatin1String("localhost") || config.extraHostNames.contains(name))
+        return true;
+    QHostAddress address;
+    const bool literal = address.setAddress(name);
+    if (literal) {
+        address.setScopeId(QString());
+        bool isV4 = false;
+        const quint32 v4 = address.toIPv4Address(&isV4);
+        if (isV4)
+            address = QHostAddress(v4);
+        if (address.isLoopback())
+            return true;
+    }
+    // Names and addresses are read again every ten seconds, and at most
+    // once a second for one that is not known (a new address).
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QMutexLocker lock(&m_namesMutex);
+    auto known = [&] { return literal ? m_localAddresses.contains(address) : m_localNames.contains(name); };
+    if (m_namesReadMs >= 0 && now - m_namesReadMs < 10000 && (known() || now - m_namesReadMs < 1000))
+        return known();
+    m_namesReadMs = now;
+    m_localNames.clear();
+    m_localAddresses.clear();
+    const QString hostName = QHostInfo::localHostName().toLower();
+    const QString label = hostName.section(QLatin1Char('.'), 0, 0);
+    const QString domain = QHostInfo::localDomainName().toLower();
+    for (const QString& n : {hostName, label, label + QStringLiteral(".local"), hostName + QStringLiteral(".local")})
+        if (!n.isEmpty() && n != QLatin1String(".local"))
+            m_localNames.insert(n);
+    if (!domain.isEmpty() && !label.isEmpty())
+        m_localNames.insert(label + QLatin1Char('.') + domain);
+    for (QHostAddress local : QNetworkInterface::allAddresses()) {
+        local.setScopeId(QString());
+        m_localAddresses.append(local);
+    }
+    return known();
+}
+
+bool TSHTTPServer::isPageOfThisServer(const Config& config, const QByteArray& url, bool secure) const
+{
+    const QUrl parsed(QString::fromLatin1(url), QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.host().isEmpty())
+        return false;
+    const QString scheme = secure ? QStringLiteral("https") : QStringLiteral("http");
+    if (parsed.scheme().toLower() != scheme)
+        return false;
+    return namesThisComputer(config, parsed.host(), parsed.port(secure ? 443 : 80));
+}
+
+std::optional<TSHTTPResponse> TSHTTPServer::refusalForOrigin(const Config& config, const TSHTTPRequest& request) const
+{
+    if (!config.thisComputerOnly)
+        return std::nullopt;
+    // A name that is not this computer's reached it through another's DNS
+    // (a rebinding page) or a proxy: not answered.
+    if (const auto host = request.header("Host")) {
+        const auto parts = splitHostField(*host);
+        if (!parts || !namesThisComputer(config, parts->first, parts->second))
+            return TSHTTPResponse::withStatus(421);
+    }
+    const QByteArray& method = request.method;
+    if (method == "GET" || method == "HEAD" || method == "OPTIONS")
+        return std::nullopt;
+    // A page of another site may post here from the operator's browser:
+    // what changes state must come from a page of this server.
+    if (const auto origin = request.header("Origin")) {
+        if (!isPageOfThisServer(config, origin->trimmed(), request.secure))
+            return TSHTTPResponse::withStatus(403);
+    } else if (const auto referer = request.header("Referer")) {
+        if (!isPageOfThisServer(config, referer->trimmed(), request.secure))
+            return TSHTTPResponse::withStatus(403);
+    }
+    return std::nullopt;
+}
+
+TSHTTPResponse TSHTTPServer::handle(TSHTTPRequest& request) const { return respond(request).settled(); }
+
+TSHTTPResponse TSHTTPServer::respond(TSHTTPRequest& request) const
+{
+    const std::shared_ptr<const Config> snapshot = config();
+    request.authenticatedUser.clear();
+    // Two Host fields could each be read by a different party.
+    int hosts = 0;
+    for (const auto& field : request.headers)
+        hosts += field.first.compare("Host", Qt::CaseInsensitive) == 0 ? 1 : 0;
+    if (hosts > 1)
+        return TSHTTPResponse::withStatus(400);
+    if (auto refusal = refusalForOrigin(*snapshot, request))
+        return *refusal;
+    if (const auto& digest = snapshot->digest; digest && digest->required && digest->required(request)) {
+        bool stale = false;
+        if (!checkDigest(*digest, request, &stale))
+            return digestChallenge(*digest, request, stale);
+    }
+    for (const Handler& handler : snapshot->handlers) {
         if (auto response = handler(request))
             return *response;
     }
-    for (const RouteEntry& entry : m_routes) {
+    for (const RouteEntry& entry : snapshot->routes) {
         if (entry.path == request.path && entry.method == request.method)
             return entry.route(request);
     }
-    if (auto response = serveFile(request))
+    if (auto response = serveFile(*snapshot, request))
         return *response;
     return TSHTTPResponse::withStatus(404);
 }
 
-std::optional<TSHTTPResponse> TSHTTPServer::serveFile(const TSHTTPRequest& request) const
+std::optional<TSHTTPResponse> TSHTTPServer::serveFile(const Config& config, const TSHTTPRequest& request) const
 {
     if (request.method != "GET" && request.method != "HEAD")
         return std::nullopt;
-    for (qsizetype index = 0; index < m_folders.size(); ++index) {
-        const FolderEntry& entry = m_folders[index];
+    if (config.folders.isEmpty())
+        return std::nullopt;
+    QMutexLocker lock(&m_fileMutex);
+    for (qsizetype index = 0; index < config.folders.size(); ++index) {
+        const FolderEntry& entry = config.folders[index];
         if (!request.path.startsWith(entry.prefix))
             continue;
         const QString relative = request.path.mid(entry.prefix.size());

@@ -10,7 +10,11 @@
 #include <QSslConfiguration>
 #include <QString>
 #include <QTcpServer>
+#include <QMutex>
+#include <QSet>
+#include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +28,7 @@ struct TSHTTPRequest {
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     bool secure = false;     // arrived over TLS
+    QHostAddress peerAddress; // the client's address (IPv4 addresses in their own form)
     // The user name of the request's digest credentials once they passed
     // the server's check; empty otherwise.
     QString authenticatedUser;
@@ -37,8 +42,21 @@ struct TSHTTPResponse {
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers; // besides Content-Length and Connection
     QByteArray body;
+    // An answer that needs the main thread (the model's): the server runs
+    // this there and sends what it returns; the connection's later answers
+    // wait for it, other connections do not.
+    std::function<TSHTTPResponse()> mainThreadWork;
 
     static TSHTTPResponse withStatus(int status) { TSHTTPResponse r; r.status = status; return r; }
+    static TSHTTPResponse onMainThread(std::function<TSHTTPResponse()> work)
+    {
+        TSHTTPResponse r;
+        r.mainThreadWork = std::move(work);
+        return r;
+    }
+    bool isDeferred() const { return bool(mainThreadWork); }
+    // The answer itself, its main-thread work run on the calling thread.
+    TSHTTPResponse settled() const { return mainThreadWork ? mainThreadWork().settled() : *this; }
     void addHeader(const QByteArray& name, const QByteArray& value) { headers.append(qMakePair(name, value)); }
     static QByteArray reasonPhrase(int status);
 };
@@ -47,8 +65,14 @@ struct TSHTTPResponse {
 // caps on the header and body sizes, keep-alive and pipelining (answers in
 // order), an idle timeout for slow clients, back-pressure on clients that do
 // not read their answers, and TLS when an identity is set.
-// Requests are handled on the thread of the server's event loop (the main
-// thread in the application).
+//
+// The listening socket and the connections live on a thread of the server's
+// own (started by the first listen()), and handlers, routes and files run
+// there: a client never makes the thread that owns the server wait. What
+// needs the model answers with TSHTTPResponse::onMainThread. Each turn of
+// that thread answers at most requestsPerTurn requests of a connection
+// before the others get theirs. The object itself (configuration, listen,
+// stop) belongs to the thread that made it.
 //
 // A request passes through the handler chain first (each handler answers or
 // passes it on), then the routes (method and exact path), then the served
@@ -64,12 +88,23 @@ public:
         qint64 maxBodyBytes = 1024 * 1024;
         int idleTimeoutMs = 10000;        // no complete request within this time: closed
         int maxConnections = 512;
+        // Connections one client address may hold; its further ones are
+        // closed at once, so one address cannot take every place.
+        int maxConnectionsPerAddress = 32;
         // Answers a connection may have waiting to be sent; past this, its
         // further requests are not read until the client reads.
         qint64 maxQueuedBytes = 1024 * 1024;
         // A connection whose client reads nothing of its waiting answers for
         // this long is closed.
         int stalledTimeoutMs = 30000;
+        // Requests of one connection answered before the other connections
+        // get their turn.
+        int requestsPerTurn = 16;
+        // Digest challenges with a fresh nonce one client address gets: a
+        // burst of this many, then this many a second; past that it gets
+        // the last nonce it was given again.
+        int freshNoncesPerAddressBurst = 32;
+        int freshNoncesPerAddressPerSecond = 16;
     };
 
     explicit TSHTTPServer(QObject* parent = nullptr);
@@ -78,16 +113,18 @@ public:
     // TLS with this configuration (local certificate, private key, chain);
     // a null configuration makes the server plain HTTP. Set before listen().
     void setSslConfiguration(const QSslConfiguration& configuration);
-    bool isSecure() const { return !m_ssl.isNull(); }
+    bool isSecure() const;
 
-    void setLimits(const Limits& limits) { m_limits = limits; }
-    Limits limits() const { return m_limits; }
+    void setLimits(const Limits& limits);
+    Limits limits() const;
 
     // Digest access authentication (RFC 7616 with MD5 and qop "auth"): a
     // request for which required answers true needs valid credentials of a
     // user whose password the lookup answers, else it gets 401 with a
-    // challenge before any handler runs. Nonces are the server's own, expire
-    // after nonceLifetimeMs and refuse a nonce count that does not grow.
+    // challenge before any handler runs. Both are called on the server's
+    // thread. Nonces are the server's own and expire after nonceLifetimeMs;
+    // each nonce count is taken once (in any order within a window of the
+    // latest 128), a replayed one is refused.
     struct DigestAuthentication {
         QString realm;
         std::function<bool(const TSHTTPRequest& request)> required;
@@ -96,6 +133,18 @@ public:
     };
     void setDigestAuthentication(DigestAuthentication authentication);
     void clearDigestAuthentication();
+
+    // This computer only: a request whose Host field names anything but
+    // this computer (localhost, a loopback address, its host name, one of
+    // its addresses or a name added here, with no port or the server's)
+    // gets 421; one that may change state (any method but GET, HEAD and
+    // OPTIONS) whose Origin, or without one its Referer, is not a page of
+    // this server gets 403. Both before authentication and every handler.
+    // Clients that send neither field (not a browser) are not refused.
+    void setAnswersThisComputerOnly(bool on);
+    bool answersThisComputerOnly() const;
+    // Further names of this computer (its Bonjour host name).
+    void setExtraHostNames(const QStringList& names);
 
     void prependHandler(Handler handler);
     void appendHandler(Handler handler);
@@ -115,9 +164,11 @@ public:
     // Stops listening; the open connections are served to their end.
     void stopListening();
 
-    // Runs the chain, the routes and the folders for a request (used by the
-    // connections; also callable directly).
+    // Runs the checks, the chain, the routes and the folders for a request;
+    // an answer that needs the main thread is run on the calling thread.
     TSHTTPResponse handle(TSHTTPRequest& request) const;
+    // The same, with such an answer left to the caller (the connections).
+    TSHTTPResponse respond(TSHTTPRequest& request) const;
 
     int connectionCount() const;
 
@@ -127,13 +178,10 @@ signals:
 private:
     class Listener;
     class Connection;
+    class Worker;
     friend class Listener;
-    void acceptSocket(qintptr descriptor);
-    std::optional<TSHTTPResponse> serveFile(const TSHTTPRequest& request) const;
-    // True when the request carries valid digest credentials (and names the
-    // user in it); stale is set for a right answer to an expired nonce.
-    bool checkDigest(TSHTTPRequest& request, bool* stale) const;
-    TSHTTPResponse digestChallenge(bool stale) const;
+    friend class Connection;
+    friend class Worker;
 
     struct RouteEntry {
         QByteArray method;
@@ -145,30 +193,81 @@ private:
         QString folder;
         QString indexFile;
     };
+    // What the server's thread reads: replaced whole under m_configMutex,
+    // never changed in place.
+    struct Config {
+        Limits limits;
+        QSslConfiguration ssl;
+        QList<Handler> handlers;
+        QList<RouteEntry> routes;
+        QList<FolderEntry> folders;
+        std::shared_ptr<const DigestAuthentication> digest;
+        bool thisComputerOnly = false;
+        QStringList extraHostNames;
+    };
+    std::shared_ptr<const Config> config() const;
+    void updateConfig(const std::function<void(Config&)>& change);
+
+    void startThread();
+    void runOnThread(const std::function<void()>& work) const;
+    std::optional<TSHTTPResponse> serveFile(const Config& config, const TSHTTPRequest& request) const;
+    // 421 or 403 for a request from elsewhere, else none.
+    std::optional<TSHTTPResponse> refusalForOrigin(const Config& config, const TSHTTPRequest& request) const;
+    bool namesThisComputer(const Config& config, const QString& host, int port) const;
+    bool isPageOfThisServer(const Config& config, const QByteArray& url, bool secure) const;
+    // True when the request carries valid digest credentials (and names the
+    // user in it); stale is set for a right answer to an expired nonce.
+    bool checkDigest(const DigestAuthentication& digest, TSHTTPRequest& request, bool* stale) const;
+    TSHTTPResponse digestChallenge(const DigestAuthentication& digest, const TSHTTPRequest& request, bool stale) const;
+
+    mutable QMutex m_configMutex;
+    std::shared_ptr<const Config> m_config;
 
     class FileCache;
-    std::unique_ptr<FileCache> m_fileCache;
-    Listener* m_listener = nullptr;
-    QSslConfiguration m_ssl;
-    Limits m_limits;
-    QList<Handler> m_handlers;
-    QList<RouteEntry> m_routes;
-    QList<FolderEntry> m_folders;
-    QList<QPointer<Connection>> m_connections;
-    std::optional<DigestAuthentication> m_digest;
+    std::unique_ptr<FileCache> m_fileCache; // under m_fileMutex
+    mutable QMutex m_fileMutex;
+
+    // The server's thread and the object living there; the mailbox lets
+    // main-thread work hand its answer back while the worker exists.
+    struct Mailbox;
+    QThread* m_thread = nullptr;
+    Worker* m_worker = nullptr;
+    std::shared_ptr<Mailbox> m_mailbox;
+    std::atomic<bool> m_listening{false};
+    std::atomic<quint16> m_port{0};
+    std::atomic<int> m_connectionCount{0};
+
     // Nonces carry their issue time and a keyed hash of it, so any number of
     // challenges costs no memory and a nonce is known by its hash alone. Only
     // nonces that passed a check are kept, for their counts: the oldest ones
     // go first when the table is full, and a nonce issued before the newest
     // dropped one is then answered as stale (the client takes a new one).
+    // All under m_authMutex.
     struct Nonce {
         qint64 issuedMs = 0;
-        quint64 lastCount = 0;
+        quint64 highestCount = 0;
+        // Counts highestCount - i taken, for bit i.
+        quint64 seen[2] = {0, 0};
+    };
+    // The fresh nonces a client address may still be given.
+    struct ChallengeBudget {
+        double tokens = 0;
+        qint64 refilledMs = 0;
+        QByteArray lastNonce;
+        qint64 lastIssuedMs = 0;
     };
     QByteArray makeNonce(qint64 issuedMs) const;
     std::optional<qint64> nonceIssueTime(const QByteArray& nonce) const;
     void resetNonces();
+    mutable QMutex m_authMutex;
     QByteArray m_nonceKey;
     mutable QHash<QByteArray, Nonce> m_usedNonces;
     mutable qint64 m_droppedNoncesBeforeMs = -1;
+    mutable QHash<QString, ChallengeBudget> m_challengeBudgets;
+
+    // Names and addresses of this computer, read again now and then.
+    mutable QMutex m_namesMutex;
+    mutable QSet<QString> m_localNames;
+    mutable QList<QHostAddress> m_localAddresses;
+    mutable qint64 m_namesReadMs = -1;
 };

@@ -9,12 +9,15 @@
 
 #include "TSAppTestSupport.h"
 #include "TSAuthorizeAccess.h"
+#include "TSMediaFilePaths.h"
 #include "TSFakePolkitAuthority.h"
 #include "TSPropertyList.h"
 #include "TSTestSupport.h"
 #include "TSXMLDocument.h"
 #include "TivDocumentController.h"
+#include "TivNetworkController.h"
 #include "TivPreferenceController.h"
+#include "TivRemoteHTTPServer.h"
 
 namespace {
 
@@ -235,4 +238,46 @@ TEST_F(TSPreferenceResetTest, ABackupThatCannotBeWrittenChangesNothing)
     QDir(store.backupPath()).removeRecursively();
     general()->setBackgroundScaleBehavior(3);
     QTest::qWait(TSAppDelegate::resetCompleteDelayMs + 100);
+}
+
+// Reset Preferences… gives what a first start has: the web remote stays on,
+// the bundle is the program's own, and the search folders are the first
+// start's, whatever the operator had chosen.
+TEST_F(TSPreferenceResetTest, ResetGivesTheValuesOfAFirstStart)
+{
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    TivNetworkController& remote = TivNetworkController::sharedNetworkController();
+    ASSERT_TRUE(remote.httpServer().isRunning());
+    const QString firstBundle = general()->userDataPath();
+    const QStringList firstSearchPaths = general()->searchPaths();
+    const QStringList firstFolders = TSMediaSearchFolders();
+    ASSERT_FALSE(firstBundle.isEmpty());
+
+    // The operator's own choices.
+    const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Other.tivsb");
+    ASSERT_TRUE(TSPaths::makeFolder(bundle));
+    general()->setUserDataPath(bundle);
+    general()->setManageMedia(true);
+    general()->addSearchPath(TSPaths::dataHome());
+    ASSERT_NE(general()->searchPaths(), firstSearchPaths);
+
+    delegate.action(QStringLiteral("openPrefs"))->trigger();
+    QWidget* panel = delegate.preferenceController()->preferencesPanel();
+    ASSERT_TRUE(panel->isVisible());
+    QPushButton* reset = panel->findChild<QPushButton*>(QStringLiteral("resetPrefsToDefaults"));
+    ASSERT_TRUE(reset);
+    dialogs.alertAnswers = {0};
+    QTest::mouseClick(reset, Qt::LeftButton);
+    ASSERT_TRUE(delegate.preferenceController()->hasBackup());
+
+    EXPECT_TRUE(remote.httpServer().isRunning()) << "the web remote stays on";
+    EXPECT_TRUE(defaults().boolForKey(QStringLiteral("HTTPServerEnabled")));
+    EXPECT_EQ(general()->userDataPath(), firstBundle);
+    EXPECT_FALSE(general()->manageMedia());
+    EXPECT_EQ(general()->searchPaths(), firstSearchPaths);
+    EXPECT_EQ(TSMediaSearchFolders(), firstFolders);
+    EXPECT_EQ(settingInFile(QStringLiteral("userDataPath")), firstBundle);
+    delegate.applicationWillTerminate();
 }

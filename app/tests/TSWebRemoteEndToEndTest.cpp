@@ -4,8 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QFile>
 #include <QHostInfo>
 #include <QLineEdit>
@@ -19,11 +33,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "NetworkCommunicationAPIViewController.h"
 #include "NetworkController.h"
 #include "NetworkTestSupport.h"
 #include "SportViewController.h"
+#include "TSAPIToken.h"
 #include "TSAppTestSupport.h"
 #include "TSURLOpener.h"
 #include "TSBasketballWindowSupport.h"
@@ -186,7 +202,6 @@ protected:
         item->trigger();
         return qobject_cast<TSAnnouncementController*>(delegate.announcementsController());
     }
-    static QString hostLabel() { return QHostInfo::localHostName().section(QLatin1Char('.'), 0, 0); }
 
     quint16 port = 0;
 };
@@ -210,7 +225,7 @@ TEST_F(TSWebRemoteTest, RemoteButtonOpensThePageAndABrowserDrivesTheScreen)
     ASSERT_TRUE(button->isEnabled());
     button->click();
     ASSERT_EQ(browser.urls.size(), 1);
-    EXPECT_EQ(browser.urls.first().toString(), QStringLiteral("http://%1.local:%2/html/basketball").arg(hostLabel()).arg(port));
+    EXPECT_EQ(browser.urls.first().toString(), QStringLiteral("http://127.0.0.1:%1/html/basketball").arg(port));
 
     auto card = std::dynamic_pointer_cast<TSBasketballScoreCard>(screen->scoreCard());
     ASSERT_TRUE(card);
@@ -261,7 +276,7 @@ TEST_F(TSWebRemoteTest, MessagesPageFromTheModuleSendsARequestTheOperatorAccepts
     ASSERT_TRUE(web);
     web->click();
     ASSERT_EQ(browser.urls.size(), 1);
-    EXPECT_EQ(browser.urls.first().toString(), QStringLiteral("http://%1.local:%2/html/messages").arg(hostLabel()).arg(port));
+    EXPECT_EQ(browser.urls.first().toString(), QStringLiteral("http://127.0.0.1:%1/html/messages").arg(port));
 
     const RawResponse page = httpGet(port, "/html/messages");
     ASSERT_EQ(page.status, 200);
@@ -400,7 +415,7 @@ TEST_F(TSWebRemoteTest, RemoteButtonSaysWhyWhenNoBrowserStarts)
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->parentWidget(), delegate.window());
     EXPECT_EQ(alert->text(), QStringLiteral("The browser could not be started."));
-    const QString page = QStringLiteral("http://%1.local:%2/html/basketball").arg(hostLabel()).arg(port);
+    const QString page = QStringLiteral("http://127.0.0.1:%1/html/basketball").arg(port);
     EXPECT_TRUE(alert->informativeText().contains(page)) << alert->informativeText().toStdString();
     EXPECT_TRUE(alert->informativeText().contains(QStringLiteral("xdg-open"))) << alert->informativeText().toStdString();
     alert->close();
@@ -505,3 +520,359 @@ TEST_F(TSWebRemoteTest, AMessageRequestReachesTheOperatorWithoutADesktopNotifica
     if (!display.isEmpty())
         qputenv("DISPLAY", display);
 }
+
+namespace {
+
+// A socket from a loopback address of its own to 127.0.0.1:port (all of
+// 127.0.0.0/8 is this computer), with a receive timeout; -1 on failure.
+int connectFrom(const char* source, quint16 port, int timeoutMs)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &local.sin_addr);
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(port);
+    remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// One request and the status of its answer on a blocking socket (any
+// thread); 0 when nothing came within the socket's timeout.
+int blockingStatus(int fd, const QByteArray& request)
+{
+    if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size())
+        return 0;
+    QByteArray answer;
+    char buffer[4096];
+    while (!answer.contains("\r\n")) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return 0;
+        answer.append(buffer, qsizetype(n));
+    }
+    return answer.startsWith("HTTP/1.1 ") ? answer.mid(9, 3).toInt() : 0;
+}
+
+// Opens http addresses the way Qt does on a Linux desktop: "xdg-open" from
+// the path, started on its own.
+class TSPathBrowser : public QObject {
+    Q_OBJECT
+public:
+    TSPathBrowser() { QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open"); }
+    ~TSPathBrowser() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+
+public slots:
+    void open(const QUrl& url)
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (!program.isEmpty())
+            QProcess::startDetached(program, {url.toString(QUrl::FullyEncoded)});
+    }
+};
+
+// A GET whose only Host field is host; the answer's status.
+int getWithHost(quint16 port, const QByteArray& target, const QByteArray& host, const QByteArray& extraLine = QByteArray())
+{
+    QByteArray bytes = "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n";
+    if (!extraLine.isEmpty())
+        bytes += extraLine + "\r\n";
+    return rawExchange(port, bytes + "\r\n").status;
+}
+
+// The web remote's digest credentials for one test; the shared controller
+// outlives it, so they are removed at the end.
+struct RemotePassword {
+    RemotePassword()
+    {
+        TivNetworkController::sharedNetworkController().setServingHTTPUser(QStringLiteral("coach"));
+        TivNetworkController::sharedNetworkController().setServingHTTPPassword(QStringLiteral("s3cret"));
+    }
+    ~RemotePassword()
+    {
+        TivNetworkController::sharedNetworkController().setServingHTTPUser(std::nullopt);
+        TivNetworkController::sharedNetworkController().setServingHTTPPassword(std::nullopt);
+    }
+};
+
+// The remote's own page (served from the support folder) asks for six
+// files of its own folder at once, on six connections, with the login the
+// browser made when it loaded the page (so each request carries the same
+// nonce with its own count), and lists the answers' statuses.
+const char* kParallelHarness = R"(<!DOCTYPE html>
+<html><body><pre id="result">waiting</pre>
+<script>
+var files = ['SCScript.js', 'jquery.js', 'scoreboardLayout.css', 'customScript.js', 'messagesScript.js', 'messageLayout.css'];
+Promise.all(files.map(function (file) {
+  return fetch(location.origin + '/html/resource/' + file, {cache: 'no-store', credentials: 'same-origin'})
+    .then(function (r) { return r.status; }, function () { return 'error'; });
+})).then(function (statuses) { document.getElementById('result').textContent = 'statuses=' + statuses.join(','); });
+</script></body></html>
+)";
+
+} // namespace
+
+// A page of another site in the operator's browser, or a name rebound to
+// this computer, posts to the remote and the API: nothing changes. The
+// remote's own page, and an API client with its token and no Origin, work.
+TEST_F(TSWebRemoteTest, RequestsFromAnotherOriginOrHostChangeNothing)
+{
+    const bool keychain = startPrivateKeychain();
+    if (keychain) {
+        ASSERT_TRUE(setKeychainToken(QStringLiteral("T0kenOfThisInstallation")));
+        TSAPITokenStore& store = TSAPITokenStore::sharedStore();
+        bool loaded = false;
+        QObject::connect(&store, &TSAPITokenStore::loaded, &store, [&] { loaded = true; }, Qt::SingleShotConnection);
+        store.reload();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return loaded; }, 10000));
+    }
+    defaults().setBool(true, QStringLiteral("networkIsEnabled"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    SportViewController* screen = delegate.sportViewController();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(remote().httpServer().isRunning());
+    auto card = std::dynamic_pointer_cast<TSBasketballScoreCard>(screen->scoreCard());
+    ASSERT_TRUE(card);
+    card->setTeamOneScore(QStringLiteral("7"));
+
+    const QByteArray p = QByteArray::number(port);
+    auto post = [&](const QByteArray& body, const QByteArray& host, const QByteArray& origin) {
+        QByteArray bytes = "POST /html/scoreBoard HTTP/1.1\r\nHost: " + host + "\r\nContent-Type: text/plain\r\n";
+        if (!origin.isEmpty())
+            bytes += "Origin: " + origin + "\r\n";
+        bytes += "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        return rawExchange(port, bytes).status;
+    };
+    const struct {
+        const char* body;
+        QByteArray host, origin;
+        int status;
+    } attempts[] = {
+        {"action=incrementHomeScore", "rebind.example:" + p, "http://rebind.example:" + p, 421},
+        {"action=newGame", "rebind.example:" + p, "http://rebind.example:" + p, 421},
+        {"action=incrementHomeScore", "127.0.0.1:" + p, "http://evil.example", 403},
+        {"action=newGame", "127.0.0.1:" + p, "http://evil.example", 403},
+        {"action=newGame", "localhost:" + p, "null", 403},
+    };
+    for (const auto& a : attempts)
+        EXPECT_EQ(post(a.body, a.host, a.origin), a.status) << a.body << " Host " << a.host.constData();
+    TSTestSupport::processEventsFor(200);
+    EXPECT_EQ(card->teamOneScore(), QStringLiteral("7")) << "the score is unchanged";
+    EXPECT_EQ(getWithHost(port, "/html/basketball", "rebind.example:" + p), 421) << "nor is it read";
+    // The remote's own page posts with its own origin.
+    EXPECT_EQ(post("action=incrementHomeScore", "127.0.0.1:" + p, "http://127.0.0.1:" + p), 200);
+    EXPECT_EQ(card->teamOneScore(), QStringLiteral("8"));
+
+    // The API: only this computer's names; a client with the token and no
+    // Origin (not a browser) is answered.
+    NetworkController* network = delegate.networkController();
+    ASSERT_TRUE(network && network->listeningPort());
+    const quint16 api = quint16(*network->listeningPort());
+    const QByteArray a = QByteArray::number(api);
+    EXPECT_EQ(getWithHost(api, "/api/0/data/scores", "rebind.example:" + a), 421);
+    EXPECT_EQ(getWithHost(api, "/api/0/data/scores", "127.0.0.1:" + a), 200);
+    EXPECT_EQ(getWithHost(api, "/", "rebind.example:" + a), 421) << "nor its index page";
+    EXPECT_EQ(getWithHost(network->documentationServer()->serverPort(), "/help/api/0/", "rebind.example"), 421)
+        << "nor the help pages";
+    if (!keychain)
+        GTEST_SKIP() << "no Secret Service here: the token part did not run";
+    defaults().setBool(true, QStringLiteral("apiRequiresAuthentication"));
+    EXPECT_EQ(getWithHost(api, "/api/0/data/scores", "127.0.0.1:" + a, "Authorization: Bearer T0kenOfThisInstallation"), 200);
+    EXPECT_EQ(getWithHost(api, "/api/0/data/scores", "rebind.example:" + a, "Authorization: Bearer T0kenOfThisInstallation"), 421);
+    EXPECT_EQ(getWithHost(api, "/api/0/data/scores", "127.0.0.1:" + a), 401);
+    defaults().removeObjectForKey(QStringLiteral("apiRequiresAuthentication"));
+    delegate.applicationWillTerminate();
+}
+
+// After one digest login, headless Chromium's page asks for six pages at
+// once: the six requests of that login (their nonce counts arriving in any
+// order) are all answered.
+TEST_F(TSWebRemoteTest, ParallelRequestsOfOneLoginAllSucceed)
+{
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_TRUE(remote().httpServer().isRunning());
+    RemotePassword password;
+    ASSERT_TRUE(remote().isPasswordProtected());
+    ASSERT_EQ(httpGet(port, "/html/basketball").status, 401);
+    const QString program = chromium();
+    if (program.isEmpty())
+        GTEST_SKIP() << "no Chromium here (scripts/setup --test installs it)";
+    ASSERT_TRUE(TSTestSupport::writeFile(TivHTTPConnection::supportFolder() + QStringLiteral("/parallel.html"), kParallelHarness));
+    const QString dom = runChromium(program, {QStringLiteral("--virtual-time-budget=20000"), QStringLiteral("--dump-dom"),
+                                              QStringLiteral("http://coach:s3cret@127.0.0.1:%1/html/resource/parallel.html").arg(port)});
+    EXPECT_TRUE(dom.contains(QStringLiteral("statuses=200,200,200,200,200,200"))) << dom.toStdString();
+    delegate.applicationWillTerminate();
+}
+
+// 100 connections pipeline requests without credentials as fast as the
+// kernel takes them and read every answer: the window's timer keeps firing
+// within 100 ms, and a logged-in client (from an address of its own) is
+// answered within 1 s each time. The burst's cost is measured in
+// bench/network.
+TEST_F(TSWebRemoteTest, ABurstFromOneClientLeavesTheWindowAnswering)
+{
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    RemotePassword password;
+    const QByteArray challenge = httpGet(port, "/html/basketball").header("WWW-Authenticate");
+    ASSERT_FALSE(challenge.isEmpty());
+    ASSERT_EQ(httpGet(port, "/html/basketball", {digestAuthorization(challenge, "coach", "s3cret", "GET", "/html/basketball", "00000001")}).status,
+              200);
+
+    // The start's own work on the window's thread is over before the burst.
+    TSTestSupport::processEventsFor(1000);
+
+    std::atomic<bool> done{false};
+    std::atomic<qint64> answeredBytes{0};
+    std::atomic<int> burstConnections{0};
+    // Four client addresses of 25 connections each stay within the share of
+    // one address, so that every connection is served.
+    std::thread burst([&] {
+        // Another program's share, not ahead of the window's.
+        ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 10);
+        QByteArray requests;
+        for (int i = 0; i < 8000; ++i)
+            requests += "GET /html/basketball HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        std::vector<int> sockets;
+        std::vector<qsizetype> sent;
+        for (int i = 0; i < 100; ++i) {
+            const QByteArray source = "127.0.0." + QByteArray::number(10 + i / 25);
+            const int fd = connectFrom(source.constData(), port, 1000);
+            if (fd < 0)
+                continue;
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            sockets.push_back(fd);
+            sent.push_back(0);
+        }
+        burstConnections = int(sockets.size());
+        char buffer[65536];
+        while (!done) {
+            bool any = false;
+            for (size_t i = 0; i < sockets.size(); ++i) {
+                if (sent[i] < requests.size()) {
+                    const ssize_t n = ::send(sockets[i], requests.constData() + sent[i], size_t(requests.size() - sent[i]),
+                                             MSG_NOSIGNAL);
+                    if (n > 0) {
+                        sent[i] += n;
+                        any = true;
+                    }
+                }
+                const ssize_t r = ::recv(sockets[i], buffer, sizeof buffer, 0);
+                if (r > 0) {
+                    answeredBytes += r;
+                    any = true;
+                }
+            }
+            if (!any)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        for (int fd : sockets)
+            ::close(fd);
+    });
+    // The logged-in client, every 100 ms, on a connection of its own.
+    std::atomic<qint64> slowest{0};
+    std::atomic<int> asked{0}, answered{0};
+    std::atomic<bool> clientDone{false};
+    std::thread client([&] {
+        int count = 2;
+        while (!done) {
+            QElapsedTimer timer;
+            timer.start();
+            const int fd = connectFrom("127.0.0.2", port, 5000);
+            const QByteArray nc = QByteArray::number(count++, 16).rightJustified(8, '0');
+            const QByteArray request = "GET /html/basketball HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+                                       digestAuthorization(challenge, "coach", "s3cret", "GET", "/html/basketball", nc) + "\r\n\r\n";
+            ++asked;
+            if (fd >= 0 && blockingStatus(fd, request) == 200)
+                ++answered;
+            if (fd >= 0)
+                ::close(fd);
+            slowest = std::max(slowest.load(), timer.elapsed());
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        clientDone = true;
+    });
+
+    // The window's timer meanwhile.
+    QElapsedTimer sinceLast;
+    sinceLast.start();
+    qint64 longestGap = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceLast.restart());
+    });
+    tick.start();
+    sinceLast.restart();
+    TSTestSupport::processEventsFor(3000);
+    tick.stop();
+    done = true;
+    // The client's last request is answered on this thread's event loop.
+    TSTestSupport::waitUntil([&] { return clientDone.load(); }, 10000);
+    burst.join();
+    client.join();
+
+    EXPECT_EQ(burstConnections.load(), 100);
+    EXPECT_GT(answeredBytes.load(), 1024 * 1024) << "the burst was answered";
+    EXPECT_LT(longestGap, 100) << "the window's timer waited " << longestGap << " ms";
+    EXPECT_GE(asked.load(), 5);
+    EXPECT_EQ(answered.load(), asked.load()) << "the logged-in client was answered every time";
+    EXPECT_LT(slowest.load(), 1000) << "slowest answer to the logged-in client: " << slowest.load() << " ms";
+    delegate.applicationWillTerminate();
+}
+
+// The Remote button with the default settings: the browser (a stub on the
+// path that fetches the address it is given) gets the page. Qt's offscreen
+// platform opens no URLs, so the desktop's way is played by a handler that
+// starts "xdg-open" from the path, as Qt does on a desktop.
+TEST_F(TSWebRemoteTest, RemoteButtonOpensAnAddressThatAnswers)
+{
+    QTemporaryDir stub;
+    const QString answer = stub.filePath(QStringLiteral("answer"));
+    ASSERT_TRUE(TSTestSupport::writeFile(stub.filePath(QStringLiteral("xdg-open")),
+                                         "#!/bin/sh\ncurl -s -o /dev/null -w '%{http_code} %{url_effective}' --max-time 20 \"$1\" > \"" +
+                                             QFile::encodeName(answer) + ".part\" && mv \"" + QFile::encodeName(answer) +
+                                             ".part\" \"" + QFile::encodeName(answer) + "\"\n"));
+    QFile(stub.filePath(QStringLiteral("xdg-open"))).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty())
+        GTEST_SKIP() << "no curl for the stub browser";
+    const QByteArray path = qgetenv("PATH"), browserVariable = qgetenv("BROWSER");
+    qputenv("PATH", QFile::encodeName(stub.path()) + ':' + path);
+    qunsetenv("BROWSER");
+    TSPathBrowser desktop;
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    auto* button = delegate.sportViewController()->view()->findChild<QPushButton*>(QStringLiteral("remoteButton"));
+    ASSERT_TRUE(button && button->isEnabled());
+    button->click();
+    const bool fetched = TSTestSupport::waitUntil([&] { return QFileInfo::exists(answer); }, 20000);
+    qputenv("PATH", path);
+    if (!browserVariable.isEmpty())
+        qputenv("BROWSER", browserVariable);
+    ASSERT_TRUE(fetched) << dialogs.alerts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QString::fromUtf8(readAll(answer)), QStringLiteral("200 http://127.0.0.1:%1/html/basketball").arg(port));
+    // The computer's address alone leads there too.
+    const RawResponse root = httpGet(port, "/");
+    EXPECT_EQ(root.status, 302);
+    EXPECT_EQ(root.header("Location"), "/html/basketball");
+    EXPECT_EQ(httpGet(port, "/html/nosuchpage").status, 404);
+    delegate.applicationWillTerminate();
+}
+
+#include "TSWebRemoteEndToEndTest.moc"

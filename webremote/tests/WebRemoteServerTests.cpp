@@ -161,7 +161,9 @@ TEST_F(WebRemoteServerTest, PageAddressFollowsSportServerAndPortField)
     auto controller = start();
     const quint16 port = controller->httpServer().listeningPort();
     ASSERT_NE(port, 0);
-    const QString base = QStringLiteral("http://%1.local:%2").arg(QHostInfo::localHostName().section(QLatin1Char('.'), 0, 0)).arg(port);
+    // Answering this computer only, the page is on the loopback address (a
+    // ".local" name need not resolve here).
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
     EXPECT_EQ(controller->servingURL().toString(), base);
     const struct { const char* sport; const char* page; } cases[] = {
         {"Australian Football", "/html/australianfootball"}, {"Hockey", "/html/hockey"}, {"Basketball", "/html/basketball"}};
@@ -219,12 +221,13 @@ TEST_F(WebRemoteServerTest, RoutesMethodsAndBodies)
         {"GET", "/html//basketball", 200, "Owls"},
         {"GET", "/html%2Fbasketball", 200, "Hawks"},
         {"HEAD", "/html/basketball", 200, ""},
-        {"GET", "/html/basketball?x=1", 500, ""},
+        {"GET", "/html/basketball?x=1", 404, ""},
         {"GET", "/html/hockey", 200, "Hockey"},
-        {"GET", "/html/tennis", 500, ""},
+        {"GET", "/html/tennis", 404, ""},
         {"GET", "/html/messages", 200, "Tivora Messages"},
-        {"GET", "/html/messages?x=1", 500, ""},
-        {"GET", "/html", 500, ""},
+        {"GET", "/html/messages?x=1", 404, ""},
+        {"GET", "/html", 404, ""},
+        {"GET", "/", 200, "Tivora Scoreboard"},
         {"GET", "/xml/presentation", 500, ""},
         {"GET", "/html/resource", 400, ""},
         {"GET", "/html/resource/jquery.js", 200, "the user's own"},
@@ -251,6 +254,12 @@ TEST_F(WebRemoteServerTest, RoutesMethodsAndBodies)
         EXPECT_TRUE(response.body.contains(c.bodyHas)) << c.method << ' ' << c.target;
     }
     EXPECT_TRUE(sport.calls.isEmpty());
+    // With a sport open, the computer's address alone leads to its page.
+    controller->setSportsName(QStringLiteral("Australian Football"));
+    const RawResponse root = request(port, "GET", "/");
+    EXPECT_EQ(root.status, 302);
+    EXPECT_EQ(root.header("Location"), "/html/australianfootball");
+    controller->setSportsName(std::nullopt);
     EXPECT_FALSE(QFileInfo::exists(support + QStringLiteral("/written.txt")));
     EXPECT_TRUE(QFileInfo::exists(TSBundle::mainBundle().pathForResource(QStringLiteral("SCScript.js"), QString(), QStringLiteral("webremote"))));
     // A WebSocket upgrade finds nothing.

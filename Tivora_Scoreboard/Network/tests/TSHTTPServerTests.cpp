@@ -4,7 +4,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpSocket>
+#include <QHostInfo>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -429,4 +432,258 @@ TEST(HTTPServerDigest, ChallengeFloodKeepsNoncesInUseAndExpiredOnesAreStale)
     EXPECT_FALSE(wrong.header("WWW-Authenticate").contains("stale=true"));
     const QByteArray fresh = stale.header("WWW-Authenticate");
     EXPECT_EQ(httpGet(port, "/closed", {digestAuthorization(fresh, "ann", "pw", "GET", "/closed", "00000001")}).status, 200);
+}
+
+namespace {
+
+// A socket to 127.0.0.1:port from another loopback address (all of
+// 127.0.0.0/8 is this computer), or -1.
+int connectFrom(const char* source, quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &local.sin_addr);
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(port);
+    remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof(remote)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// One request on a socket of connectFrom(); the status line's code, 0 when
+// the server closed or said nothing within timeoutMs.
+int exchangeOn(int fd, const QByteArray& request, int timeoutMs = 3000)
+{
+    if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size())
+        return 0;
+    QByteArray answer;
+    QElapsedTimer timer;
+    timer.start();
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    while (timer.elapsed() < timeoutMs && !answer.contains("\r\n\r\n")) {
+        TSTestSupport::processEventsFor(5);
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n == 0)
+            break;
+        if (n > 0)
+            answer.append(buffer, qsizetype(n));
+    }
+    return answer.startsWith("HTTP/1.1 ") ? answer.mid(9, 3).toInt() : 0;
+}
+
+} // namespace
+
+// A server that answers this computer only: Host fields that name anything
+// else get 421; a state-changing request from another site's page 403, and
+// neither reaches a handler. Clients that send neither field still work.
+TEST(HTTPServerOrigins, OnlyThisComputersNamesAndItsOwnPagesAreAnswered)
+{
+    TSHTTPServer server;
+    int changes = 0;
+    server.addRoute("POST", "/change", [&](const TSHTTPRequest&) {
+        ++changes;
+        return TSHTTPResponse();
+    });
+    server.addRoute("GET", "/read", [](const TSHTTPRequest&) { return TSHTTPResponse(); });
+    server.setAnswersThisComputerOnly(true);
+    server.setExtraHostNames({QStringLiteral("Scoreboard.local.")});
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const QByteArray port = QByteArray::number(server.serverPort());
+    const QByteArray self = "http://127.0.0.1:" + port;
+    const QByteArray hostName = QHostInfo::localHostName().toUtf8();
+    const struct {
+        const char* method;
+        QByteArray host;   // empty: no Host field
+        QByteArray origin; // empty: none
+        QByteArray referer;
+        int status;
+    } cases[] = {
+        {"POST", "127.0.0.1:" + port, self, "", 200},
+        {"POST", "127.0.0.1:" + port, "", "", 200},                      // curl and other programs
+        {"POST", "", "", "", 200},                                       // HTTP/1.0 without Host
+        {"POST", "localhost:" + port, "http://localhost:" + port, "", 200},
+        {"POST", "[::1]:" + port, "http://[::1]:" + port, "", 200},
+        {"POST", "127.0.0.2:" + port, self, "", 200},
+        {"POST", "127.0.0.1", self, "", 200},                            // no port
+        {"POST", "scoreboard.local:" + port, "http://SCOREBOARD.local:" + port, "", 200},
+        {"POST", hostName + ':' + port, "http://" + hostName + ':' + port, "", 200},
+        {"POST", "127.0.0.1:" + port, "", self + "/html/basketball", 200}, // Referer of our page
+        {"POST", "rebind.example:" + port, "http://rebind.example:" + port, "", 421},
+        {"GET", "rebind.example:" + port, "", "", 421},
+        {"POST", "127.0.0.1:1", self, "", 421},                          // another port
+        {"POST", "127.0.0.1:" + port + ":1", self, "", 421},
+        {"POST", "[::1", "", "", 421},
+        {"POST", "127.0.0.1:" + port, "http://evil.example", "", 403},
+        {"POST", "127.0.0.1:" + port, "null", "", 403},
+        {"POST", "127.0.0.1:" + port, "https://127.0.0.1:" + port, "", 403}, // another scheme
+        {"POST", "127.0.0.1:" + port, "http://127.0.0.1:1", "", 403},
+        {"POST", "127.0.0.1:" + port, "", "http://evil.example/page", 403},
+        {"POST", "127.0.0.1:" + port, self, "http://evil.example/page", 200}, // Origin decides
+        {"GET", "127.0.0.1:" + port, "http://evil.example", "", 200},     // reading changes nothing
+    };
+    for (const auto& c : cases) {
+        const bool change = QByteArray(c.method) == "POST";
+        QByteArray request = QByteArray(c.method) + (change ? " /change" : " /read") +
+                             (c.host.isEmpty() ? " HTTP/1.0\r\n" : " HTTP/1.1\r\nHost: " + c.host + "\r\n");
+        if (!c.origin.isEmpty())
+            request += "Origin: " + c.origin + "\r\n";
+        if (!c.referer.isEmpty())
+            request += "Referer: " + c.referer + "\r\n";
+        request += "Connection: close\r\nContent-Length: 0\r\n\r\n";
+        const int before = changes;
+        EXPECT_EQ(rawExchange(server.serverPort(), request).status, c.status) << request.constData();
+        EXPECT_EQ(changes - before, change && c.status == 200 ? 1 : 0) << request.constData();
+    }
+    EXPECT_EQ(rawExchange(server.serverPort(), "GET /read HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: rebind.example\r\n"
+                                               "Connection: close\r\n\r\n").status,
+              400) << "two Host fields";
+}
+
+// Counts of one nonce arrive in any order (a browser's parallel requests);
+// each is taken once, and one older than the window is refused.
+TEST(HTTPServerDigest, NonceCountsAreTakenOnceInAnyOrder)
+{
+    TSHTTPServer server;
+    server.addRoute("GET", "/closed", [](const TSHTTPRequest&) { return TSHTTPResponse(); });
+    server.setDigestAuthentication({QStringLiteral("Order"), [](const TSHTTPRequest&) { return true; },
+                                    [](const QString&) -> std::optional<QString> { return QStringLiteral("pw"); }});
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = server.serverPort();
+    const QByteArray field = httpGet(port, "/closed").header("WWW-Authenticate");
+    auto status = [&](int count) {
+        const QByteArray nc = QByteArray::number(count, 16).rightJustified(8, '0');
+        return httpGet(port, "/closed", {digestAuthorization(field, "ann", "pw", "GET", "/closed", nc)}).status;
+    };
+    const struct { int count; int status; } steps[] = {
+        {3, 200}, {1, 200}, {2, 200}, {6, 200}, {5, 200}, {4, 200}, {3, 401}, {6, 401}, {0, 401},
+        {300, 200}, {173, 200}, {172, 401}, {299, 200}, {299, 401},
+    };
+    for (const auto& step : steps)
+        EXPECT_EQ(status(step.count), step.status) << "count " << step.count;
+}
+
+// One client address holds at most its share of the connections: the rest
+// of its connections are closed at once, and another address is served.
+TEST(HTTPServerLimits, OneAddressCannotTakeEveryConnection)
+{
+    TSHTTPServer server;
+    server.addRoute("GET", "/hello", [](const TSHTTPRequest&) { return TSHTTPResponse(); });
+    TSHTTPServer::Limits limits;
+    limits.maxConnections = 40;
+    limits.maxConnectionsPerAddress = 8;
+    server.setLimits(limits);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = server.serverPort();
+    std::vector<int> held;
+    for (int i = 0; i < 30; ++i) {
+        const int fd = connectFrom("127.0.0.1", port);
+        ASSERT_GE(fd, 0);
+        held.push_back(fd);
+    }
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.connectionCount() == 8; }, 5000)) << server.connectionCount();
+    TSTestSupport::processEventsFor(100);
+    EXPECT_EQ(server.connectionCount(), 8);
+    const int other = connectFrom("127.0.0.2", port);
+    ASSERT_GE(other, 0) << "127.0.0.2 is this computer too";
+    EXPECT_EQ(exchangeOn(other, "GET /hello HTTP/1.1\r\nHost: x\r\n\r\n"), 200);
+    ::close(other);
+    const int refused = connectFrom("127.0.0.1", port);
+    EXPECT_EQ(exchangeOn(refused, "GET /hello HTTP/1.1\r\nHost: x\r\n\r\n", 1000), 0) << "the ninth of one address";
+    ::close(refused);
+    for (int fd : held)
+        ::close(fd);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.connectionCount() == 0; }, 5000));
+    const int again = connectFrom("127.0.0.1", port);
+    EXPECT_EQ(exchangeOn(again, "GET /hello HTTP/1.1\r\nHost: x\r\n\r\n"), 200) << "places come back as connections close";
+    ::close(again);
+}
+
+// A client that asks for challenges as fast as it can gets few fresh
+// nonces (each one costs the server a keyed hash); the nonces it gets work.
+TEST(HTTPServerDigest, OneAddressGetsFewFreshNonces)
+{
+    TSHTTPServer server;
+    server.addRoute("GET", "/closed", [](const TSHTTPRequest&) { return TSHTTPResponse(); });
+    server.setDigestAuthentication({QStringLiteral("Cap"), [](const TSHTTPRequest&) { return true; },
+                                    [](const QString&) -> std::optional<QString> { return QStringLiteral("pw"); }});
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket flood;
+    flood.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(flood.waitForConnected(5000));
+    QElapsedTimer timer;
+    timer.start();
+    constexpr int Challenges = 400;
+    for (int i = 0; i < Challenges; ++i)
+        flood.write("GET /closed HTTP/1.1\r\nHost: x\r\n\r\n");
+    QByteArray answers;
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+        answers += flood.readAll();
+        return answers.count("HTTP/1.1 401") == Challenges;
+    }, 20000));
+    const double seconds = timer.elapsed() / 1000.0;
+    QSet<QByteArray> nonces;
+    QByteArray last;
+    for (qsizetype at = answers.indexOf("nonce=\""); at >= 0; at = answers.indexOf("nonce=\"", at + 1)) {
+        last = answers.mid(at + 7, answers.indexOf('"', at + 7) - at - 7);
+        nonces.insert(last);
+    }
+    const TSHTTPServer::Limits limits = server.limits();
+    EXPECT_LE(nonces.size(), limits.freshNoncesPerAddressBurst + int(seconds * limits.freshNoncesPerAddressPerSecond) + 1);
+    EXPECT_GE(nonces.size(), 2);
+    const QByteArray challenge = "Digest realm=\"Cap\", nonce=\"" + last + '"';
+    EXPECT_EQ(httpGet(server.serverPort(), "/closed", {digestAuthorization(challenge, "ann", "pw", "GET", "/closed")}).status, 200)
+        << "a nonce given again is a good one";
+}
+
+// Handlers run on the server's thread; main-thread answers run on the main
+// thread, and a connection's answers keep their order around them.
+TEST(HTTPServerThreads, MainThreadAnswersKeepTheirPlace)
+{
+    TSHTTPServer server;
+    std::atomic<bool> handlerOnMain{true};
+    QThread* main = QThread::currentThread();
+    server.addRoute("GET", "/model", [&](const TSHTTPRequest& request) {
+        handlerOnMain = QThread::currentThread() == main;
+        const QByteArray query = request.query;
+        return TSHTTPResponse::onMainThread([main, query] {
+            TSHTTPResponse response;
+            response.body = (QThread::currentThread() == main ? "main " : "other ") + query;
+            return response;
+        });
+    });
+    server.addRoute("GET", "/file", [](const TSHTTPRequest& request) {
+        TSHTTPResponse response;
+        response.body = "file " + request.query;
+        return response;
+    });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("GET /model?1 HTTP/1.1\r\nHost: x\r\n\r\nGET /file?2 HTTP/1.1\r\nHost: x\r\n\r\n"
+                 "GET /model?3 HTTP/1.1\r\nHost: x\r\n\r\nGET /file?4 HTTP/1.1\r\nHost: x\r\n\r\n");
+    QByteArray answers;
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+        answers += socket.readAll();
+        return answers.count("HTTP/1.1 200") == 4 && answers.endsWith("file 4");
+    }, 5000)) << answers.constData();
+    EXPECT_FALSE(handlerOnMain.load());
+    const qsizetype one = answers.indexOf("main 1"), two = answers.indexOf("file 2"), three = answers.indexOf("main 3"),
+                    four = answers.indexOf("file 4");
+    EXPECT_TRUE(one >= 0 && one < two && two < three && three < four) << answers.constData();
+    TSHTTPRequest direct;
+    direct.method = "GET";
+    direct.target = "/model?5";
+    direct.path = QStringLiteral("/model");
+    direct.query = "5";
+    EXPECT_EQ(server.handle(direct).body, "main 5") << "handle() runs a main-thread answer on the caller's thread";
 }
