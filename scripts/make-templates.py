@@ -388,7 +388,7 @@ def templates():
         "Tennis": tennis(),
         "Volleyball": volleyball(),
         "AustralianFootball": custom_like("AustralianFootball", [("GOALS", "goals", TWO), ("BEHINDS", "behinds", TWO)],
-                                          [(None, "1_game_clock", "20:00", 130, "100:00")]),
+                                          [(None, "1_game_clock", "20:00", 130, CLOCK)]),
         # A new custom sport has no controls yet, so nothing but its teams'
         # names to bind; Generate Template makes the board of its controls.
         "Custom": custom_like("Custom", [], []),
