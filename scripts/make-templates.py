@@ -184,7 +184,7 @@ CENTRE_X, CENTRE_W = LEFT_X + PANEL_W + 20, W - 2 * (LEFT_X + PANEL_W + 20)
 
 # The widest value of each kind of field. Digits of the typeface are all of
 # one width, so "888" stands for any three-digit number.
-NAME = "NORTH MELBOURNE"  # team names: free text; this many capitals fit
+NAME = "MANCHESTER CITY"  # team names: free text; about this many capitals fit
 SCORE = "888"             # three-digit scores in every sport
 CLOCK = "1:40:00"         # a 100-minute game clock in the screens' H:MM:SS
 PERIOD = "OT"             # the period past its last number

@@ -514,7 +514,7 @@ Step daktronics(int start, const char* cells)
     };
 }
 
-const char* const kName = "NORTH MELBOURNE";
+const char* const kName = "MANCHESTER CITY";
 
 // The element keeps whatever text the screen gave it; the check is that it
 // is drawn whole (the penalty slots, the inning labels and the set scores
