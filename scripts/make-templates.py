@@ -13,6 +13,7 @@ layout; the files it writes are committed.
 """
 import base64
 import os
+import struct
 import sys
 import uuid
 from xml.sax.saxutils import quoteattr
@@ -29,6 +30,66 @@ AMBER = (255, 196, 40)
 RED = (255, 70, 60)
 GREY = (190, 200, 215)
 LIGHT = (1.0, 0.78, 0.16, 1)
+
+
+# The boards' typeface. Every bound box is given the type size at which the
+# widest value its field takes in that sport fits on one line: the text
+# element has no shrink-to-fit of its own, and a value wider than its box
+# wraps and loses its last characters below the box.
+FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+PADDING = 5  # the layout's line fragment padding, each side
+SPARE = 8    # pixels left over for hinting and rounding
+
+
+def font_metrics(path):
+    """Units per em, line height in units and the advance of each printable
+    ASCII character, read from the font's head, hhea, hmtx and cmap tables."""
+    with open(path, "rb") as f:
+        data = f.read()
+    tables = {}
+    for i in range(struct.unpack(">H", data[4:6])[0]):
+        tag, _, offset, _ = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+        tables[tag.decode("ascii")] = offset
+    head, hhea, hmtx, cmap = tables["head"], tables["hhea"], tables["hmtx"], tables["cmap"]
+    upem = struct.unpack(">H", data[head + 18:head + 20])[0]
+    ascent, descent, gap = struct.unpack(">hhh", data[hhea + 4:hhea + 10])
+    metrics = struct.unpack(">H", data[hhea + 34:hhea + 36])[0]
+    advances = [struct.unpack(">H", data[hmtx + 4 * i:hmtx + 4 * i + 2])[0] for i in range(metrics)]
+    glyphs = {}
+    for i in range(struct.unpack(">H", data[cmap + 2:cmap + 4])[0]):
+        platform, encoding, offset = struct.unpack(">HHI", data[cmap + 4 + 8 * i:cmap + 12 + 8 * i])
+        table = cmap + offset
+        if (platform, encoding) != (3, 1) or struct.unpack(">H", data[table:table + 2])[0] != 4:
+            continue
+        count2 = struct.unpack(">H", data[table + 6:table + 8])[0]
+        count = count2 // 2
+        ends = struct.unpack(f">{count}H", data[table + 14:table + 14 + count2])
+        starts = struct.unpack(f">{count}H", data[table + 16 + count2:table + 16 + 2 * count2])
+        deltas = struct.unpack(f">{count}h", data[table + 16 + 2 * count2:table + 16 + 3 * count2])
+        ranges = table + 16 + 3 * count2
+        offsets = struct.unpack(f">{count}H", data[ranges:ranges + count2])
+        for s in range(count):
+            for c in range(max(32, starts[s]), min(ends[s], 126) + 1):
+                if offsets[s] == 0:
+                    g = (c + deltas[s]) & 0xFFFF
+                else:
+                    at = ranges + 2 * s + offsets[s] + 2 * (c - starts[s])
+                    g = struct.unpack(">H", data[at:at + 2])[0]
+                    g = (g + deltas[s]) & 0xFFFF if g else 0
+                glyphs[chr(c)] = advances[min(g, metrics - 1)]
+    return upem, ascent - descent + gap, glyphs
+
+
+UPEM, LINE, ADVANCE = font_metrics(FONT)
+
+
+def fitted_size(text, size, w, h):
+    """The largest whole point size up to size at which text fits a w x h box
+    on one line."""
+    units = sum(ADVANCE.get(c, ADVANCE["W"]) for c in text)
+    across = (w - 2 * PADDING - SPARE) * UPEM / max(1, units)
+    down = h * UPEM / LINE
+    return max(1, min(size, int(across), int(down)))
 
 
 def color_text(c):
@@ -66,6 +127,7 @@ class Slide:
         self.sport = sport
         self.parts = []
         self.keys = []
+        self.widest = {}
 
     def _id(self):
         return element_uuid(self.sport, len(self.parts))
@@ -78,9 +140,13 @@ class Slide:
             f'bezelRadius="{radius:.6f}" drawingFill="true" fillColor="{color_text(fill)}">\n'
             + GEOMETRY.format(x=x, y=y, w=w, h=h) + '\n</TSShapeElement>')
 
-    def text(self, x, y, w, h, size, rgb, shown, name="", align="qc"):
+    def text(self, x, y, w, h, size, rgb, shown, name="", align="qc", widest=None):
+        """A text box; a bound one (named) takes the type size at which the
+        widest value of its field fits."""
         if name:
             self.keys.append(name)
+            size = fitted_size(widest if widest is not None else shown, size, w, h)
+            self.widest[name] = widest if widest is not None else shown
         self.parts.append(
             f'<TSTextElement displayName={quoteattr(name)} UUID="{self._id()}" {COMMON} bezelRadius="0.000000" '
             'drawingFill="false" fillColor="" adjustsHeightToFit="false" useAllCaps="false" '
@@ -90,14 +156,13 @@ class Slide:
 
     def label(self, x, y, w, text, size=40):
         # Narrow boxes take a smaller caption rather than a wrapped one.
-        fitted = min(size, int((w - 8) / (0.8 * max(1, len(text)))))
-        self.text(x, y, w, size + 20, fitted, GREY, text)
+        self.text(x, y, w, size + 20, fitted_size(text, size, w, size + 20), GREY, text)
 
-    def figure(self, x, y, w, caption, key, shown="0", size=96, rgb=AMBER):
+    def figure(self, x, y, w, caption, key, shown="0", size=96, rgb=AMBER, widest="88"):
         """A caption over a value box, the value bound to key."""
         self.label(x, y, w, caption)
         self.shape(x, y + 64, w, size + 44, CELL, 12)
-        self.text(x, y + 64, w, size + 44, size, rgb, shown, key)
+        self.text(x, y + 64, w, size + 44, size, rgb, shown, key, widest=widest)
 
     def light(self, x, y, size, key):
         """A lamp lit while the flag key is set, over its dark socket."""
@@ -117,8 +182,21 @@ PANEL_W = 640
 LEFT_X, RIGHT_X = 40, W - 40 - PANEL_W
 CENTRE_X, CENTRE_W = LEFT_X + PANEL_W + 20, W - 2 * (LEFT_X + PANEL_W + 20)
 
+# The widest value of each kind of field. Digits of the typeface are all of
+# one width, so "888" stands for any three-digit number.
+NAME = "MANCHESTER CITY"  # team names: free text; about this many capitals fit
+SCORE = "888"             # three-digit scores in every sport
+CLOCK = "1:40:00"         # a 100-minute game clock in the screens' H:MM:SS
+PERIOD = "OT"             # the period past its last number
+TWO = "88"                # counts of at most two digits
+THREE = "888"             # shots and saves
+PENALTY_TIME = "10:00"    # a ten-minute misconduct
+# The messages module's text and countdown are drawn over the board's top
+# centre (the game clock); this strip at the bottom is kept free of figures.
+MESSAGE_Y = H - 90
 
-def board(sport, one, two, score_key, period=None, clock=True, panel_h=600):
+
+def board(sport, one, two, score_key, period=None, clock=True, panel_h=600, score=SCORE):
     """The frame every sport shares: the background, the two team panels with
     names and scores, and the centre column's clock and period. one and two
     are the default names shown until the screen binds them."""
@@ -126,88 +204,109 @@ def board(sport, one, two, score_key, period=None, clock=True, panel_h=600):
     s.shape(0, 0, W, H, BACKGROUND)
     for x, fill, team, shown in ((LEFT_X, HOME, "teamOne", one), (RIGHT_X, VISITOR, "teamTwo", two)):
         s.shape(x, 40, PANEL_W, panel_h, fill, 28)
-        s.text(x + 20, 60, PANEL_W - 40, 130, 80, WHITE, shown, team + "Name")
-        s.shape(x + 60, 200, PANEL_W - 120, panel_h - 200, CELL, 20)
-        s.text(x + 60, 200, PANEL_W - 120, panel_h - 200, 300, AMBER, "0", team + score_key)
+        s.text(x + 20, 60, PANEL_W - 40, 130, 80, WHITE, shown, team + "Name", widest=NAME)
+        s.shape(x + 30, 200, PANEL_W - 60, panel_h - 220, CELL, 20)
+        s.text(x + 30, 200, PANEL_W - 60, panel_h - 220, 300, AMBER, "0", team + score_key, widest=score)
     y = 40
     if clock:
         s.shape(CENTRE_X, y, CENTRE_W, 200, CELL, 20)
-        s.text(CENTRE_X, y, CENTRE_W, 200, 130, AMBER, "0:00", "clock")
+        s.text(CENTRE_X, y, CENTRE_W, 200, 130, AMBER, "0:00", "clock", widest=CLOCK)
         y += 230
     if period:
-        caption, key, shown = period
-        s.figure(CENTRE_X + 80, y, CENTRE_W - 160, caption, key, shown, 120, WHITE)
+        caption, key, shown, widest = period
+        s.figure(CENTRE_X + 80, y, CENTRE_W - 160, caption, key, shown, 120, WHITE, widest)
     return s
 
 
 def team_figures(s, y, figures):
-    """Figures under each team panel: (caption, key suffix, shown) per column."""
+    """Figures under each team panel: (caption, key suffix, shown, widest) per
+    column."""
     count = len(figures)
     gap = 20
     w = (PANEL_W - gap * (count - 1)) // count
     for x0, team in ((LEFT_X, "teamOne"), (RIGHT_X, "teamTwo")):
-        for i, (caption, suffix, shown) in enumerate(figures):
-            s.figure(x0 + i * (w + gap), y, w, caption, team + suffix, shown)
+        for i, (caption, suffix, shown, widest) in enumerate(figures):
+            s.figure(x0 + i * (w + gap), y, w, caption, team + suffix, shown, widest=widest)
 
 
-def possession(s, y=590):
+def possession(s, y=590, caption=None):
     """Possession arrows between the panels, shown for the side that has the ball."""
+    if caption:
+        s.label(CENTRE_X + 100, y + 10, CENTRE_W - 200, caption, 34)
     for x, key in ((CENTRE_X + 20, "teamOnePossession"), (CENTRE_X + CENTRE_W - 100, "teamTwoPossession")):
         s.light(x, y, 80, key)
 
 
+def set_rows(s, y):
+    """Each set's games or points, a row per team, under a SETS caption."""
+    s.label(CENTRE_X, y, CENTRE_W, "SETS", 34)
+    w = (CENTRE_W - 40) // 5
+    for row, team in enumerate(("teamOne", "teamTwo")):
+        for k in range(1, 6):
+            x = CENTRE_X + (k - 1) * (w + 10)
+            top = y + 60 + row * 130
+            s.shape(x, top, w, 110, CELL, 10)
+            s.text(x, top, w, 110, 56, AMBER, " ", f"{team}Set{k}", widest=TWO)
+
+
 def basketball():
-    s = board("Basketball", "HOME", "GUEST", "Score", ("PERIOD", "period", "1"))
-    team_figures(s, 680, [("FOULS", "Fouls", "0"), ("TIME-OUTS", "TimeOuts", "0")])
+    s = board("Basketball", "HOME", "GUEST", "Score", ("PERIOD", "period", "1", PERIOD))
+    team_figures(s, 680, [("FOULS", "Fouls", "0", TWO), ("TIME-OUTS", "TimeOuts", "0", TWO)])
     # Bonus lights under each team's figures.
     for x0, team in ((LEFT_X, "teamOne"), (RIGHT_X, "teamTwo")):
-        s.label(x0, 940, 300, "BONUS")
+        s.label(x0, 910, 300, "BONUS")
         for light in (1, 2):
-            s.light(x0 + 300 + (light - 1) * 120, 930, 90, f"{team}Bonus{light}")
+            s.light(x0 + 300 + (light - 1) * 120, 900, 90, f"{team}Bonus{light}")
     possession(s)
     return s
 
 
-def hockey(sport="Hockey", period_caption="PERIOD"):
-    s = board(sport, "HOME", "GUEST", "Score", (period_caption, "period", "1"))
-    team_figures(s, 680, [("SHOTS", "Shots", "0"), ("SAVES", "Saves", "0"), ("T-O", "TimeOuts", "0")])
+def hockey(sport="Hockey", period_caption="PERIOD", saves=True):
+    s = board(sport, "HOME", "GUEST", "Score", (period_caption, "period", "1", PERIOD))
+    figures = [("SHOTS", "Shots", "0", THREE)]
+    if saves:
+        figures.append(("SAVES", "Saves", "0", THREE))
+    # Water polo's time-outs left are the screen's "T.O.L.".
+    figures.append(("T-O" if saves else "T.O.L.", "TimeOuts", "0", TWO))
+    team_figures(s, 680, figures)
     # Each team's first two penalties: player and time left.
     for x0, team in ((CENTRE_X, 1), (CENTRE_X + CENTRE_W // 2 + 10, 2)):
         w = CENTRE_W // 2 - 10
         s.label(x0, 680, w, "PENALTY", 34)
         for slot in (1, 2):
-            y = 740 + (slot - 1) * 150
-            s.shape(x0, y, w, 130, CELL, 12)
-            s.text(x0, y, w, 60, 48, WHITE, " ", f"T{team}P{slot}Number")
-            s.text(x0, y + 60, w, 70, 56, RED, " ", f"T{team}P{slot}Time")
+            y = 740 + (slot - 1) * 130
+            s.shape(x0, y, w, 120, CELL, 12)
+            s.text(x0, y, w, 56, 48, WHITE, " ", f"T{team}P{slot}Number", widest=TWO)
+            s.text(x0, y + 52, w, 68, 56, RED, " ", f"T{team}P{slot}Time", widest=PENALTY_TIME)
     return s
 
 
 def soccer():
-    s = board("Soccer", "HOME", "GUEST", "Score", ("HALF", "period", "1"))
-    team_figures(s, 680, [("SHOTS", "Shots", "0"), ("SAVES", "Saves", "0"), ("CORNERS", "CornerKick", "0")])
-    s.figure(CENTRE_X + 80, 680, CENTRE_W - 160, "ADDED", "extraTime", "0", 96, WHITE)
+    s = board("Soccer", "HOME", "GUEST", "Score", ("HALF", "period", "1", PERIOD))
+    team_figures(s, 680, [("SHOTS", "Shots", "0", THREE), ("SAVES", "Saves", "0", THREE),
+                          ("CORNERS", "CornerKick", "0", TWO)])
+    s.figure(CENTRE_X + 80, 680, CENTRE_W - 160, "ADDED", "extraTime", "0", 96, WHITE, "+88")
     return s
 
 
 def football():
-    s = board("Football", "HOME", "GUEST", "Score", ("QUARTER", "period", "1"))
-    team_figures(s, 680, [("TIME-OUTS", "TimeOuts", "3")])
+    s = board("Football", "HOME", "GUEST", "Score", ("QUARTER", "period", "1", PERIOD))
+    team_figures(s, 680, [("TIME-OUTS", "TimeOuts", "3", TWO)])
     w = (CENTRE_W - 20) // 2
-    s.figure(CENTRE_X, 680, w, "DOWN", "down", "1", 96, WHITE)
-    s.figure(CENTRE_X + w + 20, 680, w, "TO GO", "toGo", "10", 96, WHITE)
-    s.figure(CENTRE_X + 80, 880, CENTRE_W - 160, "BALL ON", "ballLocation", "25", 80, WHITE)
+    s.figure(CENTRE_X, 680, w, "DOWN", "down", "1", 96, WHITE, "8")
+    s.figure(CENTRE_X + w + 20, 680, w, "TO GO", "toGo", "10", 96, WHITE, TWO)
+    s.figure(CENTRE_X + 80, 890, CENTRE_W - 160, "BALL ON", "ballLocation", "25", 64, WHITE, TWO)
     possession(s)
     return s
 
 
 def baseball():
     # The visitors bat first: team one is the visiting side.
-    s = board("Baseball", "VISITOR", "HOME", "Runs", ("INNING", "inning", "1"), clock=False)
-    team_figures(s, 680, [("HITS", "Hits", "0"), ("ERRORS", "Errors", "0")])
+    s = board("Baseball", "VISITOR", "HOME", "Runs", ("INNING", "inning", "1", TWO), clock=False)
+    team_figures(s, 680, [("HITS", "Hits", "0", TWO), ("ERRORS", "Errors", "0", TWO)])
     w = (CENTRE_W - 40) // 3
     for i, (caption, key) in enumerate((("BALL", "balls"), ("STRIKE", "strikes"), ("OUT", "outs"))):
-        s.figure(CENTRE_X + i * (w + 20), 680, w, caption, key, "0", 96, WHITE)
+        s.figure(CENTRE_X + i * (w + 20), 680, w, caption, key, "0", 96, WHITE, "8")
     # The line score: the screen's shown inning columns (their numbers
     # follow the innings played) and each side's runs in them.
     columns = 9
@@ -216,9 +315,9 @@ def baseball():
     s.shape(x0, 900, W - 2 * LEFT_X, 170, CELL, 12)
     for k in range(1, columns + 1):
         x = x0 + name_w + (k - 1) * (w + 10)
-        s.text(x, 902, w, 42, 32, GREY, str(k), f"ILabel{k}")
-        s.text(x, 944, w, 60, 48, AMBER, " ", f"T1I{k}")
-        s.text(x, 1006, w, 60, 48, AMBER, " ", f"T2I{k}")
+        s.text(x, 902, w, 42, 32, GREY, str(k), f"ILabel{k}", widest=TWO)
+        s.text(x, 944, w, 60, 48, AMBER, " ", f"T1I{k}", widest=TWO)
+        s.text(x, 1006, w, 60, 48, AMBER, " ", f"T2I{k}", widest=TWO)
     s.text(x0 + 10, 944, name_w - 20, 60, 40, WHITE, "VISITOR", "", "ql")
     s.text(x0 + 10, 1006, name_w - 20, 60, 40, WHITE, "HOME", "", "ql")
     return s
@@ -226,8 +325,10 @@ def baseball():
 
 def tennis():
     s = board("Tennis", "PLAYER 1", "PLAYER 2", "Score", None, clock=False)
-    team_figures(s, 680, [("SETS", "Sets", "0"), ("GAMES", "Games", "0")])
+    team_figures(s, 680, [("SETS", "Sets", "0", "8"), ("GAMES", "Games", "0", TWO)])
     s.label(CENTRE_X, 60, CENTRE_W, "POINTS")
+    possession(s, 590, "SERVE")
+    set_rows(s, 680)
     return s
 
 
@@ -236,16 +337,9 @@ def volleyball():
     # below show where the match stands.
     s = board("Volleyball", "HOME", "GUEST", "Score", None, clock=False)
     s.label(CENTRE_X, 60, CENTRE_W, "POINTS")
-    team_figures(s, 680, [("SETS WON", "GamesWon", "0"), ("T-O", "TimeOuts", "0")])
-    # Each set's points, a row per team.
-    s.label(CENTRE_X, 680, CENTRE_W, "SETS", 34)
-    w = (CENTRE_W - 40) // 5
-    for row, team in enumerate(("teamOne", "teamTwo")):
-        for k in range(1, 6):
-            x = CENTRE_X + (k - 1) * (w + 10)
-            y = 740 + row * 130
-            s.shape(x, y, w, 110, CELL, 10)
-            s.text(x, y, w, 110, 56, AMBER, " ", f"{team}Set{k}")
+    team_figures(s, 680, [("SETS WON", "GamesWon", "0", "8"), ("T-O", "TimeOuts", "0", TWO)])
+    possession(s, 590, "SERVE")
+    set_rows(s, 680)
     return s
 
 
@@ -254,28 +348,29 @@ def custom_like(sport, keys_for_team, game):
     controls' keys; the clock is the first game panel's control."""
     s = Slide(sport)
     s.shape(0, 0, W, H, BACKGROUND)
-    # Without figures below, the panels take the board's height.
-    panel_h = 600 if keys_for_team else H - 80
+    # Without figures below, the panels take the board's height above the
+    # message strip.
+    panel_h = 600 if keys_for_team else MESSAGE_Y - 60
     for team, x, fill, shown in ((1, LEFT_X, HOME, "HOME"), (2, RIGHT_X, VISITOR, "GUEST")):
         s.shape(x, 40, PANEL_W, panel_h, fill, 28)
-        s.text(x + 20, 60, PANEL_W - 40, 130, 80, WHITE, shown, f"{team}_name")
+        s.text(x + 20, 60, PANEL_W - 40, 130, 80, WHITE, shown, f"{team}_name", widest=NAME)
         if keys_for_team:
-            s.shape(x + 60, 200, PANEL_W - 120, panel_h - 200, CELL, 20)
-            s.text(x + 60, 200, PANEL_W - 120, panel_h - 200, 300, AMBER, "0", f"{team}_score")
+            s.shape(x + 30, 200, PANEL_W - 60, panel_h - 220, CELL, 20)
+            s.text(x + 30, 200, PANEL_W - 60, panel_h - 220, 300, AMBER, "0", f"{team}_score", widest=SCORE)
         figures = keys_for_team
         if figures:
             gap = 20
             w = (PANEL_W - gap * (len(figures) - 1)) // len(figures)
-            for i, (caption, key) in enumerate(figures):
-                s.figure(x + i * (w + gap), 680, w, caption, f"{team}_{key}", "0")
+            for i, (caption, key, widest) in enumerate(figures):
+                s.figure(x + i * (w + gap), 680, w, caption, f"{team}_{key}", "0", widest=widest)
     y = 40
-    for caption, key, shown, size in game:
+    for caption, key, shown, size, widest in game:
         if caption:
-            s.figure(CENTRE_X + 40, y, CENTRE_W - 80, caption, key, shown, size, WHITE)
+            s.figure(CENTRE_X + 40, y, CENTRE_W - 80, caption, key, shown, size, WHITE, widest)
             y += 64 + size + 44 + 30
         else:
             s.shape(CENTRE_X, y, CENTRE_W, 200, CELL, 20)
-            s.text(CENTRE_X, y, CENTRE_W, 200, size, AMBER, shown, key)
+            s.text(CENTRE_X, y, CENTRE_W, 200, size, AMBER, shown, key, widest=widest)
             y += 230
     return s
 
@@ -285,14 +380,15 @@ def templates():
         "Basketball": basketball(),
         "Hockey": hockey(),
         "Lacrosse": hockey("Lacrosse", "QUARTER"),
-        "WaterPolo": hockey("WaterPolo", "QUARTER"),
+        # The water polo screen has no saves control.
+        "WaterPolo": hockey("WaterPolo", "QUARTER", saves=False),
         "Soccer": soccer(),
         "Football": football(),
         "Baseball": baseball(),
         "Tennis": tennis(),
         "Volleyball": volleyball(),
-        "AustralianFootball": custom_like("AustralianFootball", [("GOALS", "goals"), ("BEHINDS", "behinds")],
-                                          [(None, "1_game_clock", "20:00", 130)]),
+        "AustralianFootball": custom_like("AustralianFootball", [("GOALS", "goals", TWO), ("BEHINDS", "behinds", TWO)],
+                                          [(None, "1_game_clock", "20:00", 130, CLOCK)]),
         # A new custom sport has no controls yet, so nothing but its teams'
         # names to bind; Generate Template makes the board of its controls.
         "Custom": custom_like("Custom", [], []),

@@ -408,8 +408,10 @@ QTableView* PlayerGroupViewController::playersTableView()
         table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         table->setFrameShape(QFrame::NoFrame);
+        // Dark text on the white list whatever the application's palette.
         QPalette palette = table->palette();
         palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::Text, Qt::black);
         table->setPalette(palette);
         QHeaderView* columns = table->horizontalHeader();
         columns->setSectionResizeMode(0, QHeaderView::Fixed);

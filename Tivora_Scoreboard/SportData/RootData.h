@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSCoding.h"
+#include "TSDynamicText.h"
 #include "TSObject.h"
 #include "TSXMLSerializing.h"
 
@@ -20,8 +21,13 @@ class TSKeyedUnarchiver;
 // coded and written as XML attributes, in order. Reading a key the record
 // lacks answers nothing (never a warning), so any key path can be asked.
 // Records are not safe for concurrent use: importers that parse on a worker
-// thread hand their records to the main thread before applying them.
-class RootData : public TSObject, public TSCoding, public TSXMLSerializing, public std::enable_shared_from_this<RootData> {
+// thread hand their records to the main thread before applying them. A text
+// element bound to a record (a player card) shows stringForKey of its key.
+class RootData : public TSObject,
+                 public TSCoding,
+                 public TSXMLSerializing,
+                 public TSDynamicText,
+                 public std::enable_shared_from_this<RootData> {
     TS_OBJECT(RootData, TSObject)
 public:
     RootData();
@@ -37,7 +43,14 @@ public:
     QVariant valueForUndefinedKey(const QString& key) const override;
 
     // The value at keyPath as text; " " when it is missing, empty or not text.
-    virtual QString stringForKey(const QString& keyPath) const;
+    QString stringForKey(const QString& keyPath) const override;
+    bool respondsToStringForKey() const override { return true; }
+    bool respondsToStringValueForKeyWithFormat() const override { return false; }
+    QString stringValueForKey(const QString& key, const QString& format) const override
+    {
+        (void)format;
+        return stringForKey(key);
+    }
     // Stores value under key only when it is present, not empty and differs
     // from stringForKey(key); imports never clear a value.
     virtual void updateStringValueForKey(const QString& key, const std::optional<QString>& value);

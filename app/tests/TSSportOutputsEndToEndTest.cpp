@@ -5,10 +5,13 @@
 // shows it.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -29,7 +32,10 @@
 #include "TSDisplaySlide.h"
 #include "TSRendererHelper.h"
 #include "TSScoreTextFieldView.h"
+#include "TSSportDeviceDataController.h"
 #include "TSOutputFrameSupport.h"
+#include "TSTextAttributes.h"
+#include "TSTimer.h"
 #include "TSTestSupport.h"
 #include "TSTextElement.h"
 #include "VolleyballSportViewController.h"
@@ -321,4 +327,443 @@ TEST(TSSportOutputsEndToEnd, EverySportsButtonsReachItsOwnTemplateOnTheOutput)
     }
     delegate.applicationWillTerminate();
     std::printf("[ sport outputs ] %lld ms\n", static_cast<long long>(timer.elapsed()));
+}
+
+// ---- The widest value of every bound field, drawn whole
+
+namespace {
+
+// Types text into the value field of the number display titled title, as
+// the operator does: a click opens the field's popover, Return ends it.
+bool typeValue(SportViewController* screen, Side side, const QString& title, const QString& text)
+{
+    QWidget* display = numberDisplay(screen, side, title);
+    auto* field = display ? display->findChild<TSScoreTextFieldView*>() : nullptr;
+    if (!field) {
+        QStringList titles;
+        if (QWidget* area = panelView(screen, side))
+            for (QLabel* label : area->findChildren<QLabel*>(QStringLiteral("titleField")))
+                titles << label->text();
+        ADD_FAILURE() << "no " << title.toStdString() << " field; there are " << titles.join(QStringLiteral(", ")).toStdString();
+        return false;
+    }
+    QTest::mouseClick(field, Qt::LeftButton);
+    if (!field->popOver())
+        return false;
+    QLineEdit* edit = field->popOver()->textField();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    return true;
+}
+
+// Types into the line edit named name inside the side's panel (team names,
+// set scores) and presses Return.
+bool typeInto(SportViewController* screen, Side side, const QString& name, const QString& text)
+{
+    QWidget* area = panelView(screen, side);
+    auto* edit = area ? area->findChild<QLineEdit*>(name) : nullptr;
+    if (!edit) {
+        ADD_FAILURE() << "no " << name.toStdString() << " field";
+        return false;
+    }
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    return true;
+}
+
+// Adds a penalty with the team panel's penalty editor: player number and a
+// time from its list.
+bool addPenalty(SportViewController* screen, Side side, const QString& number, const QString& time)
+{
+    QWidget* area = panelView(screen, side);
+    auto* numberField = area ? area->findChild<QLineEdit*>(QStringLiteral("numberTextField")) : nullptr;
+    auto* timeField = area ? area->findChild<QComboBox*>(QStringLiteral("timePopUpButton")) : nullptr;
+    auto* add = area ? area->findChild<QPushButton*>(QStringLiteral("addButton")) : nullptr;
+    if (!numberField || !timeField || !add || timeField->findText(time) < 0) {
+        ADD_FAILURE() << "no penalty editor with " << time.toStdString();
+        return false;
+    }
+    numberField->setText(number);
+    timeField->setCurrentIndex(timeField->findText(time));
+    add->click();
+    return true;
+}
+
+// The game clock at a hundred minutes: the duration the settings give it,
+// then reset, as the clock panel's reset button does.
+bool hundredMinuteClock(SportViewController* screen)
+{
+    const std::shared_ptr<TSTimer> clock = std::dynamic_pointer_cast<TSTimer>(screen->gameClock());
+    if (!clock)
+        return false;
+    clock->setFromTime(100 * 60);
+    clock->reset();
+    return true;
+}
+
+// A Daktronics real-time frame: the record's cells from start on.
+QByteArray daktronicsFrame(int start, const QByteArray& text)
+{
+    QByteArray frame = QByteArray("\x01" "004210") + QByteArray::number(start).rightJustified(4, '0') + '\x02' + text + '\x04';
+    unsigned sum = 8 * '0';
+    for (char c : frame)
+        sum += quint8(c);
+    return frame + QByteArray::number(sum % 256, 16).toUpper().rightJustified(2, '0') + '\x17';
+}
+
+using Step = std::function<bool(SportViewController*)>;
+
+// Baseball's at-bat switch: the home side comes to bat.
+bool homeAtBat(SportViewController* screen)
+{
+    auto* baseball = dynamic_cast<BaseballSportViewController*>(screen);
+    if (!baseball)
+        return false;
+    baseball->inningViewController()->atBatViewController()->cell(1)->click();
+    return true;
+}
+
+Step all(QList<Step> steps)
+{
+    return [steps](SportViewController* screen) {
+        for (const Step& step : steps)
+            if (!step(screen))
+                return false;
+        return true;
+    };
+}
+
+Step typed(Side side, const char* title, const char* text)
+{
+    return [=](SportViewController* screen) {
+        return typeValue(screen, side, QString::fromLatin1(title), QString::fromLatin1(text));
+    };
+}
+
+Step bothTyped(const char* title, const char* text)
+{
+    return all({typed(Side::Home, title, text), typed(Side::Visitor, title, text)});
+}
+
+Step pressed(Side side, const char* title, const char* button)
+{
+    return [=](SportViewController* screen) {
+        return press(screen, side, QString::fromLatin1(title), QString::fromLatin1(button));
+    };
+}
+
+// Types into every line edit of that name on the screen (both teams' name
+// fields, wherever the sport keeps them).
+Step named(const char* field, const char* text)
+{
+    return [=](SportViewController* screen) {
+        const QList<QLineEdit*> edits = screen->view()->findChildren<QLineEdit*>(QString::fromLatin1(field));
+        if (edits.size() < 2) {
+            ADD_FAILURE() << edits.size() << " " << field << " fields";
+            return false;
+        }
+        for (QLineEdit* edit : edits) {
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        return true;
+    };
+}
+
+Step penalties(const char* number, const char* time)
+{
+    return [=](SportViewController* screen) {
+        return addPenalty(screen, Side::Home, QString::fromLatin1(number), QString::fromLatin1(time)) &&
+               addPenalty(screen, Side::Home, QString::fromLatin1(number), QString::fromLatin1(time)) &&
+               addPenalty(screen, Side::Visitor, QString::fromLatin1(number), QString::fromLatin1(time)) &&
+               addPenalty(screen, Side::Visitor, QString::fromLatin1(number), QString::fromLatin1(time));
+    };
+}
+
+// Each set's figure as the screen keeps it: the set chosen with its button,
+// then the step that makes its value (tennis's games, volleyball's points,
+// saved into the set when the next one is chosen).
+Step eachSet(int sets, Step inSet)
+{
+    return [=](SportViewController* screen) {
+        for (int set = 1; set <= sets; ++set) {
+            auto* button = screen->view()->findChild<QRadioButton*>(QStringLiteral("setButton%1").arg(set));
+            if (!button || !inSet(screen)) {
+                ADD_FAILURE() << "no set " << set;
+                return false;
+            }
+            button->click();
+            TSTestSupport::processEventsFor(20);
+            if (!inSet(screen))
+                return false;
+        }
+        return true;
+    };
+}
+
+Step daktronics(int start, const char* cells)
+{
+    return [=](SportViewController* screen) {
+        TSSportDeviceDataController* decoder = screen->deviceCommunicationsController();
+        return decoder && decoder->handleDaktronicsSerialMessage(daktronicsFrame(start, QByteArray(cells)));
+    };
+}
+
+const char* const kName = "MANCHESTER CITY";
+
+// The element keeps whatever text the screen gave it; the check is that it
+// is drawn whole (the penalty slots, the inning labels and the set scores
+// follow rules of their own screens).
+Check drawn(const char* element)
+{
+    return {QString::fromLatin1(element), {}};
+}
+
+QList<Check> both(const char* one, const char* two, const char* text)
+{
+    return {literal(one, text), literal(two, text)};
+}
+
+QList<Check> namesAnd(const QList<Check>& checks, const char* one = "teamOneName", const char* two = "teamTwoName")
+{
+    return both(one, two, kName) + checks;
+}
+
+Check text(const QString& element, const QString& value)
+{
+    return {element, [value](SportViewController*) { return value; }};
+}
+
+QList<Check> penaltySlots()
+{
+    QList<Check> checks;
+    for (const char* slot : {"T1P1", "T1P2", "T2P1", "T2P2"})
+        checks << text(QLatin1String(slot) + QStringLiteral("Number"), QStringLiteral("99"))
+               << text(QLatin1String(slot) + QStringLiteral("Time"), QStringLiteral("10:00"));
+    return checks;
+}
+
+QList<Check> setSlots(int sets, const char* value)
+{
+    QList<Check> checks;
+    for (const char* team : {"teamOne", "teamTwo"})
+        for (int set = 1; set <= sets; ++set)
+            checks << text(QStringLiteral("%1Set%2").arg(QLatin1String(team)).arg(set), QString::fromLatin1(value));
+    return checks;
+}
+
+QList<Row> widestRows()
+{
+    const Step hockeyLike = all({named("teamNameTextField", kName), bothTyped("Score", "99"), bothTyped("Shots", "999"),
+                                 typed(Side::Game, "Period", "9"), penalties("99", "10:00"), hundredMinuteClock});
+    const QList<Check> hockeyChecks =
+        namesAnd(both("teamOneScore", "teamTwoScore", "99") + both("teamOneShots", "teamTwoShots", "999") +
+                 QList<Check>{number("period", Side::Game, "Period"), drawn("clock")} + penaltySlots());
+    return {
+        // The last-used sport: the program starts on it.
+        {"WaterPolo", hockeyLike, hockeyChecks},
+        {"Basketball",
+         // 145 from the console, 102 as the panel's +3 makes it from 99.
+         all({named("teamNameTextField", kName), daktronics(107, " 145"), typed(Side::Visitor, "Score", "99"),
+              pressed(Side::Visitor, "Score", "+3"), bothTyped("Fouls", "99"), typed(Side::Game, "Period", "9"),
+              hundredMinuteClock}),
+         namesAnd({literal("teamOneScore", "145"), literal("teamTwoScore", "102"), literal("teamOneFouls", "99"),
+                   literal("teamTwoFouls", "99"), number("period", Side::Game, "Period"), drawn("clock"),
+                   drawn("teamOneTimeOuts"), drawn("teamTwoTimeOuts")})},
+        {"Hockey", all({hockeyLike, bothTyped("Saves", "999")}),
+         hockeyChecks + both("teamOneSaves", "teamTwoSaves", "999")},
+        {"Lacrosse", all({hockeyLike, bothTyped("Saves", "999")}),
+         hockeyChecks + both("teamOneSaves", "teamTwoSaves", "999")},
+        {"Soccer",
+         all({named("teamNameTextField", kName), bothTyped("Score", "99"), bothTyped("Shots", "999"),
+              bothTyped("Saves", "999"), bothTyped("Corner Kicks", "99"), typed(Side::Game, "Half", "9"),
+              typed(Side::Game, "Extra Time", "15"),
+              hundredMinuteClock}),
+         namesAnd(both("teamOneScore", "teamTwoScore", "99") + both("teamOneShots", "teamTwoShots", "999") +
+                  both("teamOneSaves", "teamTwoSaves", "999") + both("teamOneCornerKick", "teamTwoCornerKick", "99") +
+                  QList<Check>{number("period", Side::Game, "Half"), drawn("clock"), drawn("extraTime")})},
+        {"Football",
+         all({named("teamNameTextField", kName), bothTyped("Score", "199"), typed(Side::Game, "Quarter", "9"),
+              typed(Side::Game, "Down", "9"), typed(Side::Game, "To Go", "99"), typed(Side::Game, "Ball On", "99"),
+              hundredMinuteClock}),
+         namesAnd(both("teamOneScore", "teamTwoScore", "199") +
+                  QList<Check>{number("period", Side::Game, "Quarter"), number("down", Side::Game, "Down"),
+                               number("toGo", Side::Game, "To Go"), number("ballLocation", Side::Game, "Ball On"),
+                               drawn("clock"), drawn("teamOneTimeOuts"), drawn("teamTwoTimeOuts")})},
+        {"Baseball",
+         // The runs, hits and errors displays are the batting side's: the
+         // visitors' first, then the home side's after the at-bat switch.
+         all({named("teamNameTextField", kName), typed(Side::Game, "Inning", "18"), typed(Side::Game, "Runs", "99"),
+              typed(Side::Game, "Hits", "99"), typed(Side::Game, "Error", "99"), homeAtBat,
+              typed(Side::Game, "Runs", "99"), typed(Side::Game, "Hits", "99"), typed(Side::Game, "Error", "99"),
+              typed(Side::Game, "Balls", "9"), typed(Side::Game, "Strikes", "9"), typed(Side::Game, "Outs", "9")}),
+         namesAnd(both("teamOneHits", "teamTwoHits", "99") + both("teamOneErrors", "teamTwoErrors", "99") +
+                  QList<Check>{drawn("teamOneRuns"), drawn("teamTwoRuns"), number("inning", Side::Game, "Inning"),
+                               number("balls", Side::Game, "Balls"), number("strikes", Side::Game, "Strikes"),
+                               number("outs", Side::Game, "Outs"), drawn("ILabel1"), drawn("ILabel9")})},
+        {"Tennis",
+         all({named("teamNameTextField", kName), bothTyped("Score", "50"), bothTyped("Games", "99"),
+              bothTyped("Sets", "9"), eachSet(5, bothTyped("Games", "99"))}),
+         namesAnd(both("teamOneScore", "teamTwoScore", "Ad") + both("teamOneGames", "teamTwoGames", "99") +
+                  QList<Check>{number("teamOneSets", Side::Home, "Sets")} + setSlots(4, "99"))},
+        {"Volleyball",
+         all({named("teamNameTextField", kName), eachSet(5, bothTyped("Score", "99"))}),
+         namesAnd(both("teamOneScore", "teamTwoScore", "99") + setSlots(4, "99") +
+                  QList<Check>{drawn("teamOneGamesWon"), drawn("teamOneTimeOuts")})},
+        {"AustralianFootball",
+         all({named("teamNameTextField", kName), bothTyped("Goals", "99"), bothTyped("Behinds", "99"),
+              hundredMinuteClock}),
+         namesAnd(both("1_goals", "2_goals", "99") + both("1_behinds", "2_behinds", "99") +
+                      QList<Check>{number("1_score", Side::Home, "Score"), literal("1_score", "693"), drawn("1_game_clock")},
+                  "1_name", "2_name")},
+        {"Custom", named("teamNameTextField", kName), namesAnd({}, "1_name", "2_name")},
+    };
+}
+
+// The element's text as one line in its own font on a 72 dpi image (a point
+// is a pixel on the output): the width of its ink.
+int inkWidthAlone(const std::shared_ptr<TSTextElement>& element, const QString& text)
+{
+    const QFont font = TSTextAttributes::fontOf(element->textStorage().attributesAtIndex(0));
+    QImage image(int(font.pointSizeF() * (text.size() + 2)), int(font.pointSizeF() * 2), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(2835);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setFont(QFont(font, &image));
+        painter.setPen(Qt::white);
+        painter.drawText(QPointF(font.pointSizeF() / 2, font.pointSizeF() * 1.4), text);
+    }
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) >= 96) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < 0 ? 0 : right - left + 1;
+}
+
+// What is wrong with the element's text as the frame shows it: empty when its
+// ink keeps clear of the box's edges, is one line high and is as wide as the
+// text drawn alone on one line (a wrapped or cut text is narrower).
+std::string drawnWhole(const QImage& frame, const std::shared_ptr<TSTextElement>& element)
+{
+    const QString text = element->text().trimmed();
+    const QRect box = element->bounds().toAlignedRect().intersected(frame.rect());
+    QHash<QRgb, int> counts;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ++counts[frame.pixel(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    QRect ink;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb p = frame.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(background)), std::abs(qGreen(p) - qGreen(background)),
+                                    std::abs(qBlue(p) - qBlue(background))});
+            if (d >= 96)
+                ink = ink.united(QRect(x, y, 1, 1));
+        }
+    const auto describe = [&](const char* fault) {
+        return std::string(fault) + ": \"" + text.toStdString() + "\" ink " + std::to_string(ink.x()) + "," +
+               std::to_string(ink.y()) + " " + std::to_string(ink.width()) + "x" + std::to_string(ink.height()) +
+               " in box " + std::to_string(box.x()) + "," + std::to_string(box.y()) + " " + std::to_string(box.width()) +
+               "x" + std::to_string(box.height());
+    };
+    if (ink.isEmpty())
+        return describe("nothing drawn");
+    if (ink.left() <= box.left() || ink.right() >= box.right() || ink.top() <= box.top() || ink.bottom() >= box.bottom())
+        return describe("ink at the box's edge");
+    const QFont font = TSTextAttributes::fontOf(element->textStorage().attributesAtIndex(0));
+    if (ink.height() > font.pointSizeF() * 1.2)
+        return describe("more than one line");
+    const int alone = inkWidthAlone(element, text);
+    if (std::abs(ink.width() - alone) > std::max(4, alone / 25))
+        return describe(("not as wide as the text alone (" + std::to_string(alone) + ")").c_str());
+    return {};
+}
+
+} // namespace
+
+// Each bound field at the widest value it takes in its sport, set with the
+// screen's own controls (basketball's 145 from a console frame), is drawn
+// whole on the output: one line, inside its box, as wide as the text alone.
+TEST(TSSportOutputsEndToEnd, EverySportsWidestValuesReachTheOutputWhole)
+{
+    QElapsedTimer timer;
+    timer.start();
+    resetAppState();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    TSDisplaySettingsController::sharedController().setOutputWidth(kFrameWidth);
+    TSDisplaySettingsController::sharedController().setOutputHeight(kFrameHeight);
+    const QList<Row> table = widestRows();
+    QSet<QString> sports;
+    for (const Row& row : table)
+        sports.insert(QString::fromLatin1(row.sport));
+    EXPECT_EQ(sports.size(), 11);
+
+    const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Widest.tivsb");
+    ASSERT_TRUE(TSPaths::makeFolder(bundle));
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "10"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.sport);
+        if (QLatin1String(row.sport) != QLatin1String("WaterPolo")) {
+            if (!delegate.sportSelectorWindow() || !delegate.sportSelectorWindow()->isVisible())
+                delegate.showSportsSelector();
+            ASSERT_TRUE(delegate.sportSelectorWindow());
+            auto* tile = delegate.sportSelectorWindow()->findChild<QPushButton*>(QString::fromLatin1(row.sport) +
+                                                                                 QStringLiteral("Button"));
+            ASSERT_TRUE(tile);
+            tile->click();
+        }
+        SportViewController* screen = delegate.sportViewController();
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000));
+        ASSERT_TRUE(row.act(screen)) << "the screen's controls are there";
+        for (const Check& check : row.checks) {
+            if (!check.shown)
+                continue;
+            SCOPED_TRACE(check.element.toStdString());
+            QString expected;
+            std::shared_ptr<TSTextElement> shown;
+            EXPECT_TRUE(TSTestSupport::waitUntil(
+                [&] {
+                    TSTestSupport::processEventsFor(20);
+                    expected = check.shown(screen);
+                    shown = textNamed(screen->currentSlide(), check.element);
+                    return shown && shown->text() == expected;
+                },
+                3000))
+                << "the output's text is " << (shown ? shown->text().toStdString() : std::string("no element"))
+                << ", the screen's " << expected.toStdString();
+        }
+        const QImage frame = settledOutputFrame();
+        ASSERT_EQ(frame.size(), QSize(kFrameWidth, kFrameHeight));
+        for (const Check& check : row.checks) {
+            const auto element = textNamed(screen->currentSlide(), check.element);
+            ASSERT_TRUE(element) << check.element.toStdString();
+            EXPECT_EQ(drawnWhole(frame, element), "") << check.element.toStdString();
+        }
+        if (HasFailure())
+            frame.save(QStringLiteral("%1/widest-%2.png").arg(QDir::tempPath(), QLatin1String(row.sport)));
+    }
+    delegate.applicationWillTerminate();
+    std::printf("[ widest values ] %lld ms\n", static_cast<long long>(timer.elapsed()));
 }

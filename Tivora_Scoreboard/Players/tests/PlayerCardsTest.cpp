@@ -215,3 +215,32 @@ TEST_F(PlayerCardsTest, PreviewFillsTextWithoutBindingOrTouchingTheOutput)
     EXPECT_FALSE(controller.currentSlide());
     EXPECT_TRUE(trigger.bound.isEmpty());
 }
+
+// The shipped card template shown for a player: its text elements show the
+// player's values, not their keys.
+TEST_F(PlayerCardsTest, TheDefaultCardShowsThePlayersValues)
+{
+    player->setName(QStringLiteral("Marta Alvarez"));
+    player->setNumber(QStringLiteral("4"));
+    player->setPosition(QStringLiteral("G"));
+    player->setPlayer_class(QStringLiteral("SR"));
+    auto shipped = std::make_shared<PlayerTemplateController>();
+    shipped->setDocumentFilePath(path(QStringLiteral("BasketballTemplates.tiv6")));
+    shipped->openDocument();
+    ASSERT_TRUE(shipped->document());
+    ASSERT_FALSE(shipped->document()->allSlides().isEmpty());
+    controller.setTemplateController(shipped);
+    controller.show(card(shipped->document()->allSlides().first()->UUID()));
+    ASSERT_EQ(output.rendered.size(), 1);
+    QStringList shown;
+    for (const auto& element : output.rendered.first()->allSlideElements()) {
+        auto text = std::dynamic_pointer_cast<TSTextElement>(element);
+        if (!text)
+            continue;
+        // As the renderer does before drawing: the token gives way to the value.
+        text->prepareDynamicElement();
+        shown << text->storedDisplayName() + "=" + text->text();
+    }
+    shown.sort();
+    EXPECT_EQ(shown.join(QLatin1Char(' ')).toStdString(), "name=Marta Alvarez number=4 player_class=SR position=G");
+}

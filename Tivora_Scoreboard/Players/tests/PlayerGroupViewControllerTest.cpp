@@ -5,10 +5,13 @@
 #include "TSKeyedArchiver.h"
 #include "TSTestSupport.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
 #include <QTableView>
+
+#include <cmath>
 
 namespace {
 
@@ -251,3 +254,25 @@ TEST_F(GroupTableTest, TheHeaderMenuDeletesTheGroupThroughTheList)
 }
 
 } // namespace
+
+namespace {
+double luminance(const QColor& c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+} // namespace
+
+TEST_F(GroupTableTest, RowsAreReadableOnTheWhiteListUnderADarkApplicationPalette)
+{
+    // A dark desktop palette's text is light grey, (204, 204, 204).
+    const QPalette kept = QApplication::palette();
+    QPalette dark = kept;
+    dark.setColor(QPalette::Text, QColor(204, 204, 204));
+    QApplication::setPalette(dark);
+    const QPalette shown = table.playersTableView()->palette();
+    QApplication::setPalette(kept);
+    const double text = luminance(shown.color(QPalette::Text));
+    const double base = luminance(shown.color(QPalette::Base));
+    EXPECT_GE((std::max(text, base) + 0.05) / (std::min(text, base) + 0.05), 4.5);
+}
