@@ -907,6 +907,8 @@ public:
             }
     }
     bool isPlugged() const { return m_master >= 0; }
+    // What the console sends down the line.
+    bool write(const QByteArray& bytes) { return ::write(m_master, bytes.constData(), size_t(bytes.size())) == bytes.size(); }
 
 private:
     QString m_link;
@@ -981,6 +983,16 @@ TEST_F(TSCommunicationsPaneTest, AConsoleMovedToAMissingPortLetsGoOfTheOldOneAnd
     delegate.applicationWillTerminate();
 }
 
+// A Daktronics real-time frame with the home score.
+static QByteArray daktronicsScoreFrame()
+{
+    QByteArray frame = QByteArray("\x01" "004210") + QByteArray("0107") + '\x02' + QByteArray(" 12") + '\x04';
+    unsigned sum = 8 * '0';
+    for (char c : frame)
+        sum += quint8(c);
+    return frame + QByteArray::number(sum % 256, 16).toUpper().rightJustified(2, '0') + '\x17';
+}
+
 // The console's line goes away while it drives the basketball screen: the
 // screen's notice says so and what to do, the list says why, and with
 // "Connect automatically" the line is opened again when its port is back.
@@ -1007,7 +1019,10 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
     ASSERT_NO_FATAL_FAILURE(addSerialConsole(sheet, port, true));
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
     const auto wrapper = manager->connectionWrappers().first();
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected() && screen->isControlledByDevice(); }));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }));
+    // The console drives the screen from its first frame on.
+    ASSERT_TRUE(adapter.write(daktronicsScoreFrame()));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isControlledByDevice(); }));
     DeviceControlledNotifierView* notice = screen->deviceControlledNotifierView();
     QLabel* text = notice->deviceControlledNotifierTextField();
     ASSERT_TRUE(text);
@@ -1032,6 +1047,7 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); },
                                          5 * TSCommModuleConnectionWrapper::kPortWatchIntervalMs))
         << pane->deviceList()->topLevelItem(0)->text(3).toStdString();
+    ASSERT_TRUE(adapter.write(daktronicsScoreFrame()));
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return text->text() == QLatin1String("Controlled by Daktronics"); }))
         << text->text().toStdString();
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return pane->deviceList()->topLevelItem(0)->text(3) == QLatin1String("Connected"); }));
