@@ -768,8 +768,6 @@ void CollectionViewController::rebuildInspector()
         format->setObjectName(QStringLiteral("formatControl"));
         if (control->format())
             format->setFormat(control->format());
-        format->setTokenBackgroundColor(Qt::white);
-        format->setTokenStrokeColor(Qt::gray);
         format->setFixedHeight(22);
         format->setMinimumWidth(160);
         connect(format, &TSTimerFormatControl::triggered, this, [self] {

@@ -21,6 +21,8 @@
 #include "TSUserDefaults.h"
 #include "TeamData.h"
 
+#include <QIcon>
+#include <QPainter>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -30,6 +32,18 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+// The style's title-bar icon in the colour of the text on a dark bar: its own is black.
+static QIcon inkedIcon(const QStyle* style, QStyle::StandardPixmap which, const QColor& ink)
+{
+    QPixmap pixmap = style->standardIcon(which).pixmap(16, 16);
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), ink);
+    painter.end();
+    return QIcon(pixmap);
+}
+
 
 namespace {
 
@@ -163,7 +177,7 @@ void PlayerViewController::loadView()
     m_closeButton = new QToolButton(header);
     m_closeButton->setAutoRaise(true);
     m_closeButton->setFixedSize(22, 24);
-    m_closeButton->setIcon(header->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    m_closeButton->setIcon(inkedIcon(header->style(), QStyle::SP_TitleBarCloseButton, Qt::white));
     m_closeButton->setToolTip(tr("Close"));
     connect(m_closeButton, &QToolButton::clicked, this, [this] { close(m_closeButton); });
     headerLayout->addWidget(m_closeButton);
@@ -182,7 +196,7 @@ void PlayerViewController::loadView()
     m_toggleWindowedButton->setObjectName(QStringLiteral("toggleWindowedButton"));
     m_toggleWindowedButton->setAutoRaise(true);
     m_toggleWindowedButton->setFixedSize(22, 24);
-    m_toggleWindowedButton->setIcon(header->style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+    m_toggleWindowedButton->setIcon(inkedIcon(header->style(), QStyle::SP_TitleBarNormalButton, Qt::white));
     m_toggleWindowedButton->setToolTip(tr("In a window of its own, or in the main window"));
     connect(m_toggleWindowedButton, &QToolButton::clicked, this, [this] { toggle(m_toggleWindowedButton); });
     headerLayout->addWidget(m_toggleWindowedButton);

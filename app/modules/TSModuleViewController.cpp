@@ -1,5 +1,7 @@
 #include "TSModuleViewController.h"
 
+#include <QIcon>
+#include <QPainter>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -15,6 +17,18 @@
 #include "TSEditorWindow.h"
 #include "TSUIColor.h"
 #include "TSUserDefaults.h"
+
+// The style's title-bar icon in the colour of the text on a dark bar: its own is black.
+static QIcon inkedIcon(const QStyle* style, QStyle::StandardPixmap which, const QColor& ink)
+{
+    QPixmap pixmap = style->standardIcon(which).pixmap(16, 16);
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), ink);
+    painter.end();
+    return QIcon(pixmap);
+}
+
 
 TSModuleViewController::TSModuleViewController(TSModuleHost* host, const QString& moduleNibName, int mainViewType,
                                                QObject* parent)
@@ -87,7 +101,7 @@ QWidget* TSModuleViewController::view()
     m_titleTextField->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     // The style's own restore icon: every font here lacks a "two windows" glyph.
     m_toggleWindowedButton = new QPushButton;
-    m_toggleWindowedButton->setIcon(m_view->style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+    m_toggleWindowedButton->setIcon(inkedIcon(m_view->style(), QStyle::SP_TitleBarNormalButton, Qt::white));
     m_toggleWindowedButton->setToolTip(tr("Show in its own window or in the main window"));
     m_toggleWindowedButton->setObjectName(QStringLiteral("toggleWindowedButton"));
     m_toggleWindowedButton->setFlat(true);
