@@ -154,7 +154,9 @@ def images():
     for name, label in transitions.items():
         items["TI" + name] = badge(label)
         items["TI" + name + "Green"] = badge(label, GREEN)
-    items["TINone"] = badge("\u2013", "#a0a0a0")
+    # No transition: a plain bar on the badge, thick enough to read at 16 px.
+    items["TINone"] = ('<rect x="2" y="2" width="28" height="28" rx="5" fill="#a0a0a0" stroke="#404040"/>'
+                       '<path d="M9 16 H23" stroke="#202020" stroke-width="4"/>')
     # The social-media module: play and pause, the settings pane, the
     # service logo, the author placeholder and the photo placeholder.
     items["play"] = f'<path d="M9 6 L26 16 L9 26 Z" fill="{TOOLBAR_INK}"/>'

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QPainter>
+#include <QPen>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -18,13 +19,25 @@
 #include "TSUIColor.h"
 #include "TSUserDefaults.h"
 
-// The style's title-bar icon in the colour of the text on a dark bar: its own is black.
-static QIcon inkedIcon(const QStyle* style, QStyle::StandardPixmap which, const QColor& ink)
+// A title bar's icon, drawn in the colour of the bar's text: the style's own are black.
+static QIcon inkedIcon(const QStyle*, QStyle::StandardPixmap which, const QColor& ink)
 {
-    QPixmap pixmap = style->standardIcon(which).pixmap(16, 16);
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(pixmap.rect(), ink);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ink, 1.6));
+    if (which == QStyle::SP_TitleBarCloseButton) {
+        painter.drawLine(QPointF(4, 4), QPointF(12, 12));
+        painter.drawLine(QPointF(12, 4), QPointF(4, 12));
+    } else {
+        // Two windows, one over the other.
+        painter.drawRect(QRectF(5.5, 2.5, 8, 6));
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(QRectF(1.5, 6.5, 9, 7), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawRect(QRectF(2.5, 7.5, 8, 6));
+    }
     painter.end();
     return QIcon(pixmap);
 }

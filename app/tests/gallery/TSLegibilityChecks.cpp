@@ -566,12 +566,22 @@ double drawnContrast(const QImage& picture, QColor* ground, int marks)
         for (int x = 0; x < image.width(); ++x)
             ++counts[line[x] | 0xff000000u];
     }
-    QRgb most = 0;
-    int best = -1;
+    // The ground: the most common colour, near shades together (a gradient's rows are one ground), then
+    // their mean.
+    QHash<QRgb, int> shades;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        shades[it.key() & 0xfff0f0f0u] += it.value();
+    QRgb shade = 0;
+    int best = -1;
+    for (auto it = shades.cbegin(); it != shades.cend(); ++it)
         if (it.value() > best)
-            best = it.value(), most = it.key();
-    const QColor back(most);
+            best = it.value(), shade = it.key();
+    double r = 0, g = 0, b = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if ((it.key() & 0xfff0f0f0u) == shade)
+            r += qRed(it.key()) * it.value(), g += qGreen(it.key()) * it.value(), b += qBlue(it.key()) * it.value();
+    const QColor back(int(r / best + 0.5), int(g / best + 0.5), int(b / best + 0.5));
+    const QRgb most = back.rgb();
     if (ground)
         *ground = back;
     // The colours from the most contrasting down, until `marks` pixels are counted.
