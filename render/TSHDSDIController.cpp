@@ -287,7 +287,7 @@ void TSHDSDIController::updateUI()
     QList<Item> items;
     int remembered = -2;
     int tag = 0;
-    const bool ndiRuntime = mxNDIGetRuntime().available();
+    const bool ndiRuntime = mxNDIRuntimeAvailable();
     bool deckLink = false;
     for (const QVariantMap& entry : TSOutputDeviceController::sharedController().outputDevices()) {
         const QString name = entry.value(QStringLiteral("deviceName")).toString();

@@ -285,22 +285,37 @@ TEST_F(TSInstalledProgram, TheDesktopEntryStartsTheProgramWithOnlyTheDataFolders
         GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
     const QString entry = installed(QStringLiteral("share/applications/com.tessmoor.TivoraScoreboard.desktop"));
     const QString text = QString::fromUtf8(TSTestSupport::readFile(entry));
-    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=") + installed(QStringLiteral("bin/tivora-scoreboard")) + QStringLiteral(" %F\n")))
-        << text.toStdString();
+    // The program by its full path, quoted as the format asks when the path has a space.
+    const QString program = installed(QStringLiteral("bin/tivora-scoreboard"));
+    const QString exec = program.contains(QLatin1Char(' ')) ? QLatin1Char('"') + program + QLatin1Char('"') : program;
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=") + exec + QStringLiteral(" %F\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nTryExec=") + program + QLatin1Char('\n'))) << text.toStdString();
     ProgramUser user(gio);
     user.setVariable(QStringLiteral("XDG_DATA_DIRS"), installed(QStringLiteral("share")) + QStringLiteral(":/usr/share"));
     user.setVariable(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
     const QString bundle = user.dataHome() + QStringLiteral("/Games/Desk.tivsb");
     ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5"));
-    ASSERT_TRUE(user.start({QStringLiteral("launch"), entry, bundle})) << user.output().toStdString();
-    EXPECT_TRUE(user.output().contains(QLatin1String("showing \"Desk\""))) << user.output().toStdString();
-    // The program gio started: found by the bundle it was given, and ended.
+    // gio starts the program and ends; the program is found by the bundle it was given.
+    // (Its output goes nowhere: nothing reads it once gio has ended.)
+    QProcess launch;
+    launch.setProcessEnvironment(user.environment());
+    launch.setStandardOutputFile(QProcess::nullDevice());
+    launch.setStandardErrorFile(QProcess::nullDevice());
+    launch.start(gio, {QStringLiteral("launch"), entry, bundle});
+    ASSERT_TRUE(launch.waitForFinished(60000));
+    ASSERT_EQ(launch.exitCode(), 0) << "gio launch failed";
     qint64 pid = 0;
-    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs))
-        if (TSTestSupport::readFile(QStringLiteral("/proc/%1/cmdline").arg(name)).contains(bundle.toUtf8()) &&
-            TSTestSupport::readFile(QStringLiteral("/proc/%1/cmdline").arg(name)).contains("tivora-scoreboard"))
-            pid = name.toLongLong();
-    ASSERT_GT(pid, 0);
+    auto findProgram = [&] {
+        for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            const QByteArray line = TSTestSupport::readFile(QStringLiteral("/proc/%1/cmdline").arg(name));
+            if (line.contains(bundle.toUtf8()) && line.contains("bin/tivora-scoreboard"))
+                pid = name.toLongLong();
+        }
+        return pid > 0;
+    };
+    ASSERT_TRUE(TSTestSupport::waitUntil(findProgram, 20000)) << "gio started no program";
+    // Started: it opens the bundle and writes the sport's score card into it.
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return QFileInfo::exists(bundle + QStringLiteral("/BasketballScoreCard.xml")); }, 60000));
     ::kill(pid_t(pid), SIGTERM);
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); }, 60000));
 }
@@ -426,9 +441,9 @@ QByteArray artDmxPacket(quint8 level, quint8 sequence)
     packet += char(0);                              // physical port
     packet += QByteArray(2, char(0));               // SubUni, Net
     packet += QByteArray("\x02\x00", 2);            // 512 slots, high byte first
-    QByteArray slots(512, char(0));
-    slots[0] = char(level);
-    return packet + slots;
+    QByteArray levels(512, char(0));
+    levels[0] = char(level);
+    return packet + levels;
 }
 
 } // namespace
