@@ -82,8 +82,13 @@ QRect frameFittedIn(const QRect& geometry, const QMargins& frame, const QRect& a
         return geometry;
     const QSize room = available.size().shrunkBy(frame);
     QSize size = geometry.size().boundedTo(room);
-    if (minimum.isValid())
-        size = size.expandedTo(minimum);
+    // A side the screen cannot hold at the window's minimum keeps its size: shrinking it would not make it fit.
+    if (minimum.isValid()) {
+        if (room.width() < minimum.width())
+            size.setWidth(geometry.width());
+        if (room.height() < minimum.height())
+            size.setHeight(geometry.height());
+    }
     QRect fitted(geometry.topLeft(), size);
     // The frame's top left, then kept inside the area.
     QRect outer = fitted.marginsAdded(frame);

@@ -35,8 +35,8 @@ void centerOverScreen(QWidget* window, const QScreen* screen);
 // Over the screen of other; centred on the primary screen when it has none.
 void centerOnScreenOfWindow(QWidget* window, const QWidget* other);
 // The window's frame, title bar and borders included, within the available
-// area: the size shrunk to fit (never below the window's minimum), then
-// moved inside it. The frame's margins are the window system's once it has
+// area: the size shrunk to fit (a side the area cannot hold at the window's
+// minimum keeps its size), then moved inside it. The frame's margins are the window system's once it has
 // framed the window, else an allowance for a title bar.
 QRect frameFittedIn(const QRect& geometry, const QMargins& frame, const QRect& available, const QSize& minimum = QSize());
 QMargins frameMarginsOf(const QWidget* window);

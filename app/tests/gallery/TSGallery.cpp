@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -116,7 +117,9 @@ void TSGallery::capture(const QStringList& path, QWidget* view)
             opened.append({QStringLiteral("off-screen"), TSLegibility::describe(window),
                            QStringLiteral("window opens at %1x%2 with its frame, more than the %3x%4 screen")
                                .arg(outer.width()).arg(outer.height()).arg(m_screen.width()).arg(m_screen.height())});
-        else if (popup && window->isVisible() && !screen.contains(window->geometry()) && m_placesPopups)
+        // Qt keeps pop-ups on the real screen: they are judged on a pass of the real screen's size only.
+        else if (popup && window->isVisible() && !screen.contains(window->geometry()) && m_placesPopups &&
+                 window->screen() && window->screen()->geometry().size() == m_screen)
             opened.append({QStringLiteral("off-screen"), TSLegibility::describe(window),
                            QStringLiteral("pop-up at %1,%2 %3x%4 reaches past the screen")
                                .arg(window->x()).arg(window->y()).arg(window->width()).arg(window->height())});
@@ -155,7 +158,7 @@ void TSGallery::capture(const QStringList& path, QWidget* view)
     m_shots.append({where, file, m_screen, window->objectName(), viewsShown(window)});
 }
 
-// The named views that fill a fifth or more of the window: what its picture shows.
+// The named views that fill a tenth or more of the window: what its picture shows.
 QStringList TSGallery::viewsShown(QWidget* window)
 {
     QStringList names;
@@ -165,7 +168,7 @@ QStringList TSGallery::viewsShown(QWidget* window)
         if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || names.contains(name) || !w->isVisibleTo(window) ||
             w->visibleRegion().isEmpty())
             continue;
-        if (w->width() * w->height() * 5 >= area)
+        if (w->width() * w->height() * 10 >= area)
             names.append(name);
     }
     names.sort();

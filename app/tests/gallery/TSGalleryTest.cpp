@@ -124,6 +124,10 @@ protected:
                 players->trigger();
             revealMenuOf(players, main);
             gallery.open(sport + QStringList{QStringLiteral("Players")}, players, main);
+            // Closed again, so that the next pictures show only what their own items open.
+            revealMenuOf(players, main);
+            if (module->isOpen())
+                players->trigger();
         }
         TSTestSupport::processEventsFor(5);
     }
@@ -536,8 +540,9 @@ TEST(TSLegibilityChecks, EachFaultMadeOnPurposeIsFound)
              auto* button = new QPushButton(QStringLiteral("Bonus"), w);
              button->setObjectName(QStringLiteral("squeezed"));
              button->setCheckable(true);
-             button->setStyleSheet(QStringLiteral("QPushButton { background: #454545; color: white; }"
-                                                  "QPushButton:checked { background: #3b3b3b; }"));
+             // Drawn whole by the style sheet, whatever the application's style.
+             button->setStyleSheet(QStringLiteral("QPushButton { background: #454545; color: white; border: 1px solid #222; }"
+                                                  "QPushButton:checked { background: #3b3b3b; border: 1px solid #222; }"));
              button->setGeometry(0, 0, 80, 30);
          }},
         {"a pane too short for its content", "no-scroll",
