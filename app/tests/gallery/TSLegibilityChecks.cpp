@@ -393,8 +393,9 @@ void checkDrawn(QList<Finding>& out, QWidget* w, const QWidget* root, const QIma
         button && !button->icon().isNull() && !qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w)) {
         checkIcon(out, w, iconImage(button->icon(), button->iconSize(), w), behind, QStringLiteral("icon"));
     } else if (auto* label = qobject_cast<QLabel*>(w); label && !label->pixmap().isNull()) {
-        // A picture in a label is an icon when it is small; a photo is not read for contrast.
-        if (label->pixmap().width() <= 64 && label->pixmap().height() <= 64)
+        // A picture in a label is an icon when it is small and has a transparent ground; a photo or a slide's
+        // thumbnail is not read for contrast.
+        if (label->pixmap().width() <= 64 && label->pixmap().height() <= 64 && label->pixmap().hasAlphaChannel())
             checkIcon(out, w, label->pixmap().toImage(), behind, QStringLiteral("icon"));
     }
     if (isOwnDrawn(w) && w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) {
