@@ -384,19 +384,20 @@ void checkDrawn(QList<Finding>& out, QWidget* w, const QWidget* root, const QIma
 {
     if (!w->isEnabled() || shot.isNull())
         return;
-    const QColor behind = [&] {
+    // What is behind the widget: read only for the widgets that draw an icon.
+    const auto behind = [&] {
         QColor ground;
         drawnContrast(partOf(shot, root, w), &ground);
         return ground;
-    }();
+    };
     if (auto* button = qobject_cast<QAbstractButton*>(w);
         button && !button->icon().isNull() && !qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w)) {
-        checkIcon(out, w, iconImage(button->icon(), button->iconSize(), w), behind, QStringLiteral("icon"));
+        checkIcon(out, w, iconImage(button->icon(), button->iconSize(), w), behind(), QStringLiteral("icon"));
     } else if (auto* label = qobject_cast<QLabel*>(w); label && !label->pixmap().isNull()) {
         // A picture in a label is an icon when it is small and has a transparent ground; a photo or a slide's
         // thumbnail is not read for contrast.
         if (label->pixmap().width() <= 64 && label->pixmap().height() <= 64 && label->pixmap().hasAlphaChannel())
-            checkIcon(out, w, label->pixmap().toImage(), behind, QStringLiteral("icon"));
+            checkIcon(out, w, label->pixmap().toImage(), behind(), QStringLiteral("icon"));
     }
     if (isOwnDrawn(w) && w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) {
         QColor ground;
