@@ -14,11 +14,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QWindow>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -700,6 +702,8 @@ void TSAppDelegate::buildMenus()
     connect(edit, &QMenu::aboutToShow, this, &TSAppDelegate::validateMenuItems);
 
     QMenu* output = bar->addMenu(tr("&Output"));
+    output->setToolTipsVisible(true);
+    connect(output, &QMenu::aboutToShow, this, &TSAppDelegate::validateMenuItems);
     addAction(output, QStringLiteral("clearAll"), tr("Clear All"), [this] { clearAll(); }, QKeySequence(Qt::Key_F1));
     addAction(output, QStringLiteral("clearSlide"), tr("Clear Scoreboard"), [this] { clearSlide(); }, QKeySequence(Qt::Key_F2));
     addAction(output, QStringLiteral("clearProps"), tr("Clear Props"), [this] { clearProps(); }, QKeySequence(Qt::Key_F3));
@@ -797,6 +801,20 @@ void TSAppDelegate::validateMenuItems()
         settings->setEnabled(m_sportViewController != nullptr);
         settings->setToolTip(m_sportViewController ? QString() : tr("Open a sport first."));
     }
+    // Window ▸ Editor leaves the editor: it opens with a document.
+    if (QAction* editor = m_actions.value(QStringLiteral("toggleEditor"))) {
+        QWidget* editorView = m_editorController ? m_editorController->backgroundView() : nullptr;
+        const bool inEditor = editorView && editorView->parentWidget() && !editorView->isHidden();
+        editor->setEnabled(inEditor);
+        editor->setToolTip(inEditor ? tr("Leaves the slide editor and saves the document.")
+                                    : tr("The editor opens with a document: Settings ▸ Scoreboard Template ▸ Edit, or "
+                                         "File ▸ New Document…."));
+    }
+    if (QAction* live = m_actions.value(QStringLiteral("toggleLiveVideo"))) {
+        const bool input = m_liveVideoActive || isLiveVideoToolbarItemEnabled();
+        live->setEnabled(input);
+        live->setToolTip(input ? QString() : tr("Choose a video input in Preferences ▸ Live Video first."));
+    }
 }
 
 void TSAppDelegate::buildToolbar()
@@ -816,6 +834,8 @@ void TSAppDelegate::buildToolbar()
     liveVideo->setEnabled(isLiveVideoToolbarItemEnabled());
     connect(&TSLiveVideoController::sharedController(), &TSLiveVideoController::selectionChanged, liveVideo,
             &QAction::setEnabled);
+    connect(&TSLiveVideoController::sharedController(), &TSLiveVideoController::selectionChanged, this,
+            &TSAppDelegate::validateMenuItems);
     connectItem(liveVideo, [this] { toggleLiveVideo(); });
     connectItem(c->addToolbarItem(QStringLiteral("TSOverlay"), tr("Overlay")), [this] { openLiveData(); });
     connectItem(c->addToolbarItem(QStringLiteral("TSMediaBin"), tr("Media")), [this] { openMediaBin(); });
@@ -1360,6 +1380,9 @@ void TSAppDelegate::prepareSportsForMode(TSSportMode mode, std::function<void()>
         m_cueSheet->reloadRows(); // the zone labels, now that the zones are read
     addFillConstraintsForSubview(m_window->centralWidget(), m_mainSplitView);
     m_window->setWindowTitle(QFileInfo(userDataPath()).completeBaseName());
+    // On a small screen the window and its title bar fit the screen.
+    if (!m_window->isVisible())
+        TSWindowPlacement::fitToScreen(m_window);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
@@ -1852,7 +1875,7 @@ void TSAppDelegate::removeSubviewsFromMainContentView()
             layout->removeWidget(*it);
         (*it)->hide();
         (*it)->setParent(nullptr);
-    }
+    }    validateMenuItems();
 }
 
 void TSAppDelegate::showPresenter()
@@ -2122,6 +2145,7 @@ void TSAppDelegate::editObjectAtIndexPath(const std::shared_ptr<TSObject>& objec
     m_editorController->setTriggeredIndexPath(path);
     m_editorController->setEditorType(m_mainViewType);
     m_editorController->editObject(object);
+    validateMenuItems(); // Window ▸ Editor now leaves the editor
     QPointer<TSEditorController> editorGuard(m_editorController.get());
     QTimer::singleShot(0, this, [editorGuard] {
         if (!editorGuard)
@@ -2305,7 +2329,18 @@ TSOutputRecorderWindowController* TSAppDelegate::outputRecorder()
     return m_outputRecorder.get();
 }
 
-void TSAppDelegate::openOutputRecorder() { outputRecorder()->showWindow(); }
+void TSAppDelegate::openOutputRecorder()
+{
+    TSOutputRecorderWindowController* recorder = outputRecorder();
+    // Kept above the main window by the window system, as a dialog of it.
+    if (m_window) {
+        recorder->winId();
+        m_window->winId();
+        if (recorder->windowHandle() && m_window->windowHandle())
+            recorder->windowHandle()->setTransientParent(m_window->windowHandle());
+    }
+    recorder->showWindow();
+}
 
 void TSAppDelegate::toggleLiveVideo()
 {
@@ -2379,12 +2414,44 @@ void TSAppDelegate::emptyCache()
     ensureSupportDirectoriesExist();
 }
 
+namespace {
+// A ring around the mouse pointer for a moment, so that the eye finds it.
+class PointerRing : public QWidget {
+public:
+    PointerRing()
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput)
+    {
+        setObjectName(QStringLiteral("pointerRing"));
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_DeleteOnClose);
+        resize(140, 140);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const auto& [width, colour] : {std::pair{10, QColor(0, 0, 0, 160)}, std::pair{6, QColor(255, 196, 40)}}) {
+            painter.setPen(QPen(colour, width));
+            painter.drawEllipse(rect().adjusted(12, 12, -12, -12));
+        }
+    }
+};
+} // namespace
+
 void TSAppDelegate::whereIsYorlsMouse()
 {
     QScreen* screen = m_window ? m_window->screen() : nullptr;
     if (!screen)
         return;
     QCursor::setPos(screen, screen->geometry().center());
+    // The pointer is brought to the screen's centre and ringed there.
+    auto* ring = new PointerRing;
+    ring->move(screen->geometry().center() - ring->rect().center());
+    ring->show();
+    QTimer::singleShot(1500, ring, &QWidget::close);
 }
 
 void TSAppDelegate::interpretKeyCommand(int keyCode, bool commandDown)

@@ -303,8 +303,14 @@ void TSEditorController::buildViews()
     middleLayout->setSpacing(0);
     auto* tools = new QWidget;
     tools->setObjectName(QStringLiteral("toolButtonMatrix"));
-    auto* toolsLayout = new QHBoxLayout(tools);
-    toolsLayout->setContentsMargins(4, 4, 4, 4);
+    // Two rows: the tools that add elements, then the document's controls, so that a small screen shows
+    // every title whole.
+    auto* toolRows = new QVBoxLayout(tools);
+    toolRows->setContentsMargins(4, 4, 4, 4);
+    toolRows->setSpacing(4);
+    auto* toolsLayout = new QHBoxLayout;
+    toolsLayout->setContentsMargins(0, 0, 0, 0);
+    toolRows->addLayout(toolsLayout);
     m_toolButtonMatrix = new QButtonGroup(this);
     m_toolButtonMatrix->setExclusive(false);
     const char* toolNames[ToolCount] = {"text", "shape", "pen", "image", "video", "liveVideo", "html", "crawler"};
@@ -332,6 +338,9 @@ void TSEditorController::buildViews()
     m_liveDataPopUpButton->hide();
     toolsLayout->addWidget(m_liveDataPopUpButton);
     toolsLayout->addStretch(1);
+    toolsLayout = new QHBoxLayout;
+    toolsLayout->setContentsMargins(0, 0, 0, 0);
+    toolRows->addLayout(toolsLayout);
 
     m_zoomPopUpButton = new QComboBox(tools);
     m_zoomPopUpButton->setObjectName(QStringLiteral("zoomPopUpButton"));
@@ -380,6 +389,7 @@ void TSEditorController::buildViews()
     showLayout->addWidget(show);
     m_showButton = show;
     m_showButtonBackgroundView = showBackground;
+    toolsLayout->addStretch(1);
     toolsLayout->addWidget(showBackground);
     middleLayout->addWidget(tools);
 
@@ -427,7 +437,8 @@ void TSEditorController::buildViews()
     m_inspectorController->setSlideBuildView(m_slideBuildController->view());
     inspectorLayout->addWidget(m_inspectorController->view());
     m_inspectorScrollView->setWidget(m_inspectorView);
-    m_inspectorScrollView->setMinimumWidth(120);
+    // Wide enough for the page selector's titles and the pages' fields.
+    m_inspectorScrollView->setMinimumWidth(260);
     m_editorSplitView->addWidget(m_inspectorScrollView);
     m_editorSplitView->setStretchFactor(1, 1);
 

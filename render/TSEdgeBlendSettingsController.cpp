@@ -290,6 +290,17 @@ float TSEdgeBlendSettingsController::calculateDescriptionAndReturnBlendArea()
     const float overlap = float(N) * projector - canvas;
     // One projector blends nothing: no number.
     const float area = N - 1 != 0 ? overlap / float(N - 1) : std::numeric_limits<float>::quiet_NaN();
+    // An output too narrow for the canvas overlaps nothing: said so, not as a negative number of pixels.
+    if (N > 1 && overlap < 0) {
+        setEdgeBlendDescription(L("TS_BLEND_TOO_NARROW",
+                                  "Output %1 x %2 is narrower than the canvas of this aspect ratio (%3 x %2): the "
+                                  "projectors do not overlap. Make the output wider (Preferences ▸ Display) or the "
+                                  "aspect ratio narrower.")
+                                    .arg(W)
+                                    .arg(H)
+                                    .arg(safeTruncate(canvas)));
+        return area;
+    }
     QString text = L("TS_BLEND_DATA", "Output %ld x %ld, canvas %ld x %ld, blend area %ld, total overlap %ld pixels.");
     const qint64 numbers[6] = {W, H, safeTruncate(canvas), H, safeTruncate(area), safeTruncate(overlap)};
     for (qint64 n : numbers) {

@@ -1,5 +1,7 @@
 #include "TSHDSDIController.h"
 
+#include "mxNDIRuntime.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -242,6 +244,11 @@ QWidget* TSHDSDIController::makePane()
     form->addRow(L("TS_SDI_KEY", "Keying:"), m_keyTypePopup);
     form->addRow(L("TS_SDI_KEY_LEVEL", "Key level:"), m_alphaBlendField);
     form->addRow(QString(), m_backgroundModeCheckbox);
+    // What the machine lacks for the devices it cannot offer.
+    m_availabilityLabel = new QLabel(pane);
+    m_availabilityLabel->setObjectName(QStringLiteral("deviceAvailabilityLabel"));
+    m_availabilityLabel->setWordWrap(true);
+    form->addRow(QString(), m_availabilityLabel);
     connect(m_deviceListPopup, qOverload<int>(&QComboBox::activated), this, [this] { selectDevice(); });
     connect(m_modeListPopup, qOverload<int>(&QComboBox::activated), this, [this] { selectMode(); });
     connect(m_backgroundModeCheckbox, &QCheckBox::clicked, this,
@@ -280,9 +287,15 @@ void TSHDSDIController::updateUI()
     QList<Item> items;
     int remembered = -2;
     int tag = 0;
+    const bool ndiRuntime = mxNDIRuntimeAvailable();
+    bool deckLink = false;
     for (const QVariantMap& entry : TSOutputDeviceController::sharedController().outputDevices()) {
         const QString name = entry.value(QStringLiteral("deviceName")).toString();
         QString title = name;
+        const bool ndi = name.startsWith(QLatin1String("NDI"));
+        deckLink = deckLink || !ndi;
+        if (ndi && !ndiRuntime)
+            title = L("TS_NDI_WITHOUT_RUNTIME", "%1 (no NDI runtime)").arg(name);
         if (entry.value(QStringLiteral("assigned")).toBool())
             title = L("TS_DEVICE_IN_USE", "%1 in use by %2").arg(name, entry.value(QStringLiteral("ownerName")).toString());
         if (name == current)
@@ -295,6 +308,16 @@ void TSHDSDIController::updateUI()
     for (const Item& item : items)
         m_deviceListPopup->addItem(item.title, item.tag);
     m_deviceListPopup->addItem(m_noDeviceLabel, -1);
+    QStringList missing;
+    if (!deckLink)
+        missing << L("TS_NO_DECKLINK", "No DeckLink card is listed: it needs Blackmagic's driver and the DeckLink "
+                                       "adapter (libmxDeckLink.so).");
+    if (!ndiRuntime)
+        missing << L("TS_NO_NDI_RUNTIME", "NDI sends nothing until the NDI runtime (libndi.so.5) is installed.");
+    if (m_availabilityLabel) {
+        m_availabilityLabel->setText(missing.join(QLatin1Char(' ')));
+        m_availabilityLabel->setVisible(!missing.isEmpty());
+    }
     if (remembered == -2) {
         m_deviceListPopup->setCurrentIndex(m_deviceListPopup->count() - 1);
         m_modeListPopup->setCurrentIndex(-1);

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QSpinBox>
 #include <QWidget>
 
@@ -141,6 +142,7 @@ private:
     QPointer<QCheckBox> m_backgroundModeCheckbox;
     QPointer<QComboBox> m_keyTypePopup;
     QPointer<QSpinBox> m_alphaBlendField;
+    QPointer<QLabel> m_availabilityLabel;
     bool m_filling = false;
     mutable QString m_dataPath;
 };

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QPointer>
 #include <QTimer>
@@ -117,6 +118,9 @@ TSOutputRecorderWindowController::TSOutputRecorderWindowController(QWidget* pare
     m_record->setEnabled(canRecord());
     m_revealButton->setEnabled(hasFileToOpen());
     rebuildMenus();
+    // Escape closes the window, as in the program's other windows.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
     resize(520, 200);
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
@@ -343,6 +347,7 @@ void TSOutputRecorderWindowController::setStatusMessage(const QString& message)
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
     m_fade = fade;
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

@@ -24,21 +24,25 @@ def badge(label, color=GRAY, fg="#202020"):
             f'font-weight="bold" text-anchor="middle" fill="{fg}">{label}</text>')
 
 
+# The toolbar's icons are drawn light: the toolbar is dark.
+TOOLBAR_INK = "#e8e8e8"
+
+
 def speaker(waves):
-    body = '<path d="M4 12 H10 L17 5 V27 L10 20 H4 Z" fill="#303030"/>'
+    body = f'<path d="M4 12 H10 L17 5 V27 L10 20 H4 Z" fill="{TOOLBAR_INK}"/>'
     if waves == 0:
-        body += '<path d="M21 11 L29 21 M29 11 L21 21" stroke="#c03030" stroke-width="2.5"/>'
+        body += '<path d="M21 11 L29 21 M29 11 L21 21" stroke="#ff6a5a" stroke-width="2.5"/>'
     for i in range(waves):
         r = 5 + 4 * i
         body += (f'<path d="M{17 + r * 0.5:.1f} {16 - r * 0.87:.1f} A{r} {r} 0 0 1 {17 + r * 0.5:.1f} '
-                 f'{16 + r * 0.87:.1f}" fill="none" stroke="#303030" stroke-width="2"/>')
+                 f'{16 + r * 0.87:.1f}" fill="none" stroke="{TOOLBAR_INK}" stroke-width="2"/>')
     return body
 
 
 def display(on):
-    fill = "#4aa0ff" if on else "#303030"
-    return (f'<rect x="3" y="5" width="26" height="17" rx="2" fill="{fill}" stroke="#202020" stroke-width="2"/>'
-            '<path d="M12 27 H20 M16 22 V27" stroke="#202020" stroke-width="2"/>')
+    fill = "#4aa0ff" if on else "#1a1a1a"
+    return (f'<rect x="3" y="5" width="26" height="17" rx="2" fill="{fill}" stroke="{TOOLBAR_INK}" stroke-width="2"/>'
+            f'<path d="M12 27 H20 M16 22 V27" stroke="{TOOLBAR_INK}" stroke-width="2"/>')
 
 
 def lock(closed):
@@ -150,11 +154,14 @@ def images():
     for name, label in transitions.items():
         items["TI" + name] = badge(label)
         items["TI" + name + "Green"] = badge(label, GREEN)
-    items["TINone"] = badge("\u2013", "#a0a0a0")
+    # No transition: a plain bar on the badge, thick enough to read at 16 px.
+    items["TINone"] = ('<rect x="2" y="2" width="28" height="28" rx="5" fill="#a0a0a0" stroke="#404040"/>'
+                       '<path d="M9 16 H23" stroke="#202020" stroke-width="4"/>')
     # The social-media module: play and pause, the settings pane, the
     # service logo, the author placeholder and the photo placeholder.
-    items["play"] = '<path d="M9 6 L26 16 L9 26 Z" fill="#303030"/>'
-    items["pause"] = '<rect x="8" y="6" width="6" height="20" fill="#303030"/><rect x="18" y="6" width="6" height="20" fill="#303030"/>'
+    items["play"] = f'<path d="M9 6 L26 16 L9 26 Z" fill="{TOOLBAR_INK}"/>'
+    items["pause"] = (f'<rect x="8" y="6" width="6" height="20" fill="{TOOLBAR_INK}"/>'
+                      f'<rect x="18" y="6" width="6" height="20" fill="{TOOLBAR_INK}"/>')
     items["TBGeneral"] = badge("\u2699")
     items["twitterLogo"] = ('<circle cx="16" cy="16" r="14" fill="#1d9bf0"/>'
                             '<path d="M8 20 C12 22 18 22 22 17 C24 14 24 12 24 10 L26 8 L23 9 C21 7 17 8 17 12 '

@@ -37,7 +37,7 @@ bool hidesZero(TSTimeComponentStyle s)
 TSTimerFormatControl::TSTimerFormatControl(QWidget* parent)
     : QWidget(parent),
       m_tokenStrokeColor(palette().color(QPalette::ButtonText)),
-      m_tokenBackgroundColor(QColor::fromRgbF(0.55, 0.58, 0.62)),
+      m_tokenBackgroundColor(palette().color(QPalette::Button)),
       m_format(std::make_shared<TSTimeFormatter>(TSTimeComponentStyle::twoDigits, TSTimeComponentStyle::twoDigits,
                                                  TSTimeComponentStyle::twoDigits, TSTimeComponentStyle::twoDigits, false))
 {

@@ -1,5 +1,8 @@
 #include "CollectionViewController.h"
 
+#include <QToolTip>
+#include <QTimer>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDrag>
 #include <QDropEvent>
@@ -646,9 +649,39 @@ void CollectionViewController::updateValues(const QString& text)
 
 void CollectionViewController::updateInitial(qint64 value) { setField(m_selectedCustomObject, Field::initial, value, true); }
 
-void CollectionViewController::updateMin(qint64 value) { setField(m_selectedCustomObject, Field::min, value, true); }
+// A Min above the Max (a Max of 0 is no limit) is refused: the fields go back as they were, and say why.
+bool CollectionViewController::refusesRange(qint64 min, qint64 max, const QString& fieldName)
+{
+    if (max <= 0 || min <= max)
+        return false;
+    QApplication::beep();
+    QPointer<CollectionViewController> self(this);
+    QPointer<QWidget> window = m_collectionView ? m_collectionView->window() : nullptr;
+    QTimer::singleShot(0, this, [self, window, fieldName] {
+        if (!self)
+            return;
+        self->rebuildInspector();
+        if (auto* field = window ? window->findChild<QLineEdit*>(fieldName) : nullptr)
+            QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())),
+                               localized("TS_MIN_ABOVE_MAX", "Min cannot be above Max (a Max of 0 or empty is no limit)."),
+                               field);
+    });
+    return true;
+}
 
-void CollectionViewController::updateMax(qint64 value) { setField(m_selectedCustomObject, Field::max, value, true); }
+void CollectionViewController::updateMin(qint64 value)
+{
+    if (m_selectedCustomObject && refusesRange(value, m_selectedCustomObject->max(), QStringLiteral("minField")))
+        return;
+    setField(m_selectedCustomObject, Field::min, value, true);
+}
+
+void CollectionViewController::updateMax(qint64 value)
+{
+    if (m_selectedCustomObject && refusesRange(m_selectedCustomObject->min(), value, QStringLiteral("maxField")))
+        return;
+    setField(m_selectedCustomObject, Field::max, value, true);
+}
 
 void CollectionViewController::timePickerDidChangeTime(TSTimePicker*, double time)
 {
@@ -734,11 +767,14 @@ void CollectionViewController::rebuildInspector()
                 self->updateMin(integerOf(text));
         });
         min->setObjectName(QStringLiteral("minField"));
-        QLineEdit* max = textField(QString::number(control->max()), 48, [self](const QString& text) {
-            if (self)
-                self->updateMax(integerOf(text));
-        });
+        // A Max of 0 is no limit: shown as an empty field that says so.
+        QLineEdit* max = textField(control->max() == 0 ? QString() : QString::number(control->max()), 48,
+                                   [self](const QString& text) {
+                                       if (self)
+                                           self->updateMax(integerOf(text));
+                                   });
         max->setObjectName(QStringLiteral("maxField"));
+        max->setPlaceholderText(localized("TS_NO_LIMIT", "No limit"));
         grid->addWidget(label("TS_INITIAL", "Initial"), 1, 0);
         grid->addWidget(initial, 1, 1);
         grid->addWidget(label("TS_INCREMENTS", "Increments"), 1, 2);
@@ -768,8 +804,6 @@ void CollectionViewController::rebuildInspector()
         format->setObjectName(QStringLiteral("formatControl"));
         if (control->format())
             format->setFormat(control->format());
-        format->setTokenBackgroundColor(Qt::white);
-        format->setTokenStrokeColor(Qt::gray);
         format->setFixedHeight(22);
         format->setMinimumWidth(160);
         connect(format, &TSTimerFormatControl::triggered, this, [self] {

@@ -123,6 +123,7 @@ public:
     void updateValues(const QString& text);
     void updateInitial(qint64 value);
     void updateCheckbox(qint64 value) { updateInitial(value); }
+    bool refusesRange(qint64 min, qint64 max, const QString& fieldName);
     void updateMin(qint64 value);
     void updateMax(qint64 value);
     void changeTimeFormat();

@@ -111,7 +111,7 @@ TSTimerFormatControl* ClockFormatterViewController::timerFormatControl()
         m_timerFormatControl->setObjectName(QStringLiteral("timerFormatControl"));
         m_timerFormatControl->setFixedSize(212, 22);
         m_timerFormatControl->setAutoFillBackground(true);
-        m_timerFormatControl->setStyleSheet(QStringLiteral("TSTimerFormatControl { background: white; border: 0.5px solid gray; }"));
+        m_timerFormatControl->setStyleSheet(QStringLiteral("TSTimerFormatControl { background: palette(base); border: 1px solid palette(mid); }"));
         connect(m_timerFormatControl, &TSTimerFormatControl::triggered, this, [this] { changeTimeFormat(); });
     }
     return m_timerFormatControl;

@@ -1,5 +1,7 @@
 #include "AboutWindowController.h"
 
+#include <QKeyEvent>
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -48,6 +50,17 @@ QLabel* makeLabel(const QString& text, const char* name)
 class AboutWindow : public QWidget {
 public:
     AboutWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {}
+
+protected:
+    // Escape closes it, as it closes the program's other windows.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            close();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "TSPopUpButtons.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -33,8 +34,10 @@ void TSDrawPopUpArrows(QPainter& painter, const QRectF& rect, double x)
     down.closeSubpath();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(up, Qt::black);
-    painter.fillPath(down, Qt::black);
+    // The arrows in the colour of the button's text.
+    const QColor ink = QGuiApplication::palette().color(QPalette::ButtonText);
+    painter.fillPath(up, ink);
+    painter.fillPath(down, ink);
     painter.restore();
 }
 
@@ -51,7 +54,7 @@ void TivAMPMPopUpButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRectF r = rect();
     painter.setFont(m_font);
-    painter.setPen(Qt::black);
+    painter.setPen(palette().color(QPalette::ButtonText));
     painter.drawText(r.adjusted(0, 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, currentText());
     TSDrawPopUpArrows(painter, r, std::floor(r.width() - 10));
 }
@@ -112,7 +115,7 @@ void TivPopUpButton::paintEvent(QPaintEvent*)
     QFont titleFont = font();
     titleFont.setPixelSize(11);
     painter.setFont(titleFont);
-    painter.setPen(Qt::black);
+    painter.setPen(palette().color(QPalette::ButtonText));
     const QRectF r = rect();
     painter.drawText(QRectF(r.x(), r.y() + r.height() / 2 - 7, r.width(), r.height()), Qt::AlignHCenter | Qt::AlignTop, title);
     TSDrawPopUpArrows(painter, r, std::floor(r.width() - 15));

@@ -1,8 +1,10 @@
 #include "TSTheme.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 namespace TSTheme {
 
@@ -21,7 +23,7 @@ TS_THEME_COLOR(buttonColor, 0x454545)
 TS_THEME_COLOR(textColor, 0xe8e8e8)
 TS_THEME_COLOR(secondaryTextColor, 0xb8b8b8)
 TS_THEME_COLOR(disabledTextColor, 0x7a7a7a)
-TS_THEME_COLOR(highlightColor, 0x2f65ca)
+TS_THEME_COLOR(highlightColor, 0x2458b0)
 TS_THEME_COLOR(linkColor, 0x6cb4ff)
 TS_THEME_COLOR(panelColor, 0x5c5c5c)
 TS_THEME_COLOR(panelShadeColor, 0x464646)
@@ -58,10 +60,74 @@ QPalette palette()
     return p;
 }
 
+namespace {
+
+// Fusion with a button that is on drawn in the selection's colour: its own
+// sunken shade differs from a button that is off by a few grey levels.
+class ThemeStyle : public QProxyStyle {
+public:
+    explicit ThemeStyle(QStyle* base) : QProxyStyle(base) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (isOn(element, option)) {
+            QStyleOption on(*option);
+            on.palette.setColor(QPalette::Button, option->state & State_Enabled ? onColor() : buttonColor());
+            on.state &= ~(State_On | State_Sunken);
+            on.state |= State_Raised;
+            QProxyStyle::drawPrimitive(element, &on, painter, widget);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        // The label of a button that is on: white on the selection's colour.
+        if ((element == CE_PushButtonLabel || element == CE_ToolButtonLabel) && (option->state & State_On) &&
+            (option->state & State_Enabled)) {
+            if (auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+                button && !(button->features & QStyleOptionButton::Flat)) {
+                QStyleOptionButton on(*button);
+                on.palette.setColor(QPalette::ButtonText, Qt::white);
+                QProxyStyle::drawControl(element, &on, painter, widget);
+                return;
+            }
+            if (auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
+                QStyleOptionToolButton on(*tool);
+                on.palette.setColor(QPalette::ButtonText, Qt::white);
+                QProxyStyle::drawControl(element, &on, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+private:
+    static const QColor& onColor()
+    {
+        static const QColor color(0x2a5bb8);
+        return color;
+    }
+
+    static bool isOn(PrimitiveElement element, const QStyleOption* option)
+    {
+        if (!(option->state & State_On))
+            return false;
+        if (element == PE_PanelButtonCommand)
+            return true;
+        return element == PE_PanelButtonTool && (option->state & State_Enabled);
+    }
+};
+
+} // namespace
+
 void apply()
 {
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(style);
+        QApplication::setStyle(new ThemeStyle(style));
     QApplication::setPalette(palette());
 }
 

@@ -5,7 +5,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QTest>
 
 #include <csignal>
@@ -108,6 +112,7 @@ public:
     }
 
     QString dataHome() const { return m_environment.value(QStringLiteral("XDG_DATA_HOME")); }
+    void setVariable(const QString& name, const QString& value) { m_environment.insert(name, value); }
 
     // Starts the program and waits for its start-up line; false with the
     // output so far when it does not come.
@@ -270,6 +275,51 @@ TEST_F(TSInstalledProgram, StartsFromThePrefixAndSavesTheGameOnSIGTERM)
         << TSTestSupport::readFile(scoreCard).toStdString();
 }
 
+// The installed desktop entry starts the program with nothing but the
+// prefix's data folder made known (XDG_DATA_DIRS), as a desktop does: the
+// prefix's bin folder is not on PATH.
+TEST_F(TSInstalledProgram, TheDesktopEntryStartsTheProgramWithOnlyTheDataFoldersSet)
+{
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty())
+        GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
+    const QString entry = installed(QStringLiteral("share/applications/com.tessmoor.TivoraScoreboard.desktop"));
+    const QString text = QString::fromUtf8(TSTestSupport::readFile(entry));
+    // The program by its full path, quoted as the format asks when the path has a space.
+    const QString program = installed(QStringLiteral("bin/tivora-scoreboard"));
+    const QString exec = program.contains(QLatin1Char(' ')) ? QLatin1Char('"') + program + QLatin1Char('"') : program;
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=") + exec + QStringLiteral(" %F\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nTryExec=") + program + QLatin1Char('\n'))) << text.toStdString();
+    ProgramUser user(gio);
+    user.setVariable(QStringLiteral("XDG_DATA_DIRS"), installed(QStringLiteral("share")) + QStringLiteral(":/usr/share"));
+    user.setVariable(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    const QString bundle = user.dataHome() + QStringLiteral("/Games/Desk.tivsb");
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5"));
+    // gio starts the program and ends; the program is found by the bundle it was given.
+    // (Its output goes nowhere: nothing reads it once gio has ended.)
+    QProcess launch;
+    launch.setProcessEnvironment(user.environment());
+    launch.setStandardOutputFile(QProcess::nullDevice());
+    launch.setStandardErrorFile(QProcess::nullDevice());
+    launch.start(gio, {QStringLiteral("launch"), entry, bundle});
+    ASSERT_TRUE(launch.waitForFinished(60000));
+    ASSERT_EQ(launch.exitCode(), 0) << "gio launch failed";
+    qint64 pid = 0;
+    auto findProgram = [&] {
+        for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            const QByteArray line = TSTestSupport::readFile(QStringLiteral("/proc/%1/cmdline").arg(name));
+            if (line.contains(bundle.toUtf8()) && line.contains("bin/tivora-scoreboard"))
+                pid = name.toLongLong();
+        }
+        return pid > 0;
+    };
+    ASSERT_TRUE(TSTestSupport::waitUntil(findProgram, 20000)) << "gio started no program";
+    // Started: it opens the bundle and writes the sport's score card into it.
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return QFileInfo::exists(bundle + QStringLiteral("/BasketballScoreCard.xml")); }, 60000));
+    ::kill(pid_t(pid), SIGTERM);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); }, 60000));
+}
+
 // SIGTERM while a start-up alert is open (the settings file damaged) ends the
 // program as a confirmed quit does, instead of going on once the alert is
 // gone. The program of the build tree, started as a child.
@@ -363,5 +413,110 @@ TEST_F(TSInstalledProgram, ASecondStartHandsOverToTheRunningOne)
     EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
                                     QFileDevice::WriteOther),
               QFileDevice::Permissions());
+    EXPECT_EQ(user.stopWith(SIGTERM), 0) << user.output().toStdString();
+}
+
+namespace {
+
+// A port that nothing on 127.0.0.1 holds at the moment.
+quint16 freeTcpPort()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+}
+
+quint16 freeUdpPort()
+{
+    QUdpSocket socket;
+    return socket.bind(QHostAddress::LocalHost, 0) ? socket.localPort() : 0;
+}
+
+// An ArtDmx packet for port address 0 (net 0, sub-net 0, universe 0): 512 slots, slot 0 at level.
+QByteArray artDmxPacket(quint8 level, quint8 sequence)
+{
+    QByteArray packet("Art-Net", 8); // the ID with its zero byte
+    packet.append('\0').append('\x50');              // OpDmx 0x5000, low byte first
+    packet += QByteArray("\x00\x0e", 2);            // protocol version 14
+    packet += char(sequence);
+    packet += char(0);                              // physical port
+    packet += QByteArray(2, char(0));               // SubUni, Net
+    packet += QByteArray("\x02\x00", 2);            // 512 slots, high byte first
+    QByteArray levels(512, char(0));
+    levels[0] = char(level);
+    return packet + levels;
+}
+
+} // namespace
+
+// The devices that Add Device does not offer come from stored device-list
+// entries, as the manual's show-control page gives them: an AMP deck on a TCP
+// port and a DMX input (Art-Net) are written into the bundle's
+// commModuleDevices.xml, the program of the build tree starts with that
+// bundle, and each is driven from 127.0.0.1.
+TEST(TSProgramStart, StoredAMPDeckAndDMXInputEntriesAnswerOnTheLoopback)
+{
+    ProgramUser user(QStringLiteral(TS_BUILD_DIR "/bin/tivora-scoreboard"));
+    const quint16 ampPort = freeTcpPort();
+    const quint16 artNetPort = freeUdpPort();
+    ASSERT_TRUE(ampPort && artNetPort);
+    {
+        // Art-Net on this computer only, on a port of the test's.
+        TSUserDefaults defaults(user.environment().value(QStringLiteral("XDG_CONFIG_HOME")) + QLatin1Char('/') + kAppId, kAppId);
+        defaults.setInteger(artNetPort, QStringLiteral("QorMXArtNetPort"));
+        defaults.setObject(QStringLiteral("127.0.0.1"), QStringLiteral("QorMXArtNetBindAddress"));
+        defaults.setObject(QStringLiteral("127.0.0.1"), QStringLiteral("QorMXArtNetBroadcastAddress"));
+        defaults.synchronize();
+    }
+    const QString bundle = user.dataHome() + QStringLiteral("/Games/Home.tivsb");
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5"));
+    const QString list = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n<devices>\n"
+        "  <device deviceLabel=\"Playback deck\" deviceID=\"6F1B8E2A-3C4D-4E5F-8A9B-0C1D2E3F4A5B\" reconnect=\"1\">\n"
+        "    <TSProtocolParserAMP behavior=\"4\"><TSTCPNetworkHardwareCommunicator interface=\"lo\" port=\"%1\" mode=\"2\"/>"
+        "</TSProtocolParserAMP>\n  </device>\n"
+        "  <device deviceLabel=\"Lighting desk\" deviceID=\"7A2C9F3B-4D5E-4F60-9B1C-1D2E3F4A5B6C\" reconnect=\"1\">\n"
+        "    <TSProtocolParserDMX behavior=\"4\"><TSDMXArtnetHardwareCommunicator interface=\"lo\" universe=\"0\" "
+        "subnet=\"0\" net=\"0\"/></TSProtocolParserDMX>\n  </device>\n</devices>\n")
+                             .arg(ampPort);
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/commModuleDevices.xml"), list.toUtf8()));
+    ASSERT_TRUE(user.start({bundle})) << user.output().toStdString();
+
+    // The deck: the devices connect a second or two after the list is read; "Play" is acknowledged.
+    QTcpSocket deck;
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            if (deck.state() == QAbstractSocket::ConnectedState)
+                return true;
+            deck.abort();
+            deck.connectToHost(QHostAddress::LocalHost, ampPort);
+            return deck.waitForConnected(500);
+        },
+        20000))
+        << "the AMP deck listens on 127.0.0.1:" << ampPort << "\n" << user.output().toStdString();
+    deck.write("CMDS00042001\n");
+    QByteArray reply;
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            if (deck.waitForReadyRead(100))
+                reply += deck.readAll();
+            return reply.size() >= 4;
+        },
+        10000));
+    EXPECT_EQ(reply.left(4), QByteArray("1001")) << "AMP acknowledges Play";
+
+    // The DMX input: a level on address 1 (the first channel of the layout from the base address 1, "Select
+    // Library Playlist") reaches the command interpreter, which names that channel's command.
+    QUdpSocket desk;
+    quint8 sequence = 1;
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            // A new level each time: an unchanged frame is no command.
+            desk.writeDatagram(artDmxPacket(quint8(2 + sequence % 200), sequence), QHostAddress::LocalHost, artNetPort);
+            ++sequence;
+            user.waitForOutput(QStringLiteral("DMX Command 1"), 200);
+            return user.output().contains(QLatin1String("DMX Command 1"));
+        },
+        20000))
+        << user.output().toStdString();
     EXPECT_EQ(user.stopWith(SIGTERM), 0) << user.output().toStdString();
 }

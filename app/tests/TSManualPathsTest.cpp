@@ -2,7 +2,7 @@
 // names ("Output ▸ Output Recorder…") is an item of the menu bar, every
 // "Preferences ▸ <tab>" a tab of the preferences window, every
 // "Settings ▸ <page>" a page of a sport's settings, and every picture it
-// shows is in its images folder.
+// shows is in its images folder and shows the view its name says.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
@@ -180,6 +180,50 @@ TEST_F(TSManualPathsTest, EveryMenuTabAndPagePathOfTheManualIsInTheProgram)
     for (const QString& picture : manual.pictures)
         EXPECT_TRUE(QFile::exists(folder + QLatin1Char('/') + picture))
             << picture.toStdString() << " is named by the manual but missing (scripts/manual-pictures)";
+
+    // Each picture shows the view its name says: the gallery recorded the window and the views filling it
+    // (images/views.tsv, written with the pictures by scripts/manual-pictures).
+    QHash<QString, QStringList> shown; // file: window, then views
+    {
+        QFile views(folder + QStringLiteral("/images/views.tsv"));
+        ASSERT_TRUE(views.open(QIODevice::ReadOnly)) << "images/views.tsv is missing (scripts/manual-pictures)";
+        for (const QString& line : QString::fromUtf8(views.readAll()).split(QLatin1Char('\n'))) {
+            const QStringList cells = line.split(QLatin1Char('\t'));
+            if (line.startsWith(QLatin1Char('#')) || cells.size() < 2)
+                continue;
+            shown.insert(cells[0], QStringList{cells[1]} + cells.value(2).split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        }
+    }
+    // A picture's name, and the window or view it must show.
+    const std::pair<const char*, const char*> expected[] = {
+        {"^window-editor-", "TivSlideEditor"},
+        {"^output-output-recorder-", "outputRecorderWindow"},
+        {"^tivora-scoreboard-preferences-", "preferencesPanel"},
+        {"^file-choose-sport-", "sportSelectorWindow"},
+        {"^window-clocks-", "TSClockController"},
+        {"^window-messages-", "TSAnnouncements"},
+        {"^window-media-bin-", "tsMediaBinControllerSplitViewPosition"},
+        {"^window-audio-bin-", "TivAudioBin"},
+        {"^sport-[a-z]+-players-", "playersRoot"},
+        {"^sport-[a-z]+-settings-", "TSSportsEditor"},
+        {"^sport-[a-z]+-[0-9]+x[0-9]+\\.png$", "TSBaseSportsViewController"},
+    };
+    for (const QString& picture : manual.pictures) {
+        const QString file = QFileInfo(picture).fileName();
+        ASSERT_TRUE(shown.contains(file)) << file.toStdString() << " has no line in images/views.tsv (scripts/manual-pictures)";
+        for (const auto& [pattern, view] : expected) {
+            if (QRegularExpression(QString::fromLatin1(pattern)).match(file).hasMatch()) {
+                EXPECT_TRUE(shown.value(file).contains(QString::fromLatin1(view)))
+                    << file.toStdString() << " should show " << view << ", shows " << shown.value(file).join(QLatin1Char(' ')).toStdString();
+            }
+        }
+    }
+    // The editor's picture is the editor, not the sport screen under it.
+    for (const QString& file : shown.keys()) {
+        if (file.startsWith(QLatin1String("window-editor-"))) {
+            EXPECT_FALSE(shown.value(file).contains(QStringLiteral("TSBaseSportsViewController"))) << file.toStdString();
+        }
+    }
 
     TSAppDelegate delegate(&dialogs);
     launchIntoBasketball(delegate);

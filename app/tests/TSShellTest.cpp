@@ -88,6 +88,32 @@ TEST(TSWindowPlacement, ResizesAroundTheirFixedPointsAndCentresWeighted)
     EXPECT_EQ(placed.geometry().center(), main.geometry().center());
 }
 
+// The main window on a small screen: its frame, title bar included, fits; a side the screen cannot hold at
+// the window's minimum keeps its size.
+TEST(TSWindowPlacement, AWindowFitsItsScreenWithItsTitleBar)
+{
+    const QMargins frame(4, 32, 4, 4);
+    const struct {
+        QRect screen;
+        QRect window;
+        QRect fitted;
+    } rows[] = {
+        {QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 800), QRect(4, 32, 1272, 764)},
+        {QRect(0, 0, 1920, 1080), QRect(0, 0, 1280, 800), QRect(4, 32, 1280, 800)},
+        {QRect(0, 0, 1920, 1080), QRect(900, 500, 1280, 800), QRect(636, 276, 1280, 800)},
+        {QRect(0, 0, 800, 800), QRect(0, 0, 1280, 800), QRect(4, 32, 1280, 764)},
+        {QRect(1280, 0, 1366, 768), QRect(0, 0, 1280, 800), QRect(1284, 32, 1280, 732)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.screen.width() * 10000 + row.window.x());
+        const QRect fitted = frameFittedIn(row.window, frame, row.screen, QSize(900, 560));
+        EXPECT_EQ(fitted, row.fitted);
+        if (row.screen.width() >= 908) {
+            EXPECT_TRUE(row.screen.contains(fitted.marginsAdded(frame)));
+        }
+    }
+}
+
 TEST(TSWindowPlacement, OpensAtTheSavedFrameOrCentredOverTheMainWindow)
 {
     auto& defaults = TSUserDefaults::standardUserDefaults();

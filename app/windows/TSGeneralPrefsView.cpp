@@ -2,6 +2,7 @@
 
 #include "TSPaths.h"
 
+#include <QDir>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -222,8 +223,20 @@ void TSGeneralPrefsView::reloadData()
     m_userDataPath->setText(settings->userDataPath());
     // The folder in use, not the original layout's name for it.
     m_mediaPath->setText(TSPaths::expandTildeInPath(settings->mediaRepositoryPath()));
-    store().setAppSupportButtonsTag(qint64(settings->userDataType()));
-    if (QAbstractButton* button = m_mediaButtons->button(int(settings->mediaRepositoryType())))
+    // Whom the data is kept for is what its folder says: a folder in the user's home is this user's only.
+    const auto inHome = [](const QString& path) {
+        const QString home = QDir::cleanPath(QDir::homePath()) + QLatin1Char('/');
+        return !path.isEmpty() && (QDir::cleanPath(TSPaths::expandTildeInPath(path)) + QLatin1Char('/')).startsWith(home);
+    };
+    store().setAppSupportButtonsTag(inHome(settings->userDataPath()) ? 2 : qint64(settings->userDataType()));
+    // A repository type no button stands for (older settings): the button that names its folder.
+    int media = int(settings->mediaRepositoryType());
+    if (!m_mediaButtons->button(media)) {
+        const QString path = QDir::cleanPath(TSPaths::expandTildeInPath(settings->mediaRepositoryPath()));
+        const QString homeDefault = QDir::cleanPath(QDir::homePath() + QStringLiteral("/Tessmoor Media"));
+        media = path == homeDefault ? 2 : path == QDir::cleanPath(QStringLiteral("/Users/Shared/Tessmoor Media")) ? 1 : 3;
+    }
+    if (QAbstractButton* button = m_mediaButtons->button(media))
         button->setChecked(true);
     m_searchPaths->clear();
     for (int row = 0; row < store().numberOfRows(); ++row) {

@@ -76,6 +76,63 @@ void resizeWindowBy(QWidget* window, const QSize& delta, bool animate)
     applyFrame(window, QRect(old.topLeft(), old.size() + delta), animate);
 }
 
+QRect frameFittedIn(const QRect& geometry, const QMargins& frame, const QRect& available, const QSize& minimum)
+{
+    if (available.isEmpty())
+        return geometry;
+    const QSize room = available.size().shrunkBy(frame);
+    QSize size = geometry.size().boundedTo(room);
+    // A side the screen cannot hold at the window's minimum keeps its size: shrinking it would not make it fit.
+    if (minimum.isValid()) {
+        if (room.width() < minimum.width())
+            size.setWidth(geometry.width());
+        if (room.height() < minimum.height())
+            size.setHeight(geometry.height());
+    }
+    QRect fitted(geometry.topLeft(), size);
+    // The frame's top left, then kept inside the area.
+    QRect outer = fitted.marginsAdded(frame);
+    if (outer.right() > available.right())
+        outer.moveRight(available.right());
+    if (outer.bottom() > available.bottom())
+        outer.moveBottom(available.bottom());
+    if (outer.left() < available.left())
+        outer.moveLeft(available.left());
+    if (outer.top() < available.top())
+        outer.moveTop(available.top());
+    return outer.marginsRemoved(frame);
+}
+
+QMargins frameMarginsOf(const QWidget* window)
+{
+    if (!window)
+        return {};
+    const QRect inner = window->geometry();
+    const QRect outer = window->frameGeometry();
+    const QMargins known(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    // Not framed yet (or by no window manager): room for a title bar and borders.
+    if (known.top() < 8 && !(window->windowFlags() & Qt::FramelessWindowHint) && window->windowType() != Qt::Popup)
+        return QMargins(4, 32, 4, 4);
+    return known;
+}
+
+void fitToScreen(QWidget* window, const QRect& available)
+{
+    if (!window)
+        return;
+    QRect area = available;
+    if (area.isNull()) {
+        const QScreen* screen = screenOf(window);
+        if (!screen)
+            return;
+        area = screen->availableGeometry();
+    }
+    const QRect fitted = frameFittedIn(window->geometry(), frameMarginsOf(window), area, window->minimumSize());
+    if (fitted != window->geometry())
+        window->setGeometry(fitted);
+}
+
 void centerOverWindow(QWidget* window, const QWidget* other)
 {
     if (!window || !other)

@@ -5,6 +5,7 @@
 // "frame" means the window's geometry. Main thread only.
 
 #include <QColor>
+#include <QMargins>
 #include <QRect>
 #include <QScrollArea>
 #include <QSize>
@@ -33,6 +34,15 @@ void centerWeightedOverMainWindow(QWidget* window);
 void centerOverScreen(QWidget* window, const QScreen* screen);
 // Over the screen of other; centred on the primary screen when it has none.
 void centerOnScreenOfWindow(QWidget* window, const QWidget* other);
+// The window's frame, title bar and borders included, within the available
+// area: the size shrunk to fit (a side the area cannot hold at the window's
+// minimum keeps its size), then moved inside it. The frame's margins are the window system's once it has
+// framed the window, else an allowance for a title bar.
+QRect frameFittedIn(const QRect& geometry, const QMargins& frame, const QRect& available, const QSize& minimum = QSize());
+QMargins frameMarginsOf(const QWidget* window);
+// The window fitted so to its screen's available area (or to available when given).
+void fitToScreen(QWidget* window, const QRect& available = QRect());
+
 // Commits the text being edited in the window (the focused editor).
 void endEditing(QWidget* window);
 

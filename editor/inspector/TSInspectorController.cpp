@@ -339,7 +339,8 @@ void TSInspectorController::buildViews()
 {
     auto* background = new TSCGBackground;
     background->setObjectName(QStringLiteral("inspectorBackgroundView"));
-    background->setFillColor(TSUIColor::tsLightestGrayColor());
+    // The theme's window colour: the pages' texts are light.
+    background->setFillColor(background->palette().color(QPalette::Window));
     auto* layout = new QVBoxLayout(background);
     layout->setContentsMargins(4, 4, 4, 4);
 

@@ -76,3 +76,5 @@ void mxNDIResetRuntime()
         dlclose(module);
     module = nullptr;
 }
+
+bool mxNDIRuntimeAvailable() { return mxNDIGetRuntime().available(); }

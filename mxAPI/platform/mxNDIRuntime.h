@@ -64,6 +64,8 @@ struct mxNDIRuntime {
 // The runtime, loaded (and initialised) on first use; a failed load is tried
 // again on the next call.
 const mxNDIRuntime& mxNDIGetRuntime();
+// Whether the runtime is installed (loaded on first use), for the program's settings.
+__attribute__((visibility("default"))) bool mxNDIRuntimeAvailable();
 // The runtime's version text, or the text that names it unavailable.
 const char* mxNDIVersionText();
 // Forgets a loaded runtime so the next use loads again (tests).

@@ -323,6 +323,10 @@ TEST(TSEdgeBlend, BlendAreaDescriptionRefusalAndGrid)
     c.setAlertRunner([&](const QString&, const QString&, const QString&) { ++alerts; });
     c.setDisableDelayMs(100);
     display.setOutputWidth(1920);
+    // The description says why, without negative pixel counts.
+    c.calculateDescriptionAndReturnBlendArea();
+    EXPECT_TRUE(c.edgeBlendDescription().contains(QStringLiteral("narrower than the canvas"))) << c.edgeBlendDescription().toStdString();
+    EXPECT_FALSE(c.edgeBlendDescription().contains(QLatin1Char('-'))) << c.edgeBlendDescription().toStdString();
     int notifications = 0;
     auto token = TSNotificationCenter::defaultCenter().addObserverForName(
         TSEdgeBlendSettingsController::didChangeNotification, &c, [&](const TSNotification&) { ++notifications; });

@@ -225,6 +225,9 @@ TEST_F(CustomEditorTest, TheTeamEditorAddsControlsThatClosingBuildsIntoThePanels
     ASSERT_TRUE(title);
     EXPECT_EQ(title->text(), QStringLiteral("Single"));
     EXPECT_EQ(inspector<QLineEdit>(teams, "incrementsField")->text(), QStringLiteral("1"));
+    // No maximum yet: the Max field is empty and says so.
+    EXPECT_TRUE(inspector<QLineEdit>(teams, "maxField")->text().isEmpty());
+    EXPECT_EQ(inspector<QLineEdit>(teams, "maxField")->placeholderText(), QStringLiteral("No limit"));
 
     typeInto(title, QStringLiteral("Shots on Goal!"));
     EXPECT_EQ(document()->teamControls()[0]->key(), QStringLiteral("shots_on_goal_"));
@@ -236,6 +239,12 @@ TEST_F(CustomEditorTest, TheTeamEditorAddsControlsThatClosingBuildsIntoThePanels
     EXPECT_EQ(shots->values(), QStringLiteral("1,2"));
     EXPECT_EQ(shots->initial(), 5);
     EXPECT_EQ(shots->max(), 99);
+    EXPECT_EQ(announced, 5);
+    // A Min above the Max is refused: the control keeps its Min and the field shows it again.
+    typeInto(inspector<QLineEdit>(teams, "minField"), QStringLiteral("120"));
+    settle();
+    EXPECT_EQ(shots->min(), 0);
+    EXPECT_EQ(inspector<QLineEdit>(teams, "minField")->text(), QStringLiteral("0"));
     EXPECT_EQ(announced, 5);
     // Undo takes the last field back; the title's undo restores the key too.
     undoLast();

@@ -2,6 +2,8 @@
 // DeckLink module (one output device) and the driver model (one input).
 #include <gtest/gtest.h>
 
+#include "mxNDIRuntime.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -122,7 +124,8 @@ TEST(TSOutputDevicesEndToEnd, TheOperatorPlaysOnTheSDIDeviceAndPutsTheInputLive)
     for (int i = 0; i < devices->count(); ++i)
         listed << devices->itemText(i);
     // A capture-only card is listed too (with no modes to choose).
-    EXPECT_EQ(listed, (QStringList{"DeckLink Mini Monitor", "DeckLink Mini Recorder", "NDI 1",
+    const QString ndi = mxNDIRuntimeAvailable() ? QStringLiteral("NDI 1") : QStringLiteral("NDI 1 (no NDI runtime)");
+    EXPECT_EQ(listed, (QStringList{"DeckLink Mini Monitor", "DeckLink Mini Recorder", ndi,
                                    TSHDSDIController::defaultController().noDeviceLabel()}));
     choose(devices, QStringLiteral("DeckLink Mini Monitor"));
     auto* modes = prefs->pageForIdentifier(QStringLiteral("SDITab"))->findChild<QComboBox*>(QStringLiteral("modeListPopup"));

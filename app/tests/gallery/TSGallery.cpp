@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 
 #include "TSTestSupport.h"
+#include "TSWindowPlacement.h"
 
 namespace {
 
@@ -103,6 +105,25 @@ void TSGallery::fitToScreen(QWidget* window)
 void TSGallery::capture(const QStringList& path, QWidget* view)
 {
     QWidget* window = view->window();
+    // A window that opens larger than the screen, with its frame and title bar, is a finding; then it is fitted
+    // for its picture.
+    QList<TSLegibility::Finding> opened;
+    if (window->windowType() != Qt::ToolTip) {
+        const QMargins frame = TSWindowPlacement::frameMarginsOf(window);
+        const QSize outer = window->size().grownBy(frame);
+        const bool popup = window->windowType() == Qt::Popup;
+        const QRect screen(QPoint(0, 0), m_screen);
+        if (outer.width() > m_screen.width() || outer.height() > m_screen.height())
+            opened.append({QStringLiteral("off-screen"), TSLegibility::describe(window),
+                           QStringLiteral("window opens at %1x%2 with its frame, more than the %3x%4 screen")
+                               .arg(outer.width()).arg(outer.height()).arg(m_screen.width()).arg(m_screen.height())});
+        // Qt keeps pop-ups on the real screen: they are judged on a pass of the real screen's size only.
+        else if (popup && window->isVisible() && !screen.contains(window->geometry()) && m_placesPopups &&
+                 window->screen() && window->screen()->geometry().size() == m_screen)
+            opened.append({QStringLiteral("off-screen"), TSLegibility::describe(window),
+                           QStringLiteral("pop-up at %1,%2 %3x%4 reaches past the screen")
+                               .arg(window->x()).arg(window->y()).arg(window->width()).arg(window->height())});
+    }
     fitToScreen(window);
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     TSTestSupport::processEventsFor(5);
@@ -110,6 +131,7 @@ void TSGallery::capture(const QStringList& path, QWidget* view)
     const QString where = path.join(kStep);
 
     QList<TSLegibility::Finding> found = TSLegibility::check(window);
+    found += opened;
     if (window->width() > m_screen.width() || window->height() > m_screen.height())
         found.append({QStringLiteral("no-scroll"), TSLegibility::describe(window),
                       QStringLiteral("window needs %1x%2, more than the screen").arg(window->width()).arg(window->height())});
@@ -133,7 +155,24 @@ void TSGallery::capture(const QStringList& path, QWidget* view)
         window->grab().save(QDir(m_folder).filePath(file), "PNG", 1);
         m_pictureMs += timer.elapsed();
     }
-    m_shots.append({where, file, m_screen});
+    m_shots.append({where, file, m_screen, window->objectName(), viewsShown(window)});
+}
+
+// The named views that fill a tenth or more of the window: what its picture shows.
+QStringList TSGallery::viewsShown(QWidget* window)
+{
+    QStringList names;
+    const int area = window->width() * window->height();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || names.contains(name) || !w->isVisibleTo(window) ||
+            w->visibleRegion().isEmpty())
+            continue;
+        if (w->width() * w->height() * 10 >= area)
+            names.append(name);
+    }
+    names.sort();
+    return names;
 }
 
 void TSGallery::picture(const QStringList& path, const QImage& image)
@@ -143,7 +182,7 @@ void TSGallery::picture(const QStringList& path, const QImage& image)
     m_files.insert(file);
     if (!m_folder.isEmpty())
         image.save(QDir(m_folder).filePath(file), "PNG", 1);
-    m_shots.append({path.join(kStep), file, m_screen});
+    m_shots.append({path.join(kStep), file, m_screen, QStringLiteral("engineFrame"), {}});
 }
 
 void TSGallery::walkTabs(const QStringList& path, QWidget* window, QWidget* within)
@@ -405,7 +444,8 @@ void TSGallery::writeIndex(const QString& folder, const QList<Shot>& shots)
                         .arg(shot.size.width())
                         .arg(shot.size.height());
             list += path + QLatin1Char('\t') + QStringLiteral("%1x%2").arg(shot.size.width()).arg(shot.size.height()) +
-                    QLatin1Char('\t') + shot.file + QLatin1Char('\n');
+                    QLatin1Char('\t') + shot.file + QLatin1Char('\t') + shot.window + QLatin1Char('\t') +
+                    shot.shows.join(QLatin1Char(' ')) + QLatin1Char('\n');
         }
         html += QStringLiteral("</section>\n");
     }

@@ -28,6 +28,8 @@ public:
         QString path; // "Sport ▸ Basketball ▸ Settings"
         QString file; // "sport-basketball-settings-1280x800.png"
         QSize size;
+        QString window;      // the window's object name
+        QStringList shows;   // the named views that fill much of it (the editor, a module, a page)
     };
     struct Seen {
         TSLegibility::Finding finding;
@@ -59,6 +61,9 @@ public:
     // A path step written otherwise in file names, so that names stay as they were when the step's text changes.
     void setFileNameStep(const QString& step, const QString& fileStep) { m_fileSteps.insert(step, fileStep); }
 
+    // Pop-ups are checked against the screen once the main window stands on it as the walk places it.
+    void setPlacesPopups(bool places) { m_placesPopups = places; }
+
     // How long a view opened by a click is given to settle (an animation) before its picture.
     void setSettleTime(int ms) { m_settleMs = ms; }
 
@@ -81,6 +86,7 @@ private:
     void catchModal();
     void afterOpening(const QStringList& path, const QList<QWidget*>& before, QWidget* fallback, bool closeAfter);
     void fitToScreen(QWidget* window);
+    static QStringList viewsShown(QWidget* window);
 
     QString m_folder;
     QSize m_screen;
@@ -94,6 +100,7 @@ private:
     QTimer m_catcher;
     qint64 m_pictureMs = 0;
     int m_settleMs = 40;
+    bool m_placesPopups = false;
     QHash<QString, QString> m_fileSteps;
     QString fileName(const QStringList& path) const;
 };

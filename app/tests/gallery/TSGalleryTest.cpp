@@ -13,6 +13,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -29,6 +32,8 @@
 #include "TSGallery.h"
 #include "TSTestSupport.h"
 #include "TSWalkSupport.h"
+#include "TSWindowPlacement.h"
+#include "TSEditorController.h"
 #include "TivWindow.h"
 
 #ifndef TS_GALLERY_KNOWN
@@ -96,7 +101,10 @@ protected:
     void walkSport(TSGallery& gallery, TSAppDelegate& delegate, const QStringList& sport)
     {
         QWidget* main = delegate.window();
-        main->resize(gallery.screen());
+        // As the desktop shows a maximised window: the screen less its title bar and borders.
+        main->setGeometry(QRect(QPoint(0, 0), gallery.screen() * 2));
+        TSWindowPlacement::fitToScreen(main, QRect(QPoint(0, 0), gallery.screen()));
+        gallery.setPlacesPopups(true);
         TSTestSupport::processEventsFor(20);
         gallery.capture(sport, main);
         QWidget* view = delegate.sportViewController()->view();
@@ -116,6 +124,10 @@ protected:
                 players->trigger();
             revealMenuOf(players, main);
             gallery.open(sport + QStringList{QStringLiteral("Players")}, players, main);
+            // Closed again, so that the next pictures show only what their own items open.
+            revealMenuOf(players, main);
+            if (module->isOpen())
+                players->trigger();
         }
         TSTestSupport::processEventsFor(5);
     }
@@ -228,6 +240,45 @@ protected:
         }
     }
 
+    // The slide editor, as a user opens it: Settings, the template's Edit; its picture is "Window ▸ Editor",
+    // the item that leaves it again.
+    void walkEditor(TSGallery& gallery, TSAppDelegate& delegate)
+    {
+        QWidget* main = delegate.window();
+        auto* settings = delegate.sportViewController()->view()->findChild<QPushButton*>(QStringLiteral("editSettingsButton"));
+        ASSERT_TRUE(settings);
+        if (!settings->isChecked())
+            settings->click();
+        TSTestSupport::processEventsFor(20);
+        // The template's group is on the Settings page.
+        if (auto* pages = main->findChild<QAbstractItemView*>(QStringLiteral("sourceTableView")); pages && pages->model())
+            for (int row = 0; row < pages->model()->rowCount(); ++row) {
+                const QModelIndex index = pages->model()->index(row, 0);
+                if (TSGallery::title(index.data().toString()) == QLatin1String("Settings")) {
+                    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualRect(index).center());
+                    TSTestSupport::processEventsFor(20);
+                }
+            }
+        QPushButton* edit = nullptr;
+        for (QPushButton* button : main->findChildren<QPushButton*>(QStringLiteral("editDocumentButton")))
+            if (button->isVisible())
+                edit = button;
+        ASSERT_TRUE(edit) << "Settings shows the template's Edit button";
+        edit->click();
+        TSTestSupport::processEventsFor(50);
+        QWidget* editor = delegate.editorController() ? delegate.editorController()->backgroundView() : nullptr;
+        ASSERT_TRUE(editor && editor->isVisible()) << "Edit opens the slide editor";
+        const QStringList path{QStringLiteral("Window"), QStringLiteral("Editor")};
+        gallery.capture(path, main);
+        gallery.walkTabs(path, main, editor);
+        QAction* leave = delegate.action(QStringLiteral("toggleEditor"));
+        revealMenuOf(leave, main);
+        EXPECT_TRUE(leave->isEnabled()) << "Window ▸ Editor leaves the editor";
+        leave->trigger();
+        TSTestSupport::processEventsFor(20);
+        EXPECT_FALSE(editor->isVisible());
+    }
+
     // The buttons of a window that open another view ("…" in their title).
     void walkOpeners(TSGallery& gallery, const QStringList& path, QWidget* window)
     {
@@ -262,6 +313,15 @@ protected:
             button->click();
             TSTestSupport::processEventsFor(10);
             ASSERT_TRUE(delegate.sportViewController());
+            if (!m_openingChecked) {
+                // The main window as the program opens it fits its screen, title bar and borders included.
+                m_openingChecked = true;
+                QWidget* main = delegate.window();
+                const QRect outer = main->geometry().marginsAdded(TSWindowPlacement::frameMarginsOf(main));
+                const QRect screen = main->screen()->availableGeometry();
+                EXPECT_TRUE(screen.contains(outer)) << "the main window opens at " << outer.width() << "x" << outer.height()
+                                                    << " on a " << screen.width() << "x" << screen.height() << " screen";
+            }
             walkSport(gallery, delegate, {QStringLiteral("Sport"), name});
             if (object != sports.last().first)
                 delegate.action(QStringLiteral("showSportsSelector"))->trigger();
@@ -280,6 +340,7 @@ protected:
         for (const QString& menu : {QStringLiteral("Window"), QStringLiteral("Output"), QStringLiteral("File")})
             walkMenu(gallery, delegate, menu);
         QWidget* main = delegate.window();
+        walkEditor(gallery, delegate);
         gallery.open({QStringLiteral("Tivora Scoreboard"), QStringLiteral("Preferences")},
                      delegate.action(QStringLiteral("openPrefs")), main);
         // About, and what its buttons open.
@@ -302,6 +363,7 @@ protected:
     }
 
     QHash<QAbstractItemView*, QStringList> m_listOwners; // the view each list came with
+    bool m_openingChecked = false;
 };
 
 TEST_F(TSGalleryTest, EveryViewIsLegibleAtBothSizes)
@@ -358,6 +420,26 @@ TEST_F(TSGalleryTest, EveryViewIsLegibleAtBothSizes)
     }
     EXPECT_TRUE(report.isEmpty()) << report.size() << " findings:\n" << report.join(QLatin1Char('\n')).toStdString();
     delegate.applicationWillTerminate();
+}
+
+// A window that opens larger than the screen it opens on is found, frame and title bar counted.
+TEST(TSLegibilityChecks, AWindowLargerThanItsScreenIsFound)
+{
+    // A screen of 408x336: a window of 400x300 fits with a title bar of 32 px and borders of 4.
+    for (const auto& [size, found] : {std::pair{QSize(400, 300), false}, std::pair{QSize(400, 310), true},
+                                      std::pair{QSize(520, 200), true}}) {
+        SCOPED_TRACE(size.width() * 10000 + size.height());
+        TSGallery gallery(QString(), QSize(408, 336));
+        QWidget window;
+        window.setObjectName(QStringLiteral("bigWindow"));
+        window.resize(size);
+        window.show();
+        TSTestSupport::processEventsFor(5);
+        gallery.capture({QStringLiteral("Big")}, &window);
+        const bool hit = std::any_of(gallery.findings().begin(), gallery.findings().end(),
+                                     [](const TSGallery::Seen& s) { return s.finding.kind == QLatin1String("off-screen"); });
+        EXPECT_EQ(hit, found);
+    }
 }
 
 // The checks themselves: each kind of fault, made on purpose in a small view, is found.
@@ -418,6 +500,51 @@ TEST(TSLegibilityChecks, EachFaultMadeOnPurposeIsFound)
              tabs->addTab(new QWidget, QString());
              tabs->setGeometry(0, 0, 200, 100);
          }},
+        {"a dark icon on a dark toolbar", "drawn",
+         [](QWidget* w) {
+             QPalette p = w->palette();
+             p.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x2d));
+             w->setPalette(p);
+             w->setAutoFillBackground(true);
+             QPixmap icon(24, 24);
+             icon.fill(Qt::transparent);
+             QPainter painter(&icon);
+             painter.fillRect(QRect(4, 4, 16, 16), QColor(0x30, 0x30, 0x30));
+             painter.end();
+             auto* button = new QToolButton(w);
+             button->setObjectName(QStringLiteral("squeezed"));
+             button->setIcon(QIcon(icon));
+             button->setToolTip(QStringLiteral("Dark"));
+             button->setAutoRaise(true);
+             button->setGeometry(200, 200, 40, 40); // away from the pointer, which raises it
+         }},
+        {"grey rows drawn on white", "drawn",
+         [](QWidget* w) {
+             // Drawn by a delegate of its own: the palette says nothing of it.
+             struct Faint : QStyledItemDelegate {
+                 void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+                 {
+                     painter->fillRect(option.rect, Qt::white);
+                     painter->setPen(QColor(204, 204, 204));
+                     painter->drawText(option.rect, Qt::AlignVCenter, index.data().toString());
+                 }
+             };
+             auto* list = new QListWidget(w);
+             list->setObjectName(QStringLiteral("squeezed"));
+             list->setItemDelegate(new Faint);
+             list->addItems({QStringLiteral("Marta Alvarez"), QStringLiteral("Joan Puig")});
+             list->setGeometry(0, 0, 200, 100);
+         }},
+        {"a toggle whose on and off look alike", "on-off",
+         [](QWidget* w) {
+             auto* button = new QPushButton(QStringLiteral("Bonus"), w);
+             button->setObjectName(QStringLiteral("squeezed"));
+             button->setCheckable(true);
+             // Drawn whole by the style sheet, whatever the application's style.
+             button->setStyleSheet(QStringLiteral("QPushButton { background: #454545; color: white; border: 1px solid #222; }"
+                                                  "QPushButton:checked { background: #3b3b3b; border: 1px solid #222; }"));
+             button->setGeometry(0, 0, 80, 30);
+         }},
         {"a pane too short for its content", "no-scroll",
          [](QWidget* w) {
              auto* pane = new QWidget(w);
@@ -439,7 +566,10 @@ TEST(TSLegibilityChecks, EachFaultMadeOnPurposeIsFound)
         const bool hit = std::any_of(found.begin(), found.end(), [&](const Finding& f) {
             return f.kind == QLatin1String(row.kind) && f.widget.contains(QLatin1String("squeezed"));
         });
-        EXPECT_TRUE(hit) << row.name;
+        QStringList seen;
+        for (const Finding& f : found)
+            seen << f.kind + QLatin1Char(' ') + f.widget + QStringLiteral(": ") + f.detail;
+        EXPECT_TRUE(hit) << row.name << "; found: " << seen.join(QStringLiteral("; ")).toStdString();
     }
     // And a well-made view has none.
     QWidget good;

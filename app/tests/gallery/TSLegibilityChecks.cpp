@@ -6,6 +6,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleOptionButton>
+#include <QStyleOptionToolButton>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -318,6 +324,190 @@ void checkOverlap(QList<Finding>& out, QWidget* parent, const QWidget* root)
         }
 }
 
+// The widget's part of the window's picture.
+QImage partOf(const QImage& shot, const QWidget* root, const QWidget* w, QRect area = QRect())
+{
+    if (area.isNull())
+        area = w->rect();
+    const QRect r = QRect(w->mapTo(root, area.topLeft()), area.size()).intersected(shot.rect());
+    return r.isEmpty() ? QImage() : shot.copy(r);
+}
+
+constexpr double kMarkContrast = 3.0; // pictures, icons and the marks of a control
+
+// An icon drawn over the ground behind it.
+void checkIcon(QList<Finding>& out, const QWidget* w, const QImage& icon, const QColor& ground, const QString& what)
+{
+    if (icon.isNull())
+        return;
+    QImage over(icon.size(), QImage::Format_RGB32);
+    over.fill(ground);
+    {
+        QPainter painter(&over);
+        painter.drawImage(0, 0, icon);
+    }
+    // Only the pixels the icon covers count: a transparent icon's ground is no mark.
+    QList<double> ratios;
+    const QImage alpha = icon.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < over.height(); ++y)
+        for (int x = 0; x < over.width(); ++x)
+            if (qAlpha(alpha.pixel(x, y)) > 128)
+                ratios.append(contrastRatio(QColor(over.pixel(x, y)), ground));
+    if (ratios.size() < 4)
+        return;
+    std::sort(ratios.begin(), ratios.end(), std::greater<>());
+    // Against what is behind it, or within itself (a badge's letter on its face).
+    const double reached = std::max(ratios.at(std::max<qsizetype>(3, ratios.size() / 50)), drawnContrast(over));
+    if (reached < kMarkContrast)
+        add(out, QStringLiteral("drawn"), w,
+            QStringLiteral("%1 on %2 reaches %3:1").arg(what, ground.name()).arg(reached, 0, 'f', 2));
+}
+
+QImage iconImage(const QIcon& icon, const QSize& size, const QWidget* w)
+{
+    if (icon.isNull() || size.isEmpty())
+        return QImage();
+    return icon.pixmap(size, w->isEnabled() ? QIcon::Normal : QIcon::Disabled).toImage();
+}
+
+bool isOwnDrawn(const QWidget* w)
+{
+    const QByteArray name = w->metaObject()->className();
+    if (name.startsWith('Q'))
+        return false;
+    // Controls: what the user reads or presses.
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+           w->inherits("TSTimerFormatControl") || w->inherits("TSTimePicker");
+}
+
+void checkDrawn(QList<Finding>& out, QWidget* w, const QWidget* root, const QImage& shot)
+{
+    if (!w->isEnabled() || shot.isNull())
+        return;
+    // What is behind the widget: read only for the widgets that draw an icon.
+    const auto behind = [&] {
+        QColor ground;
+        drawnContrast(partOf(shot, root, w), &ground);
+        return ground;
+    };
+    if (auto* button = qobject_cast<QAbstractButton*>(w);
+        button && !button->icon().isNull() && !qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w)) {
+        checkIcon(out, w, iconImage(button->icon(), button->iconSize(), w), behind(), QStringLiteral("icon"));
+    } else if (auto* label = qobject_cast<QLabel*>(w); label && !label->pixmap().isNull()) {
+        // A picture in a label is an icon when it is small and has a transparent ground; a photo or a slide's
+        // thumbnail is not read for contrast.
+        if (label->pixmap().width() <= 64 && label->pixmap().height() <= 64 && label->pixmap().hasAlphaChannel())
+            checkIcon(out, w, label->pixmap().toImage(), behind(), QStringLiteral("icon"));
+    }
+    if (isOwnDrawn(w) && w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) {
+        QColor ground;
+        const double reached = drawnContrast(partOf(shot, root, w), &ground);
+        // Nothing drawn at all is for other checks; faint marks are this one's.
+        if (reached > 1.05 && reached < kMarkContrast)
+            add(out, QStringLiteral("drawn"), w,
+                QStringLiteral("its marks on %1 reach %2:1").arg(ground.name()).arg(reached, 0, 'f', 2));
+    }
+    if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model()) {
+        QAbstractItemModel* model = view->model();
+        const int rows = std::min(model->rowCount(view->rootIndex()), 40);
+        const int columns = std::min(model->columnCount(view->rootIndex()), 12);
+        QWidget* viewport = view->viewport();
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const QModelIndex index = model->index(r, c, view->rootIndex());
+                const QRect cell = view->visualRect(index).intersected(viewport->rect());
+                if (cell.height() < 6 || cell.width() < 6 || index.data(Qt::DisplayRole).toString().trimmed().isEmpty())
+                    continue;
+                if (!(model->flags(index) & Qt::ItemIsEnabled))
+                    continue;
+                QColor ground;
+                const double reached = drawnContrast(partOf(shot, root, viewport, cell), &ground);
+                if (reached < kMinimumContrast) {
+                    add(out, QStringLiteral("drawn"), w,
+                        QStringLiteral("item \"%1\" on %2 reaches %3:1")
+                            .arg(index.data().toString().left(30), ground.name())
+                            .arg(reached, 0, 'f', 2));
+                    return; // one finding a view is enough
+                }
+            }
+    }
+}
+
+// A view placed by hand (a popover, a panel) that reaches past its window's edge is cut there.
+void checkInsideWindow(QList<Finding>& out, QWidget* w, const QWidget* root)
+{
+    if (isLaidOut(w) || w->width() < 8 || w->height() < 8)
+        return;
+    for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p) || p->inherits("QStackedWidget") || p->inherits("QSplitter"))
+            return;
+    if (w->parentWidget() && (qobject_cast<const QAbstractScrollArea*>(w->parentWidget()->parentWidget()) ||
+                              w->parentWidget()->inherits("QStackedWidget") || w->parentWidget()->inherits("QSplitter")))
+        return;
+    const QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
+    if (!root->rect().adjusted(-1, -1, 1, 1).contains(r))
+        add(out, QStringLiteral("cut"), w,
+            QStringLiteral("%1x%2 at %3,%4 reaches past its window's edge (%5x%6)")
+                .arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()).arg(root->width()).arg(root->height()));
+}
+
+// A button that is on against the same button off: their faces must differ plainly.
+void checkOnOff(QList<Finding>& out, QWidget* w)
+{
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    if (!button || !button->isCheckable() || !button->isEnabled() || qobject_cast<QCheckBox*>(w) ||
+        qobject_cast<QRadioButton*>(w) || w->size().isEmpty())
+        return;
+    const QByteArray name = w->metaObject()->className();
+    if (name != "QPushButton" && name != "QToolButton" && !w->inherits("QPushButton"))
+        return;
+    auto face = [&](bool on) {
+        QImage image(w->size(), QImage::Format_RGB32);
+        image.fill(groundOf(w));
+        QPainter painter(&image);
+        if (auto* tool = qobject_cast<QToolButton*>(w)) {
+            QStyleOptionToolButton option;
+            option.initFrom(tool);
+            option.subControls = QStyle::SC_ToolButton;
+            option.state |= QStyle::State_Enabled;
+            option.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_Sunken | QStyle::State_MouseOver);
+            option.state |= on ? QStyle::State_On : QStyle::State_Off;
+            if (!tool->autoRaise())
+                option.state |= QStyle::State_Raised;
+            option.features = QStyleOptionToolButton::None;
+            option.toolButtonStyle = Qt::ToolButtonTextOnly;
+            w->style()->drawComplexControl(QStyle::CC_ToolButton, &option, &painter, w);
+        } else {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_Sunken | QStyle::State_MouseOver | QStyle::State_HasFocus);
+            option.state |= on ? QStyle::State_On : QStyle::State_Off;
+            if (auto* push = qobject_cast<QPushButton*>(w); push && push->isFlat())
+                option.features |= QStyleOptionButton::Flat;
+            w->style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, w);
+        }
+        painter.end();
+        // The face's mean colour, away from the edges.
+        const QRect inner = image.rect().adjusted(3, 3, -3, -3);
+        double r = 0, g = 0, b = 0;
+        int n = 0;
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                r += qRed(p), g += qGreen(p), b += qBlue(p), ++n;
+            }
+        return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
+    };
+    const QColor off = face(false);
+    const QColor on = face(true);
+    if (!off.isValid() || !on.isValid())
+        return;
+    const double distance = std::hypot(on.red() - off.red(), on.green() - off.green(), on.blue() - off.blue());
+    if (distance < 40)
+        add(out, QStringLiteral("on-off"), w,
+            QStringLiteral("on (%1) and off (%2) differ by %3 levels").arg(on.name(), off.name()).arg(int(distance)));
+}
+
 } // namespace
 
 double contrastRatio(const QColor& a, const QColor& b)
@@ -367,9 +557,52 @@ QString describe(const QWidget* widget)
     return text;
 }
 
+double drawnContrast(const QImage& picture, QColor* ground, int marks)
+{
+    if (picture.isNull())
+        return 1;
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[line[x] | 0xff000000u];
+    }
+    // The ground: the most common colour, near shades together (a gradient's rows are one ground), then
+    // their mean.
+    QHash<QRgb, int> shades;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        shades[it.key() & 0xfff0f0f0u] += it.value();
+    QRgb shade = 0;
+    int best = -1;
+    for (auto it = shades.cbegin(); it != shades.cend(); ++it)
+        if (it.value() > best)
+            best = it.value(), shade = it.key();
+    double r = 0, g = 0, b = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if ((it.key() & 0xfff0f0f0u) == shade)
+            r += qRed(it.key()) * it.value(), g += qGreen(it.key()) * it.value(), b += qBlue(it.key()) * it.value();
+    const QColor back(int(r / best + 0.5), int(g / best + 0.5), int(b / best + 0.5));
+    const QRgb most = back.rgb();
+    if (ground)
+        *ground = back;
+    // The colours from the most contrasting down, until `marks` pixels are counted.
+    QList<std::pair<double, int>> ratios;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.key() != most)
+            ratios.append({contrastRatio(QColor(it.key()), back), it.value()});
+    std::sort(ratios.begin(), ratios.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    int counted = 0;
+    for (const auto& [ratio, n] : ratios)
+        if ((counted += n) >= marks)
+            return ratio;
+    return 1;
+}
+
 QList<Finding> check(QWidget* root)
 {
     QList<Finding> out;
+    const QImage shot = root->grab().toImage();
     QList<QWidget*> widgets{root};
     widgets += root->findChildren<QWidget*>();
     for (QWidget* w : widgets) {
@@ -377,9 +610,13 @@ QList<Finding> check(QWidget* root)
             continue;
         if (isQtInternal(w) || (!isOnScreen(w) && w != root))
             continue;
-        if (w != root)
+        if (w != root) {
             checkRoom(out, w);
+            checkInsideWindow(out, w, root);
+        }
         checkTexts(out, w);
+        checkDrawn(out, w, root, shot);
+        checkOnOff(out, w);
         checkLabelling(out, w);
         checkPane(out, w);
         checkOverlap(out, w, root);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QImage;
 class QWidget;
 
 // Looks at a window's visible widgets the way a reader does: what is cut
@@ -11,7 +12,7 @@ class QWidget;
 namespace TSLegibility {
 
 struct Finding {
-    QString kind;   // "clipped", "cut", "overlap", "contrast", "unlabelled", "no-scroll"
+    QString kind;   // "clipped", "cut", "overlap", "contrast", "drawn", "on-off", "unlabelled", "no-scroll", "off-screen"
     QString widget; // the widget's object name and those of its named ancestors
     QString detail;
 };
@@ -23,8 +24,16 @@ double contrastRatio(const QColor& a, const QColor& b);
 // one, else that of the nearest ancestor that does.
 QColor groundOf(const QWidget* widget);
 
-// Every finding in the visible widgets below (and including) root.
+// Every finding in the visible widgets below (and including) root: from
+// what their palettes say, and from the pixels they draw (icons, item views
+// and controls of their own drawing against what is behind them, a button
+// that is on against the same button off).
 QList<Finding> check(QWidget* root);
+
+// The contrast that the drawn marks of a picture reach against its ground
+// (its most common colour): the ratio at least `marks` pixels reach, 1
+// where nothing is drawn.
+double drawnContrast(const QImage& picture, QColor* ground = nullptr, int marks = 4);
 
 QString describe(const QWidget* widget);
 

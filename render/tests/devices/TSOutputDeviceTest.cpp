@@ -19,6 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
+#include "mxNDIRuntime.h"
+
 TEST(TSOutputDevices, TheSDIPaneChoosesTheFakeDeviceAndItPlaysTheSlide)
 {
     mxFakePlayoutReset();
@@ -40,7 +44,14 @@ TEST(TSOutputDevices, TheSDIPaneChoosesTheFakeDeviceAndItPlaysTheSlide)
     QComboBox* list = sdi.deviceListPopup();
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->itemText(0), QStringLiteral("DeckLink Mini Monitor"));
-    EXPECT_EQ(list->itemText(1), QStringLiteral("NDI 1"));
+    // Without the NDI runtime its entry says so, and so does the line under the list.
+    EXPECT_TRUE(list->itemText(1).startsWith(QStringLiteral("NDI 1"))) << list->itemText(1).toStdString();
+    if (!mxNDIRuntimeAvailable()) {
+        EXPECT_EQ(list->itemText(1), QStringLiteral("NDI 1 (no NDI runtime)"));
+        auto* missing = pane->findChild<QLabel*>(QStringLiteral("deviceAvailabilityLabel"));
+        ASSERT_TRUE(missing);
+        EXPECT_TRUE(missing->text().contains(QStringLiteral("libndi.so.5"))) << missing->text().toStdString();
+    }
     EXPECT_EQ(list->itemText(2), sdi.noDeviceLabel());
 
     // Choosing the device: several modes, so nothing is enabled yet.

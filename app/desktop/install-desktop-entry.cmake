@@ -1,0 +1,32 @@
+# Installs the desktop entry with Exec and TryExec naming the installed
+# program by its full path. Set by the install rule before this script:
+# TS_DESKTOP_ENTRY (the entry's source), TS_DESKTOP_BINDIR, TS_DESKTOP_DATADIR.
+if(IS_ABSOLUTE "${TS_DESKTOP_BINDIR}")
+  set(ts_bin "${TS_DESKTOP_BINDIR}/tivora-scoreboard")
+else()
+  set(ts_bin "${CMAKE_INSTALL_PREFIX}/${TS_DESKTOP_BINDIR}/tivora-scoreboard")
+endif()
+# A path with a space or a reserved character is quoted as the desktop entry
+# format asks, with its backslashes, quotes, dollars and backquotes escaped.
+set(ts_exec "${ts_bin}")
+if(ts_bin MATCHES "[ \t\"'\\\\$`<>~|&;*?#()]")
+  string(REPLACE "\\" "\\\\\\\\" ts_exec "${ts_exec}")
+  foreach(ts_char "\"" "$" "`")
+    string(REPLACE "${ts_char}" "\\\\${ts_char}" ts_exec "${ts_exec}")
+  endforeach()
+  set(ts_exec "\"${ts_exec}\"")
+endif()
+file(READ "${TS_DESKTOP_ENTRY}" ts_entry)
+string(REPLACE "\nExec=tivora-scoreboard " "\nExec=${ts_exec} " ts_entry "${ts_entry}")
+string(REPLACE "\nTryExec=tivora-scoreboard\n" "\nTryExec=${ts_bin}\n" ts_entry "${ts_entry}")
+if(IS_ABSOLUTE "${TS_DESKTOP_DATADIR}")
+  set(ts_folder "$ENV{DESTDIR}${TS_DESKTOP_DATADIR}/applications")
+else()
+  set(ts_folder "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${TS_DESKTOP_DATADIR}/applications")
+endif()
+get_filename_component(ts_name "${TS_DESKTOP_ENTRY}" NAME)
+message(STATUS "Installing: ${ts_folder}/${ts_name}")
+file(MAKE_DIRECTORY "${ts_folder}")
+file(WRITE "${ts_folder}/${ts_name}.tmp" "${ts_entry}")
+file(RENAME "${ts_folder}/${ts_name}.tmp" "${ts_folder}/${ts_name}")
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${ts_folder}/${ts_name}")
