@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Writes each sport's default scoreboard template (resources/templates/<Sport>.tiv6).
+"""Writes each sport's default scoreboard template (resources/templates/<Sport>.tiv6),
+the default slide template messages show on (resources/templates/Default.tiv6Template)
+and the default player card (resources/PlayerProfiles.tiv6).
 
 A template is one 1920 x 1080 slide laid out as a venue board: a panel per
 team with its name and a large score, a centre column with the clock and the
@@ -18,7 +20,8 @@ import sys
 import uuid
 from xml.sax.saxutils import quoteattr
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "templates")
+RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
+OUT = os.path.join(RESOURCES, "templates")
 W, H = 1920, 1080
 
 BACKGROUND = (0.043, 0.063, 0.110, 1)
@@ -154,6 +157,16 @@ class Slide:
             + GEOMETRY.format(x=x, y=y, w=w, h=h) + '\n'
             f'<NSString tsXMLIvarName="RTFData">{rtf(shown, size, rgb, align)}</NSString>\n</TSTextElement>')
 
+    def image(self, x, y, w, h, name):
+        """An image element without a picture of its own (a card's photo)."""
+        self.keys.append(name)
+        self.parts.append(
+            f'<TSImageElement displayName={quoteattr(name)} UUID="{self._id()}" {COMMON} bezelRadius="0.000000" '
+            'drawingFill="false" fillColor="" scaleBehavior="0" playbackBehavior="1" goToNextDuration="10.000000" '
+            'flippedHorizontally="false" flippedVertically="false" scaleSize="{1, 1}" imageOffset="{0, 0}" '
+            'manufactureURL="" manufactureName="" format="">\n'
+            + GEOMETRY.format(x=x, y=y, w=w, h=h) + '\n</TSImageElement>')
+
     def label(self, x, y, w, text, size=40):
         # Narrow boxes take a smaller caption rather than a wrapped one.
         self.text(x, y, w, size + 20, fitted_size(text, size, w, size + 20), GREY, text)
@@ -191,9 +204,12 @@ PERIOD = "OT"             # the period past its last number
 TWO = "88"                # counts of at most two digits
 THREE = "888"             # shots and saves
 PENALTY_TIME = "10:00"    # a ten-minute misconduct
-# The messages module's text and countdown are drawn over the board's top
-# centre (the game clock); this strip at the bottom is kept free of figures.
-MESSAGE_Y = H - 90
+# A message (and a new slide) takes the default slide template's text box,
+# which grows up from the bottom edge: one line sits in this strip, which
+# every board keeps free; longer messages cover the row of figures above it,
+# never the clock, the scores or the team names.
+MESSAGE_Y = 990
+MESSAGE_BOX = (40, 700, W - 80, H - 4 - 700)
 
 
 def board(sport, one, two, score_key, period=None, clock=True, panel_h=600, score=SCORE):
@@ -292,34 +308,37 @@ def soccer():
 def football():
     s = board("Football", "HOME", "GUEST", "Score", ("QUARTER", "period", "1", PERIOD))
     team_figures(s, 680, [("TIME-OUTS", "TimeOuts", "3", TWO)])
-    w = (CENTRE_W - 20) // 2
-    s.figure(CENTRE_X, 680, w, "DOWN", "down", "1", 96, WHITE, "8")
-    s.figure(CENTRE_X + w + 20, 680, w, "TO GO", "toGo", "10", 96, WHITE, TWO)
-    s.figure(CENTRE_X + 80, 890, CENTRE_W - 160, "BALL ON", "ballLocation", "25", 64, WHITE, TWO)
+    # Down, distance and the ball's place in one row, above the message strip.
+    w = (CENTRE_W - 40) // 3
+    for i, (caption, key, shown, widest) in enumerate((("DOWN", "down", "1", "8"), ("TO GO", "toGo", "10", TWO),
+                                                        ("BALL ON", "ballLocation", "25", TWO))):
+        s.figure(CENTRE_X + i * (w + 20), 680, w, caption, key, shown, 96, WHITE, widest)
     possession(s)
     return s
 
 
 def baseball():
-    # The visitors bat first: team one is the visiting side.
-    s = board("Baseball", "VISITOR", "HOME", "Runs", ("INNING", "inning", "1", TWO), clock=False)
-    team_figures(s, 680, [("HITS", "Hits", "0", TWO), ("ERRORS", "Errors", "0", TWO)])
+    # The visitors bat first: team one is the visiting side. The panels are
+    # shorter than the other sports' so that the line score stays above the
+    # message strip.
+    s = board("Baseball", "VISITOR", "HOME", "Runs", ("INNING", "inning", "1", TWO), clock=False, panel_h=550)
+    team_figures(s, 606, [("HITS", "Hits", "0", TWO), ("ERRORS", "Errors", "0", TWO)])
     w = (CENTRE_W - 40) // 3
     for i, (caption, key) in enumerate((("BALL", "balls"), ("STRIKE", "strikes"), ("OUT", "outs"))):
-        s.figure(CENTRE_X + i * (w + 20), 680, w, caption, key, "0", 96, WHITE, "8")
+        s.figure(CENTRE_X + i * (w + 20), 606, w, caption, key, "0", 96, WHITE, "8")
     # The line score: the screen's shown inning columns (their numbers
     # follow the innings played) and each side's runs in them.
     columns = 9
-    x0, name_w = LEFT_X, 260
+    x0, name_w, top = LEFT_X, 260, 820
     w = (W - 2 * LEFT_X - name_w - 10 * columns) // columns
-    s.shape(x0, 900, W - 2 * LEFT_X, 170, CELL, 12)
+    s.shape(x0, top, W - 2 * LEFT_X, MESSAGE_Y - top, CELL, 12)
     for k in range(1, columns + 1):
         x = x0 + name_w + (k - 1) * (w + 10)
-        s.text(x, 902, w, 42, 32, GREY, str(k), f"ILabel{k}", widest=TWO)
-        s.text(x, 944, w, 60, 48, AMBER, " ", f"T1I{k}", widest=TWO)
-        s.text(x, 1006, w, 60, 48, AMBER, " ", f"T2I{k}", widest=TWO)
-    s.text(x0 + 10, 944, name_w - 20, 60, 40, WHITE, "VISITOR", "", "ql")
-    s.text(x0 + 10, 1006, name_w - 20, 60, 40, WHITE, "HOME", "", "ql")
+        s.text(x, top + 2, w, 42, 32, GREY, str(k), f"ILabel{k}", widest=TWO)
+        s.text(x, top + 44, w, 60, 48, AMBER, " ", f"T1I{k}", widest=TWO)
+        s.text(x, top + 106, w, 60, 48, AMBER, " ", f"T2I{k}", widest=TWO)
+    s.text(x0 + 10, top + 44, name_w - 20, 60, 40, WHITE, "VISITOR", "", "ql")
+    s.text(x0 + 10, top + 106, name_w - 20, 60, 40, WHITE, "HOME", "", "ql")
     return s
 
 
@@ -419,13 +438,95 @@ DOCUMENT = '''<?xml version="1.0" encoding="utf-8" standalone="yes"?>
 '''
 
 
+# The player card: a dark panel across the board's lower figures (above the
+# message strip, below the scores and the clock) with the photo, the number
+# in large amber type, the name in large white type sized for a long name,
+# and the position and class. The elements are named after the player's keys.
+LONG_NAME = "Maximiliano Castellanos-Whitfield"
+CARD_TOP, CARD_H = 700, 270
+
+
+def player_card():
+    s = Slide("PlayerProfiles")
+    s.shape(LEFT_X, CARD_TOP, W - 2 * LEFT_X, CARD_H, (0.027, 0.039, 0.075, 1), 24)
+    s.shape(70, CARD_TOP + 20, 230, 230, CELL, 12)
+    s.image(70, CARD_TOP + 20, 230, 230, "photo_file_path")
+    s.text(320, CARD_TOP + 20, 300, 230, 200, AMBER, "00", "number", widest="888")
+    s.text(640, CARD_TOP + 20, W - LEFT_X - 30 - 640, 130, 96, WHITE, "Player Name", "name", "ql", LONG_NAME)
+    s.text(640, CARD_TOP + 160, 760, 90, 60, GREY, "Position", "position", "ql", "Defensive Midfielder")
+    s.text(1420, CARD_TOP + 160, W - LEFT_X - 30 - 1420, 90, 60, GREY, "Class", "player_class", "qr", "Redshirt Senior")
+    return s
+
+
+CARD_DOCUMENT = '''<?xml version="1.0" encoding="utf-8" standalone="yes"?>
+<TSPresentationDocument versionNumber="600" docType="0" width="1920" height="1080" usedCount="0" backgroundColor="" drawingBackgroundColor="false" lastDateUsed="" selectedArrangementID="" category="" resourcesDirectory="" notes="" dataPath="" dataEnabled="false" CCLIDisplay="false" CCLIAuthor="" CCLIArtistCredits="" CCLISongTitle="" CCLIPublisher="" CCLICopyrightYear="" CCLISongNumber="" chordChartPath="">
+    <TSTransition transitionType="0" transitionDirection="3" transitionDuration="1.000000" motionEnabled="false" motionDuration="0.000000" motionSpeed="0.000000" groupIndex="0" orderIndex="0" slideBuildAction="0" slideBuildDelay="0.000000" tsXMLIvarName="transitionObject"/>
+    <array tsXMLIvarName="groups">
+        <TSSlideGrouping name="TS_GROUP" uuid="EBF949F4-3002-4BE1-A417-8282BD808901" color="0.33333 0.33333 0.33333 1" hotKey="">
+            <array tsXMLIvarName="slides">
+                <TSDisplaySlide backgroundColor="0 0 0 1" highlightColor="0 0 0 0" drawingBackgroundColor="false" enabled="true" hotKey="" label="Player Profile" UUID="7F3C2A10-4B8E-4C1D-9E21-5A6B7C8D9E01" chordChartPath="" notes="" socialItemCount="0">
+                    <array tsXMLIvarName="cues"/>
+                    <array tsXMLIvarName="displayElements">
+{elements}
+                    </array>
+                </TSDisplaySlide>
+            </array>
+        </TSSlideGrouping>
+    </array>
+    <array tsXMLIvarName="arrangements"/>
+    <TSTimeline timeOffset="0.000000" duration="0.000000" selectedMediaTrackIndex="0" loop="false" tsXMLIvarName="timeline">
+        <array tsXMLIvarName="timeCues"/>
+        <array tsXMLIvarName="mediaTracks"/>
+    </TSTimeline>
+</TSPresentationDocument>
+'''
+
+# The default slide template: one text box, white 72 point type, bottom-aligned
+# in MESSAGE_BOX. Its placeholder text is never drawn on the output.
+PLACEHOLDER_RTF = ("{\\rtf1\\ansi\\ansicpg1252\\cocoartf2639\n"
+                   "\\cocoatextscaling0\\cocoaplatform0{\\fonttbl\\f0\\fnil\\fcharset0 Helvetica;}\n"
+                   "{\\colortbl;\\red255\\green255\\blue255;}\n"
+                   "{\\*\\expandedcolortbl;\\csgenericrgb\\c100000\\c100000\\c100000;}\n"
+                   "\\pard\\pardeftab720\\qc\\partightenfactor0\n"
+                   "\\f0\\b0\\i0\\fs144 \\cf1 Double-click to edit}")
+DEFAULT_TEMPLATE = '''<?xml version="1.0" encoding="utf-8" standalone="yes"?>
+<TSTemplateDocument versionNumber="600" docType="0" width="1920" height="1080">
+  <array tsXMLIvarName="slides">
+    <TSDisplaySlide backgroundColor="0 0 0 1" highlightColor="0 0 0 0" drawingBackgroundColor="true" enabled="true" hotKey="" label="" UUID="CA99C010-6722-451F-8C8E-D4A3765F6D95" chordChartPath="" notes="" socialItemCount="0">
+      <array tsXMLIvarName="cues"/>
+      <array tsXMLIvarName="displayElements">
+        <TSTextElement displayName="Text" UUID="48FDCA8D-4500-48E0-96C9-E46BA1AB790B" typeID="0" displayDelay="0.000000" locked="false" persistent="false" fromTemplate="true" opacity="1.000000" source="" bezelRadius="0.000000" rotation="0.000000" drawingFill="false" drawingShadow="false" drawingStroke="false" fillColor="" isHidden="false" adjustsHeightToFit="false" useAllCaps="false" verticalAlignment="2" revealType="0">
+          <TSRect3D tsXMLIvarName="position">{{{x} {y} 0 {w} {h}}}</TSRect3D>
+          <shadow tsXMLIvarName="shadow">0.000000|0 0 0 0.33333|{{4, -4}}</shadow>
+          <dictionary tsXMLIvarName="stroke">
+            <NSColor tsXMLDictionaryKey="TSShapeElementStrokeColorKey">0 0 0 1</NSColor>
+            <NSNumber tsXMLDictionaryKey="TSShapeElementStrokeWidthKey" hint="float">1.000000</NSNumber>
+          </dictionary>
+          <NSString tsXMLIvarName="RTFData">{rtf}</NSString>
+        </TSTextElement>
+      </array>
+    </TSDisplaySlide>
+  </array>
+</TSTemplateDocument>
+'''
+
+
+def write(path, text):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for sport, slide in sorted(templates().items()):
         text = DOCUMENT.format(group=element_uuid(sport, "group"), slide=element_uuid(sport, "slide"),
                                elements=slide.xml())
-        with open(os.path.join(OUT, sport + ".tiv6"), "w", encoding="utf-8") as f:
-            f.write(text)
+        write(os.path.join(OUT, sport + ".tiv6"), text)
+    write(os.path.join(RESOURCES, "PlayerProfiles.tiv6"), CARD_DOCUMENT.format(elements=player_card().xml()))
+    x, y, w, h = MESSAGE_BOX
+    write(os.path.join(OUT, "Default.tiv6Template"),
+          DEFAULT_TEMPLATE.format(x=x, y=y, w=w, h=h,
+                                  rtf=base64.b64encode(PLACEHOLDER_RTF.encode("ascii")).decode("ascii")))
     return 0
 
 

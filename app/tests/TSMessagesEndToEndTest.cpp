@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -26,6 +27,12 @@
 #include "TSAnnouncementController.h"
 #include "TSAnnouncementFormElement.h"
 #include "TSAppTestSupport.h"
+#include "TSBundle.h"
+#include "TSDisplaySettingsController.h"
+#include "TSOutputFrameSupport.h"
+#include "TSShapeElement.h"
+#include "TSTableView.h"
+#include "TSTemplateController.h"
 #include "TSClock.h"
 #include "TSClockController.h"
 #include "TSDisplaySlide.h"
@@ -79,6 +86,9 @@ protected:
 
 TEST_F(TSMessagesEndToEndTest, WindowMessagesSendsHidesAndAnswersTheWebRemote)
 {
+    // The templates' own size: the frame shows the whole slide.
+    TSDisplaySettingsController::sharedController().setOutputWidth(1920);
+    TSDisplaySettingsController::sharedController().setOutputHeight(1080);
     const QString bundle = TSAppDelegate::defaultUserDataPath();
     ASSERT_FALSE(bundle.isEmpty());
     TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
@@ -116,9 +126,10 @@ TEST_F(TSMessagesEndToEndTest, WindowMessagesSendsHidesAndAnswersTheWebRemote)
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.sportViewController()->isScoreboardLive(); }, 10000));
     QImage blank;
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !(blank = renderedFrame()).isNull(); }, 10000));
-    const QRect textRect(160, 140, 1600, 800); // the default template's text element
-    const QRect scaled(textRect.x() * blank.width() / 1920, textRect.y() * blank.height() / 1080,
-                       textRect.width() * blank.width() / 1920, textRect.height() * blank.height() / 1080);
+    // The default template's text element, as the output's slide has it.
+    const auto placement = TSTemplateController::sharedTemplateController().userDefaultTemplateSlide();
+    ASSERT_TRUE(placement && placement->firstTextElement());
+    const QRect scaled = placement->firstTextElement()->bounds().toAlignedRect();
     TSTestSupport::processEventsFor(200);
     blank = renderedFrame();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !module->formElements().isEmpty(); }, 2000));
@@ -239,4 +250,135 @@ TEST_F(TSMessagesEndToEndTest, AMessageCueOnAnOverlaySlideShowsItsMessage)
     auto& documents = TivDocumentController::sharedDocumentController();
     for (const auto& document : std::vector(documents.documents()))
         documents.removeDocument(document);
+}
+
+namespace {
+
+// Every default board keeps the bottom of the frame from this row down free
+// of figures: the default template's one-line message shows there.
+constexpr int kMessageStrip = 990;
+
+// The board elements a message must never cover.
+const char* const kBoardFigures[] = {"clock", "teamOneScore", "teamTwoScore", "teamOneName", "teamTwoName", "period"};
+
+} // namespace
+
+// A message and a countdown on the default template, over the basketball
+// board on a 1920 x 1080 output: one line in the strip at the bottom that
+// the boards leave free, the clock, scores, names and period unchanged.
+// Costs about 7 s: one program start, two messages.
+TEST(TSMessagesOverTheBoard, AMessageAndACountdownShowBelowTheBoardsClockAndScores)
+{
+    resetAppState();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    TSToolView::setAnimationDuration(0);
+    ScriptedDialogs dialogs;
+    TSDisplaySettingsController::sharedController().setOutputWidth(1920);
+    TSDisplaySettingsController::sharedController().setOutputHeight(1080);
+    const QString bundle = TSAppDelegate::defaultUserDataPath();
+    ASSERT_FALSE(bundle.isEmpty());
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
+    QDir().mkpath(bundle);
+    QByteArray clocks = countdownClock;
+    clocks.replace("0:00:02", "0:10:00");
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/Clocks.xml"), clocks));
+
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    SportViewController* screen = openBasketballInShownWindow(delegate);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000));
+    delegate.action(QStringLiteral("openAnnouncements"))->trigger();
+    auto* module = qobject_cast<TSAnnouncementController*>(delegate.announcementsController());
+    ASSERT_TRUE(module);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return module->view()->isVisible(); }, 2000));
+    const QImage board = settledOutputFrame();
+    ASSERT_EQ(board.size(), QSize(1920, 1080));
+
+    // The default template's text box reaches the frame's bottom edge.
+    const auto placement = TSTemplateController::sharedTemplateController().userDefaultTemplateSlide();
+    ASSERT_TRUE(placement && placement->firstTextElement());
+    const QRectF box = placement->firstTextElement()->bounds();
+    EXPECT_EQ(placement->firstTextElement()->verticalAlignment(), 2) << "messages grow up from the bottom";
+    EXPECT_GT(box.bottom(), kMessageStrip);
+    EXPECT_LE(box.bottom(), 1080);
+
+    struct Row {
+        const char* title;
+        const char* typed; // into the form's first row; null for none
+    };
+    for (const Row& row : {Row{"Message", "Doors open at seven tonight"}, Row{"Countdown", nullptr}}) {
+        SCOPED_TRACE(row.title);
+        int index = -1;
+        for (int i = 0; i < module->messages().size(); ++i)
+            if (module->messages()[i]->title() == QLatin1String(row.title))
+                index = i;
+        ASSERT_GE(index, 0);
+        // The message's row clicked in the list.
+        TSContentAwareTableView* list = module->messagesTable();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(index, 1)).center());
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return module->selectionIndex() == index; }, 2000));
+        if (row.typed) {
+            ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !module->formElements().isEmpty(); }, 2000));
+            QLineEdit* input = module->formElements().first()->userInputTextField();
+            input->clear();
+            QTest::keyClicks(input, QString::fromLatin1(row.typed));
+        }
+        QTest::mouseClick(module->sendButton(), Qt::LeftButton);
+        QImage shown;
+        ASSERT_TRUE(TSTestSupport::waitUntil(
+            [&] { return changedOutputPixels(board, shown = settledOutputFrame(), board.rect()) > 0; }, 10000))
+            << "the message reaches the output";
+        for (const char* key : kBoardFigures) {
+            std::shared_ptr<TSShapeElement> element;
+            for (const auto& candidate : screen->currentSlide()->displayElements())
+                if (candidate && candidate->storedDisplayName() == QLatin1String(key))
+                    element = std::dynamic_pointer_cast<TSShapeElement>(candidate);
+            ASSERT_TRUE(element) << key;
+            EXPECT_EQ(changedOutputPixels(board, shown, element->bounds().toAlignedRect()), 0) << key << " is covered";
+        }
+        EXPECT_EQ(changedOutputPixels(board, shown, QRect(0, 0, 1920, kMessageStrip)), 0)
+            << "a one-line message stays in the strip at the bottom";
+        if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
+            shown.save(QString::fromLocal8Bit(folder) + QStringLiteral("/message-%1-output.png").arg(QLatin1String(row.title)));
+        if (HasFailure())
+            shown.save(QDir::temp().filePath(QStringLiteral("tivora-message-%1.png").arg(QLatin1String(row.title))));
+        // Hidden with its tool-strip button.
+        ASSERT_EQ(module->toolBarContainer()->buttons().size(), 1);
+        QTest::mouseClick(module->toolBarContainer()->buttons().first(), Qt::LeftButton);
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return changedOutputPixels(board, settledOutputFrame(), board.rect()) == 0; }, 10000));
+    }
+    delegate.applicationWillTerminate();
+}
+
+// Every default board leaves the strip at the bottom of the frame free for
+// a message: no element but the background reaches into it.
+TEST(TSMessagesOverTheBoard, EveryDefaultBoardLeavesTheMessageStripFree)
+{
+    const QString basketball = TSBundle::mainBundle().pathForResource(QStringLiteral("Basketball"), QStringLiteral("tiv6"),
+                                                                      QStringLiteral("templates"));
+    ASSERT_FALSE(basketball.isEmpty());
+    const QFileInfoList boards = QDir(QFileInfo(basketball).path()).entryInfoList({QStringLiteral("*.tiv6")}, QDir::Files);
+    EXPECT_EQ(boards.size(), 11);
+    for (const QFileInfo& file : boards) {
+        SCOPED_TRACE(file.fileName().toStdString());
+        TSError error;
+        auto document = std::dynamic_pointer_cast<TSPresentationDocument>(
+            TivDocumentController::sharedDocumentController().makeDocumentWithContentsOfURL(file.filePath(),
+                                                                                            TSPresentationDocumentType, &error));
+        ASSERT_TRUE(document) << error.localizedDescription().toStdString();
+        ASSERT_FALSE(document->allSlides().isEmpty());
+        QStringList inStrip;
+        for (const auto& member : document->allSlides().first()->displayElements()) {
+            const auto element = std::dynamic_pointer_cast<TSShapeElement>(member);
+            if (!element)
+                continue;
+            const QRectF b = element->bounds();
+            if (b.width() >= 1920 && b.height() >= 1080)
+                continue; // the background
+            if (b.bottom() > kMessageStrip)
+                inStrip << QStringLiteral("%1 (%2)").arg(element->storedDisplayName()).arg(b.bottom());
+        }
+        EXPECT_EQ(inStrip.join(QStringLiteral(", ")).toStdString(), "");
+    }
 }

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
+
+#include <algorithm>
+#include <memory>
+#include <string>
 
 #include "TSRendererHelper.h"
 #include "TSTestSupport.h"
+#include "TSTextAttributes.h"
+#include "TSTextElement.h"
 
 // The engine's output frame once two frames in a row are the same (past a
 // slide's transition), or the last one after five seconds.
@@ -34,4 +42,75 @@ inline int changedOutputPixels(const QImage& before, const QImage& after, const 
         for (int x = area.left(); x <= area.right(); ++x)
             changed += before.pixel(x, y) != after.pixel(x, y);
     return changed;
+}
+
+// The element's text as one line in its own font on a 72 dpi image (a point
+// is a pixel on the output): the width of its ink.
+inline int inkWidthAlone(const std::shared_ptr<TSTextElement>& element, const QString& text)
+{
+    const QFont font = TSTextAttributes::fontOf(element->textStorage().attributesAtIndex(0));
+    QImage image(int(font.pointSizeF() * (text.size() + 2)), int(font.pointSizeF() * 2), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(2835);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setFont(QFont(font, &image));
+        painter.setPen(Qt::white);
+        painter.drawText(QPointF(font.pointSizeF() / 2, font.pointSizeF() * 1.4), text);
+    }
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) >= 96) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < 0 ? 0 : right - left + 1;
+}
+
+// What is wrong with the element's text as the frame shows it: empty when its
+// ink keeps clear of the box's edges, is one line high and is as wide as the
+// text drawn alone on one line (a wrapped or cut text is narrower).
+inline std::string drawnWhole(const QImage& frame, const std::shared_ptr<TSTextElement>& element)
+{
+    const QString text = element->text().trimmed();
+    const QRect box = element->bounds().toAlignedRect().intersected(frame.rect());
+    QHash<QRgb, int> counts;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ++counts[frame.pixel(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    QRect ink;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb p = frame.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(background)), std::abs(qGreen(p) - qGreen(background)),
+                                    std::abs(qBlue(p) - qBlue(background))});
+            if (d >= 96)
+                ink = ink.united(QRect(x, y, 1, 1));
+        }
+    const auto describe = [&](const char* fault) {
+        return std::string(fault) + ": \"" + text.toStdString() + "\" ink " + std::to_string(ink.x()) + "," +
+               std::to_string(ink.y()) + " " + std::to_string(ink.width()) + "x" + std::to_string(ink.height()) +
+               " in box " + std::to_string(box.x()) + "," + std::to_string(box.y()) + " " + std::to_string(box.width()) +
+               "x" + std::to_string(box.height());
+    };
+    if (ink.isEmpty())
+        return describe("nothing drawn");
+    if (ink.left() <= box.left() || ink.right() >= box.right() || ink.top() <= box.top() || ink.bottom() >= box.bottom())
+        return describe("ink at the box's edge");
+    const QFont font = TSTextAttributes::fontOf(element->textStorage().attributesAtIndex(0));
+    if (ink.height() > font.pointSizeF() * 1.2)
+        return describe("more than one line");
+    const int alone = inkWidthAlone(element, text);
+    if (std::abs(ink.width() - alone) > std::max(4, alone / 25))
+        return describe(("not as wide as the text alone (" + std::to_string(alone) + ")").c_str());
+    return {};
 }

@@ -1,0 +1,211 @@
+// A player card as the operator puts it up: a Stat Crew file imported with
+// the players module's file dialog, a player clicked in the roster, the
+// presenter's Show button; the engine's frame shows the player's name and
+// number in large light type on the card's dark panel, and the board's clock
+// and scores are not covered.
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+#include "DataPromptViewController.h"
+#include "GameData.h"
+#include "PlayerController.h"
+#include "PlayerData.h"
+#include "PlayerGroupViewController.h"
+#include "PlayerViewController.h"
+#include "PlayersDocument.h"
+#include "PlayersListViewController.h"
+#include "SportViewController.h"
+#include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
+#include "TSDialogTestSupport.h"
+#include "TSDisplaySettingsController.h"
+#include "TSDisplaySlide.h"
+#include "TSOutputFrameSupport.h"
+#include "TSTestSupport.h"
+#include "TSTextElement.h"
+#include "TeamData.h"
+
+using TSTestSupport::waitUntil;
+
+namespace {
+
+// A Stat Crew basketball game; the first player has a long name (33 characters).
+const QByteArray statCrewGame = R"(<?xml version="1.0" encoding="UTF-8"?>
+<bbgame source="TAS For Windows" version="4.21.1" generated="02/14/2026">
+  <venue gameid="BB-0214" visid="NVS" visname="Northvale State" homeid="HCC" homename="Harbor City College" date="02/14/2026"/>
+  <team vh="V" id="NVS" name="Northvale State" record="12-9" code="101">
+    <player uni="33" code="33" name="Castellanos-Whitfield, Maximiliano" gp="1" gs="1" pos="G"><stats tp="19"/></player>
+    <player uni="4" code="4" name="Alvarez-Fernandez, Marta" pos="F"><stats tp="12"/></player>
+  </team>
+  <team vh="H" id="HCC" name="Harbor City College" record="15-6" code="202">
+    <player uni="10" code="10" name="Lindqvist, Erik" gp="1" gs="1" pos="C"><stats tp="20"/></player>
+    <player uni="21" code="21" name="Okafor, Daniel" pos="F"><stats tp="8"/></player>
+  </team>
+</bbgame>
+)";
+
+QPushButton* buttonTitled(QWidget* panel, const QString& title)
+{
+    for (QPushButton* button : panel->findChildren<QPushButton*>())
+        if (button->text() == title && button->isVisibleTo(panel))
+            return button;
+    return nullptr;
+}
+
+std::shared_ptr<TSTextElement> textNamed(const std::shared_ptr<TSDisplaySlide>& slide, const QString& name)
+{
+    if (slide)
+        for (const auto& element : slide->allSlideElements())
+            if (element && element->storedDisplayName() == name)
+                return std::dynamic_pointer_cast<TSTextElement>(element);
+    return nullptr;
+}
+
+double luminance(QRgb c)
+{
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+// The contrast ratio between the most common colour inside rect (the panel)
+// and the colour farthest from it (the text).
+double textContrast(const QImage& frame, const QRect& rect)
+{
+    QHash<QRgb, int> counts;
+    const QRect box = rect.intersected(frame.rect());
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ++counts[frame.pixel(x, y)];
+    QRgb panel = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            panel = it.key();
+        }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double a = luminance(panel), b = luminance(it.key());
+        best = std::max(best, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+    }
+    return best;
+}
+
+} // namespace
+
+// Costs about 6 s: one program start, one import, one card.
+TEST(TSPlayerCardEndToEnd, AnImportedPlayerShownFromThePlayersModuleReachesTheOutput)
+{
+    resetAppState();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    TSDisplaySettingsController::sharedController().setOutputWidth(1920);
+    TSDisplaySettingsController::sharedController().setOutputHeight(1080);
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString game = scratch.filePath(QStringLiteral("bb0214.xml"));
+    ASSERT_TRUE(TSTestSupport::writeFile(game, statCrewGame));
+
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    SportViewController* screen = openBasketballInShownWindow(delegate);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000));
+    const QImage board = settledOutputFrame();
+    ASSERT_EQ(board.size(), QSize(1920, 1080));
+
+    // Window > Players, Import StatCrew XML File..., the file chosen in the dialog.
+    delegate.validateMenuItems();
+    QAction* players = menuBarAction(delegate, QStringLiteral("openPlayers"));
+    ASSERT_TRUE(players);
+    players->trigger();
+    PlayerViewController* module = screen->playerViewController();
+    ASSERT_TRUE(module);
+    DataPromptViewController* prompt = module->dataPromptViewController();
+    ASSERT_TRUE(waitUntil([&] { return prompt->view()->isVisible(); }));
+    QPushButton* import = buttonTitled(prompt->optionsSelectorView(), QStringLiteral("Import StatCrew XML File..."));
+    ASSERT_TRUE(import);
+    import->click();
+    QFileDialog* panel = TSDialogTestSupport::visibleFileDialog(QStringLiteral("statCrewFilePanel"));
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(TSDialogTestSupport::chooseInFileDialog(panel, game));
+
+    // The roster of the team the list shows: its first player clicked.
+    PlayersListViewController* list = module->playersListViewController();
+    PlayerGroupViewController* table = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QList<PlayerGroupViewController*> tables = list->groupTables();
+            table = tables.isEmpty() ? nullptr : tables.first();
+            return table && table->numberOfRows() > 0 && table->playersTableView()->isVisible();
+        },
+        20000))
+        << "the imported roster is listed";
+    QTableView* rows = table->playersTableView();
+    const QPoint first = rows->visualRect(rows->model()->index(0, 0)).center();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, first);
+    ASSERT_TRUE(waitUntil([&] { return list->selectedPlayer() != nullptr; }, 2000));
+    const std::shared_ptr<PlayerData> player = list->selectedPlayer();
+    const QStringList imported{QStringLiteral("Alvarez-Fernandez"), QStringLiteral("Okafor"), QStringLiteral("Lindqvist"),
+                               QStringLiteral("Castellanos-Whitfield")};
+    bool fromFile = false;
+    for (const QString& name : imported)
+        fromFile = fromFile || player->name().contains(name);
+    EXPECT_TRUE(fromFile) << player->name().toStdString();
+    ASSERT_FALSE(player->number().trimmed().isEmpty());
+
+    // The presenter's Show button.
+    QPushButton* show = buttonTitled(module->view(), QStringLiteral("Show"));
+    ASSERT_TRUE(show);
+    QTest::mouseClick(show, Qt::LeftButton);
+    const std::shared_ptr<PlayerController> controller = screen->playerController();
+    std::shared_ptr<TSTextElement> name, number;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            TSRendererHelper::instance()->renderFrame();
+            TSTestSupport::processEventsFor(20);
+            name = textNamed(controller->currentSlide(), QStringLiteral("name"));
+            number = textNamed(controller->currentSlide(), QStringLiteral("number"));
+            return name && number && name->text() == player->name() && number->text() == player->number();
+        },
+        10000))
+        << "the card shows " << (name ? name->text().toStdString() : "no name") << " / "
+        << (number ? number->text().toStdString() : "no number") << ", the player is " << player->name().toStdString()
+        << " / " << player->number().toStdString();
+    ASSERT_TRUE(name && number);
+    const QImage frame = settledOutputFrame();
+    for (const auto& element : {name, number}) {
+        SCOPED_TRACE(element->storedDisplayName().toStdString());
+        EXPECT_EQ(drawnWhole(frame, element), "");
+        EXPECT_GE(TSTextAttributes::fontOf(element->textStorage().attributesAtIndex(0)).pointSizeF(), 60)
+            << "large enough to read across a venue";
+        EXPECT_GE(textContrast(frame, element->bounds().toAlignedRect()), 7.0) << "light type on a dark panel";
+    }
+    // The card leaves the board's clock, scores and team names as they were.
+    for (const char* key : {"clock", "teamOneScore", "teamTwoScore", "teamOneName", "teamTwoName", "period"}) {
+        const auto element = textNamed(screen->currentSlide(), QString::fromLatin1(key));
+        ASSERT_TRUE(element) << key;
+        EXPECT_EQ(changedOutputPixels(board, frame, element->bounds().toAlignedRect()), 0) << key << " is covered";
+    }
+    if (HasFailure())
+        frame.save(QDir::temp().filePath(QStringLiteral("tivora-player-card.png")));
+    if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
+        frame.save(QString::fromLocal8Bit(folder) + QStringLiteral("/player-card-output.png"));
+
+    // The presenter's Clear button takes it off again.
+    QPushButton* clear = buttonTitled(module->view(), QStringLiteral("Clear"));
+    ASSERT_TRUE(clear);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return changedOutputPixels(board, settledOutputFrame(), board.rect()) == 0; }, 10000));
+    delegate.applicationWillTerminate();
+}
