@@ -186,7 +186,19 @@ int TSTivMediaImporter::collisionAnswer(const QString& source)
     notice->setDefaultTitle(L("TS_REPLACE"));
     notice->setSecondaryTitle(L("TS_KEEP_BOTH"));
     notice->setCheckBoxTitle(L("TS_APPLY_TO_ALL"));
-    return notice->modalResponse();
+    // The progress panel floats above other windows: it gives way while the
+    // question is asked, so that nothing covers the question.
+    bool progressShown = false;
+    TSRunOnMainUnlessQuitting([this, &progressShown] {
+        if (m_progressWindow && m_progressWindow->isVisible()) {
+            progressShown = true;
+            m_progressWindow->hide();
+        }
+    });
+    const int answer = notice->modalResponse();
+    if (progressShown)
+        showProgress(true);
+    return answer;
 }
 
 bool TSTivMediaImporter::_copyFilesToMediaFolder(const QStringList& files, const QString& prefix,

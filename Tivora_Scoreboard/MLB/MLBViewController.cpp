@@ -163,12 +163,37 @@ QString MLBViewController::currentDateText() const
     return dateText(m_datePicker ? m_datePicker->date().date() : QDate::currentDate());
 }
 
+QString MLBViewController::wrappable(const QString& text)
+{
+    // A break is allowed after the separators of addresses and paths, so
+    // that a long address wraps rather than running out of the view.
+    static const QString separators = QStringLiteral("/?&=_.:-");
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out += text.at(i);
+        if (separators.contains(text.at(i)) && i + 1 < text.size() && !text.at(i + 1).isSpace())
+            out += QChar(0x200B);
+    }
+    return out;
+}
+
 void MLBViewController::showServiceAnswered(bool answered)
 {
     if (!m_serviceStatus || !m_dataController)
         return;
-    if (!answered)
-        m_serviceStatus->setText(tr("The game service could not be reached: %1").arg(m_dataController->lastErrorText()));
+    if (!answered) {
+        // The first line of the error, at most a few lines long; the whole of it in the tool tip.
+        const QString error = m_dataController->lastErrorText();
+        QString reason = error.section(QLatin1Char('\n'), 0, 0).simplified();
+        if (reason.size() > kShownErrorLength)
+            reason = reason.left(kShownErrorLength - 1) + QChar(0x2026);
+        m_serviceStatus->setText(wrappable(tr("The game service could not be reached: %1").arg(reason)));
+        m_serviceStatus->setToolTip(error);
+        // A wrapped label is given the height of all its lines at its width.
+        if (QWidget* stack = m_serviceStatus->parentWidget())
+            m_serviceStatus->setMinimumHeight(m_serviceStatus->heightForWidth(stack->width()));
+    }
     m_serviceStatus->setVisible(!answered);
 }
 

@@ -77,6 +77,9 @@ private:
     void fillSportsMenu();
     // Says in the chooser why its lists stay empty, or hides the note.
     void showServiceAnswered(bool answered);
+    // The text with a break allowed after each separator of an address.
+    static QString wrappable(const QString& text);
+    static constexpr qsizetype kShownErrorLength = 160;
     void selectSavedSport();
     void reloadTeamsMenu();
     void selectSavedTeam();

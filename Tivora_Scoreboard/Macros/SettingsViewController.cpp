@@ -371,6 +371,17 @@ void SettingsViewController::viewDidLoad()
 {
     m_slideSelectionToken = TSNotificationCenter::defaultCenter().addObserverForName(
         QStringLiteral("TSSportsSlideSelectionDidChange"), nullptr, [this](const TSNotification&) { loadThumbnailForScoreboardDocument(); });
+    // The template changed as a whole (the slide editor left and saved it):
+    // the thumbnail shows it as it is now.
+    m_templateChangeToken = TSNotificationCenter::defaultCenter().addObserverForName(
+        TSDisplaySlide::TSDocumentDidChange, nullptr, [this](const TSNotification& n) {
+            if (n.userInfo.contains(QStringLiteral("slidesModifiedObjects")))
+                return;
+            const auto cue = representedObject();
+            const auto document = cue ? cue->document() : nullptr;
+            if (document && n.object == static_cast<const void*>(static_cast<const TSTemplateDocument*>(document.get())))
+                loadThumbnailForScoreboardDocument();
+        });
     if (!m_dataSource)
         return;
     if (!m_liveDataSettingsController)

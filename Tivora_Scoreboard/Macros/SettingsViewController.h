@@ -201,6 +201,7 @@ private:
     AuxClockSettingsViewController* m_auxClockSettingsViewController = nullptr;
     ClockFormatterViewController* m_clockFormatterViewController = nullptr;
     TSNotificationToken m_slideSelectionToken;
+    TSNotificationToken m_templateChangeToken;
     // Keeps queued work from reaching a destroyed pane.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -8,6 +8,8 @@
 #include "TSUserDefaults.h"
 
 #include <QEvent>
+
+#include <algorithm>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -39,6 +41,9 @@ QLabel* messageLabel(const QString& message, QWidget* parent)
     return label;
 }
 
+constexpr int kPromptWidth = 500;
+constexpr int kPromptHeight = 300;
+
 // Keeps the prompt centred in its host.
 class CentreInHost : public QObject {
 public:
@@ -47,6 +52,14 @@ public:
     {
         if (event->type() == QEvent::Resize && m_prompt && watched == m_prompt->parentWidget())
             centre(m_prompt);
+        // A panel that needs more height than the prompt's (a long note) makes it taller.
+        if (event->type() == QEvent::LayoutRequest && m_prompt && watched == m_prompt.data() && m_prompt->layout()) {
+            const int needed = std::max(kPromptHeight, m_prompt->layout()->totalMinimumSize().height());
+            if (needed != m_prompt->height()) {
+                m_prompt->setFixedHeight(needed);
+                centre(m_prompt);
+            }
+        }
         return false;
     }
     static void centre(QWidget* prompt)
@@ -132,7 +145,7 @@ QWidget* DataPromptViewController::view()
         return m_view;
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("dataPrompt"));
-    frame->setFixedSize(500, 300);
+    frame->setFixedSize(kPromptWidth, kPromptHeight);
     frame->setAttribute(Qt::WA_StyledBackground);
     frame->setStyleSheet(QStringLiteral("#dataPrompt { background-color: palette(window);"
                                         " border: 2px solid white; border-radius: 8px; }"));
@@ -146,7 +159,7 @@ QWidget* DataPromptViewController::view()
     close->setIcon(frame->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     close->setToolTip(tr("Close"));
     connect(close, &QToolButton::clicked, this, [this] { this->close(); });
-    close->move(500 - 8 - 22, 8);
+    close->move(kPromptWidth - 8 - 22, 8);
     layout->setRowStretch(1, 1);
     return m_view;
 }
@@ -221,7 +234,9 @@ void DataPromptViewController::showPrompt(QWidget* host)
     QWidget* prompt = view();
     if (host) {
         prompt->setParent(host);
-        host->installEventFilter(new CentreInHost(prompt, prompt));
+        auto* centring = new CentreInHost(prompt, prompt);
+        host->installEventFilter(centring);
+        prompt->installEventFilter(centring);
         CentreInHost::centre(prompt);
         prompt->show();
         prompt->raise();

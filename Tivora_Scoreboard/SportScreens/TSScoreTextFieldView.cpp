@@ -1,12 +1,26 @@
 #include "TSScoreTextFieldView.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
+namespace {
+constexpr Qt::WindowFlags popoverFlags = Qt::Tool | Qt::FramelessWindowHint;
+}
+
+// A window of the field's window, not a popup above every window: the
+// window system keeps it with the main window, so an output window over the
+// main window is not covered by it.
 TSSportsScorePopoverViewController::TSSportsScorePopoverViewController(TSScoreTextFieldView* representedObject)
-    : QWidget(representedObject, Qt::Popup), m_representedObject(representedObject)
+    : QWidget(representedObject ? representedObject->window() : nullptr, popoverFlags), m_representedObject(representedObject)
 {
     setObjectName(QStringLiteral("TSSportsScorePopOver"));
+    // Transient: it closes when the focus goes elsewhere.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (isVisible() && now && now != this && !isAncestorOf(now))
+            hide();
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     m_textField = new QLineEdit;
@@ -26,6 +40,13 @@ void TSSportsScorePopoverViewController::commit()
 
 bool TSSportsScorePopoverViewController::eventFilter(QObject* watched, QEvent* event)
 {
+    // Another window coming up (the output window, a dialog) ends the editing.
+    if (event->type() == QEvent::Show && isVisible())
+        if (auto* other = qobject_cast<QWindow*>(watched);
+            other && other != windowHandle() && other->type() != Qt::Popup && other->type() != Qt::ToolTip) {
+            hide();
+            return false;
+        }
     if (watched == m_textField && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
@@ -48,8 +69,24 @@ bool TSSportsScorePopoverViewController::eventFilter(QObject* watched, QEvent* e
     return QWidget::eventFilter(watched, event);
 }
 
+void TSSportsScorePopoverViewController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+void TSSportsScorePopoverViewController::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TSSportsScorePopoverViewController::hideEvent(QHideEvent* event)
 {
+    qApp->removeEventFilter(this);
     QWidget::hideEvent(event);
     // Editing ends with the popover; the field's owner reads the field.
     if (m_representedObject)
@@ -80,6 +117,8 @@ void TSScoreTextFieldView::openPopover()
 {
     if (!m_popOver)
         m_popOver = new TSSportsScorePopoverViewController(this);
+    else if (m_popOver->parentWidget() != window())
+        m_popOver->setParent(window(), m_popOver->windowFlags());
     m_popOver->textField()->setText(stringValue());
     m_popOver->adjustSize();
     m_popOver->move(mapToGlobal(QPoint(width(), (height() - m_popOver->height()) / 2)));

@@ -10,7 +10,9 @@ class TSScoreTextFieldView;
 
 // The popover of the score field: one editable text field. Return (and the
 // other commands that are no editing keys) copies its text into the field;
-// closing the popover sends the field's action.
+// closing the popover sends the field's action. It belongs to the field's
+// window and closes when the focus leaves it, on Escape, and when another
+// window comes up.
 class TSSportsScorePopoverViewController : public QWidget {
     Q_OBJECT
 public:
@@ -21,7 +23,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void commit();

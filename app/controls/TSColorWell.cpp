@@ -38,6 +38,15 @@ void TSColorWell::activate()
     // Announced before the panel changes hands.
     TSNotificationCenter::defaultCenter().post(QStringLiteral("TSColorWellWillActivateNotification"), this);
     QColorDialog* panel = sharedColorPanel();
+    // The panel belongs to the well's window: a click there keeps it in front.
+    if (QWidget* owner = window(); owner && owner != panel && panel->parentWidget() != owner) {
+        const QColorDialog::ColorDialogOptions options = panel->options();
+        const bool shown = panel->isVisible();
+        panel->setParent(owner, Qt::Tool);
+        panel->setOptions(options);
+        if (shown)
+            panel->show();
+    }
     panel->disconnect(SIGNAL(currentColorChanged(QColor)));
     panel->setCurrentColor(m_color);
     connect(panel, &QColorDialog::currentColorChanged, this, &TSColorWell::setColor);
@@ -51,7 +60,13 @@ void TSColorWell::paintEvent(QPaintEvent*)
     const QRect r = rect().adjusted(3, 3, -3, -3);
     painter.fillRect(r, TSUIColor::tsCheckerboardColor());
     painter.fillRect(r, m_color);
-    painter.setPen(Qt::black);
+    if (!isEnabled()) {
+        // A well that cannot act shows its colour faded behind a grey veil.
+        painter.fillRect(r, QColor(128, 128, 128, 170));
+        painter.setPen(Qt::gray);
+    } else {
+        painter.setPen(Qt::black);
+    }
     painter.drawRect(r.adjusted(0, 0, -1, -1));
 }
 
@@ -71,7 +86,9 @@ void TSRoundedColorWell::paintEvent(QPaintEvent* event)
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
     base.fillRect(r, TSUIColor::tsCheckerboardColor());
     base.fillRect(r, color());
-    base.setPen(Qt::black);
+    if (!isEnabled())
+        base.fillRect(r, QColor(128, 128, 128, 170));
+    base.setPen(isEnabled() ? Qt::black : Qt::gray);
     base.drawRoundedRect(r, 5, 5);
     Q_UNUSED(event);
 }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <QThread>
 
 #include <signal.h>
@@ -21,6 +22,8 @@
 #include <unistd.h>
 
 #include "SportViewController.h"
+#include "TSBasketballWindowSupport.h"
+#include "TSScoreTextFieldView.h"
 #include "TSCommModuleConnectionManager.h"
 #include "TSCommunicationModuleController.h"
 #include "TSAppTestSupport.h"
@@ -41,6 +44,7 @@
 #include "TSOutputRecorderWindowController.h"
 #include "mxAVCaptureDevice.h"
 #include "TSRendererHelper.h"
+#include "TSRenderWindow.h"
 #include "TSSplitView.h"
 #include "TSTestSupport.h"
 #include "TivDocumentController.h"
@@ -703,6 +707,55 @@ TEST_F(TSAppDelegateTest, OutputConfigurationFollowsTheSettings)
     settings->setAlphaBlend(255);
     display.setCornerPinning(false, {});
     display.setOutputScreenIndex(0);
+}
+
+// A score's edit popover belongs to the main window: Output > Output Window,
+// chosen while it is open, brings the output up with nothing of the main
+// window's over it.
+TEST_F(TSAppDelegateTest, TheOutputWindowIsNotCoveredByAScorePopover)
+{
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_TRUE(openBasketballInShownWindow(delegate));
+    TSScoreTextFieldView* field = nullptr;
+    for (auto* candidate : delegate.window()->findChildren<TSScoreTextFieldView*>())
+        if (candidate->isVisible() && !field)
+            field = candidate;
+    ASSERT_TRUE(field) << "a score field on the sport screen";
+    QTest::mouseClick(field, Qt::LeftButton);
+    TSSportsScorePopoverViewController* popover = field->popOver();
+    ASSERT_TRUE(popover && popover->isVisible());
+    EXPECT_NE(popover->windowType(), Qt::Popup) << "a popup is kept above every window, the output's too";
+    ASSERT_TRUE(popover->windowHandle());
+    EXPECT_EQ(popover->windowHandle()->transientParent(), delegate.window()->windowHandle());
+
+    QAction* output = menuBarAction(delegate, QStringLiteral("toggleOutputWindow"));
+    ASSERT_TRUE(output && output->isEnabled());
+    output->trigger();
+    TSTestSupport::processEventsFor(20);
+    ASSERT_TRUE(delegate.isOutputActive());
+    QWindow* window = TSRendererHelper::instance()->mainOutputWindow();
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_FALSE(popover->isVisible()) << "the popover stays over the output window";
+    output->trigger();
+    TSTestSupport::processEventsFor(10);
+    EXPECT_FALSE(delegate.isOutputActive());
+
+    // Escape, and a click in the main window, close it as well.
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(popover->isVisible());
+    QTest::keyClick(popover->textField(), Qt::Key_Escape);
+    EXPECT_FALSE(popover->isVisible());
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(popover->isVisible());
+    QApplication::setActiveWindow(popover);
+    popover->textField()->setFocus();
+    QApplication::setActiveWindow(delegate.window());
+    TSTestSupport::processEventsFor(5);
+    EXPECT_FALSE(popover->isVisible());
+    delegate.applicationWillTerminate();
 }
 
 TEST_F(TSAppDelegateTest, OutputWindowToggleIsRememberedForTheNextStart)

@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -192,5 +193,69 @@ TEST_F(TSEditorCanvasWindowTest, TheCanvasTakesClicksKeysTheEditMenuAndGuides)
     TSTestSupport::processEventsFor(10);
     TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("TSRulerMarkersUserDefaultKey"));
     TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("TSLastRulersVisible"));
+    delegate.applicationWillTerminate();
+}
+
+// The template's thumbnail in the sport's Settings shows the template as the
+// editor saved it: Settings > Edit, a new text, Window > Editor to leave.
+TEST_F(TSEditorCanvasWindowTest, SettingsShowTheTemplateAsTheEditorSavedIt)
+{
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    auto* screen = openBasketballInShownWindow(delegate);
+    ASSERT_TRUE(screen);
+    TivWindow* window = delegate.window();
+    const QString templatePath = TSPaths::dataHome() + QStringLiteral("/Thumbnail Scoreboard.tiv6");
+    {
+        TSPresentationDocument presentation;
+        ASSERT_TRUE(presentation.objectInGroupsAtIndex(0));
+        auto slide = std::make_shared<TSDisplaySlide>();
+        slide->setBackgroundColor(QColor(0, 40, 120));
+        slide->setDrawingBackgroundColor(true);
+        presentation.objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(slide, 0);
+        TSError error;
+        ASSERT_TRUE(presentation.writeToURL(templatePath, TSPresentationDocumentType, &error))
+            << qPrintable(error.localizedDescription());
+    }
+    screen->setScoreboardTemplatePath(templatePath);
+    TSUserDefaults::standardUserDefaults().setInteger(0, screen->scoreboardSlideIndexKey());
+
+    QTest::mouseClick(screen->editSettingsButton(), Qt::LeftButton);
+    TSTestSupport::processEventsFor(20);
+    QLabel* thumbnail = nullptr;
+    for (auto* label : window->findChildren<QLabel*>(QStringLiteral("scoreBoardThumbnail")))
+        if (label->isVisible())
+            thumbnail = label;
+    ASSERT_TRUE(thumbnail) << "the settings pane's template thumbnail";
+    auto shown = [&] { return thumbnail->pixmap().toImage().convertToFormat(QImage::Format_RGB32); };
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !thumbnail->pixmap().isNull(); }, 5000));
+    const QImage before = shown();
+    const QPoint middle(before.width() / 2, before.height() / 2);
+    ASSERT_EQ(QColor(before.pixel(middle)), QColor(0, 40, 120)) << "the thumbnail shows the template";
+
+    QPushButton* edit = nullptr;
+    for (auto* button : window->findChildren<QPushButton*>(QStringLiteral("editDocumentButton")))
+        if (button->isVisible())
+            edit = button;
+    ASSERT_TRUE(edit);
+    edit->click();
+    TSTestSupport::processEventsFor(20);
+    TSEditorController* editor = delegate.editorController();
+    ASSERT_TRUE(editor && editor->editingSlide());
+
+    // The shape tool adds a shape.
+    const auto slide = editor->editingSlide();
+    editor->toolButton(TSEditorController::ShapeTool)->click();
+    TSTestSupport::processEventsFor(5);
+    ASSERT_EQ(slide->displayElements().size(), 1) << "the shape tool adds a shape";
+
+    // Window > Editor leaves the editor, which saves the template.
+    QAction* leave = menuBarAction(delegate, QStringLiteral("toggleEditor"));
+    ASSERT_TRUE(leave && leave->isEnabled());
+    leave->trigger();
+    TSTestSupport::processEventsFor(20);
+    ASSERT_FALSE(editor->backgroundView()->isVisible());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return shown() != before; }, 5000))
+        << "the thumbnail still shows the template as it was before the editor";
     delegate.applicationWillTerminate();
 }

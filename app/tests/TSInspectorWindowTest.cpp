@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
+#include <QCheckBox>
+#include <QWindow>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -209,6 +212,109 @@ TEST_F(TSInspectorWindowTest, TheColourWellOpensAShownPanelThatColoursTheText)
     EXPECT_EQ(inspector->fontColorWell()->color(), QColor(255, 0, 0));
     EXPECT_EQ(TSTextAttributes::foregroundColorOf(text->textStorage().attributesAtIndex(0)), QColor(255, 0, 0));
     panel->hide();
+    delegate.applicationWillTerminate();
+}
+
+// The text page's three colour wells, each clicked as the user does: the
+// Outline Colour well says why it cannot act while the text has no outline
+// and opens the panel once it has one; each well's panel writes only its own
+// colour, and the panel belongs to the main window, so a click there does not
+// drop it behind.
+TEST_F(TSInspectorWindowTest, EachColourWellOfTheTextPageSetsItsOwnColour)
+{
+    TSAppDelegate delegate(&dialogs);
+    TSEditorController* editor = openOverlayEditor(delegate);
+    ASSERT_TRUE(editor);
+    TSInspectorController* inspector = editor->inspectorController();
+    editor->toolButton(TSEditorController::TextTool)->click();
+    TSTestSupport::processEventsFor(5);
+    TSGraphicView* canvas = editor->canvasView();
+    auto text = std::dynamic_pointer_cast<TSTextElement>(editor->editingSlide()->displayElements().value(0));
+    ASSERT_TRUE(text);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->widgetRectForSlideRect(QRectF(5, 5, 1, 1)).center().toPoint());
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->widgetRectForSlideRect(text->bounds()).center().toPoint());
+    TSTestSupport::processEventsFor(5);
+    QTest::mouseClick(inspector->pageSelectorCell(TSInspectorController::TextPage), Qt::LeftButton);
+    QApplication::setActiveWindow(delegate.window());
+    TSTestSupport::processEventsFor(5);
+
+    // Types a colour into the shown panel's own field.
+    auto pick = [&](TSColorWell* well, const QString& html) -> QColorDialog* {
+        QTest::mouseClick(well, Qt::LeftButton);
+        QColorDialog* panel = TSDialogTestSupport::visibleColorDialog(2000);
+        if (!panel)
+            return nullptr;
+        QApplication::setActiveWindow(panel);
+        TSTestSupport::processEventsFor(5);
+        for (QLineEdit* field : panel->findChildren<QLineEdit*>())
+            if (field->text().startsWith(QLatin1Char('#'))) {
+                field->setFocus();
+                field->selectAll();
+                QTest::keyClicks(field, html);
+                QTest::keyClick(field, Qt::Key_Return);
+            }
+        TSTestSupport::processEventsFor(5);
+        return panel;
+    };
+    auto attributes = [&] { return text->textStorage().attributesAtIndex(0); };
+    auto strokeColor = [&] { return attributes().value(TSTextAttributeName::strokeColor).value<QColor>(); };
+
+    // Without an outline the well cannot act: it says so, and opens nothing.
+    TSColorWell* outlineWell = inspector->strokeColorWell();
+    ASSERT_TRUE(outlineWell->isVisible());
+    EXPECT_FALSE(outlineWell->isEnabled());
+    EXPECT_FALSE(outlineWell->toolTip().isEmpty()) << "a well that cannot act says why";
+    QTest::mouseClick(outlineWell, Qt::LeftButton);
+    TSTestSupport::processEventsFor(5);
+    EXPECT_FALSE(TSColorWell::sharedColorPanel()->isVisible());
+
+    // An outline of 3 in the Outline field.
+    auto* outline = inspector->view()->findChild<QSpinBox*>(QStringLiteral("outlineField"));
+    ASSERT_TRUE(outline);
+    outline->setFocus();
+    outline->selectAll();
+    QTest::keyClicks(outline, QStringLiteral("3"));
+    QTest::keyClick(outline, Qt::Key_Return);
+    TSTestSupport::processEventsFor(5);
+    EXPECT_DOUBLE_EQ(std::abs(attributes().value(TSTextAttributeName::strokeWidth).toDouble()), 3.0);
+    ASSERT_TRUE(outlineWell->isEnabled());
+
+    // Colour: red for the text only.
+    QColorDialog* panel = pick(inspector->fontColorWell(), QStringLiteral("#ff0000"));
+    ASSERT_TRUE(panel) << "the Colour well opens no panel";
+    EXPECT_EQ(panel->windowHandle() ? panel->windowHandle()->transientParent() : nullptr,
+              delegate.window()->windowHandle())
+        << "the panel belongs to the editor's window";
+    EXPECT_EQ(TSTextAttributes::foregroundColorOf(attributes()), QColor(255, 0, 0));
+    const QColor outlineBefore = strokeColor();
+    EXPECT_NE(outlineBefore, QColor(255, 0, 0)) << "the text's Colour well wrote the outline colour";
+
+    // Outline Colour, as the first click with the panel open: green for the outline only.
+    QApplication::setActiveWindow(delegate.window());
+    ASSERT_TRUE(pick(outlineWell, QStringLiteral("#00ff00"))) << "the Outline Colour well opens no panel";
+    EXPECT_EQ(strokeColor(), QColor(0, 255, 0));
+    EXPECT_EQ(TSTextAttributes::foregroundColorOf(attributes()), QColor(255, 0, 0));
+    EXPECT_EQ(outlineWell->color(), QColor(0, 255, 0));
+
+    // Colour again: blue text, the green outline kept.
+    QApplication::setActiveWindow(delegate.window());
+    ASSERT_TRUE(pick(inspector->fontColorWell(), QStringLiteral("#0000ff")));
+    EXPECT_EQ(TSTextAttributes::foregroundColorOf(attributes()), QColor(0, 0, 255));
+    EXPECT_EQ(strokeColor(), QColor(0, 255, 0));
+    EXPECT_EQ(outlineWell->color(), QColor(0, 255, 0));
+    EXPECT_EQ(inspector->fontColorWell()->color(), QColor(0, 0, 255));
+
+    // Shadow Colour: the shadow's colour, the text's and the outline's kept.
+    auto* shadowBox = inspector->view()->findChild<QCheckBox*>(QStringLiteral("textShadowCheckBox"));
+    ASSERT_TRUE(shadowBox);
+    QTest::mouseClick(shadowBox, Qt::LeftButton, {}, QPoint(8, shadowBox->height() / 2));
+    QApplication::setActiveWindow(delegate.window());
+    ASSERT_TRUE(attributes().contains(TSTextAttributeName::shadow)) << "the Shadow box gives the text a shadow";
+    ASSERT_TRUE(pick(inspector->view()->findChild<TSColorWell*>(QStringLiteral("shadowColorWell")), QStringLiteral("#ffff00")));
+    EXPECT_EQ(attributes().value(TSTextAttributeName::shadow).value<TSTextShadow>().color.rgb(), QColor(255, 255, 0).rgb());
+    EXPECT_EQ(TSTextAttributes::foregroundColorOf(attributes()), QColor(0, 0, 255));
+    EXPECT_EQ(strokeColor(), QColor(0, 255, 0));
+    TSColorWell::sharedColorPanel()->hide();
     delegate.applicationWillTerminate();
 }
 

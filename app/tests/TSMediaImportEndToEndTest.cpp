@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include "SportsSettingsDialogs.h"
@@ -181,6 +182,88 @@ TEST_F(TSMediaImportEndToEndTest, ImportIntoTheRepositoryTagAndRestart)
     ASSERT_TRUE(tagged);
     EXPECT_EQ(tagged->filePath(), imported);
     EXPECT_GE(bin->outlineRowForItem(bin->tagPlaylists()[0].get()), 0);
+}
+
+// A picture imported again, under a name the repository has already: the
+// question comes with nothing over it (the progress panel gives way), and
+// Keep Both brings the new one in under a free name.
+TEST_F(TSMediaImportEndToEndTest, TheQuestionAboutAFileAlreadyThereIsNotCovered)
+{
+    const QString repository = scratch.filePath(QStringLiteral("Repository"));
+    ASSERT_TRUE(QDir().mkpath(repository));
+    const QString first = scratch.filePath(QStringLiteral("first/logo.png"));
+    const QString second = scratch.filePath(QStringLiteral("second/logo.png"));
+    for (const auto& [path, colour] : {std::pair{first, QColor(Qt::red)}, std::pair{second, QColor(Qt::blue)}}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QImage image(32, 18, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path));
+    }
+    TSAppDelegate delegate(&dialogs);
+    launchIntoBasketball(delegate);
+    if (HasFatalFailure())
+        return;
+    auto settings = TSGeneralDataController::sharedController().generalSettings();
+    ASSERT_TRUE(settings);
+    settings->setMediaRepositoryType(1);
+    settings->setMediaRepositoryPath(repository);
+    settings->setManageMedia(true);
+    TivMediaBinController* bin = delegate.mediaBinController();
+    QTreeView* outline = bin->playlistOutlineView();
+    ASSERT_TRUE(outline && bin->outlineNumberOfRows() >= 1);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(outline->model()->index(0, 0)).center());
+    auto node = bin->selectedPlaylistNode();
+    ASSERT_TRUE(node);
+
+    // File > Import, the file chosen in the panel.
+    auto import = [&](const QString& file) {
+        QAction* item = menuBarAction(delegate, QStringLiteral("importVideoImage"));
+        ASSERT_TRUE(item);
+        item->trigger();
+        QFileDialog* panel = nullptr;
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("mediaImportPanel") && w->isVisible())
+                    panel = qobject_cast<QFileDialog*>(w);
+            return panel != nullptr;
+        }));
+        panel->setDirectory(QFileInfo(file).absolutePath());
+        panel->selectFile(file);
+        static_cast<QDialog*>(panel)->done(QDialog::Accepted);
+    };
+    const qint64 before = node->countOfChildren();
+    import(first);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !bin->isImporting() && node->countOfChildren() == before + 1; }, 20000));
+
+    // The second: the question runs modally; a timer looks at it from inside and answers Keep Both.
+    QString asked;
+    bool progressOverIt = false;
+    QTimer answering;
+    answering.setInterval(20);
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* notice = top->findChild<QLabel*>(QStringLiteral("noticeField"));
+            auto* keepBoth = top->findChild<QPushButton*>(QStringLiteral("newVersionButton"));
+            if (!top->isVisible() || !notice || !keepBoth || notice->text().isEmpty())
+                continue;
+            asked = notice->text();
+            for (QWidget* other : QApplication::topLevelWidgets())
+                if (other->objectName() == QStringLiteral("TSImportProgress") && other->isVisible())
+                    progressOverIt = true;
+            QTest::mouseClick(keepBoth, Qt::LeftButton);
+            answering.stop();
+            return;
+        }
+    });
+    answering.start();
+    import(second);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !bin->isImporting() && node->countOfChildren() == before + 2; }, 20000));
+    answering.stop();
+    EXPECT_TRUE(asked.contains(QStringLiteral("logo.png"))) << asked.toStdString();
+    EXPECT_FALSE(progressOverIt) << "the progress panel stays up over the question";
+    const QStringList stored = QDir(QDir(repository).filePath(QStringLiteral("Images"))).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(stored, (QStringList{"logo-1.png", "logo.png"}));
+    delegate.applicationWillTerminate();
 }
 
 TEST_F(TSMediaImportEndToEndTest, ADroppedSoundPlaysFromItsRowAndTheClockReturnsAtItsEnd)

@@ -1057,6 +1057,9 @@ void TSInspectorController::refreshControls()
     m_boldButton->setEnabled(m_enableBoldProperty);
     m_italicButton->setEnabled(m_enableItalicProperty);
     m_strokeColorWell->setEnabled(m_strokeColorWellEnabled);
+    m_strokeColorWell->setToolTip(m_strokeColorWellEnabled
+                                      ? QString()
+                                      : text("TS_OUTLINE_COLOR_NEEDS_OUTLINE", "Give the text an Outline first: its colour is chosen here then"));
     m_outlineField->setValue(int(m_fontOutline));
     m_fontColorWell->setColor(m_fontColor.isValid() ? m_fontColor : QColor(Qt::black));
     m_strokeColorWell->setColor(m_fontStrokeColor.isValid() ? m_fontStrokeColor : QColor(Qt::black));

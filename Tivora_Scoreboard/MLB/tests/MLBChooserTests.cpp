@@ -174,3 +174,25 @@ TEST_F(MLBChooserTest, SaysInTheChooserWhenNoServiceIsReachable)
     ASSERT_TRUE(waitUntil([&] { return answered->sportsPopUpButton()->count() == 3; }));
     EXPECT_FALSE(other->findChild<QLabel*>(QStringLiteral("serviceStatusField"))->isVisible());
 }
+
+// A service whose error names a long address: the note wraps inside the
+// chooser's column, none of its lines cut.
+TEST_F(MLBChooserTest, ALongReasonWrapsInsideTheChooser)
+{
+    service.setAnswer(QStringLiteral("/api/v1/sports"),
+                      FakeStatsService::Answer{500, "moved to https://stats.example/api/v1/sports?season=2019&sportId=1"
+                                                    "&hydrate=team,venue,league,division"});
+    auto chooser = makeChooser();
+    QWidget* view = chooser->view();
+    auto* note = view->findChild<QLabel*>(QStringLiteral("serviceStatusField"));
+    ASSERT_TRUE(note);
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return note->isVisible(); }, 10000));
+    TSTestSupport::processEventsFor(5);
+    const QString shown = note->text().remove(QChar(0x200B));
+    EXPECT_TRUE(shown.contains(QStringLiteral("/api/v1/sports"))) << shown.toStdString();
+    const QRect needed = note->fontMetrics().boundingRect(QRect(0, 0, note->width(), 100000), Qt::TextWordWrap, note->text());
+    EXPECT_LE(needed.width(), note->width()) << "a line runs out of the chooser: " << shown.toStdString();
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the note's last lines are cut";
+    EXPECT_FALSE(note->toolTip().isEmpty());
+}

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "TSLocalizedString.h"
 #include "TSUserDefaults.h"
 
@@ -166,13 +168,23 @@ void DeviceControlledNotifierView::showSerialDeviceOptions(QWidget* sender)
     QWidget* anchor = sender ? sender : m_view.data();
     m_popover->adjustSize();
     // Below the sender, preferring its lower edge; above it when the screen
-    // has no room underneath.
+    // has no room underneath; moved along so that it stays on the screen.
     QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height()));
     if (const QScreen* screen = anchor->screen()) {
         const QRect available = screen->availableGeometry();
         if (at.y() + m_popover->height() > available.bottom())
             at = anchor->mapToGlobal(QPoint(0, -m_popover->height()));
+        at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - m_popover->width())));
+        at.setY(std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() + 1 - m_popover->height())));
     }
     m_popover->move(at);
     m_popover->show();
+    // Once shown, what it draws (its frame aside) is kept on the screen.
+    if (const QScreen* screen = anchor->screen()) {
+        const QRect available = screen->availableGeometry(), shown = m_popover->geometry();
+        const int dx = std::max(available.left() - shown.left(), std::min(0, available.right() - shown.right()));
+        const int dy = std::max(available.top() - shown.top(), std::min(0, available.bottom() - shown.bottom()));
+        if (dx != 0 || dy != 0)
+            m_popover->move(m_popover->pos() + QPoint(dx, dy));
+    }
 }

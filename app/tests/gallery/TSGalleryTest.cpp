@@ -5,6 +5,7 @@
 // index naming it by the path a user takes (scripts/gallery).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "MLBServiceHosts.h"
 #include "PlayerWindowController.h"
 #include "SportViewController.h"
 #include "TSAppMenuTestSupport.h"
@@ -34,6 +36,7 @@
 #include "TSWalkSupport.h"
 #include "TSWindowPlacement.h"
 #include "TSEditorController.h"
+#include "TSUserDefaults.h"
 #include "TivWindow.h"
 
 #ifndef TS_GALLERY_KNOWN
@@ -124,11 +127,23 @@ protected:
                 players->trigger();
             revealMenuOf(players, main);
             gallery.open(sport + QStringList{QStringLiteral("Players")}, players, main);
+            // A baseball game's prompt links to the game service: its chooser, the service not answering.
+            for (QPushButton* link : main->findChildren<QPushButton*>())
+                if (link->isVisible() && link->text() == QStringLiteral("Link to MLB URL...")) {
+                    const QStringList path = sport + QStringList{QStringLiteral("Players"), QStringLiteral("Link to MLB URL")};
+                    link->click();
+                    auto* status = main->findChild<QLabel*>(QStringLiteral("serviceStatusField"));
+                    EXPECT_TRUE(status && TSTestSupport::waitUntil([&] { return status->isVisible(); }, 10000))
+                        << "the chooser says the service does not answer";
+                    gallery.capture(path, main);
+                    break;
+                }
             // Closed again, so that the next pictures show only what their own items open.
             revealMenuOf(players, main);
             if (module->isOpen())
                 players->trigger();
         }
+        walkDeviceOptions(gallery, delegate, sport);
         TSTestSupport::processEventsFor(5);
     }
 
@@ -362,6 +377,25 @@ protected:
         walkOpeners(gallery, {QStringLiteral("Sport"), sports.last().second}, main);
     }
 
+    // The notice of a scoreboard controller that drives the screen, and the popover of its options button
+    // (what the operator takes back from the controller); the notice goes again after.
+    void walkDeviceOptions(TSGallery& gallery, TSAppDelegate& delegate, const QStringList& sport)
+    {
+        SportViewController* screen = delegate.sportViewController();
+        ASSERT_TRUE(screen);
+        screen->setControlledByDevice(true);
+        TSTestSupport::processEventsFor(10);
+        QWidget* notice = screen->view()->findChild<QWidget*>(QStringLiteral("DeviceControlledNotifierView"));
+        ASSERT_TRUE(notice) << "a controlling device shows its notice";
+        notice->show(); // hidden again by the walk's last look at this sport
+        ASSERT_TRUE(notice->isVisible());
+        auto* options = notice->findChild<QAbstractButton*>(QStringLiteral("optionsButton"));
+        ASSERT_TRUE(options);
+        gallery.open(sport + QStringList{QStringLiteral("Controlled by"), QStringLiteral("Options")}, options);
+        screen->setControlledByDevice(false);
+        notice->hide();
+    }
+
     QHash<QAbstractItemView*, QStringList> m_listOwners; // the view each list came with
     bool m_openingChecked = false;
 };
@@ -370,6 +404,8 @@ TEST_F(TSGalleryTest, EveryViewIsLegibleAtBothSizes)
 {
     const QString folder = qEnvironmentVariable("TS_GALLERY_DIR");
     TSURLCatcher browser;
+    // The game service at a closed port of this machine: it does not answer.
+    TSUserDefaults::standardUserDefaults().setObject(QStringLiteral("127.0.0.1:9"), MLBServiceHosts::kStatsServiceHostKey);
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
 

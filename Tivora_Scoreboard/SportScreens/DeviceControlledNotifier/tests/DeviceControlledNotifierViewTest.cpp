@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QTest>
 #include <QLabel>
 #include <QToolButton>
 #include <QWidget>
@@ -113,4 +116,36 @@ TEST(DeviceControlledNotifierView, EmptyLabelAtCreationAndOptionsButton)
     notifier.optionsButton()->click();
     EXPECT_TRUE(notifier.popover()->isVisible());
     notifier.popover()->hide();
+}
+
+// The options button at each corner of the screen: its popover opens next to
+// it and stays wholly on the screen.
+TEST(DeviceControlledNotifierView, TheOptionsPopoverStaysOnTheScreen)
+{
+    Options delegate;
+    for (const char* name : {"Score", "Bonus", "Fouls", "Possession", "Period", "Timeouts", "Team Names"})
+        delegate.options.insert(QString::fromLatin1(name), QStringLiteral("RelinquishTest") + QString::fromLatin1(name));
+    DeviceControlledNotifierView notifier;
+    notifier.setDelegate(&delegate);
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(notifier.view());
+    notifier.setDeviceLabel(QStringLiteral("AA8000"));
+    window.show();
+    const QRect screen = window.screen()->availableGeometry();
+    window.adjustSize();
+    for (const QPoint& corner : {screen.topLeft(), screen.topRight() - QPoint(window.width(), 0),
+                                 screen.bottomLeft() - QPoint(0, window.height()),
+                                 screen.bottomRight() - QPoint(window.width(), window.height())}) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y()).toStdString());
+        window.move(corner);
+        QTest::qWait(5);
+        QTest::mouseClick(notifier.optionsButton(), Qt::LeftButton);
+        QFrame* popover = notifier.popover();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popover->isVisible(); }, 2000));
+        EXPECT_TRUE(screen.contains(popover->geometry()))
+            << popover->geometry().x() << "," << popover->geometry().y() << " " << popover->width() << "x" << popover->height();
+        popover->hide();
+    }
 }
