@@ -27,6 +27,8 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
+#include "TSTheme.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -34,28 +36,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-// A title bar's icon, drawn in the colour of the bar's text: the style's own are black.
-static QIcon inkedIcon(const QStyle*, QStyle::StandardPixmap which, const QColor& ink)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ink, 1.6));
-    if (which == QStyle::SP_TitleBarCloseButton) {
-        painter.drawLine(QPointF(4, 4), QPointF(12, 12));
-        painter.drawLine(QPointF(12, 4), QPointF(4, 12));
-    } else {
-        // Two windows, one over the other.
-        painter.drawRect(QRectF(5.5, 2.5, 8, 6));
-        painter.setCompositionMode(QPainter::CompositionMode_Clear);
-        painter.fillRect(QRectF(1.5, 6.5, 9, 7), Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.drawRect(QRectF(2.5, 7.5, 8, 6));
-    }
-    painter.end();
-    return QIcon(pixmap);
-}
 
 
 namespace {
@@ -190,7 +170,7 @@ void PlayerViewController::loadView()
     m_closeButton = new QToolButton(header);
     m_closeButton->setAutoRaise(true);
     m_closeButton->setFixedSize(22, 24);
-    m_closeButton->setIcon(inkedIcon(header->style(), QStyle::SP_TitleBarCloseButton, Qt::white));
+    m_closeButton->setIcon(TSTheme::titleBarIcon(QStyle::SP_TitleBarCloseButton, Qt::white));
     m_closeButton->setToolTip(tr("Close"));
     connect(m_closeButton, &QToolButton::clicked, this, [this] { close(m_closeButton); });
     headerLayout->addWidget(m_closeButton);
@@ -209,7 +189,7 @@ void PlayerViewController::loadView()
     m_toggleWindowedButton->setObjectName(QStringLiteral("toggleWindowedButton"));
     m_toggleWindowedButton->setAutoRaise(true);
     m_toggleWindowedButton->setFixedSize(22, 24);
-    m_toggleWindowedButton->setIcon(inkedIcon(header->style(), QStyle::SP_TitleBarNormalButton, Qt::white));
+    m_toggleWindowedButton->setIcon(TSTheme::titleBarIcon(QStyle::SP_TitleBarNormalButton, Qt::white));
     m_toggleWindowedButton->setToolTip(tr("In a window of its own, or in the main window"));
     connect(m_toggleWindowedButton, &QToolButton::clicked, this, [this] { toggle(m_toggleWindowedButton); });
     headerLayout->addWidget(m_toggleWindowedButton);

@@ -1,6 +1,8 @@
 #include "TSTheme.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -123,6 +125,28 @@ private:
 };
 
 } // namespace
+
+QIcon titleBarIcon(QStyle::StandardPixmap which, const QColor& ink)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ink, 1.6));
+    if (which == QStyle::SP_TitleBarCloseButton) {
+        painter.drawLine(QPointF(4, 4), QPointF(12, 12));
+        painter.drawLine(QPointF(12, 4), QPointF(4, 12));
+    } else {
+        // Two windows, one over the other.
+        painter.drawRect(QRectF(5.5, 2.5, 8, 6));
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(QRectF(1.5, 6.5, 9, 7), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawRect(QRectF(2.5, 7.5, 8, 6));
+    }
+    painter.end();
+    return QIcon(pixmap);
+}
 
 void apply()
 {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QPalette>
+#include <QStyle>
 
 // The program's one appearance: a dark theme whatever the desktop's, set on
 // the application at start. Views take their colours from the palette (or
@@ -22,6 +24,10 @@ const QColor& panelShadeColor();    // the panel's foot
 const QColor& linkColor();
 
 QPalette palette();
+
+// A title bar's close (SP_TitleBarCloseButton) or windowed
+// (SP_TitleBarNormalButton) icon drawn in ink: the style's own are black.
+QIcon titleBarIcon(QStyle::StandardPixmap which, const QColor& ink);
 
 // The Fusion style with the palette above, on the whole application.
 void apply();

@@ -5,6 +5,8 @@
 #include <QPen>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include "TSTheme.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -19,28 +21,6 @@
 #include "TSUIColor.h"
 #include "TSUserDefaults.h"
 
-// A title bar's icon, drawn in the colour of the bar's text: the style's own are black.
-static QIcon inkedIcon(const QStyle*, QStyle::StandardPixmap which, const QColor& ink)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ink, 1.6));
-    if (which == QStyle::SP_TitleBarCloseButton) {
-        painter.drawLine(QPointF(4, 4), QPointF(12, 12));
-        painter.drawLine(QPointF(12, 4), QPointF(4, 12));
-    } else {
-        // Two windows, one over the other.
-        painter.drawRect(QRectF(5.5, 2.5, 8, 6));
-        painter.setCompositionMode(QPainter::CompositionMode_Clear);
-        painter.fillRect(QRectF(1.5, 6.5, 9, 7), Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.drawRect(QRectF(2.5, 7.5, 8, 6));
-    }
-    painter.end();
-    return QIcon(pixmap);
-}
 
 
 TSModuleViewController::TSModuleViewController(TSModuleHost* host, const QString& moduleNibName, int mainViewType,
@@ -114,7 +94,7 @@ QWidget* TSModuleViewController::view()
     m_titleTextField->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     // The style's own restore icon: every font here lacks a "two windows" glyph.
     m_toggleWindowedButton = new QPushButton;
-    m_toggleWindowedButton->setIcon(inkedIcon(m_view->style(), QStyle::SP_TitleBarNormalButton, Qt::white));
+    m_toggleWindowedButton->setIcon(TSTheme::titleBarIcon(QStyle::SP_TitleBarNormalButton, Qt::white));
     m_toggleWindowedButton->setToolTip(tr("Show in its own window or in the main window"));
     m_toggleWindowedButton->setObjectName(QStringLiteral("toggleWindowedButton"));
     m_toggleWindowedButton->setFlat(true);
