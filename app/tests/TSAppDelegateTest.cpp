@@ -69,8 +69,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(TSAppDelegateTest, FreshMachineChoosesBasketballAndReopensItNextStart)
 {
     ScriptedDialogs dialogs;
@@ -720,3 +718,5 @@ TEST_F(TSAppDelegateTest, OutputWindowToggleIsRememberedForTheNextStart)
     EXPECT_FALSE(TSDisplaySettingsController::sharedController().enableOutPutScreen());
     delegate.applicationWillTerminate();
 }
+
+} // namespace

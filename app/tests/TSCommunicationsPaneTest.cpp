@@ -115,8 +115,6 @@ protected:
     QString bundle;
 };
 
-} // namespace
-
 TEST_F(TSCommunicationsPaneTest, AddsConfiguresConnectsAndRemovesATCPDevice)
 {
     QTcpServer server;
@@ -857,3 +855,5 @@ TEST_F(TSCommunicationsPaneTest, ATypedPortIsShownWholeAndConnectAutomaticallyCo
     ::close(slave);
     delegate.applicationWillTerminate();
 }
+
+} // namespace

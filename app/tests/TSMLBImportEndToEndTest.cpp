@@ -77,8 +77,6 @@ protected:
     FakeStatsService service;
 };
 
-} // namespace
-
 TEST_F(MLBImportEndToEndTest, AGameOfTheServiceAndABoxScoreLinkReachThePlayersModule)
 {
     TSAppDelegate delegate(&dialogs);
@@ -188,3 +186,5 @@ TEST_F(MLBImportEndToEndTest, AGameOfTheServiceAndABoxScoreLinkReachThePlayersMo
     // As at quit: the screen saves, the engine and its display link stop.
     delegate.applicationWillTerminate();
 }
+
+} // namespace

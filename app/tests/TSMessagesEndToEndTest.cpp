@@ -75,8 +75,6 @@ protected:
     ScriptedDialogs dialogs;
 };
 
-} // namespace
-
 TEST_F(TSMessagesEndToEndTest, WindowMessagesSendsHidesAndAnswersTheWebRemote)
 {
     const QString bundle = TSAppDelegate::defaultUserDataPath();
@@ -240,3 +238,5 @@ TEST_F(TSMessagesEndToEndTest, AMessageCueOnAnOverlaySlideShowsItsMessage)
     for (const auto& document : std::vector(documents.documents()))
         documents.removeDocument(document);
 }
+
+} // namespace

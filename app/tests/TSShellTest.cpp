@@ -451,8 +451,6 @@ T* visibleTopLevel()
     return nullptr;
 }
 
-} // namespace
-
 TEST_F(ShellTest, PreferencesHaveElevenTabsAndRememberTheChosenOne)
 {
     ScriptedDialogs dialogs;
@@ -964,7 +962,11 @@ TEST_F(ShellTest, EndToEndFromTheAgreementToQuit)
     EXPECT_EQ(TSUserDefaults::standardUserDefaults().integerForKey(QStringLiteral("TSMainSplitViewLeftPosition")), left);
 }
 
+} // namespace
+
 #include "TSShellTest.moc"
+
+namespace {
 
 TEST_F(ShellTest, GeneralPaneChoosesTheUserDataLocation)
 {
@@ -1085,3 +1087,5 @@ TEST_F(ShellTest, TheBinsPanesComeBackAsTheOperatorLeftThem)
         delegate.applicationWillTerminate();
     }
 }
+
+} // namespace

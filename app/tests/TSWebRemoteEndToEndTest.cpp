@@ -190,8 +190,6 @@ protected:
     quint16 port = 0;
 };
 
-} // namespace
-
 TEST_F(TSWebRemoteTest, RemoteButtonOpensThePageAndABrowserDrivesTheScreen)
 {
     TSURLCatcher browser;
@@ -501,3 +499,5 @@ TEST_F(TSWebRemoteTest, AMessageRequestReachesTheOperatorWithoutADesktopNotifica
     if (!display.isEmpty())
         qputenv("DISPLAY", display);
 }
+
+} // namespace

@@ -101,8 +101,6 @@ protected:
     FakeSport sport;
 };
 
-} // namespace
-
 TEST_F(WebRemoteServerTest, FirstStartSwitchesOnAndPortsOutsideTheRangeTakeAFreeOne)
 {
     qInstallMessageHandler(captureLog);
@@ -486,3 +484,5 @@ TEST_F(WebRemoteServerTest, OtherDevicesReachTheRemoteOnlyWithAPassword)
         GTEST_SKIP() << "this computer has no address besides loopback: the other-device part did not run";
     }
 }
+
+} // namespace

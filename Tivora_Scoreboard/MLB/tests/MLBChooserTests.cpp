@@ -66,8 +66,6 @@ protected:
     RecordingDelegate delegate;
 };
 
-} // namespace
-
 TEST_F(MLBChooserTest, TheOperatorPicksSportClubDayAndGame)
 {
     auto chooser = makeChooser();
@@ -174,3 +172,5 @@ TEST_F(MLBChooserTest, SaysInTheChooserWhenNoServiceIsReachable)
     ASSERT_TRUE(waitUntil([&] { return answered->sportsPopUpButton()->count() == 3; }));
     EXPECT_FALSE(other->findChild<QLabel*>(QStringLiteral("serviceStatusField"))->isVisible());
 }
+
+} // namespace

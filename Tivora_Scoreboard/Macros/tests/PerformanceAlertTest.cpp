@@ -183,8 +183,6 @@ protected:
     std::unique_ptr<PerformanceAlertController> controller = std::make_unique<PerformanceAlertController>();
 };
 
-} // namespace
-
 TEST_F(PerformanceAlertTest, FilesLargerThanTheOutputOrAbove72DpiAreFlagged)
 {
     struct Row {
@@ -414,3 +412,5 @@ TEST_F(PerformanceAlertTest, TheSportScreenChecksItsAdvertisementsWhenItsSetting
     ASSERT_TRUE(table);
     EXPECT_EQ(table->rowCount(), 1);
 }
+
+} // namespace

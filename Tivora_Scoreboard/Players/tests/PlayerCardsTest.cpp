@@ -80,8 +80,6 @@ protected:
     std::shared_ptr<TSDisplaySlide> slide;
 };
 
-} // namespace
-
 TEST_F(PlayerCardsTest, TemplatesAreTheTemplateDocumentsSlides)
 {
     ASSERT_TRUE(controller.templates());
@@ -215,3 +213,5 @@ TEST_F(PlayerCardsTest, PreviewFillsTextWithoutBindingOrTouchingTheOutput)
     EXPECT_FALSE(controller.currentSlide());
     EXPECT_TRUE(trigger.bound.isEmpty());
 }
+
+} // namespace
