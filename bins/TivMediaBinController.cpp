@@ -2550,7 +2550,7 @@ QMenu* TivMediaBinController::menuForIndexPath(const std::optional<TSIndexPath>&
         connect(inspect, &QAction::triggered, this, [this, item] { inspectLiveVideo(item); });
     else
         connect(inspect, &QAction::triggered, this, [this, item] { inspectCues(std::dynamic_pointer_cast<TSCue>(item)); });
-    QAction* transitions = named(menu->addAction(L("TS_TRANSITIONS"), this, [this] { openTransitionPanel(); }), "openTransitionPanel");
+    named(menu->addAction(L("TS_TRANSITIONS"), this, [this] { openTransitionPanel(); }), "openTransitionPanel");
     menu->addSeparator();
     auto* tagging = new TSTaggingView(QRectF(0, 0, 200, 0));
     tagging->setMaxWidth(200);

@@ -113,8 +113,6 @@ mode_t modeOf(const QString& path)
     return info.st_mode & 07777;
 }
 
-} // namespace
-
 TEST(PrivilegedHelperTool, versionOptionPrintsTheVersion)
 {
     QProcess process;
@@ -517,3 +515,5 @@ TEST(PrivilegedHelperLifecycle, servesASocketHandedOverBySystemd)
         process.waitForFinished();
     }
 }
+
+} // namespace

@@ -118,8 +118,6 @@ protected:
     AuthenticatedFileOperations operations{&manager};
 };
 
-} // namespace
-
 TEST_F(AuthenticatedFixture, onlyAPermissionErrorGoesToTheHelper)
 {
     struct Row {
@@ -285,3 +283,5 @@ TEST(AuthenticatedFileOperationsTest, aPermissionErrorIsCarriedOutByTheRealHelpe
     EXPECT_TRUE(QFileInfo::exists(root.outside() + QStringLiteral("/locked/g.txt")));
     EXPECT_EQ(manager.state(), HelperState::installed);
 }
+
+} // namespace

@@ -168,8 +168,6 @@ bool isManagerError(const TSError& error, int code)
     return error.domain() == HelperManagerError::domain && error.code() == code;
 }
 
-} // namespace
-
 TEST(HelperManagerErrorTest, casesCarryTheirCodesAndTexts)
 {
     const struct {
@@ -388,3 +386,5 @@ TEST_F(HelperManagerFixture, theCompletionFormAnswersExactlyOnce)
         EXPECT_TRUE(QFileInfo(root.supportFolder() + QStringLiteral("/async")).isDir());
     }
 }
+
+} // namespace

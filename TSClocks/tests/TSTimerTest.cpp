@@ -38,8 +38,6 @@ protected:
     TSObservation observation;
 };
 
-} // namespace
-
 TEST(TSTimer, NewTimer)
 {
     const auto timer = TSTimer::init();
@@ -437,3 +435,5 @@ TEST(TSTimerRealTime, CountdownEndsOnTheTimerQueue)
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return timer->currentTime() == QStringLiteral("0.0"); }, 3000));
     EXPECT_FALSE(timer->isRunning());
 }
+
+} // namespace

@@ -11,8 +11,6 @@ namespace {
 
 class TSWallClockTime : public ManualTime {};
 
-} // namespace
-
 TEST_F(TSWallClockTime, AlignedRepeatingTimerFiresOnWholeSeconds)
 {
     const double start = localTime(2026, 12, 14, 12, 0, 10.4);
@@ -100,3 +98,5 @@ TEST(TSWallClockRealTime, TicksOnTheTimerQueue)
     const QString first = clock.currentTime();
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return clock.currentTime() != first; }, 2500));
 }
+
+} // namespace

@@ -132,9 +132,12 @@ std::optional<QList<MLB::Schedule::GameDate::Game>> MLBDataImporter::gamesOfTeam
     const std::optional<qint64> id = teamId.isEmpty() ? std::nullopt : strictInteger(teamId);
     for (const MLB::Schedule::GameDate& date : schedule.dates) {
         QList<MLB::Schedule::GameDate::Game> games;
-        for (const MLB::Schedule::GameDate::Game& game : date.games) {
-            if (id && (game.teams.away.team.id == *id || game.teams.home.team.id == *id))
-                games.append(game);
+        if (id) {
+            const qint64 wanted = *id;
+            for (const MLB::Schedule::GameDate::Game& game : date.games) {
+                if (game.teams.away.team.id == wanted || game.teams.home.team.id == wanted)
+                    games.append(game);
+            }
         }
         chosen = games;
     }

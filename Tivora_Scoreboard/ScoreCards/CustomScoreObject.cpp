@@ -98,7 +98,7 @@ void CustomScoreObject::deserializeWithTSXMLNode(const TSXMLNode& node)
     const TSXMLElement element = node.toElement();
     if (element.isNull())
         return;
-    for (const QString name : {QStringLiteral("key"), QStringLiteral("value")}) {
+    for (const QString& name : {QStringLiteral("key"), QStringLiteral("value")}) {
         if (TSXMLReading::hasAttribute(element, name))
             setValueForKey(name, TSXMLReading::attributeText(element, name));
     }

@@ -17,7 +17,7 @@ QList<PlayerKey> volleyballPlayerKeys()
         QList<PlayerKey> result;
         const QStringList fields = {QStringLiteral("Number"), QStringLiteral("Kills"), QStringLiteral("Digs"),
                                     QStringLiteral("Aces"), QStringLiteral("UserDefine1"), QStringLiteral("UserDefine2")};
-        for (const QString side : {QStringLiteral("home"), QStringLiteral("guest")}) {
+        for (const QString& side : {QStringLiteral("home"), QStringLiteral("guest")}) {
             for (int slot = 1; slot <= 8; ++slot) {
                 for (int field = 0; field < fields.size(); ++field) {
                     const bool userDefined = field >= 4;

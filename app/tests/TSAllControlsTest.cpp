@@ -146,8 +146,6 @@ protected:
     QSet<QObject*> m_tried;
 };
 
-} // namespace
-
 TEST_F(TSAllControlsTest, EveryReachableButtonAndMenuItemRunsWithoutFailing)
 {
     Dismisser dismisser;
@@ -308,3 +306,5 @@ TEST_F(TSAllControlsTest, EveryModuleShowsHidesAndShowsAgain)
     }
     delegate.applicationWillTerminate();
 }
+
+} // namespace

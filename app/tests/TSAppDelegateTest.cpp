@@ -73,8 +73,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(TSAppDelegateTest, FreshMachineChoosesBasketballAndReopensItNextStart)
 {
     ScriptedDialogs dialogs;
@@ -773,3 +771,5 @@ TEST_F(TSAppDelegateTest, OutputWindowToggleIsRememberedForTheNextStart)
     EXPECT_FALSE(TSDisplaySettingsController::sharedController().enableOutPutScreen());
     delegate.applicationWillTerminate();
 }
+
+} // namespace

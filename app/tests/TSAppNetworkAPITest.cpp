@@ -66,8 +66,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(TSAppNetworkAPITest, ScoresOverHTTPAndHTTPSWithTheTokenOnAndOff)
 {
     ScriptedDialogs dialogs;
@@ -253,3 +251,5 @@ TEST_F(TSAppNetworkAPITest, SwitchedOnAtLaunchTheServerWaitsForTheFirstSport)
     EXPECT_EQ(scores.status, delegate.sportViewController()->scoreCard() ? 200 : 204);
     delegate.applicationWillTerminate();
 }
+
+} // namespace

@@ -128,8 +128,6 @@ protected:
     ScriptedDialogs dialogs;
 };
 
-} // namespace
-
 TEST_F(TSCITPEndToEndTest, AConsoleBrowsesTheCommunicationModulePlaylist)
 {
     prepare();
@@ -215,3 +213,5 @@ TEST_F(TSCITPEndToEndTest, AConsoleBrowsesTheCommunicationModulePlaylist)
     EXPECT_FALSE(nextOf<TSMSEXEThnMessage>(console, 3));
     delegate.applicationWillTerminate();
 }
+
+} // namespace

@@ -54,8 +54,6 @@ protected:
     ScriptedDialogs dialogs;
 };
 
-} // namespace
-
 TEST_F(TSClocksEndToEndTest, ClockListOverlayCueAndClockFormatPanel)
 {
     // The program's own bundle, which a fresh profile works in.
@@ -219,3 +217,5 @@ TEST_F(TSClocksEndToEndTest, AModuleInItsOwnWindowIsTitledWithItsTitle)
     }
     delegate.applicationWillTerminate();
 }
+
+} // namespace

@@ -119,8 +119,6 @@ protected:
     QString bundle;
 };
 
-} // namespace
-
 TEST_F(TSCommunicationsPaneTest, AddsConfiguresConnectsAndRemovesATCPDevice)
 {
     QTcpServer server;
@@ -1055,3 +1053,4 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
     pane->removeButton()->click();
     delegate.applicationWillTerminate();
 }
+} // namespace

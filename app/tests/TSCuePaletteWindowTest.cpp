@@ -54,8 +54,6 @@ protected:
     ScriptedDialogs dialogs;
 };
 
-} // namespace
-
 TEST_F(TSCuePaletteWindowTest, WindowCuePaletteOpensAndClosesThePalette)
 {
     TSAppDelegate delegate(&dialogs);
@@ -64,7 +62,7 @@ TEST_F(TSCuePaletteWindowTest, WindowCuePaletteOpensAndClosesThePalette)
     QAction* item = delegate.action(QStringLiteral("openCuePanel"));
     ASSERT_TRUE(item);
     EXPECT_TRUE(item->isEnabled());
-    ASSERT_TRUE(item->parentWidget() && qobject_cast<QMenu*>(item->parentWidget()));
+    ASSERT_TRUE(qobject_cast<QMenu*>(item->parent()));
 
     item->trigger();
     TSCueController* palette = delegate.cueController();
@@ -158,3 +156,5 @@ TEST_F(TSCuePaletteWindowTest, TheSlideColumnEditsAPropCueAndAddsAMediaCue)
     EXPECT_EQ(crowd->backgroundMediaCue()->filePath(), picture);
     waitForFirstFrame();
 }
+
+} // namespace

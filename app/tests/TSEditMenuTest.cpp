@@ -102,8 +102,6 @@ protected:
     QPlainTextEdit* text = nullptr;
 };
 
-} // namespace
-
 TEST_F(TSEditMenuTest, ItemsFollowTheFocusedTargetAndItsAncestors)
 {
     // After Redo, in this order, with the standard keys but none for Delete.
@@ -224,3 +222,5 @@ TEST_F(TSEditMenuTest, TextFieldsCutCopyPasteAndDeleteTheirOwnText)
     EXPECT_EQ(text->toPlainText(), QStringLiteral("homescore"));
     EXPECT_TRUE(target->performed.isEmpty());
 }
+
+} // namespace

@@ -50,8 +50,9 @@ TEST(TSFadeoutTextField, EachFieldFadesAtItsOwnPoint)
         EXPECT_EQ(qGray(mask.pixel(0, 10)), 255);
         EXPECT_EQ(qGray(mask.pixel(int((point - 0.3) * 200) - 1, 10)), 255);
         EXPECT_LT(qGray(mask.pixel(int((point - 0.15) * 200), 10)), 200);
-        if (point < 1)
+        if (point < 1) {
             EXPECT_EQ(qGray(mask.pixel(199, 10)), 0);
+        }
     }
     // Drawn through the mask: black text hidden at the right, shown at the left.
     TSFadeoutTextField field;

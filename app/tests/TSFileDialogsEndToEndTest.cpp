@@ -59,8 +59,6 @@ protected:
     ScriptedDialogs dialogs;
 };
 
-} // namespace
-
 TEST_F(TSFileDialogsEndToEndTest, PlayersImportAStatCrewFileTypedIntoTheDialog)
 {
     QTemporaryDir scratch;
@@ -129,3 +127,5 @@ TEST_F(TSFileDialogsEndToEndTest, PlayersImportAStatCrewFileTypedIntoTheDialog)
     panel->reject();
     delegate.applicationWillTerminate();
 }
+
+} // namespace

@@ -82,8 +82,6 @@ protected:
     FakeStatsService service;
 };
 
-} // namespace
-
 TEST_F(MLBImportEndToEndTest, AGameOfTheServiceAndABoxScoreLinkReachThePlayersModule)
 {
     TSAppDelegate delegate(&dialogs);
@@ -238,3 +236,4 @@ TEST_F(MLBImportEndToEndTest, AServiceThatStopsAfterTheChooserIsToldInThePlayers
     screen->liveDataController()->setDataEnabled(false);
     delegate.applicationWillTerminate();
 }
+} // namespace

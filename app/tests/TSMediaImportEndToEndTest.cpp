@@ -76,8 +76,6 @@ protected:
     TSQuietSportsDialogs sportsDialogs;
 };
 
-} // namespace
-
 TEST_F(TSMediaImportEndToEndTest, ImportIntoTheRepositoryTagAndRestart)
 {
     const QString source = scratch.filePath(QStringLiteral("Pictures"));
@@ -343,3 +341,5 @@ TEST_F(TSMediaImportEndToEndTest, ADroppedSoundPlaysFromItsRowAndTheClockReturns
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return elapsed->text() == QStringLiteral("00:00:00"); }, 15000)) << elapsed->text().toStdString();
     delegate.applicationWillTerminate();
 }
+
+} // namespace

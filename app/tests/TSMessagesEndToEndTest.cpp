@@ -82,8 +82,6 @@ protected:
     ScriptedDialogs dialogs;
 };
 
-} // namespace
-
 TEST_F(TSMessagesEndToEndTest, WindowMessagesSendsHidesAndAnswersTheWebRemote)
 {
     // The templates' own size: the frame shows the whole slide.
@@ -382,3 +380,4 @@ TEST(TSMessagesOverTheBoard, EveryDefaultBoardLeavesTheMessageStripFree)
         EXPECT_EQ(inStrip.join(QStringLiteral(", ")).toStdString(), "");
     }
 }
+} // namespace

@@ -477,8 +477,6 @@ T* visibleTopLevel()
     return nullptr;
 }
 
-} // namespace
-
 TEST_F(ShellTest, PreferencesHaveElevenTabsAndRememberTheChosenOne)
 {
     ScriptedDialogs dialogs;
@@ -994,7 +992,11 @@ TEST_F(ShellTest, EndToEndFromTheAgreementToQuit)
     EXPECT_EQ(TSUserDefaults::standardUserDefaults().integerForKey(QStringLiteral("TSMainSplitViewLeftPosition")), left);
 }
 
+} // namespace
+
 #include "TSShellTest.moc"
+
+namespace {
 
 TEST_F(ShellTest, GeneralPaneChoosesTheUserDataLocation)
 {
@@ -1115,3 +1117,5 @@ TEST_F(ShellTest, TheBinsPanesComeBackAsTheOperatorLeftThem)
         delegate.applicationWillTerminate();
     }
 }
+
+} // namespace

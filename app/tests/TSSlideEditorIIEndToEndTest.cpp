@@ -239,8 +239,6 @@ protected:
     TSQuietSportsDialogs sportsDialogs;
 };
 
-} // namespace
-
 TEST_F(TSSlideEditorIIEndToEndTest, TheTextDraggedNearTheMiddleSnapsToItInOneMoveStep)
 {
     writeBasketballOverlay();
@@ -635,3 +633,5 @@ TEST_F(TSSlideEditorIIEndToEndTest, APastedPictureGoesIntoTheManagedMediaFolderA
     settings->setManageMedia(false);
     delegate.applicationWillTerminate();
 }
+
+} // namespace

@@ -53,8 +53,6 @@ protected:
 
 const QString kSocialCueType = QStringLiteral("com.tessmoor.pasteboardType.socialCue");
 
-} // namespace
-
 TEST_F(TSSocialCuePaletteTest, ThePaletteDragsTheSocialCueAndOpensItsDurationInAPopover)
 {
     TSAppDelegate delegate(&dialogs);
@@ -148,3 +146,5 @@ TEST_F(TSSocialCuePaletteTest, ASocialCueOnAnOverlaySlideIsEditedFromTheSlideCol
     EXPECT_TRUE(!popover || !popover->isVisible()) << "Done closes the popover";
     waitForFirstFrame();
 }
+
+} // namespace

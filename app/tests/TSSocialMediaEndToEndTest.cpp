@@ -131,8 +131,6 @@ protected:
     TSFakeSocialService fake;
 };
 
-} // namespace
-
 TEST_F(TSSocialMediaEndToEndTest, SignInSearchApproveShowAndRestart)
 {
     auto delegate = start();
@@ -288,3 +286,5 @@ TEST_F(TSSocialMediaEndToEndTest, EditTemplatesOpensTheSocialTemplateInTheEditor
     EXPECT_EQ(module->twitterTemplatePopUp()->menu()->actions().last()->text(), QStringLiteral("Edit Templates"));
     delegate->applicationWillTerminate();
 }
+
+} // namespace

@@ -52,8 +52,9 @@ TEST(TivVolumePopUp, ShowsTheLevelOfTheMasterVolume)
     }
     defaults.removeObjectForKey(QStringLiteral("masterVolumeLevel"));
     TivVolumePopUp unset;
-    if (!defaults.objectForKey(QStringLiteral("masterVolumeLevel")).isValid())
+    if (!defaults.objectForKey(QStringLiteral("masterVolumeLevel")).isValid()) {
         EXPECT_EQ(unset.imageName(), QStringLiteral("TBVolumeHigh"));
+    }
 }
 
 TEST(TivStandardPopUpButton, StoresTheChosenCountDownTypeUnderItsTag)

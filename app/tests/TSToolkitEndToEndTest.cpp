@@ -103,8 +103,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(TSToolkitEndToEndTest, DockedListUndoMacroPanelAndVolume)
 {
     TSAppDelegate delegate(&dialogs);
@@ -202,3 +200,5 @@ TEST_F(TSToolkitEndToEndTest, DockedListUndoMacroPanelAndVolume)
     EXPECT_FALSE(volume->popUpWindow());
     delegate.applicationWillTerminate();
 }
+
+} // namespace

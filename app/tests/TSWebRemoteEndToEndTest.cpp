@@ -206,8 +206,6 @@ protected:
     quint16 port = 0;
 };
 
-} // namespace
-
 TEST_F(TSWebRemoteTest, RemoteButtonOpensThePageAndABrowserDrivesTheScreen)
 {
     TSURLCatcher browser;
@@ -876,3 +874,4 @@ TEST_F(TSWebRemoteTest, RemoteButtonOpensAnAddressThatAnswers)
 }
 
 #include "TSWebRemoteEndToEndTest.moc"
+} // namespace

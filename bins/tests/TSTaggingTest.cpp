@@ -34,7 +34,6 @@ protected:
     void TearDown() override { TSTaggingController::sharedController().setTags({}); }
     TSTaggingController& controller = TSTaggingController::sharedController();
 };
-} // namespace
 
 TEST_F(Tags, XMLFormAndColourReading)
 {
@@ -202,3 +201,5 @@ TEST_F(Tags, ANewTagFromTheFieldIsAddedAndTagged)
     EXPECT_EQ(taggedIndex, 0u);
     EXPECT_FALSE(view.textField());
 }
+
+} // namespace

@@ -23,7 +23,6 @@ protected:
     QTemporaryDir support;
     TSTivImageController& images = TSTivImageController::sharedImageController();
 };
-} // namespace
 
 TEST_F(ThumbnailCache, PixelBuffersAreStoredUprightAt135PointsHigh)
 {
@@ -79,3 +78,5 @@ TEST_F(ThumbnailCache, SavedPicturesAndKeys)
     QTest::qWait(100);
     EXPECT_FALSE(QFile::exists(QDir::cleanPath(support.filePath("outside.png"))));
 }
+
+} // namespace

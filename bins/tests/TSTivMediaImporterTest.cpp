@@ -89,8 +89,6 @@ protected:
     bool onlyThisUser = false;
 };
 
-} // namespace
-
 TEST_F(ImporterTest, TheRepositoryIsMadeWithItsFoldersAndSearchPaths)
 {
     onlyThisUser = true;
@@ -191,3 +189,5 @@ TEST(TSTemporaryWorkingDirectory, AFolderOfItsOwnForItsLifetime)
     EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_FALSE(QFileInfo::exists(second));
 }
+
+} // namespace

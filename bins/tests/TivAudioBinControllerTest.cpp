@@ -91,7 +91,6 @@ protected:
     }
     TestEngine engine{QSize(320, 180)};
 };
-} // namespace
 
 TEST_F(AudioBinTest, HandlerPlaysAtTheElementVolumeTimesTheMasterLevel)
 {
@@ -333,3 +332,5 @@ TEST_F(AudioBinTest, ShuffleStartsARandomRowWhenNothingPlays)
     bin.clearAudio();
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return bin.audioHandlers().isEmpty(); }));
 }
+
+} // namespace

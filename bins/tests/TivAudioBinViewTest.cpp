@@ -120,8 +120,6 @@ protected:
     TivAudioBinView* view = nullptr;
 };
 
-} // namespace
-
 TEST_F(AudioBinViewTest, APaneWithOutlineRowsOf34PointsAndIdleTransport)
 {
     // The new document has one playlist, selected.
@@ -295,3 +293,5 @@ TEST_F(AudioBinViewTest, RowsDragAsCuesAndMoveWithinThePlaylist)
     ASSERT_EQ(other->countOfChildren(), 1);
     EXPECT_NE(other->childAtIndex(0), node->childAtIndex(0));
 }
+
+} // namespace

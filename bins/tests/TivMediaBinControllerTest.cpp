@@ -736,7 +736,6 @@ TSTransitionButton* cellOfType(TSTransitionController& chooser, qint64 type)
             return cell;
     return nullptr;
 }
-} // namespace
 
 // The sort button's menu is the bin's: it goes with the bin.
 TEST_F(MediaBinTest, TheSortMenuGoesWithTheBin)
@@ -1083,3 +1082,5 @@ TEST_F(MediaBinTest, TheItemMenuTagsThroughTheTaggingView)
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !bin->tagPlaylists().isEmpty() && bin->tagPlaylists()[0]->countOfChildren() == 1; }));
     TSTaggingController::sharedController().setTags({});
 }
+
+} // namespace

@@ -36,8 +36,6 @@ const QByteArray threeClocks = R"(<?xml version="1.0" encoding="utf-8" standalon
 </array>
 )";
 
-} // namespace
-
 TEST_F(TSClockModule, FirstLaunchHasTheDefaultClock)
 {
     TSClockController controller(bundle("Basketball"));
@@ -180,3 +178,5 @@ TEST_F(TSClockModule, EditsAreSavedSoon)
     ASSERT_TRUE(TSTestSupport::waitUntil(
         [&] { return TSTestSupport::readFile(path + QStringLiteral("/Clocks.xml")).contains("0:45:00"); }, 3000));
 }
+
+} // namespace

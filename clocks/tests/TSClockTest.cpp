@@ -26,8 +26,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST(TSClockText, SecondsFromString)
 {
     const std::pair<const char*, double> rows[] = {
@@ -305,3 +303,5 @@ TEST(TSClockRealTime, ExpiresThroughTheClockQueue)
     EXPECT_EQ(shown, QStringList{"0:00:00"});
     EXPECT_TRUE(onMain);
 }
+
+} // namespace

@@ -33,8 +33,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(TSTimerCueTest, NewCueAndItsXMLForm)
 {
     TSTimerCue cue;
@@ -139,3 +137,5 @@ TEST_F(TSTimerCueTest, ACueWhoseClockWasDeletedLogsAndChangesNothing)
     EXPECT_TRUE(logged.first().startsWith(QStringLiteral("Could not find a timer for TSTimerCue:"))) << logged.first().toStdString();
     EXPECT_TRUE(logged.first().contains(QStringLiteral("timerUUID:") + cue->timerUUID()));
 }
+
+} // namespace

@@ -30,8 +30,6 @@ void captureLog(QtMsgType, const QMessageLogContext& context, const QString& mes
         logged.append(message);
 }
 
-} // namespace
-
 TEST_F(Basketball, AllAmerican8000TeamData)
 {
     decode("AllAmerican8000", bytes(kAA8000, 32));
@@ -368,3 +366,5 @@ TEST_F(Basketball, RelinquishOptions)
                                  "RelinquishBasketballTeamNames", "RelinquishBasketballTimeOutClock",
                                  "RelinquishBasketballTimeOuts"}));
 }
+
+} // namespace

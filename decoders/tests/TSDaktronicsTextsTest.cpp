@@ -13,8 +13,6 @@ namespace {
 
 class DaktronicsTexts : public DecoderFixture {};
 
-} // namespace
-
 TEST_F(DaktronicsTexts, RewrittenCellsAreSentAnew)
 {
     makeDecoder(5);
@@ -70,3 +68,5 @@ TEST_F(DaktronicsTexts, SharedRecordsAreSeenThroughEveryDecoder)
         EXPECT_EQ(callsText(receiver), "setGameTimeIfNeedsUpdate=15:00") << sport;
     }
 }
+
+} // namespace

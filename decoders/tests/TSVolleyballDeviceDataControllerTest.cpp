@@ -30,8 +30,6 @@ void captureLog(QtMsgType, const QMessageLogContext& context, const QString& mes
         logged.append(message);
 }
 
-} // namespace
-
 TEST_F(Volleyball, AllAmerican8000)
 {
     decode("AllAmerican8000", bytes(kAA8000, 32));
@@ -224,3 +222,5 @@ TEST_F(Volleyball, RelinquishOptions)
     EXPECT_EQ(keys, QStringList({"RelinquishSoccerTeamNames", "RelinquishVolleyballScore",
                                  "RelinquishVolleyballSetScores", "RelinquishVolleyballTimeOuts"}));
 }
+
+} // namespace

@@ -43,8 +43,6 @@ protected:
     void TearDown() override { TSUserDefaults::standardUserDefaults().setPersistentDomain({}); }
 };
 
-} // namespace
-
 TEST_F(SongFixture, CopyrightTextsGiveNumberYearAndPublisher)
 {
     struct Case {
@@ -175,3 +173,5 @@ TEST_F(SongFixture, PlainTextHasTheTitleAndEachSlidesFirstText)
     document->setCCLISongTitle(QStringLiteral("Morning Song"));
     EXPECT_EQ(document->plainTextString(), QStringLiteral("Title: Morning Song\n\n\n") + body);
 }
+
+} // namespace

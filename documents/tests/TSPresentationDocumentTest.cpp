@@ -57,8 +57,6 @@ protected:
     void SetUp() override { TSRegisterModelXMLClasses(); }
 };
 
-} // namespace
-
 TEST_F(TSPresentationDocumentTest, NewDocumentOrdersAndLookups)
 {
     auto doc = std::make_shared<TSPresentationDocument>();
@@ -356,3 +354,5 @@ TEST(TivDocumentController, TypesAndDocumentNames)
         EXPECT_EQ(TivDocumentController::uniqueDocumentPathWithName(QString::fromUtf8(row.name)), QString::fromUtf8(row.file))
             << row.name;
 }
+
+} // namespace

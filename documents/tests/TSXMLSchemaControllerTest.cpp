@@ -66,8 +66,6 @@ protected:
     QString bundleSchema;
 };
 
-} // namespace
-
 TEST_F(TSXMLSchemaControllerTest, TheCachedCopyIsTheUsersOwnAndFollowsTheResource)
 {
     TSXMLSchemaController controller(bundleSchema);
@@ -161,3 +159,5 @@ TEST_F(TSXMLSchemaControllerTest, RepairUpgradesIntoANewFileOrRewritesInPlace)
     EXPECT_FALSE(controller.repairPresentationDocumentAtURL(broken, &error));
     EXPECT_EQ(contents(broken), "<TSPresentationDocument");
 }
+
+} // namespace

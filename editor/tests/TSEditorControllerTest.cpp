@@ -109,8 +109,6 @@ protected:
     std::unique_ptr<TSEditorController> editor;
 };
 
-} // namespace
-
 // The window that took the editor's view may go first (as the main window
 // does when the program ends): the editor then finds its views gone.
 TEST(TSEditorControllerLifetime, TheWindowHoldingTheViewMayGoFirst)
@@ -504,3 +502,5 @@ TEST_F(TSEditorControllerTest, ToolsDataLinkZoomAndShow)
     EXPECT_EQ(slide->displayElements().size(), before);
     EXPECT_FALSE(undo->canUndo()) << "one step";
 }
+
+} // namespace

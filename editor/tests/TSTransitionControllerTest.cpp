@@ -54,8 +54,6 @@ struct ChooserFixture : ::testing::Test {
     QPushButton* other = nullptr;
 };
 
-} // namespace
-
 // A chooser never opened gives its view back with itself; one opened in
 // its popover too.
 TEST_F(ChooserFixture, TheViewGoesWithTheChooser)
@@ -271,3 +269,5 @@ TEST_F(ChooserFixture, OptionKeepsThePopoverOpenAndADragDetachesIt)
     chooser->windowDidResignKey();
     EXPECT_FALSE(chooser->isVisible());
 }
+
+} // namespace

@@ -59,8 +59,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(CuePaletteTest, FourTitledSectionsOfFreshCuesInSixtyPointTiles)
 {
     TSCueController palette;
@@ -300,3 +298,5 @@ TEST_F(CuePaletteTest, ACueWithoutItsInputViewGetsAnAlertAndOthersCompleteAtOnce
     TSCueController::allowUserInputWithCue(TSClearCue::cueWithAction(1), nullptr, QRectF(), count);
     EXPECT_EQ(completions, 1);
 }
+
+} // namespace

@@ -87,7 +87,7 @@ QStringList TSImportHelper::slideImportLabelArray()
         for (int i = 1; i <= last; ++i)
             labels.append(QStringLiteral("%1 %2%3").arg(word).arg(i).arg(suffix));
     };
-    for (const QString word : {QStringLiteral("Chorus"), QStringLiteral("Bridge"), QStringLiteral("Verse")}) {
+    for (const QString& word : {QStringLiteral("Chorus"), QStringLiteral("Bridge"), QStringLiteral("Verse")}) {
         const int last = word == QLatin1String("Verse") ? 8 : 5;
         labels.append(word);
         numbered(word, last, QString());
@@ -99,13 +99,13 @@ QStringList TSImportHelper::slideImportLabelArray()
            << QStringLiteral("(ENDING)") << QStringLiteral("(PRE-CHORUS)");
     numbered(QStringLiteral("Misc"), 10, QString());
     labels << QStringLiteral("Estribillo") << QStringLiteral("Coro") << QStringLiteral("Misceláneo");
-    for (const QString word : {QStringLiteral("Estribillo"), QStringLiteral("Coro"), QStringLiteral("Misceláneo")})
+    for (const QString& word : {QStringLiteral("Estribillo"), QStringLiteral("Coro"), QStringLiteral("Misceláneo")})
         numbered(word, 10, QString());
     labels << QStringLiteral("Vers") << QStringLiteral("Andere");
-    for (const QString word : {QStringLiteral("Vers"), QStringLiteral("Andere")})
+    for (const QString& word : {QStringLiteral("Vers"), QStringLiteral("Andere")})
         numbered(word, 10, QString());
     labels << QStringLiteral("Verso") << QStringLiteral("Diversos");
-    for (const QString word : {QStringLiteral("Verso"), QStringLiteral("Diversos")})
+    for (const QString& word : {QStringLiteral("Verso"), QStringLiteral("Diversos")})
         numbered(word, 10, QString());
     return labels;
 }

@@ -1,5 +1,6 @@
 #include "mxAMemFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 mxAMemFile::mxAMemFile(void* ctx, const unsigned char* data, uint32_t offset, uint32_t length)
@@ -32,14 +33,15 @@ int64_t mxAMemFile::GetLength()
     return entryLength;
 }
 
-void mxAMemFile::Seek(unsigned int offset, unsigned int origin)
+int64_t mxAMemFile::Seek(long long offset, int origin)
 {
+    long long to = 0;
     switch (origin) {
-    case 0: entryPosition = offset; break;
-    case 1: entryPosition += offset; break;
-    case 2: entryPosition = entryLength + offset; break;
-    default: entryPosition = 0; break;
+    case 0: to = offset; break;
+    case 1: to = (long long)entryPosition + offset; break;
+    case 2: to = (long long)entryLength + offset; break;
+    default: break;
     }
-    if (entryPosition > entryLength)
-        entryPosition = entryLength;
+    entryPosition = uint32_t(std::clamp<long long>(to, 0, entryLength));
+    return entryPosition;
 }

@@ -14,8 +14,9 @@ public:
     int64_t GetLength() override;
     int64_t Tell() override { return entryPosition; }
 
-    // Moves within the entry: origin 0 start, 1 current, 2 end.
-    void Seek(unsigned int offset, unsigned int origin);
+    // Moves within the entry (origin 0 start, 1 current, 2 end), through the
+    // common interface too; the new position, kept within the entry.
+    int64_t Seek(long long offset, int origin) override;
     uint32_t Position() const { return entryPosition; }
 
 private:

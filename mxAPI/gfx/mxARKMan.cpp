@@ -53,7 +53,7 @@ void mxARKMan::freeArchive(Archive& a)
 
 void mxARKMan::Init(const char* base, void* ctx)
 {
-    std::strncpy(baseDirectory, base ? base : ".", sizeof(baseDirectory) - 1);
+    std::snprintf(baseDirectory, sizeof(baseDirectory), "%s", base ? base : ".");
     context = ctx;
 }
 

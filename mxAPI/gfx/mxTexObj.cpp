@@ -1341,7 +1341,8 @@ bool mxTexObj::drawsOnTexelCentres(int vw, int vh) const
 
 void mxTexObj::captureState(DrawnState* out) const
 {
-    std::memset(out, 0, sizeof(*out));
+    // Padding too: the states are compared with memcmp.
+    std::memset(static_cast<void*>(out), 0, sizeof(*out));
     out->program = program;
     out->texture = texture;
     out->vao = vao;

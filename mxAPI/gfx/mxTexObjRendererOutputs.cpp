@@ -31,16 +31,6 @@ bool isConverted(const mxBaseOutput* d)
     return d && (d->type == 2 || d->type == 4);
 }
 
-void setSamplerUnit(int program, const char* uniform, int unit)
-{
-    if (program <= 0)
-        return;
-    glUseProgram(GLuint(program));
-    GLint loc = glGetUniformLocation(GLuint(program), uniform);
-    if (loc >= 0)
-        glUniform1i(loc, unit);
-}
-
 void deleteQuad(mxDisplayGL* display, unsigned& vao, unsigned& vbo)
 {
     if (vao != unsigned(-1)) {

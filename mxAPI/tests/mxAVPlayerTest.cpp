@@ -567,7 +567,6 @@ struct Target : RenderTarget {
             rgba[i] = (unsigned char)(c >> (24 - 8 * i));
     }
 };
-} // namespace
 
 class mxAVPlayerPicture : public GLTest {
 protected:
@@ -841,3 +840,5 @@ TEST_F(mxAVPlayerPicture, ReleaseWaitsForTheThreads)
     EXPECT_LT(tries, 500);
     EXPECT_EQ(p->GetState(), 100);
 }
+
+} // namespace

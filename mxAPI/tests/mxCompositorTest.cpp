@@ -376,9 +376,10 @@ TEST_F(mxEngine, ChangedOnlyFramesEqualFullRedraws)
         EXPECT_EQ(differ, 0u) << "frame " << i;
         // Every change is on its next frame (an element cut out shows one
         // frame more, in both).
-        if (i > 0)
+        if (i > 0) {
             EXPECT_NE(changedOnly[i] == changedOnly[i - 1], i == 1 || i == 3 || i == 5 || i == 6 || i == 8 || i >= 10)
                 << "frame " << i;
+        }
     }
 }
 
@@ -511,8 +512,9 @@ TEST_F(mxEngine, ElementsDrawnOntoTheFrameEqualTheFlattenedSlide)
             const double at = 0.02 + (step + 1) * 0.08;
             EXPECT_EQ(straight.direct[step], scene.direct && (scene.moving || !scene.push || at > 0.7)) << step;
         }
-        if (!scene.direct && !scene.push)
+        if (!scene.direct && !scene.push) {
             EXPECT_GE(straight.partial, 5);
+        }
         EXPECT_EQ(straight.flatTextures, !scene.direct);
     }
 }
@@ -595,8 +597,9 @@ TEST_F(mxEngine, TransitionProgramsMadeOnFirstUseDrawTheFramesOfOnesMadeAtStart)
     }
     // The transitions show: a kind's first frame differs from its last one.
     for (size_t k = 0; k < std::size(kinds); ++k)
-        if (kinds[k] != 4095 && kinds[k] != 10)
+        if (kinds[k] != 4095 && kinds[k] != 10) {
             EXPECT_NE(firstUse[k * 6], firstUse[k * 6 + 5]) << "transition " << kinds[k];
+        }
 }
 
 // The view's clear before the frame is copied into it is left out where

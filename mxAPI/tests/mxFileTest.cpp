@@ -202,6 +202,9 @@ TEST(mxARKMan, InMemoryArchivesReadTheSameEntries)
     std::unique_ptr<mxFile> two(manager.Open("two", "", "m.ark", O_RDONLY, 0));
     ASSERT_NE(dynamic_cast<mxAMemFile*>(two.get()), nullptr);
     EXPECT_EQ(readAll(two.get()), "second");
+    // Moved through the common interface, as the font reader does.
+    EXPECT_EQ(two->Seek(-3, 1), 3);
+    EXPECT_EQ(readAll(two.get()), "ond");
 }
 
 TEST(mxFileFind, MatchesPatterns)

@@ -244,7 +244,6 @@ protected:
     }
     TempDir cache;
 };
-} // namespace
 
 TEST_F(ProgramCacheTest, AProgramFromTheCacheDrawsTheSameFrameAsACompiledOne)
 {
@@ -407,3 +406,5 @@ TEST_F(ShaderTest, NewestDeviceIsTheGlobalOne)
     }
     EXPECT_EQ(g_Display, nullptr);
 }
+
+} // namespace

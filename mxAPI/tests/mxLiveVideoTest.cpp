@@ -123,7 +123,6 @@ std::vector<unsigned char> uyvy(int w, int h, unsigned char y, unsigned char u, 
     }
     return f;
 }
-} // namespace
 
 // An engine with one display output on a surfaceless context, blue screen.
 class mxLiveEngine : public GLTest {
@@ -631,3 +630,5 @@ TEST_F(mxLiveEngine, EndedInputKeepsItsLastFrame)
     EXPECT_TRUE(near(view->at(36, 29), Green));
     EXPECT_TRUE(clearUntil([&] { return compositor()->LayerCount(1) == 0; }));
 }
+
+} // namespace

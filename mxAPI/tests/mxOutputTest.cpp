@@ -40,7 +40,6 @@ fakeplayout::DeviceSpec duo(const std::string& name, bool keyer = true)
 {
     return {name, mxFakePlayoutModes(), keyer, S_OK};
 }
-} // namespace
 
 TEST_F(mxOutputDevices, DisplaysGetTheirRefreshRateOrSixty)
 {
@@ -358,3 +357,5 @@ TEST(mxOutputFrames, SurfaceIsPlacedAndScaledPerOutput)
     EXPECT_EQ(r.viewports[1][3], 1080);
     EXPECT_EQ(r.OutputAt(1).program, -1);
 }
+
+} // namespace

@@ -596,8 +596,9 @@ TEST(TSBackgroundVideo, ThumbnailsAreFramesOfTheMovieFromTheEngine)
         EXPECT_TRUE(failed.image.isNull()) << c.name;
         EXPECT_EQ(failed.error.domain(), TessmoorErrorDomain) << c.name;
         EXPECT_NE(failed.error.code(), 0) << c.name;
-        if (c.code)
+        if (c.code) {
             EXPECT_EQ(failed.error.code(), *c.code) << c.name;
+        }
     }
 }
 

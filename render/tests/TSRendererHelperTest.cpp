@@ -169,8 +169,9 @@ TEST(TSRendererHelper, RecordsForTheEngine)
     TestEngine engine(QSize(320, 180));
     const QList<std::shared_ptr<TSEffect>> effects = engine.helper().loadFX();
     for (const auto& e : effects)
-        if (!e->effectModes().isEmpty())
+        if (!e->effectModes().isEmpty()) {
             EXPECT_EQ(e->selectedMode(), e->effectModes().first()) << e->displayName().toStdString();
+        }
     auto unknown = std::make_shared<TSEffect>();
     unknown->setUUID(QStringLiteral("00000000-0000-0000-0000-000000000000"));
     mxSBRender* r = engine.helper().getRenderer();

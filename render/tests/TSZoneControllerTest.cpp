@@ -34,7 +34,6 @@ protected:
     TSNotificationToken token;
     int posted = 0;
 };
-} // namespace
 
 TEST_F(ZoneFixture, NumberingFollowsTheListAndEveryChangeIsSaved)
 {
@@ -131,3 +130,5 @@ TEST_F(ZoneFixture, UnreadableFilesKeepTheListAndAreNeverOverwritten)
     other.loadDataFile();
     EXPECT_EQ(other.zones().size(), 1);
 }
+
+} // namespace

@@ -132,7 +132,6 @@ protected:
 // Every point of r lies in the region.
 bool covers(const QRegion& region, const QRect& r) { return (QRegion(r) - region).isEmpty(); }
 bool near(QRgb p, int r, int g, int b) { return std::abs(qRed(p) - r) < 12 && std::abs(qGreen(p) - g) < 12 && std::abs(qBlue(p) - b) < 12; }
-} // namespace
 
 TEST_F(ZoneEditorTest, AddingUndoingAndRedoingAZone)
 {
@@ -697,3 +696,5 @@ TEST_F(ZoneEditorTest, TheCurrentSlideIsDrawnBehindTheZonesWhenAskedFor)
     editor->setCurrentSlide(nullptr);
     EXPECT_TRUE(near(at(QPointF(250, 200)), 0, 0, 0));
 }
+
+} // namespace

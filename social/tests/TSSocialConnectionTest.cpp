@@ -66,8 +66,6 @@ std::shared_ptr<TSTweet> sampleTweet()
 
 class SocialConnectionTest : public SocialTest {};
 
-} // namespace
-
 TEST_F(SocialConnectionTest, TemplateFileIsCopiedOnceWithItsPictures)
 {
     defaults().setObject(path(QStringLiteral("Support")), QStringLiteral("TivAppSupport"));
@@ -294,3 +292,5 @@ TEST(TSOAuth, SignatureMatchesThePublishedExample)
     EXPECT_TRUE(names.contains(QStringLiteral("oauth_callback")));
     EXPECT_TRUE(header.contains("oauth_callback=\"http%3A%2F%2F127.0.0.1%2Fcb%3Fa%3D1\""));
 }
+
+} // namespace

@@ -26,8 +26,6 @@ QImage picture(int w, int h, QColor colour = Qt::red)
 
 class SocialItemsTest : public SocialTest {};
 
-} // namespace
-
 TEST_F(SocialItemsTest, PostFlagsFollowTheirRules)
 {
     struct Case {
@@ -83,8 +81,9 @@ TEST_F(SocialItemsTest, DatesOfBothFormsParseAndOthersGiveNone)
         QVariantMap post{{QStringLiteral("id_str"), QStringLiteral("1")}, {QStringLiteral("created_at"), QString::fromLatin1(text)}};
         const QDateTime date = TSTweet::tweetWithDictionary(post)->date();
         EXPECT_EQ(date.isValid(), parses);
-        if (parses)
+        if (parses) {
             EXPECT_EQ(date.toUTC(), QDateTime(QDate(2008, 8, 27), QTime(13, 8, 45), Qt::UTC));
+        }
     }
 }
 
@@ -202,3 +201,5 @@ TEST_F(SocialItemsTest, LinksAreStrippedAsWritten)
     // An address without a scheme is left alone.
     EXPECT_EQ(TSSocialItem::stripURLFromImagePost(QStringLiteral("at www.club.example")), QStringLiteral("at www.club.example"));
 }
+
+} // namespace

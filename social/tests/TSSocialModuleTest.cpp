@@ -73,8 +73,6 @@ protected:
     NoHost host;
 };
 
-} // namespace
-
 TEST_F(SocialModuleTest, LoopIntervalFollowsTheDelaySetting)
 {
     auto& m = module();
@@ -614,3 +612,5 @@ TEST_F(SocialModuleTest, ChoosingASettingsPaneSlidesBothPanes)
     EXPECT_EQ(panes->leftEdge(1), -width);
     m.showPrefsPopover();
 }
+
+} // namespace

@@ -46,8 +46,6 @@ protected:
     TSFakeSocialService fake;
 };
 
-} // namespace
-
 TEST_F(SignInWebWindowTest, WebViewCatchesTheCallbackAndSignsIn)
 {
     TSTwitterConnection connection;
@@ -72,6 +70,8 @@ TEST_F(SignInWebWindowTest, WebViewCatchesTheCallbackAndSignsIn)
     EXPECT_FALSE(connection.isLoggedIn());
     EXPECT_EQ(fake.requestsTo(QStringLiteral("/oauth/access_token")).size(), 1);
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {

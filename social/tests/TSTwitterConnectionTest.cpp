@@ -113,8 +113,6 @@ protected:
     TSFakeSocialService fake;
 };
 
-} // namespace
-
 TEST_F(TwitterConnectionTest, SignInStoresTheTokenInTheKeychainAndSignOutRemovesIt)
 {
     int buttonNotices = 0;
@@ -281,3 +279,5 @@ TEST_F(TwitterConnectionTest, RateLimitedStreamStopsWithTheAlert)
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !alerts.isEmpty(); }));
     EXPECT_EQ(alerts.first(), QStringLiteral("Search Failed | Error code: 503 "));
 }
+
+} // namespace

@@ -199,8 +199,9 @@ TEST(CodeGenerator, TemplateElementsInOrderWithTheirNamesAndPlaces)
                             QStringLiteral("2_score"), QString(), QStringLiteral("1_period"), QString(),
                             QStringLiteral("1_serving[0]"), QStringLiteral("1_serving[1]")};
     for (int i = 0; i < names.size(); ++i)
-        if (!names.at(i).isEmpty())
+        if (!names.at(i).isEmpty()) {
             EXPECT_EQ(elements.at(i)->displayName(), names.at(i)) << i;
+        }
     ASSERT_TRUE(text(0) && text(1) && text(2));
     EXPECT_EQ(text(0)->text(), QStringLiteral("Side 0"));
     EXPECT_EQ(text(1)->text(), QStringLiteral("Score:"));

@@ -101,8 +101,6 @@ protected:
     FakeSport sport;
 };
 
-} // namespace
-
 TEST_F(WebRemoteServerTest, FirstStartSwitchesOnAndPortsOutsideTheRangeTakeAFreeOne)
 {
     qInstallMessageHandler(captureLog);
@@ -545,3 +543,4 @@ TEST_F(WebRemoteServerTest, APasswordTheKeyringCannotKeepIsToldInThePaneAndAtThe
     for (const QString& line : g_log)
         EXPECT_FALSE(line.contains(QLatin1String("s3cret"))) << "the password is never logged";
 }
+} // namespace

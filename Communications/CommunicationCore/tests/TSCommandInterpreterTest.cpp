@@ -185,8 +185,6 @@ protected:
     std::shared_ptr<TSCommunicationModuleController> controller;
 };
 
-} // namespace
-
 TEST_F(InterpreterFixture, CommandsReachTheirTargets)
 {
     struct Row {
@@ -499,3 +497,5 @@ TEST(TSCustomStringMappingController, TranslatesTexts)
     ASSERT_EQ(delegate->count(), 1);
     EXPECT_EQ(delegate->commands().first().first, TSApplicationCommandMIDINote);
 }
+
+} // namespace

@@ -566,8 +566,9 @@ TEST(TSCommModuleConnectionWrapper, AModalParameterSessionEndsWithItsButtons)
         const std::optional<QVariantMap> values = wrapper.runParamConfigSession(pulse, nullptr);
         EXPECT_EQ(code, expected ? -1000 : -1001) << button.toStdString();
         ASSERT_EQ(values.has_value(), expected) << button.toStdString();
-        if (values)
+        if (values) {
             EXPECT_EQ(paramValue(*values, 1), "2.5");
+        }
         EXPECT_FALSE(wrapper.paramSessionWindow()->isVisible());
     }
 }

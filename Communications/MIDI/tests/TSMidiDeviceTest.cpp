@@ -82,8 +82,6 @@ protected:
     }
 };
 
-} // namespace
-
 // First in this file: the process's first manager has the plain names.
 TEST_F(MidiDeviceTest, VirtualEndpointsAreNamedPerManager)
 {
@@ -375,3 +373,5 @@ TEST(MidiParser, CommandTableAndNoteNames)
     const QVariantMap off = commands.value(QStringLiteral("MIDI Note Off")).toMap();
     EXPECT_EQ(off.value(TSProtocolCommandKeyFormat).toString(), QStringLiteral("NoteOff|Channel|Note"));
 }
+
+} // namespace

@@ -43,8 +43,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(MidiPrefViewTest, ShowsTheMappingInFieldOrderWithNoteNames)
 {
     TSMidiPrefViewController view;
@@ -144,3 +142,5 @@ TEST_F(MidiPrefViewTest, LastNoteLineAndDone)
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(stored()[0], 33);
 }
+
+} // namespace

@@ -72,8 +72,6 @@ protected:
     QorMXTest::LoopbackSettings loopback;
 };
 
-} // namespace
-
 TEST_F(QorArtNetIO, ReceivesArtDmxOverLoopback)
 {
     Recorder recorder;
@@ -229,3 +227,5 @@ TEST_F(QorArtNetIO, BurstsOfUniversesAllArrive)
     EXPECT_EQ(controller.droppedPackets(), 0u);
     controller.setDelegate(nullptr);
 }
+
+} // namespace

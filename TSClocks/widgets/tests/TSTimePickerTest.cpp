@@ -52,8 +52,6 @@ protected:
     Recorder recorder;
 };
 
-} // namespace
-
 TEST_F(TSTimePickerTest, DefaultFormatterShowsHoursMinutesAndSeconds)
 {
     picker.setTimeFormat(std::make_shared<TSTimeFormatter>(S::twoDigits, S::twoDigits, S::twoDigits, S::none, false));
@@ -221,3 +219,5 @@ TEST(TSTimePickerLook, DigitsStayReadableOnADarkScreen)
             darkPixels += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
     EXPECT_GT(darkPixels, 20);
 }
+
+} // namespace

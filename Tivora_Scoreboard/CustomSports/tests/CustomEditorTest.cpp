@@ -52,8 +52,9 @@ protected:
         EXPECT_EQ(row, 1) << "Custom Controls comes second";
         editor->selectRow(int(row));
         auto* page = dynamic_cast<CustomEditorViewController*>(editor->customEditorPage());
-        if (page)
+        if (page) {
             EXPECT_EQ(editor->currentPropertyView(), page->view());
+        }
         return page;
     }
     void closeEditor() { screen->editSettingsButton()->click(); }
@@ -110,8 +111,6 @@ protected:
         settle();
     }
 };
-
-} // namespace
 
 TEST_F(CustomEditorTest, TheHeaderSetsTeamsAndGroupingWithUndo)
 {
@@ -431,3 +430,5 @@ TEST_F(CustomEditorTest, TheHooksInsertInOrderAndSkipIndexesBeyondTheList)
     EXPECT_EQ(alone.collectionView()->count(), 0);
     EXPECT_FALSE(alone.selectedCustomObject());
 }
+
+} // namespace

@@ -267,8 +267,9 @@ TEST_F(CustomScreenTest, SlideElementsBindByName)
         auto shape = shapeElement(QString::fromLatin1(row.name));
         screen->bindElement(shape);
         EXPECT_EQ(boundKey(shape), QString::fromLatin1(row.key)) << row.name;
-        if (*row.key)
+        if (*row.key) {
             EXPECT_EQ(boundObject(shape), gameScore(0, QStringLiteral("possession")).get()) << row.name;
+        }
     }
     // A team's own key wins over the game's.
     auto fouls = shapeElement(QStringLiteral("2_fouls"));

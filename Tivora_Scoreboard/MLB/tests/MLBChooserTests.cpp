@@ -66,8 +66,6 @@ protected:
     RecordingDelegate delegate;
 };
 
-} // namespace
-
 TEST_F(MLBChooserTest, TheOperatorPicksSportClubDayAndGame)
 {
     auto chooser = makeChooser();
@@ -196,3 +194,4 @@ TEST_F(MLBChooserTest, ALongReasonWrapsInsideTheChooser)
     EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the note's last lines are cut";
     EXPECT_FALSE(note->toolTip().isEmpty());
 }
+} // namespace

@@ -52,8 +52,6 @@ QList<qint64> ids(const QList<MLB::Teams::Team>& teams)
     return out;
 }
 
-} // namespace
-
 TEST_F(MLBDataImporterTest, LevelsFillAndClearFromTheTop)
 {
     ASSERT_TRUE(run([&](auto done) { importer.fetchSports(done); }));
@@ -242,3 +240,5 @@ TEST(MLBBoxScoreLink, ComposesTheFeedAddressWithEachPartEncoded)
     EXPECT_FALSE(odd.boxScoreURL()->hasQuery());
     EXPECT_FALSE(odd.boxScoreURL()->hasFragment());
 }
+
+} // namespace

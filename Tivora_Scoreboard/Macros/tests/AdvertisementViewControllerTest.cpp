@@ -87,8 +87,6 @@ protected:
     AdvertisementViewController editor;
 };
 
-} // namespace
-
 TEST_F(AdvertisementEditorTest, AddingAFolderAppendsASelectedEntryThatUndoAndRedoTakeAndBringBack)
 {
     editor.setDataSource(&sport);
@@ -359,3 +357,5 @@ TEST_F(AdvertisementEditorTest, ChangingTheSourceSavesTheEntryAndListsTheNewFold
     sport.list.at(0)->setTimeScale(2);
     EXPECT_EQ(cell(0)->timeScalePopUp()->currentIndex(), 2);
 }
+
+} // namespace

@@ -29,8 +29,6 @@ protected:
     FakeEditorDataSource source;
 };
 
-} // namespace
-
 TEST_F(ClockFormatterViewControllerTest, TheSettingsPaneShowsThePanelForTheGameClock)
 {
     SettingsViewController pane;
@@ -109,3 +107,5 @@ TEST_F(ClockFormatterViewControllerTest, WithoutATimerNothingChanges)
     panel.viewWillAppear();
     EXPECT_EQ(panel.timerLabel()->text(), QStringLiteral("Game Clock:"));
 }
+
+} // namespace

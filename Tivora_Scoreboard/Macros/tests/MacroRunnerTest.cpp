@@ -93,8 +93,6 @@ public:
     int removed = 0;
 };
 
-} // namespace
-
 class MacroRunnerTest : public SportScreenTest {
 protected:
     void SetUp() override
@@ -525,3 +523,5 @@ TEST_F(MacroRunnerTest, LightingCommandsGoOutOnStartAndOnEnd)
     for (const char* key : {"MuscoEnabled", "MuscoHost", "MuscoPort"})
         defaults.removeObjectForKey(QString::fromLatin1(key));
 }
+
+} // namespace

@@ -187,8 +187,6 @@ protected:
     std::unique_ptr<PerformanceAlertController> controller = std::make_unique<PerformanceAlertController>();
 };
 
-} // namespace
-
 TEST_F(PerformanceAlertTest, FilesLargerThanTheOutputOrAbove72DpiAreFlagged)
 {
     struct Row {
@@ -524,3 +522,4 @@ TEST_F(PerformanceAlertTest, AnAddedFolderWithAPictureTooLargeForTheOutputShowsI
     display.setOutputWidth(width);
     display.setOutputHeight(height);
 }
+} // namespace

@@ -110,8 +110,6 @@ protected:
     SettingsViewController pane;
 };
 
-} // namespace
-
 TEST_F(SettingsViewControllerTest, OptionGroupsFollowTheScreensListAndItsCollaborators)
 {
     using O = SportDataOptions;
@@ -644,3 +642,5 @@ TEST_F(SettingsViewControllerTest, RadarAndHornCheckBoxesSetAndSaveTheirFlags)
         EXPECT_EQ(source.saves, saves + 1) << "showing the record saves nothing";
     }
 }
+
+} // namespace

@@ -43,8 +43,6 @@ protected:
     QTemporaryDir bundle;
 };
 
-} // namespace
-
 TEST_F(SportEditorViewControllerTest, TabsByMode)
 {
     struct Row {
@@ -241,8 +239,9 @@ TEST_F(SportEditorViewControllerTest, MacroMediaFromAFileOrLiveVideo)
             EXPECT_EQ(macro->image().height(), 135);
         }
         EXPECT_EQ(macro->directoryPath(), row.directory);
-        if (row.directory == media.path())
+        if (row.directory == media.path()) {
             EXPECT_FALSE(macro->image().isNull());
+        }
     }
     // Setting media from a file does not save by itself; live video does.
     EXPECT_EQ(source.saves, 0);
@@ -263,3 +262,5 @@ TEST(SportEditorListEdits, InsertionsCountInTheGrowingList)
     EXPECT_EQ(SportEditorViewController::insertedAtIndexes(list, {7, 8}, TSIndexSet(0)), (QList<int>{7, 10, 20, 30, 8}));
     EXPECT_EQ(SportEditorViewController::removedAtIndexes(list, TSIndexSet{0, 2, 5}), (QList<int>{20}));
 }
+
+} // namespace

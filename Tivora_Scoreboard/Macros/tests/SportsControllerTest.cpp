@@ -49,8 +49,6 @@ protected:
     SportsController controller{&delegate};
 };
 
-} // namespace
-
 TEST_F(SportsControllerTest, EveryScoreboardModeHasADefaultTemplateThatOpens)
 {
     TSRegisterModelXMLClasses();
@@ -220,3 +218,5 @@ TEST_F(SportsControllerTest, EveryTileShowsItsOwnPictureLegiblyAtTheTilesSize)
     }
     EXPECT_EQ(pictures.size(), 10);
 }
+
+} // namespace

@@ -36,8 +36,6 @@ void click(LayoutView* view, qint64 index)
     QTest::mouseClick(view, Qt::LeftButton, {}, view->frameForItem(index).center().toPoint());
 }
 
-} // namespace
-
 class SportsMacroControllerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -165,3 +163,5 @@ TEST_F(SportsMacroControllerTest, TheStripGrowsWithItsMacros)
     // The grid goes on past the last item (the height is measured that way).
     EXPECT_GT(view->frameForItem(99).y(), view->frameForItem(8).y());
 }
+
+} // namespace

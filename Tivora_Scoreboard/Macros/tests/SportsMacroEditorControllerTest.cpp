@@ -84,8 +84,6 @@ QMimeData* urlData(const QString& path)
     return data;
 }
 
-} // namespace
-
 class SportsMacroEditorTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -514,3 +512,5 @@ TEST(TSSportsMacroImageView, EmptyPictureIsADashedDropBoxThatDarkensUnderADrag)
     view.setImage(red);
     EXPECT_EQ(view.grab().toImage().pixelColor(20, 40), QColor(Qt::red));
 }
+
+} // namespace

@@ -27,8 +27,6 @@ protected:
     QTemporaryDir dir;
 };
 
-} // namespace
-
 TEST_F(AdReportTest, OneFileShownThreeTimesOnADay)
 {
     const auto top = TSAdReport::reportFromFile(log("2024-05-04 07:15:02 PM,/ads/A.png,7.5\n"
@@ -211,3 +209,5 @@ TEST_F(AdReportTest, ExportIsWrittenWhereTheOperatorSavesIt)
     EXPECT_FALSE(window.writeExport(QStringLiteral("x"), dir.path()));
     EXPECT_TRUE(alert.contains(dir.path()));
 }
+
+} // namespace

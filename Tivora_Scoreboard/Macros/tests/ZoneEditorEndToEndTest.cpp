@@ -65,8 +65,6 @@ protected:
 bool isGreen(QRgb p) { return qGreen(p) > 200 && qRed(p) < 60 && qBlue(p) < 60; }
 bool isBlack(QRgb p) { return qRed(p) < 30 && qGreen(p) < 30 && qBlue(p) < 30; }
 
-} // namespace
-
 TEST_F(ZoneEditorEndToEnd, AZoneDraggedInTheEditorIsWhereTheEngineShowsItsMedia)
 {
     TestEngine engine(QSize(1920, 1080));
@@ -187,3 +185,5 @@ TEST_F(ZoneEditorEndToEnd, TheLiveVideoSelectorsEditZonesItemOpensTheZonesPage)
     EXPECT_TRUE(editor->zoneEditorController()->view()->isVisible());
     EXPECT_TRUE(editor->zoneEditorController()->canvas()->isVisible());
 }
+
+} // namespace

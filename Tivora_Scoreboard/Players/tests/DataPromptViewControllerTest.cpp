@@ -53,8 +53,6 @@ protected:
     QStringList alerts;
 };
 
-} // namespace
-
 TEST_F(DataPromptTest, FirstPanelFollowsTheGameData)
 {
     QWidget host;
@@ -213,3 +211,5 @@ TEST_F(DataPromptTest, ChoicesReachTheDelegateAndCancelReturnsToOptions)
     alone.showDocumentSelector();
     EXPECT_EQ(alone.currentPanel(), alone.documentSelectorView());
 }
+
+} // namespace

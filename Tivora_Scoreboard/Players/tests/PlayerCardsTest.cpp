@@ -80,8 +80,6 @@ protected:
     std::shared_ptr<TSDisplaySlide> slide;
 };
 
-} // namespace
-
 TEST_F(PlayerCardsTest, TemplatesAreTheTemplateDocumentsSlides)
 {
     ASSERT_TRUE(controller.templates());
@@ -244,3 +242,4 @@ TEST_F(PlayerCardsTest, TheDefaultCardShowsThePlayersValues)
     shown.sort();
     EXPECT_EQ(shown.join(QLatin1Char(' ')).toStdString(), "name=Marta Alvarez number=4 player_class=SR position=G");
 }
+} // namespace

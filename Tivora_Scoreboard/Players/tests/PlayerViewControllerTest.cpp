@@ -93,8 +93,6 @@ protected:
     RecordingHost host;
 };
 
-} // namespace
-
 TEST_F(PlayerViewTest, WithoutGameDataOnlyThePromptShowsUntilATeamIsAdded)
 {
     QWidget* view = module->view();
@@ -294,3 +292,5 @@ TEST_F(PlayerViewTest, UndoActsOnThePlayersDocument)
     module->undoManager()->undo();
     EXPECT_TRUE(players->teams().isEmpty());
 }
+
+} // namespace

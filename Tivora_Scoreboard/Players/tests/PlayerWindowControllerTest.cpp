@@ -56,8 +56,6 @@ private:
     std::vector<TSNotificationToken> m_tokens;
 };
 
-} // namespace
-
 TEST_F(PlayerWindowTest, FirstWindowIsEightHundredBySixHundredAndStartsInTheMainWindow)
 {
     EXPECT_FALSE(controller.isOpen());
@@ -132,3 +130,5 @@ TEST_F(PlayerWindowTest, AWindowedShowWithoutWindowOrViewDoesNothing)
     EXPECT_FALSE(controller.isOpen());
     EXPECT_TRUE(posted.isEmpty());
 }
+
+} // namespace

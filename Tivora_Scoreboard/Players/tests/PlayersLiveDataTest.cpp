@@ -70,8 +70,6 @@ protected:
     std::unique_ptr<PlayerViewController> module;
 };
 
-} // namespace
-
 TEST_F(PlayersLiveDataTest, ALinkedStatCrewFileFillsTheDocumentTheListAndTheLastUpdateLine)
 {
     players->setLiveDataController(live);
@@ -195,3 +193,5 @@ TEST_F(PlayersLiveDataTest, ASecondClickOnTheStatusButtonOnlyClosesThePopover)
     TSTestSupport::processEventsFor(50);
     EXPECT_FALSE(module->popover() && module->popover()->isVisible());
 }
+
+} // namespace

@@ -120,8 +120,6 @@ protected:
     std::unique_ptr<PlayerViewController> module;
 };
 
-} // namespace
-
 TEST_F(SportFamiliesLiveDataTest, BasketballFillsTheSlotsAndKeepsPlayerStatisticsThroughTheDocument)
 {
     ASSERT_NO_FATAL_FAILURE(
@@ -246,3 +244,5 @@ TEST_F(SportFamiliesLiveDataTest, VolleyballFillsTheSlotsWithTheLiberoAndShowsBl
     EXPECT_NE(reopened->slot(0)->id(), QStringLiteral("12")); // slots are memory only
     EXPECT_EQ(player(reopened, QStringLiteral("12"))->stringForKey(QStringLiteral("stats.block_total")), QStringLiteral("4"));
 }
+
+} // namespace

@@ -140,8 +140,9 @@ TEST(ScoreCardRoundTrip, XMLEveryClass)
         const QVariantMap actual = keyValues(*read);
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
             EXPECT_EQ(actual.value(it.key()), it.value()) << it.key().toStdString() << ": " << actual.value(it.key()).toString().toStdString() << " vs " << it.value().toString().toStdString();
-        if (auto custom = std::dynamic_pointer_cast<CustomScoreCard>(card))
+        if (auto custom = std::dynamic_pointer_cast<CustomScoreCard>(card)) {
             EXPECT_EQ(std::dynamic_pointer_cast<CustomScoreCard>(read)->outputDictionary(), custom->outputDictionary());
+        }
     }
 }
 
@@ -160,8 +161,9 @@ TEST(ScoreCardRoundTrip, JSONEveryClassAndEveryKeyRequired)
         QJsonObject again;
         decoded->encodeJSON(again);
         EXPECT_EQ(again, object);
-        if (!dynamic_cast<CustomScoreCard*>(card.get()))
+        if (!dynamic_cast<CustomScoreCard*>(card.get())) {
             EXPECT_EQ(QJsonDocument::fromJson(decoded->jsonData()).object(), object);
+        }
         for (const QString& key : object.keys()) {
             if (key == QLatin1String("sportMode"))
                 continue; // written, never read

@@ -112,8 +112,6 @@ protected:
     std::shared_ptr<TSPresentationDocument> document;
 };
 
-} // namespace
-
 TEST_F(ModuleLayoutTest, TriggerPutsUpAndTheDocumentSlideTakesTheCopyDown)
 {
     auto controller = layout();
@@ -608,3 +606,5 @@ TEST_F(ModuleLayoutTest, TriggeringASlideShowsItsMessageCues)
     EXPECT_EQ(fired.first()->messageUUID(), QStringLiteral("M")) << "the triggered copy's cue";
     EXPECT_FALSE(TSMessageCue::fire(cue)) << "no messages module, nothing shows";
 }
+
+} // namespace

@@ -54,8 +54,6 @@ protected:
     void SetUp() override { TSRegisterSportDataClasses(); }
 };
 
-} // namespace
-
 TEST_F(GameDataTest, homeAndVisitorFollowTheFlag)
 {
     struct Row {
@@ -255,3 +253,5 @@ TEST_F(GameDataTest, baseTeamMenuAndNewPlayers)
     EXPECT_EQ(player->name(), QStringLiteral("First Last"));
     EXPECT_EQ(GameData().makeTeam()->className(), QStringLiteral("TeamData"));
 }
+
+} // namespace

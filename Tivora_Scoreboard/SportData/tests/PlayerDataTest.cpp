@@ -10,8 +10,6 @@ protected:
     void SetUp() override { TSRegisterSportDataClasses(); }
 };
 
-} // namespace
-
 TEST_F(PlayerDataTest, statCrewNamesSplitIntoFirstAndLast)
 {
     struct Row {
@@ -129,3 +127,5 @@ TEST_F(PlayerDataTest, updateFromTakesOnlyPresentValues)
     EXPECT_EQ(player.dataID(), other.dataID());
     EXPECT_EQ(player.stats()->dataID(), QStringLiteral("T"));
 }
+
+} // namespace

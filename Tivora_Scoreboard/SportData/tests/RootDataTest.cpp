@@ -42,8 +42,6 @@ protected:
     void SetUp() override { TSRegisterSportDataClasses(); }
 };
 
-} // namespace
-
 TEST_F(RootDataTest, newRecordsCarryIndependentUUIDs)
 {
     RootData record;
@@ -245,3 +243,5 @@ TEST_F(RootDataTest, keyedArchiveOfAGameKeepsTeamsAndPlayers)
     EXPECT_EQ(readTeam->players().first()->id(), team->players().first()->id());
     EXPECT_EQ(readTeam->players().first()->name(), QStringLiteral("First Last"));
 }
+
+} // namespace

@@ -96,8 +96,6 @@ protected:
     void SetUp() override { TSRegisterSportDataClasses(); }
 };
 
-} // namespace
-
 TEST_F(SportFamiliesTest, eachSportModeAndStatCrewGameMakesItsFamily)
 {
     for (const FamilyRow& row : families()) {
@@ -165,15 +163,17 @@ TEST_F(SportFamiliesTest, keyListsStartWithDataIDAndEveryStatisticStartsAtZero)
         for (const QStringList& paths : row.teamGroups()) {
             for (const QString& path : paths) {
                 if (path != QLatin1String("team_name") && path != QLatin1String("score")
-                    && path != QLatin1String("timeOuts"))
+                    && path != QLatin1String("timeOuts")) {
                     EXPECT_EQ(team->stringForKey(path), QStringLiteral("0")) << row.sport << path.toStdString();
+                }
             }
         }
         if (row.playerGroups) {
             for (const QStringList& paths : row.playerGroups()) {
                 for (const QString& path : paths) {
-                    if (path.startsWith(QLatin1String("stats.")))
+                    if (path.startsWith(QLatin1String("stats."))) {
                         EXPECT_EQ(player->stringForKey(path), QStringLiteral("0")) << row.sport << path.toStdString();
+                    }
                 }
             }
         }
@@ -416,3 +416,5 @@ TEST_F(SportFamiliesTest, menusHoldTheSportsGroupsAndMissingTitlesShowTheirKeys)
     EXPECT_EQ(BasketballStats::liveDataMenuKeys(teamTitle).size(), 3);
     EXPECT_EQ(BasketballStats::liveDataMenuKeys(teamTitle).value(QStringLiteral("Team")).size(), 10);
 }
+
+} // namespace

@@ -119,8 +119,6 @@ protected:
     void SetUp() override { TSRegisterSportDataClasses(); }
 };
 
-} // namespace
-
 TEST_F(SportStatCrewMappingTest, theReadersFixturesFillTheFamilies)
 {
     const auto basketball = imported("basketball.xml", "bbgame");
@@ -252,8 +250,9 @@ TEST_F(SportStatCrewMappingTest, basketballSlotsFollowTheUniformNumberAsText)
                 return entry.first && player->id() == QLatin1String(entry.first) && entry.second
                     && QLatin1String(entry.second) == QLatin1String("Y");
             });
-            if (player->id().size() < 4) // numbered players
+            if (player->id().size() < 4) { // numbered players
                 EXPECT_EQ(std::static_pointer_cast<BasketballPlayer>(player)->on_court(), marked) << row.name;
+            }
         }
     }
 
@@ -275,8 +274,9 @@ TEST_F(SportStatCrewMappingTest, basketballSlotsFollowTheUniformNumberAsText)
     EXPECT_EQ(team.slot(1)->id(), QStringLiteral("2"));
     EXPECT_EQ(team.slot(4)->id(), QStringLiteral("5"));
     for (const auto& player : team.players()) {
-        if (player->id() == QLatin1String("1"))
+        if (player->id() == QLatin1String("1")) {
             EXPECT_FALSE(std::static_pointer_cast<BasketballPlayer>(player)->on_court());
+        }
     }
 }
 
@@ -363,8 +363,9 @@ TEST_F(SportStatCrewMappingTest, volleyballSlotsTakeTheLiberoLast)
         for (qsizetype index = 0; index < row.slotIDs.size(); ++index)
             EXPECT_EQ(team.slot(int(index))->id(), row.slotIDs.at(index)) << row.name << " slot " << index + 1;
         for (const auto& player : team.players()) {
-            if (player->id() == QLatin1String("99"))
+            if (player->id() == QLatin1String("99")) {
                 EXPECT_FALSE(std::static_pointer_cast<VolleyballPlayer>(player)->on_court());
+            }
         }
     }
 }
@@ -427,3 +428,5 @@ TEST_F(SportStatCrewMappingTest, importsNeverClearAndTakeOnlyTheirOwnSport)
     baseball.updateFrom(other);
     EXPECT_EQ(baseball.batters(), QList<qint64>{3});
 }
+
+} // namespace

@@ -34,8 +34,6 @@ QTextTable* firstTable(QTextDocument& document)
     return nullptr;
 }
 
-} // namespace
-
 TEST_F(TSPlayerStatisticTest, readableNames)
 {
     const std::pair<const char*, const char*> rows[] = {
@@ -166,3 +164,5 @@ TEST_F(TSPlayerStatisticTest, penaltiesRoundTripAndNeverRaise)
     EXPECT_EQ(withoutClock->timeValue(), std::nullopt);
     EXPECT_TRUE(withoutClock->tsXMLElement().attributeForName(QStringLiteral("clockUUID")).isNull());
 }
+
+} // namespace

@@ -16,8 +16,6 @@ protected:
     void SetUp() override { TSRegisterSportDataClasses(); }
 };
 
-} // namespace
-
 TEST_F(TSPlayerTest, titles)
 {
     TSPlayer player;
@@ -140,3 +138,5 @@ TEST_F(TSPlayerTest, photosComeOnlyFromRegularImageFiles)
     EXPECT_FALSE(without->photo().isNull());
     EXPECT_EQ(without->playerFirst(), std::nullopt); // nothing restores the default
 }
+
+} // namespace

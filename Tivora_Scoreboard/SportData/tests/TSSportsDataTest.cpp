@@ -43,8 +43,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(TSSportsDataTest, newRecordHasTheDefaults)
 {
     TSSportsData data;
@@ -181,3 +179,5 @@ TEST_F(TSSportsDataTest, malformedContentRaisesNamedExceptions)
     EXPECT_EQ(raisedName([] { read(QString(), QStringLiteral("<gamePk tsXMLClassName=\"NSString\">1</gamePk>")); }),
               QString());
 }
+
+} // namespace

@@ -27,8 +27,6 @@ std::shared_ptr<TSPlayer> samplePlayer(const QString& number, const QString& las
     return player;
 }
 
-} // namespace
-
 TEST_F(TSTeamTest, teamRoundTripsThroughAFile)
 {
     auto team = std::make_shared<TSTeam>();
@@ -137,3 +135,5 @@ TEST_F(TSTeamTest, teamFromAParsedStatCrewTeam)
     for (const auto& player : team->players())
         EXPECT_EQ(player->team(), team);
 }
+
+} // namespace

@@ -322,8 +322,9 @@ TEST(TeamViewController, TheNameFieldGoesWithThePanelWithOrWithoutItsView)
         {
             TeamViewController panel;
             panel.setTeamName(QStringLiteral("Home"));
-            if (loaded)
+            if (loaded) {
                 EXPECT_EQ(panel.view()->findChild<QLineEdit*>(QStringLiteral("teamNameTextField")), panel.teamNameTextField());
+            }
             field = panel.teamNameTextField();
             EXPECT_EQ(field->text(), QStringLiteral("Home"));
         }
@@ -339,8 +340,9 @@ TEST(GamePossessionViewController, TheCaptionAndTheSwitchGoWithThePanelWithOrWit
             GamePossessionViewController panel;
             panel.setTitle(QStringLiteral("Possession"));
             panel.setTeamOneLabel(QStringLiteral("Home"));
-            if (loaded)
+            if (loaded) {
                 EXPECT_EQ(panel.view()->findChild<TSSportsTabView*>(QStringLiteral("possessionView")), panel.possessionView());
+            }
             caption = panel.titleField();
             tabs = panel.possessionView();
         }
@@ -356,8 +358,9 @@ TEST(RadarViewController, TheFieldsGoWithThePanelWithOrWithoutItsView)
         {
             RadarViewController panel;
             panel.clearRadar();
-            if (loaded)
+            if (loaded) {
                 EXPECT_EQ(panel.representedObjectValueField()->window(), panel.view());
+            }
             fields = {panel.titleField(), panel.representedObjectValueField(), panel.clearButton()};
         }
         for (const QPointer<QWidget>& field : fields)

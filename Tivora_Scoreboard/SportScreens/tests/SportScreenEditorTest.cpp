@@ -44,8 +44,6 @@ protected:
     static bool shown(QWidget* w) { return w && !w->isHidden() && w->parentWidget(); }
 };
 
-} // namespace
-
 TEST_F(SportScreenEditorTest, SettingsButtonPutsTheEditorInPlaceOfThePanelsAndBack)
 {
     BasketballSportViewController screen(cue(TSSportMode::Basketball));
@@ -174,3 +172,5 @@ TEST_F(SportScreenEditorTest, ZoneEditorNotificationOpensTheZonesTab)
     EXPECT_EQ(editor->sourceTableView()->selectionModel()->selectedRows().value(0).row(), 1);
     EXPECT_EQ(editor->currentPropertyView(), editor->zoneEditorView());
 }
+
+} // namespace

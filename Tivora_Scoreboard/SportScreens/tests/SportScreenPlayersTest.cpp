@@ -32,8 +32,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(SportScreenPlayersTest, ThePlayersFollowTheScreensLiveDataUntilTheScreenGoesAway)
 {
     const QString game = file(QStringLiteral("game.xml"));
@@ -61,3 +59,5 @@ TEST_F(SportScreenPlayersTest, ThePlayersFollowTheScreensLiveDataUntilTheScreenG
     EXPECT_FALSE(players->liveDataController());
     EXPECT_FALSE(players->document());
 }
+
+} // namespace

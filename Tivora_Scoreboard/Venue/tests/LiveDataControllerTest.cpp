@@ -85,8 +85,6 @@ protected:
     std::unique_ptr<LiveDataController> controller;
 };
 
-} // namespace
-
 TEST_F(LiveData, aNewControllerShowsNoUpdate)
 {
     EXPECT_EQ(controller->lastUpdateDateString(), QStringLiteral("Last Update: N/A"));
@@ -318,3 +316,5 @@ TEST(LiveDataFileImporter, identifiesDocumentsByTheirLastListedElement)
     for (const Row& row : rows)
         EXPECT_EQ(LiveDataFileImporter::identify(row.document), row.type) << row.name;
 }
+
+} // namespace

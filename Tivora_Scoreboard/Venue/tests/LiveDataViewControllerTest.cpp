@@ -46,8 +46,6 @@ protected:
     std::unique_ptr<LiveDataViewController> panel;
 };
 
-} // namespace
-
 TEST_F(LiveDataPanel, theDataControlsFollowDataEnabled)
 {
     EXPECT_TRUE(sameImage(panel->statusImageView(), StatusImageName::none));
@@ -136,3 +134,5 @@ TEST_F(LiveDataPanel, aControllerThatIsGoneLeavesTheActionsIdle)
     panel->toggleDataOnOff();
     EXPECT_TRUE(saved.enabled.isEmpty());
 }
+
+} // namespace

@@ -48,8 +48,6 @@ bool waitForStatus(const MuscoController& controller, MuscoConnectionStatus stat
     return TSTestSupport::waitUntil([&] { return controller.connectionStatus() == status; }, 10000);
 }
 
-} // namespace
-
 TEST_F(MuscoTest, CommandsFileReadsWholeOrNotAtAll)
 {
     const struct {
@@ -319,3 +317,5 @@ TEST_F(MuscoTest, MessageUsesTheTwelveHourClockWithoutAMarker)
     EXPECT_EQ(MuscoController::messageForDate(QDateTime(QDate(2024, 3, 3), QTime(14, 5, 9))), QStringLiteral("2024-03-03 02:05:09"));
     EXPECT_EQ(MuscoController::messageForDate(QDateTime(QDate(2024, 3, 3), QTime(0, 0, 1))), QStringLiteral("2024-03-03 12:00:01"));
 }
+
+} // namespace

@@ -100,8 +100,6 @@ protected:
     RadarRecorder radar;
 };
 
-} // namespace
-
 TEST_F(HawkEyeFeed, aSpeedShowsOnTheRadarAndStartsTheBlanking)
 {
     auto controller = makeController();
@@ -317,3 +315,5 @@ TEST_F(HawkEyeFeed, theSettingsPaneConnectsOnlyWithValidFields)
     EXPECT_EQ(controller->urlComponents(), std::optional<HEURLComponents>(components(queue)))
         << "the feed keeps its settings until the next valid Connect";
 }
+
+} // namespace

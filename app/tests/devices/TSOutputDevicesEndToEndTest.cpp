@@ -18,6 +18,7 @@
 #include "TSLayoutRenderer.h"
 #include "TSLiveVideoController.h"
 #include "TSRendererHelper.h"
+#include "SportViewController.h"
 #include "TSShapeElement.h"
 #include "TSTestSupport.h"
 #include "TivDocumentController.h"
@@ -143,6 +144,26 @@ TEST(TSOutputDevicesEndToEnd, TheOperatorPlaysOnTheSDIDeviceAndPutsTheInputLive)
         std::lock_guard<std::mutex> hold(played->lock);
         return played->starts >= 1;
     }, 10000));
+
+    // Basketball's scoreboard goes up two seconds after its template is open
+    // (later on a busy machine) and would cover the input: the operator takes
+    // it down with its button, and the device goes black.
+    SportViewController* screen = delegate.sportViewController();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive(); }, 20000));
+    ASSERT_TRUE(screen->showScoreboardButton());
+    screen->showScoreboardButton()->click();
+    EXPECT_FALSE(screen->isScoreboardLive());
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+        std::lock_guard<std::mutex> hold(played->lock);
+        if (played->lastPlayed.size() != size_t(1920 * 1080 * 2))
+            return false;
+        for (int y = 30; y < 1080; y += 60)
+            for (int x = 30; x < 1920; x += 60)
+                if (!near(playedColour(*played, x, y), Qt::black))
+                    return false;
+        return true;
+    }, 15000)) << "the scoreboard stayed on the device";
 
     // A red rectangle on the output, as the operator's slide.
     auto slide = std::make_shared<TSDisplaySlide>();

@@ -21,8 +21,6 @@ QVariant forward(const char* name, const QVariant& value)
     return transformer ? transformer->transformedValue(value) : QVariant();
 }
 
-QString imageName(const char* transformer, const QVariant& value) { return TSImageName(forward(transformer, value).value<QImage>()); }
-
 } // namespace
 
 TEST(TSValueTransformerRegistry, MakesOneInstancePerClassNameOnFirstUse)

@@ -18,8 +18,6 @@ public:
 
 class TSClockFormElementTest : public ManualTime {};
 
-} // namespace
-
 TEST_F(TSClockFormElementTest, RowFollowsItsClockAndWritesIntoIt)
 {
     auto clock = TSClock::initWithType(TSTimerTypeCountDown);
@@ -98,3 +96,5 @@ TEST_F(TSClockFormElementTest, CurrentTimeRowShowsOnlyItsNameAndTheSystemTime)
     row->resetTimer();
     row->setTimeValue(QStringLiteral("1:00"));
 }
+
+} // namespace

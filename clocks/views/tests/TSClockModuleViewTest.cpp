@@ -63,8 +63,6 @@ protected:
     Host host{&area};
 };
 
-} // namespace
-
 TEST_F(TSClockModuleView, ListsTheClocksInFileOrderAndEditsThemInTheirRows)
 {
     TSClockController controller(folder.filePath(QStringLiteral("Basketball")));
@@ -194,3 +192,5 @@ TEST_F(TSClockModuleView, SystemClockPopUpsSetTheFormats)
     emit module.timeFormatPopUp()->activated(1);
     EXPECT_EQ(controller.systemClock()->timeFormat(), 2u);
 }
+
+} // namespace

@@ -184,8 +184,6 @@ protected:
     RecordingRenderer renderer;
 };
 
-} // namespace
-
 TEST_F(MessagesFixture, FirstStartMakesAndSavesTheDefaultMessages)
 {
     struct Case {
@@ -548,3 +546,5 @@ TEST_F(MessagesFixture, PaletteOwnTokensAreStored)
     TSAnnouncementController again(&host, *clockModule);
     EXPECT_EQ(again.tokens().last()->name(), "Team");
 }
+
+} // namespace

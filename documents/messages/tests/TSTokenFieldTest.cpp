@@ -43,7 +43,6 @@ struct FieldFixture : ::testing::Test {
     Recorder recorder;
     TSTokenField field;
 };
-} // namespace
 
 TEST_F(FieldFixture, TypingMakesPlainPiecesAndTokens)
 {
@@ -106,3 +105,5 @@ TEST_F(FieldFixture, ADroppedStringGoesWhereItFalls)
     EXPECT_EQ(recorder.indexes.last(), 0);
     EXPECT_EQ(editingStrings(field), (QStringList{"Room", "one", "two"}));
 }
+
+} // namespace

@@ -92,8 +92,6 @@ protected:
     TSCueInspectorController* inspector = nullptr;
 };
 
-} // namespace
-
 TEST_F(TSCueInspectorTest, AStillCueShowsAndItsFlipReachesTheEngineAndTheThumbnail)
 {
     const QString path = makeHalves(QDir(dir.path()));
@@ -331,3 +329,5 @@ TEST_F(TSCueInspectorTest, EscapeClosesTheInspector)
         EXPECT_FALSE(inspector->observingCue());
     }
 }
+
+} // namespace

@@ -85,8 +85,6 @@ std::shared_ptr<TestStats> makeStats(qint64 points, double average)
     return stats;
 }
 
-} // namespace
-
 TEST_F(TSKeyedArchiverTest, NestedObjectsAndValuesRoundTrip)
 {
     TestPlayer player;
@@ -241,3 +239,5 @@ TEST_F(TSKeyedArchiverTest, ColoursGeometryAndUnkeyedValues)
     }
     EXPECT_FALSE(TSKeyedUnarchiver::pointFromText(QStringLiteral("{nan, 1}")));
 }
+
+} // namespace

@@ -48,8 +48,6 @@ protected:
     QTemporaryDir m_dir;
 };
 
-} // namespace
-
 TEST_F(TSUserDefaultsTest, RegisteredValueIsReadUntilSetAndAgainAfterRemoval)
 {
     {
@@ -352,3 +350,5 @@ TEST(TSUserDefaultsStandard, LivesInThePreferencesFolder)
     EXPECT_EQ(defaults.identifier(), kId);
     EXPECT_EQ(defaults.filePath(), TSPaths::preferencesFolder() + QLatin1Char('/') + kId + QStringLiteral(".plist"));
 }
+
+} // namespace

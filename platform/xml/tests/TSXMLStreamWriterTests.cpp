@@ -16,10 +16,10 @@ namespace {
 // One element of a test document, made both as a tree and as a stream.
 struct Item { // NOLINT
     QString name;
-    QList<std::pair<QString, QString>> attributes;
-    QString text; // an element holds text or children
-    QList<Item> children;
-    TSXMLElement prebuilt; // handed to writeElement whole when not null
+    QList<std::pair<QString, QString>> attributes{};
+    QString text{}; // an element holds text or children
+    QList<Item> children{};
+    TSXMLElement prebuilt{}; // handed to writeElement whole when not null
 };
 
 TSXMLElement treeOf(const Item& item)

@@ -66,8 +66,6 @@ protected:
     void TearDown() override { closeAllDocuments(); }
 };
 
-} // namespace
-
 TEST_F(ScoreboardCueRoadTest, TheChosenSportsCueNamesTheElementTheScreenFills)
 {
     QString key;
@@ -154,3 +152,5 @@ TEST_F(ScoreboardCueRoadTest, TheChosenSportsCueNamesTheElementTheScreenFills)
         << "the slide on the output shows " << (shown ? shown->text().toStdString() : std::string("no element"));
     delegate.applicationWillTerminate();
 }
+
+} // namespace

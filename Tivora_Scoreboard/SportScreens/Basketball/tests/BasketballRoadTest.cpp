@@ -274,9 +274,10 @@ TEST_F(BasketballRoadTest, RightJustifiedNumbersOfADaktronicsConsoleReachThePane
     };
     for (const Row& row : rows) {
         writeFrameInPieces(DecoderTest::daktronicsRTDLine(row.start, row.text));
-        if (row.homeFouls >= 0)
+        if (row.homeFouls >= 0) {
             EXPECT_TRUE(TSTestSupport::waitUntil([&] { return panel(0, "fouls") == row.homeFouls && panel(1, "fouls") == row.guestFouls; }, 3000))
                 << row.name << ": fouls " << panel(0, "fouls") << " and " << panel(1, "fouls");
+        }
         EXPECT_TRUE(TSTestSupport::waitUntil([&] { return panel(0, "timeOut") == row.homeTimeOuts; }, 3000))
             << row.name << ": time-outs " << panel(0, "timeOut");
         TSTestSupport::processEventsFor(50);
@@ -372,8 +373,9 @@ TEST_F(BasketballRoadTest, ADamagedTemplateIsSetAsideAndTheDefaultInstalled)
         ASSERT_TRUE(TSPropertyList::writePropertyListToFile(QVariantMap{{QStringLiteral("5"), row.file}},
                                                             SportsController::templateFilesPath(bundle)));
         ASSERT_TRUE(TSTestSupport::writeFile(path, row.damaged)) << row.name;
-        if (!row.earlierCopy.isEmpty())
+        if (!row.earlierCopy.isEmpty()) {
             ASSERT_TRUE(TSTestSupport::writeFile(path + QStringLiteral(".unreadable"), row.earlierCopy));
+        }
         RecordedAlerts recorded;
         delegate = std::make_unique<TSAppDelegate>(&dialogs);
         ASSERT_TRUE(delegate->applicationWillFinishLaunching()) << row.name;
@@ -384,8 +386,9 @@ TEST_F(BasketballRoadTest, ADamagedTemplateIsSetAsideAndTheDefaultInstalled)
         EXPECT_TRUE(recorded.alerts.first().contains(row.file + QLatin1String(row.aside)))
             << recorded.alerts.first().toStdString();
         EXPECT_EQ(TSTestSupport::readFile(path + QLatin1String(row.aside)), row.damaged) << row.name;
-        if (!row.earlierCopy.isEmpty())
+        if (!row.earlierCopy.isEmpty()) {
             EXPECT_EQ(TSTestSupport::readFile(path + QStringLiteral(".unreadable")), row.earlierCopy) << "kept";
+        }
         EXPECT_EQ(TSTestSupport::readFile(path), original) << row.name << ": the default is installed";
         EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !sport->templateSlides().isEmpty(); }, 5000))
             << row.name << ": the default template's slides are shown";
