@@ -124,8 +124,9 @@ TEST(TSFullDiskEndToEnd, TheGameOnAFullDiskKeepsItsLastGoodFilesAndTellsTheOpera
         ASSERT_TRUE(after.contains(it.key()));
         const QByteArray now = after.value(it.key());
         EXPECT_FALSE(now.isEmpty());
-        if (now != it.value() && it.key().endsWith(QLatin1String(".xml")) && !it.key().endsWith(QLatin1String("Clock.xml")))
+        if (now != it.value() && it.key().endsWith(QLatin1String(".xml")) && !it.key().endsWith(QLatin1String("Clock.xml"))) {
             EXPECT_FALSE(TSXMLDocument::initWithData(now).isNull()) << now.toStdString();
+        }
     }
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         EXPECT_TRUE(lastGood.contains(it.key())) << "new on the full disk: " << it.key().toStdString();

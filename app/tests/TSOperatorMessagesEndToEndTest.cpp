@@ -116,7 +116,6 @@ QMenu* openMenu(QMenuBar* bar, const QString& title)
     return nullptr;
 }
 
-} // namespace
 
 // The bundle the program worked in is gone at the next start: moved (opened
 // where it is now), or the program's own bundle deleted (a new one made
@@ -315,3 +314,5 @@ TEST_F(TSOperatorMessagesTest, NextAndPreviousBackgroundSayWhyTheyCannotShowAnyt
                                    QStringLiteral("Nothing of the media bin's playlist has played yet.")}));
     delegate.applicationWillTerminate();
 }
+
+} // namespace

@@ -253,15 +253,12 @@ TEST_F(GroupTableTest, TheHeaderMenuDeletesTheGroupThroughTheList)
     EXPECT_EQ(list.deleted, group);
 }
 
-} // namespace
 
-namespace {
 double luminance(const QColor& c)
 {
     auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
-} // namespace
 
 TEST_F(GroupTableTest, RowsAreReadableOnTheWhiteListUnderADarkApplicationPalette)
 {
@@ -276,3 +273,5 @@ TEST_F(GroupTableTest, RowsAreReadableOnTheWhiteListUnderADarkApplicationPalette
     const double base = luminance(shown.color(QPalette::Base));
     EXPECT_GE((std::max(text, base) + 0.05) / (std::min(text, base) + 0.05), 4.5);
 }
+
+} // namespace

@@ -131,7 +131,6 @@ protected:
     std::shared_ptr<TSBasketballScoreCard> card;
 };
 
-} // namespace
 
 // One start of the program for the whole road: the shared communication
 // modules open the bundle's device list once per process.
@@ -328,7 +327,6 @@ TEST_F(BasketballRoadTest, TheFramesScoreIsOnDiskBeforeAnyQuit)
     EXPECT_EQ(card->teamOneScore(), QStringLiteral("145"));
 }
 
-namespace {
 
 // The screen's alerts, recorded instead of shown.
 class RecordedAlerts : public SportsSettingsDialogs {
@@ -343,7 +341,6 @@ public:
     QStringList alerts;
 };
 
-} // namespace
 
 // The sport's template in the bundle cut short or turned to random bytes: the
 // start sets it aside (numbered beside an earlier copy), tells the operator
@@ -396,3 +393,5 @@ TEST_F(BasketballRoadTest, ADamagedTemplateIsSetAsideAndTheDefaultInstalled)
         delegate.reset();
     }
 }
+
+} // namespace

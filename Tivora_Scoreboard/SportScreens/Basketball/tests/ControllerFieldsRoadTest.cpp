@@ -194,7 +194,6 @@ public:
     SportViewController* screen = nullptr;
 };
 
-} // namespace
 
 TEST_F(ControllerFieldsRoad, TheHeaderNamesTheConsoleThatDrivesTheScreenOnlyAfterItsFirstFrame)
 {
@@ -319,3 +318,5 @@ TEST_F(ControllerFieldsRoad, EveryMakesFieldsShowOnThePanelTheBoardAndTheCardAli
         }
     }
 }
+
+} // namespace
