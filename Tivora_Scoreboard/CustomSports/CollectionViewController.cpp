@@ -310,6 +310,7 @@ QWidget* CollectionViewController::view()
         return m_view;
     m_view = new QWidget;
     m_view->setObjectName(QStringLiteral("collectionEditorView"));
+    m_view->setFocusPolicy(Qt::ClickFocus); // a click on the editor makes its Undo the Edit menu's
     m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* layout = new QVBoxLayout(m_view);
     layout->setContentsMargins(20, 0, 20, 20);
@@ -373,7 +374,12 @@ void CollectionViewController::updateEmptyState()
     if (!list)
         return;
     dragInstructionsView()->setHidden(!list->isEmpty());
+    // The focus stays in the editor when its list empties and hides, so
+    // that Edit > Undo and Redo still reach it.
+    const bool hadFocus = collectionView()->hasFocus();
     collectionView()->setHidden(list->isEmpty());
+    if (hadFocus && list->isEmpty())
+        view()->setFocus(Qt::OtherFocusReason);
 }
 
 void CollectionViewController::selectIndex(std::optional<qsizetype> index)
@@ -469,6 +475,10 @@ void CollectionViewController::addNewItem(const std::shared_ptr<CustomControlDes
     if (!list || !templateDescription)
         return;
     insertItems({templateDescription->copy()}, TSIndexSet(list->size()));
+    // The menu's button takes no focus: the list does, so that Edit > Undo
+    // and the Delete key act on this editor.
+    if (m_collectionView)
+        m_collectionView->setFocus(Qt::OtherFocusReason);
 }
 
 void CollectionViewController::deleteSelection(QObject* sender)
