@@ -295,6 +295,7 @@ TSAppDelegate::~TSAppDelegate()
         remote.setSportsName(std::nullopt);
     }
     TSPreferenceDataController::setErrorPresenter({});
+    TSZoneController::setUserDataPathProvider({}); // the settings' path again, not this delegate's
     RenderView::setApplicationDelegate(nullptr);
     if (TSWindowPlacement::mainWindow() == m_window.data())
         TSWindowPlacement::setMainWindow(nullptr);

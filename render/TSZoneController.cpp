@@ -82,6 +82,12 @@ bool TSZoneController::saveData()
     const QString path = dataPath();
     if (path.isEmpty())
         return false;
+    // The bundle is made by the program, never here: a bundle that was moved
+    // or deleted stays gone until the operator opens or makes one.
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+        qCWarning(lcZones, "*** TSZoneData not saved: its bundle is gone (%s)", qPrintable(path));
+        return false;
+    }
     if (m_unreadablePath == path && QFileInfo::exists(path)) {
         // Never overwrite a file that failed to load: keep it beside.
         if (TSAtomicFile::setAsideUnreadableFile(path).isEmpty()) {

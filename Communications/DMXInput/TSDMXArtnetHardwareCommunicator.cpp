@@ -208,6 +208,20 @@ void TSDMXArtnetHardwareCommunicator::activate()
 
     auto controller = std::make_shared<QorArtNetIOController>();
     controller->setDelegate(this);
+    // Levels only from consoles on the chosen interface (any interface, the
+    // loopback one too, with an IPv4 address); none named takes every one.
+    if (const QString named = interfaceString(); !named.isEmpty()) {
+        std::shared_ptr<QorNetworkInterface> chosen;
+        if (const auto interfaces = QorNetworkInterfaceManager::sharedInterfaces())
+            for (const auto& interface : *interfaces)
+                if (interface->name() == named && !interface->IPv4Configs().isEmpty())
+                    chosen = interface;
+        if (chosen)
+            controller->setReceivingInterface(chosen);
+        else
+            qCWarning(lcCommNetwork, "the Art-Net interface %s has no IPv4 address here; taking frames from every interface",
+                      qPrintable(named));
+    }
     {
         std::lock_guard lock(m_lock);
         m_controller = controller;

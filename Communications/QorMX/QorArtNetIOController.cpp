@@ -1,9 +1,13 @@
 #include "QorArtNetIOController.h"
 
+#include <algorithm>
+#include <arpa/inet.h>
+
 #include "QorArtDMXPacket.h"
 #include "QorArtNetPacket.h"
 #include "QorMXError.h"
 #include "QorMXSettings.h"
+#include "QorNetworkInterface.h"
 #include "QorSockAddress.h"
 
 namespace {
@@ -130,6 +134,30 @@ quint64 QorArtNetIOController::droppedPackets() const
     return count;
 }
 
+void QorArtNetIOController::setReceivingInterface(const std::shared_ptr<const QorNetworkInterface>& interface)
+{
+    std::optional<QList<QPair<quint32, quint32>>> networks;
+    if (interface) {
+        networks.emplace();
+        for (const auto& config : interface->IPv4Configs()) {
+            const auto* address = config ? dynamic_cast<const QorSockAddressIPv4*>(config->address().get()) : nullptr;
+            if (!address)
+                continue;
+            const auto* mask = dynamic_cast<const QorSockAddressIPv4*>(config->mask().get());
+            const quint32 bits = mask ? ntohl(mask->addressNumber()) : 0xFFFFFFFFu;
+            networks->append({ntohl(address->addressNumber()) & bits, bits});
+        }
+    }
+    m_filterQueue.sync([&] { m_receivingNetworks = std::move(networks); });
+}
+
+quint64 QorArtNetIOController::foreignPackets() const
+{
+    quint64 count = 0;
+    const_cast<TSDispatchQueue&>(m_filterQueue).sync([&] { count = m_foreignPackets; });
+    return count;
+}
+
 quint64 QorArtNetIOController::invalidPackets() const
 {
     quint64 count = 0;
@@ -151,6 +179,17 @@ quint16 QorArtNetIOController::receivingPort() const
 
 bool QorArtNetIOController::filterDatagram(const QByteArray& data, const QByteArray& address, std::any* context)
 {
+    if (m_receivingNetworks) {
+        const auto sender = QorSockAddress::sockAddressWithData(address);
+        const auto* ipv4 = dynamic_cast<const QorSockAddressIPv4*>(sender.get());
+        const quint32 host = ipv4 ? ntohl(ipv4->addressNumber()) : 0;
+        const bool onInterface = ipv4 && std::any_of(m_receivingNetworks->cbegin(), m_receivingNetworks->cend(),
+                                                     [host](const auto& network) { return (host & network.second) == network.first; });
+        if (!onInterface) {
+            ++m_foreignPackets;
+            return false;
+        }
+    }
     if (!QorArtNetPacket::validatePacketData(data)) {
         ++m_invalidPackets;
         return false;

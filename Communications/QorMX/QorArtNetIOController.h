@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QSet>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include "QorArtDMXIdentity.h"
 #include "QorUDPSocket.h"
@@ -15,6 +18,7 @@ class QorArtNetIOController;
 class QorArtNetPacket;
 class QorArtDMXPacket;
 class QorMXPacket;
+class QorNetworkInterface;
 
 // Receiver of an Art-Net controller's datagrams and errors; every call is
 // optional. Datagrams arrive on the controller's queue.
@@ -55,6 +59,12 @@ public:
     QorArtNetIOControllerDelegate* delegate() const { return m_delegate.load(); }
     void setDelegate(QorArtNetIOControllerDelegate* delegate) { m_delegate.store(delegate); }
     bool receiving() const { return m_receiving.load(); }
+    // Only datagrams whose sender is on one of the interface's IPv4 networks
+    // are taken (the socket stays on the wildcard, so that the subnet's
+    // broadcasts arrive); null takes every sender.
+    void setReceivingInterface(const std::shared_ptr<const QorNetworkInterface>& interface);
+    // Datagrams dropped because their sender is not on that interface.
+    quint64 foreignPackets() const;
     // Read on the filter queue.
     quint64 droppedPackets() const;
     // Datagrams on the port that were not Art-Net, too short, or ArtDmx for
@@ -79,6 +89,9 @@ private:
     // Touched only on the filter queue.
     quint64 m_droppedPackets = 0;
     quint64 m_invalidPackets = 0;
+    quint64 m_foreignPackets = 0;
+    // Network and mask, host order; empty takes every sender.
+    std::optional<QList<QPair<quint32, quint32>>> m_receivingNetworks;
     QSet<QorArtDMXIdentity> m_waitingUniverses;
     std::unique_ptr<QorUDPSocket> m_receivingSocket;
     std::unique_ptr<QorUDPSocket> m_sendingSocket;

@@ -310,6 +310,7 @@ QWidget* CollectionViewController::view()
         return m_view;
     m_view = new QWidget;
     m_view->setObjectName(QStringLiteral("collectionEditorView"));
+    m_view->setFocusPolicy(Qt::ClickFocus); // a click on the editor makes its Undo the Edit menu's
     m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* layout = new QVBoxLayout(m_view);
     layout->setContentsMargins(20, 0, 20, 20);
@@ -373,7 +374,12 @@ void CollectionViewController::updateEmptyState()
     if (!list)
         return;
     dragInstructionsView()->setHidden(!list->isEmpty());
+    // The focus stays in the editor when its list empties and hides, so
+    // that Edit > Undo and Redo still reach it.
+    const bool hadFocus = collectionView()->hasFocus();
     collectionView()->setHidden(list->isEmpty());
+    if (hadFocus && list->isEmpty())
+        view()->setFocus(Qt::OtherFocusReason);
 }
 
 void CollectionViewController::selectIndex(std::optional<qsizetype> index)
@@ -469,6 +475,10 @@ void CollectionViewController::addNewItem(const std::shared_ptr<CustomControlDes
     if (!list || !templateDescription)
         return;
     insertItems({templateDescription->copy()}, TSIndexSet(list->size()));
+    // The menu's button takes no focus: the list does, so that Edit > Undo
+    // and the Delete key act on this editor.
+    if (m_collectionView)
+        m_collectionView->setFocus(Qt::OtherFocusReason);
 }
 
 void CollectionViewController::deleteSelection(QObject* sender)
@@ -661,10 +671,15 @@ bool CollectionViewController::refusesRange(qint64 min, qint64 max, const QStrin
         if (!self)
             return;
         self->rebuildInspector();
+        const QString reason = localized("TS_MIN_ABOVE_MAX", "Min cannot be above Max (a Max of 0 or empty is no limit).");
+        // Said beside the fields: a tool tip alone is not always shown.
+        if (QWidget* inspector = self->inspectorViewContainer())
+            if (auto* status = inspector->findChild<QLabel*>(QStringLiteral("rangeStatusLabel"))) {
+                status->setText(reason);
+                status->show();
+            }
         if (auto* field = window ? window->findChild<QLineEdit*>(fieldName) : nullptr)
-            QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())),
-                               localized("TS_MIN_ABOVE_MAX", "Min cannot be above Max (a Max of 0 or empty is no limit)."),
-                               field);
+            QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), reason, field);
     });
     return true;
 }
@@ -673,6 +688,8 @@ void CollectionViewController::updateMin(qint64 value)
 {
     if (m_selectedCustomObject && refusesRange(value, m_selectedCustomObject->max(), QStringLiteral("minField")))
         return;
+    if (auto* status = m_inspectorViewContainer ? m_inspectorViewContainer->findChild<QLabel*>(QStringLiteral("rangeStatusLabel")) : nullptr)
+        status->hide();
     setField(m_selectedCustomObject, Field::min, value, true);
 }
 
@@ -680,6 +697,8 @@ void CollectionViewController::updateMax(qint64 value)
 {
     if (m_selectedCustomObject && refusesRange(m_selectedCustomObject->min(), value, QStringLiteral("maxField")))
         return;
+    if (auto* status = m_inspectorViewContainer ? m_inspectorViewContainer->findChild<QLabel*>(QStringLiteral("rangeStatusLabel")) : nullptr)
+        status->hide();
     setField(m_selectedCustomObject, Field::max, value, true);
 }
 
@@ -783,6 +802,13 @@ void CollectionViewController::rebuildInspector()
         grid->addWidget(min, 2, 1);
         grid->addWidget(label("TS_MAX", "Max"), 2, 2);
         grid->addWidget(max, 2, 3);
+        // Why a Min or Max was refused, until the next accepted edit.
+        auto* rangeStatus = new QLabel;
+        rangeStatus->setObjectName(QStringLiteral("rangeStatusLabel"));
+        rangeStatus->setWordWrap(true);
+        rangeStatus->setStyleSheet(QStringLiteral("QLabel { color: #c00000; font-weight: bold; }"));
+        rangeStatus->hide();
+        grid->addWidget(rangeStatus, 3, 0, 1, 4);
         QWidget::setTabOrder(title, initial);
         QWidget::setTabOrder(initial, values);
         QWidget::setTabOrder(values, min);

@@ -13,6 +13,7 @@
 #include "SportScreenCollaborators.h"
 #include "TSLocalizedString.h"
 #include "TSUndoManager.h"
+#include "TSUndoResponder.h"
 
 namespace {
 
@@ -48,6 +49,21 @@ QLineEdit* valueField(const char* name)
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     return field;
 }
+
+// The page's view: Edit > Undo and Redo inside it go to the controls
+// document's manager.
+class CustomEditorView : public QWidget, public TSUndoResponder {
+public:
+    explicit CustomEditorView(CustomEditorViewController* controller) : m_controller(controller) {}
+    TSUndoManager* responderUndoManager() const override
+    {
+        const auto document = m_controller ? m_controller->document() : nullptr;
+        return document ? document->undoManager() : nullptr;
+    }
+
+private:
+    QPointer<CustomEditorViewController> m_controller;
+};
 
 } // namespace
 
@@ -85,7 +101,7 @@ QWidget* CustomEditorViewController::view()
 {
     if (m_view)
         return m_view;
-    m_view = new QWidget;
+    m_view = new CustomEditorView(this);
     m_view->setObjectName(QStringLiteral("customEditorView"));
     auto* layout = new QVBoxLayout(m_view);
     layout->setContentsMargins(20, 20, 20, 20);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +22,7 @@
 
 #include "SportViewController.h"
 #include "TSAppTestSupport.h"
+#include "TSAtomicFile.h"
 #include "TSDialogTestSupport.h"
 #include "TSMediaCue.h"
 #include "TSOutputRecorderWindowController.h"
@@ -138,21 +140,20 @@ TEST_F(TSOperatorMessagesTest, AMissingBundleIsToldAtStartAndOpenedOrMadeWhereTh
         SCOPED_TRACE(row.name);
         SetUp();
         QString gone;
-        {
-            if (!row.ownBundle) {
-                gone = TSPaths::dataHome() + QStringLiteral("/Games/Home.tivsb");
-                ASSERT_TRUE(TSTestSupport::writeFile(gone + QStringLiteral("/_lastSportsMode"), "5"));
-                TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(gone);
-            }
+        if (!row.ownBundle) {
+            // A bundle of an earlier run: the program's first look at the
+            // zones is at the start where it is gone.
+            gone = TSPaths::dataHome() + QStringLiteral("/Games/Home.tivsb");
+            ASSERT_TRUE(TSTestSupport::writeFile(gone + QStringLiteral("/_lastSportsMode"), "5"));
+            TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(gone);
+        } else {
             ScriptedDialogs dialogs;
             TSAppDelegate delegate(&dialogs);
             ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-            if (row.ownBundle) {
-                gone = TSAppDelegate::defaultUserDataPath();
-                EXPECT_EQ(bundle(), gone);
-                EXPECT_TRUE(QFileInfo(gone).isDir()) << "a fresh profile's bundle is made at once";
-                delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"))->click();
-            }
+            gone = TSAppDelegate::defaultUserDataPath();
+            EXPECT_EQ(bundle(), gone);
+            EXPECT_TRUE(QFileInfo(gone).isDir()) << "a fresh profile's bundle is made at once";
+            delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"))->click();
             ASSERT_TRUE(delegate.sportViewController());
             EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.join(QLatin1Char('|')).toStdString();
             delegate.applicationWillTerminate();
@@ -176,6 +177,20 @@ TEST_F(TSOperatorMessagesTest, AMissingBundleIsToldAtStartAndOpenedOrMadeWhereTh
                                               << QDir(gone).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(QLatin1Char(' ')).toStdString();
         EXPECT_FALSE(QFileInfo::exists(TSAppDelegate::defaultUserDataPath()) && !row.ownBundle);
         EXPECT_EQ(bool(delegate.sportViewController()), row.sportOpens);
+        // No save went to the missing bundle, none failed, and the window says none did.
+        QStringList failed;
+        const QMap<QString, QString> failures = TSAtomicFile::failedSaves();
+        for (auto it = failures.cbegin(); it != failures.cend(); ++it)
+            if (it.key().startsWith(gone) || it.key().startsWith(row.chosen))
+                failed << it.key() + QStringLiteral(": ") + it.value();
+        EXPECT_TRUE(failed.isEmpty()) << failed.join(QLatin1Char('|')).toStdString();
+        if (row.sportOpens) {
+            EXPECT_TRUE(QFileInfo(row.chosen + QStringLiteral("/ZoneData.xml")).isFile()) << "the zones are kept in the opened bundle";
+            QApplication::sendPostedEvents();
+            const auto* status = delegate.window()->findChild<QLabel*>(QStringLiteral("saveStatusLabel"));
+            ASSERT_TRUE(status);
+            EXPECT_TRUE(status->isHidden() || status->text().isEmpty()) << status->text().toStdString();
+        }
         if (!row.sportOpens) {
             EXPECT_TRUE(QFileInfo(fresh).isDir());
             EXPECT_TRUE(delegate.sportSelectorWindow() && delegate.sportSelectorWindow()->isVisible());

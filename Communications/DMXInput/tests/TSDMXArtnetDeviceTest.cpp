@@ -13,12 +13,15 @@
 #include "TSTestSupport.h"
 #include "TSUserDefaults.h"
 #include "QorMXSettings.h"
+#include "QorNetworkInterfaceManager.h"
 
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QTemporaryDir>
 #include <QUdpSocket>
+
+#include <iostream>
 
 using QorMXTest::bytes;
 using TSTestSupport::waitUntil;
@@ -211,4 +214,51 @@ TEST_F(DMXDevice, PortTakenLeavesTheDeviceNotConnected)
     EXPECT_EQ(communicator.activeStateLabel(), QStringLiteral("Not Connected"));
     EXPECT_EQ(communicator.artNetIOController(), nullptr);
     EXPECT_FALSE(communicator.artNetDMXIdentity().has_value());
+}
+
+// The device's interface decides whose levels count: a console on the loopback
+// interface reaches a device on "lo" or on no interface, and is dropped by a
+// device on another interface of this machine (when it has one).
+TEST_F(DMXDevice, LevelsAreTakenOnlyFromConsolesOnTheChosenInterface)
+{
+    QString other;
+    if (const auto interfaces = QorNetworkInterfaceManager::sharedInterfaces())
+        for (const auto& interface : *interfaces)
+            if (other.isEmpty() && !interface->isLoopback() && !interface->IPv4Configs().isEmpty())
+                other = interface->name();
+    struct Row {
+        QString interface;
+        bool taken;
+    };
+    QList<Row> rows{{QStringLiteral("lo"), true}, {QString(), true}};
+    if (!other.isEmpty())
+        rows.append({other, false});
+    else
+        std::cout << "no interface but lo here: the dropped case is not run\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.interface.toStdString());
+        clocks.started.clear();
+        manager = std::make_shared<TSCommModuleConnectionManager>(&application);
+        manager->setClockController(&clocks);
+        controller->setCommandInterpreter(manager);
+        writeDeviceList(row.interface.isEmpty() ? QString() : QStringLiteral("interface=\"%1\"").arg(row.interface));
+        auto wrapper = loadDevice();
+        ASSERT_NE(wrapper, nullptr);
+        auto parser = std::dynamic_pointer_cast<TSProtocolParserDMX>(wrapper->parser());
+        auto communicator = std::dynamic_pointer_cast<TSDMXArtnetHardwareCommunicator>(parser->hardwareCommunicator());
+        ASSERT_NE(communicator, nullptr);
+        wrapper->connectAction();
+        ASSERT_TRUE(communicator->isActive());
+        auto io = communicator->artNetIOController();
+        ASSERT_TRUE(QorMXTest::sendDatagram(artDmx(0, frameWith({{1, 2}})), loopback.artNetPort));
+        if (row.taken) {
+            ASSERT_TRUE(waitUntil([&] { return clocks.started.size() == 1; }));
+            EXPECT_EQ(io->foreignPackets(), 0u);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return io->foreignPackets() == 1; }));
+            TSTestSupport::processEventsFor(20);
+            EXPECT_TRUE(clocks.started.isEmpty()) << "a console on lo moved a device on " << row.interface.toStdString();
+        }
+        wrapper->disconnectAction();
+    }
 }

@@ -245,6 +245,11 @@ TEST_F(CustomEditorTest, TheTeamEditorAddsControlsThatClosingBuildsIntoThePanels
     EXPECT_EQ(shots->min(), 0);
     EXPECT_EQ(inspector<QLineEdit>(teams, "minField")->text(), QStringLiteral("0"));
     EXPECT_EQ(announced, 5);
+    // The reason is said beside the fields, not only in a tool tip.
+    auto* status = inspector<QLabel>(teams, "rangeStatusLabel");
+    ASSERT_TRUE(status);
+    EXPECT_FALSE(status->isHidden());
+    EXPECT_EQ(status->text(), QStringLiteral("Min cannot be above Max (a Max of 0 or empty is no limit)."));
     // Undo takes the last field back; the title's undo restores the key too.
     undoLast();
     EXPECT_EQ(shots->max(), 0);

@@ -9,7 +9,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QApplication>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -35,6 +38,7 @@
 #include "TSTextElement.h"
 #include "TSTimer.h"
 #include "TSXMLDocument.h"
+#include "TivWindow.h"
 #include "SportsDocumentCue.h"
 #include "TSDisplaySlide.h"
 #include "TSPresentationDocument.h"
@@ -485,4 +489,60 @@ TEST_F(CustomSportRoadTest, ClosingSettingsAfterNewControlsOffersTheirTemplateOn
         names << element->storedDisplayName();
     for (const char* name : {"1_name", "1_score", "2_name", "2_score"})
         EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name << " in " << names.join(QLatin1Char(',')).toStdString();
+}
+
+// Settings ▸ Custom Controls: a control added from the menu and one deleted
+// with the Delete key are taken back and done again by the Edit menu's Undo
+// and Redo, clicked in the open menu, and by Ctrl+Z.
+TEST_F(CustomSportRoadTest, EditUndoAndRedoTakeBackControlsAddedAndDeletedInTheEditor)
+{
+    auto* screen = chooseCustom(QStringLiteral("CustomButton"), QStringLiteral("Undo.tivsb"));
+    ASSERT_TRUE(screen);
+    TivWindow* window = delegate->window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return QApplication::activeWindow() == window; }));
+    QMenu* edit = nullptr;
+    QAction* editItem = nullptr;
+    for (QAction* top : window->menuBar()->actions())
+        if (top->menu() && top->menu()->findChild<QAction*>(QStringLiteral("undo"))) {
+            edit = top->menu();
+            editItem = top;
+        }
+    ASSERT_TRUE(edit);
+    // Edit ▸ item, clicked as the operator does; false when it is greyed.
+    auto choose = [&](const char* name) {
+        QMenuBar* bar = window->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(editItem).center());
+        if (!TSTestSupport::waitUntil([&] { return edit->isVisible(); }))
+            return false;
+        QAction* item = edit->findChild<QAction*>(QString::fromLatin1(name));
+        const bool enabled = item && item->isEnabled();
+        if (enabled)
+            QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(item).center());
+        else
+            edit->hide();
+        TSTestSupport::waitUntil([&] { return !edit->isVisible(); });
+        return enabled;
+    };
+
+    CustomEditorTeamViewController* teams = addSingleTeamControl(screen);
+    ASSERT_TRUE(teams);
+    const auto count = [&] { return teams->controls().value_or(CustomControlDescriptionList()).size(); };
+    ASSERT_EQ(count(), 1);
+    EXPECT_TRUE(choose("undo")) << "Edit > Undo is greyed after an added control";
+    EXPECT_EQ(count(), 0);
+    EXPECT_TRUE(choose("redo"));
+    EXPECT_EQ(count(), 1);
+
+    // The control clicked in the list and deleted; Ctrl+Z brings it back.
+    CustomEditorCollectionView* list = teams->collectionView();
+    ASSERT_TRUE(list && list->count() == 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_EQ(count(), 0);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(count(), 1) << "Ctrl+Z takes back the deleted control";
+    EXPECT_TRUE(choose("redo"));
+    EXPECT_EQ(count(), 0);
 }
