@@ -309,10 +309,10 @@ void TSDMXArtnetHardwareCommunicator::artNetIOControllerDidError(QorArtNetIOCont
               underlying.isNull() ? "" : qPrintable(QStringLiteral(" (%1)").arg(underlying.localizedDescription())));
 }
 
-QWidget* TSDMXArtnetHardwareCommunicator::setupView()
+QWidget* TSDMXArtnetHardwareCommunicator::setupView(QWidget* parent)
 {
     if (!m_setupView) {
-        auto* view = new QWidget;
+        auto* view = new QWidget(parent);
         view->setObjectName(setupViewNibName());
         auto* form = new QFormLayout(view);
         m_interfacePopupButton = new QComboBox(view);

@@ -63,7 +63,7 @@ public:
     void sendDMXData(const QByteArray& data) override;
 
     // The configuration view, made on first use (main thread).
-    QWidget* setupView();
+    QWidget* setupView(QWidget* parent = nullptr) override;
     void universeAction(int tag);
     void subnetAction(int tag);
     void netAction(qint64 value);
