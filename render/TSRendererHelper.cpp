@@ -1257,7 +1257,7 @@ void TSRendererHelper::renderFrame()
     {
         std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
         renderer->SetPreviewShown(m_displayLinkActive.load() && m_views[1] != nullptr);
-        if (RenderView* view = m_views[0]; view && m_displayLinkActive.load()) {
+        if (RenderView* view = m_views[0]; view && m_displayLinkActive.load() && SharedContext::instance().context()) {
             toScreen = view->isShown() || !m_mainViewPresented.load();
             closeButton = toScreen && view->shouldDrawCloseButton();
             if (closeButton) {
