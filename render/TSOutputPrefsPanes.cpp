@@ -180,9 +180,8 @@ QString TSDisplayPrefsView::fitNote(const QSize& output, const QSize& screen, in
                                          "middle-right", "bottom-left", "bottom-centre", "bottom-right"};
     const char* part = parts[std::clamp(placement, 0, 8)];
     return L("TS_OUTPUT_DOES_NOT_FIT",
-             "The output (%1 \u00d7 %2) is larger than its screen (%3 \u00d7 %4): the screen shows only its %5 "
-             "part, as the placement says. Tick \u201cScale output to fit the screen\u201d to show all of it, or "
-             "set the output size to the screen's.")
+             "The output (%1 \u00d7 %2) is larger than its screen (%3 \u00d7 %4): only its %5 part is shown. "
+             "Scale output to fit the screen shows all of it.")
         .arg(output.width())
         .arg(output.height())
         .arg(screen.width())

@@ -1136,9 +1136,27 @@ void TSRendererHelper::prepareViewContextAhead()
         std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
         viewWaiting = !m_views[0] || !m_views[0]->isOnScreen();
     }
-    // On the presenter's thread, which draws the output view.
-    if (viewWaiting && !g_viewContextPrepared.exchange(true))
-        m_presenter.present([this] { m_preparedViewContext = RenderView::prepareContext(); });
+    // On the thread that draws the output view.
+    if (viewWaiting && !g_viewContextPrepared.exchange(true)) {
+        if (presentOnRenderThread())
+            m_preparedViewContext = RenderView::prepareContext();
+        else
+            m_presenter.present([this] { m_preparedViewContext = RenderView::prepareContext(); });
+    }
+}
+
+bool TSRendererHelper::presentOnRenderThread()
+{
+    // Mesa's software rasteriser is not safe with two threads drawing at
+    // once in contexts that share objects: a swap on the presenter thread
+    // crashed in the driver while the render thread composed the next frame
+    // (ThreadSanitizer shows the driver's own objects freed under the other
+    // thread). There the render thread presents the output view itself,
+    // after the frame. TS_OUTPUT_PRESENTER_THREAD=1 keeps the presenter
+    // thread there too (for measuring it).
+    static const bool inline_ = SharedContext::instance().isSoftwareRenderer()
+                                && !qEnvironmentVariableIsSet("TS_OUTPUT_PRESENTER_THREAD");
+    return inline_;
 }
 
 void TSRendererHelper::displayLinkFired()
@@ -1407,6 +1425,10 @@ void TSRendererHelper::renderViews(int screenSlot, bool waitForOutput)
     if (output && screenSlot >= 0) {
         const ScreenFrame& f = m_screenFrames[size_t(screenSlot)];
         m_handedSlot = screenSlot;
+        if (presentOnRenderThread()) {
+            presentOutputView(screenSlot, f.texture, f.width, f.height);
+            return;
+        }
         m_presenter.present([this, screenSlot, texture = f.texture, width = f.width, height = f.height] {
             presentOutputView(screenSlot, texture, width, height);
         }, waitForOutput);

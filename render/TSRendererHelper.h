@@ -517,8 +517,12 @@ private:
     bool m_displayLinkStoppedByShutdown = false;
     std::atomic<quint64> m_elementBufferLocks{0};
     // Shows the output view's frames while the display link composes the
-    // next (the output view's context belongs to its thread).
+    // next (the output view's context belongs to its thread); not used on a
+    // software rasteriser, where the render thread presents them itself.
     TSFramePresenter m_presenter;
+    // Whether the render thread presents the output view itself (a software
+    // rasteriser); any thread.
+    static bool presentOnRenderThread();
 
     std::unique_ptr<TSTimeNotifyingProxy> m_timeNotifier;
     std::unique_ptr<QObject> m_monitorOwner; // owns the monitor timer (main thread)
