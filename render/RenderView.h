@@ -23,7 +23,8 @@ public:
 // output screen (type 0), the preview (1) or the cue inspector's preview
 // (2). Its OpenGL context shares with SharedContext and is made by the
 // first lock() on the thread that draws the view (the output view's is the
-// presenter's); that thread only ever tries the view's lock and skips a busy
+// presenter's, or the render thread on a software rasteriser); that thread
+// only ever tries the view's lock and skips a busy
 // view. Geometry is kept in device pixels and updated on the main thread; an
 // update asked for while the view is being drawn stays pending until the next
 // main-thread update.

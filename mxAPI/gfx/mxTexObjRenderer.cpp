@@ -23,6 +23,7 @@
 #include <EGL/egl.h>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -453,6 +454,11 @@ int mxTexObjRenderer::Update(int heads, int w, int h, const float* color, int sc
                              const _multiHeadProps* headProps, const _edgeBlendProps* blendProps, int cpEnable,
                              const mxCornerPinning* cornerPinning)
 {
+    // The caller's thread: the frame in progress on the render thread reads
+    // these (viewports, placement, sizes) and ends first.
+    std::optional<mxLock> hold;
+    if (renderLock)
+        hold.emplace(renderLock);
     viewsDirty = 1;
     stateChanged = 1;
     bool geometryChanged = false;

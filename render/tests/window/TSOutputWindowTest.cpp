@@ -222,9 +222,10 @@ TEST(TSRenderWindow, OpeningAndClosingTheOutputWindowTwentyTimesKeepsMemoryBound
         }
     }
     constexpr size_t MB = 1024 * 1024;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // The sanitizer's allocator keeps its own count, and freed blocks wait
-    // in its quarantine (256 MB), still resident.
+    // in its quarantine (256 MB), still resident (ThreadSanitizer keeps its
+    // shadow of every block and thread too).
     constexpr size_t slack = 256 * MB;
 #else
     constexpr size_t slack = 0;
