@@ -221,9 +221,7 @@ void RenderView::drawTexture(unsigned texture, int width, int height)
     f->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFramebuffer);
     f->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_context->defaultFramebufferObject());
-    // A picture as large as the view is copied as it is.
-    f->glBlitFramebuffer(0, 0, width, height, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT,
-                         width == w && height == h ? GL_NEAREST : GL_LINEAR);
+    f->glBlitFramebuffer(0, 0, width, height, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     // The engine's frame texture is not held by this context's framebuffer.
     f->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     f->glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -477,8 +477,9 @@ TSError TSRendererHelper::create(const TSOutputConfiguration& c)
     // The views and the read-back take the engine's frame texture: nothing
     // reads this helper's framebuffer, so the engine does not copy into it.
     renderer->SetPresentToCaller(0);
-    // The output view shows one frame while the next is composed.
-    renderer->SetAlternateFrames(1);
+    // With a presenter thread the output view shows one frame while the next
+    // is composed.
+    renderer->SetAlternateFrames(presentOnRenderThread() ? 0 : 1);
     // The facade stays whatever Create answered; a failed one ignores calls.
     m_renderer = renderer;
     if (std::exchange(m_displayLinkStoppedByShutdown, false))
@@ -1290,7 +1291,9 @@ void TSRendererHelper::renderFrame()
     // Into the slot the presenter was not handed last: the engine places the
     // frame there as the display settings say (it composes straight into it
     // when the frame fills the screen as it is).
-    const int slot = toScreen ? (m_handedSlot == 0 ? 1 : 0) : -1;
+    // Presented on this thread, the picture is shown before the next frame:
+    // one slot serves.
+    const int slot = !toScreen ? -1 : presentOnRenderThread() ? 0 : m_handedSlot == 0 ? 1 : 0;
     if (toScreen) {
         prepareScreenFrame(slot, sw, sh);
     } else {
