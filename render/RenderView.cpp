@@ -77,6 +77,12 @@ QRectF RenderView::closeButtonRect() const
     return m_closeButtonRect;
 }
 
+qreal RenderView::drawingPixelRatio() const
+{
+    std::lock_guard<std::mutex> lock(m_geometryLock);
+    return m_pixelRatio;
+}
+
 void RenderView::setServeToSyphon(bool on) { m_serveToSyphon = on; }
 
 namespace {
@@ -163,9 +169,16 @@ bool RenderView::lock(std::unique_ptr<QOpenGLContext>* prepared)
     if (!m_prepared)
         prepareOpenGL();
     reallyUpdate(false);
-    const QSizeF size = viewSize();
+    QSizeF size;
+    int x = 0, y = 0;
+    {
+        std::lock_guard<std::mutex> geometry(m_geometryLock);
+        size = m_viewSize;
+        x = m_viewX;
+        y = m_viewY;
+    }
     auto* f = m_context->extraFunctions();
-    f->glViewport(m_viewX, m_viewY, int(size.width()), int(size.height()));
+    f->glViewport(x, y, int(size.width()), int(size.height()));
     f->glBindFramebuffer(GL_FRAMEBUFFER, m_context->defaultFramebufferObject());
     return true;
 }
@@ -185,9 +198,8 @@ void RenderView::prepareOpenGL()
 
 bool RenderView::frameCoversSurface() const
 {
-    const qreal ratio = devicePixelRatio();
     std::lock_guard<std::mutex> lock(m_geometryLock);
-    return m_viewX == 0 && m_viewY == 0 && ratio == std::floor(ratio);
+    return m_viewX == 0 && m_viewY == 0 && m_pixelRatio == std::floor(m_pixelRatio);
 }
 
 void RenderView::drawTexture(unsigned texture, int width, int height)
@@ -197,12 +209,19 @@ void RenderView::drawTexture(unsigned texture, int width, int height)
     auto* f = m_context->extraFunctions();
     if (!m_readFramebuffer)
         f->glGenFramebuffers(1, &m_readFramebuffer);
-    const QSizeF size = viewSize();
+    QSizeF size;
+    int x = 0, y = 0;
+    {
+        std::lock_guard<std::mutex> geometry(m_geometryLock);
+        size = m_viewSize;
+        x = m_viewX;
+        y = m_viewY;
+    }
+    const int w = int(size.width()), h = int(size.height());
     f->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFramebuffer);
     f->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_context->defaultFramebufferObject());
-    f->glBlitFramebuffer(0, 0, width, height, m_viewX, m_viewY, m_viewX + int(size.width()),
-                         m_viewY + int(size.height()), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    f->glBlitFramebuffer(0, 0, width, height, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     // The engine's frame texture is not held by this context's framebuffer.
     f->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     f->glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -249,6 +268,7 @@ bool RenderView::reshape()
 {
     const qreal ratio = devicePixelRatio();
     std::lock_guard<std::mutex> lock(m_geometryLock);
+    m_pixelRatio = ratio;
     m_viewSize = QSizeF(width() * ratio, height() * ratio);
     m_backingScale = width() > 0 ? int(m_viewSize.width() / width()) : 1;
     if (m_backingScale < 1)

@@ -23,7 +23,8 @@ public:
 // output screen (type 0), the preview (1) or the cue inspector's preview
 // (2). Its OpenGL context shares with SharedContext and is made by the
 // first lock() on the thread that draws the view (the output view's is the
-// presenter's); that thread only ever tries the view's lock and skips a busy
+// presenter's, or the render thread on a software rasteriser); that thread
+// only ever tries the view's lock and skips a busy
 // view. Geometry is kept in device pixels and updated on the main thread; an
 // update asked for while the view is being drawn stays pending until the next
 // main-thread update.
@@ -61,6 +62,9 @@ public:
     void* syphonServer() const { return nullptr; }
     bool shouldDrawCloseButton() const { return m_shouldDrawCloseButton; }
     QRectF closeButtonRect() const;
+    // Device pixels per point as the last main-thread update saw them (any
+    // thread; the drawing threads read this, never the window itself).
+    qreal drawingPixelRatio() const;
     void setPreviewDelegate(RenderViewDelegate* delegate) { m_previewDelegate = delegate; }
     RenderViewDelegate* previewDelegate() const { return m_previewDelegate; }
     // The delegate that output views send toggleOutputWindow to.
@@ -118,26 +122,35 @@ private:
     int m_clientIndex = 0;
     int m_previewIndex = 0;
     int m_backingScale = 1;
-    int m_viewX = 0, m_viewY = 0;
-    bool m_inScrollView = false;
-    QPointF m_scrollOrigin;
-    double m_magnification = 1.0;
+    int m_viewX = 0, m_viewY = 0;      // under m_geometryLock
+    bool m_inScrollView = false;       // under m_geometryLock
+    QPointF m_scrollOrigin;            // under m_geometryLock
+    double m_magnification = 1.0;      // under m_geometryLock
     bool m_forceVSync = false;
     bool m_serveToSyphon = false;
     std::atomic<bool> m_shouldDrawCloseButton{false}; // read by the drawing thread
     RenderViewDelegate* m_previewDelegate = nullptr;
 
-    mutable std::mutex m_geometryLock; // sizes read by the drawing thread
+    // Geometry: written on the main thread, read by the drawing threads
+    // (render thread and presenter), all under m_geometryLock.
+    mutable std::mutex m_geometryLock;
+    qreal m_pixelRatio = 1;
     QSizeF m_viewSize;
     QSizeF m_rendererSize;
     QRectF m_closeButtonRect;
 
+    // Held by the drawing thread from lock() to unlock(); the main thread
+    // takes it (waiting) before the surface goes (hidden, destroyed) and
+    // before the context is destroyed, so neither goes in the middle of a
+    // frame. The drawing thread only ever tries it.
     QRecursiveMutex m_updateLock;
     std::atomic<bool> m_needsUpdate{false};
     std::atomic<bool> m_exposed{false};
+    // Made and used by the drawing thread under m_updateLock; destroyed by
+    // the main thread under m_updateLock (the destructor).
     std::unique_ptr<QOpenGLContext> m_context;
     std::atomic<bool> m_contextFailed{false};
-    bool m_prepared = false;
-    unsigned m_readFramebuffer = 0;
+    bool m_prepared = false;          // under m_updateLock
+    unsigned m_readFramebuffer = 0;   // the drawing context's, under m_updateLock
     QTimer m_closeButtonTimer;
 };

@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QSurfaceFormat>
 #include <QThread>
 
@@ -47,6 +48,14 @@ SharedContext::SharedContext()
                 m_surface = std::make_unique<QOffscreenSurface>();
                 m_surface->setFormat(context->format());
                 m_surface->create();
+                if (context->makeCurrent(m_surface.get())) {
+                    const auto* name = reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER));
+                    const QByteArray renderer = name ? QByteArray(name).toLower() : QByteArray();
+                    m_software = renderer.contains("llvmpipe") || renderer.contains("softpipe")
+                                 || renderer.contains("swrast");
+                    context->doneCurrent();
+                    qCInfo(lcContext, "OpenGL renderer: %s", name ? name : "?");
+                }
                 m_engineContext = mxGLWrapContext(egl->display(), egl->nativeContext());
                 if (m_engineContext)
                     m_context = std::move(context);

@@ -23,6 +23,9 @@ public:
     QOpenGLContext* context() const { return m_context.get(); }
     // The engine's handle of the shared context; null when EGL gave none.
     mxGLContextObj getContext() const { return m_engineContext; }
+    // The Qt context runs on a software rasteriser (Mesa's llvmpipe,
+    // softpipe or swrast); any thread.
+    bool isSoftwareRenderer() const { return m_software; }
 
 private:
     SharedContext();
@@ -31,4 +34,5 @@ private:
     std::unique_ptr<QOffscreenSurface> m_surface;
     std::unique_ptr<QOpenGLContext> m_context;
     mxGLContextObj m_engineContext = nullptr;
+    bool m_software = false;
 };

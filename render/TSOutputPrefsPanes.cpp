@@ -13,6 +13,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "TSDisplaySettingView.h"
 #include "TSDisplaySettingsController.h"
 #include "TSEdgeBlendSettingsController.h"
@@ -65,6 +67,11 @@ TSDisplayPrefsView::TSDisplayPrefsView(QWidget* parent) : QWidget(parent)
     sizeRow->addWidget(m_height);
     sizeRow->addWidget(full);
     form->addRow(L("TS_OUTPUT_SIZE", "Output size:"), sizeRow);
+    m_fitNote = new QLabel(this);
+    m_fitNote->setObjectName(QStringLiteral("outputFitNote"));
+    m_fitNote->setWordWrap(true);
+    m_fitNote->setHidden(true);
+    form->addRow(QString(), m_fitNote);
     m_screen = new QComboBox(this);
     m_screen->setObjectName(QStringLiteral("outputScreen"));
     form->addRow(L("TS_OUTPUT_SCREEN", "Output screen:"), m_screen);
@@ -153,8 +160,33 @@ void TSDisplayPrefsView::updateFromSettings()
     m_atLaunch->setChecked(c.showOutputAtLaunch());
     m_syphon->setChecked(c.syphonEnabled());
     m_cornerPinning->setChecked(c.cornerPinningEnabled());
+    const qint64 index = c.outputScreenIndex();
+    QScreen* screen = screens.isEmpty() ? nullptr : screens[index >= 0 && index < screens.size() ? qsizetype(index) : screens.size() - 1];
+    const QString note = screen ? fitNote(QSize(int(c.outputWidth()), int(c.outputHeight())),
+                                          screen->size() * screen->devicePixelRatio(), c.screenPosition(), c.scaleToFit())
+                                : QString();
+    m_fitNote->setText(note);
+    m_fitNote->setHidden(note.isEmpty());
     m_arrangement->updateDisplay();
     m_filling = false;
+}
+
+QString TSDisplayPrefsView::fitNote(const QSize& output, const QSize& screen, int placement, bool scaleToFit)
+{
+    if (scaleToFit || output.isEmpty() || screen.isEmpty()
+        || (output.width() <= screen.width() && output.height() <= screen.height()))
+        return QString();
+    static const char* const parts[9] = {"top-left", "top-centre", "top-right", "middle-left", "centre",
+                                         "middle-right", "bottom-left", "bottom-centre", "bottom-right"};
+    const char* part = parts[std::clamp(placement, 0, 8)];
+    return L("TS_OUTPUT_DOES_NOT_FIT",
+             "The output (%1 \u00d7 %2) is larger than its screen (%3 \u00d7 %4): only its %5 part is shown. "
+             "Scale output to fit the screen shows all of it.")
+        .arg(output.width())
+        .arg(output.height())
+        .arg(screen.width())
+        .arg(screen.height())
+        .arg(QString::fromLatin1(part));
 }
 
 // ---- TSEdgeBlendPrefsView

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 
 #include <functional>
@@ -29,6 +30,10 @@ public:
     void setColorChooser(std::function<QColor(const QColor&)> chooser) { m_chooser = std::move(chooser); }
     void chooseScreenColor();
     void updateFromSettings();
+    // The line the pane shows when an output of that size, on a screen of
+    // that size, is larger than the screen and not scaled to fit; empty when
+    // it fits.
+    static QString fitNote(const QSize& output, const QSize& screen, int placement, bool scaleToFit);
 
     TSDisplaySettingView* arrangementView() const { return m_arrangement; }
     QSpinBox* widthField() const { return m_width; }
@@ -48,6 +53,8 @@ private:
     QCheckBox* m_atLaunch = nullptr;
     QCheckBox* m_syphon = nullptr;
     QCheckBox* m_cornerPinning = nullptr;
+    // Says when the output does not fit its screen as placed (hidden else).
+    QLabel* m_fitNote = nullptr;
     bool m_filling = false;
     std::function<void()> m_colorChanged;
     std::function<void()> m_toggleOutput;

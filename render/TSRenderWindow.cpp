@@ -58,7 +58,28 @@ void TSRenderWindow::applyLevel(int level)
     Qt::WindowFlags f = flags() & ~Qt::WindowStaysOnTopHint;
     if (level == topMostLevel)
         f |= Qt::WindowStaysOnTopHint;
+    if (f == flags())
+        return;
+    if (!handle()) {
+        setFlags(f);
+        return;
+    }
+    // On X11 a window whose stays-on-top hint changes is made again at its
+    // next show, and its child windows go with the old one unannounced: the
+    // view's surface would vanish under the thread that presents into it.
+    // The window is made again here instead, through Qt, so that the view is
+    // told first and lets go of its surface before it goes (its surface is
+    // made again with the window).
+    const bool shown = isVisible();
+    destroy();
     setFlags(f);
+    // The view shows again with the window (Qt hid it with its surface).
+    if (m_contentView) {
+        m_contentView->setGeometry(0, 0, width(), height());
+        m_contentView->setVisible(true);
+    }
+    if (shown)
+        show();
 }
 
 void TSRenderWindow::resizeEvent(QResizeEvent* event)

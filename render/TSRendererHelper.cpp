@@ -227,6 +227,14 @@ TSRendererHelper::~TSRendererHelper()
             glDeleteTextures(1, &m_frameTexture);
             glDeleteFramebuffers(1, &m_ciFrameBuffer);
             glDeleteTextures(1, &m_ciFrameTexture);
+            // The presenter has ended (shutdown): nothing reads these now.
+            for (ScreenFrame& f : m_screenFrames) {
+                glDeleteFramebuffers(1, &f.framebuffer);
+                glDeleteTextures(1, &f.texture);
+                if (f.readDone)
+                    glDeleteSync(static_cast<GLsync>(f.readDone));
+                f = ScreenFrame{};
+            }
             mxGLSetCurrentContext(nullptr);
         }
         mxGLDestroyContext(m_renderContext);
@@ -419,6 +427,7 @@ TSError TSRendererHelper::create(const TSOutputConfiguration& c)
             if (o.device && QString::fromUtf8(o.device->deviceName) == c.sdiDevice)
                 sdi = o.device.get();
     auto setMain = [&] {
+        noteMainScreen(isDisplay(main) ? main : nullptr);
         if (mxOutputMode* m = mode0(main))
             renderer->SetOutput(0, main, 0, 0, 0, m->width, m->height, 0, 0);
         if (main && main->appView) {
@@ -468,8 +477,9 @@ TSError TSRendererHelper::create(const TSOutputConfiguration& c)
     // The views and the read-back take the engine's frame texture: nothing
     // reads this helper's framebuffer, so the engine does not copy into it.
     renderer->SetPresentToCaller(0);
-    // The output view shows one frame while the next is composed.
-    renderer->SetAlternateFrames(1);
+    // With a presenter thread the output view shows one frame while the next
+    // is composed.
+    renderer->SetAlternateFrames(presentOnRenderThread() ? 0 : 1);
     // The facade stays whatever Create answered; a failed one ignores calls.
     m_renderer = renderer;
     if (std::exchange(m_displayLinkStoppedByShutdown, false))
@@ -520,6 +530,7 @@ TSError TSRendererHelper::update(const TSOutputConfiguration& c)
             }
         }
     }
+    noteMainScreen(isDisplay(outputAt(m_screenIndex)) ? outputAt(m_screenIndex) : nullptr);
     _edgeBlendProps blend;
     buildEdgeBlendStruct(&blend, c.edgeBlendSet ? &*c.edgeBlendSet : nullptr);
     const bool otherDevice = c.sdiDevice != m_hdsdiDevice || m_hdsdiDeviceSet != !c.sdiDevice.isEmpty();
@@ -568,6 +579,15 @@ TSError TSRendererHelper::update(const TSOutputConfiguration& c)
             static_cast<TSRenderWindow*>(main->appWindow)->show();
     releaseRenderer();
     return errorForCode(code, false);
+}
+
+void TSRendererHelper::noteMainScreen(mxBaseOutput* main)
+{
+    // The engine places the frame on its output's mode, the display's
+    // pixel size.
+    const mxOutputMode* m = main ? main->GetMode(0) : nullptr;
+    m_screenWidth = m ? m->width : 0;
+    m_screenHeight = m ? m->height : 0;
 }
 
 TSError TSRendererHelper::errorForCode(int code, bool onCreate)
@@ -1117,9 +1137,27 @@ void TSRendererHelper::prepareViewContextAhead()
         std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
         viewWaiting = !m_views[0] || !m_views[0]->isOnScreen();
     }
-    // On the presenter's thread, which draws the output view.
-    if (viewWaiting && !g_viewContextPrepared.exchange(true))
-        m_presenter.present([this] { m_preparedViewContext = RenderView::prepareContext(); });
+    // On the thread that draws the output view.
+    if (viewWaiting && !g_viewContextPrepared.exchange(true)) {
+        if (presentOnRenderThread())
+            m_preparedViewContext = RenderView::prepareContext();
+        else
+            m_presenter.present([this] { m_preparedViewContext = RenderView::prepareContext(); });
+    }
+}
+
+bool TSRendererHelper::presentOnRenderThread()
+{
+    // Mesa's software rasteriser is not safe with two threads drawing at
+    // once in contexts that share objects: a swap on the presenter thread
+    // crashed in the driver while the render thread composed the next frame
+    // (ThreadSanitizer shows the driver's own objects freed under the other
+    // thread). There the render thread presents the output view itself,
+    // after the frame. TS_OUTPUT_PRESENTER_THREAD=1 keeps the presenter
+    // thread there too (for measuring it).
+    static const bool inline_ = SharedContext::instance().isSoftwareRenderer()
+                                && !qEnvironmentVariableIsSet("TS_OUTPUT_PRESENTER_THREAD");
+    return inline_;
 }
 
 void TSRendererHelper::displayLinkFired()
@@ -1159,7 +1197,10 @@ bool TSRendererHelper::presentFrameComposedAhead()
         return false;
     std::lock_guard<std::mutex> lock(m_renderLock);
     const int w = std::max(1, m_renderWidth.load()), h = std::max(1, m_renderHeight.load());
-    if (!m_lastTexture || w != m_frameWidth || h != m_frameHeight || m_engineChanges.load() != m_composedChanges
+    const int slot = m_lastScreenSlot;
+    if (!m_lastTexture || slot < 0 || w != m_frameWidth || h != m_frameHeight
+        || m_screenFrames[size_t(slot)].width != m_screenWidth.load()
+        || m_screenFrames[size_t(slot)].height != m_screenHeight.load() || m_engineChanges.load() != m_composedChanges
         || std::chrono::steady_clock::now() - m_composedAt > std::chrono::duration<double>(2 * displayLinkInterval()))
         return false;
     {
@@ -1167,7 +1208,7 @@ bool TSRendererHelper::presentFrameComposedAhead()
         if (!m_views[0] || !m_views[0]->isShown())
             return false;
     }
-    renderViews(m_lastTexture, w, h, true);
+    renderViews(slot, true);
     return m_mainViewPresented.load();
 }
 
@@ -1226,18 +1267,52 @@ void TSRendererHelper::renderFrame()
     // change or a device mode resizes the engine's frame.
     int w = std::max(1, m_renderWidth.load()), h = std::max(1, m_renderHeight.load());
     sizeFrameBuffer(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
-    glViewport(0, 0, w, h);
     // The engine downsamples the frame for the preview only while a preview
-    // view draws it.
+    // view draws it. The output view's picture is made while the view is on
+    // screen, or before its first frame (so that the frame composed ahead of
+    // it is ready to show).
+    bool toScreen = false, closeButton = false;
+    QRectF buttonRect;
     {
         std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
         renderer->SetPreviewShown(m_displayLinkActive.load() && m_views[1] != nullptr);
+        if (RenderView* view = m_views[0]; view && m_displayLinkActive.load() && SharedContext::instance().context()) {
+            toScreen = view->isShown() || !m_mainViewPresented.load();
+            closeButton = toScreen && view->shouldDrawCloseButton();
+            if (closeButton) {
+                const QRectF r = view->closeButtonRect();
+                const qreal scale = view->drawingPixelRatio();
+                buttonRect = QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
+            }
+        }
     }
+    const int sw = m_screenWidth.load(), sh = m_screenHeight.load();
+    toScreen = toScreen && sw > 0 && sh > 0;
+    // Into the slot the presenter was not handed last: the engine places the
+    // frame there as the display settings say (it composes straight into it
+    // when the frame fills the screen as it is).
+    // Presented on this thread, the picture is shown before the next frame:
+    // one slot serves.
+    const int slot = !toScreen ? -1 : presentOnRenderThread() ? 0 : m_handedSlot == 0 ? 1 : 0;
+    if (toScreen) {
+        prepareScreenFrame(slot, sw, sh);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+        glViewport(0, 0, w, h);
+    }
+    renderer->SetPresentToCaller(toScreen ? 1 : 0);
     m_composedChanges = m_engineChanges.load();
     m_composedAt = std::chrono::steady_clock::now();
     const int texture = renderer->Render(0, 1);
     m_lastTexture = texture > 0 ? unsigned(texture) : 0;
+    m_lastScreenSlot = m_lastTexture ? slot : -1;
+    // The close button, while the mouse moves over the output: the engine's
+    // drawing, on this thread, over the placed picture.
+    if (m_lastScreenSlot >= 0 && closeButton) {
+        glViewport(0, 0, sw, sh);
+        renderer->DrawCloseButton(float(buttonRect.x()), float(buttonRect.y()), float(buttonRect.width()),
+                                  float(buttonRect.height()));
+    }
     // The frame is drawn at the size it has: on the render thread it trails a
     // resize by a frame or two.
     if (m_lastTexture) {
@@ -1265,7 +1340,36 @@ void TSRendererHelper::renderFrame()
     if (m_lastTexture)
         prepareViewContextAhead();
     if (m_displayLinkActive.load() && m_lastTexture)
-        renderViews(m_lastTexture, w, h);
+        renderViews(m_lastScreenSlot);
+}
+
+void TSRendererHelper::prepareScreenFrame(int slot, int width, int height)
+{
+    ScreenFrame& f = m_screenFrames[size_t(slot)];
+    // The presenter's blit from this slot has run in the GL before it is
+    // drawn again (its job has ended: its fence was set before).
+    if (f.readDone) {
+        glWaitSync(static_cast<GLsync>(f.readDone), 0, GL_TIMEOUT_IGNORED);
+        glDeleteSync(static_cast<GLsync>(f.readDone));
+        f.readDone = nullptr;
+    }
+    if (!f.framebuffer) {
+        glGenFramebuffers(1, &f.framebuffer);
+        glGenTextures(1, &f.texture);
+    }
+    if (f.width != width || f.height != height) {
+        glBindTexture(GL_TEXTURE_2D, f.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, f.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, f.texture, 0);
+        f.width = width;
+        f.height = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, f.framebuffer);
+    glViewport(0, 0, width, height);
 }
 
 void TSRendererHelper::setRenderSize(const QSizeF& size)
@@ -1291,10 +1395,10 @@ void TSRendererHelper::sizeFrameBuffer(int width, int height)
     m_frameHeight = height;
 }
 
-void TSRendererHelper::renderViews(unsigned texture, int width, int height, bool waitForOutput)
+void TSRendererHelper::renderViews(int screenSlot, bool waitForOutput)
 {
     mxSBRender* renderer = m_renderer;
-    bool output = false, closeButton = false;
+    bool output = false;
     {
         // The slots are held for the whole drawing: a view is neither
         // replaced nor destroyed in the middle of its frame.
@@ -1316,39 +1420,44 @@ void TSRendererHelper::renderViews(unsigned texture, int width, int height, bool
             }
         }
         output = views[0] != nullptr;
-        closeButton = output && renderer && views[0]->shouldDrawCloseButton();
     }
     // Main output, last, on the presenter's thread: the display server
     // takes its window's copy while the next frame is composed into the
-    // engine's other frame. The close button is the engine's drawing: the
-    // next frame waits for it.
-    if (output)
-        m_presenter.present([this, texture, width, height, closeButton] {
-            presentOutputView(texture, width, height, closeButton);
-        }, waitForOutput || closeButton);
+    // bridge's other screen frame. The job holds only the slot's texture,
+    // which this thread does not draw again until the job has ended.
+    if (output && screenSlot >= 0) {
+        const ScreenFrame& f = m_screenFrames[size_t(screenSlot)];
+        m_handedSlot = screenSlot;
+        if (presentOnRenderThread()) {
+            presentOutputView(screenSlot, f.texture, f.width, f.height);
+            return;
+        }
+        m_presenter.present([this, screenSlot, texture = f.texture, width = f.width, height = f.height] {
+            presentOutputView(screenSlot, texture, width, height);
+        }, waitForOutput);
+    }
 }
 
-void TSRendererHelper::presentOutputView(unsigned texture, int width, int height, bool closeButton)
+void TSRendererHelper::presentOutputView(int slot, unsigned texture, int width, int height)
 {
     std::lock_guard<std::mutex> presentGuard(m_presentLock);
     RenderView* view = m_views[0];
     // A busy view is skipped for this refresh.
     if (!view || !view->lock(&m_preparedViewContext))
         return;
-    // The frame is stretched over the viewport: only a scrolled view leaves
-    // parts of the window to clear.
+    // The picture is the screen's: only a scrolled view leaves parts of the
+    // window to clear.
     if (!view->frameCoversSurface()) {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     view->drawTexture(texture, width, height);
-    // The close button, while the mouse moves over the output.
-    if (mxSBRender* renderer = m_renderer; closeButton && renderer) {
-        const QRectF r = view->closeButtonRect();
-        const qreal scale = view->devicePixelRatio();
-        renderer->DrawCloseButton(float(r.x() * scale), float(r.y() * scale), float(r.width() * scale),
-                                  float(r.height() * scale));
-    }
+    // The render thread waits for this before it draws the slot again (a
+    // slot handed twice in a row keeps only the last read's fence).
+    ScreenFrame& f = m_screenFrames[size_t(slot)];
+    if (f.readDone)
+        glDeleteSync(static_cast<GLsync>(f.readDone));
+    f.readDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     view->flush();
     view->unlock();
     m_mainViewPresented = true;

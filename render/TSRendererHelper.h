@@ -390,11 +390,17 @@ private:
     void makeViewAndWindow(int index);
     int displayCount() const;
     void postClear(const QString& name);
-    // The previews on this thread, the output view handed to the presenter
-    // (waited for with waitForOutput, or while its close button is drawn).
-    void renderViews(unsigned texture, int width, int height, bool waitForOutput = false);
-    // Presenter thread: the frame into the output view and to its screen.
-    void presentOutputView(unsigned texture, int width, int height, bool closeButton);
+    // The previews on this thread; the output view's picture (screen frame
+    // slot, or -1 for none) handed to the presenter, waited for with
+    // waitForOutput.
+    void renderViews(int screenSlot, bool waitForOutput = false);
+    // Presenter thread: a screen frame into the output view and to its screen.
+    void presentOutputView(int slot, unsigned texture, int width, int height);
+    // Render thread, m_renderLock held: the slot sized to the screen, bound
+    // for drawing, once the presenter's last read of it has completed.
+    void prepareScreenFrame(int slot, int width, int height);
+    // The main display's pixel size, from its mode (main thread).
+    void noteMainScreen(mxBaseOutput* main);
     void setRenderSize(const QSizeF& size);
     // Sizes the frame buffer renderFrame composites into; render context current.
     void sizeFrameBuffer(int width, int height);
@@ -452,14 +458,38 @@ private:
     QByteArray m_filename; // the file of the last trigger or preroll
 
     // Views: each slot is replaced only with the view it holds locked.
+    // Main thread writes; the render thread reads and draws the previews
+    // with it held, so a view is never destroyed in the middle of a frame.
     mutable std::mutex m_viewSlotsLock;
     std::array<RenderView*, 3> m_views{};
     // The output view's slot as the presenter reads it: every change of the
     // slot also holds this, after m_viewSlotsLock.
     std::mutex m_presentLock;
     // The output view's context, made ahead by the presenter thread until
-    // the view takes it.
+    // the view takes it. Presenter thread only.
     std::unique_ptr<QOpenGLContext> m_preparedViewContext;
+
+    // What the output view shows: the engine's frame placed on a picture of
+    // the main screen as the display settings say (placement, scale to fit,
+    // screen colour), in one of two textures the bridge owns. The presenter
+    // never touches an engine texture, which the engine deletes and makes
+    // again on a resize or an output change. The render thread (with
+    // m_renderLock) makes, sizes and draws a slot; the presenter only reads
+    // the slot it was handed, and marks with readDone when its read has
+    // completed. A slot is drawn again only when it is not the one handed
+    // last (TSFramePresenter holds one job at a time and hands the next only
+    // after the one before has ended), and only after readDone.
+    struct ScreenFrame {
+        unsigned framebuffer = 0, texture = 0; // render thread
+        int width = 0, height = 0;             // render thread
+        void* readDone = nullptr; // GLsync; the presenter sets it in its job, the render thread takes it after
+    };
+    std::array<ScreenFrame, 2> m_screenFrames{};
+    int m_handedSlot = -1;     // the slot handed to the presenter last (render thread)
+    int m_lastScreenSlot = -1; // the slot the last composite was placed in, -1 for none (render thread)
+    // The main display's pixel size (its mode): written on the main thread,
+    // read by the render thread.
+    std::atomic<int> m_screenWidth{0}, m_screenHeight{0};
 
     // Drawing: the bridge's own context and the frame it composites into.
     std::mutex m_renderLock;
@@ -487,8 +517,12 @@ private:
     bool m_displayLinkStoppedByShutdown = false;
     std::atomic<quint64> m_elementBufferLocks{0};
     // Shows the output view's frames while the display link composes the
-    // next (the output view's context belongs to its thread).
+    // next (the output view's context belongs to its thread); not used on a
+    // software rasteriser, where the render thread presents them itself.
     TSFramePresenter m_presenter;
+    // Whether the render thread presents the output view itself (a software
+    // rasteriser); any thread.
+    static bool presentOnRenderThread();
 
     std::unique_ptr<TSTimeNotifyingProxy> m_timeNotifier;
     std::unique_ptr<QObject> m_monitorOwner; // owns the monitor timer (main thread)

@@ -23,6 +23,7 @@
 #include <EGL/egl.h>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -453,6 +454,11 @@ int mxTexObjRenderer::Update(int heads, int w, int h, const float* color, int sc
                              const _multiHeadProps* headProps, const _edgeBlendProps* blendProps, int cpEnable,
                              const mxCornerPinning* cornerPinning)
 {
+    // The caller's thread: the frame in progress on the render thread reads
+    // these (viewports, placement, sizes) and ends first.
+    std::optional<mxLock> hold;
+    if (renderLock)
+        hold.emplace(renderLock);
     viewsDirty = 1;
     stateChanged = 1;
     bool geometryChanged = false;
@@ -1981,9 +1987,17 @@ bool mxTexObjRenderer::blitPresent(int output, int scale, const _outputFrame& fr
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, frame.texture, 0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
+    // Clipped here to the output's picture: a frame larger than its screen
+    // (placed at its own size) is copied only where it lands, as the same
+    // rectangles on both sides (llvmpipe scaled a copy it clipped itself).
     const int x = viewports[output][0], y = viewports[output][1];
-    glBlitFramebuffer(0, 0, frame.width, frame.height, x, y, x + frame.width, y + frame.height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    const OutputRecord& r = outputs[output];
+    const int targetW = r.modeWidth > 0 ? r.modeWidth : x + frame.width;
+    const int targetH = r.modeHeight > 0 ? r.modeHeight : y + frame.height;
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + frame.width, targetW), y1 = std::min(y + frame.height, targetH);
+    if (x1 > x0 && y1 > y0)
+        glBlitFramebuffer(x0 - x, y0 - y, x1 - x, y1 - y, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
     glDeleteFramebuffers(1, &source);

@@ -390,7 +390,8 @@ public:
     std::atomic<int> created{0};
     int numEffects = 0;
     _fxEffect* effects = nullptr;
-    double renderTime = 0;
+    // Written by the thread that renders, read by the callers that trigger.
+    std::atomic<double> renderTime{0};
     int scaleToFit = 0;
     int placement = 0;
     // The effect table belongs to another compositor (the cue inspector

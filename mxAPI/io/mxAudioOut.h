@@ -4,6 +4,7 @@
 #include "mxCriticalSection.h"
 #include "mxTimer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -92,7 +93,7 @@ public:
     const char* DeviceUID() const { return mDeviceUID; }
     int NumClients() const { return mNumClients; }
 
-    int32_t mState = 0;
+    std::atomic<int32_t> mState{0}; // set by the caller, read by the device's thread
     int32_t mSampleRate = 48000;
     int32_t mChannels = 2;
     int32_t mPadChannels = 0;

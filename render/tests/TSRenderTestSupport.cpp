@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
+#include <algorithm>
+
 TestEngine::TestEngine(QSize size) : m_helper(std::make_unique<TSRendererHelper>())
 {
     qputenv("EGL_PLATFORM", qgetenv("EGL_PLATFORM").isEmpty() ? QByteArray("surfaceless") : qgetenv("EGL_PLATFORM"));
@@ -62,4 +66,44 @@ TestScoreSlide TestScoreSlide::make(const std::shared_ptr<TestScoreCard>& card)
     s.slide->addElement(s.score);
     s.slide->addElement(s.rectangle);
     return s;
+}
+
+QImage placedOnScreen(const QImage& frame, const QSize& screen, int placement, bool scaleToFit,
+                      const QColor& screenColor)
+{
+    QImage picture(screen, QImage::Format_RGB32);
+    picture.fill(screenColor);
+    if (frame.isNull() || screen.isEmpty())
+        return picture;
+    QSize size = frame.size();
+    if (scaleToFit) {
+        const double aspect = double(size.width()) / size.height();
+        size = screen.height() < screen.width() / aspect ? QSize(int(aspect * screen.height()), screen.height())
+                                                          : QSize(screen.width(), int(screen.width() / aspect));
+    }
+    const int column = std::clamp(placement, 0, 8) % 3, row = std::clamp(placement, 0, 8) / 3;
+    auto offset = [](int room, int code) { return code == 0 ? 0 : code == 1 ? room - room / 2 : room; };
+    const QPoint at(column == 1 ? (screen.width() - size.width()) / 2 : offset(screen.width() - size.width(), column),
+                    offset(screen.height() - size.height(), row));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(at, size), frame.convertToFormat(QImage::Format_RGB32));
+    return picture;
+}
+
+qint64 differingPixels(const QImage& a, const QImage& b, int tolerance)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 count = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int i = 0; i < x.width(); ++i)
+            if (qAbs(qRed(p[i]) - qRed(q[i])) > tolerance || qAbs(qGreen(p[i]) - qGreen(q[i])) > tolerance
+                || qAbs(qBlue(p[i]) - qBlue(q[i])) > tolerance)
+                ++count;
+    }
+    return count;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include "TSDynamicText.h"
@@ -47,3 +49,13 @@ struct TestScoreSlide {
     std::shared_ptr<class TSTextElement> score;
     static TestScoreSlide make(const std::shared_ptr<TestScoreCard>& card);
 };
+
+// What an output screen of the given size shows of the engine's frame, as
+// the display settings place it: scaled to fit (keeping the frame's aspect)
+// or at its own size, placed by the placement code (0 top-left, 1 top-centre
+// ... 8 bottom-right, row by row), over the screen colour.
+QImage placedOnScreen(const QImage& frame, const QSize& screen, int placement, bool scaleToFit,
+                      const QColor& screenColor);
+// How many pixels of a and b (of the same size) differ by more than
+// tolerance in a colour component; -1 when the sizes differ.
+qint64 differingPixels(const QImage& a, const QImage& b, int tolerance = 48);

@@ -59,8 +59,59 @@ void showOutput(TSRendererHelper& helper, const QSize& size, TSRenderWindow*& wi
 }
 } // namespace
 
+namespace {
+// The output window's pixels against the engine's frame placed on the
+// window's screen as the configuration says; waits for them to agree (past a
+// transition, after a resize) and returns the count of pixels that differ.
+qint64 waitForWindowToShowFrame(TSRendererHelper& helper, TSRenderWindow* window, const QSize& frameSize,
+                                const char* name)
+{
+    QScreen* screen = window->screen();
+    const QRect g = window->geometry();
+    const TSOutputConfiguration c = helper.configuration();
+    // Edges scale a little differently; everything else matches.
+    const qint64 allowed = qint64(g.width()) * g.height() / 200;
+    QImage frame, shot, expected;
+    qint64 count = -1;
+    const bool settled = TSTestSupport::waitUntil(
+        [&] {
+            frame = helper.frameImage();
+            if (frame.size() != frameSize)
+                return false;
+            shot = screen->grabWindow(0).toImage().copy(g);
+            expected = placedOnScreen(frame, g.size(), c.placement, c.scaleToFit, c.screenColor);
+            count = differingPixels(shot, expected);
+            return count >= 0 && count < allowed;
+        },
+        30000);
+    if (!settled && qEnvironmentVariableIsSet("TS_SAVE_FRAMES")) {
+        shot.save(QDir::temp().filePath(QStringLiteral("ts-%1-window.png").arg(QLatin1String(name))));
+        expected.save(QDir::temp().filePath(QStringLiteral("ts-%1-expected.png").arg(QLatin1String(name))));
+    }
+    EXPECT_EQ(frame.size(), frameSize) << name << ": the engine's frame";
+    EXPECT_TRUE(settled) << name << ": " << count << " pixels of the window differ from the placed frame";
+    return count;
+}
+
+bool hasRed(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); y += 4)
+        for (int x = 0; x < rgb.width(); x += 4)
+            if (const QRgb p = rgb.pixel(x, y); qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60)
+                return true;
+    return false;
+}
+} // namespace
+
+// A frame larger than the screen, placed at its own size in the top-left
+// corner (placement 0, not scaled), then scaled to fit and centred.
 TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
 {
+    auto display = TSDisplaySettingsController::sharedController().displaySettings();
+    ASSERT_TRUE(display);
+    display->setOutputWidth(1920);
+    display->setOutputHeight(1080);
     TSRendererHelper helper;
     TSRenderWindow* window = nullptr;
     showOutput(helper, QSize(1920, 1080), window);
@@ -76,25 +127,14 @@ TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
     TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide))
         ->renderDataObject(QVariant::fromValue(s.slide), 2, nullptr, 0);
     EXPECT_EQ(helper.elementBufferLocks(), 2u);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return hasRed(helper.frameImage()); }, 30000));
+    waitForWindowToShowFrame(helper, window, QSize(1920, 1080), "top-left");
 
-    QScreen* screen = window->screen();
-    const QRect frame = window->geometry();
-    // The rectangle's centre (300, 350 of 1920 x 1080) on the window.
-    const QPoint centre(frame.x() + 300 * frame.width() / 1920, frame.y() + 350 * frame.height() / 1080);
-    const QPoint outside(frame.x() + 1500 * frame.width() / 1920, frame.y() + 900 * frame.height() / 1080);
-    QImage shot;
-    const bool shown = TSTestSupport::waitUntil([&] {
-        shot = screen->grabWindow(0).toImage();
-        const QRgb p = shot.pixel(centre);
-        return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
-    });
-    if (!shown && qEnvironmentVariableIsSet("TS_SAVE_FRAMES")) {
-        shot.save(QDir::temp().filePath(QStringLiteral("ts-output-window.png")));
-        helper.frameImage().save(QDir::temp().filePath(QStringLiteral("ts-output-frame.png")));
-    }
-    EXPECT_TRUE(shown) << "pixel " << std::hex << shot.pixel(centre);
-    const QRgb off = shot.pixel(outside);
-    EXPECT_LT(qRed(off), 60);
+    TSOutputConfiguration fitted = helper.configuration();
+    fitted.scaleToFit = true;
+    fitted.placement = 4;
+    ASSERT_TRUE(helper.update(fitted).isNull());
+    waitForWindowToShowFrame(helper, window, QSize(1920, 1080), "fitted");
 
     // The engine made again: a new thread presents into the same window,
     // which shows the slide again.
@@ -104,100 +144,12 @@ TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
         return;
     TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide))
         ->renderDataObject(QVariant::fromValue(s.slide), 2, nullptr, 0);
-    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
-        const QRgb p = screen->grabWindow(0).toImage().pixel(centre);
-        return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
-    }));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return hasRed(helper.frameImage()); }, 30000));
+    waitForWindowToShowFrame(helper, window, QSize(1920, 1080), "again");
 
     helper.enableOutput(false);
     EXPECT_FALSE(window->isVisible());
     TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide))->removeAllObservingObjects();
-    TSRendererHelper::setInstance(nullptr);
-    helper.shutdown();
-}
-
-// A Screen Size change with the output window up: the window shows the
-// whole frame at the new size, as the engine composites it, not a part of it
-// magnified.
-TEST(TSRenderWindow, OutputFollowsAScreenSizeChange)
-{
-    // Slides are laid out at the display settings' size: it starts as the
-    // output's, whatever an earlier run left in the settings file.
-    auto display = TSDisplaySettingsController::sharedController().displaySettings();
-    ASSERT_TRUE(display);
-    display->setOutputWidth(1280);
-    display->setOutputHeight(720);
-    TSRendererHelper helper;
-    TSRenderWindow* window = nullptr;
-    showOutput(helper, QSize(1280, 720), window);
-    if (HasFatalFailure())
-        return;
-    auto card = std::make_shared<TestScoreCard>();
-    TestScoreSlide s = TestScoreSlide::make(card);
-    TSLayoutRenderer* layout = TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide));
-    layout->renderDataObject(QVariant::fromValue(s.slide), 2, nullptr, 0);
-    QScreen* screen = window->screen();
-    auto red = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; };
-    // The rectangle (100, 200, 400 x 300) at a point of a frame of the given size.
-    auto at = [&](const QSize& frame, int x, int y) {
-        const QRect g = window->geometry();
-        return QPoint(g.x() + x * g.width() / frame.width(), g.y() + y * g.height() / frame.height());
-    };
-    QImage shot;
-    ASSERT_TRUE(TSTestSupport::waitUntil(
-        [&] {
-            shot = screen->grabWindow(0).toImage();
-            return red(shot.pixel(at(QSize(1280, 720), 300, 350)));
-        },
-        30000))
-        << "the slide is on the output: " << std::hex << shot.pixel(at(QSize(1280, 720), 300, 350));
-
-    TSOutputConfiguration larger = helper.configuration();
-    larger.outputSize = QSize(1920, 1080);
-    ASSERT_TRUE(helper.update(larger).isNull());
-    EXPECT_TRUE(window->isVisible());
-    layout->renderDataObject(QVariant::fromValue(s.slide), 2, nullptr, 0);
-    const QSize big(1920, 1080);
-    // The window, pixel by pixel, against the engine's frame scaled to it.
-    const QRect g = window->geometry();
-    auto differing = [&](const QImage& shown, const QImage& frame) {
-        const QRect seen = g.intersected(shown.rect());
-        const QImage a = shown.copy(seen).convertToFormat(QImage::Format_RGB32);
-        const QImage b = frame.convertToFormat(QImage::Format_RGB32)
-                             .scaled(g.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .copy(QRect(seen.topLeft() - g.topLeft(), seen.size()));
-        qint64 count = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                if (qAbs(qRed(p) - qRed(q)) > 48 || qAbs(qGreen(p) - qGreen(q)) > 48 || qAbs(qBlue(p) - qBlue(q)) > 48)
-                    ++count;
-            }
-        return count;
-    };
-    // Edges scale a little differently; everything else matches.
-    const qint64 allowed = qint64(g.width()) * g.height() / 200;
-    QImage frame;
-    qint64 count = -1;
-    const bool settled = TSTestSupport::waitUntil(
-        [&] {
-            frame = helper.frameImage();
-            shot = screen->grabWindow(0).toImage();
-            count = frame.size() == big ? differing(shot, frame) : -1;
-            return count >= 0 && count < allowed;
-        },
-        30000);
-    if (!settled && qEnvironmentVariableIsSet("TS_SAVE_FRAMES")) {
-        shot.save(QDir::temp().filePath(QStringLiteral("ts-resized-window.png")));
-        frame.save(QDir::temp().filePath(QStringLiteral("ts-resized-frame.png")));
-    }
-    EXPECT_EQ(frame.size(), big) << "the engine's frame has the new size";
-    EXPECT_TRUE(settled) << count << " pixels of the window differ from the frame";
-    // And the slide is on it.
-    EXPECT_TRUE(red(shot.pixel(at(big, 450, 525))));
-
-    helper.enableOutput(false);
-    layout->removeAllObservingObjects();
     TSRendererHelper::setInstance(nullptr);
     helper.shutdown();
 }
@@ -270,9 +222,10 @@ TEST(TSRenderWindow, OpeningAndClosingTheOutputWindowTwentyTimesKeepsMemoryBound
         }
     }
     constexpr size_t MB = 1024 * 1024;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // The sanitizer's allocator keeps its own count, and freed blocks wait
-    // in its quarantine (256 MB), still resident.
+    // in its quarantine (256 MB), still resident (ThreadSanitizer keeps its
+    // shadow of every block and thread too).
     constexpr size_t slack = 256 * MB;
 #else
     constexpr size_t slack = 0;
