@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "mxNDIRuntime.h"
 #include "AdvertisementViewController.h"
 #include "RenderView.h"
 #include "SportEditorViewController.h"
@@ -79,7 +80,9 @@ TEST(TSOutputStress, OpenCloseSwitchAndResizeUnderLoad)
     prefs->toolbarSelectTabBarItemByIdentifier(QStringLiteral("SDITab"));
     auto* devices = prefs->pageForIdentifier(QStringLiteral("SDITab"))->findChild<QComboBox*>(QStringLiteral("deviceListPopup"));
     ASSERT_TRUE(devices);
-    ASSERT_GE(devices->findText(QStringLiteral("NDI 1")), 0);
+    // Without the runtime the entry says so.
+    const QString ndiEntry = mxNDIRuntimeAvailable() ? QStringLiteral("NDI 1") : QStringLiteral("NDI 1 (no NDI runtime)");
+    ASSERT_GE(devices->findText(ndiEntry), 0);
     prefs->toolbarSelectTabBarItemByIdentifier(QStringLiteral("DisplayTab"));
 
     // Advertisement folders with a picture each.
@@ -127,7 +130,7 @@ TEST(TSOutputStress, OpenCloseSwitchAndResizeUnderLoad)
             break;
         }
         case 3: // NDI chosen as the SDI output, and taken away again
-            choose(devices, ndi ? TSHDSDIController::defaultController().noDeviceLabel() : QStringLiteral("NDI 1"));
+            choose(devices, ndi ? TSHDSDIController::defaultController().noDeviceLabel() : ndiEntry);
             ndi = !ndi;
             ++sdi;
             break;
