@@ -169,16 +169,9 @@ bool RenderView::lock(std::unique_ptr<QOpenGLContext>* prepared)
     if (!m_prepared)
         prepareOpenGL();
     reallyUpdate(false);
-    QSizeF size;
-    int x = 0, y = 0;
-    {
-        std::lock_guard<std::mutex> geometry(m_geometryLock);
-        size = m_viewSize;
-        x = m_viewX;
-        y = m_viewY;
-    }
+    const QRect port = viewport();
     auto* f = m_context->extraFunctions();
-    f->glViewport(x, y, int(size.width()), int(size.height()));
+    f->glViewport(port.x(), port.y(), port.width(), port.height());
     f->glBindFramebuffer(GL_FRAMEBUFFER, m_context->defaultFramebufferObject());
     return true;
 }
@@ -196,6 +189,12 @@ void RenderView::prepareOpenGL()
     f->glClearColor(0.35f, 0.35f, 0.35f, 1);
 }
 
+QRect RenderView::viewport() const
+{
+    std::lock_guard<std::mutex> lock(m_geometryLock);
+    return QRect(m_viewX, m_viewY, int(m_viewSize.width()), int(m_viewSize.height()));
+}
+
 bool RenderView::frameCoversSurface() const
 {
     std::lock_guard<std::mutex> lock(m_geometryLock);
@@ -209,15 +208,8 @@ void RenderView::drawTexture(unsigned texture, int width, int height)
     auto* f = m_context->extraFunctions();
     if (!m_readFramebuffer)
         f->glGenFramebuffers(1, &m_readFramebuffer);
-    QSizeF size;
-    int x = 0, y = 0;
-    {
-        std::lock_guard<std::mutex> geometry(m_geometryLock);
-        size = m_viewSize;
-        x = m_viewX;
-        y = m_viewY;
-    }
-    const int w = int(size.width()), h = int(size.height());
+    const QRect port = viewport();
+    const int x = port.x(), y = port.y(), w = port.width(), h = port.height();
     f->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFramebuffer);
     f->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_context->defaultFramebufferObject());

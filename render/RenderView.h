@@ -117,6 +117,8 @@ private:
     void stopCloseButton();
     bool onMainWindowScreen() const;
     void prepareOpenGL();
+    // The viewport in the surface: origin and size, read under m_geometryLock.
+    QRect viewport() const;
 
     qint64 m_renderViewType = 0;
     int m_clientIndex = 0;

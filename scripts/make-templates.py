@@ -418,9 +418,9 @@ DOCUMENT = '''<?xml version="1.0" encoding="utf-8" standalone="yes"?>
 <TSPresentationDocument versionNumber="600" docType="0" width="1920" height="1080" usedCount="0" backgroundColor="" drawingBackgroundColor="false" lastDateUsed="" selectedArrangementID="" category="" resourcesDirectory="" notes="" dataPath="" dataEnabled="false" CCLIDisplay="false" CCLIAuthor="" CCLIArtistCredits="" CCLISongTitle="" CCLIPublisher="" CCLICopyrightYear="" CCLISongNumber="" chordChartPath="">
     <TSTransition transitionType="0" transitionDirection="3" transitionDuration="1.000000" motionEnabled="false" motionDuration="0.000000" motionSpeed="0.000000" groupIndex="0" orderIndex="0" slideBuildAction="0" slideBuildDelay="0.000000" tsXMLIvarName="transitionObject"/>
     <array tsXMLIvarName="groups">
-        <TSSlideGrouping name="Scoreboard" uuid="{group}" color="0.33333 0.33333 0.33333 1" hotKey="">
+        <TSSlideGrouping name="{group_name}" uuid="{group}" color="0.33333 0.33333 0.33333 1" hotKey="">
             <array tsXMLIvarName="slides">
-                <TSDisplaySlide backgroundColor="0 0 0 1" highlightColor="0 0 0 0" drawingBackgroundColor="false" enabled="true" hotKey="" label="Scoreboard 1" UUID="{slide}" chordChartPath="" notes="" socialItemCount="0">
+                <TSDisplaySlide backgroundColor="0 0 0 1" highlightColor="0 0 0 0" drawingBackgroundColor="false" enabled="true" hotKey="" label="{label}" UUID="{slide}" chordChartPath="" notes="" socialItemCount="0">
                     <array tsXMLIvarName="cues"/>
                     <array tsXMLIvarName="displayElements">
 {elements}
@@ -438,7 +438,8 @@ DOCUMENT = '''<?xml version="1.0" encoding="utf-8" standalone="yes"?>
 '''
 
 
-# The player card: a dark panel across the board's lower figures (above the
+# The player card (written as DOCUMENT, in its own group and slide, whose ids
+# installs that have a copy already keep): a dark panel across the board's lower figures (above the
 # message strip, below the scores and the clock) with the photo, the number
 # in large amber type, the name in large white type sized for a long name,
 # and the position and class. The elements are named after the player's keys.
@@ -458,28 +459,6 @@ def player_card():
     return s
 
 
-CARD_DOCUMENT = '''<?xml version="1.0" encoding="utf-8" standalone="yes"?>
-<TSPresentationDocument versionNumber="600" docType="0" width="1920" height="1080" usedCount="0" backgroundColor="" drawingBackgroundColor="false" lastDateUsed="" selectedArrangementID="" category="" resourcesDirectory="" notes="" dataPath="" dataEnabled="false" CCLIDisplay="false" CCLIAuthor="" CCLIArtistCredits="" CCLISongTitle="" CCLIPublisher="" CCLICopyrightYear="" CCLISongNumber="" chordChartPath="">
-    <TSTransition transitionType="0" transitionDirection="3" transitionDuration="1.000000" motionEnabled="false" motionDuration="0.000000" motionSpeed="0.000000" groupIndex="0" orderIndex="0" slideBuildAction="0" slideBuildDelay="0.000000" tsXMLIvarName="transitionObject"/>
-    <array tsXMLIvarName="groups">
-        <TSSlideGrouping name="TS_GROUP" uuid="EBF949F4-3002-4BE1-A417-8282BD808901" color="0.33333 0.33333 0.33333 1" hotKey="">
-            <array tsXMLIvarName="slides">
-                <TSDisplaySlide backgroundColor="0 0 0 1" highlightColor="0 0 0 0" drawingBackgroundColor="false" enabled="true" hotKey="" label="Player Profile" UUID="7F3C2A10-4B8E-4C1D-9E21-5A6B7C8D9E01" chordChartPath="" notes="" socialItemCount="0">
-                    <array tsXMLIvarName="cues"/>
-                    <array tsXMLIvarName="displayElements">
-{elements}
-                    </array>
-                </TSDisplaySlide>
-            </array>
-        </TSSlideGrouping>
-    </array>
-    <array tsXMLIvarName="arrangements"/>
-    <TSTimeline timeOffset="0.000000" duration="0.000000" selectedMediaTrackIndex="0" loop="false" tsXMLIvarName="timeline">
-        <array tsXMLIvarName="timeCues"/>
-        <array tsXMLIvarName="mediaTracks"/>
-    </TSTimeline>
-</TSPresentationDocument>
-'''
 
 # The default slide template: one text box, white 72 point type, bottom-aligned
 # in MESSAGE_BOX. Its placeholder text is never drawn on the output.
@@ -519,10 +498,12 @@ def write(path, text):
 def main():
     os.makedirs(OUT, exist_ok=True)
     for sport, slide in sorted(templates().items()):
-        text = DOCUMENT.format(group=element_uuid(sport, "group"), slide=element_uuid(sport, "slide"),
-                               elements=slide.xml())
+        text = DOCUMENT.format(group_name="Scoreboard", group=element_uuid(sport, "group"), label="Scoreboard 1",
+                               slide=element_uuid(sport, "slide"), elements=slide.xml())
         write(os.path.join(OUT, sport + ".tiv6"), text)
-    write(os.path.join(RESOURCES, "PlayerProfiles.tiv6"), CARD_DOCUMENT.format(elements=player_card().xml()))
+    write(os.path.join(RESOURCES, "PlayerProfiles.tiv6"), DOCUMENT.format(
+        group_name="TS_GROUP", group="EBF949F4-3002-4BE1-A417-8282BD808901", label="Player Profile",
+        slide="7F3C2A10-4B8E-4C1D-9E21-5A6B7C8D9E01", elements=player_card().xml()))
     x, y, w, h = MESSAGE_BOX
     write(os.path.join(OUT, "Default.tiv6Template"),
           DEFAULT_TEMPLATE.format(x=x, y=y, w=w, h=h,

@@ -82,6 +82,22 @@ bool choose(QMenu* menu, const char* itemName)
     return true;
 }
 
+// A template of one dark blue slide at path, made the screen's scoreboard.
+void useBlueTemplate(SportViewController* screen, const QString& templatePath)
+{
+    TSPresentationDocument presentation;
+    ASSERT_TRUE(presentation.objectInGroupsAtIndex(0));
+    auto slide = std::make_shared<TSDisplaySlide>();
+    slide->setBackgroundColor(QColor(0, 40, 120));
+    slide->setDrawingBackgroundColor(true);
+    presentation.objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(slide, 0);
+    TSError error;
+    ASSERT_TRUE(presentation.writeToURL(templatePath, TSPresentationDocumentType, &error))
+        << qPrintable(error.localizedDescription());
+    screen->setScoreboardTemplatePath(templatePath);
+    TSUserDefaults::standardUserDefaults().setInteger(0, screen->scoreboardSlideIndexKey());
+}
+
 } // namespace
 
 TEST_F(TSEditorCanvasWindowTest, TheCanvasTakesClicksKeysTheEditMenuAndGuides)
@@ -93,19 +109,7 @@ TEST_F(TSEditorCanvasWindowTest, TheCanvasTakesClicksKeysTheEditMenuAndGuides)
     TivWindow* window = delegate.window();
 
     const QString templatePath = TSPaths::dataHome() + QStringLiteral("/Canvas Scoreboard.tiv6");
-    {
-        TSPresentationDocument presentation;
-        ASSERT_TRUE(presentation.objectInGroupsAtIndex(0));
-        auto slide = std::make_shared<TSDisplaySlide>();
-        slide->setBackgroundColor(QColor(0, 40, 120));
-        slide->setDrawingBackgroundColor(true);
-        presentation.objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(slide, 0);
-        TSError error;
-        ASSERT_TRUE(presentation.writeToURL(templatePath, TSPresentationDocumentType, &error))
-            << qPrintable(error.localizedDescription());
-    }
-    screen->setScoreboardTemplatePath(templatePath);
-    TSUserDefaults::standardUserDefaults().setInteger(0, screen->scoreboardSlideIndexKey());
+    ASSERT_NO_FATAL_FAILURE(useBlueTemplate(screen, templatePath));
 
     QTest::mouseClick(screen->editSettingsButton(), Qt::LeftButton);
     TSTestSupport::processEventsFor(10);
@@ -206,19 +210,7 @@ TEST_F(TSEditorCanvasWindowTest, SettingsShowTheTemplateAsTheEditorSavedIt)
     ASSERT_TRUE(screen);
     TivWindow* window = delegate.window();
     const QString templatePath = TSPaths::dataHome() + QStringLiteral("/Thumbnail Scoreboard.tiv6");
-    {
-        TSPresentationDocument presentation;
-        ASSERT_TRUE(presentation.objectInGroupsAtIndex(0));
-        auto slide = std::make_shared<TSDisplaySlide>();
-        slide->setBackgroundColor(QColor(0, 40, 120));
-        slide->setDrawingBackgroundColor(true);
-        presentation.objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(slide, 0);
-        TSError error;
-        ASSERT_TRUE(presentation.writeToURL(templatePath, TSPresentationDocumentType, &error))
-            << qPrintable(error.localizedDescription());
-    }
-    screen->setScoreboardTemplatePath(templatePath);
-    TSUserDefaults::standardUserDefaults().setInteger(0, screen->scoreboardSlideIndexKey());
+    ASSERT_NO_FATAL_FAILURE(useBlueTemplate(screen, templatePath));
 
     QTest::mouseClick(screen->editSettingsButton(), Qt::LeftButton);
     TSTestSupport::processEventsFor(20);
