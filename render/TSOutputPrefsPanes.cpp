@@ -19,6 +19,7 @@
 #include "TSDisplaySettingsController.h"
 #include "TSEdgeBlendSettingsController.h"
 #include "TSLocalizedString.h"
+#include "TSRendererHelper.h"
 
 namespace {
 
@@ -162,9 +163,14 @@ void TSDisplayPrefsView::updateFromSettings()
     m_cornerPinning->setChecked(c.cornerPinningEnabled());
     const qint64 index = c.outputScreenIndex();
     QScreen* screen = screens.isEmpty() ? nullptr : screens[index >= 0 && index < screens.size() ? qsizetype(index) : screens.size() - 1];
-    const QString note = screen ? fitNote(QSize(int(c.outputWidth()), int(c.outputHeight())),
-                                          screen->size() * screen->devicePixelRatio(), c.screenPosition(), c.scaleToFit())
-                                : QString();
+    const QSize output(int(c.outputWidth()), int(c.outputHeight()));
+    QStringList notes;
+    if (screen)
+        notes << fitNote(output, screen->size() * screen->devicePixelRatio(), c.screenPosition(), c.scaleToFit());
+    if (const TSRendererHelper* helper = TSRendererHelper::instance())
+        notes << slideFitNote(helper->slideLayerSize(), helper->slideLayerScaleMode(), output);
+    notes.removeAll(QString());
+    const QString note = notes.join(QLatin1Char(' '));
     m_fitNote->setText(note);
     m_fitNote->setHidden(note.isEmpty());
     m_arrangement->updateDisplay();
@@ -187,6 +193,37 @@ QString TSDisplayPrefsView::fitNote(const QSize& output, const QSize& screen, in
         .arg(screen.width())
         .arg(screen.height())
         .arg(QString::fromLatin1(part));
+}
+
+QString TSDisplayPrefsView::slideFitNote(const QSize& slide, int scaleMode, const QSize& output)
+{
+    if (slide.isEmpty() || output.isEmpty() || slide == output)
+        return QString();
+    if (scaleMode == 3)
+        return L("TS_SLIDE_STRETCHED",
+                 "The slide on the output (%1 \u00d7 %2) has another size than the output (%3 \u00d7 %4): "
+                 "it is stretched over the whole output (anamorphic).")
+            .arg(slide.width())
+            .arg(slide.height())
+            .arg(output.width())
+            .arg(output.height());
+    const QSize shown = slide.scaled(output, Qt::KeepAspectRatio);
+    return L("TS_SLIDE_FITTED",
+             "The slide on the output (%1 \u00d7 %2) has another size than the output (%3 \u00d7 %4): "
+             "it is shown whole at %5 \u00d7 %6, centred, with the screen colour around it.")
+        .arg(slide.width())
+        .arg(slide.height())
+        .arg(output.width())
+        .arg(output.height())
+        .arg(shown.width())
+        .arg(shown.height());
+}
+
+void TSDisplayPrefsView::showEvent(QShowEvent* event)
+{
+    // The slide on the output may have changed while the pane was away.
+    updateFromSettings();
+    QWidget::showEvent(event);
 }
 
 // ---- TSEdgeBlendPrefsView

@@ -34,12 +34,20 @@ public:
     // that size, is larger than the screen and not scaled to fit; empty when
     // it fits.
     static QString fitNote(const QSize& output, const QSize& screen, int placement, bool scaleToFit);
+    // The line the pane shows when the slide on the output has another size
+    // than the output: the engine shows it whole, fitted keeping its shape
+    // and centred (scale mode 0), or stretched over the output (3); empty
+    // when the sizes agree or there is no slide.
+    static QString slideFitNote(const QSize& slide, int scaleMode, const QSize& output);
 
     TSDisplaySettingView* arrangementView() const { return m_arrangement; }
     QSpinBox* widthField() const { return m_width; }
     QSpinBox* heightField() const { return m_height; }
     QComboBox* screenPopup() const { return m_screen; }
     QComboBox* positionPopup() const { return m_position; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     TSDisplaySettingView* m_arrangement = nullptr;
@@ -53,7 +61,8 @@ private:
     QCheckBox* m_atLaunch = nullptr;
     QCheckBox* m_syphon = nullptr;
     QCheckBox* m_cornerPinning = nullptr;
-    // Says when the output does not fit its screen as placed (hidden else).
+    // Says when the output does not fit its screen as placed, or the slide
+    // on it not the output (hidden else).
     QLabel* m_fitNote = nullptr;
     bool m_filling = false;
     std::function<void()> m_colorChanged;

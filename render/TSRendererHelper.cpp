@@ -1693,14 +1693,22 @@ void TSRendererHelper::clearAll()
 
 void TSRendererHelper::clearSlide() { clearSlideAndNotify(true); }
 
+void TSRendererHelper::forgetSlideLayerSize()
+{
+    m_slideLayerWidth = 0;
+    m_slideLayerHeight = 0;
+}
+
 void TSRendererHelper::clearSlideAndNotify(bool notify)
 {
+    forgetSlideLayerSize();
     if (withRenderer(*this, [](mxSBRender* r) { r->ClearSlide(); }) && notify)
         postClear(QStringLiteral("TSClearSlidesNotification"));
 }
 
 void TSRendererHelper::clearSlideAndNotifyDeferred(bool notify)
 {
+    forgetSlideLayerSize();
     if (withRenderer(*this, [](mxSBRender* r) { r->ClearSlideDeferred(); }) && notify)
         postClear(QStringLiteral("TSClearSlidesNotification"));
 }
@@ -2291,6 +2299,11 @@ mxTexObjGroup* TSRendererHelper::createSlide(void* context, int layer, int* scre
         return nullptr;
     mxTexObjGroup* slide = r->CreateSlide(context, layer, screens, width, height, scaleMode);
     releaseRenderer();
+    if (slide && layer == 2) {
+        m_slideLayerWidth = width;
+        m_slideLayerHeight = height;
+        m_slideLayerScaleMode = scaleMode;
+    }
     return slide;
 }
 

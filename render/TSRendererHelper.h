@@ -354,6 +354,11 @@ public:
 
     // Slide layers. Handles are the engine's, passed through untouched.
     mxTexObjGroup* createSlide(void* context, int layer, int* screens, int width, int height, int scaleMode);
+    // The size and scale mode of the slide made last on the slide layer
+    // (2), which the engine fits to the output; empty once that layer is
+    // cleared.
+    QSize slideLayerSize() const { return QSize(m_slideLayerWidth.load(), m_slideLayerHeight.load()); }
+    int slideLayerScaleMode() const { return m_slideLayerScaleMode.load(); }
     void removeSlide(void* slide, int layer);
     mxTexObjLink* createSlideTextureForElement(TSDisplayElement* element, void* source, int layer);
     // The engine takes copies of the path and names.
@@ -382,6 +387,7 @@ public:
     bool foregroundIsCurrent() const { return m_foregroundIsCurrent; }
 
 private:
+    void forgetSlideLayerSize();
     struct Output {
         std::unique_ptr<mxBaseOutput> device;
         std::unique_ptr<RenderView> view;
@@ -490,6 +496,7 @@ private:
     // The main display's pixel size (its mode): written on the main thread,
     // read by the render thread.
     std::atomic<int> m_screenWidth{0}, m_screenHeight{0};
+    std::atomic<int> m_slideLayerWidth{0}, m_slideLayerHeight{0}, m_slideLayerScaleMode{0};
 
     // Drawing: the bridge's own context and the frame it composites into.
     std::mutex m_renderLock;

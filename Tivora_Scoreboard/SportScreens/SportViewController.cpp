@@ -188,7 +188,17 @@ void TSSportScreenOutput::clearAds() { TSRendererHelper::instance()->clearAds();
 void TSSportScreenOutput::renderSlide(const std::shared_ptr<TSDisplaySlide>& slide, int layer)
 {
     const QVariant object = QVariant::fromValue(slide);
-    if (TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(object))
+    TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(object);
+    if (!renderer)
+        return;
+    // A template's elements stand in its own size: drawn at that size, the
+    // engine fits the whole slide to the output (keeping its shape, or
+    // stretched when anamorphic) rather than cutting it at the output size.
+    const auto document = slide ? std::dynamic_pointer_cast<TSTemplateDocument>(slide->document()) : nullptr;
+    if (document && document->width() > 0 && document->height() > 0)
+        renderer->renderDataObject(object, layer, QRectF(0, 0, double(document->width()), double(document->height())),
+                                   nullptr, 0);
+    else
         renderer->renderDataObject(object, layer, nullptr, 0);
 }
 

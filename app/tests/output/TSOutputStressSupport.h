@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -76,9 +77,10 @@ class Program {
 public:
     ~Program() { stop(); }
 
-    // Starts the program with that output size; false when it did not come
-    // up on the basketball screen.
-    bool start(const QSize& outputSize)
+    // Starts the program with that output size (centred, not scaled), or
+    // with the display settings a new installation has when none is given;
+    // false when it did not come up on the basketball screen.
+    bool start(const std::optional<QSize>& outputSize, bool consoles = true)
     {
         resetAppState();
         for (const auto& doc : std::vector(TivDocumentController::sharedDocumentController().documents()))
@@ -86,12 +88,14 @@ public:
         auto display = TSDisplaySettingsController::sharedController().displaySettings();
         if (!display)
             return false;
-        display->setOutputWidth(outputSize.width());
-        display->setOutputHeight(outputSize.height());
-        display->setScaleToFit(false);
-        display->setScreenPosition(4);
-        display->setEnableOutPutScreen(false);
-        display->setShowOutputAtLaunch(false);
+        if (outputSize) {
+            display->setOutputWidth(outputSize->width());
+            display->setOutputHeight(outputSize->height());
+            display->setScaleToFit(false);
+            display->setScreenPosition(4);
+            display->setEnableOutPutScreen(false);
+            display->setShowOutputAtLaunch(false);
+        }
 
         // The serial console's line: a pty whose master this side writes.
         m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -127,7 +131,8 @@ public:
             return false;
         m_delegate->window()->resize(1100, 700);
         m_delegate->window()->show();
-        startConsoles();
+        if (consoles)
+            startConsoles();
         return m_delegate->sportViewController() != nullptr;
     }
 
