@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "TSDisplaySettingView.h"
 #include "TSDisplaySettingsController.h"
@@ -197,7 +198,11 @@ QString TSDisplayPrefsView::fitNote(const QSize& output, const QSize& screen, in
 
 QString TSDisplayPrefsView::slideFitNote(const QSize& slide, int scaleMode, const QSize& output)
 {
-    if (slide.isEmpty() || output.isEmpty() || slide == output)
+    if (slide.isEmpty() || output.isEmpty())
+        return QString();
+    // Of the output's shape, it fills the output whole.
+    const QSize shown = slide.scaled(output, Qt::KeepAspectRatio);
+    if (std::abs(shown.width() - output.width()) <= 1 && std::abs(shown.height() - output.height()) <= 1)
         return QString();
     if (scaleMode == 3)
         return L("TS_SLIDE_STRETCHED",
@@ -207,7 +212,6 @@ QString TSDisplayPrefsView::slideFitNote(const QSize& slide, int scaleMode, cons
             .arg(slide.height())
             .arg(output.width())
             .arg(output.height());
-    const QSize shown = slide.scaled(output, Qt::KeepAspectRatio);
     return L("TS_SLIDE_FITTED",
              "The slide on the output (%1 \u00d7 %2) has another size than the output (%3 \u00d7 %4): "
              "it is shown whole at %5 \u00d7 %6, centred, with the screen colour around it.")

@@ -34,10 +34,10 @@ public:
     // that size, is larger than the screen and not scaled to fit; empty when
     // it fits.
     static QString fitNote(const QSize& output, const QSize& screen, int placement, bool scaleToFit);
-    // The line the pane shows when the slide on the output has another size
+    // The line the pane shows when the slide on the output has another shape
     // than the output: the engine shows it whole, fitted keeping its shape
     // and centred (scale mode 0), or stretched over the output (3); empty
-    // when the sizes agree or there is no slide.
+    // when it fills the output (scaled or not) or there is no slide.
     static QString slideFitNote(const QSize& slide, int scaleMode, const QSize& output);
 
     TSDisplaySettingView* arrangementView() const { return m_arrangement; }
