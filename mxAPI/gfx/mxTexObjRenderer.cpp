@@ -1760,6 +1760,7 @@ void mxTexObjRenderer::RenderProcess()
         ReleaseOutputQueue();
         ReleasePreviewBuffer();
         ReleaseInternalBuffer();
+        releaseExternalFramebuffers();
         for (OutputRecord& o : outputs) {
             o.vao = o.vbo = unsigned(-1);
             o.program = -1;

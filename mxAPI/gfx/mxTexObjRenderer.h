@@ -545,6 +545,9 @@ private:
     struct RecordState;
     RecordState* rec = nullptr;
     void releaseRecording();
+    // The frame stream's framebuffers, in the context that made them while
+    // it is current (framebuffers are that context's own).
+    void releaseExternalFramebuffers();
     void openOutputs();
     std::atomic<int> recordCreatePending{0};
     std::atomic<int> recordStartPending{0};

@@ -94,6 +94,7 @@ struct mxTexObjRenderer::RecordState {
     AVFrame* picture = nullptr;
     AVPacket* packet = nullptr;
     mxGLContextObj erContext = nullptr;
+    mxGLContextObj erDrawContext = nullptr; // made the input frames' framebuffers
     bool erReady = false;
 };
 
@@ -109,9 +110,10 @@ void mxTexObjRenderer::releaseRecording()
         delete rec->recordQueue;
     }
     std::free(rec->recordBlock);
+    releaseExternalFramebuffers();
     // The frame stream's textures and buffer live in the application's share
-    // group, which outlives the compositor (its framebuffers and vertex
-    // arrays went with the context that drew them).
+    // group, which outlives the compositor (its vertex array went with the
+    // context that drew it).
     if (rec->erReady && display) {
         const mxGLContextObj callerContext = mxGLGetCurContext();
         if (mainContext)
@@ -407,6 +409,20 @@ int mxTexObjRenderer::RenderAndEncodeFrameOSX(unsigned source)
 
 // ---- external frame stream ----
 
+void mxTexObjRenderer::releaseExternalFramebuffers()
+{
+    // A framebuffer left behind holds its texture: Mesa keeps both in the
+    // share group, which outlives the compositor.
+    if (!rec || !display || !rec->erDrawContext || mxGLGetCurContext() != rec->erDrawContext)
+        return;
+    for (RecordState::ERInput& in : rec->erInputFrames)
+        if (in.framebuffer) {
+            display->DeleteFramebuffers(1, &in.framebuffer);
+            in.framebuffer = 0;
+        }
+    rec->erDrawContext = nullptr;
+}
+
 static void* extCompressEntry(void* self)
 {
     static_cast<mxTexObjRenderer*>(self)->ExtCompressProcess();
@@ -434,6 +450,7 @@ void mxTexObjRenderer::CreateExternalOutput()
     rec->erInputQueue->Init(ERSlots);
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    rec->erDrawContext = mxGLGetCurContext();
     unsigned char* p = align32(rec->erBlock);
     for (int k = 0; k < ERSlots; ++k) {
         rec->erOutputRecords[k] = {};

@@ -90,10 +90,12 @@ TEST(TSDisplaySettings, NewFileHoldsTheDefaultsAndSizeChangesAreAnnouncedOnce)
         TSDisplaySettings::outputSettingsDidChangeNotification, nullptr,
         [&](const TSNotification&) { postedAt << TSTestSupport::nowMs(); });
     c.setOutputWidth(1280);
-    TSTestSupport::processEventsFor(150);
+    TSTestSupport::processEventsFor(50);
     const qint64 second = TSTestSupport::nowMs();
     c.setOutputHeight(720);
-    TSTestSupport::processEventsFor(700);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !postedAt.isEmpty(); }, 10000));
+    // None more after a further debounce.
+    TSTestSupport::processEventsFor(400);
     ASSERT_EQ(postedAt.size(), 1);
     EXPECT_GE(postedAt[0] - second, 280);
     // Each change was saved at once.

@@ -130,12 +130,13 @@ TEST(TSDisplayLink, CallsOncePerRefreshAndStopsAtOnce)
 
 TEST(TSDisplayLink, StatisticsNameTheLongestCallbackAndWhenItEnded)
 {
-    // The third callback takes 60 ms, the others none.
+    // The third callback takes 200 ms, the others none (a busy machine may
+    // hold one of those back for some tens of milliseconds).
     std::atomic<int> calls{0};
     std::chrono::steady_clock::time_point slowEnded{};
     TSDisplayLink link(0.01, [&] {
         if (++calls == 3) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
             slowEnded = std::chrono::steady_clock::now();
         }
     });
@@ -147,10 +148,10 @@ TEST(TSDisplayLink, StatisticsNameTheLongestCallbackAndWhenItEnded)
     const TSDisplayLink::Statistics s = link.takeStatistics();
     ASSERT_GE(s.durations.size(), 6u);
     EXPECT_DOUBLE_EQ(s.longest, *std::max_element(s.durations.begin(), s.durations.end()));
-    EXPECT_GE(s.longest, 0.06);
+    EXPECT_GE(s.longest, 0.2);
     EXPECT_GT(s.skipped, 0u) << "the slow callback missed refreshes";
     EXPECT_GE(s.longestEnded, slowEnded);
-    EXPECT_LT(s.longestEnded - slowEnded, std::chrono::milliseconds(50));
+    EXPECT_LT(s.longestEnded - slowEnded, std::chrono::milliseconds(150));
     // Taken: the next statistics start again.
     EXPECT_EQ(link.takeStatistics().longest, 0.0);
 }

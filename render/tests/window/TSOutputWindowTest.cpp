@@ -204,12 +204,22 @@ void openAndCloseTheOutputWindow(const QColor& colour)
 
 // The output window opened and closed again leaves little behind: the
 // window's view no longer holds the engine's last frame (a 640 x 360 texture
-// each time). The sanitizer build's leak check at the program's end sees the
-// rest.
+// each time), nor the engine its frame stream's framebuffers and with them
+// their textures (1 MB each time). The sanitizer build's leak check at the
+// program's end sees the rest.
 TEST(TSRenderWindow, OpeningAndClosingTheOutputWindowTwentyTimesKeepsMemoryBounded)
 {
     ASSERT_NE(SharedContext::instance().context(), nullptr) << "no EGL context from Qt";
     const QColor colours[] = {Qt::blue, Qt::green};
+    // Freed memory that glibc keeps in its per-thread arenas is given back
+    // before each reading: on two busy cores the arenas keep up to 170 MB
+    // more of it than on idle ones (a plateau after about 30 rounds), while
+    // the blocks in use stay the same.
+    auto heapInUse = [] {
+        malloc_trim(0);
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
     size_t heapAfterFirst = 0, residentAfterFirst = 0;
     for (int i = 0; i < 20; ++i) {
         openAndCloseTheOutputWindow(colours[i % 2]);
@@ -217,22 +227,28 @@ TEST(TSRenderWindow, OpeningAndClosingTheOutputWindowTwentyTimesKeepsMemoryBound
             return;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (i == 0) {
-            heapAfterFirst = mallinfo2().uordblks;
+            heapAfterFirst = heapInUse();
             residentAfterFirst = residentBytes();
         }
     }
     constexpr size_t MB = 1024 * 1024;
+    const size_t heap = heapInUse();
+    const size_t resident = residentBytes();
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // The sanitizer's allocator keeps its own count, and freed blocks wait
     // in its quarantine (256 MB), still resident (ThreadSanitizer keeps its
     // shadow of every block and thread too).
     constexpr size_t slack = 256 * MB;
+    (void)heap;
+    (void)heapAfterFirst;
 #else
     constexpr size_t slack = 0;
-    EXPECT_LT(mallinfo2().uordblks, heapAfterFirst + 19 * 3 * MB / 2);
+    // About 13 KB a round is measured.
+    EXPECT_LT(heap, heapAfterFirst + 19 * MB / 4);
 #endif
-    // The GL driver's caches fill over the first rounds.
-    EXPECT_LT(residentBytes(), residentAfterFirst + slack + 19 * 6 * MB);
+    // The GL driver's caches fill over the first rounds (about 2 MB in all
+    // is measured).
+    EXPECT_LT(resident, residentAfterFirst + slack + 19 * 2 * MB);
 }
 
 // The preview and the inspector's views torn down while the drawing thread
