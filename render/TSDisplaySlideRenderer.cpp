@@ -2,6 +2,7 @@
 
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
+#include "TSTemplateDocument.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +92,20 @@ int TSDisplaySlideRenderer::slideScaleMode()
     // The general settings' anamorphic output stretches slides (mode 3).
     const auto settings = TSGeneralDataController::sharedController().generalSettings();
     return settings && settings->anamorphic() ? 3 : 0;
+}
+
+void TSDisplaySlideRenderer::renderSlideAtItsSize(const std::shared_ptr<TSDisplaySlide>& slide, int layer)
+{
+    const QVariant object = QVariant::fromValue(slide);
+    TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(object);
+    if (!renderer)
+        return;
+    const auto document = slide ? std::dynamic_pointer_cast<TSTemplateDocument>(slide->document()) : nullptr;
+    if (document && document->width() > 0 && document->height() > 0)
+        renderer->renderDataObject(object, layer, QRectF(0, 0, double(document->width()), double(document->height())),
+                                   nullptr, 0);
+    else
+        renderer->renderDataObject(object, layer, nullptr, 0);
 }
 
 void TSDisplaySlideRenderer::renderDataObject(const QVariant& object, int layer, int* screens, int clickCount)

@@ -43,6 +43,11 @@ public:
     // The engine's scale mode of slides: 3 (stretched) when the general
     // settings ask for anamorphic output, else 0.
     static int slideScaleMode();
+    // Puts a slide on a layer of the output through its renderer. A
+    // template's slide is drawn at the template's size, for which its
+    // elements are placed, and the engine fits it to the output; any other
+    // at the output's size.
+    static void renderSlideAtItsSize(const std::shared_ptr<TSDisplaySlide>& slide, int layer);
 
     using TSLayoutRenderer::drawDataObject;
     using TSLayoutRenderer::renderDataObject;

@@ -1,6 +1,7 @@
 #include "PlayerCardOutput.h"
 
 #include "TSDisplaySlide.h"
+#include "TSDisplaySlideRenderer.h"
 #include "TSLayoutRenderer.h"
 #include "TSRendererHelper.h"
 
@@ -20,9 +21,8 @@ void PlayerCardOutput::setShared(PlayerCardOutput* output) { g_output = output; 
 
 void PlayerCardOutput::renderSlide(const std::shared_ptr<TSDisplaySlide>& slide, int layer)
 {
-    const QVariant object = QVariant::fromValue(slide);
-    if (TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(object))
-        renderer->renderDataObject(object, layer);
+    // Drawn at its template's size, the card is fitted whole to the output.
+    TSDisplaySlideRenderer::renderSlideAtItsSize(slide, layer);
 }
 
 void PlayerCardOutput::removeSlide(const std::shared_ptr<TSDisplaySlide>& slide, int layer)

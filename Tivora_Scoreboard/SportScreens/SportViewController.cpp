@@ -1,4 +1,5 @@
 #include "SportViewController.h"
+#include "TSDisplaySlideRenderer.h"
 
 #include "TSApplicationCommands.h"
 #include "TSControllerField.h"
@@ -187,19 +188,8 @@ void TSSportScreenOutput::clearAds() { TSRendererHelper::instance()->clearAds();
 
 void TSSportScreenOutput::renderSlide(const std::shared_ptr<TSDisplaySlide>& slide, int layer)
 {
-    const QVariant object = QVariant::fromValue(slide);
-    TSLayoutRenderer* renderer = TSLayoutRenderer::sharedRendererForDataObject(object);
-    if (!renderer)
-        return;
-    // A template's elements stand in its own size: drawn at that size, the
-    // engine fits the whole slide to the output (keeping its shape, or
-    // stretched when anamorphic) rather than cutting it at the output size.
-    const auto document = slide ? std::dynamic_pointer_cast<TSTemplateDocument>(slide->document()) : nullptr;
-    if (document && document->width() > 0 && document->height() > 0)
-        renderer->renderDataObject(object, layer, QRectF(0, 0, double(document->width()), double(document->height())),
-                                   nullptr, 0);
-    else
-        renderer->renderDataObject(object, layer, nullptr, 0);
+    // The engine fits the board, drawn at its template's size, to the output.
+    TSDisplaySlideRenderer::renderSlideAtItsSize(slide, layer);
 }
 
 void TSSportScreenOutput::stopObservingSlide(const std::shared_ptr<TSDisplaySlide>& slide)
