@@ -95,7 +95,11 @@ qint64 differingPixels(const QImage& a, const QImage& b, int tolerance)
 {
     if (a.size() != b.size())
         return -1;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    // Copied on this thread first: pixels that Qt's own pool threads wrote
+    // (a conversion, a smooth scale) are, under ThreadSanitizer, a report
+    // (suppressed, Qt's locks are invisible to it) on every read of each
+    // pixel, which took minutes an image; one copy is one report.
+    const QImage x = a.convertToFormat(QImage::Format_RGB32).copy(), y = b.convertToFormat(QImage::Format_RGB32).copy();
     qint64 count = 0;
     for (int row = 0; row < x.height(); ++row) {
         const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
