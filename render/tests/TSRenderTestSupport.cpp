@@ -91,15 +91,22 @@ QImage placedOnScreen(const QImage& frame, const QSize& screen, int placement, b
     return picture;
 }
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
+TSUncheckedPixelReads::TSUncheckedPixelReads() { AnnotateIgnoreReadsBegin(__FILE__, __LINE__); }
+TSUncheckedPixelReads::~TSUncheckedPixelReads() { AnnotateIgnoreReadsEnd(__FILE__, __LINE__); }
+#else
+TSUncheckedPixelReads::TSUncheckedPixelReads() = default;
+TSUncheckedPixelReads::~TSUncheckedPixelReads() = default;
+#endif
+
 qint64 differingPixels(const QImage& a, const QImage& b, int tolerance)
 {
     if (a.size() != b.size())
         return -1;
-    // Copied on this thread first: pixels that Qt's own pool threads wrote
-    // (a conversion, a smooth scale) are, under ThreadSanitizer, a report
-    // (suppressed, Qt's locks are invisible to it) on every read of each
-    // pixel, which took minutes an image; one copy is one report.
-    const QImage x = a.convertToFormat(QImage::Format_RGB32).copy(), y = b.convertToFormat(QImage::Format_RGB32).copy();
+    TSUncheckedPixelReads unchecked;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
     qint64 count = 0;
     for (int row = 0; row < x.height(); ++row) {
         const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
