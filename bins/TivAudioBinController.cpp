@@ -33,6 +33,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QTableView>
@@ -981,65 +982,101 @@ void TivAudioBinController::setSortDescriptors(const QList<TSAudioSortDescriptor
     });
 }
 
-void TivAudioBinController::_reFilterAndSortWithDescriptors(const QList<TSAudioSortDescriptor>& descriptors,
-                                                           std::function<void()> completion)
-{
-    QPointer<TivAudioBinController> self(this);
-    m_sortAndFilterQueue->async([self, descriptors, completion] {
-        if (!self)
-            return;
-        self->reSortKeysWithSortDescriptors(descriptors);
-        dispatchMain([completion] {
-            if (completion)
-                completion();
-        });
-    });
-}
+namespace {
+// A cue with the keys it sorts by, read on the main thread: the sort queue
+// works on these copies only, never on the playlist or the cues.
+struct AudioSortRow {
+    std::shared_ptr<TSAudioCue> cue;
+    QString displayName, artist, duration;
+};
 
-void TivAudioBinController::reSortKeysWithSortDescriptors(const QList<TSAudioSortDescriptor>& descriptors)
+QList<AudioSortRow> audioSortRows(const QList<std::shared_ptr<TSAudioCue>>& cues)
 {
-    const QList<std::shared_ptr<TSAudioCue>> children = playlistChildren();
-    if (descriptors.isEmpty()) {
-        setFilteredContents(children);
-    } else {
-        QList<std::shared_ptr<TSAudioCue>> unique;
-        for (const auto& cue : children)
-            if (!unique.contains(cue))
-                unique.append(cue);
-        setFilteredContents(sortedKeys(unique, descriptors));
+    QList<AudioSortRow> rows;
+    rows.reserve(cues.size());
+    for (const auto& cue : cues) {
+        const auto element = cue->element();
+        rows.append({cue, cue->displayName(), element ? element->artist() : QString(),
+                     element ? element->duration() : QString()});
     }
-    QPointer<TivAudioBinController> self(this);
-    dispatchMain([self] {
-        if (self)
-            self->setNumberOfItems(self->displayedList().size());
-    });
+    return rows;
 }
 
-QList<std::shared_ptr<TSAudioCue>> TivAudioBinController::sortedKeys(const QList<std::shared_ptr<TSAudioCue>>& cues,
-                                                                     const QList<TSAudioSortDescriptor>& descriptors)
+QList<std::shared_ptr<TSAudioCue>> sortedAudioRows(QList<AudioSortRow> rows,
+                                                   const QList<TSAudioSortDescriptor>& descriptors)
 {
     QCollator standard;
     standard.setNumericMode(true);
     standard.setCaseSensitivity(Qt::CaseInsensitive);
-    QList<std::shared_ptr<TSAudioCue>> sorted = cues;
-    auto compare = [&](const std::shared_ptr<TSAudioCue>& a, const std::shared_ptr<TSAudioCue>& b) {
+    auto compare = [&](const AudioSortRow& a, const AudioSortRow& b) {
         for (const TSAudioSortDescriptor& d : descriptors) {
             int c = 0;
-            auto ea = a->element(), eb = b->element();
             switch (d.key) {
-            case TSAudioSortDescriptor::DisplayName: c = TSLogicalFilenameCompare(a->displayName(), b->displayName()); break;
-            case TSAudioSortDescriptor::Artist: c = standard.compare(ea ? ea->artist() : QString(), eb ? eb->artist() : QString()); break;
-            case TSAudioSortDescriptor::Duration:
-                c = standard.compare(ea ? ea->duration() : QString(), eb ? eb->duration() : QString());
-                break;
+            case TSAudioSortDescriptor::DisplayName: c = TSLogicalFilenameCompare(a.displayName, b.displayName); break;
+            case TSAudioSortDescriptor::Artist: c = standard.compare(a.artist, b.artist); break;
+            case TSAudioSortDescriptor::Duration: c = standard.compare(a.duration, b.duration); break;
             }
             if (c != 0)
                 return d.ascending ? c < 0 : c > 0;
         }
         return false;
     };
-    std::stable_sort(sorted.begin(), sorted.end(), compare);
+    std::stable_sort(rows.begin(), rows.end(), compare);
+    QList<std::shared_ptr<TSAudioCue>> sorted;
+    sorted.reserve(rows.size());
+    for (const AudioSortRow& row : rows)
+        sorted.append(row.cue);
     return sorted;
+}
+
+// The selected playlist's cues as the descriptors order them: once each when
+// sorted, as they are without descriptors.
+QList<AudioSortRow> rowsToSort(const QList<std::shared_ptr<TSAudioCue>>& children,
+                               const QList<TSAudioSortDescriptor>& descriptors)
+{
+    if (descriptors.isEmpty())
+        return audioSortRows(children);
+    QList<std::shared_ptr<TSAudioCue>> unique;
+    for (const auto& cue : children)
+        if (!unique.contains(cue))
+            unique.append(cue);
+    return audioSortRows(unique);
+}
+} // namespace
+
+void TivAudioBinController::_reFilterAndSortWithDescriptors(const QList<TSAudioSortDescriptor>& descriptors,
+                                                           std::function<void()> completion)
+{
+    // The queue gets the rows and their keys by value and hands the order
+    // back to this object on the main thread; the destructor drains the
+    // queue first, so this object outlives the work, and a result still
+    // queued for it when it goes is dropped with it.
+    QList<AudioSortRow> rows = rowsToSort(playlistChildren(), descriptors);
+    m_sortAndFilterQueue->async(
+        [this, rows = std::move(rows), descriptors, completion = std::move(completion)]() mutable {
+            QList<std::shared_ptr<TSAudioCue>> sorted = sortedAudioRows(std::move(rows), descriptors);
+            QMetaObject::invokeMethod(
+                this,
+                [this, sorted = std::move(sorted), completion = std::move(completion)] {
+                    setFilteredContents(sorted);
+                    setNumberOfItems(displayedList().size());
+                    if (completion)
+                        completion();
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void TivAudioBinController::reSortKeysWithSortDescriptors(const QList<TSAudioSortDescriptor>& descriptors)
+{
+    setFilteredContents(sortedAudioRows(rowsToSort(playlistChildren(), descriptors), descriptors));
+    setNumberOfItems(displayedList().size());
+}
+
+QList<std::shared_ptr<TSAudioCue>> TivAudioBinController::sortedKeys(const QList<std::shared_ptr<TSAudioCue>>& cues,
+                                                                     const QList<TSAudioSortDescriptor>& descriptors)
+{
+    return sortedAudioRows(audioSortRows(cues), descriptors);
 }
 
 void TivAudioBinController::waitForSorting()

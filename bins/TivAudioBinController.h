@@ -131,13 +131,17 @@ public:
     QString sortTitle() const { return m_sortTitle; }
     void setSortDescriptors(const QList<TSAudioSortDescriptor>& descriptors);
     QList<TSAudioSortDescriptor> sortDescriptors() const { return m_sortDescriptors; }
+    // Sorts the selected playlist's cues on the sort queue; the order is set
+    // and the completion runs on the main thread.
     void _reFilterAndSortWithDescriptors(const QList<TSAudioSortDescriptor>& descriptors, std::function<void()> completion);
+    // The same, at once on the calling (main) thread.
     void reSortKeysWithSortDescriptors(const QList<TSAudioSortDescriptor>& descriptors);
     static QList<std::shared_ptr<TSAudioCue>> sortedKeys(const QList<std::shared_ptr<TSAudioCue>>& cues,
                                                           const QList<TSAudioSortDescriptor>& descriptors);
     void setSearchString(const QString& text);
     QString searchString() const { return m_searchString; }
-    // Runs after every sort and filter request made so far (tests).
+    // Returns once every sort request made so far is sorted; its order is
+    // set by the main thread's next events (tests).
     void waitForSorting();
 
     // ---- import ----

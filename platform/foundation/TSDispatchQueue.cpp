@@ -329,17 +329,23 @@ void TSDispatchQueue::sync(const std::function<void()>& work)
     if (TSMainThread::isMainThread())
         context.push_back(main().m_state.get());
     context.push_back(m_state.get());
-    std::mutex doneMutex;
-    std::condition_variable doneCondition;
-    bool done = false;
-    auto task = [&] {
+    // The task owns a copy of the work, its context and the waiter's state:
+    // the queue's thread reads nothing on the caller's stack (the work's
+    // own captures stay valid, as the caller waits).
+    struct Waiter {
+        std::mutex mutex;
+        std::condition_variable condition;
+        bool done = false;
+    };
+    auto waiter = std::make_shared<Waiter>();
+    auto task = [waiter, job = work, context = std::move(context)] {
         {
             ContextScope scope(context);
-            work();
+            job();
         }
-        std::lock_guard lock(doneMutex);
-        done = true;
-        doneCondition.notify_all();
+        std::lock_guard lock(waiter->mutex);
+        waiter->done = true;
+        waiter->condition.notify_all();
     };
     bool queued = false;
     if (m_state->isMain) {
@@ -354,8 +360,8 @@ void TSDispatchQueue::sync(const std::function<void()>& work)
         qCWarning(lcDispatch) << "work dropped: the queue" << m_state->label << "does not run";
         return;
     }
-    std::unique_lock lock(doneMutex);
-    doneCondition.wait(lock, [&] { return done; });
+    std::unique_lock lock(waiter->mutex);
+    waiter->condition.wait(lock, [&] { return waiter->done; });
 }
 
 void TSDispatchQueue::setMainQueueClosing(bool closing)

@@ -91,10 +91,21 @@ QImage placedOnScreen(const QImage& frame, const QSize& screen, int placement, b
     return picture;
 }
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
+TSUncheckedPixelReads::TSUncheckedPixelReads() { AnnotateIgnoreReadsBegin(__FILE__, __LINE__); }
+TSUncheckedPixelReads::~TSUncheckedPixelReads() { AnnotateIgnoreReadsEnd(__FILE__, __LINE__); }
+#else
+TSUncheckedPixelReads::TSUncheckedPixelReads() = default;
+TSUncheckedPixelReads::~TSUncheckedPixelReads() = default;
+#endif
+
 qint64 differingPixels(const QImage& a, const QImage& b, int tolerance)
 {
     if (a.size() != b.size())
         return -1;
+    TSUncheckedPixelReads unchecked;
     const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
     qint64 count = 0;
     for (int row = 0; row < x.height(); ++row) {

@@ -56,6 +56,20 @@ struct TestScoreSlide {
 // ... 8 bottom-right, row by row), over the screen colour.
 QImage placedOnScreen(const QImage& frame, const QSize& screen, int placement, bool scaleToFit,
                       const QColor& screenColor);
+// While alive, ThreadSanitizer leaves this thread's memory reads and writes
+// unchecked (its locks still count): for reading the pixels of images that
+// Qt's own pool threads converted or scaled. They hand the pixels over
+// through Qt's locks, which it cannot see, so every pixel read is a report
+// (suppressed: the other side is Qt's), minutes for one image. No-op
+// elsewhere.
+class TSUncheckedPixelReads {
+public:
+    TSUncheckedPixelReads();
+    ~TSUncheckedPixelReads();
+    TSUncheckedPixelReads(const TSUncheckedPixelReads&) = delete;
+    TSUncheckedPixelReads& operator=(const TSUncheckedPixelReads&) = delete;
+};
 // How many pixels of a and b (of the same size) differ by more than
-// tolerance in a colour component; -1 when the sizes differ.
+// tolerance in a colour component; -1 when the sizes differ (read as
+// TSUncheckedPixelReads says).
 qint64 differingPixels(const QImage& a, const QImage& b, int tolerance = 48);

@@ -95,6 +95,7 @@ qint64 waitForWindowToShowFrame(TSRendererHelper& helper, TSRenderWindow* window
 
 bool hasRed(const QImage& image)
 {
+    TSUncheckedPixelReads unchecked;
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < rgb.height(); y += 4)
         for (int x = 0; x < rgb.width(); x += 4)
