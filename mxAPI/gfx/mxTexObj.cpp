@@ -1554,8 +1554,10 @@ bool mxTexObj::Reach(int vw, int vh, mxPixelRect* out) const
     return true;
 }
 
-// The next drawn frame's pixels (owned by the object); null when no frame is
-// drawn within about a second.
+// The next drawn frame's pixels (owned by the object); null when the engine
+// has passed over the object in no frame for a second (nothing is drawn), or
+// has not drawn the frames within ten seconds. A busy machine draws slowly,
+// not never: the wait follows the engine's passes, not a guess at its rate.
 void* mxTexObj::GetSnapshot(int* w, int* h)
 {
     mxLock hold(snapshotLock);
@@ -1572,8 +1574,14 @@ void* mxTexObj::GetSnapshot(int* w, int* h)
     if (h)
         *h = texHeight;
     snapshotFrames = 3;
-    for (int i = 0; i < 30 && snapshotFrames > 0; ++i)
+    unsigned seen = snapshotPasses.load();
+    int idleMs = 0;
+    for (int waitedMs = 0; snapshotFrames > 0 && idleMs < 1000 && waitedMs < 10000; waitedMs += 33) {
         mxTimer::Sleep(33);
+        const unsigned passes = snapshotPasses.load();
+        idleMs = passes == seen ? idleMs + 33 : 0;
+        seen = passes;
+    }
     if (snapshotFrames > 0) {
         // No frame came: nothing to hand back, the caller may ask again.
         snapshotFrames = 0;

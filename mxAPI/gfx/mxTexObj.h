@@ -320,6 +320,8 @@ public:
     unsigned char* snapshot = nullptr;
     mxCriticalSection* snapshotLock;
     std::atomic<int> snapshotFrames{0};
+    // Passes of the engine over the object while a snapshot is wanted.
+    std::atomic<unsigned> snapshotPasses{0};
     // What the frame holds under this object while the compositor draws it
     // onto a frame (null otherwise).
     const mxFrameCoverage* frameBelow = nullptr;

@@ -1554,8 +1554,10 @@ void mxTexObjRenderer::RenderDemandMode(double t)
     const unsigned into = composeTarget ? composeTarget : frame.texture;
     {
         mxLock hold(objectLock);
-        if (mediaFileObject && mediaFileObject->snapshotFrames > 0)
+        if (mediaFileObject && mediaFileObject->snapshotFrames > 0) {
             mediaFileObject->Render(t, 0);
+            ++mediaFileObject->snapshotPasses;
+        }
         for (int l = 0; l < numLayers; ++l)
             FlattenLayer(l, t);
         glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
@@ -1611,8 +1613,10 @@ void mxTexObjRenderer::RenderMultiOutputMode(double t)
     loadDueFonts();
     glClearColor(0, 0, 0, 0);
     renderTime = t;
-    if (mediaFileObject && mediaFileObject->snapshotFrames > 0)
+    if (mediaFileObject && mediaFileObject->snapshotFrames > 0) {
         mediaFileObject->Render(t, 0);
+        ++mediaFileObject->snapshotPasses;
+    }
     fieldParity = internalIndex;
     internalIndex ^= 1;
     glEnable(GL_BLEND);
