@@ -86,9 +86,11 @@ endfunction()
 # its target defines too is listed in cmake/unity-separate.txt and compiles
 # on its own.
 # The precompiled header (TS_PCH): cmake/TSPrecompiled.h, whose Qt part
-# follows the modules the target links. Making it costs about as much as it
-# saves on five compiled units (batches or files on their own), so targets
-# with fewer than six units go without.
+# follows the modules the target links. With gcc it is made once for each
+# kind of compile line and shared (ts_share_precompiled_headers); with clang
+# (the fuzz build), whose check of the defines is stricter, each target of
+# six or more compiled units makes its own (making it costs about as much as
+# it saves on five).
 function(ts_speed_up target)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
@@ -108,7 +110,11 @@ function(ts_speed_up target)
     endforeach()
     math(EXPR units "(${count} - ${alone} + ${TS_UNITY_BATCH_SIZE} - 1) / ${TS_UNITY_BATCH_SIZE} + ${alone}")
   endif()
-  if(TS_PCH AND units GREATER_EQUAL 6)
+  if(TS_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # gcc: targets compiled alike share one precompiled header
+    # (ts_share_precompiled_headers, once every target is known).
+    set_property(GLOBAL APPEND PROPERTY TS_PCH_TARGETS ${target})
+  elseif(TS_PCH AND units GREATER_EQUAL 6)
     target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/TSPrecompiled.h")
     # ccache takes clang's precompiled headers only without their time stamp.
     target_compile_options(${target} PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
@@ -135,5 +141,112 @@ function(ts_add_subdirectories)
        AND NOT child STREQUAL "tests")
       add_subdirectory(${child})
     endif()
+  endforeach()
+endfunction()
+
+# The Qt modules of the precompiled header (Core, Gui, Widgets) and
+# GoogleTest that a target compiles against, through its links.
+function(_ts_pch_uses target out)
+  set(seen)
+  set(queue ${target})
+  set(uses)
+  while(queue)
+    list(POP_FRONT queue t)
+    if(t IN_LIST seen OR NOT TARGET ${t})
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(aliased ${t} ALIASED_TARGET)
+    if(aliased)
+      list(APPEND queue ${aliased})
+      continue()
+    endif()
+    foreach(module Core Gui Widgets)
+      if(t MATCHES "^Qt6?::${module}$")
+        list(APPEND uses ${module})
+      endif()
+    endforeach()
+    if(t STREQUAL "GTest::gtest")
+      list(APPEND uses gtest)
+    endif()
+    get_target_property(type ${t} TYPE)
+    get_target_property(imported ${t} IMPORTED)
+    set(properties INTERFACE_LINK_LIBRARIES)
+    if(NOT imported AND NOT type STREQUAL "INTERFACE_LIBRARY")
+      list(APPEND properties LINK_LIBRARIES)
+    endif()
+    foreach(property IN LISTS properties)
+      get_target_property(libraries ${t} ${property})
+      foreach(library IN LISTS libraries)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" library "${library}")
+        if(library AND NOT library MATCHES "^\\$<|^-")
+          list(APPEND queue ${library})
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES uses)
+  list(SORT uses)
+  set(${out} ${uses} PARENT_SCOPE)
+endfunction()
+
+# gcc: one precompiled header for each kind of compile line (library or
+# program, the target's own options such as the test programs' -Og and
+# -g0, the Qt modules and GoogleTest),
+# made by a small target of that kind and reused by every target of it: it
+# takes a dozen seconds to make and saves about three on each compiled unit,
+# most of which are in targets too small for one of their own. A header
+# made for another kind of line would be refused (-Winvalid-pch, an error
+# under TS_WERROR), so everything compiles with -pthread (CMakeLists.txt):
+# its _REENTRANT, which the system headers look at, would otherwise follow
+# the libraries a target links.
+function(ts_share_precompiled_headers)
+  get_property(targets GLOBAL PROPERTY TS_PCH_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      set(kind program)
+    else()
+      set(kind library)
+    endif()
+    get_target_property(extra ${target} COMPILE_OPTIONS)
+    if(NOT extra)
+      set(extra "")
+    endif()
+    _ts_pch_uses(${target} uses)
+    get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
+    get_target_property(inlines ${target} VISIBILITY_INLINES_HIDDEN)
+    string(SHA1 key "${kind};${extra};${uses};${visibility};${inlines}")
+    string(SUBSTRING "${key}" 0 8 key)
+    set(host ts_pch_${kind}_${key})
+    if(NOT TARGET ${host})
+      set(source "${CMAKE_BINARY_DIR}/generated/ts_pch_host.cpp")
+      if(NOT EXISTS "${source}")
+        file(WRITE "${source}" "// Makes a shared precompiled header.\nint main() { return 0; }\n")
+      endif()
+      if(kind STREQUAL "program")
+        add_executable(${host} EXCLUDE_FROM_ALL "${source}")
+      else()
+        add_library(${host} STATIC EXCLUDE_FROM_ALL "${source}")
+      endif()
+      set(modules)
+      foreach(use IN LISTS uses)
+        if(use STREQUAL "gtest")
+          list(APPEND modules GTest::gtest)
+        else()
+          list(APPEND modules Qt6::${use})
+        endif()
+      endforeach()
+      target_link_libraries(${host} PRIVATE ${modules})
+      target_compile_options(${host} PRIVATE ${extra})
+      if(visibility)
+        set_target_properties(${host} PROPERTIES CXX_VISIBILITY_PRESET ${visibility})
+      endif()
+      if(inlines)
+        set_target_properties(${host} PROPERTIES VISIBILITY_INLINES_HIDDEN ${inlines})
+      endif()
+      target_precompile_headers(${host} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/TSPrecompiled.h")
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${host})
   endforeach()
 endfunction()
