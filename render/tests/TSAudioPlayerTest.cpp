@@ -4,7 +4,6 @@
 #include "TSTestSupport.h"
 #include "TSMainThread.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -29,10 +28,8 @@ private:
     Tones()
     {
         threeSeconds = dir.filePath(QStringLiteral("tone.wav"));
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                                "sine=f=440:r=48000:d=3", "-ac", "2", threeSeconds});
-        ok = ffmpeg.waitForFinished(20000) && ffmpeg.exitCode() == 0;
+        ok = runToEnd(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=f=440:r=48000:d=3",
+                                                  "-ac", "2", threeSeconds});
     }
 };
 

@@ -24,7 +24,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -67,9 +66,7 @@ private:
         args.prepend(QStringLiteral("-y"));
         args.prepend(QStringLiteral("error"));
         args.prepend(QStringLiteral("-v"));
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"), args);
-        return ffmpeg.waitForFinished(20000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+        return runToEnd(QStringLiteral("ffmpeg"), args);
     }
 };
 

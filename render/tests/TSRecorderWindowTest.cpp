@@ -45,12 +45,10 @@ void choose(QComboBox* list, const QString& title)
 
 bool makeMovie(const QString& path)
 {
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                                            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                            QStringLiteral("color=c=red:s=160x90:d=2:r=30"), QStringLiteral("-c:v"),
-                                            QStringLiteral("mpeg4"), path});
-    return ffmpeg.waitForFinished(20000) && ffmpeg.exitCode() == 0;
+    return runToEnd(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                               QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                               QStringLiteral("color=c=red:s=160x90:d=2:r=30"), QStringLiteral("-c:v"),
+                                               QStringLiteral("mpeg4"), path});
 }
 
 } // namespace

@@ -11,7 +11,18 @@
 
 #include <QPainter>
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
 
 TestEngine::TestEngine(QSize size) : m_helper(std::make_unique<TSRendererHelper>())
 {
@@ -117,4 +128,34 @@ qint64 differingPixels(const QImage& a, const QImage& b, int tolerance)
                 ++count;
     }
     return count;
+}
+
+bool runToEnd(const QString& program, const QStringList& arguments, int timeoutMs)
+{
+    std::vector<QByteArray> storage{QFile::encodeName(program)};
+    for (const QString& a : arguments)
+        storage.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : storage)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    for (;;) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (r < 0 && errno != EINTR)
+            return false;
+        if (clock.elapsed() > timeoutMs) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return false;
+        }
+        QThread::msleep(10);
+    }
 }

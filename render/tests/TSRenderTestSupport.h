@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include "TSDynamicText.h"
 #include "TSObject.h"
@@ -73,3 +74,10 @@ public:
 // tolerance in a colour component; -1 when the sizes differ (read as
 // TSUncheckedPixelReads says).
 qint64 differingPixels(const QImage& a, const QImage& b, int tolerance = 48);
+
+// Runs a program (ffmpeg making a test file) to its end: true when it exited
+// with 0 within the time. Started by posix_spawn, not QProcess: QProcess
+// starts its child by clone with a shared address space, and
+// ThreadSanitizer's fork handling run in that child resets the test
+// thread's own state, after which it no longer sees that thread's locks.
+bool runToEnd(const QString& program, const QStringList& arguments, int timeoutMs = 20000);
