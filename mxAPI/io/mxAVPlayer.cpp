@@ -611,6 +611,11 @@ int mxAVPlayer::StopMainThreads()
         delete demuxThread;
         demuxThread = nullptr;
     }
+    for (int k = 0; packetRecords && k < videoQueueSize; ++k)
+        if (packetRecords[k].inUse) {
+            av_packet_unref(packetRecords[k].packet);
+            packetRecords[k].inUse = 0;
+        }
     opened = 0;
     state = decodeState = 7;
     return 0;
@@ -1075,11 +1080,8 @@ void mxAVPlayer::DeMuxer()
             state = 6;
         s = state;
     }
-    for (int k = 0; k < videoQueueSize; ++k)
-        if (packetRecords[k].inUse) {
-            av_packet_unref(packetRecords[k].packet);
-            packetRecords[k].inUse = 0;
-        }
+    // The video packets are the decoder's too: StopMainThreads lets go of
+    // them once both threads have ended.
     av_packet_free(&readPacket);
     state = 100;
 }

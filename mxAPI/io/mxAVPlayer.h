@@ -186,7 +186,8 @@ public:
     int allowDirectDraw = 1;
 
     // ---- the pixel-format table ----
-    // 1 for the formats the GPU converts from planes (sets the description below).
+    // 1 for the formats the GPU converts from planes (sets the description
+    // below, which the decoder thread reads: Open's to call once it plays).
     int IsPlanar(int pixelFormat);
     static int IsProRes(int pixelFormat);
     // The decoder's thread count for a pixel format (0: FFmpeg's choice).

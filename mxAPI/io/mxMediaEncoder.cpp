@@ -304,6 +304,18 @@ int mxMediaEncoder::HasH264HardwareEncoder()
     return 1;
 }
 
+void mxMediaEncoder::SetInput(mxEBuffer* queue)
+{
+    mxLock hold(lock);
+    input = queue;
+}
+
+void mxMediaEncoder::SetContext(mxGLContextObj shared)
+{
+    mxLock hold(lock);
+    sharedContext = shared;
+}
+
 int mxMediaEncoder::Start()
 {
     mxLock hold(lock);
@@ -443,7 +455,12 @@ void mxMediaEncoder::threadLoop()
             // Every frame already queued is encoded and the encoder drained
             // before the file is finished.
             if (recording.load()) {
-                while (input && input->GetCount() > 0 && Encode() == 1) {
+                mxEBuffer* queued = nullptr;
+                {
+                    mxLock hold(lock);
+                    queued = input;
+                }
+                while (queued && queued->GetCount() > 0 && Encode() == 1) {
                 }
                 waitFed();
                 drain(true);
@@ -520,14 +537,21 @@ void mxMediaEncoder::convert(const _dlinputFrame* record)
 
 int mxMediaEncoder::Encode()
 {
-    if (!input)
+    mxEBuffer* source = nullptr;
+    mxGLContextObj shared = nullptr;
+    {
+        mxLock hold(lock);
+        source = input;
+        shared = sharedContext;
+    }
+    if (!source)
         return -1;
     void* slot = nullptr;
-    if (input->Get(&slot, 500) != 0 || !slot)
+    if (source->Get(&slot, 500) != 0 || !slot)
         return 0;
     auto* record = static_cast<_dlinputFrame*>(slot);
-    if (record->texture && sharedContext && !context) {
-        context = CloneContext(sharedContext);
+    if (record->texture && shared && !context) {
+        context = CloneContext(shared);
         if (context)
             mxGLSetCurrentContext(context);
     }

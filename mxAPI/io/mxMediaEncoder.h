@@ -38,9 +38,10 @@ public:
     int Create(const char* path);
     void EnableAudioMonitor(int flag) { audioMonitor = flag; }
     int Init(int width, int height, double frameRate, int interlaced, int channels, int duration, int codecType);
-    void SetInput(mxEBuffer* queue) { input = queue; }
+    // Both may be set while the encoder thread runs (it takes them under the lock).
+    void SetInput(mxEBuffer* queue);
     // The renderer's context; the encoder thread reads back on a clone of it.
-    void SetContext(mxGLContextObj context) { sharedContext = context; }
+    void SetContext(mxGLContextObj context);
     int Start();
     int Stop();
     int End();
@@ -91,8 +92,8 @@ private:
     int frameBytes = 0;
     int channels = 2;
     mxStreamWriter* writer = nullptr;
-    mxEBuffer* input = nullptr;
-    mxGLContextObj sharedContext = nullptr;
+    mxEBuffer* input = nullptr;              // under lock
+    mxGLContextObj sharedContext = nullptr;  // under lock
     mxGLContextObj context = nullptr;
     int state = 0;
     std::atomic<int> recording{0};

@@ -650,7 +650,9 @@ TEST_F(mxAVPlayerPicture, PixelFormatsConvertToTheirColour)
         ASSERT_FALSE(path.empty()) << row.pixfmt;
         mxAVPlayer* p = show(path);
         ASSERT_NE(p, nullptr) << row.pixfmt;
-        EXPECT_EQ(p->IsPlanar(p->PixelFormat()), row.planar) << row.pixfmt;
+        // Asked of a player that does not play: the answer sets the playing
+        // one's frame description, which its decoder thread reads.
+        EXPECT_EQ(mxAVPlayer("", nullptr).IsPlanar(p->PixelFormat()), row.planar) << row.pixfmt;
         unsigned char px[4] = {};
         target->at(W / 2, H / 2, px);
         EXPECT_NEAR(px[0], row.r, 12) << row.pixfmt;
@@ -702,7 +704,7 @@ TEST_F(mxAVPlayerPicture, DirectDrawMatchesTheConversionPass)
             for (int allow = 0; allow < 2; ++allow) {
                 mxAVPlayer* p = show(path, 0, allow == 1);
                 ASSERT_NE(p, nullptr) << row.name;
-                EXPECT_EQ(p->IsPlanar(p->PixelFormat()), row.planar) << row.name;
+                EXPECT_EQ(mxAVPlayer("", nullptr).IsPlanar(p->PixelFormat()), row.planar) << row.name;
                 EXPECT_EQ(p->DrawsDirect(), allow * row.planar * direct) << row.name << " " << size;
                 drawn[allow] = picture();
                 render.ClearBackground();

@@ -95,7 +95,9 @@ struct DeviceState {
     IDeckLinkInputCallback* callback = nullptr;
     BMDDisplayMode enabledMode = 0;
     uint32_t audioChannels = 0;
-    int starts = 0, stops = 0;
+    // Counted on whichever thread starts or stops the streams (the
+    // compositor's helper thread stops them), read by the test.
+    std::atomic<int> starts{0}, stops{0};
 };
 
 class Input : public Counted<IDeckLinkInput> {
