@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -125,6 +126,15 @@ TSDisplayPrefsView::TSDisplayPrefsView(QWidget* parent) : QWidget(parent)
     connect(toggle, &QPushButton::clicked, this, [this] { if (m_toggleOutput) m_toggleOutput(); });
     connect(resetCorners, &QPushButton::clicked, this, [&c] { c.resetCornerPinning(); });
     connect(&c, &TSDisplaySettingsController::settingsChanged, this, [this] { updateFromSettings(); });
+    // The note follows the slide put on the output while the pane is up
+    // (the bridge may post from another thread: the pane updates on its own).
+    m_slideLayerToken = TSNotificationCenter::defaultCenter().addObserverForName(
+        TSRendererHelper::slideLayerDidChangeNotification, nullptr, [this](const TSNotification&) {
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible())
+                    updateFromSettings();
+            });
+        });
     updateFromSettings();
 }
 

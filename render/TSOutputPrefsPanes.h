@@ -64,6 +64,7 @@ private:
     // Says when the output does not fit its screen as placed, or the slide
     // on it not the output (hidden else).
     QLabel* m_fitNote = nullptr;
+    TSNotificationToken m_slideLayerToken;
     bool m_filling = false;
     std::function<void()> m_colorChanged;
     std::function<void()> m_toggleOutput;

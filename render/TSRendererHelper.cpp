@@ -1695,8 +1695,10 @@ void TSRendererHelper::clearSlide() { clearSlideAndNotify(true); }
 
 void TSRendererHelper::forgetSlideLayerSize()
 {
-    m_slideLayerWidth = 0;
+    const bool known = m_slideLayerWidth.exchange(0) != 0;
     m_slideLayerHeight = 0;
+    if (known)
+        TSNotificationCenter::defaultCenter().post(slideLayerDidChangeNotification, this);
 }
 
 void TSRendererHelper::clearSlideAndNotify(bool notify)
@@ -2300,9 +2302,11 @@ mxTexObjGroup* TSRendererHelper::createSlide(void* context, int layer, int* scre
     mxTexObjGroup* slide = r->CreateSlide(context, layer, screens, width, height, scaleMode);
     releaseRenderer();
     if (slide && layer == 2) {
-        m_slideLayerWidth = width;
-        m_slideLayerHeight = height;
-        m_slideLayerScaleMode = scaleMode;
+        const bool widthChanged = m_slideLayerWidth.exchange(width) != width;
+        const bool heightChanged = m_slideLayerHeight.exchange(height) != height;
+        const bool modeChanged = m_slideLayerScaleMode.exchange(scaleMode) != scaleMode;
+        if (widthChanged || heightChanged || modeChanged)
+            TSNotificationCenter::defaultCenter().post(slideLayerDidChangeNotification, this);
     }
     return slide;
 }

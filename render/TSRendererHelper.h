@@ -83,6 +83,8 @@ class TSRendererHelper {
 public:
     static inline const QString errorDomain = QStringLiteral("Tivora6 RenderEngine");
     static inline const QString recoverySuggestionKey = QStringLiteral("NSLocalizedRecoverySuggestion");
+    // Posted when the size of the slide on the slide layer changes or it is cleared.
+    static inline const QString slideLayerDidChangeNotification = QStringLiteral("TSSlideLayerDidChange");
 
     TSRendererHelper();
     virtual ~TSRendererHelper();

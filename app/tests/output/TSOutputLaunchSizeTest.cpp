@@ -129,7 +129,9 @@ TEST(TSRenderWindow, OutputIsPlacedFromTheFirstFrameOnASmallerScreen)
     ASSERT_TRUE(pane);
     auto* note = pane->findChild<QLabel*>(QStringLiteral("outputFitNote"));
     ASSERT_TRUE(note);
-    EXPECT_FALSE(note->isHidden());
+    // The sport screen may put its board up again meanwhile: the note
+    // follows the slide on the output.
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !note->isHidden(); }, 10000));
     EXPECT_TRUE(note->text().contains(QStringLiteral("1920 \u00d7 1080"))) << note->text().toStdString();
     EXPECT_TRUE(note->text().contains(QStringLiteral("1280 \u00d7 720"))) << note->text().toStdString();
 
@@ -138,15 +140,22 @@ TEST(TSRenderWindow, OutputIsPlacedFromTheFirstFrameOnASmallerScreen)
     const QImage atLaunch = TSRendererHelper::instance()->frameImage();
     TSOutputStressSupport::typeInto(pane->widthField(), boardSize.width());
     TSOutputStressSupport::typeInto(pane->heightField(), boardSize.height());
-    QImage whole;
-    EXPECT_TRUE(TSTestSupport::waitUntil(
+    // Waits for the frame of the new size with the board drawn on it (a
+    // busy machine draws the first frames of the new size before the board
+    // is put up again at it).
+    QImage whole, fitted;
+    const bool agreed = TSTestSupport::waitUntil(
         [&] {
             whole = TSRendererHelper::instance()->frameImage();
-            return whole.size() == boardSize;
+            if (whole.size() != boardSize)
+                return false;
+            fitted = placedOnScreen(whole, screen, 4, true, screenColor);
+            count = differingPixels(atLaunch, fitted);
+            return count >= 0 && count < qint64(screen.width()) * screen.height() / 200;
         },
-        30000));
-    const QImage fitted = placedOnScreen(whole, screen, 4, true, screenColor);
-    count = differingPixels(atLaunch, fitted);
+        30000);
+    EXPECT_EQ(whole.size(), boardSize);
+    EXPECT_TRUE(agreed);
     saveOnFailure(count >= 0 && count < qint64(screen.width()) * screen.height() / 200, "board",
                   {{"launch", atLaunch}, {"fitted", fitted}, {"whole", whole}});
     EXPECT_TRUE(count >= 0 && count < qint64(screen.width()) * screen.height() / 200)
