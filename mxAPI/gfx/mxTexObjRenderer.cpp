@@ -1738,10 +1738,13 @@ void mxTexObjRenderer::RenderProcess()
         if (frameDuration > 0) {
             if (stateChanged)
                 ChangeState();
-            if (renderMode > 4)
+            if (renderMode > 4) {
                 RenderMultiOutputMode(frameTime);
-            else
+                if (frameDone)
+                    frameDone();
+            } else {
                 mxTimer::Sleep(16);
+            }
             // Until the device senders drain the output queues, the loop is
             // paced by the clock so it never runs ahead of real time.
             const double ahead = (frameCount * frameDuration) - (GetTime() - startTime);
