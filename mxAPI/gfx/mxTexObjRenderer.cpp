@@ -340,7 +340,7 @@ void mxTexObjRenderer::Restart()
     queueInitPending = 1;
     UpdateViewports();
     if (audioOut && audioOut->mState != 1) {
-        audioOut->mFormat = 0;
+        audioOut->SetFormat(0);
         audioOut->StartOutput();
     }
     running = 1;
