@@ -3,9 +3,10 @@
 #include "mxAPIExport.h"
 
 // Receives engine notifications by name with their object. The application
-// installs one (its bridge posts them on its notification centre); the
-// call is synchronous on the rendering thread, so an observer must not wait
-// for that rendering to finish.
+// installs one (its bridge posts them on its notification centre). The
+// call is made on the rendering thread once the frame is drawn, with none of
+// the renderer's locks held, so the observer may call the facade; it must
+// not wait for another frame to be drawn.
 using mxNotificationObserver = void (*)(const char* name, void* object, void* context);
 
 // Base of the facades: receives the crawl's loop from the rendering thread.

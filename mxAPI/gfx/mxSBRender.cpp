@@ -44,6 +44,7 @@ mxSBRender::mxSBRender()
       zoneLock(new mxCriticalSection), textureLinks(new mxTexObjLink*[TextureLinks])
 {
     renderer->externalOutputEnabled = 1;
+    renderer->frameDone = [this] { deliverTickerLoops(); };
     ciRenderer->previewEnabled = 0;
     for (auto& layer : zoneLinks)
         for (auto& link : layer)
@@ -378,9 +379,27 @@ int mxSBRender::Render(int outputIndex, int scale)
         return -1;
     }
     const int texture = renderer->Render(outputIndex, scale);
+    deliverTickerLoops();
     // Triggers made before the first frame show from the next one.
     runWaitingWork();
     return texture;
+}
+
+void mxSBRender::TickerLooped(void* clientId)
+{
+    std::lock_guard<std::mutex> hold(loopsLock);
+    loopedCrawls.push_back(clientId);
+}
+
+void mxSBRender::deliverTickerLoops()
+{
+    std::vector<void*> looped;
+    {
+        std::lock_guard<std::mutex> hold(loopsLock);
+        looped.swap(loopedCrawls);
+    }
+    for (void* clientId : looped)
+        mxRenderDelegate::TickerLooped(clientId);
 }
 
 void mxSBRender::RenderedFrameSize(int* width, int* height) const

@@ -66,6 +66,8 @@ public:
 
     // Per-frame drawing from the display link.
     int Render(int outputIndex, int scale);
+    // Keeps the crawl's loop for the end of the frame being drawn.
+    void TickerLooped(void* clientId) override;
     // Width and height of the frame the last Render returned; 0 before one.
     void RenderedFrameSize(int* width, int* height) const;
     void DrawCloseButton(float x, float y, float width, float height);
@@ -350,4 +352,10 @@ protected:
     std::recursive_mutex waitingLock;
     std::vector<WaitingWork> waitingWork;
     std::atomic<bool> workWaits{false};
+    // Crawls that reached their loop during the frame being drawn: their
+    // notifications go out once the frame is done and the renderer's locks
+    // are released, as the observer may call the facade again.
+    std::mutex loopsLock;
+    std::vector<void*> loopedCrawls;
+    void deliverTickerLoops();
 };

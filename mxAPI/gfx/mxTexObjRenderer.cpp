@@ -340,7 +340,7 @@ void mxTexObjRenderer::Restart()
     queueInitPending = 1;
     UpdateViewports();
     if (audioOut && audioOut->mState != 1) {
-        audioOut->mFormat = 0;
+        audioOut->SetFormat(0);
         audioOut->StartOutput();
     }
     running = 1;
@@ -1742,10 +1742,13 @@ void mxTexObjRenderer::RenderProcess()
         if (frameDuration > 0) {
             if (stateChanged)
                 ChangeState();
-            if (renderMode > 4)
+            if (renderMode > 4) {
                 RenderMultiOutputMode(frameTime);
-            else
+                if (frameDone)
+                    frameDone();
+            } else {
                 mxTimer::Sleep(16);
+            }
             // Until the device senders drain the output queues, the loop is
             // paced by the clock so it never runs ahead of real time.
             const double ahead = (frameCount * frameDuration) - (GetTime() - startTime);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 struct _fxEffect;
@@ -362,6 +363,9 @@ public:
     int newOutputIndex = 0;
     mxBaseOutput* newOutput = nullptr;
     int renderOnThread = 0;
+    // Called on the render thread after each of its frames, with none of the
+    // renderer's locks held.
+    std::function<void()> frameDone;
     int cornerPinEnabled = 0;
     mxCornerPinning corners = {};
     std::atomic<int> queueInitPending{1};

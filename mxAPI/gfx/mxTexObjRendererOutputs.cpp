@@ -645,14 +645,14 @@ void mxTexObjRenderer::SetSDIOutput(int index, int modeIndex)
         scratchAudio = static_cast<int32_t*>(std::calloc(size_t(scratchAudioBytes), 1));
     }
     if (audioOut) {
-        if (audioOut->mFormat == 1 && !o.audioEnabled) {
-            audioOut->mFormat = 0;
+        if (audioOut->Format() == 1 && !o.audioEnabled) {
+            audioOut->SetFormat(0);
             audioOut->StartOutput();
         } else if (o.audioEnabled) {
             // The device's audio callbacks pull the mixer from now on.
             audioOut->PauseOutput();
         }
-        audioOut->mFormat = 0;
+        audioOut->SetFormat(0);
     }
 }
 
@@ -771,9 +771,7 @@ void mxTexObjRenderer::RenderAudioSamples(bool, int index)
     OutputState& s = outputStates[index];
     if (!s.deckLink)
         return;
-    audioOut->mPadChannels = s.silentChannels;
-    audioOut->OutputHandler(scratchAudio, 960);
-    audioOut->mPadChannels = 0;
+    audioOut->OutputHandler(scratchAudio, 960, s.silentChannels);
     uint32_t written = 0;
     s.deckLink->ScheduleAudioSamples(scratchAudio, 960, 0, 0, &written);
 }
@@ -849,12 +847,13 @@ void mxTexObjRenderer::SetNDIOutput(int index, int modeIndex)
     allocateReadback(index, o.modeWidth * o.modeHeight * (o.yuv ? 2 : 4));
     outputStates[index].scheduledFrames = 4;
     if (audioOut) {
-        if (audioOut->mFormat == 1 && !o.audioEnabled) {
-            audioOut->mFormat = 0;
+        const int format = audioOut->Format();
+        if (format == 1 && !o.audioEnabled) {
+            audioOut->SetFormat(0);
             audioOut->StartOutput();
-        } else if (audioOut->mFormat != 1 && o.audioEnabled) {
+        } else if (format != 1 && o.audioEnabled) {
             audioOut->PauseOutput();
-            audioOut->mFormat = 1;
+            audioOut->SetFormat(1);
         }
     }
 }

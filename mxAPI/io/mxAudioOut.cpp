@@ -134,13 +134,25 @@ mxAudioOut::~mxAudioOut()
     delete mRecordLock;
 }
 
-int mxAudioOut::OutputBytes(int frames) const
+int mxAudioOut::OutputBytes(int frames, int padChannels) const
 {
     switch (mFormat) {
     case 1: return frames * mChannels * 4;
-    case 2: return frames * (mChannels + mPadChannels) * 2;
-    default: return frames * (mChannels + mPadChannels) * 4;
+    case 2: return frames * (mChannels + padChannels) * 2;
+    default: return frames * (mChannels + padChannels) * 4;
     }
+}
+
+void mxAudioOut::SetFormat(int format)
+{
+    mxLock hold(mClientLock);
+    mFormat = format;
+}
+
+int mxAudioOut::Format() const
+{
+    mxLock hold(mClientLock);
+    return mFormat;
 }
 
 void mxAudioOut::allocateDelayLine()
@@ -187,18 +199,20 @@ void mxAudioOut::SetDelay(double ms)
 
 void mxAudioOut::StartOutput()
 {
+    mxLock hold(mClientLock);
     mState = 1;
 }
 
 void mxAudioOut::PauseOutput()
 {
+    mxLock hold(mClientLock);
     mState = 2;
 }
 
 void mxAudioOut::StopOutput()
 {
-    mState = 2;
     mxLock hold(mClientLock);
+    mState = 2;
     // Detached clients give up their slots too: their owners may delete
     // them and their queues at any time afterwards.
     for (int i = 0; i < MaxSlots; ++i) {
@@ -412,9 +426,9 @@ int mxAudioOut::GetPacket(int slot, int stream, sample_header** out, int timeout
     return r;
 }
 
-int mxAudioOut::OutputHandler(void* buffer, int frames)
+int mxAudioOut::OutputHandler(void* buffer, int frames, int padChannels)
 {
-    OutputHandlerSub(buffer, frames);
+    OutputHandlerSub(buffer, frames, std::clamp(padChannels, 0, 16));
     return 0;
 }
 
@@ -446,7 +460,7 @@ void mxAudioOut::silenceLevels(int slot, int levelBase, int channels, int frames
         mLevels[slot][levelBase + k] *= factor;
 }
 
-void mxAudioOut::OutputHandlerSub(void* buffer, int F)
+void mxAudioOut::OutputHandlerSub(void* buffer, int F, int padChannels)
 {
     mxLock hold(mClientLock);
     if (!buffer || F <= 0)
@@ -454,7 +468,7 @@ void mxAudioOut::OutputHandlerSub(void* buffer, int F)
     if (mState == 0 || mDelayBuffer.empty() || F > MaxPullFrames || 2 * F + mDelayFrames > mDelayLineFrames) {
         if (mState != 0 && F > 0)
             mxMessage(2, "audio pull of %d frames is too long", F);
-        std::memset(buffer, 0, size_t(OutputBytes(F)));
+        std::memset(buffer, 0, size_t(OutputBytes(F, padChannels)));
         return;
     }
     const double now = mTimer->GetTimeFloat();
@@ -542,9 +556,9 @@ void mxAudioOut::OutputHandlerSub(void* buffer, int F)
         }
     }
     switch (mFormat) {
-    case 0: ConvertOutDelay(static_cast<int32_t*>(buffer), F); break;
+    case 0: ConvertOutDelay(static_cast<int32_t*>(buffer), F, padChannels); break;
     case 1: ConvertOutDelayFloat(static_cast<float*>(buffer), F); break;
-    case 2: ConvertOutDelayS16(static_cast<int16_t*>(buffer), F); break;
+    case 2: ConvertOutDelayS16(static_cast<int16_t*>(buffer), F, padChannels); break;
     default: break;
     }
 }
@@ -579,7 +593,7 @@ void mxAudioOut::advanceDelayLine(int F)
     std::fill(line + size_t(F + mDelayFrames) * C, line + size_t(2 * F + mDelayFrames) * C, 0.0);
 }
 
-void mxAudioOut::ConvertOutDelay(int32_t* out, int F)
+void mxAudioOut::ConvertOutDelay(int32_t* out, int F, int padChannels)
 {
     mxLock hold(mRecordLock);
     recordFrames(F);
@@ -591,13 +605,13 @@ void mxAudioOut::ConvertOutDelay(int32_t* out, int F)
             *out++ = saturate<int32_t>(mMasterVolume * limit(x) * 2147483647.0);
             x = 0;
         }
-        for (int p = 0; p < mPadChannels; ++p)
+        for (int p = 0; p < padChannels; ++p)
             *out++ = 0;
     }
     advanceDelayLine(F);
 }
 
-void mxAudioOut::ConvertOutDelayS16(int16_t* out, int F)
+void mxAudioOut::ConvertOutDelayS16(int16_t* out, int F, int padChannels)
 {
     mxLock hold(mRecordLock);
     recordFrames(F);
@@ -609,7 +623,7 @@ void mxAudioOut::ConvertOutDelayS16(int16_t* out, int F)
             *out++ = saturate<int16_t>(mMasterVolume * limit(x) * 32767.0);
             x = 0;
         }
-        for (int p = 0; p < mPadChannels; ++p)
+        for (int p = 0; p < padChannels; ++p)
             *out++ = 0;
     }
     advanceDelayLine(F);
@@ -631,7 +645,7 @@ void mxAudioOut::ConvertOutDelayFloat(float* out, int F)
     advanceDelayLine(F);
 }
 
-void mxAudioOut::ConvertOut(int* out, double* mix, int F)
+void mxAudioOut::ConvertOut(int* out, double* mix, int F, int padChannels)
 {
     if (!out || !mix)
         return;
@@ -642,7 +656,7 @@ void mxAudioOut::ConvertOut(int* out, double* mix, int F)
             *out++ = saturate<int32_t>(mMasterVolume * limit(x) * 2147483647.0);
             x = 0;
         }
-        for (int p = 0; p < mPadChannels; ++p)
+        for (int p = 0; p < padChannels; ++p)
             *out++ = 0;
     }
 }

@@ -82,9 +82,16 @@ public:
     MXAPI_INTERNAL void StartRecording();
     MXAPI_INTERNAL void StopRecording();
     MXAPI_INTERNAL void GetSamples(void* dst, int* frames, int dstBytes);
-    MXAPI_INTERNAL int OutputHandler(void* buffer, int frames);
+    // One pull; padChannels silent channels follow each frame's own in the
+    // integer formats (a device that takes more channels than are mixed).
+    MXAPI_INTERNAL int OutputHandler(void* buffer, int frames, int padChannels = 0);
     MXAPI_INTERNAL int GetPacket(int slot, int stream, sample_header** out, int timeoutMs);
-    MXAPI_INTERNAL void ConvertOut(int* out, double* mix, int frames);
+    MXAPI_INTERNAL void ConvertOut(int* out, double* mix, int frames, int padChannels = 0);
+    // The format of the pulls (0 signed 32-bit interleaved, 1 float planar,
+    // 2 signed 16-bit interleaved); set under the lock the pulls hold, so a
+    // pull never sees it half changed.
+    MXAPI_INTERNAL void SetFormat(int format);
+    MXAPI_INTERNAL int Format() const;
     // The output clock: seconds since the mixer started, or since the last
     // RestartClock. The compositor's time base reads it.
     MXAPI_INTERNAL double OutputClock();
@@ -93,31 +100,32 @@ public:
     const char* DeviceUID() const { return mDeviceUID; }
     int NumClients() const { return mNumClients; }
 
-    std::atomic<int32_t> mState{0}; // set by the caller, read by the device's thread
+    // Set by StartOutput, PauseOutput and StopOutput under the lock the
+    // pulls hold; read by the caller.
+    std::atomic<int32_t> mState{0};
     int32_t mSampleRate = 48000;
     int32_t mChannels = 2;
-    int32_t mPadChannels = 0;
-    int32_t mFormat = 0;
     double mSecondsPerFrame[MaxSlots];
 
 protected:
     // Bytes one pull writes for the given frame count in the current format.
-    MXAPI_INTERNAL int OutputBytes(int frames) const;
+    MXAPI_INTERNAL int OutputBytes(int frames, int padChannels) const;
 
 private:
     MXAPI_INTERNAL int clientSlot(mxAudioClient* client) const;
-    MXAPI_INTERNAL void OutputHandlerSub(void* buffer, int frames);
+    MXAPI_INTERNAL void OutputHandlerSub(void* buffer, int frames, int padChannels);
     MXAPI_INTERNAL void mixStream(int slot, int stream, const int32_t* samples, int frames, int outChannel,
                                   int levelBase, int mixOffset);
     MXAPI_INTERNAL void silenceLevels(int slot, int levelBase, int channels, int frames);
     MXAPI_INTERNAL void allocateDelayLine();
     MXAPI_INTERNAL void recordFrames(int frames);
-    MXAPI_INTERNAL void ConvertOutDelay(int32_t* out, int frames);
-    MXAPI_INTERNAL void ConvertOutDelayS16(int16_t* out, int frames);
+    MXAPI_INTERNAL void ConvertOutDelay(int32_t* out, int frames, int padChannels);
+    MXAPI_INTERNAL void ConvertOutDelayS16(int16_t* out, int frames, int padChannels);
     MXAPI_INTERNAL void ConvertOutDelayFloat(float* out, int frames);
     MXAPI_INTERNAL void advanceDelayLine(int frames);
 
     mxCriticalSection* mClientLock;
+    int32_t mFormat = 0; // guarded by mClientLock
     int32_t mNumClients = 0;
     mxAudioClient* mClients[MaxSlots] = {};
     double mClientTime[MaxSlots] = {};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -198,7 +199,7 @@ TEST(mxAudioOut, SamplesBeyondFullScaleAreLimitedInIntegerFormats)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.format);
         auto out = makeOutput(1);
-        out->mFormat = row.format;
+        out->SetFormat(row.format);
         mxAudioClient* client = out->CreateClient(0, 100.0);
         client->SetLevel(3.0f); // 0.5 x 3 = 1.5
         PacketStream stream(1);
@@ -212,6 +213,41 @@ TEST(mxAudioOut, SamplesBeyondFullScaleAreLimitedInIntegerFormats)
                                        : double(reinterpret_cast<float*>(buffer.data())[0]);
         EXPECT_DOUBLE_EQ(got, row.expected);
         delete client;
+    }
+}
+
+// Two pullers at once (a device's callback and the null output's thread):
+// each pull writes its own frame layout, and never past its buffer.
+TEST(mxAudioOut, EachPullPadsItsOwnFramesOnly)
+{
+    struct Row {
+        int format, sampleBytes;
+    } rows[] = {{0, 4}, {2, 2}};
+    constexpr int Frames = 64, Channels = 2, Pad = 2, Guard = 16;
+    constexpr uint8_t Sentinel = 0x5a;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.format);
+        auto out = makeOutput(Channels);
+        out->SetFormat(row.format);
+        auto pull = [&](int pad, int times) {
+            const size_t bytes = size_t(Frames) * (Channels + pad) * size_t(row.sampleBytes);
+            std::vector<uint8_t> buffer(bytes + Guard);
+            int overruns = 0;
+            for (int i = 0; i < times; ++i) {
+                std::fill(buffer.begin(), buffer.end(), Sentinel);
+                out->OutputHandler(buffer.data(), Frames, pad);
+                // Silence throughout the frames, the guard untouched.
+                overruns += std::count(buffer.begin(), buffer.begin() + long(bytes), Sentinel) != 0 ||
+                            std::count(buffer.begin() + long(bytes), buffer.end(), Sentinel) != Guard;
+            }
+            return overruns;
+        };
+        int padded = 0, plain = 0;
+        std::thread device([&] { padded = pull(Pad, 300); });
+        plain = pull(0, 300);
+        device.join();
+        EXPECT_EQ(padded, 0);
+        EXPECT_EQ(plain, 0);
     }
 }
 

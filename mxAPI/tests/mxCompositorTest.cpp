@@ -17,12 +17,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "TSTestPaths.h"
@@ -1226,6 +1229,48 @@ TEST_F(mxEngine, TickerLoopReachesTheObserver)
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(lastObject, &ticker);
     mxRenderDelegate::SetNotificationObserver(nullptr, nullptr);
+}
+
+// The observer may hand a change of the layers to another thread and wait
+// for it (the application's trigger queue): the frame's locks are released
+// by then.
+TEST_F(mxEngine, TickerLoopObserverCanWaitForAChangeOfTheLayers)
+{
+    struct Context {
+        mxSBRender* render = nullptr;
+        int calls = 0, finished = 0;
+        std::thread changer;
+    } context;
+    context.render = &render;
+    mxRenderDelegate::SetNotificationObserver(
+        [](const char*, void*, void* c) {
+            auto* ctx = static_cast<Context*>(c);
+            if (ctx->calls++ > 0)
+                return;
+            std::promise<void> done;
+            std::future<void> changed = done.get_future();
+            ctx->changer = std::thread([ctx, done = std::move(done)]() mutable {
+                ctx->render->ClearLayer(4);
+                done.set_value();
+            });
+            ctx->finished = changed.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        },
+        &context);
+    start(160, 90);
+    int slideId, ticker;
+    render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0);
+    int widths[2] = {80, 80};
+    mxTexObjMS* crawl = render.CreateMSObj(&ticker, 2, 1, 24.0f, 0, 0, 160, 20, 20, widths, 2, 0);
+    ASSERT_NE(crawl, nullptr);
+    transition_params t = cut();
+    render.TriggerSlide(2, colour, &t);
+    for (int i = 0; i < 120 + 5 && context.calls == 0; ++i)
+        frame();
+    mxRenderDelegate::SetNotificationObserver(nullptr, nullptr);
+    if (context.changer.joinable())
+        context.changer.join();
+    EXPECT_EQ(context.calls, 1);
+    EXPECT_EQ(context.finished, 1);
 }
 
 TEST_F(mxEngine, EffectsLoadFromTheInstallFolder)
