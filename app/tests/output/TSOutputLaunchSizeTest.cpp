@@ -13,9 +13,12 @@
 #include <QScreen>
 #include <QTest>
 
+#include <atomic>
+
 #include "../TSAppTestSupport.h"
 #include "RenderView.h"
 #include "SportViewController.h"
+#include "TSDispatchQueue.h"
 #include "SportsDocumentCue.h"
 #include "TSDisplaySettingsController.h"
 #include "TSOutputPrefsPanes.h"
@@ -84,6 +87,12 @@ TEST(TSRenderWindow, OutputIsPlacedFromTheFirstFrameOnASmallerScreen)
     const QSize boardSize(int(board->width()), int(board->height()));
     ASSERT_EQ(boardSize, QSize(1920, 1080));
 
+    // Two seconds after its template opened the sport screen puts its board
+    // up again (a refresh queued on the main queue, faded in): this, queued
+    // after it, runs once it has.
+    std::atomic<bool> refreshed{false};
+    TSDispatchQueue::main().after(2.5, [&refreshed] { refreshed = true; });
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return refreshed.load(); }, 30000));
     if (!sport->isScoreboardLive())
         sport->showScoreboardButton()->click();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return sport->isScoreboardLive() && sport->currentSlide(); }));
@@ -137,7 +146,16 @@ TEST(TSRenderWindow, OutputIsPlacedFromTheFirstFrameOnASmallerScreen)
 
     // The board at the Screen Size of its own size, fitted to the screen as
     // the launch frame fitted it to the output: the same picture.
-    const QImage atLaunch = TSRendererHelper::instance()->frameImage();
+    // A frame that stays for a second: the board faded in whole.
+    QImage atLaunch;
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            const QImage before = TSRendererHelper::instance()->frameImage();
+            TSTestSupport::processEventsFor(1000);
+            atLaunch = TSRendererHelper::instance()->frameImage();
+            return !atLaunch.isNull() && atLaunch == before;
+        },
+        30000));
     TSOutputStressSupport::typeInto(pane->widthField(), boardSize.width());
     TSOutputStressSupport::typeInto(pane->heightField(), boardSize.height());
     // Waits for the frame of the new size with the board drawn on it (a
