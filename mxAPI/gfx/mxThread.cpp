@@ -109,8 +109,10 @@ void mxThread::SetCurrentName(const char* name)
 {
     if (!name)
         return;
+    // The kernel keeps 15 bytes of a thread's name.
     char shortName[16];
-    std::strncpy(shortName, name, 15);
-    shortName[15] = 0;
+    const size_t length = strnlen(name, sizeof shortName - 1);
+    std::memcpy(shortName, name, length);
+    shortName[length] = 0;
     pthread_setname_np(pthread_self(), shortName);
 }
