@@ -130,11 +130,7 @@ TEST(TSRenderWindow, OutputIsPlacedFromTheFirstFrameOnASmallerScreen)
         << count << " pixels of the output window differ from the placed frame";
 
     // Preferences… ▸ Display says, at launch, that the board is fitted.
-    program.menuItem(QStringLiteral("openPrefs"))->trigger();
-    TivPreferenceController* prefs = delegate.preferenceController();
-    ASSERT_TRUE(prefs);
-    prefs->toolbarSelectTabBarItemByIdentifier(QStringLiteral("DisplayTab"));
-    auto* pane = prefs->pageForIdentifier(QStringLiteral("DisplayTab"))->findChild<TSDisplayPrefsView*>();
+    TSDisplayPrefsView* pane = program.openDisplayPane();
     ASSERT_TRUE(pane);
     auto* note = pane->findChild<QLabel*>(QStringLiteral("outputFitNote"));
     ASSERT_TRUE(note);

@@ -90,11 +90,7 @@ TEST(TSRenderWindow, OutputFollowsAScreenSizeChange)
     windowShowsFramePlaced(window, QSize(1280, 720), "1280x720");
 
     // Preferences… ▸ Display.
-    program.menuItem(QStringLiteral("openPrefs"))->trigger();
-    TivPreferenceController* prefs = delegate.preferenceController();
-    ASSERT_TRUE(prefs);
-    prefs->toolbarSelectTabBarItemByIdentifier(QStringLiteral("DisplayTab"));
-    auto* pane = prefs->pageForIdentifier(QStringLiteral("DisplayTab"))->findChild<TSDisplayPrefsView*>();
+    TSDisplayPrefsView* pane = program.openDisplayPane();
     ASSERT_TRUE(pane);
     auto* notFitting = pane->findChild<QLabel*>(QStringLiteral("outputFitNote"));
     ASSERT_TRUE(notFitting);

@@ -27,9 +27,11 @@
 #include "TSDisplaySettingsController.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
+#include "TSOutputPrefsPanes.h"
 #include "TSPaths.h"
 #include "TSTestSupport.h"
 #include "TivDocumentController.h"
+#include "TivPreferenceController.h"
 #include "TivWindowController.h"
 
 // The program on a basketball bundle whose two Daktronics consoles (one on a
@@ -164,6 +166,19 @@ public:
                 if (QAction* found = top->menu()->findChild<QAction*>(name))
                     return found;
         return nullptr;
+    }
+
+    // Preferences… ▸ Display, as the operator opens it; null when missing.
+    TSDisplayPrefsView* openDisplayPane()
+    {
+        if (QAction* open = menuItem(QStringLiteral("openPrefs")))
+            open->trigger();
+        TivPreferenceController* prefs = m_delegate->preferenceController();
+        if (!prefs)
+            return nullptr;
+        prefs->toolbarSelectTabBarItemByIdentifier(QStringLiteral("DisplayTab"));
+        QWidget* page = prefs->pageForIdentifier(QStringLiteral("DisplayTab"));
+        return page ? page->findChild<TSDisplayPrefsView*>() : nullptr;
     }
 
     // File ▸ Choose Sport…, then the sport's button.
