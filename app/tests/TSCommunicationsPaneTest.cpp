@@ -1034,8 +1034,14 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
     EXPECT_TRUE(text->text().contains(QStringLiteral("connects again when the port is back"))) << text->text().toStdString();
     EXPECT_TRUE(text->isVisibleTo(delegate.window()));
     EXPECT_EQ(text->palette().color(QPalette::Window), DeviceControlledNotifierView::stoppedColor());
-    const QString lost = pane->deviceList()->topLevelItem(0)->text(3);
-    EXPECT_TRUE(lost.startsWith(QStringLiteral("Not Connected: The line on ") + port + QStringLiteral(" went away")))
+    // The pane's list follows the line on its own (later on a busy machine).
+    QString lost;
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            lost = pane->deviceList()->topLevelItem(0)->text(3);
+            return lost.startsWith(QStringLiteral("Not Connected: The line on ") + port + QStringLiteral(" went away"));
+        },
+        10000))
         << lost.toStdString();
     EXPECT_TRUE(lost.contains(QStringLiteral("connects again"))) << lost.toStdString();
     if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
