@@ -28,6 +28,7 @@
 #include "SportViewController.h"
 #include "TSAppTestSupport.h"
 #include "TSBundle.h"
+#include "TSDaktronicsFrames.h"
 #include "TSDisplaySettingsController.h"
 #include "TSDisplaySlide.h"
 #include "TSRendererHelper.h"
@@ -387,16 +388,6 @@ bool hundredMinuteClock(SportViewController* screen)
     return true;
 }
 
-// A Daktronics real-time frame: the record's cells from start on.
-QByteArray daktronicsFrame(int start, const QByteArray& text)
-{
-    QByteArray frame = QByteArray("\x01" "004210") + QByteArray::number(start).rightJustified(4, '0') + '\x02' + text + '\x04';
-    unsigned sum = 8 * '0';
-    for (char c : frame)
-        sum += quint8(c);
-    return frame + QByteArray::number(sum % 256, 16).toUpper().rightJustified(2, '0') + '\x17';
-}
-
 using Step = std::function<bool(SportViewController*)>;
 
 // Baseball's at-bat switch: the home side comes to bat.
@@ -493,7 +484,7 @@ Step daktronics(int start, const char* cells)
 {
     return [=](SportViewController* screen) {
         TSSportDeviceDataController* decoder = screen->deviceCommunicationsController();
-        return decoder && decoder->handleDaktronicsSerialMessage(daktronicsFrame(start, QByteArray(cells)));
+        return decoder && decoder->handleDaktronicsSerialMessage(daktronicsRTDFrame(start, QByteArray(cells)));
     };
 }
 

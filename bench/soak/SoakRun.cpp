@@ -58,6 +58,7 @@
 #include "TSAPIToken.h"
 #include "TSAnnouncementController.h"
 #include "TSAppTestSupport.h"
+#include "TSDaktronicsFrames.h"
 #include "TSCommModuleConnectionManager.h"
 #include "TSCommModuleConnectionWrapper.h"
 #include "TSDisplaySlideRenderer.h"
@@ -171,18 +172,6 @@ void quietSleep(Shared& shared, std::atomic<bool>& wasIdle, int ms)
     }
 }
 
-// A Daktronics real-time-data frame writing text at start of the record.
-QByteArray daktronicsFrame(int start, const QByteArray& text)
-{
-    QByteArray frame = QByteArray("\x01" "004210") + QByteArray::number(start).rightJustified(4, '0') + '\x02' + text + '\x04';
-    unsigned sum = 8 * '0';
-    for (char c : frame)
-        sum += quint8(c);
-    frame += QByteArray::number(sum % 256, 16).toUpper().rightJustified(2, '0');
-    frame += '\x17';
-    return frame;
-}
-
 // A pty whose slave side is reached through a fixed link, so that a device
 // configured with the link finds the new line after an unplug.
 class Line {
@@ -256,9 +245,9 @@ void serialDriver(Shared& shared)
             home += 2;
         gameTenths = gameTenths > 0 ? gameTenths - 1 : 20 * 60 * 10;
         const QByteArray homeText = QByteArray::number(home).rightJustified(4, ' ');
-        QByteArray data = daktronicsFrame(0, clockText(gameTenths));
-        data += daktronicsFrame(107, homeText);
-        data += daktronicsFrame(235, QByteArray::number(frame / 1000 % 10).rightJustified(2, ' '));
+        QByteArray data = daktronicsRTDFrame(0, clockText(gameTenths));
+        data += daktronicsRTDFrame(107, homeText);
+        data += daktronicsRTDFrame(235, QByteArray::number(frame / 1000 % 10).rightJustified(2, ' '));
         if (line.write(data)) {
             ++shared.controllerFrames;
             std::lock_guard<std::mutex> lock(shared.lock);
@@ -296,7 +285,7 @@ void udpDriver(Shared& shared)
         ++count;
         const QByteArray fouls = QByteArray::number(count / 500 % 10).rightJustified(2, ' ');
         const QByteArray timeOuts = QByteArray::number(5 - count / 3000 % 5).rightJustified(2, ' ');
-        const QByteArray datagram = daktronicsFrame(237, fouls) + daktronicsFrame(121, timeOuts) + daktronicsFrame(129, timeOuts);
+        const QByteArray datagram = daktronicsRTDFrame(237, fouls) + daktronicsRTDFrame(121, timeOuts) + daktronicsRTDFrame(129, timeOuts);
         if (::sendto(socket, datagram.constData(), size_t(datagram.size()), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
             datagram.size())
             ++shared.datagrams;

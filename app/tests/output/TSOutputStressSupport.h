@@ -24,6 +24,7 @@
 
 #include "../TSAppTestSupport.h"
 #include "TSAppDelegate.h"
+#include "TSDaktronicsFrames.h"
 #include "TSDisplaySettingsController.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
@@ -38,18 +39,6 @@
 // pty, one over UDP on 127.0.0.1) send controller frames from threads of
 // their own while the test drives the windows.
 namespace TSOutputStressSupport {
-
-// A Daktronics real-time-data frame writing text at start of the record.
-inline QByteArray daktronicsFrame(int start, const QByteArray& text)
-{
-    QByteArray frame = QByteArray("\x01" "004210") + QByteArray::number(start).rightJustified(4, '0') + '\x02' + text + '\x04';
-    unsigned sum = 8 * '0';
-    for (char c : frame)
-        sum += quint8(c);
-    frame += QByteArray::number(sum % 256, 16).toUpper().rightJustified(2, '0');
-    frame += '\x17';
-    return frame;
-}
 
 // Types a number into a field and presses Return, as the operator does.
 inline void typeInto(QSpinBox* field, int value)
@@ -206,7 +195,7 @@ private:
             while (m_running.load()) {
                 ++n;
                 const QByteArray home = QByteArray::number(n / 100 % 200).rightJustified(4, ' ');
-                const QByteArray data = daktronicsFrame(0, "12:00") + daktronicsFrame(107, home);
+                const QByteArray data = daktronicsRTDFrame(0, "12:00") + daktronicsRTDFrame(107, home);
                 if (::write(m_master, data.constData(), size_t(data.size())) == data.size())
                     ++m_frames;
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -222,7 +211,7 @@ private:
             while (m_running.load()) {
                 ++n;
                 const QByteArray fouls = QByteArray::number(n / 50 % 10).rightJustified(2, ' ');
-                const QByteArray datagram = daktronicsFrame(237, fouls) + daktronicsFrame(121, " 3");
+                const QByteArray datagram = daktronicsRTDFrame(237, fouls) + daktronicsRTDFrame(121, " 3");
                 if (::sendto(fd, datagram.constData(), size_t(datagram.size()), 0, reinterpret_cast<sockaddr*>(&to),
                              sizeof to) == datagram.size())
                     ++m_frames;
