@@ -1,5 +1,7 @@
 #include "TSSocialItemViews.h"
 
+#include "TSGeometryFunctions.h"
+
 #include "TSImageNamed.h"
 #include "TSSocialMediaConnection.h"
 
@@ -120,7 +122,7 @@ void TSSocialTableCellView::showImage(QLabel* view, const QImage& image)
         return;
     }
     const QSize box = view->size().isEmpty() ? view->sizeHint() : view->size();
-    view->setPixmap(QPixmap::fromImage(image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    view->setPixmap(QPixmap::fromImage(TSSmoothlyScaledImage(image, box)));
     // The label keeps the picture's name, so that a test can tell which one shows.
     view->setProperty("TSImageName", TSImageName(image));
 }
@@ -150,7 +152,7 @@ void TSSocialTableCellView::configureCellForTwitterItem(const TSSocialItemPtr& i
         }
     }
     auto showProfile = [this, approved](const QImage& image) {
-        showImage(m_profilePictureImageView, approved ? image : rounded(image.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation), 8));
+        showImage(m_profilePictureImageView, approved ? image : rounded(TSSmoothlyScaledImage(image, QSize(48, 48)), 8));
         m_profilePictureImageView->setProperty("TSImageName", TSImageName(image));
     };
     if (!item->profileImage().isNull()) {

@@ -544,13 +544,13 @@ void TSProtocolParserAMP::handleTCPReadData(const QByteArray& data, const QStrin
     }
 }
 
-void TSProtocolParserAMP::handleUDPReadData(const QByteArray& data)
+void TSProtocolParserAMP::handleUDPReadData(const QByteArray& data, const QHostAddress& sender, quint16 senderPort)
 {
     const std::optional<QString> reply = responseForMessage(data, QString());
     if (!reply)
         return;
     if (auto udp = std::dynamic_pointer_cast<TSUDPNetworkHardwareCommunicator>(hardwareCommunicator()))
-        udp->writeData(reply->toUtf8(), kWriteTimeout);
+        udp->writeReply(reply->toUtf8(), kWriteTimeout, sender, senderPort);
 }
 
 void TSProtocolParserAMP::handleSerialReadData(const QByteArray& data)
@@ -591,10 +591,15 @@ void TSProtocolParserAMP::networkHardwareConnectionClosed(TSTCPNetworkHardwareCo
         this, [self, identifier] { if (self) self->m_channelLookup.remove(identifier); }, Qt::QueuedConnection);
 }
 
-void TSProtocolParserAMP::networkHardwareReadData(TSUDPNetworkHardwareCommunicator*, const QByteArray& data)
+void TSProtocolParserAMP::networkHardwareReadData(TSUDPNetworkHardwareCommunicator* hardware, const QByteArray& data)
 {
     QPointer<TSProtocolParserAMP> self(this);
-    QMetaObject::invokeMethod(this, [self, data] { if (self) self->handleUDPReadData(data); }, Qt::QueuedConnection);
+    // The sender is known only now, on the communicator's queue.
+    const QHostAddress sender = hardware ? hardware->datagramSender() : QHostAddress();
+    const quint16 senderPort = hardware ? hardware->datagramSenderPort() : 0;
+    QMetaObject::invokeMethod(
+        this, [self, data, sender, senderPort] { if (self) self->handleUDPReadData(data, sender, senderPort); },
+        Qt::QueuedConnection);
 }
 
 void TSProtocolParserAMP::udpDidConnectForNetworkHardware(TSUDPNetworkHardwareCommunicator*)

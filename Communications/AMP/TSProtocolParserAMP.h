@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHostAddress>
+
 #include "TSProtocolParser.h"
 #include "TSTimeCode.h"
 
@@ -62,7 +64,7 @@ public:
 
     // Hand-offs onto the main thread.
     void handleTCPReadData(const QByteArray& data, const QString& identifier);
-    void handleUDPReadData(const QByteArray& data);
+    void handleUDPReadData(const QByteArray& data, const QHostAddress& sender = QHostAddress(), quint16 senderPort = 0);
     void handleSerialReadData(const QByteArray& data);
 
     // TCP

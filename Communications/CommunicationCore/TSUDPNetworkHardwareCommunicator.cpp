@@ -237,8 +237,12 @@ void TSUDPNetworkHardwareCommunicator::readPending()
         const QByteArray data = datagram.data();
         if (TSCommDefaults::debugTraffic())
             qCInfo(lcCommNetwork, "<<<< %s", qPrintable(tsCommDataDescription(data)));
+        m_datagramSender = datagram.senderAddress();
+        m_datagramSenderPort = quint16(std::max(0, datagram.senderPort()));
         if (auto* p = udpParser())
             p->networkHardwareReadData(this, data);
+        m_datagramSender.clear();
+        m_datagramSenderPort = 0;
     }
 }
 
@@ -302,6 +306,25 @@ void TSUDPNetworkHardwareCommunicator::writeData(const QByteArray& data, double)
         } else if (mode == 3 || mode == 4) {
             m_socket->writeDatagram(data, resolve(host), port);
         }
+    });
+    if (TSCommDefaults::debugTraffic())
+        qCInfo(lcCommNetwork, ">>>> %s", qPrintable(tsCommDataDescription(data)));
+}
+
+void TSUDPNetworkHardwareCommunicator::writeReply(const QByteArray& data, double timeout, const QHostAddress& sender,
+                                                  quint16 senderPort)
+{
+    if (socketMode() != 2 || sender.isNull() || senderPort == 0) {
+        writeData(data, timeout);
+        return;
+    }
+    asyncOnDelegateQueue([this, data, sender, senderPort] {
+        if (!m_socket)
+            return;
+        if (m_socket->state() == QAbstractSocket::ConnectedState)
+            m_socket->write(data);
+        else
+            m_socket->writeDatagram(data, sender, senderPort);
     });
     if (TSCommDefaults::debugTraffic())
         qCInfo(lcCommNetwork, ">>>> %s", qPrintable(tsCommDataDescription(data)));

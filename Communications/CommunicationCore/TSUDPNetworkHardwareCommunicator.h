@@ -2,6 +2,8 @@
 
 #include "TSNetworkHardwareCommunicator.h"
 
+#include <QHostAddress>
+
 class QUdpSocket;
 class TSUDPNetworkProtocolParser;
 
@@ -39,6 +41,14 @@ public:
     void close();
 
     void writeData(const QByteArray& data, double timeout);
+    // A reply to a datagram: on a socket connected to a peer the plain write;
+    // in listen mode, where no peer is connected, sent back to the datagram's
+    // sender (address and port).
+    void writeReply(const QByteArray& data, double timeout, const QHostAddress& sender, quint16 senderPort);
+    // The sender of the datagram being delivered; valid inside the parser's
+    // networkHardwareReadData, which runs on the delegate queue.
+    QHostAddress datagramSender() const { return m_datagramSender; }
+    quint16 datagramSenderPort() const { return m_datagramSenderPort; }
 
     // Takes the parser's preferred port and drops the modes it does not allow.
     QList<qint64> applyParserPreferences();
@@ -54,4 +64,7 @@ private:
     std::atomic<qint64> m_socketMode{0};
     QUdpSocket* m_socket = nullptr;
     std::atomic<bool> m_connectedToPeer{false};
+    // Delegate queue only.
+    QHostAddress m_datagramSender;
+    quint16 m_datagramSenderPort = 0;
 };

@@ -1,5 +1,7 @@
 #include "PerformanceAlertTableColumnView.h"
 
+#include "TSGeometryFunctions.h"
+
 #include "TSFileUtilities.h"
 
 #include <QGridLayout>
@@ -63,7 +65,7 @@ PerformanceAlertTableColumnView::PerformanceAlertTableColumnView(const std::shar
         const QImage image = asset->image();
         if (!image.isNull())
             m_thumbnail->setPixmap(
-                QPixmap::fromImage(image.scaled(38, 38, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+                QPixmap::fromImage(TSSmoothlyScaledImage(image, QSize(38, 38))));
         m_nameLabel->setText(asset->name());
         const QSizeF current = asset->currentSize(), output = asset->outputSize(), target = asset->targetSize();
         m_sizeLabel->setText(QStringLiteral("%1 x %2 pixels,").arg(qint64(current.width())).arg(qint64(current.height())));

@@ -1,5 +1,7 @@
 #include "SportsMacroController.h"
 
+#include "TSGeometryFunctions.h"
+
 #include "MuscoController.h"
 
 #include "SportScreenCollaborators.h"
@@ -94,13 +96,15 @@ QImage SportsMacroController::thumbnailForCue(const std::shared_ptr<TSCue>& cue)
     QImageReader reader(TSPaths::expandTildeInPath(path));
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    if (size.isValid() && size.height() > 0)
+    // Only a reader that scales as it decodes (JPEG) is asked to: the others
+    // would scale a palette picture into its own colour table.
+    if (size.isValid() && size.height() > 0 && reader.supportsOption(QImageIOHandler::ScaledSize))
         reader.setScaledSize(QSize(std::max(1, int(size.width() * 135.0 / size.height())), 135));
     image = reader.read();
     if (image.isNull())
         return QImage();
     if (image.height() != 135)
-        image = image.scaledToHeight(135, Qt::SmoothTransformation);
+        image = TSSmoothlyScaledImageToHeight(image, 135);
     images.setImageForUUID(cue->UUID(), image);
     return image;
 }

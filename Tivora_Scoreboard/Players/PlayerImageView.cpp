@@ -1,5 +1,7 @@
 #include "PlayerImageView.h"
 
+#include "TSGeometryFunctions.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -32,7 +34,7 @@ void PlayerImageView::updatePixmap()
         setPixmap(QPixmap::fromImage(m_image));
         return;
     }
-    setPixmap(QPixmap::fromImage(m_image.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    setPixmap(QPixmap::fromImage(TSSmoothlyScaledImage(m_image, area)));
 }
 
 void PlayerImageView::resizeEvent(QResizeEvent* event)

@@ -1,5 +1,7 @@
 #include "TSPrefImageView.h"
 
+#include "TSGeometryFunctions.h"
+
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -101,8 +103,7 @@ TSPrefImageView::TSPrefImageView(QWidget* parent) : TSImageView(parent)
 void TSPrefImageView::setLogoImage(const QImage& image)
 {
     m_logoImage = image;
-    setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image.scaled(size() - QSize(8, 8), Qt::KeepAspectRatio,
-                                                                             Qt::SmoothTransformation)));
+    setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(TSSmoothlyScaledImage(image, size() - QSize(8, 8))));
     emit logoImageChanged(image);
 }
 

@@ -22,6 +22,29 @@ QRectF TSIntegralRect(const QRectF& rect)
     return QRectF(left, top, right - left, bottom - top);
 }
 
+namespace {
+QImage thirtyTwoBit(const QImage& image)
+{
+    if (image.depth() == 32)
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+}
+
+QImage TSSmoothlyScaledImage(const QImage& image, const QSize& size, Qt::AspectRatioMode mode)
+{
+    if (image.isNull() || size.isEmpty())
+        return QImage();
+    return thirtyTwoBit(image).scaled(size, mode, Qt::SmoothTransformation);
+}
+
+QImage TSSmoothlyScaledImageToHeight(const QImage& image, int height)
+{
+    if (image.isNull() || height <= 0)
+        return QImage();
+    return thirtyTwoBit(image).scaledToHeight(height, Qt::SmoothTransformation);
+}
+
 QRectF AspectFitRectAtOrigin(const QSizeF& content, const QRectF& frame)
 {
     const double w = content.width(), h = content.height();

@@ -15,6 +15,12 @@ class QTextDocument;
 // empty rectangle gives the zero rectangle.
 QRectF TSIntegralRect(const QRectF& rect);
 
+// The image scaled smoothly, as a thumbnail. Pictures of fewer than 32 bits a
+// pixel (1-bit and palette PNGs, grey scale) are made 32-bit first: scaling
+// keeps an indexed image's colour table and dithers into it.
+QImage TSSmoothlyScaledImage(const QImage& image, const QSize& size, Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
+QImage TSSmoothlyScaledImageToHeight(const QImage& image, int height);
+
 // The frame shrunk in one dimension to the content's aspect ratio, origin kept,
 // made integral.
 QRectF AspectFitRectAtOrigin(const QSizeF& content, const QRectF& frame);

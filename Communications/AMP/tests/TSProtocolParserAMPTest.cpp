@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTcpSocket>
+#include <QNetworkDatagram>
 #include <QUdpSocket>
 
 #include <thread>
@@ -299,9 +300,25 @@ TEST(TSProtocolParserAMP, TakesDatagramsOverUDP)
     udp->activate();
     ASSERT_TRUE(udp->isActive());
 
-    QUdpSocket controller;
+    // Each controller gets its own replies, at the address and port it sent from.
+    QUdpSocket controller, other;
+    ASSERT_TRUE(controller.bind(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(other.bind(QHostAddress::LocalHost, 0));
+    auto reply = [&](QUdpSocket& socket) {
+        QByteArray got;
+        waitUntil([&] {
+            while (socket.hasPendingDatagrams())
+                got += socket.receiveDatagram().data();
+            return !got.isEmpty();
+        });
+        return got;
+    };
     controller.writeDatagram("CMDS00042020", QHostAddress::LocalHost, udp->localPort());
     EXPECT_TRUE(waitUntil([&] { return f.app->actions() == QStringList{TSApplicationCommandTransportRewind}; }));
+    EXPECT_EQ(reply(controller), "1001");
+    other.writeDatagram("CMDS00042001", QHostAddress::LocalHost, udp->localPort());
+    EXPECT_EQ(reply(other), "1001");
+    EXPECT_FALSE(controller.hasPendingDatagrams());
     udp->deactivate();
 }
 

@@ -6,6 +6,8 @@
 #include "PerformanceAlertTableColumnView.h"
 #include "PerformanceAlertViewController.h"
 #include "SportViewController.h"
+#include "SportsMacroController.h"
+#include "TSMediaCue.h"
 #include "TSDisplaySettingsController.h"
 #include "TSKeyedArchiver.h"
 #include "TSKeyedUnarchiver.h"
@@ -149,6 +151,38 @@ QByteArray exifJpegData(int width, int height, int dpi)
     }
     d.append("\xFF\xD9", 2);
     return d;
+}
+
+// A 1-bit palette PNG: red left half, blue right half.
+QByteArray monoPaletteData(int width, int height, int dpi)
+{
+    QImage image(width, height, QImage::Format_Mono);
+    image.setColorCount(2);
+    image.setColor(0, qRgb(255, 0, 0));
+    image.setColor(1, qRgb(0, 0, 255));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, x < width / 2 ? 0 : 1);
+    image.setDotsPerMeterX(int(std::lround(dpi / metresPerInch)));
+    image.setDotsPerMeterY(int(std::lround(dpi / metresPerInch)));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+// Pixels of the image's left and right quarters that are not the half's colour.
+int strayPixels(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int stray = 0;
+    for (int y = 1; y < image.height() - 1; ++y) {
+        for (int x = 1; x < image.width() / 4; ++x) {
+            const QColor left = image.pixelColor(x, y), right = image.pixelColor(image.width() - 1 - x, y);
+            stray += (left.red() < 200 || left.blue() > 55) + (right.blue() < 200 || right.red() > 55);
+        }
+    }
+    return stray;
 }
 
 class PerformanceAlertTest : public ::testing::Test {
@@ -522,4 +556,26 @@ TEST_F(PerformanceAlertTest, AnAddedFolderWithAPictureTooLargeForTheOutputShowsI
     display.setOutputWidth(width);
     display.setOutputHeight(height);
 }
+
+TEST_F(PerformanceAlertTest, APalettePictureKeepsItsColoursInTheAlertAndTheMacroThumbnails)
+{
+    const QString path = file(QStringLiteral("mono.png"), monoPaletteData(400, 200, 300));
+    ASSERT_EQ(QImage(path).format(), QImage::Format_Mono);
+    controller->checkDisplayItems(items({ad(folder.path())}));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return controller->performanceAlertWindowController() != nullptr; }));
+    auto* table = controller->performanceAlertWindowController()->window()->findChild<QTableWidget*>(
+        QStringLiteral("fileTable"));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->rowCount(), 1);
+    auto* row = table->cellWidget(0, 0)->findChild<PerformanceAlertTableColumnView*>();
+    ASSERT_TRUE(row);
+    const QImage shown = row->thumbnailView()->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(strayPixels(shown), 0);
+
+    const QImage macro = SportsMacroController::thumbnailForCue(TSMediaCue::initWithFilePath(path));
+    ASSERT_EQ(macro.height(), 135);
+    EXPECT_EQ(strayPixels(macro), 0);
+}
+
 } // namespace
