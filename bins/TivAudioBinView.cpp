@@ -1,5 +1,7 @@
 #include "TivAudioBinView.h"
 
+#include "TSDarkControls.h"
+
 #include "TSAudioLevelView.h"
 #include "TSCGBackground.h"
 #include "TSImageNamed.h"
@@ -332,10 +334,9 @@ TivAudioBinView::TivAudioBinView(TivAudioBinController* bin, QWidget* parent) : 
     auto* middle = header("middleHeader", lower);
     auto* middleLayout = new QHBoxLayout(middle);
     middleLayout->setContentsMargins(4, 2, 4, 2);
-    m_search = new QLineEdit(middle);
+    m_search = new TSDarkSearchField(middle);
     m_search->setObjectName(QStringLiteral("searchField"));
     m_search->setPlaceholderText(tr("Search"));
-    m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textChanged, bin, [bin](const QString& text) { bin->setSearchString(text); });
     middleLayout->addWidget(m_search, 1);
     m_sort = transportButton("sortPopUpButton", bin->sortTitle(), middle);

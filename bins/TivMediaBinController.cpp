@@ -1,5 +1,7 @@
 #include "TivMediaBinController.h"
 
+#include "TSDarkControls.h"
+
 #include "TSBackgroundWork.h"
 #include "TSFileDialogs.h"
 #include "TSMainThreadWork.h"
@@ -383,12 +385,11 @@ void TivMediaBinController::makeViews()
     m_sortButton->setObjectName(QStringLiteral("sortPopUpButton"));
     m_sortButton->setPopupMode(QToolButton::InstantPopup);
     m_sortButton->setMenu(sorterPopupMenu());
-    m_searchField = new QLineEdit;
+    m_searchField = new TSDarkSearchField;
     m_searchField->setObjectName(QStringLiteral("mediaBinSearchField"));
     m_searchField->setPlaceholderText(tr("Search"));
-    m_searchField->setClearButtonEnabled(true);
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) { setSearchString(text); });
-    m_zonePopUp = new QComboBox;
+    m_zonePopUp = new TSMediaBinPopupButton;
     m_zonePopUp->setObjectName(QStringLiteral("zoneSelectionPopUpButton"));
     connect(m_zonePopUp, &QComboBox::activated, this, [this](int index) { selectZoneTargetAction(index); });
     m_transitionButton = new QToolButton;

@@ -585,6 +585,36 @@ TEST_F(MediaBinTest, MenusSetBehavioursZonesAndHotFolderTypes)
     EXPECT_FALSE(smartMenu->findChild<QAction*>(QStringLiteral("delete"))->isEnabled());
 }
 
+// The zone pop-up's title is dim until the pointer is over it, and dim again
+// once its menu closes, though the pointer is still there.
+TEST_F(MediaBinTest, TheZonePopUpLightsUpUnderThePointer)
+{
+    addZone(QRectF(0, 0, 960, 1080), QStringLiteral("Left"));
+    QWidget* view = bin->playlistView();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    auto* popUp = qobject_cast<TSMediaBinPopupButton*>(bin->zoneSelectionPopUpButton());
+    ASSERT_TRUE(popUp);
+    ASSERT_TRUE(popUp->isVisible());
+    const QColor dim = popUp->titleColor();
+    QTest::mouseMove(view, QPoint(2, 2));
+    EXPECT_FALSE(popUp->mouseInside());
+
+    QTest::mouseMove(view, popUp->mapTo(view, popUp->rect().center()));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return popUp->mouseInside(); }));
+    EXPECT_NE(popUp->titleColor(), dim);
+
+    QTest::mouseClick(popUp, Qt::LeftButton, {}, popUp->rect().center());
+    QWidget* list = popUp->view()->window();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return list->isVisible(); }));
+    QTest::keyClick(popUp->view(), Qt::Key_Escape);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !list->isVisible(); }));
+    EXPECT_FALSE(popUp->mouseInside());
+    EXPECT_EQ(popUp->titleColor(), dim);
+
+    EXPECT_TRUE(qobject_cast<TSDarkSearchField*>(bin->searchField()));
+}
+
 // The pane's live-video button: a new live cue at the end of the selected
 // playlist, its editor in a popover at once; the item menu reopens it.
 TEST_F(MediaBinTest, TheLiveVideoButtonAddsACueAndOpensItsEditor)
