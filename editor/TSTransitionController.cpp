@@ -179,7 +179,7 @@ void TSTransitionController::makeView()
     layout->addSpacing(15);
 
     auto slider = [this](const char* name, double maximum) {
-        auto* s = new QSlider(Qt::Horizontal, m_view);
+        auto* s = new TSSlider(Qt::Horizontal, m_view);
         s->setObjectName(QString::fromLatin1(name));
         s->setRange(0, int(maximum * 10));
         return s;

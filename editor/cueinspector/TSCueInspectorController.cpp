@@ -1,5 +1,7 @@
 #include "TSCueInspectorController.h"
 
+#include "TSDarkControls.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -319,7 +321,7 @@ void TSCueInspectorController::buildWindow()
     video->setContentsMargins(0, 0, 0, 0);
     auto addJumpRow = [this, video](int at, const QString& title, QSlider*& slider, QLabel*& field,
                                     QList<QAbstractButton*>& buttons, const QString& name, bool rate) {
-        slider = new QSlider(Qt::Horizontal, m_videoGroup);
+        slider = new TSSlider(Qt::Horizontal, m_videoGroup);
         slider->setObjectName(name + QStringLiteral("Slider"));
         slider->setRange(0, 200);
         field = whiteLabel(QString(), m_videoGroup);

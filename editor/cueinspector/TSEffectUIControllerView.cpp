@@ -1,5 +1,7 @@
 #include "TSEffectUIControllerView.h"
 
+#include "TSDarkControls.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,7 +205,7 @@ QLabel* TSEffectUIControllerView::layoutVariables(const QList<std::shared_ptr<TS
             });
             row->value = well;
         } else if (variable->type() == 1) {
-            auto* slider = new QSlider(Qt::Horizontal, this);
+            auto* slider = new TSSlider(Qt::Horizontal, this);
             slider->setObjectName(QStringLiteral("variableSlider"));
             slider->setRange(0, kSliderSteps);
             slider->setFixedHeight(20);
