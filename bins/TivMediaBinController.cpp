@@ -429,6 +429,7 @@ void TivMediaBinController::makeViews()
     m_scrollView = new QScrollArea;
     m_scrollView->setObjectName(QStringLiteral("mediaBinScrollView"));
     m_scrollView->setWidgetResizable(true);
+    m_scrollView->setVerticalScrollBar(new TSScroller(Qt::Vertical));
     m_scrollView->setWidget(m_layoutView);
     m_layoutTableView = new TSMediaBinLayoutTableView(this);
     m_layoutTableView->setModel(new QStandardItemModel(m_layoutTableView));

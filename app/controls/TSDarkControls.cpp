@@ -204,6 +204,15 @@ QPainterPath TSScroller::knobPath() const
     return path;
 }
 
+void TSScroller::resizeEvent(QResizeEvent* event)
+{
+    QScrollBar::resizeEvent(event);
+    if (!m_awoken && !size().isEmpty()) {
+        m_awoken = true;
+        awakeFromNib();
+    }
+}
+
 void TSScroller::paintEvent(QPaintEvent* event)
 {
     QScrollBar::paintEvent(event);

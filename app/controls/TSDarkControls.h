@@ -85,9 +85,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Wakes at its first layout, as a loaded control does.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool m_isVertical = false;
+    bool m_awoken = false;
 };
 
 // The ground of the dark buttons, pop-ups and segments: a rounded rectangle

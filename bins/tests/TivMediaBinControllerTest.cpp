@@ -46,6 +46,8 @@
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -613,6 +615,14 @@ TEST_F(MediaBinTest, TheZonePopUpLightsUpUnderThePointer)
     EXPECT_EQ(popUp->titleColor(), dim);
 
     EXPECT_TRUE(qobject_cast<TSDarkSearchField*>(bin->searchField()));
+    // The grid's scroller wakes vertical once laid out.
+    auto* area = view->findChild<QScrollArea*>(QStringLiteral("mediaBinScrollView"));
+    ASSERT_TRUE(area);
+    auto* scroller = qobject_cast<TSScroller*>(area->verticalScrollBar());
+    ASSERT_TRUE(scroller);
+    if (scroller->isVisible()) {
+        EXPECT_TRUE(scroller->isVertical());
+    }
 }
 
 // The pane's live-video button: a new live cue at the end of the selected

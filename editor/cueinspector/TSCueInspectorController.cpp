@@ -251,13 +251,13 @@ void TSCueInspectorController::buildWindow()
     auto* media = new QWidget;
     media->setObjectName(QStringLiteral("mediaPane"));
     auto* mediaLayout = new QVBoxLayout(media);
-    auto* transitionButton = new QPushButton(L("TS_TRANSITIONS", "Transition"), media);
+    auto* transitionButton = new TSDarkButton(L("TS_TRANSITIONS", "Transition"), media);
     transitionButton->setObjectName(QStringLiteral("transitionButton"));
     m_transitionButton = transitionButton;
-    auto* change = new QPushButton(L("TS_CHANGE_SOURCE", "Change Source…"), media);
+    auto* change = new TSDarkButton(L("TS_CHANGE_SOURCE", "Change Source…"), media);
     change->setObjectName(QStringLiteral("changeSourceButton"));
     connect(change, &QPushButton::clicked, this, &TSCueInspectorController::changeSource);
-    auto* reveal = new QPushButton(tr("Show in File Manager"), media);
+    auto* reveal = new TSDarkButton(tr("Show in File Manager"), media);
     reveal->setObjectName(QStringLiteral("revealInFinderButton"));
     connect(reveal, &QPushButton::clicked, this, &TSCueInspectorController::revealInFinder);
     mediaLayout->addWidget(transitionButton);
@@ -272,7 +272,7 @@ void TSCueInspectorController::buildWindow()
     auto* props = new QVBoxLayout(m_videoImagePropertyView);
     auto* grid = new QGridLayout;
     int row = 0;
-    m_scalePopUp = new QComboBox(m_videoImagePropertyView);
+    m_scalePopUp = new TSDarkPopupButton(m_videoImagePropertyView);
     m_scalePopUp->setObjectName(QStringLiteral("scaleBehaviorPopUp"));
     for (const auto& [title, tag] : {std::pair{tr("Fit"), 0}, {tr("Fill"), 1}, {tr("Custom"), 2}, {tr("Stretch"), 3}})
         m_scalePopUp->addItem(title, tag);
@@ -282,7 +282,7 @@ void TSCueInspectorController::buildWindow()
         if (auto element = selectedElement())
             element->setValueForKey(QStringLiteral("scaleBehavior"), m_scalePopUp->itemData(index));
     });
-    m_alignmentPopUp = new QComboBox(m_videoImagePropertyView);
+    m_alignmentPopUp = new TSDarkPopupButton(m_videoImagePropertyView);
     m_alignmentPopUp->setObjectName(QStringLiteral("alignmentPopUp"));
     const QStringList places = {tr("Top Left"),    tr("Top"),    tr("Top Right"),    tr("Left"),        tr("Centre"),
                                 tr("Right"),       tr("Bottom Left"), tr("Bottom"), tr("Bottom Right")};
@@ -294,9 +294,9 @@ void TSCueInspectorController::buildWindow()
         if (auto cue = observingCue())
             cue->setAlignment(quint64(m_alignmentPopUp->itemData(index).toInt()));
     });
-    m_flipHorizontal = new QCheckBox(tr("Flip Horizontally"), m_videoImagePropertyView);
+    m_flipHorizontal = new TSHUDCheckbox(tr("Flip Horizontally"), m_videoImagePropertyView);
     m_flipHorizontal->setObjectName(QStringLiteral("flipHorizontalCheckBox"));
-    m_flipVertical = new QCheckBox(tr("Flip Vertically"), m_videoImagePropertyView);
+    m_flipVertical = new TSHUDCheckbox(tr("Flip Vertically"), m_videoImagePropertyView);
     m_flipVertical->setObjectName(QStringLiteral("flipVerticalCheckBox"));
     for (auto [box, key] : {std::pair{m_flipHorizontal, QStringLiteral("flippedHorizontally")},
                             {m_flipVertical, QStringLiteral("flippedVertically")}}) {
@@ -307,7 +307,7 @@ void TSCueInspectorController::buildWindow()
                 element->setValueForKey(key, on);
         });
     }
-    auto* resetFlip = new QPushButton(tr("Reset"), m_videoImagePropertyView);
+    auto* resetFlip = new TSDarkButton(tr("Reset"), m_videoImagePropertyView);
     resetFlip->setObjectName(QStringLiteral("resetImageFlipButton"));
     connect(resetFlip, &QPushButton::clicked, this, &TSCueInspectorController::resetImageFlip);
     grid->addWidget(m_flipHorizontal, row, 0);
@@ -332,7 +332,7 @@ void TSCueInspectorController::buildWindow()
         video->addWidget(field, at, 2);
         auto* jumps = new QHBoxLayout;
         for (int tag = 0; tag <= 2; ++tag) {
-            auto* button = new QPushButton(QStringLiteral("%1x").arg(tag), m_videoGroup);
+            auto* button = new TSDarkButton(QStringLiteral("%1x").arg(tag), m_videoGroup);
             button->setObjectName(name + QStringLiteral("%1xButton").arg(tag));
             QFont font = button->font();
             font.setPointSizeF(8);
@@ -360,7 +360,7 @@ void TSCueInspectorController::buildWindow()
         if (auto v = std::dynamic_pointer_cast<TSVideoElement>(selectedElement()))
             v->setValueForKey(QStringLiteral("playRate"), value / 100.0);
     });
-    m_playbackPopUp = new QComboBox(m_videoGroup);
+    m_playbackPopUp = new TSDarkPopupButton(m_videoGroup);
     m_playbackPopUp->setObjectName(QStringLiteral("playbackBehaviorPopUp"));
     for (const auto& [title, tag] : {std::pair{L("TS_STOP", "Stop"), 0}, {L("TS_LOOP", "Loop"), 1},
                                      {L("TS_NEXT", "Next"), 2}, {tr("Soft Loop"), 4}})
@@ -369,17 +369,17 @@ void TSCueInspectorController::buildWindow()
             [this](int index) { setPlaybackBehavior(m_playbackPopUp->itemData(index).toInt()); });
     video->addWidget(whiteLabel(tr("Playback"), m_videoGroup), 2, 0);
     video->addWidget(m_playbackPopUp, 2, 1, 1, 3);
-    m_inPointTextField = new QLineEdit(m_videoGroup);
+    m_inPointTextField = new TSDarkTextField(m_videoGroup);
     m_inPointTextField->setObjectName(QStringLiteral("inPointTextField"));
     m_inPointTextField->setReadOnly(true);
-    m_outPointTextField = new QLineEdit(m_videoGroup);
+    m_outPointTextField = new TSDarkTextField(m_videoGroup);
     m_outPointTextField->setObjectName(QStringLiteral("outPointTextField"));
     m_outPointTextField->setReadOnly(true);
-    auto* setIn = new QPushButton(tr("Set In"), m_videoGroup);
+    auto* setIn = new TSDarkButton(tr("Set In"), m_videoGroup);
     setIn->setObjectName(QStringLiteral("setInPointButton"));
-    auto* setOut = new QPushButton(tr("Set Out"), m_videoGroup);
+    auto* setOut = new TSDarkButton(tr("Set Out"), m_videoGroup);
     setOut->setObjectName(QStringLiteral("setOutPointButton"));
-    auto* resetPoints = new QPushButton(tr("Reset"), m_videoGroup);
+    auto* resetPoints = new TSDarkButton(tr("Reset"), m_videoGroup);
     resetPoints->setObjectName(QStringLiteral("resetInOutPointsButton"));
     connect(setIn, &QPushButton::clicked, this, &TSCueInspectorController::setInPoint);
     connect(setOut, &QPushButton::clicked, this, &TSCueInspectorController::setOutPoint);
@@ -391,7 +391,7 @@ void TSCueInspectorController::buildWindow()
     video->addWidget(m_outPointTextField, 4, 1);
     video->addWidget(setOut, 4, 2, 1, 2);
     video->addWidget(resetPoints, 5, 1);
-    m_audioDevicePopUp = new QComboBox(m_videoGroup);
+    m_audioDevicePopUp = new TSDarkPopupButton(m_videoGroup);
     m_audioDevicePopUp->setObjectName(QStringLiteral("audioDevicePopUp"));
     connect(m_audioDevicePopUp, &QComboBox::activated, this,
             [this](int index) { updateAudioDevice(m_audioDevicePopUp->itemData(index).toMap()); });
