@@ -186,7 +186,7 @@ void TSAudioBinTableCellView::paint(QPainter* painter, const QStyleOptionViewIte
     const QString name = opt.text;
     opt.text.clear();
     opt.icon = QIcon();
-    QStyledItemDelegate::paint(painter, opt, index);
+    TSPlaylistRowDelegate::paint(painter, opt, index);
     const QRect r = option.rect;
     painter->save();
     const QImage icon = index.data(Qt::DecorationRole).value<QImage>();
@@ -259,7 +259,7 @@ TivAudioBinTableView::TivAudioBinTableView(TivAudioBinController* bin, QWidget* 
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::CopyAction);
-    setItemDelegate(new TSAudioBinTableCellView(this));
+    TSPlaylistRowDelegate::install(this, new TSAudioBinTableCellView(this));
 }
 
 void TivAudioBinTableView::mouseReleaseEvent(QMouseEvent* event)
@@ -324,6 +324,7 @@ TivAudioBinView::TivAudioBinView(TivAudioBinController* bin, QWidget* parent) : 
     split->setObjectName(QStringLiteral("audioBinSplitView"));
     split->setChildrenCollapsible(true);
     auto* outline = new TivAudioBinOutlineView(bin, split);
+    TSPlaylistRowDelegate::install(outline, new TSPlaylistRowDelegate(outline));
     bin->setOutlineViewOutlet(outline);
     split->addWidget(outline);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TSRowViews.h"
+
 #include "TSProgressView.h"
 
 #include <QPointer>
@@ -16,10 +18,10 @@ class TivAudioBinController;
 
 // One contents row: icon, name, artist, duration and the behaviour image;
 // the name is edited in place by Rename.
-class TSAudioBinTableCellView : public QStyledItemDelegate {
+class TSAudioBinTableCellView : public TSPlaylistRowDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using TSPlaylistRowDelegate::TSPlaylistRowDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The row's height: the name and the artist lines one above the other, at least the bin's row height.

@@ -1,6 +1,7 @@
 #include "TivMediaBinController.h"
 
 #include "TSDarkControls.h"
+#include "TSRowViews.h"
 
 #include "TSBackgroundWork.h"
 #include "TSFileDialogs.h"
@@ -226,14 +227,14 @@ private:
     QPointer<TivMediaBinController> m_bin;
 };
 
-class OutlineCellDelegate : public QStyledItemDelegate {
+class OutlineCellDelegate : public TSPlaylistRowDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using TSPlaylistRowDelegate::TSPlaylistRowDelegate;
     static constexpr int ZoneNameRole = Qt::UserRole + 41;
     static constexpr int ZoneColorRole = Qt::UserRole + 42;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        TSPlaylistRowDelegate::paint(painter, option, index);
         const QString zone = index.data(ZoneNameRole).toString();
         if (zone.isEmpty())
             return;
@@ -362,7 +363,7 @@ void TivMediaBinController::makeViews()
     m_view->setPalette(palette);
 
     m_outline = new TSMediaBinOutlineView(this);
-    m_outline->setItemDelegate(new OutlineCellDelegate(m_outline));
+    TSPlaylistRowDelegate::install(m_outline, new OutlineCellDelegate(m_outline));
     m_outline->setMinimumWidth(140);
     setPlaylistOutlineView(m_outline);
 

@@ -1,5 +1,7 @@
 #include "TSRowViews.h"
 
+#include <QAbstractItemView>
+
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -61,11 +63,39 @@ QColor TSPlaylistTableRowView::selectionBottom(bool emphasized)
     return emphasized ? TSUIColor::tsSelectedControlColor() : TSUIColor::tsLightGrayColor();
 }
 
-void TSPlaylistTableRowView::drawSelectionInRect(QPainter& painter) const
+void TSPlaylistTableRowView::drawSelection(QPainter& painter, const QRectF& r, bool emphasized)
 {
     // Lightest at the top, the full colour at the bottom.
-    const QRectF r = rect();
-    painter.fillRect(r, downwards(r, selectionTop(isEmphasized()), selectionBottom(isEmphasized())));
+    painter.fillRect(r, downwards(r, selectionTop(emphasized), selectionBottom(emphasized)));
+}
+
+void TSPlaylistTableRowView::drawSelectionInRect(QPainter& painter) const
+{
+    drawSelection(painter, rect(), isEmphasized());
+}
+
+void TSPlaylistRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!(option.state & QStyle::State_Selected)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const bool emphasized = view && view->hasFocus();
+    TSPlaylistTableRowView::drawSelection(*painter, option.rect, emphasized);
+    QStyleOptionViewItem unselected(option);
+    unselected.state &= ~QStyle::State_Selected;
+    unselected.palette.setColor(QPalette::Text, option.palette.color(QPalette::HighlightedText));
+    QStyledItemDelegate::paint(painter, unselected, index);
+}
+
+void TSPlaylistRowDelegate::install(QAbstractItemView* view, TSPlaylistRowDelegate* delegate)
+{
+    view->setItemDelegate(delegate);
+    QPalette palette = view->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Highlight, Qt::transparent);
+    view->setPalette(palette);
 }
 
 void TSPlaylistTableRowView::paintEvent(QPaintEvent*)

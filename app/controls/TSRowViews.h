@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QUrl>
 #include <QVariant>
 
@@ -15,6 +16,7 @@
 #include "TSTextFields.h"
 
 
+class QAbstractItemView;
 class TSTransition;
 
 // A row with a separator line along its bottom, 30 points in from the left;
@@ -41,6 +43,7 @@ class TSPlaylistTableRowView : public TSTableRowView {
 public:
     using TSTableRowView::TSTableRowView;
     void drawSelectionInRect(QPainter& painter) const;
+    static void drawSelection(QPainter& painter, const QRectF& rect, bool emphasized);
     static QColor selectionTop(bool emphasized);
     static QColor selectionBottom(bool emphasized);
 
@@ -50,6 +53,19 @@ protected:
 
 // A row of the slide-build list: builds that run together are drawn as one
 // capsule over their rows.
+// The rows of the playlist outlines and contents tables: a selected row is
+// drawn with the playlist row's selection, emphasized while its view has
+// the focus, and its text in the highlighted text colour.
+class TSPlaylistRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Makes the delegate the view's, and keeps the style's own selection
+    // colour out of the row (the branch area of an outline included).
+    static void install(QAbstractItemView* view, TSPlaylistRowDelegate* delegate);
+};
+
 class TSBuildInOutTableRowView : public TSTableRowView {
     Q_OBJECT
 public:

@@ -21,6 +21,7 @@
 #include "TSTivMediaOrganizer.h"
 #include "TSTransition.h"
 #include "TSDarkControls.h"
+#include "TSRowViews.h"
 #include "TSTransitionController.h"
 #include "TSUserDefaults.h"
 #include "TSVideoElement.h"
@@ -49,6 +50,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -623,6 +625,40 @@ TEST_F(MediaBinTest, TheZonePopUpLightsUpUnderThePointer)
     if (scroller->isVisible()) {
         EXPECT_TRUE(scroller->isVertical());
     }
+}
+
+// A selected outline row is drawn with the playlist rows' gradient: the
+// key colour while the outline has the focus, light gray when not.
+TEST_F(MediaBinTest, TheSelectedOutlineRowShowsThePlaylistSelection)
+{
+    auto node = playlistWith({still(QStringLiteral("img"))});
+    QWidget* view = bin->playlistView();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QTreeView* outline = bin->playlistOutlineView();
+    const QModelIndex index = outline->currentIndex().isValid() ? outline->currentIndex()
+                                                                : outline->selectionModel()->selectedRows().value(0);
+    ASSERT_TRUE(index.isValid());
+    ASSERT_TRUE(outline->selectionModel()->isSelected(index));
+    const QRect row = outline->visualRect(index);
+    auto colours = [&] {
+        const QImage picture = outline->viewport()->grab().toImage();
+        return std::pair{picture.pixelColor(row.left() + 1, row.top()), picture.pixelColor(row.left() + 1, row.bottom())};
+    };
+    auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 && std::abs(a.blue() - b.blue()) <= 12;
+    };
+    view->activateWindow();
+    outline->setFocus();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return outline->hasFocus(); }));
+    auto [top, bottom] = colours();
+    EXPECT_TRUE(near(top, TSPlaylistTableRowView::selectionTop(true))) << top.name().toStdString();
+    EXPECT_TRUE(near(bottom, TSPlaylistTableRowView::selectionBottom(true))) << bottom.name().toStdString();
+    bin->searchField()->setFocus();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !outline->hasFocus(); }));
+    std::tie(top, bottom) = colours();
+    EXPECT_TRUE(near(top, TSPlaylistTableRowView::selectionTop(false))) << top.name().toStdString();
+    EXPECT_TRUE(near(bottom, TSPlaylistTableRowView::selectionBottom(false))) << bottom.name().toStdString();
 }
 
 // The pane's live-video button: a new live cue at the end of the selected
