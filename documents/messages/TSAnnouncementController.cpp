@@ -30,6 +30,7 @@
 #include "TSMessageCueController.h"
 #include "TSMessagesTableCellView.h"
 #include "TSPaths.h"
+#include "TSRowViews.h"
 #include "TSTableView.h"
 #include "TSTemplateController.h"
 #include "TSTemplatePath.h"
@@ -1337,7 +1338,7 @@ QWidget* TSAnnouncementController::makeContentView()
     m_templateImageView->setFixedSize(96, 54);
     m_templateImageView->setFrameShape(QFrame::Box);
     buttons->addWidget(m_templateImageView);
-    m_transitionPopupButton = new QPushButton(tr("Transition"), footer);
+    m_transitionPopupButton = new TSTransitionPopUpButton(tr("Transition"), footer);
     m_transitionPopupButton->setObjectName(QStringLiteral("transitionPopupButton"));
     buttons->addWidget(m_transitionPopupButton);
     m_timeToRemove = new QComboBox(footer);
