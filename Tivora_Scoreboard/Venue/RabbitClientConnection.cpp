@@ -269,10 +269,35 @@ void RabbitClientConnection::start(const QString& queue, DeliveryHandler handler
         Session session;
         QString error;
         bool channelFailed = false;
+        // Tries again every recovery interval until a connection opens or
+        // the connection is closed.
+        auto recover = [&] {
+            bool recovered = false;
+            while (!recovered && pause(shared->stopped, kRecoveryIntervalMs)) {
+                post([delegate] { delegate->startingRecovery(); });
+                session.close();
+                recovered = session.open(uri, queue, error, channelFailed);
+                if (recovered && !shared->stopped) {
+                    post([delegate] { delegate->recoveredConnection(); });
+                    if (channelFailed) {
+                        session.setChannelOpen(false);
+                        post([delegate, error] { delegate->channelError(error); });
+                    }
+                }
+            }
+            return recovered;
+        };
         bool connected = session.open(uri, queue, error, channelFailed);
         if (!connected) {
-            if (!shared->stopped)
-                post([delegate, error] { delegate->failedToConnect(error); });
+            // A broker that is not up yet (the venue's server starts after
+            // the scoreboard) is tried again as a lost one is.
+            if (!shared->stopped) {
+                post([delegate, error] {
+                    delegate->failedToConnect(error);
+                    delegate->willStartRecovery();
+                });
+                connected = recover();
+            }
         } else if (channelFailed) {
             session.setChannelOpen(false);
             post([delegate, error] { delegate->channelError(error); });
@@ -297,20 +322,7 @@ void RabbitClientConnection::start(const QString& queue, DeliveryHandler handler
                     delegate->willStartRecovery();
                 });
                 session.close();
-                bool recovered = false;
-                while (!recovered && pause(shared->stopped, kRecoveryIntervalMs)) {
-                    post([delegate] { delegate->startingRecovery(); });
-                    session.close();
-                    recovered = session.open(uri, queue, error, channelFailed);
-                    if (recovered && !shared->stopped) {
-                        post([delegate] { delegate->recoveredConnection(); });
-                        if (channelFailed) {
-                            session.setChannelOpen(false);
-                            post([delegate, error] { delegate->channelError(error); });
-                        }
-                    }
-                }
-                connected = recovered;
+                connected = recover();
                 break;
             }
             }

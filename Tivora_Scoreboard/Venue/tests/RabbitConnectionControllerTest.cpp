@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUuid>
 
 #include "ConnectionStatus.h"
@@ -196,6 +198,38 @@ TEST_F(HawkEyeFeed, anUnreachableBrokerFailsToConnect)
     record.port = broker->port() == 1 ? 2 : 1; // nothing listens there
     auto controller = std::make_unique<RabbitConnectionController>(record);
     ASSERT_TRUE(waitForStatus(*controller, ConnectionStatus::unavailable));
+}
+
+// A broker that is not up when the feed first connects (here: a relay to
+// it that starts only after the first attempt failed) is tried again.
+TEST_F(HawkEyeFeed, aFirstConnectionThatFailsIsTriedAgain)
+{
+    QTcpServer relay;
+    ASSERT_TRUE(relay.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = relay.serverPort();
+    relay.close();
+    HEURLComponents record = components(queue);
+    record.port = port;
+    auto controller = std::make_unique<RabbitConnectionController>(record);
+    controller->setRadarDelegate(&radar);
+    ASSERT_TRUE(waitForStatus(*controller, ConnectionStatus::unavailable));
+
+    ASSERT_TRUE(relay.listen(QHostAddress::LocalHost, port));
+    QObject::connect(&relay, &QTcpServer::newConnection, &relay, [&] {
+        while (QTcpSocket* client = relay.nextPendingConnection()) {
+            auto* upstream = new QTcpSocket(client);
+            QObject::connect(client, &QTcpSocket::readyRead, upstream, [client, upstream] { upstream->write(client->readAll()); });
+            QObject::connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
+            QObject::connect(upstream, &QTcpSocket::connected, client, [client, upstream] { upstream->write(client->readAll()); });
+            QObject::connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+            QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+            upstream->connectToHost(QHostAddress::LocalHost, broker->port());
+        }
+    });
+    ASSERT_TRUE(waitForStatus(*controller, ConnectionStatus::available));
+    ASSERT_TRUE(broker->publish(queue, message(77)));
+    ASSERT_TRUE(waitUntil([&] { return radar.speeds.contains(QStringLiteral("77")); }, 30000));
+    controller.reset();
 }
 
 TEST_F(HawkEyeFeed, aLostConnectionIsRecovered)
