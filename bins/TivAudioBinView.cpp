@@ -194,7 +194,9 @@ void TSAudioBinTableCellView::paint(QPainter* painter, const QStyleOptionViewIte
         painter->drawImage(QRect(r.left() + 4, r.top() + (r.height() - 24) / 2, 24, 24), icon);
     const bool selected = option.state & QStyle::State_Selected;
     // Both lines in the palette's colours, the name above the artist, each as high as its font.
-    painter->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const QColor selectedText = TSPlaylistRowDelegate::selectedTextColor(view && view->hasFocus());
+    painter->setPen(selected ? selectedText : option.palette.text().color());
     QFont font = option.font;
     painter->setFont(font);
     const QFont small = artistFont(font);
@@ -208,7 +210,7 @@ void TSAudioBinTableCellView::paint(QPainter* painter, const QStyleOptionViewIte
     painter->drawText(QRect(r.right() - durationWidth - 20, r.top(), durationWidth, r.height()), Qt::AlignRight | Qt::AlignVCenter,
                       duration);
     painter->setFont(small);
-    painter->setPen(selected ? option.palette.highlightedText().color() : option.palette.placeholderText().color());
+    painter->setPen(selected ? selectedText : option.palette.placeholderText().color());
     const QRect artist(text.left(), top + nameHeight, text.width(), artistHeight);
     painter->drawText(artist, Qt::AlignLeft | Qt::AlignVCenter,
                       painter->fontMetrics().elidedText(index.data(TivAudioBinContentsModel::ArtistRole).toString(),

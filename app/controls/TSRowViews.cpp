@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 
+#include <cmath>
+
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -85,8 +87,22 @@ void TSPlaylistRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     TSPlaylistTableRowView::drawSelection(*painter, option.rect, emphasized);
     QStyleOptionViewItem unselected(option);
     unselected.state &= ~QStyle::State_Selected;
-    unselected.palette.setColor(QPalette::Text, option.palette.color(QPalette::HighlightedText));
+    const QColor text = selectedTextColor(emphasized);
+    unselected.palette.setColor(QPalette::Text, text);
+    unselected.palette.setColor(QPalette::WindowText, text);
     QStyledItemDelegate::paint(painter, unselected, index);
+}
+
+QColor TSPlaylistRowDelegate::selectedTextColor(bool emphasized)
+{
+    // Black or white, whichever reads better on the gradient's middle.
+    const QColor top = TSPlaylistTableRowView::selectionTop(emphasized);
+    const QColor bottom = TSPlaylistTableRowView::selectionBottom(emphasized);
+    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    auto mid = [&](double a, double b) { return linear((a + b) / 2); };
+    const double luminance = 0.2126 * mid(top.redF(), bottom.redF()) + 0.7152 * mid(top.greenF(), bottom.greenF()) +
+                             0.0722 * mid(top.blueF(), bottom.blueF());
+    return 1.05 / (luminance + 0.05) > (luminance + 0.05) / 0.05 ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 void TSPlaylistRowDelegate::install(QAbstractItemView* view, TSPlaylistRowDelegate* delegate)

@@ -64,6 +64,8 @@ public:
     // Makes the delegate the view's, and keeps the style's own selection
     // colour out of the row (the branch area of an outline included).
     static void install(QAbstractItemView* view, TSPlaylistRowDelegate* delegate);
+    // The text colour of a selected row.
+    static QColor selectedTextColor(bool emphasized);
 };
 
 class TSBuildInOutTableRowView : public TSTableRowView {
