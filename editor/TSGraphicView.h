@@ -206,8 +206,10 @@ public:
     // The paste cascade (see copy and paste).
     qint64 pasteCascadeNumber() const { return m_pasteCascadeNumber; }
     QPointF pasteCascadeDelta() const { return m_pasteCascadeDelta; }
-    // A count that changes with every change of the clipboard.
+    // The mark a canvas's copy gave the clipboard's contents; 0 for contents
+    // that no canvas wrote.
     static qint64 pasteboardChangeCount();
+    static inline const QString copyMarkMimeType = QStringLiteral("application/x-tivora-canvas-copy");
     static QMimeData* mimeDataForElements(const QList<std::shared_ptr<TSDisplayElement>>& elements);
     // Only the element classes are read (no other class can come of it).
     static QList<std::shared_ptr<TSShapeElement>> elementsFromMimeData(const QMimeData* data);

@@ -58,10 +58,13 @@ QString L(const QString& key) { return TSLocalizedString(key, QString(), QString
 const QString mediaCueType = QStringLiteral("com.tessmoor.pasteboardType.mediaCue");
 const QString imediaType = QStringLiteral("imedia.metadata");
 
-qint64& changeCounter()
+// Each copy of a canvas marks its contents with a number of its own, so that
+// a paste knows whether the clipboard still holds what this canvas wrote,
+// whenever the window system tells of the change.
+qint64& lastCopyMark()
 {
-    static qint64 count = 0;
-    return count;
+    static qint64 mark = 0;
+    return mark;
 }
 
 // The element classes the canvas reads from a pasteboard, in this order.
@@ -265,13 +268,12 @@ void TSGraphicView::performEditAction(TSEditAction action)
 
 qint64 TSGraphicView::pasteboardChangeCount()
 {
-    static const bool connected = [] {
-        if (QClipboard* clipboard = QGuiApplication::clipboard())
-            QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [] { ++changeCounter(); });
-        return true;
-    }();
-    (void)connected;
-    return changeCounter();
+    const QMimeData* data = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
+    if (!data || !data->hasFormat(copyMarkMimeType))
+        return 0;
+    bool ok = false;
+    const qint64 mark = data->data(copyMarkMimeType).toLongLong(&ok);
+    return ok ? mark : 0;
 }
 
 QMimeData* TSGraphicView::mimeDataForElements(const QList<std::shared_ptr<TSDisplayElement>>& elements)
@@ -324,9 +326,12 @@ void TSGraphicView::copy()
     if (copies.isEmpty())
         return;
     QClipboard* clipboard = QGuiApplication::clipboard();
+    QMimeData* data = mimeDataForElements(copies);
+    const qint64 mark = ++lastCopyMark();
+    data->setData(copyMarkMimeType, QByteArray::number(mark));
     clipboard->clear();
-    clipboard->setMimeData(mimeDataForElements(copies));
-    m_pasteboardChangeCount = pasteboardChangeCount();
+    clipboard->setMimeData(data);
+    m_pasteboardChangeCount = mark;
     m_pasteCascadeNumber = 1;
     m_pasteCascadeDelta = QPointF(10.0, 10.0);
 }
