@@ -3,7 +3,46 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// A team's at-bat cell: a name longer than the column is shown elided, whole
+// in its tool tip, so that the panel keeps its width.
+class AtBatTeamRadioButton : public QRadioButton {
+public:
+    void setTeamName(const QString& name)
+    {
+        m_name = name;
+        elide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QRadioButton::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide()
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const int indicator = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &option, this)
+                              + style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &option, this);
+        const QString shown = fontMetrics().elidedText(m_name, Qt::ElideRight, std::max(0, width() - indicator - 2));
+        if (shown != text())
+            setText(shown);
+        setToolTip(shown == m_name ? QString() : m_name);
+    }
+    QString m_name;
+};
+
+} // namespace
 
 AtBatViewController::AtBatViewController(QObject* parent) : SportsPanelController(parent) {}
 
@@ -48,7 +87,8 @@ QWidget* AtBatViewController::loadView()
     m_matrix = new QButtonGroup(root);
     m_matrix->setExclusive(true);
     for (int tag = 0; tag < 2; ++tag) {
-        auto* button = new QRadioButton;
+        auto* button = new AtBatTeamRadioButton;
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         button->setObjectName(tag == 0 ? QStringLiteral("homeAtBatCell") : QStringLiteral("visitorAtBatCell"));
         QPalette p = button->palette();
         p.setColor(QPalette::WindowText, Qt::white);
@@ -80,9 +120,9 @@ void AtBatViewController::updateValue()
             selected->setChecked(true);
     }
     if (m_cells[0])
-        m_cells[0]->setText(m_dataSource->stringValue(QStringLiteral("homeTeamName")));
+        static_cast<AtBatTeamRadioButton*>(m_cells[0].data())->setTeamName(m_dataSource->stringValue(QStringLiteral("homeTeamName")));
     if (m_cells[1])
-        m_cells[1]->setText(m_dataSource->stringValue(QStringLiteral("visitorTeamName")));
+        static_cast<AtBatTeamRadioButton*>(m_cells[1].data())->setTeamName(m_dataSource->stringValue(QStringLiteral("visitorTeamName")));
 }
 
 void AtBatViewController::updateEnabledState()
