@@ -97,6 +97,7 @@ TSGraphicView::TSGraphicView(QWidget* parent) : QWidget(parent)
     setAcceptDrops(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(int(m_frameWidth), int(m_frameHeight));
+    pasteboardChangeCount(); // starts counting clipboard changes
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("canvasMenu"));
     QAction* rulers = m_contextMenu->addAction(L(QStringLiteral("TS_SHOW_RULER")), this, [this] { showOrHideRulers(); });

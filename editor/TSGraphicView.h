@@ -206,10 +206,8 @@ public:
     // The paste cascade (see copy and paste).
     qint64 pasteCascadeNumber() const { return m_pasteCascadeNumber; }
     QPointF pasteCascadeDelta() const { return m_pasteCascadeDelta; }
-    // The mark a canvas's copy gave the clipboard's contents; 0 for contents
-    // that no canvas wrote.
+    // A count that changes with every change of the clipboard.
     static qint64 pasteboardChangeCount();
-    static inline const QString copyMarkMimeType = QStringLiteral("application/x-tivora-canvas-copy");
     static QMimeData* mimeDataForElements(const QList<std::shared_ptr<TSDisplayElement>>& elements);
     // Only the element classes are read (no other class can come of it).
     static QList<std::shared_ptr<TSShapeElement>> elementsFromMimeData(const QMimeData* data);

@@ -58,13 +58,10 @@ QString L(const QString& key) { return TSLocalizedString(key, QString(), QString
 const QString mediaCueType = QStringLiteral("com.tessmoor.pasteboardType.mediaCue");
 const QString imediaType = QStringLiteral("imedia.metadata");
 
-// Each copy of a canvas marks its contents with a number of its own, so that
-// a paste knows whether the clipboard still holds what this canvas wrote,
-// whenever the window system tells of the change.
-qint64& lastCopyMark()
+qint64& changeCounter()
 {
-    static qint64 mark = 0;
-    return mark;
+    static qint64 count = 0;
+    return count;
 }
 
 // The element classes the canvas reads from a pasteboard, in this order.
@@ -268,12 +265,13 @@ void TSGraphicView::performEditAction(TSEditAction action)
 
 qint64 TSGraphicView::pasteboardChangeCount()
 {
-    const QMimeData* data = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
-    if (!data || !data->hasFormat(copyMarkMimeType))
-        return 0;
-    bool ok = false;
-    const qint64 mark = data->data(copyMarkMimeType).toLongLong(&ok);
-    return ok ? mark : 0;
+    static const bool connected = [] {
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [] { ++changeCounter(); });
+        return true;
+    }();
+    (void)connected;
+    return changeCounter();
 }
 
 QMimeData* TSGraphicView::mimeDataForElements(const QList<std::shared_ptr<TSDisplayElement>>& elements)
@@ -326,12 +324,9 @@ void TSGraphicView::copy()
     if (copies.isEmpty())
         return;
     QClipboard* clipboard = QGuiApplication::clipboard();
-    QMimeData* data = mimeDataForElements(copies);
-    const qint64 mark = ++lastCopyMark();
-    data->setData(copyMarkMimeType, QByteArray::number(mark));
     clipboard->clear();
-    clipboard->setMimeData(data);
-    m_pasteboardChangeCount = mark;
+    clipboard->setMimeData(mimeDataForElements(copies));
+    m_pasteboardChangeCount = pasteboardChangeCount();
     m_pasteCascadeNumber = 1;
     m_pasteCascadeDelta = QPointF(10.0, 10.0);
 }

@@ -75,9 +75,6 @@ TEST(TSGraphicViewCommands, CopyThenPastesCascadeAndAForeignCopyLandsInPlace)
     c.view->changeSelectionIndexes(TSIndexSet(0));
     const QString original = c.at(0)->UUID();
     c.view->copy();
-    // The window system's notice of the new contents may come after the copy
-    // (an X server's): the pastes still cascade from the copy.
-    emit QGuiApplication::clipboard()->dataChanged();
     int pastedPosts = 0;
     auto token = TSNotificationCenter::defaultCenter().addObserverForName(
         QStringLiteral("TSElementPasted"), nullptr, [&](const TSNotification&) { ++pastedPosts; });
