@@ -18,7 +18,11 @@ public:
     {
         m_name = name;
         elide();
+        updateGeometry();
     }
+    // As wide as the whole name when there is room; a few letters at least.
+    QSize sizeHint() const override { return withText(m_name); }
+    QSize minimumSizeHint() const override { return withText(m_name.left(2) + QChar(0x2026)); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
@@ -28,12 +32,21 @@ protected:
     }
 
 private:
-    void elide()
+    int indicatorWidth() const
     {
         QStyleOptionButton option;
         initStyleOption(&option);
-        const int indicator = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &option, this)
-                              + style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &option, this);
+        return style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &option, this)
+               + style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &option, this);
+    }
+    QSize withText(const QString& text) const
+    {
+        const QSize base = QRadioButton::sizeHint();
+        return QSize(indicatorWidth() + fontMetrics().horizontalAdvance(text) + 4, base.height());
+    }
+    void elide()
+    {
+        const int indicator = indicatorWidth();
         const QString shown = fontMetrics().elidedText(m_name, Qt::ElideRight, std::max(0, width() - indicator - 2));
         if (shown != text())
             setText(shown);
@@ -88,7 +101,7 @@ QWidget* AtBatViewController::loadView()
     m_matrix->setExclusive(true);
     for (int tag = 0; tag < 2; ++tag) {
         auto* button = new AtBatTeamRadioButton;
-        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         button->setObjectName(tag == 0 ? QStringLiteral("homeAtBatCell") : QStringLiteral("visitorAtBatCell"));
         QPalette p = button->palette();
         p.setColor(QPalette::WindowText, Qt::white);

@@ -352,6 +352,14 @@ TEST_F(BaseballScreenTest, ThreeDigitRunsAndLongNamesShowWhole)
     }
 
     AtBatViewController* atBat = screen->inningViewController()->atBatViewController();
+    // Names of the usual length show whole.
+    card->teamOne()->setName(QStringLiteral("Home"));
+    card->teamTwo()->setName(QStringLiteral("Visitor"));
+    atBat->updateValue();
+    TSTestSupport::processEventsFor(20);
+    ASSERT_TRUE(atBat->cell(0) && atBat->cell(1));
+    EXPECT_EQ(atBat->cell(0)->text(), QStringLiteral("Home"));
+    EXPECT_EQ(atBat->cell(1)->text(), QStringLiteral("Visitor"));
     const QString name = QStringLiteral("WWWWWWWWWWWWWWW");
     card->teamTwo()->setName(name);
     atBat->updateValue();
