@@ -1876,7 +1876,12 @@ void TSAppDelegate::removeSubviewsFromMainContentView()
             layout->removeWidget(*it);
         (*it)->hide();
         (*it)->setParent(nullptr);
-    }    validateMenuItems();
+    }
+    // The overlay shown in the main window is closed once its view gives way
+    // (to the editor or the sport screen): its next toggle opens it again.
+    if (m_overlayWindowController && children.contains(m_overlayWindowController->view()))
+        m_overlayWindowController->setIsOpen(false);
+    validateMenuItems();
 }
 
 void TSAppDelegate::showPresenter()

@@ -1047,6 +1047,13 @@ void TSGraphicView::moveSelectedGraphicsByX(double dx, double dy, bool shiftHeld
 void TSGraphicView::keyPressEvent(QKeyEvent* event)
 {
     m_modifiers = event->modifiers();
+    // Escape in the in-place editor (which passes it on) ends the editing: the
+    // element stays selected and the canvas takes the keyboard back.
+    if (event->key() == Qt::Key_Escape && m_editingView) {
+        stopEditing();
+        event->accept();
+        return;
+    }
     // Command over a handle turns the scale cursor into the rotate cursor
     // (a modifier key's event carries the state after it).
     if (event->key() == Qt::Key_Control)

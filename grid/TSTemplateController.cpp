@@ -240,6 +240,7 @@ std::shared_ptr<TSTemplateDocument> TSTemplateController::_templateDocumentAtPat
     controller.addDocument(document);
     const QSizeF output = OutputDocumentSize();
     const QSizeF own(double(document->width()), double(document->height()));
+    _ownSizesByPath[path] = own;
     if (!output.isEmpty() && output != own)
         withoutUndo(document->undoManager(), [&] { document->resizeToSize(output, own, true); });
     _documentsByPath[path] = document;
@@ -292,6 +293,27 @@ std::shared_ptr<TSDisplaySlide> TSTemplateController::templateSlideForMenuItem(Q
         return templateSlideInDocumentAtPath(m_templatePaths.at(tag), 0);
     }
     return templateSlideInDocumentAtPath(menu->property("templatePath").toString(), tag);
+}
+
+std::shared_ptr<TSDisplaySlide> TSTemplateController::templateSlideAtItsOwnSize(const QString& path, qint64 index,
+                                                                                QSizeF* size)
+{
+    if (size)
+        *size = QSizeF();
+    if (path.isEmpty() || !_templateDocumentAtPath(path))
+        return nullptr;
+    const auto own = _ownSizesByPath.find(path);
+    if (own == _ownSizesByPath.end() || own->second.isEmpty())
+        return nullptr;
+    auto slide = templateSlideInDocumentAtPath(path, index, own->second);
+    if (slide && size)
+        *size = own->second;
+    return slide;
+}
+
+std::shared_ptr<TSDisplaySlide> TSTemplateController::userDefaultTemplateSlideAtItsOwnSize(QSizeF* size)
+{
+    return templateSlideAtItsOwnSize(storedPathForKind(0), storedIndexForKind(0), size);
 }
 
 std::shared_ptr<TSDisplaySlide> TSTemplateController::userDefaultTemplateSlide()

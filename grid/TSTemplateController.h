@@ -63,6 +63,11 @@ public:
     std::shared_ptr<TSDisplaySlide> templateSlideInDocumentAtPath(const QString& path, qint64 index);
     std::shared_ptr<TSDisplaySlide> templateSlideForMenuItem(QAction* item);
     std::shared_ptr<TSDisplaySlide> userDefaultTemplateSlide();
+    // The slide at the size its template file was made at (*size; empty when
+    // there is no such file), for an output that fits it as it fits the
+    // scoreboard, rather than stretched to the output's shape.
+    std::shared_ptr<TSDisplaySlide> templateSlideAtItsOwnSize(const QString& path, qint64 index, QSizeF* size);
+    std::shared_ptr<TSDisplaySlide> userDefaultTemplateSlideAtItsOwnSize(QSizeF* size);
     std::shared_ptr<TSDisplaySlide> bibleTemplateSlide();
     std::shared_ptr<TSDisplaySlide> messageTemplateSlide();
     std::shared_ptr<TSDisplaySlide> blankSlide();
@@ -161,6 +166,7 @@ private:
     void alert(QWidget* parent, const QString& message, const QString& informative = QString());
 
     std::map<QString, std::shared_ptr<TSTemplateDocument>> _documentsByPath;
+    std::map<QString, QSizeF> _ownSizesByPath; // as read from each file
     QString m_cachedDefaultDirectory;
     QString m_cachedSupportFolder;
     std::shared_ptr<TSDisplaySlide> m_blankSlide;

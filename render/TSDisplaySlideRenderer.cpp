@@ -502,7 +502,14 @@ void TSDisplaySlideRenderer::drawDataObject(const QVariant& object, TSGraphicsCo
     QPainter* painter = context.painter();
     if (!slide || !painter)
         return;
-    const QSizeF document = QSizeF(double(OutputWidth()), double(OutputHeight()));
+    // A slide of a document with a size of its own is drawn at that size and
+    // fitted to the rectangle, as the output shows a slide rendered at its
+    // size (stretched with the anamorphic setting); others at the output's.
+    const auto owner = std::dynamic_pointer_cast<TSTemplateDocument>(slide->document());
+    const bool ownSize = owner && owner->width() > 0 && owner->height() > 0;
+    const QSizeF document = ownSize ? QSizeF(double(owner->width()), double(owner->height()))
+                                    : QSizeF(double(OutputWidth()), double(OutputHeight()));
+    const QRectF area = ownSize && slideScaleMode() != 3 && !rect.isEmpty() ? AspectFitRect(document, rect) : rect;
     if (hints & TransparentBackground) {
         painter->save();
         painter->setCompositionMode(QPainter::CompositionMode_Clear);
@@ -523,7 +530,10 @@ void TSDisplaySlideRenderer::drawDataObject(const QVariant& object, TSGraphicsCo
     context.saveGState();
     painter = context.painter();
     painter->setClipRect(rect);
-    painter->fillRect(rect, background);
+    if (area != rect && !(hints & TransparentBackground))
+        painter->fillRect(rect, OutputScreenColor().value_or(QColor(Qt::black)));
+    painter->setClipRect(area);
+    painter->fillRect(area, background);
     if (!(hints & NoBackgroundMedia) && slide->backgroundMediaCue()) {
         const auto cue = slide->backgroundMediaCue();
         const auto element = cue->element();
@@ -533,16 +543,16 @@ void TSDisplaySlideRenderer::drawDataObject(const QVariant& object, TSGraphicsCo
             picture = QImage(image->filepath()); // the element's own picture
         if (picture.isNull())
             picture = TSTivImageController::sharedImageController().imageForUUID(cue->UUID());
-        QRectF target = rect;
+        QRectF target = area;
         if (!picture.isNull()) {
             // Fitted (0), filled (1) or stretched over the rectangle, then
             // placed by the cue's alignment and mirrored as the element is.
             const int behaviour = image ? int(image->scaleBehavior()) : 2;
             if (behaviour == 0)
-                target = AspectFitRect(picture.size(), rect);
+                target = AspectFitRect(picture.size(), area);
             else if (behaviour == 1)
-                target = AspectFillRect(picture.size(), rect);
-            target = AlignRectInRect(int(cue->alignment()), target, rect);
+                target = AspectFillRect(picture.size(), area);
+            target = AlignRectInRect(int(cue->alignment()), target, area);
             const bool horizontal = image && image->isFlippedHorizontally();
             const bool vertical = image && image->isFlippedVertically();
             painter->drawImage(target, horizontal || vertical ? picture.mirrored(horizontal, vertical) : picture);
@@ -552,8 +562,8 @@ void TSDisplaySlideRenderer::drawDataObject(const QVariant& object, TSGraphicsCo
             painter->fillRect(target, QColor(0, 0, 0, 153));
     }
     if (document.width() > 0 && document.height() > 0) {
-        painter->translate(rect.topLeft());
-        painter->scale(rect.width() / document.width(), rect.height() / document.height());
+        painter->translate(area.topLeft());
+        painter->scale(area.width() / document.width(), area.height() / document.height());
     }
     const TSDisplaySlide::ElementList elements = slide->displayElements();
     for (qsizetype i = elements.size() - 1; i >= 0; --i)

@@ -3,9 +3,12 @@
 the default slide template messages show on (resources/templates/Default.tiv6Template)
 and the default player card (resources/PlayerProfiles.tiv6).
 
-A template is one 1920 x 1080 slide laid out as a venue board: a panel per
-team with its name and a large score, a centre column with the clock and the
-period, and a row of the sport's own figures below. A text element named after
+A template is one 1920 x 1080 slide laid out as a venue board: each team's
+name across its half of the top row, a panel per team with a large score, a
+centre column with the clock and the period, and a row of the sport's own
+figures below. The centre of the board (the zone Settings > Zones makes with
+its + button, at a 16:9 or a 16:10 output) is left open: the background and
+the advertisements, which lie behind the scoreboard, show there. A text element named after
 a key shows the sport screen's value of that key; a shape named after a flag
 key (possession, bonus) shows while the flag is set. The names used here are
 the keys of the sports' score cards and screens; the template test of the
@@ -194,10 +197,15 @@ class Slide:
 PANEL_W = 640
 LEFT_X, RIGHT_X = 40, W - 40 - PANEL_W
 CENTRE_X, CENTRE_W = LEFT_X + PANEL_W + 20, W - 2 * (LEFT_X + PANEL_W + 20)
+# Each team's name across its half of the board, above the panels, on a strip
+# a little larger than its box.
+NAME_Y, NAME_H, NAME_W, NAME_INSET = 20, 110, 940, 5
+NAME_X = (15, W - 15 - NAME_W)
+PANEL_Y = NAME_Y + NAME_H + 20
 
 # The widest value of each kind of field. Digits of the typeface are all of
 # one width, so "888" stands for any three-digit number.
-NAME = "MANCHESTER CITY"  # team names: free text; about this many capitals fit
+NAME = "WWWWWWWWWWWWWWW"  # team names: fifteen of the widest capital
 SCORE = "888"             # three-digit scores in every sport
 CLOCK = "1:40:00"         # a 100-minute game clock in the screens' H:MM:SS
 PERIOD = "OT"             # the period past its last number
@@ -210,27 +218,56 @@ PENALTY_TIME = "10:00"    # a ten-minute misconduct
 # never the clock, the scores or the team names.
 MESSAGE_Y = 990
 MESSAGE_BOX = (40, 700, W - 80, H - 4 - 700)
+# The open centre: a new zone is the output's middle quarter, which on a
+# 16:10 output is 480 x 300 of the fitted board, on a 16:9 one 480 x 270.
+OPEN = (720, 390, 480, 300)
+BELOW_OPEN = OPEN[1] + OPEN[3] + 10
+
+
+def background(s):
+    """The board's ground around the open centre."""
+    x, y, w, h = OPEN
+    s.shape(0, 0, W, y, BACKGROUND)
+    s.shape(0, y + h, W, H - y - h, BACKGROUND)
+    s.shape(0, y, x, h, BACKGROUND)
+    s.shape(x + w, y, W - x - w, h, BACKGROUND)
+
+
+def names(s, one, two, key=lambda team: team + "Name"):
+    for x, fill, team, shown in ((NAME_X[0], HOME, "teamOne", one), (NAME_X[1], VISITOR, "teamTwo", two)):
+        s.shape(x, NAME_Y, NAME_W, NAME_H, fill, 8)
+        i = NAME_INSET
+        s.text(x + i, NAME_Y + i, NAME_W - 2 * i, NAME_H - 2 * i, 80, WHITE, shown, key(team), widest=NAME)
+
+
+def compact(s, y, caption, key, shown, widest, h=75):
+    """A caption beside its value in one row of the centre column."""
+    s.label(CENTRE_X, y + (h - 60) // 2, 220, caption, 34)
+    s.shape(CENTRE_X + 240, y, CENTRE_W - 240, h, CELL, 12)
+    s.text(CENTRE_X + 240, y, CENTRE_W - 240, h, 60, WHITE, shown, key, widest=widest)
 
 
 def board(sport, one, two, score_key, period=None, clock=True, panel_h=600, score=SCORE):
-    """The frame every sport shares: the background, the two team panels with
-    names and scores, and the centre column's clock and period. one and two
-    are the default names shown until the screen binds them."""
+    """The frame every sport shares: the background, the team names, the two
+    team panels with the scores, and the centre column's clock and period
+    above the open centre. one and two are the default names shown until the
+    screen binds them."""
     s = Slide(sport)
-    s.shape(0, 0, W, H, BACKGROUND)
-    for x, fill, team, shown in ((LEFT_X, HOME, "teamOne", one), (RIGHT_X, VISITOR, "teamTwo", two)):
-        s.shape(x, 40, PANEL_W, panel_h, fill, 28)
-        s.text(x + 20, 60, PANEL_W - 40, 130, 80, WHITE, shown, team + "Name", widest=NAME)
-        s.shape(x + 30, 200, PANEL_W - 60, panel_h - 220, CELL, 20)
-        s.text(x + 30, 200, PANEL_W - 60, panel_h - 220, 300, AMBER, "0", team + score_key, widest=score)
-    y = 40
+    background(s)
+    names(s, one, two)
+    bottom = 40 + panel_h
+    for x, fill, team in ((LEFT_X, HOME, "teamOne"), (RIGHT_X, VISITOR, "teamTwo")):
+        s.shape(x, PANEL_Y, PANEL_W, bottom - PANEL_Y, fill, 28)
+        s.shape(x + 30, PANEL_Y + 20, PANEL_W - 60, bottom - PANEL_Y - 40, CELL, 20)
+        s.text(x + 30, PANEL_Y + 20, PANEL_W - 60, bottom - PANEL_Y - 40, 300, AMBER, "0", team + score_key, widest=score)
+    y = PANEL_Y
     if clock:
-        s.shape(CENTRE_X, y, CENTRE_W, 200, CELL, 20)
-        s.text(CENTRE_X, y, CENTRE_W, 200, 130, AMBER, "0:00", "clock", widest=CLOCK)
-        y += 230
+        s.shape(CENTRE_X, y, CENTRE_W, 150, CELL, 20)
+        s.text(CENTRE_X, y, CENTRE_W, 150, 130, AMBER, "0:00", "clock", widest=CLOCK)
+        y += 160
     if period:
         caption, key, shown, widest = period
-        s.figure(CENTRE_X + 80, y, CENTRE_W - 160, caption, key, shown, 120, WHITE, widest)
+        compact(s, y, caption, key, shown, widest)
     return s
 
 
@@ -245,12 +282,13 @@ def team_figures(s, y, figures):
             s.figure(x0 + i * (w + gap), y, w, caption, team + suffix, shown, widest=widest)
 
 
-def possession(s, y=590, caption=None):
-    """Possession arrows between the panels, shown for the side that has the ball."""
+def possession(s, y=BELOW_OPEN + 40, caption=None, size=80):
+    """Possession arrows at the centre column's edges, shown for the side that
+    has the ball."""
     if caption:
-        s.label(CENTRE_X + 100, y + 10, CENTRE_W - 200, caption, 34)
-    for x, key in ((CENTRE_X + 20, "teamOnePossession"), (CENTRE_X + CENTRE_W - 100, "teamTwoPossession")):
-        s.light(x, y, 80, key)
+        s.label(CENTRE_X + size + 20, y + (size - 54) // 2, CENTRE_W - 2 * (size + 20), caption, 34)
+    for x, key in ((CENTRE_X + 10, "teamOnePossession"), (CENTRE_X + CENTRE_W - 10 - size, "teamTwoPossession")):
+        s.light(x, y, size, key)
 
 
 def set_rows(s, y):
@@ -260,9 +298,9 @@ def set_rows(s, y):
     for row, team in enumerate(("teamOne", "teamTwo")):
         for k in range(1, 6):
             x = CENTRE_X + (k - 1) * (w + 10)
-            top = y + 60 + row * 130
-            s.shape(x, top, w, 110, CELL, 10)
-            s.text(x, top, w, 110, 56, AMBER, " ", f"{team}Set{k}", widest=TWO)
+            top = y + 60 + row * 110
+            s.shape(x, top, w, 100, CELL, 10)
+            s.text(x, top, w, 100, 56, AMBER, " ", f"{team}Set{k}", widest=TWO)
 
 
 def basketball():
@@ -273,7 +311,7 @@ def basketball():
         s.label(x0, 910, 300, "BONUS")
         for light in (1, 2):
             s.light(x0 + 300 + (light - 1) * 120, 900, 90, f"{team}Bonus{light}")
-    possession(s)
+    possession(s, caption="POSSESSION")
     return s
 
 
@@ -285,15 +323,15 @@ def hockey(sport="Hockey", period_caption="PERIOD", saves=True):
     # Water polo's time-outs left are the screen's "T.O.L.".
     figures.append(("T-O" if saves else "T.O.L.", "TimeOuts", "0", TWO))
     team_figures(s, 680, figures)
-    # Each team's first two penalties: player and time left.
+    # Each team's first two penalties, under the open centre: player and time left.
     for x0, team in ((CENTRE_X, 1), (CENTRE_X + CENTRE_W // 2 + 10, 2)):
         w = CENTRE_W // 2 - 10
-        s.label(x0, 680, w, "PENALTY", 34)
+        s.label(x0, BELOW_OPEN - 10, w, "PENALTY", 34)
         for slot in (1, 2):
-            y = 740 + (slot - 1) * 130
-            s.shape(x0, y, w, 120, CELL, 12)
-            s.text(x0, y, w, 56, 48, WHITE, " ", f"T{team}P{slot}Number", widest=TWO)
-            s.text(x0, y + 52, w, 68, 56, RED, " ", f"T{team}P{slot}Time", widest=PENALTY_TIME)
+            y = BELOW_OPEN + 50 + (slot - 1) * 118
+            s.shape(x0, y, w, 112, CELL, 12)
+            s.text(x0, y, w, 50, 44, WHITE, " ", f"T{team}P{slot}Number", widest=TWO)
+            s.text(x0, y + 48, w, 64, 56, RED, " ", f"T{team}P{slot}Time", widest=PENALTY_TIME)
     return s
 
 
@@ -301,31 +339,36 @@ def soccer():
     s = board("Soccer", "HOME", "GUEST", "Score", ("HALF", "period", "1", PERIOD))
     team_figures(s, 680, [("SHOTS", "Shots", "0", THREE), ("SAVES", "Saves", "0", THREE),
                           ("CORNERS", "CornerKick", "0", TWO)])
-    s.figure(CENTRE_X + 80, 680, CENTRE_W - 160, "ADDED", "extraTime", "0", 96, WHITE, "+88")
+    s.figure(CENTRE_X + 80, BELOW_OPEN, CENTRE_W - 160, "ADDED", "extraTime", "0", 96, WHITE, "+88")
     return s
 
 
 def football():
     s = board("Football", "HOME", "GUEST", "Score", ("QUARTER", "period", "1", PERIOD))
     team_figures(s, 680, [("TIME-OUTS", "TimeOuts", "3", TWO)])
-    # Down, distance and the ball's place in one row, above the message strip.
+    # Down, distance and the ball's place in one row under the open centre,
+    # the possession arrows under them, above the message strip.
     w = (CENTRE_W - 40) // 3
     for i, (caption, key, shown, widest) in enumerate((("DOWN", "down", "1", "8"), ("TO GO", "toGo", "10", TWO),
                                                         ("BALL ON", "ballLocation", "25", TWO))):
-        s.figure(CENTRE_X + i * (w + 20), 680, w, caption, key, shown, 96, WHITE, widest)
-    possession(s)
+        s.figure(CENTRE_X + i * (w + 20), BELOW_OPEN, w, caption, key, shown, 80, WHITE, widest)
+    possession(s, BELOW_OPEN + 200, size=70)
     return s
 
 
 def baseball():
     # The visitors bat first: team one is the visiting side. The panels are
     # shorter than the other sports' so that the line score stays above the
-    # message strip.
-    s = board("Baseball", "VISITOR", "HOME", "Runs", ("INNING", "inning", "1", TWO), clock=False, panel_h=550)
+    # message strip; the inning and the count sit above the open centre.
+    s = board("Baseball", "VISITOR", "HOME", "Runs", None, clock=False, panel_h=550)
     team_figures(s, 606, [("HITS", "Hits", "0", TWO), ("ERRORS", "Errors", "0", TWO)])
+    compact(s, PANEL_Y, "INNING", "inning", "1", TWO)
     w = (CENTRE_W - 40) // 3
     for i, (caption, key) in enumerate((("BALL", "balls"), ("STRIKE", "strikes"), ("OUT", "outs"))):
-        s.figure(CENTRE_X + i * (w + 20), 606, w, caption, key, "0", 96, WHITE, "8")
+        x = CENTRE_X + i * (w + 20)
+        s.label(x, PANEL_Y + 85, w, caption, 30)
+        s.shape(x, PANEL_Y + 135, w, 100, CELL, 12)
+        s.text(x, PANEL_Y + 135, w, 100, 72, WHITE, "0", key, widest="8")
     # The line score: the screen's shown inning columns (their numbers
     # follow the innings played) and each side's runs in them.
     columns = 9
@@ -335,8 +378,8 @@ def baseball():
     for k in range(1, columns + 1):
         x = x0 + name_w + (k - 1) * (w + 10)
         s.text(x, top + 2, w, 42, 32, GREY, str(k), f"ILabel{k}", widest=TWO)
-        s.text(x, top + 44, w, 60, 48, AMBER, " ", f"T1I{k}", widest=TWO)
-        s.text(x, top + 106, w, 60, 48, AMBER, " ", f"T2I{k}", widest=TWO)
+        s.text(x, top + 44, w, 60, 48, AMBER, " ", f"T1I{k}", widest=THREE)
+        s.text(x, top + 106, w, 60, 48, AMBER, " ", f"T2I{k}", widest=THREE)
     s.text(x0 + 10, top + 44, name_w - 20, 60, 40, WHITE, "VISITOR", "", "ql")
     s.text(x0 + 10, top + 106, name_w - 20, 60, 40, WHITE, "HOME", "", "ql")
     return s
@@ -345,9 +388,9 @@ def baseball():
 def tennis():
     s = board("Tennis", "PLAYER 1", "PLAYER 2", "Score", None, clock=False)
     team_figures(s, 680, [("SETS", "Sets", "0", "8"), ("GAMES", "Games", "0", TWO)])
-    s.label(CENTRE_X, 60, CENTRE_W, "POINTS")
-    possession(s, 590, "SERVE")
-    set_rows(s, 680)
+    s.label(CENTRE_X, PANEL_Y + 20, CENTRE_W, "POINTS")
+    possession(s, PANEL_Y + 110, "SERVE")
+    set_rows(s, BELOW_OPEN - 10)
     return s
 
 
@@ -355,10 +398,10 @@ def volleyball():
     # The card keeps the current set as a number, not as text: the set rows
     # below show where the match stands.
     s = board("Volleyball", "HOME", "GUEST", "Score", None, clock=False)
-    s.label(CENTRE_X, 60, CENTRE_W, "POINTS")
+    s.label(CENTRE_X, PANEL_Y + 20, CENTRE_W, "POINTS")
     team_figures(s, 680, [("SETS WON", "GamesWon", "0", "8"), ("T-O", "TimeOuts", "0", TWO)])
-    possession(s, 590, "SERVE")
-    set_rows(s, 680)
+    possession(s, PANEL_Y + 110, "SERVE")
+    set_rows(s, BELOW_OPEN - 10)
     return s
 
 
@@ -366,31 +409,33 @@ def custom_like(sport, keys_for_team, game):
     """Custom and Australian football keys are "<team>_<key>" of the
     controls' keys; the clock is the first game panel's control."""
     s = Slide(sport)
-    s.shape(0, 0, W, H, BACKGROUND)
+    background(s)
+    names(s, "HOME", "GUEST", lambda team: "1_name" if team == "teamOne" else "2_name")
     # Without figures below, the panels take the board's height above the
     # message strip.
-    panel_h = 600 if keys_for_team else MESSAGE_Y - 60
-    for team, x, fill, shown in ((1, LEFT_X, HOME, "HOME"), (2, RIGHT_X, VISITOR, "GUEST")):
-        s.shape(x, 40, PANEL_W, panel_h, fill, 28)
-        s.text(x + 20, 60, PANEL_W - 40, 130, 80, WHITE, shown, f"{team}_name", widest=NAME)
+    bottom = 640 if keys_for_team else MESSAGE_Y - 20
+    for team, x, fill in ((1, LEFT_X, HOME), (2, RIGHT_X, VISITOR)):
+        s.shape(x, PANEL_Y, PANEL_W, bottom - PANEL_Y, fill, 28)
         if keys_for_team:
-            s.shape(x + 30, 200, PANEL_W - 60, panel_h - 220, CELL, 20)
-            s.text(x + 30, 200, PANEL_W - 60, panel_h - 220, 300, AMBER, "0", f"{team}_score", widest=SCORE)
+            s.shape(x + 30, PANEL_Y + 20, PANEL_W - 60, bottom - PANEL_Y - 40, CELL, 20)
+            s.text(x + 30, PANEL_Y + 20, PANEL_W - 60, bottom - PANEL_Y - 40, 300, AMBER, "0", f"{team}_score",
+                   widest=SCORE)
         figures = keys_for_team
         if figures:
             gap = 20
             w = (PANEL_W - gap * (len(figures) - 1)) // len(figures)
             for i, (caption, key, widest) in enumerate(figures):
                 s.figure(x + i * (w + gap), 680, w, caption, f"{team}_{key}", "0", widest=widest)
-    y = 40
+    # The game column's controls above the open centre.
+    y = PANEL_Y
     for caption, key, shown, size, widest in game:
         if caption:
-            s.figure(CENTRE_X + 40, y, CENTRE_W - 80, caption, key, shown, size, WHITE, widest)
-            y += 64 + size + 44 + 30
+            compact(s, y, caption, key, shown, widest)
+            y += 85
         else:
-            s.shape(CENTRE_X, y, CENTRE_W, 200, CELL, 20)
-            s.text(CENTRE_X, y, CENTRE_W, 200, size, AMBER, shown, key, widest=widest)
-            y += 230
+            s.shape(CENTRE_X, y, CENTRE_W, 150, CELL, 20)
+            s.text(CENTRE_X, y, CENTRE_W, 150, size, AMBER, shown, key, widest=widest)
+            y += 160
     return s
 
 

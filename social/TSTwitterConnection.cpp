@@ -33,7 +33,7 @@ TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 QString setting(const char* key, const char* fallback)
 {
     const QString value = defaults().stringForKey(QString::fromLatin1(key));
-    return value.isEmpty() ? QString::fromLatin1(fallback) : value;
+    return value.isEmpty() ? QString::fromUtf8(fallback) : value;
 }
 
 QUrl endpoint(const QString& host, const QString& path)

@@ -31,7 +31,7 @@
 QString SettingsEditorTypeTitle(SettingsEditorType type)
 {
     auto L = [](const char* key, const char* english) {
-        return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromLatin1(english));
+        return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
     };
     switch (type) {
     case SettingsEditorType::Settings: return L("TS_SETTINGS", "Settings");

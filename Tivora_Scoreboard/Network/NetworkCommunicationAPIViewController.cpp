@@ -28,7 +28,7 @@ const QString authenticationKey = QStringLiteral("apiRequiresAuthentication");
 
 QString text(const char* key, const char* value)
 {
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromLatin1(value));
+    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(value));
 }
 QString portInstructions()
 {

@@ -25,7 +25,7 @@ NumberDisplayController* TeamViewController::addNumberDisplay(const char* titleK
                                                               int orientation)
 {
     return addOwnedControl(NumberDisplayController::initWithDelegate(
-        this, this, TSLocalizedString(QLatin1String(titleKey), QString(), QLatin1String(english)), key, steps,
+        this, this, TSLocalizedString(QLatin1String(titleKey), QString(), QString::fromUtf8(english)), key, steps,
         orientation));
 }
 

@@ -3,11 +3,21 @@
 // background, read back from a frame of the real engine.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 
+#include "SportEditorViewController.h"
 #include "SportViewController.h"
+#include "TSCanvasViewController.h"
+#include "TSSportsAdvertisement.h"
+#include "TSSportsData.h"
+#include "TSZoneController.h"
+#include "TSZoneElement.h"
 #include "TSAppTestSupport.h"
 #include "TSDisplaySlide.h"
 #include "TSDisplaySettingsController.h"
@@ -119,4 +129,80 @@ TEST(TSDefaultTemplates, EverySportsDefaultScoreboardIsLegibleOnTheOutput)
             frame.save(QDir::temp().filePath(QStringLiteral("tivora-basketball-output.png")));
     }
     delegate.applicationWillTerminate();
+}
+
+// The advertisement layer lies behind the scoreboard: an advertisement in the
+// zone that Settings > Zones > + makes shows through the default board's open
+// centre on Output > Show Ads, at a 16:9 and at a 16:10 output, while the
+// board's panels stay in front of it.
+TEST(TSDefaultTemplates, AnAdvertisementInANewZoneShowsThroughTheDefaultBoard)
+{
+    const struct {
+        const char* name;
+        int width, height;
+    } outputs[] = {{"16:9", 1920, 1080}, {"16:10", 1280, 800}};
+    for (const auto& output : outputs) {
+        SCOPED_TRACE(output.name);
+        resetAppState();
+        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+        TSDisplaySettingsController::sharedController().setOutputWidth(output.width);
+        TSDisplaySettingsController::sharedController().setOutputHeight(output.height);
+        ScriptedDialogs dialogs;
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
+        ASSERT_TRUE(basketball);
+        basketball->click();
+        SportViewController* screen = delegate.sportViewController();
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000));
+
+        // Settings > Zones > +: the zone in the output's middle.
+        QTest::mouseClick(screen->editSettingsButton(), Qt::LeftButton);
+        SportEditorViewController* editor = screen->editorController();
+        ASSERT_TRUE(editor);
+        QTableView* source = editor->sourceTableView();
+        QTest::mouseClick(source->viewport(), Qt::LeftButton, {}, source->visualRect(source->model()->index(1, 0)).center());
+        TSCanvasViewController* zones = editor->zoneEditorController();
+        ASSERT_TRUE(zones);
+        QTest::mouseClick(zones->addButton(), Qt::LeftButton);
+        TSTestSupport::processEventsFor(10);
+        ASSERT_EQ(TSZoneController::sharedController().zones().size(), 1);
+        const auto zone = TSZoneController::sharedController().zones().first();
+
+        // One advertisement entry of a green picture in that zone.
+        QTemporaryDir media;
+        QImage green(64, 36, QImage::Format_RGB32);
+        green.fill(QColor(0, 255, 0));
+        ASSERT_TRUE(green.save(media.filePath(QStringLiteral("sponsor.png"))));
+        auto ad = std::make_shared<TSSportsAdvertisement>();
+        ad->setDirectoryPath(media.path());
+        ad->setItemDuration(10);
+        ad->setZone(zone);
+        screen->sportsData()->setValueForKey(QStringLiteral("advertisements"),
+                                             QVariant::fromValue(QList<std::shared_ptr<TSSportsAdvertisement>>{ad}));
+        QAction* showAds = delegate.action(QStringLiteral("showAds"));
+        ASSERT_TRUE(showAds);
+        showAds->trigger();
+
+        const QPoint middle = zone->bounds().center().toPoint();
+        // The home score panel: left of the zone, at its height.
+        const QPoint panel(int(zone->bounds().left() / 3), middle.y());
+        const auto isGreen = [](QRgb p) { return qGreen(p) > 200 && qRed(p) < 80 && qBlue(p) < 80; };
+        QImage frame;
+        EXPECT_TRUE(TSTestSupport::waitUntil(
+            [&] {
+                frame = settledOutputFrame();
+                return !frame.isNull() && isGreen(frame.pixel(middle));
+            },
+            10000))
+            << "the advertisement shows in the board's open centre";
+        ASSERT_FALSE(frame.isNull());
+        EXPECT_EQ(frame.size(), QSize(output.width, output.height));
+        EXPECT_FALSE(isGreen(frame.pixel(panel))) << "the board stays in front of it";
+        if (HasFailure())
+            frame.save(QDir::temp().filePath(QStringLiteral("tivora-ad-%1x%2.png").arg(output.width).arg(output.height)));
+        screen->clearAds();
+        delegate.applicationWillTerminate();
+    }
 }

@@ -251,3 +251,70 @@ TEST_F(TSEditorCanvasWindowTest, SettingsShowTheTemplateAsTheEditorSavedIt)
         << "the thumbnail still shows the template as it was before the editor";
     delegate.applicationWillTerminate();
 }
+
+// Escape in the in-place text editor ends the editing and leaves the text
+// selected with the canvas holding the keyboard: the Edit menu's items follow
+// the selection, and Ctrl+C, Ctrl+V (typed keys) paste a copy 10 pixels
+// further, then 20, each a second element of its own.
+TEST_F(TSEditorCanvasWindowTest, EscapeEndsTheTextEditingAndTheCopyKeysPasteVisibleCopies)
+{
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    auto* screen = openBasketballInShownWindow(delegate);
+    ASSERT_TRUE(screen);
+    TivWindow* window = delegate.window();
+    ASSERT_NO_FATAL_FAILURE(useBlueTemplate(screen, TSPaths::dataHome() + QStringLiteral("/Escape Scoreboard.tiv6")));
+    QTest::mouseClick(screen->editSettingsButton(), Qt::LeftButton);
+    TSTestSupport::processEventsFor(10);
+    QPushButton* edit = nullptr;
+    for (auto* button : window->findChildren<QPushButton*>(QStringLiteral("editDocumentButton")))
+        if (button->isVisible())
+            edit = button;
+    ASSERT_TRUE(edit);
+    edit->click();
+    TSTestSupport::processEventsFor(20);
+    TSEditorController* editor = delegate.editorController();
+    ASSERT_TRUE(editor && editor->editingSlide());
+    TSGraphicView* canvas = editor->canvasView();
+    const auto slide = editor->editingSlide();
+
+    editor->toolButton(TSEditorController::TextTool)->click();
+    TSTestSupport::processEventsFor(5);
+    ASSERT_EQ(slide->displayElements().size(), 1);
+    const auto text = slide->displayElements().at(0);
+    QWidget* editing = canvas->editingView();
+    ASSERT_TRUE(editing);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return QApplication::focusWidget() == editing; }, 2000));
+
+    QTest::keyClick(editing, Qt::Key_Escape);
+    TSTestSupport::processEventsFor(5);
+    EXPECT_EQ(canvas->editingView(), nullptr) << "Escape ends the editing";
+    EXPECT_EQ(canvas->selectionIndexes(), TSIndexSet(0)) << "the text stays selected";
+    EXPECT_EQ(QApplication::focusWidget(), canvas);
+    QMenu* editMenu = menuHolding(window, "undo");
+    ASSERT_TRUE(editMenu);
+    emit editMenu->aboutToShow();
+    for (const char* name : {"undo", "cut", "copy", "paste", "delete"}) {
+        QAction* item = editMenu->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_TRUE(item) << name;
+        EXPECT_TRUE(item->isEnabled()) << name << " after Escape";
+    }
+
+    const QRectF bounds = std::dynamic_pointer_cast<TSShapeElement>(text)->bounds();
+    QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
+    TSTestSupport::processEventsFor(5);
+    for (int paste = 1; paste <= 2; ++paste) {
+        SCOPED_TRACE(paste);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        TSTestSupport::processEventsFor(5);
+        ASSERT_EQ(slide->displayElements().size(), 1 + paste);
+        auto pasted = std::dynamic_pointer_cast<TSShapeElement>(slide->displayElements().at(0));
+        ASSERT_TRUE(pasted);
+        EXPECT_NE(pasted, text);
+        EXPECT_EQ(pasted->bounds().topLeft(), bounds.topLeft() + QPointF(10, 10) * paste);
+        EXPECT_EQ(canvas->selectionIndexes(), TSIndexSet(0));
+    }
+    delegate.action(QStringLiteral("toggleEditor"))->trigger();
+    TSTestSupport::processEventsFor(10);
+    delegate.applicationWillTerminate();
+}

@@ -262,91 +262,109 @@ const char* const kBoardFigures[] = {"clock", "teamOneScore", "teamTwoScore", "t
 } // namespace
 
 // A message and a countdown on the default template, over the basketball
-// board on a 1920 x 1080 output: one line in the strip at the bottom that
-// the boards leave free, the clock, scores, names and period unchanged.
-// Costs about 7 s: one program start, two messages.
+// board on a 1920 x 1080 output and on a 1280 x 800 one (the board fitted
+// whole, bands above and below): one line in the strip at the bottom that
+// the boards leave free, inside the board, the clock, scores, names and
+// period unchanged. Costs about 7 s an output: one program start, two messages.
 TEST(TSMessagesOverTheBoard, AMessageAndACountdownShowBelowTheBoardsClockAndScores)
 {
-    resetAppState();
-    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-    TSToolView::setAnimationDuration(0);
-    ScriptedDialogs dialogs;
-    TSDisplaySettingsController::sharedController().setOutputWidth(1920);
-    TSDisplaySettingsController::sharedController().setOutputHeight(1080);
-    const QString bundle = TSAppDelegate::defaultUserDataPath();
-    ASSERT_FALSE(bundle.isEmpty());
-    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
-    QDir().mkpath(bundle);
-    QByteArray clocks = countdownClock;
-    clocks.replace("0:00:02", "0:10:00");
-    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/Clocks.xml"), clocks));
+    const struct {
+        int width, height;
+    } outputs[] = {{1920, 1080}, {1280, 800}};
+    for (const auto& output : outputs) {
+        SCOPED_TRACE(std::to_string(output.width) + "x" + std::to_string(output.height));
+        // Where the 1920 x 1080 board lies on this output.
+        const double scale = std::min(output.width / 1920.0, output.height / 1080.0);
+        const QPointF offset((output.width - 1920 * scale) / 2, (output.height - 1080 * scale) / 2);
+        const auto onOutput = [&](const QRectF& r) {
+            return QRectF(offset + r.topLeft() * scale, r.size() * scale).toAlignedRect();
+        };
+        resetAppState();
+        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+        TSToolView::setAnimationDuration(0);
+        ScriptedDialogs dialogs;
+        TSDisplaySettingsController::sharedController().setOutputWidth(output.width);
+        TSDisplaySettingsController::sharedController().setOutputHeight(output.height);
+        const QString bundle = TSAppDelegate::defaultUserDataPath();
+        ASSERT_FALSE(bundle.isEmpty());
+        TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
+        QDir().mkpath(bundle);
+        QByteArray clocks = countdownClock;
+        clocks.replace("0:00:02", "0:10:00");
+        ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/Clocks.xml"), clocks));
 
-    TSAppDelegate delegate(&dialogs);
-    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-    SportViewController* screen = openBasketballInShownWindow(delegate);
-    ASSERT_TRUE(screen);
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000));
-    delegate.action(QStringLiteral("openAnnouncements"))->trigger();
-    auto* module = qobject_cast<TSAnnouncementController*>(delegate.announcementsController());
-    ASSERT_TRUE(module);
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return module->view()->isVisible(); }, 2000));
-    const QImage board = settledOutputFrame();
-    ASSERT_EQ(board.size(), QSize(1920, 1080));
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        SportViewController* screen = openBasketballInShownWindow(delegate);
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000));
+        delegate.action(QStringLiteral("openAnnouncements"))->trigger();
+        auto* module = qobject_cast<TSAnnouncementController*>(delegate.announcementsController());
+        ASSERT_TRUE(module);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return module->view()->isVisible(); }, 2000));
+        const QImage board = settledOutputFrame();
+        ASSERT_EQ(board.size(), QSize(output.width, output.height));
 
-    // The default template's text box reaches the frame's bottom edge.
-    const auto placement = TSTemplateController::sharedTemplateController().userDefaultTemplateSlide();
-    ASSERT_TRUE(placement && placement->firstTextElement());
-    const QRectF box = placement->firstTextElement()->bounds();
-    EXPECT_EQ(placement->firstTextElement()->verticalAlignment(), 2) << "messages grow up from the bottom";
-    EXPECT_GT(box.bottom(), kMessageStrip);
-    EXPECT_LE(box.bottom(), 1080);
+        // The default template's text box reaches the board's bottom edge.
+        QSizeF templateSize;
+        const auto placement = TSTemplateController::sharedTemplateController().userDefaultTemplateSlideAtItsOwnSize(&templateSize);
+        ASSERT_TRUE(placement && placement->firstTextElement());
+        EXPECT_EQ(templateSize, QSizeF(1920, 1080));
+        const QRectF box = placement->firstTextElement()->bounds();
+        EXPECT_EQ(placement->firstTextElement()->verticalAlignment(), 2) << "messages grow up from the bottom";
+        EXPECT_GT(box.bottom(), kMessageStrip);
+        EXPECT_LE(box.bottom(), 1080);
 
-    struct Row {
-        const char* title;
-        const char* typed; // into the form's first row; null for none
-    };
-    for (const Row& row : {Row{"Message", "Doors open at seven tonight"}, Row{"Countdown", nullptr}}) {
-        SCOPED_TRACE(row.title);
-        int index = -1;
-        for (int i = 0; i < module->messages().size(); ++i)
-            if (module->messages()[i]->title() == QLatin1String(row.title))
-                index = i;
-        ASSERT_GE(index, 0);
-        // The message's row clicked in the list.
-        TSContentAwareTableView* list = module->messagesTable();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(index, 1)).center());
-        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return module->selectionIndex() == index; }, 2000));
-        if (row.typed) {
-            ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !module->formElements().isEmpty(); }, 2000));
-            QLineEdit* input = module->formElements().first()->userInputTextField();
-            input->clear();
-            QTest::keyClicks(input, QString::fromLatin1(row.typed));
+        struct Row {
+            const char* title;
+            const char* typed; // into the form's first row; null for none
+        };
+        for (const Row& row : {Row{"Message", "Doors open at seven tonight"}, Row{"Countdown", nullptr}}) {
+            SCOPED_TRACE(row.title);
+            int index = -1;
+            for (int i = 0; i < module->messages().size(); ++i)
+                if (module->messages()[i]->title() == QLatin1String(row.title))
+                    index = i;
+            ASSERT_GE(index, 0);
+            // The message's row clicked in the list.
+            TSContentAwareTableView* list = module->messagesTable();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(index, 1)).center());
+            ASSERT_TRUE(TSTestSupport::waitUntil([&] { return module->selectionIndex() == index; }, 2000));
+            if (row.typed) {
+                ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !module->formElements().isEmpty(); }, 2000));
+                QLineEdit* input = module->formElements().first()->userInputTextField();
+                input->clear();
+                QTest::keyClicks(input, QString::fromLatin1(row.typed));
+            }
+            QTest::mouseClick(module->sendButton(), Qt::LeftButton);
+            QImage shown;
+            ASSERT_TRUE(TSTestSupport::waitUntil(
+                [&] { return changedOutputPixels(board, shown = settledOutputFrame(), board.rect()) > 0; }, 10000))
+                << "the message reaches the output";
+            for (const char* key : kBoardFigures) {
+                std::shared_ptr<TSShapeElement> element;
+                for (const auto& candidate : screen->currentSlide()->displayElements())
+                    if (candidate && candidate->storedDisplayName() == QLatin1String(key))
+                        element = std::dynamic_pointer_cast<TSShapeElement>(candidate);
+                ASSERT_TRUE(element) << key;
+                EXPECT_EQ(changedOutputPixels(board, shown, onOutput(element->bounds())), 0) << key << " is covered";
+            }
+            EXPECT_EQ(changedOutputPixels(board, shown, QRect(0, 0, output.width, onOutput(QRectF(0, 0, 1920, kMessageStrip)).bottom())), 0)
+                << "a one-line message stays in the strip at the bottom";
+            const int boardBottom = onOutput(QRectF(0, 0, 1920, 1080)).bottom();
+            EXPECT_EQ(changedOutputPixels(board, shown, QRect(0, boardBottom + 1, output.width, output.height)), 0)
+                << "the message stays on the board, above its lower edge";
+            if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
+                shown.save(QString::fromLocal8Bit(folder) + QStringLiteral("/message-%1-output.png").arg(QLatin1String(row.title)));
+            if (HasFailure())
+                shown.save(QDir::temp().filePath(QStringLiteral("tivora-message-%1-%2.png").arg(QLatin1String(row.title)).arg(output.width)));
+            // Hidden with its tool-strip button.
+            ASSERT_EQ(module->toolBarContainer()->buttons().size(), 1);
+            QTest::mouseClick(module->toolBarContainer()->buttons().first(), Qt::LeftButton);
+            EXPECT_TRUE(TSTestSupport::waitUntil([&] { return changedOutputPixels(board, settledOutputFrame(), board.rect()) == 0; }, 10000));
         }
-        QTest::mouseClick(module->sendButton(), Qt::LeftButton);
-        QImage shown;
-        ASSERT_TRUE(TSTestSupport::waitUntil(
-            [&] { return changedOutputPixels(board, shown = settledOutputFrame(), board.rect()) > 0; }, 10000))
-            << "the message reaches the output";
-        for (const char* key : kBoardFigures) {
-            std::shared_ptr<TSShapeElement> element;
-            for (const auto& candidate : screen->currentSlide()->displayElements())
-                if (candidate && candidate->storedDisplayName() == QLatin1String(key))
-                    element = std::dynamic_pointer_cast<TSShapeElement>(candidate);
-            ASSERT_TRUE(element) << key;
-            EXPECT_EQ(changedOutputPixels(board, shown, element->bounds().toAlignedRect()), 0) << key << " is covered";
-        }
-        EXPECT_EQ(changedOutputPixels(board, shown, QRect(0, 0, 1920, kMessageStrip)), 0)
-            << "a one-line message stays in the strip at the bottom";
-        if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
-            shown.save(QString::fromLocal8Bit(folder) + QStringLiteral("/message-%1-output.png").arg(QLatin1String(row.title)));
-        if (HasFailure())
-            shown.save(QDir::temp().filePath(QStringLiteral("tivora-message-%1.png").arg(QLatin1String(row.title))));
-        // Hidden with its tool-strip button.
-        ASSERT_EQ(module->toolBarContainer()->buttons().size(), 1);
-        QTest::mouseClick(module->toolBarContainer()->buttons().first(), Qt::LeftButton);
-        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return changedOutputPixels(board, settledOutputFrame(), board.rect()) == 0; }, 10000));
+        delegate.applicationWillTerminate();
     }
-    delegate.applicationWillTerminate();
 }
 
 // Every default board leaves the strip at the bottom of the frame free for
@@ -372,8 +390,8 @@ TEST(TSMessagesOverTheBoard, EveryDefaultBoardLeavesTheMessageStripFree)
             if (!element)
                 continue;
             const QRectF b = element->bounds();
-            if (b.width() >= 1920 && b.height() >= 1080)
-                continue; // the background
+            if (b.width() >= 1920 && element->storedDisplayName().isEmpty())
+                continue; // the background's pieces across the whole board
             if (b.bottom() > kMessageStrip)
                 inStrip << QStringLiteral("%1 (%2)").arg(element->storedDisplayName()).arg(b.bottom());
         }

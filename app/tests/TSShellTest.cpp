@@ -1119,3 +1119,37 @@ TEST_F(ShellTest, TheBinsPanesComeBackAsTheOperatorLeftThem)
 }
 
 } // namespace
+
+// Whom the scoreboard data is kept for follows its folder: one in the home
+// folder is this user's only, one elsewhere takes the stored choice.
+TEST(TSPrefPanes, TheDataFolderInTheHomeIsThisUsersOnly)
+{
+    ScriptedDialogs dialogs;
+    TivPreferenceController prefs(&dialogs);
+    TSGeneralPrefsView* pane = prefs.generalPane();
+    auto settings = TSGeneralDataController::sharedController().generalSettings();
+    const QString before = settings->userDataPath();
+    const quint64 type = settings->userDataType();
+    const struct {
+        const char* name;
+        QString path;
+        quint64 storedType;
+        const char* checked;
+    } rows[] = {
+        {"home, stored for all", QDir::homePath() + QStringLiteral("/.local/share/Tessmoor/Tivora-Scoreboard/Scoreboard.tivsb"), 1,
+         "appSupport2"},
+        {"home with a tilde", QStringLiteral("~/Scoreboard.tivsb"), 1, "appSupport2"},
+        {"shared folder", QStringLiteral("/srv/tivora/Scoreboard.tivsb"), 1, "appSupport1"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        settings->setUserDataType(row.storedType);
+        settings->setUserDataPath(row.path);
+        TSTestSupport::processEventsFor(5);
+        auto* radio = pane->findChild<QAbstractButton*>(QString::fromLatin1(row.checked));
+        ASSERT_TRUE(radio);
+        EXPECT_TRUE(radio->isChecked());
+    }
+    settings->setUserDataType(type);
+    settings->setUserDataPath(before);
+}

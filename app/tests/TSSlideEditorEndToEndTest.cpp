@@ -261,11 +261,27 @@ TEST_F(TSSlideEditorEndToEndTest, TheOverlayWindowsEditAndATemplatesEditItemOpen
     ASSERT_TRUE(editor->editingDocumentCue());
     EXPECT_EQ(editor->editedDocument(), delegate.overlayWindowController()->document());
     EXPECT_TRUE(editor->backgroundView()->isVisible());
-    // Leaving reopens the overlay window.
+    // Leaving goes back to the sport screen; the first Overlay press then
+    // shows the overlay again, the second closes it.
     delegate.action(QStringLiteral("toggleEditor"))->trigger();
     TSTestSupport::processEventsFor(10);
     EXPECT_FALSE(editor->editedDocument());
-    EXPECT_TRUE(delegate.overlayWindowController()->isShowingWindow());
+    EXPECT_TRUE(delegate.sportViewController()->view()->isVisible());
+    QWidget* overlay = delegate.overlayWindowController()->view();
+    const auto overlayShown = [&] {
+        return overlay->isVisible() || (delegate.overlayWindowController()->window() &&
+                                        delegate.overlayWindowController()->window()->isVisible());
+    };
+    EXPECT_EQ(delegate.overlayWindowController()->isShowingWindow(), overlayShown());
+    const bool before = overlayShown();
+    delegate.action(QStringLiteral("openLiveData"))->trigger();
+    TSTestSupport::processEventsFor(10);
+    EXPECT_NE(overlayShown(), before) << "the first Overlay press after the editor acts";
+    if (!before) {
+        delegate.action(QStringLiteral("openLiveData"))->trigger();
+        TSTestSupport::processEventsFor(10);
+        EXPECT_FALSE(overlayShown());
+    }
 
     // A template of the operator's, from the toolbar's template menu.
     auto& templates = TSTemplateController::sharedTemplateController();

@@ -429,9 +429,10 @@ Step pressed(Side side, const char* title, const char* button)
     };
 }
 
-// Types into every line edit of that name on the screen (both teams' name
-// fields, wherever the sport keeps them).
-Step named(const char* field, const char* text)
+// Types the team names into the two line edits of that name on the screen
+// (both teams' name fields, wherever the sport keeps them): the first takes
+// the widest name, the second a real name of as many letters in one word.
+Step named(const char* field, const QStringList& names)
 {
     return [=](SportViewController* screen) {
         const QList<QLineEdit*> edits = screen->view()->findChildren<QLineEdit*>(QString::fromLatin1(field));
@@ -439,10 +440,11 @@ Step named(const char* field, const char* text)
             ADD_FAILURE() << edits.size() << " " << field << " fields";
             return false;
         }
-        for (QLineEdit* edit : edits) {
+        for (qsizetype i = 0; i < edits.size(); ++i) {
+            QLineEdit* edit = edits.at(i);
             edit->setFocus();
             edit->selectAll();
-            QTest::keyClicks(edit, QString::fromLatin1(text));
+            QTest::keyClicks(edit, names.value(i, names.last()));
             QTest::keyClick(edit, Qt::Key_Return);
         }
         return true;
@@ -488,7 +490,9 @@ Step daktronics(int start, const char* cells)
     };
 }
 
-const char* const kName = "MANCHESTER CITY";
+// Fifteen of the typeface's widest capital, and a real fifteen-letter name
+// that must not break inside its one word.
+const QStringList kNames = {QStringLiteral("WWWWWWWWWWWWWWW"), QStringLiteral("WOLLONGONGHAWKS")};
 
 // The element keeps whatever text the screen gave it; the check is that it
 // is drawn whole (the penalty slots, the inning labels and the set scores
@@ -503,9 +507,23 @@ QList<Check> both(const char* one, const char* two, const char* text)
     return {literal(one, text), literal(two, text)};
 }
 
+// Each team shows one of the two names, the two teams different ones.
 QList<Check> namesAnd(const QList<Check>& checks, const char* one = "teamOneName", const char* two = "teamTwoName")
 {
-    return both(one, two, kName) + checks;
+    const QString first = QString::fromLatin1(one);
+    const auto shownBy = [](SportViewController* screen, const QString& element) {
+        const auto shown = textNamed(screen->currentSlide(), element);
+        return shown ? shown->text() : QString();
+    };
+    return QList<Check>{{first,
+                         [=](SportViewController* screen) {
+                             return shownBy(screen, first) == kNames.at(1) ? kNames.at(1) : kNames.at(0);
+                         }},
+                        {QString::fromLatin1(two),
+                         [=](SportViewController* screen) {
+                             return shownBy(screen, first) == kNames.at(1) ? kNames.at(0) : kNames.at(1);
+                         }}} +
+           checks;
 }
 
 Check text(const QString& element, const QString& value)
@@ -533,7 +551,7 @@ QList<Check> setSlots(int sets, const char* value)
 
 QList<Row> widestRows()
 {
-    const Step hockeyLike = all({named("teamNameTextField", kName), bothTyped("Score", "99"), bothTyped("Shots", "999"),
+    const Step hockeyLike = all({named("teamNameTextField", kNames), bothTyped("Score", "99"), bothTyped("Shots", "999"),
                                  typed(Side::Game, "Period", "9"), penalties("99", "10:00"), hundredMinuteClock});
     const QList<Check> hockeyChecks =
         namesAnd(both("teamOneScore", "teamTwoScore", "99") + both("teamOneShots", "teamTwoShots", "999") +
@@ -543,7 +561,7 @@ QList<Row> widestRows()
         {"WaterPolo", hockeyLike, hockeyChecks},
         {"Basketball",
          // 145 from the console, 102 as the panel's +3 makes it from 99.
-         all({named("teamNameTextField", kName), daktronics(107, " 145"), typed(Side::Visitor, "Score", "99"),
+         all({named("teamNameTextField", kNames), daktronics(107, " 145"), typed(Side::Visitor, "Score", "99"),
               pressed(Side::Visitor, "Score", "+3"), bothTyped("Fouls", "99"), typed(Side::Game, "Period", "9"),
               hundredMinuteClock}),
          namesAnd({literal("teamOneScore", "145"), literal("teamTwoScore", "102"), literal("teamOneFouls", "99"),
@@ -554,7 +572,7 @@ QList<Row> widestRows()
         {"Lacrosse", all({hockeyLike, bothTyped("Saves", "999")}),
          hockeyChecks + both("teamOneSaves", "teamTwoSaves", "999")},
         {"Soccer",
-         all({named("teamNameTextField", kName), bothTyped("Score", "99"), bothTyped("Shots", "999"),
+         all({named("teamNameTextField", kNames), bothTyped("Score", "99"), bothTyped("Shots", "999"),
               bothTyped("Saves", "999"), bothTyped("Corner Kicks", "99"), typed(Side::Game, "Half", "9"),
               typed(Side::Game, "Extra Time", "15"),
               hundredMinuteClock}),
@@ -562,7 +580,7 @@ QList<Row> widestRows()
                   both("teamOneSaves", "teamTwoSaves", "999") + both("teamOneCornerKick", "teamTwoCornerKick", "99") +
                   QList<Check>{number("period", Side::Game, "Half"), drawn("clock"), drawn("extraTime")})},
         {"Football",
-         all({named("teamNameTextField", kName), bothTyped("Score", "199"), typed(Side::Game, "Quarter", "9"),
+         all({named("teamNameTextField", kNames), bothTyped("Score", "199"), typed(Side::Game, "Quarter", "9"),
               typed(Side::Game, "Down", "9"), typed(Side::Game, "To Go", "99"), typed(Side::Game, "Ball On", "99"),
               hundredMinuteClock}),
          namesAnd(both("teamOneScore", "teamTwoScore", "199") +
@@ -572,7 +590,7 @@ QList<Row> widestRows()
         {"Baseball",
          // The runs, hits and errors displays are the batting side's: the
          // visitors' first, then the home side's after the at-bat switch.
-         all({named("teamNameTextField", kName), typed(Side::Game, "Inning", "18"), typed(Side::Game, "Runs", "99"),
+         all({named("teamNameTextField", kNames), typed(Side::Game, "Inning", "18"), typed(Side::Game, "Runs", "99"),
               typed(Side::Game, "Hits", "99"), typed(Side::Game, "Error", "99"), homeAtBat,
               typed(Side::Game, "Runs", "99"), typed(Side::Game, "Hits", "99"), typed(Side::Game, "Error", "99"),
               typed(Side::Game, "Balls", "9"), typed(Side::Game, "Strikes", "9"), typed(Side::Game, "Outs", "9")}),
@@ -581,21 +599,21 @@ QList<Row> widestRows()
                                number("balls", Side::Game, "Balls"), number("strikes", Side::Game, "Strikes"),
                                number("outs", Side::Game, "Outs"), drawn("ILabel1"), drawn("ILabel9")})},
         {"Tennis",
-         all({named("teamNameTextField", kName), bothTyped("Score", "50"), bothTyped("Games", "99"),
+         all({named("teamNameTextField", kNames), bothTyped("Score", "50"), bothTyped("Games", "99"),
               bothTyped("Sets", "9"), eachSet(5, bothTyped("Games", "99"))}),
          namesAnd(both("teamOneScore", "teamTwoScore", "Ad") + both("teamOneGames", "teamTwoGames", "99") +
                   QList<Check>{number("teamOneSets", Side::Home, "Sets")} + setSlots(4, "99"))},
         {"Volleyball",
-         all({named("teamNameTextField", kName), eachSet(5, bothTyped("Score", "99"))}),
+         all({named("teamNameTextField", kNames), eachSet(5, bothTyped("Score", "99"))}),
          namesAnd(both("teamOneScore", "teamTwoScore", "99") + setSlots(4, "99") +
                   QList<Check>{drawn("teamOneGamesWon"), drawn("teamOneTimeOuts")})},
         {"AustralianFootball",
-         all({named("teamNameTextField", kName), bothTyped("Goals", "99"), bothTyped("Behinds", "99"),
+         all({named("teamNameTextField", kNames), bothTyped("Goals", "99"), bothTyped("Behinds", "99"),
               hundredMinuteClock}),
          namesAnd(both("1_goals", "2_goals", "99") + both("1_behinds", "2_behinds", "99") +
                       QList<Check>{number("1_score", Side::Home, "Score"), literal("1_score", "693"), drawn("1_game_clock")},
                   "1_name", "2_name")},
-        {"Custom", named("teamNameTextField", kName), namesAnd({}, "1_name", "2_name")},
+        {"Custom", named("teamNameTextField", kNames), namesAnd({}, "1_name", "2_name")},
     };
 }
 

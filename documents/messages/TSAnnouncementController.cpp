@@ -960,11 +960,19 @@ void TSAnnouncementController::sendMessageWithTokenValueDictionary(const QVarian
     }
 
     TSTemplateController& templates = TSTemplateController::sharedTemplateController();
+    // At its template's own size, fitted to the output as the scoreboard is,
+    // so that its text stays in the board's message strip on an output of
+    // another shape.
     std::shared_ptr<TSDisplaySlide> slide;
+    QSizeF ownSize;
     if (const auto path = message->templatePath())
-        slide = templates.templateSlideInDocumentAtPath(path->templateFilePath(), qint64(path->templateSlideIndex()));
+        slide = templates.templateSlideAtItsOwnSize(path->templateFilePath(), qint64(path->templateSlideIndex()), &ownSize);
     if (!slide)
+        slide = templates.userDefaultTemplateSlideAtItsOwnSize(&ownSize);
+    if (!slide) {
+        ownSize = QSizeF();
         slide = templates.userDefaultTemplateSlide();
+    }
     if (!slide) {
         TSNotificationCenter::defaultCenter().post(QStringLiteral("TSDidShowMessage"),
                                                    reinterpret_cast<const void*>(qintptr(index)),
@@ -989,8 +997,12 @@ void TSAnnouncementController::sendMessageWithTokenValueDictionary(const QVarian
         element->setTypeID(0);
     }
     const QVariant object = QVariant::fromValue(slide);
-    if (TSLayoutRenderer* renderer = rendererFor(object))
-        renderer->renderDataObject(object, 3);
+    if (TSLayoutRenderer* renderer = rendererFor(object)) {
+        if (!ownSize.isEmpty())
+            renderer->renderDataObject(object, 3, QRectF(QPointF(0, 0), ownSize), nullptr, 0);
+        else
+            renderer->renderDataObject(object, 3);
+    }
     m_messageSlideLookup.insert(indexKey(index), slide);
     if (m_toolBarContainer) {
         std::weak_ptr<bool> alive = m_alive;

@@ -76,7 +76,7 @@ QString L(const QString& key) { return TSLocalizedString(key, QString(), QString
 QString text(const char* key, const char* english)
 {
     const QString value = TSLocalizedString(QString::fromLatin1(key), QString(), QString());
-    return value.isEmpty() || value == QLatin1String(key) ? QString::fromLatin1(english) : value;
+    return value.isEmpty() || value == QLatin1String(key) ? QString::fromUtf8(english) : value;
 }
 
 struct TagClass {

@@ -15,6 +15,7 @@
 #include "mxTexObjRenderer.h"
 #include "mxTimer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1082,6 +1083,22 @@ bool validZone(int zone)
     return zone >= 0 && zone < mxSBRender::Zones;
 }
 
+// The time of a movie's last frame: a seek to the duration itself finds no
+// frame to show, so the picture would stay where it was.
+double lastFrameTime(mxAVPlayer* p) { return std::max(0.0, p->GetDuration() - p->FrameDuration()); }
+
+// Twice the pace from now on: the sound already queued at the old rate would
+// hold the clock at it until played out, so the player seeks to where it is
+// (which drops that sound) and plays on when it was playing.
+void playAtDoubleRate(mxAVPlayer* p)
+{
+    const bool playing = p->GetState() == 1;
+    p->SetPlayRate(2.0f);
+    p->Seek(p->GetCurPos(), 0);
+    if (playing)
+        p->Play();
+}
+
 // Frees what a background trigger took over.
 // A taken effect list goes with its items (copies from GetFX): the objects
 // keep clones of their own.
@@ -1341,12 +1358,12 @@ void mxSBRender::GotoStartBackground(int zone, int layer)
 
 void mxSBRender::GotoEndBackground(int zone, int layer)
 {
-    withZonePlayer("GotoEndBackground", zone, layer, [](mxAVPlayer* p) { p->Seek(p->GetDuration(), 0); });
+    withZonePlayer("GotoEndBackground", zone, layer, [](mxAVPlayer* p) { p->Seek(lastFrameTime(p), 0); });
 }
 
 void mxSBRender::FwdBackground(int zone, int layer)
 {
-    withZonePlayer("FwdBackground", zone, layer, [](mxAVPlayer* p) { p->SetPlayRate(2.0f); });
+    withZonePlayer("FwdBackground", zone, layer, [](mxAVPlayer* p) { playAtDoubleRate(p); });
 }
 
 void mxSBRender::StepBackwardBackground(int zone, int layer)
@@ -1596,12 +1613,12 @@ void mxSBRender::GotoStartBackgroundCI()
 void mxSBRender::GotoEndBackgroundCI()
 {
     withCIPlayer("GotoEndBackgroundCI - CI not active or CI not a video",
-                 [](mxAVPlayer* p) { p->Seek(p->GetDuration(), 1); });
+                 [](mxAVPlayer* p) { p->Seek(lastFrameTime(p), 1); });
 }
 
 void mxSBRender::FwdBackgroundCI()
 {
-    withCIPlayer("FwdBackgroundCI - CI not active or CI not a video", [](mxAVPlayer* p) { p->SetPlayRate(2.0f); });
+    withCIPlayer("FwdBackgroundCI - CI not active or CI not a video", [](mxAVPlayer* p) { playAtDoubleRate(p); });
 }
 
 void mxSBRender::StepBackwardBackgroundCI()

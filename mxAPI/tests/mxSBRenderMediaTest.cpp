@@ -512,7 +512,7 @@ public:
         static Clips clips;
         return clips;
     }
-    std::string blue, red;
+    std::string blue, red, blueThenRed;
     bool made = false;
     bool playable = false;
 
@@ -521,7 +521,8 @@ private:
     {
         blue = dir.file("blue.mov");
         red = dir.file("red.mov");
-        made = make("blue", blue) && make("red", red);
+        blueThenRed = dir.file("blue-then-red.mov");
+        made = make("blue", blue) && make("red", red) && makeBlueThenRed(blueThenRed);
         if (made) {
             mxAVPlayer probe("", nullptr);
             playable = probe.Open(blue.c_str(), 0) == 0;
@@ -531,6 +532,17 @@ private:
     {
         const std::string command = std::string("ffmpeg -nostdin -v error -y -f lavfi -i color=c=") + colour +
                                     ":s=160x90:r=30:d=4 -f lavfi -i sine=f=440:d=4:sample_rate=48000 "
+                                    "-c:v mpeg4 -q:v 2 -pix_fmt yuv420p -c:a pcm_s16le -shortest '" +
+                                    path + "'";
+        return std::system(command.c_str()) == 0;
+    }
+    // 3 s of blue, then a last second of red.
+    static bool makeBlueThenRed(const std::string& path)
+    {
+        const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i color=c=blue:s=160x90:r=30:d=3 "
+                                    "-f lavfi -i color=c=red:s=160x90:r=30:d=1 "
+                                    "-f lavfi -i sine=f=440:d=4:sample_rate=48000 "
+                                    "-filter_complex '[0:v][1:v]concat=n=2:v=1:a=0[v]' -map '[v]' -map 2:a "
                                     "-c:v mpeg4 -q:v 2 -pix_fmt yuv420p -c:a pcm_s16le -shortest '" +
                                     path + "'";
         return std::system(command.c_str()) == 0;
@@ -616,6 +628,46 @@ TEST_F(mxSBRenderVideo, BackgroundVideoInZoneZeroShowsItsColourAndAnswersTheTran
     EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Red); })) << std::hex << centre();
     render.ClearZone(1, 0);
     EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Black); })) << std::hex << centre();
+}
+
+// The background transport as the Output menu drives it: to End shows the
+// movie's last frame (red) rather than holding the current one, and Fast
+// Forward plays on at twice the pace of the plain play before it.
+TEST_F(mxSBRenderVideo, ToEndShowsTheLastFrameAndFastForwardDoublesThePace)
+{
+    REQUIRE_CLIPS();
+    triggerVideo(Clips::get().blueThenRed);
+    EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Blue); })) << std::hex << centre();
+    const double duration = render.GetBackgroundDuration(0, 1);
+    ASSERT_NEAR(duration, 4.0, 0.1);
+
+    // Paced by the clock: how far the movie gets in one second of frames.
+    auto advanceInASecond = [&] {
+        const double from = render.GetBackgroundPos(0, 1);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (std::chrono::steady_clock::now() < end) {
+            frames(1);
+            mxTimer::Sleep(10);
+        }
+        return render.GetBackgroundPos(0, 1) - from;
+    };
+    render.GotoStartBackground(0, 1);
+    render.PlayBackground(0, 1);
+    const double plain = advanceInASecond();
+    EXPECT_GT(plain, 0.3);
+    render.GotoStartBackground(0, 1);
+    render.PlayBackground(0, 1);
+    render.FwdBackground(0, 1);
+    const double fast = advanceInASecond();
+    EXPECT_GT(fast, 1.5 * plain) << "plain " << plain << " s, fast forward " << fast << " s in a second";
+
+    render.PauseBackground(0, 1);
+    render.GotoStartBackground(0, 1);
+    EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Blue); })) << std::hex << centre();
+    render.GotoEndBackground(0, 1);
+    EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Red); })) << std::hex << centre();
+    EXPECT_GT(render.GetBackgroundPos(0, 1), duration - 0.2);
+    render.ClearZone(1, 0);
 }
 
 TEST_F(mxSBRenderVideo, PrerollIsHandedOverForTheSameFileOnly)

@@ -1,5 +1,7 @@
 #include "TSDisplaySlide.h"
 #include "TSDisplaySlideRenderer.h"
+#include "TSDisplaySettingsController.h"
+#include "TSTemplateDocument.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
 #include "TSGraphicsContext.h"
@@ -383,4 +385,39 @@ TEST(TSDisplaySlideRenderer, AnamorphicOutputStretchesSlides)
         settings->setAnamorphic(anamorphic);
         EXPECT_EQ(TSDisplaySlideRenderer::slideScaleMode(), anamorphic ? 3 : 0);
     }
+}
+
+// A thumbnail shows the whole slide of a document of its own size, fitted to
+// the picture as the output fits it: a 1920 x 1080 board with a red corner at
+// its bottom right, drawn for a 1280 x 800 output, shows that corner above
+// the lower band, and bands of the screen colour above and below.
+TEST(TSDisplaySlideRenderer, AThumbnailFitsTheWholeSlideOfADocumentOfAnotherSize)
+{
+    auto& display = TSDisplaySettingsController::sharedController();
+    const qint64 width = display.outputWidth(), height = display.outputHeight();
+    display.setOutputWidth(1280);
+    display.setOutputHeight(800);
+    auto document = std::make_shared<TSTemplateDocument>();
+    document->setWidth(1920);
+    document->setHeight(1080);
+    auto slide = std::make_shared<TSDisplaySlide>();
+    slide->setDocument(document);
+    slide->setBackgroundColor(QColor(0, 0, 255));
+    slide->setDrawingBackgroundColor(true);
+    auto corner = std::make_shared<TSShapeElement>();
+    corner->setBounds(QRectF(1720, 880, 200, 200));
+    corner->setDrawingFill(true);
+    corner->setFillColor(QColor(255, 0, 0));
+    slide->insertDisplayElements({corner}, TSIndexSet::fromRange(0, 1));
+    const QImage picture =
+        TSDisplaySlideRenderer::sharedRenderer()->imageForDataObject(QVariant::fromValue(slide), QSizeF(320, 200), 0).bitmap;
+    ASSERT_EQ(picture.size(), QSize(320, 200));
+    // 1920 x 1080 fitted into 320 x 200: 320 x 180 with bands of 10.
+    EXPECT_TRUE(isRed(picture.pixel(315, 185))) << "the slide's bottom-right corner";
+    EXPECT_FALSE(isRed(picture.pixel(315, 195))) << "the band below the slide";
+    EXPECT_FALSE(isRed(picture.pixel(200, 120))) << "the slide's middle";
+    EXPECT_EQ(qBlue(picture.pixel(160, 100)), 255) << "the slide's own background";
+    EXPECT_NE(qBlue(picture.pixel(160, 4)), 255) << "the band above the slide";
+    display.setOutputWidth(width);
+    display.setOutputHeight(height);
 }

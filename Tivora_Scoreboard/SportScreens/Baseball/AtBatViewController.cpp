@@ -3,7 +3,59 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// A team's at-bat cell: a name longer than the column is shown elided, whole
+// in its tool tip, so that the panel keeps its width.
+class AtBatTeamRadioButton : public QRadioButton {
+public:
+    void setTeamName(const QString& name)
+    {
+        m_name = name;
+        elide();
+        updateGeometry();
+    }
+    // As wide as the whole name when there is room; a few letters at least.
+    QSize sizeHint() const override { return withText(m_name); }
+    QSize minimumSizeHint() const override { return withText(m_name.left(2) + QChar(0x2026)); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QRadioButton::resizeEvent(event);
+        elide();
+    }
+
+private:
+    int indicatorWidth() const
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        return style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &option, this)
+               + style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &option, this);
+    }
+    QSize withText(const QString& text) const
+    {
+        const QSize base = QRadioButton::sizeHint();
+        return QSize(indicatorWidth() + fontMetrics().horizontalAdvance(text) + 4, base.height());
+    }
+    void elide()
+    {
+        const int indicator = indicatorWidth();
+        const QString shown = fontMetrics().elidedText(m_name, Qt::ElideRight, std::max(0, width() - indicator - 2));
+        if (shown != text())
+            setText(shown);
+        setToolTip(shown == m_name ? QString() : m_name);
+    }
+    QString m_name;
+};
+
+} // namespace
 
 AtBatViewController::AtBatViewController(QObject* parent) : SportsPanelController(parent) {}
 
@@ -48,7 +100,8 @@ QWidget* AtBatViewController::loadView()
     m_matrix = new QButtonGroup(root);
     m_matrix->setExclusive(true);
     for (int tag = 0; tag < 2; ++tag) {
-        auto* button = new QRadioButton;
+        auto* button = new AtBatTeamRadioButton;
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         button->setObjectName(tag == 0 ? QStringLiteral("homeAtBatCell") : QStringLiteral("visitorAtBatCell"));
         QPalette p = button->palette();
         p.setColor(QPalette::WindowText, Qt::white);
@@ -80,9 +133,9 @@ void AtBatViewController::updateValue()
             selected->setChecked(true);
     }
     if (m_cells[0])
-        m_cells[0]->setText(m_dataSource->stringValue(QStringLiteral("homeTeamName")));
+        static_cast<AtBatTeamRadioButton*>(m_cells[0].data())->setTeamName(m_dataSource->stringValue(QStringLiteral("homeTeamName")));
     if (m_cells[1])
-        m_cells[1]->setText(m_dataSource->stringValue(QStringLiteral("visitorTeamName")));
+        static_cast<AtBatTeamRadioButton*>(m_cells[1].data())->setTeamName(m_dataSource->stringValue(QStringLiteral("visitorTeamName")));
 }
 
 void AtBatViewController::updateEnabledState()

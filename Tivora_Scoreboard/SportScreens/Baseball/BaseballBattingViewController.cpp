@@ -11,7 +11,7 @@ namespace {
 
 QString L(const char* key, const char* english)
 {
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromLatin1(english));
+    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
 }
 
 // A fixed 60-point gap between the count and the runs.

@@ -11,7 +11,7 @@ QLabel* titleLabel()
 {
     auto* label = new QLabel;
     label->setAlignment(Qt::AlignCenter);
-    label->setFixedWidth(48);
+    label->setFixedWidth(InningLabelsViewController::kTotalWidth);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);

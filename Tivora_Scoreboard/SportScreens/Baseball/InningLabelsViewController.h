@@ -16,8 +16,10 @@ class InningLabelsViewController : public SportsPanelController, public UpdateCo
 public:
     explicit InningLabelsViewController(QObject* parent = nullptr);
 
-    // Width of every inning column (labels and fields alike).
-    static constexpr int kColumnWidth = 38;
+    // Width of every inning column (labels and fields alike) and of the
+    // runs, hits and errors columns: three digits whole in each.
+    static constexpr int kColumnWidth = 56;
+    static constexpr int kTotalWidth = 60;
 
     InningsDisplayDataSource* dataSource() const { return m_dataSource; }
     void setDataSource(InningsDisplayDataSource* dataSource) { m_dataSource = dataSource; }

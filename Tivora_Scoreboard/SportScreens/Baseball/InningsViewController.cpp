@@ -13,7 +13,7 @@ QLineEdit* totalField(bool editable)
 {
     auto* field = new QLineEdit;
     field->setAlignment(Qt::AlignCenter);
-    field->setFixedSize(48, 32);
+    field->setFixedSize(InningLabelsViewController::kTotalWidth, 32);
     field->setReadOnly(!editable);
     QFont font = field->font();
     font.setPointSize(18);
@@ -105,7 +105,7 @@ QLineEdit* InningsViewController::makeInningField()
     field->setAlignment(Qt::AlignCenter);
     field->setFixedSize(InningLabelsViewController::kColumnWidth, 32);
     QFont font = field->font();
-    font.setPointSize(22);
+    font.setPointSize(18);
     field->setFont(font);
     field->setAutoFillBackground(true);
     connect(field, &QLineEdit::returnPressed, this, [this, field] { inningsTextFieldAction(field); });

@@ -16,7 +16,7 @@ void BasketballTeamViewController::buildControls()
 {
     auto number = [this](const char* key, const char* english, const char* dataKey, QList<qint64> steps) {
         auto control = NumberDisplayController::initWithDelegate(
-            this, this, TSLocalizedString(QLatin1String(key), QString(), QLatin1String(english)), QLatin1String(dataKey),
+            this, this, TSLocalizedString(QLatin1String(key), QString(), QString::fromUtf8(english)), QLatin1String(dataKey),
             steps, 1);
         addControl(control.get());
         m_ownedControls.push_back(std::move(control));

@@ -414,7 +414,18 @@ TEST_F(TSGalleryTest, EveryViewIsLegibleAtBothSizes)
     QElapsedTimer timer;
     timer.start();
     qint64 pictures = 0;
-    for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
+    // TS_GALLERY_SIZES ("1280x800", "1920x1080" or both, comma separated)
+    // picks the window sizes walked; scripts/gallery walks each on a screen
+    // of its own size.
+    QList<QSize> sizes;
+    for (const QString& item : qEnvironmentVariable("TS_GALLERY_SIZES").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList wh = item.trimmed().split(QLatin1Char('x'));
+        if (wh.size() == 2 && wh[0].toInt() > 0 && wh[1].toInt() > 0)
+            sizes.append(QSize(wh[0].toInt(), wh[1].toInt()));
+    }
+    if (sizes.isEmpty())
+        sizes = {QSize(1280, 800), QSize(1920, 1080)};
+    for (const QSize size : sizes) {
         TSGallery gallery(folder, size);
         walk(gallery, delegate);
         shots += gallery.shots();

@@ -43,11 +43,17 @@ public:
         QString what;
         std::shared_ptr<TSDisplaySlide> slide;
         int layer = -1;
+        QRectF rect; // empty: the output's
     };
     using TSLayoutRenderer::renderDataObject;
-    void renderDataObject(const QVariant& object, int layer) override { calls.push_back({"render", slideOf(object), layer}); }
-    void removeSlide(const QVariant& object, int layer) override { calls.push_back({"remove", slideOf(object), layer}); }
-    void removeObservingObject(const QVariant& object) override { calls.push_back({"unobserve", slideOf(object), -1}); }
+    void renderDataObject(const QVariant& object, int layer) override { calls.push_back({"render", slideOf(object), layer, {}}); }
+    // A slide at its template's own size comes with that size's rectangle.
+    void renderDataObject(const QVariant& object, int layer, const QRectF& rect, int*, int) override
+    {
+        calls.push_back({"render", slideOf(object), layer, rect});
+    }
+    void removeSlide(const QVariant& object, int layer) override { calls.push_back({"remove", slideOf(object), layer, {}}); }
+    void removeObservingObject(const QVariant& object) override { calls.push_back({"unobserve", slideOf(object), -1, {}}); }
     static std::shared_ptr<TSDisplaySlide> slideOf(const QVariant& object)
     {
         return object.value<std::shared_ptr<TSDisplaySlide>>();

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -514,4 +516,28 @@ TEST(TSInspectorController, ThePageSelectorStartsOnTheRememberedPageAndKeepsTheC
     EXPECT_EQ(inspector.tabView()->currentIndex(), 4);
     EXPECT_EQ(TSUserDefaults::standardUserDefaults().integerForKey(TSInspectorController::selectedInspectorKey), 4);
     TSUserDefaults::standardUserDefaults().setPersistentDomain({});
+}
+
+// Fallback texts are UTF-8: an ellipsis or a quote read as Latin-1 would show as "â€¦".
+TEST(TSInspectorController, EveryTextOfThePagesReadsAsWritten)
+{
+    InspectorFixture f;
+    QStringList texts;
+    for (const QAbstractButton* button : f.inspector->view()->findChildren<QAbstractButton*>())
+        texts << button->text() << button->toolTip();
+    for (const QLabel* label : f.inspector->view()->findChildren<QLabel*>())
+        texts << label->text();
+    for (const QGroupBox* box : f.inspector->view()->findChildren<QGroupBox*>())
+        texts << box->title();
+    for (const QComboBox* combo : f.inspector->view()->findChildren<QComboBox*>())
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+    ASSERT_FALSE(texts.isEmpty());
+    for (const QString& text : texts) {
+        EXPECT_FALSE(text.contains(QChar(0x00e2))) << qPrintable(text);
+        EXPECT_FALSE(text.contains(QChar(0xfffd))) << qPrintable(text);
+    }
+    const auto* editSource = f.inspector->view()->findChild<QAbstractButton*>(QStringLiteral("editCrawlerSourceButton"));
+    ASSERT_TRUE(editSource);
+    EXPECT_EQ(editSource->text(), QStringLiteral("Edit Source\u2026"));
 }

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 
 #include <thread>
@@ -322,4 +324,51 @@ TEST_F(BaseballScreenTest, PanelsWriteThroughTheScreenAndLockUnderAController)
     eleventh->setDisplayName(QStringLiteral("T1I11"));
     screen->bindElement(eleventh);
     EXPECT_TRUE(eleventh->dynamicProperties().isEmpty());
+}
+
+// Three-digit runs stay whole in the line score's inning and total cells
+// (as on the board), and long team names in the at-bat switch are elided
+// with the whole name in the tool tip rather than cut.
+TEST_F(BaseballScreenTest, ThreeDigitRunsAndLongNamesShowWhole)
+{
+    screen->view()->resize(1280, 700);
+    screen->view()->show();
+    screen->setInningScore(123, 1, 0);
+    scorePanel()->updateControls();
+    TSTestSupport::processEventsFor(20);
+    InningsViewController* row = scorePanel()->teamOneInningsViewController();
+    QList<QLineEdit*> cells = row->inningFields();
+    cells << row->runsTextField() << row->hitsTextField() << row->errorsTextField();
+    ASSERT_EQ(cells.first()->text(), QStringLiteral("123"));
+    for (QLineEdit* field : cells) {
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+        const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+        const QMargins margins = field->textMargins();
+        EXPECT_LE(field->fontMetrics().horizontalAdvance(QStringLiteral("888")) + 4,
+                  contents.width() - margins.left() - margins.right())
+            << field->objectName().toStdString();
+    }
+
+    AtBatViewController* atBat = screen->inningViewController()->atBatViewController();
+    // Names of the usual length show whole.
+    card->teamOne()->setName(QStringLiteral("Home"));
+    card->teamTwo()->setName(QStringLiteral("Visitor"));
+    atBat->updateValue();
+    TSTestSupport::processEventsFor(20);
+    ASSERT_TRUE(atBat->cell(0) && atBat->cell(1));
+    EXPECT_EQ(atBat->cell(0)->text(), QStringLiteral("Home"));
+    EXPECT_EQ(atBat->cell(1)->text(), QStringLiteral("Visitor"));
+    const QString name = QStringLiteral("WWWWWWWWWWWWWWW");
+    card->teamTwo()->setName(name);
+    atBat->updateValue();
+    TSTestSupport::processEventsFor(20);
+    QRadioButton* visitor = atBat->cell(1);
+    ASSERT_TRUE(visitor);
+    EXPECT_LE(visitor->geometry().right(), atBat->view()->width());
+    if (visitor->text() != name) {
+        EXPECT_TRUE(visitor->text().endsWith(QChar(0x2026))) << visitor->text().toStdString();
+        EXPECT_EQ(visitor->toolTip(), name);
+    }
 }
