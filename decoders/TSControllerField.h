@@ -19,6 +19,13 @@ bool isBlank(const QString& field);
 // ("OT"). None for a blank field.
 std::optional<QString> number(const QString& field);
 
+// A count field (a score, fouls, time-outs, shots, a player's points): the
+// decimal text of the field's integer value as a number display shows it,
+// leading blanks skipped, an optional sign, the digits that follow; "0" when
+// there are none, so a console that blanks a zero reads 0 ("  " and "::" are
+// "0", "4a" is "4", "03" and "+3" are "3").
+QString count(const QString& field);
+
 // A text field (a name, a player's number, a clock): the text trimmed of the
 // blanks around it. None for a blank field.
 std::optional<QString> text(const QString& field);
