@@ -214,11 +214,18 @@ TEST_F(LacrosseScreenTest, SavesReceiversAndSlideSlots)
         screen->maybeSetPenaltyTime(3, 2, QStringLiteral("9:99"));
     });
     decoder.join();
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->slotText(QStringLiteral("T1P2Time")) == QLatin1String("1:15"); }, 2000));
+    // The console's slots become the side's penalties, shown in the slots
+    // in display order: its slot 2 of team one and slot 6 of team two are
+    // the first penalties of their sides.
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->slotText(QStringLiteral("T1P1Time")) == QLatin1String("1:15"); }, 2000));
     EXPECT_EQ(card->teamOneShots(), QStringLiteral("11"));
     EXPECT_EQ(card->teamTwoSaves(), QStringLiteral("4"));
-    EXPECT_EQ(screen->slotText(QStringLiteral("T2P6Number")), QStringLiteral("44"));
-    EXPECT_EQ(screen->valueForKey(QStringLiteral("T2P6Number")).toString(), QStringLiteral("44"));
+    EXPECT_EQ(screen->slotText(QStringLiteral("T2P1Number")), QStringLiteral("44"));
+    EXPECT_EQ(screen->valueForKey(QStringLiteral("T2P1Number")).toString(), QStringLiteral("44"));
+    ASSERT_EQ(card->teamTwoPenalties().size(), 1);
+    EXPECT_EQ(card->teamTwoPenalties().first()->playerNumber(), QStringLiteral("44"));
+    ASSERT_EQ(card->teamOnePenalties().size(), 1);
+    EXPECT_EQ(card->teamOnePenalties().first()->timeValue(), QStringLiteral("1:15"));
 
     // Slot elements are bound to the screen; other names keep the base binding.
     auto element = std::make_shared<TSTextElement>();
