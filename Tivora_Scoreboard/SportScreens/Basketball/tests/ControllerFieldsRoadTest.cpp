@@ -7,9 +7,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <algorithm>
@@ -19,6 +25,7 @@
 #include "DecoderTestSupport.h"
 #include "DeviceControlledNotifierView.h"
 #include "GameControlsViewController.h"
+#include "LacrosseSportViewController.h"
 #include "SportViewController.h"
 #include "TSAppTestSupport.h"
 #include "TSCommModuleConnectionManager.h"
@@ -596,6 +603,108 @@ TEST_F(ControllerFieldsRoad, BlanksReadAsThePartsSayOnThePanelTheBoardAndTheCard
         row.send(*this);
         expectShownEverywhere(screen, row.fields);
     }
+}
+
+// A hockey game driven by an Electro-Mech console: the console's penalties
+// are the screen's (both Penalties lists), the board's and the saved card's;
+// a penalty the operator adds by hand is listed until the console's next
+// frame, which drives the list again; a slot the console blanks is gone from
+// all of them.
+TEST_F(ControllerFieldsRoad, AHockeyConsolesPenaltiesAreTheScreensTheBoardsAndTheSavedCards)
+{
+    openSport("HockeyButton");
+    if (HasFatalFailure())
+        return;
+    using Fields = QList<std::pair<int, QByteArray>>;
+    sendElectroMech(hockeyElectroMech(Fields{{76, " 9"}, {78, "2:00"}, {82, "07"}, {84, "5:00"}, {56, "12"}, {58, "1:30"}}));
+    expectShownEverywhere(screen, {penalties(1, "9 2:00, 7 5:00"), penalties(2, "12 1:30")});
+
+    // The operator adds 22 for 2:00 in the home panel's penalty editor.
+    QWidget* home = screen->homeTeamController()->view();
+    auto* number = home->findChild<QLineEdit*>(QStringLiteral("numberTextField"));
+    auto* time = home->findChild<QComboBox*>(QStringLiteral("timePopUpButton"));
+    auto* add = home->findChild<QPushButton*>(QStringLiteral("addButton"));
+    ASSERT_TRUE(number && time && add);
+    QTest::mouseClick(number, Qt::LeftButton);
+    QTest::keyClicks(number, QStringLiteral("22"));
+    time->setCurrentIndex(time->findText(QStringLiteral("2:00")));
+    QTest::mouseClick(add, Qt::LeftButton);
+    const auto card = std::dynamic_pointer_cast<TSLacrosseScoreCard>(screen->scoreCard());
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return card->teamOnePenalties().size() == 3; }, 3000));
+    EXPECT_EQ(penalties(1, "").read(screen, Place::Panel), QStringLiteral("9 2:00, 22 2:00, 7 5:00"));
+    // The board's two home slots show the first two of the same list.
+    EXPECT_EQ(penalties(1, "").read(screen, Place::Board), QStringLiteral("9 2:00, 22 2:00"));
+
+    // The console's next frame: its penalties, counted down by the console.
+    sendElectroMech(hockeyElectroMech(Fields{{76, " 9"}, {78, "1:59"}, {82, "07"}, {84, "4:59"}, {56, "12"}, {58, "1:29"}}));
+    expectShownEverywhere(screen, {penalties(1, "9 1:59, 7 4:59"), penalties(2, "12 1:29")});
+    // Their times are the console's: no clock of the screen counts them.
+    for (const auto& penalty : card->teamOnePenalties())
+        EXPECT_FALSE(dynamic_cast<LacrosseSportViewController*>(screen)->penaltyClock(penalty));
+
+    // The console blanks slot 1 of each side.
+    sendElectroMech(hockeyElectroMech(Fields{{82, "07"}, {84, "4:58"}}));
+    expectShownEverywhere(screen, {penalties(1, "7 4:58"), penalties(2, "")});
+}
+
+// A new game shows the same possession on the screen as on the board from
+// its first frame, in every sport, on a 1920x1080 and a 1280x800 output.
+TEST_F(ControllerFieldsRoad, ANewGameOfEverySportShowsOnePossessionOnTheScreenAndTheBoard)
+{
+    const char* sports[] = {"Basketball", "Football", "Lacrosse", "Hockey", "Soccer", "WaterPolo",
+                            "Tennis", "Volleyball", "Baseball", "AustralianFootball"};
+    int lamps = 0, opened = 0;
+    for (const QSize size : {QSize(1920, 1080), QSize(1280, 800)}) {
+        TSDisplaySettingsController::sharedController().setOutputWidth(size.width());
+        TSDisplaySettingsController::sharedController().setOutputHeight(size.height());
+        for (const char* sport : sports) {
+            SCOPED_TRACE(std::string(sport) + " at " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+            // Water polo and Australian football are reached only as the
+            // last sport used, the program starting on it: not from here.
+            if (!delegate->sportSelectorWindow() || !delegate->sportSelectorWindow()->isVisible())
+                delegate->showSportsSelector();
+            if (!delegate->sportSelectorWindow()->findChild<QPushButton*>(QString::fromLatin1(sport) + QStringLiteral("Button")))
+                continue;
+            ++opened;
+            openSport((std::string(sport) + "Button").c_str());
+            if (HasFatalFailure())
+                return;
+            // The New Game button, and OK in its question.
+            QTimer answer;
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    for (QAbstractButton* button : box->buttons())
+                        if (box->buttonRole(button) == QMessageBox::AcceptRole)
+                            QTest::mouseClick(button, Qt::LeftButton);
+            });
+            answer.start(20);
+            auto* newGame = screen->view()->findChild<QPushButton*>(QStringLiteral("newGameButton"));
+            ASSERT_TRUE(newGame);
+            const auto before = screen->scoreCard();
+            QTest::mouseClick(newGame, Qt::LeftButton);
+            ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->scoreCard() != before && screen->currentSlide(); }, 10000))
+                << "a new card";
+            answer.stop();
+            TSTestSupport::processEventsFor(50);
+            const auto card = screen->scoreCard();
+            ASSERT_TRUE(card);
+            // The card's flags follow its possession.
+            const QString held = possession("").read(screen, Place::Card);
+            EXPECT_EQ(held, card->possession() == 1 ? QStringLiteral(">") : card->possession() == 0 ? QStringLiteral("<") : QString());
+            // The board's lamps, where it has them, show the card's flags.
+            const QString board = possession("").read(screen, Place::Board);
+            EXPECT_EQ(board, held);
+            if (boardShape(screen, QStringLiteral("teamOnePossession")))
+                ++lamps;
+            // The panel's switch, where the screen has one, shows the same.
+            if (TSSportsTabView* view = possessionSwitch(screen)) {
+                EXPECT_EQ(view->shownLabel(), held) << "the panel's switch";
+            }
+        }
+    }
+    EXPECT_GT(lamps, 0) << "some boards have possession lamps";
+    EXPECT_GE(opened, 2 * 8) << "every sport of the chooser";
 }
 
 } // namespace
