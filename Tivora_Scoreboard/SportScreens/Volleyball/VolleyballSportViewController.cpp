@@ -535,6 +535,18 @@ void VolleyballSportViewController::setTeamPossessionIfNeedsUpdate(bool teamOne)
     });
 }
 
+void VolleyballSportViewController::clearTeamPossessionIfNeedsUpdate()
+{
+    onMain([this] {
+        auto card = std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard());
+        if (!card || card->possession() < 0)
+            return;
+        card->setPossession(-1);
+        refreshServe();
+        scheduleSave();
+    });
+}
+
 QString VolleyballSportViewController::setPossession(qint64 possession)
 {
     if (!std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard()))

@@ -48,7 +48,8 @@ namespace {
 constexpr const char* kDaktronicsLabel = "Court Daktronics";
 constexpr const char* kElectroMechLabel = "Rink Electro-Mech";
 
-QByteArray deviceList(quint16 udpPort, const QString& ptyPath)
+QByteArray deviceList(quint16 udpPort, const QString& ptyPath, const char* daktronicsLabel = kDaktronicsLabel,
+                      const char* electroMechLabel = kElectroMechLabel)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n<devices>"
                           "<device deviceLabel=\"%1\" deviceID=\"7A0E2D6A-8B0B-4C8E-9D43-2F1A0B7C6D01\" reconnect=\"1\">"
@@ -60,9 +61,9 @@ QByteArray deviceList(quint16 udpPort, const QString& ptyPath)
                           "<TSSerialHardwareCommunicator interface=\"%4\" speed=\"38400\" dataBits=\"8\" parity=\"0\" "
                           "stopBits=\"1\" hfcInput=\"0\" hfcOutput=\"0\"/></TSProtocolParserElectorMech></device>"
                           "</devices>\n")
-        .arg(QLatin1String(kDaktronicsLabel))
+        .arg(QLatin1String(daktronicsLabel))
         .arg(udpPort)
-        .arg(QLatin1String(kElectroMechLabel), ptyPath.toHtmlEscaped())
+        .arg(QLatin1String(electroMechLabel), ptyPath.toHtmlEscaped())
         .toUtf8();
 }
 
@@ -136,7 +137,7 @@ public:
         TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
         ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5"));
         ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/commModuleDevices.xml"),
-                                             deviceList(udpPort, pty.slavePath())));
+                                             deviceList(udpPort, pty.slavePath(), labels().first, labels().second)));
         delegate = std::make_unique<TSAppDelegate>(&dialogs);
         ASSERT_TRUE(delegate->applicationWillFinishLaunching());
         auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
@@ -149,6 +150,9 @@ public:
             << "both consoles' lines open";
         openScreen();
     }
+
+    // The device list's labels of the Daktronics and the Electro-Mech console.
+    virtual std::pair<const char*, const char*> labels() const { return {kDaktronicsLabel, kElectroMechLabel}; }
 
     void TearDown() override
     {
@@ -705,6 +709,35 @@ TEST_F(ControllerFieldsRoad, ANewGameOfEverySportShowsOnePossessionOnTheScreenAn
     }
     EXPECT_GT(lamps, 0) << "some boards have possession lamps";
     EXPECT_GE(opened, 2 * 8) << "every sport of the chooser";
+}
+
+// Two consoles listed under one label: the header names the line (port or
+// address) too, as the device list does.
+class SharedLabelRoad : public ControllerFieldsRoad {
+public:
+    std::pair<const char*, const char*> labels() const override { return {"Daktronics", "Daktronics"}; }
+};
+
+TEST_F(SharedLabelRoad, TheHeaderNamesTheLineOfAConsoleWhoseLabelIsShared)
+{
+    const auto wrappers = TSCommModuleConnectionManager::sharedConnectionManager()->connectionWrappers();
+    ASSERT_EQ(wrappers.size(), 2);
+    const QString udpLine = wrappers.at(0)->deviceHardware();
+    const QString serialLine = wrappers.at(1)->deviceHardware();
+    ASSERT_FALSE(udpLine.isEmpty());
+    ASSERT_FALSE(serialLine.isEmpty());
+    ASSERT_NE(udpLine, serialLine);
+
+    sendDaktronics(0, "10:00");
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return shownNotice(screen) != nullptr; }, 5000));
+    EXPECT_EQ(shownNotice(screen)->text(), QStringLiteral("Controlled by Daktronics (%1)").arg(udpLine));
+
+    openSport("HockeyButton");
+    if (HasFatalFailure())
+        return;
+    sendElectroMech(hockeyElectroMech({{68, "  5"}}));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return shownNotice(screen) != nullptr; }, 5000));
+    EXPECT_EQ(shownNotice(screen)->text(), QStringLiteral("Controlled by Daktronics (%1)").arg(serialLine));
 }
 
 } // namespace
