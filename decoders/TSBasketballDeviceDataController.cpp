@@ -1,6 +1,5 @@
 #include "TSBasketballDeviceDataController.h"
 
-#include "TSControllerField.h"
 #include "TSDecoderBytes.h"
 #include "TSNullDeviceDataReceivers.h"
 #include "TSUserDefaults.h"

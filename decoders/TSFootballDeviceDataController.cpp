@@ -1,7 +1,6 @@
 #include "TSFootballDeviceDataController.h"
 
 #include "StatCrewSerialReceiver.h"
-#include "TSControllerField.h"
 #include "TSDecoderBytes.h"
 #include "TSNullDeviceDataReceivers.h"
 #include "TSUserDefaults.h"
