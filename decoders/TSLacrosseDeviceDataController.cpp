@@ -188,7 +188,10 @@ bool TSLacrosseDeviceDataController::handleOESSerialMessage(const QByteArray& fr
     // The layout reads up to byte 44: a shorter frame is refused like one the
     // common step rejects.
     if (frame.size() < 45 || !TSSportDeviceDataController::handleOESSerialMessage(frame)) {
-        log().warn("lacrosse-oes", QStringLiteral("invalid lacrosse message: ") + description(frame));
+        // Another sport's console (a 25-byte basketball frame) sends every
+        // frame alike: named once for each length.
+        log().warnOnce("lacrosse-oes", QByteArray::number(frame.size()),
+                       QStringLiteral("invalid lacrosse message: ") + description(frame));
         return false;
     }
     SportDeviceDataReceiver& r = receiver();

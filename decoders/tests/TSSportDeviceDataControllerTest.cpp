@@ -38,9 +38,9 @@ private:
 
 using BaseDecoder = DecoderFixture;
 
-// An Electro-Mech console of another sport sends its frames all game long:
-// each decoder names it once per kind of frame, not once per frame.
-TEST_F(BaseDecoder, AnotherSportsElectroMechConsoleIsLoggedOnce)
+// A console of another sport sends its frames all game long: each decoder
+// names it once per kind of frame, not once per frame.
+TEST_F(BaseDecoder, AnotherSportsConsoleIsLoggedOnce)
 {
     auto frame = [](const char* type, qsizetype length) {
         QByteArray f(length, ' ');
@@ -71,6 +71,12 @@ TEST_F(BaseDecoder, AnotherSportsElectroMechConsoleIsLoggedOnce)
             decode("Electro-Mech", frame(row.otherType, 90));
         EXPECT_EQ(LogCapture::lines().size(), 2);
     }
+    // A basketball OES console's 25-byte frames before the hockey screen.
+    makeDecoder(6);
+    LogCapture log;
+    for (int i = 0; i < 40; ++i)
+        decode("OES", bytes("02 66 31 32 33 34 31 30 35 30 37 33 32 30 30 30 30 30 30 30 30 30 30 30 0D"));
+    EXPECT_EQ(LogCapture::lines().size(), 1);
 }
 
 TEST_F(BaseDecoder, ClassTableBySportMode)
