@@ -1,6 +1,7 @@
 // The operator's stored files as the program reads them above the XML
 // parser: slide documents, templates, playlists, players, every sport's
-// score card, the sports' settings and the display settings. Byte 0 picks
+// score card, the sports' settings, the display settings, the zones and the
+// general settings. Byte 0 picks
 // the file (and byte 1 the score card's sport); the rest is the file. What
 // reads is written again, and what is written reads.
 
@@ -10,6 +11,7 @@
 #include "TSBasketballScoreCard.h"
 #include "TSDisplaySettingsController.h"
 #include "TSFootballScoreCard.h"
+#include "TSGeneralSettings.h"
 #include "TSFuzzSupport.h"
 #include "TSGenericScoreCard.h"
 #include "TSLacrosseScoreCard.h"
@@ -24,6 +26,7 @@
 #include "TSTennisScoreCard.h"
 #include "TSXMLDocument.h"
 #include "TSXMLSerializing.h"
+#include "TSZoneData.h"
 
 #include <QApplication>
 
@@ -110,14 +113,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     const QByteArray file = TSFuzz::bytes(data + 2, size - 2);
-    switch (data[0] % 7) {
+    switch (data[0] % 9) {
     case 0: readDocument<TSPresentationDocument>(file, TSPresentationDocumentType); break;
     case 1: readDocument<TSTemplateDocument>(file, TSTemplateDocumentType); break;
     case 2: readDocument<TSPlaylistDocument>(file, TSPlaylistDocumentType); break;
     case 3: readDocument<PlayersDocument>(file, PlayersDocumentType); break;
     case 4: readElement(file, scoreCardReaders()[data[1] % scoreCardReaders().size()]); break;
     case 5: readElement(file, reader<TSSportsData>()); break;
-    default: readElement(file, reader<TSDisplaySettings>()); break;
+    case 6: readElement(file, reader<TSDisplaySettings>()); break;
+    case 7: readElement(file, reader<TSZoneData>()); break;
+    default: readElement(file, reader<TSGeneralSettings>()); break;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;

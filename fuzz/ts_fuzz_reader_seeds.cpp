@@ -1,7 +1,7 @@
 // Writes the seeds of the stored-file target with the program's own writers:
 //   ts_fuzz_reader_seeds <fuzz/corpus> <resources/templates>
-// a new document of each kind, every sport's new score card, the sports'
-// and display settings as first written, and the default scoreboards read
+// a new document of each kind, every sport's new score card, the sports',
+// display and general settings and the zones as first written, and the default scoreboards read
 // and written again as slide documents and templates.
 
 #include "CustomScoreCard.h"
@@ -10,6 +10,7 @@
 #include "TSBasketballScoreCard.h"
 #include "TSDisplaySettingsController.h"
 #include "TSFootballScoreCard.h"
+#include "TSGeneralSettings.h"
 #include "TSGenericScoreCard.h"
 #include "TSLacrosseScoreCard.h"
 #include "TSPlaylistDocument.h"
@@ -20,6 +21,7 @@
 #include "TSTennisScoreCard.h"
 #include "TSVolleyballScoreCard.h"
 #include "TSXMLDocument.h"
+#include "TSZoneData.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,6 +86,8 @@ int main(int argc, char** argv)
                   xml(*cards[i].second));
     ok &= put(folder, QStringLiteral("sport_settings"), 5, 0, xml(TSSportsData()));
     ok &= put(folder, QStringLiteral("display_settings"), 6, 0, xml(TSDisplaySettings()));
+    ok &= put(folder, QStringLiteral("zones_new"), 7, 0, xml(TSZoneData()));
+    ok &= put(folder, QStringLiteral("general_settings"), 8, 0, xml(TSGeneralSettings()));
 
     // Two default scoreboards, read and written as the editor saves them.
     const QDir templates(QString::fromLocal8Bit(argv[2]));
