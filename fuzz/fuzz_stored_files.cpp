@@ -1,7 +1,7 @@
 // The operator's stored files as the program reads them above the XML
 // parser: slide documents, templates, playlists, players, every sport's
-// score card, the sports' settings, the display settings, the zones and the
-// general settings. Byte 0 picks
+// score card, the sports' settings, the display settings, the zones, the
+// general settings and a sport's timers. Byte 0 picks
 // the file (and byte 1 the score card's sport); the rest is the file. What
 // reads is written again, and what is written reads.
 
@@ -24,6 +24,7 @@
 #include "TSSportsData.h"
 #include "TSTemplateDocument.h"
 #include "TSTennisScoreCard.h"
+#include "TSTimerDocument.h"
 #include "TSXMLDocument.h"
 #include "TSXMLSerializing.h"
 #include "TSZoneData.h"
@@ -105,6 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     TSRegisterDocumentXMLClasses();
     TSRegisterPlaylistXMLClasses();
     TSRegisterScoreCardXMLClasses();
+    TSRegisterClocksXMLClasses();
     return 0;
 }
 
@@ -113,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     const QByteArray file = TSFuzz::bytes(data + 2, size - 2);
-    switch (data[0] % 9) {
+    switch (data[0] % 10) {
     case 0: readDocument<TSPresentationDocument>(file, TSPresentationDocumentType); break;
     case 1: readDocument<TSTemplateDocument>(file, TSTemplateDocumentType); break;
     case 2: readDocument<TSPlaylistDocument>(file, TSPlaylistDocumentType); break;
@@ -122,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 5: readElement(file, reader<TSSportsData>()); break;
     case 6: readElement(file, reader<TSDisplaySettings>()); break;
     case 7: readElement(file, reader<TSZoneData>()); break;
-    default: readElement(file, reader<TSGeneralSettings>()); break;
+    case 8: readElement(file, reader<TSGeneralSettings>()); break;
+    default: readDocument<TSTimerDocument>(file, TSTimerDocumentType); break;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
