@@ -57,8 +57,8 @@ public:
     void removeTimer(const std::shared_ptr<TSTimer>& timer);
 
     // The file form.
-    QByteArray dataOfType(const QString& typeName, TSError* error = nullptr) const;
-    bool readFromData(const QByteArray& data, const QString& typeName, TSError* error = nullptr);
+    QByteArray dataOfType(const QString& typeName, TSError* error = nullptr) const override;
+    bool readFromData(const QByteArray& data, const QString& typeName, TSError* error = nullptr) override;
 
     // "<userDataPath>/<sport name without spaces>Timers.xml", a leading "~"
     // expanded: the timers file of a sport in its scoreboard bundle.

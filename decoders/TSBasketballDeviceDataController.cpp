@@ -1,6 +1,5 @@
 #include "TSBasketballDeviceDataController.h"
 
-#include "TSControllerField.h"
 #include "TSDecoderBytes.h"
 #include "TSNullDeviceDataReceivers.h"
 #include "TSUserDefaults.h"
@@ -271,7 +270,8 @@ bool TSBasketballDeviceDataController::handleElectroMechSerialMessage(const QByt
     if (!TSSportDeviceDataController::handleElectroMechSerialMessage(frame))
         return false;
     if (utf8Text(frame, 1, 2).value_or(QString()) != QLatin1String("K1")) {
-        log().warn("electromech-type", QStringLiteral("invalid Basketball message: %1").arg(description(frame)));
+        log().warnOnce("electromech-type", frame.mid(1, 2),
+                       QStringLiteral("invalid Basketball message: %1").arg(description(frame)));
         return false;
     }
     if (frame.size() < 80)
@@ -300,7 +300,7 @@ bool TSBasketballDeviceDataController::handleElectroMechSerialMessage(const QByt
         const bool homeP = at(frame, 52) == 'P';
         if (homeP || at(frame, 65) == 'P')
             r.setTeamPossessionIfNeedsUpdate(!homeP);
-        else if (!TSControllerField::isBlank(asciiText(frame, 52, 1) + asciiText(frame, 65, 1)))
+        else
             r.clearTeamPossessionIfNeedsUpdate();
     }
     if (!relinquishBonus()) {
@@ -430,9 +430,9 @@ bool TSBasketballDeviceDataController::handleDaktronicsSerialMessage(const QByte
 
     if (cells.has(28, 3))
         r.setHornIfNeedsUpdate(at(d, 28) == 'h' || at(d, 29) == 'h' || at(d, 30) == 'h');
-    if (cells.has(0, 5))
+    if (cells.inLastSlice(0, 5))
         r.setGameTimeIfNeedsUpdate(cells.text(0, 5));
-    if (!relinquishTimeOutClock() && cells.has(31, 8))
+    if (!relinquishTimeOutClock() && cells.inLastSlice(31, 8))
         r.setTimeOutTimeIfNeedsUpdate(cells.text(31, 8));
     if (!relinquishTeamNames()) {
         if (cells.has(47, 20))
@@ -470,7 +470,7 @@ bool TSBasketballDeviceDataController::handleDaktronicsSerialMessage(const QByte
             b.setTeamTwoBonus2IfNeedsUpdate(cells.trimmed(229, 1) == QLatin1String(">"));
         }
     }
-    if (cells.has(200, 8)) {
+    if (cells.inLastSlice(200, 8)) {
         r.setShotClockIfNeedsUpdate(cells.made(200, 8, ShotClock, [&] {
             QString shotClock = asciiText(d, 200, 8);
             if (shotClock.contains(QLatin1Char('z')))
@@ -480,10 +480,13 @@ bool TSBasketballDeviceDataController::handleDaktronicsSerialMessage(const QByte
             return shotClock;
         }));
     }
-    // Both cells blank: the console leaves possession as the screen has it.
-    if (!relinquishPossession() && cells.has(209, 1) && cells.has(215, 1) &&
-        !TSControllerField::isBlank(cells.text(209, 1) + cells.text(215, 1)))
-        r.setTeamPossessionIfNeedsUpdate(at(d, 215) != ' ');
+    // Both indicators spaces: no team has possession.
+    if (!relinquishPossession() && cells.has(209, 1) && cells.has(215, 1)) {
+        if (at(d, 209) == ' ' && at(d, 215) == ' ')
+            r.clearTeamPossessionIfNeedsUpdate();
+        else
+            r.setTeamPossessionIfNeedsUpdate(at(d, 215) != ' ');
+    }
     for (int team : {kHome, kGuest}) {
         for (int slot = 1; slot <= 5; ++slot) {
             const qsizetype p = (team == kHome ? 303 : 474) + 7 * (slot - 1);
@@ -524,10 +527,8 @@ bool TSBasketballDeviceDataController::handleDaktronicsTVSerialMessage(const QBy
         r.setTeamTwoScoreIfNeedsUpdate(trimmedAsciiText(d, 16, 3));
     }
     if (!relinquishFouls()) {
-        if (const auto fouls = fieldInteger(asciiText(d, 19, 2)))
-            b.setTeamOneFoulsIfNeedsUpdate(*fouls);
-        if (const auto fouls = fieldInteger(asciiText(d, 21, 2)))
-            b.setTeamTwoFoulsIfNeedsUpdate(*fouls);
+        b.setTeamOneFoulsIfNeedsUpdate(leadingInteger(asciiText(d, 19, 2)));
+        b.setTeamTwoFoulsIfNeedsUpdate(leadingInteger(asciiText(d, 21, 2)));
     }
     if (!relinquishTimeOuts()) {
         r.setTeamOneTimeOutsIfNeedsUpdate(trimmedAsciiText(d, 23, 1));

@@ -55,4 +55,24 @@ std::optional<QString> number(const QString& field)
     return negative && !zero ? QStringLiteral("-") + value : value;
 }
 
+QString count(const QString& field)
+{
+    qsizetype i = 0;
+    while (i < field.size() && blank(field.at(i)))
+        ++i;
+    bool negative = false;
+    if (i < field.size() && (field.at(i) == u'-' || field.at(i) == u'+'))
+        negative = field.at(i++) == u'-';
+    qsizetype first = i;
+    while (i < field.size() && field.at(i) >= u'0' && field.at(i) <= u'9')
+        ++i;
+    const qsizetype end = i;
+    while (first < end - 1 && field.at(first) == u'0')
+        ++first;
+    if (first == end || (end - first == 1 && field.at(first) == u'0'))
+        return QStringLiteral("0");
+    const QString digits = field.mid(first, end - first);
+    return negative ? QStringLiteral("-") + digits : digits;
+}
+
 } // namespace TSControllerField

@@ -21,6 +21,17 @@ bool TSDaktronicsRecord::has(qsizetype from, qsizetype width) const
     return true;
 }
 
+bool TSDaktronicsRecord::inLastSlice(qsizetype from, qsizetype width) const
+{
+    if (m_generation == 0 || !has(from, width))
+        return false;
+    for (qsizetype i = from; i < from + width; ++i) {
+        if (m_written[size_t(i)] == m_generation)
+            return true;
+    }
+    return false;
+}
+
 QString TSDaktronicsRecord::text(qsizetype from, qsizetype width)
 {
     return made(from, width, Plain, [&] { return TSDecoderBytes::asciiText(m_view, from, width); });

@@ -75,6 +75,11 @@ public:
 
     // True when a slice has written every byte of the cell.
     bool has(qsizetype from, qsizetype width) const;
+    // True when the last slice wrote a byte of the cell (and every byte has
+    // been written). The clocks run on their own between slices, so a clock
+    // is sent only from the slice that carries it: a slice of other cells
+    // never sets a running clock back to the console's last time.
+    bool inLastSlice(qsizetype from, qsizetype width) const;
     // The cell as ASCII text, and trimmed of white space.
     QString text(qsizetype from, qsizetype width);
     QString trimmed(qsizetype from, qsizetype width);

@@ -82,33 +82,6 @@ qint64 leadingInteger(const QByteArray& bytes)
     return leadingIntegerOf(bytes.size(), [&](qsizetype i) { return char16_t(quint8(bytes.at(i))); });
 }
 
-namespace {
-
-template <typename Text>
-bool allBlank(const Text& text)
-{
-    for (auto c : text)
-        if (c != ' ' && c != '\t' && c != '\0')
-            return false;
-    return true;
-}
-
-} // namespace
-
-std::optional<qint64> fieldInteger(const QString& text)
-{
-    if (allBlank(text))
-        return std::nullopt;
-    return leadingInteger(text);
-}
-
-std::optional<qint64> fieldInteger(const QByteArray& bytes)
-{
-    if (allBlank(bytes))
-        return std::nullopt;
-    return leadingInteger(bytes);
-}
-
 quint16 crc16CcittFalse(const char* data, qsizetype length)
 {
     quint16 crc = 0xFFFF;

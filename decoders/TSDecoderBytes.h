@@ -55,10 +55,6 @@ QString trimmedSpacesAndTabs(const QString& text);
 // digits give 0. Values beyond 64 bits saturate.
 qint64 leadingInteger(const QString& text);
 qint64 leadingInteger(const QByteArray& bytes);
-// The leading integer of a number field; none when the field holds blanks
-// only (spaces, tabs, NULs: a cell the console does not send).
-std::optional<qint64> fieldInteger(const QString& text);
-std::optional<qint64> fieldInteger(const QByteArray& bytes);
 
 // CRC-16/CCITT-FALSE: polynomial 0x1021, initial 0xFFFF, not reflected, no
 // final XOR.

@@ -24,3 +24,15 @@ void TSDecoderLogLimiter::warn(const char* kind, const QString& message)
     else
         qCWarning(lcDecoders, "%s", qPrintable(message));
 }
+
+void TSDecoderLogLimiter::warnOnce(const char* kind, const QByteArray& key, const QString& message)
+{
+    {
+        std::lock_guard lock(m_lock);
+        const QByteArray entry = QByteArray(kind) + '\0' + key;
+        if (m_onceLogged.contains(entry))
+            return;
+        m_onceLogged.insert(entry);
+    }
+    qCWarning(lcDecoders, "%s", qPrintable(message));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QLoggingCategory>
 #include <QString>
 
@@ -20,6 +21,10 @@ public:
     // Logs message (a warning in lcDecoders) unless too many of kind were
     // logged in the current window.
     void warn(const char* kind, const QString& message);
+    // Logs message the first time only for this kind and key: a frame of
+    // another sport's make (key: its type) comes with every frame of that
+    // console and says nothing new after the first.
+    void warnOnce(const char* kind, const QByteArray& key, const QString& message);
 
 private:
     struct Window {
@@ -29,4 +34,5 @@ private:
     };
     std::mutex m_lock;
     QHash<QByteArray, Window> m_windows;
+    QSet<QByteArray> m_onceLogged;
 };

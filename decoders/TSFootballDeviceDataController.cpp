@@ -1,7 +1,6 @@
 #include "TSFootballDeviceDataController.h"
 
 #include "StatCrewSerialReceiver.h"
-#include "TSControllerField.h"
 #include "TSDecoderBytes.h"
 #include "TSNullDeviceDataReceivers.h"
 #include "TSUserDefaults.h"
@@ -227,25 +226,20 @@ bool TSFootballDeviceDataController::handleDaktronicsSerialMessage(const QByteAr
     // A cell the console has not written yet is not sent; the texts of the
     // others are made again only when a frame has written them since.
     enum Kind { Integer = TSDaktronicsRecord::kOwnKinds };
+    // "%i" of the cell's integer value: an all-space cell is 0.
     auto integer = [&](qsizetype from, qsizetype width) {
-        return cells.made(from, width, Integer, [&] {
-            const auto value = fieldInteger(data.mid(from, width));
-            return value ? decimal(int(*value)) : QString();
-        });
+        return cells.made(from, width, Integer, [&] { return decimal(int(leadingInteger(data.mid(from, width)))); });
     };
-    // A cell of blanks only is not sent.
     auto pushInteger = [&](qsizetype from, qsizetype width, void (SportDeviceDataReceiver::*set)(const QString&)) {
-        if (!cells.has(from, width))
-            return;
-        if (const QString value = integer(from, width); !value.isEmpty())
-            (r.*set)(value);
+        if (cells.has(from, width))
+            (r.*set)(integer(from, width));
     };
 
-    if (cells.has(0, 5))
+    if (cells.inLastSlice(0, 5))
         r.setGameTimeIfNeedsUpdate(cells.text(0, 5));
-    if (cells.has(200, 8))
+    if (cells.inLastSlice(200, 8))
         r.setAuxTimeIfNeedsUpdate(cells.text(200, 8));
-    if (!relinquishTimeOutClock() && cells.has(31, 8))
+    if (!relinquishTimeOutClock() && cells.inLastSlice(31, 8))
         r.setTimeOutTimeIfNeedsUpdate(cells.text(31, 8));
     if (!relinquishTeamNames()) {
         if (cells.has(47, 20))
@@ -263,11 +257,13 @@ bool TSFootballDeviceDataController::handleDaktronicsSerialMessage(const QByteAr
     }
     if (!relinquishPossession() && cells.has(214, 1) && cells.has(209, 1)) {
         // Guest marker (214) first, then home (209).
-        // Both blank: the console leaves possession as the screen has it.
+        // Both spaces: no team has possession.
         if (at(data, 214) != ' ')
             r.setTeamPossessionIfNeedsUpdate(true);
         else if (at(data, 209) != ' ')
             r.setTeamPossessionIfNeedsUpdate(false);
+        else
+            r.clearTeamPossessionIfNeedsUpdate();
     }
     if (!relinquishPeriod() && cells.has(141, 2))
         r.setPeriodIfNeedsUpdate(cells.text(141, 2));
@@ -430,7 +426,7 @@ bool TSFootballDeviceDataController::handleElectroMechSerialMessage(const QByteA
         return false;
     const std::optional<QString> type = utf8Text(frame, 1, 2);
     if (!type || *type != QLatin1String("F1")) {
-        log().warn("football-electromech",
+        log().warnOnce("football-electromech", frame.mid(1, 2),
                    QStringLiteral("invalid Football message: ") + (type ? *type : description(frame.mid(1, 2))));
         return false;
     }

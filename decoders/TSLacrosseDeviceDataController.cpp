@@ -188,7 +188,10 @@ bool TSLacrosseDeviceDataController::handleOESSerialMessage(const QByteArray& fr
     // The layout reads up to byte 44: a shorter frame is refused like one the
     // common step rejects.
     if (frame.size() < 45 || !TSSportDeviceDataController::handleOESSerialMessage(frame)) {
-        log().warn("lacrosse-oes", QStringLiteral("invalid lacrosse message: ") + description(frame));
+        // Another sport's console (a 25-byte basketball frame) sends every
+        // frame alike: named once for each length.
+        log().warnOnce("lacrosse-oes", QByteArray::number(frame.size()),
+                       QStringLiteral("invalid lacrosse message: ") + description(frame));
         return false;
     }
     SportDeviceDataReceiver& r = receiver();
@@ -275,7 +278,7 @@ bool TSLacrosseDeviceDataController::handleDaktronicsSerialMessage(const QByteAr
         if (cells.has(129, 2))
             r.setTeamTwoTimeOutsIfNeedsUpdate(cells.trimmed(129, 2));
     }
-    if (!relinquishTimeOutClock() && cells.has(31, 8))
+    if (!relinquishTimeOutClock() && cells.inLastSlice(31, 8))
         r.setTimeOutTimeIfNeedsUpdate(cells.text(31, 8));
     if (!relinquishTeamNames()) {
         if (cells.has(47, 20))
@@ -301,7 +304,7 @@ bool TSLacrosseDeviceDataController::handleDaktronicsSerialMessage(const QByteAr
         if (cells.has(111, 4))
             r.setTeamTwoScoreIfNeedsUpdate(cells.trimmed(111, 4));
     }
-    if (cells.has(0, 5))
+    if (cells.inLastSlice(0, 5))
         r.setGameTimeIfNeedsUpdate(cells.text(0, 5));
     if (!relinquishPeriod() && cells.has(141, 2))
         r.setPeriodIfNeedsUpdate(cells.trimmed(141, 2));
@@ -452,8 +455,8 @@ bool TSLacrosseDeviceDataController::handleElectroMechSerialMessage(const QByteA
         return false;
     const std::optional<QString> type = utf8Text(frame, 1, 2);
     if (!type || (*type != QLatin1String("S1") && *type != QLatin1String("H1"))) {
-        log().warn("lacrosse-electromech", QStringLiteral("invalid Hockey/Lacrosse message: ")
-                                               + (type ? *type : description(frame.mid(1, 2))));
+        log().warnOnce("lacrosse-electromech", frame.mid(1, 2),
+                       QStringLiteral("invalid Hockey/Lacrosse message: ") + (type ? *type : description(frame.mid(1, 2))));
         return false;
     }
     // The layout reads up to byte 89.

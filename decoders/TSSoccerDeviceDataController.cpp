@@ -240,13 +240,14 @@ bool TSSoccerDeviceDataController::handleDaktronicsSerialMessage(const QByteArra
     SoccerDeviceDataReceiver& s = soccer();
     // A cell the console has not written yet is not sent; the texts of the
     // others are made again only when a frame has written them since.
-    auto integer = [&](qsizetype from, qsizetype width) { return fieldInteger(cells.trimmed(from, width)); };
+    // The integer value of the trimmed cell: an all-space cell is 0.
+    auto integer = [&](qsizetype from, qsizetype width) { return leadingInteger(cells.trimmed(from, width)); };
 
     // mainClockTimeOutHorn (28) and mainClockHorn (29) must agree.
     const bool timeOutHorn = at(data, 28) == 'h', clockHorn = at(data, 29) == 'h';
     if (timeOutHorn == clockHorn && cells.has(28, 2))
         r.setHornIfNeedsUpdate(clockHorn);
-    if (cells.has(0, 5))
+    if (cells.inLastSlice(0, 5))
         r.setGameTimeIfNeedsUpdate(cells.text(0, 5));
     if (!relinquishPeriod() && cells.has(141, 2))
         r.setPeriodIfNeedsUpdate(cells.trimmed(141, 2));
@@ -258,27 +259,21 @@ bool TSSoccerDeviceDataController::handleDaktronicsSerialMessage(const QByteArra
     }
     if (!relinquishShots()) {
         if (cells.has(258, 3))
-            if (const auto n = integer(258, 3))
-                s.setTeamOneShotsOnGoalIfNeedsUpdate(*n);
+            s.setTeamOneShotsOnGoalIfNeedsUpdate(integer(258, 3));
         if (cells.has(302, 3))
-            if (const auto n = integer(302, 3))
-                s.setTeamTwoShotsOnGoalIfNeedsUpdate(*n);
+            s.setTeamTwoShotsOnGoalIfNeedsUpdate(integer(302, 3));
     }
     if (!relinquishSaves()) {
         if (cells.has(269, 3))
-            if (const auto n = integer(269, 3))
-                s.setTeamOneSavesIfNeedsUpdate(*n);
+            s.setTeamOneSavesIfNeedsUpdate(integer(269, 3));
         if (cells.has(313, 3))
-            if (const auto n = integer(313, 3))
-                s.setTeamTwoSavesIfNeedsUpdate(*n);
+            s.setTeamTwoSavesIfNeedsUpdate(integer(313, 3));
     }
     if (!relinquishCornerKicks()) {
         if (cells.has(280, 3))
-            if (const auto n = integer(280, 3))
-                s.setTeamOneCornerKickIfNeedsUpdate(*n);
+            s.setTeamOneCornerKickIfNeedsUpdate(integer(280, 3));
         if (cells.has(324, 3))
-            if (const auto n = integer(324, 3))
-                s.setTeamTwoCornerKickIfNeedsUpdate(*n);
+            s.setTeamTwoCornerKickIfNeedsUpdate(integer(324, 3));
     }
     return true;
 }
@@ -304,10 +299,8 @@ bool TSSoccerDeviceDataController::handleDaktronicsTVSerialMessage(const QByteAr
         r.setPeriodIfNeedsUpdate(trimmed(30, 1));
     if (!relinquishShots()) {
         SoccerDeviceDataReceiver& s = soccer();
-        if (const auto shots = fieldInteger(trimmed(31, 2)))
-            s.setTeamOneShotsOnGoalIfNeedsUpdate(*shots);
-        if (const auto shots = fieldInteger(trimmed(37, 2)))
-            s.setTeamTwoShotsOnGoalIfNeedsUpdate(*shots);
+        s.setTeamOneShotsOnGoalIfNeedsUpdate(leadingInteger(trimmed(31, 2)));
+        s.setTeamTwoShotsOnGoalIfNeedsUpdate(leadingInteger(trimmed(37, 2)));
     }
     return true;
 }

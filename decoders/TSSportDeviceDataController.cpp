@@ -120,45 +120,31 @@ int nibble(quint8 byte) { return byte & 0x0F; }
 
 } // namespace
 
-namespace {
-
-// Digits the console leaves blank (spaces only): no number, so the field
-// changes nothing.
-bool blankDigits(const QByteArray& frame, qsizetype at, qsizetype count)
-{
-    for (qsizetype i = at; i < at + count; ++i)
-        if (frame.at(i) != ' ')
-            return false;
-    return true;
-}
-
-} // namespace
-
 std::optional<qint64> TSSportDeviceDataController::parseNumberFromOneByte(const QByteArray& frame, qsizetype at)
 {
     const auto b = byteAt(frame, at);
-    if (!b || *b == ':' || blankDigits(frame, at, 1))
+    if (!b || *b == ':')
         return std::nullopt;
     return nibble(*b) % 10;
 }
 
 std::optional<qint64> TSSportDeviceDataController::parseNumberFromTwoBytes(const QByteArray& frame, qsizetype at)
 {
-    if (!covers(frame, at, 2) || frame.at(at + 1) == ':' || blankDigits(frame, at, 2))
+    if (!covers(frame, at, 2) || frame.at(at + 1) == ':')
         return std::nullopt;
     return (nibble(frame.at(at)) % 10) * 10 + nibble(frame.at(at + 1));
 }
 
 std::optional<qint64> TSSportDeviceDataController::parseNumberFromThreeBytes(const QByteArray& frame, qsizetype at)
 {
-    if (!covers(frame, at, 3) || frame.at(at + 1) == ':' || blankDigits(frame, at, 3))
+    if (!covers(frame, at, 3) || frame.at(at + 1) == ':')
         return std::nullopt;
     return (nibble(frame.at(at)) % 10) * 100 + (nibble(frame.at(at + 1)) % 10) * 10 + nibble(frame.at(at + 2));
 }
 
 std::optional<qint64> TSSportDeviceDataController::parseScoreNumberFromTwoBytes(const QByteArray& frame, qsizetype at)
 {
-    if (!covers(frame, at, 2) || frame.at(at + 1) == ':' || blankDigits(frame, at, 2))
+    if (!covers(frame, at, 2) || frame.at(at + 1) == ':')
         return std::nullopt;
     const quint8 first = quint8(frame.at(at));
     return (nibble(first) % 10) * 10 + nibble(frame.at(at + 1)) + ((first & 0x80) ? 100 : 0);

@@ -145,9 +145,9 @@ public:
     bool validateOESSerialChecksum(const QByteArray& frame, quint8* calculated = nullptr) const;
 
     // ASCII digit readers at a frame position (a digit's low nibble is its
-    // value). None for ':' in the last digit (the middle one of three), for
-    // digits that are all spaces (a field the console leaves blank), and
-    // when the bytes are not all inside the frame.
+    // value, so a space reads 0: a console that blanks a zero sends 0). None
+    // for ':' in the last digit (the middle one of three), and when the bytes
+    // are not all inside the frame.
     static std::optional<qint64> parseNumberFromOneByte(const QByteArray& frame, qsizetype at);
     static std::optional<qint64> parseNumberFromTwoBytes(const QByteArray& frame, qsizetype at);
     static std::optional<qint64> parseNumberFromThreeBytes(const QByteArray& frame, qsizetype at);

@@ -1,6 +1,5 @@
 #include "TSVolleyballDeviceDataController.h"
 
-#include "TSControllerField.h"
 #include "TSDecoderBytes.h"
 #include "TSNullDeviceDataReceivers.h"
 #include "TSUserDefaults.h"
@@ -106,11 +105,15 @@ bool TSVolleyballDeviceDataController::handleDaktronicsSerialMessage(const QByte
 
     if (cells.has(28, 3))
         r.setHornIfNeedsUpdate(at(d, 28) == 'h' || at(d, 29) == 'h' || at(d, 30) == 'h');
-    if (cells.has(0, 5))
+    if (cells.inLastSlice(0, 5))
         r.setGameTimeIfNeedsUpdate(cells.text(0, 5));
-    // Both cells blank: the console leaves the serve as the screen has it.
-    if (cells.has(200, 1) && cells.has(207, 1) && !TSControllerField::isBlank(cells.text(200, 1) + cells.text(207, 1)))
-        r.setTeamPossessionIfNeedsUpdate(at(d, 200) != ' ');
+    // Both indicators spaces: no team serves.
+    if (cells.has(200, 1) && cells.has(207, 1)) {
+        if (at(d, 200) == ' ' && at(d, 207) == ' ')
+            r.clearTeamPossessionIfNeedsUpdate();
+        else
+            r.setTeamPossessionIfNeedsUpdate(at(d, 200) != ' ');
+    }
     if (!relinquishTeamNames()) {
         if (cells.has(47, 20))
             r.setTeamOneNameIfNeedsUpdate(cells.trimmed(47, 20));
@@ -123,11 +126,10 @@ bool TSVolleyballDeviceDataController::handleDaktronicsSerialMessage(const QByte
         if (cells.has(129, 2))
             r.setTeamTwoTimeOutsIfNeedsUpdate(cells.trimmed(129, 2));
     }
-    if (!relinquishTimeOutClock() && cells.has(31, 8))
+    if (!relinquishTimeOutClock() && cells.inLastSlice(31, 8))
         r.setTimeOutTimeIfNeedsUpdate(cells.text(31, 8));
     if (cells.has(141, 2))
-        if (const auto set = fieldInteger(cells.trimmed(141, 2)))
-            v.setCurrentSet(*set);
+        v.setCurrentSet(leadingInteger(cells.trimmed(141, 2)));
     if (cells.has(107, 4))
         r.setTeamOneScoreIfNeedsUpdate(cells.trimmed(107, 4));
     if (cells.has(111, 4))

@@ -1,6 +1,7 @@
 // The operator's stored files as the program reads them above the XML
 // parser: slide documents, templates, playlists, players, every sport's
-// score card, the sports' settings and the display settings. Byte 0 picks
+// score card, the sports' settings, the display settings, the zones, the
+// general settings and a sport's timers. Byte 0 picks
 // the file (and byte 1 the score card's sport); the rest is the file. What
 // reads is written again, and what is written reads.
 
@@ -10,6 +11,7 @@
 #include "TSBasketballScoreCard.h"
 #include "TSDisplaySettingsController.h"
 #include "TSFootballScoreCard.h"
+#include "TSGeneralSettings.h"
 #include "TSFuzzSupport.h"
 #include "TSGenericScoreCard.h"
 #include "TSLacrosseScoreCard.h"
@@ -22,8 +24,10 @@
 #include "TSSportsData.h"
 #include "TSTemplateDocument.h"
 #include "TSTennisScoreCard.h"
+#include "TSTimerDocument.h"
 #include "TSXMLDocument.h"
 #include "TSXMLSerializing.h"
+#include "TSZoneData.h"
 
 #include <QApplication>
 
@@ -102,6 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     TSRegisterDocumentXMLClasses();
     TSRegisterPlaylistXMLClasses();
     TSRegisterScoreCardXMLClasses();
+    TSRegisterClocksXMLClasses();
     return 0;
 }
 
@@ -110,14 +115,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     const QByteArray file = TSFuzz::bytes(data + 2, size - 2);
-    switch (data[0] % 7) {
+    switch (data[0] % 10) {
     case 0: readDocument<TSPresentationDocument>(file, TSPresentationDocumentType); break;
     case 1: readDocument<TSTemplateDocument>(file, TSTemplateDocumentType); break;
     case 2: readDocument<TSPlaylistDocument>(file, TSPlaylistDocumentType); break;
     case 3: readDocument<PlayersDocument>(file, PlayersDocumentType); break;
     case 4: readElement(file, scoreCardReaders()[data[1] % scoreCardReaders().size()]); break;
     case 5: readElement(file, reader<TSSportsData>()); break;
-    default: readElement(file, reader<TSDisplaySettings>()); break;
+    case 6: readElement(file, reader<TSDisplaySettings>()); break;
+    case 7: readElement(file, reader<TSZoneData>()); break;
+    case 8: readElement(file, reader<TSGeneralSettings>()); break;
+    default: readDocument<TSTimerDocument>(file, TSTimerDocumentType); break;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;

@@ -1,7 +1,8 @@
 // Writes the seeds of the stored-file target with the program's own writers:
 //   ts_fuzz_reader_seeds <fuzz/corpus> <resources/templates>
-// a new document of each kind, every sport's new score card, the sports'
-// and display settings as first written, and the default scoreboards read
+// a new document of each kind, every sport's new score card, the sports',
+// display and general settings, the zones and a sport's timers as first
+// written, and the default scoreboards read
 // and written again as slide documents and templates.
 
 #include "CustomScoreCard.h"
@@ -10,6 +11,7 @@
 #include "TSBasketballScoreCard.h"
 #include "TSDisplaySettingsController.h"
 #include "TSFootballScoreCard.h"
+#include "TSGeneralSettings.h"
 #include "TSGenericScoreCard.h"
 #include "TSLacrosseScoreCard.h"
 #include "TSPlaylistDocument.h"
@@ -18,8 +20,11 @@
 #include "TSSportsData.h"
 #include "TSTemplateDocument.h"
 #include "TSTennisScoreCard.h"
+#include "TSTimer.h"
+#include "TSTimerDocument.h"
 #include "TSVolleyballScoreCard.h"
 #include "TSXMLDocument.h"
+#include "TSZoneData.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,6 +67,7 @@ int main(int argc, char** argv)
     TSRegisterDocumentXMLClasses();
     TSRegisterPlaylistXMLClasses();
     TSRegisterScoreCardXMLClasses();
+    TSRegisterClocksXMLClasses();
     const QString folder = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/fuzz_stored_files");
     bool ok = true;
 
@@ -84,6 +90,21 @@ int main(int argc, char** argv)
                   xml(*cards[i].second));
     ok &= put(folder, QStringLiteral("sport_settings"), 5, 0, xml(TSSportsData()));
     ok &= put(folder, QStringLiteral("display_settings"), 6, 0, xml(TSDisplaySettings()));
+    ok &= put(folder, QStringLiteral("zones_new"), 7, 0, xml(TSZoneData()));
+    ok &= put(folder, QStringLiteral("general_settings"), 8, 0, xml(TSGeneralSettings()));
+    {
+        // A sport's timers: the game clock and a count-down.
+        auto timers = std::make_shared<TSTimerDocument>();
+        auto game = TSTimer::initWithUuid(QStringLiteral("6B1F0B2E-0C7D-4E55-9C3A-0D4F1B2C3A01"));
+        game->setName(QStringLiteral("Game Clock"));
+        auto shot = TSTimer::initWithUuid(QStringLiteral("6B1F0B2E-0C7D-4E55-9C3A-0D4F1B2C3A02"));
+        shot->setName(QStringLiteral("Shot Clock"));
+        shot->setFromTimeFrom(QStringLiteral("0:24"));
+        timers->setTimers({game, shot});
+        TSError error;
+        ok &= put(folder, QStringLiteral("timers"), 9, 0, timers->dataOfType(TSTimerDocumentType, &error));
+        ok &= put(folder, QStringLiteral("timers_new"), 9, 0, newDocument<TSTimerDocument>(TSTimerDocumentType));
+    }
 
     // Two default scoreboards, read and written as the editor saves them.
     const QDir templates(QString::fromLocal8Bit(argv[2]));

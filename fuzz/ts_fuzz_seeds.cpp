@@ -1,8 +1,9 @@
-// Writes the seeds of the RTF, keyed-archive, RossTalk and show-control
-// targets with the program's own writers:  ts_fuzz_seeds <fuzz/corpus>
+// Writes the seeds of the RTF, keyed-archive, RossTalk, show-control and
+// Musco targets with the program's own writers:  ts_fuzz_seeds <fuzz/corpus>
 // (The font records' seeds are records of the engine's generated archive.)
 
 #include "CommunicationDeviceLookup.h"
+#include "MuscoCommand.h"
 #include "TSApplicationCommands.h"
 #include "TSCommXML.h"
 #include "TSCustomStringMappingController.h"
@@ -185,6 +186,16 @@ int main(int argc, char** argv)
     }
     const QString corpus = QString::fromLocal8Bit(argv[1]);
     bool ok = true;
+
+    {
+        // The Musco commands file as the link writes it.
+        const QString folder = corpus + QStringLiteral("/fuzz_musco_json");
+        ok &= put(folder, QStringLiteral("none.json"), MuscoCommand::encodeList({}));
+        ok &= put(folder, QStringLiteral("commands.json"),
+                  MuscoCommand::encodeList({{QStringLiteral("All On"), QStringLiteral("ON,ALL")},
+                                            {QStringLiteral("Show \"Blue\""), QStringLiteral("SHOW,3,\u00e9")},
+                                            {QString(), QString()}}));
+    }
 
     using namespace TSTextAttributeName;
     {

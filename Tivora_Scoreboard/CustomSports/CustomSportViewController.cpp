@@ -515,7 +515,10 @@ bool CustomSportViewController::updateScoreCardGrouping()
 
 void CustomSportViewController::resetScoreCard()
 {
-    setScoreCard(newScoreCard());
+    std::shared_ptr<TSScoreCard> card = newScoreCard();
+    // The team flags follow the new card's possession from the start.
+    card->setPossession(card->possession());
+    setScoreCard(card);
     bool changed = updateScoreCardTeams();
     changed = updateTeamScores() || changed;
     changed = updateScoreCardGameProperties() || changed;

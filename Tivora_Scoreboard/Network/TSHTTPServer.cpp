@@ -1,4 +1,5 @@
 #include "TSHTTPServer.h"
+#include "TSHTTPDigestParameters.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -950,11 +951,7 @@ void TSHTTPServer::clearDigestAuthentication()
     resetNonces();
 }
 
-namespace {
-
-// The parameters of a "Digest" Authorization field: name=token or
-// name="quoted string", separated by commas. None when it is no digest.
-std::optional<QHash<QByteArray, QByteArray>> digestParameters(const QByteArray& field)
+std::optional<QHash<QByteArray, QByteArray>> TSHTTPDigest::parameters(const QByteArray& field)
 {
     const QByteArray text = field.trimmed();
     if (!text.left(7).toLower().startsWith("digest "))
@@ -1004,6 +1001,8 @@ std::optional<QHash<QByteArray, QByteArray>> digestParameters(const QByteArray& 
     }
     return parameters;
 }
+
+namespace {
 
 QByteArray md5Hex(const QByteArray& data)
 {
@@ -1062,7 +1061,7 @@ bool TSHTTPServer::checkDigest(const DigestAuthentication& digest, TSHTTPRequest
     const auto field = request.header("Authorization");
     if (!field)
         return false;
-    const auto parameters = digestParameters(*field);
+    const auto parameters = TSHTTPDigest::parameters(*field);
     if (!parameters)
         return false;
     const QByteArray user = parameters->value("username");

@@ -80,8 +80,17 @@ void GamePossessionViewController::viewDidLoad()
 
 void GamePossessionViewController::updateValue()
 {
-    if (m_dataSource)
-        setFirstSelected(m_dataSource->integerValueForKey(m_key) == 0);
+    if (!m_dataSource)
+        return;
+    // No team in possession (a console's blank possession cells): neither
+    // side shows, as neither lamp on the board lights.
+    const qint64 value = m_dataSource->integerValueForKey(m_key);
+    if (value < 0) {
+        m_isFirstSelected = false;
+        possessionView()->setNoneSelected();
+    } else {
+        setFirstSelected(value == 0);
+    }
 }
 
 void GamePossessionViewController::updateSelectedState(TSSportsTabView* sender)

@@ -4,6 +4,8 @@
 #include "TSApplicationCommands.h"
 #include "TSControllerField.h"
 
+#include <algorithm>
+
 #include "TSCueController.h"
 #include "TivAudioBinController.h"
 
@@ -635,6 +637,8 @@ std::optional<QString> SportViewController::controllerText(const QString& field)
     return TSControllerField::text(field);
 }
 
+QString SportViewController::controllerCount(const QString& field) { return TSControllerField::count(field); }
+
 void SportViewController::scheduleScoreCardSave()
 {
     if (!m_scoreCardSaveTimer) {
@@ -1164,6 +1168,10 @@ void SportViewController::updateScoreCard()
 void SportViewController::resetScoreCard()
 {
     std::shared_ptr<TSScoreCard> card = newScoreCard();
+    // A new card holds possession 0 without its two team flags; a game
+    // starts with them derived, so the board's lamps show what the panel
+    // shows from the first frame.
+    card->setPossession(card->possession());
     if (generalSettings().defaultTeamLayout > 0) {
         if (auto one = card->teamOne()) {
             one->setName(L("TS_VISITOR"));
@@ -2018,6 +2026,19 @@ void SportViewController::checkForValidSerialCommunicationDevices()
     }
 }
 
+// The device as the device list shows it: its label, and where another
+// device has the same label, its line (port or address) too.
+static QString deviceName(const std::shared_ptr<TSCommModuleConnectionWrapper>& device,
+                          const QList<std::shared_ptr<TSCommModuleConnectionWrapper>>& devices)
+{
+    const QString label = device->deviceLabel();
+    const QString line = device->deviceHardware();
+    const bool shared = std::any_of(devices.begin(), devices.end(), [&](const auto& other) {
+        return other && other != device && other->deviceLabel() == label;
+    });
+    return shared && !line.isEmpty() ? QStringLiteral("%1 (%2)").arg(label, line) : label;
+}
+
 void SportViewController::takeDrivingDevice(const QPointer<QObject>& parser)
 {
     if (!parser || m_exited)
@@ -2040,7 +2061,7 @@ void SportViewController::takeDrivingDevice(const QPointer<QObject>& parser)
         m_drivingActivity = connect(communicator.get(), &TSHardwareCommunicator::isActiveChanged, this,
                                     [this](bool active) { setControlledByDevice(active); }, Qt::DirectConnection);
         // A line that goes away is said plainly, with what to do.
-        const QString label = driving->deviceLabel();
+        const QString label = deviceName(driving, manager->connectionWrappers());
         std::weak_ptr<TSCommModuleConnectionWrapper> device = driving;
         m_drivingLineLost = connect(communicator.get(), &TSHardwareCommunicator::connectionLost, this,
                                     [this, label, device] {
@@ -2051,7 +2072,8 @@ void SportViewController::takeDrivingDevice(const QPointer<QObject>& parser)
     // Its frame has just come: the line is up. The label once the notice's
     // view is there.
     setControlledByDevice(true);
-    deviceControlledNotifierView()->setDeviceLabel(driving ? driving->deviceLabel() : QStringLiteral("a Serial Device"));
+    deviceControlledNotifierView()->setDeviceLabel(driving ? deviceName(driving, manager->connectionWrappers())
+                                                           : QStringLiteral("a Serial Device"));
 }
 
 void SportViewController::waitForGlobalCacheConnection(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper)
@@ -2138,8 +2160,13 @@ void SportViewController::setPeriodIfNeedsUpdate(const QString& field)
     const std::optional<QString> period = controllerNumber(field);
     if (!period)
         return;
-    onMain([this, period = *period] {
+    onMain([this, field = *period] {
         const std::shared_ptr<TSScoreCard> card = scoreCard();
+        // A period number is stored as the game panel shows it ("OT" from
+        // its maximum on), so the board and the card say what the panel says.
+        QString period = field;
+        if (const auto number = TSScoreCardText::integerValue(field); number && m_gameViewController)
+            period = m_gameViewController->displayString(*number, QStringLiteral("period"));
         if (!card || sameText(card->period(), period))
             return;
         card->setPeriod(period);
@@ -2212,10 +2239,7 @@ void SportViewController::setTeamTwoNameIfNeedsUpdate(const QString& name)
 
 void SportViewController::setCardTextIfNeedsUpdate(const QString& field, CardText get, CardSetter set, int side)
 {
-    const std::optional<QString> value = controllerNumber(field);
-    if (!value)
-        return;
-    onMain([this, value = *value, get, set, side] {
+    onMain([this, value = controllerCount(field), get, set, side] {
         auto card = std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard());
         if (!card || sameText(((*card).*get)(), value))
             return;

@@ -547,6 +547,10 @@ public:
     // a cell the console does not send, which leaves the value as it is.
     static std::optional<QString> controllerNumber(const QString& field);
     static std::optional<QString> controllerText(const QString& field);
+    // The card's value of a controller's count field (a score, fouls,
+    // time-outs): the decimal text of its integer value, "0" for a blank
+    // field, as the panel's number display shows it.
+    static QString controllerCount(const QString& field);
 
 signals:
     void scoreboardLiveChanged(bool live);

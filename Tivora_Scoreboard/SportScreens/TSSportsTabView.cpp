@@ -21,7 +21,21 @@ TSSportsTabView::TSSportsTabView(QWidget* parent)
 void TSSportsTabView::setFirstSelected(bool first)
 {
     m_firstSelected = first;
+    m_noneSelected = false;
     update();
+}
+
+void TSSportsTabView::setNoneSelected()
+{
+    m_noneSelected = true;
+    update();
+}
+
+QString TSSportsTabView::shownLabel() const
+{
+    if (m_noneSelected)
+        return QString();
+    return m_firstSelected ? m_firstLabel : m_secondLabel;
 }
 
 void TSSportsTabView::setFirstLabel(const QString& label)
@@ -63,6 +77,8 @@ void TSSportsTabView::paintEvent(QPaintEvent*)
     painter.setPen(QPen(grey(0.167), 1));
     painter.drawPath(bar);
 
+    if (m_noneSelected)
+        return;
     const QRectF knob = knobRect().adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath knobPath;
     knobPath.addRoundedRect(knob, 4, 4);
@@ -84,7 +100,7 @@ void TSSportsTabView::paintEvent(QPaintEvent*)
 
 void TSSportsTabView::mousePressEvent(QMouseEvent*)
 {
-    setFirstSelected(!m_firstSelected);
+    setFirstSelected(m_noneSelected || !m_firstSelected);
     if (m_action)
         m_action(this);
 }

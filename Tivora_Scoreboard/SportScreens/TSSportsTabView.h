@@ -15,8 +15,15 @@ public:
     explicit TSSportsTabView(QWidget* parent = nullptr);
 
     bool firstSelected() const { return m_firstSelected; }
-    // Stores the flag and redraws; sends no action.
+    // Stores the flag and redraws; sends no action. Selects a side again
+    // after setNoneSelected().
     void setFirstSelected(bool first);
+    // Neither side (no team has possession): no knob and no label; a press
+    // then selects the first side.
+    bool noneSelected() const { return m_noneSelected; }
+    void setNoneSelected();
+    // The label the switch shows: the selected side's, empty for none.
+    QString shownLabel() const;
     QString firstLabel() const { return m_firstLabel; }
     // An empty label is replaced by the side's default ("TS_HOME", "TS_VISITOR").
     void setFirstLabel(const QString& label);
@@ -35,6 +42,7 @@ protected:
 
 private:
     bool m_firstSelected = true;
+    bool m_noneSelected = false;
     QPointer<QObject> m_delegate;
     QString m_firstLabel;
     QString m_secondLabel;

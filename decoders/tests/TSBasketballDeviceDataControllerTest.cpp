@@ -180,11 +180,11 @@ TEST_F(Basketball, ElectroMech)
               "setTeamOneBonus1IfNeedsUpdate=false, setTeamOneBonus2IfNeedsUpdate=false, "
               "setTeamTwoBonus1IfNeedsUpdate=true, setTeamTwoBonus2IfNeedsUpdate=false, "
               "setPeriodIfNeedsUpdate=2, setHornIfNeedsUpdate=true");
-    // Blank possession cells leave possession as it is; other marks clear it.
+    // Blank possession cells, as any mark but "P", clear possession.
     f[52] = ' ';
     f[65] = ' ';
     decode("Electro-Mech", f);
-    EXPECT_TRUE(receiver.calls().filter("Possession").isEmpty());
+    EXPECT_EQ(receiver.calls().filter("Possession"), QStringList{"clearTeamPossessionIfNeedsUpdate"});
     f[52] = '-';
     decode("Electro-Mech", f);
     EXPECT_EQ(receiver.calls().filter("Possession"), QStringList{"clearTeamPossessionIfNeedsUpdate"});
@@ -218,9 +218,9 @@ TEST_F(Basketball, DaktronicsRecordSlices)
     EXPECT_TRUE(decode("Daktronics", QByteArray(16, '0')).isEmpty());
 
     // Shot clock without its marker, bonus arrows, possession, players, last
-    // foul. Blank possession cells leave possession as it is.
+    // foul. Both possession indicators spaces: no team has possession.
     decode("Daktronics", daktronics(200, QByteArray("  24z   ") + " " + " " + "     " + " " + "     " + "<<     >>     "));
-    EXPECT_TRUE(receiver.calls().filter("Possession").isEmpty());
+    EXPECT_EQ(receiver.calls().filter("Possession"), QStringList{"clearTeamPossessionIfNeedsUpdate"});
     EXPECT_EQ(receiver.last("setShotClockIfNeedsUpdate"), "  24   ");
     EXPECT_EQ(receiver.last("setTeamOneBonus2IfNeedsUpdate"), "true");
     EXPECT_EQ(receiver.last("setTeamTwoBonus1IfNeedsUpdate"), "true");

@@ -38,3 +38,25 @@ TEST(ControllerField, NumbersAreStoredAsTheScreenShowsThemAndBlanksChangeNothing
     EXPECT_TRUE(TSControllerField::isBlank(QString(2, QChar(u'\0'))));
     EXPECT_EQ(TSControllerField::number(QStringLiteral("000000000000000000000000000000000007")), QStringLiteral("7"));
 }
+
+// A count field is its integer value, as the panel's number display reads
+// it: a console that blanks a zero reads 0, and text after the digits goes.
+TEST(ControllerField, CountsAreTheIntegerValueOfTheField)
+{
+    const struct {
+        const char* field;
+        const char* count;
+    } rows[] = {
+        {"03", "3"},   {" 5", "5"},   {"+3", "3"},     {"  45  ", "45"}, {"0145", "145"},
+        {"00", "0"},   {"-02", "-2"}, {"-0", "0"},     {"", "0"},        {"  ", "0"},
+        {"\t\r\n", "0"}, {"4a", "4"}, {"<1", "0"},     {"::", "0"},      {"OT", "0"},
+        {"+", "0"},    {"12:34", "12"}, {" 7 8", "7"}, {"-", "0"},
+        {"000000000000000000000000000000000007", "7"},
+        {"123456789012345678901234567890", "123456789012345678901234567890"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.field);
+        EXPECT_EQ(TSControllerField::count(QString::fromLatin1(row.field)).toStdString(), row.count);
+    }
+    EXPECT_EQ(TSControllerField::count(QString(2, QChar(u'\0'))), QStringLiteral("0"));
+}

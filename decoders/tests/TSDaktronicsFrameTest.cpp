@@ -142,9 +142,10 @@ TEST_F(DaktronicsFrames, UnwrittenCellsAreNotSent)
     } rows[] = {
         // No score "0", no guest possession from the zero bytes at 209 and 215.
         {"basketball", {{0, "12:34"}}, "setGameTimeIfNeedsUpdate=12:34"},
-        {"basketball", {{0, "12:34"}, {107, "  45"}}, "setGameTimeIfNeedsUpdate=12:34, setTeamOneScoreIfNeedsUpdate=45"},
-        // Blank possession cells leave possession as the screen has it.
-        {"basketball", {{209, "       "}}, ""},
+        // The clock comes only from the slice that carries it.
+        {"basketball", {{0, "12:34"}, {107, "  45"}}, "setTeamOneScoreIfNeedsUpdate=45"},
+        // Both possession indicators spaces: no team has possession.
+        {"basketball", {{209, "       "}}, "clearTeamPossessionIfNeedsUpdate"},
         {"basketball", {{209, "      >"}}, "setTeamPossessionIfNeedsUpdate=true"},
         {"football", {{0, "12:34"}}, "setGameTimeIfNeedsUpdate=12:34"},
         {"football", {{121, " 3"}}, "setTeamOneTimeOutsIfNeedsUpdate=3"},
@@ -165,5 +166,50 @@ TEST_F(DaktronicsFrames, UnwrittenCellsAreNotSent)
         for (const auto& [start, text] : row.slices)
             decode("Daktronics", daktronicsRTDFrame(start, text));
         EXPECT_EQ(callsText(receiver), row.calls) << row.sport;
+    }
+}
+
+// The clocks run on their own between slices: a slice of other cells never
+// sends the console's last clock again (a fouls-only slice would set a
+// running 12:15 back to 12:33). The other cells are sent from the whole
+// record as before.
+TEST_F(DaktronicsFrames, ASliceWithoutAClockCellSendsNoClock)
+{
+    struct Row {
+        const char* sport;
+        int clockAt;
+        const char* clock;
+        const char* call;
+    };
+    const Row rows[] = {
+        {"basketball", 0, "12:33", "setGameTimeIfNeedsUpdate"},
+        {"basketball", 31, "   0:30 ", "setTimeOutTimeIfNeedsUpdate"},
+        {"basketball", 200, "  24    ", "setShotClockIfNeedsUpdate"},
+        {"football", 0, "12:33", "setGameTimeIfNeedsUpdate"},
+        {"football", 200, "25      ", "setAuxTimeIfNeedsUpdate"},
+        {"lacrosse", 0, "12:33", "setGameTimeIfNeedsUpdate"},
+        {"soccer", 0, "12:33", "setGameTimeIfNeedsUpdate"},
+        {"volleyball", 0, "12:33", "setGameTimeIfNeedsUpdate"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.sport) + " " + row.call);
+        const Sport* sport = nullptr;
+        for (const Sport& s : sports())
+            if (QLatin1String(s.name) == QLatin1String(row.sport))
+                sport = &s;
+        ASSERT_TRUE(sport);
+        sport->reset();
+        makeDecoder(sport->sportMode);
+        decode("Daktronics", daktronicsRTDFrame(row.clockAt, row.clock));
+        EXPECT_EQ(receiver.values(row.call), QStringList{QString::fromLatin1(row.clock)});
+        // A score slice: the score from the record, no clock.
+        receiver.clear();
+        decode("Daktronics", daktronicsRTDFrame(107, "  45  38"));
+        EXPECT_FALSE(receiver.has(row.call)) << callsText(receiver);
+        EXPECT_FALSE(receiver.calls().filter("Score").isEmpty()) << callsText(receiver);
+        // A slice that writes the clock cell again sends it, also unchanged.
+        receiver.clear();
+        decode("Daktronics", daktronicsRTDFrame(row.clockAt, row.clock));
+        EXPECT_EQ(receiver.values(row.call), QStringList{QString::fromLatin1(row.clock)});
     }
 }

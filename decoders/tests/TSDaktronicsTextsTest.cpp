@@ -27,7 +27,8 @@ TEST_F(DaktronicsTexts, RewrittenCellsAreSentAnew)
         {109, "46", "setTeamOneScoreIfNeedsUpdate", "46"},
         {0, "12:33", "setTeamOneScoreIfNeedsUpdate", "46"},
         {200, "  24z   ", "setShotClockIfNeedsUpdate", "  24   "},
-        {0, "12:32", "setShotClockIfNeedsUpdate", "  24   "},
+        // A clock comes only from the slice that carries it.
+        {0, "12:32", "setShotClockIfNeedsUpdate", ""},
         {203, "3", "setShotClockIfNeedsUpdate", "  23   "},
         {258, "12304", "setLastPlayerNumber:foul:points:", "12|3|04"},
         {0, "12:31", "setLastPlayerNumber:foul:points:", "12|3|04"},

@@ -151,7 +151,7 @@ TEST_F(FootballDecoder, DaktronicsRecordAndTVFrame)
     EXPECT_EQ(receiver.last("setTeamOneScoreIfNeedsUpdate"), "7");
     EXPECT_EQ(receiver.last("setTeamTwoScoreIfNeedsUpdate"), "13");
     EXPECT_EQ(receiver.last("setTeamOneTimeOutsIfNeedsUpdate"), "2");
-    EXPECT_FALSE(receiver.has("setTeamTwoTimeOutsIfNeedsUpdate")) << "a blank cell is not sent";
+    EXPECT_EQ(receiver.last("setTeamTwoTimeOutsIfNeedsUpdate"), "0") << "an all-space cell is 0";
     EXPECT_EQ(receiver.last("setPeriodIfNeedsUpdate"), " 3");
     EXPECT_EQ(receiver.last("setBallLocationIfNeedsUpdate"), "35");
     EXPECT_EQ(receiver.last("setDownIfNeedsUpdate"), "  4");
@@ -159,11 +159,11 @@ TEST_F(FootballDecoder, DaktronicsRecordAndTVFrame)
     EXPECT_EQ(receiver.values("setTeamPossessionIfNeedsUpdate"), QStringList{"true"});
     EXPECT_EQ(receiver.last("setHornIfNeedsUpdate"), "true");
 
-    // Possession: guest marker first, then home; both blank leave it as it is.
+    // Possession: guest marker first, then home; both spaces clear it.
     decode(QStringLiteral("Daktronics"), daktronicsFrame(209, ">     "));
     EXPECT_EQ(receiver.values("setTeamPossessionIfNeedsUpdate"), QStringList{"false"});
     decode(QStringLiteral("Daktronics"), daktronicsFrame(209, " "));
-    EXPECT_FALSE(receiver.has("clearTeamPossessionIfNeedsUpdate"));
+    EXPECT_TRUE(receiver.has("clearTeamPossessionIfNeedsUpdate"));
     EXPECT_FALSE(receiver.has("setTeamPossessionIfNeedsUpdate"));
     decode(QStringLiteral("Daktronics"), daktronicsFrame(28, "   "));
     EXPECT_EQ(receiver.last("setHornIfNeedsUpdate"), "false");

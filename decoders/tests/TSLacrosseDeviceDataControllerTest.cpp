@@ -190,13 +190,14 @@ TEST_F(LacrosseDecoder, DaktronicsRecordAndTVFrame)
     EXPECT_EQ(receiver.last("maybeSetT1P1Time"), " 2:00   ");
     EXPECT_EQ(penaltyCalls(receiver).size(), 24);
 
-    // A slice that writes only the home score still refreshes every field;
-    // horn bytes "h" and " " send no horn.
+    // A slice that writes only the home score still refreshes every field
+    // but the clock, which comes only from a slice that carries it; horn
+    // bytes "h" and " " send no horn.
     decode(QStringLiteral("Daktronics"), daktronicsFrame(29, " "));
     EXPECT_FALSE(receiver.has("setHornIfNeedsUpdate"));
     decode(QStringLiteral("Daktronics"), daktronicsFrame(107, "  46"));
     EXPECT_EQ(receiver.last("setTeamOneScoreIfNeedsUpdate"), "46");
-    EXPECT_EQ(receiver.last("setGameTimeIfNeedsUpdate"), "12:34");
+    EXPECT_FALSE(receiver.has("setGameTimeIfNeedsUpdate"));
     EXPECT_EQ(receiver.last("setTeamOneNameIfNeedsUpdate"), "HOME                ");
     EXPECT_EQ(receiver.last("maybeSetT1P1Number"), "12");
     decode(QStringLiteral("Daktronics"), daktronicsFrame(28, " "));

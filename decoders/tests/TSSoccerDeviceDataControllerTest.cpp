@@ -122,7 +122,9 @@ TEST_F(SoccerDecoder, DaktronicsRecordAndTVFrame)
     EXPECT_EQ(receiver.calls(),
               (QStringList{"setGameTimeIfNeedsUpdate=45:00", "setPeriodIfNeedsUpdate=2", "setTeamOneScoreIfNeedsUpdate=2",
                            "setTeamTwoScoreIfNeedsUpdate=1", "setTeamOneShotsOnGoalIfNeedsUpdate=12",
-                           "setTeamTwoShotsOnGoalIfNeedsUpdate=9", "setTeamOneCornerKickIfNeedsUpdate=4"}));
+                           "setTeamTwoShotsOnGoalIfNeedsUpdate=9", "setTeamOneSavesIfNeedsUpdate=0",
+                           "setTeamTwoSavesIfNeedsUpdate=0", "setTeamOneCornerKickIfNeedsUpdate=4",
+                           "setTeamTwoCornerKickIfNeedsUpdate=0"}));
     decode(QStringLiteral("Daktronics"), daktronicsFrame(29, "h"));
     EXPECT_EQ(receiver.values("setHornIfNeedsUpdate"), QStringList{"true"});
 

@@ -38,6 +38,47 @@ private:
 
 using BaseDecoder = DecoderFixture;
 
+// A console of another sport sends its frames all game long: each decoder
+// names it once per kind of frame, not once per frame.
+TEST_F(BaseDecoder, AnotherSportsConsoleIsLoggedOnce)
+{
+    auto frame = [](const char* type, qsizetype length) {
+        QByteArray f(length, ' ');
+        f[0] = 0x01;
+        f.replace(1, 2, type);
+        return f + '\x04';
+    };
+    const struct {
+        qint64 sportMode;
+        const char* type;
+        const char* otherType;
+        const char* line;
+    } rows[] = {
+        {5, "H1", "F1", "invalid Basketball message: "},
+        {4, "K1", "H1", "invalid Football message: "},
+        {6, "K1", "F1", "invalid Hockey/Lacrosse message: "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        makeDecoder(row.sportMode);
+        LogCapture log;
+        for (int i = 0; i < 40; ++i)
+            EXPECT_TRUE(decode("Electro-Mech", frame(row.type, 90)).isEmpty());
+        ASSERT_EQ(LogCapture::lines().size(), 1) << LogCapture::lines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(LogCapture::lines().first().startsWith(QLatin1String(row.line)));
+        // Another kind of frame is named once too.
+        for (int i = 0; i < 3; ++i)
+            decode("Electro-Mech", frame(row.otherType, 90));
+        EXPECT_EQ(LogCapture::lines().size(), 2);
+    }
+    // A basketball OES console's 25-byte frames before the hockey screen.
+    makeDecoder(6);
+    LogCapture log;
+    for (int i = 0; i < 40; ++i)
+        decode("OES", bytes("02 66 31 32 33 34 31 30 35 30 37 33 32 30 30 30 30 30 30 30 30 30 30 30 0D"));
+    EXPECT_EQ(LogCapture::lines().size(), 1);
+}
+
 TEST_F(BaseDecoder, ClassTableBySportMode)
 {
     const struct {
@@ -322,8 +363,8 @@ TEST_F(BaseDecoder, RepeatedDropMessagesAreRateLimited)
 }
 
 // Number fields as consoles send them: right-justified with blanks,
-// zero-padded, or all blanks (a cell the console does not send, which pushes
-// nothing, so the screen keeps its value).
+// zero-padded, or all blanks (a console that blanks a zero): a field read as
+// the integer value of its text gives 0 for blanks and for no digits.
 TEST_F(BaseDecoder, NumberFieldsRightJustifiedZeroPaddedOrBlank)
 {
     auto tv = [](qsizetype size, qsizetype at, const QByteArray& field) {
@@ -345,16 +386,19 @@ TEST_F(BaseDecoder, NumberFieldsRightJustifiedZeroPaddedOrBlank)
     const QList<Row> rows = {
         {"basketball Daktronics TV fouls, right-justified", 5, "DaktronicsTV", tv(33, 19, " 5 7"), "setTeamOneFoulsIfNeedsUpdate", {"5"}},
         {"basketball Daktronics TV fouls, zero-padded", 5, "DaktronicsTV", tv(33, 19, "0507"), "setTeamTwoFoulsIfNeedsUpdate", {"7"}},
-        {"basketball Daktronics TV fouls, blank", 5, "DaktronicsTV", tv(33, 19, "    "), "setTeamOneFoulsIfNeedsUpdate", {}},
+        {"basketball Daktronics TV fouls, blank", 5, "DaktronicsTV", tv(33, 19, "    "), "setTeamOneFoulsIfNeedsUpdate", {"0"}},
+        {"basketball Daktronics TV fouls, no digits", 5, "DaktronicsTV", tv(33, 19, "::4a"), "setTeamTwoFoulsIfNeedsUpdate", {"4"}},
         {"soccer Daktronics shots, right-justified", 3, "Daktronics", record(258, " 12"), "setTeamOneShotsOnGoalIfNeedsUpdate", {"12"}},
         {"soccer Daktronics shots, zero-padded", 3, "Daktronics", record(258, "012"), "setTeamOneShotsOnGoalIfNeedsUpdate", {"12"}},
-        {"soccer Daktronics saves, blank", 3, "Daktronics", record(269, "   "), "setTeamOneSavesIfNeedsUpdate", {}},
-        {"soccer Daktronics TV shots, blank", 3, "DaktronicsTV", tv(50, 31, "  "), "setTeamOneShotsOnGoalIfNeedsUpdate", {}},
+        {"soccer Daktronics saves, blank", 3, "Daktronics", record(269, "   "), "setTeamOneSavesIfNeedsUpdate", {"0"}},
+        {"soccer Daktronics TV shots, blank", 3, "DaktronicsTV", tv(50, 31, "  "), "setTeamOneShotsOnGoalIfNeedsUpdate", {"0"}},
         {"football Daktronics time-outs, right-justified", 4, "Daktronics", record(121, " 3"), "setTeamOneTimeOutsIfNeedsUpdate", {"3"}},
         {"football Daktronics score, zero-padded", 4, "Daktronics", record(107, "0021"), "setTeamOneScoreIfNeedsUpdate", {"21"}},
-        {"football Daktronics score, blank", 4, "Daktronics", record(107, "    "), "setTeamOneScoreIfNeedsUpdate", {}},
+        {"football Daktronics score, blank", 4, "Daktronics", record(107, "    "), "setTeamOneScoreIfNeedsUpdate", {"0"}},
+        {"football Daktronics score, right-justified with blanks", 4, "Daktronics", record(107, "  7 "), "setTeamOneScoreIfNeedsUpdate", {"7"}},
+        {"football Daktronics time-outs, no digits", 4, "Daktronics", record(121, "::"), "setTeamOneTimeOutsIfNeedsUpdate", {"0"}},
         {"volleyball Daktronics set, right-justified", 8, "Daktronics", record(141, " 2"), "setCurrentSet", {"2"}},
-        {"volleyball Daktronics set, blank", 8, "Daktronics", record(141, "  "), "setCurrentSet", {}},
+        {"volleyball Daktronics set, blank", 8, "Daktronics", record(141, "  "), "setCurrentSet", {"0"}},
     };
     for (const Row& row : rows) {
         makeDecoder(row.sportMode);

@@ -113,9 +113,9 @@ TEST_F(Volleyball, DaktronicsSharedRecord)
     EXPECT_EQ(receiver.last("setTeamTwoScoreIfNeedsUpdate"), "18");
     decode("Daktronics", daktronics(200, QByteArray("S      ") + " "));
     EXPECT_EQ(receiver.last("setTeamPossessionIfNeedsUpdate"), "true");
-    // Blank cells leave the serve as it is.
+    // Both serve indicators spaces: no team serves.
     decode("Daktronics", daktronics(200, QByteArray("        ")));
-    EXPECT_TRUE(receiver.calls().filter("Possession").isEmpty());
+    EXPECT_EQ(receiver.calls().filter("Possession"), QStringList{"clearTeamPossessionIfNeedsUpdate"});
     decode("Daktronics", daktronics(221, "25182515"));
     EXPECT_EQ(receiver.last("setTeamOneSet2Score"), "18");
     EXPECT_EQ(receiver.last("setTeamOneSet4Score"), "15");

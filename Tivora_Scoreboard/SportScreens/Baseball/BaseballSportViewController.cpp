@@ -742,10 +742,7 @@ QString BaseballSportViewController::remoteActionOnMain(const QString& action, c
 void BaseballSportViewController::setCrossedTotalIfNeedsUpdate(const QString& field, const QString& total, qint64 side,
                                                                const QString& display, int panel)
 {
-    const std::optional<QString> value = controllerNumber(field);
-    if (!value)
-        return;
-    onMain([this, value = *value, total, side, display, panel] {
+    onMain([this, value = controllerCount(field), total, side, display, panel] {
         const auto card = baseballScoreCard();
         if (!card || card->teamTotal(total) == value)
             return;
@@ -801,10 +798,7 @@ void BaseballSportViewController::setInningIfNeedsUpdate(const QString& field)
 
 void BaseballSportViewController::setBallsIfNeedsUpdate(const QString& field)
 {
-    const std::optional<QString> number = controllerNumber(field);
-    if (!number)
-        return;
-    onMain([this, balls = *number] {
+    onMain([this, balls = controllerCount(field)] {
         const auto card = baseballScoreCard();
         if (!card || card->balls() == balls)
             return;
@@ -816,10 +810,7 @@ void BaseballSportViewController::setBallsIfNeedsUpdate(const QString& field)
 
 void BaseballSportViewController::setStrikesIfNeedsUpdate(const QString& field)
 {
-    const std::optional<QString> number = controllerNumber(field);
-    if (!number)
-        return;
-    onMain([this, strikes = *number] {
+    onMain([this, strikes = controllerCount(field)] {
         const auto card = baseballScoreCard();
         if (!card || card->strikes() == strikes)
             return;
@@ -831,10 +822,7 @@ void BaseballSportViewController::setStrikesIfNeedsUpdate(const QString& field)
 
 void BaseballSportViewController::setOutsIfNeedsUpdate(const QString& field)
 {
-    const std::optional<QString> number = controllerNumber(field);
-    if (!number)
-        return;
-    onMain([this, outs = *number] {
+    onMain([this, outs = controllerCount(field)] {
         const auto card = baseballScoreCard();
         if (!card || card->outs() == outs)
             return;

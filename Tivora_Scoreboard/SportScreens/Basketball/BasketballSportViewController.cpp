@@ -274,10 +274,7 @@ void BasketballSportViewController::setFoulsIfNeedsUpdate(int team, qint64 fouls
 
 void BasketballSportViewController::setFoulsStringIfNeedsUpdate(int team, const QString& field)
 {
-    const std::optional<QString> fouls = controllerNumber(field);
-    if (!fouls)
-        return;
-    onMain([this, team, fouls = *fouls] {
+    onMain([this, team, fouls = controllerCount(field)] {
         const auto card = basketballScoreCard();
         if (!card || card->stringValueForKey(foulsKey(team)) == fouls)
             return;
@@ -326,7 +323,7 @@ void BasketballSportViewController::setPlayerFieldIfNeedsUpdate(int team, int sl
 {
     // A player's number is a jersey ("00" is not "0"); fouls and points are counts.
     const std::optional<QString> value =
-        field == QLatin1String("Number") ? controllerText(text) : controllerNumber(text);
+        field == QLatin1String("Number") ? controllerText(text) : std::optional<QString>(controllerCount(text));
     if (slot < 1 || slot > 8 || !value)
         return;
     onMain([this, team, slot, field, value = *value] {

@@ -252,10 +252,8 @@ qint64 FootballSportViewController::teamViewIntegerValueForKey(TeamViewControlle
 
 void FootballSportViewController::setTextIfNeedsUpdate(const QString& key, const QString& field)
 {
-    const std::optional<QString> value = controllerNumber(field);
-    if (!value)
-        return;
-    onMain([this, key, value = *value] {
+    // Down, to go and ball on are number displays: "<1" is 0 on all of them.
+    onMain([this, key, value = controllerCount(field)] {
         const auto card = footballScoreCard();
         if (!card || card->valueForKey(key).toString() == value)
             return;

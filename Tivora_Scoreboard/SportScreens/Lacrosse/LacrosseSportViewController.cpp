@@ -502,10 +502,7 @@ QString LacrosseSportViewController::stepSaves(int side, int step)
 
 void LacrosseSportViewController::setCardTextIfDifferent(int side, const QString& key, const QString& field)
 {
-    const std::optional<QString> value = controllerNumber(field);
-    if (!value)
-        return;
-    onMain([this, side, key, value = *value] {
+    onMain([this, side, key, value = controllerCount(field)] {
         const auto card = lacrosseScoreCard();
         if (!card || card->valueForKey(key).toString() == value)
             return;
@@ -534,21 +531,60 @@ void LacrosseSportViewController::maybeSetTeamTwoSaves(const QString& saves)
 
 void LacrosseSportViewController::maybeSetPenaltyNumber(int team, int slot, const QString& number)
 {
-    if ((team != 1 && team != 2) || slot < 1 || slot > 6)
-        return;
-    // A slot the console leaves blank keeps what it shows.
-    const std::optional<QString> text = controllerText(number);
-    if (!text)
-        return;
-    onMain([this, index = (team - 1) * 12 + (slot - 1) * 2, number = *text] { setSlot(index, number); });
+    setConsoleSlot(team, slot, false, number);
 }
 
 void LacrosseSportViewController::maybeSetPenaltyTime(int team, int slot, const QString& time)
 {
+    setConsoleSlot(team, slot, true, time);
+}
+
+void LacrosseSportViewController::setConsoleSlot(int team, int slot, bool isTime, const QString& field)
+{
     if ((team != 1 && team != 2) || slot < 1 || slot > 6)
         return;
-    const std::optional<QString> text = controllerText(time);
-    if (!text)
+    // " " and the empty text are an empty slot.
+    onMain([this, team, slot, isTime, text = controllerText(field).value_or(QStringLiteral(" "))] {
+        ConsoleSlot& console = m_consoleSlots[size_t(team - 1)][size_t(slot - 1)];
+        (isTime ? console.time : console.number) = text;
+        followConsolePenalties(team - 1);
+    });
+}
+
+// The side's penalty list, its panel's list and its board slots become the
+// console's penalties: a slot the console blanks is gone from all of them.
+void LacrosseSportViewController::followConsolePenalties(int side)
+{
+    if (!lacrosseScoreCard())
         return;
-    onMain([this, index = (team - 1) * 12 + (slot - 1) * 2 + 1, time = *text] { setSlot(index, time); });
+    bool changed = false;
+    QList<std::shared_ptr<TSPlayerPenalty>> wanted;
+    for (ConsoleSlot& console : m_consoleSlots[size_t(side)]) {
+        const bool empty = console.number == QLatin1String(" ") && console.time == QLatin1String(" ");
+        if (empty) {
+            console.penalty.reset();
+            continue;
+        }
+        if (!console.penalty) {
+            console.penalty = TSPlayerPenalty::penaltyForPlayerNumber(console.number, console.time);
+            changed = true;
+        } else if (console.penalty->playerNumber() != console.number || console.penalty->timeValue() != console.time) {
+            console.penalty->setPlayerNumber(console.number);
+            console.penalty->setTimeValue(console.time);
+            changed = true;
+        }
+        wanted << console.penalty;
+    }
+    const QList<std::shared_ptr<TSPlayerPenalty>> held = penalties(side);
+    if (!changed && held == wanted)
+        return;
+    unbindPenaltyFields();
+    // The operator's penalties on this side give way to the console's.
+    for (const auto& penalty : held)
+        if (!wanted.contains(penalty))
+            removePenaltyClock(penalty);
+    setPenalties(side, wanted);
+    bindPenaltyFields();
+    reloadPenaltyList(side);
+    scheduleScoreCardSave();
 }

@@ -106,6 +106,8 @@ private:
     void refreshPanel(int side);
     void reloadPenaltyList(int side);
     void setCardTextIfDifferent(int side, const QString& key, const QString& value);
+    void setConsoleSlot(int team, int slot, bool isTime, const QString& text);
+    void followConsolePenalties(int side);
 
     struct PenaltyClock {
         std::shared_ptr<TSTimer> timer;
@@ -114,5 +116,15 @@ private:
     };
     QHash<QString, std::shared_ptr<PenaltyClock>> m_penaltyClocks; // by clock identifier
     std::array<QString, 24> m_slots;
+    // The penalty slots as a scoreboard controller last sent them, and the
+    // penalty that stands for each slot in the card's list. While a console
+    // sends a side's slots, that side's list is the console's penalties in
+    // slot order (their times are the console's, so they have no clocks).
+    struct ConsoleSlot {
+        QString number = QStringLiteral(" ");
+        QString time = QStringLiteral(" ");
+        std::shared_ptr<TSPlayerPenalty> penalty;
+    };
+    std::array<std::array<ConsoleSlot, 6>, 2> m_consoleSlots;
     std::array<TSObservation, 24> m_slotBindings;
 };

@@ -119,8 +119,15 @@ QWidget* VolleyballAuxViewController::loadView()
 
 void VolleyballAuxViewController::updateValue()
 {
-    if (m_dataSource)
-        setIsFirstSelected(m_dataSource->integerValueForKey(QStringLiteral("possession")) == 0);
+    if (!m_dataSource)
+        return;
+    const qint64 serve = m_dataSource->integerValueForKey(QStringLiteral("possession"));
+    if (serve < 0) {
+        m_isFirstSelected = false;
+        possesionTabView()->setNoneSelected();
+    } else {
+        setIsFirstSelected(serve == 0);
+    }
 }
 
 void VolleyballAuxViewController::updateSelectedState(TSSportsTabView* sender)

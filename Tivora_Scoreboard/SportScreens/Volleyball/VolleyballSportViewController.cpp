@@ -458,10 +458,7 @@ QString VolleyballSportViewController::remoteActionOnMain(const QString& action,
 
 void VolleyballSportViewController::setRunningScoreIfNeedsUpdate(int team, const QString& field)
 {
-    const std::optional<QString> number = controllerNumber(field);
-    if (!number)
-        return;
-    onMain([this, team, score = *number] {
+    onMain([this, team, score = controllerCount(field)] {
         auto card = std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard());
         if (!card || (team == 0 ? card->teamOneScore() : card->teamTwoScore()) == score)
             return;
@@ -478,10 +475,7 @@ void VolleyballSportViewController::setTeamTwoScoreIfNeedsUpdate(const QString& 
 
 void VolleyballSportViewController::setGamesWonIfNeedsUpdate(int team, const QString& field)
 {
-    const std::optional<QString> number = controllerNumber(field);
-    if (!number)
-        return;
-    onMain([this, team, games = *number] {
+    onMain([this, team, games = controllerCount(field)] {
         const auto card = volleyballScoreCard();
         if (!card || (team == 0 ? card->teamOneGamesWon() : card->teamTwoGamesWon()) == games)
             return;
@@ -536,6 +530,18 @@ void VolleyballSportViewController::setTeamPossessionIfNeedsUpdate(bool teamOne)
         card->setPossession(serve);
         card->setTeamOnePossession(teamOne ? 1 : 0);
         card->setTeamTwoPossession(serve);
+        refreshServe();
+        scheduleSave();
+    });
+}
+
+void VolleyballSportViewController::clearTeamPossessionIfNeedsUpdate()
+{
+    onMain([this] {
+        auto card = std::dynamic_pointer_cast<TSGenericScoreCard>(scoreCard());
+        if (!card || card->possession() < 0)
+            return;
+        card->setPossession(-1);
         refreshServe();
         scheduleSave();
     });

@@ -75,6 +75,8 @@ public:
     void setTeamTwoScoreIfNeedsUpdate(const QString& score) override;
     // True: team one serves.
     void setTeamPossessionIfNeedsUpdate(bool teamOne) override;
+    // No team serves: the serve panel shows neither side.
+    void clearTeamPossessionIfNeedsUpdate() override;
     QString setPossession(qint64 possession) override;
     void setPeriodIfNeedsUpdate(const QString& period) override;
     void setCurrentSet(qint64 set) override;

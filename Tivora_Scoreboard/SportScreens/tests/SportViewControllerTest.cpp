@@ -523,9 +523,18 @@ TEST_F(SportScreenTest, ReceiverWritesOnlyChangedValues)
         card->observe(QStringLiteral("teamOneScore"), [&](const TSKeyValueChange&) { ++scoreChanges; });
     screen.setTeamOneScoreIfNeedsUpdate(QStringLiteral("12"));
     screen.setTeamOneScoreIfNeedsUpdate(QStringLiteral("012"));
-    screen.setTeamOneScoreIfNeedsUpdate(QStringLiteral("   "));
     EXPECT_EQ(scoreChanges, 0);
     EXPECT_EQ(card->teamOneScore(), QStringLiteral("12"));
+    // A console that blanks a zero: the score is 0, once.
+    screen.setTeamOneScoreIfNeedsUpdate(QStringLiteral("   "));
+    screen.setTeamOneScoreIfNeedsUpdate(QStringLiteral("0"));
+    EXPECT_EQ(scoreChanges, 1);
+    EXPECT_EQ(card->teamOneScore(), QStringLiteral("0"));
+    // A period number at the panel's maximum is stored as the panel shows it.
+    screen.setPeriodIfNeedsUpdate(QStringLiteral("4"));
+    EXPECT_EQ(card->period(), QStringLiteral("4"));
+    screen.setPeriodIfNeedsUpdate(QStringLiteral(" 5"));
+    EXPECT_EQ(card->period(), QStringLiteral("OT"));
 
     card->setPossession(-1);
     screen.setTeamPossessionIfNeedsUpdate(true);

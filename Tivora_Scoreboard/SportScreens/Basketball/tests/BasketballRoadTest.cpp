@@ -231,9 +231,8 @@ TEST_F(BasketballRoadTest, TheFramesGameSurvivesAQuitAndRestart)
 }
 
 // Consoles send numbers right-justified with blanks (" 5") or zero-padded
-// ("05"); a cell of blanks only is one the console does not send. A
-// Daktronics console on the line: the panels show the numbers, and blanks
-// leave them as they are.
+// ("05"), and many blank a zero. A Daktronics console on the line: the
+// panels show the numbers, and a cell of blanks reads 0.
 TEST_F(BasketballRoadTest, RightJustifiedNumbersOfADaktronicsConsoleReachThePanels)
 {
     ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/commModuleDevices.xml"),
@@ -267,9 +266,9 @@ TEST_F(BasketballRoadTest, RightJustifiedNumbersOfADaktronicsConsoleReachThePane
         {"", 235, QByteArray(" 5 7"), 5, 7, 4},
         {"zero-padded", 235, QByteArray("0603"), 6, 3, 4},
         {"", 121, QByteArray("02"), 6, 3, 2},
-        {"blank cells keep the values", 235, QByteArray("    "), 6, 3, 2},
-        {"", 121, QByteArray("  "), 6, 3, 2},
-        {"right-justified again", 235, QByteArray(" 8 9"), 8, 9, 2},
+        {"blank cells read 0", 235, QByteArray("    "), 0, 0, 2},
+        {"", 121, QByteArray("  "), 0, 0, 0},
+        {"right-justified again", 235, QByteArray(" 8 9"), 8, 9, 0},
     };
     for (const Row& row : rows) {
         writeFrameInPieces(DecoderTest::daktronicsRTDLine(row.start, row.text));
@@ -282,7 +281,7 @@ TEST_F(BasketballRoadTest, RightJustifiedNumbersOfADaktronicsConsoleReachThePane
         TSTestSupport::processEventsFor(50);
     }
     EXPECT_EQ(card->teamOneFouls(), QStringLiteral("8")) << "the card holds the number without its blanks";
-    EXPECT_EQ(card->teamOneTimeOuts(), QStringLiteral("2")) << "and the number as the panel shows it";
+    EXPECT_EQ(card->teamOneTimeOuts(), QStringLiteral("0")) << "and the number as the panel shows it";
 
     // The time-out clock: eight blanks leave the time the console set.
     writeFrameInPieces(DecoderTest::daktronicsRTDLine(31, "    0:45"));

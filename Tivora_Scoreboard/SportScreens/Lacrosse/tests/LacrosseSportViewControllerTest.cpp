@@ -15,6 +15,7 @@
 #include "PenaltyViewController.h"
 #include "SportScreenOnBundle.h"
 #include "TSLacrosseScoreCard.h"
+#include "TSMainThread.h"
 #include "TSPlayerPenalty.h"
 #include "TSTestSupport.h"
 #include "TSTextElement.h"
@@ -214,11 +215,18 @@ TEST_F(LacrosseScreenTest, SavesReceiversAndSlideSlots)
         screen->maybeSetPenaltyTime(3, 2, QStringLiteral("9:99"));
     });
     decoder.join();
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->slotText(QStringLiteral("T1P2Time")) == QLatin1String("1:15"); }, 2000));
+    // The console's slots become the side's penalties, shown in the slots
+    // in display order: its slot 2 of team one and slot 6 of team two are
+    // the first penalties of their sides.
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->slotText(QStringLiteral("T1P1Time")) == QLatin1String("1:15"); }, 2000));
     EXPECT_EQ(card->teamOneShots(), QStringLiteral("11"));
     EXPECT_EQ(card->teamTwoSaves(), QStringLiteral("4"));
-    EXPECT_EQ(screen->slotText(QStringLiteral("T2P6Number")), QStringLiteral("44"));
-    EXPECT_EQ(screen->valueForKey(QStringLiteral("T2P6Number")).toString(), QStringLiteral("44"));
+    EXPECT_EQ(screen->slotText(QStringLiteral("T2P1Number")), QStringLiteral("44"));
+    EXPECT_EQ(screen->valueForKey(QStringLiteral("T2P1Number")).toString(), QStringLiteral("44"));
+    ASSERT_EQ(card->teamTwoPenalties().size(), 1);
+    EXPECT_EQ(card->teamTwoPenalties().first()->playerNumber(), QStringLiteral("44"));
+    ASSERT_EQ(card->teamOnePenalties().size(), 1);
+    EXPECT_EQ(card->teamOnePenalties().first()->timeValue(), QStringLiteral("1:15"));
 
     // Slot elements are bound to the screen; other names keep the base binding.
     auto element = std::make_shared<TSTextElement>();
@@ -282,4 +290,63 @@ TEST_F(WaterPoloScreenTest, HasNoRemoteAndItsPanelHasNoSaves)
     home->addPenalty(6, QStringLiteral("0:20"));
     EXPECT_EQ(screen->slotText(QStringLiteral("T1P1Time")), QStringLiteral("0:20"));
     EXPECT_TRUE(screen->hockeyGameViewController());
+}
+
+// A console's slots from a decoder thread while the operator adds and
+// deletes penalties on the main thread, for thousands of frames: every
+// change lands on the main thread, and the console's next frame after the
+// edits makes the side's list, the slots and the saved card the console's.
+TEST_F(HockeyScreenTest, ConsoleSlotsFromAnotherThreadWhileTheOperatorEditsPenalties)
+{
+    constexpr int kFrames = 2000;
+    std::atomic<bool> done{false};
+    std::atomic<bool> offMain{false};
+    const TSObservation watch = card->observe(QStringLiteral("teamOnePenalties"), [&](const TSKeyValueChange&) {
+        if (!TSMainThread::isMainThread())
+            offMain = true;
+    });
+    std::thread decoder([&] {
+        for (int frame = 0; frame < kFrames; ++frame) {
+            // Slot 1 counts down and is blank every fifth frame; slot 2 stays.
+            const bool blank = frame % 5 == 4;
+            screen->maybeSetPenaltyTime(1, 1, blank ? QString() : QStringLiteral("1:%1").arg(59 - frame % 60, 2, 10, QLatin1Char('0')));
+            screen->maybeSetPenaltyNumber(1, 1, blank ? QStringLiteral(" ") : QStringLiteral("9"));
+            screen->maybeSetPenaltyTime(1, 2, QStringLiteral("4:00"));
+            screen->maybeSetPenaltyNumber(1, 2, QStringLiteral("7"));
+        }
+        done = true;
+    });
+    int edits = 0;
+    while (!done) {
+        screen->addPenaltyToTeam(screen->homeTeamController(), 22, QStringLiteral("2:00"));
+        TSTestSupport::processEventsFor(1);
+        screen->deletePenaltyFromTeam(screen->homeTeamController(), 0);
+        ++edits;
+    }
+    decoder.join();
+    // The console's next frame, once the operator's edits are in: slot 1
+    // holds 9 for 0:30. (An edit after a console's last frame stays.)
+    std::thread last([&] {
+        screen->maybeSetPenaltyTime(1, 1, QStringLiteral("0:30"));
+        screen->maybeSetPenaltyNumber(1, 1, QStringLiteral("9"));
+        screen->maybeSetPenaltyTime(1, 2, QStringLiteral("4:00"));
+        screen->maybeSetPenaltyNumber(1, 2, QStringLiteral("7"));
+    });
+    last.join();
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            const auto list = screen->penaltiesInDisplayOrder(0);
+            return list.size() == 2 && number(list.at(0)) == QLatin1String("9") &&
+                   list.at(0)->timeValue() == QStringLiteral("0:30");
+        },
+        5000));
+    EXPECT_FALSE(offMain) << "the card's list changes on the main thread only";
+    EXPECT_GT(edits, 0);
+    EXPECT_EQ(slotTexts(1).mid(0, 6), (QStringList{"9", "0:30", "7", "4:00", " ", " "}));
+    EXPECT_EQ(number(card->teamOnePenalties().at(1)), QStringLiteral("7"));
+    screen->saveScoreCard();
+    const auto saved = savedCard(QStringLiteral("HockeyScoreCard.xml"));
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->teamOnePenalties().size(), 2);
+    EXPECT_EQ(number(saved->teamOnePenalties().at(0)), QStringLiteral("9"));
 }

@@ -211,6 +211,16 @@ TEST_F(VolleyballScreenTest, PanelsShowTheServeAndEndTheSet)
     EXPECT_TRUE(aux->possesionTabView()->firstSelected());
     QTest::mouseClick(aux->possesionTabView(), Qt::LeftButton);
     EXPECT_EQ(card->possession(), 1);
+    // A console's blank serve cells: nobody serves, the panel shows neither
+    // side; a press then gives the serve to team one.
+    screen->clearTeamPossessionIfNeedsUpdate();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return aux->possesionTabView()->noneSelected(); }, 2000));
+    EXPECT_EQ(card->possession(), -1);
+    EXPECT_EQ(card->teamOnePossession() + card->teamTwoPossession(), 0);
+    EXPECT_EQ(aux->possesionTabView()->shownLabel(), QString());
+    QTest::mouseClick(aux->possesionTabView(), Qt::LeftButton);
+    EXPECT_EQ(card->possession(), 0);
+    EXPECT_TRUE(aux->possesionTabView()->firstSelected());
     aux->endButton()->click();
     EXPECT_EQ(card->currentSet(), 2);
     auto* home = dynamic_cast<VolleyballTeamViewController*>(screen->homeTeamController());
