@@ -112,6 +112,8 @@ public:
     QList<TSIndexPath> moveSlidesAtIndexPaths(const QList<TSIndexPath>& paths, qint64 targetIndex,
                                               const std::shared_ptr<TSSlideGrouping>& group, qint64 groupIndex, bool copy,
                                               int groupInstruction);
+    // A cue dropped on the slide at the path: imported in one undo step.
+    bool acceptCueDrop(const TSPasteboardItems& items, const TSIndexPath& indexPath, int dropOperation);
     void importCue(const std::shared_ptr<TSCue>& cue, const std::shared_ptr<TSDisplaySlide>& slide,
                    const TSIndexPath& targetIndexPath, int dropOperation);
     // Labels, colours and groups.

@@ -351,12 +351,27 @@ TEST_F(SlideCommandsTest, DropsMoveOrCopySlidesAndWholeGroups)
     EXPECT_EQ(all(), (QList<QStringList>{{"x", "a", "b"}}));
     EXPECT_FALSE(controller->selectedArrangement()->groupIDs().contains(gone));
 
-    // Cue-only drops and drops from elsewhere are refused.
+    // A cue dropped on a slide joins the slide's cues as one undo step; on
+    // no slide, or as data that is no cue, it is refused.
     make({{"a"}});
+    const auto clear = TSClearCue::cueWithAction(3);
     QMimeData cueOnly;
-    cueOnly.setData(QStringLiteral("com.tessmoor.pasteboardType.clearCue"), "<TSClearCue/>");
-    EXPECT_FALSE(controller->viewAcceptDrop(view, {&cueOnly, view, {}}, TSIndexPath{0, 0}, 0, 0));
-    EXPECT_EQ(controller->viewValidateDrop(view, {&cueOnly, view, {}}, TSIndexPath{0, 0}, 0), 0);
+    cueOnly.setData(TSClearCue::pasteboardType(), clear->pasteboardPropertyListForType(TSClearCue::pasteboardType()).toString().toUtf8());
+    EXPECT_NE(controller->viewValidateDrop(view, {&cueOnly, nullptr, {}}, std::nullopt, 1), 0) << "the drag enters";
+    EXPECT_NE(controller->viewValidateDrop(view, {&cueOnly, nullptr, {}}, TSIndexPath{0, 0}, 0), 0);
+    EXPECT_EQ(controller->viewValidateDrop(view, {&cueOnly, nullptr, {}}, TSIndexPath{0, 5}, 0), 0);
+    EXPECT_FALSE(controller->viewAcceptDrop(view, {&cueOnly, nullptr, {}}, TSIndexPath{0, 5}, 0, 0));
+    ASSERT_TRUE(controller->viewAcceptDrop(view, {&cueOnly, nullptr, {}}, TSIndexPath{0, 0}, 0, 1));
+    const auto target = controller->slideAtIndexPath({0, 0});
+    ASSERT_EQ(target->cues().size(), 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<TSClearCue>(target->cues().first()));
+    EXPECT_NE(target->cues().first(), clear) << "the dropped copy, not the dragged cue";
+    document->undoManager()->undo();
+    EXPECT_TRUE(target->cues().isEmpty());
+    QMimeData broken;
+    broken.setData(TSClearCue::pasteboardType(), "<notACue");
+    EXPECT_FALSE(controller->viewAcceptDrop(view, {&broken, nullptr, {}}, TSIndexPath{0, 0}, 0, 1));
+    EXPECT_TRUE(target->cues().isEmpty());
     TSPresentationViewController::setKeyboardModifiersProvider({});
 }
 
