@@ -3,6 +3,7 @@
 #include "TSCueController.h"
 #include "TSAudioCue.h"
 #include "TSLiveVideoCue.h"
+#include "TSMessage.h"
 #include "TSMessageCue.h"
 #include "TSPropCue.h"
 #include "TSSocialMediaCue.h"
@@ -818,6 +819,15 @@ void TSPresentationViewController::addSlideItemsToMenu(QMenu* menu, const TSInde
     for (const auto& clock : clocks)
         add(timers, clock->name(), QStringLiteral("addTimerCue"), [this, clock] { addTimerCue(clock); });
     timers->setEnabled(!clocks.isEmpty());
+    // One message cue per message of the messages module; its editor opens
+    // beside the slide for the token values.
+    QMenu* messages = cues->addMenu(tr("Add Message Cue"));
+    messages->setObjectName(QStringLiteral("messageCueMenu"));
+    const auto allMessages = TSMessageCue::allMessages();
+    for (const auto& message : allMessages)
+        if (message)
+            add(messages, message->title(), QStringLiteral("addMessageCue"), [this, message] { addMessageCue(message); });
+    messages->setEnabled(!messages->isEmpty());
     QAction* goToNext = add(cues, tr("Go to Next Slide Timer…"), QStringLiteral("addSlideTimerCue"), [this] { addSlideTimerCue(); });
     goToNext->setCheckable(true);
     goToNext->setChecked(goToNextTimerActive());
@@ -1433,6 +1443,20 @@ void TSPresentationViewController::addTimerCue(const std::shared_ptr<TSClock>& c
         }
     if (tookRightClick)
         m_rightClickIndex.reset();
+}
+
+void TSPresentationViewController::addMessageCue(const std::shared_ptr<TSMessage>& message)
+{
+    const auto path = cueTargetPath();
+    const auto slide = path ? slideAtIndexPath(*path) : nullptr;
+    m_rightClickIndex.reset();
+    if (!slide || !message)
+        return;
+    auto cue = TSMessageCue::initWithMessage(message);
+    slide->addCue(cue);
+    TSCueController::allowUserInputWithCue(cue, m_layoutView, cueIconRect(cue, slide, *path), nullptr);
+    if (m_layoutView)
+        m_layoutView->displayInRectForIndexPaths({*path}, {slide});
 }
 
 void TSPresentationViewController::addSlideTimerCue()

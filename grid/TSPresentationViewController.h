@@ -13,6 +13,7 @@
 
 class QColor;
 class TSClock;
+class TSMessage;
 class TSCue;
 class TSTimerController;
 class TSDisplaySlide;
@@ -132,6 +133,8 @@ public:
     // Cues on slides.
     void addClearCue(int action);
     void addTimerCue(const std::shared_ptr<TSClock>& clock);
+    // A message cue for the message on the target slide, with its editor.
+    void addMessageCue(const std::shared_ptr<TSMessage>& message);
     void addSlideTimerCue();
     void addGoToNextTimer(const QString& result);
     bool goToNextTimerActive() const;

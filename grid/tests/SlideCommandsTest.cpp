@@ -17,6 +17,8 @@
 #include <QTimer>
 
 #include "TSClearCue.h"
+#include "TSMessageCue.h"
+#include "TSMessage.h"
 #include "TSCommModuleCue.h"
 #include "TSCueController.h"
 #include "TSDisplaySlide.h"
@@ -659,6 +661,34 @@ TEST_F(SlideCommandsTest, TheCueItemsAddAndEditCuesOfTheSlide)
     menu = contextMenuAt(view, view->rectForItemAtIndexPath(TSIndexPath{0, 0}).center().toPoint());
     EXPECT_FALSE(menu->findChild<QMenu*>(QStringLiteral("editCueMenu"))->isEnabled()) << "a slide without such cues";
     menu->close();
+
+    // Add Message Cue lists the module's messages; one adds its cue to the slide.
+    {
+        TSMessageCue::setMessageListProvider({});
+        menu = contextMenuAt(view, onB);
+        EXPECT_FALSE(menu->findChild<QMenu*>(QStringLiteral("messageCueMenu"))->isEnabled()) << "no messages";
+        menu->close();
+        auto doors = std::make_shared<TSMessage>();
+        doors->setTitle(QStringLiteral("Doors"));
+        auto parking = std::make_shared<TSMessage>();
+        parking->setTitle(QStringLiteral("Parking"));
+        TSMessageCue::setMessageListProvider([&] { return TSMessageCue::MessageList{doors, parking}; });
+        menu = contextMenuAt(view, onB);
+        QMenu* messages = menu->findChild<QMenu*>(QStringLiteral("messageCueMenu"));
+        ASSERT_TRUE(messages && messages->isEnabled());
+        ASSERT_EQ(messages->actions().size(), 2);
+        EXPECT_EQ(messages->actions().at(1)->text(), QStringLiteral("Parking"));
+        const auto before = controller->slideAtIndexPath({0, 1})->cues().size();
+        messages->actions().at(1)->trigger();
+        menu->close();
+        const auto cues = controller->slideAtIndexPath({0, 1})->cues();
+        ASSERT_EQ(cues.size(), before + 1);
+        auto added = std::dynamic_pointer_cast<TSMessageCue>(cues.last());
+        ASSERT_TRUE(added);
+        EXPECT_EQ(added->messageUUID(), parking->uuid());
+        EXPECT_FALSE(controller->rightClickIndex());
+        TSMessageCue::setMessageListProvider({});
+    }
 
     // A device's command adds its cue to the slide.
     std::shared_ptr<TSCue> made = TSCommModuleCue::cueForDevice(QStringLiteral("Relay"), QStringLiteral("R1"),
