@@ -52,6 +52,8 @@
 #include "TSDocumentLayoutView.h"
 #include "TSPresentationViewController.h"
 #include "TSTemplateController.h"
+#include "TSSlideHotKeyListener.h"
+#include "inspector/TSInspectorController.h"
 #include "TSTheme.h"
 #include "TSTivImageController.h"
 #include "TSWindowPlacement.h"
@@ -458,8 +460,43 @@ void TSAppDelegate::initControllers()
     // The slide editor, for the life of the program.
     TSEditorController::setMainViewTypeProvider([self = QPointer<TSAppDelegate>(this)] { return self ? self->mainViewType() : int(ViewNone); });
     TSGraphicView::setMainViewTypeProvider([self = QPointer<TSAppDelegate>(this)] { return self ? self->mainViewType() : int(ViewNone); });
+    // The slide inspector's hot-key field takes one letter.
+    TSInspectorController::setHotKeyFieldFactory([] { return new TSHotKeyTextField; });
     m_editorController = std::make_unique<TSEditorController>();
     m_editorController->setLeaveHandler([this] { toggleEditor(); });
+    // Hot keys: the slide grid's listener refreshes its entries; a typed
+    // number fires that row of the cue sheet.
+    TSPresentationViewController::setHotKeyUpdater([](TSPresentationViewControllerDelegate* delegate) {
+        if (auto* listener = dynamic_cast<TSKeyboardInput*>(delegate))
+            TSKeyboardInputController::sharedKeyboardController().updateKeyCodeDictionaryForListener(listener);
+    });
+    m_triggerCueFromKeyCode = TSNotificationCenter::defaultCenter().addObserverForName(
+        QStringLiteral("TSTriggerCueFromKeyCode"), nullptr, [self = QPointer<TSAppDelegate>(this)](const TSNotification& n) {
+            const int row = n.userInfo.value(QStringLiteral("number")).toInt();
+            if (self && self->m_cueSheet && row >= 0 && row < self->m_cueSheet->numberOfRows())
+                self->m_cueSheet->fireCueAtRow(row);
+        });
+    // Templates menus apply a template to the slides selected in the editor.
+    TSTemplateController::setRefactorTargetProvider([self = QPointer<TSAppDelegate>(this)] {
+        TSTemplateController::RefactorTarget target;
+        TSEditorController* editor = self ? self->m_editorController.get() : nullptr;
+        const bool editing = editor && editor->backgroundView() && editor->backgroundView()->parentWidget();
+        if (!editing)
+            return target;
+        target.document = std::dynamic_pointer_cast<TSPresentationDocument>(editor->editedDocument());
+        if (!target.document)
+            return target;
+        // The column's selection is its data source's (the presentation
+        // controller's for a document cue).
+        TSSectionedLayoutViewDatasource* column = editor->layoutView() ? editor->layoutView()->dataSource() : nullptr;
+        for (const TSIndexPath& path : column ? column->selectedIndexPaths() : editor->selectedIndexPaths())
+            if (auto slide = editor->slideAtIndexPath(path); slide && !target.slides.contains(slide))
+                target.slides.append(slide);
+        if (target.slides.isEmpty())
+            if (auto slide = editor->editingSlide())
+                target.slides.append(slide);
+        return target;
+    });
     m_editorLayerOrder = std::make_unique<TSEditorLayerOrder>(m_editorController.get());
     setLayerOrderEditor(m_editorLayerOrder.get());
     // The social-media module and what its connections ask of the shell.
@@ -784,14 +821,14 @@ void TSAppDelegate::validateMenuItems()
             a->setToolTip(enabled ? QString() : tr("Select two or more elements in the slide editor."));
         }
     }
-    // The modules whose issues have not registered them yet.
+    // The modules, made while the program starts.
     const std::pair<const char*, bool> modules[] = {{"openTimers", bool(m_clockModule)},
                                                     {"openAnnouncements", bool(m_announcementsController)},
                                                     {"openSocialMedia", bool(m_socialMediaModule)}};
     for (const auto& [name, present] : modules) {
         if (QAction* a = m_actions.value(QString::fromLatin1(name))) {
             a->setEnabled(present);
-            a->setToolTip(present ? QString() : tr("This module is not available in this version."));
+            a->setToolTip(present ? QString() : tr("Available once the program has started."));
         }
     }
     if (QAction* players = m_actions.value(QStringLiteral("openPlayers"))) {
@@ -1489,7 +1526,9 @@ void TSAppDelegate::updateControllersWithDocument(const std::shared_ptr<TSPresen
 {
     auto layout = std::make_shared<TSModuleLayoutController>(3);
     layout->setDocument(document);
+    m_overlayHotKeys.reset();
     m_overlayWindowController = std::make_unique<OverlayWindowController>(layout);
+    m_overlayHotKeys = std::make_unique<TSSlideHotKeyListener>(QStringLiteral("TSOverlaySlides"), m_overlayWindowController.get());
     m_overlayWindowController->setSportViewControllerWithController(m_sportViewController.get());
     if (m_sportViewController)
         m_sportViewController->setOverlayController(m_overlayWindowController.get());

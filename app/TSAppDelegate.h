@@ -30,6 +30,7 @@ class TSVideoUIController;
 class TivAudioBinController;
 class TivMediaBinController;
 class OverlayWindowController;
+class TSSlideHotKeyListener;
 class TSCueSheetController;
 class TSCueController;
 class TSEditorController;
@@ -418,6 +419,9 @@ private:
     std::unique_ptr<SportsController> m_sportsController;
     QPointer<QWidget> m_sportSelectorWindow;
     std::unique_ptr<OverlayWindowController> m_overlayWindowController;
+    // The overlay slides' hot keys; goes before the window it reads.
+    std::unique_ptr<TSSlideHotKeyListener> m_overlayHotKeys;
+    TSNotificationToken m_triggerCueFromKeyCode;
     std::unique_ptr<NetworkController> m_networkController;
     std::unique_ptr<TivWebRemoteDelegate> m_webRemoteBridge;
     std::unique_ptr<TivPreferenceController> m_prefController;

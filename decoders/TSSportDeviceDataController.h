@@ -181,8 +181,9 @@ public:
     // Counts setDataReceiver() calls, so that a sport's cast of the receiver
     // is made again only when it is set.
     quint64 receiverGeneration() const { return m_receiverGeneration; }
-    StatCrewSerialReceiver* liveDataController() const { return m_liveDataController; }
-    void setLiveDataController(StatCrewSerialReceiver* controller) { m_liveDataController = controller; }
+    // Set on the main thread, read by the line's thread with each frame.
+    StatCrewSerialReceiver* liveDataController() const { return m_liveDataController.load(std::memory_order_acquire); }
+    void setLiveDataController(StatCrewSerialReceiver* controller) { m_liveDataController.store(controller, std::memory_order_release); }
 
     bool relinquishFlag(TSRelinquishFlag flag) const { return m_relinquish[size_t(flag)].load(std::memory_order_relaxed); }
     void setRelinquishFlag(TSRelinquishFlag flag, bool on) { m_relinquish[size_t(flag)].store(on, std::memory_order_relaxed); }
@@ -241,7 +242,7 @@ private:
     std::vector<TSObservation> m_observations;
     SportDeviceDataReceiver* m_dataReceiver = nullptr;
     quint64 m_receiverGeneration = 0;
-    StatCrewSerialReceiver* m_liveDataController = nullptr;
+    std::atomic<StatCrewSerialReceiver*> m_liveDataController{nullptr};
     TSDecoderLogLimiter m_log;
     // The parser of the last raw-data command and its device number.
     QPointer<const QObject> m_lastParser;

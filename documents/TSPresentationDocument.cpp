@@ -881,6 +881,14 @@ void TSPresentationDocument::refactorSlides(const SlideList& slides, const std::
     for (const auto& slide : slides) {
         if (!slide)
             continue;
+        // The refactoring stores the background directly; the undo of the
+        // step puts the slide's own back.
+        if (undo)
+            undo->registerUndo<TSDisplaySlide>(slide, [color = slide->backgroundColor(), drawing = slide->drawingBackgroundColor()](
+                                                          TSDisplaySlide& s) {
+                s.setBackgroundColor(color);
+                s.setDrawingBackgroundColor(drawing);
+            });
         slide->refactorUsingTemplateDictionary(dictionary);
         slide->buildElementsBuildArray();
     }

@@ -1,4 +1,5 @@
 #include "TSEditorController.h"
+#include "TivDocumentController.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -285,6 +286,9 @@ void TSEditorController::buildViews()
     m_layoutView = new EditorColumnView(this);
     m_layoutView->setObjectName(QStringLiteral("editorLayoutView"));
     m_layoutView->setBackgroundColor(QColor::fromRgbF(0.25f, 0.25f, 0.25f, 1.0f));
+    // Slides are reordered by dragging them in the column; the data source
+    // decides what a drop does.
+    m_layoutView->setAcceptDrops(true);
     m_layoutScrollView->setWidget(m_layoutView);
     columnLayout->addWidget(m_layoutScrollView, 1);
     m_addSlideBtn = new QPushButton(QStringLiteral("+"));
@@ -595,6 +599,12 @@ void TSEditorController::setEditingTemplateDocument(const std::shared_ptr<TSTemp
 {
     m_documentObservations.clear();
     m_transitionController->setBindingAgent({});
+    // The edited document is the program's current one while it is edited.
+    auto& documents = TivDocumentController::sharedDocumentController();
+    if (document)
+        documents.setCurrentDocument(document);
+    else if (const auto previous = m_editingTemplateDocument.lock(); previous && documents.currentDocument() == previous)
+        documents.setCurrentDocument(nullptr);
     m_editingTemplateDocument = document;
     m_selectedIndexPaths.clear();
     m_presentationViewController->setSelectedIndexPaths({});
@@ -1189,16 +1199,16 @@ int TSEditorController::viewValidateDrop(TSSectionedLayoutView*, const TSDraggin
 }
 
 bool TSEditorController::viewAcceptDrop(TSSectionedLayoutView* view, const TSDraggingInfo& info,
-                                        const std::optional<TSIndexPath>& indexPath, int dropOperation, int)
+                                        const std::optional<TSIndexPath>& indexPath, int dropOperation, int dropPosition)
 {
     const auto document = editingTemplateDocument();
     if (!document || !indexPath || viewValidateDrop(view, info, indexPath, dropOperation) == 0 || m_selectedIndexPaths.isEmpty())
         return false;
     const TSIndexPath firstSelected = m_selectedIndexPaths.first();
     qint64 destination = indexPath->item;
-    if ((dropOperation == 1 || dropOperation == 2) && destination > firstSelected.item)
+    if ((dropPosition == 1 || dropPosition == 2) && destination > firstSelected.item)
         destination -= 1;
-    else if ((dropOperation == 3 || dropOperation == 4) && destination < firstSelected.item)
+    else if ((dropPosition == 3 || dropPosition == 4) && destination < firstSelected.item)
         destination += 1;
     destination = std::clamp<qint64>(destination, 0, document->countOfSlides() - 1);
     for (const TSIndexPath& path : m_selectedIndexPaths)

@@ -1,6 +1,12 @@
 #include "TSPresentationViewController.h"
 
 #include "TSCueController.h"
+#include "TSAudioCue.h"
+#include "TSLiveVideoCue.h"
+#include "TSMessage.h"
+#include "TSMessageCue.h"
+#include "TSPropCue.h"
+#include "TSSocialMediaCue.h"
 
 #include <QAction>
 #include <QApplication>
@@ -813,6 +819,15 @@ void TSPresentationViewController::addSlideItemsToMenu(QMenu* menu, const TSInde
     for (const auto& clock : clocks)
         add(timers, clock->name(), QStringLiteral("addTimerCue"), [this, clock] { addTimerCue(clock); });
     timers->setEnabled(!clocks.isEmpty());
+    // One message cue per message of the messages module; its editor opens
+    // beside the slide for the token values.
+    QMenu* messages = cues->addMenu(tr("Add Message Cue"));
+    messages->setObjectName(QStringLiteral("messageCueMenu"));
+    const auto allMessages = TSMessageCue::allMessages();
+    for (const auto& message : allMessages)
+        if (message)
+            add(messages, message->title(), QStringLiteral("addMessageCue"), [this, message] { addMessageCue(message); });
+    messages->setEnabled(!messages->isEmpty());
     QAction* goToNext = add(cues, tr("Go to Next Slide Timer…"), QStringLiteral("addSlideTimerCue"), [this] { addSlideTimerCue(); });
     goToNext->setCheckable(true);
     goToNext->setChecked(goToNextTimerActive());
@@ -825,13 +840,10 @@ void TSPresentationViewController::addSlideItemsToMenu(QMenu* menu, const TSInde
     add(cues, tr("Remove Media Cue"), QStringLiteral("removeMediaCue"), [this] { removeMediaCue(); })
         ->setEnabled(slide->backgroundMediaCue() != nullptr);
     add(cues, tr("Remove All Cues"), QStringLiteral("removeCues"), [this] { removeCues(nullptr); });
-    const QString editorII = tr("Needs the cue inspector, which is not available in this version.");
     add(cues, tr("Add Media Cue…"), QStringLiteral("addMediaCue"), [this] { addMediaCue(); });
-    if (hasCueInspectHandler())
-        add(cues, tr("Inspect Media Cue"), QStringLiteral("inspectMediaCue"), [this] { inspectMediaCue(); })
-            ->setEnabled(slide->backgroundMediaCue() != nullptr);
-    else
-        unavailable(cues, tr("Inspect Media Cue"), QStringLiteral("inspectMediaCue"), editorII);
+    // The program registers the cue inspector at start-up.
+    add(cues, tr("Inspect Media Cue"), QStringLiteral("inspectMediaCue"), [this] { inspectMediaCue(); })
+        ->setEnabled(hasCueInspectHandler() && slide->backgroundMediaCue() != nullptr);
     // The slide's cues that have an input view.
     QMenu* edit = cues->addMenu(tr("Edit Cue"));
     edit->setObjectName(QStringLiteral("editCueMenu"));
@@ -855,11 +867,9 @@ void TSPresentationViewController::addSlideItemsToMenu(QMenu* menu, const TSInde
         unavailable(cues, tr("Add Communication Cue"), QStringLiteral("handleAddCommModuleCue"),
                     tr("No device with commands is set up in the communication module."));
     }
-    if (hasTransitionPanelOpener())
-        add(menu, tr("Transition…"), QStringLiteral("openTransitionPanel"), [this] { openTransitionPanel(); });
-    else
-        unavailable(menu, tr("Transition…"), QStringLiteral("openTransitionPanel"),
-                    tr("Needs the slide editor's transition chooser, which is not available in this version."));
+    // The program registers the slide editor's transition chooser at start-up.
+    add(menu, tr("Transition…"), QStringLiteral("openTransitionPanel"), [this] { openTransitionPanel(); })
+        ->setEnabled(hasTransitionPanelOpener());
 }
 
 void TSPresentationViewController::addItemsToMenu(QMenu* menu, const std::shared_ptr<TSDisplaySlide>& slide)
@@ -891,6 +901,28 @@ const QStringList kCueTypes = {
     QStringLiteral("com.tessmoor.pasteboardType.maskCue"),     QStringLiteral("com.tessmoor.pasteboardType.messageCue"),
     QStringLiteral("com.tessmoor.pasteboardType.socialCue")};
 constexpr int kEveryOperation = -1;
+
+// The first cue a drag carries, read under the first cue type present.
+std::shared_ptr<TSCue> cueFromItems(const TSPasteboardItems& items)
+{
+    using Reader = std::function<std::shared_ptr<TSCue>(const QByteArray&, const QString&)>;
+    static const QList<QPair<QString, Reader>> readers = {
+        {TSClearCue::pasteboardType(), [](const QByteArray& d, const QString& t) { return TSCue::initWithPasteboardPropertyList<TSClearCue>(d, t); }},
+        {TSMediaCue::pasteboardType(), [](const QByteArray& d, const QString& t) { return TSCue::initWithPasteboardPropertyList<TSMediaCue>(d, t); }},
+        {TSAudioCue::pasteboardType(), [](const QByteArray& d, const QString& t) { return TSCue::initWithPasteboardPropertyList<TSAudioCue>(d, t); }},
+        {TSTimerCue::pasteboardType(), [](const QByteArray& d, const QString& t) { return TSCue::initWithPasteboardPropertyList<TSTimerCue>(d, t); }},
+        {TSLiveVideoCue::pasteboardType(), [](const QByteArray& d, const QString& t) { return TSCue::initWithPasteboardPropertyList<TSLiveVideoCue>(d, t); }},
+        {TSPropCue::pasteboardType(), [](const QByteArray& d, const QString& t) { return TSCue::initWithPasteboardPropertyList<TSPropCue>(d, t); }},
+        {TSMessageCue::pasteboardType(), [](const QByteArray& d, const QString& t) { return TSCue::initWithPasteboardPropertyList<TSMessageCue>(d, t); }},
+        {TSSocialMediaCue::pasteboardType(), [](const QByteArray& d, const QString& t) { return TSCue::initWithPasteboardPropertyList<TSSocialMediaCue>(d, t); }},
+    };
+    for (const auto& [type, read] : readers)
+        for (const TSPasteboardItem& item : items)
+            if (item.dataByType.contains(type))
+                if (auto cue = read(item.dataByType.value(type), type))
+                    return cue;
+    return nullptr;
+}
 
 QSet<QString> typesOf(const TSPasteboardItems& items)
 {
@@ -930,7 +962,6 @@ int TSPresentationViewController::viewValidateDrop(TSSectionedLayoutView* view, 
                                                    const std::optional<TSIndexPath>& proposedIndexPath, int proposedDropOperation)
 {
     (void)view;
-    (void)proposedIndexPath;
     const QSet<QString> types = typesOf(TSGridPasteboard::itemsFromMimeData(info.mimeData));
     if (types.contains(kDVDClipType))
         return proposedDropOperation != 0 ? 1 : 0;
@@ -938,6 +969,11 @@ int TSPresentationViewController::viewValidateDrop(TSSectionedLayoutView* view, 
         return proposedDropOperation == 1 ? kEveryOperation : 0;
     if (types.contains(TSGridPasteboard::slideInfoDragType))
         return kEveryOperation;
+    // A cue from another view (the cue palette) goes onto the slide it is
+    // dropped on.
+    const bool hasCue = std::any_of(kCueTypes.cbegin(), kCueTypes.cend(), [&](const QString& t) { return types.contains(t); });
+    if (hasCue && !types.contains(TSGridPasteboard::indexesDragType) && (!proposedIndexPath || slideAtIndexPath(*proposedIndexPath)))
+        return 1;
     return 0;
 }
 
@@ -945,7 +981,6 @@ bool TSPresentationViewController::viewAcceptDrop(TSSectionedLayoutView* view, c
                                                   const std::optional<TSIndexPath>& indexPath, int dropOperation,
                                                   int groupInstruction)
 {
-    (void)dropOperation;
     const TSPasteboardItems items = TSGridPasteboard::itemsFromMimeData(info.mimeData);
     const QSet<QString> types = typesOf(items);
     const bool hasIndexes = types.contains(TSGridPasteboard::indexesDragType);
@@ -977,6 +1012,8 @@ bool TSPresentationViewController::viewAcceptDrop(TSSectionedLayoutView* view, c
                 dropIndex -= 1;
         }
     }
+    if (hasCue && !hasIndexes && indexPath && view && view == static_cast<TSSectionedLayoutView*>(m_layoutView.data()))
+        return acceptCueDrop(items, *indexPath, dropOperation);
     if (!hasIndexes || !view || view != static_cast<TSSectionedLayoutView*>(m_layoutView.data()) || info.source != view)
         return false;
     if (!selection.isEmpty()) {
@@ -1127,6 +1164,24 @@ QList<TSIndexPath> TSPresentationViewController::moveSlidesAtIndexPaths(const QL
     if (!emptied.isEmpty())
         doc->removeGroupsAtIndexes(emptied);
     return answer;
+}
+
+bool TSPresentationViewController::acceptCueDrop(const TSPasteboardItems& items, const TSIndexPath& indexPath, int dropOperation)
+{
+    const auto slide = slideAtIndexPath(indexPath);
+    const auto cue = slide ? cueFromItems(items) : nullptr;
+    if (!cue)
+        return false;
+    {
+        UndoStep step(undoManager());
+        importCue(cue, slide, indexPath, dropOperation);
+    }
+    // A cue with an input view is completed beside its icon on the slide.
+    if (dynamic_cast<TSUserInputFacilitating*>(cue.get()))
+        TSCueController::allowUserInputWithCue(cue, m_layoutView, cueIconRect(cue, slide, indexPath), nullptr);
+    if (m_layoutView)
+        m_layoutView->displayInRectForIndexPaths({indexPath}, {slide});
+    return true;
 }
 
 void TSPresentationViewController::importCue(const std::shared_ptr<TSCue>& cue, const std::shared_ptr<TSDisplaySlide>& slide,
@@ -1388,6 +1443,20 @@ void TSPresentationViewController::addTimerCue(const std::shared_ptr<TSClock>& c
         }
     if (tookRightClick)
         m_rightClickIndex.reset();
+}
+
+void TSPresentationViewController::addMessageCue(const std::shared_ptr<TSMessage>& message)
+{
+    const auto path = cueTargetPath();
+    const auto slide = path ? slideAtIndexPath(*path) : nullptr;
+    m_rightClickIndex.reset();
+    if (!slide || !message)
+        return;
+    auto cue = TSMessageCue::initWithMessage(message);
+    slide->addCue(cue);
+    TSCueController::allowUserInputWithCue(cue, m_layoutView, cueIconRect(cue, slide, *path), nullptr);
+    if (m_layoutView)
+        m_layoutView->displayInRectForIndexPaths({*path}, {slide});
 }
 
 void TSPresentationViewController::addSlideTimerCue()

@@ -13,6 +13,7 @@
 
 class QColor;
 class TSClock;
+class TSMessage;
 class TSCue;
 class TSTimerController;
 class TSDisplaySlide;
@@ -112,6 +113,8 @@ public:
     QList<TSIndexPath> moveSlidesAtIndexPaths(const QList<TSIndexPath>& paths, qint64 targetIndex,
                                               const std::shared_ptr<TSSlideGrouping>& group, qint64 groupIndex, bool copy,
                                               int groupInstruction);
+    // A cue dropped on the slide at the path: imported in one undo step.
+    bool acceptCueDrop(const TSPasteboardItems& items, const TSIndexPath& indexPath, int dropOperation);
     void importCue(const std::shared_ptr<TSCue>& cue, const std::shared_ptr<TSDisplaySlide>& slide,
                    const TSIndexPath& targetIndexPath, int dropOperation);
     // Labels, colours and groups.
@@ -130,6 +133,8 @@ public:
     // Cues on slides.
     void addClearCue(int action);
     void addTimerCue(const std::shared_ptr<TSClock>& clock);
+    // A message cue for the message on the target slide, with its editor.
+    void addMessageCue(const std::shared_ptr<TSMessage>& message);
     void addSlideTimerCue();
     void addGoToNextTimer(const QString& result);
     bool goToNextTimerActive() const;

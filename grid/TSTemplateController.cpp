@@ -1,4 +1,5 @@
 #include "TSTemplateController.h"
+#include "TSPresentationDocument.h"
 
 #include <QAction>
 #include <QApplication>
@@ -460,11 +461,21 @@ void TSTemplateController::addDocumentItem(QMenu* menu, const QString& path, QOb
         }
         if (action)
             connect(slideItem, SIGNAL(triggered()), target, action);
-        else {
+        else
             slideItem->setEnabled(false);
-            slideItem->setToolTip(tr("Applying a template to slides is not available in this version."));
-        }
         submenu->addAction(slideItem);
+    }
+    if (action && QByteArray(action) == QByteArray(SLOT(refactor()))) {
+        // Applying needs slides to apply to: the editor's selection, when the menu opens.
+        const QList<QAction*> slideItems = submenu->actions();
+        connect(submenu, &QMenu::aboutToShow, submenu, [slideItems] {
+            const RefactorTarget target = refactorTarget();
+            const bool ready = target.document && !target.slides.isEmpty();
+            for (QAction* slideItem : slideItems) {
+                slideItem->setEnabled(ready);
+                slideItem->setToolTip(ready ? QString() : tr("Select the slides to apply the template to in the slide editor."));
+            }
+        });
     }
     if (editing) {
         submenu->addSeparator();
@@ -531,7 +542,7 @@ void TSTemplateController::generateAllMenus()
     if (m_contextualMenuItem)
         m_contextualMenuItem->deleteLater();
 
-    m_contextualMenu = _menuWithAction(nullptr, HeaderOption | EditingOption | 1);
+    m_contextualMenu = _menuWithAction(SLOT(refactor()), HeaderOption | EditingOption | 1);
     m_contextualMenu->addSeparator();
     QAction* exportItem = m_contextualMenu->addAction(tr("Export Templates…"));
     exportItem->setObjectName(QStringLiteral("TSExportTemplates"));
@@ -540,7 +551,7 @@ void TSTemplateController::generateAllMenus()
     m_contextualMenuForNewFile = _menuWithAction(SLOT(doAction()), EditingOption);
     m_contextualMenuForMultiScreenAlternative = _menuWithAction(SLOT(doAction()), EditingOption);
     m_contextualMenuForNewSlide = _menuWithAction(nullptr, EditingOption);
-    m_contextualMenuForApplyNewTemplate = _menuWithAction(nullptr, HeaderOption | 1);
+    m_contextualMenuForApplyNewTemplate = _menuWithAction(SLOT(refactor()), HeaderOption | 1);
     m_contextualMenuItem = new QAction(QStringLiteral("Templates"), this);
     m_contextualMenuItem->setMenu(m_contextualMenu);
     resetDefaults();
@@ -611,6 +622,33 @@ void TSTemplateController::setNameAndImage(int kind, const QString& name, const 
     m_images[kind] = image;
     if (kind == 0)
         emit documentTemplateImageChanged();
+}
+
+namespace {
+TSTemplateController::RefactorTargetProvider& refactorTargetProvider()
+{
+    static TSTemplateController::RefactorTargetProvider provider;
+    return provider;
+}
+} // namespace
+
+void TSTemplateController::setRefactorTargetProvider(RefactorTargetProvider provider)
+{
+    refactorTargetProvider() = std::move(provider);
+}
+
+TSTemplateController::RefactorTarget TSTemplateController::refactorTarget()
+{
+    return refactorTargetProvider() ? refactorTargetProvider()() : RefactorTarget{};
+}
+
+void TSTemplateController::refactor()
+{
+    const RefactorTarget target = refactorTarget();
+    if (!target.document || target.slides.isEmpty())
+        return;
+    if (const auto templateSlide = templateSlideForMenuItem(qobject_cast<QAction*>(sender())))
+        target.document->refactorSlides(target.slides, templateSlide);
 }
 
 void TSTemplateController::doAction()

@@ -12,6 +12,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -29,6 +30,7 @@ class QMenu;
 class QToolButton;
 class TSDisplaySlide;
 class TSMessage;
+class TSPresentationDocument;
 class TSTemplateDocument;
 
 // The application's one manager of slide templates: template documents in
@@ -51,6 +53,16 @@ public:
 
     static constexpr qint64 NotFound = std::numeric_limits<qint64>::max();
     enum MenuOption { HeaderOption = 2, EditingOption = 4 };
+
+    // The slides a template menu's item is applied to: the program registers
+    // the slide editor's selected slides of its presentation document.
+    struct RefactorTarget {
+        std::shared_ptr<TSPresentationDocument> document;
+        QList<std::shared_ptr<TSDisplaySlide>> slides;
+    };
+    using RefactorTargetProvider = std::function<RefactorTarget()>;
+    static void setRefactorTargetProvider(RefactorTargetProvider provider);
+    static RefactorTarget refactorTarget();
 
     // Folders and files.
     QString cachedDefaultDirectory();
@@ -150,7 +162,8 @@ signals:
 
 public slots:
     void doAction();
-    void refactor() {}
+    // Applies the template slide of the sending item to the target slides.
+    void refactor();
     void createSlideWithTemplate() {}
     void updateTemplateSelection() { doAction(); }
 

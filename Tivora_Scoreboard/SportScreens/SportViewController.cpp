@@ -570,9 +570,17 @@ std::shared_ptr<LiveDataController> SportViewController::liveDataController()
 
 void SportViewController::setLiveDataController(const std::shared_ptr<LiveDataController>& controller)
 {
+    {
+        // The decoder never keeps a link that is let go of here.
+        std::lock_guard lock(m_decoderMutex);
+        if (m_decoder && m_liveDataController && m_decoder->liveDataController() == m_liveDataController.get())
+            m_decoder->setLiveDataController(nullptr);
+    }
     m_liveDataController = controller;
     if (m_playerController && m_view && !m_exited)
         m_playerController->setLiveDataController(controller);
+    if (m_view && !m_exited)
+        linkDecoderToLiveData();
 }
 
 WebRelayController* SportViewController::webRelayController()
@@ -851,6 +859,7 @@ QWidget* SportViewController::view()
     }
     playerController()->setLiveDataController(liveDataController());
     playerController()->setTemplateController(templateController());
+    linkDecoderToLiveData();
     openScoreboardTemplate();
     return m_view;
 }
@@ -1750,7 +1759,25 @@ OverlayWindowController* SportViewController::overlayController() const
     return static_cast<OverlayWindowController*>(m_overlayController.data());
 }
 
-void SportViewController::setOverlayController(OverlayWindowController* controller) { m_overlayController = controller; }
+void SportViewController::setOverlayController(OverlayWindowController* controller)
+{
+    m_overlayController = controller;
+    if (m_view && !m_exited)
+        linkDecoderToLiveData();
+}
+
+void SportViewController::linkDecoderToLiveData()
+{
+    // The overlay's data controller when it takes Stat Crew frames, else the
+    // screen's own live data link.
+    StatCrewSerialReceiver* receiver = nullptr;
+    if (OverlayWindowController* overlay = overlayController())
+        receiver = dynamic_cast<StatCrewSerialReceiver*>(overlay->dataController());
+    if (!receiver)
+        receiver = liveDataController().get();
+    if (TSSportDeviceDataController* decoder = deviceCommunicationsController())
+        decoder->setLiveDataController(receiver);
+}
 
 QList<std::shared_ptr<TSDisplaySlide>> SportViewController::overlaySlides() const
 {

@@ -169,6 +169,9 @@ public:
     void setRepresentedObject(std::shared_ptr<SportsDocumentCue> object) { m_representedObject = std::move(object); }
     OverlayWindowController* overlayController() const override;
     void setOverlayController(OverlayWindowController* controller) override;
+    // The decoder hands Stat Crew frames to the overlay's data controller or
+    // to this screen's live data link.
+    void linkDecoderToLiveData();
 
     std::shared_ptr<TSSportsData> sportsData() const override;
     void setSportsData(const std::shared_ptr<TSSportsData>& data);

@@ -26,6 +26,7 @@
 #include "TSZoneElement.h"
 #include "TivAudioBinController.h"
 #include "TivDocumentController.h"
+#include "TSPropertyList.h"
 
 #include <QApplication>
 #include <QDir>
@@ -203,6 +204,8 @@ TSCueSheetController::TSCueSheetController(QWidget* parent) : QWidget(parent)
     m_tableView->setDropIndicatorShown(true);
     m_tableView->setDragDropMode(QAbstractItemView::DragDrop);
     m_tableView->setDefaultDropAction(Qt::CopyAction);
+    // Rows move within the sheet; the drag carries nothing for other views.
+    m_tableView->setLocalDraggingSourceOperationMask(Qt::MoveAction);
     m_tableView->setMouseTracking(true);
     m_addButton = new QPushButton(QStringLiteral("+"), this);
     m_addButton->setObjectName(QStringLiteral("cueSheetAddButton"));

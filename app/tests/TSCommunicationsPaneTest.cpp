@@ -61,6 +61,9 @@
 #include "TSCommModuleCue.h"
 #include "TSCommModuleParamConfig.h"
 #include "TSSportsData.h"
+#include "GameData.h"
+#include "LiveDataController.h"
+#include "TeamData.h"
 
 namespace {
 
@@ -1058,5 +1061,76 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
     select(pane, 0);
     pane->removeButton()->click();
     delegate.applicationWillTerminate();
+}
+
+// A Stat Crew device on the football screen's serial line: its frames reach
+// the screen's live data link, which keeps the game with both teams.
+class TSStatCrewFootballSerialEndToEnd : public TSCommunicationsPaneTest {
+protected:
+    void SetUp() override
+    {
+        TSCommunicationsPaneTest::SetUp();
+        ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "4"));
+    }
+    // One 2,176-byte block with the two team names and the home team's id.
+    static QByteArray block(const QByteArray& home, const QByteArray& visitor)
+    {
+        QByteArray data(2176, '\0');
+        data[0] = 0x02;
+        data[2175] = 0x03;
+        data.replace(143, 3, QByteArray("HCC"));
+        data.replace(30, 3, QByteArray("VIS"));
+        data.replace(1895, home.size(), home);
+        data.replace(1874, visitor.size(), visitor);
+        return data;
+    }
+};
+
+TEST_F(TSStatCrewFootballSerialEndToEnd, FramesFromASerialDeviceFillTheGame)
+{
+    int master = -1, slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    SportViewController* screen = delegate.sportViewController();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(int(screen->sportMode()), 4);
+    delegate.window()->show();
+    delegate.initCommModule();
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    TSTestSupport::processEventsFor(300);
+    TSCommunicationsPrefController* pane = openPane(delegate);
+    ASSERT_TRUE(pane);
+    TSCommModuleParserConfig* sheet = addDevice(pane, QStringLiteral("StatCrew"));
+    ASSERT_TRUE(sheet);
+    ASSERT_NO_FATAL_FAILURE(addSerialConsole(sheet, QString::fromLocal8Bit(name), true));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+    const auto wrapper = manager->connectionWrappers().first();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }));
+
+    // Three frames in pieces, as a line delivers them; the last names win.
+    const QByteArray stream = block("HOME", "VISITORS") + block("Harbor", "Lakeside") + block("Harbor City", "Lakeside");
+    for (qsizetype at = 0; at < stream.size(); at += 700) {
+        const QByteArray piece = stream.mid(at, 700);
+        ASSERT_EQ(::write(master, piece.constData(), size_t(piece.size())), piece.size());
+        TSTestSupport::processEventsFor(5);
+    }
+    const std::shared_ptr<LiveDataController> live = screen->liveDataController();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+        const auto game = live->gameData();
+        return game && game->home() && game->home()->team_name() == QLatin1String("Harbor City");
+    }, 5000));
+    const auto game = live->gameData();
+    ASSERT_EQ(game->teams().size(), 2);
+    EXPECT_EQ(game->visitor()->team_name(), QStringLiteral("Lakeside"));
+    EXPECT_EQ(game->home()->dataID(), QStringLiteral("HCC"));
+
+    select(pane, 0);
+    pane->removeButton()->click();
+    delegate.applicationWillTerminate();
+    ::close(master);
+    ::close(slave);
 }
 } // namespace

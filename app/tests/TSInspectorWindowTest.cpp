@@ -29,6 +29,7 @@
 #include "TSDialogTestSupport.h"
 #include "TSDisplaySlide.h"
 #include "TSEditorController.h"
+#include "TSEditorLayoutView.h"
 #include "TSElementArrayController.h"
 #include "TSGraphicView.h"
 #include "TSTableView.h"
@@ -40,6 +41,14 @@
 #include "TSUserDefaults.h"
 #include "TSWebPageSnapshotter.h"
 #include "TivDocumentController.h"
+#include "TivWindowController.h"
+#include "TSPresentationDocument.h"
+#include "TSTemplateController.h"
+#include "TSTemplateDocument.h"
+#include "TSUndoManager.h"
+#include "TSSlideGrouping.h"
+#include <QLabel>
+#include <QMenu>
 #include "TivWindow.h"
 #include "inspector/TSInspectorController.h"
 #include "inspector/TSInspectorTabView.h"
@@ -346,4 +355,145 @@ TEST_F(TSInspectorWindowTest, TheWebToolSaysWhyWhenNoWebPageCanBeShown)
     EXPECT_EQ(editor->editingSlide()->displayElements().size(), before);
     EXPECT_TRUE(delegate.window()->isVisible()) << "the program runs on";
     delegate.applicationWillTerminate();
+}
+
+// The Document page names the document the editor edits, whose undo manager
+// is then the current one; leaving the editor empties both.
+TEST_F(TSInspectorWindowTest, TheDocumentPageShowsTheEditedDocumentAndItsUndoIsCurrent)
+{
+    TSAppDelegate delegate(&dialogs);
+    TSEditorController* editor = openOverlayEditor(delegate);
+    ASSERT_TRUE(editor);
+    const auto document = editor->editedDocument();
+    ASSERT_TRUE(document);
+    TSInspectorController* inspector = editor->inspectorController();
+    ASSERT_TRUE(inspector);
+    QTest::mouseClick(inspector->pageSelectorCell(TSInspectorController::DocumentPage), Qt::LeftButton);
+    EXPECT_EQ(inspector->tabView()->currentIndex(), int(TSInspectorController::DocumentPage));
+    auto* page = inspector->view()->findChild<QLabel*>(QStringLiteral("documentImageView"));
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(page->text().startsWith(document->displayName())) << page->text().toStdString();
+    EXPECT_FALSE(document->displayName().isEmpty());
+    EXPECT_TRUE(page->text().contains(QStringLiteral("%1 × %2").arg(document->width()).arg(document->height())));
+    EXPECT_EQ(CurrentDocumentUndoManager(), document->undoManager());
+
+    delegate.action(QStringLiteral("toggleEditor"))->trigger();
+    TSTestSupport::processEventsFor(10);
+    EXPECT_FALSE(TivDocumentController::sharedDocumentController().currentDocument());
+    EXPECT_EQ(CurrentDocumentUndoManager(), nullptr);
+    EXPECT_TRUE(page->text().isEmpty()) << page->text().toStdString();
+    delegate.applicationWillTerminate();
+}
+
+// Templates > <template> > its slide applies the template to the slides
+// selected in the editor, as one undo step; without an editor the item is
+// off and says what it needs.
+TEST_F(TSInspectorWindowTest, ATemplateItemAppliesItsSlideToTheSelectedSlides)
+{
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_TRUE(openBasketballInShownWindow(delegate));
+    auto& templates = TSTemplateController::sharedTemplateController();
+    const QString folder = templates.userTemplateDirectory();
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        auto document = std::make_shared<TSTemplateDocument>();
+        document->undoManager()->disableUndoRegistration();
+        document->setWidth(1920);
+        document->setHeight(1080);
+        auto slide = std::make_shared<TSDisplaySlide>();
+        slide->setBackgroundColor(Qt::darkBlue);
+        slide->setDrawingBackgroundColor(true);
+        auto title = std::make_shared<TSTextElement>();
+        title->setDisplayName(QStringLiteral("Sponsor"));
+        title->replaceTextContentsWithString(QStringLiteral("Harbor Bank"));
+        slide->addElement(title);
+        document->setSlides({slide});
+        TSError error;
+        ASSERT_TRUE(document->writeToURL(folder + QStringLiteral("/Sponsors.tiv6Template"), TSTemplateDocumentType, &error));
+    }
+    templates.generateAllMenus();
+    // Opens the Sponsors submenu of the toolbar's menu as the mouse does.
+    auto sponsorsItem = [&]() -> QAction* {
+        QAction* toolbar = delegate.windowController()->toolbarItem(QStringLiteral("TSTemplate"));
+        if (!toolbar || !toolbar->menu())
+            return nullptr;
+        for (QAction* item : toolbar->menu()->actions())
+            if (item->menu() && item->text() == QLatin1String("Sponsors")) {
+                item->menu()->popup(delegate.window()->mapToGlobal(QPoint(40, 40)));
+                TSTestSupport::waitUntil([&] { return item->menu()->isVisible(); });
+                return item->menu()->actions().value(0);
+            }
+        return nullptr;
+    };
+    QAction* apply = sponsorsItem();
+    ASSERT_TRUE(apply);
+    EXPECT_EQ(apply->text(), QStringLiteral("Template 1"));
+    EXPECT_FALSE(apply->isEnabled()) << "no editor is open";
+    EXPECT_FALSE(apply->toolTip().isEmpty());
+    EXPECT_FALSE(apply->toolTip().contains(QStringLiteral("not available")));
+    qobject_cast<QMenu*>(apply->parent())->close();
+
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000));
+    // Three plain slides at the top of the overlay.
+    const auto overlay = delegate.overlayWindowController()->document();
+    ASSERT_TRUE(overlay && overlay->objectInGroupsAtIndex(0));
+    for (int i = 0; i < 3; ++i) {
+        auto plain = std::make_shared<TSDisplaySlide>();
+        plain->setLabel(QStringLiteral("Plain %1").arg(i));
+        plain->setBackgroundColor(Qt::darkGreen);
+        overlay->objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(plain, 0);
+    }
+    delegate.action(QStringLiteral("openLiveData"))->trigger();
+    auto* edit = delegate.overlayWindowController()->view()->findChild<QPushButton*>(QStringLiteral("editButton"));
+    ASSERT_TRUE(edit);
+    edit->click();
+    TSTestSupport::processEventsFor(20);
+    TSEditorController* editor = delegate.editorController();
+    ASSERT_TRUE(editor && editor->editedDocument());
+    const auto document = std::dynamic_pointer_cast<TSPresentationDocument>(editor->editedDocument());
+    ASSERT_TRUE(document);
+    // The first two slides, picked with the mouse (Shift adds a slide to the
+    // selection, or takes a selected one off).
+    auto* grid = editor->layoutView();
+    const QList<TSIndexPath> picked{{0, 0}, {0, 1}};
+    for (const TSIndexPath& path : picked)
+        if (!grid->dataSource()->selectedIndexPaths().contains(path))
+            QTest::mouseClick(grid, Qt::LeftButton, Qt::ShiftModifier, grid->rectForItemAtIndexPath(path).center().toPoint());
+    ASSERT_EQ(grid->dataSource()->selectedIndexPaths().size(), 2);
+    const auto first = editor->slideAtIndexPath({0, 0});
+    const auto second = editor->slideAtIndexPath({0, 1});
+    const auto third = editor->slideAtIndexPath({0, 2});
+    const QColor before = third->backgroundColor();
+    const QColor firstBefore = first->backgroundColor();
+
+    apply = sponsorsItem();
+    ASSERT_TRUE(apply && apply->isEnabled()) << apply->toolTip().toStdString();
+    auto* menu = qobject_cast<QMenu*>(apply->parent());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(apply).center());
+    TSTestSupport::processEventsFor(10);
+    auto sponsorText = [](const std::shared_ptr<TSDisplaySlide>& slide) -> std::shared_ptr<TSTextElement> {
+        for (const auto& element : slide->displayElements())
+            if (auto text = std::dynamic_pointer_cast<TSTextElement>(element))
+                if (text->displayName() == QLatin1String("Sponsor"))
+                    return text;
+        return nullptr;
+    };
+    for (const auto& slide : {first, second}) {
+        EXPECT_EQ(slide->backgroundColor(), QColor(Qt::darkBlue));
+        ASSERT_TRUE(sponsorText(slide));
+        EXPECT_EQ(sponsorText(slide)->text(), QStringLiteral(" ")) << "a template gives its texts' look, not their words";
+    }
+    EXPECT_NE(sponsorText(first), sponsorText(second)) << "each slide has elements of its own";
+    EXPECT_EQ(third->backgroundColor(), before) << "a slide not selected is left alone";
+    // One step undoes it on both slides.
+    document->undoManager()->undo();
+    EXPECT_EQ(first->backgroundColor(), firstBefore);
+    EXPECT_EQ(firstBefore, QColor(Qt::darkGreen));
+    EXPECT_FALSE(sponsorText(first));
+    EXPECT_FALSE(sponsorText(second));
+    delegate.applicationWillTerminate();
+    QFile::remove(folder + QStringLiteral("/Sponsors.tiv6Template"));
 }

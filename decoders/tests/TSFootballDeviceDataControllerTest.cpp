@@ -5,6 +5,10 @@
 #include "DecoderTestSupport.h"
 #include "SportDecoderFrames.h"
 #include "TSFootballDeviceDataController.h"
+#include "StatCrewSerialReceiver.h"
+
+#include <atomic>
+#include <thread>
 
 using namespace DecoderTest;
 using namespace SportDecoderFrames;
@@ -247,4 +251,49 @@ TEST_F(FootballDecoder, StatCrewFramesGoToTheLiveDataController)
     decoder->setLiveDataController(&receiver);
     decode(QStringLiteral("StatCrew"), frame);
     EXPECT_EQ(receiver.footballData(), QList<QByteArray>{frame});
+}
+
+namespace {
+
+// Counts the frames it is handed, from any thread.
+class CountingReceiver : public StatCrewSerialReceiver {
+public:
+    void parseFootballData(const QByteArray&) override { frames.fetch_add(1, std::memory_order_relaxed); }
+    std::atomic<int> frames{0};
+};
+
+} // namespace
+
+// The line's thread decodes Stat Crew frames while the main thread links the
+// decoder to one live data controller, another, and none, hundreds of times:
+// every frame reaches a linked controller or none, and once unlinked a
+// controller gets nothing more.
+TEST_F(FootballDecoder, StatCrewFramesFollowTheLinkWhileTheLineRuns)
+{
+    const QByteArray frame = bytes("02 31 32 33 03");
+    CountingReceiver first, second;
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::thread line([&] {
+        while (!stop.load()) {
+            decoder->interpretFrame(QStringLiteral("StatCrew"), frame);
+            sent.fetch_add(1);
+        }
+    });
+    for (int cycle = 0; cycle < 600; ++cycle) {
+        decoder->setLiveDataController(cycle % 3 == 0 ? &first : cycle % 3 == 1 ? &second : nullptr);
+        std::this_thread::yield();
+    }
+    decoder->setLiveDataController(nullptr);
+    // A frame decoded after this point may still have read the old link once.
+    const int firstAtUnlink = first.frames.load();
+    const int secondAtUnlink = second.frames.load();
+    const int sentAtUnlink = sent.load();
+    while (sent.load() < sentAtUnlink + 50)
+        std::this_thread::yield();
+    stop = true;
+    line.join();
+    EXPECT_GT(sent.load(), 0);
+    EXPECT_LE(first.frames.load() + second.frames.load(), sent.load());
+    EXPECT_LE(first.frames.load() - firstAtUnlink + second.frames.load() - secondAtUnlink, 1);
 }

@@ -321,6 +321,10 @@ TSInspectorController::TSInspectorController(TSElementArrayController* elementAr
     if (const auto slide = contentSlide())
         m_displayElementsObservation = slide->observe(QStringLiteral("displayElements"), TSKeyValueObservingOption::New,
                                                       [this](const TSKeyValueChange&) { scheduleContentsReload(); });
+    // The document page follows the current document.
+    m_currentDocumentToken = TivDocumentController::sharedDocumentController().addCurrentDocumentObserver([this] {
+        refreshDocumentPage();
+    });
     // The first update runs at once (an initial observation).
     updateInspectorView();
     reloadContentsTable();
@@ -328,6 +332,7 @@ TSInspectorController::TSInspectorController(TSElementArrayController* elementAr
 
 TSInspectorController::~TSInspectorController()
 {
+    TivDocumentController::sharedDocumentController().removeCurrentDocumentObserver(m_currentDocumentToken);
     m_notificationTokens.clear();
     m_displayElementsObservation.invalidate();
     if (m_elementArrayController)
@@ -434,6 +439,14 @@ void TSInspectorController::refreshDocumentPage()
     m_documentImageView->setText(description);
 }
 
+namespace {
+TSInspectorController::HotKeyFieldFactory& hotKeyFieldFactory()
+{
+    static TSInspectorController::HotKeyFieldFactory factory;
+    return factory;
+}
+} // namespace
+
 QWidget* TSInspectorController::makeSlidePage()
 {
     auto* page = new QWidget;
@@ -467,6 +480,11 @@ QWidget* TSInspectorController::makeSlidePage()
         updateSlideHighlightColor(label);
     });
     layout->addWidget(labelled(text("TS_SLIDE_LABEL", "Label"), m_slideLabelField, page));
+    m_slideHotKeyField = hotKeyFieldFactory() ? hotKeyFieldFactory()() : new QLineEdit;
+    m_slideHotKeyField->setObjectName(QStringLiteral("slideHotKeyField"));
+    m_slideHotKeyField->setToolTip(text("TS_SLIDE_HOT_KEY_TOOLTIP", "Typed in the main window and followed by Enter, the letter shows this slide"));
+    connect(m_slideHotKeyField, &QLineEdit::editingFinished, this, &TSInspectorController::applySlideHotKeyField);
+    layout->addWidget(labelled(text("TS_SLIDE_HOT_KEY", "Hot Key"), m_slideHotKeyField, page));
 
     auto* contentsTitle = new QLabel(text("TS_SLIDE_CONTENTS", "Elements"), page);
     layout->addWidget(contentsTitle);
@@ -495,6 +513,17 @@ QWidget* TSInspectorController::makeSlidePage()
     connect(remove, &QPushButton::clicked, this, &TSInspectorController::deleteSelectedContentsRow);
     layout->addWidget(remove);
     return page;
+}
+
+void TSInspectorController::setHotKeyFieldFactory(HotKeyFieldFactory factory) { hotKeyFieldFactory() = std::move(factory); }
+
+void TSInspectorController::applySlideHotKeyField()
+{
+    const auto slide = m_canvas ? m_canvas->currentSlide() : nullptr;
+    if (!slide || !m_slideHotKeyField || slide->hotKey() == m_slideHotKeyField->text().toLower())
+        return;
+    slide->setHotKey(m_slideHotKeyField->text());
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("HotKeyDidChange"));
 }
 
 QWidget* TSInspectorController::makeObjectPage()
@@ -1046,6 +1075,11 @@ void TSInspectorController::refreshControls()
     if (!m_textGroup)
         return;
     m_refreshing = true;
+    if (m_slideHotKeyField && !m_slideHotKeyField->hasFocus()) {
+        const auto slide = m_canvas ? m_canvas->currentSlide() : nullptr;
+        m_slideHotKeyField->setText(slide ? slide->hotKey() : QString());
+        m_slideHotKeyField->setEnabled(slide != nullptr);
+    }
     m_textGroup->setEnabled(m_showTextProperty);
     m_textCrawlGroup->setVisible(m_showTextCrawlProperty);
     m_scalingGroup->setVisible(m_showScalingProperty);

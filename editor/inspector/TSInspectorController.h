@@ -72,6 +72,11 @@ public:
     enum DropOperation { DropOn = 0, DropAbove = 1 };
     enum DragOperation { DragOperationMove = 16, DragOperationDelete = 32 };
 
+    // The program's field for a slide's hot key (one letter); a plain field
+    // when none is registered.
+    using HotKeyFieldFactory = std::function<QLineEdit*()>;
+    static void setHotKeyFieldFactory(HotKeyFieldFactory factory);
+
     TSInspectorController(TSElementArrayController* elementArrayController, TSGraphicView* canvas, QObject* parent = nullptr);
     ~TSInspectorController() override;
 
@@ -261,10 +266,13 @@ private:
     TSInspectorTabView* m_tabView = nullptr;
     QWidget* m_buildPage = nullptr;
     QLabel* m_documentImageView = nullptr;
+    int m_currentDocumentToken = 0;
     QComboBox* m_slideLabelField = nullptr;
     TSInspectorInternal::ContentsTableView* m_contentsTable = nullptr;
     TSInspectorInternal::ContentsTableModel* m_contentsModel = nullptr;
     QLineEdit* m_opacityField = nullptr;
+    QLineEdit* m_slideHotKeyField = nullptr;
+    void applySlideHotKeyField();
     QCheckBox* m_lockedCheckBox = nullptr;
     QWidget* m_textGroup = nullptr;
     QWidget* m_textCrawlGroup = nullptr;

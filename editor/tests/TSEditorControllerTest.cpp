@@ -309,7 +309,7 @@ TEST_F(TSEditorControllerTest, SlideColumnPasteDeleteNavigationAndDrops)
     drag.setData(TSGridPasteboard::slideInfoDragType, QByteArray("3"));
     TSDraggingInfo info{&drag, editor->layoutView(), QPointF()};
     ASSERT_EQ(editor->viewValidateDrop(editor->layoutView(), info, TSIndexPath{0, 0}, 3), 16);
-    ASSERT_TRUE(editor->viewAcceptDrop(editor->layoutView(), info, TSIndexPath{0, 0}, 3, 0));
+    ASSERT_TRUE(editor->viewAcceptDrop(editor->layoutView(), info, TSIndexPath{0, 0}, 1, 3));
     EXPECT_EQ(labels(document), (QStringList{"S0", "S4", "S1", "S3"}));
     QMimeData other;
     other.setText(QStringLiteral("x"));

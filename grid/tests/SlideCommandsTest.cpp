@@ -17,6 +17,8 @@
 #include <QTimer>
 
 #include "TSClearCue.h"
+#include "TSMessageCue.h"
+#include "TSMessage.h"
 #include "TSCommModuleCue.h"
 #include "TSCueController.h"
 #include "TSDisplaySlide.h"
@@ -351,12 +353,27 @@ TEST_F(SlideCommandsTest, DropsMoveOrCopySlidesAndWholeGroups)
     EXPECT_EQ(all(), (QList<QStringList>{{"x", "a", "b"}}));
     EXPECT_FALSE(controller->selectedArrangement()->groupIDs().contains(gone));
 
-    // Cue-only drops and drops from elsewhere are refused.
+    // A cue dropped on a slide joins the slide's cues as one undo step; on
+    // no slide, or as data that is no cue, it is refused.
     make({{"a"}});
+    const auto clear = TSClearCue::cueWithAction(3);
     QMimeData cueOnly;
-    cueOnly.setData(QStringLiteral("com.tessmoor.pasteboardType.clearCue"), "<TSClearCue/>");
-    EXPECT_FALSE(controller->viewAcceptDrop(view, {&cueOnly, view, {}}, TSIndexPath{0, 0}, 0, 0));
-    EXPECT_EQ(controller->viewValidateDrop(view, {&cueOnly, view, {}}, TSIndexPath{0, 0}, 0), 0);
+    cueOnly.setData(TSClearCue::pasteboardType(), clear->pasteboardPropertyListForType(TSClearCue::pasteboardType()).toString().toUtf8());
+    EXPECT_NE(controller->viewValidateDrop(view, {&cueOnly, nullptr, {}}, std::nullopt, 1), 0) << "the drag enters";
+    EXPECT_NE(controller->viewValidateDrop(view, {&cueOnly, nullptr, {}}, TSIndexPath{0, 0}, 0), 0);
+    EXPECT_EQ(controller->viewValidateDrop(view, {&cueOnly, nullptr, {}}, TSIndexPath{0, 5}, 0), 0);
+    EXPECT_FALSE(controller->viewAcceptDrop(view, {&cueOnly, nullptr, {}}, TSIndexPath{0, 5}, 0, 0));
+    ASSERT_TRUE(controller->viewAcceptDrop(view, {&cueOnly, nullptr, {}}, TSIndexPath{0, 0}, 0, 1));
+    const auto target = controller->slideAtIndexPath({0, 0});
+    ASSERT_EQ(target->cues().size(), 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<TSClearCue>(target->cues().first()));
+    EXPECT_NE(target->cues().first(), clear) << "the dropped copy, not the dragged cue";
+    document->undoManager()->undo();
+    EXPECT_TRUE(target->cues().isEmpty());
+    QMimeData broken;
+    broken.setData(TSClearCue::pasteboardType(), "<notACue");
+    EXPECT_FALSE(controller->viewAcceptDrop(view, {&broken, nullptr, {}}, TSIndexPath{0, 0}, 0, 1));
+    EXPECT_TRUE(target->cues().isEmpty());
     TSPresentationViewController::setKeyboardModifiersProvider({});
 }
 
@@ -644,6 +661,34 @@ TEST_F(SlideCommandsTest, TheCueItemsAddAndEditCuesOfTheSlide)
     menu = contextMenuAt(view, view->rectForItemAtIndexPath(TSIndexPath{0, 0}).center().toPoint());
     EXPECT_FALSE(menu->findChild<QMenu*>(QStringLiteral("editCueMenu"))->isEnabled()) << "a slide without such cues";
     menu->close();
+
+    // Add Message Cue lists the module's messages; one adds its cue to the slide.
+    {
+        TSMessageCue::setMessageListProvider({});
+        menu = contextMenuAt(view, onB);
+        EXPECT_FALSE(menu->findChild<QMenu*>(QStringLiteral("messageCueMenu"))->isEnabled()) << "no messages";
+        menu->close();
+        auto doors = std::make_shared<TSMessage>();
+        doors->setTitle(QStringLiteral("Doors"));
+        auto parking = std::make_shared<TSMessage>();
+        parking->setTitle(QStringLiteral("Parking"));
+        TSMessageCue::setMessageListProvider([&] { return TSMessageCue::MessageList{doors, parking}; });
+        menu = contextMenuAt(view, onB);
+        QMenu* messages = menu->findChild<QMenu*>(QStringLiteral("messageCueMenu"));
+        ASSERT_TRUE(messages && messages->isEnabled());
+        ASSERT_EQ(messages->actions().size(), 2);
+        EXPECT_EQ(messages->actions().at(1)->text(), QStringLiteral("Parking"));
+        const auto before = controller->slideAtIndexPath({0, 1})->cues().size();
+        messages->actions().at(1)->trigger();
+        menu->close();
+        const auto cues = controller->slideAtIndexPath({0, 1})->cues();
+        ASSERT_EQ(cues.size(), before + 1);
+        auto added = std::dynamic_pointer_cast<TSMessageCue>(cues.last());
+        ASSERT_TRUE(added);
+        EXPECT_EQ(added->messageUUID(), parking->uuid());
+        EXPECT_FALSE(controller->rightClickIndex());
+        TSMessageCue::setMessageListProvider({});
+    }
 
     // A device's command adds its cue to the slide.
     std::shared_ptr<TSCue> made = TSCommModuleCue::cueForDevice(QStringLiteral("Relay"), QStringLiteral("R1"),

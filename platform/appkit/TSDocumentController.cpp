@@ -198,8 +198,36 @@ void TSDocumentController::addDocument(const std::shared_ptr<TSDocument>& docume
 void TSDocumentController::removeDocument(const std::shared_ptr<TSDocument>& document)
 {
     m_documents.erase(std::remove(m_documents.begin(), m_documents.end(), document), m_documents.end());
-    if (m_current.lock() == document)
+    if (m_current.lock() == document) {
         m_current.reset();
+        currentDocumentChanged();
+    }
+}
+
+void TSDocumentController::setCurrentDocument(const std::shared_ptr<TSDocument>& document)
+{
+    if (m_current.lock() == document && (document || m_current.expired()))
+        return;
+    m_current = document;
+    currentDocumentChanged();
+}
+
+int TSDocumentController::addCurrentDocumentObserver(std::function<void()> observer)
+{
+    const int token = m_nextObserverToken++;
+    m_currentObservers.emplace(token, std::move(observer));
+    return token;
+}
+
+void TSDocumentController::removeCurrentDocumentObserver(int token) { m_currentObservers.erase(token); }
+
+void TSDocumentController::currentDocumentChanged()
+{
+    // An observer may remove itself or another while it runs.
+    const auto observers = m_currentObservers;
+    for (const auto& [token, observer] : observers)
+        if (m_currentObservers.count(token) && observer)
+            observer();
 }
 
 std::shared_ptr<TSDocument> TSDocumentController::documentForURL(const QString& path) const

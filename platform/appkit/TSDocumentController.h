@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -77,8 +78,12 @@ public:
     // (each failure is presented).
     bool saveAllDocuments();
 
+    // The document the operator works on (the slide editor's); observers
+    // hear every change, removal of the document included.
     std::shared_ptr<TSDocument> currentDocument() const { return m_current.lock(); }
-    void setCurrentDocument(const std::shared_ptr<TSDocument>& document) { m_current = document; }
+    void setCurrentDocument(const std::shared_ptr<TSDocument>& document);
+    int addCurrentDocumentObserver(std::function<void()> observer);
+    void removeCurrentDocumentObserver(int token);
     // The undo manager of the current document, or null.
     TSUndoManager* currentDocumentsUndoManager() const;
 
@@ -103,6 +108,9 @@ private:
     std::vector<Type> m_types;
     std::vector<std::shared_ptr<TSDocument>> m_documents;
     std::weak_ptr<TSDocument> m_current;
+    std::map<int, std::function<void()>> m_currentObservers;
+    int m_nextObserverToken = 1;
+    void currentDocumentChanged();
     double m_autosavingDelay = 0;
     ErrorPresenter m_presenter;
 };

@@ -298,7 +298,7 @@ void TSTableView::contextMenuEvent(QContextMenuEvent* event)
 void TSTableView::startDrag(Qt::DropActions supportedActions)
 {
     // Drops inside the program are the lists' own business; outside, a copy.
-    const Qt::DropActions allowed = supportedActions & dragOperationMask(false);
+    const Qt::DropActions allowed = supportedActions & (dragOperationMask(false) | dragOperationMask(true));
     if (allowed == Qt::IgnoreAction)
         return;
     auto* source = m_dataSource ? dynamic_cast<TSListDragSource*>(m_dataSource.data()) : nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QHeaderView>
 #include <QLinearGradient>
 #include <QPointer>
@@ -82,7 +84,13 @@ public:
     QMenu* contextualMenu();
     void toggleColumnHiddenForIndex(int column);
     static Qt::DropActions draggingSourceOperationMaskForLocal(bool local) { return local ? Qt::IgnoreAction : Qt::CopyAction; }
-    virtual Qt::DropActions dragOperationMask(bool local) const { return draggingSourceOperationMaskForLocal(local); }
+    virtual Qt::DropActions dragOperationMask(bool local) const
+    {
+        return local && m_localDragMask ? *m_localDragMask : draggingSourceOperationMaskForLocal(local);
+    }
+    // A list whose rows move within the program (the cue sheet) allows that
+    // operation for drags inside it.
+    void setLocalDraggingSourceOperationMask(Qt::DropActions mask) { m_localDragMask = mask; }
 
     void undo() { TSListUndo::undo(this); }
     void redo() { TSListUndo::redo(this); }
@@ -117,6 +125,7 @@ protected:
     QPointer<QObject> m_delegate;
     TSTableHeaderView* m_header = nullptr;
     TSTableCornerView* m_corner = nullptr;
+    std::optional<Qt::DropActions> m_localDragMask;
 };
 
 // Return or Enter edits the first column; Up and Down move the selection and

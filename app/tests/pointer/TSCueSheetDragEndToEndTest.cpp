@@ -1,0 +1,77 @@
+// The cue sheet's rows reordered with the mouse on an X server: a press on a
+// row and a drag onto another moves it there, and one undo puts it back.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TSAppTestSupport.h"
+#include "TSCueSheetController.h"
+#include "TSMediaCue.h"
+#include "TSPlaylistNode.h"
+#include "TSTableView.h"
+#include "TSTestSupport.h"
+#include "TSUndoManager.h"
+#include "TSXPointer.h"
+
+namespace {
+
+QString order(const TSCueSheetController& sheet)
+{
+    QString text;
+    for (int row = 0; row < sheet.numberOfRows(); ++row)
+        text += TSPlaylistCueCast(sheet.cueAtRow(row))->displayName().mid(1);
+    return text;
+}
+
+} // namespace
+
+TEST(TSCueSheetEndToEnd, ARowDraggedWithTheMouseMovesWithOneUndoStep)
+{
+    if (const QString why = TSXPointer::missing(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    resetAppState();
+    QTemporaryDir dir;
+    TSCueSheetController sheet;
+    sheet.setDataPathProviders([&] { return dir.path(); }, [] { return QStringLiteral("Basketball"); });
+    sheet.loadDataFile();
+    ASSERT_TRUE(sheet.playlistDoc());
+    TSPlaylistNode::ChildList cues;
+    for (const char* name : {"c0", "c1", "c2", "c3", "c4"}) {
+        auto cue = std::make_shared<TSMediaCue>();
+        cue->setDisplayName(QString::fromLatin1(name));
+        cues.append(cue);
+    }
+    ASSERT_TRUE(sheet.performCuesImport(cues, TSCueSheetController::NotFoundRow));
+    TSUndoManager* undo = sheet.undoManager();
+    ASSERT_TRUE(undo);
+    // The import is kept; only the drags are undone below.
+    TSTestSupport::processEventsFor(20);
+    undo->removeAllActions();
+    ASSERT_EQ(order(sheet), QStringLiteral("01234"));
+    sheet.resize(320, 400);
+    sheet.move(40, 40);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    TSTableView* table = sheet.tableView();
+    const auto rowPoint = [&](int row) {
+        const QRect cell = table->visualRect(table->model()->index(row, 0));
+        return table->viewport()->mapToGlobal(QPoint(cell.left() + 40, cell.center().y()));
+    };
+
+    // Row 1 dropped onto row 4 lands above it.
+    ASSERT_TRUE(TSXPointer::drag(rowPoint(1), rowPoint(4)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order(sheet) == QLatin1String("02314"); }, 5000)) << order(sheet).toStdString();
+    EXPECT_EQ(sheet.numberOfRows(), 5);
+    ASSERT_TRUE(undo->canUndo());
+    undo->undo();
+    EXPECT_EQ(order(sheet), QStringLiteral("01234"));
+    EXPECT_FALSE(undo->canUndo()) << "the move was one undo step";
+
+    // Two selected rows, dragged by the second, move together.
+    table->selectRowIndexes({0, 2}, false);
+    ASSERT_TRUE(TSXPointer::drag(rowPoint(2), rowPoint(4)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order(sheet) == QLatin1String("13024"); }, 5000)) << order(sheet).toStdString();
+    undo->undo();
+    EXPECT_EQ(order(sheet), QStringLiteral("01234"));
+}

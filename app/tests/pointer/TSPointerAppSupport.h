@@ -1,0 +1,77 @@
+#pragma once
+// The program started on an X server for the pointer and key tests, with the
+// slide editor opened on the overlay (Window > Overlay, then Edit).
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include "OverlayWindowController.h"
+#include "SportsSettingsDialogs.h"
+#include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
+#include "TSEditorController.h"
+#include "TSEditorLayoutView.h"
+#include "TSElementArrayController.h"
+#include "TSQuietSportsDialogs.h"
+#include "TSXPointer.h"
+#include "TivDocumentController.h"
+
+class TSPointerAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const QString why = TSXPointer::missing(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        resetAppState();
+        closeAllDocuments();
+        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+        SportsSettingsDialogs::setShared(&sportsDialogs);
+    }
+    void TearDown() override
+    {
+        SportsSettingsDialogs::setShared(nullptr);
+        closeAllDocuments();
+    }
+    static void closeAllDocuments()
+    {
+        auto& documents = TivDocumentController::sharedDocumentController();
+        for (const auto& document : std::vector(documents.documents()))
+            documents.removeDocument(document);
+    }
+
+    // Basketball in the main window at the top left of the screen.
+    bool launch(TSAppDelegate& delegate)
+    {
+        if (!delegate.applicationWillFinishLaunching() || !openBasketballInShownWindow(delegate))
+            return false;
+        delegate.window()->move(0, 0);
+        return QTest::qWaitForWindowExposed(delegate.window())
+               && TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000);
+    }
+
+    // Window > Overlay, then its Edit button: the slide editor on the overlay.
+    TSEditorController* openOverlayEditor(TSAppDelegate& delegate)
+    {
+        delegate.action(QStringLiteral("openLiveData"))->trigger();
+        auto* edit = delegate.overlayWindowController()->view()->findChild<QPushButton*>(QStringLiteral("editButton"));
+        if (!edit)
+            return nullptr;
+        edit->click();
+        TSTestSupport::processEventsFor(50);
+        TSEditorController* editor = delegate.editorController();
+        return editor && editor->editedDocument() ? editor : nullptr;
+    }
+
+    // The global point at a height (0 top, 1 bottom) of a slide of the column.
+    static QPoint slidePoint(TSEditorController* editor, qint64 item, double down = 0.5)
+    {
+        auto* column = editor->layoutView();
+        const QRectF r = column->rectForItemAtIndexPath(TSIndexPath{0, item});
+        return column->mapToGlobal(QPointF(r.center().x(), r.top() + down * r.height()).toPoint());
+    }
+
+    ScriptedDialogs dialogs;
+    TSQuietSportsDialogs sportsDialogs;
+};

@@ -1,0 +1,86 @@
+#pragma once
+// Pointer gestures and typed keys as the X server delivers them: xdotool
+// drives the server's test input, so the program gets the events a mouse and
+// a keyboard give, and a drag runs through the window system's own drag loop.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPoint>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+namespace TSXPointer {
+
+// Empty when the gestures can be made; else what is missing.
+inline QString missing()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return QStringLiteral("the tests run on an X server (xvfb-run, QT_QPA_PLATFORM=xcb)");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        return QStringLiteral("xdotool is not installed (scripts/setup --test)");
+    return {};
+}
+
+// Runs xdotool with the commands while the event loop runs: a drag's own
+// loop runs inside it, and the process ends after the button is released.
+inline bool run(const QStringList& commands, int timeoutMs = 30000)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), commands);
+    if (!process.waitForStarted(5000))
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(2000);
+        return false;
+    }
+    // Events that arrived last.
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+inline QStringList moveTo(const QPoint& p)
+{
+    return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("sleep"),
+            QStringLiteral("0.05")};
+}
+
+// Presses the left button at from (global), moves in steps to to, pauses
+// there and releases.
+inline bool drag(const QPoint& from, const QPoint& to, int steps = 16)
+{
+    QStringList commands = moveTo(from);
+    commands << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousedown") << QStringLiteral("1")
+             << QStringLiteral("sleep") << QStringLiteral("0.2");
+    // A few points inside the pressed item first: past the drag distance.
+    for (int i = 1; i <= 3; ++i)
+        commands << moveTo(from + QPoint(3 * i, 3 * i));
+    for (int i = 1; i <= steps; ++i)
+        commands << moveTo(from + (to - from) * i / steps);
+    commands << moveTo(to + QPoint(1, 0)) << moveTo(to) << QStringLiteral("sleep") << QStringLiteral("0.3")
+             << QStringLiteral("mouseup") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.2");
+    return run(commands);
+}
+
+inline bool click(const QPoint& at)
+{
+    QStringList commands = moveTo(at);
+    commands << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("click") << QStringLiteral("1");
+    return run(commands);
+}
+
+// Types one key (an X key name: "F5", "a", "shift+Return").
+inline bool key(const QString& name)
+{
+    return run({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), name});
+}
+
+} // namespace TSXPointer
