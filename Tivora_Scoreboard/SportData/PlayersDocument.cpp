@@ -257,6 +257,11 @@ bool PlayersDocument::readFromData(const QByteArray& data, const QString& typeNa
     const TSXMLElement root = document.rootElement();
     if (root.isNull())
         return true;
+    // Another kind of file is not read as an empty list of players.
+    if (root.name() != tsXMLClassName() && root.name() != tsXMLClassName().section(QLatin1Char('.'), -1)) {
+        qWarning().noquote() << "Players document not readable: it holds" << root.name();
+        return fail();
+    }
     // A file naming a class the program does not know is refused (the list
     // reader throws); the document machinery keeps what the document held.
     try {

@@ -529,6 +529,68 @@ TEST_F(TSCommunicationsPaneTest, ASavedStringMappingRowClearsAllLayers)
     TSCommDefaults::removeValueForKey(QStringLiteral("TSCommunicationModuleMidiStoredValues"));
 }
 
+// A stored UDP controller whose port another program holds at start: the
+// list says why it does not listen and, with "Connect automatically", it is
+// tried again until the port is free, then takes the datagrams sent to it.
+TEST_F(TSCommunicationsPaneTest, AUDPControllerWhosePortIsTakenAtStartSaysWhyAndListensOnceFree)
+{
+    // Another program's socket on the port, without address sharing.
+    auto holder = std::make_unique<QUdpSocket>();
+    ASSERT_TRUE(holder->bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
+    const quint16 port = holder->localPort();
+    ASSERT_TRUE(TSTestSupport::writeFile(
+        devicesFile(), QStringLiteral("<devices><device deviceLabel=\"Strings\" deviceID=\"6B1C2D3E-0000-4000-8000-000000000002\" "
+                                      "reconnect=\"1\"><TSCustomStringProtocolParser behavior=\"4\">"
+                                      "<TSUDPNetworkHardwareCommunicator interface=\"lo\" port=\"%1\" mode=\"2\"/>"
+                                      "</TSCustomStringProtocolParser></device></devices>")
+                           .arg(port)
+                           .toUtf8()));
+    SaveMidiStoredValues({{QStringLiteral("TSMidiClearAllCommandString"), 1}, {QStringLiteral("TSMidiVideoPlayCommandString"), 9}});
+    CountingRenderer renderer;
+    TSRendererHelper::setInstance(&renderer);
+    ScriptedDialogs dialogs;
+    {
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        delegate.initCommModule();
+        auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return manager->connectionWrappers().size() == 1; }));
+        const auto wrapper = manager->connectionWrappers().first();
+        TSCommunicationsPrefController* pane = openPane(delegate);
+        ASSERT_TRUE(pane);
+        auto status = [&] { return pane->deviceList()->topLevelItem(0)->text(3); };
+        const QString reason = QStringLiteral("Not Connected: Port %1 could not be opened: ").arg(port);
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return status().startsWith(reason); }, 10000)) << status().toStdString();
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return status().endsWith(QStringLiteral("It tries again every few seconds.")); }))
+            << status().toStdString();
+        EXPECT_FALSE(wrapper->isConnected());
+        // Still taken after the first quick tries: it goes on trying.
+        TSTestSupport::processEventsFor(4 * TSCommModuleConnectionWrapper::kPortWatchIntervalMs);
+        EXPECT_FALSE(wrapper->isConnected());
+        EXPECT_TRUE(wrapper->isWaitingForPort());
+
+        holder.reset();
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); },
+                                             3 * TSCommModuleConnectionWrapper::kSlowRetryTicks *
+                                                 TSCommModuleConnectionWrapper::kPortWatchIntervalMs))
+            << status().toStdString();
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return status() == QLatin1String("Connected"); })) << status().toStdString();
+
+        // It listens: a mapped string from this machine clears the layers.
+        TSCustomStringMappingController* mapping = delegate.mappingController();
+        ASSERT_TRUE(mapping);
+        mapping->addAction();
+        mapping->setObjectValue(QStringLiteral("CLEAR"), QStringLiteral("string"), 0);
+        mapping->setObjectValue(0, QStringLiteral("action"), 0);
+        QUdpSocket sender;
+        sender.writeDatagram("CLEAR", QHostAddress::LocalHost, port);
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return renderer.clears == 1; }));
+        delegate.applicationWillTerminate();
+    }
+    TSRendererHelper::setInstance(nullptr);
+    TSCommDefaults::removeValueForKey(QStringLiteral("TSCommunicationModuleMidiStoredValues"));
+}
+
 // DMX Setup… shows the console's channels at the base address.
 TEST_F(TSCommunicationsPaneTest, TheDMXSheetShowsTheChannelsAtTheBaseAddress)
 {
