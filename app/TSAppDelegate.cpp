@@ -1494,11 +1494,15 @@ void TSAppDelegate::createLiveDataController()
             created.setHeight(OutputHeight());
             created.updateForNewDocumentSize();
         },
-        &error);
+        &error, true);
     if (!document) {
         showErrorAlert(error);
         return;
     }
+    // Not saved yet (a full disk): said under the panels with the other
+    // files that could not be saved, and saved with the next autosave.
+    if (!error.isNull())
+        qCWarning(lcApp, "%s not saved yet: %s", qPrintable(path), qPrintable(error.localizedDescription()));
     updateControllersWithDocument(std::static_pointer_cast<TSPresentationDocument>(document));
 }
 

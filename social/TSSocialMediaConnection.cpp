@@ -183,9 +183,14 @@ void TSSocialMediaConnection::loadDataFile()
     const QString resource = TSBundle::mainBundle().pathForResource(QStringLiteral("SocialMedia"), QStringLiteral("tiv6Template"),
                                                                     QStringLiteral("templates"));
     TSPaths::makeFolder(QFileInfo(path).absolutePath(), nullptr, 0755);
-    if (resource.isEmpty() || !TSAtomicFile::replaceWithCopy(resource, path)) {
-        presentError(QStringLiteral("The social-media template could not be copied to %1.").arg(path));
-        qCWarning(lcSocial, "*** Failed to copy %s template from bundle to %s", qPrintable(className()), qPrintable(path));
+    QString reason;
+    if (resource.isEmpty() || !TSAtomicFile::replaceWithCopy(resource, path, &reason)) {
+        // A copy the disk refused is said with the other files that could
+        // not be saved (under the sport's panels); a missing resource here.
+        if (resource.isEmpty())
+            presentError(QStringLiteral("The social-media template could not be copied to %1.").arg(path));
+        qCWarning(lcSocial, "*** Failed to copy %s template from bundle to %s: %s", qPrintable(className()), qPrintable(path),
+                  qPrintable(reason));
         return;
     }
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "SportsDocumentCue.h"
-#include "SportsSettingsDialogs.h"
 #include "TSBundle.h"
 #include "TSLocalizedString.h"
 #include "TSPaths.h"
@@ -209,18 +208,14 @@ void SportsController::loadScoreboardTemplateFor(TSSportMode mode)
     const QString destination = userData + QLatin1Char('/') + QFileInfo(resource).fileName();
     if (QFileInfo::exists(destination)) {
         // An earlier copy, kept as it is.
-    } else if (QFile copy(resource); copy.copy(destination)) {
-        // The installed resources may be read-only; the bundle's copy is edited.
-        QFile(destination).setPermissions(QFile(destination).permissions() | QFile::WriteOwner | QFile::ReadOwner);
+    } else if (QString reason; TSAtomicFile::replaceWithCopy(resource, destination, &reason)) {
+        // The bundle's copy is edited (the installed resources may be read-only).
     } else {
-        // No copy (a full disk, a read-only bundle): the shipped template is
-        // shown meanwhile, and the choice is not recorded.
-        QFile::remove(destination);
+        // No copy (a full disk): said under the sport's panels with the other
+        // files that could not be saved; the shipped template is shown
+        // meanwhile, and the choice is not recorded.
         qCWarning(lcSportsChooser, "Could not copy %s to %s: %s", qPrintable(resource), qPrintable(destination),
-                  qPrintable(copy.errorString()));
-        SportsSettingsDialogs::shared().runAlert(L("TS_COULD_NOT_INSTALL_TEMPLATE", "Could not install default template"),
-                                                 L("TS_FAILED_TO_COPY_PATH", "Failed to copy file to:") + destination +
-                                                     QStringLiteral(" (") + copy.errorString() + QStringLiteral(")"));
+                  qPrintable(reason));
         m_delegate->openItem(scoreboardCueFor(mode, resource));
         return;
     }
