@@ -574,7 +574,7 @@ TEST_F(TSCommunicationsPaneTest, AUDPControllerWhosePortIsTakenAtStartSaysWhyAnd
                                              3 * TSCommModuleConnectionWrapper::kSlowRetryTicks *
                                                  TSCommModuleConnectionWrapper::kPortWatchIntervalMs))
             << status().toStdString();
-        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return status() == QLatin1String("Connected"); })) << status().toStdString();
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return status() == QLatin1String("Listening"); })) << status().toStdString();
 
         // It listens: a mapped string from this machine clears the layers.
         TSCustomStringMappingController* mapping = delegate.mappingController();
@@ -1096,6 +1096,16 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
     EXPECT_TRUE(text->text().contains(QStringLiteral("connects again when the port is back"))) << text->text().toStdString();
     EXPECT_TRUE(text->isVisibleTo(delegate.window()));
     EXPECT_EQ(text->palette().color(QPalette::Window), DeviceControlledNotifierView::stoppedColor());
+    // The whole notice is drawn in the default window, none of it cut.
+    EXPECT_LE(delegate.window()->width(), 1280);
+    auto wholeNoticeShown = [&] {
+        const QRect inside = text->contentsRect();
+        const QRect needed = QFontMetrics(text->font()).boundingRect(inside, Qt::AlignCenter | Qt::TextWordWrap, text->text());
+        const QPoint left = text->mapTo(delegate.window(), QPoint(0, 0));
+        return inside.contains(needed) && left.x() >= 0 && left.x() + text->width() <= delegate.window()->width();
+    };
+    EXPECT_TRUE(TSTestSupport::waitUntil(wholeNoticeShown, 2000)) << text->text().toStdString() << " in " << text->width() << "x"
+                                                                  << text->height();
     // The pane's list follows the line on its own (later on a busy machine).
     QString lost;
     EXPECT_TRUE(TSTestSupport::waitUntil(
@@ -1117,6 +1127,27 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return text->text() == QLatin1String("Controlled by Daktronics"); }))
         << text->text().toStdString();
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return pane->deviceList()->topLevelItem(0)->text(3) == QLatin1String("Connected"); }));
+
+    // Configure… to a port that is not there: the notice says so, not that
+    // the console still controls the screen.
+    select(pane, 0);
+    QTest::mouseClick(pane->configureButton(), Qt::LeftButton);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return pane->configurationSheet() && pane->configurationSheet()->isVisible(); }));
+    sheet = pane->configurationSheet();
+    auto* field = sheet->installedConfigView()->findChild<QComboBox*>(QStringLiteral("interfacePopup"));
+    ASSERT_TRUE(field && field->lineEdit());
+    field->lineEdit()->selectAll();
+    QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("/dev/ttyUSB-tivora-missing"));
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+        return text->text() == QStringLiteral("Daktronics is not connected: the score is not updated. "
+                                              "/dev/ttyUSB-tivora-missing does not exist: plug the adapter in, or "
+                                              "choose its port with Configure\u2026.");
+    })) << text->text().toStdString();
+    EXPECT_EQ(text->palette().color(QPalette::Window), DeviceControlledNotifierView::stoppedColor());
+    EXPECT_TRUE(TSTestSupport::waitUntil(wholeNoticeShown, 2000)) << text->text().toStdString();
     select(pane, 0);
     pane->removeButton()->click();
     delegate.applicationWillTerminate();
