@@ -70,8 +70,13 @@ void TSZoneController::loadDataFile()
         const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(path, TSXMLNodeOptionsNone, &error);
         if (document.isNull())
             throw TSXMLException(QStringLiteral("Invalid XML"), error.isEmpty() ? QString() : error.description());
+        // The root may have any name; one that holds no zones under another
+        // name is another kind of file, not an empty list.
         const TSXMLElement root = document.rootElement();
-        if (root.isNull() || root.name() != TSZoneData().tsXMLClassName())
+        bool zones = !root.isNull() && root.name() == TSZoneData().tsXMLClassName();
+        for (const TSXMLElement& child : root.childElements())
+            zones = zones || TSXMLReading::attributeText(child, TSXMLNames::ivarName) == QLatin1String("zones");
+        if (!zones)
             throw TSXMLException(QStringLiteral("Invalid Class Name"),
                                  QStringLiteral("it holds \u201c%1\u201d, not zones").arg(root.name()));
         m_zoneData = TSZoneData::initWithTSXMLNode(root);
@@ -81,9 +86,11 @@ void TSZoneController::loadDataFile()
         qCWarning(lcZones, "Zone Data Failed to load: %s", e.what());
         reason = e.reason();
     }
-    // Kept aside at once and the operator told; new zones take its place.
-    // When it cannot be moved it stays, and nothing is written over it.
-    m_zoneData = std::make_shared<TSZoneData>();
+    // Kept aside at once and the operator told; the zones in use (none at
+    // the start) take its place. When it cannot be moved it stays, and
+    // nothing is written over it.
+    if (!m_zoneData)
+        m_zoneData = std::make_shared<TSZoneData>();
     m_unreadablePath = path;
     if (!TSAtomicFile::setAsideUnreadableFile(path, reason).isEmpty()) {
         m_unreadablePath.clear();

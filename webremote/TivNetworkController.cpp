@@ -222,7 +222,7 @@ bool TivNetworkController::listenOn(quint16 port)
         setListenProblem(QString());
         return true;
     }
-    qCWarning(lcNetworkController, "failed to start HTTP server on port %u: %s", unsigned(port), qPrintable(error));
+    qCWarning(lcNetworkController, "failed to start HTTP server: %s (port %u)", qPrintable(error), unsigned(port));
     // Another program holds the port: said in the preferences, and tried
     // again until it is free or the remote is switched off.
     m_retryPort = port;

@@ -257,8 +257,17 @@ bool PlayersDocument::readFromData(const QByteArray& data, const QString& typeNa
     const TSXMLElement root = document.rootElement();
     if (root.isNull())
         return true;
-    // Another kind of file is not read as an empty list of players.
-    if (root.name() != tsXMLClassName() && root.name() != tsXMLClassName().section(QLatin1Char('.'), -1)) {
+    // The root may have any name; a file that holds nothing of a players
+    // document under another name (another kind of file) is not read as an
+    // empty list of players.
+    bool ours = root.name() == tsXMLClassName() || root.name() == tsXMLClassName().section(QLatin1Char('.'), -1)
+                || !root.attributeForName(QStringLiteral("datalinkType")).isNull()
+                || !root.attributeForName(QStringLiteral("datalinkURL")).isNull();
+    for (const TSXMLElement& child : root.childElements()) {
+        const QString ivar = TSXMLReading::attributeText(child, TSXMLNames::ivarName);
+        ours = ours || ivar == kGameDataIvar || ivar == kGroupDataIvar;
+    }
+    if (!ours) {
         qWarning().noquote() << "Players document not readable: it holds" << root.name();
         return fail();
     }
