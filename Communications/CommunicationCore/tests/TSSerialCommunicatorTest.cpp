@@ -283,3 +283,43 @@ TEST(TSSerialHardwareCommunicator, FailuresKeepTheirReasonAndChangedSettingsReop
     serial->deactivate();
     EXPECT_TRUE(serial->lastError().isEmpty());
 }
+
+// A line another device holds (another program, or a device whose stored
+// path now names someone else's pty, as a pty number is given out again) is
+// refused with its reason: the holder keeps every byte and its settings, and
+// the line is free once the holder lets go.
+TEST(TSSerialHardwareCommunicator, ALineInUseIsRefusedAndItsBytesStayWithTheDeviceThatHasIt)
+{
+    TSPtyPair pty;
+    ASSERT_TRUE(pty.isOpen());
+    auto holderParser = std::make_shared<RecordingSerialParser>(true);
+    auto [hp, holder] = makePair(holderParser, pty.slavePath());
+    holder->setSpeed(9600);
+    holder->activate();
+    ASSERT_TRUE(holder->isActive());
+
+    auto otherParser = std::make_shared<RecordingSerialParser>(true);
+    auto [op, other] = makePair(otherParser, pty.slavePath());
+    other->setSpeed(115200);
+    other->activate();
+    EXPECT_FALSE(other->isActive());
+    EXPECT_FALSE(other->isOpen());
+    EXPECT_EQ(other->lastError(), pty.slavePath() + QStringLiteral(" is in use by another program."));
+    EXPECT_EQ(otherParser->connects, 0);
+
+    for (const QByteArray& chunk : {QByteArray("ver\r\n"), QByteArray("00000001\r\n>")}) {
+        ASSERT_TRUE(pty.writeMaster(chunk));
+        ASSERT_TRUE(waitUntil([&] { return holderParser->received.endsWith(chunk); })) << chunk.toStdString();
+    }
+    TSTestSupport::processEventsFor(100);
+    EXPECT_TRUE(otherParser->received.isEmpty());
+    termios attrs{};
+    ASSERT_EQ(::tcgetattr(pty.master(), &attrs), 0);
+    EXPECT_EQ(::cfgetospeed(&attrs), speed_t(B9600)) << "the holder's settings stay";
+
+    holder->deactivate();
+    other->activate();
+    EXPECT_TRUE(other->isActive());
+    EXPECT_TRUE(other->lastError().isEmpty());
+    other->deactivate();
+}
