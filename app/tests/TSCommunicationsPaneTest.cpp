@@ -529,27 +529,52 @@ TEST_F(TSCommunicationsPaneTest, ASavedStringMappingRowClearsAllLayers)
     TSCommDefaults::removeValueForKey(QStringLiteral("TSCommunicationModuleMidiStoredValues"));
 }
 
-// A stored UDP controller whose port another program holds at start: the
-// list says why it does not listen and, with "Connect automatically", it is
-// tried again until the port is free, then takes the datagrams sent to it.
-TEST_F(TSCommunicationsPaneTest, AUDPControllerWhosePortIsTakenAtStartSaysWhyAndListensOnceFree)
+// A stored device whose port another program holds at start (a UDP
+// controller, an AMP deck listening on TCP): the list says why it does not
+// listen and, with "Connect automatically", it is tried again until the port
+// is free, then takes what is sent to it.
+TEST_F(TSCommunicationsPaneTest, AStoredDeviceWhosePortIsTakenAtStartSaysWhyAndListensOnceFree)
 {
-    // Another program's socket on the port, without address sharing.
-    auto holder = std::make_unique<QUdpSocket>();
-    ASSERT_TRUE(holder->bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
-    const quint16 port = holder->localPort();
-    ASSERT_TRUE(TSTestSupport::writeFile(
-        devicesFile(), QStringLiteral("<devices><device deviceLabel=\"Strings\" deviceID=\"6B1C2D3E-0000-4000-8000-000000000002\" "
-                                      "reconnect=\"1\"><TSCustomStringProtocolParser behavior=\"4\">"
-                                      "<TSUDPNetworkHardwareCommunicator interface=\"lo\" port=\"%1\" mode=\"2\"/>"
-                                      "</TSCustomStringProtocolParser></device></devices>")
-                           .arg(port)
-                           .toUtf8()));
     SaveMidiStoredValues({{QStringLiteral("TSMidiClearAllCommandString"), 1}, {QStringLiteral("TSMidiVideoPlayCommandString"), 9}});
     CountingRenderer renderer;
     TSRendererHelper::setInstance(&renderer);
-    ScriptedDialogs dialogs;
-    {
+    const struct {
+        const char* name;
+        bool tcp;
+        const char* entry;
+        const char* listening;
+    } rows[] = {
+        {"UDP controller", false,
+         "<TSCustomStringProtocolParser behavior=\"4\"><TSUDPNetworkHardwareCommunicator interface=\"lo\" port=\"%1\" "
+         "mode=\"2\"/></TSCustomStringProtocolParser>",
+         "Listening"},
+        {"AMP deck", true,
+         "<TSProtocolParserAMP behavior=\"4\"><TSTCPNetworkHardwareCommunicator interface=\"lo\" port=\"%1\" "
+         "mode=\"2\"/></TSProtocolParserAMP>",
+         nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Another program's socket on the port, without address sharing.
+        std::unique_ptr<QObject> holder;
+        quint16 port = 0;
+        if (row.tcp) {
+            auto server = std::make_unique<QTcpServer>();
+            ASSERT_TRUE(server->listen(QHostAddress::AnyIPv4, 0));
+            port = server->serverPort();
+            holder = std::move(server);
+        } else {
+            auto socket = std::make_unique<QUdpSocket>();
+            ASSERT_TRUE(socket->bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
+            port = socket->localPort();
+            holder = std::move(socket);
+        }
+        ASSERT_TRUE(TSTestSupport::writeFile(
+            devicesFile(), (QStringLiteral("<devices><device deviceLabel=\"Held\" deviceID=\"6B1C2D3E-0000-4000-8000-000000000002\" "
+                                           "reconnect=\"1\">") +
+                            QString::fromLatin1(row.entry).arg(port) + QStringLiteral("</device></devices>"))
+                               .toUtf8()));
+        ScriptedDialogs dialogs;
         TSAppDelegate delegate(&dialogs);
         ASSERT_TRUE(delegate.applicationWillFinishLaunching());
         delegate.initCommModule();
@@ -574,17 +599,30 @@ TEST_F(TSCommunicationsPaneTest, AUDPControllerWhosePortIsTakenAtStartSaysWhyAnd
                                              3 * TSCommModuleConnectionWrapper::kSlowRetryTicks *
                                                  TSCommModuleConnectionWrapper::kPortWatchIntervalMs))
             << status().toStdString();
-        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return status() == QLatin1String("Listening"); })) << status().toStdString();
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !status().startsWith(QLatin1String("Not Connected")); }))
+            << status().toStdString();
+        if (row.listening) {
+            EXPECT_EQ(status(), QLatin1String(row.listening));
+        }
 
-        // It listens: a mapped string from this machine clears the layers.
-        TSCustomStringMappingController* mapping = delegate.mappingController();
-        ASSERT_TRUE(mapping);
-        mapping->addAction();
-        mapping->setObjectValue(QStringLiteral("CLEAR"), QStringLiteral("string"), 0);
-        mapping->setObjectValue(0, QStringLiteral("action"), 0);
-        QUdpSocket sender;
-        sender.writeDatagram("CLEAR", QHostAddress::LocalHost, port);
-        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return renderer.clears == 1; }));
+        // It listens on the port now.
+        if (row.tcp) {
+            QTcpSocket client;
+            client.connectToHost(QHostAddress::LocalHost, port);
+            EXPECT_TRUE(client.waitForConnected(5000)) << client.errorString().toStdString();
+        } else {
+            // A mapped string from this machine clears the layers.
+            TSCustomStringMappingController* mapping = delegate.mappingController();
+            ASSERT_TRUE(mapping);
+            mapping->addAction();
+            mapping->setObjectValue(QStringLiteral("CLEAR"), QStringLiteral("string"), 0);
+            mapping->setObjectValue(0, QStringLiteral("action"), 0);
+            QUdpSocket sender;
+            sender.writeDatagram("CLEAR", QHostAddress::LocalHost, port);
+            EXPECT_TRUE(TSTestSupport::waitUntil([&] { return renderer.clears == 1; }));
+        }
+        select(pane, 0);
+        pane->removeButton()->click();
         delegate.applicationWillTerminate();
     }
     TSRendererHelper::setInstance(nullptr);
