@@ -1,4 +1,5 @@
 #include "TSCommLog.h"
+#include "TSCommModuleConnectionWrapper.h"
 #include "TSCommTestSupport.h"
 #include "TSScoreboardParsers.h"
 #include "TSSerialHardwareCommunicator.h"
@@ -322,4 +323,38 @@ TEST(TSSerialHardwareCommunicator, ALineInUseIsRefusedAndItsBytesStayWithTheDevi
     EXPECT_TRUE(other->isActive());
     EXPECT_TRUE(other->lastError().isEmpty());
     other->deactivate();
+}
+
+// "Connect automatically" and a port that is there but refuses for longer
+// than the first quick tries (another program holds it): the device goes on
+// trying every few seconds, says so, and connects once the port is free.
+TEST(TSCommModuleConnectionWrapper, APortThatRefusesForLongIsTriedUntilItTakesTheConnection)
+{
+    TSPtyPair pty;
+    ASSERT_TRUE(pty.isOpen());
+    auto holderParser = std::make_shared<RecordingSerialParser>(true);
+    auto [hp, holder] = makePair(holderParser, pty.slavePath());
+    holder->activate();
+    ASSERT_TRUE(holder->isActive());
+
+    auto parser = std::make_shared<RecordingSerialParser>(true);
+    auto [p, serial] = makePair(parser, pty.slavePath());
+    auto wrapper = std::make_shared<TSCommModuleConnectionWrapper>(parser);
+    wrapper->setReconnect(true);
+    wrapper->connectAction();
+    EXPECT_FALSE(wrapper->isConnected());
+    EXPECT_TRUE(wrapper->isWaitingForPort());
+    EXPECT_TRUE(wrapper->statusText().endsWith(QStringLiteral("It tries again every few seconds."))) << wrapper->statusText().toStdString();
+    TSTestSupport::processEventsFor((TSCommModuleConnectionWrapper::kQuickAttempts + 1) *
+                                    TSCommModuleConnectionWrapper::kPortWatchIntervalMs);
+    EXPECT_FALSE(wrapper->isConnected());
+    EXPECT_TRUE(wrapper->isWaitingForPort()) << "still tried after the quick tries";
+
+    holder->deactivate();
+    EXPECT_TRUE(waitUntil([&] { return wrapper->isConnected(); },
+                          3 * TSCommModuleConnectionWrapper::kSlowRetryTicks * TSCommModuleConnectionWrapper::kPortWatchIntervalMs));
+    EXPECT_FALSE(wrapper->isWaitingForPort());
+    ASSERT_TRUE(pty.writeMaster("back"));
+    EXPECT_TRUE(waitUntil([&] { return parser->received == "back"; }));
+    wrapper->disconnectAction();
 }
