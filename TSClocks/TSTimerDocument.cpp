@@ -215,6 +215,11 @@ bool TSTimerDocument::readFromData(const QByteArray& data, const QString& typeNa
     const TSXMLElement root = document.rootElement();
     if (root.isNull())
         return true;
+    if (root.name() != tsXMLClassName() && root.name() != tsXMLClassName().section(QLatin1Char('.'), -1)) {
+        TSSetError(error, documentError(TSTimerDocumentError::unableToReadFromData,
+                                        QStringLiteral("The file holds \u201c%1\u201d, not timers.").arg(root.name())));
+        return false;
+    }
     try {
         deserializeWithTSXMLNode(root);
     } catch (const TSXMLException& exception) {

@@ -351,6 +351,9 @@ bool TSAppDelegate::applicationWillFinishLaunching()
     if (!showEULA())
         return false;
     m_didLaunchInterface = false;
+    // The files set aside while the program starts are named in one alert,
+    // once the start is over.
+    m_holdSetAsideAlert = true;
     TivDocumentController::sharedDocumentController().setAutosavingDelay(1.0);
     m_mainViewType = ViewNone;
     TSDiagnostics::startup();
@@ -366,6 +369,14 @@ bool TSAppDelegate::applicationWillFinishLaunching()
     finalizeInterface();
     registerForNotifications();
     continueStartupProcedure();
+    // After the notices of the files set aside meanwhile, which are queued.
+    QPointer<TSAppDelegate> self(this);
+    dispatchMain([self] {
+        if (!self)
+            return;
+        self->m_holdSetAsideAlert = false;
+        self->tellFilesSetAside();
+    });
     return true;
 }
 
@@ -1243,26 +1254,32 @@ void TSAppDelegate::showErrorAlert(const TSError& error)
 void TSAppDelegate::fileWasSetAside(const QString& path, const QString& aside)
 {
     m_setAsideFiles.append({QFileInfo(path).fileName(), QFileInfo(aside).fileName()});
-    if (m_setAsideFiles.size() > 1)
+    if (m_setAsideFiles.size() > 1 || m_holdSetAsideAlert)
         return;
-    // The files set aside at one moment (a start) are told in one alert,
-    // after the step that set them aside has gone on.
+    // The files set aside at one moment (a sport opened) are told in one
+    // alert, after the step that set them aside has gone on.
     QPointer<TSAppDelegate> self(this);
     dispatchMain([self] {
-        if (!self)
-            return;
-        const QList<std::pair<QString, QString>> files = std::exchange(self->m_setAsideFiles, {});
-        if (files.size() == 1) {
-            self->m_dialogs->runAlert(L("TS_FILE_UNREADABLE", "“%1” could not be read.").arg(files.first().first),
-                                      L("TS_FILE_KEPT_AS", "It was set aside as “%1”; a new one takes its place.")
-                                          .arg(files.first().second));
-            return;
-        }
-        QStringList lines;
-        for (const auto& [name, kept] : files)
-            lines << L("TS_FILE_KEPT_AS_NAMED", "“%1” was set aside as “%2”; a new one takes its place.").arg(name, kept);
-        self->m_dialogs->runAlert(L("TS_FILES_UNREADABLE", "Some files could not be read."), lines.join(QLatin1Char('\n')));
+        if (self && !self->m_holdSetAsideAlert)
+            self->tellFilesSetAside();
     });
+}
+
+void TSAppDelegate::tellFilesSetAside()
+{
+    const QList<std::pair<QString, QString>> files = std::exchange(m_setAsideFiles, {});
+    if (files.isEmpty())
+        return;
+    if (files.size() == 1) {
+        m_dialogs->runAlert(L("TS_FILE_UNREADABLE", "“%1” could not be read.").arg(files.first().first),
+                            L("TS_FILE_KEPT_AS", "It was set aside as “%1”; a new one takes its place.")
+                                .arg(files.first().second));
+        return;
+    }
+    QStringList lines;
+    for (const auto& [name, kept] : files)
+        lines << L("TS_FILE_KEPT_AS_NAMED", "“%1” was set aside as “%2”; a new one takes its place.").arg(name, kept);
+    m_dialogs->runAlert(L("TS_FILES_UNREADABLE", "Some files could not be read."), lines.join(QLatin1Char('\n')));
 }
 
 // ---------------------------------------------------------------- bundles
@@ -1514,11 +1531,15 @@ void TSAppDelegate::createLiveDataController()
             created.setHeight(OutputHeight());
             created.updateForNewDocumentSize();
         },
-        &error);
+        &error, true);
     if (!document) {
         showErrorAlert(error);
         return;
     }
+    // Not saved yet (a full disk): said under the panels with the other
+    // files that could not be saved, and saved with the next autosave.
+    if (!error.isNull())
+        qCWarning(lcApp, "%s not saved yet: %s", qPrintable(path), qPrintable(error.localizedDescription()));
     updateControllersWithDocument(std::static_pointer_cast<TSPresentationDocument>(document));
 }
 

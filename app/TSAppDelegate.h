@@ -369,6 +369,8 @@ private:
     // A file set aside as unreadable (TSAtomicFile::setAsideNotification):
     // told to the operator, with the copy kept.
     void fileWasSetAside(const QString& path, const QString& aside);
+    // The one alert naming every file set aside not told yet.
+    void tellFilesSetAside();
     // The web page at the setting's address plus path, or an alert when the
     // address is empty or unusable.
     void openConfiguredPage(const QString& key, const QString& path);
@@ -447,6 +449,7 @@ private:
     std::vector<TSNotificationToken> m_notificationTokens;
     TSNotificationToken m_setAsideToken;
     QList<std::pair<QString, QString>> m_setAsideFiles; // (file, copy) not told yet
+    bool m_holdSetAsideAlert = false; // while the program starts
     std::vector<TSObservation> m_observations;
     std::vector<QMetaObject::Connection> m_outputConnections;
     QMetaObject::Connection m_displaySettingsConnection;

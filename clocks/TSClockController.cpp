@@ -154,20 +154,32 @@ void TSClockController::loadSavedClocks()
     TSXMLError error;
     const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(m_clocksFilePath, TSXMLNodeOptionsNone, &error);
     bool readable = !document.isNull();
+    QString reason = error.isEmpty() ? QString() : error.description();
+    // The list is an array of clocks; another kind of file is not read as an empty one.
+    if (readable && document.rootElement().name() != QLatin1String("array")) {
+        readable = false;
+        reason = QStringLiteral("the file holds \u201c%1\u201d, not clocks").arg(document.rootElement().name());
+    }
     if (readable) {
         try {
-            for (const QVariant& member : TSXMLCollections::arrayWithTSXMLNode(document.rootElement())) {
+            const QVariantList members = TSXMLCollections::arrayWithTSXMLNode(document.rootElement());
+            for (const QVariant& member : members) {
                 if (auto clock = TSXMLObjectCast<TSClock>(member))
                     loaded.append(clock);
             }
+            if (loaded.isEmpty() && !members.isEmpty()) {
+                readable = false;
+                reason = QStringLiteral("the file holds no clocks");
+            }
         } catch (const TSXMLException& exception) {
             readable = false;
+            reason = exception.reason();
             qCWarning(lcClocks) << "clocks file" << m_clocksFilePath << "holds" << exception.name() << exception.reason();
         }
     }
     if (!readable) {
         // Kept for the operator, never overwritten by the default list.
-        TSAtomicFile::setAsideUnreadableFile(m_clocksFilePath, error.isEmpty() ? QString() : error.description());
+        TSAtomicFile::setAsideUnreadableFile(m_clocksFilePath, reason);
     }
     if (loaded.isEmpty()) {
         setupDefaultClocks();

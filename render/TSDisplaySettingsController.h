@@ -181,6 +181,7 @@ public:
     QString dataPath() const override;
     const TSXMLSerializing* dataObject() const override { return m_displaySettings.get(); }
     void createNewFile() override;
+    QString dataClassName() const override { return QStringLiteral("TSDisplaySettings"); }
     void updateDataWithXMLDoc(const TSXMLDocument& document) override;
     void setDefaultData() override;
 

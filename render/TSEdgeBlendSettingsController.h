@@ -123,6 +123,7 @@ public:
     QString dataPath() const override;
     const TSXMLSerializing* dataObject() const override { return m_settings.get(); }
     void createNewFile() override;
+    QString dataClassName() const override { return QStringLiteral("TSEdgeBlendSettings"); }
     void updateDataWithXMLDoc(const TSXMLDocument& document) override;
     void setDefaultData() override;
 

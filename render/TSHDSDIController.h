@@ -124,6 +124,7 @@ public:
     QString dataPath() const override;
     const TSXMLSerializing* dataObject() const override { return m_settings.get(); }
     void createNewFile() override;
+    QString dataClassName() const override { return QStringLiteral("TSHDSDIDeviceSettings"); }
     void updateDataWithXMLDoc(const TSXMLDocument& document) override;
     void setDefaultData() override;
 

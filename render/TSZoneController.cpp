@@ -64,16 +64,37 @@ void TSZoneController::loadDataFile()
         saveData();
         return;
     }
+    QString reason;
     try {
         TSXMLError error;
         const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(path, TSXMLNodeOptionsNone, &error);
         if (document.isNull())
-            throw TSXMLException(QStringLiteral("Invalid XML"), error.message);
-        m_zoneData = TSZoneData::initWithTSXMLNode(document.rootElement());
+            throw TSXMLException(QStringLiteral("Invalid XML"), error.isEmpty() ? QString() : error.description());
+        // The root may have any name; one that holds no zones under another
+        // name is another kind of file, not an empty list.
+        const TSXMLElement root = document.rootElement();
+        bool zones = !root.isNull() && root.name() == TSZoneData().tsXMLClassName();
+        for (const TSXMLElement& child : root.childElements())
+            zones = zones || TSXMLReading::attributeText(child, TSXMLNames::ivarName) == QLatin1String("zones");
+        if (!zones)
+            throw TSXMLException(QStringLiteral("Invalid Class Name"),
+                                 QStringLiteral("it holds \u201c%1\u201d, not zones").arg(root.name()));
+        m_zoneData = TSZoneData::initWithTSXMLNode(root);
         m_unreadablePath.clear();
+        return;
     } catch (const TSXMLException& e) {
         qCWarning(lcZones, "Zone Data Failed to load: %s", e.what());
-        m_unreadablePath = path;
+        reason = e.reason();
+    }
+    // Kept aside at once and the operator told; the zones in use (none at
+    // the start) take its place. When it cannot be moved it stays, and
+    // nothing is written over it.
+    if (!m_zoneData)
+        m_zoneData = std::make_shared<TSZoneData>();
+    m_unreadablePath = path;
+    if (!TSAtomicFile::setAsideUnreadableFile(path, reason).isEmpty()) {
+        m_unreadablePath.clear();
+        saveData();
     }
 }
 

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -183,11 +184,19 @@ void TSSocialMediaConnection::loadDataFile()
     const QString resource = TSBundle::mainBundle().pathForResource(QStringLiteral("SocialMedia"), QStringLiteral("tiv6Template"),
                                                                     QStringLiteral("templates"));
     TSPaths::makeFolder(QFileInfo(path).absolutePath(), nullptr, 0755);
-    if (resource.isEmpty() || !TSAtomicFile::replaceWithCopy(resource, path)) {
-        presentError(QStringLiteral("The social-media template could not be copied to %1.").arg(path));
-        qCWarning(lcSocial, "*** Failed to copy %s template from bundle to %s", qPrintable(className()), qPrintable(path));
+    QString reason;
+    // Told once for a path, however many connections share the template.
+    static QSet<QString> told;
+    if (resource.isEmpty() || !TSAtomicFile::replaceWithCopy(resource, path, &reason)) {
+        if (!told.contains(path)) {
+            told.insert(path);
+            presentError(QStringLiteral("The social-media template could not be copied to %1.").arg(path));
+        }
+        qCWarning(lcSocial, "*** Failed to copy %s template from bundle to %s: %s", qPrintable(className()), qPrintable(path),
+                  qPrintable(reason));
         return;
     }
+    told.remove(path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     // The template's pictures go into "Template Images" of the support folder.
     QString support = defaults().stringForKey(QStringLiteral("TivAppSupport"));

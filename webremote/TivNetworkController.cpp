@@ -32,6 +32,9 @@ const QString kUser = QStringLiteral("HTTPUser");
 
 TivNetworkController* g_shared = nullptr;
 
+// How often a port another program holds is tried again.
+constexpr int kListenRetryMs = 2000;
+
 // This computer's host name as a Bonjour label: letters, digits and "-".
 QString urlSafeHostName()
 {
@@ -204,11 +207,68 @@ void TivNetworkController::updateListeningScope()
     // Connections already open came in under the other scope: all are closed.
     const quint16 port = m_server->listeningPort();
     m_server->stop();
+    listenOn(port);
+    updateWebRemoteURL();
+}
+
+bool TivNetworkController::listenOn(quint16 port)
+{
     m_server->setPort(port);
     QString error;
+    if (m_server->start(&error)) {
+        m_retryPort = 0;
+        if (m_retryTimer)
+            m_retryTimer->stop();
+        setListenProblem(QString());
+        return true;
+    }
+    qCWarning(lcNetworkController, "failed to start HTTP server: %s (port %u)", qPrintable(error), unsigned(port));
+    // Another program holds the port: said in the preferences, and tried
+    // again until it is free or the remote is switched off.
+    m_retryPort = port;
+    if (!m_retryTimer) {
+        m_retryTimer = new QTimer(this);
+        m_retryTimer->setInterval(kListenRetryMs);
+        connect(m_retryTimer, &QTimer::timeout, this, [this] { retryListening(); });
+    }
+    m_retryTimer->start();
+    setListenProblem(L("TS_WEB_REMOTE_PORT_BUSY", "The web remote cannot listen on port %1 (%2): another program "
+                                                  "uses it. It tries again every few seconds; or type another port.")
+                         .arg(port)
+                         .arg(error.isEmpty() ? L("TS_UNKNOWN_ERROR", "unknown error") : error));
+    return false;
+}
+
+void TivNetworkController::retryListening()
+{
+    if (!defaults().boolForKey(kEnabled) || m_server->isRunning()) {
+        if (m_retryTimer)
+            m_retryTimer->stop();
+        if (!defaults().boolForKey(kEnabled))
+            setListenProblem(QString());
+        return;
+    }
+    QString error;
+    m_server->setPort(m_retryPort);
     if (!m_server->start(&error))
-        qCWarning(lcNetworkController, "failed to restart HTTP server: %s", qPrintable(error));
+        return;
+    qCInfo(lcNetworkController, "HTTP server listening on port %u again", unsigned(m_server->listeningPort()));
+    m_retryTimer->stop();
+    setListenProblem(QString());
+    if (m_retryPort == 0)
+        defaults().setInteger(m_server->listeningPort(), kPort);
+    m_retryPort = 0;
+    refreshView();
     updateWebRemoteURL();
+}
+
+void TivNetworkController::setListenProblem(const QString& text)
+{
+    m_listenProblem = text;
+    if (m_listenNote) {
+        m_listenNote->setText(text);
+        m_listenNote->setVisible(!text.isEmpty());
+    }
 }
 
 void TivNetworkController::handleHTTPServerEnableChanged()
@@ -252,14 +312,10 @@ void TivNetworkController::turnHTTPServerOn()
     const quint16 port = normalisedPort(defaults().integerForKey(kPort));
     storePassword();
     m_server->setName(name);
-    m_server->setPort(port);
-    QString error;
-    if (m_server->start(&error)) {
+    if (listenOn(port)) {
         defaults().setObject(m_server->name(), kName);
         // A port the system chose is kept too, so the next start uses it.
         defaults().setInteger(port != 0 ? m_server->port() : m_server->listeningPort(), kPort);
-    } else {
-        qCWarning(lcNetworkController, "failed to start HTTP server: %s", qPrintable(error));
     }
     updateWebRemoteURL();
 }
@@ -268,6 +324,10 @@ void TivNetworkController::turnHTTPServerOff()
 {
     if (m_server->isRunning())
         m_server->stop();
+    if (m_retryTimer)
+        m_retryTimer->stop();
+    m_retryPort = 0;
+    setListenProblem(QString());
     m_published = false;
     updateWebRemoteURL();
 }
@@ -341,11 +401,9 @@ void TivNetworkController::serverPortFieldAction()
     defaults().setInteger(port, kPort);
     m_httpServerPortField->setText(QString::number(port));
     // A switched-off remote stays off.
-    if (port != m_server->listeningPort() && defaults().boolForKey(kEnabled)) {
+    if ((port != m_server->listeningPort() || !m_server->isRunning()) && defaults().boolForKey(kEnabled)) {
         m_server->stop(true);
-        m_server->setPort(port);
-        QString error;
-        if (m_server->start(&error) && port == 0)
+        if (listenOn(port) && port == 0)
             defaults().setInteger(m_server->listeningPort(), kPort);
     }
     updateWebRemoteURL();
@@ -411,6 +469,7 @@ void TivNetworkController::refreshView()
     m_httpServerUserField->setText(m_user.value_or(QString()));
     m_loopbackNote->setVisible(m_server->isLoopbackOnly());
     setKeychainProblem(m_keychainProblem);
+    setListenProblem(m_listenProblem);
 }
 
 QWidget* TivNetworkController::generalNetworkPreferencesView()
@@ -433,6 +492,12 @@ QWidget* TivNetworkController::generalNetworkPreferencesView()
         m_keychainNote->setTextFormat(Qt::PlainText);
         m_keychainNote->setStyleSheet(QStringLiteral("color: #b3261e;"));
         form->addRow(m_keychainNote);
+        m_listenNote = new QLabel;
+        m_listenNote->setObjectName(QStringLiteral("webRemoteListenNote"));
+        m_listenNote->setWordWrap(true);
+        m_listenNote->setTextFormat(Qt::PlainText);
+        m_listenNote->setStyleSheet(QStringLiteral("color: #b3261e;"));
+        form->addRow(m_listenNote);
         m_httpServerNameField = new QLineEdit;
         m_httpServerNameField->setObjectName(QStringLiteral("httpServerNameField"));
         m_httpServerNameField->setPlaceholderText(L("TS_COMPUTER_NAME", "Computer name"));

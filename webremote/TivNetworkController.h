@@ -15,6 +15,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QWidget;
 class TivWebRemoteDelegate;
 namespace TivRemote {
@@ -102,6 +103,11 @@ private:
     // Why the password cannot be kept or was not read back; shown in the
     // preferences until the keyring takes a password again.
     void setKeychainProblem(const QString& text);
+    // Starts the server on port; when the port is taken, says so in the
+    // preferences and tries again every few seconds. True when it listens.
+    bool listenOn(quint16 port);
+    void retryListening();
+    void setListenProblem(const QString& text);
     // Hands the server's thread the credentials its digest check uses.
     void publishCredentials();
     void refreshView();
@@ -131,6 +137,10 @@ private:
     QPointer<QLabel> m_loopbackNote;
     QPointer<QLabel> m_keychainNote;
     QString m_keychainProblem;
+    QPointer<QLabel> m_listenNote;
+    QString m_listenProblem; // why the server does not listen, empty while it does
+    QTimer* m_retryTimer = nullptr;
+    quint16 m_retryPort = 0;
     QPointer<QLineEdit> m_httpServerNameField;
     QPointer<QLineEdit> m_httpServerPortField;
     QPointer<QLineEdit> m_httpServerUserField;

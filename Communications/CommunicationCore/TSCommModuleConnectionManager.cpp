@@ -788,7 +788,7 @@ void TSCommModuleConnectionManager::deserializeDevices()
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     QString error;
-    const TSXMLDocument document = TSCommXML::readDocumentSettingAsideUnreadable(path, &error, &m_writeBlocked);
+    const TSXMLDocument document = TSCommXML::readDocumentSettingAsideUnreadable(path, QStringLiteral("devices"), &error, &m_writeBlocked);
     int reconnectDelay = 1;
     if (!document.isNull()) {
         for (const TSXMLElement& entry : document.rootElement().childElements()) {

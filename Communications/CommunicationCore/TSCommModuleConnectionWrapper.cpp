@@ -84,16 +84,20 @@ void TSCommModuleConnectionWrapper::checkPort()
         stopPortWatch();
         return;
     }
-    // A port that is back is opened; one that stays but refuses is tried a
-    // few times (its permissions may follow it), then waited out.
+    // A port that is back is opened; one that is there but refuses (its
+    // permissions may follow it, another program may hold it) is tried each
+    // second a few times, then every few seconds for as long as it refuses.
     const bool present = communicator->isInterfacePresent();
-    if (present && (m_portWasMissing || m_attemptsWhilePresent < 3)) {
+    const bool quick = m_portWasMissing || m_attemptsWhilePresent < kQuickAttempts;
+    if (present && (quick || (m_attemptsWhilePresent - kQuickAttempts) % kSlowRetryTicks == kSlowRetryTicks - 1)) {
         ++m_attemptsWhilePresent;
         communicator->activate();
         if (communicator->isActive()) {
             stopPortWatch();
             return;
         }
+    } else if (present) {
+        ++m_attemptsWhilePresent;
     }
     if (!present)
         m_attemptsWhilePresent = 0;
@@ -111,7 +115,8 @@ QString TSCommModuleConnectionWrapper::statusText() const
     if (const QString reason = communicator->lastError(); !reason.isEmpty())
         text += QStringLiteral(": ") + reason;
     if (isWaitingForPort())
-        text += QLatin1Char(' ') + tr("It connects again when the port is back.");
+        text += QLatin1Char(' ') + (communicator->isInterfacePresent() ? tr("It tries again every few seconds.")
+                                                                       : tr("It connects again when the port is back."));
     return text;
 }
 
@@ -143,7 +148,7 @@ void TSCommModuleConnectionWrapper::connectAction()
     communicator->activate();
     if (communicator->isActive())
         stopPortWatch();
-    else if (m_reconnect && !communicator->isInterfacePresent())
+    else if (m_reconnect)
         startPortWatch();
 }
 

@@ -44,11 +44,15 @@ public:
     // reason of the last failure and, while it waits for its port, that it
     // connects again when the port is back. Changes with connectButtonLabel.
     QString statusText() const;
-    // "Connect automatically" is set and the port went away or was missing:
-    // it is looked for every kPortWatchIntervalMs and the device connected
-    // when it is back.
+    // "Connect automatically" is set and the port went away, was missing or
+    // refused: it is looked for every kPortWatchIntervalMs and the device
+    // connected when it is back or takes the connection.
     bool isWaitingForPort() const;
     static constexpr int kPortWatchIntervalMs = 1000;
+    // A port that is there but refuses: tried at each of the first
+    // kQuickAttempts looks, then at every kSlowRetryTicks-th.
+    static constexpr int kQuickAttempts = 3;
+    static constexpr int kSlowRetryTicks = 5;
 
     void connectAction();
     void disconnectAction();

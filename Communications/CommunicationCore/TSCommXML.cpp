@@ -72,18 +72,23 @@ bool writeDocument(const TSXMLElement& root, const QString& path, QString* error
     return true;
 }
 
-TSXMLDocument readDocumentSettingAsideUnreadable(const QString& path, QString* error, bool* blocked)
+TSXMLDocument readDocumentSettingAsideUnreadable(const QString& path, const QString& rootName, QString* error,
+                                                 bool* blocked)
 {
     if (blocked)
         *blocked = false;
     TSXMLError xmlError;
     TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(path, TSXMLNodeOptionsNone, &xmlError);
-    if (!document.isNull() && !document.rootElement().isNull())
+    if (!document.isNull() && !document.rootElement().isNull() && document.rootElement().name() == rootName)
         return document;
+    const QString reason = !document.isNull() && !document.rootElement().isNull()
+                               ? QStringLiteral("the file holds \u201c%1\u201d, not \u201c%2\u201d")
+                                     .arg(document.rootElement().name(), rootName)
+                               : xmlError.description();
     if (error)
-        *error = xmlError.description();
+        *error = reason;
     // Keep the operator's file: move it aside before anything is written in its place.
-    if (TSAtomicFile::setAsideUnreadableFile(path, xmlError.description()).isEmpty() && blocked)
+    if (TSAtomicFile::setAsideUnreadableFile(path, reason).isEmpty() && blocked)
         *blocked = true;
     return TSXMLDocument();
 }

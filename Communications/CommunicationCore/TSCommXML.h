@@ -20,10 +20,12 @@ QList<TSXMLElement> childElements(const TSXMLElement& element);
 // Writes the document (version 1.0, utf-8, standalone, pretty-printed,
 // compact empty elements) to path atomically.
 bool writeDocument(const TSXMLElement& root, const QString& path, QString* error);
-// Reads the file; a file that does not parse is moved aside as
-// "<name>.unreadable" (never overwritten) and a null document returned.
-// blocked is set when the file could be neither read nor set aside: nothing
-// may then be written in its place.
-TSXMLDocument readDocumentSettingAsideUnreadable(const QString& path, QString* error, bool* blocked = nullptr);
+// Reads the file; a file that does not parse, or whose root element is not
+// rootName (a file of another kind), is moved aside as "<name>.unreadable"
+// (never overwritten) and a null document returned. blocked is set when the
+// file could be neither read nor set aside: nothing may then be written in
+// its place.
+TSXMLDocument readDocumentSettingAsideUnreadable(const QString& path, const QString& rootName, QString* error,
+                                                 bool* blocked = nullptr);
 
 } // namespace TSCommXML

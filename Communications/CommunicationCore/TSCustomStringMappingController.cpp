@@ -255,7 +255,7 @@ void TSCustomStringMappingController::load()
     if (!QFileInfo::exists(path))
         return;
     QString error;
-    const TSXMLDocument document = TSCommXML::readDocumentSettingAsideUnreadable(path, &error, &m_writeBlocked);
+    const TSXMLDocument document = TSCommXML::readDocumentSettingAsideUnreadable(path, QStringLiteral("array"), &error, &m_writeBlocked);
     if (document.isNull())
         return;
     QList<QVariantMap> rows;

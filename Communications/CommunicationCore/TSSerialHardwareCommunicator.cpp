@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -253,6 +254,19 @@ void TSSerialHardwareCommunicator::activate()
                              .arg(m_devicePath, QString::fromLocal8Bit(std::strerror(error))));
         else
             setLastError(tr("%1 could not be opened: %2.").arg(m_devicePath, QString::fromLocal8Bit(std::strerror(error))));
+        return;
+    }
+    // The line is this device's alone: a port another program (or another
+    // device of this one) holds is refused before its settings or bytes are
+    // touched. A stale path that now names someone else's terminal (a pty
+    // number given out again) is never read from.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        qCWarning(lcCommSerial, "serial port %s is in use (%d)", qPrintable(m_devicePath), error);
+        setLastError(error == EWOULDBLOCK ? tr("%1 is in use by another program.").arg(m_devicePath)
+                                          : tr("%1 could not be opened: %2.")
+                                                .arg(m_devicePath, QString::fromLocal8Bit(std::strerror(error))));
         return;
     }
     m_fd = fd;

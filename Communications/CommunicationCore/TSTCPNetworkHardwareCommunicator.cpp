@@ -101,8 +101,10 @@ bool TSTCPNetworkHardwareCommunicator::connectToHost(const QString& host, quint6
     if (!m_socket->connectToHost(host, quint16(port & 0xFFFF), interfaceName, 5.0, &error)) {
         qCWarning(lcCommNetwork, "socket failed to connect to host %s port %llu on interface %s\nerror:%s",
                   qPrintable(host), static_cast<unsigned long long>(port), qPrintable(interfaceName), qPrintable(error));
+        setLastError(tr("%1 port %2 could not be reached: %3.").arg(host).arg(port).arg(error));
         return false;
     }
+    setLastError(QString());
     return true;
 }
 
@@ -112,8 +114,11 @@ bool TSTCPNetworkHardwareCommunicator::acceptOnInterface(const QString& interfac
     if (!m_socket->acceptOnInterface(interfaceName, port, &error)) {
         qCWarning(lcCommNetwork, "socket failed to accept to interface %s port %u\nerror:%s", qPrintable(interfaceName),
                   unsigned(port), qPrintable(error));
+        // Kept for the device list until a start succeeds.
+        setLastError(tr("Port %1 could not be opened: %2.").arg(port).arg(error));
         return false;
     }
+    setLastError(QString());
     return true;
 }
 

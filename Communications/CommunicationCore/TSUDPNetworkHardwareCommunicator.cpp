@@ -176,8 +176,8 @@ bool TSUDPNetworkHardwareCommunicator::bindSocket(QString* error)
 bool TSUDPNetworkHardwareCommunicator::listenOnInterfaceAndPort()
 {
     bool ok = false;
+    QString error;
     syncOnDelegateQueue([&] {
-        QString error;
         if (!bindSocket(&error)) {
             qCWarning(lcCommNetwork, "socket failed to bind on interface %s to port %llu\nerror:%s",
                       qPrintable(interfaceString()), static_cast<unsigned long long>(portNum()), qPrintable(error));
@@ -187,17 +187,20 @@ bool TSUDPNetworkHardwareCommunicator::listenOnInterfaceAndPort()
         ok = true;
         readPending();
     });
+    // Kept for the device list until a start succeeds.
+    setLastError(ok ? QString() : tr("Port %1 could not be opened: %2.").arg(portNum()).arg(error));
     return ok;
 }
 
 bool TSUDPNetworkHardwareCommunicator::joinMulticastGroup()
 {
     bool ok = false;
+    QString error;
     syncOnDelegateQueue([&] {
-        QString error;
         if (!bindSocket(&error)) {
             qCWarning(lcCommNetwork, "socket failed to bind on interface %s to port %llu\nerror:%s",
                       qPrintable(interfaceString()), static_cast<unsigned long long>(portNum()), qPrintable(error));
+            error = tr("Port %1 could not be opened: %2.").arg(portNum()).arg(error);
             return;
         }
         const QHostAddress group(hostname());
@@ -207,10 +210,12 @@ bool TSUDPNetworkHardwareCommunicator::joinMulticastGroup()
         if (!joined) {
             qCWarning(lcCommNetwork, "socket failed to join multicast group %s to interface %s\nerror:%s",
                       qPrintable(hostname()), qPrintable(iface), qPrintable(m_socket->errorString()));
+            error = tr("The group %1 could not be joined: %2.").arg(hostname(), m_socket->errorString());
             return;
         }
         ok = true;
     });
+    setLastError(ok ? QString() : error);
     return ok;
 }
 

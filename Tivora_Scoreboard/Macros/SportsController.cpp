@@ -1,5 +1,7 @@
 #include "SportsController.h"
 
+#include "TSAtomicFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -11,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "SportsDocumentCue.h"
-#include "SportsSettingsDialogs.h"
 #include "TSBundle.h"
 #include "TSLocalizedString.h"
 #include "TSPaths.h"
@@ -160,9 +161,23 @@ void SportsController::loadScoreboardTemplateFor(TSSportMode mode)
     const QString key = QString::number(quint64(mode));
     const QString userData = TSPaths::expandTildeInPath(m_delegate->userDataPath());
     const QString mappingPath = templateFilesPath(m_delegate->userDataPath());
-    const QVariant read = TSPropertyList::propertyListWithContentsOfFile(mappingPath);
-    QVariantMap mapping = read.metaType() == QMetaType::fromType<QVariantMap>() ? read.toMap() : QVariantMap();
+    QVariantMap mapping;
+    bool mappingWritable = true;
+    if (QFileInfo::exists(mappingPath)) {
+        TSError readError;
+        const QVariant read = TSPropertyList::propertyListWithContentsOfFile(mappingPath, &readError);
+        if (read.metaType() == QMetaType::fromType<QVariantMap>()) {
+            mapping = read.toMap();
+        } else {
+            // The other sports' choices are in there: kept aside, never written over.
+            const QString reason = read.isValid() ? QStringLiteral("it holds no table of templates")
+                                                  : readError.localizedDescription();
+            mappingWritable = !TSAtomicFile::setAsideUnreadableFile(mappingPath, reason).isEmpty();
+        }
+    }
     auto writeMapping = [&] {
+        if (!mappingWritable)
+            return;
         TSError error;
         if (!TSPropertyList::writePropertyListToFile(mapping, mappingPath, &error))
             qCWarning(lcSportsChooser, "Could not write %s: %s", qPrintable(mappingPath),
@@ -193,12 +208,16 @@ void SportsController::loadScoreboardTemplateFor(TSSportMode mode)
     const QString destination = userData + QLatin1Char('/') + QFileInfo(resource).fileName();
     if (QFileInfo::exists(destination)) {
         // An earlier copy, kept as it is.
-    } else if (QFile::copy(resource, destination)) {
-        // The installed resources may be read-only; the bundle's copy is edited.
-        QFile(destination).setPermissions(QFile(destination).permissions() | QFile::WriteOwner | QFile::ReadOwner);
+    } else if (QString reason; TSAtomicFile::replaceWithCopy(resource, destination, &reason)) {
+        // The bundle's copy is edited (the installed resources may be read-only).
     } else {
-        SportsSettingsDialogs::shared().runAlert(L("TS_COULD_NOT_INSTALL_TEMPLATE", "Could not install default template"),
-                                                 L("TS_FAILED_TO_COPY_PATH", "Failed to copy file to:") + destination);
+        // No copy (a full disk): said under the sport's panels with the other
+        // files that could not be saved; the shipped template is shown
+        // meanwhile, and the choice is not recorded.
+        qCWarning(lcSportsChooser, "Could not copy %s to %s: %s", qPrintable(resource), qPrintable(destination),
+                  qPrintable(reason));
+        m_delegate->openItem(scoreboardCueFor(mode, resource));
+        return;
     }
     mapping.insert(key, QFileInfo(destination).fileName());
     writeMapping();

@@ -257,6 +257,20 @@ bool PlayersDocument::readFromData(const QByteArray& data, const QString& typeNa
     const TSXMLElement root = document.rootElement();
     if (root.isNull())
         return true;
+    // The root may have any name; a file that holds nothing of a players
+    // document under another name (another kind of file) is not read as an
+    // empty list of players.
+    bool ours = root.name() == tsXMLClassName() || root.name() == tsXMLClassName().section(QLatin1Char('.'), -1)
+                || !root.attributeForName(QStringLiteral("datalinkType")).isNull()
+                || !root.attributeForName(QStringLiteral("datalinkURL")).isNull();
+    for (const TSXMLElement& child : root.childElements()) {
+        const QString ivar = TSXMLReading::attributeText(child, TSXMLNames::ivarName);
+        ours = ours || ivar == kGameDataIvar || ivar == kGroupDataIvar;
+    }
+    if (!ours) {
+        qWarning().noquote() << "Players document not readable: it holds" << root.name();
+        return fail();
+    }
     // A file naming a class the program does not know is refused (the list
     // reader throws); the document machinery keeps what the document held.
     try {

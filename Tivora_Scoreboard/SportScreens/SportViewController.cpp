@@ -30,6 +30,7 @@
 #include <QFrame>
 #include <QVBoxLayout>
 #include <QScrollArea>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -1138,6 +1139,19 @@ static QString setAside(const QString& path, const QString& reason = QString(),
     return TSAtomicFile::setAsideUnreadableFile(path, reason, report);
 }
 
+// Whether a stored record's root element is one the program wrote for
+// className (named by the class with or without its module, or by the older
+// form's attribute).
+static bool isRecordOfClass(const TSXMLElement& root, const QString& className)
+{
+    if (root.isNull())
+        return false;
+    if (root.name() == className || root.name() == className.section(QLatin1Char('.'), -1))
+        return true;
+    const TSXMLNode older = root.attributeForName(TSXMLNames::className);
+    return !older.isNull() && older.stringValue() == className;
+}
+
 void SportViewController::saveGameFiles()
 {
     // Clock settings changed within the autosave delay are not lost at quit.
@@ -1165,9 +1179,15 @@ void SportViewController::updateScoreCard()
     }
     TSXMLError error;
     const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(path, TSXMLNodeOptionsNone, &error);
-    if (document.isNull() || document.rootElement().isNull()) {
-        qCWarning(lcSportScreen, "%s could not be read; a new score card replaces it", qPrintable(path));
-        setAside(path, error.isEmpty() ? QString() : error.description());
+    const QString expected = newScoreCard()->tsXMLClassName();
+    if (document.isNull() || !isRecordOfClass(document.rootElement(), expected)) {
+        const QString reason = !error.isEmpty() ? error.description()
+                               : document.isNull() ? QString()
+                                                   : QStringLiteral("it holds \u201c%1\u201d, not a score card")
+                                                         .arg(document.rootElement().name());
+        qCWarning(lcSportScreen, "%s could not be read (%s); a new score card replaces it", qPrintable(path),
+                  qPrintable(reason));
+        setAside(path, reason);
         resetScoreCard();
         return;
     }
@@ -1214,13 +1234,18 @@ void SportViewController::updateSportsData()
 {
     const QString path = dataFileURL(QStringLiteral("Data"));
     if (QFileInfo::exists(path)) {
-        const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(path);
-        if (!document.isNull() && !document.rootElement().isNull()) {
+        TSXMLError error;
+        const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(path, TSXMLNodeOptionsNone, &error);
+        QString reason = error.isEmpty() ? QString() : error.description();
+        const QString expected = newSportsData()->tsXMLClassName();
+        if (!document.isNull() && !isRecordOfClass(document.rootElement(), expected))
+            reason = QStringLiteral("it holds \u201c%1\u201d, not the sport's settings").arg(document.rootElement().name());
+        else if (!document.isNull()) {
             std::shared_ptr<TSSportsData> data;
             try {
                 data = TSSportsData::initWithTSXMLNode(document.rootElement());
             } catch (const std::exception& e) {
-                qCWarning(lcSportScreen, "%s: %s", qPrintable(path), e.what());
+                reason = QString::fromUtf8(e.what());
             }
             if (data) {
                 setSportsData(data);
@@ -1228,8 +1253,8 @@ void SportViewController::updateSportsData()
                 return;
             }
         }
-        qCWarning(lcSportScreen, "%s could not be read; new settings replace it", qPrintable(path));
-        setAside(path);
+        qCWarning(lcSportScreen, "%s could not be read (%s); new settings replace it", qPrintable(path), qPrintable(reason));
+        setAside(path, reason);
     }
     setSportsData(newSportsData());
     saveSportsData();
@@ -1288,7 +1313,10 @@ void SportViewController::createTimersDocument(const QString& path)
     if (path.isEmpty() || !document->save(&error)) {
         noteSaveResult(QStringLiteral("Timers"), false,
                        path.isEmpty() ? L("TS_NO_SCOREBOARD_BUNDLE") : error.localizedDescription());
-        return;
+        // The clocks work meanwhile; the document is saved with the next
+        // change once there is room (or a bundle).
+        if (path.isEmpty())
+            return;
     }
     m_timersDocument = document;
     m_clocksController = std::make_shared<TSClocksController>(document);
@@ -1487,8 +1515,16 @@ void SportViewController::recordClocksData()
         noteSaveResult(QStringLiteral("Clock"), false, L("TS_NO_SCOREBOARD_BUNDLE"));
         return;
     }
+    // Without clocks (their timers could not be made) there is nothing to
+    // keep: an empty record would only stand in the place of a good one.
+    const QString record = clocksRecord();
+    if (record.isEmpty())
+        return;
+    // A damaged record that could not be set aside stays as it is.
+    if (path == m_clocksRecordBlocked)
+        return;
     QString reason;
-    const bool saved = TSAtomicFile::writeData(path, clocksRecord().toUtf8(), &reason);
+    const bool saved = TSAtomicFile::writeData(path, record.toUtf8(), &reason);
     noteSaveResult(QStringLiteral("Clock"), saved, reason);
 }
 
@@ -1505,17 +1541,41 @@ void SportViewController::restoreClocksData()
         qCWarning(lcSportScreen, "Could not update clock states from file");
         return;
     }
-    const QString text = QString::fromUtf8(file.readAll());
+    const QByteArray data = file.readAll();
+    file.close();
+    // The record is "<clock>#<seconds>," for each clock; anything else is
+    // not a record of ours and is kept aside, never written over.
+    QList<std::pair<QString, double>> states;
+    QString damage;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(data);
+    if (decoder.hasError())
+        damage = QStringLiteral("the record is not UTF-8 text");
     for (const QString& piece : text.split(QLatin1Char(','))) {
-        const QStringList parts = piece.split(QLatin1Char('#'));
-        if (parts.size() != 2)
+        if (!damage.isEmpty())
+            break;
+        if (piece.isEmpty())
             continue;
+        const QStringList parts = piece.split(QLatin1Char('#'));
         bool ok = false;
-        double seconds = parts.at(1).toDouble(&ok);
-        if (!ok || !std::isfinite(seconds) || parts.at(1).trimmed() != parts.at(1))
-            seconds = 0;
+        const double seconds = parts.size() == 2 ? parts.at(1).toDouble(&ok) : 0;
+        if (parts.size() != 2 || parts.at(0).isEmpty() || !ok || !std::isfinite(seconds)
+            || parts.at(1).trimmed() != parts.at(1))
+            damage = QStringLiteral("\u201c%1\u201d is not a clock's time").arg(piece.left(40));
+        else
+            states.append({parts.at(0), seconds});
+    }
+    if (!damage.isEmpty()) {
+        qCWarning(lcSportScreen, "%s could not be read (%s); the clocks start again", qPrintable(path), qPrintable(damage));
+        if (setAside(path, damage).isEmpty())
+            m_clocksRecordBlocked = path;
+        resetGameClockOnMain();
+        resetTimeOutClockOnMain();
+        return;
+    }
+    for (const auto& [uuid, seconds] : states) {
         for (const auto& clock : std::as_const(m_clocksInUse)) {
-            if (clock->uuid() == parts.at(0)) {
+            if (clock->uuid() == uuid) {
                 clock->restoreCurrentTimeWith(seconds);
                 break;
             }
@@ -2003,9 +2063,22 @@ void SportViewController::setControlledByDevice(bool controlled)
         }
         notice->setIsControlledByDevice(controlled);
         notice->setControllerDeviceStoppedCommunicating(!controlled);
-        if (controlled)
+        if (controlled) {
+            m_lineLostShown = false;
             notice->setLineLostText(QString());
+        }
     });
+}
+
+void SportViewController::showLineDown(const QString& label, const QString& reason)
+{
+    // The line's loss, with what to do, stays until the device is back.
+    if (m_lineLostShown || m_isControlledByDevice)
+        return;
+    DeviceControlledNotifierView* notice = deviceControlledNotifierView();
+    const QString text = tr("%1 is not connected: the score is not updated.").arg(label);
+    notice->setLineLostText(reason.isEmpty() ? text : text + QLatin1Char(' ') + reason);
+    notice->setControllerDeviceStoppedCommunicating(true);
 }
 
 void SportViewController::showLineLost(const QString& label, bool reconnects)
@@ -2019,6 +2092,7 @@ void SportViewController::showLineLost(const QString& label, bool reconnects)
                                       : tr("Plug it in again, then press Connect in Preferences \u25B8 Communications.");
     notice->setLineLostText(tr("Line to %1 lost: the score is not updated. %2").arg(label, advice));
     notice->setControllerDeviceStoppedCommunicating(true);
+    m_lineLostShown = true;
 }
 
 void SportViewController::checkForValidSerialCommunicationDevices()
@@ -2049,6 +2123,7 @@ void SportViewController::checkForValidSerialCommunicationDevices()
         m_drivingParserObject = nullptr;
         disconnect(m_drivingActivity);
         disconnect(m_drivingLineLost);
+        disconnect(m_drivingLineState);
         setControlledByDevice(false);
     }
 }
@@ -2082,13 +2157,28 @@ void SportViewController::takeDrivingDevice(const QPointer<QObject>& parser)
     m_drivingParserObject = parser;
     disconnect(m_drivingActivity);
     disconnect(m_drivingLineLost);
+    disconnect(m_drivingLineState);
     const std::shared_ptr<TSHardwareCommunicator> communicator =
         driving && driving->parser() ? driving->parser()->hardwareCommunicator() : nullptr;
     if (communicator) {
-        m_drivingActivity = connect(communicator.get(), &TSHardwareCommunicator::isActiveChanged, this,
-                                    [this](bool active) { setControlledByDevice(active); }, Qt::DirectConnection);
-        // A line that goes away is said plainly, with what to do.
         const QString label = deviceName(driving, manager->connectionWrappers());
+        std::weak_ptr<TSHardwareCommunicator> line = communicator;
+        // A line closed (Disconnect, Configure… to another port) or refused
+        // is said as it is, with the reason the device list gives.
+        auto showState = [this, label, line] {
+            if (const auto c = line.lock(); c && !c->isActive())
+                showLineDown(label, c->lastError());
+        };
+        m_drivingActivity = connect(
+            communicator.get(), &TSHardwareCommunicator::isActiveChanged, this,
+            [this, showState](bool active) {
+                setControlledByDevice(active);
+                if (!active)
+                    onMain(showState);
+            },
+            Qt::DirectConnection);
+        m_drivingLineState = connect(communicator.get(), &TSHardwareCommunicator::activeStateLabelChanged, this, showState);
+        // A line that goes away is said plainly, with what to do.
         std::weak_ptr<TSCommModuleConnectionWrapper> device = driving;
         m_drivingLineLost = connect(communicator.get(), &TSHardwareCommunicator::connectionLost, this,
                                     [this, label, device] {
@@ -2879,23 +2969,26 @@ bool SportViewController::replaceUnreadableTemplate(const QString& path)
 {
     if (!QFileInfo(path).isFile() || m_replacedTemplatePath == path)
         return false;
-    // Told by the alert below.
-    const QString aside = setAside(path, QString(), TSAtomicFile::Report::Quiet);
+    // With the sport's own template to put in its place, the copy is named
+    // in the one alert of the files set aside; without, told on its own.
+    const QString resource = SportsController::defaultTemplatePath(sportMode());
+    const TSAtomicFile::Report report = resource.isEmpty() ? TSAtomicFile::Report::Quiet : TSAtomicFile::Report::Operator;
+    const QString aside = setAside(path, QString(), report);
     if (aside.isEmpty())
         return false;
     m_replacedTemplatePath = path;
-    const QString resource = SportsController::defaultTemplatePath(sportMode());
     const bool installed = !resource.isEmpty() && QFile::copy(resource, path);
     if (installed) // the installed resources may be read-only
         QFile(path).setPermissions(QFile(path).permissions() | QFile::WriteOwner | QFile::ReadOwner);
     qCWarning(lcSportScreen, "%s could not be read; set aside as %s%s", qPrintable(path), qPrintable(aside),
               installed ? "" : "; the default could not be installed");
-    const QString message = L("TS_TEMPLATE_UNREADABLE").arg(QFileInfo(path).fileName());
-    const QString detail = (installed ? L("TS_TEMPLATE_SET_ASIDE") : L("TS_TEMPLATE_NOT_REPLACED")).arg(QFileInfo(aside).fileName());
-    // Told after the start has gone on, never in the middle of it.
-    dispatchMain([message, detail] { SportsSettingsDialogs::shared().runAlert(message, detail); });
-    if (!installed)
+    if (!installed) {
+        const QString message = L("TS_TEMPLATE_UNREADABLE").arg(QFileInfo(path).fileName());
+        const QString detail = L("TS_TEMPLATE_NOT_REPLACED").arg(QFileInfo(aside).fileName());
+        // Told after the start has gone on, never in the middle of it.
+        dispatchMain([message, detail] { SportsSettingsDialogs::shared().runAlert(message, detail); });
         return false;
+    }
     openScoreboardTemplate();
     return true;
 }

@@ -325,6 +325,9 @@ public:
     // The notice says the controller's line is gone and what to do; it clears
     // when the device is active again.
     void showLineLost(const QString& label, bool reconnects);
+    // The notice says the controller's line is closed or refused, and why,
+    // unless its loss is being told.
+    void showLineDown(const QString& label, const QString& reason);
     void waitForGlobalCacheConnection(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper);
     // Names the device of that parser in the header and follows its line;
     // main thread.
@@ -652,6 +655,8 @@ private:
     bool m_timeOutClockRunning = false;
     bool m_auxClockRunning = false;
     QTimer* m_clocksRecordingTimer = nullptr;
+    // A damaged clock record that could not be set aside: never written over.
+    QString m_clocksRecordBlocked;
     QTimer* m_scoreCardSaveTimer = nullptr;
     bool m_cardAwaitsRecordTimeOuts = false;
     QString m_replacedTemplatePath;
@@ -665,6 +670,8 @@ private:
     QPointer<QObject> m_drivingParserObject; // main thread
     QMetaObject::Connection m_drivingActivity; // main thread
     QMetaObject::Connection m_drivingLineLost; // main thread
+    QMetaObject::Connection m_drivingLineState; // main thread
+    bool m_lineLostShown = false; // main thread
     std::atomic<int> m_globalCacheChecks{0};
     double m_globalCacheRecheckInterval = 0.5;
     std::mutex m_decoderMutex;

@@ -532,6 +532,106 @@ TEST_F(TSCommunicationsPaneTest, ASavedStringMappingRowClearsAllLayers)
     TSCommDefaults::removeValueForKey(QStringLiteral("TSCommunicationModuleMidiStoredValues"));
 }
 
+// A stored device whose port another program holds at start (a UDP
+// controller, an AMP deck listening on TCP): the list says why it does not
+// listen and, with "Connect automatically", it is tried again until the port
+// is free, then takes what is sent to it.
+TEST_F(TSCommunicationsPaneTest, AStoredDeviceWhosePortIsTakenAtStartSaysWhyAndListensOnceFree)
+{
+    SaveMidiStoredValues({{QStringLiteral("TSMidiClearAllCommandString"), 1}, {QStringLiteral("TSMidiVideoPlayCommandString"), 9}});
+    CountingRenderer renderer;
+    TSRendererHelper::setInstance(&renderer);
+    const struct {
+        const char* name;
+        bool tcp;
+        const char* entry;
+        const char* listening;
+    } rows[] = {
+        {"UDP controller", false,
+         "<TSCustomStringProtocolParser behavior=\"4\"><TSUDPNetworkHardwareCommunicator interface=\"lo\" port=\"%1\" "
+         "mode=\"2\"/></TSCustomStringProtocolParser>",
+         "Listening"},
+        {"AMP deck", true,
+         "<TSProtocolParserAMP behavior=\"4\"><TSTCPNetworkHardwareCommunicator interface=\"lo\" port=\"%1\" "
+         "mode=\"2\"/></TSProtocolParserAMP>",
+         nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Another program's socket on the port, without address sharing.
+        std::unique_ptr<QObject> holder;
+        quint16 port = 0;
+        if (row.tcp) {
+            auto server = std::make_unique<QTcpServer>();
+            ASSERT_TRUE(server->listen(QHostAddress::AnyIPv4, 0));
+            port = server->serverPort();
+            holder = std::move(server);
+        } else {
+            auto socket = std::make_unique<QUdpSocket>();
+            ASSERT_TRUE(socket->bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
+            port = socket->localPort();
+            holder = std::move(socket);
+        }
+        ASSERT_TRUE(TSTestSupport::writeFile(
+            devicesFile(), (QStringLiteral("<devices><device deviceLabel=\"Held\" deviceID=\"6B1C2D3E-0000-4000-8000-000000000002\" "
+                                           "reconnect=\"1\">") +
+                            QString::fromLatin1(row.entry).arg(port) + QStringLiteral("</device></devices>"))
+                               .toUtf8()));
+        ScriptedDialogs dialogs;
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        delegate.initCommModule();
+        auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return manager->connectionWrappers().size() == 1; }));
+        const auto wrapper = manager->connectionWrappers().first();
+        TSCommunicationsPrefController* pane = openPane(delegate);
+        ASSERT_TRUE(pane);
+        auto status = [&] { return pane->deviceList()->topLevelItem(0)->text(3); };
+        const QString reason = QStringLiteral("Not Connected: Port %1 could not be opened: ").arg(port);
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return status().startsWith(reason); }, 10000)) << status().toStdString();
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return status().endsWith(QStringLiteral("It tries again every few seconds.")); }))
+            << status().toStdString();
+        EXPECT_FALSE(wrapper->isConnected());
+        // Still taken after the first quick tries: it goes on trying.
+        TSTestSupport::processEventsFor(4 * TSCommModuleConnectionWrapper::kPortWatchIntervalMs);
+        EXPECT_FALSE(wrapper->isConnected());
+        EXPECT_TRUE(wrapper->isWaitingForPort());
+
+        holder.reset();
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); },
+                                             3 * TSCommModuleConnectionWrapper::kSlowRetryTicks *
+                                                 TSCommModuleConnectionWrapper::kPortWatchIntervalMs))
+            << status().toStdString();
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !status().startsWith(QLatin1String("Not Connected")); }))
+            << status().toStdString();
+        if (row.listening) {
+            EXPECT_EQ(status(), QLatin1String(row.listening));
+        }
+
+        // It listens on the port now.
+        if (row.tcp) {
+            QTcpSocket client;
+            client.connectToHost(QHostAddress::LocalHost, port);
+            EXPECT_TRUE(client.waitForConnected(5000)) << client.errorString().toStdString();
+        } else {
+            // A mapped string from this machine clears the layers.
+            TSCustomStringMappingController* mapping = delegate.mappingController();
+            ASSERT_TRUE(mapping);
+            mapping->addAction();
+            mapping->setObjectValue(QStringLiteral("CLEAR"), QStringLiteral("string"), 0);
+            mapping->setObjectValue(0, QStringLiteral("action"), 0);
+            QUdpSocket sender;
+            sender.writeDatagram("CLEAR", QHostAddress::LocalHost, port);
+            EXPECT_TRUE(TSTestSupport::waitUntil([&] { return renderer.clears == 1; }));
+        }
+        select(pane, 0);
+        pane->removeButton()->click();
+        delegate.applicationWillTerminate();
+    }
+    TSRendererHelper::setInstance(nullptr);
+    TSCommDefaults::removeValueForKey(QStringLiteral("TSCommunicationModuleMidiStoredValues"));
+}
+
 // DMX Setup… shows the console's channels at the base address.
 TEST_F(TSCommunicationsPaneTest, TheDMXSheetShowsTheChannelsAtTheBaseAddress)
 {
@@ -1037,6 +1137,16 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
     EXPECT_TRUE(text->text().contains(QStringLiteral("connects again when the port is back"))) << text->text().toStdString();
     EXPECT_TRUE(text->isVisibleTo(delegate.window()));
     EXPECT_EQ(text->palette().color(QPalette::Window), DeviceControlledNotifierView::stoppedColor());
+    // The whole notice is drawn in the default window, none of it cut.
+    EXPECT_LE(delegate.window()->width(), 1280);
+    auto wholeNoticeShown = [&] {
+        const QRect inside = text->contentsRect();
+        const QRect needed = QFontMetrics(text->font()).boundingRect(inside, Qt::AlignCenter | Qt::TextWordWrap, text->text());
+        const QPoint left = text->mapTo(delegate.window(), QPoint(0, 0));
+        return inside.contains(needed) && left.x() >= 0 && left.x() + text->width() <= delegate.window()->width();
+    };
+    EXPECT_TRUE(TSTestSupport::waitUntil(wholeNoticeShown, 2000)) << text->text().toStdString() << " in " << text->width() << "x"
+                                                                  << text->height();
     // The pane's list follows the line on its own (later on a busy machine).
     QString lost;
     EXPECT_TRUE(TSTestSupport::waitUntil(
@@ -1058,6 +1168,27 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return text->text() == QLatin1String("Controlled by Daktronics"); }))
         << text->text().toStdString();
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return pane->deviceList()->topLevelItem(0)->text(3) == QLatin1String("Connected"); }));
+
+    // Configure… to a port that is not there: the notice says so, not that
+    // the console still controls the screen.
+    select(pane, 0);
+    QTest::mouseClick(pane->configureButton(), Qt::LeftButton);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return pane->configurationSheet() && pane->configurationSheet()->isVisible(); }));
+    sheet = pane->configurationSheet();
+    auto* field = sheet->installedConfigView()->findChild<QComboBox*>(QStringLiteral("interfacePopup"));
+    ASSERT_TRUE(field && field->lineEdit());
+    field->lineEdit()->selectAll();
+    QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("/dev/ttyUSB-tivora-missing"));
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+        return text->text() == QStringLiteral("Daktronics is not connected: the score is not updated. "
+                                              "/dev/ttyUSB-tivora-missing does not exist: plug the adapter in, or "
+                                              "choose its port with Configure\u2026.");
+    })) << text->text().toStdString();
+    EXPECT_EQ(text->palette().color(QPalette::Window), DeviceControlledNotifierView::stoppedColor());
+    EXPECT_TRUE(TSTestSupport::waitUntil(wholeNoticeShown, 2000)) << text->text().toStdString();
     select(pane, 0);
     pane->removeButton()->click();
     delegate.applicationWillTerminate();

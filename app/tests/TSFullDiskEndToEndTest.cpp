@@ -10,6 +10,7 @@
 #include "SportViewController.h"
 #include "TSAppTestSupport.h"
 #include "TSFullDiskSupport.h"
+#include "TSQuietSportsDialogs.h"
 #include "TSSportsData.h"
 #include "TSTestSupport.h"
 #include "TSXMLDocument.h"
@@ -180,4 +181,201 @@ TEST(TSDamagedFilesEndToEnd, ADamagedScoreCardOrPlayersFileIsSetAsideAndTheOpera
     EXPECT_FALSE(TSXMLDocument::initWithContentsOfFile(card).isNull());
     EXPECT_TRUE(QFileInfo(players).size() > 0);
     delegate.applicationWillTerminate();
+}
+
+namespace {
+
+// The sport screens' alerts, recorded; panels cancelled.
+class TSDamagedFilesSportsDialogs : public TSQuietSportsDialogs {
+public:
+    int runAlert(const QString& message, const QString& informativeText, const QStringList&) override
+    {
+        alerts.append(message + QLatin1Char('\n') + informativeText);
+        return 0;
+    }
+    QStringList alerts;
+};
+
+enum class StoredFileFolder { Bundle, Settings, Support };
+
+// A stored file of the operator's, and what it holds when damaged: bytes
+// that are not the file's format, and a well-formed file of another kind.
+struct TSStoredFileRow {
+    const char* name;
+    StoredFileFolder where;
+    QByteArray unreadable;
+    QByteArray otherKind;
+};
+
+const QByteArray kDamagedAsZones = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TSZoneData/>\n";
+const QByteArray kDamagedAsTemplateMap = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>5</key>"
+                                "<string>Basketball.tiv6</string></dict></plist>\n";
+const QByteArray kDamagedAsCard = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tivora_Scoreboard.TSBasketballScoreCard teamOneScore=\"4\"/>\n";
+
+const TSStoredFileRow kStoredFiles[] = {
+    {"BasketballScoreCard.xml", StoredFileFolder::Bundle, "<Tivora_Scoreboard.TSBasketballScoreCard teamOneScore=\"4", kDamagedAsTemplateMap},
+    {"BasketballData.xml", StoredFileFolder::Bundle, "\x01\x02 not xml", kDamagedAsZones},
+    {"BasketballClock.xml", StoredFileFolder::Bundle, "7C1E#12.5,the clock's times,", kDamagedAsZones},
+    {"BasketballTimers.xml", StoredFileFolder::Bundle, "<TSTimerDocument><timers", kDamagedAsZones},
+    {"BasketballPlayers.sbplyrs", StoredFileFolder::Bundle, "not a players file", kDamagedAsZones},
+    {"templateFiles.plist", StoredFileFolder::Bundle, "<plist version=\"1.0\"><dict><key>5</key>",
+     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array><string>5</string></array></plist>\n"},
+    {"ZoneData.xml", StoredFileFolder::Bundle, "<TSZoneData><NSMutableArray tsXMLIvarName=\"zones\">", kDamagedAsCard},
+    {"Clocks.xml", StoredFileFolder::Bundle, "<clocks", kDamagedAsZones},
+    {"commModuleDevices.xml", StoredFileFolder::Bundle, "<devices><device deviceLabel=\"cut", kDamagedAsZones},
+    {"GeneralSettings.xml", StoredFileFolder::Settings, "<TSGeneralSettings userDataPath=", kDamagedAsZones},
+    {"Messages.xml", StoredFileFolder::Support, "<messages><message", kDamagedAsZones},
+};
+
+} // namespace
+
+// Every stored file of the operator's damaged at once, first with bytes
+// that are not its format, then with a well-formed file of another kind
+// (the template map over the card, the zones file over the sport's settings):
+// at the start each one is set aside beside itself, all of them are named in
+// one alert with the copy kept, and no copy is ever written over, neither
+// while the game runs nor at quit.
+TEST(TSDamagedFilesEndToEnd, EveryStoredFileUnreadableOrOfTheWrongKindIsSetAsideAndNamed)
+{
+    for (const bool otherKind : {false, true}) {
+        SCOPED_TRACE(otherKind ? "a file of another kind" : "bytes of no format");
+        resetAppState();
+        closeDocuments();
+        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+        const QString bundle = TSAppDelegate::defaultUserDataPath();
+        ASSERT_FALSE(bundle.isEmpty());
+        ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5"));
+        // Another bundle meanwhile, so that what follows the bundle (the
+        // clocks) reads the damaged files when it is chosen again below.
+        TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(
+            TSPaths::dataHome() + QStringLiteral("/Games/Elsewhere.tivsb"));
+        auto pathOf = [&](const TSStoredFileRow& file) {
+            const QString name = QString::fromLatin1(file.name);
+            switch (file.where) {
+            case StoredFileFolder::Bundle: return bundle + QLatin1Char('/') + name;
+            case StoredFileFolder::Settings: return QFileInfo(TSGeneralDataController::sharedController().dataPath()).path() + QLatin1Char('/') + name;
+            case StoredFileFolder::Support: return QFileInfo(bundle).path() + QLatin1Char('/') + name;
+            }
+            return QString();
+        };
+        auto damage = [&](const TSStoredFileRow& file) {
+            // The settings folder outlives a reset: the last pass's copies go.
+            for (const QString& copy : QDir(QFileInfo(pathOf(file)).path())
+                                           .entryList({QString::fromLatin1(file.name) + QStringLiteral(".unreadable*")}))
+                QFile::remove(QFileInfo(pathOf(file)).path() + QLatin1Char('/') + copy);
+            return TSTestSupport::writeFile(pathOf(file), otherKind ? file.otherKind : file.unreadable);
+        };
+        for (const TSStoredFileRow& file : kStoredFiles) {
+            if (file.where != StoredFileFolder::Settings) {
+                ASSERT_TRUE(damage(file)) << file.name;
+            }
+        }
+        // The bundle chosen again (the settings written), then the settings damaged.
+        TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
+        for (const TSStoredFileRow& file : kStoredFiles) {
+            if (file.where == StoredFileFolder::Settings) {
+                ASSERT_TRUE(damage(file)) << file.name;
+            }
+        }
+
+        ScriptedDialogs dialogs;
+        TSDamagedFilesSportsDialogs sportsDialogs;
+        SportsSettingsDialogs::setShared(&sportsDialogs);
+        {
+            TSAppDelegate delegate(&dialogs);
+            TSGeneralDataController::sharedController().reloadForTesting();
+            ASSERT_EQ(TSGeneralDataController::sharedController().generalSettings()->userDataPath(), bundle);
+            ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+            ASSERT_TRUE(delegate.sportViewController());
+            delegate.window()->show();
+            delegate.initCommModule();
+            auto allTold = [&] {
+                QStringList told;
+                for (int i = 0; i < dialogs.alerts.size(); ++i)
+                    told << dialogs.alerts.at(i) + QLatin1Char('\n') + dialogs.informativeTexts.value(i);
+                return told + sportsDialogs.alerts;
+            };
+            ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !allTold().isEmpty(); }, 10000));
+            // The game runs a while: the clock record is written each second.
+            TSTestSupport::processEventsFor(2500);
+            const QStringList told = allTold();
+            ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral("\n----\n")).toStdString();
+            for (const TSStoredFileRow& file : kStoredFiles) {
+                SCOPED_TRACE(file.name);
+                const QString path = pathOf(file);
+                const QByteArray damaged = otherKind ? file.otherKind : file.unreadable;
+                const QString name = QString::fromLatin1(file.name);
+                EXPECT_TRUE(told.first().contains(QStringLiteral("\u201c%1\u201d").arg(name))) << told.first().toStdString();
+                EXPECT_TRUE(told.first().contains(QStringLiteral("\u201c%1.unreadable\u201d").arg(name))) << told.first().toStdString();
+                EXPECT_EQ(TSTestSupport::readFile(path + QStringLiteral(".unreadable")), damaged);
+                EXPECT_NE(TSTestSupport::readFile(path), damaged);
+            }
+            delegate.applicationWillTerminate();
+        }
+        SportsSettingsDialogs::setShared(nullptr);
+        for (const TSStoredFileRow& file : kStoredFiles) {
+            SCOPED_TRACE(file.name);
+            const QString path = pathOf(file);
+            EXPECT_EQ(TSTestSupport::readFile(path + QStringLiteral(".unreadable")), otherKind ? file.otherKind : file.unreadable);
+            EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".unreadable.2")));
+        }
+    }
+}
+
+// Hockey chosen for the first time in the sport chooser while the bundle's
+// disk is full: the operator gets one message, the screen works (clocks with
+// their names, the sport's template on the preview), and the disk holds no
+// empty file afterwards.
+TEST(TSFullDiskEndToEnd, ASportFirstChosenOnAFullDiskIsUsableAndLeavesNoEmptyFile)
+{
+    if (!TSFullDisk::isInPrivateNamespace()) {
+        TSFULLDISK_RUN_IN_PRIVATE_NAMESPACE(8192);
+        return;
+    }
+    const QString disk = TSFullDisk::mountPoint();
+    resetAppState();
+    closeDocuments();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Home.tivsb");
+    ASSERT_TRUE(bundle.startsWith(disk));
+    ASSERT_TRUE(TSPaths::makeFolder(bundle));
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
+
+    ScriptedDialogs dialogs;
+    TSDamagedFilesSportsDialogs sportsDialogs;
+    SportsSettingsDialogs::setShared(&sportsDialogs);
+    {
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        ASSERT_FALSE(delegate.sportViewController()) << "the chooser first";
+        auto* hockey = delegate.sportsController()->view()->findChild<QPushButton*>(QStringLiteral("HockeyButton"));
+        ASSERT_TRUE(hockey);
+        TSTestSupport::processEventsFor(300);
+        const int toldBefore = int(dialogs.alerts.size() + sportsDialogs.alerts.size());
+        ASSERT_GT(TSFullDisk::fill(disk), 0);
+
+        hockey->click();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.sportViewController() != nullptr; }, 10000));
+        SportViewController* screen = delegate.sportViewController();
+        ASSERT_EQ(screen->sportMode(), TSSportMode::Hockey);
+        TSTestSupport::processEventsFor(2500);
+        QStringList told = sportsDialogs.alerts;
+        for (int i = 0; i < dialogs.alerts.size(); ++i)
+            told << dialogs.alerts.at(i) + QLatin1Char('\n') + dialogs.informativeTexts.value(i);
+        EXPECT_LE(told.size() - toldBefore, 1) << told.join(QStringLiteral("\n----\n")).toStdString();
+        // The full disk is said under the panels.
+        QLabel* status = screen->view()->findChild<QLabel*>(QStringLiteral("saveStatusLabel"));
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(status->isVisible());
+        EXPECT_TRUE(status->text().contains(QStringLiteral("No space left on device"))) << status->text().toStdString();
+        // The clocks have their names, not the string table's keys.
+        for (QLabel* label : screen->view()->findChildren<QLabel*>())
+            EXPECT_FALSE(label->text().startsWith(QLatin1String("TS_"))) << label->text().toStdString();
+        EXPECT_FALSE(screen->templateSlides().isEmpty()) << "the sport's template is shown";
+        delegate.applicationWillTerminate();
+    }
+    SportsSettingsDialogs::setShared(nullptr);
+    const QMap<QString, QByteArray> after = filesBelow(disk);
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        EXPECT_FALSE(it.value().isEmpty()) << "empty: " << it.key().toStdString();
 }

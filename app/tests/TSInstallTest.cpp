@@ -320,24 +320,22 @@ TEST_F(TSInstalledProgram, TheDesktopEntryStartsTheProgramWithOnlyTheDataFolders
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); }, 60000));
 }
 
-// SIGTERM while a start-up alert is open (the settings file damaged) ends the
-// program as a confirmed quit does, instead of going on once the alert is
-// gone. The program of the build tree, started as a child.
+// SIGTERM while the start's alert is open (the settings files damaged, both
+// named in the one alert of the files set aside) ends the program as a
+// confirmed quit does, instead of going on once the alert is gone. The
+// program of the build tree, started as a child.
 TEST(TSProgramStart, SIGTERMDuringAStartUpAlertEndsTheProgram)
 {
     ProgramUser user(QStringLiteral(TS_BUILD_DIR "/bin/tivora-scoreboard"));
     const QString settings = user.environment().value(QStringLiteral("XDG_CONFIG_HOME")) + QLatin1Char('/') + kAppId +
                              QStringLiteral("/GeneralSettings.xml");
-    // Two damaged files: two alerts, the second after the first has ended.
     ASSERT_TRUE(TSTestSupport::writeFile(settings, "<TSGeneralSettings userDataPath=\"/cut"));
     ASSERT_TRUE(TSTestSupport::writeFile(QFileInfo(settings).absolutePath() + QStringLiteral("/DisplaySettings.xml"), "<cut"));
-    ASSERT_TRUE(user.startUntil({}, QStringLiteral("failed to deserialize data (")))
-        << user.output().toStdString();
+    ASSERT_TRUE(user.startUntil({}, QStringLiteral("start-up took"))) << user.output().toStdString();
     // The alert's own event loop is running now.
     QTest::qWait(500);
     EXPECT_EQ(user.stopWith(SIGTERM), 0) << user.output().toStdString();
     EXPECT_TRUE(user.output().contains(QLatin1String("SIGTERM received: quitting"))) << user.output().toStdString();
-    EXPECT_FALSE(user.output().contains(QLatin1String("start-up took"))) << "the start does not go on";
     for (const char* file : {"(GeneralSettings.xml)", "(DisplaySettings.xml)"})
         EXPECT_TRUE(user.output().contains(QLatin1String(file))) << file << ": " << user.output().toStdString();
     EXPECT_TRUE(user.output().contains(QLatin1String("engine shut down"))) << user.output().toStdString();

@@ -212,20 +212,32 @@ void TSAnnouncementController::loadMessages()
     TSXMLError error;
     const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(path, TSXMLNodePreserveCDATA, &error);
     bool readable = !document.isNull();
+    QString reason = error.isEmpty() ? QString() : error.description();
+    // The list is an array of messages; another kind of file is not read as an empty one.
+    if (readable && document.rootElement().name() != QLatin1String("array")) {
+        readable = false;
+        reason = QStringLiteral("the file holds \u201c%1\u201d, not messages").arg(document.rootElement().name());
+    }
     if (readable) {
         try {
-            for (const QVariant& member : TSXMLCollections::arrayWithTSXMLNode(document.rootElement())) {
+            const QVariantList members = TSXMLCollections::arrayWithTSXMLNode(document.rootElement());
+            for (const QVariant& member : members) {
                 if (auto message = TSXMLObjectCast<TSMessage>(member))
                     loaded.append(message);
             }
+            if (loaded.isEmpty() && !members.isEmpty()) {
+                readable = false;
+                reason = QStringLiteral("the file holds no messages");
+            }
         } catch (const TSXMLException& exception) {
             readable = false;
+            reason = exception.reason();
             qCWarning(lcMessages) << "messages file" << path << "holds" << exception.name() << exception.reason();
         }
     }
     if (!readable) {
         // Kept for the operator; the defaults never overwrite it.
-        TSAtomicFile::setAsideUnreadableFile(path, error.isEmpty() ? QString() : error.description());
+        TSAtomicFile::setAsideUnreadableFile(path, reason);
         createDefaultMessageDataIfNecessary();
         return;
     }

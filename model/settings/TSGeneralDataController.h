@@ -34,6 +34,7 @@ public:
     QString dataPath() const override;
     const TSXMLSerializing* dataObject() const override;
     void createNewFile() override;
+    QString dataClassName() const override { return QStringLiteral("TSGeneralSettings"); }
     void updateDataWithXMLDoc(const TSXMLDocument& document) override;
     void setDefaultData() override;
 

@@ -56,16 +56,20 @@ QString TSPreferenceDataController::backupPath() const
            (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
-bool TSPreferenceDataController::readFile(const QString& path, TSXMLDocument* document)
+bool TSPreferenceDataController::readFile(const QString& path, TSXMLDocument* document, QString* reason)
 {
     TSXMLError error;
     *document = TSXMLDocument::initWithContentsOfFile(path, TSXMLNodeOptionsNone, &error);
-    if (!document->isNull() && !document->rootElement().isNull())
+    const QString kind = dataClassName();
+    if (!document->isNull() && !document->rootElement().isNull()
+        && (kind.isEmpty() || document->rootElement().name() == kind))
         return true;
     const QString name = QFileInfo(path).fileName();
-    const QString reason = error.isEmpty() ? QStringLiteral("the file holds no settings") : error.description();
-    qCWarning(lcPreferenceData, "failed to deserialize data (%s) %s", qPrintable(name), qPrintable(reason));
-    presentError(fileError(QStringLiteral("The settings file \u201c%1\u201d could not be read.").arg(name), path, reason));
+    *reason = !error.isEmpty()        ? error.description()
+              : document->isNull() || document->rootElement().isNull() ? QStringLiteral("the file holds no settings")
+                                      : QStringLiteral("it holds \u201c%1\u201d, not these settings")
+                                            .arg(document->rootElement().name());
+    qCWarning(lcPreferenceData, "failed to deserialize data (%s) %s", qPrintable(name), qPrintable(*reason));
     return false;
 }
 
@@ -80,24 +84,29 @@ void TSPreferenceDataController::loadData()
         return;
     }
     TSXMLDocument document;
-    if (readFile(path, &document)) {
+    QString reason;
+    if (readFile(path, &document, &reason)) {
         updateDataWithXMLDoc(document);
         return;
     }
     // Never overwrite a file that could not be read: keep it aside, then
     // take the backup, or defaults when there is none.
-    // Numbered as the documents' are, so an earlier copy is never lost.
-    // The alert of readFile told the operator already.
-    const QString aside = TSAtomicFile::setAsideUnreadableFile(path, QString(), TSAtomicFile::Report::Quiet);
+    // Numbered as the documents' are, so an earlier copy is never lost; the
+    // operator is told with the other files set aside.
+    const QString aside = TSAtomicFile::setAsideUnreadableFile(path, reason);
     if (aside.isEmpty()) {
         qCWarning(lcPreferenceData, "could not set %s aside; it is left as it is", qPrintable(path));
+        presentError(fileError(QStringLiteral("The settings file \u201c%1\u201d could not be read.")
+                                   .arg(QFileInfo(path).fileName()),
+                               path, reason));
         if (!dataObject())
             createNewFile();
         return;
     }
     TSXMLDocument backup;
     const QString backupFile = backupPath();
-    if (QFileInfo::exists(backupFile) && readFile(backupFile, &backup))
+    QString backupReason;
+    if (QFileInfo::exists(backupFile) && readFile(backupFile, &backup, &backupReason))
         updateDataWithXMLDoc(backup);
     if (!dataObject())
         createNewFile();
@@ -159,8 +168,13 @@ void TSPreferenceDataController::reloadFromBackup()
     if (dataPath().isEmpty() || !QFileInfo::exists(backup))
         return;
     TSXMLDocument document;
-    if (!readFile(backup, &document))
+    QString reason;
+    if (!readFile(backup, &document, &reason)) {
+        presentError(fileError(QStringLiteral("The settings file \u201c%1\u201d could not be read.")
+                                   .arg(QFileInfo(backup).fileName()),
+                               backup, reason));
         return;
+    }
     updateDataWithXMLDoc(document);
     QFile::remove(backup);
 }

@@ -33,6 +33,9 @@ public:
     virtual void updateDataWithXMLDoc(const TSXMLDocument& document) { (void)document; }
     // Puts defaults into the existing data object.
     virtual void setDefaultData() {}
+    // The root element's name of the store's file; a file of another kind is
+    // unreadable as this store's. Empty: any root element is read.
+    virtual QString dataClassName() const { return QString(); }
 
     void loadData();
     // False (logged and shown once until a save succeeds) when the file could
@@ -59,8 +62,9 @@ public:
     const TSError& lastSaveError() const { return m_lastSaveError; }
 
 private:
-    // Reads path; false (logged and shown) when it cannot be read as XML.
-    bool readFile(const QString& path, TSXMLDocument* document);
+    // Reads path; false (logged, with the reason) when it cannot be read as
+    // XML or holds another kind of file.
+    bool readFile(const QString& path, TSXMLDocument* document, QString* reason);
     TSError m_lastSaveError;
     bool m_saveFailureShown = false;
 };

@@ -151,7 +151,7 @@ void TSDocumentController::openDocumentWithContentsOfURL(const QString& path, bo
 
 std::shared_ptr<TSDocument> TSDocumentController::openOrCreateDocumentAtURL(const QString& path, const QString& typeName,
                                                                             const std::function<void(TSDocument&)>& prepare,
-                                                                            TSError* error)
+                                                                            TSError* error, bool keepUnsaved)
 {
     if (std::shared_ptr<TSDocument> open = documentForURL(path))
         return open;
@@ -183,8 +183,13 @@ std::shared_ptr<TSDocument> TSDocumentController::openOrCreateDocumentAtURL(cons
         if (undo)
             undo->enableUndoRegistration();
     }
-    if (!document->saveToURL(path, typeName, error))
-        return nullptr;
+    if (!document->saveToURL(path, typeName, error)) {
+        if (!keepUnsaved)
+            return nullptr;
+        document->setFileURL(path);
+        document->setFileType(typeName);
+        document->updateChangeCount(TSDocumentChangeType::ChangeDone);
+    }
     addDocument(document);
     return document;
 }

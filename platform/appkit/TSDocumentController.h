@@ -65,9 +65,12 @@ public:
     // cannot be read is never overwritten: the file is set aside as
     // "<name>.unreadable" (TSAtomicFile::setAsideUnreadableFile, which tells
     // the operator) before the new document is saved in its place. Null with error set when no document can be had.
+    // With keepUnsaved, a new document that cannot be saved (a full disk) is
+    // still returned, error set, with its path and an unsaved change, so that
+    // autosaving writes it once there is room.
     std::shared_ptr<TSDocument> openOrCreateDocumentAtURL(const QString& path, const QString& typeName,
                                                           const std::function<void(TSDocument&)>& prepare = {},
-                                                          TSError* error = nullptr);
+                                                          TSError* error = nullptr, bool keepUnsaved = false);
 
     void addDocument(const std::shared_ptr<TSDocument>& document);
     void removeDocument(const std::shared_ptr<TSDocument>& document);

@@ -108,16 +108,22 @@ TEST_F(ZoneFixture, UnreadableFilesKeepTheListAndAreNeverOverwritten)
         {"a child without marking", "<TSZoneData><array/></TSZoneData>"},
         {"a member of no class", "<TSZoneData><array tsXMLIvarName=\"zones\"><NoSuchClass/></array></TSZoneData>"},
     };
-    for (const Row& row : rows) {
+    // Each is set aside at once, beside the earlier ones, and the zones in
+    // use take its place.
+    const QString asides[] = {file() + QStringLiteral(".unreadable"), file() + QStringLiteral(".unreadable.2"),
+                              file() + QStringLiteral(".unreadable.3")};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
         ASSERT_TRUE(TSTestSupport::writeFile(file(), row.contents));
         c.loadDataFile();
         ASSERT_EQ(c.zones().size(), 1) << row.name;
         EXPECT_EQ(c.zones()[0]->UUID(), uuid) << row.name;
-        EXPECT_EQ(TSTestSupport::readFile(file()), row.contents) << row.name;
+        EXPECT_EQ(TSTestSupport::readFile(asides[i]), row.contents) << row.name;
+        EXPECT_TRUE(TSTestSupport::readFile(file()).contains(uuid.toUtf8())) << row.name;
     }
-    // The next save sets the unreadable file aside first.
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(TSTestSupport::readFile(asides[i]), rows[i].contents) << rows[i].name;
     EXPECT_TRUE(c.saveData());
-    EXPECT_EQ(TSTestSupport::readFile(file() + QStringLiteral(".unreadable")), rows[2].contents);
     TSZoneController reread;
     reread.loadDataFile();
     EXPECT_EQ(reread.zones().size(), 1);

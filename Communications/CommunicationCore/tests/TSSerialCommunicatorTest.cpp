@@ -1,4 +1,5 @@
 #include "TSCommLog.h"
+#include "TSCommModuleConnectionWrapper.h"
 #include "TSCommTestSupport.h"
 #include "TSScoreboardParsers.h"
 #include "TSSerialHardwareCommunicator.h"
@@ -282,4 +283,78 @@ TEST(TSSerialHardwareCommunicator, FailuresKeepTheirReasonAndChangedSettingsReop
     ASSERT_TRUE(serial->isActive());
     serial->deactivate();
     EXPECT_TRUE(serial->lastError().isEmpty());
+}
+
+// A line another device holds (another program, or a device whose stored
+// path now names someone else's pty, as a pty number is given out again) is
+// refused with its reason: the holder keeps every byte and its settings, and
+// the line is free once the holder lets go.
+TEST(TSSerialHardwareCommunicator, ALineInUseIsRefusedAndItsBytesStayWithTheDeviceThatHasIt)
+{
+    TSPtyPair pty;
+    ASSERT_TRUE(pty.isOpen());
+    auto holderParser = std::make_shared<RecordingSerialParser>(true);
+    auto [hp, holder] = makePair(holderParser, pty.slavePath());
+    holder->setSpeed(9600);
+    holder->activate();
+    ASSERT_TRUE(holder->isActive());
+
+    auto otherParser = std::make_shared<RecordingSerialParser>(true);
+    auto [op, other] = makePair(otherParser, pty.slavePath());
+    other->setSpeed(115200);
+    other->activate();
+    EXPECT_FALSE(other->isActive());
+    EXPECT_FALSE(other->isOpen());
+    EXPECT_EQ(other->lastError(), pty.slavePath() + QStringLiteral(" is in use by another program."));
+    EXPECT_EQ(otherParser->connects, 0);
+
+    for (const QByteArray& chunk : {QByteArray("ver\r\n"), QByteArray("00000001\r\n>")}) {
+        ASSERT_TRUE(pty.writeMaster(chunk));
+        ASSERT_TRUE(waitUntil([&] { return holderParser->received.endsWith(chunk); })) << chunk.toStdString();
+    }
+    TSTestSupport::processEventsFor(100);
+    EXPECT_TRUE(otherParser->received.isEmpty());
+    termios attrs{};
+    ASSERT_EQ(::tcgetattr(pty.master(), &attrs), 0);
+    EXPECT_EQ(::cfgetospeed(&attrs), speed_t(B9600)) << "the holder's settings stay";
+
+    holder->deactivate();
+    other->activate();
+    EXPECT_TRUE(other->isActive());
+    EXPECT_TRUE(other->lastError().isEmpty());
+    other->deactivate();
+}
+
+// "Connect automatically" and a port that is there but refuses for longer
+// than the first quick tries (another program holds it): the device goes on
+// trying every few seconds, says so, and connects once the port is free.
+TEST(TSCommModuleConnectionWrapper, APortThatRefusesForLongIsTriedUntilItTakesTheConnection)
+{
+    TSPtyPair pty;
+    ASSERT_TRUE(pty.isOpen());
+    auto holderParser = std::make_shared<RecordingSerialParser>(true);
+    auto [hp, holder] = makePair(holderParser, pty.slavePath());
+    holder->activate();
+    ASSERT_TRUE(holder->isActive());
+
+    auto parser = std::make_shared<RecordingSerialParser>(true);
+    auto [p, serial] = makePair(parser, pty.slavePath());
+    auto wrapper = std::make_shared<TSCommModuleConnectionWrapper>(parser);
+    wrapper->setReconnect(true);
+    wrapper->connectAction();
+    EXPECT_FALSE(wrapper->isConnected());
+    EXPECT_TRUE(wrapper->isWaitingForPort());
+    EXPECT_TRUE(wrapper->statusText().endsWith(QStringLiteral("It tries again every few seconds."))) << wrapper->statusText().toStdString();
+    TSTestSupport::processEventsFor((TSCommModuleConnectionWrapper::kQuickAttempts + 1) *
+                                    TSCommModuleConnectionWrapper::kPortWatchIntervalMs);
+    EXPECT_FALSE(wrapper->isConnected());
+    EXPECT_TRUE(wrapper->isWaitingForPort()) << "still tried after the quick tries";
+
+    holder->deactivate();
+    EXPECT_TRUE(waitUntil([&] { return wrapper->isConnected(); },
+                          3 * TSCommModuleConnectionWrapper::kSlowRetryTicks * TSCommModuleConnectionWrapper::kPortWatchIntervalMs));
+    EXPECT_FALSE(wrapper->isWaitingForPort());
+    ASSERT_TRUE(pty.writeMaster("back"));
+    EXPECT_TRUE(waitUntil([&] { return parser->received == "back"; }));
+    wrapper->disconnectAction();
 }

@@ -56,6 +56,18 @@ TEST(TSProtocolParserNumatoGPIO, ConfiguresThenPollsOverItsSerialPort)
     EXPECT_EQ(polls, "ver");
     EXPECT_GE(TSTestSupport::nowMs() - opened, 900);
 
+    // Another device whose stored path names this line (in CI, a device
+    // list of a test beside this one naming a pty number given out again)
+    // is refused, so the board's answer reaches this poller alone.
+    auto otherParser = std::make_shared<TSProtocolParserNumatoGPIO>();
+    auto other = std::make_shared<TSSerialHardwareCommunicator>();
+    other->setDevicePath(pty.slavePath());
+    otherParser->setHardwareCommunicator(other);
+    other->setParser(otherParser);
+    other->activate();
+    EXPECT_FALSE(other->isActive());
+    EXPECT_FALSE(otherParser->isPolling());
+
     // The board's answer is only logged: no command.
     TSLogCapture log;
     pty.writeMaster("ver\r\n00000001\r\n>");

@@ -1,11 +1,13 @@
 #include "SportsSettingsTestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
 
 #include "SportsController.h"
+#include "TSAtomicFile.h"
 #include "SportsDocumentCue.h"
 #include "TSPresentationDocument.h"
 #include "TSPropertyList.h"
@@ -137,24 +139,45 @@ TEST_F(SportsControllerTest, ModeZeroResolvesLikeCustomUnderItsOwnKey)
     EXPECT_EQ(delegate.opened[0]->displayName(), QStringLiteral("Custom"));
 }
 
-TEST_F(SportsControllerTest, UnreadableMappingCountsAsEmptyAndIsRewritten)
+// The other sports' choices are in a mapping that cannot be read (or holds
+// no table): it is set aside, never written over, and a new one is made.
+TEST_F(SportsControllerTest, UnreadableMappingIsSetAsideAndANewOneMade)
 {
-    ASSERT_TRUE(writeFile(file(QStringLiteral("templateFiles.plist")), "not a property list"));
-    controller.loadScoreboardTemplateFor(TSSportMode::Soccer);
-    EXPECT_EQ(mapping(), (QVariantMap{{QStringLiteral("3"), QStringLiteral("Soccer.tiv6")}}));
-    EXPECT_EQ(delegate.opened.size(), 1u);
+    const struct {
+        const char* name;
+        QByteArray contents;
+    } rows[] = {
+        {"not a property list", "not a property list"},
+        {"a list, not a table",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array><string>3</string></array></plist>\n"},
+    };
+    const QString path = file(QStringLiteral("templateFiles.plist"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(path + QStringLiteral(".unreadable"));
+        ASSERT_TRUE(writeFile(path, row.contents));
+        delegate.opened.clear();
+        controller.loadScoreboardTemplateFor(TSSportMode::Soccer);
+        EXPECT_EQ(readFile(path + QStringLiteral(".unreadable")), row.contents);
+        EXPECT_EQ(mapping(), (QVariantMap{{QStringLiteral("3"), QStringLiteral("Soccer.tiv6")}}));
+        EXPECT_EQ(delegate.opened.size(), 1u);
+    }
 }
 
-TEST_F(SportsControllerTest, CopyFailureAlertsAndStillOpensTheDestination)
+// The shipped template cannot be copied into the bundle: the failure joins
+// the failed saves (shown under the sport's panels, no alert of its own),
+// the shipped template is shown and the choice is not recorded.
+TEST_F(SportsControllerTest, CopyFailureIsKeptAsAFailedSaveAndTheShippedTemplateOpens)
 {
     delegate.path = bundle.path() + QStringLiteral("/missing bundle");
     controller.loadScoreboardTemplateFor(TSSportMode::Tennis);
     const QString destination = delegate.path + QStringLiteral("/Tennis.tiv6");
-    ASSERT_EQ(dialogs.alerts.size(), 1u);
-    EXPECT_EQ(dialogs.alerts[0].message, QStringLiteral("Could not install default template"));
-    EXPECT_EQ(dialogs.alerts[0].informativeText, QStringLiteral("Failed to copy file to:") + destination);
+    EXPECT_TRUE(dialogs.alerts.empty());
+    EXPECT_TRUE(TSAtomicFile::failedSaves().contains(QDir::cleanPath(destination)))
+        << TSAtomicFile::failedSaves().keys().join(QLatin1Char(',')).toStdString();
     ASSERT_EQ(delegate.opened.size(), 1u);
-    EXPECT_EQ(delegate.opened[0]->filePath(), destination);
+    EXPECT_EQ(delegate.opened[0]->filePath(), SportsController::defaultTemplatePath(TSSportMode::Tennis));
+    EXPECT_FALSE(QFileInfo::exists(destination));
 }
 
 TEST_F(SportsControllerTest, ModeWithoutScoreboardDoesNothing)

@@ -39,6 +39,9 @@ QWidget* DeviceControlledNotifierView::view()
     m_noticeField->setAutoFillBackground(true);
     m_noticeField->setAlignment(Qt::AlignCenter);
     m_noticeField->setContentsMargins(8, 2, 8, 2);
+    // A long notice (the line lost, and what to do) takes more lines in a
+    // narrow header rather than losing its ends.
+    m_noticeField->setWordWrap(true);
     QPalette palette = m_noticeField->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     m_noticeField->setPalette(palette);

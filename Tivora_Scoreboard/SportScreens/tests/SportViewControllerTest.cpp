@@ -183,11 +183,36 @@ TEST_F(SportScreenTest, ClockRecordRestoresTheElapsedTimeStopped)
     EXPECT_DOUBLE_EQ(screen.gameClock()->currentSeconds(), 754.3);
     EXPECT_FALSE(screen.gameClock()->isRunning());
 
-    // A bad number restores 0; unknown identifiers and loose pieces are skipped.
+    // A clock no longer in use is skipped.
     ASSERT_TRUE(TSTestSupport::writeFile(file(QStringLiteral("BasketballClock.xml")),
-                                         (QStringLiteral("other#5,") + uuid + QStringLiteral("# 12,junk,")).toUtf8()));
+                                         (QStringLiteral("other#5,") + uuid + QStringLiteral("#12,")).toUtf8()));
     screen.restoreClocksData();
-    EXPECT_DOUBLE_EQ(screen.gameClock()->currentSeconds(), 0);
+    EXPECT_DOUBLE_EQ(screen.gameClock()->currentSeconds(), 12);
+
+    // A record that is not one (a bad number, loose pieces, not text) is set
+    // aside, never written over; the clocks start again.
+    screen.gameClock()->reset();
+    const double start = screen.gameClock()->currentSeconds();
+    const struct {
+        const char* name;
+        QByteArray record;
+    } damaged[] = {
+        {"a bad number", (uuid + QStringLiteral("# 12,")).toUtf8()},
+        {"a loose piece", (uuid + QStringLiteral("#12,junk,")).toUtf8()},
+        {"not text", QByteArray("\xff\xfe#1,", 6)},
+    };
+    const QString record = file(QStringLiteral("BasketballClock.xml"));
+    for (const auto& row : damaged) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(record + QStringLiteral(".unreadable"));
+        screen.gameClock()->restoreCurrentTimeWith(754.3);
+        ASSERT_TRUE(TSTestSupport::writeFile(record, row.record));
+        screen.restoreClocksData();
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return screen.gameClock()->currentSeconds() == start; }, 2000))
+            << screen.gameClock()->currentSeconds();
+        EXPECT_EQ(TSTestSupport::readFile(record + QStringLiteral(".unreadable")), row.record);
+        EXPECT_NE(TSTestSupport::readFile(record), row.record);
+    }
 }
 
 TEST_F(SportScreenTest, RunningFlagsDriveRecordingAndButtonTitles)

@@ -5,10 +5,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "TSAtomicFile.h"
 #include "TSCue.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
 #include "TSLibrary.h"
+#include "TSNotificationCenter.h"
 #include "TSPaths.h"
 #include "TSPreferenceDataController.h"
 #include "TSTestSupport.h"
@@ -179,14 +181,21 @@ TEST(TSGeneralSettings, DamagedFileIsSetAsideAndTheBackupRead)
     const QByteArray damaged("<TSGeneralSettings userDataPath=\"/games/Cut");
     ASSERT_TRUE(TSTestSupport::writeFile(path, damaged));
 
+    // Told with the other files set aside (the application's one alert),
+    // not in an alert of its own.
+    QStringList told;
+    const TSNotificationToken token = TSNotificationCenter::defaultCenter().addObserverForName(
+        TSAtomicFile::setAsideNotification, nullptr,
+        [&](const TSNotification& notification) { told << notification.userInfo.value(QStringLiteral("path")).toString(); });
     FolderStore store(path);
     store.loadData();
     EXPECT_EQ(TSTestSupport::readFile(path + QStringLiteral(".unreadable")), damaged) << "the damaged file is kept aside";
     ASSERT_TRUE(store.settings) << "the store always has settings";
     EXPECT_EQ(store.settings->userDataPath(), QStringLiteral("/games/Kept.tivsb")) << "read from the backup";
     EXPECT_EQ(readRoot(path).attributeForName(QStringLiteral("userDataPath")).stringValue(), QStringLiteral("/games/Kept.tivsb"));
-    ASSERT_EQ(shown.errors.size(), 1);
-    EXPECT_TRUE(shown.errors.first().localizedDescription().contains(QStringLiteral("GeneralSettings.xml")));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !told.isEmpty(); }, 2000));
+    EXPECT_EQ(told, QStringList{path});
+    EXPECT_TRUE(shown.errors.isEmpty());
 
     // Damaged again, with no backup: defaults, and the file aside once more.
     QFile::remove(store.backupPath());

@@ -68,8 +68,6 @@ const Exception kReviewed[] = {
     {"social/TSTwitterConnection.cpp", "source.copy(copy.toLocalFile())", "a picture copied to a new name"},
     {"social/TSSocialMediaConnection.cpp", "source.copy(to)", "copies only when nothing is there"},
     {"app/TSAppDelegate.cpp", "QFile::copy(entry.filePath(), target)", "Duplicate Scoreboard copies into a new bundle"},
-    {"Tivora_Scoreboard/Macros/SportsController.cpp", "QFile::copy(resource, destination)",
-     "the shipped template installed where there is none"},
     {"Tivora_Scoreboard/Macros/SettingsViewController.cpp", "QFile::copy(source, destination)",
      "a chosen file copied to a new name"},
     {"Tivora_Scoreboard/Players/PlayerTemplateController.cpp", "QFile::copy(resource, path)",

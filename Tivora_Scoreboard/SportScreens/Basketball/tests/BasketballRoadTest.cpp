@@ -342,8 +342,9 @@ public:
 
 
 // The sport's template in the bundle cut short or turned to random bytes: the
-// start sets it aside (numbered beside an earlier copy), tells the operator
-// and shows the default template installed in its place.
+// start sets it aside (numbered beside an earlier copy), names it in the one
+// alert of the files set aside and shows the default template installed in
+// its place.
 TEST_F(BasketballRoadTest, ADamagedTemplateIsSetAsideAndTheDefaultInstalled)
 {
     const QString resource = SportsController::defaultTemplatePath(TSSportMode::Basketball);
@@ -372,15 +373,20 @@ TEST_F(BasketballRoadTest, ADamagedTemplateIsSetAsideAndTheDefaultInstalled)
         if (!row.earlierCopy.isEmpty()) {
             ASSERT_TRUE(TSTestSupport::writeFile(path + QStringLiteral(".unreadable"), row.earlierCopy));
         }
+        // Told in the one alert of the files set aside, no sport alert besides.
         RecordedAlerts recorded;
+        dialogs.alerts.clear();
+        dialogs.informativeTexts.clear();
         delegate = std::make_unique<TSAppDelegate>(&dialogs);
         ASSERT_TRUE(delegate->applicationWillFinishLaunching()) << row.name;
         SportViewController* sport = delegate->sportViewController();
         ASSERT_TRUE(sport) << row.name;
-        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !recorded.alerts.isEmpty(); }, 5000)) << row.name;
-        ASSERT_EQ(recorded.alerts.size(), 1) << row.name;
-        EXPECT_TRUE(recorded.alerts.first().contains(row.file + QLatin1String(row.aside)))
-            << recorded.alerts.first().toStdString();
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !dialogs.alerts.isEmpty(); }, 5000)) << row.name;
+        ASSERT_EQ(dialogs.alerts.size(), 1) << row.name;
+        const QString told = dialogs.alerts.first() + QLatin1Char('\n') + dialogs.informativeTexts.first();
+        EXPECT_TRUE(told.contains(QStringLiteral("\u201c%1\u201d").arg(row.file))) << told.toStdString();
+        EXPECT_TRUE(told.contains(row.file + QLatin1String(row.aside))) << told.toStdString();
+        EXPECT_TRUE(recorded.alerts.isEmpty()) << recorded.alerts.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(TSTestSupport::readFile(path + QLatin1String(row.aside)), row.damaged) << row.name;
         if (!row.earlierCopy.isEmpty()) {
             EXPECT_EQ(TSTestSupport::readFile(path + QStringLiteral(".unreadable")), row.earlierCopy) << "kept";
