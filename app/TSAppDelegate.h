@@ -36,6 +36,7 @@ class TSEditorController;
 class TSGraphicView;
 struct TSIndexPath;
 class QAction;
+class QMenu;
 class QTimer;
 class QWidget;
 class RenderView;
@@ -193,6 +194,8 @@ public:
     // File > Import: the media bin's Import command.
     void importVideoImage();
     void openPrefs();
+    // The menu bar's application commands, with their keys, on another window.
+    void addApplicationCommands(QWidget* window);
     void openModuleController();
     // The messages and clocks modules, once their issues register them.
     void setAnnouncementsController(TSModuleViewController* module) { m_announcementsController = module; }
@@ -417,6 +420,7 @@ private:
     QTimer* m_updateOutputTimer = nullptr;
     std::unique_ptr<SportsController> m_sportsController;
     QPointer<QWidget> m_sportSelectorWindow;
+    QPointer<QMenu> m_editMenu;
     std::unique_ptr<OverlayWindowController> m_overlayWindowController;
     std::unique_ptr<NetworkController> m_networkController;
     std::unique_ptr<TivWebRemoteDelegate> m_webRemoteBridge;

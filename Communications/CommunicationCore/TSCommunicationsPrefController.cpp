@@ -54,7 +54,14 @@ TSCommunicationsPrefController::TSCommunicationsPrefController(std::shared_ptr<T
     m_deviceList->setColumnCount(4);
     m_deviceList->setHeaderLabels({QStringLiteral("Device"), QStringLiteral("Protocol"), QStringLiteral("Hardware"),
                                    QStringLiteral("Status")});
-    m_deviceList->header()->setSectionResizeMode(QHeaderView::Stretch);
+    // The status (with the reason of a failure) takes the room the other
+    // columns leave, on as many lines as it needs: never cut.
+    m_deviceList->setWordWrap(true);
+    m_deviceList->setUniformRowHeights(false);
+    m_deviceList->setTextElideMode(Qt::ElideNone);
+    for (int column = 0; column < 3; ++column)
+        m_deviceList->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    m_deviceList->header()->setSectionResizeMode(3, QHeaderView::Stretch);
     m_deviceList->setMinimumHeight(160);
     layout->addWidget(m_deviceList, 1);
 

@@ -33,6 +33,9 @@ void CustomTeamViewController::applyDescription(NumberDisplayController* control
     control->setMinIntegerValue(description.min());
     control->setMaxIntegerValue(description.max());
     control->setIntegerValue(description.initial());
+    const CustomControlsDataSource* source = controlsDataSource();
+    const QString computed = source ? source->computedTeamKeyReason(description.key()) : QString();
+    control->setOperatorEditable(computed.isEmpty(), computed);
 }
 
 std::unique_ptr<NumberDisplayController> CustomTeamViewController::makeNumberControl(const CustomControlDescription& description)

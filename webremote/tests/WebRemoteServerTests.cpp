@@ -526,6 +526,9 @@ TEST_F(WebRemoteServerTest, APasswordTheKeyringCannotKeepIsToldInThePaneAndAtThe
         EXPECT_TRUE(note->text().contains(QStringLiteral("could not be kept in the keyring"))) << note->text().toStdString();
         EXPECT_TRUE(controller->isPasswordProtected()) << "it works until the program quits";
         EXPECT_FALSE(controller->httpServer().isLoopbackOnly());
+        // The pane says a password is set, and never shows it.
+        EXPECT_EQ(controller->generalNetworkPreferencesView(), view.get());
+        EXPECT_EQ(password->placeholderText(), QStringLiteral("Set (type a new one to change it)"));
     }
     QStringList alerts;
     auto controller = start();
@@ -540,6 +543,10 @@ TEST_F(WebRemoteServerTest, APasswordTheKeyringCannotKeepIsToldInThePaneAndAtThe
     ASSERT_TRUE(note);
     EXPECT_TRUE(note->isVisible());
     EXPECT_EQ(note->text(), alerts.value(1));
+    // The password was not read back: the field does not claim one.
+    auto* password = view->findChild<QLineEdit*>(QStringLiteral("httpServerPasswordField"));
+    ASSERT_TRUE(password);
+    EXPECT_EQ(password->placeholderText(), QStringLiteral("None set"));
     for (const QString& line : g_log)
         EXPECT_FALSE(line.contains(QLatin1String("s3cret"))) << "the password is never logged";
 }
