@@ -24,7 +24,7 @@ CustomControlsDataSource* CustomTeamViewController::controlsDataSource() const
     return dynamic_cast<CustomControlsDataSource*>(dataSource());
 }
 
-void CustomTeamViewController::applyDescription(NumberDisplayController* control, const CustomControlDescription& description)
+void CustomTeamViewController::applyDescription(NumberDisplayController* control, const CustomControlDescription& description) const
 {
     control->setTitle(description.title().value_or(QString()));
     control->setKey(description.key());

@@ -30,6 +30,18 @@ QWidget* quietSpot(TivWindow* window)
     return nullptr;
 }
 
+// The scripted answers, but the token's question: the program's own box,
+// answered on the keyboard.
+class TokenQuestionShown : public ScriptedDialogs {
+public:
+    int runAlert(const QString& message, const QString& informativeText, const QStringList& buttons) override
+    {
+        if (message == QStringLiteral("New Authentication Token"))
+            return TSAppDialogs::runAlert(message, informativeText, buttons);
+        return ScriptedDialogs::runAlert(message, informativeText, buttons);
+    }
+};
+
 bool shownInFrontOfMain(QWidget* window, TivWindow* main)
 {
     return TSTestSupport::waitUntil([&] { return window->isVisible() && isAbove(window, main); }, 3000);
@@ -39,10 +51,12 @@ bool shownInFrontOfMain(QWidget* window, TivWindow* main)
 
 TEST(TSWindowStackingEndToEnd, PreferencesAndTheRecorderStayAboveTheMainWindow)
 {
-    ASSERT_FALSE(stackingOrder().isEmpty()) << "no window manager on this display";
+    ASSERT_TRUE(windowManagerRuns()) << "no window manager on this display";
     resetAppState();
     TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-    ScriptedDialogs dialogs;
+    // The HTTP API on, so that its token can be made anew.
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("networkIsEnabled"));
+    TokenQuestionShown dialogs;
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
     ASSERT_TRUE(openBasketballInShownWindow(delegate));
@@ -83,8 +97,9 @@ TEST(TSWindowStackingEndToEnd, PreferencesAndTheRecorderStayAboveTheMainWindow)
     const qsizetype asked = dialogs.alerts.size();
     ASSERT_TRUE(key(QStringLiteral("ctrl+q")));
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return dialogs.alerts.size() > asked; }, 3000));
-    if (dialogs.alerts.size() > asked)
+    if (dialogs.alerts.size() > asked) {
         EXPECT_EQ(dialogs.alerts.last(), QStringLiteral("Do you really want to quit Tivora Scoreboard?"));
+    }
 
     // Generate New Token's question, answered with Escape, leaves
     // Preferences in front of the main window.
@@ -95,6 +110,7 @@ TEST(TSWindowStackingEndToEnd, PreferencesAndTheRecorderStayAboveTheMainWindow)
         if (button->text() == QStringLiteral("Generate New Token") && button->isVisible())
             generate = button;
     ASSERT_TRUE(generate);
+    ASSERT_TRUE(generate->isEnabled());
     bool asking = false;
     auto* answer = new QTimer(&delegate);
     answer->setInterval(100);

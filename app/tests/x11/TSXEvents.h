@@ -83,6 +83,13 @@ inline quint64 transientFor(const QWidget* widget)
     return m.hasMatch() ? m.captured(1).toULongLong(nullptr, 16) : 0;
 }
 
+// Whether a window manager manages this display (it names itself on the root).
+inline bool windowManagerRuns()
+{
+    return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+        .contains(QStringLiteral("window id"));
+}
+
 // The window manager's clients from bottom to top.
 inline QList<quint64> stackingOrder()
 {
