@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -36,24 +39,54 @@ QString digitsOf(const QString& text)
     return digits;
 }
 
+void flatten(const QJsonValue& value, const QString& path, QHash<QString, QString>& out)
+{
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            flatten(it.value(), path + QLatin1Char('/') + it.key(), out);
+    } else if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i)
+            flatten(array.at(i), path + QLatin1Char('/') + QString::number(i), out);
+    } else {
+        out.insert(path, value.isDouble() ? QString::number(value.toInteger()) : value.toVariant().toString());
+    }
+}
+
+// Every value of the card: its keys (named as the board's elements), and
+// the whole of its stored form (a custom sport keeps its values in lists).
 QHash<QString, QString> cardValues(SportViewController* screen)
 {
     QHash<QString, QString> values;
-    if (const auto card = screen->scoreCard())
+    if (const auto card = screen->scoreCard()) {
         for (const QString& key : card->properties())
             values.insert(key, card->stringValueForKey(key));
+        flatten(QJsonDocument::fromJson(card->jsonData()).object(), QStringLiteral("json:"), values);
+    }
     return values;
 }
 
+QHash<QString, QString> boardTexts(const std::shared_ptr<TSDisplaySlide>& slide)
+{
+    QHash<QString, QString> texts;
+    if (slide)
+        for (const auto& element : slide->displayElements())
+            if (auto text = std::dynamic_pointer_cast<TSTextElement>(element); text && !text->storedDisplayName().isEmpty())
+                texts.insert(text->storedDisplayName(), text->text());
+    return texts;
+}
+
 // The score fields the operator can reach on the screen now: shown, and
-// inside the screen's area.
+// inside the screen's area. A field of a value the screen computes (the
+// Australian football score with automatic totals) takes no input.
 QList<TSScoreTextFieldView*> reachableFields(TivWindow* window)
 {
     QList<TSScoreTextFieldView*> fields;
     const QRect screen = window->screen()->geometry();
     for (TSScoreTextFieldView* field : window->findChildren<TSScoreTextFieldView*>()) {
         const QRect global(field->mapToGlobal(QPoint(0, 0)), field->size());
-        if (field->isVisible() && !field->visibleRegion().isEmpty() && screen.contains(global))
+        if (field->isVisible() && field->isEnabled() && !field->visibleRegion().isEmpty() && screen.contains(global))
             fields << field;
     }
     return fields;
@@ -86,7 +119,8 @@ std::string typeInto(TSScoreTextFieldView* field, const QString& digits)
     return {};
 }
 
-// The field's value changed by one, down where up is past its maximum.
+// The field's value changed by one (down where up is past its maximum), or
+// by fifteen where the value keeps to a set of its own (tennis's points).
 struct Edit {
     std::string fault;
     QString typed;
@@ -96,7 +130,7 @@ Edit editOnce(TSScoreTextFieldView* field)
 {
     const QString before = digitsOf(field->stringValue());
     const qint64 shown = before.toLongLong();
-    for (const qint64 value : {shown + 1, shown - 1}) {
+    for (const qint64 value : {shown + 1, shown - 1, shown + 15, shown - 15}) {
         if (value < 0)
             continue;
         const QString typed = QString::number(value);
@@ -163,31 +197,52 @@ TEST(TSScoreFieldsEndToEnd, OneClickAndTypedDigitsSetEveryScoreOfEverySport)
                                                : std::string("?"));
             const QHash<QString, QString> before = cardValues(screen);
             const QImage frameBefore = settledOutputFrame();
+            const QHash<QString, QString> textsBefore = boardTexts(screen->currentSlide());
             const Edit edit = editOnce(field);
             ASSERT_EQ(edit.fault, "");
-            // The card holds the typed value under the field's key ...
-            QString key;
+            // The card holds the typed value ...
+            QStringList keys;
             ASSERT_TRUE(TSTestSupport::waitUntil(
                 [&] {
                     const QHash<QString, QString> after = cardValues(screen);
-                    for (auto it = after.cbegin(); it != after.cend() && key.isEmpty(); ++it)
+                    keys.clear();
+                    for (auto it = after.cbegin(); it != after.cend(); ++it)
                         if (it.value() != before.value(it.key()) && digitsOf(it.value()) == edit.typed)
-                            key = it.key();
-                    return !key.isEmpty();
+                            keys << it.key();
+                    return !keys.isEmpty();
                 },
                 3000))
                 << "no value of the card became " << edit.typed.toStdString();
-            // ... and the board shows it where it has an element of that name.
-            if (const auto element = elementNamed(screen->currentSlide(), key)) {
-                EXPECT_TRUE(TSTestSupport::waitUntil(
-                    [&] {
-                        TSTestSupport::processEventsFor(20);
-                        return digitsOf(element->text()) == edit.typed;
-                    },
-                    3000))
-                    << key.toStdString() << " on the board reads " << element->text().toStdString();
-                EXPECT_GT(changedOutputPixels(frameBefore, settledOutputFrame(), element->bounds().toAlignedRect()), 0)
-                    << key.toStdString() << " is drawn again on the output";
+            // ... and the board shows it: the element named after its key,
+            // else (a custom sport's board) one of the elements that changed.
+            QList<std::shared_ptr<TSTextElement>> shown;
+            for (const QString& key : std::as_const(keys))
+                if (const auto element = elementNamed(screen->currentSlide(), key))
+                    shown << element;
+            if (shown.isEmpty()) {
+                TSTestSupport::processEventsFor(100);
+                const QHash<QString, QString> after = boardTexts(screen->currentSlide());
+                for (auto it = after.cbegin(); it != after.cend(); ++it)
+                    if (it.value() != textsBefore.value(it.key()))
+                        shown << elementNamed(screen->currentSlide(), it.key());
+            }
+            if (shown.isEmpty())
+                continue; // a value the board does not show
+            std::shared_ptr<TSTextElement> reading;
+            EXPECT_TRUE(TSTestSupport::waitUntil(
+                [&] {
+                    TSTestSupport::processEventsFor(20);
+                    for (const auto& element : std::as_const(shown))
+                        if (element && digitsOf(element->text()) == edit.typed)
+                            reading = element;
+                    return reading != nullptr;
+                },
+                3000))
+                << (shown.first() ? shown.first()->storedDisplayName().toStdString() : std::string()) << " on the board reads "
+                << (shown.first() ? shown.first()->text().toStdString() : std::string());
+            if (reading) {
+                EXPECT_GT(changedOutputPixels(frameBefore, settledOutputFrame(), reading->bounds().toAlignedRect()), 0)
+                    << reading->storedDisplayName().toStdString() << " is drawn again on the output";
             }
         }
 
