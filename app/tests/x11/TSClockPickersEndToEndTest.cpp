@@ -41,29 +41,40 @@ TEST(TSClockPickersEndToEnd, SoccerStartAndEndTimeTakeClicksDigitsTabAndArrows)
     auto* end = window->findChild<TSTimePicker*>(QStringLiteral("endTimePicker"));
     ASSERT_TRUE(start && end && start->isVisible() && end->isVisible());
 
+    // With an hours field (the clock's format shows hours) a hundred minutes
+    // are 1 hour and 40 minutes; without one, 100 in the minutes.
+    const bool hours = end->shownViews().contains(end->hoursField());
     struct Case {
         const char* name;
         TSTimePicker* picker;
-        const char* typed;     // digits typed after a click on the minutes field
-        double afterDigits;    // the clock's time then
-        double afterTabAndUp;  // after Tab to the seconds and Up twice
+        QStringList typed;    // typed after a click on the first field, Tab between
+        double afterDigits;   // the clock's time then
+        double afterTabAndUp; // after Tab to the seconds and Up twice
         std::function<double()> clockTime;
     };
     const QList<Case> cases = {
-        {"end time, a hundred minutes", end, "100", 6000, 6002, [&] { return clock->toTime(); }},
-        {"start time", start, "12", 720, 722, [&] { return clock->fromTime(); }},
+        {"end time, a hundred minutes", end, hours ? QStringList{"1", "40"} : QStringList{"100"}, 6000, 6002,
+         [&] { return clock->toTime(); }},
+        {"start time", start, hours ? QStringList{"0", "12"} : QStringList{"12"}, 720, 722, [&] { return clock->fromTime(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(click(c.picker->minutesField()));
-        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return c.picker->minutesField()->hasFocus(); }, 3000))
+        TSTimePickerField* first = hours ? c.picker->hoursField() : c.picker->minutesField();
+        ASSERT_TRUE(click(first));
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return first->hasFocus(); }, 3000))
             << "the click gives the field the keyboard";
-        ASSERT_TRUE(type(QString::fromLatin1(c.typed)));
+        for (qsizetype i = 0; i < c.typed.size(); ++i) {
+            if (i > 0) {
+                ASSERT_TRUE(key(QStringLiteral("Tab")));
+            }
+            ASSERT_TRUE(type(c.typed.at(i)));
+        }
         EXPECT_TRUE(TSTestSupport::waitUntil([&] { return c.clockTime() == c.afterDigits; }, 3000))
             << "the clock's time is " << c.clockTime();
         EXPECT_TRUE(c.picker->minutesField()->hasFocus()) << "the field keeps the keyboard while digits come";
         ASSERT_TRUE(key(QStringLiteral("Tab")));
-        EXPECT_TRUE(c.picker->secondsField()->hasFocus()) << "Tab moves to the seconds";
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return c.picker->secondsField()->hasFocus(); }, 3000))
+            << "Tab moves to the seconds";
         ASSERT_TRUE(key(QStringLiteral("Up")));
         ASSERT_TRUE(key(QStringLiteral("Up")));
         EXPECT_TRUE(TSTestSupport::waitUntil([&] { return c.clockTime() == c.afterTabAndUp; }, 3000))

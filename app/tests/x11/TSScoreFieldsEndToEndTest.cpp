@@ -188,6 +188,8 @@ TEST(TSScoreFieldsEndToEnd, OneClickAndTypedDigitsSetEveryScoreOfEverySport)
             << "the default board is on the output";
         settle(300);
 
+        // The frame before each edit: the one after the edit before it.
+        QImage frameBefore = settledOutputFrame();
         const QList<TSScoreTextFieldView*> fields = reachableFields(window);
         ASSERT_FALSE(fields.isEmpty()) << "no score field in sight";
         for (TSScoreTextFieldView* field : fields) {
@@ -196,7 +198,6 @@ TEST(TSScoreFieldsEndToEnd, OneClickAndTypedDigitsSetEveryScoreOfEverySport)
                                                      : std::string("?")
                                                : std::string("?"));
             const QHash<QString, QString> before = cardValues(screen);
-            const QImage frameBefore = settledOutputFrame();
             const QHash<QString, QString> textsBefore = boardTexts(screen->currentSlide());
             const Edit edit = editOnce(field);
             ASSERT_EQ(edit.fault, "");
@@ -241,8 +242,10 @@ TEST(TSScoreFieldsEndToEnd, OneClickAndTypedDigitsSetEveryScoreOfEverySport)
                 << (shown.first() ? shown.first()->storedDisplayName().toStdString() : std::string()) << " on the board reads "
                 << (shown.first() ? shown.first()->text().toStdString() : std::string());
             if (reading) {
-                EXPECT_GT(changedOutputPixels(frameBefore, settledOutputFrame(), reading->bounds().toAlignedRect()), 0)
+                const QImage frameAfter = settledOutputFrame();
+                EXPECT_GT(changedOutputPixels(frameBefore, frameAfter, reading->bounds().toAlignedRect()), 0)
                     << reading->storedDisplayName().toStdString() << " is drawn again on the output";
+                frameBefore = frameAfter;
             }
         }
 

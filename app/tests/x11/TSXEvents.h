@@ -26,7 +26,7 @@ inline QString run(const QString& program, const QStringList& arguments)
 }
 
 // Lets the program take the events the server has sent it.
-inline void settle(int milliseconds = 150) { TSTestSupport::processEventsFor(milliseconds); }
+inline void settle(int milliseconds = 60) { TSTestSupport::processEventsFor(milliseconds); }
 
 inline bool xdotool(const QStringList& arguments)
 {
