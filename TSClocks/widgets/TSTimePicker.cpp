@@ -282,17 +282,6 @@ void TSTimePicker::rebuildFields()
             views.append(millisecondsField());
         }
     }
-    // The same fields again (the clock's format set anew after each change
-    // the operator types): left as they are, so that the field being typed
-    // into keeps the keyboard.
-    if (views == m_shown) {
-        setTime(remembered);
-        return;
-    }
-    QWidget* focused = nullptr;
-    for (QWidget* view : std::as_const(m_shown))
-        if (view->hasFocus())
-            focused = view;
     // The stack shows exactly these, centred between its two stretches.
     for (QWidget* old : std::as_const(m_shown)) {
         m_fieldsStack->removeWidget(old);
@@ -313,8 +302,6 @@ void TSTimePicker::rebuildFields()
             setTabOrder(previous, view);
         previous = view;
     }
-    if (focused && views.contains(focused))
-        focused->setFocus(Qt::OtherFocusReason);
     setTime(remembered);
 }
 

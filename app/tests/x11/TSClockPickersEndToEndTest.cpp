@@ -67,7 +67,15 @@ TEST(TSClockPickersEndToEnd, SoccerStartAndEndTimeTakeClicksDigitsTabAndArrows)
             if (i > 0) {
                 ASSERT_TRUE(key(QStringLiteral("Tab")));
             }
-            ASSERT_TRUE(type(c.typed.at(i)));
+            // The game panel is brought up to date meanwhile (the half
+            // changed from the web remote): the field keeps the keyboard.
+            const QString digits = c.typed.at(i);
+            ASSERT_TRUE(type(digits.left(1)));
+            screen->incrementPeriod();
+            TSTestSupport::processEventsFor(50);
+            if (digits.size() > 1) {
+                ASSERT_TRUE(type(digits.mid(1)));
+            }
         }
         EXPECT_TRUE(TSTestSupport::waitUntil([&] { return c.clockTime() == c.afterDigits; }, 3000))
             << "the clock's time is " << c.clockTime();
