@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
 #include <QThread>
@@ -730,7 +731,7 @@ TEST_F(TSAppDelegateTest, TheOutputWindowIsNotCoveredByAScorePopover)
             field = candidate;
     ASSERT_TRUE(field) << "a score field on the sport screen";
     QTest::mouseClick(field, Qt::LeftButton);
-    TSSportsScorePopoverViewController* popover = field->popOver();
+    QPointer<TSSportsScorePopoverViewController> popover = field->popOver();
     ASSERT_TRUE(popover && popover->isVisible());
     EXPECT_NE(popover->windowType(), Qt::Popup) << "a popup is kept above every window, the output's too";
     ASSERT_TRUE(popover->windowHandle());
@@ -743,7 +744,7 @@ TEST_F(TSAppDelegateTest, TheOutputWindowIsNotCoveredByAScorePopover)
     ASSERT_TRUE(delegate.isOutputActive());
     QWindow* window = TSRendererHelper::instance()->mainOutputWindow();
     ASSERT_TRUE(window && window->isVisible());
-    EXPECT_FALSE(popover->isVisible()) << "the popover stays over the output window";
+    EXPECT_FALSE(popover && popover->isVisible()) << "the popover stays over the output window";
     output->trigger();
     TSTestSupport::processEventsFor(10);
     EXPECT_FALSE(delegate.isOutputActive());
@@ -756,7 +757,7 @@ TEST_F(TSAppDelegateTest, TheOutputWindowIsNotCoveredByAScorePopover)
     popover = field->popOver();
     ASSERT_TRUE(popover && popover->isVisible());
     QTest::keyClick(popover->textField(), Qt::Key_Escape);
-    EXPECT_FALSE(popover->isVisible());
+    EXPECT_FALSE(popover && popover->isVisible());
     QTest::mouseClick(field, Qt::LeftButton);
     popover = field->popOver();
     ASSERT_TRUE(popover && popover->isVisible());
@@ -764,7 +765,7 @@ TEST_F(TSAppDelegateTest, TheOutputWindowIsNotCoveredByAScorePopover)
     popover->textField()->setFocus();
     QApplication::setActiveWindow(delegate.window());
     TSTestSupport::processEventsFor(5);
-    EXPECT_FALSE(popover->isVisible());
+    EXPECT_FALSE(popover && popover->isVisible());
     delegate.applicationWillTerminate();
 }
 
