@@ -135,16 +135,31 @@ TEST_F(TSZoneEditorWindowTest, SettingsReopenedOnTheZonesPageDrawsTheBoard)
     TSCanvasViewController* zones = editor->zoneEditorController();
     ASSERT_TRUE(zones->canvas()->isVisible());
     EXPECT_EQ(zones->currentSlide(), screen->currentSlide());
+    // "Show Scoreboard" ticked: the board under the zones.
+    if (!zones->showScoreboardButton()->isChecked())
+        QTest::mouseClick(zones->showScoreboardButton(), Qt::LeftButton, {}, QPoint(6, zones->showScoreboardButton()->height() / 2));
+    ASSERT_TRUE(zones->showScoreboardButton()->isChecked());
+    ASSERT_FALSE(zones->canvasBackgroundImage().isNull()) << "the board drawn under the zones";
     QTest::mouseClick(screen->editSettingsButton(), Qt::LeftButton);
     TSTestSupport::processEventsFor(100);
 
     for (int opening = 2; opening <= 3; ++opening) {
         SCOPED_TRACE(opening);
+        // Meanwhile the board is taken off the output and put up again: a
+        // new copy of the template's slide.
+        const auto before = screen->currentSlide();
+        if (screen->isScoreboardLive())
+            QTest::mouseClick(screen->showScoreboardButton(), Qt::LeftButton);
+        QTest::mouseClick(screen->showScoreboardButton(), Qt::LeftButton);
+        TSTestSupport::processEventsFor(50);
+        ASSERT_TRUE(screen->isScoreboardLive());
+        ASSERT_NE(screen->currentSlide(), before);
         QTest::mouseClick(screen->editSettingsButton(), Qt::LeftButton);
         TSTestSupport::processEventsFor(50);
         ASSERT_TRUE(zones->canvas()->isVisible()) << "Settings opens on the page it was left on";
         ASSERT_TRUE(screen->currentSlide());
         EXPECT_EQ(zones->currentSlide(), screen->currentSlide()) << "the zone editor draws the board on the output";
+        EXPECT_FALSE(zones->canvasBackgroundImage().isNull()) << "the board drawn under the zones";
         QTest::mouseClick(screen->editSettingsButton(), Qt::LeftButton);
         TSTestSupport::processEventsFor(50);
     }
