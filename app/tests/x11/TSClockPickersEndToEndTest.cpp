@@ -2,6 +2,7 @@
 // click on a field, digits, Tab and the arrow keys, sent as X events.
 #include <gtest/gtest.h>
 
+#include <QMenuBar>
 #include <QPushButton>
 
 #include <functional>
@@ -34,8 +35,7 @@ TEST(TSClockPickersEndToEnd, SoccerStartAndEndTimeTakeClicksDigitsTabAndArrows)
     TivWindow* window = delegate.window();
     window->resize(1600, 1000);
     window->show();
-    window->activateWindow();
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return window->isActiveWindow(); }, 5000));
+    ASSERT_TRUE(activate(window, window->menuBar()));
     settle(300);
     auto* start = window->findChild<TSTimePicker*>(QStringLiteral("startTimePicker"));
     auto* end = window->findChild<TSTimePicker*>(QStringLiteral("endTimePicker"));

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 
@@ -181,9 +182,7 @@ TEST(TSScoreFieldsEndToEnd, OneClickAndTypedDigitsSetEveryScoreOfEverySport)
         TivWindow* window = delegate.window();
         window->resize(1600, 1000);
         window->show();
-        window->raise();
-        window->activateWindow();
-        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return window->isActiveWindow(); }, 5000));
+        ASSERT_TRUE(activate(window, window->menuBar()));
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000))
             << "the default board is on the output";
         settle(300);

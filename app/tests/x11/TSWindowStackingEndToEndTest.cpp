@@ -61,7 +61,7 @@ TEST(TSWindowStackingEndToEnd, PreferencesAndTheRecorderStayAboveTheMainWindow)
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
     ASSERT_TRUE(openBasketballInShownWindow(delegate));
     TivWindow* main = delegate.window();
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return main->isActiveWindow(); }, 5000));
+    ASSERT_TRUE(activate(main, main->menuBar()));
     settle(300);
     QWidget* spot = quietSpot(main);
     ASSERT_TRUE(spot);

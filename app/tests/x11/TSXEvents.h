@@ -58,6 +58,21 @@ inline bool type(const QString& text)
 // One key or chord, in xdotool's names ("Return", "ctrl+q").
 inline bool key(const QString& keys) { return xdotool({QStringLiteral("key"), keys}); }
 
+// Makes the window the active one as the operator does when the window
+// manager keeps another in front: a click into it, where nothing starts (the
+// empty end of its menu bar, or its top-left corner).
+inline bool activate(QWidget* window, QWidget* quiet = nullptr)
+{
+    window->raise();
+    window->activateWindow();
+    if (TSTestSupport::waitUntil([&] { return window->isActiveWindow(); }, 2000))
+        return true;
+    QWidget* target = quiet ? quiet : window;
+    const QPoint at = quiet ? QPoint(quiet->width() - 4, quiet->height() / 2) : QPoint(2, 2);
+    click(target, at);
+    return TSTestSupport::waitUntil([&] { return window->isActiveWindow(); }, 3000);
+}
+
 inline quint64 windowId(const QWidget* widget)
 {
     return widget && widget->windowHandle() ? quint64(widget->windowHandle()->winId()) : 0;
