@@ -102,8 +102,13 @@ TSScoreTextFieldView::TSScoreTextFieldView(QWidget* parent) : QLabel(parent)
 
 TSScoreTextFieldView::~TSScoreTextFieldView()
 {
-    // The popover belongs to the window, not to the field.
-    delete m_popOver.data();
+    // The popover belongs to the window, not to the field: it goes too, and
+    // tells this field nothing more.
+    if (m_popOver) {
+        m_popOver->forgetField();
+        m_popOver->hide();
+        m_popOver->deleteLater();
+    }
 }
 
 void TSScoreTextFieldView::setStringValue(const QString& value)
