@@ -4,7 +4,6 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,11 +15,7 @@
 
 int TSAppDialogs::runAlert(const QString& message, const QString& informativeText, const QStringList& buttons)
 {
-    // Over the window the operator works in (Preferences, say), so that
-    // closing the question brings that window back, not the main window.
-    QWidget* active = QApplication::activeWindow();
-    const bool ownWindow = active && (active->windowType() == Qt::Window || active->windowType() == Qt::Dialog);
-    QMessageBox box(ownWindow ? active : m_parent);
+    QMessageBox box(m_parent);
     box.setText(message);
     box.setInformativeText(informativeText);
     const QStringList titles = buttons.isEmpty() ? QStringList{TSLocalizedString(QStringLiteral("TS_OK"), {}, QStringLiteral("OK"))} : buttons;
