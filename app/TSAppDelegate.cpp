@@ -686,6 +686,7 @@ void TSAppDelegate::buildMenus()
     addAction(file, QStringLiteral("newGame"), tr("New Game"), [this] { newGame(); });
 
     QMenu* edit = bar->addMenu(tr("&Edit"));
+    m_editMenu = edit;
     edit->setToolTipsVisible(true);
     addAction(edit, QStringLiteral("undo"), tr("Undo"), [this] { if (m_window) m_window->undo(); }, QKeySequence::Undo);
     addAction(edit, QStringLiteral("redo"), tr("Redo"), [this] { if (m_window) m_window->redo(); }, QKeySequence::Redo);
@@ -856,8 +857,8 @@ void TSAppDelegate::validateMenuItems()
         const bool inEditor = editorView && editorView->parentWidget() && !editorView->isHidden();
         editor->setEnabled(inEditor);
         editor->setToolTip(inEditor ? tr("Leaves the slide editor and saves the document.")
-                                    : tr("The editor opens with a document: Settings ▸ Scoreboard Template ▸ Edit, or "
-                                         "File ▸ New Document…."));
+                                    : tr("The editor opens with a document: File ▸ New Document…, or Settings ▸ Scoreboard "
+                                         "Template ▸ Edit."));
     }
     if (QAction* live = m_actions.value(QStringLiteral("toggleLiveVideo"))) {
         const bool input = m_liveVideoActive || isLiveVideoToolbarItemEnabled();
@@ -995,6 +996,10 @@ void TSAppDelegate::finalizeInterface()
         addFillConstraintsForSubview(m_mediaBinSuperView, bin);
     m_mediaSplitView->addWidget(m_mainContentSuperView);
     m_mediaSplitView->addWidget(m_mediaBinSuperView);
+    // The main content takes a change of the window's height; the bin keeps
+    // the height it was given (and saves it at quit as it was restored).
+    m_mediaSplitView->setStretchFactor(0, 1);
+    m_mediaSplitView->setStretchFactor(1, 0);
 
     m_rightSideSuperView = makePane(QStringLiteral("rightSideSuperView"));
     if (QWidget* audio = m_audioBinController->playlistView())
@@ -2169,7 +2174,31 @@ void TSAppDelegate::openPrefs()
     // A refused or cancelled check opens nothing, without a message.
     if (!TSAuthorizeAccess::authorizeAccess())
         return;
+    addApplicationCommands(preferenceController()->preferencesPanel());
     preferenceController()->openPrefsWindow();
+}
+
+void TSAppDelegate::addApplicationCommands(QWidget* window)
+{
+    if (!window || !m_window)
+        return;
+    // The menu bar's commands, but the Edit menu's: those act on the
+    // selection of the window in front, not on the main window's.
+    for (QAction* top : m_window->menuBar()->actions()) {
+        QMenu* menu = top->menu();
+        if (!menu || menu == m_editMenu)
+            continue;
+        QList<QMenu*> menus{menu};
+        while (!menus.isEmpty()) {
+            QMenu* next = menus.takeFirst();
+            for (QAction* item : next->actions()) {
+                if (item->menu())
+                    menus.append(item->menu());
+                else if (!item->shortcut().isEmpty() && !window->actions().contains(item))
+                    window->addAction(item);
+            }
+        }
+    }
 }
 
 void TSAppDelegate::bringToFront()
@@ -2399,12 +2428,8 @@ void TSAppDelegate::openOutputRecorder()
 {
     TSOutputRecorderWindowController* recorder = outputRecorder();
     // Kept above the main window by the window system, as a dialog of it.
-    if (m_window) {
-        recorder->winId();
-        m_window->winId();
-        if (recorder->windowHandle() && m_window->windowHandle())
-            recorder->windowHandle()->setTransientParent(m_window->windowHandle());
-    }
+    if (m_window && !recorder->isVisible())
+        TSWindowPlacement::keepInFrontOfOwner(recorder, m_window);
     recorder->showWindow();
 }
 
@@ -2615,6 +2640,7 @@ void TSAppDelegate::openNetworkMessagesInBrowser()
                                            {L("TS_OK", "OK"), L("TS_CANCEL", "Cancel")});
     if (answer == 0) {
         preferenceController()->toolbarSelectTabBarItemByIdentifier(TivPreferenceController::networkTabIdentifier());
+        addApplicationCommands(preferenceController()->preferencesPanel());
         preferenceController()->openPrefsWindow();
     }
 }

@@ -37,6 +37,7 @@ class TSEditorController;
 class TSGraphicView;
 struct TSIndexPath;
 class QAction;
+class QMenu;
 class QTimer;
 class QWidget;
 class RenderView;
@@ -194,6 +195,8 @@ public:
     // File > Import: the media bin's Import command.
     void importVideoImage();
     void openPrefs();
+    // The menu bar's application commands, with their keys, on another window.
+    void addApplicationCommands(QWidget* window);
     void openModuleController();
     // The messages and clocks modules, once their issues register them.
     void setAnnouncementsController(TSModuleViewController* module) { m_announcementsController = module; }
@@ -420,6 +423,7 @@ private:
     QTimer* m_updateOutputTimer = nullptr;
     std::unique_ptr<SportsController> m_sportsController;
     QPointer<QWidget> m_sportSelectorWindow;
+    QPointer<QMenu> m_editMenu;
     std::unique_ptr<OverlayWindowController> m_overlayWindowController;
     // The overlay slides' hot keys; goes before the window it reads.
     std::unique_ptr<TSSlideHotKeyListener> m_overlayHotKeys;

@@ -70,11 +70,6 @@ TSDisplayPrefsView::TSDisplayPrefsView(QWidget* parent) : QWidget(parent)
     sizeRow->addWidget(m_height);
     sizeRow->addWidget(full);
     form->addRow(L("TS_OUTPUT_SIZE", "Output size:"), sizeRow);
-    m_fitNote = new QLabel(this);
-    m_fitNote->setObjectName(QStringLiteral("outputFitNote"));
-    m_fitNote->setWordWrap(true);
-    m_fitNote->setHidden(true);
-    form->addRow(QString(), m_fitNote);
     m_screen = new QComboBox(this);
     m_screen->setObjectName(QStringLiteral("outputScreen"));
     form->addRow(L("TS_OUTPUT_SCREEN", "Output screen:"), m_screen);
@@ -109,6 +104,21 @@ TSDisplayPrefsView::TSDisplayPrefsView(QWidget* parent) : QWidget(parent)
     buttons->addWidget(resetCorners);
     buttons->addStretch(1);
     layout->addLayout(buttons);
+    // The note comes and goes with the size and the scaling: below every
+    // control, in room kept for it, so that no control moves with it.
+    auto* noteArea = new QWidget(this);
+    auto* noteLayout = new QVBoxLayout(noteArea);
+    noteLayout->setContentsMargins(0, 0, 0, 0);
+    m_fitNote = new QLabel(noteArea);
+    m_fitNote->setObjectName(QStringLiteral("outputFitNote"));
+    m_fitNote->setWordWrap(true);
+    m_fitNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_fitNote->setHidden(true);
+    noteLayout->addWidget(m_fitNote);
+    noteLayout->addStretch(1);
+    // Both notes at once take about four lines of the pane's width.
+    noteArea->setMinimumHeight(m_fitNote->fontMetrics().lineSpacing() * 5);
+    layout->addWidget(noteArea);
 
     auto& c = TSDisplaySettingsController::sharedController();
     auto record = [] { return TSDisplaySettingsController::sharedController().displaySettings(); };

@@ -43,7 +43,8 @@ const char* const kRateKey = "TSRecordingFrameRateSelection";
 
 } // namespace
 
-TSOutputRecorderWindowController::TSOutputRecorderWindowController(QWidget* parent) : QWidget(parent, Qt::Window)
+// A dialog: the window system keeps it in front of the window it is made transient for.
+TSOutputRecorderWindowController::TSOutputRecorderWindowController(QWidget* parent) : QWidget(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("outputRecorderWindow"));
     setWindowTitle(L("TS_OUTPUT_RECORDER", "Output Recorder"));

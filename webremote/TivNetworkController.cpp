@@ -115,6 +115,7 @@ TivNetworkController::TivNetworkController(QObject* parent) : QObject(parent), m
                 }
             }
             updateListeningScope();
+            refreshPasswordField();
         });
     }
     m_server->setLoopbackOnly(true);
@@ -174,6 +175,7 @@ void TivNetworkController::setServingHTTPUser(const std::optional<QString>& user
     m_user = user && !user->isEmpty() ? user : std::nullopt;
     m_passwordPending = false;
     updateListeningScope();
+    refreshPasswordField();
 }
 
 void TivNetworkController::setServingHTTPPassword(const std::optional<QString>& password)
@@ -181,6 +183,19 @@ void TivNetworkController::setServingHTTPPassword(const std::optional<QString>& 
     m_password = password && !password->isEmpty() ? password : std::nullopt;
     m_passwordPending = false;
     updateListeningScope();
+    refreshPasswordField();
+}
+
+void TivNetworkController::refreshPasswordField()
+{
+    if (!m_httpServerPasswordField)
+        return;
+    // The password itself is never shown; the field says that one is set
+    // (kept in the keyring), and an empty field keeps it.
+    const bool set = m_user && !m_user->isEmpty() && ((m_password && !m_password->isEmpty()) || m_passwordPending);
+    m_httpServerPasswordField->setPlaceholderText(
+        set ? L("TS_PASSWORD_IS_SET", "Set (type a new one to change it)")
+            : (m_user && !m_user->isEmpty() ? L("TS_NO_PASSWORD_SET", "None set") : QString()));
 }
 
 void TivNetworkController::publishCredentials()
@@ -468,6 +483,7 @@ void TivNetworkController::refreshView()
     }
     m_httpServerUserField->setText(m_user.value_or(QString()));
     m_loopbackNote->setVisible(m_server->isLoopbackOnly());
+    refreshPasswordField();
     setKeychainProblem(m_keychainProblem);
     setListenProblem(m_listenProblem);
 }

@@ -110,6 +110,8 @@ private:
     void setListenProblem(const QString& text);
     // Hands the server's thread the credentials its digest check uses.
     void publishCredentials();
+    // The password field says whether a password is set (never which).
+    void refreshPasswordField();
     void refreshView();
     TSUserDefaults& defaults() const { return TSUserDefaults::standardUserDefaults(); }
 

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -22,6 +24,26 @@
 
 namespace {
 const QString kUse8CharNames = QStringLiteral("TSCommModuleUse8CharNames");
+
+// The status column: as many lines as the text needs at the column's width.
+class WrappedStatusDelegate : public QStyledItemDelegate {
+public:
+    WrappedStatusDelegate(QTreeWidget* list) : QStyledItemDelegate(list), m_list(list) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize hint = QStyledItemDelegate::sizeHint(option, index);
+        const int width = m_list->header()->sectionSize(index.column()) - 8;
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (width > 0 && !text.isEmpty()) {
+            const QRect needed = option.fontMetrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text);
+            hint.setHeight(std::max(hint.height(), needed.height() + 4));
+        }
+        return hint;
+    }
+
+private:
+    QTreeWidget* m_list;
+};
 
 QString L(const char* key, const char* english)
 {
@@ -54,7 +76,20 @@ TSCommunicationsPrefController::TSCommunicationsPrefController(std::shared_ptr<T
     m_deviceList->setColumnCount(4);
     m_deviceList->setHeaderLabels({QStringLiteral("Device"), QStringLiteral("Protocol"), QStringLiteral("Hardware"),
                                    QStringLiteral("Status")});
-    m_deviceList->header()->setSectionResizeMode(QHeaderView::Stretch);
+    // The status (with the reason of a failure) takes the room the other
+    // columns leave, on as many lines as it needs: never cut.
+    m_deviceList->setWordWrap(true);
+    m_deviceList->setUniformRowHeights(false);
+    m_deviceList->setTextElideMode(Qt::ElideNone);
+    for (int column = 0; column < 3; ++column)
+        m_deviceList->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    m_deviceList->header()->setSectionResizeMode(3, QHeaderView::Stretch);
+    m_deviceList->setItemDelegateForColumn(3, new WrappedStatusDelegate(m_deviceList));
+    // A changed width of the status column changes the rows' heights.
+    connect(m_deviceList->header(), &QHeaderView::sectionResized, m_deviceList, [this](int column) {
+        if (column == 3)
+            QTimer::singleShot(0, m_deviceList, [list = m_deviceList] { list->doItemsLayout(); });
+    });
     m_deviceList->setMinimumHeight(160);
     layout->addWidget(m_deviceList, 1);
 
@@ -188,6 +223,8 @@ void TSCommunicationsPrefController::reloadDeviceList()
                                 && status != wrapper->connectButtonLabel();
             item->setForeground(3, failed ? QBrush(QColor(0xb3, 0x26, 0x1e)) : QBrush());
             item->setToolTip(1, wrapper->deviceDescription());
+            // Rows as high as their wrapped status now.
+            m_deviceList->doItemsLayout();
             updateButtons();
         };
         refresh();

@@ -238,7 +238,7 @@ void TSSerialHardwareCommunicator::activate()
     m_opened = currentSettings();
 
     if (m_devicePath.isEmpty()) {
-        setLastError(tr("No port is chosen: choose one with Configure\u2026."));
+        setLastError(tr("No port is chosen: choose one with the Configure\u2026 button."));
         return;
     }
     const QByteArray path = QFile::encodeName(m_devicePath);
@@ -247,7 +247,7 @@ void TSSerialHardwareCommunicator::activate()
         const int error = errno;
         qCWarning(lcCommSerial, "failed to open serial port (%d) %s", error, qPrintable(m_devicePath));
         if (error == ENOENT)
-            setLastError(tr("%1 does not exist: plug the adapter in, or choose its port with Configure\u2026.")
+            setLastError(tr("%1 does not exist: plug the adapter in, or choose its port with the Configure\u2026 button.")
                              .arg(m_devicePath));
         else if (error == EACCES || error == EPERM)
             setLastError(tr("%1 may not be opened (%2): add your user to the dialout group.")

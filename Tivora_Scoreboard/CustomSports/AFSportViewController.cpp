@@ -39,6 +39,23 @@ std::shared_ptr<TSTimer> AFSportViewController::gameClock() const
 
 void AFSportViewController::setGameClock(const std::shared_ptr<TSTimer>&) {}
 
+QString AFSportViewController::computedTeamKeyReason(const QString& key) const
+{
+    const auto data = sportsData();
+    if (key != QLatin1String("score") || !data || !data->autoCalculateTotals())
+        return QString();
+    return tr("With automatic totals on, the score follows the goals and behinds.");
+}
+
+void AFSportViewController::setAutoCalculateTotals(bool on)
+{
+    CustomSportViewController::setAutoCalculateTotals(on);
+    // The score's steps and field follow the setting.
+    for (CustomTeamViewController* panel : teamViewControllers())
+        if (panel)
+            panel->reconfigureControls();
+}
+
 void AFSportViewController::teamViewSetIntValueForKey(TeamViewController* teamView, qint64 value, const QString& key)
 {
     CustomSportViewController::teamViewSetIntValueForKey(teamView, value, key);

@@ -806,7 +806,8 @@ void CollectionViewController::rebuildInspector()
         auto* rangeStatus = new QLabel;
         rangeStatus->setObjectName(QStringLiteral("rangeStatusLabel"));
         rangeStatus->setWordWrap(true);
-        rangeStatus->setStyleSheet(QStringLiteral("QLabel { color: #c00000; font-weight: bold; }"));
+        // A light red: legible (above 4.5:1) on the inspector's dark grey.
+        rangeStatus->setStyleSheet(QStringLiteral("QLabel { color: #ff8080; font-weight: bold; }"));
         rangeStatus->hide();
         grid->addWidget(rangeStatus, 3, 0, 1, 4);
         QWidget::setTabOrder(title, initial);

@@ -16,4 +16,7 @@ public:
     virtual std::shared_ptr<CustomControlsDocument> document() const = 0;
     // The custom team panel at index, or null.
     virtual CustomTeamViewController* teamViewController(qint64 index) const = 0;
+    // For a team value the screen computes from others, why the operator
+    // does not set it; empty for the values the operator sets.
+    virtual QString computedTeamKeyReason(const QString&) const { return QString(); }
 };

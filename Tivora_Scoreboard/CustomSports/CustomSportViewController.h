@@ -186,4 +186,7 @@ public:
     std::shared_ptr<TSTimer> gameClock() const override;
     void setGameClock(const std::shared_ptr<TSTimer>& clock) override;
     void teamViewSetIntValueForKey(TeamViewController* teamView, qint64 value, const QString& key) override;
+    // With automatic totals on, "score" follows goals and behinds.
+    QString computedTeamKeyReason(const QString& key) const override;
+    void setAutoCalculateTotals(bool on) override;
 };

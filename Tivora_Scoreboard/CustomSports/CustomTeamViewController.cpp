@@ -24,7 +24,7 @@ CustomControlsDataSource* CustomTeamViewController::controlsDataSource() const
     return dynamic_cast<CustomControlsDataSource*>(dataSource());
 }
 
-void CustomTeamViewController::applyDescription(NumberDisplayController* control, const CustomControlDescription& description)
+void CustomTeamViewController::applyDescription(NumberDisplayController* control, const CustomControlDescription& description) const
 {
     control->setTitle(description.title().value_or(QString()));
     control->setKey(description.key());
@@ -33,6 +33,9 @@ void CustomTeamViewController::applyDescription(NumberDisplayController* control
     control->setMinIntegerValue(description.min());
     control->setMaxIntegerValue(description.max());
     control->setIntegerValue(description.initial());
+    const CustomControlsDataSource* source = controlsDataSource();
+    const QString computed = source ? source->computedTeamKeyReason(description.key()) : QString();
+    control->setOperatorEditable(computed.isEmpty(), computed);
 }
 
 std::unique_ptr<NumberDisplayController> CustomTeamViewController::makeNumberControl(const CustomControlDescription& description)

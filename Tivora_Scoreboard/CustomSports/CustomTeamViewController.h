@@ -37,7 +37,7 @@ public:
 
 private:
     std::unique_ptr<NumberDisplayController> makeNumberControl(const CustomControlDescription& description);
-    static void applyDescription(NumberDisplayController* control, const CustomControlDescription& description);
+    void applyDescription(NumberDisplayController* control, const CustomControlDescription& description) const;
 
     qint64 m_tag = -1;
 };

@@ -82,6 +82,7 @@ public:
     // The editor's view, made on first call and owned by the editor; a row
     // is selected and its tab shown then.
     QWidget* view();
+    bool isViewLoaded() const { return !m_view.isNull(); }
     QTableView* sourceTableView() const { return m_sourceTableView; }
     QWidget* leftView() const { return m_leftView; }
     QWidget* currentPropertyView() const { return m_currentPropertyView; }

@@ -373,6 +373,11 @@ QLabel* PlayerGroupViewController::headerLabel()
         m_headerLabel = PlayersModuleLook::makeLabel(QString());
         m_headerLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_headerLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Black on the header's light greys (0.65 to 0.85), whatever the
+        // window's palette: legible above 4.5:1.
+        QPalette palette = m_headerLabel->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        m_headerLabel->setPalette(palette);
     }
     return m_headerLabel;
 }

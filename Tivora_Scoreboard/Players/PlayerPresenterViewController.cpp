@@ -99,7 +99,8 @@ QLabel* PlayerPresenterViewController::noSelectionLabel()
     if (!m_noSelectionLabel) {
         m_noSelectionLabel = PlayersModuleLook::makeLabel(
             PlayersModuleLook::text("TS_NO_PLAYER_SELECTED", "No player has been selected."));
-        styleMessageLabel(m_noSelectionLabel, Qt::lightGray, 22);
+        // Dark grey on the panel's light grey: legible (above 4.5:1).
+        styleMessageLabel(m_noSelectionLabel, PlayersModuleLook::grey(0.25), 22);
     }
     return m_noSelectionLabel;
 }

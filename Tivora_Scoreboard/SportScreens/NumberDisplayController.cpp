@@ -204,6 +204,33 @@ void NumberDisplayController::updateButtons()
             delete item;
         }
     }
+    // New buttons follow a state the owner set (other owners enable the
+    // buttons themselves).
+    if (m_operatorEditableSet)
+        applyOperatorEditable();
+}
+
+void NumberDisplayController::setOperatorEditable(bool editable, const QString& reason)
+{
+    m_operatorEditableSet = true;
+    m_operatorEditable = editable;
+    m_notEditableReason = editable ? QString() : reason;
+    applyOperatorEditable();
+}
+
+void NumberDisplayController::applyOperatorEditable()
+{
+    for (QPushButton* button : increaseButtons() + decreaseButtons()) {
+        button->setEnabled(m_operatorEditable);
+        button->setToolTip(m_notEditableReason);
+    }
+    // A disabled field takes no click; its value keeps its own colours.
+    TSScoreTextFieldView* field = representedObjectValueField();
+    field->setEnabled(m_operatorEditable);
+    if (!m_operatorEditable)
+        field->setToolTip(m_notEditableReason);
+    else
+        field->setToolTip(m_hideButtons ? tr("Click to type the value") : QString());
 }
 
 void NumberDisplayController::updateValue()

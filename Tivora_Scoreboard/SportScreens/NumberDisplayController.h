@@ -37,6 +37,11 @@ public:
     void setOrientation(int orientation) { m_orientation = orientation; }
     bool hideButtons() const { return m_hideButtons; }
     void setHideButtons(bool hide);
+    // Whether the operator changes the value here: a value the screen
+    // computes shows dimmed steps and a field that takes no click, with the
+    // reason as their tool tip.
+    bool isOperatorEditable() const { return m_operatorEditable; }
+    void setOperatorEditable(bool editable, const QString& reason = QString());
     qint64 maxIntegerValue() const { return m_maxIntegerValue; }
     void setMaxIntegerValue(qint64 value) { m_maxIntegerValue = value; }
     qint64 minIntegerValue() const { return m_minIntegerValue; }
@@ -80,12 +85,16 @@ protected:
 private:
     void store(qint64 value);
     QPushButton* makeButton(const QString& title, bool increase, int tag);
+    void applyOperatorEditable();
 
     NumberDisplayDelegate* m_delegate = nullptr;
     NumberDisplayDataSource* m_dataSource = nullptr;
     QString m_key = QStringLiteral("none");
     int m_orientation = 1;
     bool m_hideButtons = false;
+    bool m_operatorEditable = true;
+    bool m_operatorEditableSet = false;
+    QString m_notEditableReason;
     qint64 m_maxIntegerValue = 0;
     qint64 m_minIntegerValue = 0;
     qint64 m_integerValue = 0;

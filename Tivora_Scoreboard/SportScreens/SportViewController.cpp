@@ -914,6 +914,7 @@ void SportViewController::showEditorView()
     settings->setWebRelayController(webRelayController());
     editor->macroEditorController()->setMuscoController(musco);
     auto* layout = qobject_cast<QVBoxLayout*>(view()->layout());
+    const bool openedBefore = editor->isViewLoaded();
     QWidget* editorView = editor->view();
     if (layout && m_scrollView && layout->indexOf(m_scrollView) >= 0) {
         // The layout hands back the item that held the old widget: it is ours.
@@ -921,6 +922,10 @@ void SportViewController::showEditorView()
         m_scrollView->hide();
         layout->setStretchFactor(editorView, 1);
     }
+    // Opened again on the page it was left on: the page shows the game as it
+    // is now (the board on the output is a new slide each time it goes up).
+    if (openedBefore)
+        editor->loadPropertyView();
     editorView->show();
     editor->viewDidAppear();
 }

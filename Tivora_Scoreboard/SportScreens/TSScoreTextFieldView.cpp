@@ -88,6 +88,8 @@ void TSSportsScorePopoverViewController::hideEvent(QHideEvent* event)
 {
     qApp->removeEventFilter(this);
     QWidget::hideEvent(event);
+    // One popover for one editing: its window goes with it.
+    deleteLater();
     // Editing ends with the popover; the field's owner reads the field.
     if (m_representedObject)
         m_representedObject->performClick();
@@ -98,7 +100,16 @@ TSScoreTextFieldView::TSScoreTextFieldView(QWidget* parent) : QLabel(parent)
     setAlignment(Qt::AlignCenter);
 }
 
-TSScoreTextFieldView::~TSScoreTextFieldView() = default;
+TSScoreTextFieldView::~TSScoreTextFieldView()
+{
+    // The popover belongs to the window, not to the field: it goes too, and
+    // tells this field nothing more.
+    if (m_popOver) {
+        m_popOver->forgetField();
+        m_popOver->hide();
+        m_popOver->deleteLater();
+    }
+}
 
 void TSScoreTextFieldView::setStringValue(const QString& value)
 {
@@ -115,14 +126,17 @@ void TSScoreTextFieldView::performClick()
 
 void TSScoreTextFieldView::openPopover()
 {
-    if (!m_popOver)
-        m_popOver = new TSSportsScorePopoverViewController(this);
-    else if (m_popOver->parentWidget() != window())
-        m_popOver->setParent(window(), m_popOver->windowFlags());
+    if (m_popOver && m_popOver->isVisible())
+        return;
+    // A hidden one is on its way out (deleted after its editing ended).
+    m_popOver = new TSSportsScorePopoverViewController(this);
     m_popOver->textField()->setText(stringValue());
     m_popOver->adjustSize();
     m_popOver->move(mapToGlobal(QPoint(width(), (height() - m_popOver->height()) / 2)));
     m_popOver->show();
+    // The typed keys go to the popover, not to the main window's key handling.
+    m_popOver->raise();
+    m_popOver->activateWindow();
     m_popOver->textField()->setFocus();
     m_popOver->textField()->selectAll();
 }

@@ -20,6 +20,8 @@ public:
 
     QLineEdit* textField() const { return m_textField; }
     TSScoreTextFieldView* representedObject() const { return m_representedObject; }
+    // The field is going: its editing ends without a word to it.
+    void forgetField() { m_representedObject = nullptr; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
 #include <QThread>
@@ -553,6 +554,13 @@ TEST_F(TSAppDelegateTest, NavigationKeysAndSplitPanes)
     TSUserDefaults::standardUserDefaults().setInteger(150, QStringLiteral("TSLastMediaSplitViewXPosition"));
     delegate.openMediaBin();
     EXPECT_NEAR(media->sizes().value(1), 200, 2);
+    // A taller window (the window manager places it after the start) leaves
+    // the bin its height: the main content takes the change, so the height
+    // saved at quit is the one restored.
+    ASSERT_TRUE(delegate.window()->isVisible());
+    delegate.window()->resize(delegate.window()->width(), delegate.window()->height() + 150);
+    TSTestSupport::processEventsFor(20);
+    EXPECT_NEAR(media->sizes().value(1), 200, 2);
     delegate.openAudioBin();
     EXPECT_FALSE(main->isSubviewCollapsed(2));
     delegate.openAudioBin();
@@ -723,7 +731,7 @@ TEST_F(TSAppDelegateTest, TheOutputWindowIsNotCoveredByAScorePopover)
             field = candidate;
     ASSERT_TRUE(field) << "a score field on the sport screen";
     QTest::mouseClick(field, Qt::LeftButton);
-    TSSportsScorePopoverViewController* popover = field->popOver();
+    QPointer<TSSportsScorePopoverViewController> popover = field->popOver();
     ASSERT_TRUE(popover && popover->isVisible());
     EXPECT_NE(popover->windowType(), Qt::Popup) << "a popup is kept above every window, the output's too";
     ASSERT_TRUE(popover->windowHandle());
@@ -736,23 +744,28 @@ TEST_F(TSAppDelegateTest, TheOutputWindowIsNotCoveredByAScorePopover)
     ASSERT_TRUE(delegate.isOutputActive());
     QWindow* window = TSRendererHelper::instance()->mainOutputWindow();
     ASSERT_TRUE(window && window->isVisible());
-    EXPECT_FALSE(popover->isVisible()) << "the popover stays over the output window";
+    EXPECT_FALSE(popover && popover->isVisible()) << "the popover stays over the output window";
     output->trigger();
     TSTestSupport::processEventsFor(10);
     EXPECT_FALSE(delegate.isOutputActive());
 
+    // Each editing has a popover of its own, gone once it ends.
+    TSTestSupport::processEventsFor(5);
+    EXPECT_FALSE(field->popOver()) << "the closed popover leaves no window behind";
     // Escape, and a click in the main window, close it as well.
     QTest::mouseClick(field, Qt::LeftButton);
-    ASSERT_TRUE(popover->isVisible());
+    popover = field->popOver();
+    ASSERT_TRUE(popover && popover->isVisible());
     QTest::keyClick(popover->textField(), Qt::Key_Escape);
-    EXPECT_FALSE(popover->isVisible());
+    EXPECT_FALSE(popover && popover->isVisible());
     QTest::mouseClick(field, Qt::LeftButton);
-    ASSERT_TRUE(popover->isVisible());
+    popover = field->popOver();
+    ASSERT_TRUE(popover && popover->isVisible());
     QApplication::setActiveWindow(popover);
     popover->textField()->setFocus();
     QApplication::setActiveWindow(delegate.window());
     TSTestSupport::processEventsFor(5);
-    EXPECT_FALSE(popover->isVisible());
+    EXPECT_FALSE(popover && popover->isVisible());
     delegate.applicationWillTerminate();
 }
 

@@ -1069,6 +1069,14 @@ TEST_F(TSCommunicationsPaneTest, AConsoleMovedToAMissingPortLetsGoOfTheOldOneAnd
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
         EXPECT_TRUE(TSTestSupport::waitUntil([&] { return status().startsWith(move.status); }))
             << move.port.toStdString() << ": " << status().toStdString();
+        // Drawn whole: the row is as high as the status wrapped in its column.
+        TSTestSupport::processEventsFor(50);
+        QTreeWidget* list = pane->deviceList();
+        const QRect cell = list->visualItemRect(list->topLevelItem(0));
+        const int width = list->header()->sectionSize(3) - 8;
+        const QRect needed = list->fontMetrics().boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, status());
+        EXPECT_GE(cell.height(), needed.height()) << status().toStdString() << " in " << width << " px";
+        EXPECT_GT(width, list->fontMetrics().horizontalAdvance(QStringLiteral("Not Connected: ")));
         EXPECT_EQ(serial->isOpen(), move.connected) << move.port.toStdString();
         EXPECT_EQ(pane->deviceList()->topLevelItem(0)->text(2), move.port);
     }

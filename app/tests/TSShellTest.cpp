@@ -589,6 +589,17 @@ TEST_F(ShellTest, GeneralPaneEditsTheGeneralSettings)
     auto* shown = pane->findChild<QLabel*>(QStringLiteral("mediaRepositoryPath"));
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->text(), TSPaths::sharedMediaFolder());
+    // Managed media: the search list names the media folders of this system.
+    settings->setManageMedia(false);
+    settings->setManageMedia(true);
+    TSTestSupport::processEventsFor(20);
+    QStringList listed;
+    for (int row = 0; row < pane->searchPathsTableView()->count(); ++row)
+        listed << pane->searchPathsTableView()->item(row)->text();
+    EXPECT_TRUE(listed.contains(TSPaths::sharedMediaFolder() + QStringLiteral("/Video"))) << listed.join(QLatin1Char('|')).toStdString();
+    for (const QString& folder : std::as_const(listed))
+        EXPECT_FALSE(folder.startsWith(QStringLiteral("/Users/")) || folder.startsWith(QLatin1Char('~'))) << folder.toStdString();
+    settings->setManageMedia(false);
 
     const bool preserve = settings->preserveLogoAspectRatio();
     EXPECT_EQ(pane->preserveAspectRatioBox()->isChecked(), preserve);

@@ -110,3 +110,58 @@ TEST_F(TSZoneEditorWindowTest, EditMenuUndoesAZoneDraggedOnTheZonesPage)
     // run; shutting it down in the middle of that crashes inside the GL driver.
     TSTestSupport::processEventsFor(1500);
 }
+
+// Settings opened again on the Zones page it was left on: the zone editor
+// draws the scoreboard on the output now, as on the first opening.
+TEST_F(TSZoneEditorWindowTest, SettingsReopenedOnTheZonesPageDrawsTheBoard)
+{
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
+    ASSERT_TRUE(basketball);
+    basketball->click();
+    SportViewController* screen = delegate.sportViewController();
+    ASSERT_TRUE(screen);
+    TivWindow* window = delegate.window();
+    window->resize(1600, 1000);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->currentSlide() != nullptr; }, 10000));
+
+    QTest::mouseClick(screen->editSettingsButton(), Qt::LeftButton);
+    SportEditorViewController* editor = screen->editorController();
+    QTableView* source = editor->sourceTableView();
+    QTest::mouseClick(source->viewport(), Qt::LeftButton, {}, source->visualRect(source->model()->index(1, 0)).center());
+    TSCanvasViewController* zones = editor->zoneEditorController();
+    ASSERT_TRUE(zones->canvas()->isVisible());
+    EXPECT_EQ(zones->currentSlide(), screen->currentSlide());
+    // "Show Scoreboard" ticked: the board under the zones.
+    if (!zones->showScoreboardButton()->isChecked())
+        QTest::mouseClick(zones->showScoreboardButton(), Qt::LeftButton, {}, QPoint(6, zones->showScoreboardButton()->height() / 2));
+    ASSERT_TRUE(zones->showScoreboardButton()->isChecked());
+    ASSERT_FALSE(zones->canvasBackgroundImage().isNull()) << "the board drawn under the zones";
+    QTest::mouseClick(screen->editSettingsButton(), Qt::LeftButton);
+    TSTestSupport::processEventsFor(100);
+
+    for (int opening = 2; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        // Meanwhile the board is taken off the output and put up again: a
+        // new copy of the template's slide.
+        const auto before = screen->currentSlide();
+        if (screen->isScoreboardLive())
+            QTest::mouseClick(screen->showScoreboardButton(), Qt::LeftButton);
+        QTest::mouseClick(screen->showScoreboardButton(), Qt::LeftButton);
+        TSTestSupport::processEventsFor(50);
+        ASSERT_TRUE(screen->isScoreboardLive());
+        ASSERT_NE(screen->currentSlide(), before);
+        QTest::mouseClick(screen->editSettingsButton(), Qt::LeftButton);
+        TSTestSupport::processEventsFor(50);
+        ASSERT_TRUE(zones->canvas()->isVisible()) << "Settings opens on the page it was left on";
+        ASSERT_TRUE(screen->currentSlide());
+        EXPECT_EQ(zones->currentSlide(), screen->currentSlide()) << "the zone editor draws the board on the output";
+        EXPECT_FALSE(zones->canvasBackgroundImage().isNull()) << "the board drawn under the zones";
+        QTest::mouseClick(screen->editSettingsButton(), Qt::LeftButton);
+        TSTestSupport::processEventsFor(50);
+    }
+    TSTestSupport::processEventsFor(1500);
+}

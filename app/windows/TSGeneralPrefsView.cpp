@@ -183,9 +183,10 @@ TSGeneralPrefsView::TSGeneralPrefsView(std::function<void(int tag)> reveal, QWid
         reloadData();
     });
     connect(m_searchPaths, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        if (m_reloading)
+        const int row = m_searchPaths->row(item);
+        if (m_reloading || item->text() == TSPaths::expandTildeInPath(store().objectValueForRow(row)))
             return;
-        store().setObjectValueForRow(item->text(), m_searchPaths->row(item));
+        store().setObjectValueForRow(item->text(), row);
     });
     for (const char* key : {"searchPaths", "userDataPath", "userDataType", "mediaRepositoryPath", "mediaRepositoryType",
                             "manageMedia", "preserveLogoAspectRatio"})
@@ -239,8 +240,10 @@ void TSGeneralPrefsView::reloadData()
     if (QAbstractButton* button = m_mediaButtons->button(media))
         button->setChecked(true);
     m_searchPaths->clear();
+    // The folders searched on this system, not the original layout's names
+    // for them (the stored paths keep those).
     for (int row = 0; row < store().numberOfRows(); ++row) {
-        auto* item = new QListWidgetItem(store().objectValueForRow(row), m_searchPaths);
+        auto* item = new QListWidgetItem(TSPaths::expandTildeInPath(store().objectValueForRow(row)), m_searchPaths);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     }
     m_reloading = false;

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QWidget>
+#include <QWindow>
 
 #include "TSUserDefaults.h"
 
@@ -201,6 +202,18 @@ void endEditing(QWidget* window)
 
 void setMainWindow(QWidget* window) { s_mainWindow = window; }
 QWidget* mainWindow() { return s_mainWindow; }
+
+void keepInFrontOfOwner(QWidget* window, QWidget* owner)
+{
+    if (!owner)
+        owner = s_mainWindow;
+    if (!window || !owner || window == owner)
+        return;
+    window->winId();
+    owner->winId();
+    if (window->windowHandle() && owner->windowHandle())
+        window->windowHandle()->setTransientParent(owner->windowHandle());
+}
 
 QString frameKey(const QString& autosaveName) { return QStringLiteral("NSWindow Frame ") + autosaveName; }
 

@@ -49,6 +49,10 @@ void endEditing(QWidget* window);
 // The window that "main window" means here (the application delegate's).
 void setMainWindow(QWidget* window);
 QWidget* mainWindow();
+// Makes window (a Qt::Dialog or Qt::Tool window: the window system keeps
+// only those in front of the window they belong to) a window of owner's.
+// Before the window is shown; owner null means the main window.
+void keepInFrontOfOwner(QWidget* window, QWidget* owner = nullptr);
 
 // The user-defaults key of a window's saved frame.
 QString frameKey(const QString& autosaveName);

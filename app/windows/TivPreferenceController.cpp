@@ -104,7 +104,8 @@ TivPreferenceController::TivPreferenceController(TSAppDialogs* dialogs, TSAPITok
         m_ownedDialogs = std::make_unique<TSAppDialogs>();
         m_dialogs = m_ownedDialogs.get();
     }
-    m_panel = new QWidget(nullptr, Qt::Window);
+    // A dialog of the main window: kept in front of it.
+    m_panel = new QWidget(nullptr, Qt::Dialog);
     m_panel->setObjectName(QStringLiteral("preferencesPanel"));
     m_panel->setWindowTitle(L("TS_PREFERENCES", "Preferences"));
     auto* layout = new QVBoxLayout(m_panel);
@@ -246,6 +247,8 @@ void TivPreferenceController::refreshPage(const QString& identifier)
 void TivPreferenceController::openPrefsWindow()
 {
     refreshPage(selectedTabIdentifier());
+    if (!m_panel->isVisible())
+        TSWindowPlacement::keepInFrontOfOwner(m_panel);
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();

@@ -14,6 +14,7 @@
 #include "TSBundle.h"
 #include "NetworkTestSupport.h"
 #include "TSPaths.h"
+#include "TSPrivateKeychain.h"
 #include "TSTestSupport.h"
 #include "TSUserDefaults.h"
 #include "TivHTTPConnection.h"
@@ -494,6 +495,43 @@ TEST_F(WebRemoteServerTest, OtherDevicesReachTheRemoteOnlyWithAPassword)
     }
 }
 
+// A password the keyring keeps: after a restart the remote asks for it
+// again, and the Network pane's empty password field says that one is set.
+TEST_F(WebRemoteServerTest, APasswordKeptInTheKeyringIsSaidToBeSetAfterARestart)
+{
+    if (!startPrivateKeychain())
+        GTEST_SKIP() << "no Secret Service can run here";
+    {
+        auto controller = start();
+        std::unique_ptr<QWidget> view(controller->generalNetworkPreferencesView());
+        view->show();
+        auto* user = view->findChild<QLineEdit*>(QStringLiteral("httpServerUserField"));
+        auto* password = view->findChild<QLineEdit*>(QStringLiteral("httpServerPasswordField"));
+        ASSERT_TRUE(user && password);
+        EXPECT_EQ(password->placeholderText(), QString()) << "no user, no password";
+        for (const auto& [field, text] : {std::pair{user, QStringLiteral("coach")}, std::pair{password, QStringLiteral("s3cret")}}) {
+            field->setFocus();
+            QTest::keyClicks(field, text);
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        ASSERT_TRUE(controller->isPasswordProtected());
+        TSTestSupport::processEventsFor(500); // the keyring stores it
+    }
+    auto controller = start();
+    std::unique_ptr<QWidget> view(controller->generalNetworkPreferencesView());
+    view->show();
+    auto* password = view->findChild<QLineEdit*>(QStringLiteral("httpServerPasswordField"));
+    ASSERT_TRUE(password);
+    EXPECT_TRUE(password->text().isEmpty()) << "the password is never shown";
+    EXPECT_EQ(password->placeholderText(), QStringLiteral("Set (type a new one to change it)"));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !controller->httpServer().isLoopbackOnly(); }, 10000))
+        << "the keyring gave the password back";
+    EXPECT_TRUE(controller->isPasswordProtected());
+    EXPECT_EQ(password->placeholderText(), QStringLiteral("Set (type a new one to change it)"));
+    EXPECT_EQ(request(controller->httpServer().listeningPort(), "GET", "/html/basketball").status, 401)
+        << "the remote asks for the password it keeps";
+}
+
 // Without a keyring (the session bus leads nowhere) a password typed into
 // the Network pane works while the program runs, and the pane says it is not
 // kept; at the next start the operator is told the remote answers this
@@ -526,6 +564,9 @@ TEST_F(WebRemoteServerTest, APasswordTheKeyringCannotKeepIsToldInThePaneAndAtThe
         EXPECT_TRUE(note->text().contains(QStringLiteral("could not be kept in the keyring"))) << note->text().toStdString();
         EXPECT_TRUE(controller->isPasswordProtected()) << "it works until the program quits";
         EXPECT_FALSE(controller->httpServer().isLoopbackOnly());
+        // The pane says a password is set, and never shows it.
+        EXPECT_EQ(controller->generalNetworkPreferencesView(), view.get());
+        EXPECT_EQ(password->placeholderText(), QStringLiteral("Set (type a new one to change it)"));
     }
     QStringList alerts;
     auto controller = start();
@@ -540,6 +581,10 @@ TEST_F(WebRemoteServerTest, APasswordTheKeyringCannotKeepIsToldInThePaneAndAtThe
     ASSERT_TRUE(note);
     EXPECT_TRUE(note->isVisible());
     EXPECT_EQ(note->text(), alerts.value(1));
+    // The password was not read back: the field does not claim one.
+    auto* password = view->findChild<QLineEdit*>(QStringLiteral("httpServerPasswordField"));
+    ASSERT_TRUE(password);
+    EXPECT_EQ(password->placeholderText(), QStringLiteral("None set"));
     for (const QString& line : g_log)
         EXPECT_FALSE(line.contains(QLatin1String("s3cret"))) << "the password is never logged";
 }

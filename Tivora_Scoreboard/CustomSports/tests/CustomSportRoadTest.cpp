@@ -30,6 +30,7 @@
 #include "NetworkController.h"
 #include "NetworkTestSupport.h"
 #include "NumberDisplayController.h"
+#include "TSScoreTextFieldView.h"
 #include "SportEditorViewController.h"
 #include "SportsSettingsDialogs.h"
 #include "TSAPIToken.h"
@@ -277,6 +278,35 @@ TEST_F(CustomSportRoadTest, TheAustralianFootballTileCountsGoalsAndBehindsIntoTh
     EXPECT_EQ(teamValue(card, 0, QStringLiteral("behinds")), QStringLiteral("4"));
     EXPECT_EQ(teamValue(card, 0, QStringLiteral("score")), QStringLiteral("22"));
     EXPECT_EQ(teamValue(card, 1, QStringLiteral("score")), QStringLiteral("0"));
+
+    // The score's own steps and field do not act while the total is
+    // computed: the screen shows it; with automatic totals off they act.
+    NumberDisplayController* score = number(home, 2);
+    ASSERT_TRUE(score);
+    ASSERT_GE(score->increaseButtons().size(), 2) << "+1 and +6";
+    const auto scoreTakesInput = [&] {
+        bool any = score->representedObjectValueField()->isEnabled();
+        for (QPushButton* button : score->increaseButtons() + score->decreaseButtons())
+            any = any || button->isEnabled();
+        return any;
+    };
+    EXPECT_FALSE(scoreTakesInput());
+    EXPECT_FALSE(score->representedObjectValueField()->toolTip().isEmpty()) << "the field says why";
+    QTest::mouseClick(score->representedObjectValueField(), Qt::LeftButton);
+    EXPECT_FALSE(score->representedObjectValueField()->popOver()) << "a click opens no edit field";
+    screen->setAutoCalculateTotals(false);
+    TSTestSupport::processEventsFor(20);
+    score = number(home, 2);
+    ASSERT_TRUE(score);
+    EXPECT_TRUE(score->representedObjectValueField()->isEnabled());
+    for (QPushButton* button : score->increaseButtons() + score->decreaseButtons())
+        EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+    score->increaseButtons().last()->click();
+    EXPECT_EQ(teamValue(card, 0, QStringLiteral("score")), QStringLiteral("28")) << "+6 by hand";
+    screen->setAutoCalculateTotals(true);
+    TSTestSupport::processEventsFor(20);
+    EXPECT_FALSE(scoreTakesInput());
+
     ASSERT_TRUE(screen->gameClock()) << "the game panel's clock is the game clock";
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return screen->gameClock()->currentTime() == QLatin1String("20:00"); }, 1000))
         << "the clock shows " << screen->gameClock()->currentTime().toStdString();

@@ -3,6 +3,8 @@
 // EGL: the window shows the engine's frame as the display settings place it.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -95,12 +97,25 @@ TEST(TSRenderWindow, OutputFollowsAScreenSizeChange)
     auto* notFitting = pane->findChild<QLabel*>(QStringLiteral("outputFitNote"));
     ASSERT_TRUE(notFitting);
     EXPECT_TRUE(notFitting->isHidden()) << notFitting->text().toStdString();
+    // Where the controls are while there is no note.
+    QList<QWidget*> controls;
+    for (QWidget* control : pane->findChildren<QWidget*>())
+        if (control->isVisible() && (qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control)))
+            controls << control;
+    ASSERT_FALSE(controls.isEmpty());
+    QList<QPoint> placesWithoutNote;
+    for (QWidget* control : std::as_const(controls))
+        placesWithoutNote << control->mapTo(pane, QPoint(0, 0));
 
     TSOutputStressSupport::typeInto(pane->widthField(), 1920);
     TSOutputStressSupport::typeInto(pane->heightField(), 1080);
     windowShowsFramePlaced(window, QSize(1920, 1080), "1920x1080-centred", pane->window());
-    // The pane says that the screen shows only part of the output.
+    // The pane says that the screen shows only part of the output, and no
+    // control moves for the note: a click lands where it did.
     EXPECT_FALSE(notFitting->isHidden());
+    TSTestSupport::processEventsFor(50);
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        EXPECT_EQ(controls.at(i)->mapTo(pane, QPoint(0, 0)), placesWithoutNote.at(i)) << controls.at(i)->objectName().toStdString();
     EXPECT_TRUE(notFitting->text().contains(QStringLiteral("1920 \u00d7 1080"))) << notFitting->text().toStdString();
 
     auto* scale = pane->findChild<QCheckBox*>(QStringLiteral("scaleToFit"));

@@ -1,0 +1,134 @@
+#pragma once
+
+// The operator's mouse and keyboard as the X server sees them: xdotool sends
+// XTest events to the display the test runs on, and the window system
+// routes them (focus, stacking) as it does a user's. xwininfo and xprop
+// read the server's windows. Main thread only.
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QWidget>
+#include <QWindow>
+
+#include "TSTestSupport.h"
+
+namespace TSXEvents {
+
+inline QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// Lets the program take the events the server has sent it.
+inline void settle(int milliseconds = 60) { TSTestSupport::processEventsFor(milliseconds); }
+
+inline bool xdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    const bool done = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+                      && process.exitCode() == 0;
+    settle();
+    return done;
+}
+
+// A left click at the widget's point (its centre by default).
+inline bool click(QWidget* widget, QPoint at = QPoint(-1, -1))
+{
+    if (!widget)
+        return false;
+    const QPoint local = at.x() < 0 ? widget->rect().center() : at;
+    const QPoint global = widget->mapToGlobal(local);
+    return xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())})
+           && xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// The text typed on the keyboard, into whichever window has the focus.
+inline bool type(const QString& text)
+{
+    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+// One key or chord, in xdotool's names ("Return", "ctrl+q").
+inline bool key(const QString& keys) { return xdotool({QStringLiteral("key"), keys}); }
+
+// Makes the window the active one as the operator does when the window
+// manager keeps another in front: a click into it, where nothing starts (the
+// empty end of its menu bar, or its top-left corner).
+inline bool activate(QWidget* window, QWidget* quiet = nullptr)
+{
+    window->raise();
+    window->activateWindow();
+    if (TSTestSupport::waitUntil([&] { return window->isActiveWindow(); }, 2000))
+        return true;
+    QWidget* target = quiet ? quiet : window;
+    const QPoint at = quiet ? QPoint(quiet->width() - 4, quiet->height() / 2) : QPoint(2, 2);
+    click(target, at);
+    return TSTestSupport::waitUntil([&] { return window->isActiveWindow(); }, 3000);
+}
+
+inline quint64 windowId(const QWidget* widget)
+{
+    return widget && widget->windowHandle() ? quint64(widget->windowHandle()->winId()) : 0;
+}
+
+// Every window of the server, mapped or not, the root's descendants.
+inline int windowCount()
+{
+    const QString tree = run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    static const QRegularExpression line(QStringLiteral("^\\s+0x[0-9a-f]+ "), QRegularExpression::MultilineOption);
+    int count = 0;
+    for (auto it = line.globalMatch(tree); it.hasNext(); it.next())
+        ++count;
+    return count;
+}
+
+// The window's WM_TRANSIENT_FOR, 0 when unset.
+inline quint64 transientFor(const QWidget* widget)
+{
+    const QString out = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(windowId(widget)),
+                                                      QStringLiteral("WM_TRANSIENT_FOR")});
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("window id # (0x[0-9a-f]+)")).match(out);
+    return m.hasMatch() ? m.captured(1).toULongLong(nullptr, 16) : 0;
+}
+
+// Whether a window manager manages this display (it names itself on the root).
+inline bool windowManagerRuns()
+{
+    return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+        .contains(QStringLiteral("window id"));
+}
+
+// The window manager's clients from bottom to top.
+inline QList<quint64> stackingOrder()
+{
+    const QString out = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QList<quint64> ids;
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
+    for (auto it = id.globalMatch(out.section(QLatin1Char('#'), 1)); it.hasNext();)
+        ids << it.next().captured(0).toULongLong(nullptr, 16);
+    return ids;
+}
+
+// Whether the window manager stacks upper above lower (both its clients).
+inline bool isAbove(const QWidget* upper, const QWidget* lower)
+{
+    const QList<quint64> order = stackingOrder();
+    const qsizetype u = order.indexOf(windowId(upper));
+    const qsizetype l = order.indexOf(windowId(lower));
+    return u >= 0 && l >= 0 && u > l;
+}
+
+// The window the server gives the keyboard to.
+inline quint64 focusedWindow()
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed().toULongLong();
+}
+
+} // namespace TSXEvents
