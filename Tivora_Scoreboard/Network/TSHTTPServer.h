@@ -88,9 +88,22 @@ public:
         qint64 maxBodyBytes = 1024 * 1024;
         int idleTimeoutMs = 10000;        // no complete request within this time: closed
         int maxConnections = 512;
-        // Connections one client address may hold; its further ones are
-        // closed at once, so one address cannot take every place.
+        // Connections one client may hold (an IPv6 client counts by its /64
+        // network), so one client cannot take every place.
         int maxConnectionsPerAddress = 32;
+        // Connections past a client's share, or past the places left, are
+        // held unread (the kernel keeps what they send) and served in their
+        // order as places free, so a client over its share costs nothing and
+        // does not reconnect in a loop. Held longer than heldTimeoutMs, or
+        // past these counts, they are answered once with 503 and Retry-After.
+        int maxHeldConnections = 512;
+        int maxHeldConnectionsPerAddress = 96;
+        int heldTimeoutMs = 30000;
+        int retryAfterSeconds = 5;
+        // With digest authentication set, places only clients that logged in
+        // (passed a check within the last hour) may take; at most a quarter
+        // of maxConnections.
+        int placesKeptForLoggedInClients = 64;
         // Answers a connection may have waiting to be sent; past this, its
         // further requests are not read until the client reads.
         qint64 maxQueuedBytes = 1024 * 1024;
@@ -171,6 +184,12 @@ public:
     TSHTTPResponse respond(TSHTTPRequest& request) const;
 
     int connectionCount() const;
+    // Connections accepted and held unread, waiting for a place.
+    int heldConnectionCount() const;
+
+    // The name a client is counted under: an IPv4 address (also one mapped
+    // into IPv6) as itself, an IPv6 address by its /64 network.
+    static QString clientKey(const QHostAddress& address);
 
 signals:
     void listeningSocketClosed();
@@ -236,6 +255,7 @@ private:
     std::atomic<bool> m_listening{false};
     std::atomic<quint16> m_port{0};
     std::atomic<int> m_connectionCount{0};
+    std::atomic<int> m_heldCount{0};
 
     // Nonces carry their issue time and a keyed hash of it, so any number of
     // challenges costs no memory and a nonce is known by its hash alone. Only
@@ -264,6 +284,9 @@ private:
     mutable QHash<QByteArray, Nonce> m_usedNonces;
     mutable qint64 m_droppedNoncesBeforeMs = -1;
     mutable QHash<QString, ChallengeBudget> m_challengeBudgets;
+    // Clients (by clientKey) whose credentials passed, and when they last did.
+    mutable QHash<QString, qint64> m_loggedIn;
+    bool hasLoggedIn(const QString& client) const;
 
     // Names and addresses of this computer, read again now and then.
     mutable QMutex m_namesMutex;

@@ -208,6 +208,8 @@ TEST_F(WebRemoteServerTest, RoutesMethodsAndBodies)
     ASSERT_TRUE(QDir().mkpath(support));
     ASSERT_TRUE(TSTestSupport::writeFile(support + QStringLiteral("/jquery.js"), "// the user's own"));
     ASSERT_TRUE(TSTestSupport::writeFile(TSPaths::dataHome() + QStringLiteral("/secret.txt"), "secret"));
+    ASSERT_TRUE(TSTestSupport::writeFile(support + QStringLiteral("/Messages.xml"), "<messages/>"));
+    ASSERT_TRUE(TSTestSupport::writeFile(support + QStringLiteral("/secret.txt"), "secret"));
 
     const struct {
         const char* method;
@@ -219,16 +221,28 @@ TEST_F(WebRemoteServerTest, RoutesMethodsAndBodies)
         {"GET", "/html//basketball", 200, "Owls"},
         {"GET", "/html%2Fbasketball", 200, "Hawks"},
         {"HEAD", "/html/basketball", 200, ""},
-        {"GET", "/html/basketball?x=1", 404, ""},
+        {"GET", "/html/basketball?x=1", 200, "Hawks"},
+        {"GET", "/html/basketball?", 200, "Hawks"},
         {"GET", "/html/hockey", 200, "Hockey"},
         {"GET", "/html/tennis", 404, ""},
         {"GET", "/html/messages", 200, "Tivora Messages"},
-        {"GET", "/html/messages?x=1", 404, ""},
+        {"GET", "/html/messages?x=1", 200, "Tivora Messages"},
+        {"GET", "/html/basketball%3Fx=1", 404, ""},
         {"GET", "/html", 404, ""},
         {"GET", "/", 200, "Tivora Scoreboard"},
-        {"GET", "/xml/presentation", 500, ""},
+        {"GET", "/?from=bookmark", 200, "Tivora Scoreboard"},
+        {"GET", "/xml/presentation", 404, ""},
+        {"GET", "/xml/presentation?x=1", 404, ""},
         {"GET", "/html/resource", 400, ""},
         {"GET", "/html/resource/jquery.js", 200, "the user's own"},
+        {"GET", "/html/resource/jquery.js?v=3", 200, "the user's own"},
+        {"GET", "/html/resource?v=3", 400, ""},
+        // Only what the pages link: no other file of the support folder or
+        // of the application's resources.
+        {"GET", "/html/resource/Messages.xml", 404, ""},
+        {"GET", "/html/resource/secret.txt", 404, ""},
+        {"GET", "/html/resource/basketballScoreBoard.html", 404, ""},
+        {"GET", "/html/resource/html", 404, ""},
         {"GET", "/html/resource/SCScript.js", 200, "postAction"},
         {"GET", "/html/resource/missing.js", 404, ""},
         {"GET", "/html/resource/..", 404, ""},
@@ -365,6 +379,32 @@ TEST_F(WebRemoteServerTest, MessagesPageListsTheNetworkMessagesWithEveryFileItLi
     EXPECT_EQ(empty.status, 200);
     EXPECT_TRUE(empty.body.contains("Only messages marked as \"visible\" in Tivora are available here."));
     EXPECT_FALSE(empty.body.contains("sendButton"));
+}
+
+TEST_F(WebRemoteServerTest, EverySportPageWithAQueryAndEveryFileItLinksAreServed)
+{
+    auto controller = start();
+    const quint16 port = controller->httpServer().listeningPort();
+    ASSERT_NE(port, 0);
+    sport.scores = {{QStringLiteral("teamOneName"), QStringLiteral("Hawks")}, {QStringLiteral("teamTwoName"), QStringLiteral("Owls")}};
+    static const QRegularExpression linked(QStringLiteral("(?:src|href)=\"(resource/[^\"]+)\""));
+    QStringList files;
+    for (const char* page : {"lacrosse", "hockey", "soccer", "footballGameClock", "football", "volleyball", "baseball",
+                             "basketball", "custom", "australianfootball"}) {
+        const RawResponse response = request(port, "GET", "/html/" + QByteArray(page) + "?_=1700000000");
+        ASSERT_EQ(response.status, 200) << page;
+        const QString html = QString::fromUtf8(response.body);
+        for (auto it = linked.globalMatch(html); it.hasNext();)
+            files.append(it.next().captured(1));
+    }
+    files.removeDuplicates();
+    EXPECT_GE(files.size(), 3);
+    for (const QString& file : files) {
+        EXPECT_TRUE(TivHTTPConnection::isPageResource(file.mid(9))) << file.toStdString();
+        const RawResponse response = request(port, "GET", "/html/" + file.toUtf8() + "?v=2");
+        EXPECT_EQ(response.status, 200) << file.toStdString();
+        EXPECT_FALSE(response.body.isEmpty()) << file.toStdString();
+    }
 }
 
 TEST_F(WebRemoteServerTest, CustomPageGroupComesFromTheFirstQueryItem)
