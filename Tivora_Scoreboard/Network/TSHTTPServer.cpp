@@ -77,7 +77,7 @@ QByteArray TSHTTPResponse::reasonPhrase(int status)
 // connections by id and how many each client address holds.
 class TSHTTPServer::Worker : public QObject {
 public:
-    explicit Worker(TSHTTPServer* server) : m_server(server) {}
+    Worker(TSHTTPServer* server, std::shared_ptr<Mailbox> mailbox) : m_server(server), m_mailbox(std::move(mailbox)) {}
     ~Worker() override;
 
     bool listen(const QHostAddress& address, quint16 port, QString* errorText);
@@ -90,6 +90,7 @@ public:
     void deliver(quint64 id, const TSHTTPResponse& response);
 
     TSHTTPServer* const m_server;
+    const std::shared_ptr<Mailbox> m_mailbox;
     Listener* m_listener = nullptr;
     QHash<quint64, Connection*> m_connections;
     QHash<QString, int> m_perAddress;
@@ -939,7 +940,7 @@ void TSHTTPServer::Worker::removed(quint64 id, const QString& address)
 
 void TSHTTPServer::Worker::runOnMain(quint64 id, std::function<TSHTTPResponse()> work)
 {
-    std::shared_ptr<Mailbox> mailbox = m_server->m_mailbox;
+    std::shared_ptr<Mailbox> mailbox = m_mailbox;
     dispatchMain([mailbox, id, work = std::move(work)] {
         TSHTTPResponse response = work().settled();
         std::lock_guard lock(mailbox->mutex);
@@ -955,48 +956,83 @@ void TSHTTPServer::Worker::deliver(quint64 id, const TSHTTPResponse& response)
 }
 
 TSHTTPServer::TSHTTPServer(QObject* parent)
-    : QObject(parent), m_config(std::make_shared<Config>()), m_fileCache(std::make_unique<FileCache>()),
-      m_mailbox(std::make_shared<Mailbox>())
+    : QObject(parent), m_config(std::make_shared<Config>()), m_fileCache(std::make_unique<FileCache>())
 {
     resetNonces();
 }
 
-TSHTTPServer::~TSHTTPServer()
-{
-    if (m_thread) {
-        runOnThread([this] {
-            {
-                std::lock_guard lock(m_mailbox->mutex);
-                m_mailbox->worker = nullptr;
-            }
-            delete m_worker;
-            m_worker = nullptr;
-        });
-        m_thread->quit();
-        m_thread->wait();
-        delete m_thread;
+TSHTTPServer::~TSHTTPServer() { stopThread(); }
+
+namespace {
+
+// The server's thread: its objects are made there (listening socket,
+// connections, their notifiers and timers) and freed there once its event
+// loop ended, so they go whether or not events are still delivered (none
+// are once the application object is gone).
+class ServerThread : public QThread {
+public:
+    std::function<void()> afterLoop;
+
+protected:
+    void run() override
+    {
+#if defined(Q_OS_LINUX)
+        // Clients wait before the window does: on a busy computer the
+        // scheduler gives this thread a smaller share than the main one.
+        ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 5);
+#endif
+        exec();
+        if (afterLoop)
+            afterLoop();
     }
-}
+};
+
+} // namespace
 
 void TSHTTPServer::startThread()
 {
     if (m_thread)
         return;
-    m_thread = new QThread;
-    m_thread->setObjectName(QStringLiteral("HTTP server"));
-#if defined(Q_OS_LINUX)
-    // Clients wait before the window does: on a busy computer the
-    // scheduler gives this thread a smaller share than the main one.
-    connect(m_thread, &QThread::started, m_thread, [] { ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 5); },
-            Qt::DirectConnection);
-#endif
-    m_worker = new Worker(this);
-    m_worker->moveToThread(m_thread);
+    auto* thread = new ServerThread;
+    thread->setObjectName(QStringLiteral("HTTP server"));
+    // A mailbox of this thread's own: answers made for the connections of
+    // an earlier thread never reach this one's.
+    m_mailbox = std::make_shared<Mailbox>();
+    std::shared_ptr<Mailbox> mailbox = m_mailbox;
+    auto* worker = new Worker(this, mailbox);
+    worker->moveToThread(thread);
     {
-        std::lock_guard lock(m_mailbox->mutex);
-        m_mailbox->worker = m_worker;
+        std::lock_guard lock(mailbox->mutex);
+        mailbox->worker = worker;
     }
-    m_thread->start();
+    thread->afterLoop = [worker, mailbox] {
+        {
+            std::lock_guard lock(mailbox->mutex);
+            mailbox->worker = nullptr;
+        }
+        delete worker;
+    };
+    m_worker = worker;
+    m_thread = thread;
+    thread->start();
+}
+
+void TSHTTPServer::stopThread()
+{
+    if (!m_thread)
+        return;
+    // Ends the loop without an event of its own; the thread then frees
+    // its objects before it finishes.
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    m_worker = nullptr;
+    m_mailbox.reset();
+    m_listening = false;
+    m_port = 0;
+    m_connectionCount = 0;
+    m_heldCount = 0;
 }
 
 // Control calls wait for the server's thread; that thread never waits for
@@ -1100,7 +1136,9 @@ int TSHTTPServer::heldConnectionCount() const { return m_heldCount; }
 void TSHTTPServer::stop()
 {
     const bool wasListening = isListening();
-    runOnThread([this] { m_worker->closeAll(); });
+    // The listening socket, the connections and everything they hold go
+    // with the thread; the next listen() starts another.
+    stopThread();
     if (wasListening)
         QMetaObject::invokeMethod(this, &TSHTTPServer::listeningSocketClosed, Qt::QueuedConnection);
 }

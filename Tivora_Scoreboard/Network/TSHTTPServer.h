@@ -67,7 +67,8 @@ struct TSHTTPResponse {
 // not read their answers, and TLS when an identity is set.
 //
 // The listening socket and the connections live on a thread of the server's
-// own (started by the first listen()), and handlers, routes and files run
+// own (started by listen(), ended by stop() and the destructor, which free
+// everything made there on that thread), and handlers, routes and files run
 // there: a client never makes the thread that owns the server wait. What
 // needs the model answers with TSHTTPResponse::onMainThread. Each turn of
 // that thread answers at most requestsPerTurn requests of a connection
@@ -228,6 +229,8 @@ private:
     void updateConfig(const std::function<void(Config&)>& change);
 
     void startThread();
+    // Ends the server's thread, which frees the objects it made first.
+    void stopThread();
     void runOnThread(const std::function<void()>& work) const;
     std::optional<TSHTTPResponse> serveFile(const Config& config, const TSHTTPRequest& request) const;
     // 421 or 403 for a request from elsewhere, else none.
@@ -246,8 +249,9 @@ private:
     std::unique_ptr<FileCache> m_fileCache; // under m_fileMutex
     mutable QMutex m_fileMutex;
 
-    // The server's thread and the object living there; the mailbox lets
-    // main-thread work hand its answer back while the worker exists.
+    // The server's thread and the object living there, from listen() to
+    // stop(); the mailbox lets main-thread work hand its answer back while
+    // that worker exists.
     struct Mailbox;
     QThread* m_thread = nullptr;
     Worker* m_worker = nullptr;

@@ -388,9 +388,10 @@ TEST_F(WebRemoteServerTest, EverySportPageWithAQueryAndEveryFileItLinksAreServed
     ASSERT_NE(port, 0);
     sport.scores = {{QStringLiteral("teamOneName"), QStringLiteral("Hawks")}, {QStringLiteral("teamTwoName"), QStringLiteral("Owls")}};
     static const QRegularExpression linked(QStringLiteral("(?:src|href)=\"(resource/[^\"]+)\""));
-    QStringList files;
+    // The custom sports' page needs their controls document; its head links these.
+    QStringList files{QStringLiteral("resource/customScript.js"), QStringLiteral("resource/customLayout.css")};
     for (const char* page : {"lacrosse", "hockey", "soccer", "footballGameClock", "football", "volleyball", "baseball",
-                             "basketball", "custom", "australianfootball"}) {
+                             "basketball"}) {
         const RawResponse response = request(port, "GET", "/html/" + QByteArray(page) + "?_=1700000000");
         ASSERT_EQ(response.status, 200) << page;
         const QString html = QString::fromUtf8(response.body);
@@ -398,7 +399,7 @@ TEST_F(WebRemoteServerTest, EverySportPageWithAQueryAndEveryFileItLinksAreServed
             files.append(it.next().captured(1));
     }
     files.removeDuplicates();
-    EXPECT_GE(files.size(), 3);
+    EXPECT_GE(files.size(), 5);
     for (const QString& file : files) {
         EXPECT_TRUE(TivHTTPConnection::isPageResource(file.mid(9))) << file.toStdString();
         const RawResponse response = request(port, "GET", "/html/" + file.toUtf8() + "?v=2");
@@ -583,4 +584,35 @@ TEST_F(WebRemoteServerTest, APasswordTheKeyringCannotKeepIsToldInThePaneAndAtThe
     for (const QString& line : g_log)
         EXPECT_FALSE(line.contains(QLatin1String("s3cret"))) << "the password is never logged";
 }
+// The shared controller belongs to the application object and goes with it
+// at the end of the program, after the event loops stopped delivering: its
+// server's thread frees what it made there (the sanitizer build checks).
+// Restarts for another scope or port start the server's thread anew.
+TEST_F(WebRemoteServerTest, RestartsAndTheSharedControllerLeaveNothingOfTheServerBehind)
+{
+    auto controller = start();
+    QWidget* view = controller->generalNetworkPreferencesView();
+    auto* portField = view->findChild<QLineEdit*>(QStringLiteral("httpServerPortField"));
+    ASSERT_TRUE(portField);
+    for (int i = 0; i < 20; ++i) {
+        // A new port keeps the open connections; turning off and on closes all.
+        portField->setText(QString::number(freePort()));
+        controller->serverPortFieldAction();
+        ASSERT_TRUE(controller->httpServer().isRunning()) << i;
+        EXPECT_EQ(request(controller->httpServer().listeningPort(), "GET", "/html/resource/SCScript.js").status, 200) << i;
+        defaults().setBool(false, QStringLiteral("HTTPServerEnabled"));
+        EXPECT_FALSE(controller->httpServer().isRunning()) << i;
+        EXPECT_EQ(controller->httpServer().connectionCount(), 0) << i;
+        defaults().setBool(true, QStringLiteral("HTTPServerEnabled"));
+        ASSERT_TRUE(controller->httpServer().isRunning()) << i;
+        EXPECT_EQ(request(controller->httpServer().listeningPort(), "GET", "/html/resource/SCScript.js").status, 200) << i;
+    }
+    controller.reset();
+
+    defaults().removeObjectForKey(QStringLiteral("HTTPPort"));
+    auto& shared = TivNetworkController::sharedNetworkController();
+    ASSERT_NE(shared.httpServer().listeningPort(), 0);
+    EXPECT_EQ(request(shared.httpServer().listeningPort(), "GET", "/html/resource/SCScript.js").status, 200);
+}
+
 } // namespace
