@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
+#include <QMutex>
 #include <QUrl>
 
 
@@ -51,8 +52,24 @@ QString TivHTTPConnection::webUIFolder()
     return TSBundle::mainBundle().resourcePath() + QStringLiteral("/webremote/html");
 }
 
+namespace {
+QMutex g_extraResourcesMutex;
+QStringList g_extraResources; // under g_extraResourcesMutex
+} // namespace
+
+void TivHTTPConnection::setExtraPageResources(const QStringList& names)
+{
+    QMutexLocker lock(&g_extraResourcesMutex);
+    g_extraResources = names;
+}
+
 bool TivHTTPConnection::isPageResource(const QString& name)
 {
+    {
+        QMutexLocker lock(&g_extraResourcesMutex);
+        if (g_extraResources.contains(name))
+            return true;
+    }
     // The scripts, stylesheets and pictures the pages link to, and nothing
     // else of the support folder or the application's resources.
     static const QStringList names{

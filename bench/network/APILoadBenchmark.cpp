@@ -3,10 +3,10 @@
 // GET /api/0/data/scores of the API server with a basketball score card,
 // against /style.css of the same server, and, as the baseline, against a
 // minimal QHttpServer route that answers a fixed body of the scores answer's
-// size. BM_ScoresRouteBesideAClientOverItsLimit runs the scores route again
-// while another client (127.0.0.3) keeps 100 connections asking the same
-// route and connects again whenever one is closed, as a load tester or many
-// tablets behind one address do. Counters: requests per second, the 99th
+// size. BM_ScoresRouteBesideAnotherClient runs the scores route again while
+// another client (127.0.0.3) keeps 32 (its share) or 100 connections asking
+// the same route and connects again whenever one is closed, as a load tester
+// or many tablets behind one address do. Counters: requests per second, the 99th
 // percentile latency and the errors wrk counted; for the other client, its
 // answers and refusals a second and how often it had to connect again.
 #include <benchmark/benchmark.h>
@@ -278,19 +278,21 @@ BENCHMARK(BM_ScoresRoute)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_StaticFile(benchmark::State& state) { runWrk(state, apiServer().port, "/style.css"); }
 BENCHMARK(BM_StaticFile)->Iterations(1)->Unit(benchmark::kSecond);
 
-void BM_ScoresRouteBesideAClientOverItsLimit(benchmark::State& state)
+// The other client with 32 connections (its share: the baseline) and with
+// 100 (68 past its share, which should cost the others nothing).
+void BM_ScoresRouteBesideAnotherClient(benchmark::State& state)
 {
     const quint16 port = apiServer().port;
     QElapsedTimer timer;
     timer.start();
-    GreedyClient greedy(port, 100);
+    GreedyClient greedy(port, int(state.range(0)));
     runWrk(state, port, "/api/0/data/scores");
     const double seconds = std::max(1.0, timer.elapsed() / 1000.0);
     state.counters["other_client_answers_per_s"] = double(greedy.answers) / seconds;
     state.counters["other_client_refusals_per_s"] = double(greedy.refusals) / seconds;
     state.counters["other_client_reconnects_per_s"] = double(greedy.reconnects) / seconds;
 }
-BENCHMARK(BM_ScoresRouteBesideAClientOverItsLimit)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ScoresRouteBesideAnotherClient)->Arg(32)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
