@@ -3,7 +3,8 @@
 // GET /api/0/data/scores of the API server with a basketball score card,
 // against /style.css of the same server, and, as the baseline, against a
 // minimal QHttpServer route that answers a fixed body of the scores answer's
-// size. BM_ScoresRouteBesideAnotherClient runs the scores route again while
+// size, on a thread of its own at the same priority as the API server's.
+// BM_ScoresRouteBesideAnotherClient runs the scores route again while
 // another client (127.0.0.3) keeps 32 (its share) or 100 connections asking
 // the same route and connects again whenever one is closed, as a load tester
 // or many tablets behind one address do. Counters: requests per second, the 99th
@@ -18,12 +19,15 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -77,19 +81,40 @@ Server& apiServer()
 }
 
 // The baseline: one QHttpServer route with a constant JSON body as long as
-// the API's scores answer.
+// the API's scores answer, served on a thread of its own at the API
+// server's priority (its thread gives way to the window's: on a busy
+// machine a baseline on the main thread would be measured against the
+// scheduler, not the server).
 struct Baseline {
-    QHttpServer server;
+    QThread thread;
+    QObject* context = nullptr;
+    QHttpServer* server = nullptr;
     quint16 port = 0;
 
     Baseline()
     {
         SportViewController& screen = apiServer().screen;
         const QByteArray body = screen.scoreCard() ? screen.scoreCard()->jsonData() : QByteArray("{}");
-        server.route(QStringLiteral("/scores"), [body] {
-            return QHttpServerResponse(QByteArrayLiteral("application/json"), body);
-        });
-        port = server.listen(QHostAddress::LocalHost, 0);
+        thread.start();
+        context = new QObject;
+        context->moveToThread(&thread);
+        QMetaObject::invokeMethod(context, [this, body] {
+            ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 5);
+            server = new QHttpServer;
+            server->route(QStringLiteral("/scores"), [body] {
+                return QHttpServerResponse(QByteArrayLiteral("application/json"), body);
+            });
+            port = server->listen(QHostAddress::LocalHost, 0);
+        }, Qt::BlockingQueuedConnection);
+    }
+    ~Baseline()
+    {
+        QMetaObject::invokeMethod(context, [this] {
+            delete server;
+            delete context;
+        }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
     }
 };
 
@@ -267,7 +292,7 @@ private:
 
 void BM_QHttpServerRoute(benchmark::State& state)
 {
-    static Baseline baseline;
+    Baseline baseline;
     runWrk(state, baseline.port, "/scores");
 }
 BENCHMARK(BM_QHttpServerRoute)->Iterations(1)->Unit(benchmark::kSecond);
