@@ -30,6 +30,7 @@
 #include <cerrno>
 
 #if defined(Q_OS_LINUX)
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -109,6 +110,8 @@ private:
     // Serves the held sockets that have a place now, oldest first.
     void serveHeld();
     void dropHeldOlderThan(qint64 sinceMs);
+    // Closes the held sockets whose client closed its side.
+    void dropHeldWhoseClientLeft();
     void dropAllHeld();
     void updateCounts();
     // "503 Service Unavailable" with Retry-After, once, then closed.
@@ -855,6 +858,7 @@ void TSHTTPServer::Worker::hold(const Limits& limits, qintptr descriptor, const 
         m_heldTimer = new QTimer(this);
         m_heldTimer->setInterval(1000);
         connect(m_heldTimer, &QTimer::timeout, this, [this] {
+            dropHeldWhoseClientLeft();
             dropHeldOlderThan(QDateTime::currentMSecsSinceEpoch() - m_server->config()->limits.heldTimeoutMs);
         });
     }
@@ -897,6 +901,34 @@ void TSHTTPServer::Worker::dropHeldOlderThan(qint64 sinceMs)
     if (m_held.empty() && m_heldTimer)
         m_heldTimer->stop();
     updateCounts();
+}
+
+void TSHTTPServer::Worker::dropHeldWhoseClientLeft()
+{
+#if defined(Q_OS_LINUX)
+    if (m_held.empty())
+        return;
+    std::vector<pollfd> polls;
+    polls.reserve(m_held.size());
+    for (const Held& held : m_held)
+        polls.push_back({int(held.descriptor), POLLRDHUP, 0});
+    if (::poll(polls.data(), nfds_t(polls.size()), 0) <= 0)
+        return;
+    size_t index = 0;
+    for (auto it = m_held.begin(); it != m_held.end(); ++index) {
+        if (!(polls[index].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) {
+            ++it;
+            continue;
+        }
+        auto count = m_heldPerAddress.find(it->client);
+        if (count != m_heldPerAddress.end() && --count.value() <= 0)
+            m_heldPerAddress.erase(count);
+        // One that only closed its sending side still gets its answer.
+        refuse(it->descriptor, m_server->config()->limits.retryAfterSeconds);
+        it = m_held.erase(it);
+    }
+    updateCounts();
+#endif
 }
 
 void TSHTTPServer::Worker::dropAllHeld() { dropHeldOlderThan(std::numeric_limits<qint64>::max()); }

@@ -691,6 +691,31 @@ TEST(HTTPServerLimits, AConnectionHeldTooLongIsAnsweredOnce)
     ::close(held);
 }
 
+// A held connection whose client goes away frees its place in the queue
+// before its time is up.
+TEST(HTTPServerLimits, AHeldConnectionWhoseClientLeftIsDropped)
+{
+    TSHTTPServer server;
+    TSHTTPServer::Limits limits;
+    limits.maxConnectionsPerAddress = 1;
+    limits.maxHeldConnectionsPerAddress = 1;
+    limits.heldTimeoutMs = 600000;
+    server.setLimits(limits);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const int served = connectFrom("127.0.0.1", server.serverPort());
+    const int left = connectFrom("127.0.0.1", server.serverPort());
+    ASSERT_GE(served, 0);
+    ASSERT_GE(left, 0);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.heldConnectionCount() == 1; }, 5000));
+    ::close(left);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.heldConnectionCount() == 0; }, 10000));
+    const int next = connectFrom("127.0.0.1", server.serverPort());
+    ASSERT_GE(next, 0);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.heldConnectionCount() == 1; }, 5000)) << "its place is free";
+    ::close(next);
+    ::close(served);
+}
+
 TEST(HTTPServerLimits, ClientsAreCountedByIPv4AddressOrIPv6Network)
 {
     const struct {
