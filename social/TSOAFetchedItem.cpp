@@ -1,6 +1,8 @@
 #include "TSOAFetchedItem.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -27,11 +29,14 @@ TSOAFetchedItem::~TSOAFetchedItem()
 
 QNetworkAccessManager& TSOAFetchedItem::networkAccess()
 {
-    static QNetworkAccessManager* manager = [] {
-        auto* m = new QNetworkAccessManager();
-        m->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        return m;
-    }();
+    // Owned by the application: it goes, with its replies, the fetches of
+    // pictures still on their way and its own network thread, before the
+    // program's statics do. Main thread only.
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
     return *manager;
 }
 
@@ -114,7 +119,7 @@ void TSOAFetchedItem::fetchImage(const QUrl& url, QObject* context, std::functio
     }
     QPointer<QObject> guard(context);
     const bool guarded = context != nullptr;
-    auto* item = new TSOAFetchedItem(QNetworkRequest(url), QString(), nullptr, nullptr);
+    auto* item = new TSOAFetchedItem(QNetworkRequest(url), QString(), nullptr, &networkAccess());
     item->m_completion = [item, guard, guarded, done](const QString&, const QByteArray& data, qint32 state, const QString&) {
         item->deleteLater();
         if (guarded && !guard)

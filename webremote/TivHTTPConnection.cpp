@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
+#include <QMutex>
 #include <QUrl>
 
 
@@ -51,9 +52,38 @@ QString TivHTTPConnection::webUIFolder()
     return TSBundle::mainBundle().resourcePath() + QStringLiteral("/webremote/html");
 }
 
+namespace {
+QMutex g_extraResourcesMutex;
+QStringList g_extraResources; // under g_extraResourcesMutex
+} // namespace
+
+void TivHTTPConnection::setExtraPageResources(const QStringList& names)
+{
+    QMutexLocker lock(&g_extraResourcesMutex);
+    g_extraResources = names;
+}
+
+bool TivHTTPConnection::isPageResource(const QString& name)
+{
+    {
+        QMutexLocker lock(&g_extraResourcesMutex);
+        if (g_extraResources.contains(name))
+            return true;
+    }
+    // The scripts, stylesheets and pictures the pages link to, and nothing
+    // else of the support folder or the application's resources.
+    static const QStringList names{
+        QStringLiteral("jquery.js"),           QStringLiteral("SCScript.js"),          QStringLiteral("customScript.js"),
+        QStringLiteral("messagesScript.js"),   QStringLiteral("scoreboardLayout.css"), QStringLiteral("customLayout.css"),
+        QStringLiteral("messageLayout.css"),   QStringLiteral("Clock.png"),            QStringLiteral("success.png"),
+        QStringLiteral("MessagesIconSmall.png"), QStringLiteral("HTMLMessageIcon-60.png"), QStringLiteral("HTMLMessageIcon-76.png"),
+        QStringLiteral("HTMLMessageIcon-120.png"), QStringLiteral("HTMLMessageIcon-152.png")};
+    return names.contains(name);
+}
+
 QString TivHTTPConnection::resourcePath(const QString& name)
 {
-    if (!plainName(name))
+    if (!plainName(name) || !isPageResource(name))
         return QString();
     const QString own = supportFolder() + QLatin1Char('/') + name;
     if (QFileInfo::exists(own))
@@ -120,7 +150,11 @@ bool TivHTTPConnection::isPage(const QString& name)
 TSHTTPResponse TivHTTPConnection::respond(const TSHTTPRequest& request) const
 {
     const QByteArray& method = request.method;
-    const QByteArray& target = request.target;
+    // A query names no other page or file: it is routed by its path alone
+    // (the custom page reads its group from it).
+    const QByteArray& whole = request.target;
+    const qsizetype mark = whole.indexOf('?');
+    const QByteArray target = mark < 0 ? whole : whole.left(mark);
     if (!supportsMethod(method, QString::fromUtf8(target)))
         return TSHTTPResponse::withStatus(405);
     // No WebSocket is served.
@@ -130,6 +164,7 @@ TSHTTPResponse TivHTTPConnection::respond(const TSHTTPRequest& request) const
         return httpResponseForMethod(method, QString::fromUtf8(target.mid(4)));
 
     const QString decoded = percentDecoded(target).value_or(QString());
+    const QString decodedWithQuery = mark < 0 ? decoded : percentDecoded(whole).value_or(QString());
     const QStringList parts = decoded.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const QString c1 = parts.value(0), c2 = parts.value(1), c3 = parts.value(2);
 
@@ -147,8 +182,8 @@ TSHTTPResponse TivHTTPConnection::respond(const TSHTTPRequest& request) const
                 return response;
             });
         }
-        if (c1 == QLatin1String("xml") && c2 == QLatin1String("presentation"))
-            return TSHTTPResponse::withStatus(500);
+        // Nothing is served at "xml/presentation" either: 404 like any
+        // other path without a route.
         if (c1 != QLatin1String("html"))
             return TSHTTPResponse::withStatus(404);
         if (c2 == QLatin1String("resource")) {
@@ -161,7 +196,8 @@ TSHTTPResponse TivHTTPConnection::respond(const TSHTTPRequest& request) const
         if (!isPage(c2))
             return TSHTTPResponse::withStatus(404);
         const DelegateProvider provider = m_delegate;
-        return TSHTTPResponse::onMainThread([provider, c2, decoded] { return page(provider ? provider() : nullptr, c2, decoded); });
+        return TSHTTPResponse::onMainThread(
+            [provider, c2, decodedWithQuery] { return page(provider ? provider() : nullptr, c2, decodedWithQuery); });
     }
     if (method == "POST" && c1 == QLatin1String("html")) {
         if (c2 == QLatin1String("message"))

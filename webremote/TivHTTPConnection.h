@@ -4,6 +4,7 @@
 #include "TivRemoteXMLSerializer.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -49,8 +50,14 @@ public:
     // The group index of a custom page's address: the first query item
     // "group" minus 1, else -1.
     static qint64 customGroupIndex(const QString& decodedPath);
+    // True for the files the pages link to under "resource/".
+    static bool isPageResource(const QString& name);
+    // Further names served like those (pages a test places in the support
+    // folder beside the remote's own); none in the program. Any thread.
+    static void setExtraPageResources(const QStringList& names);
     // The resource of that name: the user's support folder first, then the
-    // application's; empty when neither has it or the name is not one plain part.
+    // application's; empty when neither has it, the name is not one plain
+    // part or no page uses it.
     static QString resourcePath(const QString& name);
     static QString supportFolder();
     static QString webUIFolder();

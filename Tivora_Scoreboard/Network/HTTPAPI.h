@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "TSHTTPServer.h"
@@ -33,9 +34,11 @@ public:
 };
 
 // Version 0, under "/api/0": GET /api/0/data/scores answers the open sport's
-// score card as JSON. The path is routed on the server's thread; the card is
-// read and encoded on the main thread, and the encoded card is kept there
-// until the screen holds another card or any object changes.
+// score card as JSON. The path is routed on the server's thread, and the
+// answer comes from the snapshot the main thread last published, while no
+// object changed since (nothing of the main thread is on its way). Otherwise
+// the request goes to the main thread, which reads and encodes the card,
+// publishes the new snapshot and answers.
 class HTTPAPI0 : public HTTPAPI {
 public:
     HTTPAPI0() = default;
@@ -44,21 +47,25 @@ public:
     void setApiController(HTTPAPIController* controller) override { m_apiController = controller; }
     TSHTTPResponse handleRequest(const TSHTTPRequest& request) override;
 
+    // Reads the open sport's card again and publishes its answer; main thread.
+    void publishScores();
+    // The scores answer, from the snapshot while it is current; none when it
+    // is not (any thread).
+    std::optional<TSHTTPResponse> publishedScores() const;
+
 private:
     // The scores answer; main thread.
     TSHTTPResponse scoresResponse();
-    // The card's JSON as HTTPAPIScoreCardJSON gives it, from the kept copy
-    // while it is current.
-    std::optional<QByteArray> scoresJSON(SportViewController* screen);
 
     HTTPAPIController* m_apiController = nullptr; // the owner
-    // Main thread only.
-    struct ScoresCache {
-        std::weak_ptr<TSScoreCard> card;
-        quint64 changeCount = 0;
-        QByteArray json;
+    // Written on the main thread, read on the server's; replaced whole.
+    struct Snapshot {
+        std::weak_ptr<TSScoreCard> card; // none for an answer without a card
+        quint64 changeCount = 0;         // the objects' change count it was read at
+        TSHTTPResponse response;
     };
-    std::optional<ScoresCache> m_scores;
+    mutable std::mutex m_snapshotMutex;
+    std::shared_ptr<const Snapshot> m_snapshot;
 };
 
 // First in the API server's handler chain: claims the requests under its

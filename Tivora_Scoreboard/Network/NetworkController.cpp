@@ -288,6 +288,9 @@ void NetworkController::setWorkspaceController(SportViewController* controller)
 {
     stopServer();
     m_workspaceController = controller;
+    // The other screen's answer is published before any request comes.
+    if (auto* api = m_api0Controller ? dynamic_cast<HTTPAPI0*>(m_api0Controller->api()) : nullptr)
+        api->publishScores();
     startServer();
 }
 

@@ -20,6 +20,8 @@
 #include <QHostInfo>
 #include <QNetworkInterface>
 
+#include <deque>
+#include <limits>
 #include <mutex>
 
 #include <http_parser.h>
@@ -29,6 +31,7 @@
 #include <cerrno>
 
 #if defined(Q_OS_LINUX)
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -76,7 +79,7 @@ QByteArray TSHTTPResponse::reasonPhrase(int status)
 // connections by id and how many each client address holds.
 class TSHTTPServer::Worker : public QObject {
 public:
-    explicit Worker(TSHTTPServer* server) : m_server(server) {}
+    Worker(TSHTTPServer* server, std::shared_ptr<Mailbox> mailbox) : m_server(server), m_mailbox(std::move(mailbox)) {}
     ~Worker() override;
 
     bool listen(const QHostAddress& address, quint16 port, QString* errorText);
@@ -89,10 +92,36 @@ public:
     void deliver(quint64 id, const TSHTTPResponse& response);
 
     TSHTTPServer* const m_server;
+    const std::shared_ptr<Mailbox> m_mailbox;
     Listener* m_listener = nullptr;
     QHash<quint64, Connection*> m_connections;
     QHash<QString, int> m_perAddress;
     quint64 m_nextId = 1;
+
+private:
+    // An accepted socket waiting, unread and unwatched, for a place.
+    struct Held {
+        qintptr descriptor = -1;
+        QString client;
+        qint64 sinceMs = 0;
+    };
+    bool hasPlaceFor(const Config& config, const QString& client) const;
+    void serve(const std::shared_ptr<const Config>& config, qintptr descriptor, const QString& client);
+    void hold(const Limits& limits, qintptr descriptor, const QString& client);
+    // Serves the held sockets that have a place now, oldest first.
+    void serveHeld();
+    void dropHeldOlderThan(qint64 sinceMs);
+    // Closes the held sockets whose client closed its side.
+    void dropHeldWhoseClientLeft();
+    void dropAllHeld();
+    void updateCounts();
+    // "503 Service Unavailable" with Retry-After, once, then closed.
+    static void refuse(qintptr descriptor, int retryAfterSeconds);
+
+    std::deque<Held> m_held;
+    QHash<QString, int> m_heldPerAddress;
+    QTimer* m_heldTimer = nullptr; // made on the server's thread
+    bool m_closingAll = false;
 };
 
 struct TSHTTPServer::Mailbox {
@@ -705,21 +734,94 @@ void TSHTTPServer::Worker::closeListener()
         delete m_listener;
         m_listener = nullptr;
     }
+    // Those waiting for a place are not served once the server stops listening.
+    dropAllHeld();
 }
 
 void TSHTTPServer::Worker::closeAll()
 {
+    m_closingAll = true;
     closeListener();
     const auto connections = m_connections;
     for (Connection* connection : connections)
         connection->closeNow();
     m_connections.clear();
     m_perAddress.clear();
+    updateCounts();
+    m_closingAll = false;
+}
+
+namespace {
+
+QHostAddress peerOfDescriptor(qintptr descriptor)
+{
+#if defined(Q_OS_UNIX)
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&storage), &length) != 0)
+        return QHostAddress();
+    return QHostAddress(reinterpret_cast<const sockaddr*>(&storage));
+#else
+    Q_UNUSED(descriptor);
+    return QHostAddress();
+#endif
+}
+
+void closeDescriptor(qintptr descriptor)
+{
+#if defined(Q_OS_UNIX)
+    ::close(int(descriptor));
+#else
+    Q_UNUSED(descriptor);
+#endif
+}
+
+} // namespace
+
+QString TSHTTPServer::clientKey(const QHostAddress& address)
+{
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    if (isV4)
+        return QHostAddress(v4).toString();
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return address.toString();
+    // One host on IPv6 may use any address of its network.
+    Q_IPV6ADDR bytes = address.toIPv6Address();
+    for (int i = 8; i < 16; ++i)
+        bytes[i] = 0;
+    return QHostAddress(bytes).toString() + QStringLiteral("/64");
+}
+
+bool TSHTTPServer::Worker::hasPlaceFor(const Config& config, const QString& client) const
+{
+    const Limits& limits = config.limits;
+    if (m_perAddress.value(client) >= limits.maxConnectionsPerAddress)
+        return false;
+    qsizetype places = limits.maxConnections;
+    if (config.digest && !m_server->hasLoggedIn(client))
+        places -= std::clamp(limits.placesKeptForLoggedInClients, 0, limits.maxConnections / 4);
+    return m_connections.size() < places;
 }
 
 void TSHTTPServer::Worker::accept(qintptr descriptor)
 {
     const std::shared_ptr<const Config> config = m_server->config();
+    const QHostAddress peer = peerOfDescriptor(descriptor);
+    if (peer.isNull()) {
+        closeDescriptor(descriptor);
+        return;
+    }
+    const QString client = clientKey(peer);
+    // Those waiting already go first.
+    if (!m_heldPerAddress.contains(client) && hasPlaceFor(*config, client))
+        serve(config, descriptor, client);
+    else
+        hold(config->limits, descriptor, client);
+}
+
+void TSHTTPServer::Worker::serve(const std::shared_ptr<const Config>& config, qintptr descriptor, const QString& client)
+{
     const bool secure = !config->ssl.isNull();
     QTcpSocket* socket = nullptr;
     if (secure) {
@@ -731,27 +833,131 @@ void TSHTTPServer::Worker::accept(qintptr descriptor)
     }
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
-        return;
-    }
-    QHostAddress peer = socket->peerAddress();
-    bool isV4 = false;
-    const quint32 v4 = peer.toIPv4Address(&isV4);
-    if (isV4)
-        peer = QHostAddress(v4);
-    const QString address = peer.toString();
-    const Limits& limits = config->limits;
-    if (m_connections.size() >= limits.maxConnections || m_perAddress.value(address) >= limits.maxConnectionsPerAddress) {
-        socket->abort();
-        delete socket;
+        closeDescriptor(descriptor);
         return;
     }
     const quint64 id = m_nextId++;
-    auto* connection = new Connection(this, id, socket, limits, secure, address);
+    auto* connection = new Connection(this, id, socket, config->limits, secure, client);
     m_connections.insert(id, connection);
-    ++m_perAddress[address];
-    m_server->m_connectionCount = int(m_connections.size());
+    ++m_perAddress[client];
+    updateCounts();
     if (auto* ssl = qobject_cast<QSslSocket*>(socket))
         ssl->startServerEncryption();
+}
+
+void TSHTTPServer::Worker::hold(const Limits& limits, qintptr descriptor, const QString& client)
+{
+    if (m_closingAll || qsizetype(m_held.size()) >= limits.maxHeldConnections ||
+        m_heldPerAddress.value(client) >= limits.maxHeldConnectionsPerAddress) {
+        refuse(descriptor, limits.retryAfterSeconds);
+        return;
+    }
+    m_held.push_back({descriptor, client, QDateTime::currentMSecsSinceEpoch()});
+    ++m_heldPerAddress[client];
+    updateCounts();
+    if (!m_heldTimer) {
+        m_heldTimer = new QTimer(this);
+        m_heldTimer->setInterval(1000);
+        connect(m_heldTimer, &QTimer::timeout, this, [this] {
+            dropHeldWhoseClientLeft();
+            dropHeldOlderThan(QDateTime::currentMSecsSinceEpoch() - m_server->config()->limits.heldTimeoutMs);
+        });
+    }
+    if (!m_heldTimer->isActive())
+        m_heldTimer->start();
+}
+
+void TSHTTPServer::Worker::serveHeld()
+{
+    if (m_held.empty() || m_closingAll)
+        return;
+    const std::shared_ptr<const Config> config = m_server->config();
+    for (auto it = m_held.begin(); it != m_held.end() && m_connections.size() < config->limits.maxConnections;) {
+        if (!hasPlaceFor(*config, it->client)) {
+            ++it;
+            continue;
+        }
+        const Held held = *it;
+        it = m_held.erase(it);
+        auto count = m_heldPerAddress.find(held.client);
+        if (count != m_heldPerAddress.end() && --count.value() <= 0)
+            m_heldPerAddress.erase(count);
+        // The iterator stays good: serving adds nothing to the queue.
+        serve(config, held.descriptor, held.client);
+    }
+    updateCounts();
+}
+
+void TSHTTPServer::Worker::dropHeldOlderThan(qint64 sinceMs)
+{
+    const int retryAfter = m_server->config()->limits.retryAfterSeconds;
+    while (!m_held.empty() && m_held.front().sinceMs <= sinceMs) {
+        const Held held = m_held.front();
+        m_held.pop_front();
+        auto count = m_heldPerAddress.find(held.client);
+        if (count != m_heldPerAddress.end() && --count.value() <= 0)
+            m_heldPerAddress.erase(count);
+        refuse(held.descriptor, retryAfter);
+    }
+    if (m_held.empty() && m_heldTimer)
+        m_heldTimer->stop();
+    updateCounts();
+}
+
+void TSHTTPServer::Worker::dropHeldWhoseClientLeft()
+{
+#if defined(Q_OS_LINUX)
+    if (m_held.empty())
+        return;
+    std::vector<pollfd> polls;
+    polls.reserve(m_held.size());
+    for (const Held& held : m_held)
+        polls.push_back({int(held.descriptor), POLLRDHUP, 0});
+    if (::poll(polls.data(), nfds_t(polls.size()), 0) <= 0)
+        return;
+    size_t index = 0;
+    for (auto it = m_held.begin(); it != m_held.end(); ++index) {
+        if (!(polls[index].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) {
+            ++it;
+            continue;
+        }
+        auto count = m_heldPerAddress.find(it->client);
+        if (count != m_heldPerAddress.end() && --count.value() <= 0)
+            m_heldPerAddress.erase(count);
+        // One that only closed its sending side still gets its answer.
+        refuse(it->descriptor, m_server->config()->limits.retryAfterSeconds);
+        it = m_held.erase(it);
+    }
+    updateCounts();
+#endif
+}
+
+void TSHTTPServer::Worker::dropAllHeld() { dropHeldOlderThan(std::numeric_limits<qint64>::max()); }
+
+void TSHTTPServer::Worker::updateCounts()
+{
+    m_server->m_connectionCount = int(m_connections.size());
+    m_server->m_heldCount = int(m_held.size());
+}
+
+void TSHTTPServer::Worker::refuse(qintptr descriptor, int retryAfterSeconds)
+{
+#if defined(Q_OS_UNIX)
+    const QByteArray answer = "HTTP/1.1 503 Service Unavailable\r\nRetry-After: " +
+                              QByteArray::number(std::max(0, retryAfterSeconds)) +
+                              "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    // What the client sent is read first (a close with unread bytes would
+    // reset the connection before the client reads the answer). Never
+    // waits: what the kernel does not take at once is not sent.
+    char discard[4096];
+    for (int i = 0; i < 16 && ::recv(int(descriptor), discard, sizeof discard, MSG_DONTWAIT) > 0; ++i) {
+    }
+    (void)::send(int(descriptor), answer.constData(), size_t(answer.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(int(descriptor), SHUT_WR);
+#else
+    Q_UNUSED(retryAfterSeconds);
+#endif
+    closeDescriptor(descriptor);
 }
 
 void TSHTTPServer::Worker::removed(quint64 id, const QString& address)
@@ -761,12 +967,13 @@ void TSHTTPServer::Worker::removed(quint64 id, const QString& address)
     auto count = m_perAddress.find(address);
     if (count != m_perAddress.end() && --count.value() <= 0)
         m_perAddress.erase(count);
-    m_server->m_connectionCount = int(m_connections.size());
+    updateCounts();
+    serveHeld();
 }
 
 void TSHTTPServer::Worker::runOnMain(quint64 id, std::function<TSHTTPResponse()> work)
 {
-    std::shared_ptr<Mailbox> mailbox = m_server->m_mailbox;
+    std::shared_ptr<Mailbox> mailbox = m_mailbox;
     dispatchMain([mailbox, id, work = std::move(work)] {
         TSHTTPResponse response = work().settled();
         std::lock_guard lock(mailbox->mutex);
@@ -782,48 +989,83 @@ void TSHTTPServer::Worker::deliver(quint64 id, const TSHTTPResponse& response)
 }
 
 TSHTTPServer::TSHTTPServer(QObject* parent)
-    : QObject(parent), m_config(std::make_shared<Config>()), m_fileCache(std::make_unique<FileCache>()),
-      m_mailbox(std::make_shared<Mailbox>())
+    : QObject(parent), m_config(std::make_shared<Config>()), m_fileCache(std::make_unique<FileCache>())
 {
     resetNonces();
 }
 
-TSHTTPServer::~TSHTTPServer()
-{
-    if (m_thread) {
-        runOnThread([this] {
-            {
-                std::lock_guard lock(m_mailbox->mutex);
-                m_mailbox->worker = nullptr;
-            }
-            delete m_worker;
-            m_worker = nullptr;
-        });
-        m_thread->quit();
-        m_thread->wait();
-        delete m_thread;
+TSHTTPServer::~TSHTTPServer() { stopThread(); }
+
+namespace {
+
+// The server's thread: its objects are made there (listening socket,
+// connections, their notifiers and timers) and freed there once its event
+// loop ended, so they go whether or not events are still delivered (none
+// are once the application object is gone).
+class ServerThread : public QThread {
+public:
+    std::function<void()> afterLoop;
+
+protected:
+    void run() override
+    {
+#if defined(Q_OS_LINUX)
+        // Clients wait before the window does: on a busy computer the
+        // scheduler gives this thread a smaller share than the main one.
+        ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 5);
+#endif
+        exec();
+        if (afterLoop)
+            afterLoop();
     }
-}
+};
+
+} // namespace
 
 void TSHTTPServer::startThread()
 {
     if (m_thread)
         return;
-    m_thread = new QThread;
-    m_thread->setObjectName(QStringLiteral("HTTP server"));
-#if defined(Q_OS_LINUX)
-    // Clients wait before the window does: on a busy computer the
-    // scheduler gives this thread a smaller share than the main one.
-    connect(m_thread, &QThread::started, m_thread, [] { ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 5); },
-            Qt::DirectConnection);
-#endif
-    m_worker = new Worker(this);
-    m_worker->moveToThread(m_thread);
+    auto* thread = new ServerThread;
+    thread->setObjectName(QStringLiteral("HTTP server"));
+    // A mailbox of this thread's own: answers made for the connections of
+    // an earlier thread never reach this one's.
+    m_mailbox = std::make_shared<Mailbox>();
+    std::shared_ptr<Mailbox> mailbox = m_mailbox;
+    auto* worker = new Worker(this, mailbox);
+    worker->moveToThread(thread);
     {
-        std::lock_guard lock(m_mailbox->mutex);
-        m_mailbox->worker = m_worker;
+        std::lock_guard lock(mailbox->mutex);
+        mailbox->worker = worker;
     }
-    m_thread->start();
+    thread->afterLoop = [worker, mailbox] {
+        {
+            std::lock_guard lock(mailbox->mutex);
+            mailbox->worker = nullptr;
+        }
+        delete worker;
+    };
+    m_worker = worker;
+    m_thread = thread;
+    thread->start();
+}
+
+void TSHTTPServer::stopThread()
+{
+    if (!m_thread)
+        return;
+    // Ends the loop without an event of its own; the thread then frees
+    // its objects before it finishes.
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    m_worker = nullptr;
+    m_mailbox.reset();
+    m_listening = false;
+    m_port = 0;
+    m_connectionCount = 0;
+    m_heldCount = 0;
 }
 
 // Control calls wait for the server's thread; that thread never waits for
@@ -922,10 +1164,14 @@ quint16 TSHTTPServer::serverPort() const { return m_listening ? m_port.load() : 
 
 int TSHTTPServer::connectionCount() const { return m_connectionCount; }
 
+int TSHTTPServer::heldConnectionCount() const { return m_heldCount; }
+
 void TSHTTPServer::stop()
 {
     const bool wasListening = isListening();
-    runOnThread([this] { m_worker->closeAll(); });
+    // The listening socket, the connections and everything they hold go
+    // with the thread; the next listen() starts another.
+    stopThread();
     if (wasListening)
         QMetaObject::invokeMethod(this, &TSHTTPServer::listeningSocketClosed, Qt::QueuedConnection);
 }
@@ -1022,6 +1268,9 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
 } // namespace
 
 namespace {
+
+// How long a client that logged in keeps its claim to the places kept for such clients.
+constexpr qint64 LoggedInMemoryMs = 60 * 60 * 1000;
 
 // Takes count once within the window of the latest 128 counts of a nonce.
 bool takeCount(quint64 count, quint64& highest, quint64 (&seen)[2])
@@ -1132,7 +1381,23 @@ bool TSHTTPServer::checkDigest(const DigestAuthentication& digest, TSHTTPRequest
     if (!takeCount(count, known->highestCount, known->seen))
         return false;
     request.authenticatedUser = QString::fromUtf8(user);
+    // Remembered, so that the client finds a place while others fill the server.
+    const QString client = clientKey(request.peerAddress);
+    if (!m_loggedIn.contains(client) && m_loggedIn.size() >= 4096) {
+        for (auto it = m_loggedIn.begin(); it != m_loggedIn.end();)
+            it = now - it.value() > LoggedInMemoryMs ? m_loggedIn.erase(it) : std::next(it);
+        if (m_loggedIn.size() >= 4096)
+            m_loggedIn.erase(std::min_element(m_loggedIn.begin(), m_loggedIn.end()));
+    }
+    m_loggedIn.insert(client, now);
     return true;
+}
+
+bool TSHTTPServer::hasLoggedIn(const QString& client) const
+{
+    QMutexLocker lock(&m_authMutex);
+    const auto it = m_loggedIn.constFind(client);
+    return it != m_loggedIn.constEnd() && QDateTime::currentMSecsSinceEpoch() - it.value() <= LoggedInMemoryMs;
 }
 
 QByteArray TSHTTPServer::makeNonce(qint64 issuedMs) const
@@ -1166,6 +1431,7 @@ void TSHTTPServer::resetNonces()
     m_usedNonces.clear();
     m_droppedNoncesBeforeMs = -1;
     m_challengeBudgets.clear();
+    m_loggedIn.clear();
 }
 
 TSHTTPResponse TSHTTPServer::digestChallenge(const DigestAuthentication& digest, const TSHTTPRequest& request, bool stale) const
@@ -1177,7 +1443,7 @@ TSHTTPResponse TSHTTPServer::digestChallenge(const DigestAuthentication& digest,
         // the last one it was given again, while it is young.
         QMutexLocker lock(&m_authMutex);
         const Limits limits = config()->limits;
-        const QString address = request.peerAddress.toString();
+        const QString address = clientKey(request.peerAddress);
         if (!m_challengeBudgets.contains(address) && m_challengeBudgets.size() >= 4096) {
             for (auto it = m_challengeBudgets.begin(); it != m_challengeBudgets.end();) {
                 if (now - it->refilledMs > 60000)

@@ -67,7 +67,8 @@ struct TSHTTPResponse {
 // not read their answers, and TLS when an identity is set.
 //
 // The listening socket and the connections live on a thread of the server's
-// own (started by the first listen()), and handlers, routes and files run
+// own (started by listen(), ended by stop() and the destructor, which free
+// everything made there on that thread), and handlers, routes and files run
 // there: a client never makes the thread that owns the server wait. What
 // needs the model answers with TSHTTPResponse::onMainThread. Each turn of
 // that thread answers at most requestsPerTurn requests of a connection
@@ -88,9 +89,22 @@ public:
         qint64 maxBodyBytes = 1024 * 1024;
         int idleTimeoutMs = 10000;        // no complete request within this time: closed
         int maxConnections = 512;
-        // Connections one client address may hold; its further ones are
-        // closed at once, so one address cannot take every place.
+        // Connections one client may hold (an IPv6 client counts by its /64
+        // network), so one client cannot take every place.
         int maxConnectionsPerAddress = 32;
+        // Connections past a client's share, or past the places left, are
+        // held unread (the kernel keeps what they send) and served in their
+        // order as places free, so a client over its share costs nothing and
+        // does not reconnect in a loop. Held longer than heldTimeoutMs, or
+        // past these counts, they are answered once with 503 and Retry-After.
+        int maxHeldConnections = 512;
+        int maxHeldConnectionsPerAddress = 96;
+        int heldTimeoutMs = 30000;
+        int retryAfterSeconds = 5;
+        // With digest authentication set, places only clients that logged in
+        // (passed a check within the last hour) may take; at most a quarter
+        // of maxConnections.
+        int placesKeptForLoggedInClients = 64;
         // Answers a connection may have waiting to be sent; past this, its
         // further requests are not read until the client reads.
         qint64 maxQueuedBytes = 1024 * 1024;
@@ -171,6 +185,12 @@ public:
     TSHTTPResponse respond(TSHTTPRequest& request) const;
 
     int connectionCount() const;
+    // Connections accepted and held unread, waiting for a place.
+    int heldConnectionCount() const;
+
+    // The name a client is counted under: an IPv4 address (also one mapped
+    // into IPv6) as itself, an IPv6 address by its /64 network.
+    static QString clientKey(const QHostAddress& address);
 
 signals:
     void listeningSocketClosed();
@@ -209,6 +229,8 @@ private:
     void updateConfig(const std::function<void(Config&)>& change);
 
     void startThread();
+    // Ends the server's thread, which frees the objects it made first.
+    void stopThread();
     void runOnThread(const std::function<void()>& work) const;
     std::optional<TSHTTPResponse> serveFile(const Config& config, const TSHTTPRequest& request) const;
     // 421 or 403 for a request from elsewhere, else none.
@@ -227,8 +249,9 @@ private:
     std::unique_ptr<FileCache> m_fileCache; // under m_fileMutex
     mutable QMutex m_fileMutex;
 
-    // The server's thread and the object living there; the mailbox lets
-    // main-thread work hand its answer back while the worker exists.
+    // The server's thread and the object living there, from listen() to
+    // stop(); the mailbox lets main-thread work hand its answer back while
+    // that worker exists.
     struct Mailbox;
     QThread* m_thread = nullptr;
     Worker* m_worker = nullptr;
@@ -236,6 +259,7 @@ private:
     std::atomic<bool> m_listening{false};
     std::atomic<quint16> m_port{0};
     std::atomic<int> m_connectionCount{0};
+    std::atomic<int> m_heldCount{0};
 
     // Nonces carry their issue time and a keyed hash of it, so any number of
     // challenges costs no memory and a nonce is known by its hash alone. Only
@@ -264,6 +288,9 @@ private:
     mutable QHash<QByteArray, Nonce> m_usedNonces;
     mutable qint64 m_droppedNoncesBeforeMs = -1;
     mutable QHash<QString, ChallengeBudget> m_challengeBudgets;
+    // Clients (by clientKey) whose credentials passed, and when they last did.
+    mutable QHash<QString, qint64> m_loggedIn;
+    bool hasLoggedIn(const QString& client) const;
 
     // Names and addresses of this computer, read again now and then.
     mutable QMutex m_namesMutex;

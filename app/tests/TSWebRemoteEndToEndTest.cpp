@@ -194,6 +194,7 @@ protected:
         TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
         ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5"));
     }
+    void TearDown() override { TivHTTPConnection::setExtraPageResources({}); }
     static TivNetworkController& remote() { return TivNetworkController::sharedNetworkController(); }
     // Window > Messages from the menu bar: the messages module, or null.
     static TSAnnouncementController* openMessages(TSAppDelegate& delegate)
@@ -238,6 +239,7 @@ TEST_F(TSWebRemoteTest, RemoteButtonOpensThePageAndABrowserDrivesTheScreen)
         GTEST_SKIP() << "no Chromium here (scripts/setup --test installs it)";
     const QString support = TivHTTPConnection::supportFolder();
     ASSERT_TRUE(TSTestSupport::writeFile(support + QStringLiteral("/harness.html"), kHarness));
+    TivHTTPConnection::setExtraPageResources({QStringLiteral("harness.html")});
     const QString dom = runChromium(program, {QStringLiteral("--virtual-time-budget=20000"), QStringLiteral("--dump-dom"),
                                               QStringLiteral("http://127.0.0.1:%1/html/resource/harness.html").arg(port)});
     EXPECT_TRUE(dom.contains(QStringLiteral("names=%1|%2").arg(home, visitor))) << dom.toStdString();
@@ -287,6 +289,7 @@ TEST_F(TSWebRemoteTest, MessagesPageFromTheModuleSendsARequestTheOperatorAccepts
     if (program.isEmpty())
         GTEST_SKIP() << "no Chromium here (scripts/setup --test installs it)";
     ASSERT_TRUE(TSTestSupport::writeFile(TivHTTPConnection::supportFolder() + QStringLiteral("/messagesHarness.html"), kMessagesHarness));
+    TivHTTPConnection::setExtraPageResources({QStringLiteral("messagesHarness.html")});
     const QString dom = runChromium(program, {QStringLiteral("--virtual-time-budget=20000"), QStringLiteral("--dump-dom"),
                                               QStringLiteral("http://127.0.0.1:%1/html/resource/messagesHarness.html").arg(port)});
     EXPECT_TRUE(dom.contains(QStringLiteral("titles=Message;preview=Ann;sent"))) << dom.toStdString();
@@ -712,6 +715,7 @@ TEST_F(TSWebRemoteTest, ParallelRequestsOfOneLoginAllSucceed)
     if (program.isEmpty())
         GTEST_SKIP() << "no Chromium here (scripts/setup --test installs it)";
     ASSERT_TRUE(TSTestSupport::writeFile(TivHTTPConnection::supportFolder() + QStringLiteral("/parallel.html"), kParallelHarness));
+    TivHTTPConnection::setExtraPageResources({QStringLiteral("parallel.html")});
     const QString dom = runChromium(program, {QStringLiteral("--virtual-time-budget=20000"), QStringLiteral("--dump-dom"),
                                               QStringLiteral("http://coach:s3cret@127.0.0.1:%1/html/resource/parallel.html").arg(port)});
     EXPECT_TRUE(dom.contains(QStringLiteral("statuses=200,200,200,200,200,200"))) << dom.toStdString();

@@ -209,6 +209,8 @@ TEST_F(WebRemoteServerTest, RoutesMethodsAndBodies)
     ASSERT_TRUE(QDir().mkpath(support));
     ASSERT_TRUE(TSTestSupport::writeFile(support + QStringLiteral("/jquery.js"), "// the user's own"));
     ASSERT_TRUE(TSTestSupport::writeFile(TSPaths::dataHome() + QStringLiteral("/secret.txt"), "secret"));
+    ASSERT_TRUE(TSTestSupport::writeFile(support + QStringLiteral("/Messages.xml"), "<messages/>"));
+    ASSERT_TRUE(TSTestSupport::writeFile(support + QStringLiteral("/secret.txt"), "secret"));
 
     const struct {
         const char* method;
@@ -220,16 +222,28 @@ TEST_F(WebRemoteServerTest, RoutesMethodsAndBodies)
         {"GET", "/html//basketball", 200, "Owls"},
         {"GET", "/html%2Fbasketball", 200, "Hawks"},
         {"HEAD", "/html/basketball", 200, ""},
-        {"GET", "/html/basketball?x=1", 404, ""},
+        {"GET", "/html/basketball?x=1", 200, "Hawks"},
+        {"GET", "/html/basketball?", 200, "Hawks"},
         {"GET", "/html/hockey", 200, "Hockey"},
         {"GET", "/html/tennis", 404, ""},
         {"GET", "/html/messages", 200, "Tivora Messages"},
-        {"GET", "/html/messages?x=1", 404, ""},
+        {"GET", "/html/messages?x=1", 200, "Tivora Messages"},
+        {"GET", "/html/basketball%3Fx=1", 404, ""},
         {"GET", "/html", 404, ""},
         {"GET", "/", 200, "Tivora Scoreboard"},
-        {"GET", "/xml/presentation", 500, ""},
+        {"GET", "/?from=bookmark", 200, "Tivora Scoreboard"},
+        {"GET", "/xml/presentation", 404, ""},
+        {"GET", "/xml/presentation?x=1", 404, ""},
         {"GET", "/html/resource", 400, ""},
         {"GET", "/html/resource/jquery.js", 200, "the user's own"},
+        {"GET", "/html/resource/jquery.js?v=3", 200, "the user's own"},
+        {"GET", "/html/resource?v=3", 400, ""},
+        // Only what the pages link: no other file of the support folder or
+        // of the application's resources.
+        {"GET", "/html/resource/Messages.xml", 404, ""},
+        {"GET", "/html/resource/secret.txt", 404, ""},
+        {"GET", "/html/resource/basketballScoreBoard.html", 404, ""},
+        {"GET", "/html/resource/html", 404, ""},
         {"GET", "/html/resource/SCScript.js", 200, "postAction"},
         {"GET", "/html/resource/missing.js", 404, ""},
         {"GET", "/html/resource/..", 404, ""},
@@ -366,6 +380,33 @@ TEST_F(WebRemoteServerTest, MessagesPageListsTheNetworkMessagesWithEveryFileItLi
     EXPECT_EQ(empty.status, 200);
     EXPECT_TRUE(empty.body.contains("Only messages marked as \"visible\" in Tivora are available here."));
     EXPECT_FALSE(empty.body.contains("sendButton"));
+}
+
+TEST_F(WebRemoteServerTest, EverySportPageWithAQueryAndEveryFileItLinksAreServed)
+{
+    auto controller = start();
+    const quint16 port = controller->httpServer().listeningPort();
+    ASSERT_NE(port, 0);
+    sport.scores = {{QStringLiteral("teamOneName"), QStringLiteral("Hawks")}, {QStringLiteral("teamTwoName"), QStringLiteral("Owls")}};
+    static const QRegularExpression linked(QStringLiteral("(?:src|href)=\"(resource/[^\"]+)\""));
+    // The custom sports' page needs their controls document; its head links these.
+    QStringList files{QStringLiteral("resource/customScript.js"), QStringLiteral("resource/customLayout.css")};
+    for (const char* page : {"lacrosse", "hockey", "soccer", "footballGameClock", "football", "volleyball", "baseball",
+                             "basketball"}) {
+        const RawResponse response = request(port, "GET", "/html/" + QByteArray(page) + "?_=1700000000");
+        ASSERT_EQ(response.status, 200) << page;
+        const QString html = QString::fromUtf8(response.body);
+        for (auto it = linked.globalMatch(html); it.hasNext();)
+            files.append(it.next().captured(1));
+    }
+    files.removeDuplicates();
+    EXPECT_GE(files.size(), 5);
+    for (const QString& file : files) {
+        EXPECT_TRUE(TivHTTPConnection::isPageResource(file.mid(9))) << file.toStdString();
+        const RawResponse response = request(port, "GET", "/html/" + file.toUtf8() + "?v=2");
+        EXPECT_EQ(response.status, 200) << file.toStdString();
+        EXPECT_FALSE(response.body.isEmpty()) << file.toStdString();
+    }
 }
 
 TEST_F(WebRemoteServerTest, CustomPageGroupComesFromTheFirstQueryItem)
@@ -588,4 +629,35 @@ TEST_F(WebRemoteServerTest, APasswordTheKeyringCannotKeepIsToldInThePaneAndAtThe
     for (const QString& line : g_log)
         EXPECT_FALSE(line.contains(QLatin1String("s3cret"))) << "the password is never logged";
 }
+// The shared controller belongs to the application object and goes with it
+// at the end of the program, after the event loops stopped delivering: its
+// server's thread frees what it made there (the sanitizer build checks).
+// Restarts for another scope or port start the server's thread anew.
+TEST_F(WebRemoteServerTest, RestartsAndTheSharedControllerLeaveNothingOfTheServerBehind)
+{
+    auto controller = start();
+    QWidget* view = controller->generalNetworkPreferencesView();
+    auto* portField = view->findChild<QLineEdit*>(QStringLiteral("httpServerPortField"));
+    ASSERT_TRUE(portField);
+    for (int i = 0; i < 20; ++i) {
+        // A new port keeps the open connections; turning off and on closes all.
+        portField->setText(QString::number(freePort()));
+        controller->serverPortFieldAction();
+        ASSERT_TRUE(controller->httpServer().isRunning()) << i;
+        EXPECT_EQ(request(controller->httpServer().listeningPort(), "GET", "/html/resource/SCScript.js").status, 200) << i;
+        defaults().setBool(false, QStringLiteral("HTTPServerEnabled"));
+        EXPECT_FALSE(controller->httpServer().isRunning()) << i;
+        EXPECT_EQ(controller->httpServer().connectionCount(), 0) << i;
+        defaults().setBool(true, QStringLiteral("HTTPServerEnabled"));
+        ASSERT_TRUE(controller->httpServer().isRunning()) << i;
+        EXPECT_EQ(request(controller->httpServer().listeningPort(), "GET", "/html/resource/SCScript.js").status, 200) << i;
+    }
+    controller.reset();
+
+    defaults().removeObjectForKey(QStringLiteral("HTTPPort"));
+    auto& shared = TivNetworkController::sharedNetworkController();
+    ASSERT_NE(shared.httpServer().listeningPort(), 0);
+    EXPECT_EQ(request(shared.httpServer().listeningPort(), "GET", "/html/resource/SCScript.js").status, 200);
+}
+
 } // namespace

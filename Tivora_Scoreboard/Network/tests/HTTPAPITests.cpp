@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
 
 #include "NetworkController.h"
 #include "NetworkTestSupport.h"
@@ -95,6 +104,75 @@ TEST_F(HTTPAPITest, EveryScoreChangeIsInTheNextAnswer)
     screen->setScoreCard(card);
     card->setPeriod(QStringLiteral("5"));
     EXPECT_EQ(period().value("period").toString(), QStringLiteral("5"));
+}
+
+namespace {
+
+// A GET of target from a thread of its own, on plain sockets (no event
+// loop); the status and the body, status 0 when nothing came within timeoutMs.
+std::pair<int, QByteArray> getFromAnotherThread(quint16 port, const QByteArray& target, int timeoutMs)
+{
+    std::pair<int, QByteArray> result{0, QByteArray()};
+    std::thread client([&] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in remote{};
+        remote.sin_family = AF_INET;
+        remote.sin_port = htons(port);
+        remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof(remote)) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        const QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+        QByteArray answer;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            pollfd poll{fd, POLLIN, 0};
+            if (::poll(&poll, 1, 50) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            answer.append(buffer, qsizetype(n));
+        }
+        ::close(fd);
+        const qsizetype end = answer.indexOf("\r\n\r\n");
+        if (answer.startsWith("HTTP/1.1 ") && end > 0)
+            result = {answer.mid(9, 3).toInt(), answer.mid(end + 4)};
+    });
+    client.join();
+    return result;
+}
+
+} // namespace
+
+// The scores come from what the main thread published: a client is answered
+// while the main thread does nothing but wait for it, and the next change
+// is in the next answer all the same.
+TEST_F(HTTPAPITest, ScoresAreAnsweredWhileTheMainThreadIsBusy)
+{
+    start(std::nullopt, false);
+    for (const char* period : {"3", "4", "OT"}) {
+        if (card->period() != QLatin1String(period))
+            card->setPeriod(QString::fromLatin1(period));
+        // Published at the first request after a change, on the main thread.
+        EXPECT_EQ(httpGet(port, "/api/0/data/scores").status, 200) << period;
+        const auto [status, body] = getFromAnotherThread(port, "/api/0/data/scores", 5000);
+        EXPECT_EQ(status, 200) << period;
+        EXPECT_EQ(body, card->jsonData()) << period;
+    }
+    // A change, then a request while the main thread is blocked: it waits
+    // for the main thread rather than answering the old card.
+    card->setTeamOneScore(QStringLiteral("21"));
+    const auto [status, body] = getFromAnotherThread(port, "/api/0/data/scores", 300);
+    EXPECT_EQ(status, 0) << "a stale snapshot is never answered";
+    Q_UNUSED(body);
+    EXPECT_EQ(QJsonDocument::fromJson(httpGet(port, "/api/0/data/scores").body).object().value("team1Score").toString(),
+              QStringLiteral("21"));
 }
 
 TEST_F(HTTPAPITest, RoutesWithoutToken)

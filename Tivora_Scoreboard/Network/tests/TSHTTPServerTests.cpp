@@ -338,7 +338,9 @@ TEST(HTTPServerBackPressure, ClientsThatNeverReadAreHeldBackWhileOthersAreAnswer
     EXPECT_EQ(other.body, "hello");
     peak = std::max(peak, residentBytes());
     EXPECT_GT(sent.load(), qint64(Clients) * 64 * 1024); // the clients did pipeline
+#if !defined(__SANITIZE_THREAD__) // its shadow memory grows with every byte touched
     EXPECT_LT(peak, idle + 64 * 1024 * 1024) << "resident memory grew by " << (peak - idle) / 1024 << " KB";
+#endif
 
     // Stuck past the stall time: closed.
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.connectionCount() == 0; }, 10000));
@@ -458,6 +460,26 @@ int connectFrom(const char* source, quint16 port)
     return fd;
 }
 
+// What came on a socket of connectFrom() within timeoutMs, up to the end of
+// an answer's header.
+QByteArray readHeaderOn(int fd, int timeoutMs)
+{
+    QByteArray answer;
+    QElapsedTimer timer;
+    timer.start();
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    while (timer.elapsed() < timeoutMs && !answer.contains("\r\n\r\n")) {
+        TSTestSupport::processEventsFor(5);
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n == 0)
+            break;
+        if (n > 0)
+            answer.append(buffer, qsizetype(n));
+    }
+    return answer;
+}
+
 // One request on a socket of connectFrom(); the status line's code, 0 when
 // the server closed or said nothing within timeoutMs.
 int exchangeOn(int fd, const QByteArray& request, int timeoutMs = 3000)
@@ -571,40 +593,208 @@ TEST(HTTPServerDigest, NonceCountsAreTakenOnceInAnyOrder)
         EXPECT_EQ(status(step.count), step.status) << "count " << step.count;
 }
 
-// One client address holds at most its share of the connections: the rest
-// of its connections are closed at once, and another address is served.
-TEST(HTTPServerLimits, OneAddressCannotTakeEveryConnection)
+// One client address holds at most its share of the connections. Its
+// further ones are held unread and served in their order as its places
+// free; past the held share, and once held too long, a connection is
+// answered once with 503 and Retry-After and closed. Another address is
+// served meanwhile.
+TEST(HTTPServerLimits, ConnectionsPastAClientsShareAreHeldThenServedOrAnsweredOnce)
 {
     TSHTTPServer server;
     server.addRoute("GET", "/hello", [](const TSHTTPRequest&) { return TSHTTPResponse(); });
     TSHTTPServer::Limits limits;
     limits.maxConnections = 40;
     limits.maxConnectionsPerAddress = 8;
+    limits.maxHeldConnectionsPerAddress = 4;
+    limits.heldTimeoutMs = 60000;
+    limits.retryAfterSeconds = 7;
     server.setLimits(limits);
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     const quint16 port = server.serverPort();
-    std::vector<int> held;
-    for (int i = 0; i < 30; ++i) {
-        const int fd = connectFrom("127.0.0.1", port);
-        ASSERT_GE(fd, 0);
-        held.push_back(fd);
+    const QByteArray hello = "GET /hello HTTP/1.1\r\nHost: x\r\n\r\n";
+    std::vector<int> served;
+    for (int i = 0; i < 8; ++i) {
+        served.push_back(connectFrom("127.0.0.1", port));
+        ASSERT_GE(served.back(), 0);
     }
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.connectionCount() == 8; }, 5000)) << server.connectionCount();
-    TSTestSupport::processEventsFor(100);
+    // Four more are held with their requests unread.
+    std::vector<int> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(connectFrom("127.0.0.1", port));
+        ASSERT_GE(held.back(), 0);
+        ASSERT_EQ(::send(held.back(), hello.constData(), size_t(hello.size()), MSG_NOSIGNAL), hello.size());
+    }
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.heldConnectionCount() == 4; }, 5000)) << server.heldConnectionCount();
+    EXPECT_EQ(readHeaderOn(held.front(), 200), QByteArray()) << "held, not answered";
     EXPECT_EQ(server.connectionCount(), 8);
+    // Past the held share: one answer, then closed.
+    const int over = connectFrom("127.0.0.1", port);
+    ASSERT_GE(over, 0);
+    const QByteArray refusal = readHeaderOn(over, 5000);
+    EXPECT_TRUE(refusal.startsWith("HTTP/1.1 503 ")) << refusal.constData();
+    EXPECT_TRUE(refusal.contains("\r\nRetry-After: 7\r\n")) << refusal.constData();
+    char byte = 0;
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            const ssize_t n = ::recv(over, &byte, 1, 0);
+            return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+        },
+        5000))
+        << "closed";
+    ::close(over);
+    // Another address is served.
     const int other = connectFrom("127.0.0.2", port);
     ASSERT_GE(other, 0) << "127.0.0.2 is this computer too";
-    EXPECT_EQ(exchangeOn(other, "GET /hello HTTP/1.1\r\nHost: x\r\n\r\n"), 200);
+    EXPECT_EQ(exchangeOn(other, hello), 200);
     ::close(other);
-    const int refused = connectFrom("127.0.0.1", port);
-    EXPECT_EQ(exchangeOn(refused, "GET /hello HTTP/1.1\r\nHost: x\r\n\r\n", 1000), 0) << "the ninth of one address";
-    ::close(refused);
+    // A place frees: the oldest held connection is served, its request answered.
+    ::close(served.back());
+    served.pop_back();
+    const QByteArray first = readHeaderOn(held.front(), 5000);
+    EXPECT_TRUE(first.startsWith("HTTP/1.1 200 ")) << first.constData();
+    EXPECT_EQ(server.heldConnectionCount(), 3);
+    for (size_t i = 1; i < held.size(); ++i)
+        EXPECT_EQ(readHeaderOn(held[i], 50), QByteArray()) << "still held " << i;
+    // Stopping listening answers the held ones once; the served keep going.
+    server.stopListening();
+    for (size_t i = 1; i < held.size(); ++i)
+        EXPECT_TRUE(readHeaderOn(held[i], 5000).startsWith("HTTP/1.1 503 ")) << i;
+    EXPECT_EQ(server.heldConnectionCount(), 0);
+    EXPECT_EQ(exchangeOn(held.front(), hello), 200);
+    for (int fd : served)
+        ::close(fd);
     for (int fd : held)
         ::close(fd);
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.connectionCount() == 0; }, 5000));
-    const int again = connectFrom("127.0.0.1", port);
-    EXPECT_EQ(exchangeOn(again, "GET /hello HTTP/1.1\r\nHost: x\r\n\r\n"), 200) << "places come back as connections close";
-    ::close(again);
+}
+
+// A held connection waits at most heldTimeoutMs, then gets its one 503.
+TEST(HTTPServerLimits, AConnectionHeldTooLongIsAnsweredOnce)
+{
+    TSHTTPServer server;
+    server.addRoute("GET", "/hello", [](const TSHTTPRequest&) { return TSHTTPResponse(); });
+    TSHTTPServer::Limits limits;
+    limits.maxConnectionsPerAddress = 1;
+    limits.heldTimeoutMs = 300;
+    server.setLimits(limits);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const int served = connectFrom("127.0.0.1", server.serverPort());
+    const int held = connectFrom("127.0.0.1", server.serverPort());
+    ASSERT_GE(served, 0);
+    ASSERT_GE(held, 0);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.heldConnectionCount() == 1; }, 5000));
+    const QByteArray answer = readHeaderOn(held, 10000);
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 503 ")) << answer.constData();
+    EXPECT_TRUE(answer.contains("\r\nRetry-After: 5\r\n")) << answer.constData();
+    EXPECT_EQ(server.heldConnectionCount(), 0);
+    EXPECT_EQ(exchangeOn(served, "GET /hello HTTP/1.1\r\nHost: x\r\n\r\n"), 200);
+    ::close(served);
+    ::close(held);
+}
+
+// A held connection whose client goes away frees its place in the queue
+// before its time is up.
+TEST(HTTPServerLimits, AHeldConnectionWhoseClientLeftIsDropped)
+{
+    TSHTTPServer server;
+    TSHTTPServer::Limits limits;
+    limits.maxConnectionsPerAddress = 1;
+    limits.maxHeldConnectionsPerAddress = 1;
+    limits.heldTimeoutMs = 600000;
+    server.setLimits(limits);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const int served = connectFrom("127.0.0.1", server.serverPort());
+    const int left = connectFrom("127.0.0.1", server.serverPort());
+    ASSERT_GE(served, 0);
+    ASSERT_GE(left, 0);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.heldConnectionCount() == 1; }, 5000));
+    ::close(left);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.heldConnectionCount() == 0; }, 10000));
+    const int next = connectFrom("127.0.0.1", server.serverPort());
+    ASSERT_GE(next, 0);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.heldConnectionCount() == 1; }, 5000)) << "its place is free";
+    ::close(next);
+    ::close(served);
+}
+
+TEST(HTTPServerLimits, ClientsAreCountedByIPv4AddressOrIPv6Network)
+{
+    const struct {
+        const char* address;
+        const char* client;
+    } cases[] = {
+        {"127.0.0.1", "127.0.0.1"},
+        {"::ffff:10.0.0.5", "10.0.0.5"},
+        {"2001:db8:1:2:aaaa::1", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2:ffff:ffff:ffff:9", "2001:db8:1:2::/64"},
+        {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+        {"fe80::1%lo", "fe80::/64"},
+        {"::1", "::/64"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TSHTTPServer::clientKey(QHostAddress(QString::fromLatin1(c.address))), QString::fromLatin1(c.client))
+            << c.address;
+}
+
+// 17 addresses of 32 connections each fill more than every place: a client
+// that logged in before still finds one, a new client waits.
+TEST(HTTPServerLimits, PlacesAreKeptForClientsThatLoggedIn)
+{
+    TSHTTPServer server;
+    server.addRoute("GET", "/hello", [](const TSHTTPRequest&) { return TSHTTPResponse(); });
+    server.setDigestAuthentication({QStringLiteral("Kept"), [](const TSHTTPRequest&) { return true; },
+                                    [](const QString&) -> std::optional<QString> { return QStringLiteral("pw"); }});
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = server.serverPort();
+    const TSHTTPServer::Limits limits = server.limits();
+    ASSERT_EQ(limits.maxConnections, 512);
+    ASSERT_EQ(limits.maxConnectionsPerAddress, 32);
+    // The tablet logs in.
+    int tablet = connectFrom("127.0.0.200", port);
+    ASSERT_GE(tablet, 0);
+    const QByteArray challenge = "GET /hello HTTP/1.1\r\nHost: x\r\n\r\n";
+    ::send(tablet, challenge.constData(), size_t(challenge.size()), MSG_NOSIGNAL);
+    const QByteArray refused = readHeaderOn(tablet, 5000);
+    ASSERT_TRUE(refused.startsWith("HTTP/1.1 401 ")) << refused.constData();
+    const qsizetype at = refused.indexOf("WWW-Authenticate: ");
+    ASSERT_GE(at, 0);
+    const QByteArray field = refused.mid(at + 18, refused.indexOf("\r\n", at) - at - 18);
+    auto loggedInRequest = [&](int count) {
+        const QByteArray nc = QByteArray::number(count, 16).rightJustified(8, '0');
+        return "GET /hello HTTP/1.1\r\nHost: x\r\n" + digestAuthorization(field, "ann", "pw", "GET", "/hello", nc) + "\r\n\r\n";
+    };
+    ASSERT_EQ(exchangeOn(tablet, loggedInRequest(1)), 200);
+    ::close(tablet);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.connectionCount() == 0; }, 5000));
+
+    std::vector<int> crowd;
+    for (int address = 1; address <= 17; ++address) {
+        const QByteArray source = "127.0.0." + QByteArray::number(address);
+        for (int i = 0; i < 32; ++i) {
+            crowd.push_back(connectFrom(source.constData(), port));
+            ASSERT_GE(crowd.back(), 0) << source.constData() << ' ' << i;
+        }
+    }
+    const int kept = std::min(limits.placesKeptForLoggedInClients, limits.maxConnections / 4);
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] { return server.connectionCount() + server.heldConnectionCount() == 17 * 32; }, 20000))
+        << server.connectionCount() << " + " << server.heldConnectionCount();
+    EXPECT_EQ(server.connectionCount(), limits.maxConnections - kept);
+    // A new client waits; the one that logged in is served.
+    const int stranger = connectFrom("127.0.0.201", port);
+    ASSERT_GE(stranger, 0);
+    ::send(stranger, challenge.constData(), size_t(challenge.size()), MSG_NOSIGNAL);
+    tablet = connectFrom("127.0.0.200", port);
+    ASSERT_GE(tablet, 0);
+    EXPECT_EQ(exchangeOn(tablet, loggedInRequest(2)), 200);
+    EXPECT_EQ(exchangeOn(tablet, loggedInRequest(3)), 200);
+    EXPECT_EQ(readHeaderOn(stranger, 100), QByteArray()) << "held";
+    ::close(tablet);
+    ::close(stranger);
+    for (int fd : crowd)
+        ::close(fd);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.connectionCount() + server.heldConnectionCount() == 0; }, 20000));
 }
 
 // A client that asks for challenges as fast as it can gets few fresh
