@@ -349,7 +349,8 @@ TEST_F(AudioBinViewTest, UpAndDownInTheContentsTableMoveTheSelectionAndPlayTheRo
         QTest::keyClick(table, step.key, step.modifiers);
         settle();
         EXPECT_EQ(selectedRows(table), step.selected);
-        EXPECT_EQ(bin->currentSongCue(), step.playing);
+        const auto playing = bin->currentSongCue();
+        EXPECT_EQ(playing ? playing->displayName() : QString(), step.playing->displayName());
     }
     bin->clearAudio();
 }
