@@ -244,8 +244,12 @@ int TSAudioBinTableCellView::rowHeight(const QFont& font)
     return std::max(int(TivAudioBinController::rowHeight), QFontMetrics(font).height() + QFontMetrics(artistFont(font)).height() + 4);
 }
 
-TivAudioBinTableView::TivAudioBinTableView(TivAudioBinController* bin, QWidget* parent) : QTableView(parent), m_bin(bin)
+TivAudioBinTableView::TivAudioBinTableView(TivAudioBinController* bin, QWidget* parent)
+    : TSPlaylistTableView(parent), m_bin(bin)
 {
+    setDelegate(this);
+    // No header, so no corner above the scroller either.
+    m_corner->hide();
     setObjectName(QStringLiteral("playlistContentsTableView"));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -266,7 +270,7 @@ TivAudioBinTableView::TivAudioBinTableView(TivAudioBinController* bin, QWidget* 
 
 void TivAudioBinTableView::mouseReleaseEvent(QMouseEvent* event)
 {
-    QTableView::mouseReleaseEvent(event);
+    TSPlaylistTableView::mouseReleaseEvent(event);
     if (!m_bin || event->button() != Qt::LeftButton || !indexAt(event->position().toPoint()).isValid())
         return;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
@@ -297,7 +301,15 @@ void TivAudioBinTableView::keyPressEvent(QKeyEvent* event)
         m_bin->tableViewAction();
         return;
     }
-    QTableView::keyPressEvent(event);
+    m_keyModifiers = event->modifiers();
+    TSPlaylistTableView::keyPressEvent(event);
+    m_keyModifiers = {};
+}
+
+void TivAudioBinTableView::tableViewAction(QAbstractItemView*)
+{
+    if (m_bin)
+        m_bin->tableViewAction(m_keyModifiers & (Qt::ShiftModifier | Qt::ControlModifier));
 }
 
 // ---------------------------------------------------------------- the view

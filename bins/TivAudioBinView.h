@@ -3,6 +3,8 @@
 #include "TSRowViews.h"
 
 #include "TSProgressView.h"
+#include "TSListProtocols.h"
+#include "TSTableView.h"
 
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -31,10 +33,14 @@ public:
 
 // The contents table: a click plays the row, the context menu and keys act
 // on the selected rows.
-class TivAudioBinTableView : public QTableView {
+// The contents table: a playlist table whose Up and Down keys move the
+// selection and play the row, as a click does (not with Shift or Control).
+class TivAudioBinTableView : public TSPlaylistTableView, public TSTableViewActionHandler {
     Q_OBJECT
 public:
     explicit TivAudioBinTableView(TivAudioBinController* bin, QWidget* parent = nullptr);
+
+    void tableViewAction(QAbstractItemView* table) override;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -43,6 +49,7 @@ protected:
 
 private:
     QPointer<TivAudioBinController> m_bin;
+    Qt::KeyboardModifiers m_keyModifiers;
 };
 
 // The audio bin's view: the playlist outline above the contents table with

@@ -395,12 +395,12 @@ def tennis():
 
 
 def volleyball():
-    # The card keeps the current set as a number, not as text: the set rows
-    # below show where the match stands.
-    s = board("Volleyball", "HOME", "GUEST", "Score", None, clock=False)
-    s.label(CENTRE_X, PANEL_Y + 20, CENTRE_W, "POINTS")
+    # The set rows show the ended sets only; the set being played is the
+    # card's period (the set's number) and the panels' points.
+    s = board("Volleyball", "HOME", "GUEST", "Score", ("SET", "period", "1", TWO), clock=False)
+    s.label(CENTRE_X, PANEL_Y + 82, CENTRE_W, "POINTS")
     team_figures(s, 680, [("SETS WON", "GamesWon", "0", "8"), ("T-O", "TimeOuts", "0", TWO)])
-    possession(s, PANEL_Y + 110, "SERVE")
+    possession(s, PANEL_Y + 150, "SERVE")
     set_rows(s, BELOW_OPEN - 10)
     return s
 

@@ -193,14 +193,26 @@ QList<Row> rows()
              auto* volleyball = dynamic_cast<VolleyballSportViewController*>(screen);
              if (!volleyball || !press(screen, Side::Home, QStringLiteral("Score"), QStringLiteral("+"), 3))
                  return false;
-             // The first set ends 3-1; the second begins.
+             // The first set ends 3-1; the second begins, chosen with a
+             // click on the set grid's button.
              if (!press(screen, Side::Visitor, QStringLiteral("Score"), QStringLiteral("+")))
                  return false;
-             volleyball->gameSetsController()->setButton(2)->click();
+             QRadioButton* second = volleyball->gameSetsController()->setButton(2);
+             if (!second)
+                 return false;
+             QTest::mouseClick(second, Qt::LeftButton);
              return true;
          },
          {number("teamOneScore", Side::Home, "Score"), number("teamTwoScore", Side::Visitor, "Score"),
-          literal("teamOneSet1", "3"), literal("teamTwoSet1", "1")}},
+          literal("teamOneSet1", "3"), literal("teamTwoSet1", "1"),
+          // The board's set is the one the grid has selected.
+          {QStringLiteral("period"), [](SportViewController* screen) {
+               auto* volleyball = dynamic_cast<VolleyballSportViewController*>(screen);
+               for (int set = 1; volleyball && set <= 5; ++set)
+                   if (volleyball->gameSetsController()->setButton(set)->isChecked())
+                       return QString::number(set);
+               return QStringLiteral("<no set selected>");
+           }}}},
         // A new custom sport has no controls yet: its teams' names.
         {"Custom",
          [](SportViewController* screen) {
@@ -606,7 +618,7 @@ QList<Row> widestRows()
         {"Volleyball",
          all({named("teamNameTextField", kNames), eachSet(5, bothTyped("Score", "99"))}),
          namesAnd(both("teamOneScore", "teamTwoScore", "99") + setSlots(4, "99") +
-                  QList<Check>{drawn("teamOneGamesWon"), drawn("teamOneTimeOuts")})},
+                  QList<Check>{drawn("teamOneGamesWon"), drawn("teamOneTimeOuts"), literal("period", "5")})},
         {"AustralianFootball",
          all({named("teamNameTextField", kNames), bothTyped("Goals", "99"), bothTyped("Behinds", "99"),
               hundredMinuteClock}),

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
@@ -292,6 +294,65 @@ TEST_F(AudioBinViewTest, RowsDragAsCuesAndMoveWithinThePlaylist)
     ASSERT_TRUE(bin->_performDropOperation(copy.get(), nullptr, other, -1));
     ASSERT_EQ(other->countOfChildren(), 1);
     EXPECT_NE(other->childAtIndex(0), node->childAtIndex(0));
+}
+
+std::shared_ptr<TSAudioCue> songCue(const QString& name, const QString& path)
+{
+    auto c = cue(name);
+    c->element()->setSource(QUrl::fromLocalFile(path));
+    return c;
+}
+
+QList<int> selectedRows(QTableView* table)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : table->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The contents table's arrow keys: the selection moves one row (Shift
+// extends it), and the row then plays as a click plays it; with Shift
+// nothing new starts.
+TEST_F(AudioBinViewTest, UpAndDownInTheContentsTableMoveTheSelectionAndPlayTheRow)
+{
+    TestEngine engine{QSize(320, 180)};
+    const QString path = Sounds::get().tone(QStringLiteral("song.wav"), 5.0);
+    ASSERT_FALSE(path.isEmpty());
+    auto a = songCue(QStringLiteral("A"), path), b = songCue(QStringLiteral("B"), path),
+         c = songCue(QStringLiteral("C"), path);
+    select(playlist(QStringLiteral("P"), {a, b, c}));
+    auto* table = view->findChild<QTableView*>(QStringLiteral("playlistContentsTableView"));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->model()->rowCount(), 3);
+    table->setFocus();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
+    ASSERT_EQ(bin->currentSongCue(), a) << "a click plays the row";
+
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QList<int> selected;
+        std::shared_ptr<TSAudioCue> playing;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, {}, {1}, b},
+        {Qt::Key_Down, {}, {2}, c},
+        {Qt::Key_Down, {}, {2}, c}, // not past the last row
+        {Qt::Key_Up, {}, {1}, b},
+        {Qt::Key_Up, Qt::ShiftModifier, {0, 1}, b}, // extends, starts nothing
+        {Qt::Key_Up, {}, {0}, a},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "key " << step.key << " modifiers " << int(step.modifiers));
+        QTest::keyClick(table, step.key, step.modifiers);
+        settle();
+        EXPECT_EQ(selectedRows(table), step.selected);
+        const auto playing = bin->currentSongCue();
+        EXPECT_EQ(playing ? playing->displayName() : QString(), step.playing->displayName());
+    }
+    bin->clearAudio();
 }
 
 } // namespace
