@@ -1,5 +1,7 @@
 #include "TSCommunicationsPrefController.h"
 
+#include "TSDrawnViews.h"
+
 #include <QBrush>
 #include <QCheckBox>
 #include <QColor>
@@ -70,7 +72,7 @@ TSCommunicationsPrefController::TSCommunicationsPrefController(std::shared_ptr<T
     top->addStretch(1);
     layout->addLayout(top);
 
-    m_deviceList = new QTreeWidget;
+    m_deviceList = new TSCommModuleCollectionView;
     m_deviceList->setObjectName(QStringLiteral("deviceList"));
     m_deviceList->setRootIsDecorated(false);
     m_deviceList->setColumnCount(4);

@@ -31,11 +31,11 @@ void TSProgressOverlayView::paintEvent(QPaintEvent* event)
     painter.fillRect(event->rect(), Qt::gray);
 }
 
-bool TSCommModuleCollectionView::showsEmptyText() const { return !model() || model()->rowCount(rootIndex()) == 0; }
+bool TSCommModuleCollectionView::showsEmptyText() const { return topLevelItemCount() == 0; }
 
 void TSCommModuleCollectionView::paintEvent(QPaintEvent* event)
 {
-    QListView::paintEvent(event);
+    QTreeWidget::paintEvent(event);
     if (!showsEmptyText())
         return;
     QPainter painter(viewport());

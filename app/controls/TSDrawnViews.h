@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QColor>
 #include <QListView>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include "TSCGBackground.h"
@@ -45,10 +46,10 @@ protected:
 };
 
 // The list of communication devices; says "No Devices Added" while empty.
-class TSCommModuleCollectionView : public QListView {
+class TSCommModuleCollectionView : public QTreeWidget {
     Q_OBJECT
 public:
-    using QListView::QListView;
+    using QTreeWidget::QTreeWidget;
     bool showsEmptyText() const;
 
 protected:

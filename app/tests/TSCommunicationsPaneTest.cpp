@@ -140,6 +140,21 @@ TEST_F(TSCommunicationsPaneTest, AddsConfiguresConnectsAndRemovesATCPDevice)
 
     TSCommunicationsPrefController* pane = openPane(delegate);
     ASSERT_TRUE(pane);
+    // An empty list says so in light gray across its middle.
+    auto saysNoDevices = [&] {
+        QWidget* viewport = pane->deviceList()->viewport();
+        const QImage picture = viewport->grab().toImage();
+        const QColor gray(Qt::lightGray);
+        int text = 0;
+        for (int y = picture.height() / 2 - 12; y < picture.height() / 2 + 12; ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                text += std::abs(c.red() - gray.red()) < 24 && std::abs(c.green() - gray.green()) < 24 &&
+                        std::abs(c.blue() - gray.blue()) < 24;
+            }
+        return text > 20;
+    };
+    EXPECT_TRUE(saysNoDevices());
     EXPECT_EQ(pane->addPopupButton()->text(), QStringLiteral("Add Device"));
     QStringList protocols;
     for (QAction* action : pane->addMenu()->actions())
@@ -203,9 +218,11 @@ TEST_F(TSCommunicationsPaneTest, AddsConfiguresConnectsAndRemovesATCPDevice)
     // Renaming in the list is stored; Remove drops the device from the file.
     pane->deviceList()->topLevelItem(0)->setText(0, QStringLiteral("Scorer"));
     EXPECT_TRUE(readAll(devicesFile()).contains("Scorer"));
+    EXPECT_FALSE(saysNoDevices());
     pane->removeButton()->click();
     EXPECT_TRUE(manager->connectionWrappers().isEmpty());
     EXPECT_EQ(pane->deviceList()->topLevelItemCount(), 0);
+    EXPECT_TRUE(saysNoDevices());
     EXPECT_FALSE(readAll(devicesFile()).contains("TSTCPNetworkHardwareCommunicator"));
     delegate.applicationWillTerminate();
 }
@@ -1193,7 +1210,7 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
     EXPECT_TRUE(TSTestSupport::waitUntil([&] {
         return text->text() == QStringLiteral("Daktronics is not connected: the score is not updated. "
                                               "/dev/ttyUSB-tivora-missing does not exist: plug the adapter in, or "
-                                              "choose its port with Configure\u2026.");
+                                              "choose its port with the Configure\u2026 button.");
     })) << text->text().toStdString();
     EXPECT_EQ(text->palette().color(QPalette::Window), DeviceControlledNotifierView::stoppedColor());
     EXPECT_TRUE(TSTestSupport::waitUntil(wholeNoticeShown, 2000)) << text->text().toStdString();

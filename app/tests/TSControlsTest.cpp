@@ -239,10 +239,8 @@ TEST(TSColorWell, AlphaWellTurnsTheOpacitySliderBackOn)
 TEST(TSDrawnViews, EmptyDeviceListSaysSo)
 {
     TSCommModuleCollectionView view;
-    QStandardItemModel model;
-    view.setModel(&model);
     EXPECT_TRUE(view.showsEmptyText());
-    model.appendRow(new QStandardItem(QStringLiteral("Daktronics")));
+    view.addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Daktronics")}));
     EXPECT_FALSE(view.showsEmptyText());
     TSSelectionView selection;
     EXPECT_NEAR(selection.fillColor().alphaF(), 0.2, 0.01);
