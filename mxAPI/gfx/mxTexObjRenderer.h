@@ -371,7 +371,7 @@ public:
     std::atomic<int> queueInitPending{1};
     float fps = 0;
     double currentTime = 0, startTime = 0;
-    int frameCount = 0;
+    std::atomic<int> frameCount{0}; // counted by the rendering thread
     int viewports[MaxOutputs][4] = {};
     mxAudioOut* audioOut = nullptr;
     mxEvent* readyEvent;

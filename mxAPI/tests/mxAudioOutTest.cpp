@@ -67,10 +67,10 @@ TEST(mxAudioOut, SixteenthClientIsRefusedAndAFreedSlotIsReused)
     std::vector<mxAudioClient*> clients;
     for (int i = 0; i < 15; ++i) {
         clients.push_back(out->CreateClient(0, 10.0));
-        EXPECT_EQ(clients.back()->mSlot, i);
+        EXPECT_EQ(clients.back()->mSlot.load(), i);
     }
     mxAudioClient* refused = out->CreateClient(0, 10.0);
-    EXPECT_EQ(refused->mSlot, -1);
+    EXPECT_EQ(refused->mSlot.load(), -1);
     EXPECT_TRUE(log.contains("Fatal error - too many audio clients"));
     refused->Start();
     EXPECT_EQ(refused->GetTime(), 0.0);
@@ -81,7 +81,7 @@ TEST(mxAudioOut, SixteenthClientIsRefusedAndAFreedSlotIsReused)
 
     delete clients[4];
     mxAudioClient* again = out->CreateClient(0, 10.0);
-    EXPECT_EQ(again->mSlot, 4);
+    EXPECT_EQ(again->mSlot.load(), 4);
     delete again;
     for (int i = 0; i < 15; ++i)
         if (i != 4)
@@ -313,7 +313,7 @@ TEST(mxAudioOut, StopOutputDetachesClientsSafely)
     auto out = makeOutput();
     mxAudioClient* client = out->CreateClient(0, 100.0);
     out->StopOutput();
-    EXPECT_EQ(client->mOutput, nullptr);
+    EXPECT_EQ(client->mOutput.load(), nullptr);
     EXPECT_EQ(out->NumClients(), 0);
     delete client; // must not reach the output
     std::vector<int32_t> buffer(768 * 2);
