@@ -338,7 +338,9 @@ TEST(HTTPServerBackPressure, ClientsThatNeverReadAreHeldBackWhileOthersAreAnswer
     EXPECT_EQ(other.body, "hello");
     peak = std::max(peak, residentBytes());
     EXPECT_GT(sent.load(), qint64(Clients) * 64 * 1024); // the clients did pipeline
+#if !defined(__SANITIZE_THREAD__) // its shadow memory grows with every allocation
     EXPECT_LT(peak, idle + 64 * 1024 * 1024) << "resident memory grew by " << (peak - idle) / 1024 << " KB";
+#endif
 
     // Stuck past the stall time: closed.
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.connectionCount() == 0; }, 10000));
