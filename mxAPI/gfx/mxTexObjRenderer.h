@@ -346,8 +346,15 @@ public:
     int32_t* scratchAudio = nullptr;
     int scratchAudioBytes = 0;
     mxTransitionProgram transitionPrograms[mxTransitionTableSize];
+    // Set on the caller's thread under colourLock; the rendering thread reads
+    // them through CurrentColours().
     float screenColor[4] = {0, 0, 0, 1}, screenColorYUV[4] = {};
     float slideColor[4] = {0, 0, 0, 0}, slideColorYUV[4] = {};
+    mutable std::mutex colourLock;
+    struct Colours {
+        float screen[4], screenYUV[4], slide[4], slideYUV[4];
+    };
+    Colours CurrentColours() const;
     std::atomic<int> resizePending{0};
     int newWidth = 0, newHeight = 0;
     int externalOutputEnabled = 0;
