@@ -176,10 +176,14 @@ QStringList TSSmartPlaylistObject::filesFromChildren(const TSPlaylistNode::Child
 
 TSPlaylistNode::Child TSSmartPlaylistObject::mediaCueForFilePath(const QString& path) const
 {
-    std::shared_ptr<TSMediaCue> cue = TSMediaCue::initWithFilePath(path);
+    return mediaCueForFileInfo(TSMediaFileInfo::read(path));
+}
+
+TSPlaylistNode::Child TSSmartPlaylistObject::mediaCueForFileInfo(const TSMediaFileInfo& info) const
+{
+    std::shared_ptr<TSMediaCue> cue = TSMediaCue::initWithFileInfo(info);
     if (!cue)
         return nullptr;
-    cue->setParentNode(m_delegate);
     const std::shared_ptr<TSGeneralSettings> settings = TSGeneralSettings::settings();
     auto image = std::dynamic_pointer_cast<TSImageElement>(cue->element());
     if (m_delegate && m_delegate->hotFolderType() == 1) {
@@ -193,41 +197,19 @@ TSPlaylistNode::Child TSSmartPlaylistObject::mediaCueForFilePath(const QString& 
     } else if (image && settings) {
         image->setScaleBehavior(settings->backgroundScaleBehavior());
     }
+    // Joined last: the settings above reach no document's undo manager.
+    cue->setParentNode(m_delegate);
     return cue;
 }
 
-void TSSmartPlaylistObject::compareDirectoryListWithChildred(const TSPlaylistNode::ChildList& children)
+TSHotFolderListing TSSmartPlaylistObject::listDirectory(const QStringList& childNames, TSHotFolderProgressSink* progress) const
 {
-    compare(children, nullptr);
-}
-
-void TSSmartPlaylistObject::compareDirectoryListWithChildredShowingProgress(const TSPlaylistNode::ChildList& children)
-{
-    TSHotFolderProgressSink* progress = TSHotFolderProgressSink::shared();
-    if (progress) {
-        progress->beginSession();
-        progress->setProgress(0);
-    }
-    compare(children, progress);
-    if (progress)
-        progress->endSession();
-}
-
-void TSSmartPlaylistObject::compare(const TSPlaylistNode::ChildList& children, TSHotFolderProgressSink* progress)
-{
-    const QStringList names = filesFromChildren(children);
+    TSHotFolderListing listing;
     const QStringList files = FilesInDirectoryRecursively(expandedTilde(m_fileDirectory));
-    bool changed = names.size() != files.size();
+    listing.fileCount = files.size();
     if (progress)
         dispatchMain([] { TSUserDefaults::standardUserDefaults().setBool(false, QStringLiteral("InitialSmartFolder")); });
-    // The children that gave each name, so that a lookup is one hash probe.
-    QHash<QString, TSPlaylistNode::Child> byName;
-    for (const TSPlaylistNode::Child& child : children) {
-        const QStringList one = filesFromChildren({child});
-        if (!one.isEmpty() && !byName.contains(one.first()))
-            byName.insert(one.first(), child);
-    }
-    TSPlaylistNode::ChildList list;
+    const QSet<QString> known(childNames.begin(), childNames.end());
     const qsizetype count = files.size();
     for (qsizetype i = 0; i < count; ++i) {
         const QString& file = files.at(i);
@@ -241,17 +223,45 @@ void TSSmartPlaylistObject::compare(const TSPlaylistNode::ChildList& children, T
             if (progress->cancel())
                 break;
         }
-        auto found = byName.constFind(name);
+        listing.files.append(file);
+        if (!known.contains(name) && !listing.newFiles.contains(file))
+            listing.newFiles.insert(file, TSMediaFileInfo::read(file));
+    }
+    if (progress)
+        progress->setProgress(1);
+    return listing;
+}
+
+void TSSmartPlaylistObject::compareDirectoryListWithChildred(const TSPlaylistNode::ChildList& children)
+{
+    compareDirectoryListWithChildred(children, listDirectory(filesFromChildren(children)));
+}
+
+void TSSmartPlaylistObject::compareDirectoryListWithChildred(const TSPlaylistNode::ChildList& children, const TSHotFolderListing& listing)
+{
+    const QStringList names = filesFromChildren(children);
+    bool changed = names.size() != listing.fileCount;
+    // The children that gave each name, so that a lookup is one hash probe.
+    QHash<QString, TSPlaylistNode::Child> byName;
+    for (const TSPlaylistNode::Child& child : children) {
+        const QStringList one = filesFromChildren({child});
+        if (!one.isEmpty() && !byName.contains(one.first()))
+            byName.insert(one.first(), child);
+    }
+    TSPlaylistNode::ChildList list;
+    for (const QString& file : listing.files) {
+        auto found = byName.constFind(QFileInfo(file).fileName());
         if (found != byName.constEnd()) {
             list.append(found.value());
             continue;
         }
         changed = true;
-        if (TSPlaylistNode::Child cue = mediaCueForFilePath(file))
+        // A file whose child went while the folder was listed is read here.
+        auto info = listing.newFiles.constFind(file);
+        TSPlaylistNode::Child cue = info != listing.newFiles.constEnd() ? mediaCueForFileInfo(info.value()) : mediaCueForFilePath(file);
+        if (cue)
             list.append(cue);
     }
-    if (progress)
-        progress->setProgress(1);
     if (changed && m_delegate)
         m_delegate->updateChildrenWithArray(list);
     m_delegate.reset();

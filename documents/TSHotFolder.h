@@ -1,7 +1,9 @@
 #pragma once
 
+#include "TSMediaCue.h"
 #include "TSPlaylistNode.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -58,8 +60,20 @@ public:
     static void setShared(TSHotFolderProgressSink* sink);
 };
 
-// One rescan of a hot folder: new files become media cues, children whose
-// file is gone are dropped, and the node's children are replaced when
+// What a rescan's listing found, as plain data: the folder's files in
+// listing order (those handled before a cancel), how many the folder listed,
+// and what a new cue needs for each file no child had a name for when the
+// rescan started (read on the rescan thread).
+struct TSHotFolderListing {
+    QStringList files;
+    qsizetype fileCount = 0;
+    QHash<QString, TSMediaFileInfo> newFiles; // by path
+};
+
+// One rescan of a hot folder: the listing reads the folder and its new files
+// and touches no model object, so it runs on the rescan thread; the
+// comparison then, on the main thread, makes the new files' media cues,
+// drops children whose file is gone, and replaces the node's children when
 // anything changed.
 class TSSmartPlaylistObject {
 public:
@@ -68,16 +82,22 @@ public:
     std::shared_ptr<TSPlaylistNode> delegate() const { return m_delegate; }
     void setDelegate(const std::shared_ptr<TSPlaylistNode>& node) { m_delegate = node; }
 
+    // The folder's listing against the names the children had; with a
+    // progress sink, reports each file and stops at a cancel.
+    TSHotFolderListing listDirectory(const QStringList& childNames, TSHotFolderProgressSink* progress = nullptr) const;
+    // On the thread that owns the node (the main thread): the children
+    // against the listing.
+    void compareDirectoryListWithChildred(const TSPlaylistNode::ChildList& children, const TSHotFolderListing& listing);
+    // Both on the calling thread.
     void compareDirectoryListWithChildred(const TSPlaylistNode::ChildList& children);
-    void compareDirectoryListWithChildredShowingProgress(const TSPlaylistNode::ChildList& children);
     // The decoded file names of the children's sources.
     static QStringList filesFromChildren(const TSPlaylistNode::ChildList& children);
-    // A new media cue for an image or video file, else null.
+    // A new media cue for an image or video file, else null; its settings
+    // are made before it joins the node, so they are no step to undo.
     TSPlaylistNode::Child mediaCueForFilePath(const QString& path) const;
+    TSPlaylistNode::Child mediaCueForFileInfo(const TSMediaFileInfo& info) const;
 
 private:
-    void compare(const TSPlaylistNode::ChildList& children, TSHotFolderProgressSink* progress);
-
     QString m_fileDirectory;
     std::shared_ptr<TSPlaylistNode> m_delegate;
 };

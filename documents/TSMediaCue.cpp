@@ -92,10 +92,32 @@ void TSMediaCue::registerKeys(TSKeyRegistrar<TSMediaCue>& keys)
         .manualNotification(QStringLiteral("targetZoneUUID"));
 }
 
+bool TSMediaFileInfo::isMedia() const
+{
+    return type == TSImportFileTypeImage || type == TSImportFileTypeVideo || type == TSImportFileTypePDF;
+}
+
+TSMediaFileInfo TSMediaFileInfo::read(const QString& path)
+{
+    TSMediaFileInfo info;
+    info.path = path;
+    info.type = ImportFileTypeForPath(path);
+    if (info.type == TSImportFileTypeVideo)
+        info.asset = TSMediaAsset::assetWithPath(path);
+    return info;
+}
+
 std::shared_ptr<TSMediaCue> TSMediaCue::initWithFilePath(const QString& path)
 {
+    return initWithFileInfo(TSMediaFileInfo::read(path));
+}
+
+std::shared_ptr<TSMediaCue> TSMediaCue::initWithFileInfo(const TSMediaFileInfo& info)
+{
+    if (!info.isMedia())
+        return nullptr;
     auto cue = std::make_shared<TSMediaCue>();
-    cue->updateFilePath(path);
+    cue->applyFileInfo(info);
     return cue->element() ? cue : nullptr;
 }
 
@@ -249,20 +271,25 @@ QString TSMediaCue::information() const
 
 void TSMediaCue::updateFilePath(const QString& path)
 {
-    const int type = ImportFileTypeForPath(path);
-    if (type == TSImportFileTypeImage || type == TSImportFileTypeVideo || type == TSImportFileTypePDF) {
-        setDisplayName(QFileInfo(path).completeBaseName());
-        const QUrl url = QUrl::fromLocalFile(path);
+    applyFileInfo(TSMediaFileInfo::read(path));
+}
+
+void TSMediaCue::applyFileInfo(const TSMediaFileInfo& info)
+{
+    if (info.isMedia()) {
+        setDisplayName(QFileInfo(info.path).completeBaseName());
+        const QUrl url = QUrl::fromLocalFile(info.path);
         std::shared_ptr<TSShapeElement> element;
-        if (type == TSImportFileTypeVideo)
+        if (info.type == TSImportFileTypeVideo)
             element = TSVideoElement::elementForSource(url);
         else
             element = TSImageElement::elementForSource(url);
         element->setParentCue(weak_from_this().lock());
         setElement(element);
     }
+    // A cue that keeps its video reads the file it was given, whatever it is.
     if (const auto video = std::dynamic_pointer_cast<TSVideoElement>(element()))
-        readMediaProperties(path, video);
+        readMediaProperties(info.path, info.asset ? *info.asset : TSMediaAsset::assetWithPath(info.path), video);
 }
 
 QString TSMediaCue::vendorMetadataKeyPrefix()
@@ -277,9 +304,8 @@ void TSMediaCue::setVendorMetadataKeyPrefix(const QString& prefix)
     s_vendorPrefix = prefix;
 }
 
-void TSMediaCue::readMediaProperties(const QString& path, const std::shared_ptr<TSVideoElement>& element)
+void TSMediaCue::readMediaProperties(const QString& path, const TSMediaAsset& asset, const std::shared_ptr<TSVideoElement>& element)
 {
-    const TSMediaAsset asset = TSMediaAsset::assetWithPath(path);
     const QString prefix = vendorMetadataKeyPrefix().toLower();
     for (const auto& [key, value] : asset.metadata) {
         if (key == QLatin1String("contributor") || key == prefix + QStringLiteral(".product.producer")) {

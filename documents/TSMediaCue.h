@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSCue.h"
+#include "TSMediaAsset.h"
 #include "TSMediaPathProviding.h"
 #include "TSShapeElement.h"
 #include "TSTagging.h"
@@ -11,8 +12,21 @@
 #include <QVariantList>
 
 #include <mutex>
+#include <optional>
 
 class TSVideoElement;
+
+// What a new media cue takes from its file, read without touching any model
+// object, so on any thread: the file's import type and, for a video, what
+// the media framework reads of it.
+struct TSMediaFileInfo {
+    QString path;
+    int type = 0;
+    std::optional<TSMediaAsset> asset;
+
+    bool isMedia() const;
+    static TSMediaFileInfo read(const QString& path);
+};
 
 // The source path after files moved: entries hold "currentPath" (the old
 // path of a file, or of a folder that moved) and "newPath" (where it is
@@ -43,6 +57,8 @@ public:
     ~TSMediaCue() override;
     // A cue showing the file; null when the file is no image, PDF or video.
     static std::shared_ptr<TSMediaCue> initWithFilePath(const QString& path);
+    // The same from what was read of the file before.
+    static std::shared_ptr<TSMediaCue> initWithFileInfo(const TSMediaFileInfo& info);
 
     std::shared_ptr<TSShapeElement> element() const;
     void setElement(const std::shared_ptr<TSShapeElement>& element);
@@ -134,8 +150,9 @@ private:
     void _setTargetZoneUUID(const QString& uuid);
     void _addTag(const std::shared_ptr<TSTag>& tag);
     void _removeTag(const std::shared_ptr<TSTag>& tag);
-    // Reads the file's metadata and timing into the video element.
-    void readMediaProperties(const QString& path, const std::shared_ptr<TSVideoElement>& element);
+    void applyFileInfo(const TSMediaFileInfo& info);
+    // The file's metadata and timing into the video element.
+    void readMediaProperties(const QString& path, const TSMediaAsset& asset, const std::shared_ptr<TSVideoElement>& element);
 
     mutable std::mutex m_lock; // the fields read from other threads
     QString m_storedTagString;

@@ -6,6 +6,7 @@
 #include "TSEvent.h"
 #include "TSHotFolder.h"
 #include "TSLocalizedString.h"
+#include "TSMainThread.h"
 #include "TSMediaCue.h"
 #include "TSModelUndo.h"
 #include "TSNotificationCenter.h"
@@ -18,7 +19,9 @@
 #include "TSXMLUtilities.h"
 #include "TSXMLValueForms.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -41,13 +44,44 @@ std::atomic<double> gHotFolderLatency{3.0};
 QString localized(const char* key) { return TSLocalizedString(QString::fromLatin1(key), QString(), QString()); }
 } // namespace
 
-// Rescans of one node run one after another; the count lets callers wait.
+// Rescans of one node list the folder one after another; the count (of
+// rescans started whose last step on the main thread has not run) lets
+// callers wait.
 struct TSRescanState {
     std::mutex runMutex;
     std::mutex countMutex;
     std::condition_variable idle;
     int running = 0;
+
+    void finished()
+    {
+        {
+            std::lock_guard lock(countMutex);
+            --running;
+        }
+        idle.notify_all();
+        // A main thread waiting in its event loop wakes to look again.
+        if (QCoreApplication* app = QCoreApplication::instance(); app && !TSMainThread::isMainThread())
+            QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
+    }
 };
+
+namespace {
+// One started rescan, counted until its last holder lets go of it: the
+// main thread's step, or, when the main queue takes no more work, the
+// dropped step.
+struct TSRescanTicket {
+    explicit TSRescanTicket(std::shared_ptr<TSRescanState> s) : state(std::move(s))
+    {
+        std::lock_guard lock(state->countMutex);
+        ++state->running;
+    }
+    ~TSRescanTicket() { state->finished(); }
+    TSRescanTicket(const TSRescanTicket&) = delete;
+    TSRescanTicket& operator=(const TSRescanTicket&) = delete;
+    std::shared_ptr<TSRescanState> state;
+};
+} // namespace
 
 TSPlaylistNode::TSPlaylistNode()
     : m_UUID(TSUUIDString()), m_modifiedDate(QDateTime::currentDateTime()), m_rescans(std::make_shared<TSRescanState>())
@@ -915,9 +949,12 @@ void TSPlaylistNode::setupDirectoryMonitoring()
     if (path.isEmpty() || m_stream)
         return;
     std::weak_ptr<TSPlaylistNode> weak = weak_from_this();
+    // The monitor's thread holds no node: the rescan starts on the main thread.
     m_stream = std::make_unique<TSHotFolderMonitor>(path, hotFolderLatency(), [weak] {
-        if (auto node = weak.lock())
-            node->runSmartFolderDirectoryListComparison();
+        dispatchMain([weak] {
+            if (auto node = weak.lock())
+                node->runSmartFolderDirectoryListComparison();
+        });
     });
 }
 
@@ -934,35 +971,54 @@ void TSPlaylistNode::startRescan(bool showingProgress)
     std::shared_ptr<TSPlaylistNode> self = weak_from_this().lock();
     if (!self)
         return;
-    QString path = m_smartDirectoryURL.isLocalFile() ? m_smartDirectoryURL.toLocalFile() : m_smartDirectoryURL.path();
-    std::shared_ptr<TSRescanState> state = m_rescans;
-    {
-        std::lock_guard lock(state->countMutex);
-        ++state->running;
-    }
-    std::thread([self, path, showingProgress, state]() mutable {
+    const QString path = m_smartDirectoryURL.isLocalFile() ? m_smartDirectoryURL.toLocalFile() : m_smartDirectoryURL.path();
+    // The rescan thread gets plain data only: the folder and the names the
+    // children have now. The node, its cues and its document's undo manager
+    // belong to the main thread, where the comparison and the new cues are
+    // made.
+    const QStringList childNames = TSSmartPlaylistObject::filesFromChildren(children());
+    auto ticket = std::make_shared<TSRescanTicket>(m_rescans);
+    std::thread([self = std::move(self), path, childNames, showingProgress, ticket = std::move(ticket)]() mutable {
+        TSHotFolderListing listing;
         {
-            // One rescan at a time per node, each on the children as they are when it starts.
-            std::lock_guard run(state->runMutex);
+            // One listing at a time per node; their steps reach the main thread in the same order.
+            std::lock_guard run(ticket->state->runMutex);
+            TSSmartPlaylistObject rescan(path);
+            TSHotFolderProgressSink* progress = showingProgress ? TSHotFolderProgressSink::shared() : nullptr;
+            if (progress) {
+                progress->beginSession();
+                progress->setProgress(0);
+            }
+            listing = rescan.listDirectory(childNames, progress);
+            if (progress)
+                progress->endSession();
+        }
+        // The node and the ticket go with the step: the node is let go of on the main thread.
+        dispatchMain([self = std::move(self), path, listing = std::move(listing), ticket = std::move(ticket)]() mutable {
             TSSmartPlaylistObject rescan(path);
             rescan.setDelegate(self);
-            const ChildList children = self->children();
-            if (showingProgress)
-                rescan.compareDirectoryListWithChildredShowingProgress(children);
-            else
-                rescan.compareDirectoryListWithChildred(children);
-        }
-        self.reset();
-        std::lock_guard lock(state->countMutex);
-        --state->running;
-        state->idle.notify_all();
+            rescan.compareDirectoryListWithChildred(self->children(), listing);
+            self.reset();
+            ticket.reset();
+        });
     }).detach();
 }
 
 void TSPlaylistNode::waitForRescans() const
 {
-    std::unique_lock lock(m_rescans->countMutex);
-    m_rescans->idle.wait(lock, [this] { return m_rescans->running == 0; });
+    const std::shared_ptr<TSRescanState> state = m_rescans;
+    auto pending = [&] {
+        std::lock_guard lock(state->countMutex);
+        return state->running > 0;
+    };
+    if (QCoreApplication::instance() && TSMainThread::isMainThread()) {
+        // Each rescan's last step runs on this thread: run its events until they have.
+        while (pending())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        return;
+    }
+    std::unique_lock lock(state->countMutex);
+    state->idle.wait(lock, [&] { return state->running == 0; });
 }
 
 void TSPlaylistNode::updateChildrenWithArray(const ChildList& children)

@@ -197,6 +197,8 @@ public:
     void setupDirectoryMonitoring();
     void tearDownDirectoryMonitoring();
     bool isMonitoringDirectory() const { return m_stream != nullptr; }
+    // A rescan lists the folder on a thread of its own and then, on the
+    // main thread, makes the new cues and replaces the children.
     void runSmartFolderDirectoryListComparison();
     void runInitialSmartFolderDirectoryComparision();
     // Replaces the children (no undo, no change notification) and posts
@@ -205,7 +207,8 @@ public:
     // Seconds the monitor gathers events before a rescan (3.0).
     static double hotFolderLatency();
     static void setHotFolderLatency(double seconds);
-    // Waits until no rescan of this node runs (tests and shutdown).
+    // Waits until no rescan of this node runs (tests and shutdown); on the
+    // main thread it runs the event loop meanwhile.
     void waitForRescans() const;
 
     // XML and pasteboard.

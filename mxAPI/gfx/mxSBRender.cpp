@@ -877,10 +877,14 @@ mxTexObjMS* mxSBRender::CreateMSObj(void* elementId, int numSegs, int loopStyle,
 
 mxTexObjMS* mxSBRender::findCrawl(void* elementId, int layer)
 {
-    for (int i = 0; i < renderer->LayerCount(layer); ++i) {
-        mxTexObj* found = renderer->LayerObject(layer, i)->MatchesID(elementId);
-        if (auto* crawl = dynamic_cast<mxTexObjMS*>(found))
-            return crawl;
+    {
+        // The rendering thread changes the layer table under this lock.
+        mxLock hold(renderer->objectLock);
+        for (int i = 0; i < renderer->LayerCount(layer); ++i) {
+            mxTexObj* found = renderer->LayerObject(layer, i)->MatchesID(elementId);
+            if (auto* crawl = dynamic_cast<mxTexObjMS*>(found))
+                return crawl;
+        }
     }
     // A slide not yet shown still holds its crawls.
     if (layerSlides[layer])

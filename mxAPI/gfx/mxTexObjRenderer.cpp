@@ -282,6 +282,7 @@ int mxTexObjRenderer::Create(int layerCount, mxGLContextObj context, const char*
     placement = place;
     numHeads = heads >= 1 && heads <= 3 ? heads : 1;
     if (color) {
+        std::lock_guard<std::mutex> colours(colourLock);
         std::memcpy(screenColor, color, sizeof(screenColor));
         ToYUV(screenColor, screenColorYUV);
     }
@@ -501,6 +502,7 @@ int mxTexObjRenderer::Update(int heads, int w, int h, const float* color, int sc
     if (geometryChanged || blendChanged)
         UpdateViewports();
     if (color) {
+        std::lock_guard<std::mutex> colours(colourLock);
         std::memcpy(screenColor, color, sizeof(screenColor));
         ToYUV(screenColor, screenColorYUV);
     }
@@ -538,6 +540,7 @@ void mxTexObjRenderer::SetScreenColor(const float* rgba)
 {
     if (!rgba)
         return;
+    std::lock_guard<std::mutex> colours(colourLock);
     std::memcpy(screenColor, rgba, sizeof(screenColor));
     ToYUV(screenColor, screenColorYUV);
 }
@@ -546,8 +549,20 @@ void mxTexObjRenderer::SetSlideColor(const float* rgba)
 {
     if (!rgba)
         return;
+    std::lock_guard<std::mutex> colours(colourLock);
     std::memcpy(slideColor, rgba, sizeof(slideColor));
     ToYUV(slideColor, slideColorYUV);
+}
+
+mxTexObjRenderer::Colours mxTexObjRenderer::CurrentColours() const
+{
+    std::lock_guard<std::mutex> colours(colourLock);
+    Colours c;
+    std::memcpy(c.screen, screenColor, sizeof(c.screen));
+    std::memcpy(c.screenYUV, screenColorYUV, sizeof(c.screenYUV));
+    std::memcpy(c.slide, slideColor, sizeof(c.slide));
+    std::memcpy(c.slideYUV, slideColorYUV, sizeof(c.slideYUV));
+    return c;
 }
 
 void mxTexObjRenderer::SetAudioDelay(double ms)
@@ -1449,10 +1464,13 @@ void mxTexObjRenderer::RenderLayer(unsigned framebuffer, int layer, double t)
 
 void mxTexObjRenderer::clearFrame(int w, int h, double t)
 {
-    const float* colour = layerCounts[2] == 0 ? screenColor : slideColor;
+    const Colours colours = CurrentColours();
+    const float* screen = colours.screen;
+    const float* slide = colours.slide;
+    const float* colour = layerCounts[2] == 0 ? screen : slide;
     // Drawing onto black matches drawing onto the cleared flattening.
     auto black = [](const float* c) { return c[0] == 0 && c[1] == 0 && c[2] == 0; };
-    frameCoverage.reset(!black(colour) || (numHeads > 1 && !black(screenColor)));
+    frameCoverage.reset(!black(colour) || (numHeads > 1 && !black(screen)));
     coverageWidth = w;
     coverageHeight = h;
     if (layerCounts[2] != 0 && numHeads > 1) {
@@ -1461,7 +1479,7 @@ void mxTexObjRenderer::clearFrame(int w, int h, double t)
             if (!multiHead.layerHeadMasks[8 + hd])
                 all = false;
         if (!all) {
-            glClearColor(screenColor[0], screenColor[1], screenColor[2], screenColor[3]);
+            glClearColor(screen[0], screen[1], screen[2], screen[3]);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glEnable(GL_SCISSOR_TEST);
             const int hw = w / numHeads;
@@ -1469,7 +1487,7 @@ void mxTexObjRenderer::clearFrame(int w, int h, double t)
                 if (!multiHead.layerHeadMasks[8 + hd])
                     continue;
                 glScissor(hd * hw, 0, hw, h);
-                glClearColor(slideColor[0], slideColor[1], slideColor[2], slideColor[3]);
+                glClearColor(slide[0], slide[1], slide[2], slide[3]);
                 glClear(GL_COLOR_BUFFER_BIT);
             }
             glDisable(GL_SCISSOR_TEST);

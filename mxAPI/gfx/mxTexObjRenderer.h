@@ -346,8 +346,15 @@ public:
     int32_t* scratchAudio = nullptr;
     int scratchAudioBytes = 0;
     mxTransitionProgram transitionPrograms[mxTransitionTableSize];
+    // Set on the caller's thread under colourLock; the rendering thread reads
+    // them through CurrentColours().
     float screenColor[4] = {0, 0, 0, 1}, screenColorYUV[4] = {};
     float slideColor[4] = {0, 0, 0, 0}, slideColorYUV[4] = {};
+    mutable std::mutex colourLock;
+    struct Colours {
+        float screen[4], screenYUV[4], slide[4], slideYUV[4];
+    };
+    Colours CurrentColours() const;
     std::atomic<int> resizePending{0};
     int newWidth = 0, newHeight = 0;
     int externalOutputEnabled = 0;
@@ -371,7 +378,7 @@ public:
     std::atomic<int> queueInitPending{1};
     float fps = 0;
     double currentTime = 0, startTime = 0;
-    int frameCount = 0;
+    std::atomic<int> frameCount{0}; // counted by the rendering thread
     int viewports[MaxOutputs][4] = {};
     mxAudioOut* audioOut = nullptr;
     mxEvent* readyEvent;

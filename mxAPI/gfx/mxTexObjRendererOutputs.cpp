@@ -249,10 +249,12 @@ void mxTexObjRenderer::InitOutputQueue()
                 display->GenFramebuffers(1, &s.framebuffer, SourceTag, __LINE__);
             glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, f.texture, 0);
-            if (converted && o.yuv)
-                glClearColor(screenColorYUV[0], screenColorYUV[1], screenColorYUV[2], screenColorYUV[3]);
-            else
+            if (converted && o.yuv) {
+                const Colours c = CurrentColours();
+                glClearColor(c.screenYUV[0], c.screenYUV[1], c.screenYUV[2], c.screenYUV[3]);
+            } else {
                 glClearColor(0, 0, 0, 0);
+            }
             glClear(GL_COLOR_BUFFER_BIT);
             if (s.queue)
                 s.queue->Set(&f, j);
@@ -376,7 +378,10 @@ void mxTexObjRenderer::drawSurfaceInto(unsigned framebuffer, unsigned target, in
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, target, 0);
     glViewport(0, 0, w, h);
-    glClearColor(screenColor[0], screenColor[1], screenColor[2], screenColor[3]);
+    {
+        const Colours c = CurrentColours();
+        glClearColor(c.screen[0], c.screen[1], c.screen[2], c.screen[3]);
+    }
     glClear(GL_COLOR_BUFFER_BIT);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glUseProgram(GLuint(program));
@@ -394,7 +399,10 @@ void mxTexObjRenderer::MORenderDVI(int index, _outputFrame* frame)
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, frame->texture, 0);
     glUseProgram(GLuint(pixCopyProgram));
     glViewport(0, 0, frame->width, frame->height);
-    glClearColor(screenColor[0], screenColor[1], screenColor[2], screenColor[3]);
+    {
+        const Colours c = CurrentColours();
+        glClearColor(c.screen[0], c.screen[1], c.screen[2], c.screen[3]);
+    }
     glClear(GL_COLOR_BUFFER_BIT);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     // The display link presents it from the application's context.
@@ -453,7 +461,8 @@ void mxTexObjRenderer::MORenderSDI(int index, _outputFrame* frame)
                                          : (o.sdInterlace ? rgb2yuv601 : rgb2yuv709);
         glUseProgram(GLuint(program));
         glViewport(0, 0, o.modeWidth / 2, o.modeHeight);
-        glClearColor(screenColorYUV[0], screenColorYUV[1], screenColorYUV[2], screenColorYUV[3]);
+        const Colours c = CurrentColours();
+        glClearColor(c.screenYUV[0], c.screenYUV[1], c.screenYUV[2], c.screenYUV[3]);
     } else {
         const float k = o.keyEnabled && o.device && o.device->type == 4 ? o.keyLevel / 255.0f : 1.0f;
         int program = rgbOut, location = rgbOutKeyBlend;
@@ -465,7 +474,8 @@ void mxTexObjRenderer::MORenderSDI(int index, _outputFrame* frame)
         if (location >= 0)
             glUniform1f(location, k);
         glViewport(0, 0, o.modeWidth, o.modeHeight);
-        glClearColor(screenColor[0], screenColor[1], screenColor[2], screenColor[3]);
+        const Colours c = CurrentColours();
+        glClearColor(c.screen[0], c.screen[1], c.screen[2], c.screen[3]);
     }
     glClear(GL_COLOR_BUFFER_BIT);
     glDrawArrays(GL_TRIANGLES, 0, 6);

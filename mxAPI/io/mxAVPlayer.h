@@ -322,8 +322,9 @@ private:
     double seekTime = 0;
     std::atomic<int> seekInProgress{0};
     std::atomic<int> syncFlags{0};
-    double inPoint = 0, outPoint = 0;
-    int playbackBehavior = 1;
+    // Set by the transport's caller, read by the demuxer and decoder threads.
+    std::atomic<double> inPoint{0}, outPoint{0};
+    std::atomic<int> playbackBehavior{1};
     std::atomic<int> endHandled{0};
     int stepDirection = 0;
     std::atomic<int> looped{0};

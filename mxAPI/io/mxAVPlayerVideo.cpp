@@ -761,7 +761,7 @@ int mxAVPlayer::GetFrame(int* w, int* h, int* dw, int* dh, int* outState, double
         position = taken->time;
         SetAudioOffset();
         looped = 0;
-        position = inPoint;
+        position = inPoint.load();
         r = inPoint;
     } else {
         r = c;

@@ -39,57 +39,58 @@ mxAudioClient::mxAudioClient(mxAudioOut* output) : mOutput(output) {}
 
 mxAudioClient::~mxAudioClient()
 {
-    if (mOutput) {
-        mOutput->StopClient(this);
-        mOutput->DestroyClient(this);
+    if (mxAudioOut* output = mOutput.load()) {
+        output->StopClient(this);
+        output->DestroyClient(this);
     }
 }
 
 void mxAudioClient::SetStream(int index, mxEBuffer* queue, int channels)
 {
-    if (mOutput)
-        mOutput->SetStream(this, index, queue, channels);
+    if (mxAudioOut* output = mOutput.load())
+        output->SetStream(this, index, queue, channels);
 }
 
 void mxAudioClient::Start()
 {
-    if (mOutput)
-        mOutput->StartClient(this);
+    if (mxAudioOut* output = mOutput.load())
+        output->StartClient(this);
 }
 
 void mxAudioClient::Stop()
 {
-    if (mOutput)
-        mOutput->StopClient(this);
+    if (mxAudioOut* output = mOutput.load())
+        output->StopClient(this);
 }
 
 double mxAudioClient::GetTime()
 {
-    return mOutput ? mOutput->GetTime(this) : 0.0;
+    mxAudioOut* output = mOutput.load();
+    return output ? output->GetTime(this) : 0.0;
 }
 
 void mxAudioClient::SetTime(double t)
 {
-    if (mOutput)
-        mOutput->SetTime(this, t);
+    if (mxAudioOut* output = mOutput.load())
+        output->SetTime(this, t);
 }
 
 void mxAudioClient::SetRate(double rate)
 {
-    if (mOutput)
-        mOutput->SetRate(this, rate);
+    if (mxAudioOut* output = mOutput.load())
+        output->SetRate(this, rate);
 }
 
 void mxAudioClient::SetLevel(float level)
 {
-    if (mOutput)
-        mOutput->SetLevel(this, level);
+    if (mxAudioOut* output = mOutput.load())
+        output->SetLevel(this, level);
 }
 
 void mxAudioClient::GetLevels(double* levels)
 {
-    if (mOutput)
-        mOutput->GetLevels(this, levels);
+    if (mxAudioOut* output = mOutput.load())
+        output->GetLevels(this, levels);
 }
 
 // ---- mxAudioOut ----
@@ -122,8 +123,10 @@ mxAudioOut::~mxAudioOut()
     mClientLock->Enter();
     for (auto*& client : mClients) {
         if (client) {
-            client->mOutput = nullptr;
+            // The link is cleared last: a client that reads it empty may be
+            // deleted at once, and nothing here touches it after that.
             client->mSlot = -1;
+            client->mOutput = nullptr;
             client = nullptr;
         }
     }
@@ -132,6 +135,12 @@ mxAudioOut::~mxAudioOut()
     delete mClientLock;
     delete mTimer;
     delete mRecordLock;
+}
+
+int mxAudioOut::NumClients() const
+{
+    mxLock hold(mClientLock);
+    return mNumClients;
 }
 
 int mxAudioOut::OutputBytes(int frames, int padChannels) const
@@ -216,10 +225,11 @@ void mxAudioOut::StopOutput()
     // Detached clients give up their slots too: their owners may delete
     // them and their queues at any time afterwards.
     for (int i = 0; i < MaxSlots; ++i) {
-        if (mClients[i]) {
-            mClients[i]->mOutput = nullptr;
-            mClients[i]->mSlot = -1;
+        if (mxAudioClient* client = mClients[i]) {
             InitClient(nullptr, i, 0.0);
+            // Cleared last, as in the destructor.
+            client->mSlot = -1;
+            client->mOutput = nullptr;
         }
     }
     mNumClients = 0;
@@ -230,9 +240,12 @@ void mxAudioOut::CreateDevice() {}
 
 int mxAudioOut::clientSlot(mxAudioClient* client) const
 {
-    if (!client || client->mSlot < 0 || client->mSlot >= MaxSlots || mClients[client->mSlot] != client)
+    if (!client)
         return -1;
-    return client->mSlot;
+    const int slot = client->mSlot.load();
+    if (slot < 0 || slot >= MaxSlots || mClients[slot] != client)
+        return -1;
+    return slot;
 }
 
 mxAudioClient* mxAudioOut::CreateClient(int, double duration)
@@ -374,6 +387,7 @@ void mxAudioOut::GetLevels(double* levels)
     if (!levels)
         return;
     double sums[16] = {};
+    mxLock hold(mClientLock);
     for (int slot = 0; slot < MaxSlots; ++slot)
         if (mClients[slot])
             for (int c = 0; c < 16; ++c)
@@ -384,6 +398,8 @@ void mxAudioOut::GetLevels(double* levels)
 
 void mxAudioOut::SetMasterVolume(float volume)
 {
+    // The pulls read it under the same lock.
+    mxLock hold(mClientLock);
     mMasterVolume = volume;
 }
 

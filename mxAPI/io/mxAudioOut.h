@@ -20,7 +20,10 @@ struct sample_header {
 };
 
 // A source's handle in an output; every call forwards to the output while
-// attached and does nothing once detached or refused.
+// attached and does nothing once detached or refused. The link (mOutput,
+// mSlot) is the output's: it sets and clears it under its lock, while the
+// owner of the client may read it on any thread; every call then goes
+// through the output, which checks the slot again under its lock.
 class mxAudioClient {
 public:
     explicit mxAudioClient(mxAudioOut* output);
@@ -37,8 +40,8 @@ public:
     void SetLevel(float level);
     void GetLevels(double* levels);
 
-    mxAudioOut* mOutput;
-    int32_t mSlot = -1;
+    std::atomic<mxAudioOut*> mOutput;
+    std::atomic<int32_t> mSlot{-1};
 };
 
 // Mixes every audio client of one renderer into one output signal. Pulled:
@@ -98,7 +101,7 @@ public:
     MXAPI_INTERNAL void RestartClock();
 
     const char* DeviceUID() const { return mDeviceUID; }
-    int NumClients() const { return mNumClients; }
+    MXAPI_INTERNAL int NumClients() const;
 
     // Set by StartOutput, PauseOutput and StopOutput under the lock the
     // pulls hold; read by the caller.
@@ -133,7 +136,7 @@ private:
     double mCallbackWallTime[MaxSlots] = {};
     int32_t mPlaying[MaxSlots] = {};
     double mRate[MaxSlots];
-    double mMasterVolume = 1.0;
+    double mMasterVolume = 1.0; // guarded by mClientLock
     mxTimer* mTimer;
     char mDeviceUID[1024];
     mxEBuffer* mStreams[MaxSlots][MaxStreams] = {};

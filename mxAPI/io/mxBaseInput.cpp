@@ -91,6 +91,12 @@ int mxBaseInput::AddClient(mxTexObjPBO* client)
     return 0;
 }
 
+int mxBaseInput::ClientCount() const
+{
+    mxLock hold(clientLock);
+    return clientCount;
+}
+
 void mxBaseInput::RemoveClient(mxTexObjPBO* client)
 {
     int left;

@@ -36,6 +36,9 @@ public:
     // 0, or -1 when the table is full.
     int AddClient(mxTexObjPBO* client);
     void RemoveClient(mxTexObjPBO* client);
+    // The number of clients, read under their lock (the compositor's thread
+    // adds and removes them).
+    int ClientCount() const;
 
     int type = 0;
     int numModes = 0;
@@ -45,8 +48,8 @@ public:
     int curMode = 0;
     int captureWidth = 0;
     int captureHeight = 0;
-    int clientCount = 0;
-    mxTexObjPBO* clients[MaxClients] = {};
+    int clientCount = 0;                    // under clientLock
+    mxTexObjPBO* clients[MaxClients] = {};  // under clientLock
     mxCriticalSection* clientLock;
     int interlaced = 0;
     int fieldOrder = 0; // 0 progressive or unknown, 1 lower field first, 2 upper field first

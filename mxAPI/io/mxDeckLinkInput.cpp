@@ -60,7 +60,7 @@ HRESULT DeckLinkCaptureDelegate::VideoInputFormatChanged(BMDVideoInputFormatChan
 HRESULT DeckLinkCaptureDelegate::VideoInputFrameArrived(IDeckLinkVideoInputFrame* video,
                                                         IDeckLinkAudioInputPacket* audio)
 {
-    if ((video || audio) && owner && owner->clientCount > 0)
+    if ((video || audio) && owner && owner->ClientCount() > 0)
         owner->ProcessFramePBO(video, audio);
     return S_OK;
 }

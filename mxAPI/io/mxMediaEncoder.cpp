@@ -387,6 +387,8 @@ void mxMediaEncoder::queue(Pending item)
 {
     std::unique_lock<std::mutex> hold(pendingLock);
     pendingDone.wait(hold, [&] { return pending.size() < MaxPending; });
+    if (item.source)
+        framesInFlight.push_back(item.source);
     pending.push_back(std::move(item));
     ++pendingCount;
     pendingReady.notify_one();
@@ -426,6 +428,11 @@ void mxMediaEncoder::feedLoop()
         feed(item);
         {
             std::lock_guard<std::mutex> hold(pendingLock);
+            if (item.source) {
+                auto at = std::find(framesInFlight.begin(), framesInFlight.end(), item.source);
+                if (at != framesInFlight.end())
+                    framesInFlight.erase(at);
+            }
             --pendingCount;
         }
         pendingDone.notify_all();
@@ -505,11 +512,14 @@ void mxMediaEncoder::convert(const _dlinputFrame* record)
     // it has let go of, or a new one, rather than copying the last.
     AVFrame* previous = frame;
     AVFrame* next = nullptr;
-    for (AVFrame* f : frames)
-        if (av_frame_is_writable(f)) {
-            next = f;
-            break;
-        }
+    {
+        std::lock_guard<std::mutex> hold(pendingLock);
+        for (AVFrame* f : frames)
+            if (std::find(framesInFlight.begin(), framesInFlight.end(), f) == framesInFlight.end() && av_frame_is_writable(f)) {
+                next = f;
+                break;
+            }
+    }
     if (!next && frames.size() < MaxFrames)
         next = newFrame();
     if (next && next != previous && (w < width || h < height))
@@ -592,6 +602,8 @@ int mxMediaEncoder::Encode()
         item.frame = av_frame_alloc();
         if (item.frame && av_frame_ref(item.frame, frame) < 0)
             av_frame_free(&item.frame);
+        if (item.frame)
+            item.source = frame;
         item.timeOfDay = record->timeOfDay;
     }
     if (item.frame || !item.audio.empty())

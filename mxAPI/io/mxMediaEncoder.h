@@ -66,6 +66,7 @@ private:
     // A converted frame (a reference to it) and the audio that came with it.
     struct Pending {
         AVFrame* frame = nullptr;
+        AVFrame* source = nullptr; // the one of frames it refers to
         std::vector<int16_t> audio;
         int audioFrames = 0;
         double timeOfDay = 0;
@@ -116,6 +117,11 @@ private:
     std::atomic<int> framesWritten{0};
     std::deque<Pending> pending;
     int pendingCount = 0;  // queued or being fed
+    // The frames whose picture is queued or being fed: the converter fills
+    // none of them until the feeder has handed it back here (FFmpeg's own
+    // reference counts say when the compressor let go, but through atomics
+    // the sanitizer cannot see).
+    std::vector<AVFrame*> framesInFlight;
     bool feederStop = false;
     std::mutex pendingLock;
     std::condition_variable pendingReady, pendingDone;

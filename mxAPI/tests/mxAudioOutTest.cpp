@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -67,10 +68,10 @@ TEST(mxAudioOut, SixteenthClientIsRefusedAndAFreedSlotIsReused)
     std::vector<mxAudioClient*> clients;
     for (int i = 0; i < 15; ++i) {
         clients.push_back(out->CreateClient(0, 10.0));
-        EXPECT_EQ(clients.back()->mSlot, i);
+        EXPECT_EQ(clients.back()->mSlot.load(), i);
     }
     mxAudioClient* refused = out->CreateClient(0, 10.0);
-    EXPECT_EQ(refused->mSlot, -1);
+    EXPECT_EQ(refused->mSlot.load(), -1);
     EXPECT_TRUE(log.contains("Fatal error - too many audio clients"));
     refused->Start();
     EXPECT_EQ(refused->GetTime(), 0.0);
@@ -81,7 +82,7 @@ TEST(mxAudioOut, SixteenthClientIsRefusedAndAFreedSlotIsReused)
 
     delete clients[4];
     mxAudioClient* again = out->CreateClient(0, 10.0);
-    EXPECT_EQ(again->mSlot, 4);
+    EXPECT_EQ(again->mSlot.load(), 4);
     delete again;
     for (int i = 0; i < 15; ++i)
         if (i != 4)
@@ -313,11 +314,57 @@ TEST(mxAudioOut, StopOutputDetachesClientsSafely)
     auto out = makeOutput();
     mxAudioClient* client = out->CreateClient(0, 100.0);
     out->StopOutput();
-    EXPECT_EQ(client->mOutput, nullptr);
+    EXPECT_EQ(client->mOutput.load(), nullptr);
     EXPECT_EQ(out->NumClients(), 0);
     delete client; // must not reach the output
     std::vector<int32_t> buffer(768 * 2);
     out->OutputHandler(buffer.data(), 768);
+}
+
+// Players stop and delete their clients on their own threads while the
+// device pulls, the volume and the meters are set and read, and the
+// renderer stops the output: each client is let go of whole, hundreds of
+// times (the sanitizer run checks who touches the link when).
+TEST(mxAudioOut, ClientsStoppedAndDeletedWhileTheDevicePullsAndTheOutputStops)
+{
+    auto out = makeOutput();
+    std::atomic<bool> done{false};
+    std::thread device([&] {
+        std::vector<int32_t> buffer(256 * 2);
+        double levels[16];
+        while (!done.load()) {
+            out->OutputHandler(buffer.data(), 256);
+            out->GetLevels(levels);
+            std::this_thread::yield();
+        }
+    });
+    std::thread mixer([&] {
+        for (int i = 0; !done.load(); ++i) {
+            out->SetMasterVolume(i % 2 ? 0.5f : 1.0f);
+            std::this_thread::yield();
+        }
+    });
+    for (int cycle = 0; cycle < 300; ++cycle) {
+        std::vector<mxAudioClient*> clients;
+        for (int i = 0; i < 4; ++i) {
+            clients.push_back(out->CreateClient(0, 100.0));
+            clients.back()->Start();
+        }
+        std::thread renderer([&] { out->StopOutput(); });
+        std::thread player([&] {
+            for (mxAudioClient* client : clients) {
+                client->Stop();
+                delete client;
+            }
+        });
+        renderer.join();
+        player.join();
+        ASSERT_EQ(out->NumClients(), 0) << cycle;
+        out->StartOutput();
+    }
+    done = true;
+    device.join();
+    mixer.join();
 }
 
 // The rate itself is measured by bench_mxapi_realtime; this checks that the

@@ -39,16 +39,16 @@ TEST(mxBaseInput, ClientsStartAndStopTheInput)
         EXPECT_EQ(input.AddClient(clients[size_t(i)].get()), 0);
     EXPECT_EQ(input.starts, 1);
     EXPECT_EQ(input.AddClient(clients[16].get()), -1);
-    EXPECT_EQ(input.clientCount, 16);
+    EXPECT_EQ(input.ClientCount(), 16);
     EXPECT_EQ(input.starts, 1);
 
     input.RemoveClient(clients[16].get()); // never added
-    EXPECT_EQ(input.clientCount, 16);
+    EXPECT_EQ(input.ClientCount(), 16);
     for (int i = 0; i < 15; ++i)
         input.RemoveClient(clients[size_t(i)].get());
     EXPECT_EQ(input.stops, 0);
     input.RemoveClient(clients[15].get());
-    EXPECT_EQ(input.clientCount, 0);
+    EXPECT_EQ(input.ClientCount(), 0);
     EXPECT_EQ(input.stops, 1);
 }
 

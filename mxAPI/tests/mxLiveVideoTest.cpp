@@ -249,7 +249,7 @@ TEST_F(mxLiveEngine, PixelBufferObjectConvertsYUVFrames)
     input.captureHeight = 32;
     auto* object = new mxTexObjPBO;
     ASSERT_EQ(object->Create(&input, 100, 50, 64, 32, 0, 0, 0, 1, 1), 0);
-    EXPECT_EQ(input.clientCount, 1);
+    EXPECT_EQ(input.ClientCount(), 1);
     show(object);
     frame();
     EXPECT_EQ(view->at(132, 66), Blue); // nothing until a frame arrives
@@ -272,7 +272,7 @@ TEST_F(mxLiveEngine, PixelBufferObjectConvertsYUVFrames)
     EXPECT_TRUE(near(view->at(132, 66), Green));
     EXPECT_EQ(object->QueuedFrames(), 2);
 
-    EXPECT_TRUE(clearUntil([&] { return input.clientCount == 0; }));
+    EXPECT_TRUE(clearUntil([&] { return input.ClientCount() == 0; }));
 }
 
 TEST_F(mxLiveEngine, HDFrameBuffersHoldOneFrameEach)

@@ -29,6 +29,7 @@
 #include <QThread>
 #include <QUdpSocket>
 
+#include <atomic>
 #include <thread>
 
 using TSTestSupport::waitUntil;
@@ -243,10 +244,16 @@ TEST_F(InterpreterFixture, CommandsFromAnotherThreadRunOnMain)
     TivMediaBinItem intro;
     intro.displayName = "Intro";
     media.items = QList<TivMediaBinItem>{intro};
+    // The answer is the asker's until it says it is done.
     QVariant listed;
-    std::thread asker([&] { listed = send(TSApplicationCommandListMedia); });
-    ASSERT_TRUE(waitUntil([&] { return listed.isValid(); }));
+    std::atomic<bool> answered{false};
+    std::thread asker([&] {
+        listed = send(TSApplicationCommandListMedia);
+        answered = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return answered.load(); }));
     asker.join();
+    EXPECT_TRUE(listed.isValid());
     EXPECT_EQ(listed.toMap().value(TSApplicationCommandListMediaParamMediaFiles).toStringList(), QStringList{"Intro"});
 }
 
