@@ -28,6 +28,7 @@
 #include "TSMessage.h"
 #include "TSMessageCue.h"
 #include "TSMessageCueController.h"
+#include "TSMessagesFile.h"
 #include "TSMessagesTableCellView.h"
 #include "TSPaths.h"
 #include "TSTableView.h"
@@ -207,28 +208,23 @@ void TSAnnouncementController::loadMessages()
         createDefaultMessageDataIfNecessary();
         return;
     }
-    MessageList loaded;
     TSXMLError error;
     const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(path, TSXMLNodePreserveCDATA, &error);
-    bool readable = !document.isNull();
-    if (readable) {
-        try {
-            for (const QVariant& member : TSXMLCollections::arrayWithTSXMLNode(document.rootElement())) {
-                if (auto message = TSXMLObjectCast<TSMessage>(member))
-                    loaded.append(message);
-            }
-        } catch (const TSXMLException& exception) {
-            readable = false;
-            qCWarning(lcMessages) << "messages file" << path << "holds" << exception.name() << exception.reason();
-        }
+    std::optional<MessageList> loaded;
+    if (!document.isNull()) {
+        QString reason;
+        loaded = TSMessagesFile::messages(document, &reason);
+        if (!loaded)
+            qCWarning(lcMessages) << "messages file" << path << "holds" << reason;
     }
+    const bool readable = loaded.has_value();
     if (!readable) {
         // Kept for the operator; the defaults never overwrite it.
         TSAtomicFile::setAsideUnreadableFile(path, error.isEmpty() ? QString() : error.description());
         createDefaultMessageDataIfNecessary();
         return;
     }
-    m_messages = loaded;
+    m_messages = *loaded;
 }
 
 void TSAnnouncementController::createDefaultMessageDataIfNecessary()
@@ -259,13 +255,7 @@ bool TSAnnouncementController::saveData()
     const QString path = messagesFileURL();
     if (path.isEmpty())
         return false;
-    QVariantList list;
-    for (const auto& message : std::as_const(m_messages))
-        list.append(QVariant::fromValue(message));
-    TSXMLDocument document(TSXMLCollections::arrayElement(list));
-    document.setVersion(QStringLiteral("1.0"));
-    document.setCharacterEncoding(QStringLiteral("utf-8"));
-    const QByteArray data = document.xmlDataWithOptions(TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement);
+    const QByteArray data = TSMessagesFile::data(m_messages);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString reason;
     if (!TSAtomicFile::writeData(path, data, &reason)) {
