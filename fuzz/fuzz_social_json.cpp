@@ -1,13 +1,32 @@
 // The social feed's search answer: a JSON object whose "statuses" are the
 // posts, each read into a post with its text, author and picture addresses,
-// then written as the post's stored XML. No picture is fetched.
+// then written as the post's stored XML, which reads back and is stable
+// from its first save on. No picture is fetched.
 
 #include "TSFuzzSupport.h"
 #include "TSSocialItem.h"
 #include "TSXMLClassRegistry.h"
+#include "TSXMLDocument.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+
+namespace {
+
+QByteArray stored(const TSTweet& tweet)
+{
+    return TSXMLDocument(tweet.tsXMLElement()).xmlDataWithOptions(TSXMLNodeOptionsNone);
+}
+
+// The post as a document reads it back from its stored form.
+std::shared_ptr<TSTweet> readBack(const QByteArray& written)
+{
+    const TSXMLDocument document = TSXMLDocument::initWithData(written, TSXMLNodeOptionsNone, nullptr);
+    TS_FUZZ_CHECK(!document.isNull());
+    return TSTweet::initWithTSXMLNode(document.rootElement());
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -32,7 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (const auto& tweet : tweets) {
         (void)tweet->concatenatedDisplayName();
-        TS_FUZZ_CHECK(!tweet->tsXMLElement().isNull());
+        // Characters XML cannot hold may change at the first save (a NUL
+        // ends a text, as in libxml2); from then on the stored form holds.
+        const auto once = readBack(stored(*tweet));
+        const QByteArray written = stored(*once);
+        TS_FUZZ_CHECK(stored(*readBack(written)) == written);
     }
     return 0;
 }
