@@ -25,6 +25,8 @@
 #include "TSXMLDocument.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QVariantMap>
 
@@ -68,20 +70,27 @@ std::shared_ptr<TSProtocolParser> commandParser(uint8_t pick)
     }
 }
 
-// Every entry of a stored device list becomes a parser with its
-// communicator, as at start-up, and what it writes back reads as the same.
-void deviceList(const QByteArray& input)
+// The stored device list read as a whole file, as at start-up: a file that
+// does not read is set aside whole, never lost; every entry becomes a parser
+// with its communicator, and what it writes back reads as the same.
+void deviceList(TSFuzz::ScratchFolder& folder, const QByteArray& input)
 {
-    TSXMLError error;
-    const TSXMLDocument document = TSXMLDocument::initWithData(input, TSXMLNodeOptionsNone, &error);
-    if (document.isNull() || document.rootElement().isNull())
+    const QString path = QString::fromStdString(
+        folder.write("commModuleDevices.xml", reinterpret_cast<const uint8_t*>(input.constData()), size_t(input.size())));
+    QString error;
+    bool blocked = false;
+    const TSXMLDocument document = TSCommXML::readDocumentSettingAsideUnreadable(path, &error, &blocked);
+    if (document.isNull()) {
+        TS_FUZZ_CHECK(!blocked && !QFileInfo::exists(path));
+        QFile aside(path + QStringLiteral(".unreadable"));
+        TS_FUZZ_CHECK(aside.open(QIODevice::ReadOnly) && aside.readAll() == input);
+        aside.remove();
+        QCoreApplication::processEvents(); // the set-aside notice
         return;
-    for (const TSXMLElement& entry : document.rootElement().childElements()) {
-        (void)TSCommXML::boolValue(TSCommXML::attribute(entry, QStringLiteral("reconnect")));
-        const QList<TSXMLElement> children = TSCommXML::childElements(entry);
-        if (children.size() != 1)
-            continue;
-        const auto parser = CommunicationDeviceLookup::parserForStoredElement(children.first());
+    }
+    QFile::remove(path);
+    for (const TSCommXML::StoredDevice& device : TSCommXML::storedDevices(document)) {
+        const auto parser = CommunicationDeviceLookup::parserForStoredElement(device.parser);
         if (!parser)
             continue;
         const TSXMLElement written = parser->serializedParser();
@@ -245,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t selector = data[0];
     const QByteArray input = TSFuzz::bytes(data + 3, size - 3);
     switch (selector % 5) {
-    case 0: deviceList(TSFuzz::bytes(data + 1, size - 1)); break;
+    case 0: deviceList(folder, TSFuzz::bytes(data + 1, size - 1)); break;
     case 1: storedCommand(data[1], data[2], input); break;
     case 2: peerBytes(data[1], TSFuzz::chunks(input, uint32_t(data[2]) * 0x01010101u ^ 0x5A3C96E1u)); break;
     case 3: customStrings(folder, TSFuzz::bytes(data + 1, size - 1)); break;

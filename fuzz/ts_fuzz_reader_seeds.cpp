@@ -3,7 +3,9 @@
 // a new document of each kind, every sport's new score card, the sports',
 // display and general settings, the zones and a sport's timers as first
 // written, and the default scoreboards read
-// and written again as slide documents and templates.
+// and written again as slide documents and templates; the messages file
+// as first written and with a message of each kind, and a social feed's
+// search answer in the service's form (the program writes none).
 
 #include "CustomScoreCard.h"
 #include "PlayersDocument.h"
@@ -14,6 +16,7 @@
 #include "TSGeneralSettings.h"
 #include "TSGenericScoreCard.h"
 #include "TSLacrosseScoreCard.h"
+#include "TSMessagesFile.h"
 #include "TSPlaylistDocument.h"
 #include "TSPresentationDocument.h"
 #include "TSSoccerScoreCard.h"
@@ -29,6 +32,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 
@@ -40,6 +46,13 @@ bool put(const QString& folder, const QString& name, char selector, char pick, c
     QFile file(folder + QLatin1Char('/') + name);
     const QByteArray seed = QByteArray(1, selector) + pick + bytes;
     return !bytes.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(seed) == seed.size();
+}
+
+bool putPlain(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + name);
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 QByteArray xml(const TSXMLSerializing& object)
@@ -104,6 +117,45 @@ int main(int argc, char** argv)
         TSError error;
         ok &= put(folder, QStringLiteral("timers"), 9, 0, timers->dataOfType(TSTimerDocumentType, &error));
         ok &= put(folder, QStringLiteral("timers_new"), 9, 0, newDocument<TSTimerDocument>(TSTimerDocumentType));
+    }
+
+    {
+        // The messages file: the messages a first start writes, then one
+        // hidden from the network with a clock token and a template.
+        const QString messages = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/fuzz_messages_file");
+        auto message = std::make_shared<TSMessage>();
+        message->setTitle(QStringLiteral("Message"));
+        message->setComponents({QStringLiteral("${Message}")});
+        message->setVisibleToNetwork(true);
+        auto countdown = std::make_shared<TSMessage>();
+        countdown->setTitle(QStringLiteral("Countdown"));
+        countdown->setVisibleToNetwork(false);
+        countdown->setComponents({QStringLiteral("Session starts in "), QStringLiteral("${Clock 1: H:MM:SS}")});
+        ok &= putPlain(messages, QStringLiteral("first_start.xml"), TSMessagesFile::data({message, countdown}));
+        ok &= putPlain(messages, QStringLiteral("none.xml"), TSMessagesFile::data({}));
+    }
+    {
+        // A search answer: a photo post with its author, a repost with a link.
+        const QJsonObject photo{
+            {"id_str", "1001"},
+            {"text", "Tip-off! &amp; more http://t.co/abc"},
+            {"created_at", "Mon Dec 28 01:00:00 +0000 2026"},
+            {"entities", QJsonObject{{"media", QJsonArray{QJsonObject{{"type", "photo"},
+                                                                      {"media_url", "http://pbs.example/media/1.jpg"}}}},
+                                     {"urls", QJsonArray{}}}},
+            {"favorite_count", 3},
+            {"user", QJsonObject{{"screen_name", "arena"}, {"name", "The Arena"}, {"location", "Court 1"},
+                                 {"url", "http://arena.example"},
+                                 {"profile_image_url", "http://pbs.example/profile/abc_normal.png"}}}};
+        const QJsonObject repost{{"id_str", "1002"},
+                                 {"text", "RT @arena: Final score"},
+                                 {"retweeted_status", QJsonObject{{"id_str", "1000"}}},
+                                 {"entities", QJsonObject{{"urls", QJsonArray{QJsonObject{{"url", "http://t.co/x"}}}}}},
+                                 {"user", QJsonValue::Null}};
+        const QString social = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/fuzz_social_json");
+        ok &= putPlain(social, QStringLiteral("search.json"),
+                       QJsonDocument(QJsonObject{{"statuses", QJsonArray{photo, repost, 7}}}).toJson());
+        ok &= putPlain(social, QStringLiteral("none.json"), QJsonDocument(QJsonObject{{"statuses", QJsonArray{}}}).toJson());
     }
 
     // Two default scoreboards, read and written as the editor saves them.

@@ -1,10 +1,12 @@
-// Writes the seeds of the RTF, keyed-archive, RossTalk, show-control and
-// Musco targets with the program's own writers:  ts_fuzz_seeds <fuzz/corpus>
+// Writes the seeds of the RTF, keyed-archive, RossTalk, show-control,
+// Musco and clock-record targets with the program's own writers:
+//   ts_fuzz_seeds <fuzz/corpus>
 // (The font records' seeds are records of the engine's generated archive.)
 
 #include "CommunicationDeviceLookup.h"
 #include "MuscoCommand.h"
 #include "TSApplicationCommands.h"
+#include "TSClocksRecord.h"
 #include "TSCommXML.h"
 #include "TSCustomStringMappingController.h"
 #include "TSCustomStringProtocolParser.h"
@@ -195,6 +197,17 @@ int main(int argc, char** argv)
                   MuscoCommand::encodeList({{QStringLiteral("All On"), QStringLiteral("ON,ALL")},
                                             {QStringLiteral("Show \"Blue\""), QStringLiteral("SHOW,3,\u00e9")},
                                             {QString(), QString()}}));
+    }
+
+    {
+        // The sport screen's clock record: a game clock, a shot clock and a
+        // time-out clock.
+        const QString folder = corpus + QStringLiteral("/fuzz_clocks_record");
+        ok &= put(folder, QStringLiteral("three_clocks"),
+                  TSClocksRecord::write({{QStringLiteral("6B1F0B2E-0C7D-4E55-9C3A-0D4F1B2C3A01"), 754.3},
+                                         {QStringLiteral("6B1F0B2E-0C7D-4E55-9C3A-0D4F1B2C3A02"), 24},
+                                         {QStringLiteral("6B1F0B2E-0C7D-4E55-9C3A-0D4F1B2C3A03"), 0.0625}})
+                      .toUtf8());
     }
 
     using namespace TSTextAttributeName;

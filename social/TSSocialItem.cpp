@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QRegularExpression>
@@ -258,6 +261,24 @@ std::shared_ptr<TSTweet> TSTweet::tweetWithDictionary(const QVariantMap& diction
     auto tweet = std::make_shared<TSTweet>();
     tweet->initWithDictionary(dictionary);
     return tweet;
+}
+
+QList<std::shared_ptr<TSTweet>> TSTweet::tweetsWithSearchAnswer(const QByteArray& data, QString* error)
+{
+    QList<std::shared_ptr<TSTweet>> tweets;
+    QJsonParseError jsonError;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &jsonError);
+    if (jsonError.error != QJsonParseError::NoError || !document.isObject()) {
+        if (error)
+            *error = jsonError.error != QJsonParseError::NoError ? jsonError.errorString() : QStringLiteral("not an object");
+        return tweets;
+    }
+    const QJsonArray statuses = document.object().value(QStringLiteral("statuses")).toArray();
+    for (qsizetype i = statuses.size() - 1; i >= 0; --i) {
+        if (statuses[i].isObject())
+            tweets.append(tweetWithDictionary(statuses[i].toObject().toVariantMap()));
+    }
+    return tweets;
 }
 
 void TSTweet::initWithDictionary(const QVariantMap& d)

@@ -101,6 +101,10 @@ public:
     ~TSTweet() override;
 
     static std::shared_ptr<TSTweet> tweetWithDictionary(const QVariantMap& dictionary);
+    // The posts of a search answer ({"statuses": [...]}), oldest first; a
+    // member that is not an object is skipped. An answer that is not a JSON
+    // object gives none and the reason.
+    static QList<std::shared_ptr<TSTweet>> tweetsWithSearchAnswer(const QByteArray& data, QString* error);
     void initWithDictionary(const QVariantMap& dictionary);
 
     QUrl linkedMediaURL() const;

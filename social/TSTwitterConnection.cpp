@@ -384,21 +384,12 @@ void TSTwitterConnection::handleSearchAnswer(const QByteArray& data, qint32 stat
     }
     Items items;
     QString parseError;
-    QJsonParseError jsonError;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &jsonError);
-    if (jsonError.error != QJsonParseError::NoError || !document.isObject()) {
-        parseError = jsonError.error != QJsonParseError::NoError ? jsonError.errorString() : QStringLiteral("not an object");
-        qCWarning(lcTwitter, "*** Error parsing Twitter results dict: %s", qPrintable(parseError));
-    } else {
-        const QJsonArray statuses = document.object().value(QStringLiteral("statuses")).toArray();
-        for (qsizetype i = statuses.size() - 1; i >= 0; --i) {
-            if (!statuses[i].isObject())
-                continue;
-            auto tweet = TSTweet::tweetWithDictionary(statuses[i].toObject().toVariantMap());
-            if (keep(tweet))
-                items.append(tweet);
-        }
+    for (const auto& tweet : TSTweet::tweetsWithSearchAnswer(data, &parseError)) {
+        if (keep(tweet))
+            items.append(tweet);
     }
+    if (!parseError.isEmpty())
+        qCWarning(lcTwitter, "*** Error parsing Twitter results dict: %s", qPrintable(parseError));
     m_isWaitingForHistoricalSearch = false;
     completion(items, parseError);
 }

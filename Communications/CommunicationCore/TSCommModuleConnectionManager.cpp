@@ -790,35 +790,28 @@ void TSCommModuleConnectionManager::deserializeDevices()
     QString error;
     const TSXMLDocument document = TSCommXML::readDocumentSettingAsideUnreadable(path, QStringLiteral("devices"), &error, &m_writeBlocked);
     int reconnectDelay = 1;
-    if (!document.isNull()) {
-        for (const TSXMLElement& entry : document.rootElement().childElements()) {
-            const QString label = TSCommXML::attribute(entry, QStringLiteral("deviceLabel"));
-            const QString identifier = TSCommXML::attribute(entry, QStringLiteral("deviceID"));
-            const bool reconnect = TSCommXML::boolValue(TSCommXML::attribute(entry, QStringLiteral("reconnect")));
-            const QList<TSXMLElement> children = entry.childElements();
-            if (children.size() != 1 || entry.childCount() != 1)
-                continue;
-            auto parser = m_controller->activateParserForXML(children.first());
-            if (!parser) {
-                qCWarning(lcCommManager, "commModuleController:%p failed to activate parser from xml: %s",
-                          static_cast<const void*>(m_controller.get()), qPrintable(children.first().xmlStringWithOptions(TSXMLNodeCompactEmptyElement)));
-                continue;
-            }
-            auto wrapper = std::make_shared<TSCommModuleConnectionWrapper>(parser);
-            wrapper->setDeviceLabel(label);
-            wrapper->setDeviceID(identifier.isNull() ? uuidString() : identifier);
-            wrapper->setReconnect(reconnect);
-            if (auto custom = std::dynamic_pointer_cast<TSCustomStringProtocolParser>(parser))
-                custom->setMappingController(m_mappingController);
-            appendWrapper(wrapper);
-            if (reconnect) {
-                std::weak_ptr<TSCommModuleConnectionWrapper> weak = wrapper;
-                QTimer::singleShot(reconnectDelay * 1000, this, [weak] {
-                    if (auto w = weak.lock())
-                        w->connectAction();
-                });
-                ++reconnectDelay;
-            }
+    for (const TSCommXML::StoredDevice& device : TSCommXML::storedDevices(document)) {
+        auto parser = m_controller->activateParserForXML(device.parser);
+        if (!parser) {
+            qCWarning(lcCommManager, "commModuleController:%p failed to activate parser from xml: %s",
+                      static_cast<const void*>(m_controller.get()),
+                      qPrintable(device.parser.xmlStringWithOptions(TSXMLNodeCompactEmptyElement)));
+            continue;
+        }
+        auto wrapper = std::make_shared<TSCommModuleConnectionWrapper>(parser);
+        wrapper->setDeviceLabel(device.label);
+        wrapper->setDeviceID(device.identifier.isNull() ? uuidString() : device.identifier);
+        wrapper->setReconnect(device.reconnect);
+        if (auto custom = std::dynamic_pointer_cast<TSCustomStringProtocolParser>(parser))
+            custom->setMappingController(m_mappingController);
+        appendWrapper(wrapper);
+        if (device.reconnect) {
+            std::weak_ptr<TSCommModuleConnectionWrapper> weak = wrapper;
+            QTimer::singleShot(reconnectDelay * 1000, this, [weak] {
+                if (auto w = weak.lock())
+                    w->connectAction();
+            });
+            ++reconnectDelay;
         }
     }
     m_hasDeserialized = true;

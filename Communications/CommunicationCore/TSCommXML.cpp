@@ -93,4 +93,19 @@ TSXMLDocument readDocumentSettingAsideUnreadable(const QString& path, const QStr
     return TSXMLDocument();
 }
 
+QList<StoredDevice> storedDevices(const TSXMLDocument& document)
+{
+    QList<StoredDevice> devices;
+    if (document.isNull() || document.rootElement().isNull())
+        return devices;
+    for (const TSXMLElement& entry : document.rootElement().childElements()) {
+        const QList<TSXMLElement> children = entry.childElements();
+        if (children.size() != 1 || entry.childCount() != 1)
+            continue;
+        devices.append({attribute(entry, QStringLiteral("deviceLabel")), attribute(entry, QStringLiteral("deviceID")),
+                        boolValue(attribute(entry, QStringLiteral("reconnect"))), children.first()});
+    }
+    return devices;
+}
+
 } // namespace TSCommXML

@@ -28,4 +28,15 @@ bool writeDocument(const TSXMLElement& root, const QString& path, QString* error
 TSXMLDocument readDocumentSettingAsideUnreadable(const QString& path, const QString& rootName, QString* error,
                                                  bool* blocked = nullptr);
 
+// An entry of the stored device list: its label, its identifier (null when
+// the entry has none) and the one element its parser is made from.
+struct StoredDevice {
+    QString label;
+    QString identifier;
+    bool reconnect = false;
+    TSXMLElement parser;
+};
+// The root's entries that hold exactly one child, and that an element.
+QList<StoredDevice> storedDevices(const TSXMLDocument& document);
+
 } // namespace TSCommXML

@@ -1,4 +1,6 @@
 #include "SportViewController.h"
+
+#include "TSClocksRecord.h"
 #include "TSDisplaySlideRenderer.h"
 
 #include "TSApplicationCommands.h"
@@ -1507,10 +1509,10 @@ void SportViewController::setClocksRecording(bool on)
 
 QString SportViewController::clocksRecord() const
 {
-    QString text;
+    QList<TSClocksRecord::Entry> entries;
     for (const auto& clock : m_clocksInUse)
-        text += clock->uuid() + QLatin1Char('#') + decimalText(clock->currentSeconds()) + QLatin1Char(',');
-    return text;
+        entries.append({clock->uuid(), clock->currentSeconds()});
+    return TSClocksRecord::write(entries);
 }
 
 void SportViewController::recordClocksData()
@@ -1550,27 +1552,15 @@ void SportViewController::restoreClocksData()
     file.close();
     // The record is "<clock>#<seconds>," for each clock; anything else is
     // not a record of ours and is kept aside, never written over.
-    QList<std::pair<QString, double>> states;
     QString damage;
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder(data);
+    std::optional<QList<TSClocksRecord::Entry>> states;
     if (decoder.hasError())
         damage = QStringLiteral("the record is not UTF-8 text");
-    for (const QString& piece : text.split(QLatin1Char(','))) {
-        if (!damage.isEmpty())
-            break;
-        if (piece.isEmpty())
-            continue;
-        const QStringList parts = piece.split(QLatin1Char('#'));
-        bool ok = false;
-        const double seconds = parts.size() == 2 ? parts.at(1).toDouble(&ok) : 0;
-        if (parts.size() != 2 || parts.at(0).isEmpty() || !ok || !std::isfinite(seconds)
-            || parts.at(1).trimmed() != parts.at(1))
-            damage = QStringLiteral("\u201c%1\u201d is not a clock's time").arg(piece.left(40));
-        else
-            states.append({parts.at(0), seconds});
-    }
-    if (!damage.isEmpty()) {
+    else
+        states = TSClocksRecord::read(text, &damage);
+    if (!states) {
         qCWarning(lcSportScreen, "%s could not be read (%s); the clocks start again", qPrintable(path), qPrintable(damage));
         if (setAside(path, damage).isEmpty())
             m_clocksRecordBlocked = path;
@@ -1578,7 +1568,7 @@ void SportViewController::restoreClocksData()
         resetTimeOutClockOnMain();
         return;
     }
-    for (const auto& [uuid, seconds] : states) {
+    for (const auto& [uuid, seconds] : *states) {
         for (const auto& clock : std::as_const(m_clocksInUse)) {
             if (clock->uuid() == uuid) {
                 clock->restoreCurrentTimeWith(seconds);
@@ -2790,16 +2780,6 @@ void SportViewController::clearAds()
 QString SportViewController::adLogTimeStamp(const QDateTime& when)
 {
     return QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd hh:mm:ss AP"));
-}
-
-QString SportViewController::decimalText(double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
-    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
-        text += QStringLiteral(".0");
-    return text;
 }
 
 static QString floatText(float value)

@@ -427,8 +427,6 @@ public:
     bool clearAdLog() override;
     // "yyyy-MM-dd hh:mm:ss AM" in the C locale.
     static QString adLogTimeStamp(const QDateTime& when);
-    // Shortest decimal form that reads back the same, with ".0" for whole numbers.
-    static QString decimalText(double value);
     // Checks the advertisement images against the output, made on first use.
     PerformanceAlertController* performanceAlertController();
     // Hands the advertisements to the image check on a background thread.

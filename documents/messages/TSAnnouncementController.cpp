@@ -28,6 +28,7 @@
 #include "TSMessage.h"
 #include "TSMessageCue.h"
 #include "TSMessageCueController.h"
+#include "TSMessagesFile.h"
 #include "TSMessagesTableCellView.h"
 #include "TSPaths.h"
 #include "TSRowViews.h"
@@ -208,32 +209,16 @@ void TSAnnouncementController::loadMessages()
         createDefaultMessageDataIfNecessary();
         return;
     }
-    MessageList loaded;
     TSXMLError error;
     const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(path, TSXMLNodePreserveCDATA, &error);
     bool readable = !document.isNull();
     QString reason = error.isEmpty() ? QString() : error.description();
-    // The list is an array of messages; another kind of file is not read as an empty one.
-    if (readable && document.rootElement().name() != QLatin1String("array")) {
-        readable = false;
-        reason = QStringLiteral("the file holds \u201c%1\u201d, not messages").arg(document.rootElement().name());
-    }
+    std::optional<MessageList> loaded;
     if (readable) {
-        try {
-            const QVariantList members = TSXMLCollections::arrayWithTSXMLNode(document.rootElement());
-            for (const QVariant& member : members) {
-                if (auto message = TSXMLObjectCast<TSMessage>(member))
-                    loaded.append(message);
-            }
-            if (loaded.isEmpty() && !members.isEmpty()) {
-                readable = false;
-                reason = QStringLiteral("the file holds no messages");
-            }
-        } catch (const TSXMLException& exception) {
-            readable = false;
-            reason = exception.reason();
-            qCWarning(lcMessages) << "messages file" << path << "holds" << exception.name() << exception.reason();
-        }
+        loaded = TSMessagesFile::messages(document, &reason);
+        readable = loaded.has_value();
+        if (!readable)
+            qCWarning(lcMessages) << "messages file" << path << "holds" << reason;
     }
     if (!readable) {
         // Kept for the operator; the defaults never overwrite it.
@@ -241,7 +226,7 @@ void TSAnnouncementController::loadMessages()
         createDefaultMessageDataIfNecessary();
         return;
     }
-    m_messages = loaded;
+    m_messages = *loaded;
 }
 
 void TSAnnouncementController::createDefaultMessageDataIfNecessary()
@@ -272,13 +257,7 @@ bool TSAnnouncementController::saveData()
     const QString path = messagesFileURL();
     if (path.isEmpty())
         return false;
-    QVariantList list;
-    for (const auto& message : std::as_const(m_messages))
-        list.append(QVariant::fromValue(message));
-    TSXMLDocument document(TSXMLCollections::arrayElement(list));
-    document.setVersion(QStringLiteral("1.0"));
-    document.setCharacterEncoding(QStringLiteral("utf-8"));
-    const QByteArray data = document.xmlDataWithOptions(TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement);
+    const QByteArray data = TSMessagesFile::data(m_messages);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString reason;
     if (!TSAtomicFile::writeData(path, data, &reason)) {

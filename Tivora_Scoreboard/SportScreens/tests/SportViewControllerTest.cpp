@@ -477,9 +477,6 @@ TEST_F(SportScreenTest, AdLogLineFormatAndAFailedWriteIsReported)
               QStringLiteral("2024-05-04 07:15:02 PM"));
     EXPECT_EQ(SportViewController::adLogTimeStamp(QDateTime(QDate(2024, 5, 4), QTime(0, 5, 0))),
               QStringLiteral("2024-05-04 12:05:00 AM"));
-    EXPECT_EQ(SportViewController::decimalText(10), QStringLiteral("10.0"));
-    EXPECT_EQ(SportViewController::decimalText(754.3), QStringLiteral("754.3"));
-    EXPECT_EQ(SportViewController::decimalText(0), QStringLiteral("0.0"));
 
     BasketballSportViewController screen(cue(TSSportMode::Basketball));
     screen.setAdLogFilePath(bundle.path() + QStringLiteral("/made/with/parents/Ad.log"));
