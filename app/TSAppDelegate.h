@@ -32,6 +32,7 @@ class TivMediaBinController;
 class OverlayWindowController;
 class TSCueSheetController;
 class TSCueController;
+class TSOutputPaceMonitor;
 class TSEditorController;
 class TSGraphicView;
 struct TSIndexPath;
@@ -356,6 +357,7 @@ private:
     void restorePaneLayout();
     void savePaneLayout();
     void initPreview();
+    void initOutputPaceNotice();
     void updateOutput();
     void setUserDataPath(const QString& path);
     QString lastScoreboardDirectory() const;
@@ -415,6 +417,7 @@ private:
 
     TSRendererHelper* m_renderer = nullptr;
     QTimer* m_updateOutputTimer = nullptr;
+    TSOutputPaceMonitor* m_outputPaceMonitor = nullptr; // a child of this
     std::unique_ptr<SportsController> m_sportsController;
     QPointer<QWidget> m_sportSelectorWindow;
     std::unique_ptr<OverlayWindowController> m_overlayWindowController;
