@@ -11,6 +11,7 @@
 //   frame_ratio        new movie frames on the output per second / the movie's rate
 //   main_thread_cores  processor time of the main thread / wall time
 //   refreshes_skipped  share of the display link's refreshes it missed
+//   frame_ms_median    the display link's callback (compose and present a frame)
 // The figure, on four cores with two of them busy beside it:
 //   stress-ng --cpu 2 --taskset 2,3 --timeout 10m &
 //   taskset -c 0-3 xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_movie_on_output
@@ -30,11 +31,13 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -49,6 +52,7 @@
 #include "TSRendererHelper.h"
 #include "TSTestSupport.h"
 #include "TSTextCrawlerElement.h"
+#include "TSVideoElement.h"
 #include "TSZoneController.h"
 #include "TSZoneElement.h"
 #include "TivMediaBinController.h"
@@ -156,8 +160,12 @@ bool startProgram(Program& p)
         auto document = TSPlaylistDocument::makeDocument();
         document->rootNode()->insertChild(TSPlaylistNode::playlistNodeForBackgroundLibraryWithName(QStringLiteral("Media")), 0);
         TSPlaylistNode::ChildList cues;
-        if (auto cue = TSMediaCue::initWithFilePath(p.movie))
+        if (auto cue = TSMediaCue::initWithFilePath(p.movie)) {
+            // Looping, as a background movie does through a game.
+            if (auto video = std::dynamic_pointer_cast<TSVideoElement>(cue->element()))
+                video->setPlaybackBehavior(1);
             cues.append(cue);
+        }
         auto playlist = TSPlaylistNode::playlistNodeWithName(QStringLiteral("Backgrounds"), cues);
         playlist->setTargetZoneUUID(whole->UUID());
         document->rootNode()->insertChild(playlist, 1);
@@ -231,7 +239,17 @@ void BM_MovieOnOutput(benchmark::State& state)
     double advanced = 0, wall = 0, mainSeconds = 0;
     long newFrames = 0;
     quint64 callbacks = 0, skipped = 0;
+    std::vector<double> frameTimes;
     for (auto _ : state) {
+        // Each iteration within a pass of the movie: from its start again,
+        // as the transport bar's buttons do, when less is left.
+        state.PauseTiming();
+        if (renderer->getBackgroundPos() > duration - 9) {
+            renderer->gotoStartBackground();
+            renderer->playBackground();
+            TSTestSupport::processEventsFor(1000);
+        }
+        state.ResumeTiming();
         // The movie's position sampled off the main thread, more often than
         // its frames change; a loop back to the start counts the rest of
         // the pass and the new one.
@@ -266,20 +284,23 @@ void BM_MovieOnOutput(benchmark::State& state)
         mainSeconds += cpu;
         callbacks += frames.callbacks;
         skipped += frames.skipped;
+        frameTimes.insert(frameTimes.end(), frames.durations.begin(), frames.durations.end());
         state.SetIterationTime(seconds);
     }
     state.counters["realtime_ratio"] = wall > 0 ? advanced / wall : 0;
     state.counters["frame_ratio"] = wall > 0 ? double(newFrames) / wall / kMovieRate : 0;
     state.counters["main_thread_cores"] = wall > 0 ? mainSeconds / wall : 0;
+    std::sort(frameTimes.begin(), frameTimes.end());
+    state.counters["frame_ms_median"] = frameTimes.empty() ? 0 : frameTimes[frameTimes.size() / 2] * 1000;
     state.counters["refreshes_skipped"] = callbacks + skipped > 0 ? double(skipped) / double(callbacks + skipped) : 0;
 }
-// In turns: baseline, busy, baseline, busy.
+// Run with --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
+// for the two scenes in turns.
 BENCHMARK(BM_MovieOnOutput)
     ->ArgName("board_crawl_preview")
     ->Arg(0)
     ->Arg(1)
     ->Iterations(2)
-    ->Repetitions(2)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
