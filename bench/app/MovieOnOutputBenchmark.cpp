@@ -12,6 +12,8 @@
 //   main_thread_cores  processor time of the main thread / wall time
 //   refreshes_skipped  share of the display link's refreshes it missed
 //   frame_ms_median    the display link's callback (compose and present a frame)
+//   notice_shown       share of iterations that ended with the status line's
+//                      "The output cannot keep up" shown
 // The figure, on four cores with two of them busy beside it:
 //   stress-ng --cpu 2 --taskset 2,3 --timeout 10m &
 //   taskset -c 0-3 xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_movie_on_output
@@ -24,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -240,6 +243,7 @@ void BM_MovieOnOutput(benchmark::State& state)
     long newFrames = 0;
     quint64 callbacks = 0, skipped = 0;
     std::vector<double> frameTimes;
+    long noticeShown = 0;
     for (auto _ : state) {
         // Each iteration within a pass of the movie: from its start again,
         // as the transport bar's buttons do, when less is left.
@@ -285,6 +289,8 @@ void BM_MovieOnOutput(benchmark::State& state)
         callbacks += frames.callbacks;
         skipped += frames.skipped;
         frameTimes.insert(frameTimes.end(), frames.durations.begin(), frames.durations.end());
+        if (auto* notice = p.delegate->window()->findChild<QLabel*>(QStringLiteral("outputPaceNotice")))
+            noticeShown += notice->isVisible() && !notice->text().isEmpty() ? 1 : 0;
         state.SetIterationTime(seconds);
     }
     state.counters["realtime_ratio"] = wall > 0 ? advanced / wall : 0;
@@ -292,6 +298,7 @@ void BM_MovieOnOutput(benchmark::State& state)
     state.counters["main_thread_cores"] = wall > 0 ? mainSeconds / wall : 0;
     std::sort(frameTimes.begin(), frameTimes.end());
     state.counters["frame_ms_median"] = frameTimes.empty() ? 0 : frameTimes[frameTimes.size() / 2] * 1000;
+    state.counters["notice_shown"] = double(noticeShown) / double(std::max<qint64>(1, qint64(state.iterations())));
     state.counters["refreshes_skipped"] = callbacks + skipped > 0 ? double(skipped) / double(callbacks + skipped) : 0;
 }
 // Run with --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true

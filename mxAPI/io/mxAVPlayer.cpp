@@ -800,6 +800,7 @@ int mxAVPlayer::Seek(double t, int param)
     StopAudioUnits();
     endHandled = 0;
     lastClock = lastFrameTime = -10;
+    clockSeen = kNoClockSeen;
     auto waitFor = [this](auto done) {
         for (int i = 0; i < 10000 && !released && !done(); ++i)
             mxTimer::Sleep(1);
@@ -1196,10 +1197,13 @@ double mxAVPlayer::lateness(double frameTime)
     // Only while playing at the clock: not while seeking, paused or showing
     // the first frame, and not across a loop (the clock then runs ahead of
     // the frames by almost the whole movie).
-    if (GetState() != 1 || seekPending || seekInProgress.load() || waitingForFirstFrame.load()
+    // The clock as the render thread last read it for a frame: the decoder
+    // never reads the clock objects, which that thread may replace.
+    const double clock = clockSeen.load();
+    if (clock == kNoClockSeen || GetState() != 1 || seekPending || seekInProgress.load() || waitingForFirstFrame.load()
         || firstFrameAfterSeek.load() || (syncFlags & 1) || showFramesWhilePaused > 0)
         return 0;
-    const double late = GetCurTime() - frameTime;
+    const double late = clock - frameTime;
     return late < 0.5 * duration ? late : 0;
 }
 

@@ -373,6 +373,10 @@ private:
     double trackEndTime[MaxAudioStreams] = {};
     std::atomic<int> videoSkip{0};
     std::atomic<int> dropNextFrame{0};
+    // The clock read for the last frame taken (render thread; the decoder
+    // reads it), kNoClockSeen after a seek, a loop or a restart.
+    static constexpr double kNoClockSeen = -1e9;
+    std::atomic<double> clockSeen{kNoClockSeen};
     // Frames the decoder let go because the clock had passed them.
     std::atomic<long long> framesSkippedLate{0};
     std::atomic<double> lastVideoPacketTime{1.5};
