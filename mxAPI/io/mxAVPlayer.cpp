@@ -1194,11 +1194,11 @@ void mxAVPlayer::readOnePacket(int* videoFlag, int* audioFlags)
 
 double mxAVPlayer::lateness(double frameTime)
 {
-    // Only while playing at the clock: not while seeking, paused or showing
+    // Against the clock as the render thread last read it for a frame (the
+    // decoder never reads the clock objects, which that thread may replace);
+    // only while playing at the clock: not while seeking, paused or showing
     // the first frame, and not across a loop (the clock then runs ahead of
     // the frames by almost the whole movie).
-    // The clock as the render thread last read it for a frame: the decoder
-    // never reads the clock objects, which that thread may replace.
     const double clock = clockSeen.load();
     if (clock == kNoClockSeen || GetState() != 1 || seekPending || seekInProgress.load() || waitingForFirstFrame.load()
         || firstFrameAfterSeek.load() || (syncFlags & 1) || showFramesWhilePaused > 0)
