@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QStatusBar>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
@@ -118,6 +119,7 @@
 #include "TSDisplaySlide.h"
 #include "TSDocumentCue.h"
 #include "TSPresentationDocument.h"
+#include "TSOutputPaceMonitor.h"
 #include "TSRendererHelper.h"
 #include "TSSplitView.h"
 #include "TSSportViewControllers.h"
@@ -1200,6 +1202,29 @@ void TSAppDelegate::initPreview()
     m_renderer->setRenderView(m_previewView, 1);
     m_previewView->setPreviewDelegate(this);
     RenderView::setApplicationDelegate(this);
+    initOutputPaceNotice();
+}
+
+void TSAppDelegate::initOutputPaceNotice()
+{
+    if (m_outputPaceMonitor || !m_window)
+        return;
+    // The main window's status line, shown only while the output is behind.
+    QStatusBar* status = m_window->statusBar();
+    status->setObjectName(QStringLiteral("mainStatusLine"));
+    status->setSizeGripEnabled(false);
+    auto* notice = new QLabel;
+    notice->setObjectName(QStringLiteral("outputPaceNotice"));
+    notice->setWordWrap(true);
+    status->addWidget(notice, 1);
+    status->hide();
+    TSRendererHelper* renderer = m_renderer;
+    m_outputPaceMonitor = new TSOutputPaceMonitor([renderer] { return renderer->outputPace(); }, this);
+    connect(m_outputPaceMonitor, &TSOutputPaceMonitor::noticeChanged, status, [status, notice](const QString& text) {
+        notice->setText(text);
+        status->setVisible(!text.isEmpty());
+    });
+    m_outputPaceMonitor->start();
 }
 
 void TSAppDelegate::triggerUpdateOutput()

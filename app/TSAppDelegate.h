@@ -33,6 +33,7 @@ class OverlayWindowController;
 class TSSlideHotKeyListener;
 class TSCueSheetController;
 class TSCueController;
+class TSOutputPaceMonitor;
 class TSEditorController;
 class TSGraphicView;
 struct TSIndexPath;
@@ -360,6 +361,7 @@ private:
     void restorePaneLayout();
     void savePaneLayout();
     void initPreview();
+    void initOutputPaceNotice();
     void updateOutput();
     void setUserDataPath(const QString& path);
     QString lastScoreboardDirectory() const;
@@ -421,6 +423,7 @@ private:
 
     TSRendererHelper* m_renderer = nullptr;
     QTimer* m_updateOutputTimer = nullptr;
+    TSOutputPaceMonitor* m_outputPaceMonitor = nullptr; // a child of this
     std::unique_ptr<SportsController> m_sportsController;
     QPointer<QWidget> m_sportSelectorWindow;
     QPointer<QMenu> m_editMenu;

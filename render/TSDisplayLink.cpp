@@ -95,6 +95,8 @@ void TSDisplayLink::run()
             skipped = quint64((now - next) / period) + 1;
             next = now + period - (now - next) % period;
         }
+        m_totalSkipped += skipped;
+        ++m_totalCallbacks;
         std::lock_guard<std::mutex> lock(m_statisticsMutex);
         const double took = std::chrono::duration<double>(now - began).count();
         if (m_statistics.durations.size() < 4096)

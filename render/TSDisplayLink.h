@@ -44,6 +44,11 @@ public:
         std::chrono::steady_clock::time_point longestEnded{};
     };
     Statistics takeStatistics();
+    // Callbacks run and refreshes skipped since the link was made (any
+    // thread; never reset, so that several readers can each take their
+    // differences).
+    quint64 totalCallbacks() const { return m_totalCallbacks.load(); }
+    quint64 totalSkipped() const { return m_totalSkipped.load(); }
 
 private:
     void run();
@@ -57,4 +62,6 @@ private:
     std::thread m_thread;
     std::mutex m_statisticsMutex;
     Statistics m_statistics; // under m_statisticsMutex
+    std::atomic<quint64> m_totalCallbacks{0};
+    std::atomic<quint64> m_totalSkipped{0};
 };

@@ -1112,6 +1112,19 @@ TSDisplayLink::Statistics TSRendererHelper::takeDisplayLinkStatistics()
     return m_displayLink ? m_displayLink->takeStatistics() : TSDisplayLink::Statistics();
 }
 
+TSRendererHelper::OutputPace TSRendererHelper::outputPace()
+{
+    OutputPace pace;
+    pace.interval = displayLinkInterval();
+    if (!m_displayLink || !m_displayLink->isRunning())
+        return pace;
+    pace.callbacks = m_displayLink->totalCallbacks();
+    pace.skipped = m_displayLink->totalSkipped();
+    std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
+    pace.outputShown = m_views[0] && m_views[0]->isShown();
+    return pace;
+}
+
 namespace {
 // The output view's context is made ahead once per process.
 std::atomic<bool> g_viewContextPrepared{false};

@@ -243,6 +243,15 @@ public:
     double displayLinkInterval() const;
     // The display link's callbacks since the last take (none without one).
     TSDisplayLink::Statistics takeDisplayLinkStatistics();
+    // The display link's running totals and whether the output view is on
+    // screen (main thread).
+    struct OutputPace {
+        quint64 callbacks = 0;
+        quint64 skipped = 0;
+        double interval = 0;
+        bool outputShown = false;
+    };
+    OutputPace outputPace();
     void renderFrame();
     // The last composited frame of the main output, read back (top row first).
     QImage frameImage();

@@ -800,6 +800,7 @@ int mxAVPlayer::Seek(double t, int param)
     StopAudioUnits();
     endHandled = 0;
     lastClock = lastFrameTime = -10;
+    clockSeen = kNoClockSeen;
     auto waitFor = [this](auto done) {
         for (int i = 0; i < 10000 && !released && !done(); ++i)
             mxTimer::Sleep(1);
@@ -1191,6 +1192,21 @@ void mxAVPlayer::readOnePacket(int* videoFlag, int* audioFlags)
 
 // ---- video decoder ----
 
+double mxAVPlayer::lateness(double frameTime)
+{
+    // Against the clock as the render thread last read it for a frame (the
+    // decoder never reads the clock objects, which that thread may replace);
+    // only while playing at the clock: not while seeking, paused or showing
+    // the first frame, and not across a loop (the clock then runs ahead of
+    // the frames by almost the whole movie).
+    const double clock = clockSeen.load();
+    if (clock == kNoClockSeen || GetState() != 1 || seekPending || seekInProgress.load() || waitingForFirstFrame.load()
+        || firstFrameAfterSeek.load() || (syncFlags & 1) || showFramesWhilePaused > 0)
+        return 0;
+    const double late = clock - frameTime;
+    return late < 0.5 * duration ? late : 0;
+}
+
 void mxAVPlayer::DecodeVideo()
 {
     fieldMode = videoCodecCtx->field_order > 0 ? int(videoCodecCtx->field_order) - 1 : 0;
@@ -1265,6 +1281,16 @@ void mxAVPlayer::DecodeVideo()
                         dropNextFrame = 0;
                         pass = false;
                     }
+                    // A movie keeps time: while the decoder is behind the
+                    // clock, the frames the clock has passed are neither
+                    // copied nor queued, and the frames no other frame needs
+                    // are not decoded at all.
+                    const double late = pass ? lateness(t) : 0;
+                    if (late > 1.5 * frameDuration) {
+                        pass = false;
+                        ++framesSkippedLate;
+                    }
+                    videoCodecCtx->skip_frame = late > 3 * frameDuration ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
                     if (pass) {
                         CopyVideoFrame(slot, frame, 0);
                         frameQueue->UnlockInput(0);

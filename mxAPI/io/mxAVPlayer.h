@@ -164,6 +164,8 @@ public:
     void GetCurLevels(double* levels);
     void CalcFPS();
     float GetMeasuredFPS() const { return measuredFps; }
+    // Decoded frames not shown because the clock had passed them (any thread).
+    long long FramesSkippedLate() const { return framesSkippedLate.load(); }
 
     // ---- colour adjustment (stored) ----
     int SetHue(float degrees);
@@ -265,6 +267,9 @@ private:
     bool makeResampler(int track, double rate);
     void fillSilence(int track, sample_header** block, double gap);
     void resetClockMarkers();
+    // Decoder thread: how far the clock is past a decoded frame's time while
+    // the movie plays at the clock, else 0.
+    double lateness(double frameTime);
     long long landedFrame();
     void deleteQueues();
     void setupAudioQueues();
@@ -369,6 +374,12 @@ private:
     double trackEndTime[MaxAudioStreams] = {};
     std::atomic<int> videoSkip{0};
     std::atomic<int> dropNextFrame{0};
+    // The clock read for the last frame taken (render thread; the decoder
+    // reads it), kNoClockSeen after a seek, a loop or a restart.
+    static constexpr double kNoClockSeen = -1e9;
+    std::atomic<double> clockSeen{kNoClockSeen};
+    // Frames the decoder let go because the clock had passed them.
+    std::atomic<long long> framesSkippedLate{0};
     std::atomic<double> lastVideoPacketTime{1.5};
     std::atomic<double> playRate{1.0};
     double resamplerRate = 1.0;

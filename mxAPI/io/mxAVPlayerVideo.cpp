@@ -560,6 +560,7 @@ void mxAVPlayer::SetShaders(void* a, void* b)
 void mxAVPlayer::resetClockMarkers()
 {
     lastClock = lastFrameTime = -10;
+    clockSeen = kNoClockSeen;
     videoWrapped = clockWrapped = 0;
 }
 
@@ -767,6 +768,7 @@ int mxAVPlayer::GetFrame(int* w, int* h, int* dw, int* dh, int* outState, double
         r = c;
     }
     lastClock = r;
+    clockSeen = r;
     lastFrameTime = taken->time;
     if (showFramesWhilePaused == 0 && r - taken->time > 1.5 * fd) {
         while (r - taken->time > fd) {

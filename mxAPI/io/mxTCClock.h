@@ -2,6 +2,8 @@
 
 #include "mxAPIExport.h"
 
+#include <atomic>
+
 class mxTCCapture;
 
 // A timecode clock that can replace a media player's audio clock: the time of
@@ -23,5 +25,5 @@ public:
 private:
     mxTCCapture* capture = nullptr;
     double offset = 0;
-    double time = 0;
+    std::atomic<double> time{0}; // set by one thread, read by the player's
 };

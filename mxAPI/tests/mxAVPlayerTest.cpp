@@ -428,6 +428,64 @@ TEST(mxAVPlayerClock, FrameSelectionFollowsTheClock)
     EXPECT_EQ(p->GetExternalClock(), nullptr);
 }
 
+// Refreshes missed for three seconds (the clock jumps on while no frame is
+// taken): the movie keeps time. The frames the clock has passed are let go
+// by the decoder, so that after the queue's stale frames the next frame
+// taken is at the clock, not one decoded frame after the last shown. A
+// compressed movie with frames no other frame needs skips their decoding too.
+TEST(mxAVPlayerClock, FramesTheClockPassedAreSkippedNotShownLate)
+{
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {"raw video", Fixtures::get().clip("blue", "yuv420p", 8, 25, 0)},
+        {"H.264 with B-frames",
+         Fixtures::get().movie("skip-h264.mp4", "-f lavfi -i testsrc2=s=160x90:r=25 -t 8 -c:v libx264 -preset veryfast "
+                                                "-bf 3 -pix_fmt yuv420p")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.path.empty());
+        Rig rig;
+        int r = 0;
+        auto p = rig.open(c.path, &r);
+        ASSERT_EQ(r, 0);
+        auto* clock = new mxTCClock;
+        p->SetExternalClock(clock);
+        clock->SetTime(0);
+        p->Play();
+        ASSERT_TRUE(waitQueued(*p));
+        double t = 0;
+        ASSERT_GE(take(*p, &t), 0);
+        ASSERT_LT(t, 0.5);
+        ASSERT_TRUE(waitQueued(*p, 2));
+
+        const double fd = p->FrameDuration();
+        const double now = 3.0;
+        clock->SetTime(now);
+        std::vector<double> late;
+        bool atTheClock = false;
+        for (int i = 0; i < 40 && !atTheClock; ++i) {
+            if (!waitQueued(*p))
+                break;
+            if (take(*p, &t) < 0)
+                continue;
+            if (now - t > 2 * fd)
+                late.push_back(t);
+            else
+                atTheClock = true;
+        }
+        EXPECT_TRUE(atTheClock);
+        EXPECT_NEAR(p->Position(), now, 2 * fd);
+        // At most the frames queued or in the decoder when the clock jumped.
+        EXPECT_LE(late.size(), 2u) << "late frames shown: " << late.size() << ", the first at " << late.front();
+        EXPECT_GT(p->FramesSkippedLate(), 0);
+        p->SetExternalClock(nullptr);
+    }
+}
+
 TEST(mxAVPlayerClock, MeasuredRateStartsAtSixty)
 {
     mxAVPlayer p("", nullptr);
