@@ -79,7 +79,7 @@ void deviceList(TSFuzz::ScratchFolder& folder, const QByteArray& input)
         folder.write("commModuleDevices.xml", reinterpret_cast<const uint8_t*>(input.constData()), size_t(input.size())));
     QString error;
     bool blocked = false;
-    const TSXMLDocument document = TSCommXML::readDocumentSettingAsideUnreadable(path, &error, &blocked);
+    const TSXMLDocument document = TSCommXML::readDocumentSettingAsideUnreadable(path, QStringLiteral("devices"), &error, &blocked);
     if (document.isNull()) {
         TS_FUZZ_CHECK(!blocked && !QFileInfo::exists(path));
         QFile aside(path + QStringLiteral(".unreadable"));
