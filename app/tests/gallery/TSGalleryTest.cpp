@@ -578,7 +578,9 @@ TEST(TSLegibilityChecks, EachFaultMadeOnPurposeIsFound)
              };
              auto* list = new QListWidget(w);
              list->setObjectName(QStringLiteral("squeezed"));
-             list->setItemDelegate(new Faint);
+             auto* faint = new Faint;
+             faint->setParent(list);
+             list->setItemDelegate(faint);
              list->addItems({QStringLiteral("Marta Alvarez"), QStringLiteral("Joan Puig")});
              list->setGeometry(0, 0, 200, 100);
          }},
