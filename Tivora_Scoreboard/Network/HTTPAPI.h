@@ -5,11 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 #include "TSHTTPServer.h"
+#include "TSObjectChanges.h"
 
 class SportViewController;
 class TSScoreCard;
@@ -34,28 +36,40 @@ public:
 };
 
 // Version 0, under "/api/0": GET /api/0/data/scores answers the open sport's
-// score card as JSON. The path is routed on the server's thread, and the
-// answer comes from the snapshot the main thread last published, while no
-// object changed since (nothing of the main thread is on its way). Otherwise
-// the request goes to the main thread, which reads and encodes the card,
-// publishes the new snapshot and answers.
+// score card as JSON. The path is routed on the server's thread and answered
+// from the snapshot the main thread published: after publishScores() the main
+// thread publishes again in the turn after any object changed (once for any
+// number of changes), so no request waits for it. Without a request for a
+// minute it stops, and the next request after a change goes to the main
+// thread, which publishes, answers and starts again.
 class HTTPAPI0 : public HTTPAPI {
 public:
-    HTTPAPI0() = default;
+    HTTPAPI0();
+    ~HTTPAPI0() override;
     QString uriPrefix() const override { return QStringLiteral("/api/0"); }
     HTTPAPIController* apiController() const override { return m_apiController; }
-    void setApiController(HTTPAPIController* controller) override { m_apiController = controller; }
+    void setApiController(HTTPAPIController* controller) override;
     TSHTTPResponse handleRequest(const TSHTTPRequest& request) override;
 
-    // Reads the open sport's card again and publishes its answer; main thread.
+    // Reads the open sport's card again, publishes its answer and publishes
+    // again after changes for a minute from now or the last request; main
+    // thread.
     void publishScores();
-    // The scores answer, from the snapshot while it is current; none when it
-    // is not (any thread).
+    // The scores answer, from the snapshot; none when there is none yet, its
+    // card is gone, or it is stale and nothing publishes (any thread).
     std::optional<TSHTTPResponse> publishedScores() const;
+    // How many times the main thread published (any thread).
+    quint64 publishCount() const { return m_publishCount.load(); }
+    // How long publishing goes on without a request; main thread.
+    void setKeepPublishingMs(qint64 ms) { m_keepPublishingMs = ms; }
 
 private:
     // The scores answer; main thread.
     TSHTTPResponse scoresResponse();
+    // Reads and publishes, armed for the next change; main thread.
+    void publish();
+    // After a change: publishes again while clients ask; main thread.
+    void publishAfterChange();
 
     HTTPAPIController* m_apiController = nullptr; // the owner
     // Written on the main thread, read on the server's; replaced whole.
@@ -66,6 +80,13 @@ private:
     };
     mutable std::mutex m_snapshotMutex;
     std::shared_ptr<const Snapshot> m_snapshot;
+    // Armed by each publication; its call queues the next onto the main
+    // thread. m_publishing: a change is followed by a publication.
+    std::unique_ptr<TSObjectChangeWatch> m_watch;
+    std::atomic<bool> m_publishing{false};
+    mutable std::atomic<qint64> m_lastReadMs{0}; // steady clock
+    std::atomic<quint64> m_publishCount{0};
+    qint64 m_keepPublishingMs = 60000;
 };
 
 // First in the API server's handler chain: claims the requests under its

@@ -1,6 +1,9 @@
 #include "HTTPAPI.h"
 
+#include <chrono>
+
 #include "SportViewController.h"
+#include "TSMainThread.h"
 #include "TSObjectChanges.h"
 #include "TSScoreCard.h"
 
@@ -36,27 +39,80 @@ TSHTTPResponse HTTPAPI0::handleRequest(const TSHTTPRequest& request)
     });
 }
 
+namespace {
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+HTTPAPI0::HTTPAPI0() = default;
+
+HTTPAPI0::~HTTPAPI0() = default;
+
+void HTTPAPI0::setApiController(HTTPAPIController* controller)
+{
+    m_apiController = controller;
+    if (!controller) {
+        m_watch.reset();
+        m_publishing = false;
+    }
+}
+
 std::optional<TSHTTPResponse> HTTPAPI0::publishedScores() const
 {
+    m_lastReadMs.store(steadyMs(), std::memory_order_relaxed);
     std::shared_ptr<const Snapshot> snapshot;
     {
         std::lock_guard lock(m_snapshotMutex);
         snapshot = m_snapshot;
     }
-    // Any change of any object since, or the card gone, makes it stale.
-    if (!snapshot || snapshot->changeCount != TSObjectChangeCount())
+    if (!snapshot)
         return std::nullopt;
     if (snapshot->response.status == 200 && snapshot->card.expired())
+        return std::nullopt;
+    // A change since is published in the main thread's next turn, unless
+    // publishing stopped for want of requests.
+    if (!m_publishing.load() && snapshot->changeCount != TSObjectChangeCount())
         return std::nullopt;
     return snapshot->response;
 }
 
 void HTTPAPI0::publishScores()
 {
-    auto snapshot = std::make_shared<Snapshot>();
-    // Read before encoding: a change made meanwhile makes the snapshot stale.
-    snapshot->changeCount = TSObjectChangeCount();
+    // Publishing goes on for a while as if a client had asked.
+    m_lastReadMs.store(steadyMs(), std::memory_order_relaxed);
+    publish();
+}
+
+void HTTPAPI0::publish()
+{
     HTTPAPIControllerDelegate* delegate = m_apiController ? m_apiController->delegate() : nullptr;
+    if (delegate) {
+        if (!m_watch) {
+            // Made on the main thread once the owner is shared; the call
+            // keeps only a weak pointer to it, as it may come after this
+            // object is gone.
+            std::weak_ptr<HTTPAPIController> owner = m_apiController->weak_from_this();
+            m_watch = std::make_unique<TSObjectChangeWatch>([owner] {
+                dispatchMain([owner] {
+                    if (const std::shared_ptr<HTTPAPIController> controller = owner.lock())
+                        if (auto* api = dynamic_cast<HTTPAPI0*>(controller->api()))
+                            api->publishAfterChange();
+                });
+            });
+        }
+        // Armed before the count is read: a change after it is published again.
+        m_watch->arm();
+        m_publishing = true;
+    } else {
+        // A replaced controller's answers find no screen: nothing to follow.
+        m_publishing = false;
+    }
+    auto snapshot = std::make_shared<Snapshot>();
+    snapshot->changeCount = TSObjectChangeCount();
     SportViewController* screen = delegate ? delegate->workspaceController() : nullptr;
     const std::shared_ptr<TSScoreCard> card = screen ? screen->scoreCard() : nullptr;
     if (!card) {
@@ -71,8 +127,23 @@ void HTTPAPI0::publishScores()
             snapshot->response.addHeader("Content-Type", "application/json");
         }
     }
-    std::lock_guard lock(m_snapshotMutex);
-    m_snapshot = std::move(snapshot);
+    {
+        std::lock_guard lock(m_snapshotMutex);
+        m_snapshot = std::move(snapshot);
+    }
+    ++m_publishCount;
+}
+
+void HTTPAPI0::publishAfterChange()
+{
+    if (!m_publishing)
+        return;
+    if (steadyMs() - m_lastReadMs.load(std::memory_order_relaxed) > m_keepPublishingMs) {
+        // Nobody asked for a while: changes cost nothing until one does.
+        m_publishing = false;
+        return;
+    }
+    publish();
 }
 
 TSHTTPResponse HTTPAPI0::scoresResponse()

@@ -567,19 +567,71 @@ void TSObject::didChangeValuesAtIndexes(TSKeyValueChangeKind kind, const TSIndex
     sendChange(false, key, kind, indexes);
 }
 
+struct TSObjectChangeWatch::State {
+    std::function<void()> changed;
+    bool armed = false; // under watchMutex
+};
+
 namespace {
+// Sequentially consistent with armedWatches: a change either is in the
+// count read after arm() or sees the watch armed.
 std::atomic<quint64> changeCounter{0};
+std::atomic<int> armedWatches{0};
+std::mutex watchMutex;
+std::vector<std::shared_ptr<TSObjectChangeWatch::State>> armedList; // under watchMutex
+
+void callArmedWatches()
+{
+    std::vector<std::shared_ptr<TSObjectChangeWatch::State>> due;
+    {
+        std::lock_guard lock(watchMutex);
+        due.swap(armedList);
+        for (const auto& state : due)
+            state->armed = false;
+        armedWatches.store(0);
+    }
+    for (const auto& state : due)
+        state->changed();
+}
 } // namespace
+
+TSObjectChangeWatch::TSObjectChangeWatch(std::function<void()> changed) : m_state(std::make_shared<State>())
+{
+    m_state->changed = std::move(changed);
+}
+
+TSObjectChangeWatch::~TSObjectChangeWatch()
+{
+    std::lock_guard lock(watchMutex);
+    if (!m_state->armed)
+        return;
+    m_state->armed = false;
+    armedList.erase(std::remove(armedList.begin(), armedList.end(), m_state), armedList.end());
+    armedWatches.store(int(armedList.size()));
+}
+
+void TSObjectChangeWatch::arm()
+{
+    std::lock_guard lock(watchMutex);
+    if (m_state->armed)
+        return;
+    m_state->armed = true;
+    armedList.push_back(m_state);
+    armedWatches.store(int(armedList.size()));
+}
 
 quint64 TSObjectChangeCount()
 {
-    return changeCounter.load(std::memory_order_acquire);
+    return changeCounter.load();
 }
 
 void TSObject::sendChange(bool prior, const QString& key, TSKeyValueChangeKind kind, const TSIndexSet& indexes)
 {
-    if (!prior)
-        changeCounter.fetch_add(1, std::memory_order_acq_rel);
+    if (!prior) {
+        changeCounter.fetch_add(1);
+        if (armedWatches.load() != 0)
+            callArmedWatches();
+    }
     // The state stays alive through delivery even if an observer destroys this object.
     std::shared_ptr<ObjectState> state = m_keyValueState;
     if (!state || state->foldDepth.contains(key))

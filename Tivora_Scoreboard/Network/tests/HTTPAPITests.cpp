@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,8 +11,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <functional>
 #include <thread>
 
+#include "HTTPAPI.h"
 #include "NetworkController.h"
 #include "NetworkTestSupport.h"
 #include "SportViewController.h"
@@ -68,6 +72,13 @@ protected:
         store.reset();
     }
 
+    HTTPAPI0* api() const { return dynamic_cast<HTTPAPI0*>(controller->api0Controller()->api()); }
+    // Waits (generously) for the main thread to publish after a change.
+    bool published(quint64 before) const
+    {
+        return TSTestSupport::waitUntil([&] { return api()->publishCount() > before; }, 30000);
+    }
+
     std::unique_ptr<TSAPITokenStore> store;
     std::unique_ptr<NetworkController> controller;
     std::unique_ptr<SportViewController> screen;
@@ -75,6 +86,8 @@ protected:
     quint16 port = 0;
 };
 
+// Every change is published by the main thread in its next turn, and the
+// next request has it.
 TEST_F(HTTPAPITest, EveryScoreChangeIsInTheNextAnswer)
 {
     start(std::nullopt, false);
@@ -84,25 +97,37 @@ TEST_F(HTTPAPITest, EveryScoreChangeIsInTheNextAnswer)
         EXPECT_EQ(scores.body, screen->scoreCard() ? screen->scoreCard()->jsonData() : QByteArray());
         return QJsonDocument::fromJson(scores.body).object();
     };
+    quint64 count = api()->publishCount();
+    auto change = [&](const std::function<void()>& work) {
+        count = api()->publishCount();
+        work();
+        EXPECT_TRUE(published(count));
+    };
     EXPECT_EQ(period().value("period").toString(), QStringLiteral("3"));
     EXPECT_EQ(period().value("period").toString(), QStringLiteral("3"));
-    card->setPeriod(QStringLiteral("4"));
+    change([&] { card->setPeriod(QStringLiteral("4")); });
     EXPECT_EQ(period().value("period").toString(), QStringLiteral("4"));
-    card->setTeamTwoScore(QStringLiteral("17"));
+    change([&] { card->setTeamTwoScore(QStringLiteral("17")); });
     EXPECT_EQ(period().value("team2Score").toString(), QStringLiteral("17"));
-    card->setValueForKey(QStringLiteral("teamOneFouls"), QStringLiteral("5"));
+    change([&] { card->setValueForKey(QStringLiteral("teamOneFouls"), QStringLiteral("5")); });
     EXPECT_EQ(period().value("team1Fouls").toString(), QStringLiteral("5"));
     // Another card with the same values, then the first one back with a change.
     auto other = std::make_shared<TSBasketballScoreCard>();
     other->setPeriod(QStringLiteral("OT"));
-    screen->setScoreCard(other);
+    change([&] { screen->setScoreCard(other); });
     EXPECT_EQ(period().value("period").toString(), QStringLiteral("OT"));
-    screen->setScoreCard(card);
+    change([&] { screen->setScoreCard(card); });
     EXPECT_EQ(period().value("period").toString(), QStringLiteral("4"));
-    screen->setScoreCard(nullptr);
+    change([&] { screen->setScoreCard(nullptr); });
     EXPECT_EQ(httpGet(port, "/api/0/data/scores").status, 204);
-    screen->setScoreCard(card);
-    card->setPeriod(QStringLiteral("5"));
+    // Several changes in one turn: one publication, with the last.
+    change([&] {
+        screen->setScoreCard(card);
+        card->setPeriod(QStringLiteral("5"));
+        card->setTeamOneScore(QStringLiteral("30"));
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(api()->publishCount(), count + 1);
     EXPECT_EQ(period().value("period").toString(), QStringLiteral("5"));
 }
 
@@ -151,28 +176,143 @@ std::pair<int, QByteArray> getFromAnotherThread(quint16 port, const QByteArray& 
 } // namespace
 
 // The scores come from what the main thread published: a client is answered
-// while the main thread does nothing but wait for it, and the next change
-// is in the next answer all the same.
+// while the main thread does nothing but wait for it, also right after a
+// change (with the answer published before it), and the change is in the
+// answers once the main thread had its turn.
 TEST_F(HTTPAPITest, ScoresAreAnsweredWhileTheMainThreadIsBusy)
 {
     start(std::nullopt, false);
-    for (const char* period : {"3", "4", "OT"}) {
-        if (card->period() != QLatin1String(period))
-            card->setPeriod(QString::fromLatin1(period));
-        // Published at the first request after a change, on the main thread.
-        EXPECT_EQ(httpGet(port, "/api/0/data/scores").status, 200) << period;
-        const auto [status, body] = getFromAnotherThread(port, "/api/0/data/scores", 5000);
-        EXPECT_EQ(status, 200) << period;
-        EXPECT_EQ(body, card->jsonData()) << period;
+    EXPECT_EQ(httpGet(port, "/api/0/data/scores").status, 200);
+    for (const char* score : {"21", "22", "OT"}) {
+        const QByteArray before = card->jsonData();
+        const quint64 count = api()->publishCount();
+        card->setTeamOneScore(QString::fromLatin1(score));
+        // The main thread is blocked until the answer came.
+        const auto [status, body] = getFromAnotherThread(port, "/api/0/data/scores", 30000);
+        EXPECT_EQ(status, 200) << score;
+        EXPECT_EQ(body, before) << score;
+        ASSERT_TRUE(published(count)) << score;
+        const auto [statusAfter, bodyAfter] = getFromAnotherThread(port, "/api/0/data/scores", 30000);
+        EXPECT_EQ(statusAfter, 200) << score;
+        EXPECT_EQ(bodyAfter, card->jsonData()) << score;
     }
-    // A change, then a request while the main thread is blocked: it waits
-    // for the main thread rather than answering the old card.
-    card->setTeamOneScore(QStringLiteral("21"));
-    const auto [status, body] = getFromAnotherThread(port, "/api/0/data/scores", 300);
-    EXPECT_EQ(status, 0) << "a stale snapshot is never answered";
-    Q_UNUSED(body);
-    EXPECT_EQ(QJsonDocument::fromJson(httpGet(port, "/api/0/data/scores").body).object().value("team1Score").toString(),
-              QStringLiteral("21"));
+}
+
+// Without requests publishing stops, so changes cost nothing; the next
+// request then waits for the main thread, is answered with the change and
+// starts publishing again.
+TEST_F(HTTPAPITest, PublishingStopsWithoutRequestsAndStartsAgain)
+{
+    start(std::nullopt, false);
+    EXPECT_EQ(httpGet(port, "/api/0/data/scores").status, 200);
+    api()->setKeepPublishingMs(-1); // nobody asked recently enough
+    quint64 count = api()->publishCount();
+    card->setTeamOneScore(QStringLiteral("40"));
+    TSTestSupport::processEventsFor(20);
+    card->setTeamOneScore(QStringLiteral("41"));
+    TSTestSupport::processEventsFor(20);
+    EXPECT_EQ(api()->publishCount(), count);
+    // The stale snapshot is not answered while the main thread is blocked.
+    EXPECT_EQ(getFromAnotherThread(port, "/api/0/data/scores", 300).first, 0);
+    const RawResponse answer = httpGet(port, "/api/0/data/scores");
+    EXPECT_EQ(QJsonDocument::fromJson(answer.body).object().value("team1Score").toString(), QStringLiteral("41"));
+    EXPECT_GT(api()->publishCount(), count);
+
+    api()->setKeepPublishingMs(60000);
+    EXPECT_EQ(httpGet(port, "/api/0/data/scores").status, 200);
+    count = api()->publishCount();
+    card->setTeamOneScore(QStringLiteral("42"));
+    ASSERT_TRUE(published(count));
+    const auto [status, body] = getFromAnotherThread(port, "/api/0/data/scores", 30000);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(QJsonDocument::fromJson(body).object().value("team1Score").toString(), QStringLiteral("42"));
+}
+
+// Hundreds of changes on the main thread while a client on another thread
+// asks on one keep-alive connection: every answer is whole, the score never
+// goes back, and the last change reaches the client.
+TEST_F(HTTPAPITest, ScoresFollowManyChangesWhileAClientReads)
+{
+    start(std::nullopt, false);
+    constexpr int changes = 600;
+    std::atomic<bool> stop{false};
+    std::atomic<int> answers{0};
+    std::atomic<int> lastSeen{-1};
+    std::atomic<int> wrong{0};
+    const quint64 count = api()->publishCount();
+    card->setTeamOneScore(QStringLiteral("0"));
+    ASSERT_TRUE(published(count));
+    std::thread client([&] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in remote{};
+        remote.sin_family = AF_INET;
+        remote.sin_port = htons(port);
+        remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof(remote)) != 0) {
+            wrong = 1000000;
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        const QByteArray request = "GET /api/0/data/scores HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        QByteArray in;
+        while (!stop) {
+            if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size())
+                break;
+            // One whole answer.
+            qsizetype end = -1;
+            qsizetype length = -1;
+            while (!stop) {
+                end = in.indexOf("\r\n\r\n");
+                if (end >= 0) {
+                    const QByteArray head = in.left(end);
+                    const qsizetype field = head.indexOf("Content-Length: ");
+                    length = field < 0 ? 0 : head.mid(field + 16, head.indexOf("\r\n", field) - field - 16).toLongLong();
+                    if (in.size() >= end + 4 + length)
+                        break;
+                }
+                pollfd poll{fd, POLLIN, 0};
+                if (::poll(&poll, 1, 100) <= 0)
+                    continue;
+                char buffer[8192];
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0) {
+                    stop = true;
+                    ++wrong;
+                    break;
+                }
+                in.append(buffer, qsizetype(n));
+            }
+            if (stop)
+                break;
+            const QByteArray head = in.left(end);
+            const QJsonObject object = QJsonDocument::fromJson(in.mid(end + 4, length)).object();
+            in.remove(0, end + 4 + length);
+            bool ok = false;
+            const int score = object.value("team1Score").toString().toInt(&ok);
+            if (!head.startsWith("HTTP/1.1 200") || !ok || score < lastSeen)
+                ++wrong;
+            else
+                lastSeen = score;
+            ++answers;
+        }
+        ::close(fd);
+    });
+    for (int i = 1; i <= changes; ++i) {
+        card->setTeamOneScore(QString::number(i));
+        if (i % 3 == 0)
+            card->setTeamTwoScore(QString::number(i));
+        // A turn of the main thread now and then, with several changes in between.
+        if (i % 2 == 0)
+            QCoreApplication::processEvents();
+    }
+    const bool reached = TSTestSupport::waitUntil([&] { return lastSeen == changes || wrong > 0; }, 60000);
+    stop = true;
+    client.join();
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(lastSeen, changes);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(answers, 0);
 }
 
 TEST_F(HTTPAPITest, RoutesWithoutToken)

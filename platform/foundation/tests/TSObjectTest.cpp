@@ -3,6 +3,11 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "TSObject.h"
 #include "TSClassHierarchy.h"
 #include "TSObjectChanges.h"
@@ -520,6 +525,82 @@ TEST(TSObject, ChangeCountGrowsWithEveryDidChangeObservedOrNot)
     TSObservation token = team.observe("players", [](const TSKeyValueChange&) {});
     team.insertPlayers({"x"}, 0);
     EXPECT_GT(TSObjectChangeCount(), afterDid);
+}
+
+TEST(TSObject, ChangeWatchIsCalledOncePerArmOnTheChangingThread)
+{
+    TestTeam team;
+    std::atomic<int> calls{0};
+    std::thread::id caller;
+    TSObjectChangeWatch watch([&] {
+        caller = std::this_thread::get_id();
+        ++calls;
+    });
+    team.setName("A");
+    EXPECT_EQ(calls, 0); // not armed
+    watch.arm();
+    watch.arm(); // once is once
+    team.valueForKey("name");
+    team.willChangeValueForKey("name");
+    EXPECT_EQ(calls, 0); // reading and a prior notice are no change
+    team.didChangeValueForKey("name");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(caller, std::this_thread::get_id());
+    team.setName("B");
+    EXPECT_EQ(calls, 1); // until armed again
+    watch.arm();
+    std::thread([&] { team.setName("C"); }).join();
+    EXPECT_EQ(calls, 2);
+    EXPECT_NE(caller, std::this_thread::get_id());
+    {
+        TSObjectChangeWatch gone([&] { ++calls; });
+        gone.arm();
+    }
+    team.setName("D");
+    EXPECT_EQ(calls, 2); // a destroyed watch is never called
+}
+
+// Another thread changes objects while this one arms and reads the count:
+// whenever the count read after arm() is not the last, a call follows.
+TEST(TSObject, ChangeWatchMissesNoChangeOfAnotherThread)
+{
+    TestTeam team;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool called = false;
+    TSObjectChangeWatch watch([&] {
+        std::lock_guard lock(mutex);
+        called = true;
+        wake.notify_all();
+    });
+    constexpr int changes = 2000;
+    const quint64 last = TSObjectChangeCount() + changes;
+    std::thread changer([&] {
+        for (int i = 0; i < changes; ++i) {
+            team.setName(QString::number(i));
+            if (i % 8 == 0)
+                std::this_thread::yield();
+        }
+    });
+    int cycles = 0;
+    for (;;) {
+        {
+            std::lock_guard lock(mutex);
+            called = false;
+        }
+        watch.arm();
+        if (TSObjectChangeCount() >= last)
+            break;
+        std::unique_lock lock(mutex);
+        // Generous: a missed call would wait here for good.
+        if (!wake.wait_for(lock, std::chrono::seconds(60), [&] { return called; })) {
+            ADD_FAILURE() << "no call after cycle " << cycles;
+            break;
+        }
+        ++cycles;
+    }
+    changer.join();
+    EXPECT_GT(cycles, 0);
 }
 
 TEST(TSObject, IndexedChangesCarryKindIndexesAndElements)
