@@ -5,7 +5,10 @@
 // minimal QHttpServer route that answers a fixed body of the scores answer's
 // size, on a thread of its own at the same priority as the API server's.
 // BM_ScoresRouteInALiveGame asks the scores route while the main thread
-// changes the card 100 times a second.
+// changes the card 100 times a second and is busy for 5 ms after each
+// change (drawing, say). BM_ScoresRouteAgainstQHttpServer runs the
+// QHttpServer route, the scores route and the live game in alternating
+// rounds of one run (TS_WRK_ROUNDS, 4 by default) and gives their ratios.
 //
 // BM_OtherClientsAloneAndBesideAnotherClient measures what the wrk clients
 // get alone and beside another client (127.0.0.3) with 32 connections (its
@@ -86,9 +89,10 @@ double milliseconds(const QString& value, const QString& unit)
     return v;
 }
 
-// With three or more CPUs allowed (taskset), the server's process takes
-// the first, wrk the second and the other client the third, so that none
-// of them takes time from another; TS_BENCH_PIN=0 leaves them all free.
+// With three or more CPUs allowed (taskset), the servers' threads take the
+// first, wrk the second, the other client and the main thread the third,
+// so that none of them takes time from another; TS_BENCH_PIN=0 leaves them
+// all free.
 struct Cores {
     std::vector<int> cpus;
 
@@ -150,6 +154,7 @@ struct Baseline {
         context = new QObject;
         context->moveToThread(&thread);
         QMetaObject::invokeMethod(context, [this, body] {
+            cores().pinToThe(0);
             ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 5);
             server = new QHttpServer;
             server->route(QStringLiteral("/scores"), [body] {
@@ -395,22 +400,42 @@ BENCHMARK(BM_ScoresRoute)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_StaticFile(benchmark::State& state) { runWrk(state, apiServer().port, "/style.css"); }
 BENCHMARK(BM_StaticFile)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The card changes every 10 ms on the main thread while wrk asks.
+// The card changes every 10 ms on the main thread, which is busy for 5 ms
+// after each change, while it lives.
+class LiveGame {
+public:
+    LiveGame()
+    {
+        m_card = apiServer().screen.scoreCard();
+        auto* basketball = dynamic_cast<TSBasketballScoreCard*>(m_card.get());
+        if (!basketball)
+            return;
+        QObject::connect(&m_ticks, &QTimer::timeout, [this, basketball] {
+            basketball->setTeamOneScore(QString::number(++changes % 200));
+            QElapsedTimer busy;
+            busy.start();
+            while (busy.nsecsElapsed() < 5'000'000) {
+            }
+        });
+        m_ticks.start(10);
+    }
+    bool running() const { return m_ticks.isActive(); }
+    int changes = 0;
+
+private:
+    std::shared_ptr<TSScoreCard> m_card;
+    QTimer m_ticks;
+};
+
 void BM_ScoresRouteInALiveGame(benchmark::State& state)
 {
-    const std::shared_ptr<TSScoreCard> card = apiServer().screen.scoreCard();
-    auto* basketball = dynamic_cast<TSBasketballScoreCard*>(card.get());
-    if (!basketball) {
+    LiveGame game;
+    if (!game.running()) {
         state.SkipWithError("no basketball card");
         return;
     }
-    QTimer ticks;
-    int score = 0;
-    QObject::connect(&ticks, &QTimer::timeout, [&] { basketball->setTeamOneScore(QString::number(++score % 200)); });
-    ticks.start(10);
     runWrk(state, apiServer().port, "/api/0/data/scores");
-    ticks.stop();
-    state.counters["changes_per_s"] = score / std::max(1.0, wrkSeconds().toDouble());
+    state.counters["changes_per_s"] = game.changes / std::max(1.0, wrkSeconds().toDouble());
 }
 BENCHMARK(BM_ScoresRouteInALiveGame)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -422,6 +447,60 @@ double median(std::vector<double> values)
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
+
+int wrkRounds()
+{
+    const int rounds = qEnvironmentVariableIntValue("TS_WRK_ROUNDS");
+    return rounds > 0 ? rounds : 4;
+}
+
+// The QHttpServer route, the scores route and the scores route in a live
+// game, in rounds whose order turns each time (the load of a shared machine
+// drifts); the ratios are the medians of those within each round.
+void BM_ScoresRouteAgainstQHttpServer(benchmark::State& state)
+{
+    Baseline baseline;
+    if (!baseline.port || !apiServer().port) {
+        state.SkipWithError("a server did not start");
+        return;
+    }
+    const QString seconds = wrkSeconds();
+    for (auto _ : state) {
+        std::vector<double> rps[3], p99[3], scoresRatio, liveRatio;
+        double errors = 0;
+        for (int round = 0; round < wrkRounds(); ++round) {
+            double round_rps[3] = {0, 0, 0};
+            for (int step = 0; step < 3; ++step) {
+                const int condition = round % 2 ? 2 - step : step; // 0 QHttpServer, 1 scores, 2 live game
+                std::unique_ptr<LiveGame> game;
+                if (condition == 2)
+                    game = std::make_unique<LiveGame>();
+                const WrkResult result = condition == 0 ? wrk(baseline.port, "/scores", seconds)
+                                                        : wrk(apiServer().port, "/api/0/data/scores", seconds);
+                if (!result.ok) {
+                    state.SkipWithError(result.failure.toStdString().c_str());
+                    return;
+                }
+                errors += result.errors;
+                round_rps[condition] = result.requestsPerSecond;
+                rps[condition].push_back(result.requestsPerSecond);
+                p99[condition].push_back(result.p99Ms);
+            }
+            scoresRatio.push_back(round_rps[1] / std::max(1.0, round_rps[0]));
+            liveRatio.push_back(round_rps[2] / std::max(1.0, round_rps[0]));
+        }
+        state.counters["qhttpserver_per_s"] = median(rps[0]);
+        state.counters["scores_per_s"] = median(rps[1]);
+        state.counters["live_game_per_s"] = median(rps[2]);
+        state.counters["scores_over_qhttpserver"] = median(scoresRatio);
+        state.counters["live_over_qhttpserver"] = median(liveRatio);
+        state.counters["p99_ms_qhttpserver"] = median(p99[0]);
+        state.counters["p99_ms_scores"] = median(p99[1]);
+        state.counters["p99_ms_live_game"] = median(p99[2]);
+        state.counters["errors"] = errors;
+    }
+}
+BENCHMARK(BM_ScoresRouteAgainstQHttpServer)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The wrk clients alone, beside the other client with 32 connections and
 // beside it with 100, in rounds whose order turns each time (the load of a
@@ -435,7 +514,7 @@ void BM_OtherClientsAloneAndBesideAnotherClient(benchmark::State& state)
     }
     TSHTTPServer* server = apiServer().controller->webServer();
     const int paceMs = int(state.range(0));
-    const int rounds = std::max(1, qEnvironmentVariableIntValue("TS_WRK_ROUNDS") ? qEnvironmentVariableIntValue("TS_WRK_ROUNDS") : 4);
+    const int rounds = wrkRounds();
     const QString seconds = wrkSeconds();
     for (auto _ : state) {
         std::vector<double> alone, beside32, beside100, ratio, heldRatio, p99Alone, p99Beside;
@@ -507,10 +586,12 @@ int main(int argc, char** argv)
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         qputenv(name, (root.path() + QLatin1Char('/') + QLatin1String(name)).toUtf8());
     cores();
-    // The server's threads, started later, keep the main thread's CPU.
+    // The API server's threads, started here, keep the main thread's CPU.
     cores().pinToThe(0);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    apiServer();
+    cores().pinToThe(2);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
