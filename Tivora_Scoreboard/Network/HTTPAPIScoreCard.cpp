@@ -90,7 +90,8 @@ void HTTPAPI0::publishScores()
 void HTTPAPI0::publish()
 {
     HTTPAPIControllerDelegate* delegate = m_apiController ? m_apiController->delegate() : nullptr;
-    if (delegate) {
+    // Followed only for an owner that is shared (the call reaches it weakly).
+    if (delegate && !m_apiController->weak_from_this().expired()) {
         if (!m_watch) {
             // Made on the main thread once the owner is shared; the call
             // keeps only a weak pointer to it, as it may come after this
@@ -108,7 +109,8 @@ void HTTPAPI0::publish()
         m_watch->arm();
         m_publishing = true;
     } else {
-        // A replaced controller's answers find no screen: nothing to follow.
+        // A replaced controller's answers find no screen: nothing to follow;
+        // the snapshot is answered while no object changed.
         m_publishing = false;
     }
     auto snapshot = std::make_shared<Snapshot>();
