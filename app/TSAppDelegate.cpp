@@ -2534,8 +2534,10 @@ namespace {
 // A ring around the mouse pointer for a moment, so that the eye finds it.
 class PointerRing : public QWidget {
 public:
-    PointerRing()
-        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput)
+    // A window of its own, owned by the main window: it goes with it when
+    // the program ends before the ring closes.
+    explicit PointerRing(QWidget* owner)
+        : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput)
     {
         setObjectName(QStringLiteral("pointerRing"));
         setAttribute(Qt::WA_TranslucentBackground);
@@ -2564,7 +2566,7 @@ void TSAppDelegate::whereIsYorlsMouse()
         return;
     QCursor::setPos(screen, screen->geometry().center());
     // The pointer is brought to the screen's centre and ringed there.
-    auto* ring = new PointerRing;
+    auto* ring = new PointerRing(m_window);
     ring->move(screen->geometry().center() - ring->rect().center());
     ring->show();
     QTimer::singleShot(1500, ring, &QWidget::close);

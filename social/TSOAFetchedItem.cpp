@@ -29,13 +29,17 @@ TSOAFetchedItem::~TSOAFetchedItem()
 
 QNetworkAccessManager& TSOAFetchedItem::networkAccess()
 {
-    // Owned by the application: it goes, with its replies, the fetches of
-    // pictures still on their way and its own network thread, before the
-    // program's statics do. Main thread only.
+    // Owned by the application and deleted first thing in its destructor (a
+    // post routine), with its replies, the fetches of pictures still on their
+    // way and its own network thread. Deleted later, with the application's
+    // other children, the transfers on that thread would stay behind with
+    // their connections: once the application object is gone, the thread no
+    // longer gets the events that delete them. Main thread only.
     static QPointer<QNetworkAccessManager> manager;
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
         manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        qAddPostRoutine([] { delete manager.data(); });
     }
     return *manager;
 }

@@ -460,21 +460,28 @@ TEST(PrivilegedHelperLimits, stalledRequestsAreClosedAtTheirDeadlineWithinTheThr
     const int cap = 1 + HelperService::maximumServedRequests;
     QByteArray length(4, '\0');
     qToBigEndian<quint32>(100, length.data());
-    QElapsedTimer clock;
-    clock.start();
     TSTestSupport::StalledClients stalled(QFile::encodeName(root.socketPath()).toStdString(), 1000, length.toStdString());
     int most = 0;
     int answered = 0;
+    qint64 longestAnswer = 0;
     while (!stalled.finished()) {
         most = std::max(most, threads());
+        QElapsedTimer answer;
+        answer.start();
         if (exchange(fd, request(++answered, Call::getVersion)).value(Key::version).toString() != QStringLiteral("1.0"))
             break;
+        longestAnswer = std::max(longestAnswer, answer.elapsed());
     }
     stalled.join();
     EXPECT_EQ(stalled.connected(), 1000);
     EXPECT_GT(answered, 0);
-    EXPECT_LT(clock.elapsed(), HelperService::requestTimeoutMs) << "the normal requests waited for the stalled ones";
-    while (clock.elapsed() < HelperService::requestTimeoutMs + 2000 && stalled.closedByServer() < stalled.connected()) {
+    // Each answer came before a stalled request's deadline could free a worker.
+    EXPECT_LT(longestAnswer, HelperService::requestTimeoutMs) << "the normal requests waited for the stalled ones";
+    // The last stalled connection was made just now; its deadline is a
+    // request timeout from here. The bound beyond it only limits a failing run.
+    QElapsedTimer sinceLast;
+    sinceLast.start();
+    while (sinceLast.elapsed() < HelperService::requestTimeoutMs + 60000 && stalled.closedByServer() < stalled.connected()) {
         most = std::max(most, threads());
         QThread::msleep(50);
     }

@@ -571,6 +571,29 @@ TEST_F(TSAppDelegateTest, NavigationKeysAndSplitPanes)
     delegate.applicationWillTerminate();
 }
 
+// Find Mouse Pointer rings the pointer in a window of its own that the main
+// window owns, so that a program ended before the ring closes takes it along;
+// the ring closes and goes by itself.
+TEST_F(TSAppDelegateTest, TheRingAroundThePointerBelongsToTheMainWindowAndGoesByItself)
+{
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    delegate.sportsController()->openScoreboard(quint64(TSSportMode::Hockey));
+    TivWindow* window = delegate.window();
+    ASSERT_TRUE(window);
+    QAction* find = delegate.action(QStringLiteral("whereIsYorlsMouse"));
+    ASSERT_TRUE(find);
+    find->trigger();
+    QPointer<QWidget> ring = window->findChild<QWidget*>(QStringLiteral("pointerRing"));
+    ASSERT_TRUE(ring);
+    EXPECT_TRUE(ring->isWindow());
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->parentWidget(), window);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return ring.isNull(); }, 30000)) << "the ring stayed";
+}
+
 TEST(TSInstanceChannel, SecondStartHandsItsBundleOver)
 {
     const QString name = QStringLiteral("tivora-test-%1").arg(QCoreApplication::applicationPid());

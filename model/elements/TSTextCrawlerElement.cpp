@@ -32,12 +32,17 @@ namespace {
 
 constexpr double hugeLength = 10000000.0;
 
-// The main thread's network access for feeds, made on first use.
+// The main thread's network access for feeds, made on first use. Deleted
+// first thing in the application's destructor (a post routine): later, its
+// network thread would no longer get the events that delete the transfers
+// still on their way, and they would stay behind with their connections.
 QNetworkAccessManager* feedNetworkManager()
 {
     static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
+    if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
+        qAddPostRoutine([] { delete manager.data(); });
+    }
     return manager;
 }
 

@@ -17,7 +17,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
 #include <QTcpServer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -253,6 +263,101 @@ TEST_F(SocialConnectionTest, TransfersWithoutIdentifiersAreKeptApart)
     EXPECT_TRUE(connection.fetchedItems().isEmpty());
     TSTestSupport::processEventsFor(50);
     EXPECT_EQ(calls, 0);
+}
+
+constexpr const char* kPictureEndingChild = "TS_PICTURE_ENDING_CHILD";
+
+// A peer on a thread of its own that takes one connection and never
+// answers; it stops when it is destroyed, at the end of the program.
+class SilentPeerThread {
+public:
+    SilentPeerThread()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::listen(m_listener, 1) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { watch(); });
+    }
+    ~SilentPeerThread()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+    int port() const { return m_port; }
+    bool accepted() const { return m_accepted; }
+
+private:
+    // Polls in short steps so that the destructor's stop is seen.
+    bool readable(int fd)
+    {
+        pollfd entry{fd, POLLIN, 0};
+        while (!m_stop) {
+            if (::poll(&entry, 1, 50) > 0)
+                return true;
+        }
+        return false;
+    }
+    void watch()
+    {
+        if (!readable(m_listener))
+            return;
+        const int peer = ::accept(m_listener, nullptr, nullptr);
+        if (peer < 0)
+            return;
+        m_accepted = true;
+        char buffer[4096];
+        while (readable(peer) && ::recv(peer, buffer, sizeof buffer, 0) > 0) {
+        }
+        ::close(peer);
+    }
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_accepted{false};
+    std::thread m_thread;
+};
+
+// Run by the test below in a child process: it returns with a picture on
+// its way, so the application object is destroyed with the transfer open.
+TEST(TSOAFetchedItemEnding, ChildEndsWithAPictureOnItsWay)
+{
+    if (qEnvironmentVariableIsEmpty(kPictureEndingChild))
+        GTEST_SKIP() << "run in a child process by TheApplicationsEndTakesAPictureOnItsWayWithIt";
+    static SilentPeerThread peer;
+    ASSERT_NE(peer.port(), 0);
+    TSOAFetchedItem::fetchImage(QUrl(QStringLiteral("http://127.0.0.1:%1/p.png").arg(peer.port())), nullptr,
+                                [](const QImage&) {});
+    ASSERT_TRUE(TSTestSupport::waitUntil([] { return peer.accepted(); }, 30000));
+}
+
+// The network thread's transfers go before the application object does:
+// after it, that thread gets no event any more, and the sanitizer build's
+// leak check at the child's end finds what would be left behind.
+TEST(TSOAFetchedItemEnding, TheApplicationsEndTakesAPictureOnItsWayWithIt)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kPictureEndingChild), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=TSOAFetchedItemEnding.ChildEndsWithAPictureOnItsWay")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+    EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
 }
 
 TEST_F(SocialConnectionTest, NetworkJSONIsCheckedBeforeUse)
