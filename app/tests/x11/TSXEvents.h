@@ -5,7 +5,6 @@
 // routes them (focus, stacking) as it does a user's. xwininfo and xprop
 // read the server's windows. Main thread only.
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -68,18 +67,10 @@ inline bool activate(QWidget* window, QWidget* quiet = nullptr)
     window->activateWindow();
     if (TSTestSupport::waitUntil([&] { return window->isActiveWindow(); }, 2000))
         return true;
-    // On a busy machine the window manager may place the window, or take
-    // the click, late: clicked again, where the window is then, until it is
-    // active.
     QWidget* target = quiet ? quiet : window;
-    const QDeadlineTimer deadline(20000);
-    do {
-        const QPoint at = quiet ? QPoint(quiet->width() - 4, quiet->height() / 2) : QPoint(2, 2);
-        click(target, at);
-        if (TSTestSupport::waitUntil([&] { return window->isActiveWindow(); }, 3000))
-            return true;
-    } while (!deadline.hasExpired());
-    return false;
+    const QPoint at = quiet ? QPoint(quiet->width() - 4, quiet->height() / 2) : QPoint(2, 2);
+    click(target, at);
+    return TSTestSupport::waitUntil([&] { return window->isActiveWindow(); }, 3000);
 }
 
 inline quint64 windowId(const QWidget* widget)
