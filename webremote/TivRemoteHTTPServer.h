@@ -3,6 +3,7 @@
 #include "TSHTTPServer.h"
 
 #include <QString>
+#include <QTcpSocket>
 
 #include <optional>
 
@@ -34,7 +35,9 @@ public:
     void setBonjourInterfaceIndex(int index) { m_interfaceIndex = index; }
 
     // Loopback only: the server answers this computer alone and Bonjour
-    // announces it here only. Takes effect at the next start.
+    // announces it here only. Takes effect at the next start. While it so
+    // listens, its port is kept on every address too (bound, not listening),
+    // so that the start on all addresses a password brings finds it free.
     void setLoopbackOnly(bool loopbackOnly) { m_loopbackOnly = loopbackOnly; }
     bool isLoopbackOnly() const { return m_loopbackOnly; }
     // Listens on every interface (or on loopback only) at the configured
@@ -55,6 +58,10 @@ signals:
 private:
     void publishBonjour();
     void unpublishBonjour();
+    // Binds port (0: one the system chooses) on every address; the port
+    // kept, or 0 when it is taken there.
+    quint16 keepPortOnEveryAddress(quint16 port);
+    void releaseKeptPort();
 
     QString m_type;
     QString m_domain = QStringLiteral("local.");
@@ -64,6 +71,7 @@ private:
     bool m_published = false;
     bool m_loopbackOnly = false;
     TSBonjourService* m_bonjour = nullptr;
+    QTcpSocket* m_keptPort = nullptr;
 };
 
 } // namespace TivRemote

@@ -142,10 +142,12 @@ TEST_F(TSAppNetworkAPITest, ScoresOverHTTPAndHTTPSWithTheTokenOnAndOff)
     EXPECT_EQ(httpGet(port(delegate), "/api/0/" + token.toUtf8() + "/data/scores").status, 200);
     EXPECT_EQ(httpGet(port(delegate), "/api/0/data/scores", {bearer}, "POST").status, 405);
 
-    // A port typed with a leading zero restarts the server on it.
+    // A port typed with a leading zero restarts the server on it (one free
+    // on every address: the server listens on all of them, and a port free
+    // on loopback alone may be held on another address).
     const quint16 chosen = [] {
         QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
+        probe.listen(QHostAddress::Any, 0);
         return probe.serverPort();
     }();
     pane->portNumberTextField()->setText(QStringLiteral("0") + QString::number(chosen));

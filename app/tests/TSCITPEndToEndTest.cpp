@@ -39,8 +39,9 @@ protected:
         ASSERT_TRUE(announcements.bind(QHostAddress::LocalHost, 0, QUdpSocket::DontShareAddress));
         defaults.setObject(QStringLiteral("127.0.0.1"), QStringLiteral("CITPAnnounceAddress"));
         defaults.setInteger(announcements.localPort(), QStringLiteral("CITPAnnouncePort"));
+        // Free on every address, as the media server listens on all of them.
         QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        ASSERT_TRUE(probe.listen(QHostAddress::Any, 0));
         tcpPort = probe.serverPort();
     }
 

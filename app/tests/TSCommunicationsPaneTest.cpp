@@ -846,8 +846,9 @@ TEST_F(TSCommunicationsPaneTest, ACITPMediaServerIsSetUpInThePreferences)
 {
     quint16 freePort = 0;
     {
+        // Free on every address, as the media server listens on all of them.
         QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        ASSERT_TRUE(probe.listen(QHostAddress::Any, 0));
         freePort = probe.serverPort();
     }
     auto& defaults = TSUserDefaults::standardUserDefaults();

@@ -416,11 +416,12 @@ TEST_F(TSInstalledProgram, ASecondStartHandsOverToTheRunningOne)
 
 namespace {
 
-// A port that nothing on 127.0.0.1 holds at the moment.
+// A port that nothing holds on any address at the moment (one free on
+// 127.0.0.1 alone may be held on another).
 quint16 freeTcpPort()
 {
     QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+    return server.listen(QHostAddress::Any, 0) ? server.serverPort() : 0;
 }
 
 quint16 freeUdpPort()

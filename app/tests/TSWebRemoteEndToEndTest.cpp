@@ -845,11 +845,15 @@ TEST_F(TSWebRemoteTest, ABurstFromOneClientLeavesTheWindowAnswering)
     delegate.applicationWillTerminate();
 }
 
-// A listening socket of another program on address:port; closed when it goes.
+// A listening socket of another program on address:port, its address
+// reusable as servers set it; closed when it goes.
 struct PortHolder {
     PortHolder(const char* address, quint16 port)
     {
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        if (fd >= 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in where{};
         where.sin_family = AF_INET;
         where.sin_port = htons(port);

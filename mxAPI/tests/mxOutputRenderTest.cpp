@@ -226,6 +226,9 @@ TEST_F(mxOutputRender, KeyedOutputCarriesTheSlideAlpha)
 TEST_F(mxOutputRender, InterlacedOutputTakesEverySecondFrame)
 {
     auto record = mxFakePlayoutAdd({"DeckLink Duo (1)", mxFakePlayoutModes(), true, S_OK});
+    // Each device frame that is not a repeat took a new frame from the
+    // compositor; repeats are logged.
+    MessageCapture log;
     start(320, 180, 0, 0, 0); // NTSC, lower field first
     const auto& o = compositor()->OutputAt(1);
     EXPECT_EQ(o.interlaced, 1);
@@ -233,13 +236,25 @@ TEST_F(mxOutputRender, InterlacedOutputTakesEverySecondFrame)
     EXPECT_NEAR(compositor()->frameRate, 59.94, 0.01);
     // Output 0 keeps eight frames so it never waits on the fields.
     EXPECT_EQ(compositor()->StateAt(0).slotCount, 8);
-    const int before = compositor()->frameCount;
-    ASSERT_TRUE(eventually([&] { std::lock_guard<std::mutex> h(record->lock); return record->completions > 20; },
-                           10000));
-    std::lock_guard<std::mutex> hold(record->lock);
-    const int rendered = compositor()->frameCount - before;
-    // Two render frames per output frame (each output frame a pair of fields).
-    EXPECT_GT(rendered, record->completions);
+    // Each callback that did not repeat took a frame. Callbacks are read
+    // before their repeats, and the frame count last, so nothing counts
+    // that was not taken and rendered.
+    auto taken = [&] {
+        long returned = 0;
+        {
+            std::lock_guard<std::mutex> hold(record->lock);
+            returned = record->callbacksReturned;
+        }
+        return returned - long(log.count("SDI repeat"));
+    };
+    ASSERT_TRUE(eventually([&] { return taken() >= 20; }, 20000));
+    const long frames = taken();
+    const long rendered = compositor()->frameCount.load();
+    // Two render frames per output frame (each output frame a pair of
+    // fields): the output never takes more than every second one, however
+    // fast or slow this machine renders. The last one may be taken just
+    // before the frame that made it is counted.
+    EXPECT_LE(2 * frames, rendered + 1) << frames << " frames taken of " << rendered << " rendered";
 }
 
 TEST_F(mxOutputRender, OutputsSetAgainOnARunningCompositorKeepPlaying)

@@ -30,6 +30,13 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         return messages.size();
     }
+    // The messages that contain text.
+    size_t count(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return size_t(std::count_if(messages.begin(), messages.end(),
+                                    [&](const std::string& m) { return m.find(text) != std::string::npos; }));
+    }
     void clear()
     {
         std::lock_guard<std::mutex> lock(mutex);

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include "TSBundle.h"
 #include "NetworkTestSupport.h"
@@ -475,6 +476,44 @@ TEST_F(WebRemoteServerTest, DigestAuthenticationWithUserAndPassword)
     EXPECT_TRUE(logged);
     for (const QString& line : g_log)
         EXPECT_FALSE(line.contains(QLatin1String("s3cret"))) << "the password is never logged";
+}
+
+// While the remote answers this computer only, its port is kept on every
+// address: another socket cannot take it on another address (another program,
+// or a client bound there), so the start on every address that a password
+// brings finds it free. Switched off, the port is given back.
+TEST_F(WebRemoteServerTest, ThePortIsKeptOnEveryAddressUntilAPasswordOpensTheRemote)
+{
+    auto controller = start();
+    const quint16 port = controller->httpServer().listeningPort();
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(controller->httpServer().isLoopbackOnly());
+    auto takenElsewhere = [&] {
+        QTcpSocket other;
+        return other.bind(QHostAddress(QStringLiteral("127.0.0.2")), port, QAbstractSocket::DontShareAddress);
+    };
+    // Held across the restart, as another program would hold it.
+    QTcpSocket elsewhere;
+    EXPECT_FALSE(elsewhere.bind(QHostAddress(QStringLiteral("127.0.0.2")), port, QAbstractSocket::DontShareAddress))
+        << "kept while loopback only";
+
+    controller->setServingHTTPUser(QStringLiteral("coach"));
+    controller->setServingHTTPPassword(QStringLiteral("s3cret"));
+    ASSERT_FALSE(controller->httpServer().isLoopbackOnly());
+    EXPECT_TRUE(controller->httpServer().isRunning());
+    EXPECT_EQ(controller->httpServer().listeningPort(), port) << "restarted on the same port";
+    EXPECT_EQ(request(port, "GET", "/html/basketball").status, 401);
+    EXPECT_FALSE(takenElsewhere()) << "listening on every address";
+
+    controller->setServingHTTPPassword(std::nullopt);
+    ASSERT_TRUE(controller->httpServer().isLoopbackOnly());
+    EXPECT_EQ(controller->httpServer().listeningPort(), port);
+    EXPECT_EQ(request(port, "GET", "/html/basketball").status, 200);
+    EXPECT_FALSE(takenElsewhere()) << "kept again once loopback only";
+
+    defaults().setBool(false, QStringLiteral("HTTPServerEnabled"));
+    ASSERT_FALSE(controller->httpServer().isRunning());
+    EXPECT_TRUE(takenElsewhere()) << "given back when switched off";
 }
 
 // Without a password the remote answers this computer only, and the network

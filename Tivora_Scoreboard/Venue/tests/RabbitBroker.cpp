@@ -150,7 +150,10 @@ bool RabbitBroker::start(QString* error)
         }
         QThread::msleep(250);
     }
-    *error = QStringLiteral("rabbitmq-server took no logins");
+    // What the broker got to, for the failure's message.
+    QFile log(root + QStringLiteral("/log/broker.log"));
+    const QByteArray tail = log.open(QIODevice::ReadOnly) ? log.readAll().right(2000) : QByteArray("(no log)");
+    *error = QStringLiteral("rabbitmq-server took no logins in 180 s; its log ends:\n") + QString::fromUtf8(tail);
     return false;
 }
 

@@ -294,8 +294,11 @@ public:
                 std::lock_guard<std::mutex> hold(queueLock);
                 cb = videoCallback;
             }
-            if (cb && playing)
+            if (cb && playing) {
                 cb->ScheduledFrameCompleted(frame, bmdOutputFrameCompleted);
+                std::lock_guard<std::mutex> rec(record->lock);
+                ++record->callbacksReturned;
+            }
             frame->Release();
         }
     }

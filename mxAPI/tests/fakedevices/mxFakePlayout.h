@@ -31,6 +31,8 @@ struct Record {
     std::vector<std::vector<uint8_t>> scheduledAtStart;
     int starts = 0, stops = 0;
     int completions = 0;
+    // Completions whose callback has returned.
+    int callbacksReturned = 0;
     std::vector<double> completionTimes;
     // Ticks of the device's clock that found no frame scheduled, and the
     // times of the first and last tick (seconds from the start).
