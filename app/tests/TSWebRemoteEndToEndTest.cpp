@@ -460,18 +460,21 @@ TEST_F(TSWebRemoteTest, FastShowAndHideFromTheRemoteKeepsMemoryBounded)
             end = head + 4 + length;
             return true;
         }, 5000);
-        const bool ok = answered && received.startsWith("HTTP/1.1 200");
+        // What went wrong, or empty.
+        const std::string fault = !answered ? "no whole answer in 5 s: \"" + received.left(200).toStdString() + "\""
+                                  : !received.startsWith("HTTP/1.1 200") ? "answered \"" + received.left(end).left(200).toStdString() + "\""
+                                                                         : std::string();
         received.remove(0, end < 0 ? received.size() : end);
-        return ok;
+        return fault;
     };
-    ASSERT_TRUE(send(1));
-    ASSERT_TRUE(send(0));
+    ASSERT_EQ(send(1), "");
+    ASSERT_EQ(send(0), "");
     TSTestSupport::processEventsFor(300);
     const size_t idle = TSTestSupport::residentBytes();
     size_t peak = idle;
     for (int i = 0; i < 1000; ++i) {
-        ASSERT_TRUE(send(1)) << i;
-        ASSERT_TRUE(send(0)) << i;
+        ASSERT_EQ(send(1), "") << i;
+        ASSERT_EQ(send(0), "") << i;
         peak = std::max(peak, TSTestSupport::residentBytes());
     }
     EXPECT_LT(peak, 2 * idle) << "idle " << (idle >> 20) << " MB, peak " << (peak >> 20) << " MB";
