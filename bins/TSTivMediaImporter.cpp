@@ -28,7 +28,7 @@
 
 namespace {
 
-QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key)); }
+using TSLocalized::L;
 
 bool copyItem(const QString& path, const QString& newPath)
 {

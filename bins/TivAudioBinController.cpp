@@ -55,7 +55,7 @@ const QString cuesType = QStringLiteral("com.tessmoor.pasteboardType.cues");
 const QString mediaBrowserType = QStringLiteral("imedia.metadata");
 const QString fileURLType = QStringLiteral("text/uri-list");
 
-QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key)); }
+using TSLocalized::L;
 
 TivAudioBinController::ViewLoader& viewLoader()
 {

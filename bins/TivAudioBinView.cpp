@@ -28,7 +28,7 @@
 
 namespace {
 
-QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key)); }
+using TSLocalized::L;
 
 QIcon iconNamed(const QString& name)
 {

@@ -105,7 +105,7 @@ const QString eightCharKey = QStringLiteral("TSCommModuleUse8CharNames");
 const QString defaultTransitionKey = QStringLiteral("TSDefaultVideoImageBinTransitionObject");
 const QString fileURLType = QStringLiteral("text/uri-list");
 
-QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key)); }
+using TSLocalized::L;
 TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 
 QString& sampleArchiveOverride()

@@ -51,7 +51,7 @@ std::function<int()>& mainViewTypeProviderRef()
     return provider;
 }
 
-QString L(const QString& key) { return TSLocalizedString(key, QString(), QString()); }
+using TSLocalized::L;
 
 // The elements held by a change value: a whole list or the affected ones.
 QList<std::shared_ptr<TSShapeElement>> shapesInValue(const QVariant& value)

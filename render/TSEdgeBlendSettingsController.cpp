@@ -21,10 +21,7 @@ using namespace TSXMLAttributes;
 
 namespace {
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 // Truncation that is defined for every float: not-a-number and infinities
 // give 0, values past the range the nearest end.

@@ -23,10 +23,7 @@ Q_LOGGING_CATEGORY(lcHDSDI, "render.sdi")
 using namespace TSXMLAttributes;
 
 namespace {
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 } // namespace
 
 // ---- TSHDSDIDevice

@@ -28,10 +28,7 @@
 
 namespace {
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 

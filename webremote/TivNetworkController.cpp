@@ -61,10 +61,7 @@ std::optional<QHostAddress> reachableAddress()
     return std::nullopt;
 }
 
-QString L(const char* key, const char* fallback)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(fallback));
-}
+using TSLocalized::L;
 
 } // namespace
 

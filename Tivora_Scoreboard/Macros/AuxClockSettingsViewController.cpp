@@ -9,10 +9,7 @@
 #include "TSTimer.h"
 
 namespace {
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 } // namespace
 
 AuxClockSettingsViewController::AuxClockSettingsViewController(SportsEditorDataSource* dataSource, QObject* parent)

@@ -38,7 +38,7 @@
 
 namespace {
 
-QString L(const char* key, const char* english) { return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english)); }
+using TSLocalized::L;
 
 const QString kFirstTimeMacroVisit = QStringLiteral("FirstTimeMacroVisit");
 

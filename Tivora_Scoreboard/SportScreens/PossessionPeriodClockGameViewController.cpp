@@ -3,7 +3,7 @@
 #include "TSSportsData.h"
 
 namespace {
-QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key)); }
+using TSLocalized::L;
 } // namespace
 
 // The sub-controls start as children of the panel, so that they go with it

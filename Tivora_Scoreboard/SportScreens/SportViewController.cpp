@@ -102,7 +102,7 @@ Q_LOGGING_CATEGORY(lcSportScreen, "sportscreens.screen")
 
 namespace {
 
-QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key)); }
+using TSLocalized::L;
 
 TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 

@@ -25,10 +25,7 @@
 
 namespace {
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 std::shared_ptr<TSGeneralSettings> settings() { return TSGeneralDataController::sharedController().generalSettings(); }
 

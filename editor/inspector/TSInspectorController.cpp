@@ -70,7 +70,7 @@ namespace {
 
 namespace TA = TSTextAttributeName;
 
-QString L(const QString& key) { return TSLocalizedString(key, QString(), QString()); }
+using TSLocalized::L;
 
 // A localised text with an English fallback for keys the tables lack.
 QString text(const char* key, const char* english)

@@ -34,7 +34,7 @@
 
 namespace {
 
-QString L(const QString& key) { return TSLocalizedString(key, QString(), QString()); }
+using TSLocalized::L;
 
 void sortBuilds(TSSlideBuildController::BuildList& list)
 {

@@ -9,10 +9,7 @@
 
 namespace {
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 // A fixed 60-point gap between the count and the runs.
 class SpacerController : public SportsPanelController {

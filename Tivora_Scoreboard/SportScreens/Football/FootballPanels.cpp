@@ -9,10 +9,7 @@
 #include "TSScoreCard.h"
 
 namespace {
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 } // namespace
 
 // ---- team panel

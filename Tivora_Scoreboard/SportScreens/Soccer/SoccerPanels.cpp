@@ -8,10 +8,7 @@
 #include "TSTimer.h"
 
 namespace {
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 } // namespace
 
 void SoccerTeamViewController::buildControls()
