@@ -2729,3 +2729,5 @@ void TSAppDelegate::applicationWillTerminate()
     TSRendererHelper::instance()->shutdown();
     defaults().synchronize();
 }
+
+#include "moc_TSAppDelegate.cpp"

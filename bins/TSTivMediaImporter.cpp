@@ -318,3 +318,5 @@ void TSTivMediaImporter::moveFilesToMediaFolder(const QStringList& files, Comple
             dispatchMain([completion, ok, changes] { completion(ok, changes); });
     });
 }
+
+#include "moc_TSTivMediaImporter.cpp"

@@ -1296,3 +1296,5 @@ void TivAudioBinContentsModel::reload()
     beginResetModel();
     endResetModel();
 }
+
+#include "moc_TivAudioBinController.cpp"

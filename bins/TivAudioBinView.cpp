@@ -467,3 +467,5 @@ void TivAudioBinView::endSeek(TSProgressView*)
     if (m_bin)
         m_bin->endSeek();
 }
+
+#include "moc_TivAudioBinView.cpp"

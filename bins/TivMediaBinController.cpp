@@ -3025,3 +3025,5 @@ void TivMediaBinController::performEditAction(int action, QWidget* focus)
         break;
     }
 }
+
+#include "moc_TivMediaBinController.cpp"

@@ -1680,3 +1680,5 @@ void TSEditorController::triggerSelectedSlide(int layer)
         helper->clearSlideAndNotify(true);
     renderer->renderDataObject(object, layer);
 }
+
+#include "moc_TSEditorController.cpp"

@@ -1103,3 +1103,5 @@ void TSGraphicView::contextMenuEvent(QContextMenuEvent* event)
     m_contextMenu->popup(event->globalPos());
     event->accept();
 }
+
+#include "moc_TSGraphicView.cpp"

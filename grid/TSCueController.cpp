@@ -373,3 +373,5 @@ TSPasteboardItems TSCueController::draggingItemsForIndexPaths(const QList<TSInde
     viewWriteIndexPathsToPasteboard(m_layoutView, paths, items);
     return items;
 }
+
+#include "moc_TSCueController.cpp"

@@ -1064,3 +1064,5 @@ void TSCanvasView::rulerViewDidRemoveMarker(TSRulerView* ruler, TSRulerMarker* m
         m_newMarkerLocation.setY(0);
     setNeedsDisplay();
 }
+
+#include "moc_TSCanvasView.cpp"

@@ -917,3 +917,5 @@ void TSCanvasViewController::viewDidAppear()
     syncTableSelection();
     updateCanvas();
 }
+
+#include "moc_TSCanvasViewController.cpp"

@@ -369,3 +369,5 @@ void TSEdgeBlendSettingsController::decreaseGridSize()
     if (m_settings)
         m_settings->setGridSize(std::max<qint64>(1, m_settings->gridSize() / 2));
 }
+
+#include "moc_TSEdgeBlendSettingsController.cpp"

@@ -405,3 +405,5 @@ void TSHDSDIController::disableSDI()
     m_deviceListPopup->setCurrentIndex(m_deviceListPopup->findData(-1));
     selectDevice();
 }
+
+#include "moc_TSHDSDIController.cpp"

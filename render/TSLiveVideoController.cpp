@@ -428,3 +428,5 @@ void TSLiveVideoController::updateDataWithXMLDoc(const TSXMLDocument& document)
         qCWarning(lcLiveVideo, "live-video settings not read: %s", exception.what());
     }
 }
+
+#include "moc_TSLiveVideoController.cpp"

@@ -375,3 +375,5 @@ void TSEdgeBlendPrefsView::updateFromSettings()
     m_description->setText(TSEdgeBlendSettingsController::sharedController().edgeBlendDescription());
     m_filling = false;
 }
+
+#include "moc_TSOutputPrefsPanes.cpp"

@@ -376,3 +376,5 @@ void TSOutputRecorderWindowController::viewInFinder()
     if (hasFileToOpen())
         RevealFileInFinder(m_pathField->text(), m_pathField->window());
 }
+
+#include "moc_TSOutputRecorderWindowController.cpp"

@@ -539,3 +539,5 @@ QWidget* TivNetworkController::generalNetworkPreferencesView()
     updateWebRemoteURL();
     return m_view;
 }
+
+#include "moc_TivNetworkController.cpp"

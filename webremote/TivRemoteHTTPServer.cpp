@@ -80,3 +80,5 @@ void TSHTTPServer::unpublishBonjour()
 }
 
 } // namespace TivRemote
+
+#include "moc_TivRemoteHTTPServer.cpp"

@@ -346,3 +346,5 @@ void TSCommunicationsPrefController::removeSelected()
         m_manager->removeDevice(wrapper);
     }
 }
+
+#include "moc_TSCommunicationsPrefController.cpp"

@@ -276,3 +276,5 @@ void TSMidiPrefViewController::closeSheet()
         sheet->accept();
     emit sheetClosed();
 }
+
+#include "moc_TSMidiPrefViewController.cpp"

@@ -82,3 +82,5 @@ void AuxClockSettingsViewController::setAuxClock()
         m_auxClockDuration->parentWidget()->setFocus();
     }
 }
+
+#include "moc_AuxClockSettingsViewController.cpp"

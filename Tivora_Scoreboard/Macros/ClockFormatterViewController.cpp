@@ -282,3 +282,5 @@ void ClockFormatterViewController::timePickerDidChangeTime(TSTimePicker* picker,
     else if (picker == m_toTimePicker)
         t->setToTime(time);
 }
+
+#include "moc_ClockFormatterViewController.cpp"

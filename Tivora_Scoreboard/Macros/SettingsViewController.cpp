@@ -967,3 +967,5 @@ void SettingsViewController::addGeneratedTemplate()
     document->addScoreboardSlide(slide);
     generateTemplate();
 }
+
+#include "moc_SettingsViewController.cpp"

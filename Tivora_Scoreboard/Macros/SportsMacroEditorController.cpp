@@ -768,3 +768,5 @@ bool SportsMacroEditorController::acceptDrop(TSSportsMacroCollectionView*, const
     moveMacros(from, TSIndexSet::fromRange(target, from.count()));
     return true;
 }
+
+#include "moc_SportsMacroEditorController.cpp"

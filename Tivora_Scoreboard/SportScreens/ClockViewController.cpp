@@ -321,3 +321,5 @@ void AuxClockViewController::resetClock(QPushButton*)
     if (delegate())
         delegate()->resetAuxClockOnMain();
 }
+
+#include "moc_ClockViewController.cpp"

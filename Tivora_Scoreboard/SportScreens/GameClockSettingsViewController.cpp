@@ -199,3 +199,5 @@ void GameClockSettingsViewController::timePickerDidChangeTime(TSTimePicker* pick
     else if (picker == m_endTimePicker)
         m_gameClock->setToTime(time);
 }
+
+#include "moc_GameClockSettingsViewController.cpp"

@@ -31,3 +31,5 @@ std::unique_ptr<HockeyPeriodClockGameViewController> HockeyPeriodClockGameViewCo
     panel->setHornController(ButtonViewController::initWithTitle(L("TS_HORN", "Horn"), panel.get()).release());
     return panel;
 }
+
+#include "moc_HockeyPeriodClockGameViewController.cpp"

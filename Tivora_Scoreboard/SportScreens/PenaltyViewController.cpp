@@ -140,3 +140,5 @@ void PenaltyViewController::deleteSelected()
         return;
     m_dataSource->deletePenaltyAt(rows.first().row());
 }
+
+#include "moc_PenaltyViewController.cpp"

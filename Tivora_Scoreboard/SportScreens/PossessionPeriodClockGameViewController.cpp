@@ -60,3 +60,5 @@ void PossessionPeriodClockGameViewController::viewWillAppear()
     if (const auto settings = delegate()->sportsData())
         m_auxClockControl->view()->setHidden(!settings->showAuxClock());
 }
+
+#include "moc_PossessionPeriodClockGameViewController.cpp"

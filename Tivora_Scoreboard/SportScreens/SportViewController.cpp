@@ -3396,3 +3396,5 @@ QString SportViewController::remoteActionOnMain(const QString& action, const QSt
     saveScoreCard();
     return answer;
 }
+
+#include "moc_SportViewController.cpp"

@@ -245,3 +245,5 @@ void TSGeneralPrefsView::reloadData()
     }
     m_reloading = false;
 }
+
+#include "moc_TSGeneralPrefsView.cpp"

@@ -223,3 +223,5 @@ void TSPrefImageView::paintEvent(QPaintEvent*)
     arrow.closeSubpath();
     painter.fillPath(arrow, palette().color(QPalette::Dark));
 }
+
+#include "moc_TSPrefImageView.cpp"

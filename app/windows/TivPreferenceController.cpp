@@ -439,3 +439,5 @@ void TivPreferenceController::revertPreferences()
     m_delegate->revertPreferences();
     setHasBackup(false);
 }
+
+#include "moc_TivPreferenceController.cpp"

@@ -102,3 +102,5 @@ void TSPropCueInput::close_()
     else
         close();
 }
+
+#include "moc_TSPropCueInput.cpp"

@@ -126,3 +126,5 @@ void TSTimerCueController::closePopUp()
     else
         close();
 }
+
+#include "moc_TSTimerCueController.cpp"

@@ -1082,3 +1082,5 @@ void TSCueInspectorController::prepareToQuit()
     if (m_inspectorWindow && m_inspectorWindow->isVisible())
         m_inspectorWindow->close();
 }
+
+#include "moc_TSCueInspectorController.cpp"

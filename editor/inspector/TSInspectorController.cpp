@@ -1675,3 +1675,5 @@ void TSInspectorController::handleColorWellWillActivate(const TSNotification& no
         return;
     m_canvas->stopEditing();
 }
+
+#include "moc_TSInspectorController.cpp"

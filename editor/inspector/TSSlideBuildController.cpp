@@ -814,3 +814,5 @@ void TSSlideBuildController::performDragReorder(const TSIndexSet& rows, int dest
     selectRows(newRows);
     m_currentRowIndexes = newRows;
 }
+
+#include "moc_TSSlideBuildController.cpp"

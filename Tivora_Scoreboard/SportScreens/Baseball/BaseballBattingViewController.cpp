@@ -74,3 +74,5 @@ void BaseballBattingViewController::buttonPressed(ButtonViewController*)
     if (auto* baseball = dynamic_cast<BaseballGameViewControllerDelegate*>(delegate()))
         baseball->newBatter();
 }
+
+#include "moc_BaseballBattingViewController.cpp"

@@ -211,3 +211,5 @@ void FootballLocationViewController::applyPopupValues()
     if (m_popover)
         m_popover->hide();
 }
+
+#include "moc_FootballPanels.cpp"

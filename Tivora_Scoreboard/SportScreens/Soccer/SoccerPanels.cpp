@@ -67,3 +67,5 @@ QString SoccerGameViewController::displayString(qint64 value, const QString& key
         return value == 0 ? QStringLiteral(" ") : TSSoccerScoreCard::extraTimeDisplayText(QString::number(value));
     return GameControlsViewController::displayString(value, key);
 }
+
+#include "moc_SoccerPanels.cpp"

@@ -133,3 +133,5 @@ void TennisGameViewController::viewDidLoad()
 }
 
 void TennisGameViewController::updateSubpanels() { m_gameSetsController->updateValue(); }
+
+#include "moc_TennisPanels.cpp"

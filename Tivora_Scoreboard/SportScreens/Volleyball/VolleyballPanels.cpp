@@ -179,3 +179,5 @@ void VolleyballGameViewController::setDataSource(GameViewControllerDataSource* d
     if (dynamic_cast<SetScoreDataSource*>(dataSource))
         m_gameSetsController->setDataSource(dataSource);
 }
+
+#include "moc_VolleyballPanels.cpp"
