@@ -162,10 +162,7 @@ private:
 
 namespace {
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 
@@ -2734,3 +2731,5 @@ void TSAppDelegate::applicationWillTerminate()
     TSRendererHelper::instance()->shutdown();
     defaults().synchronize();
 }
+
+#include "moc_TSAppDelegate.cpp"

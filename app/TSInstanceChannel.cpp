@@ -128,3 +128,5 @@ bool TSInstanceChannel::listen(std::function<void(const QString&)> handler)
     });
     return true;
 }
+
+#include "moc_TSInstanceChannel.cpp"

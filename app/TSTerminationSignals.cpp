@@ -74,3 +74,5 @@ void TSTerminationSignals::readSignal()
     // Straight to the end of the event loop, as a confirmed quit does.
     QCoreApplication::exit(0);
 }
+
+#include "moc_TSTerminationSignals.cpp"

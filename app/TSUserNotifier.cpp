@@ -96,3 +96,5 @@ void TSDBusUserNotifier::actionInvoked(uint identifier, const QString& actionKey
 }
 
 void TSDBusUserNotifier::notificationClosed(uint identifier, uint) { m_pending.remove(identifier); }
+
+#include "moc_TSUserNotifier.cpp"

@@ -186,3 +186,5 @@ void TSAudioHandler::fadeOutWithCallBack(TSAudioHandlerDelegate* delegate)
     m_delegate = delegate;
     fadeOut();
 }
+
+#include "moc_TSAudioHandler.cpp"

@@ -210,3 +210,5 @@ void TSFileSystemEventMonitor::_handleEvents(const TSFSEventList& events)
     if (current && !batch.isEmpty())
         (*current)(batch);
 }
+
+#include "moc_TSFileSystemEventMonitor.cpp"

@@ -254,3 +254,5 @@ void TSMediaBinOutlineView::dropEvent(QDropEvent* event)
     else
         event->ignore();
 }
+
+#include "moc_TSMediaBinLayoutTableView.cpp"

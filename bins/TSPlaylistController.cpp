@@ -1140,3 +1140,5 @@ void TSPlaylistController::_performContentsTableViewDragReorder(qint64 destIndex
     reloadContents();
     selectContentsRows(TSIndexSet::fromRange(dest, items.size()));
 }
+
+#include "moc_TSPlaylistController.cpp"

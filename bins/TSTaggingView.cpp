@@ -259,3 +259,5 @@ void TSTaggingView::textFieldAction()
     else if (m_delegate)
         m_delegate->taggingViewTagIndex(this, n - 1);
 }
+
+#include "moc_TSTaggingView.cpp"

@@ -28,7 +28,7 @@
 
 namespace {
 
-QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key)); }
+using TSLocalized::L;
 
 bool copyItem(const QString& path, const QString& newPath)
 {
@@ -318,3 +318,5 @@ void TSTivMediaImporter::moveFilesToMediaFolder(const QStringList& files, Comple
             dispatchMain([completion, ok, changes] { completion(ok, changes); });
     });
 }
+
+#include "moc_TSTivMediaImporter.cpp"

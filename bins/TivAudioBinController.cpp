@@ -55,7 +55,7 @@ const QString cuesType = QStringLiteral("com.tessmoor.pasteboardType.cues");
 const QString mediaBrowserType = QStringLiteral("imedia.metadata");
 const QString fileURLType = QStringLiteral("text/uri-list");
 
-QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key)); }
+using TSLocalized::L;
 
 TivAudioBinController::ViewLoader& viewLoader()
 {
@@ -1296,3 +1296,5 @@ void TivAudioBinContentsModel::reload()
     beginResetModel();
     endResetModel();
 }
+
+#include "moc_TivAudioBinController.cpp"

@@ -28,7 +28,7 @@
 
 namespace {
 
-QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key)); }
+using TSLocalized::L;
 
 QIcon iconNamed(const QString& name)
 {
@@ -467,3 +467,5 @@ void TivAudioBinView::endSeek(TSProgressView*)
     if (m_bin)
         m_bin->endSeek();
 }
+
+#include "moc_TivAudioBinView.cpp"

@@ -105,7 +105,7 @@ const QString eightCharKey = QStringLiteral("TSCommModuleUse8CharNames");
 const QString defaultTransitionKey = QStringLiteral("TSDefaultVideoImageBinTransitionObject");
 const QString fileURLType = QStringLiteral("text/uri-list");
 
-QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key)); }
+using TSLocalized::L;
 TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 
 QString& sampleArchiveOverride()
@@ -3025,3 +3025,5 @@ void TivMediaBinController::performEditAction(int action, QWidget* focus)
         break;
     }
 }
+
+#include "moc_TivMediaBinController.cpp"

@@ -565,3 +565,5 @@ std::optional<QString> TSClockController::valueTextForKey(const QString& key, co
         return systemTime();
     return std::nullopt;
 }
+
+#include "moc_TSClockController.cpp"

@@ -122,13 +122,13 @@ function(ts_speed_up target)
 endfunction()
 
 # The same for a test executable, whose own files need line tables rather
-# than full debug information, and no optimisation beyond -Og: -g1 compiles a
-# test file about a quarter faster, -Og about a fifth more (the libraries
-# under test keep their build type's flags).
+# than full debug information, and no optimisation (-O0): -g1 compiles a
+# test file about a quarter faster, -Og about a fifth more and -O0 a tenth
+# more than -Og (the libraries under test keep their build type's flags).
 function(ts_test_speed_up target)
   ts_speed_up(${target})
   if(TS_TEST_LINE_TABLES)
-    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-g1;-Og>" "$<$<CONFIG:Debug>:-g1>")
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-g1;-O0>" "$<$<CONFIG:Debug>:-g1>")
   endif()
 endfunction()
 
@@ -191,7 +191,7 @@ function(_ts_pch_uses target out)
 endfunction()
 
 # gcc: one precompiled header for each kind of compile line (library or
-# program, the target's own options such as the test programs' -Og and
+# program, the target's own options such as the test programs' -O0 and
 # -g0, the Qt modules and GoogleTest),
 # made by a small target of that kind and reused by every target of it: it
 # takes a dozen seconds to make and saves about three on each compiled unit,

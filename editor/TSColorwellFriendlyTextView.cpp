@@ -576,3 +576,5 @@ void TSColorwellFriendlyTextView::contextMenuEvent(QContextMenuEvent* event)
     menu->popup(event->globalPos());
     event->accept();
 }
+
+#include "moc_TSColorwellFriendlyTextView.cpp"

@@ -75,10 +75,7 @@ std::function<int()>& mainViewTypeProvider()
     return provider;
 }
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 const QString magnificationKey = QStringLiteral("EditorMagnification");
 
@@ -1683,3 +1680,5 @@ void TSEditorController::triggerSelectedSlide(int layer)
         helper->clearSlideAndNotify(true);
     renderer->renderDataObject(object, layer);
 }
+
+#include "moc_TSEditorController.cpp"

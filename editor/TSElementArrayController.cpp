@@ -23,3 +23,5 @@ void TSElementArrayController::setSelectionIndexes(const TSIndexSet& indexes)
     m_selectionIndexes = clean;
     emit selectionIndexesChanged(old, m_selectionIndexes, false);
 }
+
+#include "moc_TSElementArrayController.cpp"

@@ -51,7 +51,7 @@ std::function<int()>& mainViewTypeProviderRef()
     return provider;
 }
 
-QString L(const QString& key) { return TSLocalizedString(key, QString(), QString()); }
+using TSLocalized::L;
 
 // The elements held by a change value: a whole list or the affected ones.
 QList<std::shared_ptr<TSShapeElement>> shapesInValue(const QVariant& value)
@@ -1103,3 +1103,5 @@ void TSGraphicView::contextMenuEvent(QContextMenuEvent* event)
     m_contextMenu->popup(event->globalPos());
     event->accept();
 }
+
+#include "moc_TSGraphicView.cpp"

@@ -14,7 +14,7 @@
 // passed on to every selected text element.
 
 namespace {
-QString L(const QString& key) { return TSLocalizedString(key, QString(), QString()); }
+using TSLocalized::L;
 
 bool differs(double a, double b) { return a != b || std::isnan(a) || std::isnan(b); }
 } // namespace

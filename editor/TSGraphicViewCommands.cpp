@@ -53,7 +53,7 @@
 Q_DECLARE_LOGGING_CATEGORY(lcGraphicView)
 
 namespace {
-QString L(const QString& key) { return TSLocalizedString(key, QString(), QString()); }
+using TSLocalized::L;
 
 const QString mediaCueType = QStringLiteral("com.tessmoor.pasteboardType.mediaCue");
 const QString imediaType = QStringLiteral("imedia.metadata");

@@ -33,7 +33,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcGraphicView)
 // Modifiers: Command is Ctrl, Control is Meta, Option is Alt.
 
 namespace {
-QString L(const QString& key) { return TSLocalizedString(key, QString(), QString()); }
+using TSLocalized::L;
 
 bool commandHeld(Qt::KeyboardModifiers m) { return m & Qt::ControlModifier; }
 bool shiftHeld(Qt::KeyboardModifiers m) { return m & Qt::ShiftModifier; }

@@ -183,3 +183,5 @@ void TSTextCrawlerElementSourceEditorObject::chooseFilePath()
         m_filePathTextField->setText(path);
     defaults.setObject(QFileInfo(path).absolutePath(), lastDirectoryKey);
 }
+
+#include "moc_TSTextCrawlerElementSourceEditorObject.cpp"

@@ -714,3 +714,5 @@ void TSTransitionController::updateTransition(const TSTransition& transition)
     setButtonImageForType(transition.transitionType());
     refreshControls();
 }
+
+#include "moc_TSTransitionController.cpp"

@@ -292,3 +292,5 @@ void TSVideoUIController::gotoStartMedia()
     auto* r = TSRendererHelper::instance();
     m_controlsCueInspector ? r->gotoStartBackgroundCI() : r->gotoStartBackground();
 }
+
+#include "moc_TSVideoUIController.cpp"

@@ -35,10 +35,7 @@ using namespace TSUIColor;
 
 namespace {
 
-QString L(const char* key, const char* fallback)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(fallback));
-}
+using TSLocalized::L;
 
 TSCueController::OpenPanel& openPanel()
 {
@@ -376,3 +373,5 @@ TSPasteboardItems TSCueController::draggingItemsForIndexPaths(const QList<TSInde
     viewWriteIndexPathsToPasteboard(m_layoutView, paths, items);
     return items;
 }
+
+#include "moc_TSCueController.cpp"

@@ -115,3 +115,5 @@ void TSCueLayoutView::draggingEnded()
     if (tile.intersects(visibleRegion().boundingRect()))
         update(tile.adjusted(-GUTTER, -GUTTER, GUTTER, GUTTER).toAlignedRect());
 }
+
+#include "moc_TSCueLayoutView.cpp"

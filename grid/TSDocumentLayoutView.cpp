@@ -160,3 +160,5 @@ QSize TSModuleLayoutView::sizeHint() const
     const QScrollArea* scroll = enclosingScrollView();
     return estimatedSizeWithWidth(scroll ? scroll->viewport()->width() : 0).toSize();
 }
+
+#include "moc_TSDocumentLayoutView.cpp"

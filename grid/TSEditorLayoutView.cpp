@@ -42,3 +42,5 @@ void TSEditorLayoutView::keyPressEvent(QKeyEvent* event)
     }
     TSDocumentLayoutView::keyPressEvent(event);
 }
+
+#include "moc_TSEditorLayoutView.cpp"

@@ -319,3 +319,5 @@ void TSMediaBinLayoutView::drawImageRepresentingItem(const TSGridItem& item, con
     painter->drawImage(target, image);
     painter->restore();
 }
+
+#include "moc_TSMediaBinLayoutView.cpp"

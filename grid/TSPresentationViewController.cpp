@@ -1698,3 +1698,5 @@ void TSPresentationViewController::removeCues(const std::shared_ptr<TSCue>& cue)
         m_layoutView->displayInRectForIndexPaths(redrawPathsOfSlideCommand());
     m_rightClickIndex.reset();
 }
+
+#include "moc_TSPresentationViewController.cpp"

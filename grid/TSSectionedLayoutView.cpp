@@ -1603,3 +1603,5 @@ void TSSectionedLayoutView::redo()
     if (manager && !manager->isUndoing() && manager->canRedo())
         manager->redo();
 }
+
+#include "moc_TSSectionedLayoutView.cpp"

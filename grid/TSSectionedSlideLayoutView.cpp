@@ -281,3 +281,5 @@ QRectF TSSectionedSlideLayoutView::drawCueIconsForSlide(QPainter* painter, const
         drawImage(painter, C, TSImageNamed(QStringLiteral("NSCaution")));
     return used ? Q : QRectF();
 }
+
+#include "moc_TSSectionedSlideLayoutView.cpp"

@@ -1269,3 +1269,5 @@ void TSTemplateController::_installDefaultTemplates()
     }
     defaults().setBool(true, QStringLiteral("TSDefaultTempaltesInstalled"));
 }
+
+#include "moc_TSTemplateController.cpp"

@@ -86,3 +86,5 @@ void TSTimerController::cancel()
     m_window->hide();
     m_window->done(0);
 }
+
+#include "moc_TSTimerController.cpp"

@@ -395,3 +395,5 @@ void RenderView::toggleOutputWindow()
     else if (m_previewDelegate)
         m_previewDelegate->toggleOutputWindow();
 }
+
+#include "moc_RenderView.cpp"

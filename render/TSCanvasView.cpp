@@ -30,10 +30,7 @@ QColor guidelineColor() { return QColor::fromRgbF(0.4f, 0.8f, 1.0f, 1.0f); }
 
 QPointF ceilPoint(const QPointF& p) { return QPointF(std::ceil(float(p.x())), std::ceil(float(p.y()))); }
 
-QString L(const char* key, const char* fallback)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(fallback));
-}
+using TSLocalized::L;
 } // namespace
 
 TSCanvasView::TSCanvasView(QWidget* parent) : QWidget(parent)
@@ -1067,3 +1064,5 @@ void TSCanvasView::rulerViewDidRemoveMarker(TSRulerView* ruler, TSRulerMarker* m
         m_newMarkerLocation.setY(0);
     setNeedsDisplay();
 }
+
+#include "moc_TSCanvasView.cpp"

@@ -42,10 +42,7 @@ const QString magnificationKey = QStringLiteral("EditorMagnification");
 const QString showScoreboardKey = QStringLiteral("ShowScoreboardInZoneEditor");
 const QString firstVisitKey = QStringLiteral("FirstTimeZoneVisit");
 
-QString L(const char* key, const char* fallback)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(fallback));
-}
+using TSLocalized::L;
 
 // The archived form of a row drag: the ranges of the index set.
 class TSIndexSetArchive : public TSCoding {
@@ -920,3 +917,5 @@ void TSCanvasViewController::viewDidAppear()
     syncTableSelection();
     updateCanvas();
 }
+
+#include "moc_TSCanvasViewController.cpp"

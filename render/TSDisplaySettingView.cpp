@@ -320,3 +320,5 @@ QImage TSDisplayPatternImage::displayPattern(int pattern, const QSize& size, boo
     }
     return image;
 }
+
+#include "moc_TSDisplaySettingView.cpp"

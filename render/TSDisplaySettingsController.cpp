@@ -576,3 +576,5 @@ void TSDisplaySettingsController::resetCornerPinning()
     m_displaySettings->setCornerPinningSettings({});
     saveData();
 }
+
+#include "moc_TSDisplaySettingsController.cpp"

@@ -21,10 +21,7 @@ using namespace TSXMLAttributes;
 
 namespace {
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 // Truncation that is defined for every float: not-a-number and infinities
 // give 0, values past the range the nearest end.
@@ -372,3 +369,5 @@ void TSEdgeBlendSettingsController::decreaseGridSize()
     if (m_settings)
         m_settings->setGridSize(std::max<qint64>(1, m_settings->gridSize() / 2));
 }
+
+#include "moc_TSEdgeBlendSettingsController.cpp"

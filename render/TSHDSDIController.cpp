@@ -23,10 +23,7 @@ Q_LOGGING_CATEGORY(lcHDSDI, "render.sdi")
 using namespace TSXMLAttributes;
 
 namespace {
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 } // namespace
 
 // ---- TSHDSDIDevice
@@ -408,3 +405,5 @@ void TSHDSDIController::disableSDI()
     m_deviceListPopup->setCurrentIndex(m_deviceListPopup->findData(-1));
     selectDevice();
 }
+
+#include "moc_TSHDSDIController.cpp"

@@ -27,10 +27,7 @@ Q_LOGGING_CATEGORY(lcLiveVideo, "render.livevideo")
 
 namespace {
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 // The zone popup's item kinds.
 enum ZoneItem { DefaultZone = 1, Zone = 2, EditZones = 3 };
@@ -431,3 +428,5 @@ void TSLiveVideoController::updateDataWithXMLDoc(const TSXMLDocument& document)
         qCWarning(lcLiveVideo, "live-video settings not read: %s", exception.what());
     }
 }
+
+#include "moc_TSLiveVideoController.cpp"

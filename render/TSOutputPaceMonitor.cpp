@@ -81,3 +81,5 @@ void TSOutputPaceMonitor::setNotice(const QString& notice)
     m_notice = notice;
     emit noticeChanged(m_notice);
 }
+
+#include "moc_TSOutputPaceMonitor.cpp"

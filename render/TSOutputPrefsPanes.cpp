@@ -25,10 +25,7 @@
 
 namespace {
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 QSpinBox* intField(QWidget* parent, const char* name, int low, int high)
 {
@@ -378,3 +375,5 @@ void TSEdgeBlendPrefsView::updateFromSettings()
     m_description->setText(TSEdgeBlendSettingsController::sharedController().edgeBlendDescription());
     m_filling = false;
 }
+
+#include "moc_TSOutputPrefsPanes.cpp"

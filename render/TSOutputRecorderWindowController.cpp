@@ -28,10 +28,7 @@
 
 namespace {
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 
@@ -379,3 +376,5 @@ void TSOutputRecorderWindowController::viewInFinder()
     if (hasFileToOpen())
         RevealFileInFinder(m_pathField->text(), m_pathField->window());
 }
+
+#include "moc_TSOutputRecorderWindowController.cpp"

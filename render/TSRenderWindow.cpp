@@ -97,3 +97,5 @@ void TSRenderWindow::keyPressEvent(QKeyEvent* event)
     }
     QWindow::keyPressEvent(event);
 }
+
+#include "moc_TSRenderWindow.cpp"

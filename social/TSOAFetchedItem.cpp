@@ -132,3 +132,5 @@ void TSOAFetchedItem::fetchImage(const QUrl& url, QObject* context, std::functio
     };
     item->beginTransfer();
 }
+
+#include "moc_TSOAFetchedItem.cpp"

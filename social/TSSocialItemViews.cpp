@@ -419,3 +419,5 @@ void TSSocialTableView::removeAnimatedRow(int row, RowAnimation animation)
     connect(run, &QObject::destroyed, ghost, &QObject::deleteLater);
     track(run);
 }
+
+#include "moc_TSSocialItemViews.cpp"

@@ -775,3 +775,5 @@ void TSSocialMediaConnection::setNetworkActivity(bool active)
     m_networkActivity = active;
     emit networkActivityChanged(active);
 }
+
+#include "moc_TSSocialMediaConnection.cpp"

@@ -1253,3 +1253,5 @@ void TSSocialMediaController::restoreApprovedItems()
     reloadApprovedTable();
     setNumberOfApprovedItems();
 }
+
+#include "moc_TSSocialMediaController.cpp"

@@ -63,3 +63,5 @@ void TSSocialMediaCueController::registerInputController()
     TSSocialMediaCue::setInputControllerFactory(
         [](const std::shared_ptr<TSSocialMediaCue>& cue) -> QWidget* { return new TSSocialMediaCueController(cue); });
 }
+
+#include "moc_TSSocialMediaCueController.cpp"

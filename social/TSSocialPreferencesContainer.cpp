@@ -86,3 +86,5 @@ void TSSocialPreferencesContainer::place()
         m_panes[i]->setVisible(m_edges[i] > -width() || i == m_current);
     }
 }
+
+#include "moc_TSSocialPreferencesContainer.cpp"

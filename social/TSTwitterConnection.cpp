@@ -561,3 +561,5 @@ std::shared_ptr<TSDisplaySlide> TSTwitterConnection::slideForItem(const TSSocial
     }
     return slide;
 }
+
+#include "moc_TSTwitterConnection.cpp"

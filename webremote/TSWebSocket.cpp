@@ -105,3 +105,5 @@ void TSWebSocket::sendPing()
     if (m_pingTimeout && !m_pingTimeout->isActive())
         m_pingTimeout->start();
 }
+
+#include "moc_TSWebSocket.cpp"

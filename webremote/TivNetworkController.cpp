@@ -61,10 +61,7 @@ std::optional<QHostAddress> reachableAddress()
     return std::nullopt;
 }
 
-QString L(const char* key, const char* fallback)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(fallback));
-}
+using TSLocalized::L;
 
 } // namespace
 
@@ -542,3 +539,5 @@ QWidget* TivNetworkController::generalNetworkPreferencesView()
     updateWebRemoteURL();
     return m_view;
 }
+
+#include "moc_TivNetworkController.cpp"

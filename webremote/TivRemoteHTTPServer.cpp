@@ -115,3 +115,5 @@ void TSHTTPServer::unpublishBonjour()
 }
 
 } // namespace TivRemote
+
+#include "moc_TivRemoteHTTPServer.cpp"

@@ -622,3 +622,5 @@ void TSProtocolParserAMP::serialPortDidConnectForSerialHardware(TSSerialHardware
 {
     hardware->read();
 }
+
+#include "moc_TSProtocolParserAMP.cpp"

@@ -484,3 +484,5 @@ void TSProtocolParserCITP::sendResponsesForMSEXGETh(const TSMSEXGEThMessage& req
         sendMessage(ethn, connection);
     }
 }
+
+#include "moc_TSProtocolParserCITP.cpp"

@@ -410,3 +410,5 @@ quint16 TSAsyncSocket::localPort() const
     std::lock_guard lock(m_peerLock);
     return m_localPort;
 }
+
+#include "moc_TSAsyncSocket.cpp"

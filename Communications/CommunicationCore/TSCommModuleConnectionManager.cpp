@@ -845,3 +845,5 @@ bool TSCommModuleConnectionManager::serializeDevices()
     m_hasDeserialized = true;
     return true;
 }
+
+#include "moc_TSCommModuleConnectionManager.cpp"

@@ -342,3 +342,5 @@ std::optional<QVariantMap> TSCommModuleConnectionWrapper::runParamConfigSession(
         return std::nullopt;
     return updateValuesForDictionary(command);
 }
+
+#include "moc_TSCommModuleConnectionWrapper.cpp"

@@ -138,3 +138,5 @@ void TSCommModuleCueController::updateWrapperViewLayout()
     m_wrapperView->show();
     adjustSize();
 }
+
+#include "moc_TSCommModuleCueController.cpp"

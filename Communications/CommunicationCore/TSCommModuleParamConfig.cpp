@@ -97,3 +97,5 @@ QString TSCommModuleParamConfig::valueAt(int row) const
         return field->text();
     return QString();
 }
+
+#include "moc_TSCommModuleParamConfig.cpp"

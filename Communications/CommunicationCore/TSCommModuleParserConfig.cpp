@@ -116,3 +116,5 @@ void TSCommModuleParserConfig::saveAction()
     m_wrapper->saveAction();
     done(QDialog::Accepted);
 }
+
+#include "moc_TSCommModuleParserConfig.cpp"

@@ -47,10 +47,7 @@ private:
     QTreeWidget* m_list;
 };
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 } // namespace
 
 TSCommunicationsPrefController::TSCommunicationsPrefController(std::shared_ptr<TSCommModuleConnectionManager> manager,
@@ -349,3 +346,5 @@ void TSCommunicationsPrefController::removeSelected()
         m_manager->removeDevice(wrapper);
     }
 }
+
+#include "moc_TSCommunicationsPrefController.cpp"

@@ -292,3 +292,5 @@ bool TSCustomStringMappingController::saveAction()
     }
     return true;
 }
+
+#include "moc_TSCustomStringMappingController.cpp"

@@ -66,3 +66,5 @@ void TSCustomStringProtocolParser::handleData(const QByteArray& data)
         return;
     sendApplicationCommand(TSApplicationCommandMIDINote, *command);
 }
+
+#include "moc_TSCustomStringProtocolParser.cpp"

@@ -144,3 +144,5 @@ void TSHardwareCommunicator::setParser(const std::shared_ptr<TSProtocolParser>& 
     std::lock_guard lock(m_lock);
     m_parser = parser;
 }
+
+#include "moc_TSHardwareCommunicator.cpp"

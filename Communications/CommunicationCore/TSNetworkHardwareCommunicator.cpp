@@ -165,3 +165,5 @@ void TSNetworkHardwareCommunicator::syncOnDelegateQueue(const std::function<void
     }
     QMetaObject::invokeMethod(m_queueContext, fn, Qt::BlockingQueuedConnection);
 }
+
+#include "moc_TSNetworkHardwareCommunicator.cpp"

@@ -99,3 +99,5 @@ TSProtocolParser* TSProtocolParser::parserFromParams(const TSCommandParams& para
 {
     return qobject_cast<TSProtocolParser*>(params.value(TSApplicationCommandParser).value<QObject*>());
 }
+
+#include "moc_TSProtocolParser.cpp"

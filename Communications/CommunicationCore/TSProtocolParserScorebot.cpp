@@ -53,3 +53,5 @@ void TSProtocolParserScorebot::networkHardwareAcceptedNewConnection(TSTCPNetwork
 {
     hardware->readPayloadOnConnection(identifier, -1);
 }
+
+#include "moc_TSProtocolParserScorebot.cpp"

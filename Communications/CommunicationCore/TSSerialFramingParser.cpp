@@ -157,3 +157,5 @@ void TSSerialFramingParser::handOn(const QByteArray& frame, const QByteArray& ch
         qCWarning(lcCommParser, "!! caught unknown exception \nreadData: %s", qPrintable(tsCommDataDescription(chunk)));
     }
 }
+
+#include "moc_TSSerialFramingParser.cpp"

@@ -539,3 +539,5 @@ void TSSerialHardwareCommunicator::closeSerialPort()
         qCWarning(lcCommSerial, "failed to close serial port %d", errno);
     m_fd = -1;
 }
+
+#include "moc_TSSerialHardwareCommunicator.cpp"

@@ -338,3 +338,5 @@ void TSTCPNetworkHardwareCommunicator::socketDidDisconnect(TSAsyncSocket* socket
         setActive(false);
     announceActiveStateLabel();
 }
+
+#include "moc_TSTCPNetworkHardwareCommunicator.cpp"

@@ -367,3 +367,5 @@ quint16 TSUDPNetworkHardwareCommunicator::localPort() const
     });
     return port;
 }
+
+#include "moc_TSUDPNetworkHardwareCommunicator.cpp"

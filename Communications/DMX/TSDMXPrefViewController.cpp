@@ -148,3 +148,5 @@ void TSDMXPrefViewController::reloadOutline()
     };
     add(*m_root, nullptr);
 }
+
+#include "moc_TSDMXPrefViewController.cpp"

@@ -409,3 +409,5 @@ void TSDMXArtnetHardwareCommunicator::interfaceMenuItemAction(const QString& int
         m_addressField->setText(config->broadcast() ? config->broadcast()->addressString() : QString());
     updatePortNumber();
 }
+
+#include "moc_TSDMXArtnetHardwareCommunicator.cpp"

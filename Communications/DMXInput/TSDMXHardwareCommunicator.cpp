@@ -13,3 +13,5 @@ void TSDMXHardwareCommunicator::sendDMXData(const QByteArray&)
 {
     qCWarning(lcCommParser, "%s needs to be implemented", "sendDMXData");
 }
+
+#include "moc_TSDMXHardwareCommunicator.cpp"

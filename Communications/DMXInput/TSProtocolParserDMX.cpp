@@ -108,3 +108,5 @@ std::optional<QByteArray> TSProtocolParserDMX::lastDMXData() const
     std::lock_guard lock(m_dataLock);
     return m_lastDMXData;
 }
+
+#include "moc_TSProtocolParserDMX.cpp"

@@ -60,3 +60,5 @@ void TSProtocolParserGVG100::serialPortDidDisconnectForSerialHardware(TSSerialHa
 {
     qCInfo(lcCommParser, "serial port disconnected");
 }
+
+#include "moc_TSProtocolParserGVG100.cpp"

@@ -134,3 +134,5 @@ void TSProtocolParserGlobalCache::networkHardwareReadDataFromConnection(TSTCPNet
 {
     qCInfo(lcCommParser, "read data %s from %s", qPrintable(tsCommDataDescription(data)), qPrintable(identifier));
 }
+
+#include "moc_TSProtocolParserGlobalCache.cpp"

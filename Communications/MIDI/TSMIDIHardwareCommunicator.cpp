@@ -318,3 +318,5 @@ void TSMIDIHardwareCommunicator::rebuildMatrices()
     }
     m_rebuilding = was;
 }
+
+#include "moc_TSMIDIHardwareCommunicator.cpp"

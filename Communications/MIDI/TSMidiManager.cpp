@@ -154,3 +154,5 @@ void TSMidiManager::midiNodeReceivedMessages(TSMidiNode*, const QList<TSMidiMess
     if (TSMidiManagerDelegate* target = delegate())
         target->receivedMidiMessages(messages);
 }
+
+#include "moc_TSMidiManager.cpp"

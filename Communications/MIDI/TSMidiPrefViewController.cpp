@@ -22,10 +22,7 @@ const char* const kTagProperty = "tag";
 constexpr int kBoxCount = 4;
 constexpr int kFieldsPerBox = 7;
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 // What the operator reads beside each command's note field.
 const char* const kTitles[] = {
@@ -279,3 +276,5 @@ void TSMidiPrefViewController::closeSheet()
         sheet->accept();
     emit sheetClosed();
 }
+
+#include "moc_TSMidiPrefViewController.cpp"

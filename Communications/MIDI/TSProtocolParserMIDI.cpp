@@ -122,3 +122,5 @@ void TSProtocolParserMIDI::handleHardwareReceivedMIDIMessage(const TSMidiMessage
     if (TSCommDefaults::debugTraffic())
         qCInfo(lcCommParser, "unhanded TSMIDIMessage type %d %s", message.type(), qPrintable(message.description()));
 }
+
+#include "moc_TSProtocolParserMIDI.cpp"

@@ -90,3 +90,5 @@ void TSProtocolParserNumatoGPIO::serialPortDidDisconnectForSerialHardware(TSSeri
 {
     stopTimer();
 }
+
+#include "moc_TSProtocolParserNumatoGPIO.cpp"

@@ -200,3 +200,5 @@ void TSProtocolParserRossTalk::handleMessage(const QString& message)
     }
     qCInfo(lcCommParser, "Unknown RossTalk message %s", qPrintable(text));
 }
+
+#include "moc_TSProtocolParserRossTalk.cpp"

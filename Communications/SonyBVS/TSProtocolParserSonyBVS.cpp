@@ -92,3 +92,5 @@ void TSProtocolParserSonyBVS::udpDidDisconnectForNetworkHardware(TSUDPNetworkHar
 {
     qCInfo(lcCommParser, "UDP disconnected");
 }
+
+#include "moc_TSProtocolParserSonyBVS.cpp"

@@ -425,3 +425,5 @@ void TSProtocolParserSonyBVW::serialPortDidDisconnectForSerialHardware(TSSerialH
     qCInfo(lcCommParser, "serial port disconnected");
     stopTimer();
 }
+
+#include "moc_TSProtocolParserSonyBVW.cpp"

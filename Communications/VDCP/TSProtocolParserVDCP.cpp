@@ -764,3 +764,5 @@ void TSProtocolParserVDCP::dropStaleSerial(const QString& key, quint64 generatio
     }
     parseSerialBufferForConnection(key);
 }
+
+#include "moc_TSProtocolParserVDCP.cpp"

@@ -582,3 +582,5 @@ void TSTimePicker::paintEvent(QPaintEvent*)
         painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     }
 }
+
+#include "moc_TSTimePicker.cpp"

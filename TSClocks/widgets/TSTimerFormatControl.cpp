@@ -253,3 +253,5 @@ void TSTimerFormatControl::paintEvent(QPaintEvent* event)
         painter.restore();
     }
 }
+
+#include "moc_TSTimerFormatControl.cpp"

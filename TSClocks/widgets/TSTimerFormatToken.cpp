@@ -111,3 +111,5 @@ void TSTimerFormatToken::setFormatWithTag(int tag)
     if (m_delegate)
         m_delegate->formatTokenDidChangeStyle(this, m_style);
 }
+
+#include "moc_TSTimerFormatToken.cpp"

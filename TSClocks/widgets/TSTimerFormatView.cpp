@@ -172,3 +172,5 @@ QVariant TSTimerFormatView::tokenFieldDisplayStringForRepresentedObject(const QV
     TSTimerFormatToken* token = tokenOf(object);
     return token ? QVariant(token->name().text) : QVariant();
 }
+
+#include "moc_TSTimerFormatView.cpp"

@@ -939,3 +939,5 @@ void CustomEditorGameViewController::removeControls(const QList<qsizetype>& inde
     if (const auto document = this->document())
         document->setGameControls(CustomControlsRemoved(document->gameControls(), indexes));
 }
+
+#include "moc_CollectionViewController.cpp"

@@ -246,3 +246,5 @@ void CustomEditorViewController::setGrouped(bool grouped)
         m_groupsCheckBox->setChecked(grouped);
     updateGroupingControls(grouped);
 }
+
+#include "moc_CustomEditorViewController.cpp"

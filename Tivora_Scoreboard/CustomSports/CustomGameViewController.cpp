@@ -255,3 +255,5 @@ void CustomAuxViewController::viewDidLoad()
     setStackView(row);
     layoutControls();
 }
+
+#include "moc_CustomGameViewController.cpp"

@@ -1318,3 +1318,5 @@ CustomTeamViewController* CustomSportViewController::teamViewController(qint64 i
         return nullptr;
     return m_teamViewControllers[size_t(index)].get();
 }
+
+#include "moc_CustomSportViewController.cpp"

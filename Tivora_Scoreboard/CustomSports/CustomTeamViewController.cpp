@@ -135,3 +135,5 @@ qint64 CustomTeamViewController::maximumValue(const QString& key)
             return (*it)->max();
     return 0;
 }
+
+#include "moc_CustomTeamViewController.cpp"

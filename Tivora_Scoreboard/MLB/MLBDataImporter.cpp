@@ -377,3 +377,5 @@ void MLBDataImporter::handle(QNetworkReply* reply, Kind kind, quint64 sequence, 
     finishRequest();
     step(true, body, *text);
 }
+
+#include "moc_MLBDataImporter.cpp"

@@ -372,3 +372,5 @@ void MLBViewController::enterGamePk()
     if (m_gameID && m_delegate)
         m_delegate->mlbViewDidChooseGame(*m_gameID, true);
 }
+
+#include "moc_MLBViewController.cpp"

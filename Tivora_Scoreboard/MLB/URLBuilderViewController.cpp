@@ -494,3 +494,5 @@ void URLBuilderViewController::cancel()
     if (m_delegate)
         m_delegate->urlBuilderDidCancel();
 }
+
+#include "moc_URLBuilderViewController.cpp"

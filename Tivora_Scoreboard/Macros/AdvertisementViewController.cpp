@@ -623,3 +623,5 @@ void AdvertisementViewController::clearAdReport()
     m_dataSource->clearAdLog();
     reloadAdReport();
 }
+
+#include "moc_AdvertisementViewController.cpp"

@@ -316,3 +316,5 @@ bool AdvertisementWindowController::writeExport(const QString& text, const QStri
     box.exec();
     return false;
 }
+
+#include "moc_AdvertisementWindowController.cpp"

@@ -9,10 +9,7 @@
 #include "TSTimer.h"
 
 namespace {
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 } // namespace
 
 AuxClockSettingsViewController::AuxClockSettingsViewController(SportsEditorDataSource* dataSource, QObject* parent)
@@ -85,3 +82,5 @@ void AuxClockSettingsViewController::setAuxClock()
         m_auxClockDuration->parentWidget()->setFocus();
     }
 }
+
+#include "moc_AuxClockSettingsViewController.cpp"

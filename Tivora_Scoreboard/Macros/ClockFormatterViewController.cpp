@@ -16,10 +16,7 @@
 
 namespace {
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 QString rowTitle(const char* key, const char* english)
 {
@@ -285,3 +282,5 @@ void ClockFormatterViewController::timePickerDidChangeTime(TSTimePicker* picker,
     else if (picker == m_toTimePicker)
         t->setToTime(time);
 }
+
+#include "moc_ClockFormatterViewController.cpp"

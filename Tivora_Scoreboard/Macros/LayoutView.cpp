@@ -207,3 +207,5 @@ void LayoutView::mouseReleaseEvent(QMouseEvent* event)
     m_delegate->itemSelected(picked);
     updateTile(picked, m_gutter / 2);
 }
+
+#include "moc_LayoutView.cpp"

@@ -61,3 +61,5 @@ void MacroEditorCollectionViewItem::setSelected(bool selected)
     m_selected = selected;
     setBorderWidth(selected ? 6 : 0);
 }
+
+#include "moc_MacroEditorCollectionViewItem.cpp"

@@ -431,3 +431,5 @@ void PerformanceAlertController::showAlertForAssets(const QList<std::shared_ptr<
     m_performanceAlertWindowController = std::make_unique<PerformanceAlertWindowController>(window);
     m_performanceAlertWindowController->showWindow();
 }
+
+#include "moc_PerformanceAlertController.cpp"

@@ -144,3 +144,5 @@ void PerformanceAlertTableRowView::paintEvent(QPaintEvent*)
     painter.fillPath(box, gradient);
     painter.strokePath(box, QPen(base, 1));
 }
+
+#include "moc_PerformanceAlertTableColumnView.cpp"

@@ -218,3 +218,5 @@ void PerformanceAlertViewController::closeWindow()
     if (m_view)
         m_view->window()->close();
 }
+
+#include "moc_PerformanceAlertViewController.cpp"

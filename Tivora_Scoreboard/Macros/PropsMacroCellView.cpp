@@ -22,3 +22,5 @@ void PropsMacroCellView::updatePropSelection(bool on)
     else
         m_delegate->removeOverlay(*m_propUUID);
 }
+
+#include "moc_PropsMacroCellView.cpp"

@@ -61,10 +61,7 @@
 Q_LOGGING_CATEGORY(lcSportSettings, "macros.settings")
 
 namespace {
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 SettingsViewController::ParameterSession& parameterSession()
 {
@@ -970,3 +967,5 @@ void SettingsViewController::addGeneratedTemplate()
     document->addScoreboardSlide(slide);
     generateTemplate();
 }
+
+#include "moc_SettingsViewController.cpp"

@@ -410,3 +410,5 @@ void SportEditorViewController::removeAdvertisements(const TSIndexSet& indexes)
 }
 
 bool SportEditorViewController::clearAdLog() { return m_dataSource && m_dataSource->clearAdLog(); }
+
+#include "moc_SportEditorViewController.cpp"

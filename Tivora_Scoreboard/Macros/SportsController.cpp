@@ -22,10 +22,7 @@
 Q_LOGGING_CATEGORY(lcSportsChooser, "macros.chooser")
 
 namespace {
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 struct Tile {
     TSSportMode mode;

@@ -200,3 +200,5 @@ void SportsMacroController::macroAction(qint64 index)
         updateHighlight(index == m_lastMacroIndex ? NotFound : index);
     m_delegate->triggerMacro(index);
 }
+
+#include "moc_SportsMacroController.cpp"

@@ -38,7 +38,7 @@
 
 namespace {
 
-QString L(const char* key, const char* english) { return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english)); }
+using TSLocalized::L;
 
 const QString kFirstTimeMacroVisit = QStringLiteral("FirstTimeMacroVisit");
 
@@ -768,3 +768,5 @@ bool SportsMacroEditorController::acceptDrop(TSSportsMacroCollectionView*, const
     moveMacros(from, TSIndexSet::fromRange(target, from.count()));
     return true;
 }
+
+#include "moc_SportsMacroEditorController.cpp"

@@ -60,3 +60,5 @@ void TSSportsImageView::dropEvent(QDropEvent* event)
     else
         event->ignore();
 }
+
+#include "moc_TSSportsImageView.cpp"

@@ -316,3 +316,5 @@ void TSSportsMacroCollectionView::dropEvent(QDropEvent* event)
     }
     event->acceptProposedAction();
 }
+
+#include "moc_TSSportsMacroCollectionView.cpp"

@@ -121,3 +121,5 @@ void TSSportsMacroImageView::contextMenuEvent(QContextMenuEvent* event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
+
+#include "moc_TSSportsMacroImageView.cpp"

@@ -338,3 +338,5 @@ int NetworkCommunicationAPIViewController::runAlert(const QString& message, cons
     box.exec();
     return int(added.indexOf(box.clickedButton()));
 }
+
+#include "moc_NetworkCommunicationAPIViewController.cpp"

@@ -305,3 +305,5 @@ void NetworkController::openAPIDocumentation(QWidget* window)
     if (url.isValid())
         TSURLOpener::open(url, window);
 }
+
+#include "moc_NetworkController.cpp"

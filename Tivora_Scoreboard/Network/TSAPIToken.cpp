@@ -109,3 +109,5 @@ bool TSConstantTimeEquals(const QByteArray& a, const QByteArray& b)
     }
     return difference == 0;
 }
+
+#include "moc_TSAPIToken.cpp"

@@ -1702,3 +1702,5 @@ std::optional<TSHTTPResponse> TSHTTPServer::serveFile(const Config& config, cons
     }
     return std::nullopt;
 }
+
+#include "moc_TSHTTPServer.cpp"

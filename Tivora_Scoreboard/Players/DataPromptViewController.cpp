@@ -392,3 +392,5 @@ void DataPromptViewController::mlbViewDidChooseGame(const QString& gamePk, bool 
 }
 
 void DataPromptViewController::mlbViewDidCancel() { showDataOptions(); }
+
+#include "moc_DataPromptViewController.cpp"

@@ -308,3 +308,5 @@ bool GroupTabViewController::eventFilter(QObject* watched, QEvent* event)
     }
     return SportsPanelController::eventFilter(watched, event);
 }
+
+#include "moc_GroupTabViewController.cpp"

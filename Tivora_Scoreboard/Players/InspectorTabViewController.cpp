@@ -125,3 +125,5 @@ void InspectorTabViewController::groupTemplateDidChange()
     if (m_delegate)
         m_delegate->updatePlayerCard();
 }
+
+#include "moc_InspectorTabViewController.cpp"

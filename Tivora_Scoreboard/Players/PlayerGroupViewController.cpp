@@ -827,3 +827,5 @@ void PlayerGroupViewController::memberListChanged()
     m_playersTableView->clearSelection();
     m_playersTableView->selectRow(int(row));
 }
+
+#include "moc_PlayerGroupViewController.cpp"

@@ -85,3 +85,5 @@ void PlayerImageView::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     emit action(this);
 }
+
+#include "moc_PlayerImageView.cpp"

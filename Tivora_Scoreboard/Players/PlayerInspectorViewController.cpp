@@ -106,3 +106,5 @@ void PlayerInspectorViewController::showTeam(const std::shared_ptr<TeamData>& te
     playerTab->objectController()->setContent(nullptr);
     playerTab->startObserving(playerTab->player());
 }
+
+#include "moc_PlayerInspectorViewController.cpp"

@@ -86,3 +86,5 @@ void PlayerObjectController::bindEnabledToContent(QWidget* view)
     m_enabledViews.emplace_back(view);
     view->setEnabled(m_content != nullptr);
 }
+
+#include "moc_PlayerObjectController.cpp"

@@ -213,3 +213,5 @@ void PlayerPresenterViewController::addStatusView(QWidget* view)
     footerView();
     m_footerLayout->insertWidget(0, view, 0, Qt::AlignVCenter);
 }
+
+#include "moc_PlayerPresenterViewController.cpp"

@@ -272,3 +272,5 @@ void PlayerTabViewController::observedChange(const std::weak_ptr<RootData>& reco
             target->setValueForKey(key, old);
     });
 }
+
+#include "moc_PlayerTabViewController.cpp"

@@ -600,3 +600,5 @@ std::optional<TSSportMode> PlayerViewController::sportMode() const
         return std::nullopt;
     return m_delegate->sportMode();
 }
+
+#include "moc_PlayerViewController.cpp"

@@ -144,3 +144,5 @@ void PlayerWindowController::toggleWindowed(QObject* sender)
 }
 
 void PlayerWindowController::windowWillClose() { setIsOpen(false); }
+
+#include "moc_PlayerWindowController.cpp"

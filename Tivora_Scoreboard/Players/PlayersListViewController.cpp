@@ -351,3 +351,5 @@ void PlayersListViewController::deleteGroup(const std::shared_ptr<GroupData>& gr
         m_delegate->deleteGroup(group);
     reloadGroups(selectedTeam());
 }
+
+#include "moc_PlayersListViewController.cpp"

@@ -150,3 +150,5 @@ QStringList TeamTabViewController::photoFiles(const QStringList& entries, const 
     }
     return matches;
 }
+
+#include "moc_TeamTabViewController.cpp"

@@ -54,3 +54,5 @@ void ModuleLayoutButtonController::clearSlide()
     if (window && window->moduleLayoutController())
         window->moduleLayoutController()->untrigger(slide);
 }
+
+#include "moc_ModuleLayoutButtonController.cpp"

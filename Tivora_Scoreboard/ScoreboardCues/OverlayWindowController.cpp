@@ -58,3 +58,5 @@ TSPasteboardItem OverlayWindowController::pasteboardItemForSlide(const std::shar
     item.dataByType.insert(type, cue->pasteboardPropertyListForType(type).toString().toUtf8());
     return item;
 }
+
+#include "moc_OverlayWindowController.cpp"

@@ -751,3 +751,5 @@ void TSModuleLayoutWindowController::addSlide()
         }
     }
 }
+
+#include "moc_TSModuleLayoutWindowController.cpp"

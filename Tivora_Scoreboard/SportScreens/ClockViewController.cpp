@@ -12,7 +12,7 @@
 
 namespace {
 
-QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key)); }
+using TSLocalized::L;
 
 // Runs fn on the main thread while the panel lives: at once there, else queued.
 void onMainWhileAlive(QObject* owner, std::function<void()> fn)
@@ -321,3 +321,5 @@ void AuxClockViewController::resetClock(QPushButton*)
     if (delegate())
         delegate()->resetAuxClockOnMain();
 }
+
+#include "moc_ClockViewController.cpp"

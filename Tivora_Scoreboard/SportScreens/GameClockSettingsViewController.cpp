@@ -12,10 +12,7 @@
 
 namespace {
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 QString formatted(const TSTimer& clock, double seconds)
 {
@@ -202,3 +199,5 @@ void GameClockSettingsViewController::timePickerDidChangeTime(TSTimePicker* pick
     else if (picker == m_endTimePicker)
         m_gameClock->setToTime(time);
 }
+
+#include "moc_GameClockSettingsViewController.cpp"

@@ -136,3 +136,5 @@ void GameControlsViewController::buttonPressed(ButtonViewController*)
     if (m_delegate)
         m_delegate->setHorn(true);
 }
+
+#include "moc_GameControlsViewController.cpp"

@@ -110,3 +110,5 @@ std::unique_ptr<GamePossessionViewController> GamePossessionViewController::copy
     other->setKey(m_key);
     return other;
 }
+
+#include "moc_GamePossessionViewController.cpp"

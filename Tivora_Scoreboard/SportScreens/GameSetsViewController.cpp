@@ -202,3 +202,5 @@ void GameSetsViewController::recalculateSetTotals()
     m_dataSource->setIntegerValue(one, QStringLiteral("teamOneSetTotal"));
     m_dataSource->setIntegerValue(two, QStringLiteral("teamTwoSetTotal"));
 }
+
+#include "moc_GameSetsViewController.cpp"

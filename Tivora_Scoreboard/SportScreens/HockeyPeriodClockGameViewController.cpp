@@ -4,10 +4,7 @@
 #include "TSLocalizedString.h"
 
 namespace {
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 } // namespace
 
 HockeyPeriodClockGameViewController::HockeyPeriodClockGameViewController(QObject* parent)
@@ -34,3 +31,5 @@ std::unique_ptr<HockeyPeriodClockGameViewController> HockeyPeriodClockGameViewCo
     panel->setHornController(ButtonViewController::initWithTitle(L("TS_HORN", "Horn"), panel.get()).release());
     return panel;
 }
+
+#include "moc_HockeyPeriodClockGameViewController.cpp"

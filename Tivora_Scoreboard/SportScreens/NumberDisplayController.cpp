@@ -330,3 +330,5 @@ std::unique_ptr<NumberDisplayController> NumberDisplayController::copy() const
         return initWithDelegate(m_delegate, m_dataSource, title(), m_key, m_buttonValues, 1);
     return std::make_unique<NumberDisplayController>();
 }
+
+#include "moc_NumberDisplayController.cpp"

@@ -9,10 +9,7 @@
 #include "TSPlayerPenalty.h"
 
 namespace {
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 } // namespace
 
 QLineEdit* PenaltyViewController::numberTextField()
@@ -143,3 +140,5 @@ void PenaltyViewController::deleteSelected()
         return;
     m_dataSource->deletePenaltyAt(rows.first().row());
 }
+
+#include "moc_PenaltyViewController.cpp"

@@ -3,7 +3,7 @@
 #include "TSSportsData.h"
 
 namespace {
-QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key)); }
+using TSLocalized::L;
 } // namespace
 
 // The sub-controls start as children of the panel, so that they go with it
@@ -60,3 +60,5 @@ void PossessionPeriodClockGameViewController::viewWillAppear()
     if (const auto settings = delegate()->sportsData())
         m_auxClockControl->view()->setHidden(!settings->showAuxClock());
 }
+
+#include "moc_PossessionPeriodClockGameViewController.cpp"

@@ -109,3 +109,5 @@ void RadarViewController::updateValue()
     m_radar = m_dataSource->integerValue(QStringLiteral("radar"));
     display();
 }
+
+#include "moc_RadarViewController.cpp"

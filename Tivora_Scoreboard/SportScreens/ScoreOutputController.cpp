@@ -5,3 +5,5 @@ const void* ScoreOutputController::observationContext()
     static const char context = 0;
     return &context;
 }
+
+#include "moc_ScoreOutputController.cpp"

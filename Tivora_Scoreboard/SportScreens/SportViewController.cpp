@@ -102,7 +102,7 @@ Q_LOGGING_CATEGORY(lcSportScreen, "sportscreens.screen")
 
 namespace {
 
-QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key)); }
+using TSLocalized::L;
 
 TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 
@@ -3396,3 +3396,5 @@ QString SportViewController::remoteActionOnMain(const QString& action, const QSt
     saveScoreCard();
     return answer;
 }
+
+#include "moc_SportViewController.cpp"

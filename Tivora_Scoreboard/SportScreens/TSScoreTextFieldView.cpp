@@ -142,3 +142,5 @@ void TSScoreTextFieldView::openPopover()
 }
 
 void TSScoreTextFieldView::mousePressEvent(QMouseEvent*) { openPopover(); }
+
+#include "moc_TSScoreTextFieldView.cpp"

@@ -104,3 +104,5 @@ void TSSportsTabView::mousePressEvent(QMouseEvent*)
     if (m_action)
         m_action(this);
 }
+
+#include "moc_TSSportsTabView.cpp"

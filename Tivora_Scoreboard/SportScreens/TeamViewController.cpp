@@ -153,3 +153,5 @@ qint64 TeamViewController::maximumValue(const QString& key)
 }
 
 QString TeamViewController::displayString(qint64 value, const QString&) { return QString::number(value); }
+
+#include "moc_TeamViewController.cpp"

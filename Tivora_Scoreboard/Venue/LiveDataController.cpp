@@ -310,3 +310,5 @@ void LiveDataController::publishError()
             setLastUpdateDateString(kErrorText);
     });
 }
+
+#include "moc_LiveDataController.cpp"

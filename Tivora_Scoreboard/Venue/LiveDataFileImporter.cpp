@@ -323,3 +323,5 @@ void LiveDataFileImporter::parseFootballData(const QByteArray& data, const Footb
             completion(std::move(game));
     });
 }
+
+#include "moc_LiveDataFileImporter.cpp"

@@ -248,3 +248,5 @@ void LiveDataViewController::linkToDataFile()
     updateDataFile();
     dataButton()->setEnabled(true);
 }
+
+#include "moc_LiveDataViewController.cpp"

@@ -102,3 +102,5 @@ void MuscoCommandSelectorViewController::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     rebuildMenu();
 }
+
+#include "moc_MuscoCommandSelectorViewController.cpp"

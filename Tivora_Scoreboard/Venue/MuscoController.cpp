@@ -254,3 +254,5 @@ void MuscoController::removeCommand(qsizetype index)
     m_commandOptions.removeAt(index);
     saveCommands();
 }
+
+#include "moc_MuscoController.cpp"

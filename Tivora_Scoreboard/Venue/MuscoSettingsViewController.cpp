@@ -156,3 +156,5 @@ void MuscoSettingsViewController::connectAction()
     if (m_connectionController)
         m_connectionController->connect();
 }
+
+#include "moc_MuscoSettingsViewController.cpp"

@@ -168,3 +168,5 @@ void MuscoTableViewController::deleteSelected()
     m_model->removeRowAt(row, [this, row] { m_connectionController->commandOptions().removeAt(row); });
     m_connectionController->saveCommands();
 }
+
+#include "moc_MuscoTableViewController.cpp"

@@ -90,3 +90,5 @@ void MuscoTestViewController::sendTest()
     if (m_connectionController)
         m_connectionController->send(action.udpString());
 }
+
+#include "moc_MuscoTestViewController.cpp"

@@ -199,3 +199,5 @@ void MuscoViewController::enableMusco()
 void MuscoViewController::openSettings(QWidget* sender) { VenuePopover::show(settingsViewController(), sender); }
 
 void MuscoViewController::openTest(QWidget* sender) { VenuePopover::show(testViewController(), sender); }
+
+#include "moc_MuscoViewController.cpp"

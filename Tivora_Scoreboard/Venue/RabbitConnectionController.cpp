@@ -153,3 +153,5 @@ RabbitPreferenceViewController* RabbitConnectionController::settingsViewControll
     }
     return m_settingsViewController;
 }
+
+#include "moc_RabbitConnectionController.cpp"

@@ -176,3 +176,5 @@ void RabbitConnectionViewController::updateLastUpdate()
                             *m_connectionDelegate->date());
     });
 }
+
+#include "moc_RabbitConnectionViewController.cpp"

@@ -89,3 +89,5 @@ void RabbitDelegate::recoveredConnection()
     VenuePrintLine(QStringLiteral("Recovered Connection"));
     setConnectionStatus(ConnectionStatus::available);
 }
+
+#include "moc_RabbitDelegate.cpp"

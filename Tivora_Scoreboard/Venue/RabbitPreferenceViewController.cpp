@@ -250,3 +250,5 @@ void RabbitPreferenceViewController::connectAction()
     if (m_connectionController)
         m_connectionController->connect();
 }
+
+#include "moc_RabbitPreferenceViewController.cpp"

@@ -57,3 +57,5 @@ void VenueImageView::paintEvent(QPaintEvent* event)
     const int side = qMin(width(), height());
     icon.paint(&painter, QRect((width() - side) / 2, (height() - side) / 2, side, side));
 }
+
+#include "moc_VenueImageView.cpp"

@@ -66,3 +66,5 @@ void VenuePopUpButton::showPopup()
         m_menuWillOpen();
     QComboBox::showPopup();
 }
+
+#include "moc_VenuePopUpButton.cpp"

@@ -43,3 +43,5 @@ void VenuePopover::giveBackContent()
         layout()->removeWidget(m_content);
     m_content->setParent(m_home);
 }
+
+#include "moc_VenuePopover.cpp"

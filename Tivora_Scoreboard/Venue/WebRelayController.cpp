@@ -136,3 +136,5 @@ void WebRelayController::handleRelayResponse(QNetworkReply* reply)
     setConnectionStatus(ConnectionStatus::available);
     setMessage(messageForDate(QDateTime::currentDateTime()));
 }
+
+#include "moc_WebRelayController.cpp"

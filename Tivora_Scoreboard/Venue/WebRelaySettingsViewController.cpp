@@ -57,3 +57,5 @@ void WebRelaySettingsViewController::connectAction()
     if (m_popOver)
         m_popOver->close();
 }
+
+#include "moc_WebRelaySettingsViewController.cpp"

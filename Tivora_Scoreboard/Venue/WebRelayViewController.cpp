@@ -129,3 +129,5 @@ void WebRelayViewController::updateMessage()
             m_timeDate->setText(VenueText::localized(QStringLiteral("LastSentMessage")) + QStringLiteral(": ") + *message);
     }, Qt::QueuedConnection);
 }
+
+#include "moc_WebRelayViewController.cpp"

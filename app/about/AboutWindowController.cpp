@@ -371,3 +371,5 @@ void AboutWindowController::animateHeight(int height, std::function<void()> comp
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
+
+#include "moc_AboutWindowController.cpp"

@@ -149,3 +149,5 @@ void LicenseWindowController::loadLicenseText()
         text = QString::fromLatin1(data);
     setLicenseText(text);
 }
+
+#include "moc_ScoreboardAcknowledgment.cpp"

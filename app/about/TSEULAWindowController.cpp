@@ -313,3 +313,5 @@ int LicenseAgreementWindowController::runModal()
     w->setWindowModality(Qt::ApplicationModal);
     return w->exec();
 }
+
+#include "moc_TSEULAWindowController.cpp"

@@ -139,3 +139,5 @@ void DatePickerViewController::select(Component component, QComboBox* popUp, int
         return;
     setDate(QDateTime(first.addDays(day - 1), QTime(0, 0)));
 }
+
+#include "moc_DatePickerViewController.cpp"

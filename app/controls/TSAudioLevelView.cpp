@@ -97,3 +97,5 @@ void TSAudioLevelView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     draw(painter, size());
 }
+
+#include "moc_TSAudioLevelView.cpp"

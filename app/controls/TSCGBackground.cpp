@@ -198,3 +198,5 @@ void TSBackground::paintEvent(QPaintEvent*)
     painter.setPen(QPen(m_strokeColor, 1.0));
     painter.drawLines(borderLines());
 }
+
+#include "moc_TSCGBackground.cpp"

@@ -92,3 +92,5 @@ void TSRoundedColorWell::paintEvent(QPaintEvent* event)
     base.drawRoundedRect(r, 5, 5);
     Q_UNUSED(event);
 }
+
+#include "moc_TSColorWell.cpp"

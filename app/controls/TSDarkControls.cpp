@@ -489,3 +489,5 @@ void TSTabCell::drawInteriorWithFrame(QPainter& painter, const QRectF& frame) co
     painter.drawText(r, Qt::AlignHCenter | Qt::AlignTop, text);
     painter.restore();
 }
+
+#include "moc_TSDarkControls.cpp"

@@ -397,3 +397,5 @@ void TSTivNewFileViewController::addNewCategory()
     m_newCategoryField->clear();
     m_newCategoryWindow->hide();
 }
+
+#include "moc_TSDocumentSizeControllers.cpp"

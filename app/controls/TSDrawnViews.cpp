@@ -45,3 +45,5 @@ void TSCommModuleCollectionView::paintEvent(QPaintEvent* event)
     painter.setPen(Qt::lightGray);
     painter.drawText(viewport()->rect(), Qt::AlignCenter, tr("No Devices Added"));
 }
+
+#include "moc_TSDrawnViews.cpp"

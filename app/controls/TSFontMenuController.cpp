@@ -259,3 +259,5 @@ QFont TSFontTraits::italicFont(const QFont& font)
 }
 
 QFont TSFontTraits::convertedToMonospaceNumbers(const QFont& font) { return font; }
+
+#include "moc_TSFontMenuController.cpp"

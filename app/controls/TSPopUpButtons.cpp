@@ -256,3 +256,5 @@ void TSTransportButton::mouseReleaseEvent(QMouseEvent* event)
     setDown(false);
     update();
 }
+
+#include "moc_TSPopUpButtons.cpp"

@@ -261,3 +261,5 @@ void TSProgressView::mouseReleaseEvent(QMouseEvent* event)
     if (m_delegate)
         m_delegate->endSeek(this);
 }
+
+#include "moc_TSProgressView.cpp"

@@ -378,3 +378,5 @@ void TSPopUpImageView::mousePressEvent(QMouseEvent* event)
     m_shownMenu = menu;
     menu->popup(event->globalPosition().toPoint());
 }
+
+#include "moc_TSRowViews.cpp"

@@ -280,3 +280,5 @@ void TSRulerView::mouseReleaseEvent(QMouseEvent* event)
     if (m_client)
         m_client->rulerViewDidMoveMarker(this, marker);
 }
+
+#include "moc_TSRulerView.cpp"

@@ -128,3 +128,5 @@ FlippedClipView::FlippedClipView(QWidget* parent) : QScrollArea(parent)
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setFrameShape(QFrame::NoFrame);
 }
+
+#include "moc_TSScrollViews.cpp"

@@ -123,3 +123,5 @@ bool TSModifierKeys::wasShiftKeyDown(const QInputEvent* event) { return of(event
 bool TSModifierKeys::wasControlKeyDown(const QInputEvent* event) { return of(event) & Qt::MetaModifier; }
 bool TSModifierKeys::wasOptionKeyDown(const QInputEvent* event) { return of(event) & Qt::AltModifier; }
 bool TSModifierKeys::wasCommandKeyDown(const QInputEvent* event) { return of(event) & Qt::ControlModifier; }
+
+#include "moc_TSTableViewOperations.cpp"

@@ -192,3 +192,5 @@ void TSPlaylistOutlineView::keyPressEvent(QKeyEvent* event)
     }
     event->accept();
 }
+
+#include "moc_TSTextFields.cpp"

@@ -135,3 +135,5 @@ void TSView::paintEvent(QPaintEvent*)
     painter.drawPath(shape);
     painter.restore();
 }
+
+#include "moc_TSView.cpp"

@@ -727,3 +727,5 @@ bool TSCueSheetController::acceptDrop(const QMimeData* data, qint64 row, bool fr
         return performFilepathsImport(filesFromMimeData(data), row);
     return false;
 }
+
+#include "moc_TSCueSheetController.cpp"

@@ -99,3 +99,5 @@ QString TSDownloadProgressController::formattedStringForCurrentProgress() const
         return QString();
     return QStringLiteral("%1 of %2").arg(formattedByteCount(m_value), formattedByteCount(m_max));
 }
+
+#include "moc_TSDownloadProgressController.cpp"

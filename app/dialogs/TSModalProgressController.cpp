@@ -252,3 +252,5 @@ void TSModalProgressController::progressChanged(quint64 generation)
         m_progText->setText(description);
     });
 }
+
+#include "moc_TSModalProgressController.cpp"

@@ -246,3 +246,5 @@ int TSNoticeObject::modalResponse()
         TSMainThread::runOnMainSync(run);
     return m_modalResponse;
 }
+
+#include "moc_TSNoticeObject.cpp"

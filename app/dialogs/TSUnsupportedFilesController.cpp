@@ -65,3 +65,5 @@ void TSUnsupportedFilesController::dismissMe()
         m_modalWindow->hide();
     emit dismissed();
 }
+
+#include "moc_TSUnsupportedFilesController.cpp"

@@ -322,3 +322,5 @@ void TSModuleViewController::toggleWindowed()
     }
     TSUserDefaults::standardUserDefaults().setBool(m_isWindowed, inWindowKey());
 }
+
+#include "moc_TSModuleViewController.cpp"

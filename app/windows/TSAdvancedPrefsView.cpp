@@ -101,3 +101,5 @@ void TSAdvancedPrefsView::reloadData()
     m_visitorFirst->setChecked(s->defaultTeamLayout() > 0);
     m_reloading = false;
 }
+
+#include "moc_TSAdvancedPrefsView.cpp"

@@ -24,10 +24,7 @@
 
 namespace {
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 TSGeneralDataController& store() { return TSGeneralDataController::sharedController(); }
 
@@ -248,3 +245,5 @@ void TSGeneralPrefsView::reloadData()
     }
     m_reloading = false;
 }
+
+#include "moc_TSGeneralPrefsView.cpp"

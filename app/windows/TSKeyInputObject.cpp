@@ -109,3 +109,5 @@ void TSKeyInputObject::shutdown()
     });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
+
+#include "moc_TSKeyInputObject.cpp"

@@ -215,3 +215,5 @@ QValidator::State HotKeyFormatter::validate(QString& input, int& pos) const
 }
 
 TSHotKeyTextField::TSHotKeyTextField(QWidget* parent) : QLineEdit(parent) { setValidator(new HotKeyFormatter(this)); }
+
+#include "moc_TSKeyboardInputController.cpp"

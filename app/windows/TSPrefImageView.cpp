@@ -25,10 +25,7 @@
 
 namespace {
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 std::shared_ptr<TSGeneralSettings> settings() { return TSGeneralDataController::sharedController().generalSettings(); }
 
@@ -226,3 +223,5 @@ void TSPrefImageView::paintEvent(QPaintEvent*)
     arrow.closeSubpath();
     painter.fillPath(arrow, palette().color(QPalette::Dark));
 }
+
+#include "moc_TSPrefImageView.cpp"

@@ -93,3 +93,5 @@ void TSSplitViewHandle::mouseMoveEvent(QMouseEvent* event)
     if (isEnabled())
         QSplitterHandle::mouseMoveEvent(event);
 }
+
+#include "moc_TSSplitView.cpp"

@@ -270,3 +270,5 @@ TSCenteringClipView::TSCenteringClipView(QWidget* parent) : QScrollArea(parent)
 {
     setAlignment(Qt::AlignCenter);
 }
+
+#include "moc_TSWindowPlacement.cpp"

@@ -41,10 +41,7 @@
 
 namespace {
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 struct Tab {
     const char* identifier;
@@ -442,3 +439,5 @@ void TivPreferenceController::revertPreferences()
     m_delegate->revertPreferences();
     setHasBackup(false);
 }
+
+#include "moc_TivPreferenceController.cpp"

@@ -317,3 +317,5 @@ void TivWindow::redo()
     if (manager && !manager->isUndoing() && manager->canRedo())
         manager->redo();
 }
+
+#include "moc_TivWindow.cpp"

@@ -116,3 +116,5 @@ void TivWindowController::refreshLogoImage(const QString& logoFilePath)
         });
     });
 }
+
+#include "moc_TivWindowController.cpp"

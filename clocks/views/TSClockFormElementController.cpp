@@ -245,3 +245,5 @@ void TSClockFormElementController::removeAndCleanup()
     m_bindings.clear();
     m_endBinding = TSObservation();
 }
+
+#include "moc_TSClockFormElementController.cpp"

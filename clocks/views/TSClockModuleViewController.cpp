@@ -432,3 +432,5 @@ int TSClockModuleViewController::rowOfClock(const TSClock* clock) const
     }
     return -1;
 }
+
+#include "moc_TSClockModuleViewController.cpp"

@@ -174,3 +174,5 @@ void TSClockTableCellView::layoutSubviewsDetailed(bool expanded, quint64 type, b
             fadeIn(widget);
     }
 }
+
+#include "moc_TSClockTableCellView.cpp"

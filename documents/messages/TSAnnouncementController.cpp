@@ -1410,3 +1410,5 @@ void TSAnnouncementController::windowWillClose()
     saveData();
     TSModuleViewController::windowWillClose();
 }
+
+#include "moc_TSAnnouncementController.cpp"

@@ -53,3 +53,5 @@ void TSAnnouncementFormElement::removeAndCleanup()
     m_binding.invalidate();
     delete m_formView.data();
 }
+
+#include "moc_TSAnnouncementFormElement.cpp"

@@ -231,3 +231,5 @@ void TSMessageCueController::close()
     if (QWidget* w = window())
         w->hide();
 }
+
+#include "moc_TSMessageCueController.cpp"

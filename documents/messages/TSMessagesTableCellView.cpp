@@ -33,3 +33,5 @@ TSMessagesTableCellView::TSMessagesTableCellView(const std::shared_ptr<TSMessage
 }
 
 TSMessagesTableCellView::~TSMessagesTableCellView() = default;
+
+#include "moc_TSMessagesTableCellView.cpp"

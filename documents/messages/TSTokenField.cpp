@@ -311,3 +311,5 @@ bool TSTokenField::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_TSTokenField.cpp"

@@ -11,10 +11,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString L(const char* key, const char* fallback)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(fallback));
-}
+using TSLocalized::L;
 
 std::function<TSPropCueInput::SlideList()>& slideProvider()
 {
@@ -105,3 +102,5 @@ void TSPropCueInput::close_()
     else
         close();
 }
+
+#include "moc_TSPropCueInput.cpp"

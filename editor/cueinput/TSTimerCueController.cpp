@@ -13,10 +13,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString L(const char* key, const char* fallback)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(fallback));
-}
+using TSLocalized::L;
 } // namespace
 
 TSTimerCueController::TSTimerCueController(QWidget* parent) : QWidget(parent)
@@ -129,3 +126,5 @@ void TSTimerCueController::closePopUp()
     else
         close();
 }
+
+#include "moc_TSTimerCueController.cpp"

@@ -70,10 +70,7 @@ TSCueInspectorController* g_shared = nullptr;
 TSRendererHelper* g_ciHelper = nullptr;
 mxSBRender* g_ciEngine = nullptr;
 
-QString L(const char* key, const char* fallback)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(fallback));
-}
+using TSLocalized::L;
 
 QLabel* whiteLabel(const QString& text, QWidget* parent)
 {
@@ -1085,3 +1082,5 @@ void TSCueInspectorController::prepareToQuit()
     if (m_inspectorWindow && m_inspectorWindow->isVisible())
         m_inspectorWindow->close();
 }
+
+#include "moc_TSCueInspectorController.cpp"

@@ -369,3 +369,5 @@ void TSEffectUIControllerView::updateVariablesForMode(const std::shared_ptr<TSEf
     }
     layoutRows();
 }
+
+#include "moc_TSEffectUIControllerView.cpp"

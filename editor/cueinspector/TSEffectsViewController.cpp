@@ -162,3 +162,5 @@ void TSEffectsViewController::rowHeightChangedAtIndex(int row, bool scrollToVisi
             table->ensureWidgetVisible(target, 0, 0);
     });
 }
+
+#include "moc_TSEffectsViewController.cpp"

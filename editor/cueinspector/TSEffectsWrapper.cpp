@@ -165,3 +165,5 @@ void TSEffectsWrapper::setIsShown(bool shown)
         m_controlView->hide();
     }
 }
+
+#include "moc_TSEffectsWrapper.cpp"

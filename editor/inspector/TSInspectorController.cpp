@@ -70,7 +70,7 @@ namespace {
 
 namespace TA = TSTextAttributeName;
 
-QString L(const QString& key) { return TSLocalizedString(key, QString(), QString()); }
+using TSLocalized::L;
 
 // A localised text with an English fallback for keys the tables lack.
 QString text(const char* key, const char* english)
@@ -1675,3 +1675,5 @@ void TSInspectorController::handleColorWellWillActivate(const TSNotification& no
         return;
     m_canvas->stopEditing();
 }
+
+#include "moc_TSInspectorController.cpp"

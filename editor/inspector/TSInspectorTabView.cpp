@@ -35,3 +35,5 @@ bool TSInspectorTabView::event(QEvent* event)
         updateGeometry();
     return QStackedWidget::event(event);
 }
+
+#include "moc_TSInspectorTabView.cpp"

@@ -34,7 +34,7 @@
 
 namespace {
 
-QString L(const QString& key) { return TSLocalizedString(key, QString(), QString()); }
+using TSLocalized::L;
 
 void sortBuilds(TSSlideBuildController::BuildList& list)
 {
@@ -814,3 +814,5 @@ void TSSlideBuildController::performDragReorder(const TSIndexSet& rows, int dest
     selectRows(newRows);
     m_currentRowIndexes = newRows;
 }
+
+#include "moc_TSSlideBuildController.cpp"

@@ -8,7 +8,7 @@
 #include "TSTextElement.h"
 
 namespace {
-QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key), QString(), QString()); }
+using TSLocalized::L;
 
 // Elements A, B, C, D from the front; the names are their display names.
 QStringList names(const TSDisplaySlide& slide)

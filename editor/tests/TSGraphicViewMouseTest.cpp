@@ -17,7 +17,7 @@
 #include <QPainter>
 
 namespace {
-QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key), QString(), QString()); }
+using TSLocalized::L;
 
 std::shared_ptr<TSTextElement> addText(TSGraphicViewTestCanvas& c, const QRectF& bounds)
 {

@@ -151,3 +151,5 @@ void TSEditorWindowDragView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         m_window->endResize();
 }
+
+#include "moc_TSEditorWindow.cpp"

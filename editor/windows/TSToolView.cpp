@@ -240,3 +240,5 @@ void TSToolView::setHiddenItems(const QList<QAbstractButton*>& items)
     if (m_menuButton)
         m_menuButton->setHiddenItems(items);
 }
+
+#include "moc_TSToolView.cpp"

@@ -29,7 +29,7 @@
 
 namespace {
 
-QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key), QString(), QString()); }
+using TSLocalized::L;
 
 QString writeFile(const QString& folder, const QString& name, const QByteArray& data = QByteArray("x"))
 {

@@ -42,7 +42,7 @@
 
 namespace {
 
-QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key), QString(), QString()); }
+using TSLocalized::L;
 
 std::shared_ptr<TSDisplaySlide> labelled(const QString& label)
 {

@@ -41,7 +41,7 @@
 
 namespace {
 
-QString L(const char* key) { return TSLocalizedString(QString::fromLatin1(key), QString(), QString()); }
+using TSLocalized::L;
 
 // Answers the windows that open modally, in order: each step waits for a
 // visible top-level window with its object name and acts on it.

@@ -113,3 +113,5 @@ void TSBonjourService::unregisterService()
 }
 
 bool TSBonjourService::isRegistered() const { return m_registration != nullptr; }
+
+#include "moc_TSBonjourService.cpp"

@@ -179,3 +179,5 @@ void TSWebPageBridge::pageIsDoneLoading(const QString& text)
     if (m_client)
         m_client->pageIsDoneLoading(text);
 }
+
+#include "moc_TSWebEngineSnapshotter.cpp"

@@ -208,3 +208,5 @@ void TSFakeSocialService::answer(QTcpSocket* socket, const Request& incoming)
     }
     reply(socket, 404, "text/plain", "not found");
 }
+
+#include "moc_TSFakeSocialService.cpp"

@@ -112,10 +112,7 @@ QStringList topLevel(const WalkedMenu& menu)
     return out;
 }
 
-QString L(const char* key, const char* fallback)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(fallback));
-}
+using TSLocalized::L;
 
 QStringList sortedKeys(const QMap<QString, QStringList>& groups, const QString& title)
 {

@@ -165,3 +165,5 @@ void AtBatViewController::atBatAction(int tag)
     m_atBat = tag;
     m_dataSource->setIntegerValue(m_atBat, m_key);
 }
+
+#include "moc_AtBatViewController.cpp"

@@ -9,10 +9,7 @@
 
 namespace {
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 // A fixed 60-point gap between the count and the runs.
 class SpacerController : public SportsPanelController {
@@ -77,3 +74,5 @@ void BaseballBattingViewController::buttonPressed(ButtonViewController*)
     if (auto* baseball = dynamic_cast<BaseballGameViewControllerDelegate*>(delegate()))
         baseball->newBatter();
 }
+
+#include "moc_BaseballBattingViewController.cpp"

@@ -46,3 +46,5 @@ std::unique_ptr<BaseballErrorViewController> BaseballErrorViewController::init(G
 {
     return std::unique_ptr<BaseballErrorViewController>(new BaseballErrorViewController(delegate, dataSource));
 }
+
+#include "moc_BaseballHitsViewController.cpp"

@@ -48,3 +48,5 @@ void BaseballInningViewController::setControlled(bool controlled)
     m_atBatViewController->setEnabled(!controlled);
     m_atBatViewController->updateEnabledState();
 }
+
+#include "moc_BaseballInningViewController.cpp"

@@ -223,3 +223,5 @@ void BaseballScoreViewController::setControlled(bool controlled)
     m_isControlled = controlled;
     setAtBat(0);
 }
+
+#include "moc_BaseballScoreViewController.cpp"

@@ -846,3 +846,5 @@ void BaseballSportViewController::setStringValue(const QString& runs, qint64 inn
 {
     onMain([this, runs, inning, teamIndex] { setStringValueForInning(runs, inning, teamIndex); });
 }
+
+#include "moc_BaseballSportViewController.cpp"

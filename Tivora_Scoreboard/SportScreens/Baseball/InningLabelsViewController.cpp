@@ -84,3 +84,5 @@ void InningLabelsViewController::updateInningLabels()
         label->setHidden(k > n);
     }
 }
+
+#include "moc_InningLabelsViewController.cpp"

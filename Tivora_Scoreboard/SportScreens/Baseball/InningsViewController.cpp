@@ -191,3 +191,5 @@ void InningsViewController::inningsTextFieldAction(QLineEdit* sender)
     const qint64 runs = TSScoreCardText::integerValue(sender->text().trimmed()).value_or(0);
     m_dataSource->setRuns(runs, sender->property("tag").toLongLong(), m_teamIndex);
 }
+
+#include "moc_InningsViewController.cpp"

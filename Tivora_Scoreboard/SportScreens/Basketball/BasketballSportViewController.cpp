@@ -403,3 +403,5 @@ void BasketballSportViewController::setLastPlayerNumber(const QString& number, c
         scheduleScoreCardSave();
     });
 }
+
+#include "moc_BasketballSportViewController.cpp"

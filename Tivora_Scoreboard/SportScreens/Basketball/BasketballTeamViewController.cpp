@@ -43,3 +43,5 @@ bool BasketballTeamViewController::bonus(const QString& key)
     TeamViewControllerDataSource* source = dataSource();
     return source && source->teamViewIntegerValueForKey(this, key) == 1;
 }
+
+#include "moc_BasketballTeamViewController.cpp"

@@ -123,3 +123,5 @@ void BonusViewController::bonus2Action(QPushButton* sender)
     if (on && !button1()->isChecked())
         button1()->click();
 }
+
+#include "moc_BonusViewController.cpp"

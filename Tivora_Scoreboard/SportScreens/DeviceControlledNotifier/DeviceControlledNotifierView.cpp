@@ -191,3 +191,5 @@ void DeviceControlledNotifierView::showSerialDeviceOptions(QWidget* sender)
             m_popover->move(m_popover->pos() + QPoint(dx, dy));
     }
 }
+
+#include "moc_DeviceControlledNotifierView.cpp"

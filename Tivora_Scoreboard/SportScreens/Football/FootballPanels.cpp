@@ -9,10 +9,7 @@
 #include "TSScoreCard.h"
 
 namespace {
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 } // namespace
 
 // ---- team panel
@@ -214,3 +211,5 @@ void FootballLocationViewController::applyPopupValues()
     if (m_popover)
         m_popover->hide();
 }
+
+#include "moc_FootballPanels.cpp"

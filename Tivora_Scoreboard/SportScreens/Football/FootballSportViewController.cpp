@@ -269,3 +269,5 @@ void FootballSportViewController::setBallLocationIfNeedsUpdate(const QString& ba
 {
     setTextIfNeedsUpdate(kBallLocation, ballOn);
 }
+
+#include "moc_FootballSportViewController.cpp"

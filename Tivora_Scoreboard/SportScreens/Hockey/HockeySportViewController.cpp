@@ -35,3 +35,5 @@ HockeyPeriodClockGameViewController* HockeySportViewController::hockeyGameViewCo
 {
     return qobject_cast<HockeyPeriodClockGameViewController*>(gameViewController());
 }
+
+#include "moc_HockeySportViewController.cpp"

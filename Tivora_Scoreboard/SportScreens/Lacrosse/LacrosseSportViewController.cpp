@@ -588,3 +588,5 @@ void LacrosseSportViewController::followConsolePenalties(int side)
     reloadPenaltyList(side);
     scheduleScoreCardSave();
 }
+
+#include "moc_LacrosseSportViewController.cpp"

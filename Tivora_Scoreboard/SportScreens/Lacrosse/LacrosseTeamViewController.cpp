@@ -54,3 +54,5 @@ void LacrosseTeamViewController::deletePenaltyAt(qint64 row)
     m_penaltyDataSource->deletePenaltyFromTeam(this, row);
     reloadPenalties();
 }
+
+#include "moc_LacrosseTeamViewController.cpp"

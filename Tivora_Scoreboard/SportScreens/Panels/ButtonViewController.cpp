@@ -70,3 +70,5 @@ void ButtonView::mouseReleaseEvent(QMouseEvent* event)
     if (m_closure)
         m_closure(m_selected);
 }
+
+#include "moc_ButtonViewController.cpp"

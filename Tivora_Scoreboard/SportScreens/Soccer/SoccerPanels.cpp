@@ -8,10 +8,7 @@
 #include "TSTimer.h"
 
 namespace {
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 } // namespace
 
 void SoccerTeamViewController::buildControls()
@@ -70,3 +67,5 @@ QString SoccerGameViewController::displayString(qint64 value, const QString& key
         return value == 0 ? QStringLiteral(" ") : TSSoccerScoreCard::extraTimeDisplayText(QString::number(value));
     return GameControlsViewController::displayString(value, key);
 }
+
+#include "moc_SoccerPanels.cpp"

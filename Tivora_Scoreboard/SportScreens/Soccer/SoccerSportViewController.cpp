@@ -239,3 +239,5 @@ void SoccerSportViewController::setTeamTwoCornerKickIfNeedsUpdate(qint64 corners
 {
     setValueIfNeedsUpdate(1, QStringLiteral("teamTwoCornerKick"), kCornerKick, corners);
 }
+
+#include "moc_SoccerSportViewController.cpp"

@@ -10,10 +10,7 @@
 
 namespace {
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 const QList<qint64> kTennisPoints = {0, 15, 30, 40, 50};
 
@@ -136,3 +133,5 @@ void TennisGameViewController::viewDidLoad()
 }
 
 void TennisGameViewController::updateSubpanels() { m_gameSetsController->updateValue(); }
+
+#include "moc_TennisPanels.cpp"

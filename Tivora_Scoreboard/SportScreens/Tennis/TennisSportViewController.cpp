@@ -281,3 +281,5 @@ QString TennisSportViewController::getStringValueForKey(const QString& key)
         return card->currentSet() > set ? card->setScore(team + 1, set) : QStringLiteral(" ");
     return SportViewController::getStringValueForKey(key);
 }
+
+#include "moc_TennisSportViewController.cpp"

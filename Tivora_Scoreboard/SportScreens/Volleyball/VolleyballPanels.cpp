@@ -15,10 +15,7 @@
 
 namespace {
 
-QString L(const char* key, const char* english)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(english));
-}
+using TSLocalized::L;
 
 } // namespace
 
@@ -182,3 +179,5 @@ void VolleyballGameViewController::setDataSource(GameViewControllerDataSource* d
     if (dynamic_cast<SetScoreDataSource*>(dataSource))
         m_gameSetsController->setDataSource(dataSource);
 }
+
+#include "moc_VolleyballPanels.cpp"

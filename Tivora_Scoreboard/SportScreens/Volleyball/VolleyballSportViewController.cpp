@@ -627,3 +627,5 @@ void VolleyballSportViewController::setPlayerUserDefine2IfNeedsUpdate(int team, 
 {
     setPlayerTextIfNeedsUpdate(team, slot, QStringLiteral("UserDefine2"), value, 6);
 }
+
+#include "moc_VolleyballSportViewController.cpp"

@@ -39,3 +39,5 @@ HockeyPeriodClockGameViewController* WaterPoloSportViewController::hockeyGameVie
 {
     return qobject_cast<HockeyPeriodClockGameViewController*>(gameViewController());
 }
+
+#include "moc_WaterPoloSportViewController.cpp"

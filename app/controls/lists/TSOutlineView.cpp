@@ -152,3 +152,5 @@ void TSOutlineView::startDrag(Qt::DropActions supportedActions)
     const Qt::DropAction action = drag->exec(supportedActions, Qt::CopyAction);
     source->listDragEnded(this, action);
 }
+
+#include "moc_TSOutlineView.cpp"

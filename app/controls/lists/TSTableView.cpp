@@ -570,3 +570,5 @@ void TSDelayedReload::delayedReloadDataForRowIndexes(TSTableView* table, const Q
         emit guard->didReloadData();
     });
 }
+
+#include "moc_TSTableView.cpp"

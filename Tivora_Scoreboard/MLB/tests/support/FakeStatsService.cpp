@@ -215,3 +215,5 @@ void FakeStatsService::serve(QSslSocket* socket)
         });
     });
 }
+
+#include "moc_FakeStatsService.cpp"
