@@ -419,8 +419,11 @@ void checkDrawn(QList<Finding>& out, QWidget* w, const QWidget* root, const QIma
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < columns; ++c) {
                 const QModelIndex index = model->index(r, c, view->rootIndex());
-                const QRect cell = view->visualRect(index).intersected(viewport->visibleRegion().boundingRect());
-                if (cell.height() < 6 || cell.width() < 6 || index.data(Qt::DisplayRole).toString().trimmed().isEmpty())
+                // Only a row whose line of text shows is read: a sliver of a row at its pane's edge shows no text.
+                const QRect full = view->visualRect(index);
+                const QRect cell = full.intersected(viewport->visibleRegion().boundingRect());
+                if (cell.height() < std::min(full.height(), view->fontMetrics().height()) || cell.height() < 6 ||
+                    cell.width() < 6 || index.data(Qt::DisplayRole).toString().trimmed().isEmpty())
                     continue;
                 if (!(model->flags(index) & Qt::ItemIsEnabled))
                     continue;
