@@ -110,9 +110,10 @@ void TSEvent::setPlaylistParent(const std::shared_ptr<TSPlaylistNode>& node)
     m_playlistParent = node;
     if (!node || m_documentCueUUID.isEmpty())
         return;
+    // Finding the stored cue again is no edit: no undo step, the node keeps its date.
     for (const TSPlaylistNode::Child& child : node->children())
         if (auto cue = TSPlaylistCueCast(child); cue && cue->UUID() == m_documentCueUUID) {
-            setDocumentCue(cue);
+            m_documentCue = cue;
             break;
         }
 }

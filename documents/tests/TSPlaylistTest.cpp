@@ -362,6 +362,9 @@ TEST(TSPlaylistNode, XMLRoundTripKeepsFieldsChildrenAndEvents)
     event->setDocumentCueUUID(cue->UUID());
     node->insertObjectInEventsAtIndex(event, 0);
     node->insertObjectInEventsAtIndex(std::make_shared<TSEvent>(), 1);
+    // A date long past: reading must keep it, not stamp the node with the time of reading.
+    const QDateTime stored(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    node->setModifiedDate(stored);
 
     const TSXMLElement element = node->tsXMLElement();
     QStringList attributes;
@@ -378,7 +381,7 @@ TEST(TSPlaylistNode, XMLRoundTripKeepsFieldsChildrenAndEvents)
     EXPECT_EQ(read->hotFolderType(), 1u);
     EXPECT_TRUE(read->isExpanded());
     EXPECT_EQ(read->targetZoneUUID(), QStringLiteral("ZONE"));
-    EXPECT_EQ(read->modifiedDate().toSecsSinceEpoch(), node->modifiedDate().toSecsSinceEpoch());
+    EXPECT_EQ(read->modifiedDate().toSecsSinceEpoch(), stored.toSecsSinceEpoch());
     EXPECT_EQ(names(read->children()), (QStringList{QStringLiteral("cue"), QStringLiteral("Inner"), QStringLiteral("second")}));
     EXPECT_EQ(TSPlaylistNodeCast(read->childAtIndex(1))->parent(), read);
     ASSERT_EQ(read->events().size(), 2);

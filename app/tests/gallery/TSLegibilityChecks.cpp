@@ -324,11 +324,15 @@ void checkOverlap(QList<Finding>& out, QWidget* parent, const QWidget* root)
         }
 }
 
-// The widget's part of the window's picture.
+// The widget's part of the window's picture: only what shows of it, not what its ancestors clip away (a row
+// scrolled out of its pane lies under the pane's scroll bar in the picture).
 QImage partOf(const QImage& shot, const QWidget* root, const QWidget* w, QRect area = QRect())
 {
     if (area.isNull())
         area = w->rect();
+    area = area.intersected(w->visibleRegion().boundingRect());
+    if (area.isEmpty())
+        return QImage();
     const QRect r = QRect(w->mapTo(root, area.topLeft()), area.size()).intersected(shot.rect());
     return r.isEmpty() ? QImage() : shot.copy(r);
 }
@@ -415,8 +419,11 @@ void checkDrawn(QList<Finding>& out, QWidget* w, const QWidget* root, const QIma
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < columns; ++c) {
                 const QModelIndex index = model->index(r, c, view->rootIndex());
-                const QRect cell = view->visualRect(index).intersected(viewport->rect());
-                if (cell.height() < 6 || cell.width() < 6 || index.data(Qt::DisplayRole).toString().trimmed().isEmpty())
+                // Only a row whose line of text shows is read: a sliver of a row at its pane's edge shows no text.
+                const QRect full = view->visualRect(index);
+                const QRect cell = full.intersected(viewport->visibleRegion().boundingRect());
+                if (cell.height() < std::min(full.height(), view->fontMetrics().height()) || cell.height() < 6 ||
+                    cell.width() < 6 || index.data(Qt::DisplayRole).toString().trimmed().isEmpty())
                     continue;
                 if (!(model->flags(index) & Qt::ItemIsEnabled))
                     continue;
