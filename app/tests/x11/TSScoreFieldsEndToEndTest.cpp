@@ -171,10 +171,19 @@ TEST(TSScoreFieldsEndToEnd, OneClickAndTypedDigitsSetEveryScoreOfEverySport)
         if (sport != QLatin1String("WaterPolo")) {
             if (!delegate.sportSelectorWindow() || !delegate.sportSelectorWindow()->isVisible())
                 delegate.showSportsSelector();
-            ASSERT_TRUE(delegate.sportSelectorWindow());
-            auto* tile = delegate.sportSelectorWindow()->findChild<QPushButton*>(sport + QStringLiteral("Button"));
+            QWidget* chooser = delegate.sportSelectorWindow();
+            ASSERT_TRUE(chooser);
+            auto* tile = chooser->findChild<QPushButton*>(sport + QStringLiteral("Button"));
             ASSERT_TRUE(tile);
-            tile->click();
+            // The operator's click on the tile of the chooser in front. (Chosen
+            // before the chooser took the keyboard, the main window, hidden and
+            // shown again, would keep the server's focus but stay inactive.)
+            ASSERT_TRUE(activate(chooser));
+            ASSERT_TRUE(click(tile));
+            ASSERT_TRUE(TSTestSupport::waitUntil(
+                [&] { return delegate.sportViewController() && TSSportModeName(delegate.sportViewController()->sportMode()) == sport; },
+                10000))
+                << "the click on the tile opened the sport";
         }
         SportViewController* screen = delegate.sportViewController();
         ASSERT_TRUE(screen);
