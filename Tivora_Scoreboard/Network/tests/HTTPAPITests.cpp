@@ -133,22 +133,32 @@ TEST_F(HTTPAPITest, EveryScoreChangeIsInTheNextAnswer)
 
 namespace {
 
+// A plain socket connected to port on 127.0.0.1, or -1.
+int connectToLoopback(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(port);
+    remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof(remote)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // A GET of target from a thread of its own, on plain sockets (no event
 // loop); the status and the body, status 0 when nothing came within timeoutMs.
 std::pair<int, QByteArray> getFromAnotherThread(quint16 port, const QByteArray& target, int timeoutMs)
 {
     std::pair<int, QByteArray> result{0, QByteArray()};
     std::thread client([&] {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in remote{};
-        remote.sin_family = AF_INET;
-        remote.sin_port = htons(port);
-        remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof(remote)) != 0) {
-            if (fd >= 0)
-                ::close(fd);
+        const int fd = connectToLoopback(port);
+        if (fd < 0)
             return;
-        }
         const QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
         ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
         QByteArray answer;
@@ -243,15 +253,9 @@ TEST_F(HTTPAPITest, ScoresFollowManyChangesWhileAClientReads)
     card->setTeamOneScore(QStringLiteral("0"));
     ASSERT_TRUE(published(count));
     std::thread client([&] {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in remote{};
-        remote.sin_family = AF_INET;
-        remote.sin_port = htons(port);
-        remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof(remote)) != 0) {
+        const int fd = connectToLoopback(port);
+        if (fd < 0) {
             wrong = 1000000;
-            if (fd >= 0)
-                ::close(fd);
             return;
         }
         const QByteArray request = "GET /api/0/data/scores HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
