@@ -1314,6 +1314,8 @@ void TSRendererHelper::renderFrame()
         glViewport(0, 0, w, h);
     }
     renderer->SetPresentToCaller(toScreen ? 1 : 0);
+    // Only the engine draws into these framebuffers (the close button says so).
+    renderer->SetReuseUnchangedFrames(1);
     m_composedChanges = m_engineChanges.load();
     m_composedAt = std::chrono::steady_clock::now();
     const int texture = renderer->Render(0, 1);
@@ -1325,6 +1327,8 @@ void TSRendererHelper::renderFrame()
         glViewport(0, 0, sw, sh);
         renderer->DrawCloseButton(float(buttonRect.x()), float(buttonRect.y()), float(buttonRect.width()),
                                   float(buttonRect.height()));
+        // Drawn over the composite: the next frame is composed again.
+        renderer->MarkFrameChanged();
     }
     // The frame is drawn at the size it has: on the render thread it trails a
     // resize by a frame or two.
@@ -1371,6 +1375,8 @@ void TSRendererHelper::prepareScreenFrame(int slot, int width, int height)
         glGenTextures(1, &f.texture);
     }
     if (f.width != width || f.height != height) {
+        if (mxSBRender* renderer = m_renderer)
+            renderer->MarkFrameChanged(); // the engine may have composed into the old one
         glBindTexture(GL_TEXTURE_2D, f.texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -1400,6 +1406,8 @@ void TSRendererHelper::sizeFrameBuffer(int width, int height)
         glGenFramebuffers(1, &m_frameBuffer);
         glGenTextures(1, &m_frameTexture);
     }
+    if (mxSBRender* renderer = m_renderer)
+        renderer->MarkFrameChanged(); // the engine may have composed into the old one
     glBindTexture(GL_TEXTURE_2D, m_frameTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);

@@ -417,6 +417,16 @@ void mxSBRender::DrawCloseButton(float x, float y, float w, float h)
         renderer->DrawButton(x, y, w, h);
 }
 
+void mxSBRender::MarkFrameChanged()
+{
+    if (renderer)
+        renderer->MarkFrameChanged();
+}
+
+long mxSBRender::ComposedFrames() const { return renderer ? renderer->composites.load() : 0; }
+
+long mxSBRender::ReusedFrames() const { return renderer ? renderer->reusedComposites.load() : 0; }
+
 void mxSBRender::RenderPreview(int index, int w, int h)
 {
     if (!isReady())
@@ -1923,6 +1933,12 @@ void mxSBRender::SetPresentToCaller(int present)
 {
     if (renderer)
         renderer->presentToCaller = present;
+}
+
+void mxSBRender::SetReuseUnchangedFrames(int reuse)
+{
+    if (renderer)
+        renderer->reuseUnchangedFrames = reuse;
 }
 
 void mxSBRender::SetAlternateFrames(int alternate)

@@ -71,6 +71,14 @@ public:
     // Width and height of the frame the last Render returned; 0 before one.
     void RenderedFrameSize(int* width, int* height) const;
     void DrawCloseButton(float x, float y, float width, float height);
+    // The caller drew over the frame Render composed into its framebuffer,
+    // or made that framebuffer's texture again: the next frame is composed
+    // anew (a frame whose scene did not change is otherwise the last
+    // composite again).
+    void MarkFrameChanged();
+    // Frames composed, and frames served again from the last composite.
+    long ComposedFrames() const;
+    long ReusedFrames() const;
     void RenderPreview(int index, int width, int height);
     void RemovePreview(int index);
 
@@ -243,6 +251,11 @@ public:
     // (Callers outside the library set these here: the compositor's type
     // stays inside it.)
     void SetPresentToCaller(int present);
+    // 1: a frame whose scene did not change since the last one is that
+    // composite again. The caller's framebuffer then keeps what Render
+    // composed into it until the next Render (the caller draws over it only
+    // with MarkFrameChanged after).
+    void SetReuseUnchangedFrames(int reuse);
     // 1: each Render draws into the other of two frame textures, so the one
     // handed back last can be shown while the next one is composed.
     void SetAlternateFrames(int alternate);

@@ -1406,6 +1406,35 @@ void mxTexObj::NoteDrawn()
     drawnValid = 1;
 }
 
+bool mxTexObj::stillPicture() const
+{
+    return !needsInit && !geometryDirty && !viewsDirty && !pixelsDirty && !effectCount && snapshotFrames <= 0 &&
+           !fxBuffersWanted && pendingProgram < 0 && !renderDelegate && lastDrawing != 2 && transitionStill();
+}
+
+bool mxTexObj::stillSinceFrameDrawing() const
+{
+    if (frameStillDrawings < 2 || !stillPicture())
+        return false;
+    DrawnState now;
+    captureState(&now);
+    return std::memcmp(&now, &frameState, sizeof(now)) == 0;
+}
+
+bool mxTexObj::StillOnFrame() const
+{
+    return typeid(*this) == typeid(mxTexObj) && stillSinceFrameDrawing();
+}
+
+void mxTexObj::NoteFrameDrawing()
+{
+    DrawnState now;
+    captureState(&now);
+    const bool same = frameStillDrawings > 0 && std::memcmp(&now, &frameState, sizeof(now)) == 0;
+    frameState = now;
+    frameStillDrawings = !stillPicture() ? 0 : same ? 2 : 1;
+}
+
 bool mxTexObj::projectedBounds(const mx_matrix& mm, const float quad[4], int vw, int vh, mxPixelRect* out) const
 {
     const float* m = mm.m;

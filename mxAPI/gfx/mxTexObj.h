@@ -148,6 +148,14 @@ public:
     virtual bool ChangedSinceDrawn() const;
     // Records the state of the drawing just made.
     void NoteDrawn();
+    // Whether drawing the object onto the frame now gives the pixels of its
+    // last drawing there (NoteFrameDrawing): its last two drawings were of
+    // the same still state, and that is its state now. Only plain pictures
+    // and slides of them can report it; video, crawls, live input and the
+    // other kinds draw anew on every frame.
+    virtual bool StillOnFrame() const;
+    // Records the state after a drawing onto the frame (see StillOnFrame).
+    void NoteFrameDrawing();
     // The part of a vw x vh viewport the last drawing can have touched;
     // false when it is not known (then anything may have been touched).
     virtual bool DrawnBounds(int vw, int vh, mxPixelRect* bounds) const;
@@ -366,6 +374,15 @@ protected:
 
     DrawnState drawnState{};
     int drawnValid = 0;
+    // Nothing runs, waits or is to upload: the drawing does not depend on
+    // time (the kind of object aside).
+    bool stillPicture() const;
+    // The base's part of StillOnFrame, whatever the kind.
+    bool stillSinceFrameDrawing() const;
+    // The state after the last drawing onto the frame, and how many drawings
+    // in a row (at most 2) were of that still state.
+    DrawnState frameState{};
+    int frameStillDrawings = 0;
     mxPixelRect lastReach;
     int lastReachKnown = 0;
     // What the last RenderTexture drew: 0 nothing, 1 the still picture,

@@ -53,6 +53,17 @@ void mxTexObjGroup::SetPrograms(unsigned defProgram, unsigned prog, mxDisplayGL*
     }
 }
 
+bool mxTexObjGroup::StillOnFrame() const
+{
+    if (fullRedraw || needsInit || childrenAdded || !stillSinceFrameDrawing())
+        return false;
+    mxLock hold(childLock);
+    for (int i = 0; i < childCount; ++i)
+        if (children[i]->ChangedSinceDrawn())
+            return false;
+    return true;
+}
+
 mxTexObj* mxTexObjGroup::MatchesID(void* id)
 {
     if (clientId == id)

@@ -31,6 +31,9 @@ public:
     void Render(double time, int fieldParity) override;
     void Flatten(double time, float objectAlpha, int fieldParity) override;
     void SetPrograms(unsigned defaultProgram, unsigned program, mxDisplayGL* display) override;
+    // Still on the frame: the slide itself, and none of its elements changed
+    // since it drew them.
+    bool StillOnFrame() const override;
 
     void AddObject(mxTexObj* child);
     int ChildCount() const { return childCount; }

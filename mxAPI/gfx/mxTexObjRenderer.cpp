@@ -129,6 +129,9 @@ mxTexObjRenderer::mxTexObjRenderer(const char* rendererName)
     // early find their flags; the programs come with RenderInit.
     for (const mxTransitionProgram& row : BuiltIn)
         transitionPrograms[row.type] = row;
+    // MXAPI_COMPOSITE_REUSE=0 composes every frame (for measuring).
+    if (const char* reuse = std::getenv("MXAPI_COMPOSITE_REUSE"); reuse && std::strcmp(reuse, "0") == 0)
+        allowCompositeReuse = 0;
 }
 
 mxTexObjRenderer::~mxTexObjRenderer()
@@ -756,6 +759,7 @@ int mxTexObjRenderer::GetFX(_fxEffect* out, int max)
 
 int mxTexObjRenderer::RenderInit()
 {
+    MarkFrameChanged();
     glEnable(GL_DITHER);
     glFrontFace(GL_CCW);
     glEnable(GL_CULL_FACE);
@@ -818,6 +822,7 @@ int mxTexObjRenderer::RenderInit()
 
 void mxTexObjRenderer::Resize()
 {
+    MarkFrameChanged();
     mxLock o(outputLock);
     if (renderOnThread)
         renderLock->Enter();
@@ -846,6 +851,7 @@ void mxTexObjRenderer::Resize()
 
 int mxTexObjRenderer::ChangeState()
 {
+    MarkFrameChanged();
     int last = 0;
     if (needInit) {
         RenderInit();
@@ -1441,6 +1447,7 @@ void mxTexObjRenderer::RenderLayer(unsigned framebuffer, int layer, double t)
         o->frameBelow = &frameCoverage;
         o->Render(t, fieldParity);
         o->frameBelow = nullptr;
+        o->NoteFrameDrawing();
         if (group)
             group->AddFrameDrawn(&frameCoverage);
         else if (known)
@@ -1552,6 +1559,56 @@ void mxTexObjRenderer::loadDueFonts()
     glActiveTexture(GLenum(active));
 }
 
+void mxTexObjRenderer::sceneObjects(std::vector<const mxTexObj*>* out) const
+{
+    out->clear();
+    for (int l = 0; l < numLayers; ++l) {
+        for (int i = 0; i < layerCounts[l]; ++i)
+            out->push_back(layers[l][i]);
+        out->push_back(nullptr);
+    }
+}
+
+bool mxTexObjRenderer::compositeStillValid(unsigned texture, int w, int h)
+{
+    const LastComposite& last = lastComposite;
+    if (!allowCompositeReuse || mxTexObjGroup::fullRedraw || !texture || last.texture != texture ||
+        last.width != w || last.height != h || last.epoch != frameEpoch.load() || numHeads != 1 || tsObject ||
+        tsCreatePending || tsClearPending)
+        return false;
+    const Colours colours = CurrentColours();
+    if (std::memcmp(colours.screen, last.screen, sizeof(last.screen)) != 0 ||
+        std::memcmp(colours.slide, last.slide, sizeof(last.slide)) != 0)
+        return false;
+    mxLock hold(objectLock);
+    if (mediaFileObject && mediaFileObject->snapshotFrames > 0)
+        return false;
+    // The same objects in the same order, each still since its last drawing.
+    size_t k = 0;
+    for (int l = 0; l < numLayers; ++l) {
+        for (int i = 0; i < layerCounts[l]; ++i, ++k)
+            if (k >= last.objects.size() || last.objects[k] != layers[l][i] || !layers[l][i]->StillOnFrame())
+                return false;
+        if (k >= last.objects.size() || last.objects[k++] != nullptr)
+            return false;
+    }
+    return k == last.objects.size();
+}
+
+void mxTexObjRenderer::noteComposite(unsigned texture, int w, int h, unsigned epoch)
+{
+    LastComposite& last = lastComposite;
+    last.texture = texture;
+    last.width = w;
+    last.height = h;
+    last.epoch = epoch;
+    const Colours colours = CurrentColours();
+    std::memcpy(last.screen, colours.screen, sizeof(last.screen));
+    std::memcpy(last.slide, colours.slide, sizeof(last.slide));
+    sceneObjects(&last.objects);
+    previewRingCurrent = 0;
+}
+
 void mxTexObjRenderer::RenderDemandMode(double t)
 {
     loadDueFonts();
@@ -1570,7 +1627,13 @@ void mxTexObjRenderer::RenderDemandMode(double t)
     sizeSlot(s, demandFrameIndex % s.slotCount);
     _outputFrame& frame = s.frames[demandFrameIndex % s.slotCount];
     const unsigned into = composeTarget ? composeTarget : frame.texture;
-    {
+    const bool reuse = reuseUnchangedFrames && compositeStillValid(into, frame.width, frame.height);
+    if (reuse) {
+        ++reusedComposites;
+    } else {
+        // Read before the objects: a change made while they are drawn
+        // counts for the next frame.
+        const unsigned epoch = frameEpoch.load();
         mxLock hold(objectLock);
         if (mediaFileObject && mediaFileObject->snapshotFrames > 0) {
             mediaFileObject->Render(t, 0);
@@ -1586,13 +1649,15 @@ void mxTexObjRenderer::RenderDemandMode(double t)
             RenderLayer(s.framebuffer, l, t);
             glViewport(0, 0, frame.width, frame.height);
         }
+        noteComposite(into, frame.width, frame.height, epoch);
+        ++composites;
     }
     CalcFPS();
     lastRenderedTexture = int(into);
     if (skipPreview) {
         skipPreview = 0;
     } else {
-        RenderPreview(into);
+        RenderPreview(into, reuse);
         if (recording)
             RenderRecord(into);
     }
@@ -2246,7 +2311,7 @@ void mxTexObjRenderer::ReleasePreviewBuffer()
         v.program = 0;
 }
 
-void mxTexObjRenderer::RenderPreview(unsigned source)
+void mxTexObjRenderer::RenderPreview(unsigned source, bool sameFrame)
 {
     if (!previewEnabled || !previewFramebuffer || previewHeight == 0 || downsampleProgram <= 0)
         return;
@@ -2268,10 +2333,15 @@ void mxTexObjRenderer::RenderPreview(unsigned source)
     }
     // Back from a pause, every slot of the ring gets this frame, so the
     // first preview drawn shows it rather than an old one.
+    if (!sameFrame)
+        previewRingCurrent = 0;
+    else if (!previewStale && previewRingCurrent >= 4)
+        return;
     const int passes = previewStale ? 4 : 1;
     previewStale = 0;
     for (int pass = 0; pass < passes; ++pass)
         downsampleInto((previewIndex + 1) % 4, source);
+    previewRingCurrent = std::min(4, previewRingCurrent + passes);
 }
 
 void mxTexObjRenderer::downsampleInto(int next, unsigned source)

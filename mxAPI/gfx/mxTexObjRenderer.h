@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 struct _fxEffect;
 class mxBaseOutput;
@@ -463,7 +464,9 @@ public:
     void CreatePreviewBuffer();
     void ReleasePreviewBuffer();
     // Writes the next preview from the frame texture just rendered.
-    void RenderPreview(unsigned sourceTexture);
+    // sameFrame: the frame is the last composite again (the ring is not
+    // drawn again once it holds it everywhere).
+    void RenderPreview(unsigned sourceTexture, bool sameFrame = false);
     void downsampleInto(int slot, unsigned sourceTexture);
     // The external frame stream is being read (it takes its frames from the preview).
     bool externalStreaming() const;
@@ -501,6 +504,20 @@ public:
     bool blitPresent(int output, int scale, const _outputFrame& frame);
     int allowBlitPresent = 1; // 0: always the textured copy
     long blitPresents = 0;
+    // A frame on demand whose scene did not change since the last composite
+    // into the same texture is that composite again: no object is drawn.
+    // Counted on the render thread, read by any.
+    std::atomic<long> composites{0};       // frames composed
+    std::atomic<long> reusedComposites{0}; // frames served from the last composite
+    int allowCompositeReuse = 1;           // 0: every frame is composed
+    // 1: the caller asked for the reuse: the texture composed into (its
+    // framebuffer's or the engine's own) keeps the composite until the next
+    // frame, or the caller says otherwise with MarkFrameChanged.
+    int reuseUnchangedFrames = 0;
+    // Anything outside the objects that makes the frame texture's content
+    // or the scene's look differ from the last composite (a caller that drew
+    // over the frame or made its texture again, a restart, an output change).
+    void MarkFrameChanged() { frameEpoch.fetch_add(1); }
     int lastRenderedTexture = -1;
     // Size of the frame the last Render handed back (the size the render
     // thread drew it at, which trails a resize by a frame or two).
@@ -545,6 +562,22 @@ public:
     mxGLContextObj AppContext() const { return sharedContext; }
 
 private:
+    // The last composite on demand, for its reuse (render thread, the
+    // objects compared under objectLock).
+    struct LastComposite {
+        unsigned texture = 0;
+        int width = 0, height = 0;
+        unsigned epoch = 0;
+        float screen[4] = {}, slide[4] = {};
+        std::vector<const mxTexObj*> objects; // every layer's, in order, a null after each layer
+    };
+    LastComposite lastComposite;
+    std::atomic<unsigned> frameEpoch{0};
+    // Slots of the preview ring that hold the last composite.
+    int previewRingCurrent = 0;
+    void sceneObjects(std::vector<const mxTexObj*>* out) const;
+    bool compositeStillValid(unsigned texture, int width, int height);
+    void noteComposite(unsigned texture, int width, int height, unsigned epoch);
     void loadConversionPrograms();
     // Gives frame j of s its size (and clears it) if it was made without.
     void sizeSlot(OutputState& s, int j);

@@ -291,6 +291,7 @@ void mxTexObjRenderer::sizeSlot(OutputState& s, int j)
     if (!(s.sizedLater & (1u << j)))
         return;
     s.sizedLater &= ~(1u << j);
+    MarkFrameChanged();
     _outputFrame& f = s.frames[j];
     GLint texture = 0, framebuffer = 0;
     GLfloat clear[4] = {};
@@ -348,6 +349,7 @@ void mxTexObjRenderer::releaseOutputResources(int i)
 
 void mxTexObjRenderer::ReleaseOutputQueue()
 {
+    MarkFrameChanged();
     if (!display)
         return;
     for (int i = 0; i < MaxOutputs; ++i)

@@ -662,6 +662,118 @@ TEST_F(mxEngine, PresentedViewEqualsTheOneClearedFirst)
     }
 }
 
+// A frame whose scene did not change is the last composite again: nothing
+// is composed. Each kind of change reaches the very next frame, which is
+// composed, and the frames after it are served again.
+TEST_F(mxEngine, UnchangedSceneIsNotComposedAgainAndEveryChangeReachesTheNextFrame)
+{
+    start(640, 360);
+    render.SetReuseUnchangedFrames(1);
+    mxTexObjRenderer* engine = compositor();
+    static int slideId, scoreId, otherId;
+    render.CreateSlide(&slideId, 2, nullptr, 640, 360, 0);
+    mxTexObjLink* score = addTexture(&scoreId, 100, 50, 64, 64, 255, 0, 0);
+    addTexture(&otherId, 300, 200, 32, 32, 0, 255, 0);
+    transition_params t = cut();
+    render.TriggerSlide(2, colour, &t);
+    // Settles within a few frames (a still object is drawn twice first).
+    for (int i = 0; i < 4; ++i)
+        frame();
+    auto unchangedFramesAreReused = [&](const char* after) {
+        SCOPED_TRACE(after);
+        frame();
+        frame();
+        const long composed = engine->composites, reused = engine->reusedComposites;
+        const uint32_t shown = target->at(132, 82);
+        for (int i = 0; i < 10; ++i)
+            frame();
+        EXPECT_EQ(engine->composites, composed);
+        EXPECT_EQ(engine->reusedComposites, reused + 10);
+        EXPECT_EQ(target->at(132, 82), shown);
+        EXPECT_EQ(render.ComposedFrames(), engine->composites.load());
+    };
+    unchangedFramesAreReused("start");
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int x, y;
+        uint32_t shown;
+    } changes[] = {
+        {"new picture of an element", [&] { repaint(score, 0, 255, 0); }, 132, 82, Green},
+        {"element out", [&] { render.TriggerSlideElementOut(&slideId, &otherId, 2); }, 316, 216, Blue},
+        {"element in again", [&] { render.TriggerSlideElementIn(&slideId, &otherId, 2); }, 316, 216, Green},
+        {"element moved", [&] { score->object->UpdatePos(500, 100); }, 532, 132, Green},
+        {"another slide", [&] { showFilledSlide(640, 360, 255, 0, 0); }, 32, 32, Red},
+        {"layer cleared", [&] { render.ClearLayer(2); }, 32, 32, Blue},
+        {"screen colour", [&] {
+             float green[4] = {0, 1, 0, 1};
+             render.SetScreenColor(green);
+         }, 32, 32, Green},
+        {"frame marked changed", [&] {
+             target->bind();
+             glClearColor(1, 0, 0, 1);
+             glClear(GL_COLOR_BUFFER_BIT);
+             render.MarkFrameChanged();
+         }, 32, 32, Green},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        const long composed = engine->composites;
+        c.change();
+        frame();
+        EXPECT_EQ(engine->composites, composed + 1);
+        // A transition of a layer may take the frames after; then it ends.
+        for (int i = 0; i < 30 && target->at(c.x, c.y) != c.shown; ++i)
+            frame();
+        EXPECT_EQ(target->at(c.x, c.y), c.shown);
+        unchangedFramesAreReused(c.name);
+    }
+    // Not asked for, every frame is composed.
+    render.SetReuseUnchangedFrames(0);
+    const long composed = engine->composites;
+    for (int i = 0; i < 5; ++i)
+        frame();
+    EXPECT_EQ(engine->composites, composed + 5);
+}
+
+// A moving crawl is composed on every frame and moves on the output frame.
+TEST_F(mxEngine, MovingCrawlIsComposedOnEveryFrame)
+{
+    start(160, 90);
+    render.SetReuseUnchangedFrames(1);
+    mxTexObjRenderer* engine = compositor();
+    static int slideId, ticker;
+    render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0);
+    int widths[2] = {80, 80};
+    mxTexObjMS* crawl = render.CreateMSObj(&ticker, 2, 1, 24.0f, 0, 0, 160, 20, 20, widths, 2, 0);
+    ASSERT_NE(crawl, nullptr);
+    fill(render.LockMSBuffer(crawl, 0), 80, 20, 255, 0, 0);
+    render.UnlockMSBuffer(crawl, 0);
+    fill(render.LockMSBuffer(crawl, 1), 80, 20, 0, 255, 0);
+    render.UnlockMSBuffer(crawl, 1);
+    transition_params t = cut();
+    render.TriggerSlide(2, colour, &t);
+    for (int i = 0; i < 4; ++i)
+        frame();
+    auto row = [&] {
+        std::vector<uint32_t> r;
+        for (int x = 0; x < 160; ++x)
+            r.push_back(target->at(x, 10));
+        return r;
+    };
+    const long composed = engine->composites;
+    std::vector<uint32_t> before = row();
+    int moved = 0;
+    for (int i = 0; i < 20; ++i) {
+        frame();
+        const std::vector<uint32_t> now = row();
+        moved += now != before;
+        before = now;
+    }
+    EXPECT_EQ(engine->composites, composed + 20);
+    EXPECT_GE(moved, 10);
+}
+
 // Without a preview view the frame is not downsampled; when one shows
 // again, its first drawing has the frame just rendered.
 TEST_F(mxEngine, PreviewIsDownsampledOnlyWhileShown)

@@ -155,6 +155,58 @@ TEST(TSRenderWindow, OutputWindowShowsTheTriggeredSlide)
     helper.shutdown();
 }
 
+// A board that does not change is not composed again while the window is
+// up: the display link's frames are the last composite again. A score
+// change is composed at once and reaches the window.
+TEST(TSRenderWindow, UnchangedBoardIsNotComposedAgainAndAScoreChangeReachesTheWindow)
+{
+    auto display = TSDisplaySettingsController::sharedController().displaySettings();
+    ASSERT_TRUE(display);
+    display->setOutputWidth(1920);
+    display->setOutputHeight(1080);
+    TSRendererHelper helper;
+    TSRenderWindow* window = nullptr;
+    showOutput(helper, QSize(1920, 1080), window);
+    if (HasFatalFailure())
+        return;
+    auto card = std::make_shared<TestScoreCard>();
+    TestScoreSlide s = TestScoreSlide::make(card);
+    TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide))
+        ->renderDataObject(QVariant::fromValue(s.slide), 2, nullptr, 0);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return hasRed(helper.frameImage()); }, 30000));
+    waitForWindowToShowFrame(helper, window, QSize(1920, 1080), "board");
+    auto counts = [&] {
+        std::pair<long, long> c{0, 0};
+        if (mxSBRender* r = helper.getRenderer()) {
+            c = {r->ComposedFrames(), r->ReusedFrames()};
+            helper.releaseRenderer();
+        }
+        return c;
+    };
+    // Settled (a still picture is drawn twice before its frame is reused).
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+        const long reused = counts().second;
+        TSTestSupport::processEventsFor(100);
+        return counts().second > reused;
+    }, 30000));
+    const auto [composed, reused] = counts();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return counts().second >= reused + 10; }, 30000));
+    EXPECT_EQ(counts().first, composed) << "an unchanged board was composed again";
+
+    const QImage before = helper.frameImage().copy(1000, 100, 400, 200);
+    card->setTeamOneScore(QStringLiteral("88"));
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] { return differingPixels(helper.frameImage().copy(1000, 100, 400, 200), before) > 100; }, 30000))
+        << "the new score did not reach the frame";
+    EXPECT_GT(counts().first, composed);
+    waitForWindowToShowFrame(helper, window, QSize(1920, 1080), "new score");
+
+    helper.enableOutput(false);
+    TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide))->removeAllObservingObjects();
+    TSRendererHelper::setInstance(nullptr);
+    helper.shutdown();
+}
+
 namespace {
 // Resident memory of the process in bytes.
 size_t residentBytes()
