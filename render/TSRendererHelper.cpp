@@ -200,6 +200,8 @@ void TSRendererHelper::renderViewExposed(RenderView* view)
             std::lock_guard<std::mutex> slotGuard(helper->m_viewSlotsLock);
             waiting = helper->m_views[0] == view && !helper->m_mainViewPresented.load();
         }
+        helper->m_presentAgain = true;
+        helper->m_drawPreviewAgain = true;
         if (waiting && helper->m_displayLink && helper->m_displayLink->isRunning())
             helper->m_displayLink->fireNow();
     }
@@ -1318,7 +1320,9 @@ void TSRendererHelper::renderFrame()
     renderer->SetReuseUnchangedFrames(1);
     m_composedChanges = m_engineChanges.load();
     m_composedAt = std::chrono::steady_clock::now();
+    const long reusedBefore = renderer->ReusedFrames();
     const int texture = renderer->Render(0, 1);
+    const bool unchanged = renderer->ReusedFrames() != reusedBefore && !closeButton;
     m_lastTexture = texture > 0 ? unsigned(texture) : 0;
     m_lastScreenSlot = m_lastTexture ? slot : -1;
     // The close button, while the mouse moves over the output: the engine's
@@ -1357,7 +1361,7 @@ void TSRendererHelper::renderFrame()
     if (m_lastTexture)
         prepareViewContextAhead();
     if (m_displayLinkActive.load() && m_lastTexture)
-        renderViews(m_lastScreenSlot);
+        renderViews(m_lastScreenSlot, false, unchanged);
 }
 
 void TSRendererHelper::prepareScreenFrame(int slot, int width, int height)
@@ -1416,7 +1420,7 @@ void TSRendererHelper::sizeFrameBuffer(int width, int height)
     m_frameHeight = height;
 }
 
-void TSRendererHelper::renderViews(int screenSlot, bool waitForOutput)
+void TSRendererHelper::renderViews(int screenSlot, bool waitForOutput, bool unchanged)
 {
     mxSBRender* renderer = m_renderer;
     bool output = false;
@@ -1424,9 +1428,23 @@ void TSRendererHelper::renderViews(int screenSlot, bool waitForOutput)
         // The slots are held for the whole drawing: a view is neither
         // replaced nor destroyed in the middle of its frame.
         std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
-        const std::array<RenderView*, 3> views = m_views;
+        std::array<RenderView*, 3> views = m_views;
         // Preview and cue inspector: the engine draws them into the view's
         // viewport (set by lock()) over a grey ground.
+        // An unchanged frame leaves the preview's picture as drawn: the view
+        // keeps it until exposed again (or PresentAgainAfter has passed).
+        const auto now = std::chrono::steady_clock::now();
+        const long serial = renderer ? renderer->PreviewSerial() : -1;
+        if (RenderView* view = views[1]) {
+            const bool again = m_drawPreviewAgain.exchange(false);
+            if (unchanged && !again && serial >= 0 && view == m_drawnPreview.view && serial == m_drawnPreview.serial
+                && view->viewSize() == m_drawnPreview.viewSize && now - m_drawnPreview.at < PresentAgainAfter) {
+                ++m_previewsLeftOut;
+                views[1] = nullptr;
+            } else {
+                m_drawnPreview = DrawnPreview{};
+            }
+        }
         for (int type = 1; type <= 2; ++type) {
             if (RenderView* view = views[size_t(type)]; view && view->lock()) {
                 glClearColor(0.3f, 0.3f, 0.3f, 0);
@@ -1438,6 +1456,8 @@ void TSRendererHelper::renderViews(int screenSlot, bool waitForOutput)
                     renderer->RenderCI(int(size.width()), int(size.height()));
                 view->flush();
                 view->unlock();
+                if (type == 1)
+                    m_drawnPreview = DrawnPreview{view, serial, view->viewSize(), now};
             }
         }
         output = views[0] != nullptr;
@@ -1450,19 +1470,28 @@ void TSRendererHelper::renderViews(int screenSlot, bool waitForOutput)
         const ScreenFrame& f = m_screenFrames[size_t(screenSlot)];
         m_handedSlot = screenSlot;
         if (presentOnRenderThread()) {
-            presentOutputView(screenSlot, f.texture, f.width, f.height);
+            presentOutputView(screenSlot, f.texture, f.width, f.height, unchanged);
             return;
         }
-        m_presenter.present([this, screenSlot, texture = f.texture, width = f.width, height = f.height] {
-            presentOutputView(screenSlot, texture, width, height);
+        m_presenter.present([this, screenSlot, texture = f.texture, width = f.width, height = f.height, unchanged] {
+            presentOutputView(screenSlot, texture, width, height, unchanged);
         }, waitForOutput);
     }
 }
 
-void TSRendererHelper::presentOutputView(int slot, unsigned texture, int width, int height)
+void TSRendererHelper::presentOutputView(int slot, unsigned texture, int width, int height, bool unchanged)
 {
     std::lock_guard<std::mutex> presentGuard(m_presentLock);
     RenderView* view = m_views[0];
+    const auto now = std::chrono::steady_clock::now();
+    const bool again = m_presentAgain.exchange(false);
+    if (unchanged && !again && view && view == m_presented.view && texture == m_presented.texture
+        && width == m_presented.width && height == m_presented.height && view->viewSize() == m_presented.viewSize
+        && now - m_presented.at < PresentAgainAfter) {
+        ++m_presentsLeftOut;
+        return;
+    }
+    m_presented = PresentedFrame{};
     // A busy view is skipped for this refresh.
     if (!view || !view->lock(&m_preparedViewContext))
         return;
@@ -1481,6 +1510,7 @@ void TSRendererHelper::presentOutputView(int slot, unsigned texture, int width, 
     f.readDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     view->flush();
     view->unlock();
+    m_presented = PresentedFrame{view, texture, width, height, view->viewSize(), now};
     m_mainViewPresented = true;
     logFirstPresentedFrame();
 }

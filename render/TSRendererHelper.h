@@ -132,6 +132,10 @@ public:
     static void renderViewDestroyed(RenderView* view);
     // A view now on screen: the output view's first frame is drawn at once.
     static void renderViewExposed(RenderView* view);
+    // Output view presentations left out: an unchanged frame the window shows already.
+    quint64 presentsLeftOut() const { return m_presentsLeftOut.load(); }
+    // Preview view drawings left out: the view shows that picture already.
+    quint64 previewsLeftOut() const { return m_previewsLeftOut.load(); }
     // The drawing thread makes the output view's context from its next
     // refresh on, before an engine is made (for a program that starts:
     // while its windows are built); else after the engine's first frame.
@@ -410,9 +414,34 @@ private:
     // The previews on this thread; the output view's picture (screen frame
     // slot, or -1 for none) handed to the presenter, waited for with
     // waitForOutput.
-    void renderViews(int screenSlot, bool waitForOutput = false);
+    // unchanged: the engine served its last composite again.
+    void renderViews(int screenSlot, bool waitForOutput = false, bool unchanged = false);
     // Presenter thread: a screen frame into the output view and to its screen.
-    void presentOutputView(int slot, unsigned texture, int width, int height);
+    // The window keeps the picture it was given: the same unchanged frame is
+    // presented again only after the view was exposed or changed size, or
+    // once PresentAgainAfter has passed.
+    void presentOutputView(int slot, unsigned texture, int width, int height, bool unchanged = false);
+    static constexpr std::chrono::milliseconds PresentAgainAfter{500};
+    struct PresentedFrame {
+        const RenderView* view = nullptr;
+        unsigned texture = 0;
+        int width = 0, height = 0;
+        QSizeF viewSize;
+        std::chrono::steady_clock::time_point at;
+    };
+    PresentedFrame m_presented; // under m_presentLock
+    // The preview view's last drawing (render thread, view slots held).
+    struct DrawnPreview {
+        const RenderView* view = nullptr;
+        long serial = -1;
+        QSizeF viewSize;
+        std::chrono::steady_clock::time_point at;
+    };
+    DrawnPreview m_drawnPreview;
+    std::atomic<bool> m_drawPreviewAgain{true}; // set when a preview view is exposed
+    std::atomic<quint64> m_previewsLeftOut{0};
+    std::atomic<bool> m_presentAgain{true}; // set when an output view is exposed
+    std::atomic<quint64> m_presentsLeftOut{0};
     // Render thread, m_renderLock held: the slot sized to the screen, bound
     // for drawing, once the presenter's last read of it has completed.
     void prepareScreenFrame(int slot, int width, int height);

@@ -10,6 +10,7 @@
 #include <EGL/eglext.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../common/FrameAllocations.h"
@@ -206,6 +208,88 @@ private:
     std::vector<unsigned char> read;
     unsigned char value = 0;
 };
+
+// A static board on a 1920 x 1080 output at 60 frames a second, its score
+// changed twice a second, as the display link asks for frames: the
+// processor time the whole process takes (llvmpipe's threads included) per
+// second of wall time, counter cpu_cores. Arg 0 composes every frame (the
+// baseline), arg 1 serves an unchanged scene's frame from the last
+// composite. Run both in one run:
+//   taskset -c 4-7 build/bin/bench_mxapi_compositor --benchmark_filter=StaticBoard
+static void StaticBoardAt60Hz(benchmark::State& state)
+{
+    const bool reuse = state.range(0) != 0;
+    mxGLSetCurrentContext(rootContext());
+    Target target;
+    mxBaseOutput display;
+    display.type = 1;
+    display.AddMode(W, H, 60);
+    float colour[4] = {0, 0, 0, 1};
+    _multiHeadProps head{};
+    _edgeBlendProps blend{};
+    const mxCornerPinning corners = {0, 0, W, 0, 0, H, W, H};
+    mxSBRender render;
+    render.Create(rootContext(), MXAPI_ENGINE_DIR, 1, W, H, colour, 0, 0, &head, &blend, 0, &corners);
+    render.SetOutputsBegin(1);
+    render.SetOutput(0, &display, 0, 0, 0, W, H, 0, 0);
+    render.SetOutputsEnd();
+    render.SetReuseUnchangedFrames(reuse ? 1 : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    render.Render(0, 1);
+    transition_params cut = {4095, 0, 0, 0, 0};
+    static int slide, elements[13];
+    render.CreateSlide(&slide, 2, nullptr, W, H, 0);
+    slideTexture(render, &elements[0], 2, 0, 0, W, H, 0x30);
+    mxTexObjLink* score = nullptr;
+    for (int i = 0; i < 12; ++i) {
+        mxTexObjLink* link =
+            slideTexture(render, &elements[1 + i], 2, 60 + (i % 4) * 460, 80 + (i / 4) * 330, 400, 250, 0x80);
+        if (i == 0)
+            score = link;
+    }
+    render.TriggerSlide(2, colour, &cut);
+    for (int i = 0; i < 10; ++i) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        render.Render(0, 1);
+    }
+    glFinish();
+    auto cpuSeconds = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    };
+    using clock = std::chrono::steady_clock;
+    const auto interval = std::chrono::microseconds(16667);
+    double cpu = 0, wall = 0;
+    long frames = 0;
+    const long composedBefore = render.ComposedFrames();
+    unsigned char value = 0;
+    for (auto _ : state) {
+        const double cpu0 = cpuSeconds();
+        const auto start = clock::now();
+        auto next = start;
+        for (int f = 0; f < 180; ++f) {
+            if (f % 30 == 0) {
+                int tw, th;
+                if (void* p = render.LockBuffer(score, &tw, &th))
+                    fill(p, tw, th, ++value);
+                render.UnlockBuffer(score);
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+            render.Render(0, 1);
+            glFinish();
+            ++frames;
+            next += interval;
+            std::this_thread::sleep_until(next);
+        }
+        wall += std::chrono::duration<double>(clock::now() - start).count();
+        cpu += cpuSeconds() - cpu0;
+    }
+    state.counters["cpu_cores"] = wall > 0 ? cpu / wall : 0;
+    state.counters["composed_share"] = frames > 0 ? double(render.ComposedFrames() - composedBefore) / double(frames) : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+BENCHMARK(StaticBoardAt60Hz)->ArgName("reuse")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void fiveLayerComposite(benchmark::State& state, bool readBack, bool fullRedraw = false, int layers = 5)
 {

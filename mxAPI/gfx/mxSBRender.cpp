@@ -425,6 +425,15 @@ void mxSBRender::MarkFrameChanged()
 
 long mxSBRender::ComposedFrames() const { return renderer ? renderer->composites.load() : 0; }
 
+long mxSBRender::PreviewSerial() const
+{
+    if (!renderer)
+        return -1;
+    if (renderer->audioMeterStyle && renderer->audioOut && renderer->audioOut->mChannels > 0)
+        return -1;
+    return renderer->previewSerial.load();
+}
+
 long mxSBRender::ReusedFrames() const { return renderer ? renderer->reusedComposites.load() : 0; }
 
 void mxSBRender::RenderPreview(int index, int w, int h)

@@ -80,6 +80,9 @@ public:
     long ComposedFrames() const;
     long ReusedFrames() const;
     void RenderPreview(int index, int width, int height);
+    // Changes whenever RenderPreview would draw another picture; -1 while it
+    // draws level meters (which move on their own).
+    long PreviewSerial() const;
     void RemovePreview(int index);
 
     // Telestrator buffers and the external frame stream.

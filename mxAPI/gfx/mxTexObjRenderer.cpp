@@ -1628,6 +1628,7 @@ void mxTexObjRenderer::RenderDemandMode(double t)
     _outputFrame& frame = s.frames[demandFrameIndex % s.slotCount];
     const unsigned into = composeTarget ? composeTarget : frame.texture;
     const bool reuse = reuseUnchangedFrames && compositeStillValid(into, frame.width, frame.height);
+    lastFrameReused = reuse;
     if (reuse) {
         ++reusedComposites;
     } else {
@@ -2164,9 +2165,42 @@ int mxTexObjRenderer::Render(int output, int scale)
         ++composedIntoCaller;
         return int(composedInto);
     }
-    if (presentToCaller)
+    if (presentToCaller) {
+        // A reused frame placed again into the same framebuffer the same way
+        // gives the pixels it holds.
+        const unsigned placedInto = reuseUnchangedFrames ? drawTexture() : 0;
+        const unsigned epoch = frameEpoch.load();
+        LastPlacement& last = lastPlacement;
+        if (!renderOnThread && lastFrameReused && placedInto && placedInto == last.into &&
+            frame->texture == last.frame && epoch == last.epoch && scale == last.scale && output == last.output &&
+            std::memcmp(viewports[output], last.viewport, sizeof(last.viewport)) == 0) {
+            ++reusedPlacements;
+            return int(frame->texture);
+        }
         presentFrame(output, scale > 0 ? scale : 1, *frame);
+        last.into = placedInto;
+        last.frame = frame->texture;
+        last.epoch = epoch;
+        last.scale = scale;
+        last.output = output;
+        std::memcpy(last.viewport, viewports[output], sizeof(last.viewport));
+    }
     return int(frame->texture);
+}
+
+unsigned mxTexObjRenderer::drawTexture()
+{
+    GLint framebuffer = 0, type = 0, name = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    if (framebuffer <= 0)
+        return 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_TEXTURE)
+        return 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    return name > 0 ? unsigned(name) : 0;
 }
 
 unsigned mxTexObjRenderer::callerTarget(int output, int scale, int framebuffer) const
@@ -2327,6 +2361,8 @@ void mxTexObjRenderer::RenderPreview(unsigned source, bool sameFrame)
     previewSource = source;
     const bool asked = shown && frameCount - previewAskedFrame <= PreviewQuietFrames;
     if (!asked && !externalStreaming()) {
+        if (!previewStale || previewSource != source)
+            ++previewSerial;
         previewStale = 1;
         ++previewSkips;
         return;
@@ -2368,6 +2404,7 @@ void mxTexObjRenderer::downsampleInto(int next, unsigned source)
     glEnable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     previewIndex = next;
+    ++previewSerial;
 }
 
 void mxTexObjRenderer::DrawPreview(int index, int W, int H)

@@ -446,6 +446,9 @@ public:
     // parameters (a caller's texture the frame was composed into).
     unsigned previewSampler = 0;
     long previewSkips = 0; // frames whose preview pass was left out
+    // Counts the ring's drawings and its rests: a preview view drawn again
+    // with the same count shows the same picture (meters aside).
+    std::atomic<long> previewSerial{0};
     int previewWidth = 0, previewHeight = 0;
     unsigned previewQuadVao = unsigned(-1), previewQuadVbo = unsigned(-1);
     PreviewView previewViews[4];
@@ -518,6 +521,9 @@ public:
     // or the scene's look differ from the last composite (a caller that drew
     // over the frame or made its texture again, a restart, an output change).
     void MarkFrameChanged() { frameEpoch.fetch_add(1); }
+    // Placements of a reused frame into the caller's framebuffer left out:
+    // the same frame is there already (render thread).
+    std::atomic<long> reusedPlacements{0};
     int lastRenderedTexture = -1;
     // Size of the frame the last Render handed back (the size the render
     // thread drew it at, which trails a resize by a frame or two).
@@ -572,6 +578,18 @@ private:
         std::vector<const mxTexObj*> objects; // every layer's, in order, a null after each layer
     };
     LastComposite lastComposite;
+    // The last frame served was the last composite again.
+    bool lastFrameReused = false;
+    // The last placement of a frame into a caller's framebuffer.
+    struct LastPlacement {
+        unsigned into = 0, frame = 0;
+        unsigned epoch = 0;
+        int scale = 0, output = -1;
+        int viewport[4] = {};
+    };
+    LastPlacement lastPlacement;
+    // The texture attached as colour 0 of the bound draw framebuffer, or 0.
+    static unsigned drawTexture();
     std::atomic<unsigned> frameEpoch{0};
     // Slots of the preview ring that hold the last composite.
     int previewRingCurrent = 0;
