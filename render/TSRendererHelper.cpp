@@ -1429,8 +1429,6 @@ void TSRendererHelper::renderViews(int screenSlot, bool waitForOutput, bool unch
         // replaced nor destroyed in the middle of its frame.
         std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
         std::array<RenderView*, 3> views = m_views;
-        // Preview and cue inspector: the engine draws them into the view's
-        // viewport (set by lock()) over a grey ground.
         // An unchanged frame leaves the preview's picture as drawn: the view
         // keeps it until exposed again (or PresentAgainAfter has passed).
         const auto now = std::chrono::steady_clock::now();
@@ -1445,6 +1443,8 @@ void TSRendererHelper::renderViews(int screenSlot, bool waitForOutput, bool unch
                 m_drawnPreview = DrawnPreview{};
             }
         }
+        // Preview and cue inspector: the engine draws them into the view's
+        // viewport (set by lock()) over a grey ground.
         for (int type = 1; type <= 2; ++type) {
             if (RenderView* view = views[size_t(type)]; view && view->lock()) {
                 glClearColor(0.3f, 0.3f, 0.3f, 0);

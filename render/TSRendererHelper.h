@@ -430,7 +430,7 @@ private:
         std::chrono::steady_clock::time_point at;
     };
     PresentedFrame m_presented; // under m_presentLock
-    // The preview view's last drawing (render thread, view slots held).
+    // The preview view's last drawing (under m_renderLock and the view slots' lock).
     struct DrawnPreview {
         const RenderView* view = nullptr;
         long serial = -1;
