@@ -201,6 +201,29 @@ TEST(TSRenderWindow, UnchangedBoardIsNotComposedAgainAndAScoreChangeReachesTheWi
     EXPECT_GT(counts().first, composed);
     waitForWindowToShowFrame(helper, window, QSize(1920, 1080), "new score");
 
+    // Changes made on this thread while the display link reuses frames on
+    // its own: every one reaches the frame (the scores take turns, so each
+    // differs from the one before).
+    const int cycles = qEnvironmentVariableIntValue("TS_REUSE_STRESS_CYCLES") > 0
+                           ? qEnvironmentVariableIntValue("TS_REUSE_STRESS_CYCLES")
+                           : 200;
+    QImage shown = helper.frameImage().copy(1000, 100, 400, 200);
+    int missed = 0;
+    for (int i = 0; i < cycles && missed == 0; ++i) {
+        card->setTeamOneScore(i % 2 ? QStringLiteral("88") : QStringLiteral("1"));
+        if (!TSTestSupport::waitUntil(
+                [&] {
+                    const QImage now = helper.frameImage().copy(1000, 100, 400, 200);
+                    if (differingPixels(now, shown) <= 100)
+                        return false;
+                    shown = now;
+                    return true;
+                },
+                30000))
+            missed = i + 1;
+    }
+    EXPECT_EQ(missed, 0) << "change " << missed << " did not reach the frame";
+
     helper.enableOutput(false);
     TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide))->removeAllObservingObjects();
     TSRendererHelper::setInstance(nullptr);
