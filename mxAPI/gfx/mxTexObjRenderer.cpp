@@ -1410,6 +1410,9 @@ void* mxTexObjRenderer::LockBuffer(mxTexObjLink* link, int* w, int* h)
 
 void mxTexObjRenderer::SetOffset(mxTexObjLink* link, float x, float y)
 {
+    // The frame reads the offset under the object lock (drawing it, and
+    // comparing it with the last drawing's).
+    mxLock hold(objectLock);
     if (link)
         link->SetOffset(x, y);
 }
