@@ -15,7 +15,7 @@
 
 namespace {
 
-QString pathOf(const QUrl& url)
+QString localPathOf(const QUrl& url)
 {
     return url.isLocalFile() ? QDir::cleanPath(url.toLocalFile()) : QString();
 }
@@ -76,7 +76,7 @@ QUrl AuthenticatedFileOperations::applicationSupportFolderURL()
 
 bool AuthenticatedFileOperations::authenticatedRemoveItemAt(const QUrl& url, TSError* error)
 {
-    const QString path = pathOf(url);
+    const QString path = localPathOf(url);
     if (path.isEmpty())
         return finish(notAFileURL(url), error);
     const TSError failure = plain(PlainFileOperations::removeItem(path));
@@ -87,9 +87,9 @@ bool AuthenticatedFileOperations::authenticatedRemoveItemAt(const QUrl& url, TSE
 
 bool AuthenticatedFileOperations::authenticatedCopyItemAt(const QUrl& source, const QUrl& destination, TSError* error)
 {
-    if (pathOf(source).isEmpty() || pathOf(destination).isEmpty())
-        return finish(notAFileURL(pathOf(source).isEmpty() ? source : destination), error);
-    const TSError failure = plain(PlainFileOperations::copyItem(pathOf(source), pathOf(destination)));
+    if (localPathOf(source).isEmpty() || localPathOf(destination).isEmpty())
+        return finish(notAFileURL(localPathOf(source).isEmpty() ? source : destination), error);
+    const TSError failure = plain(PlainFileOperations::copyItem(localPathOf(source), localPathOf(destination)));
     if (!HelperManagerError::isPermissionError(failure))
         return finish(failure, error);
     return manager().copyItemAt(source, destination, error);
@@ -97,9 +97,9 @@ bool AuthenticatedFileOperations::authenticatedCopyItemAt(const QUrl& source, co
 
 bool AuthenticatedFileOperations::authenticatedMoveItemAt(const QUrl& source, const QUrl& destination, TSError* error)
 {
-    if (pathOf(source).isEmpty() || pathOf(destination).isEmpty())
-        return finish(notAFileURL(pathOf(source).isEmpty() ? source : destination), error);
-    const TSError failure = plain(PlainFileOperations::moveItem(pathOf(source), pathOf(destination)));
+    if (localPathOf(source).isEmpty() || localPathOf(destination).isEmpty())
+        return finish(notAFileURL(localPathOf(source).isEmpty() ? source : destination), error);
+    const TSError failure = plain(PlainFileOperations::moveItem(localPathOf(source), localPathOf(destination)));
     if (!HelperManagerError::isPermissionError(failure))
         return finish(failure, error);
     return manager().moveItemAt(source, destination, error);
@@ -108,7 +108,7 @@ bool AuthenticatedFileOperations::authenticatedMoveItemAt(const QUrl& source, co
 bool AuthenticatedFileOperations::authenticatedCreateDirectoryAt(const QUrl& url, bool withIntermediateDirectories,
                                                                  const QVariantMap& attributes, TSError* error)
 {
-    const QString path = pathOf(url);
+    const QString path = localPathOf(url);
     if (path.isEmpty())
         return finish(notAFileURL(url), error);
     const TSError failure = plain(PlainFileOperations::createDirectory(path, withIntermediateDirectories, attributes));
@@ -120,7 +120,7 @@ bool AuthenticatedFileOperations::authenticatedCreateDirectoryAt(const QUrl& url
 bool AuthenticatedFileOperations::authenticatedSetAttributes(const QVariantMap& attributes, const QUrl& url,
                                                              TSError* error)
 {
-    const QString path = pathOf(url);
+    const QString path = localPathOf(url);
     if (path.isEmpty())
         return finish(notAFileURL(url), error);
     const TSError failure = plain(PlainFileOperations::setAttributes(attributes, path));
@@ -132,9 +132,9 @@ bool AuthenticatedFileOperations::authenticatedSetAttributes(const QVariantMap& 
 bool AuthenticatedFileOperations::safeAuthenticatedMoveItemAt(const QUrl& source, const QUrl& destination,
                                                               TSError* error)
 {
-    const QString target = pathOf(destination);
-    if (pathOf(source).isEmpty() || target.isEmpty())
-        return finish(notAFileURL(pathOf(source).isEmpty() ? source : destination), error);
+    const QString target = localPathOf(destination);
+    if (localPathOf(source).isEmpty() || target.isEmpty())
+        return finish(notAFileURL(localPathOf(source).isEmpty() ? source : destination), error);
 
     QUrl aside;
     if (itemExists(target)) {
@@ -161,7 +161,7 @@ bool AuthenticatedFileOperations::safeAuthenticatedMoveItemAt(const QUrl& source
 
 void AuthenticatedFileOperations::authenticatedRemoveItemAt(const QUrl& url, Completion completion)
 {
-    const QString path = pathOf(url);
+    const QString path = localPathOf(url);
     if (path.isEmpty())
         return completion(notAFileURL(url));
     const TSError failure = plain(PlainFileOperations::removeItem(path));
@@ -172,9 +172,9 @@ void AuthenticatedFileOperations::authenticatedRemoveItemAt(const QUrl& url, Com
 
 void AuthenticatedFileOperations::authenticatedCopyItemAt(const QUrl& source, const QUrl& destination, Completion completion)
 {
-    if (pathOf(source).isEmpty() || pathOf(destination).isEmpty())
-        return completion(notAFileURL(pathOf(source).isEmpty() ? source : destination));
-    const TSError failure = plain(PlainFileOperations::copyItem(pathOf(source), pathOf(destination)));
+    if (localPathOf(source).isEmpty() || localPathOf(destination).isEmpty())
+        return completion(notAFileURL(localPathOf(source).isEmpty() ? source : destination));
+    const TSError failure = plain(PlainFileOperations::copyItem(localPathOf(source), localPathOf(destination)));
     if (!HelperManagerError::isPermissionError(failure))
         return completion(failure);
     manager().copyItemAt(source, destination, std::move(completion));
@@ -182,9 +182,9 @@ void AuthenticatedFileOperations::authenticatedCopyItemAt(const QUrl& source, co
 
 void AuthenticatedFileOperations::authenticatedMoveItemAt(const QUrl& source, const QUrl& destination, Completion completion)
 {
-    if (pathOf(source).isEmpty() || pathOf(destination).isEmpty())
-        return completion(notAFileURL(pathOf(source).isEmpty() ? source : destination));
-    const TSError failure = plain(PlainFileOperations::moveItem(pathOf(source), pathOf(destination)));
+    if (localPathOf(source).isEmpty() || localPathOf(destination).isEmpty())
+        return completion(notAFileURL(localPathOf(source).isEmpty() ? source : destination));
+    const TSError failure = plain(PlainFileOperations::moveItem(localPathOf(source), localPathOf(destination)));
     if (!HelperManagerError::isPermissionError(failure))
         return completion(failure);
     manager().moveItemAt(source, destination, std::move(completion));
@@ -193,7 +193,7 @@ void AuthenticatedFileOperations::authenticatedMoveItemAt(const QUrl& source, co
 void AuthenticatedFileOperations::authenticatedCreateDirectoryAt(const QUrl& url, bool withIntermediateDirectories,
                                                                  const QVariantMap& attributes, Completion completion)
 {
-    const QString path = pathOf(url);
+    const QString path = localPathOf(url);
     if (path.isEmpty())
         return completion(notAFileURL(url));
     const TSError failure = plain(PlainFileOperations::createDirectory(path, withIntermediateDirectories, attributes));
@@ -205,7 +205,7 @@ void AuthenticatedFileOperations::authenticatedCreateDirectoryAt(const QUrl& url
 void AuthenticatedFileOperations::authenticatedSetAttributes(const QVariantMap& attributes, const QUrl& url,
                                                              Completion completion)
 {
-    const QString path = pathOf(url);
+    const QString path = localPathOf(url);
     if (path.isEmpty())
         return completion(notAFileURL(url));
     const TSError failure = plain(PlainFileOperations::setAttributes(attributes, path));
@@ -217,9 +217,9 @@ void AuthenticatedFileOperations::authenticatedSetAttributes(const QVariantMap& 
 void AuthenticatedFileOperations::safeAuthenticatedMoveItemAt(const QUrl& source, const QUrl& destination,
                                                               Completion completion)
 {
-    const QString target = pathOf(destination);
-    if (pathOf(source).isEmpty() || target.isEmpty())
-        return completion(notAFileURL(pathOf(source).isEmpty() ? source : destination));
+    const QString target = localPathOf(destination);
+    if (localPathOf(source).isEmpty() || target.isEmpty())
+        return completion(notAFileURL(localPathOf(source).isEmpty() ? source : destination));
 
     // The steps chain through their handlers; each may run on another thread.
     auto self = this;

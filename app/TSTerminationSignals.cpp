@@ -13,9 +13,9 @@ Q_LOGGING_CATEGORY(lcSignals, "app.signals")
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT};
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT};
 int g_pipe[2] = {-1, -1};
-struct sigaction g_previous[std::size(kSignals)];
+struct sigaction g_previousTermination[std::size(kTerminationSignals)];
 
 void notify(int signal)
 {
@@ -45,16 +45,16 @@ TSTerminationSignals::TSTerminationSignals(QObject* parent) : QObject(parent)
     action.sa_handler = notify;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART | SA_RESETHAND;
-    for (size_t i = 0; i < std::size(kSignals); ++i)
-        sigaction(kSignals[i], &action, &g_previous[i]);
+    for (size_t i = 0; i < std::size(kTerminationSignals); ++i)
+        sigaction(kTerminationSignals[i], &action, &g_previousTermination[i]);
 }
 
 TSTerminationSignals::~TSTerminationSignals()
 {
     if (!m_notifier)
         return;
-    for (size_t i = 0; i < std::size(kSignals); ++i)
-        sigaction(kSignals[i], &g_previous[i], nullptr);
+    for (size_t i = 0; i < std::size(kTerminationSignals); ++i)
+        sigaction(kTerminationSignals[i], &g_previousTermination[i], nullptr);
     delete m_notifier;
     m_notifier = nullptr;
     ::close(g_pipe[0]);

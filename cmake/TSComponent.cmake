@@ -110,6 +110,20 @@ function(ts_speed_up target)
     endforeach()
     math(EXPR units "(${count} - ${alone} + ${TS_UNITY_BATCH_SIZE} - 1) / ${TS_UNITY_BATCH_SIZE} + ${alone}")
   endif()
+  if(TS_PCH)
+    # Every source includes its own moc file, so AUTOMOC's collection of the
+    # rest is empty: loading the precompiled header would be its whole cost.
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      get_target_property(autogen_dir ${target} AUTOGEN_BUILD_DIR)
+      if(NOT autogen_dir)
+        get_target_property(binary_dir ${target} BINARY_DIR)
+        set(autogen_dir "${binary_dir}/${target}_autogen")
+      endif()
+      set_source_files_properties("${autogen_dir}/mocs_compilation.cpp" TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endif()
   if(TS_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # gcc: targets compiled alike share one precompiled header
     # (ts_share_precompiled_headers, once every target is known).
@@ -238,6 +252,8 @@ function(ts_share_precompiled_headers)
         endif()
       endforeach()
       target_link_libraries(${host} PRIVATE ${modules})
+      # Nothing of the host needs moc.
+      set_target_properties(${host} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
       target_compile_options(${host} PRIVATE ${extra})
       if(visibility)
         set_target_properties(${host} PROPERTIES CXX_VISIBILITY_PRESET ${visibility})

@@ -14,7 +14,7 @@ namespace {
 
 // One Daktronics record for the whole process, shared by every football
 // decoder.
-TSSharedDaktronicsRecord& daktronicsRecord()
+TSSharedDaktronicsRecord& footballDaktronicsRecord()
 {
     static TSSharedDaktronicsRecord record(TSFootballDeviceDataController::kDaktronicsRecordBound - 1);
     return record;
@@ -62,12 +62,12 @@ void TSFootballDeviceDataController::parseLiveData(const QByteArray& frame)
 
 QByteArray TSFootballDeviceDataController::daktronicsData()
 {
-    return daktronicsRecord().data();
+    return footballDaktronicsRecord().data();
 }
 
 void TSFootballDeviceDataController::resetDaktronicsRecord()
 {
-    daktronicsRecord().reset();
+    footballDaktronicsRecord().reset();
 }
 
 // All American 8000
@@ -217,7 +217,7 @@ bool TSFootballDeviceDataController::validateDaktronicsSerialMessage(const QByte
 bool TSFootballDeviceDataController::handleDaktronicsSerialMessage(const QByteArray& frame)
 {
     // The record update checks the frame and logs what it drops.
-    if (!updateDaktronicsRecord(frame, daktronicsRecord(), m_daktronics, false))
+    if (!updateDaktronicsRecord(frame, footballDaktronicsRecord(), m_daktronics, false))
         return false;
     TSDaktronicsRecord& cells = m_daktronics;
     const QByteArray& data = cells.bytes();

@@ -13,7 +13,7 @@ namespace {
 
 // One Daktronics record for the whole process, shared by every soccer
 // decoder.
-TSSharedDaktronicsRecord& daktronicsRecord()
+TSSharedDaktronicsRecord& soccerDaktronicsRecord()
 {
     static TSSharedDaktronicsRecord record(TSSoccerDeviceDataController::kDaktronicsRecordBound - 1);
     return record;
@@ -53,12 +53,12 @@ SoccerDeviceDataReceiver& TSSoccerDeviceDataController::soccer() const
 
 QByteArray TSSoccerDeviceDataController::daktronicsData()
 {
-    return daktronicsRecord().data();
+    return soccerDaktronicsRecord().data();
 }
 
 void TSSoccerDeviceDataController::resetDaktronicsRecord()
 {
-    daktronicsRecord().reset();
+    soccerDaktronicsRecord().reset();
 }
 
 // Scorebot
@@ -232,7 +232,7 @@ bool TSSoccerDeviceDataController::handleFairPlayMP70SerialMessage(const QByteAr
 
 bool TSSoccerDeviceDataController::handleDaktronicsSerialMessage(const QByteArray& frame)
 {
-    if (!updateDaktronicsRecord(frame, daktronicsRecord(), m_daktronics, false))
+    if (!updateDaktronicsRecord(frame, soccerDaktronicsRecord(), m_daktronics, false))
         return false;
     TSDaktronicsRecord& cells = m_daktronics;
     const QByteArray& data = cells.bytes();

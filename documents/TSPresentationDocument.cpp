@@ -34,11 +34,11 @@ namespace {
 
 const QString kGroups = QStringLiteral("groups");
 const QString kArrangements = QStringLiteral("arrangements");
-const QString kSlides = QStringLiteral("slides");
+const QString kPresentationSlides = QStringLiteral("slides");
 const QString kTransition = QStringLiteral("transitionObject");
 const QString kTimeline = QStringLiteral("timeline");
 
-QString localized(const char* key) { return TSModelUndo::localizedActionName(key); }
+QString presentationLocalized(const char* key) { return TSModelUndo::localizedActionName(key); }
 
 // Drops control and format characters, keeping line breaks and tabs.
 QString notesSafeString(const QString& text)
@@ -67,7 +67,7 @@ QColor colorFromAttribute(const QString& text)
 }
 
 template <typename List>
-bool insertionFits(const TSIndexSet& indexes, qsizetype count, const List& list)
+bool presentationInsertionFits(const TSIndexSet& indexes, qsizetype count, const List& list)
 {
     if (indexes.count() != count)
         return false;
@@ -90,7 +90,7 @@ bool replacementFits(const TSIndexSet& indexes, qsizetype count, const List& lis
 }
 
 template <typename List>
-TSIndexSet insideIndexes(const TSIndexSet& indexes, const List& list)
+TSIndexSet presentationInsideIndexes(const TSIndexSet& indexes, const List& list)
 {
     TSIndexSet valid;
     for (qsizetype index : indexes)
@@ -180,7 +180,7 @@ std::shared_ptr<TSPresentationDocument> TSPresentationDocument::initWithTSXMLNod
 void TSPresentationDocument::setCategory(const QString& category)
 {
     _setCategory(category);
-    TSModelUndo::setActionName(undoManager(), localized("TS_CATEGORY"));
+    TSModelUndo::setActionName(undoManager(), presentationLocalized("TS_CATEGORY"));
 }
 
 void TSPresentationDocument::_setCategory(const QString& category)
@@ -193,7 +193,7 @@ void TSPresentationDocument::_setCategory(const QString& category)
 void TSPresentationDocument::setSelectedArrangementID(const QString& uuid)
 {
     _setSelectedArrangementID(uuid);
-    TSModelUndo::setActionName(undoManager(), localized("TS_SELECT_ARRANGEMENT"));
+    TSModelUndo::setActionName(undoManager(), presentationLocalized("TS_SELECT_ARRANGEMENT"));
 }
 
 void TSPresentationDocument::_setSelectedArrangementID(const QString& uuid)
@@ -206,7 +206,7 @@ void TSPresentationDocument::_setSelectedArrangementID(const QString& uuid)
 void TSPresentationDocument::setNotes(const QString& notes)
 {
     _setNotes(notesSafeString(notes));
-    TSModelUndo::setActionName(undoManager(), localized("TS_NOTES"));
+    TSModelUndo::setActionName(undoManager(), presentationLocalized("TS_NOTES"));
 }
 
 void TSPresentationDocument::_setNotes(const QString& notes)
@@ -218,7 +218,7 @@ void TSPresentationDocument::_setNotes(const QString& notes)
 void TSPresentationDocument::setCCLIDisplay(bool display)
 {
     _setCCLIDisplay(display);
-    TSModelUndo::setActionName(undoManager(), localized("TS_DISPLAY_CCLI"));
+    TSModelUndo::setActionName(undoManager(), presentationLocalized("TS_DISPLAY_CCLI"));
 }
 
 void TSPresentationDocument::_setCCLIDisplay(bool display)
@@ -237,43 +237,43 @@ void TSPresentationDocument::_setText(const char* key, QString TSPresentationDoc
 void TSPresentationDocument::setCCLISongTitle(const QString& title)
 {
     _setText("CCLISongTitle", &TSPresentationDocument::m_CCLISongTitle, XMLSafeString(title));
-    TSModelUndo::setActionName(undoManager(), localized("TS_SONG_TITLE"));
+    TSModelUndo::setActionName(undoManager(), presentationLocalized("TS_SONG_TITLE"));
 }
 
 void TSPresentationDocument::setChordChartPath(const QString& path)
 {
     _setText("chordChartPath", &TSPresentationDocument::m_chordChartPath, path);
-    TSModelUndo::setActionName(undoManager(), localized("TS_CHORD_CHART"));
+    TSModelUndo::setActionName(undoManager(), presentationLocalized("TS_CHORD_CHART"));
 }
 
 void TSPresentationDocument::setCCLIPublisher(const QString& publisher)
 {
     _setText("CCLIPublisher", &TSPresentationDocument::m_CCLIPublisher, XMLSafeString(publisher));
-    TSModelUndo::setActionName(undoManager(), localized("TS_PUBLISHER"));
+    TSModelUndo::setActionName(undoManager(), presentationLocalized("TS_PUBLISHER"));
 }
 
 void TSPresentationDocument::setCCLIArtistCredits(const QString& credits)
 {
     _setText("CCLIArtistCredits", &TSPresentationDocument::m_CCLIArtistCredits, XMLSafeString(credits));
-    TSModelUndo::setActionName(undoManager(), localized("TS_ARTIST"));
+    TSModelUndo::setActionName(undoManager(), presentationLocalized("TS_ARTIST"));
 }
 
 void TSPresentationDocument::setCCLIAuthor(const QString& author)
 {
     _setText("CCLIAuthor", &TSPresentationDocument::m_CCLIAuthor, XMLSafeString(author));
-    TSModelUndo::setActionName(undoManager(), localized("TS_AUTHOR"));
+    TSModelUndo::setActionName(undoManager(), presentationLocalized("TS_AUTHOR"));
 }
 
 void TSPresentationDocument::setCCLICopyrightYear(const QString& year)
 {
     _setText("CCLICopyrightYear", &TSPresentationDocument::m_CCLICopyrightYear, XMLSafeString(year));
-    TSModelUndo::setActionName(undoManager(), localized("TS_COPYRIGHT"));
+    TSModelUndo::setActionName(undoManager(), presentationLocalized("TS_COPYRIGHT"));
 }
 
 void TSPresentationDocument::setCCLISongNumber(const QString& number)
 {
     _setText("CCLISongNumber", &TSPresentationDocument::m_CCLISongNumber, XMLSafeString(number));
-    TSModelUndo::setActionName(undoManager(), localized("TS_CCLI_NUMBER"));
+    TSModelUndo::setActionName(undoManager(), presentationLocalized("TS_CCLI_NUMBER"));
 }
 
 void TSPresentationDocument::setGroups(const GroupList& groups)
@@ -313,7 +313,7 @@ void TSPresentationDocument::_setTimeline(const std::shared_ptr<TSTimeline>& tim
 void TSPresentationDocument::setArrangements(const ArrangementList& arrangements)
 {
     _setArrangements(arrangements);
-    TSModelUndo::setActionName(undoManager(), localized("TS_SELECT_ARRANGEMENT"));
+    TSModelUndo::setActionName(undoManager(), presentationLocalized("TS_SELECT_ARRANGEMENT"));
 }
 
 void TSPresentationDocument::_setArrangements(const ArrangementList& arrangements)
@@ -437,7 +437,7 @@ void TSPresentationDocument::_insertGroupsAtIndexes(const GroupList& groups, con
     attachOwnedObjects();
     if (groups.isEmpty())
         return;
-    if (groups.contains(nullptr) || !insertionFits(indexes, groups.size(), m_groups)) {
+    if (groups.contains(nullptr) || !presentationInsertionFits(indexes, groups.size(), m_groups)) {
         qCWarning(lcPresentation, "group insertion refused: the indexes do not fit");
         return;
     }
@@ -458,7 +458,7 @@ void TSPresentationDocument::removeGroupsAtIndexes(const TSIndexSet& indexes) { 
 
 void TSPresentationDocument::_removeGroupsAtIndexes(const TSIndexSet& indexes)
 {
-    const TSIndexSet valid = insideIndexes(indexes, m_groups);
+    const TSIndexSet valid = presentationInsideIndexes(indexes, m_groups);
     if (valid.isEmpty())
         return;
     GroupList removed;
@@ -524,7 +524,7 @@ void TSPresentationDocument::_insertArrangementsAtIndexes(const ArrangementList&
     attachOwnedObjects();
     if (arrangements.isEmpty())
         return;
-    if (arrangements.contains(nullptr) || !insertionFits(indexes, arrangements.size(), m_arrangements)) {
+    if (arrangements.contains(nullptr) || !presentationInsertionFits(indexes, arrangements.size(), m_arrangements)) {
         qCWarning(lcPresentation, "arrangement insertion refused: the indexes do not fit");
         return;
     }
@@ -549,7 +549,7 @@ void TSPresentationDocument::removeArrangementsAtIndexes(const TSIndexSet& index
 
 void TSPresentationDocument::_removeArrangementsAtIndexes(const TSIndexSet& indexes)
 {
-    const TSIndexSet valid = insideIndexes(indexes, m_arrangements);
+    const TSIndexSet valid = presentationInsideIndexes(indexes, m_arrangements);
     if (valid.isEmpty())
         return;
     ArrangementList removed;
@@ -894,7 +894,7 @@ void TSPresentationDocument::refactorSlides(const SlideList& slides, const std::
     }
     if (undo) {
         undo->endUndoGrouping();
-        undo->setActionName(localized("TS_APPLY_TEMPLATE"));
+        undo->setActionName(presentationLocalized("TS_APPLY_TEMPLATE"));
     }
     TSNotificationCenter::defaultCenter().post(TSDisplaySlide::TSDocumentDidChange, this);
 }
@@ -928,10 +928,10 @@ void TSPresentationDocument::updateMediaFilePaths(const QVariantList& changes)
 
 void TSPresentationDocument::resizeToSize(const QSizeF& newSize, const QSizeF& oldSize, bool shouldScaleFontSizes)
 {
-    willChangeValueForKey(kSlides);
+    willChangeValueForKey(kPresentationSlides);
     for (const auto& slide : allSlides())
         slide->resizeToSize(newSize, oldSize, shouldScaleFontSizes);
-    didChangeValueForKey(kSlides);
+    didChangeValueForKey(kPresentationSlides);
     setDocumentSizeDescriptionWithWidthHeight(width(), height());
     updateDocumentSizeMatchesOutputResolution();
 }
@@ -1132,7 +1132,7 @@ void TSPresentationDocument::deserializeWithTSXMLNode(const TSXMLNode& node)
                     arrangements.append(arrangement);
                 }
             m_arrangements = arrangements;
-        } else if (property == kSlides) {
+        } else if (property == kPresentationSlides) {
             flatSlides.clear();
             for (const QVariant& value : TSXMLCollections::arrayWithTSXMLNode(child))
                 if (auto slide = TSXMLObjectCast<TSDisplaySlide>(value))

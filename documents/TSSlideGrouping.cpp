@@ -15,7 +15,7 @@ Q_LOGGING_CATEGORY(lcGroups, "documents.groups")
 using namespace TSXMLAttributes;
 
 namespace {
-const QString kSlides = QStringLiteral("slides");
+const QString kGroupingSlides = QStringLiteral("slides");
 
 QColor colorAttribute(const TSXMLElement& element, const QString& name)
 {
@@ -103,7 +103,7 @@ void TSSlideGrouping::_setSlides(const SlideList& slides)
     for (const auto& slide : slides)
         if (slide)
             kept.append(slide);
-    changeValueForKey(kSlides, m_slides, kept);
+    changeValueForKey(kGroupingSlides, m_slides, kept);
 }
 
 // Slides.
@@ -141,9 +141,9 @@ void TSSlideGrouping::_insertObjectInSlidesAtIndex(const std::shared_ptr<TSDispl
     TSModelUndo::registerUndo(undoManager(), this, [index](TSSlideGrouping& g) { g._removeObjectFromSlidesAtIndex(index); });
     adopt(slide);
     const TSIndexSet at(index);
-    willChangeValuesAtIndexes(TSKeyValueChangeKind::Insertion, at, kSlides);
+    willChangeValuesAtIndexes(TSKeyValueChangeKind::Insertion, at, kGroupingSlides);
     m_slides.insert(index, slide);
-    didChangeValuesAtIndexes(TSKeyValueChangeKind::Insertion, at, kSlides);
+    didChangeValuesAtIndexes(TSKeyValueChangeKind::Insertion, at, kGroupingSlides);
 }
 
 void TSSlideGrouping::insertSlidesAtIndexes(const SlideList& slides, const TSIndexSet& indexes)
@@ -164,13 +164,13 @@ void TSSlideGrouping::_insertSlidesAtIndexes(const SlideList& slides, const TSIn
         return;
     }
     TSModelUndo::registerUndo(undoManager(), this, [indexes](TSSlideGrouping& g) { g._removeSlidesAtIndexes(indexes); });
-    willChangeValuesAtIndexes(TSKeyValueChangeKind::Insertion, indexes, kSlides);
+    willChangeValuesAtIndexes(TSKeyValueChangeKind::Insertion, indexes, kGroupingSlides);
     qsizetype i = 0;
     for (qsizetype index : indexes) {
         adopt(slides[i]);
         m_slides.insert(index, slides[i++]);
     }
-    didChangeValuesAtIndexes(TSKeyValueChangeKind::Insertion, indexes, kSlides);
+    didChangeValuesAtIndexes(TSKeyValueChangeKind::Insertion, indexes, kGroupingSlides);
 }
 
 void TSSlideGrouping::removeObjectFromSlidesAtIndex(qsizetype index) { _removeObjectFromSlidesAtIndex(index); }
@@ -183,9 +183,9 @@ void TSSlideGrouping::_removeObjectFromSlidesAtIndex(qsizetype index)
     TSModelUndo::registerUndo(undoManager(), this,
                               [slide, index](TSSlideGrouping& g) { g._insertObjectInSlidesAtIndex(slide, index); });
     const TSIndexSet at(index);
-    willChangeValuesAtIndexes(TSKeyValueChangeKind::Removal, at, kSlides);
+    willChangeValuesAtIndexes(TSKeyValueChangeKind::Removal, at, kGroupingSlides);
     m_slides.removeAt(index);
-    didChangeValuesAtIndexes(TSKeyValueChangeKind::Removal, at, kSlides);
+    didChangeValuesAtIndexes(TSKeyValueChangeKind::Removal, at, kGroupingSlides);
 }
 
 void TSSlideGrouping::removeSlidesAtIndexes(const TSIndexSet& indexes) { _removeSlidesAtIndexes(indexes); }
@@ -203,11 +203,11 @@ void TSSlideGrouping::_removeSlidesAtIndexes(const TSIndexSet& indexes)
         removed.append(m_slides.at(index));
     TSModelUndo::registerUndo(undoManager(), this,
                               [removed, valid](TSSlideGrouping& g) { g._insertSlidesAtIndexes(removed, valid); });
-    willChangeValuesAtIndexes(TSKeyValueChangeKind::Removal, valid, kSlides);
+    willChangeValuesAtIndexes(TSKeyValueChangeKind::Removal, valid, kGroupingSlides);
     const QList<qsizetype> list = valid.toList();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         m_slides.removeAt(*it);
-    didChangeValuesAtIndexes(TSKeyValueChangeKind::Removal, valid, kSlides);
+    didChangeValuesAtIndexes(TSKeyValueChangeKind::Removal, valid, kGroupingSlides);
 }
 
 void TSSlideGrouping::replaceObjectInSlidesAtIndex(qsizetype index, const std::shared_ptr<TSDisplaySlide>& slide)
@@ -236,14 +236,14 @@ void TSSlideGrouping::_replaceSlidesAtIndexesWithSlides(const TSIndexSet& indexe
     TSModelUndo::registerUndo(undoManager(), this, [indexes, replaced](TSSlideGrouping& g) {
         g._replaceSlidesAtIndexesWithSlides(indexes, replaced);
     });
-    willChangeValuesAtIndexes(TSKeyValueChangeKind::Replacement, indexes, kSlides);
+    willChangeValuesAtIndexes(TSKeyValueChangeKind::Replacement, indexes, kGroupingSlides);
     qsizetype i = 0;
     for (qsizetype index : indexes) {
         m_slides[index] = nullptr; // the replaced slide's UUID is free again
         adopt(slides[i]);
         m_slides[index] = slides[i++];
     }
-    didChangeValuesAtIndexes(TSKeyValueChangeKind::Replacement, indexes, kSlides);
+    didChangeValuesAtIndexes(TSKeyValueChangeKind::Replacement, indexes, kGroupingSlides);
 }
 
 void TSSlideGrouping::addSlides(const SlideList& slides)
@@ -309,7 +309,7 @@ TSXMLElement TSSlideGrouping::tsXMLElement() const
     for (const auto& slide : m_slides)
         slides.append(QVariant::fromValue(slide));
     TSXMLElement array = TSXMLCollections::arrayElement(slides);
-    array.addAttribute(attributeWithName(TSXMLNames::ivarName, kSlides));
+    array.addAttribute(attributeWithName(TSXMLNames::ivarName, kGroupingSlides));
     element.addChild(array);
     return element;
 }
@@ -328,7 +328,7 @@ std::shared_ptr<TSSlideGrouping> TSSlideGrouping::initWithTSXMLNode(const TSXMLN
     for (const TSXMLElement& child : element.childElements()) {
         const QString ivarName = attributeText(child, TSXMLNames::ivarName);
         if (!ivarName.isNull()) {
-            if (ivarName == kSlides) {
+            if (ivarName == kGroupingSlides) {
                 SlideList slides;
                 for (const QVariant& value : TSXMLCollections::arrayWithTSXMLNode(child))
                     if (auto slide = TSXMLObjectCast<TSDisplaySlide>(value)) {

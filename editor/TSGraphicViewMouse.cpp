@@ -39,7 +39,7 @@ bool commandHeld(Qt::KeyboardModifiers m) { return m & Qt::ControlModifier; }
 bool shiftHeld(Qt::KeyboardModifiers m) { return m & Qt::ShiftModifier; }
 bool optionHeld(Qt::KeyboardModifiers m) { return m & Qt::AltModifier; }
 
-void closeColorPanel()
+void mouseCloseColorPanel()
 {
     QColorDialog* panel = TSColorWell::sharedColorPanel();
     if (panel && panel->isVisible())
@@ -260,7 +260,7 @@ void TSGraphicView::selectAndTrackMouseWithEvent(QMouseEvent* event)
         beginMarquee(event);
         return;
     }
-    closeColorPanel();
+    mouseCloseColorPanel();
     if (handle > 0) {
         if (commandHeld(mods))
             beginRotate(target, event);

@@ -11,7 +11,7 @@
 #include <cmath>
 
 namespace {
-const QString rulersVisibleKey = QStringLiteral("TSLastRulersVisible");
+const QString kRulersVisibleKey = QStringLiteral("TSLastRulersVisible");
 
 QColor guidelineColor() { return QColor::fromRgbF(0.4f, 0.8f, 1.0f, 1.0f); }
 
@@ -73,7 +73,7 @@ void TSGraphicView::makeRulersVisible(bool visible)
     }
     if (scroll)
         scroll->setRulersVisible(visible);
-    TSUserDefaults::standardUserDefaults().setBool(visible, rulersVisibleKey);
+    TSUserDefaults::standardUserDefaults().setBool(visible, kRulersVisibleKey);
     setNeedsDisplay();
 }
 

@@ -51,7 +51,7 @@ Q_LOGGING_CATEGORY(lcSocialModule, "social.module")
 
 namespace {
 
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+TSUserDefaults& socialDefaults() { return TSUserDefaults::standardUserDefaults(); }
 
 TSSocialMediaController*& sharedInstance()
 {
@@ -64,7 +64,7 @@ QString htmlEscaped(const QString& text) { return text.toHtmlEscaped(); }
 // The cell text: hashtags and mentions coloured when asked.
 QString cellText(const QString& text)
 {
-    if (defaults().integerForKey(QStringLiteral("TSHightlightHashtagsUsers")) != 1)
+    if (socialDefaults().integerForKey(QStringLiteral("TSHightlightHashtagsUsers")) != 1)
         return htmlEscaped(text);
     auto ranges = TSSocialHighlightRanges(text);
     std::sort(ranges.begin(), ranges.end());
@@ -141,7 +141,7 @@ TSSocialMediaController::TSSocialMediaController(TSModuleHost* host)
         setButtonImage(m_playPauseSearchButton, false);
     });
 
-    m_observations.push_back(defaults().observe(QStringLiteral("TSSocialMediaLoopDelay"), [this](const QVariant&, const QVariant&) {
+    m_observations.push_back(socialDefaults().observe(QStringLiteral("TSSocialMediaLoopDelay"), [this](const QVariant&, const QVariant&) {
         if (m_outputLoopTimer || m_loopTimer) {
             stopOutputLoop();
             startOutputLoop();
@@ -164,7 +164,7 @@ TSSocialMediaController::TSSocialMediaController(TSModuleHost* host)
     setNumberOfApprovedItems();
     newFile();
     m_scollItem = std::make_shared<TSSocialItem>();
-    if (defaults().boolForKey(popUpWindowKey()) && isWindowed())
+    if (socialDefaults().boolForKey(popUpWindowKey()) && isWindowed())
         showModule();
 }
 
@@ -350,8 +350,8 @@ void TSSocialMediaController::buildPreferences(QWidget* parent)
     auto check = [](QWidget* pane, QFormLayout* form, const char* key, const QString& title) {
         auto* box = new QCheckBox(title, pane);
         box->setObjectName(QString::fromLatin1(key));
-        box->setChecked(defaults().boolForKey(QString::fromLatin1(key)));
-        QObject::connect(box, &QCheckBox::toggled, pane, [key](bool on) { defaults().setBool(on, QString::fromLatin1(key)); });
+        box->setChecked(socialDefaults().boolForKey(QString::fromLatin1(key)));
+        QObject::connect(box, &QCheckBox::toggled, pane, [key](bool on) { socialDefaults().setBool(on, QString::fromLatin1(key)); });
         form->addRow(box);
     };
     auto* general = new QWidget(m_preferencesContainer);
@@ -363,9 +363,9 @@ void TSSocialMediaController::buildPreferences(QWidget* parent)
     check(general, g, "TSSocialMediaUsesMultiPost", tr("Several posts per slide"));
     auto* highlight = new QCheckBox(tr("Colour hashtags and mentions"), general);
     highlight->setObjectName(QStringLiteral("TSHightlightHashtagsUsers"));
-    highlight->setChecked(defaults().integerForKey(QStringLiteral("TSHightlightHashtagsUsers")) == 1);
+    highlight->setChecked(socialDefaults().integerForKey(QStringLiteral("TSHightlightHashtagsUsers")) == 1);
     connect(highlight, &QCheckBox::toggled, this, [this](bool on) {
-        defaults().setInteger(on ? 1 : 0, QStringLiteral("TSHightlightHashtagsUsers"));
+        socialDefaults().setInteger(on ? 1 : 0, QStringLiteral("TSHightlightHashtagsUsers"));
         reloadAvailableTable();
         reloadApprovedTable();
     });
@@ -374,8 +374,8 @@ void TSSocialMediaController::buildPreferences(QWidget* parent)
     delay->setObjectName(QStringLiteral("TSSocialMediaLoopDelay"));
     delay->setRange(1, 60);
     delay->setSuffix(tr(" s"));
-    delay->setValue(int(std::clamp<qint64>(defaults().integerForKey(QStringLiteral("TSSocialMediaLoopDelay")), 1, 60)));
-    connect(delay, &QSpinBox::valueChanged, this, [](int v) { defaults().setInteger(v, QStringLiteral("TSSocialMediaLoopDelay")); });
+    delay->setValue(int(std::clamp<qint64>(socialDefaults().integerForKey(QStringLiteral("TSSocialMediaLoopDelay")), 1, 60)));
+    connect(delay, &QSpinBox::valueChanged, this, [](int v) { socialDefaults().setInteger(v, QStringLiteral("TSSocialMediaLoopDelay")); });
     g->addRow(tr("Show each post for"), delay);
 
     auto* twitter = new QWidget(m_preferencesContainer);
@@ -391,8 +391,8 @@ void TSSocialMediaController::buildPreferences(QWidget* parent)
     auto* maxResults = new QSpinBox(twitter);
     maxResults->setObjectName(QStringLiteral("TS_Twitter_Max_Results"));
     maxResults->setRange(0, 100);
-    maxResults->setValue(int(defaults().integerForKey(QStringLiteral("TS_Twitter_Max_Results"))));
-    connect(maxResults, &QSpinBox::valueChanged, this, [](int v) { defaults().setInteger(v, QStringLiteral("TS_Twitter_Max_Results")); });
+    maxResults->setValue(int(socialDefaults().integerForKey(QStringLiteral("TS_Twitter_Max_Results"))));
+    connect(maxResults, &QSpinBox::valueChanged, this, [](int v) { socialDefaults().setInteger(v, QStringLiteral("TS_Twitter_Max_Results")); });
     t->addRow(tr("Most posts"), maxResults);
     check(twitter, t, "TS_Twitter_IgnoreRetweets", tr("Leave out retweets"));
     check(twitter, t, "TS_Twitter_IgnoreLinks", tr("Leave out posts with links"));
@@ -740,7 +740,7 @@ void TSSocialMediaController::handleResults(const Items& results, const QString&
             kept.append(item);
     if (kept.isEmpty())
         return;
-    if (defaults().boolForKey(QStringLiteral("TSSocialMediaAutoApproveResults"))) {
+    if (socialDefaults().boolForKey(QStringLiteral("TSSocialMediaAutoApproveResults"))) {
         insertApprovedItems(kept, 0);
         return;
     }
@@ -765,7 +765,7 @@ void TSSocialMediaController::searchFieldAction()
             info && info->reachability() == QNetworkInformation::Reachability::Disconnected)
             return;
     }
-    const QString host = defaults().stringForKey(QStringLiteral("TSSocialMediaReachabilityHost"));
+    const QString host = socialDefaults().stringForKey(QStringLiteral("TSSocialMediaReachabilityHost"));
     if (host.isEmpty()) {
         runSearch(term);
         return;
@@ -1009,7 +1009,7 @@ void TSSocialMediaController::fireItem(const TSSocialItemPtr& item)
 
 int TSSocialMediaController::outputLoopInterval() const
 {
-    const qint64 delay = std::clamp<qint64>(defaults().integerForKey(QStringLiteral("TSSocialMediaLoopDelay")), 1, 60);
+    const qint64 delay = std::clamp<qint64>(socialDefaults().integerForKey(QStringLiteral("TSSocialMediaLoopDelay")), 1, 60);
     return int(delay * 1000);
 }
 
@@ -1061,7 +1061,7 @@ void TSSocialMediaController::updateOutputLoop(bool advance)
         next = next + 1;
     if (next < 0 || next >= m_approvedItems.size())
         next = 0;
-    if (defaults().boolForKey(QStringLiteral("TSSocialMediaAutoRemoveOnShow")) && m_lastSelectedApprovedRow >= 0
+    if (socialDefaults().boolForKey(QStringLiteral("TSSocialMediaAutoRemoveOnShow")) && m_lastSelectedApprovedRow >= 0
         && m_lastSelectedApprovedRow < m_approvedItems.size()) {
         const qint64 removed = m_lastSelectedApprovedRow;
         removeObjectFromApprovedItemsAtIndex(removed);
@@ -1122,7 +1122,7 @@ void TSSocialMediaController::stopLoopForCue()
 
 void TSSocialMediaController::fireSlideForCue()
 {
-    if (!defaults().boolForKey(QStringLiteral("TSSocialMediaUsesMultiPost"))) {
+    if (!socialDefaults().boolForKey(QStringLiteral("TSSocialMediaUsesMultiPost"))) {
         updateOutputLoop(true);
         return;
     }
@@ -1137,7 +1137,7 @@ void TSSocialMediaController::fireSlideForCue()
         return;
     }
     Items collected;
-    const bool autoRemove = defaults().boolForKey(QStringLiteral("TSSocialMediaAutoRemoveOnShow"));
+    const bool autoRemove = socialDefaults().boolForKey(QStringLiteral("TSSocialMediaAutoRemoveOnShow"));
     qint64 at = m_lastRowIndexForMultiPost;
     while (collected.size() < perSlide && at < m_approvedItems.size()) {
         collected.append(m_approvedItems[at]);
@@ -1181,7 +1181,7 @@ void TSSocialMediaController::setNumberOfApprovedItems()
     const QString text = selected >= 0 && selected < m_approvedItems.size()
                              ? QStringLiteral("%1 of %2").arg(selected + 1).arg(m_approvedItems.size())
                              : QStringLiteral("-- of %1").arg(m_approvedItems.size());
-    defaults().setObject(text, QStringLiteral("TSNumberOfApprovedItems"));
+    socialDefaults().setObject(text, QStringLiteral("TSNumberOfApprovedItems"));
     if (m_approvedCounterField)
         m_approvedCounterField->setText(text);
 }
@@ -1200,7 +1200,7 @@ QString TSSocialMediaController::approvedItemsFileURL()
 
 bool TSSocialMediaController::saveApprovedItems()
 {
-    if (!defaults().boolForKey(QStringLiteral("TSSocialMediaShouldSaveApprovedItemsKey")) || m_approvedItems.isEmpty())
+    if (!socialDefaults().boolForKey(QStringLiteral("TSSocialMediaShouldSaveApprovedItemsKey")) || m_approvedItems.isEmpty())
         return false;
     const QString path = approvedItemsFileURL();
     if (path.isEmpty())
@@ -1224,7 +1224,7 @@ bool TSSocialMediaController::saveApprovedItems()
 
 void TSSocialMediaController::restoreApprovedItems()
 {
-    if (!defaults().boolForKey(QStringLiteral("TSSocialMediaShouldSaveApprovedItemsKey")))
+    if (!socialDefaults().boolForKey(QStringLiteral("TSSocialMediaShouldSaveApprovedItemsKey")))
         return;
     const QString path = approvedItemsFileURL();
     if (path.isEmpty() || !QFileInfo(path).isFile())

@@ -18,7 +18,7 @@
 #include <functional>
 
 namespace {
-const QString kBaseAddress = QStringLiteral("TSDMXBaseAddress");
+const QString kPrefBaseAddress = QStringLiteral("TSDMXBaseAddress");
 }
 
 void TSDMXNodeItem::addChild(const std::shared_ptr<TSDMXNodeItem>& child)
@@ -92,10 +92,10 @@ TSDMXPrefViewController::TSDMXPrefViewController(QWidget* parent)
 
     connect(done, &QPushButton::clicked, this, &TSDMXPrefViewController::closeSheet);
     connect(m_baseAddress, &QSpinBox::valueChanged, this,
-            [](int value) { TSUserDefaults::standardUserDefaults().setInteger(value, kBaseAddress); });
+            [](int value) { TSUserDefaults::standardUserDefaults().setInteger(value, kPrefBaseAddress); });
     // A change of the base address, from here or elsewhere, rebuilds the rows.
     QPointer<TSDMXPrefViewController> self(this);
-    m_baseObservation = TSUserDefaults::standardUserDefaults().observe(kBaseAddress, [self](const QVariant&, const QVariant&) {
+    m_baseObservation = TSUserDefaults::standardUserDefaults().observe(kPrefBaseAddress, [self](const QVariant&, const QVariant&) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [self] { if (self) self->refreshData(); }, Qt::QueuedConnection);
     });

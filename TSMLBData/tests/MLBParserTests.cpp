@@ -30,8 +30,6 @@ void LogCapture::handler(QtMsgType, const QMessageLogContext& context, const QSt
 
 } // namespace MLBDataTest
 
-namespace {
-
 class MLBParserTest : public ::testing::Test {
 protected:
     // Reads a document given as text from a file of the temporary folder.
@@ -48,6 +46,8 @@ protected:
     QTemporaryDir m_folder;
     int m_count = 0;
 };
+
+namespace {
 
 QStringList innings(const MLBLineScore& linescore, QString (MLBInningLineScore::*field)() const)
 {

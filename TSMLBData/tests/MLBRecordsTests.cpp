@@ -1,16 +1,10 @@
 #include "MLBData.h"
 #include "MLBParserController.h"
+#include "MLBTestSupport.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

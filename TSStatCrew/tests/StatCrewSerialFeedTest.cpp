@@ -49,12 +49,12 @@ std::shared_ptr<StatCrewFootballGame> gameOf(const QByteArray& message)
     return result;
 }
 
-StatCrewFootballTotals* totalsOf(const std::shared_ptr<StatCrewTeam>& team)
+StatCrewFootballTotals* feedTotalsOf(const std::shared_ptr<StatCrewTeam>& team)
 {
     return dynamic_cast<StatCrewFootballTotals*>(team->totals.get());
 }
 
-StatCrewText text(const char* value) { return QString::fromUtf8(value); }
+StatCrewText feedText(const char* value) { return QString::fromUtf8(value); }
 
 } // namespace
 
@@ -85,31 +85,31 @@ TEST(StatCrewSerialFeed, aBlockGivesTheHomeTeamFirstWithIdNameAndTotals)
     ASSERT_EQ(game->teams.size(), 2);
     const auto& home = game->teams[0];
     const auto& visitor = game->teams[1];
-    EXPECT_EQ(home->name, text("HOME"));
+    EXPECT_EQ(home->name, feedText("HOME"));
     EXPECT_TRUE(home->isHomeTeam);
-    EXPECT_EQ(visitor->name, text("VISITORS"));
+    EXPECT_EQ(visitor->name, feedText("VISITORS"));
     EXPECT_FALSE(visitor->isHomeTeam);
-    EXPECT_EQ(home->teamid, text("HCC"));
-    EXPECT_EQ(visitor->teamid, text("VVVVVVVV")) << "the separator after the field is not part of it";
+    EXPECT_EQ(home->teamid, feedText("HCC"));
+    EXPECT_EQ(visitor->teamid, feedText("VVVVVVVV")) << "the separator after the field is not part of it";
     EXPECT_TRUE(home->players.isEmpty());
     EXPECT_EQ(home->record, std::nullopt);
 
-    auto* totals = totalsOf(home);
+    auto* totals = feedTotalsOf(home);
     ASSERT_TRUE(totals && totals->firstDowns && totals->rushing && totals->passing && totals->fumbles
                 && totals->penalties && totals->misc && totals->conversions);
-    EXPECT_EQ(totals->offensivePlays, text("123"));
-    EXPECT_EQ(totals->offensiveAverage, text(" 6.1"));
+    EXPECT_EQ(totals->offensivePlays, feedText("123"));
+    EXPECT_EQ(totals->offensiveAverage, feedText(" 6.1"));
     EXPECT_EQ(totals->offensiveYards, std::nullopt);
-    EXPECT_EQ(totals->firstDowns->firstDownsPassing, text(" 9"));
-    EXPECT_EQ(totals->firstDowns->firstDownsByPenalty, text(" 2"));
+    EXPECT_EQ(totals->firstDowns->firstDownsPassing, feedText(" 9"));
+    EXPECT_EQ(totals->firstDowns->firstDownsByPenalty, feedText(" 2"));
     EXPECT_EQ(totals->firstDowns->totalFirstDowns, std::nullopt);
-    EXPECT_EQ(totals->rushing->rush_att, text("31"));
+    EXPECT_EQ(totals->rushing->rush_att, feedText("31"));
     EXPECT_EQ(totals->rushing->rush_gain, std::nullopt);
-    EXPECT_EQ(totals->passing->pass_yds, text("236"));
-    EXPECT_EQ(totals->fumbles->fumbles_lost, text("01"));
-    EXPECT_EQ(totals->penalties->yardsPenalized, text("45"));
-    EXPECT_EQ(totals->misc->timeOfPossession, text("31:12"));
-    EXPECT_EQ(totals->conversions->successfulForthDownConversions, text("1"));
+    EXPECT_EQ(totals->passing->pass_yds, feedText("236"));
+    EXPECT_EQ(totals->fumbles->fumbles_lost, feedText("01"));
+    EXPECT_EQ(totals->penalties->yardsPenalized, feedText("45"));
+    EXPECT_EQ(totals->misc->timeOfPossession, feedText("31:12"));
+    EXPECT_EQ(totals->conversions->successfulForthDownConversions, feedText("1"));
     EXPECT_FALSE(totals->kickReturn);
     EXPECT_FALSE(totals->receiving);
 }
@@ -263,10 +263,10 @@ TEST(StatCrewSerialFeed, blocksFromASerialLineBecomeGames)
     const auto games = delegate->snapshot();
     ASSERT_EQ(games.size(), 2);
     ASSERT_TRUE(games[0]) << "an inner end byte does not cut the block";
-    EXPECT_EQ(games[0]->teams[0]->name, text("HOME"));
-    EXPECT_EQ(games[0]->teams[1]->name, text("VISITORS"));
+    EXPECT_EQ(games[0]->teams[0]->name, feedText("HOME"));
+    EXPECT_EQ(games[0]->teams[1]->name, feedText("VISITORS"));
     ASSERT_TRUE(games[1]);
-    EXPECT_EQ(games[1]->teams[0]->name, text("Harbor City"));
-    EXPECT_EQ(totalsOf(games[1]->teams[0])->offensivePlays, text("077"));
+    EXPECT_EQ(games[1]->teams[0]->name, feedText("Harbor City"));
+    EXPECT_EQ(feedTotalsOf(games[1]->teams[0])->offensivePlays, feedText("077"));
     serial->deactivate();
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::shared_ptr<StatCrewGame> parse(const QByteArray& document)
+std::shared_ptr<StatCrewGame> parseRulesGame(const QByteArray& document)
 {
     std::shared_ptr<StatCrewGame> result;
     StatCrewController::parseGameData(document, QStringLiteral("rules.xml"),
@@ -23,23 +23,23 @@ T* player(const std::shared_ptr<StatCrewGame>& game, int team, int index)
     return dynamic_cast<T*>(game->teams.at(team)->players.at(index).get());
 }
 
-StatCrewText text(const char* value) { return QString::fromUtf8(value); }
+StatCrewText rulesText(const char* value) { return QString::fromUtf8(value); }
 
 } // namespace
 
 TEST(StatCrewSportRules, footballStartingPositionReplacesPosOnlyWhenPresent)
 {
-    const auto game = parse(R"(<fbgame><team>
+    const auto game = parseRulesGame(R"(<fbgame><team>
         <player uni="1" pos="WR" startpos="KR"/><player uni="2" pos="WR"/><player uni="3" startpos=""/>
       </team></fbgame>)");
-    EXPECT_EQ(player<StatCrewFootballPlayer>(game, 0, 0)->position, text("KR"));
-    EXPECT_EQ(player<StatCrewFootballPlayer>(game, 0, 1)->position, text("WR")) << "a bench player keeps pos";
-    EXPECT_EQ(player<StatCrewFootballPlayer>(game, 0, 2)->position, text(""));
+    EXPECT_EQ(player<StatCrewFootballPlayer>(game, 0, 0)->position, rulesText("KR"));
+    EXPECT_EQ(player<StatCrewFootballPlayer>(game, 0, 1)->position, rulesText("WR")) << "a bench player keeps pos";
+    EXPECT_EQ(player<StatCrewFootballPlayer>(game, 0, 2)->position, rulesText(""));
 }
 
 TEST(StatCrewSportRules, footballDefenseTotalTacklesAndPlayerOnlyGroups)
 {
-    const auto game = parse(R"(<fbgame><team>
+    const auto game = parseRulesGame(R"(<fbgame><team>
         <totals><defense tottack="4"/></totals>
         <player uni="5"><defense tot_tack="9" tottack="1"/><penalties no="3"/></player>
       </team></fbgame>)");
@@ -47,7 +47,7 @@ TEST(StatCrewSportRules, footballDefenseTotalTacklesAndPlayerOnlyGroups)
     ASSERT_TRUE(totals->defense);
     EXPECT_EQ(totals->defense->df_tottack, std::nullopt) << "the attribute is \"tot_tack\"";
     auto* five = player<StatCrewFootballPlayer>(game, 0, 0);
-    EXPECT_EQ(five->defense->df_tottack, text("9"));
+    EXPECT_EQ(five->defense->df_tottack, rulesText("9"));
 }
 
 TEST(StatCrewSportRules, batOrderNumbers)
@@ -67,7 +67,7 @@ TEST(StatCrewSportRules, batOrderNumbers)
 
 TEST(StatCrewSportRules, volleyballOnCourtListsStandForTheCourtAsItIsNow)
 {
-    const auto game = parse(R"(<vbgame>
+    const auto game = parseRulesGame(R"(<vbgame>
         <team vh="H"><player uni="3"/><player uni="5"/><player uni="7"/><player uni="12"/><player name="no number"/></team>
         <team vh="V"><player uni="7"/></team>
         <oncourtlist><oncourt uni="5" vh="H" libero=""/><oncourt uni="3" vh="H" libero="N"/></oncourtlist>
@@ -79,21 +79,21 @@ TEST(StatCrewSportRules, volleyballOnCourtListsStandForTheCourtAsItIsNow)
     auto* five = player<StatCrewVolleyballPlayer>(game, 0, 1);
     auto* seven = player<StatCrewVolleyballPlayer>(game, 0, 2);
     auto* twelve = player<StatCrewVolleyballPlayer>(game, 0, 3);
-    EXPECT_EQ(seven->oncourt, text("Y"));
+    EXPECT_EQ(seven->oncourt, rulesText("Y"));
     EXPECT_TRUE(seven->islibero);
-    EXPECT_EQ(twelve->oncourt, text("Y"));
+    EXPECT_EQ(twelve->oncourt, rulesText("Y"));
     EXPECT_FALSE(twelve->islibero);
     EXPECT_EQ(three->oncourt, std::nullopt) << "the earlier list does not linger";
-    EXPECT_EQ(five->oncourt, text("Y"));
+    EXPECT_EQ(five->oncourt, rulesText("Y"));
     EXPECT_FALSE(five->islibero) << "the later list decides who is libero";
     EXPECT_EQ(player<StatCrewVolleyballPlayer>(game, 0, 4)->oncourt, std::nullopt);
     EXPECT_EQ(player<StatCrewVolleyballPlayer>(game, 1, 0)->oncourt, std::nullopt) << "an entry without vh is dropped";
 
-    const auto first = parse(R"(<vbgame>
+    const auto first = parseRulesGame(R"(<vbgame>
         <team vh="H"><player uni="3"/><player uni="5"/></team>
         <oncourtlist><oncourt uni="5" vh="H" libero=""/><oncourt uni="3" vh="H" libero="N"/></oncourtlist>
       </vbgame>)");
     EXPECT_TRUE(player<StatCrewVolleyballPlayer>(first, 0, 1)->islibero) << "an empty libero attribute marks the libero";
     EXPECT_FALSE(player<StatCrewVolleyballPlayer>(first, 0, 0)->islibero) << "libero=\"N\" does not";
-    EXPECT_EQ(player<StatCrewVolleyballPlayer>(first, 0, 0)->oncourt, text("Y"));
+    EXPECT_EQ(player<StatCrewVolleyballPlayer>(first, 0, 0)->oncourt, rulesText("Y"));
 }

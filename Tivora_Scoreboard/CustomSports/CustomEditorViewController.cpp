@@ -17,7 +17,7 @@
 
 namespace {
 
-QString localized(const char* key, const char* english)
+QString editorLocalized(const char* key, const char* english)
 {
     return TSLocalizedString(QString::fromLatin1(key), QString::fromUtf8(english), QString::fromUtf8(english));
 }
@@ -111,12 +111,12 @@ QWidget* CustomEditorViewController::view()
     m_headerView->setObjectName(QStringLiteral("headerView"));
     auto* header = new QHBoxLayout(m_headerView);
     header->setContentsMargins(0, 8, 20, 0);
-    auto* teamsLabel = new QLabel(localized("TS_NUMBER_OF_TEAMS", "Number of Teams") + QLatin1Char(':'));
+    auto* teamsLabel = new QLabel(editorLocalized("TS_NUMBER_OF_TEAMS", "Number of Teams") + QLatin1Char(':'));
     teamsLabel->setObjectName(QStringLiteral("numberOfTeamsLabel"));
     m_teamsValue = valueField("teamsValue");
     m_teamStepper = new Stepper(1, 48);
     m_teamStepper->setObjectName(QStringLiteral("teamStepper"));
-    m_groupsCheckBox = new QCheckBox(localized("TS_DISPLAY_TEAMS_AS", "Display Teams within Groups of") + QLatin1Char(':'));
+    m_groupsCheckBox = new QCheckBox(editorLocalized("TS_DISPLAY_TEAMS_AS", "Display Teams within Groups of") + QLatin1Char(':'));
     m_groupsCheckBox->setObjectName(QStringLiteral("groupsCheckBox"));
     m_groupsValue = valueField("groupsValue");
     m_groupStepper = new Stepper(2, 12);
@@ -150,8 +150,8 @@ QWidget* CustomEditorViewController::view()
     m_tabView = new QTabWidget;
     m_tabView->setObjectName(QStringLiteral("tabView"));
     m_tabView->setDocumentMode(true);
-    m_tabView->addTab(m_teamEditor.view(), localized("TS_TEAM_CONTROLS", "Team Controls"));
-    m_tabView->addTab(m_gameEditor.view(), localized("TS_GAME_CONTROLS", "Game Controls"));
+    m_tabView->addTab(m_teamEditor.view(), editorLocalized("TS_TEAM_CONTROLS", "Team Controls"));
+    m_tabView->addTab(m_gameEditor.view(), editorLocalized("TS_GAME_CONTROLS", "Game Controls"));
     layout->addWidget(m_tabView, 1);
     return m_view;
 }
@@ -160,8 +160,8 @@ void CustomEditorViewController::updateGroupingControls(bool grouped)
 {
     if (!m_groupsCheckBox)
         return;
-    m_groupsCheckBox->setText(grouped ? localized("TS_DISPLAY_TEAMS_AS", "Display Teams within Groups of") + QLatin1Char(':')
-                                      : localized("TS_DISPLAY_TEAMS_AS_GROUP", "Display Teams within Groups"));
+    m_groupsCheckBox->setText(grouped ? editorLocalized("TS_DISPLAY_TEAMS_AS", "Display Teams within Groups of") + QLatin1Char(':')
+                                      : editorLocalized("TS_DISPLAY_TEAMS_AS_GROUP", "Display Teams within Groups"));
     m_groupsValue->setHidden(!grouped);
     m_groupStepper->setHidden(!grouped);
 }

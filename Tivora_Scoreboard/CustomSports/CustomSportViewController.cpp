@@ -46,7 +46,7 @@ Q_LOGGING_CATEGORY(lcCustomSport, "customsports.screen")
 
 namespace {
 
-const QString kConfigurationDidChange = QStringLiteral("configurationDidChangeNotification");
+const QString kSportConfigurationDidChange = QStringLiteral("configurationDidChangeNotification");
 const QString kToken = QStringLiteral("TStokenTS");
 // More teams than the editor offers are not made (a damaged file could ask
 // for millions).
@@ -83,7 +83,7 @@ std::shared_ptr<CustomScoreObject> newScore(const CustomControlDescription& cont
     return score;
 }
 
-std::shared_ptr<TSTimeFormatter> defaultClockFormat()
+std::shared_ptr<TSTimeFormatter> sportDefaultClockFormat()
 {
     return std::make_shared<TSTimeFormatter>(TSTimeComponentStyle::oneDigitHideZero, TSTimeComponentStyle::oneDigitHideZero,
                                              TSTimeComponentStyle::oneDigit, TSTimeComponentStyle::oneDigitHideZero,
@@ -254,7 +254,7 @@ void CustomSportViewController::setDocument(const std::shared_ptr<CustomControls
         return;
     QPointer<CustomSportViewController> self(this);
     m_configurationToken = TSNotificationCenter::defaultCenter().addObserverForName(
-        kConfigurationDidChange, nullptr, [self](const TSNotification&) {
+        kSportConfigurationDidChange, nullptr, [self](const TSNotification&) {
             if (self)
                 self->configurationDidChange();
         });
@@ -1041,7 +1041,7 @@ void CustomSportViewController::applyClockSettings()
         }
         if (!description)
             continue;
-        timer->setFormat(description->format() ? description->format() : defaultClockFormat());
+        timer->setFormat(description->format() ? description->format() : sportDefaultClockFormat());
         timer->setFromTime(description->fromTime());
         timer->setShouldSoundHorn(description->initial() == 1);
         // A stopped clock shows its time in the new format and duration now,

@@ -21,7 +21,7 @@ QString text(const char* key, const char* value)
 const QString kLastImportURLKey = QStringLiteral("LastImportURL");
 const QString kPersistentDataKey = QStringLiteral("PersistentDataKey");
 
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+TSUserDefaults& urlDefaults() { return TSUserDefaults::standardUserDefaults(); }
 
 // A plain view that takes the free width of its row.
 QWidget* spacer()
@@ -169,11 +169,11 @@ QLineEdit* URLBuilderViewController::defaultsField(QPointer<QLineEdit>& field, c
     field = new QLineEdit;
     field->setObjectName(name);
     field->setFixedWidth(56);
-    field->setText(defaults().stringForKey(key));
+    field->setText(urlDefaults().stringForKey(key));
     QLineEdit* edit = field;
     connect(edit, &QLineEdit::textEdited, this, [this, edit] { controlTextDidBeginEditing(edit); });
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, key] {
-        defaults().setObject(edit->text(), key);
+        urlDefaults().setObject(edit->text(), key);
         controlTextDidEndEditing(edit);
     });
     return field;
@@ -275,9 +275,9 @@ QCheckBox* URLBuilderViewController::persistentCheckbox()
         m_persistent = new QCheckBox(text("TS_KEEP_PERSISTENT", "Keep persistent data"));
         m_persistent->setObjectName(QStringLiteral("persistentCheckbox"));
         m_persistent->setToolTip(text("TS_KEEP_PERSISTENT_TOOL_TIP", "Continuously check data link for updates."));
-        m_persistent->setChecked(defaults().integerForKey(kPersistentDataKey) == 1);
+        m_persistent->setChecked(urlDefaults().integerForKey(kPersistentDataKey) == 1);
         connect(m_persistent, &QCheckBox::toggled, this,
-                [](bool on) { defaults().setInteger(on ? 1 : 0, kPersistentDataKey); });
+                [](bool on) { urlDefaults().setInteger(on ? 1 : 0, kPersistentDataKey); });
     }
     return m_persistent;
 }
@@ -347,7 +347,7 @@ QWidget* URLBuilderViewController::view()
     // The league shown is the league used.
     if (!leagueIDTextField()->text().isEmpty())
         m_urlComponent.league = leagueIDTextField()->text();
-    const QVariant last = defaults().objectForKey(kLastImportURLKey);
+    const QVariant last = urlDefaults().objectForKey(kLastImportURLKey);
     if (last.isValid()) {
         const QUrl url(last.toString(), QUrl::StrictMode);
         if (url.isValid() && !url.isEmpty())
@@ -448,7 +448,7 @@ std::optional<QUrl> URLBuilderViewController::currentURL()
             field->setModified(false);
             const QSignalBlocker block(field);
             if (field == m_league || field == m_home || field == m_visitor)
-                defaults().setObject(field->text(), field->objectName().chopped(9));
+                urlDefaults().setObject(field->text(), field->objectName().chopped(9));
             controlTextDidEndEditing(field);
         }
     }

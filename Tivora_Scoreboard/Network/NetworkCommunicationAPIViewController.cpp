@@ -20,10 +20,10 @@
 #include "TSUserDefaults.h"
 
 namespace {
-const QString enabledKey = QStringLiteral("networkIsEnabled");
-const QString httpsKey = QStringLiteral("apiShouldUseHTTPSConnection");
-const QString userPortKey = QStringLiteral("userSelectedPortNumber");
-const QString configuredPortKey = QStringLiteral("configuredPortNumber");
+const QString apiEnabledKey = QStringLiteral("networkIsEnabled");
+const QString apiHttpsKey = QStringLiteral("apiShouldUseHTTPSConnection");
+const QString apiUserPortKey = QStringLiteral("userSelectedPortNumber");
+const QString apiConfiguredPortKey = QStringLiteral("configuredPortNumber");
 const QString authenticationKey = QStringLiteral("apiRequiresAuthentication");
 
 QString text(const char* key, const char* value)
@@ -157,7 +157,7 @@ void NetworkCommunicationAPIViewController::buildView()
     connect(m_portNumberTextField, &QLineEdit::editingFinished, this, [this] { portFieldDidEndEditing(); });
     connect(m_portNumberTextField, &QLineEdit::returnPressed, this, [this] { m_portNumberTextField->clearFocus(); });
     connect(m_enableButton, &QCheckBox::clicked, this, [](bool on) {
-        TSUserDefaults::standardUserDefaults().setBool(on, enabledKey);
+        TSUserDefaults::standardUserDefaults().setBool(on, apiEnabledKey);
     });
 }
 
@@ -173,7 +173,7 @@ QList<QWidget*> NetworkCommunicationAPIViewController::controlsFollowingEnable()
 void NetworkCommunicationAPIViewController::refreshEnabledState()
 {
     TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
-    const bool on = defaults.boolForKey(enabledKey);
+    const bool on = defaults.boolForKey(apiEnabledKey);
     m_enableButton->setChecked(on);
     for (QWidget* control : controlsFollowingEnable())
         control->setEnabled(on);
@@ -186,13 +186,13 @@ void NetworkCommunicationAPIViewController::bindControls()
     TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
     refreshEnabledState();
     m_userDefaultObservers.push_back(
-        defaults.observe(enabledKey, [this](const QVariant&, const QVariant&) { refreshEnabledState(); }));
+        defaults.observe(apiEnabledKey, [this](const QVariant&, const QVariant&) { refreshEnabledState(); }));
     m_userDefaultObservers.push_back(defaults.observe(
-        configuredPortKey, [this](const QVariant&, const QVariant&) { refreshPortField(); }, true));
+        apiConfiguredPortKey, [this](const QVariant&, const QVariant&) { refreshPortField(); }, true));
     m_userDefaultObservers.push_back(
-        defaults.observe(userPortKey, [this](const QVariant&, const QVariant&) { refreshPortField(); }));
-    m_userDefaultObservers.push_back(defaults.observe(httpsKey, [this](const QVariant&, const QVariant&) {
-        m_useHTTPSCheckBox->setChecked(TSUserDefaults::standardUserDefaults().boolForKey(httpsKey));
+        defaults.observe(apiUserPortKey, [this](const QVariant&, const QVariant&) { refreshPortField(); }));
+    m_userDefaultObservers.push_back(defaults.observe(apiHttpsKey, [this](const QVariant&, const QVariant&) {
+        m_useHTTPSCheckBox->setChecked(TSUserDefaults::standardUserDefaults().boolForKey(apiHttpsKey));
     }));
 
     connect(m_tokenStore, &TSAPITokenStore::tokenChanged, this, [this] { showToken(); });
@@ -210,19 +210,19 @@ void NetworkCommunicationAPIViewController::bindControls()
     }
 
     m_useAuthenticationCheckBox->setChecked(defaults.boolForKey(authenticationKey));
-    m_useHTTPSCheckBox->setChecked(defaults.boolForKey(httpsKey));
+    m_useHTTPSCheckBox->setChecked(defaults.boolForKey(apiHttpsKey));
 }
 
 void NetworkCommunicationAPIViewController::refreshPortField()
 {
     TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
-    const auto selected = NetworkController::parsePortString(defaults.stringForKey(userPortKey));
+    const auto selected = NetworkController::parsePortString(defaults.stringForKey(apiUserPortKey));
     if (selected) {
         m_portNumberTextField->setText(QString::number(*selected));
         return;
     }
     m_portNumberTextField->clear();
-    const QString configured = defaults.stringForKey(configuredPortKey);
+    const QString configured = defaults.stringForKey(apiConfiguredPortKey);
     m_portNumberTextField->setPlaceholderText(configured.isEmpty() ? QStringLiteral("0") : configured);
 }
 
@@ -231,7 +231,7 @@ void NetworkCommunicationAPIViewController::portFieldDidEndEditing()
     TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
     const QString entered = m_portNumberTextField->text().trimmed();
     if (entered.isEmpty() || entered == QLatin1String("0")) {
-        defaults.removeObjectForKey(userPortKey);
+        defaults.removeObjectForKey(apiUserPortKey);
         refreshPortField();
         return;
     }
@@ -239,11 +239,11 @@ void NetworkCommunicationAPIViewController::portFieldDidEndEditing()
     const qlonglong port = entered.toLongLong(&ok);
     if (!ok || port < 1024 || port > 65535) {
         runAlert(text("INVALID_PORT_NUMBER", "Invalid Port Number"), portInstructions(), {text("TS_OK", "OK")});
-        defaults.removeObjectForKey(userPortKey);
+        defaults.removeObjectForKey(apiUserPortKey);
         refreshPortField();
         return;
     }
-    defaults.setObject(entered, userPortKey);
+    defaults.setObject(entered, apiUserPortKey);
 }
 
 void NetworkCommunicationAPIViewController::useAuthenticationButtonAction()

@@ -40,7 +40,7 @@ struct GroupRow {
     int position = -1;
 };
 
-TSUndoManager* undoManagerOf(const std::shared_ptr<GroupData>& group)
+TSUndoManager* groupUndoManagerOf(const std::shared_ptr<GroupData>& group)
 {
     const std::shared_ptr<TSDocument> document = group ? group->document() : nullptr;
     return document ? document->undoManager() : nullptr;
@@ -636,7 +636,7 @@ void PlayerGroupViewController::deleteSelectedPlayers()
         return;
     std::sort(rows.begin(), rows.end());
     const QList<int> positions = rowPositions(shown);
-    if (TSUndoManager* undoManager = undoManagerOf(shown)) {
+    if (TSUndoManager* undoManager = groupUndoManagerOf(shown)) {
         undoManager->setActionName(PlayersModuleLook::text("UNDO_DELETE", "Undo Delete"));
         const std::weak_ptr<GroupData> weak = shown;
         const QPointer<PlayerGroupViewController> self = this;
@@ -672,7 +672,7 @@ void PlayerGroupViewController::undelete(const QStringList& ids)
     const std::shared_ptr<GroupData> shown = group();
     if (!shown)
         return;
-    if (TSUndoManager* undoManager = undoManagerOf(shown)) {
+    if (TSUndoManager* undoManager = groupUndoManagerOf(shown)) {
         undoManager->setActionName(PlayersModuleLook::text("REDO_DELETE", "Redo Delete"));
         const std::weak_ptr<GroupData> weak = shown;
         const QPointer<PlayerGroupViewController> self = this;

@@ -27,7 +27,7 @@ namespace {
 const QString kStartSocialMedia = QStringLiteral("StartSocialMediaSlideShow");
 const QString kStopSocialMedia = QStringLiteral("StopSocialMediaSlideShow");
 
-TSSportScreenOutput& output() { return *TSSportScreenOutput::shared(); }
+TSSportScreenOutput& runnerOutput() { return *TSSportScreenOutput::shared(); }
 
 } // namespace
 
@@ -92,7 +92,7 @@ void SportViewController::endMacro(qint64, const std::shared_ptr<TSSportsMacro>&
         invalidateMacroTimers();
         macroViewController()->clearSelection();
         m_currentlyShowingMacro = false;
-        output().clearBackground();
+        runnerOutput().clearBackground();
     }
     if (macro->endBehaviorScoreboard() && !isScoreboardLive())
         revealScoreboard();
@@ -115,18 +115,18 @@ void SportViewController::startMacro(qint64 index, const std::shared_ptr<TSSport
     if (macro->hideScoreboard())
         clearScoreboard();
     if (macro->hideOverlays())
-        output().clearProps();
+        runnerOutput().clearProps();
     if (macro->hideBackgrounds()) {
         invalidateMacroTimers();
         if (m_currentlyShowingMacro) {
             macroViewController()->clearSelection();
             m_currentlyShowingMacro = false;
         }
-        output().clearBackground();
+        runnerOutput().clearBackground();
     }
     if (macro->hideAdvertisements()) {
         invalidateAdTimers();
-        output().clearAds();
+        runnerOutput().clearAds();
     }
     if (macro->triggerSocialMedia())
         TSNotificationCenter::defaultCenter().post(kStartSocialMedia);
@@ -149,10 +149,10 @@ void SportViewController::startMacro(qint64 index, const std::shared_ptr<TSSport
                                                                         : TSTransition::blankTransition();
         std::optional<QRectF> rect;
         if (const std::optional<QString> zone = macro->zoneUUID(); zone && !zone->isEmpty())
-            rect = output().zoneBounds(*zone);
+            rect = runnerOutput().zoneBounds(*zone);
         if (rect && rect->isNull())
             rect.reset();
-        output().triggerBackground(0, media, transition, rect);
+        runnerOutput().triggerBackground(0, media, transition, rect);
         m_currentlyShowingMacro = true;
         if (itemSeconds > 0)
             scheduleMacroTimer(macro, itemSeconds, false);
@@ -175,14 +175,14 @@ bool SportViewController::triggerConfiguredLiveVideo(const QString& zoneUUID)
     const TSLiveVideoController& controller = TSLiveVideoController::sharedController();
     if (!controller.isVideoDeviceSelected() || zoneUUID.isEmpty())
         return false;
-    const std::optional<qint64> zone = output().zoneLayerIndex(zoneUUID);
-    const std::optional<QRectF> bounds = output().zoneBounds(zoneUUID);
+    const std::optional<qint64> zone = runnerOutput().zoneLayerIndex(zoneUUID);
+    const std::optional<QRectF> bounds = runnerOutput().zoneBounds(zoneUUID);
     if (!zone || !bounds)
         return false;
     const TSLiveVideoController::Element element = controller.liveVideoElement();
     // An absent audio source counts as enabled, an empty one as none.
     const bool audioEnable = element.audioSourceID.isNull() || !element.audioSourceID.isEmpty();
-    output().triggerLiveVideo(1, int(std::clamp<qint64>(*zone, 0, std::numeric_limits<int>::max())),
+    runnerOutput().triggerLiveVideo(1, int(std::clamp<qint64>(*zone, 0, std::numeric_limits<int>::max())),
                               element.videoSourceID, element.audioSourceID, element.videoFormatIndex, audioEnable,
                               element.preserveAspectRatio ? 1 : 3, bounds);
     return true;

@@ -21,7 +21,7 @@ Q_LOGGING_CATEGORY(lcHawkEyeSettings, "venue.hawkeye")
 
 namespace {
 
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+TSUserDefaults& rabbitDefaults() { return TSUserDefaults::standardUserDefaults(); }
 
 const QString kScheme = QStringLiteral("URIScheme");
 const QString kUser = QStringLiteral("URIUser");
@@ -30,9 +30,9 @@ const QString kPort = QStringLiteral("URIPort");
 const QString kVirtualHost = QStringLiteral("URIVirtualHost");
 const QString kQueue = QStringLiteral("URIVenueQueueName");
 
-std::optional<QString> stringDefault(const QString& key)
+std::optional<QString> rabbitStringDefault(const QString& key)
 {
-    const QVariant value = defaults().objectForKey(key);
+    const QVariant value = rabbitDefaults().objectForKey(key);
     return value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
 }
 
@@ -82,16 +82,16 @@ QComboBox* RabbitPreferenceViewController::scheme()
         auto show = [box](const QVariant&, const QVariant&) {
             if (!box)
                 return;
-            const std::optional<QString> value = stringDefault(kScheme);
+            const std::optional<QString> value = rabbitStringDefault(kScheme);
             const int index = value ? box->findText(*value) : -1;
             box->setCurrentIndex(index >= 1 ? index : -1);
         };
-        m_bindings.push_back(defaults().observe(kScheme, show, true));
+        m_bindings.push_back(rabbitDefaults().observe(kScheme, show, true));
         connect(m_scheme, &QComboBox::activated, this, [this](int index) {
             if (index >= 1)
-                defaults().setObject(m_scheme->itemText(index), kScheme);
+                rabbitDefaults().setObject(m_scheme->itemText(index), kScheme);
             else
-                defaults().removeObjectForKey(kScheme);
+                rabbitDefaults().removeObjectForKey(kScheme);
             selectScheme();
         });
     }
@@ -105,16 +105,16 @@ QLineEdit* RabbitPreferenceViewController::boundField(QPointer<QLineEdit>& field
         field = new QLineEdit;
         field->setPlaceholderText(VenueText::localized(placeholderKey));
         QPointer<QLineEdit> edit = field;
-        m_bindings.push_back(defaults().observe(
+        m_bindings.push_back(rabbitDefaults().observe(
             key,
             [edit, key](const QVariant&, const QVariant&) {
                 if (edit)
-                    edit->setText(stringDefault(key).value_or(QString()));
+                    edit->setText(rabbitStringDefault(key).value_or(QString()));
             },
             true));
         connect(field, &QLineEdit::editingFinished, this, [edit, key] {
-            if (edit && edit->text() != stringDefault(key).value_or(QString()))
-                defaults().setObject(edit->text(), key);
+            if (edit && edit->text() != rabbitStringDefault(key).value_or(QString()))
+                rabbitDefaults().setObject(edit->text(), key);
         });
     }
     return field;
@@ -169,7 +169,7 @@ QWidget* RabbitPreferenceViewController::loadView() { return new QWidget; }
 
 void RabbitPreferenceViewController::viewDidLoad()
 {
-    if (const std::optional<QString> user = stringDefault(kUser)) {
+    if (const std::optional<QString> user = rabbitStringDefault(kUser)) {
         QPointer<QLineEdit> field = passwordTextField();
         TSKeychainAccess::hawkEyeAccount(*user).readPassword(
             this, [field](std::optional<QString> password, const TSError& error) {
@@ -195,7 +195,7 @@ void RabbitPreferenceViewController::viewDidLoad()
 
 void RabbitPreferenceViewController::resetValues()
 {
-    if (const std::optional<QString> user = stringDefault(kUser)) {
+    if (const std::optional<QString> user = rabbitStringDefault(kUser)) {
         TSKeychainAccess::hawkEyeAccount(*user).deletePassword(this, [](const TSError& error) {
             if (!error.isNull())
                 qCWarning(lcHawkEyeSettings).noquote()
@@ -204,7 +204,7 @@ void RabbitPreferenceViewController::resetValues()
     }
     passwordTextField()->clear();
     for (const QString& key : {kScheme, kUser, kHost, kPort, kVirtualHost, kQueue})
-        defaults().removeObjectForKey(key);
+        rabbitDefaults().removeObjectForKey(key);
     if (m_connectionController)
         m_connectionController->disconnect();
     connectButton()->setText(VenueText::localized(QStringLiteral("Connect")));

@@ -12,17 +12,17 @@
 #include "TSUIColor.h"
 
 namespace {
-QColor white(double level, double alpha = 1) { return QColor::fromRgbF(float(level), float(level), float(level), float(alpha)); }
+QColor darkWhite(double level, double alpha = 1) { return QColor::fromRgbF(float(level), float(level), float(level), float(alpha)); }
 } // namespace
 
 // -- Slider
 
-TSSliderCell::TSSliderCell() : knobTop(white(0.8f)), knobBottom(white(0.3f)), strokeColor(Qt::black) {}
+TSSliderCell::TSSliderCell() : knobTop(darkWhite(0.8f)), knobBottom(darkWhite(0.3f)), strokeColor(Qt::black) {}
 
 TSLightSliderCell::TSLightSliderCell()
 {
-    knobTop = white(1);
-    knobBottom = white(0.5);
+    knobTop = darkWhite(1);
+    knobBottom = darkWhite(0.5);
 }
 
 QPainterPath TSSliderCell::knobPath(const QRectF& knobRect, bool tickMarks, bool vertical)
@@ -129,7 +129,7 @@ QPainterPath TSSegmentedCell::pathForRect(const QRectF& rect, int segment, int s
 
 // -- Text fields
 
-TSDarkTextField::TSDarkTextField(QWidget* parent) : QLineEdit(parent), fillColor(white(0.35)), strokeColor(white(0.2))
+TSDarkTextField::TSDarkTextField(QWidget* parent) : QLineEdit(parent), fillColor(darkWhite(0.35)), strokeColor(darkWhite(0.2))
 {
     setFrame(false);
     setTextMargins(3, 1, 3, 1);
@@ -150,7 +150,7 @@ void TSDarkTextField::paintEvent(QPaintEvent* event)
     QLineEdit::paintEvent(event);
 }
 
-TSDarkSearchField::TSDarkSearchField(QWidget* parent) : QLineEdit(parent), fillColor(white(0.25)), strokeColor(white(0.1))
+TSDarkSearchField::TSDarkSearchField(QWidget* parent) : QLineEdit(parent), fillColor(darkWhite(0.25)), strokeColor(darkWhite(0.1))
 {
     setFrame(false);
     setClearButtonEnabled(true);
@@ -231,8 +231,8 @@ void TSScroller::paintEvent(QPaintEvent* event)
     painter.setClipPath(path);
     auto shade = [&painter, &k](QPointF from, QPointF to) {
         QLinearGradient gradient(from, to);
-        gradient.setColorAt(0, white(0.3, 0.5));
-        gradient.setColorAt(1, white(0.4, 0));
+        gradient.setColorAt(0, darkWhite(0.3, 0.5));
+        gradient.setColorAt(1, darkWhite(0.4, 0));
         painter.fillRect(k, gradient);
     };
     if (m_isVertical) {
@@ -243,7 +243,7 @@ void TSScroller::paintEvent(QPaintEvent* event)
         shade(QPointF(k.right(), k.center().y()), QPointF(k.right() - 8, k.center().y()));
     }
     painter.restore();
-    painter.strokePath(path, QPen(white(0.4), 0));
+    painter.strokePath(path, QPen(darkWhite(0.4), 0));
 }
 
 // -- Buttons and pop-ups
@@ -295,7 +295,7 @@ TSHUDCheckbox::TSHUDCheckbox(const QString& text, QWidget* parent) : QCheckBox(t
 
 TSMediaBinPopupButton::TSMediaBinPopupButton(QWidget* parent) : QComboBox(parent) { setAttribute(Qt::WA_Hover); }
 
-QColor TSMediaBinPopupButton::titleColor() const { return m_mouseInside ? palette().color(QPalette::ButtonText) : white(2.0 / 3); }
+QColor TSMediaBinPopupButton::titleColor() const { return m_mouseInside ? palette().color(QPalette::ButtonText) : darkWhite(2.0 / 3); }
 
 void TSMediaBinPopupButton::hidePopup()
 {
@@ -432,10 +432,10 @@ TSTabCell TSTabCell::copy() const
 }
 
 QColor TSTabCell::selectedFill() { return QColor::fromRgbF(0.6f, 0.7f, 0.8f, 1); }
-QColor TSTabCell::unselectedFill() { return white(0.9); }
-QColor TSTabCell::outlineColor() { return white(0.5); }
+QColor TSTabCell::unselectedFill() { return darkWhite(0.9); }
+QColor TSTabCell::outlineColor() { return darkWhite(0.5); }
 
-QColor TSTabCell::textColor() const { return m_highlighted || m_state == 1 ? QColor(Qt::black) : white(0.6); }
+QColor TSTabCell::textColor() const { return m_highlighted || m_state == 1 ? QColor(Qt::black) : darkWhite(0.6); }
 
 QRectF TSTabCell::drawingRectForBounds(const QRectF& b) { return QRectF(b.x() + 12, b.y() + 6, b.width() - 24, b.height() - 10); }
 
@@ -482,7 +482,7 @@ void TSTabCell::drawInteriorWithFrame(QPainter& painter, const QRectF& frame) co
     const QRectF r = frame.adjusted(12, 4, -12, -4);
     const QString text = QFontMetricsF(m_font).elidedText(m_title, Qt::ElideRight, r.width());
     if (m_highlighted || m_state == 1) {
-        painter.setPen(white(1, 0.5));
+        painter.setPen(darkWhite(1, 0.5));
         painter.drawText(r.translated(0, -0.5), Qt::AlignHCenter | Qt::AlignTop, text);
     }
     painter.setPen(textColor());

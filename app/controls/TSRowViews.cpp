@@ -21,7 +21,7 @@
 #include "TSUIColor.h"
 
 namespace {
-QColor white(double level, double alpha = 1) { return QColor::fromRgbF(float(level), float(level), float(level), float(alpha)); }
+QColor rowWhite(double level, double alpha = 1) { return QColor::fromRgbF(float(level), float(level), float(level), float(alpha)); }
 
 QLinearGradient downwards(const QRectF& r, const QColor& top, const QColor& bottom)
 {
@@ -34,7 +34,7 @@ QLinearGradient downwards(const QRectF& r, const QColor& top, const QColor& bott
 
 // -- Inset separator
 
-TSInsetSeparatorTableRowView::TSInsetSeparatorTableRowView(QWidget* parent) : TSTableRowView(parent), m_sepLineColor(white(0.4, 0.5)) {}
+TSInsetSeparatorTableRowView::TSInsetSeparatorTableRowView(QWidget* parent) : TSTableRowView(parent), m_sepLineColor(rowWhite(0.4, 0.5)) {}
 
 void TSInsetSeparatorTableRowView::drawSeparatorInRect(QPainter& painter) const
 {
@@ -311,7 +311,7 @@ void TSTransitionPopUpButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath rounded;
     rounded.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    const QColor color = isEnabled() ? TSUIColor::tsDarkestGrayColor() : white(0.5);
+    const QColor color = isEnabled() ? TSUIColor::tsDarkestGrayColor() : rowWhite(0.5);
     painter.save();
     painter.setClipPath(rounded);
     painter.fillPath(rounded, color);

@@ -12,7 +12,7 @@
 #include "TSNotificationCenter.h"
 
 namespace {
-QColor white(double level, double alpha = 1) { return QColor::fromRgbF(float(level), float(level), float(level), float(alpha)); }
+QColor fieldWhite(double level, double alpha = 1) { return QColor::fromRgbF(float(level), float(level), float(level), float(alpha)); }
 } // namespace
 
 // -- Fade-out
@@ -93,7 +93,7 @@ void TSTextField::changeEvent(QEvent* event)
 void TSTextField::applyColor()
 {
     QPalette p = palette();
-    const QColor color = isEnabled() ? QColor(Qt::black) : white(0.5);
+    const QColor color = isEnabled() ? QColor(Qt::black) : fieldWhite(0.5);
     p.setColor(QPalette::Active, QPalette::Text, color);
     p.setColor(QPalette::Inactive, QPalette::Text, color);
     p.setColor(QPalette::Disabled, QPalette::Text, color);
@@ -111,7 +111,7 @@ bool TSTableTextField::isInSelectedRow() const
     return row && row->isSelected();
 }
 
-QColor TSTableTextField::currentTextColor() const { return isInSelectedRow() ? white(0.15) : white(0.6); }
+QColor TSTableTextField::currentTextColor() const { return isInSelectedRow() ? fieldWhite(0.15) : fieldWhite(0.6); }
 
 void TSTableTextField::paintEvent(QPaintEvent*)
 {
@@ -121,7 +121,7 @@ void TSTableTextField::paintEvent(QPaintEvent*)
     const QString text = fontMetrics().elidedText(this->text(), Qt::ElideRight, width());
     const Qt::Alignment align = (alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
     // A soft light shadow half a point below.
-    painter.setPen(white(1, 0.5));
+    painter.setPen(fieldWhite(1, 0.5));
     painter.drawText(bounds.translated(0, 0.5), align, text);
     painter.setPen(currentTextColor());
     painter.drawText(bounds, align, text);

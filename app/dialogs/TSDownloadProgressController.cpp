@@ -11,7 +11,7 @@
 #include "TSNotificationCenter.h"
 
 namespace {
-constexpr int BarSteps = 10000;
+constexpr int DownloadBarSteps = 10000;
 }
 
 TSDownloadProgressController::TSDownloadProgressController(QObject* delegate, std::function<void()> cancel, QObject* parent)
@@ -26,7 +26,7 @@ TSDownloadProgressController::TSDownloadProgressController(QObject* delegate, st
     m_fileSizeField->setObjectName(QStringLiteral("fileSizeField"));
     m_progressIndicator = new QProgressBar(m_subview);
     m_progressIndicator->setObjectName(QStringLiteral("progressIndicator"));
-    m_progressIndicator->setRange(0, BarSteps);
+    m_progressIndicator->setRange(0, DownloadBarSteps);
     m_progressIndicator->setTextVisible(false);
     auto* stop = new QPushButton(tr("Stop"), m_subview);
     stop->setObjectName(QStringLiteral("stopDownload"));
@@ -45,9 +45,9 @@ void TSDownloadProgressController::updateBar()
         m_progressIndicator->setRange(0, 0);
         return;
     }
-    m_progressIndicator->setRange(0, BarSteps);
+    m_progressIndicator->setRange(0, DownloadBarSteps);
     const double fraction = m_max > 0 ? std::clamp(double(m_value) / double(m_max), 0.0, 1.0) : 0.0;
-    m_progressIndicator->setValue(int(fraction * BarSteps));
+    m_progressIndicator->setValue(int(fraction * DownloadBarSteps));
 }
 
 void TSDownloadProgressController::setMaxValue(qint64 bytes)

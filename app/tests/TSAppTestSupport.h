@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <vector>
 
 #include "TSAppDelegate.h"
 #include "TSAppDialogs.h"
@@ -15,6 +16,7 @@
 #include "TSPaths.h"
 #include "TSURLOpener.h"
 #include "TSUserDefaults.h"
+#include "TivDocumentController.h"
 
 // Answers the delegate's questions from a script and records them.
 class ScriptedDialogs : public TSAppDialogs {
@@ -90,6 +92,14 @@ inline void resetAppState()
     QFile::remove(general.backupPath());
     general.reloadForTesting();
     QDir(TSPaths::dataHome()).removeRecursively();
+}
+
+// Closes every open document without asking.
+inline void closeAllDocuments()
+{
+    auto& controller = TivDocumentController::sharedDocumentController();
+    for (const auto& document : std::vector(controller.documents()))
+        controller.removeDocument(document);
 }
 
 inline QByteArray readAll(const QString& path)

@@ -36,13 +36,6 @@
 
 namespace {
 
-void closeAllDocuments()
-{
-    auto& controller = TivDocumentController::sharedDocumentController();
-    for (const auto& document : std::vector(controller.documents()))
-        controller.removeDocument(document);
-}
-
 class TSEditorCanvasWindowTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -17,7 +17,7 @@
 
 namespace {
 
-QImage paint(QWidget& view)
+QImage paintView(QWidget& view)
 {
     QImage image(view.size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -59,7 +59,7 @@ TEST(TSFadeoutTextField, EachFieldFadesAtItsOwnPoint)
     field.setText(QString(40, QLatin1Char('#')));
     field.resize(200, 20);
     field.setShouldFadeOut(true);
-    const QImage drawn = paint(field);
+    const QImage drawn = paintView(field);
     int left = 0, right = 0;
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 40; ++x)
@@ -140,12 +140,12 @@ TEST(TSRowViews, SeparatorAndBuildCapsules)
 {
     TSInsetSeparatorTableRowView row;
     row.resize(200, 24);
-    QImage image = paint(row);
+    QImage image = paintView(row);
     EXPECT_EQ(qAlpha(image.pixel(20, 23)), 0);
     EXPECT_GT(qAlpha(image.pixel(60, 23)), 0);
     EXPECT_EQ(image.pixelColor(60, 23).red(), 102);
     row.setSelected(true);
-    image = paint(row);
+    image = paintView(row);
     EXPECT_EQ(qAlpha(image.pixel(60, 23)), 0);
 
     // Actions 1, 0, 0 make one capsule; a fourth build with action 1 a new one.
@@ -246,6 +246,6 @@ TEST(TSRowViews, CellsImageWellsAndPopUpImages)
     preview.setEnabled(false);
     QTest::mouseClick(&preview, Qt::LeftButton);
     EXPECT_EQ(menus.asked, 2);
-    const QImage dimmed = paint(preview);
+    const QImage dimmed = paintView(preview);
     EXPECT_NEAR(qAlpha(dimmed.pixel(int(fitted.center().x()), int(fitted.center().y()))), 102, 2);
 }

@@ -57,13 +57,6 @@
 
 namespace {
 
-void closeAllDocuments()
-{
-    auto& controller = TivDocumentController::sharedDocumentController();
-    for (const auto& document : std::vector(controller.documents()))
-        controller.removeDocument(document);
-}
-
 class TSInspectorWindowTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -43,13 +43,6 @@
 
 namespace {
 
-void closeAllDocuments()
-{
-    auto& controller = TivDocumentController::sharedDocumentController();
-    for (const auto& document : std::vector(controller.documents()))
-        controller.removeDocument(document);
-}
-
 QAction* findKeyItem(QMenu* menu, const QString& key)
 {
     for (QAction* item : menu->actions()) {

@@ -82,13 +82,6 @@
 
 namespace {
 
-void closeAllDocuments()
-{
-    auto& controller = TivDocumentController::sharedDocumentController();
-    for (const auto& document : std::vector(controller.documents()))
-        controller.removeDocument(document);
-}
-
 // The menu-bar menu that holds the item, and the item chosen the way the
 // menu does it (validated when it opens).
 QAction* menuItem(TivWindow* window, const char* name)

@@ -11,8 +11,6 @@
 
 #include <QFile>
 
-namespace {
-
 // Fixtures made once: a one-frame movie of 1001 units at time scale 30000
 // with the vendor's metadata, a still image, short and long audio.
 class TSMediaCueFiles : public ::testing::Test {
@@ -45,7 +43,9 @@ protected:
     static inline QString movie, still, shortAudio, longAudio;
 };
 
-struct Node : TSCueParentNode {
+namespace {
+
+struct MediaCueNode : TSCueParentNode {
     std::shared_ptr<TSDocument> doc;
     QString zone;
     std::shared_ptr<TSDocument> document() const override { return doc; }
@@ -130,7 +130,7 @@ TEST(TSMediaCue, NewCueAndItsXML)
     EXPECT_EQ(element.childElements()[0].name(), QStringLiteral("TSImageElement"));
     EXPECT_EQ(element.childElements()[0].attributeForName(TSXMLNames::ivarName).stringValue(), QStringLiteral("element"));
 
-    auto node = std::make_shared<Node>();
+    auto node = std::make_shared<MediaCueNode>();
     node->zone = "PZ";
     cue->setParentNode(node);
     const TSXMLElement pasteboard = cue->tsXMLElementIncludePropertiesForPasteboard(true);

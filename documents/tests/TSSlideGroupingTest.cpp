@@ -9,7 +9,7 @@
 
 namespace {
 
-std::shared_ptr<TSDisplaySlide> slide(const QString& label)
+std::shared_ptr<TSDisplaySlide> groupingSlide(const QString& label)
 {
     auto s = std::make_shared<TSDisplaySlide>();
     s->setLabel(label);
@@ -39,7 +39,7 @@ struct Fixture {
 TEST(TSSlideGrouping, SlidesKeepTheirUUIDThroughInsertionAndUndo)
 {
     Fixture f;
-    auto a = slide("A");
+    auto a = groupingSlide("A");
     const QString uuid = a->UUID();
     f.step([&] { f.group->insertObjectInSlidesAtIndex(a, 0); });
     EXPECT_EQ(a->UUID(), uuid);
@@ -54,14 +54,14 @@ TEST(TSSlideGrouping, SlidesKeepTheirUUIDThroughInsertionAndUndo)
     EXPECT_EQ(a->UUID(), uuid);
 
     // A slide whose UUID the document already has gets a new one.
-    auto twin = slide("A");
+    auto twin = groupingSlide("A");
     twin->setUUID(uuid);
     f.step([&] { f.group->insertSlidesAtIndexes({twin}, TSIndexSet{1}); });
     EXPECT_NE(twin->UUID(), uuid);
     EXPECT_EQ(a->UUID(), uuid);
 
     // Replacing and undoing restores the former slide at its index.
-    auto b = slide("B");
+    auto b = groupingSlide("B");
     f.step([&] { f.group->replaceObjectInSlidesAtIndex(0, b); });
     EXPECT_EQ(f.group->slides().first(), b);
     f.doc->undoManager()->undo();
@@ -77,7 +77,7 @@ TEST(TSSlideGrouping, HotKeyIsLowerCaseUndoableAndSaved)
     f.doc->undoManager()->undo();
     EXPECT_EQ(f.group->hotKey(), QStringLiteral("a"));
 
-    f.step([&] { f.group->insertObjectInSlidesAtIndex(slide("Verse"), 0); });
+    f.step([&] { f.group->insertObjectInSlidesAtIndex(groupingSlide("Verse"), 0); });
     const auto read = TSSlideGrouping::initWithTSXMLNode(f.group->tsXMLElement());
     EXPECT_EQ(read->hotKey(), QStringLiteral("a"));
     EXPECT_EQ(read->uuid(), f.group->uuid());
@@ -117,7 +117,7 @@ TEST(TSSlideGrouping, GroupsFromLabels)
 {
     TSRegisterModelXMLClasses();
     const auto groups = TSSlideGrouping::groupsForSlidesBasedOnLabels(
-        {slide("Verse"), slide(""), slide("Verse"), slide("Chorus"), slide("Verse")});
+        {groupingSlide("Verse"), groupingSlide(""), groupingSlide("Verse"), groupingSlide("Chorus"), groupingSlide("Verse")});
     ASSERT_EQ(groups.size(), 3);
     EXPECT_EQ(groups[0]->name(), QStringLiteral("Verse"));
     EXPECT_EQ(groups[0]->countOfSlides(), 3);

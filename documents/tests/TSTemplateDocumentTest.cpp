@@ -16,9 +16,9 @@
 
 namespace {
 
-QString fixture(const QString& name) { return QStringLiteral(TS_DOCUMENTS_FIXTURES "/") + name; }
+QString templateFixture(const QString& name) { return QStringLiteral(TS_DOCUMENTS_FIXTURES "/") + name; }
 
-std::shared_ptr<TSDisplaySlide> slide(const QString& label, const QString& hotKey = QString())
+std::shared_ptr<TSDisplaySlide> templateSlide(const QString& label, const QString& hotKey = QString())
 {
     auto s = std::make_shared<TSDisplaySlide>();
     s->setLabel(label);
@@ -40,7 +40,7 @@ std::shared_ptr<TSTemplateDocument> abcd()
     TSRegisterModelXMLClasses();
     auto doc = std::make_shared<TSTemplateDocument>();
     doc->undoManager()->disableUndoRegistration();
-    doc->setSlides({slide("A", "a"), slide("B", "b"), slide("C", "c"), slide("D", "d")});
+    doc->setSlides({templateSlide("A", "a"), templateSlide("B", "b"), templateSlide("C", "c"), templateSlide("D", "d")});
     doc->undoManager()->enableUndoRegistration();
     return doc;
 }
@@ -139,7 +139,7 @@ TEST(TSTemplateDocument, DuplicateMoveCopyAndRemoveWithUndo)
     empty->insertSlidesAtIndexes({}, TSIndexSet{0});
     EXPECT_FALSE(empty->undoManager()->canUndo());
     doc->moveSlidesAtIndexes(TSIndexSet{7}, TSIndexSet{0});
-    doc->insertSlidesAtIndexes({slide("X")}, TSIndexSet{9});
+    doc->insertSlidesAtIndexes({templateSlide("X")}, TSIndexSet{9});
     EXPECT_EQ(doc->countOfSlides(), 4);
     EXPECT_EQ(undo->undoCount(), steps);
 }
@@ -150,7 +150,7 @@ TEST(TSTemplateDocument, StoredVersionIsKeptUntilWrittenAndVersion5Upgrades)
     auto& controller = TivDocumentController::sharedDocumentController();
     TSError error;
     auto doc = std::dynamic_pointer_cast<TSTemplateDocument>(
-        controller.makeDocumentWithContentsOfURL(fixture("Stored500.tiv6Template"), TSTemplateDocumentType, &error));
+        controller.makeDocumentWithContentsOfURL(templateFixture("Stored500.tiv6Template"), TSTemplateDocumentType, &error));
     ASSERT_TRUE(doc) << error.localizedDescription().toStdString();
     EXPECT_EQ(doc->versionNumber(), 500);
     EXPECT_EQ(labels(doc->slides()), QStringList{"Only"});
@@ -170,8 +170,8 @@ TEST(TSTemplateDocument, StoredVersionIsKeptUntilWrittenAndVersion5Upgrades)
 
     // A version-5 template goes through the stylesheet.
     auto old = std::dynamic_pointer_cast<TSTemplateDocument>(
-        controller.makeDocumentWithContentsOfURL(fixture("Old.tiv5Template"),
-                                                 controller.typeForContentsOfURL(fixture("Old.tiv5Template")), &error));
+        controller.makeDocumentWithContentsOfURL(templateFixture("Old.tiv5Template"),
+                                                 controller.typeForContentsOfURL(templateFixture("Old.tiv5Template")), &error));
     ASSERT_TRUE(old) << error.localizedDescription().toStdString();
     EXPECT_EQ(labels(old->slides()), (QStringList{"T1", "T2"}));
     EXPECT_EQ(old->docType(), 2);

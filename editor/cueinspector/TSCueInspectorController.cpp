@@ -72,7 +72,7 @@ mxSBRender* g_ciEngine = nullptr;
 
 using TSLocalized::L;
 
-QLabel* whiteLabel(const QString& text, QWidget* parent)
+QLabel* cueWhiteLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     QPalette palette = label->palette();
@@ -273,7 +273,7 @@ void TSCueInspectorController::buildWindow()
     m_scalePopUp->setObjectName(QStringLiteral("scaleBehaviorPopUp"));
     for (const auto& [title, tag] : {std::pair{tr("Fit"), 0}, {tr("Fill"), 1}, {tr("Custom"), 2}, {tr("Stretch"), 3}})
         m_scalePopUp->addItem(title, tag);
-    grid->addWidget(whiteLabel(L("TS_SCALE_BEHAVIOR", "Scale Behavior"), m_videoImagePropertyView), row, 0);
+    grid->addWidget(cueWhiteLabel(L("TS_SCALE_BEHAVIOR", "Scale Behavior"), m_videoImagePropertyView), row, 0);
     grid->addWidget(m_scalePopUp, row++, 1);
     connect(m_scalePopUp, &QComboBox::activated, this, [this](int index) {
         if (auto element = selectedElement())
@@ -285,7 +285,7 @@ void TSCueInspectorController::buildWindow()
                                 tr("Right"),       tr("Bottom Left"), tr("Bottom"), tr("Bottom Right")};
     for (int i = 0; i < places.size(); ++i)
         m_alignmentPopUp->addItem(places.at(i), i);
-    grid->addWidget(whiteLabel(tr("Alignment"), m_videoImagePropertyView), row, 0);
+    grid->addWidget(cueWhiteLabel(tr("Alignment"), m_videoImagePropertyView), row, 0);
     grid->addWidget(m_alignmentPopUp, row++, 1);
     connect(m_alignmentPopUp, &QComboBox::activated, this, [this](int index) {
         if (auto cue = observingCue())
@@ -321,10 +321,10 @@ void TSCueInspectorController::buildWindow()
         slider = new TSSlider(Qt::Horizontal, m_videoGroup);
         slider->setObjectName(name + QStringLiteral("Slider"));
         slider->setRange(0, 200);
-        field = whiteLabel(QString(), m_videoGroup);
+        field = cueWhiteLabel(QString(), m_videoGroup);
         field->setObjectName(name + QStringLiteral("Field"));
         field->setMinimumWidth(36);
-        video->addWidget(whiteLabel(title, m_videoGroup), at, 0);
+        video->addWidget(cueWhiteLabel(title, m_videoGroup), at, 0);
         video->addWidget(slider, at, 1);
         video->addWidget(field, at, 2);
         auto* jumps = new QHBoxLayout;
@@ -364,7 +364,7 @@ void TSCueInspectorController::buildWindow()
         m_playbackPopUp->addItem(title, tag);
     connect(m_playbackPopUp, &QComboBox::activated, this,
             [this](int index) { setPlaybackBehavior(m_playbackPopUp->itemData(index).toInt()); });
-    video->addWidget(whiteLabel(tr("Playback"), m_videoGroup), 2, 0);
+    video->addWidget(cueWhiteLabel(tr("Playback"), m_videoGroup), 2, 0);
     video->addWidget(m_playbackPopUp, 2, 1, 1, 3);
     m_inPointTextField = new TSDarkTextField(m_videoGroup);
     m_inPointTextField->setObjectName(QStringLiteral("inPointTextField"));
@@ -381,10 +381,10 @@ void TSCueInspectorController::buildWindow()
     connect(setIn, &QPushButton::clicked, this, &TSCueInspectorController::setInPoint);
     connect(setOut, &QPushButton::clicked, this, &TSCueInspectorController::setOutPoint);
     connect(resetPoints, &QPushButton::clicked, this, &TSCueInspectorController::resetInOutPoints);
-    video->addWidget(whiteLabel(tr("In"), m_videoGroup), 3, 0);
+    video->addWidget(cueWhiteLabel(tr("In"), m_videoGroup), 3, 0);
     video->addWidget(m_inPointTextField, 3, 1);
     video->addWidget(setIn, 3, 2, 1, 2);
-    video->addWidget(whiteLabel(tr("Out"), m_videoGroup), 4, 0);
+    video->addWidget(cueWhiteLabel(tr("Out"), m_videoGroup), 4, 0);
     video->addWidget(m_outPointTextField, 4, 1);
     video->addWidget(setOut, 4, 2, 1, 2);
     video->addWidget(resetPoints, 5, 1);
@@ -392,7 +392,7 @@ void TSCueInspectorController::buildWindow()
     m_audioDevicePopUp->setObjectName(QStringLiteral("audioDevicePopUp"));
     connect(m_audioDevicePopUp, &QComboBox::activated, this,
             [this](int index) { updateAudioDevice(m_audioDevicePopUp->itemData(index).toMap()); });
-    video->addWidget(whiteLabel(tr("Audio Output"), m_videoGroup), 6, 0);
+    video->addWidget(cueWhiteLabel(tr("Audio Output"), m_videoGroup), 6, 0);
     video->addWidget(m_audioDevicePopUp, 6, 1, 1, 3);
     props->addWidget(m_videoGroup);
     props->addStretch(1);

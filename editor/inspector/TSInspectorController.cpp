@@ -73,7 +73,7 @@ namespace TA = TSTextAttributeName;
 using TSLocalized::L;
 
 // A localised text with an English fallback for keys the tables lack.
-QString text(const char* key, const char* english)
+QString inspectorText(const char* key, const char* english)
 {
     const QString value = TSLocalizedString(QString::fromLatin1(key), QString(), QString());
     return value.isEmpty() || value == QLatin1String(key) ? QString::fromUtf8(english) : value;
@@ -479,14 +479,14 @@ QWidget* TSInspectorController::makeSlidePage()
                 slide->setLabel(label);
         updateSlideHighlightColor(label);
     });
-    layout->addWidget(labelled(text("TS_SLIDE_LABEL", "Label"), m_slideLabelField, page));
+    layout->addWidget(labelled(inspectorText("TS_SLIDE_LABEL", "Label"), m_slideLabelField, page));
     m_slideHotKeyField = hotKeyFieldFactory() ? hotKeyFieldFactory()() : new QLineEdit;
     m_slideHotKeyField->setObjectName(QStringLiteral("slideHotKeyField"));
-    m_slideHotKeyField->setToolTip(text("TS_SLIDE_HOT_KEY_TOOLTIP", "Typed in the main window and followed by Enter, the letter shows this slide"));
+    m_slideHotKeyField->setToolTip(inspectorText("TS_SLIDE_HOT_KEY_TOOLTIP", "Typed in the main window and followed by Enter, the letter shows this slide"));
     connect(m_slideHotKeyField, &QLineEdit::editingFinished, this, &TSInspectorController::applySlideHotKeyField);
-    layout->addWidget(labelled(text("TS_SLIDE_HOT_KEY", "Hot Key"), m_slideHotKeyField, page));
+    layout->addWidget(labelled(inspectorText("TS_SLIDE_HOT_KEY", "Hot Key"), m_slideHotKeyField, page));
 
-    auto* contentsTitle = new QLabel(text("TS_SLIDE_CONTENTS", "Elements"), page);
+    auto* contentsTitle = new QLabel(inspectorText("TS_SLIDE_CONTENTS", "Elements"), page);
     layout->addWidget(contentsTitle);
     m_contentsTable = new ContentsTableView(this, page);
     m_contentsTable->setObjectName(QStringLiteral("contentsTable"));
@@ -507,9 +507,9 @@ QWidget* TSInspectorController::makeSlidePage()
     m_contentsTable->setMinimumHeight(160);
     layout->addWidget(m_contentsTable, 1);
 
-    auto* remove = new QPushButton(text("TS_DELETE_ELEMENT", "Delete Element"), page);
+    auto* remove = new QPushButton(inspectorText("TS_DELETE_ELEMENT", "Delete Element"), page);
     remove->setObjectName(QStringLiteral("deleteContentsRowButton"));
-    remove->setToolTip(text("TS_DELETE_ELEMENT_TOOLTIP", "Removes the selected element from the slide"));
+    remove->setToolTip(inspectorText("TS_DELETE_ELEMENT_TOOLTIP", "Removes the selected element from the slide"));
     connect(remove, &QPushButton::clicked, this, &TSInspectorController::deleteSelectedContentsRow);
     layout->addWidget(remove);
     return page;
@@ -534,8 +534,8 @@ QWidget* TSInspectorController::makeObjectPage()
     m_opacityField = new QLineEdit;
     m_opacityField->setObjectName(QStringLiteral("opacityField"));
     connect(m_opacityField, &QLineEdit::editingFinished, this, &TSInspectorController::applyOpacityField);
-    layout->addWidget(labelled(text("TS_OPACITY", "Opacity"), m_opacityField, page));
-    m_lockedCheckBox = new QCheckBox(text("TS_LOCKED", "Locked"), page);
+    layout->addWidget(labelled(inspectorText("TS_OPACITY", "Opacity"), m_opacityField, page));
+    m_lockedCheckBox = new QCheckBox(inspectorText("TS_LOCKED", "Locked"), page);
     m_lockedCheckBox->setObjectName(QStringLiteral("lockedCheckBox"));
     connect(m_lockedCheckBox, &QCheckBox::clicked, this, [this](bool locked) {
         for (const auto& element : selectedObjects())
@@ -561,8 +561,8 @@ QWidget* TSInspectorController::makeTextPage()
     m_fontPopUp->setObjectName(QStringLiteral("fontPopUp"));
     m_facePopUp = new QPushButton;
     m_facePopUp->setObjectName(QStringLiteral("facePopUp"));
-    text_->addWidget(labelled(text("TS_FONT", "Font"), m_fontPopUp, m_textGroup));
-    text_->addWidget(labelled(text("TS_TYPEFACE", "Typeface"), m_facePopUp, m_textGroup));
+    text_->addWidget(labelled(inspectorText("TS_FONT", "Font"), m_fontPopUp, m_textGroup));
+    text_->addWidget(labelled(inspectorText("TS_TYPEFACE", "Typeface"), m_facePopUp, m_textGroup));
     m_fontMenuController = new TSFontMenuController(m_fontPopUp, m_facePopUp, this);
     m_fontMenuController->awakeFromNib();
     connect(m_fontMenuController, &TSFontMenuController::fontChosen, this, [this](const QFont& font) {
@@ -580,7 +580,7 @@ QWidget* TSInspectorController::makeTextPage()
         if (size != m_fontSize)
             changeTargetText([size](TSTextElement& t) { t.changeFontSize(size); });
     });
-    text_->addWidget(labelled(text("TS_FONT_SIZE", "Size"), m_fontSizeField, m_textGroup));
+    text_->addWidget(labelled(inspectorText("TS_FONT_SIZE", "Size"), m_fontSizeField, m_textGroup));
 
     // Traits and alignment.
     auto* traits = new QWidget(m_textGroup);
@@ -661,7 +661,7 @@ QWidget* TSInspectorController::makeTextPage()
         if (!m_refreshing && color != m_fontColor)
             changeTargetText([color](TSTextElement& t) { t.changeFontColor(color); });
     });
-    text_->addWidget(labelled(text("TS_FONT_COLOR", "Colour"), m_fontColorWell, m_textGroup));
+    text_->addWidget(labelled(inspectorText("TS_FONT_COLOR", "Colour"), m_fontColorWell, m_textGroup));
     m_outlineField = new QSpinBox;
     m_outlineField->setObjectName(QStringLiteral("outlineField"));
     m_outlineField->setRange(0, 100);
@@ -672,16 +672,16 @@ QWidget* TSInspectorController::makeTextPage()
         setFontOutline(width);
         changeTargetText([width](TSTextElement& t) { t.changeTextStrokeWidth(width); });
     });
-    text_->addWidget(labelled(text("TS_OUTLINE", "Outline"), m_outlineField, m_textGroup));
+    text_->addWidget(labelled(inspectorText("TS_OUTLINE", "Outline"), m_outlineField, m_textGroup));
     m_strokeColorWell = new TSColorWellWithAlpha;
     m_strokeColorWell->setObjectName(QStringLiteral("strokeColorWell"));
     connect(m_strokeColorWell, &TSColorWell::colorChanged, this, [this](const QColor& color) {
         if (!m_refreshing && color != m_fontStrokeColor)
             changeTargetText([color](TSTextElement& t) { t.changeTextStrokeColor(color); });
     });
-    text_->addWidget(labelled(text("TS_OUTLINE_COLOR", "Outline Colour"), m_strokeColorWell, m_textGroup));
+    text_->addWidget(labelled(inspectorText("TS_OUTLINE_COLOR", "Outline Colour"), m_strokeColorWell, m_textGroup));
 
-    m_shadowCheckBox = new QCheckBox(text("TS_TEXT_SHADOW", "Shadow"), m_textGroup);
+    m_shadowCheckBox = new QCheckBox(inspectorText("TS_TEXT_SHADOW", "Shadow"), m_textGroup);
     m_shadowCheckBox->setObjectName(QStringLiteral("textShadowCheckBox"));
     text_->addWidget(m_shadowCheckBox);
     auto spin = [&](const char* name, double low, double high) {
@@ -696,10 +696,10 @@ QWidget* TSInspectorController::makeTextPage()
     m_shadowRadiusField = spin("shadowRadiusField", 0, 500);
     m_shadowColorWell = new TSColorWellWithAlpha;
     m_shadowColorWell->setObjectName(QStringLiteral("shadowColorWell"));
-    text_->addWidget(labelled(text("TS_SHADOW_ANGLE", "Angle"), m_shadowAngleField, m_textGroup));
-    text_->addWidget(labelled(text("TS_SHADOW_LENGTH", "Length"), m_shadowLengthField, m_textGroup));
-    text_->addWidget(labelled(text("TS_SHADOW_RADIUS", "Blur"), m_shadowRadiusField, m_textGroup));
-    text_->addWidget(labelled(text("TS_SHADOW_COLOR", "Shadow Colour"), m_shadowColorWell, m_textGroup));
+    text_->addWidget(labelled(inspectorText("TS_SHADOW_ANGLE", "Angle"), m_shadowAngleField, m_textGroup));
+    text_->addWidget(labelled(inspectorText("TS_SHADOW_LENGTH", "Length"), m_shadowLengthField, m_textGroup));
+    text_->addWidget(labelled(inspectorText("TS_SHADOW_RADIUS", "Blur"), m_shadowRadiusField, m_textGroup));
+    text_->addWidget(labelled(inspectorText("TS_SHADOW_COLOR", "Shadow Colour"), m_shadowColorWell, m_textGroup));
     auto applyShadow = [this] {
         if (m_refreshing)
             return;
@@ -729,32 +729,32 @@ QWidget* TSInspectorController::makeTextPage()
         if (kern != m_kerning)
             changeTargetText([kern](TSTextElement& t) { t.changeKerning(kern); });
     });
-    text_->addWidget(labelled(text("TS_KERNING", "Kerning"), m_kerningField, m_textGroup));
+    text_->addWidget(labelled(inspectorText("TS_KERNING", "Kerning"), m_kerningField, m_textGroup));
     m_leadingField = spin("leadingField", 0, 500);
     connect(m_leadingField, &QDoubleSpinBox::editingFinished, this, [this] {
         const double spacing = m_leadingField->value();
         if (spacing != m_leading)
             changeTargetText([spacing](TSTextElement& t) { t.changeLeading(float(spacing)); });
     });
-    text_->addWidget(labelled(text("TS_LEADING", "Line Spacing"), m_leadingField, m_textGroup));
+    text_->addWidget(labelled(inspectorText("TS_LEADING", "Line Spacing"), m_leadingField, m_textGroup));
 
-    m_applyStyleButton = new QPushButton(text("TS_APPLY_STYLE_TO_ALL", "Apply Style to All Text"), m_textGroup);
+    m_applyStyleButton = new QPushButton(inspectorText("TS_APPLY_STYLE_TO_ALL", "Apply Style to All Text"), m_textGroup);
     m_applyStyleButton->setObjectName(QStringLiteral("applyStyleButton"));
     m_applyStyleButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_applyStyleButton->setToolTip(
-        text("TS_APPLY_STYLE_TO_ALL_TOOLTIP", "Gives every text element of the document the style of the selected text"));
+        inspectorText("TS_APPLY_STYLE_TO_ALL_TOOLTIP", "Gives every text element of the document the style of the selected text"));
     connect(m_applyStyleButton, &QPushButton::clicked, this, &TSInspectorController::applyStyleOfSelectedTextElement);
     text_->addWidget(m_applyStyleButton);
     layout->addWidget(m_textGroup);
 
-    m_textCrawlGroup = new QGroupBox(text("TS_TEXT_CRAWLER", "Text Crawler"), page);
+    m_textCrawlGroup = new QGroupBox(inspectorText("TS_TEXT_CRAWLER", "Text Crawler"), page);
     m_textCrawlGroup->setObjectName(QStringLiteral("textCrawlGroup"));
     auto* crawl = new QVBoxLayout(m_textCrawlGroup);
     m_crawlerSourceLabel = new QLabel(m_textCrawlGroup);
     m_crawlerSourceLabel->setObjectName(QStringLiteral("crawlerSourceLabel"));
     m_crawlerSourceLabel->setWordWrap(true);
     crawl->addWidget(m_crawlerSourceLabel);
-    auto* editSource = new QPushButton(text("TS_EDIT_CRAWLER_SOURCE", "Edit Source…"), m_textCrawlGroup);
+    auto* editSource = new QPushButton(inspectorText("TS_EDIT_CRAWLER_SOURCE", "Edit Source…"), m_textCrawlGroup);
     editSource->setObjectName(QStringLiteral("editCrawlerSourceButton"));
     connect(editSource, &QPushButton::clicked, this, [this] {
         for (const auto& element : selectedObjects())
@@ -776,15 +776,15 @@ QWidget* TSInspectorController::makeImageVideoPage()
     page->setObjectName(QStringLiteral("imageVideoPage"));
     auto* layout = new QVBoxLayout(page);
 
-    m_scalingGroup = new QGroupBox(text("TS_SCALING", "Scaling"), page);
+    m_scalingGroup = new QGroupBox(inspectorText("TS_SCALING", "Scaling"), page);
     m_scalingGroup->setObjectName(QStringLiteral("scalingGroup"));
     auto* scaling = new QVBoxLayout(m_scalingGroup);
     m_scaleBehaviorPopUp = new QComboBox;
     m_scaleBehaviorPopUp->setObjectName(QStringLiteral("scaleBehaviorPopUp"));
-    m_scaleBehaviorPopUp->addItem(text("TS_SCALE_FIT", "Fit"), 0);
-    m_scaleBehaviorPopUp->addItem(text("TS_SCALE_FILL", "Fill"), 1);
-    m_scaleBehaviorPopUp->addItem(text("TS_SCALE_CUSTOM", "Custom"), 2);
-    m_scaleBehaviorPopUp->addItem(text("TS_SCALE_STRETCH", "Stretch"), 3);
+    m_scaleBehaviorPopUp->addItem(inspectorText("TS_SCALE_FIT", "Fit"), 0);
+    m_scaleBehaviorPopUp->addItem(inspectorText("TS_SCALE_FILL", "Fill"), 1);
+    m_scaleBehaviorPopUp->addItem(inspectorText("TS_SCALE_CUSTOM", "Custom"), 2);
+    m_scaleBehaviorPopUp->addItem(inspectorText("TS_SCALE_STRETCH", "Stretch"), 3);
     connect(m_scaleBehaviorPopUp, &QComboBox::activated, this, [this](int index) {
         const int behavior = m_scaleBehaviorPopUp->itemData(index).toInt();
         for (const auto& element : selectedObjects())
@@ -793,7 +793,7 @@ QWidget* TSInspectorController::makeImageVideoPage()
         showOrHideImageCustomizationWidgets();
         refreshControls();
     });
-    scaling->addWidget(labelled(text("TS_SCALE_BEHAVIOR", "Scale"), m_scaleBehaviorPopUp, m_scalingGroup));
+    scaling->addWidget(labelled(inspectorText("TS_SCALE_BEHAVIOR", "Scale"), m_scaleBehaviorPopUp, m_scalingGroup));
     m_scalingControls = new QWidget(m_scalingGroup);
     m_scalingControls->setObjectName(QStringLiteral("scalingControls"));
     auto* scaleLayout = new QVBoxLayout(m_scalingControls);
@@ -818,12 +818,12 @@ QWidget* TSInspectorController::makeImageVideoPage()
     };
     connect(m_scaleWidthField, &QDoubleSpinBox::editingFinished, this, applyScale);
     connect(m_scaleHeightField, &QDoubleSpinBox::editingFinished, this, applyScale);
-    scaleLayout->addWidget(labelled(text("TS_SCALE_WIDTH", "Width"), m_scaleWidthField, m_scalingControls));
-    scaleLayout->addWidget(labelled(text("TS_SCALE_HEIGHT", "Height"), m_scaleHeightField, m_scalingControls));
+    scaleLayout->addWidget(labelled(inspectorText("TS_SCALE_WIDTH", "Width"), m_scaleWidthField, m_scalingControls));
+    scaleLayout->addWidget(labelled(inspectorText("TS_SCALE_HEIGHT", "Height"), m_scaleHeightField, m_scalingControls));
     scaling->addWidget(m_scalingControls);
     layout->addWidget(m_scalingGroup);
 
-    m_videoGroup = new QGroupBox(text("TS_VIDEO", "Video"), page);
+    m_videoGroup = new QGroupBox(inspectorText("TS_VIDEO", "Video"), page);
     m_videoGroup->setObjectName(QStringLiteral("videoGroup"));
     auto* video = new QVBoxLayout(m_videoGroup);
     m_playbackBehaviorPopUp = new QComboBox;
@@ -837,23 +837,23 @@ QWidget* TSInspectorController::makeImageVideoPage()
             if (auto clip = std::dynamic_pointer_cast<TSVideoElement>(element))
                 clip->setPlaybackBehavior(behavior);
     });
-    video->addWidget(labelled(text("TS_PLAYBACK", "At the End"), m_playbackBehaviorPopUp, m_videoGroup));
+    video->addWidget(labelled(inspectorText("TS_PLAYBACK", "At the End"), m_playbackBehaviorPopUp, m_videoGroup));
     layout->addWidget(m_videoGroup);
 
     auto* sourceRow = new QWidget(page);
     auto* sourceLayout = new QHBoxLayout(sourceRow);
     sourceLayout->setContentsMargins(0, 0, 0, 0);
-    m_changeSourceButton = new QPushButton(text("TS_CHANGE_SOURCE", "Change Source…"), sourceRow);
+    m_changeSourceButton = new QPushButton(inspectorText("TS_CHANGE_SOURCE", "Change Source…"), sourceRow);
     m_changeSourceButton->setObjectName(QStringLiteral("changeSourceButton"));
     connect(m_changeSourceButton, &QPushButton::clicked, this, &TSInspectorController::requestNewSource);
-    m_revealButton = new QPushButton(text("TS_REVEAL_IN_FINDER", "Show File"), sourceRow);
+    m_revealButton = new QPushButton(inspectorText("TS_REVEAL_IN_FINDER", "Show File"), sourceRow);
     m_revealButton->setObjectName(QStringLiteral("revealInFinderButton"));
     connect(m_revealButton, &QPushButton::clicked, this, &TSInspectorController::revealInFinder);
     sourceLayout->addWidget(m_changeSourceButton);
     sourceLayout->addWidget(m_revealButton);
     layout->addWidget(sourceRow);
 
-    m_htmlGroup = new QGroupBox(text("TS_WEB_PAGE", "Web Page"), page);
+    m_htmlGroup = new QGroupBox(inspectorText("TS_WEB_PAGE", "Web Page"), page);
     m_htmlGroup->setObjectName(QStringLiteral("htmlGroup"));
     auto* html = new QVBoxLayout(m_htmlGroup);
     m_urlField = new QLineEdit;
@@ -866,12 +866,12 @@ QWidget* TSInspectorController::makeImageVideoPage()
         if (auto web = urlFieldDelegate(); web && web->urlString() != m_urlField->text())
             web->setUrlString(m_urlField->text());
     });
-    html->addWidget(labelled(text("TS_URL", "Address"), m_urlField, m_htmlGroup));
+    html->addWidget(labelled(inspectorText("TS_URL", "Address"), m_urlField, m_htmlGroup));
     auto* refresh = new QComboBox;
     refresh->setObjectName(QStringLiteral("refreshRatePopUp"));
     for (quint64 code = 0; code < 8; ++code) {
         const double seconds = TSHTMLShapeElement::intervalForCode(code);
-        refresh->addItem(seconds <= 0 ? text("TS_NEVER", "Never") : QStringLiteral("%1 s").arg(seconds), qulonglong(code));
+        refresh->addItem(seconds <= 0 ? inspectorText("TS_NEVER", "Never") : QStringLiteral("%1 s").arg(seconds), qulonglong(code));
         if (code > 0 && seconds <= 0) {
             refresh->removeItem(refresh->count() - 1);
             break;
@@ -883,8 +883,8 @@ QWidget* TSInspectorController::makeImageVideoPage()
             if (auto web = std::dynamic_pointer_cast<TSHTMLShapeElement>(element))
                 web->setRequestInterval(code);
     });
-    html->addWidget(labelled(text("TS_REFRESH", "Reload"), refresh, m_htmlGroup));
-    m_liveUpdateCheckBox = new QCheckBox(text("TS_LIVE_UPDATE", "Live Update"), m_htmlGroup);
+    html->addWidget(labelled(inspectorText("TS_REFRESH", "Reload"), refresh, m_htmlGroup));
+    m_liveUpdateCheckBox = new QCheckBox(inspectorText("TS_LIVE_UPDATE", "Live Update"), m_htmlGroup);
     m_liveUpdateCheckBox->setObjectName(QStringLiteral("liveUpdateCheckBox"));
     connect(m_liveUpdateCheckBox, &QCheckBox::clicked, this, [this](bool live) {
         for (const auto& element : selectedObjects())
@@ -1093,7 +1093,7 @@ void TSInspectorController::refreshControls()
     m_strokeColorWell->setEnabled(m_strokeColorWellEnabled);
     m_strokeColorWell->setToolTip(m_strokeColorWellEnabled
                                       ? QString()
-                                      : text("TS_OUTLINE_COLOR_NEEDS_OUTLINE", "Give the text an Outline first: its colour is chosen here then"));
+                                      : inspectorText("TS_OUTLINE_COLOR_NEEDS_OUTLINE", "Give the text an Outline first: its colour is chosen here then"));
     m_outlineField->setValue(int(m_fontOutline));
     m_fontColorWell->setColor(m_fontColor.isValid() ? m_fontColor : QColor(Qt::black));
     m_strokeColorWell->setColor(m_fontStrokeColor.isValid() ? m_fontStrokeColor : QColor(Qt::black));
@@ -1129,7 +1129,7 @@ void TSInspectorController::refreshControls()
     m_crawlerSourceLabel->clear();
     for (const auto& element : selected)
         if (auto crawler = std::dynamic_pointer_cast<TSTextCrawlerElement>(element)) {
-            m_crawlerSourceLabel->setText(crawler->source().isEmpty() ? text("TS_TYPED_TEXT", "Typed text")
+            m_crawlerSourceLabel->setText(crawler->source().isEmpty() ? inspectorText("TS_TYPED_TEXT", "Typed text")
                                                                       : crawler->source().toDisplayString());
             break;
         }

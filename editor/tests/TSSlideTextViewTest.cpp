@@ -31,13 +31,13 @@ namespace {
 
 namespace TA = TSTextAttributeName;
 
-struct EditedText {
+struct SlideEditedText {
     std::shared_ptr<TSDocument> document = std::make_shared<TSDocument>();
     std::shared_ptr<TSDisplaySlide> slide = std::make_shared<TSDisplaySlide>();
     std::shared_ptr<TSTextElement> text = std::make_shared<TSTextElement>();
     QWidget canvas;
 
-    explicit EditedText(const QString& string)
+    explicit SlideEditedText(const QString& string)
     {
         TSColorwellFriendlyTextView::install();
         slide->setDocument(document);
@@ -71,7 +71,7 @@ QVariantMap withTailIndent(double indent)
 
 TEST(TSSlideTextView, ReturnWithOptionOrShiftPostsInsteadOfTyping)
 {
-    EditedText e(QStringLiteral("abcdef"));
+    SlideEditedText e(QStringLiteral("abcdef"));
     TSColorwellFriendlyTextView* view = e.begin();
     ASSERT_TRUE(view);
     QStringList posted;
@@ -128,7 +128,7 @@ TEST(TSSlideTextView, PastedTextLosesFixedRightMargins)
 
     // Through the clipboard: an RTF run with a tail indent of 200 lands with 0,
     // as one undo step.
-    EditedText e(QStringLiteral("score"));
+    SlideEditedText e(QStringLiteral("score"));
     TSColorwellFriendlyTextView* view = e.begin();
     ASSERT_TRUE(view);
     view->setSelectedRange(TSTextRange{5, 0});
@@ -158,7 +158,7 @@ TEST(TSSlideTextView, PastedTextLosesFixedRightMargins)
 
 TEST(TSSlideTextView, ContextMenuHasOnePasteAndMatchStyleAfterPaste)
 {
-    EditedText e(QStringLiteral("text"));
+    SlideEditedText e(QStringLiteral("text"));
     TSColorwellFriendlyTextView* view = e.begin();
     ASSERT_TRUE(view);
     // Text with a fixed margin on the clipboard when the menu opens.

@@ -160,6 +160,8 @@ QStringList zipListing(const QString& archive)
     return names;
 }
 
+} // namespace
+
 class TemplateControllerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -188,8 +190,6 @@ protected:
     QString support;
     QString user;
 };
-
-} // namespace
 
 TEST_F(TemplateControllerTest, FoldersDefaultFileSlidesAndThumbnails)
 {

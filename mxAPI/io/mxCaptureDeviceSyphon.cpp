@@ -8,14 +8,14 @@
 #include <mutex>
 
 namespace {
-std::mutex inUseMutex;
-std::vector<std::shared_ptr<mxCaptureDeviceSyphon>>& inUse()
+std::mutex syphonInUseMutex;
+std::vector<std::shared_ptr<mxCaptureDeviceSyphon>>& syphonInUse()
 {
     static std::vector<std::shared_ptr<mxCaptureDeviceSyphon>> list;
     return list;
 }
 
-std::shared_ptr<mxCaptureDeviceSyphon> describe(const mxSyphonServerDescription& server)
+std::shared_ptr<mxCaptureDeviceSyphon> describeSyphon(const mxSyphonServerDescription& server)
 {
     auto d = std::make_shared<mxCaptureDeviceSyphon>();
     d->serverName = "Syphon-" + server.appName;
@@ -39,7 +39,7 @@ std::vector<std::shared_ptr<mxCaptureDeviceSyphon>> mxCaptureDeviceSyphon::devic
 {
     std::vector<std::shared_ptr<mxCaptureDeviceSyphon>> out;
     for (const mxSyphonServerDescription& server : mxSyphonServerDirectory::servers())
-        out.push_back(describe(server));
+        out.push_back(describeSyphon(server));
     return out;
 }
 
@@ -47,8 +47,8 @@ std::shared_ptr<mxCaptureDeviceSyphon> mxCaptureDeviceSyphon::deviceWithUniqueID
 {
     if (!uniqueId)
         return nullptr;
-    std::lock_guard<std::mutex> hold(inUseMutex);
-    for (auto& d : inUse()) {
+    std::lock_guard<std::mutex> hold(syphonInUseMutex);
+    for (auto& d : syphonInUse()) {
         if (d->serverUUID == uniqueId) {
             ++d->refCount;
             return d;
@@ -56,9 +56,9 @@ std::shared_ptr<mxCaptureDeviceSyphon> mxCaptureDeviceSyphon::deviceWithUniqueID
     }
     for (const mxSyphonServerDescription& server : mxSyphonServerDirectory::servers()) {
         if (server.uuid == uniqueId) {
-            auto d = describe(server);
+            auto d = describeSyphon(server);
             d->refCount = 1;
-            inUse().push_back(d);
+            syphonInUse().push_back(d);
             return d;
         }
     }

@@ -31,13 +31,13 @@
 #include "TSTestPaths.h"
 
 namespace {
-transition_params cut()
+transition_params compositorCut()
 {
     return {4095, 0, 0.0f, 0, 0};
 }
 
 // An element shown at once with its slide.
-transition_params shownWithSlide()
+transition_params compositorShownWithSlide()
 {
     return {-1, 0, 0.0f, 0, 0};
 }
@@ -48,12 +48,12 @@ transition_params dissolve(float seconds)
 }
 
 // An offscreen target standing in for the application's view.
-using Target = RenderTarget;
+using CompositorTarget = RenderTarget;
 
-constexpr uint32_t Red = 0xFF0000FF, Green = 0x00FF00FF, Blue = 0x0000FFFF;
+constexpr uint32_t kRed = 0xFF0000FF, kGreen = 0x00FF00FF, kBlue = 0x0000FFFF;
 
 // Fills a locked BGRA buffer with one colour (premultiplied, opaque).
-void fill(void* pixels, int w, int h, unsigned char r, unsigned char g, unsigned char b)
+void fillPixels(void* pixels, int w, int h, unsigned char r, unsigned char g, unsigned char b)
 {
     auto* p = static_cast<unsigned char*>(pixels);
     for (int i = 0; i < w * h; ++i) {
@@ -115,7 +115,7 @@ protected:
         if (outputs > 1)
             render.SetOutput(1, &sdi, 0, 0, 0, w, h, 0, 0);
         render.SetOutputsEnd();
-        target = std::make_unique<Target>(w, h);
+        target = std::make_unique<CompositorTarget>(w, h);
         frame(); // the first call initialises the compositor
         ASSERT_EQ(render.IsReady(), 1);
         render.SetSlideColor(blue);
@@ -126,9 +126,9 @@ protected:
         return render.Render(0, 1);
     }
     mxTexObjLink* addTexture(void* elementId, int x, int y, int w, int h, unsigned char r, unsigned char g,
-                             unsigned char b, transition_params in = shownWithSlide())
+                             unsigned char b, transition_params in = compositorShownWithSlide())
     {
-        transition_params out = cut();
+        transition_params out = compositorCut();
         mxTexObjLink* link =
             render.CreateSlideTexture(elementId, 2, nullptr, x, y, w, h, 0, &in, &out, 0, 0, 0, 1.0f);
         if (!link)
@@ -136,7 +136,7 @@ protected:
         int tw = 0, th = 0;
         void* pixels = render.LockBuffer(link, &tw, &th);
         if (pixels)
-            fill(pixels, tw, th, r, g, b);
+            fillPixels(pixels, tw, th, r, g, b);
         render.UnlockBuffer(link);
         return link;
     }
@@ -147,7 +147,7 @@ protected:
         static int slideId, elementId;
         render.CreateSlide(&slideId, 2, nullptr, w, h, 0);
         mxTexObjLink* link = addTexture(&elementId, 0, 0, w, h, r, g, b);
-        transition_params t = cut();
+        transition_params t = compositorCut();
         render.TriggerSlide(2, colour, &t);
         return link;
     }
@@ -155,7 +155,7 @@ protected:
     {
         int w = 0, h = 0;
         void* pixels = render.LockBuffer(link, &w, &h);
-        fill(pixels, w, h, r, g, b);
+        fillPixels(pixels, w, h, r, g, b);
         render.UnlockBuffer(link);
     }
 
@@ -163,7 +163,7 @@ protected:
     mxBaseOutput display, sdi;
     _multiHeadProps head{};
     _edgeBlendProps blend{};
-    std::unique_ptr<Target> target;
+    std::unique_ptr<CompositorTarget> target;
     float colour[4] = {1, 1, 1, 1};
     int surfaceW = 0, surfaceH = 0;
 };
@@ -175,25 +175,25 @@ TEST_F(mxEngine, SlideReachesTheOutputFrameAndFollowsItsPixels)
     ASSERT_NE(render.CreateSlide(&slideId, 2, nullptr, 1920, 1080, 0), nullptr);
     mxTexObjLink* link = addTexture(&elementId, 100, 200, 64, 64, 255, 0, 0);
     ASSERT_NE(link, nullptr);
-    transition_params t = cut();
+    transition_params t = compositorCut();
     render.TriggerSlide(2, colour, &t);
     EXPECT_GT(frame(), 0);
-    EXPECT_EQ(target->at(132, 232), Red);
-    EXPECT_EQ(target->at(100, 200), Red);
-    EXPECT_EQ(target->at(163, 263), Red);
-    EXPECT_EQ(target->at(99, 232), Blue);
-    EXPECT_EQ(target->at(132, 264), Blue);
-    EXPECT_EQ(target->at(1000, 900), Blue);
+    EXPECT_EQ(target->at(132, 232), kRed);
+    EXPECT_EQ(target->at(100, 200), kRed);
+    EXPECT_EQ(target->at(163, 263), kRed);
+    EXPECT_EQ(target->at(99, 232), kBlue);
+    EXPECT_EQ(target->at(132, 264), kBlue);
+    EXPECT_EQ(target->at(1000, 900), kBlue);
 
     int w = 0, h = 0;
     void* pixels = render.LockBuffer(link, &w, &h);
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(w, 64);
-    fill(pixels, w, h, 0, 255, 0);
+    fillPixels(pixels, w, h, 0, 255, 0);
     render.UnlockBuffer(link);
     frame();
-    EXPECT_EQ(target->at(132, 232), Green);
-    EXPECT_EQ(target->at(10, 10), Blue);
+    EXPECT_EQ(target->at(132, 232), kGreen);
+    EXPECT_EQ(target->at(10, 10), kBlue);
 }
 
 // A changed element is on the very next frame; that frame equals the one
@@ -212,23 +212,23 @@ TEST_F(mxEngine, ChangedElementShowsInTheNextFrame)
     mxTexObjLink* link = addTexture(&elementId, 100, 50, 64, 64, 255, 0, 0);
     addTexture(&otherId, 300, 200, 32, 32, 0, 255, 0);
     ASSERT_NE(link, nullptr);
-    transition_params t = cut();
+    transition_params t = compositorCut();
     render.TriggerSlide(2, colour, &t);
     frame();
     const struct {
         unsigned char r, g, b;
         uint32_t shown;
-    } changes[] = {{0, 255, 0, Green}, {255, 255, 255, 0xFFFFFFFF}, {255, 0, 0, Red}, {0, 0, 0, 0x000000FF}};
+    } changes[] = {{0, 255, 0, kGreen}, {255, 255, 255, 0xFFFFFFFF}, {255, 0, 0, kRed}, {0, 0, 0, 0x000000FF}};
     for (const auto& c : changes) {
         int w = 0, h = 0;
         void* pixels = render.LockBuffer(link, &w, &h);
         ASSERT_NE(pixels, nullptr);
-        fill(pixels, w, h, c.r, c.g, c.b);
+        fillPixels(pixels, w, h, c.r, c.g, c.b);
         render.UnlockBuffer(link);
         frame();
         EXPECT_EQ(target->at(132, 82), c.shown);
-        EXPECT_EQ(target->at(316, 216), Green);
-        EXPECT_EQ(target->at(10, 10), Blue);
+        EXPECT_EQ(target->at(316, 216), kGreen);
+        EXPECT_EQ(target->at(10, 10), kBlue);
         const std::vector<unsigned char> next = picture();
         frame();
         EXPECT_TRUE(next == picture());
@@ -274,7 +274,7 @@ TEST_F(mxEngine, ChangedOnlyFramesEqualFullRedraws)
             return p;
         };
         draw();
-        transition_params in = shownWithSlide(), outT = cut(), t = cut();
+        transition_params in = compositorShownWithSlide(), outT = compositorCut(), t = compositorCut();
         auto element = [&](void* id, int layer, int x, int y, int w, int h, float rotation, float opacity,
                            unsigned char r, unsigned char g, unsigned char b, unsigned char a,
                            const int* sub = nullptr) {
@@ -450,7 +450,7 @@ TEST_F(mxEngine, ElementsDrawnOntoTheFrameEqualTheFlattenedSlide)
         auto drawAt = [&](double t) {
             return drawOnDemand(*engine, view, readFramebuffer, t, W, H);
         };
-        transition_params shown = shownWithSlide(), outT = cut(), t = cut();
+        transition_params shown = compositorShownWithSlide(), outT = compositorCut(), t = compositorCut();
         auto element = [&](void* id, int layer, int x, int y, int w, int h, float rotation, unsigned char r,
                            unsigned char g, unsigned char b, unsigned char a, transition_params in) {
             mxTexObjLink* link =
@@ -557,13 +557,13 @@ TEST_F(mxEngine, TransitionProgramsMadeOnFirstUseDrawTheFramesOfOnesMadeAtStart)
             t = at;
             return drawOnDemand(*engine, view, readFramebuffer, at, W, H);
         };
-        transition_params shown = shownWithSlide(), outT = cut();
+        transition_params shown = compositorShownWithSlide(), outT = compositorCut();
         auto element = [&](void* id, int layer, int x, int y, int w, int h, unsigned char r, unsigned char g,
                            unsigned char b, transition_params in) {
             mxTexObjLink* link = sb.CreateSlideTexture(id, layer, nullptr, x, y, w, h, 0, &in, &outT, 0, 0, 0, 1.0f);
             int tw = 0, th = 0;
             if (void* p = sb.LockBuffer(link, &tw, &th))
-                fill(p, tw, th, r, g, b);
+                fillPixels(p, tw, th, r, g, b);
             sb.UnlockBuffer(link);
         };
         static int slides[16], ids[16][2], props[16], propIds[16];
@@ -628,11 +628,11 @@ TEST_F(mxEngine, PresentedViewEqualsTheOneClearedFirst)
         sb.Render(0, 1);
         static int slideId, elementId;
         sb.CreateSlide(&slideId, 2, nullptr, 320, 180, 0);
-        transition_params in = shownWithSlide(), t = cut();
+        transition_params in = compositorShownWithSlide(), t = compositorCut();
         mxTexObjLink* link = sb.CreateSlideTexture(&elementId, 2, nullptr, 20, 20, 100, 60, 0, &in, &t, 0, 0, 0, 1);
         int tw = 0, th = 0;
         if (void* p = sb.LockBuffer(link, &tw, &th))
-            fill(p, tw, th, 255, 0, 0);
+            fillPixels(p, tw, th, 255, 0, 0);
         sb.UnlockBuffer(link);
         sb.TriggerSlide(2, colour, &t);
         auto presented = [&](bool clearFirst) {
@@ -796,7 +796,7 @@ TEST_F(mxEngine, PreviewIsDownsampledOnlyWhileShown)
     view.bind();
     glViewport(0, 0, 480, 270);
     render.RenderPreview(0, 480, 270);
-    EXPECT_EQ(view.at(240, 135), Green);
+    EXPECT_EQ(view.at(240, 135), kGreen);
     frame();
     EXPECT_EQ(engine->previewIndex, (index + 5) % 4);
 }
@@ -825,7 +825,7 @@ TEST_F(mxEngine, PreviewRestsUntilReadAndThenShowsTheCurrentFrame)
 
     repaint(link, 0, 255, 0);
     frame();
-    EXPECT_EQ(preview(), Green);
+    EXPECT_EQ(preview(), kGreen);
     // Read: the next frames draw the ring, which shows them.
     const long read = engine->previewSkips;
     repaint(link, 0, 0, 255);
@@ -835,7 +835,7 @@ TEST_F(mxEngine, PreviewRestsUntilReadAndThenShowsTheCurrentFrame)
     }
     EXPECT_EQ(engine->previewSkips, read);
     EXPECT_NE(engine->previewIndex, index);
-    EXPECT_EQ(preview(), Blue);
+    EXPECT_EQ(preview(), kBlue);
 
     // Quiet again: the ring rests once PreviewQuietFrames frames went by unread.
     const long quiet = engine->previewSkips;
@@ -868,12 +868,12 @@ TEST_F(mxEngine, AlternatingFramesKeepTheFrameHandedBackWhileTheNextIsComposed)
     ASSERT_GT(red, 0);
     ASSERT_GT(green, 0);
     EXPECT_NE(red, green);
-    EXPECT_EQ(centre(red), Red);
-    EXPECT_EQ(centre(green), Green);
+    EXPECT_EQ(centre(red), kRed);
+    EXPECT_EQ(centre(green), kGreen);
     repaint(link, 0, 0, 255);
     EXPECT_EQ(frame(), red);
-    EXPECT_EQ(centre(red), Blue);
-    EXPECT_EQ(centre(green), Green);
+    EXPECT_EQ(centre(red), kBlue);
+    EXPECT_EQ(centre(green), kGreen);
     EXPECT_EQ(frame(), green);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &reader);
@@ -889,7 +889,7 @@ TEST_F(mxEngine, FrameComposedIntoTheCallersTextureOrBlittedEqualsTheCopy)
     int slideId, opaque, translucent;
     render.CreateSlide(&slideId, 2, nullptr, 320, 180, 0);
     addTexture(&opaque, 20, 20, 100, 60, 255, 0, 0);
-    transition_params in = shownWithSlide(), out = cut();
+    transition_params in = compositorShownWithSlide(), out = compositorCut();
     mxTexObjLink* link = render.CreateSlideTexture(&translucent, 2, nullptr, 80, 40, 120, 80, 0, &in, &out, 0, 0, 0,
                                                    1.0f);
     int tw = 0, th = 0;
@@ -971,15 +971,15 @@ TEST_F(mxEngine, FirstRowOfThePixelBufferIsTheBottom)
     start(320, 180);
     int slideId, elementId;
     render.CreateSlide(&slideId, 2, nullptr, 320, 180, 0);
-    transition_params in = shownWithSlide(), out = cut();
+    transition_params in = compositorShownWithSlide(), out = compositorCut();
     std::vector<unsigned char> pixels(16 * 16 * 4);
-    fill(pixels.data(), 16, 8, 255, 0, 0);             // first rows red
-    fill(pixels.data() + 16 * 8 * 4, 16, 8, 0, 255, 0); // last rows green
+    fillPixels(pixels.data(), 16, 8, 255, 0, 0);             // first rows red
+    fillPixels(pixels.data() + 16 * 8 * 4, 16, 8, 0, 255, 0); // last rows green
     render.CreateSlideTexture(&elementId, 2, pixels.data(), 50, 50, 16, 16, 0, &in, &out, 0, 0, 0, 1.0f);
     render.TriggerSlide(2, colour, &out);
     frame();
-    EXPECT_EQ(target->at(58, 62), Red);
-    EXPECT_EQ(target->at(58, 53), Green);
+    EXPECT_EQ(target->at(58, 62), kRed);
+    EXPECT_EQ(target->at(58, 53), kGreen);
 }
 
 TEST_F(mxEngine, DissolveTakesOverAMarkedSlide)
@@ -1032,7 +1032,7 @@ TEST_F(mxEngine, ClearedObjectsAreCollectedAndDeleted)
     int slideId, element;
     render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0);
     addTexture(&element, 0, 0, 16, 16, 255, 0, 0);
-    transition_params t = cut();
+    transition_params t = compositorCut();
     render.TriggerSlide(2, colour, &t);
     frame();
     EXPECT_EQ(compositor()->LayerCount(2), 1);
@@ -1042,7 +1042,7 @@ TEST_F(mxEngine, ClearedObjectsAreCollectedAndDeleted)
     EXPECT_EQ(compositor()->LayerCount(2), 0);
     frame();
     EXPECT_EQ(compositor()->GarbageCount(), 0);
-    EXPECT_EQ(target->at(5, 5), Blue); // the screen colour once the slide layer is empty
+    EXPECT_EQ(target->at(5, 5), kBlue); // the screen colour once the slide layer is empty
 }
 
 // The facade forgets a slide once the compositor has it: the compositor
@@ -1052,7 +1052,7 @@ TEST_F(mxEngine, ShowClearShowOnOneLayerAThousandTimes)
 {
     start(160, 90);
     int slideId, element;
-    transition_params t = cut();
+    transition_params t = compositorCut();
     std::unique_ptr<unsigned char[]> reused;
     for (int i = 0; i < 1000; ++i) {
         ASSERT_NE(render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0), nullptr) << "round " << i;
@@ -1063,7 +1063,7 @@ TEST_F(mxEngine, ShowClearShowOnOneLayerAThousandTimes)
         frame();
         const uint32_t expected = uint32_t(r) << 24 | uint32_t(g) << 16 | 0xFF;
         ASSERT_EQ(target->at(x + 8, 48), expected) << "round " << i;
-        ASSERT_EQ(target->at((x + 80) % 160, 10), Blue) << "round " << i;
+        ASSERT_EQ(target->at((x + 80) % 160, 10), kBlue) << "round " << i;
         // "Clear Scoreboard"; alternate rounds also clear through ClearLayer and ClearAll.
         if (i % 3 == 0)
             render.ClearSlide();
@@ -1079,7 +1079,7 @@ TEST_F(mxEngine, ShowClearShowOnOneLayerAThousandTimes)
         // The heap hands the freed block to the next allocation of its size,
         // as the application's own allocations do between two slides.
         reused = std::make_unique<unsigned char[]>(sizeof(mxTexObjGroup));
-        ASSERT_EQ(target->at(x + 8, 48), Blue) << "round " << i;
+        ASSERT_EQ(target->at(x + 8, 48), kBlue) << "round " << i;
     }
     // A second hand-over of a shown slide is refused rather than put it on the layer twice.
     render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0);
@@ -1097,7 +1097,7 @@ TEST_F(mxEngine, SlidesClearedBeforeTheirFirstFrameDoNotPileUp)
 {
     start(160, 90);
     int slideIds[300], element;
-    transition_params t = cut();
+    transition_params t = compositorCut();
     for (int i = 0; i < 300; ++i) {
         ASSERT_NE(render.CreateSlide(&slideIds[i], 2, nullptr, 160, 90, 0), nullptr) << i;
         ASSERT_NE(addTexture(&element, 10, 10, 16, 16, 255, 0, 0), nullptr) << i;
@@ -1112,7 +1112,7 @@ TEST_F(mxEngine, SlidesClearedBeforeTheirFirstFrameDoNotPileUp)
     frame();
     EXPECT_EQ(compositor()->LayerCount(2), 0);
     frame();
-    EXPECT_EQ(target->at(18, 18), Blue);
+    EXPECT_EQ(target->at(18, 18), kBlue);
 }
 
 namespace {
@@ -1134,8 +1134,9 @@ size_t residentBytes()
     return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
 }
 
-class mxOutputLifetime : public GLTest {};
 } // namespace
+
+class mxOutputLifetime : public GLTest {};
 
 // An output opened and closed again leaves (almost) nothing behind: the
 // compositor gives back the fonts it took from its display (about 91 KB each
@@ -1164,7 +1165,7 @@ TEST_F(mxOutputLifetime, OpeningAndClosingAnOutputTwentyTimesKeepsMemoryBounded)
             }
             ASSERT_EQ(render.IsReady(), 1);
             ASSERT_GE(render.MainRenderer()->display->FontCount(), 1);
-            EXPECT_EQ(target.at(10, 10), Blue);
+            EXPECT_EQ(target.at(10, 10), kBlue);
         }
         if (i == 0) {
             heapAfterFirst = heapInUse();
@@ -1207,14 +1208,14 @@ TEST_F(mxOutputLifetime, SlidesLeftOnTheLayersAreGivenBackWithTheCompositor)
             target.bind();
             render.Render(0, 1);
             static int slideIds[3], pictureIds[3], scoreId;
-            transition_params in = shownWithSlide(), out = cut();
+            transition_params in = compositorShownWithSlide(), out = compositorCut();
             float white[4] = {1, 1, 1, 1};
             auto picture = [&](int* id, int layer, int x, int w, int h, unsigned char r) {
                 mxTexObjLink* link =
                     render.CreateSlideTexture(id, layer, nullptr, x, 0, w, h, 0, &in, &out, 0, 0, 0, 1.0f);
                 int tw = 0, th = 0;
                 if (void* p = render.LockBuffer(link, &tw, &th))
-                    fill(p, tw, th, r, 0, 0);
+                    fillPixels(p, tw, th, r, 0, 0);
                 render.UnlockBuffer(link);
             };
             for (int layer = 1; layer <= 3; ++layer) {
@@ -1242,7 +1243,7 @@ TEST_F(mxEngine, RevealIsInsertedBelowAndClearAllKeepsMasks)
     start(160, 90);
     int a, b, mask, element;
     render.CreateSlide(&a, 3, nullptr, 160, 90, 0);
-    transition_params t = cut();
+    transition_params t = compositorCut();
     render.TriggerSlide(3, colour, &t);
     render.CreateSlide(&b, 3, nullptr, 160, 90, 0);
     transition_params reveal = {140, 0, 0.2f, 0, 0};
@@ -1264,7 +1265,7 @@ TEST_F(mxEngine, TextureHandlesComeFromARing)
     start(160, 90);
     int slideId, element;
     render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0);
-    transition_params t = cut();
+    transition_params t = compositorCut();
     mxTexObjLink* first = render.CreateSlideTexture(&element, 2, nullptr, 0, 0, 1, 1, 0, &t, &t, 0, 0, 0, 1);
     for (int i = 1; i < mxSBRender::TextureLinks; ++i)
         render.GetLinkObj();
@@ -1279,7 +1280,7 @@ TEST_F(mxEngine, SlideGroupAppearsAtItsEnd)
     start(160, 90);
     int ids[3], element;
     render.TriggerSlideGroupStart(2);
-    transition_params t = cut();
+    transition_params t = compositorCut();
     for (int& id : ids) {
         render.CreateSlide(&id, 2, nullptr, 160, 90, 0);
         addTexture(&element, 0, 0, 8, 8, 255, 0, 0);
@@ -1290,7 +1291,7 @@ TEST_F(mxEngine, SlideGroupAppearsAtItsEnd)
     render.TriggerSlideGroupEnd(2);
     EXPECT_EQ(compositor()->LayerCount(2), 3);
     frame();
-    EXPECT_EQ(target->at(2, 2), Red);
+    EXPECT_EQ(target->at(2, 2), kRed);
 }
 
 TEST_F(mxEngine, ElementsTriggerInsideTheirSlide)
@@ -1299,15 +1300,15 @@ TEST_F(mxEngine, ElementsTriggerInsideTheirSlide)
     int slideId, element;
     render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0);
     addTexture(&element, 0, 0, 16, 16, 255, 0, 0);
-    transition_params t = cut();
+    transition_params t = compositorCut();
     render.TriggerSlide(2, colour, &t);
     frame();
     frame();
-    EXPECT_EQ(target->at(4, 4), Red);
+    EXPECT_EQ(target->at(4, 4), kRed);
     render.TriggerSlideElementOut(&slideId, &element, 2);
     for (int i = 0; i < 4; ++i)
         frame();
-    EXPECT_EQ(target->at(4, 4), Blue);
+    EXPECT_EQ(target->at(4, 4), kBlue);
 }
 
 TEST_F(mxEngine, TickerLoopReachesTheObserver)
@@ -1331,10 +1332,10 @@ TEST_F(mxEngine, TickerLoopReachesTheObserver)
     mxTexObjMS* crawl = render.CreateMSObj(&ticker, 2, 1, 24.0f, 0, 0, 160, 20, 20, widths, 2, 0);
     ASSERT_NE(crawl, nullptr);
     for (int i = 0; i < 2; ++i) {
-        fill(render.LockMSBuffer(crawl, i), 80, 20, 255, 0, 0);
+        fillPixels(render.LockMSBuffer(crawl, i), 80, 20, 255, 0, 0);
         render.UnlockMSBuffer(crawl, i);
     }
-    transition_params t = cut();
+    transition_params t = compositorCut();
     render.TriggerSlide(2, colour, &t);
     for (int i = 0; i < 2 * 120 + 5; ++i)
         frame();
@@ -1374,7 +1375,7 @@ TEST_F(mxEngine, TickerLoopObserverCanWaitForAChangeOfTheLayers)
     int widths[2] = {80, 80};
     mxTexObjMS* crawl = render.CreateMSObj(&ticker, 2, 1, 24.0f, 0, 0, 160, 20, 20, widths, 2, 0);
     ASSERT_NE(crawl, nullptr);
-    transition_params t = cut();
+    transition_params t = compositorCut();
     render.TriggerSlide(2, colour, &t);
     for (int i = 0; i < 120 + 5 && context.calls == 0; ++i)
         frame();
@@ -1402,11 +1403,11 @@ TEST_F(mxEngine, EffectsLoadFromTheInstallFolder)
     render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0);
     mxTexObjLink* link = addTexture(&element, 0, 0, 32, 32, 255, 0, 0);
     link->object->AddFX(blur);
-    transition_params t = cut();
+    transition_params t = compositorCut();
     render.TriggerSlide(2, colour, &t);
     frame();
     frame();
-    EXPECT_EQ(target->at(16, 16), Red);
+    EXPECT_EQ(target->at(16, 16), kRed);
     mxFXFree(blur);
     std::free(blur->modes);
     std::free(blur);
@@ -1421,14 +1422,14 @@ TEST_F(mxEngine, CornerPinnedOutputKeepsThePictureWhole)
     render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0);
     addTexture(&a, 0, 0, 20, 20, 255, 0, 0);
     addTexture(&b, 140, 70, 20, 20, 0, 255, 0);
-    transition_params t = cut();
+    transition_params t = compositorCut();
     render.TriggerSlide(2, colour, &t);
     frame();
     frame();
-    EXPECT_EQ(target->at(5, 5), Red);
-    EXPECT_EQ(target->at(150, 80), Green);
-    EXPECT_EQ(target->at(150, 5), Blue);
-    EXPECT_EQ(target->at(5, 80), Blue);
+    EXPECT_EQ(target->at(5, 5), kRed);
+    EXPECT_EQ(target->at(150, 80), kGreen);
+    EXPECT_EQ(target->at(150, 5), kBlue);
+    EXPECT_EQ(target->at(5, 80), kBlue);
 }
 
 TEST_F(mxEngine, RenderThreadServesTheDisplayOutput)
@@ -1438,13 +1439,13 @@ TEST_F(mxEngine, RenderThreadServesTheDisplayOutput)
     int slideId, element;
     render.CreateSlide(&slideId, 2, nullptr, 160, 90, 0);
     addTexture(&element, 0, 0, 40, 40, 255, 0, 0);
-    transition_params t = cut();
+    transition_params t = compositorCut();
     render.TriggerSlide(2, colour, &t);
     bool seen = false;
     for (int i = 0; i < 100 && !seen; ++i) {
         mxTimer::Sleep(10);
         frame();
-        seen = target->at(10, 10) == Red;
+        seen = target->at(10, 10) == kRed;
     }
     EXPECT_TRUE(seen);
     render.Stop();

@@ -1,4 +1,5 @@
 #include "mxBaseOutput.h"
+#include "mxDisplayGL.h"
 #include "mxGLContext.h"
 #include "mxMediaEncoder.h"
 #include "mxMovieSupport.h"

@@ -12,7 +12,7 @@
 Q_LOGGING_CATEGORY(lcDocumentController, "appkit.documents")
 
 namespace {
-const QString kDomain = QStringLiteral("TSDocumentErrorDomain");
+const QString kControllerDomain = QStringLiteral("TSDocumentErrorDomain");
 TSDocumentController* s_shared = nullptr;
 bool s_sharedIsOnDemand = false;
 } // namespace
@@ -89,7 +89,7 @@ QString TSDocumentController::typeForContentsOfURL(const QString& path, TSError*
             }
     if (best)
         return best->name;
-    TSSetError(error, TSError::withDescription(kDomain, 10,
+    TSSetError(error, TSError::withDescription(kControllerDomain, 10,
                                                QStringLiteral("The file \"%1\" is not of a type this program opens.").arg(name)));
     return QString();
 }
@@ -105,7 +105,7 @@ std::shared_ptr<TSDocument> TSDocumentController::makeUntitledDocumentOfType(con
     const Type* type = findType(typeName);
     std::shared_ptr<TSDocument> document = type && type->factory ? type->factory() : nullptr;
     if (!document) {
-        TSSetError(error, TSError::withDescription(kDomain, 11, QStringLiteral("Documents of the type %1 cannot be made.").arg(typeName)));
+        TSSetError(error, TSError::withDescription(kControllerDomain, 11, QStringLiteral("Documents of the type %1 cannot be made.").arg(typeName)));
         return nullptr;
     }
     document->setFileType(typeName);

@@ -18,20 +18,20 @@ TSError coderError(const QString& message)
     return TSError::withDescription(TSCocoaErrorDomain, TSCoderReadCorruptError, message);
 }
 
-struct Registry {
+struct FactoryRegistry {
     QMutex mutex;
     QHash<QString, TSKeyedUnarchiver::Factory> factories;
 };
 
-Registry& registry()
+FactoryRegistry& registry()
 {
-    static Registry instance;
+    static FactoryRegistry instance;
     return instance;
 }
 
 TSKeyedUnarchiver::Factory factoryFor(const QString& className)
 {
-    Registry& r = registry();
+    FactoryRegistry& r = registry();
     QMutexLocker lock(&r.mutex);
     return r.factories.value(className);
 }
@@ -400,7 +400,7 @@ std::optional<QColor> TSKeyedUnarchiver::unarchivedColorFromData(const QByteArra
 
 void TSKeyedUnarchiver::registerClass(const QString& className, Factory factory)
 {
-    Registry& r = registry();
+    FactoryRegistry& r = registry();
     QMutexLocker lock(&r.mutex);
     if (factory)
         r.factories.insert(className, std::move(factory));

@@ -28,7 +28,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-bool isRed(QRgb p) { return qRed(p) > 240 && qGreen(p) < 15 && qBlue(p) < 15 && qAlpha(p) > 240; }
+bool rendererIsRed(QRgb p) { return qRed(p) > 240 && qGreen(p) < 15 && qBlue(p) < 15 && qAlpha(p) > 240; }
 
 // The bounding box of the pixels that differ between two frames.
 QRect differingArea(const QImage& a, const QImage& b)
@@ -114,11 +114,11 @@ TEST(TSDisplaySlideRenderer, BoundKeyRedrawsOnlyItsElementOnTheOutput)
     ASSERT_EQ(before.size(), QSize(1920, 1080));
     if (qEnvironmentVariableIsSet("TS_SAVE_FRAMES"))
         before.save(QDir::temp().filePath(QStringLiteral("ts-frame-before.png")));
-    EXPECT_TRUE(isRed(before.pixel(300, 350)));
-    EXPECT_TRUE(isRed(before.pixel(101, 201)));
-    EXPECT_TRUE(isRed(before.pixel(498, 498)));
-    EXPECT_FALSE(isRed(before.pixel(98, 350)));
-    EXPECT_FALSE(isRed(before.pixel(300, 502)));
+    EXPECT_TRUE(rendererIsRed(before.pixel(300, 350)));
+    EXPECT_TRUE(rendererIsRed(before.pixel(101, 201)));
+    EXPECT_TRUE(rendererIsRed(before.pixel(498, 498)));
+    EXPECT_FALSE(rendererIsRed(before.pixel(98, 350)));
+    EXPECT_FALSE(rendererIsRed(before.pixel(300, 502)));
     // The text is drawn somewhere inside its element.
     const QRect scoreArea = s.score->renderBounds().toAlignedRect().adjusted(-2, -2, 2, 2);
     EXPECT_FALSE(differingArea(before.copy(scoreArea), QImage(scoreArea.size(), before.format())).isEmpty());
@@ -132,7 +132,7 @@ TEST(TSDisplaySlideRenderer, BoundKeyRedrawsOnlyItsElementOnTheOutput)
     ASSERT_FALSE(changed.isEmpty());
     EXPECT_TRUE(scoreArea.contains(changed)) << changed.x() << "," << changed.y() << " " << changed.width() << "x"
                                              << changed.height();
-    EXPECT_TRUE(isRed(after.pixel(300, 350)));
+    EXPECT_TRUE(rendererIsRed(after.pixel(300, 350)));
 
     // Rendering the slide again keeps one observer per binding; dropping the
     // slide's observers ends the redraws.
@@ -156,7 +156,7 @@ TEST(TSDisplaySlideRenderer, ASlideShownClearedAndShownAgainReachesTheOutputEach
     ASSERT_NE(renderer, nullptr);
     auto shows = [&](bool red) {
         for (int i = 0; i < 60; ++i)
-            if (isRed(engine.frame(1).pixel(300, 350)) == red)
+            if (rendererIsRed(engine.frame(1).pixel(300, 350)) == red)
                 return true;
         return false;
     };
@@ -187,7 +187,7 @@ TEST(TSDisplaySlideRenderer, BoundKeyChangeIsOnTheNextFrame)
         const QImage next = engine.frame(1);
         EXPECT_FALSE(differingArea(shown, next).isEmpty()) << score;
         EXPECT_EQ(next, engine.frame(1)) << score;
-        EXPECT_TRUE(isRed(next.pixel(300, 350)));
+        EXPECT_TRUE(rendererIsRed(next.pixel(300, 350)));
         shown = next;
     }
     renderer->removeObservingObject(QVariant::fromValue(s.slide));
@@ -227,8 +227,8 @@ TEST(TSDisplaySlideRenderer, PreviewDrawsTheElementsScaledIntoTheRectangle)
         slides->drawDataObject(QVariant::fromValue(s.slide), context, QRectF(0, 0, 192, 108),
                                TSDisplaySlideRenderer::NoBackgroundMedia);
     }
-    EXPECT_TRUE(isRed(image.pixel(30, 35)));
-    EXPECT_FALSE(isRed(image.pixel(5, 5)));
+    EXPECT_TRUE(rendererIsRed(image.pixel(30, 35)));
+    EXPECT_FALSE(rendererIsRed(image.pixel(5, 5)));
 }
 
 TEST(TSDisplaySlideRenderer, ElementKindsMakeTheirTexturesAndBulletsExpandOnce)
@@ -413,9 +413,9 @@ TEST(TSDisplaySlideRenderer, AThumbnailFitsTheWholeSlideOfADocumentOfAnotherSize
         TSDisplaySlideRenderer::sharedRenderer()->imageForDataObject(QVariant::fromValue(slide), QSizeF(320, 200), 0).bitmap;
     ASSERT_EQ(picture.size(), QSize(320, 200));
     // 1920 x 1080 fitted into 320 x 200: 320 x 180 with bands of 10.
-    EXPECT_TRUE(isRed(picture.pixel(315, 185))) << "the slide's bottom-right corner";
-    EXPECT_FALSE(isRed(picture.pixel(315, 195))) << "the band below the slide";
-    EXPECT_FALSE(isRed(picture.pixel(200, 120))) << "the slide's middle";
+    EXPECT_TRUE(rendererIsRed(picture.pixel(315, 185))) << "the slide's bottom-right corner";
+    EXPECT_FALSE(rendererIsRed(picture.pixel(315, 195))) << "the band below the slide";
+    EXPECT_FALSE(rendererIsRed(picture.pixel(200, 120))) << "the slide's middle";
     EXPECT_EQ(qBlue(picture.pixel(160, 100)), 255) << "the slide's own background";
     EXPECT_NE(qBlue(picture.pixel(160, 4)), 255) << "the band above the slide";
     display.setOutputWidth(width);

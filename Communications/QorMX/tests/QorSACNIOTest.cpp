@@ -18,7 +18,7 @@ using QorMXTest::waitFor;
 
 namespace {
 
-class Recorder : public QorSACNIOControllerDelegate {
+class SACNRecorder : public QorSACNIOControllerDelegate {
 public:
     void receivedPacket(const std::shared_ptr<const QorSACNPacket>& packet) override
     {
@@ -81,7 +81,7 @@ TEST(QorSACNIO, MulticastDestinationByDefault)
 TEST(QorSACNIO, ReceivesValidPacketsOnly)
 {
     QorMXTest::LoopbackSettings loopback;
-    Recorder recorder;
+    SACNRecorder recorder;
     QorSACNIOController controller;
     controller.setDelegate(&recorder);
     ASSERT_TRUE(controller.isReceiving());

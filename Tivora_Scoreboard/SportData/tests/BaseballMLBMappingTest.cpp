@@ -27,7 +27,7 @@ std::shared_ptr<BaseballPlayer> rosterPlayer(const QString& id)
     return player;
 }
 
-QStringList ids(const std::shared_ptr<TeamData>& team)
+QStringList mlbIds(const std::shared_ptr<TeamData>& team)
 {
     QStringList result;
     for (const auto& player : team->players())
@@ -35,7 +35,7 @@ QStringList ids(const std::shared_ptr<TeamData>& team)
     return result;
 }
 
-std::shared_ptr<PlayerData> playerWithID(const std::shared_ptr<TeamData>& team, const QString& id)
+std::shared_ptr<PlayerData> mlbPlayerWithID(const std::shared_ptr<TeamData>& team, const QString& id)
 {
     for (const auto& player : team->players()) {
         if (player->id() == id)
@@ -52,12 +52,12 @@ std::shared_ptr<MLBPlayer> boxScorePlayer(const char* id)
     return player;
 }
 
+} // namespace
+
 class BaseballMLBMappingTest : public SportDataFileTest {
 protected:
     void SetUp() override { TSRegisterSportDataClasses(); }
 };
-
-} // namespace
 
 TEST_F(BaseballMLBMappingTest, aBoxScoreReconcilesTheRosterAddsTeamsAndSurvivesASave)
 {
@@ -72,7 +72,7 @@ TEST_F(BaseballMLBMappingTest, aBoxScoreReconcilesTheRosterAddsTeamsAndSurvivesA
     game->setTeams({riverton});
     game->updateTeamsWithMLBGame(*boxScore);
 
-    EXPECT_EQ(ids(riverton), (QStringList{"660271", "592450", "605141", "611111"}));
+    EXPECT_EQ(mlbIds(riverton), (QStringList{"660271", "592450", "605141", "611111"}));
     EXPECT_EQ(riverton->team_name(), QStringLiteral("Our Hawks")); // a matched team keeps its name and flag
     EXPECT_EQ(riverton->homeTeam(), 0);
     ASSERT_EQ(game->teams().size(), 2);
@@ -82,18 +82,18 @@ TEST_F(BaseballMLBMappingTest, aBoxScoreReconcilesTheRosterAddsTeamsAndSurvivesA
     EXPECT_EQ(oakdale->homeTeam(), 1);
     EXPECT_EQ(oakdale->className(), QStringLiteral("BaseballTeamData"));
 
-    const auto williams = playerWithID(riverton, QStringLiteral("605141"));
+    const auto williams = mlbPlayerWithID(riverton, QStringLiteral("605141"));
     ASSERT_TRUE(williams);
     EXPECT_EQ(williams->name(), QStringLiteral("Will Williams"));
     EXPECT_EQ(williams->stringForKey(QStringLiteral("stats.innings_pitched")), QStringLiteral("38.1")); // the season's
     EXPECT_EQ(williams->stringForKey(QStringLiteral("stats.number_of_pitches")), QStringLiteral("97"));
     EXPECT_EQ(williams->stringForKey(QStringLiteral("stats.strikes")), QStringLiteral("64"));
     EXPECT_EQ(williams->stringForKey(QStringLiteral("stats.win")), QStringLiteral("2"));
-    const auto arakawa = playerWithID(riverton, QStringLiteral("660271"));
+    const auto arakawa = mlbPlayerWithID(riverton, QStringLiteral("660271"));
     EXPECT_EQ(arakawa->stringForKey(QStringLiteral("stats.at_bats")), QStringLiteral("5"));
     EXPECT_EQ(arakawa->name(), QStringLiteral("Kenji Arakawa"));
     // A box-score player without names keeps "First" "Last".
-    const auto bell = playerWithID(oakdale, QStringLiteral("700001"));
+    const auto bell = mlbPlayerWithID(oakdale, QStringLiteral("700001"));
     ASSERT_TRUE(bell);
     EXPECT_EQ(bell->stringForKey(QStringLiteral("stats.on_base_plus_slugging")), QStringLiteral(".790"));
     EXPECT_EQ(bell->stringForKey(QStringLiteral("stats.cumulative_home_runs")), QStringLiteral("3"));
@@ -102,9 +102,9 @@ TEST_F(BaseballMLBMappingTest, aBoxScoreReconcilesTheRosterAddsTeamsAndSurvivesA
     const TSXMLElement root = writtenAndRead(game->tsXMLElement());
     const auto reread = BaseballGameData::initWithTSXMLNode(root);
     ASSERT_EQ(reread->teams().size(), 2);
-    EXPECT_EQ(ids(reread->teams().first()), (QStringList{"660271", "592450", "605141", "611111"}));
+    EXPECT_EQ(mlbIds(reread->teams().first()), (QStringList{"660271", "592450", "605141", "611111"}));
     EXPECT_EQ(reread->teams().at(1)->team_name(), QStringLiteral("Oakdale Owls"));
-    const auto rereadWilliams = playerWithID(reread->teams().first(), QStringLiteral("605141"));
+    const auto rereadWilliams = mlbPlayerWithID(reread->teams().first(), QStringLiteral("605141"));
     EXPECT_EQ(rereadWilliams->className(), QStringLiteral("BaseballPlayer"));
     EXPECT_EQ(rereadWilliams->stringForKey(QStringLiteral("stats.innings_pitched")), QStringLiteral("38.1"));
     EXPECT_EQ(rereadWilliams->stringForKey(QStringLiteral("stats.number_of_pitches")), QStringLiteral("97"));
@@ -139,7 +139,7 @@ TEST_F(BaseballMLBMappingTest, theRosterKeepsTheListedPlayersInOrderAndAddsTheNe
         boxScoreTeam.setPlayers(players);
         team->updateWithMLBTeam(boxScoreTeam);
 
-        const QStringList result = ids(team);
+        const QStringList result = mlbIds(team);
         ASSERT_EQ(result.size(), row.expected.size()) << row.name;
         for (qsizetype index = 0; index < result.size(); ++index) {
             if (row.expected.at(index) == QLatin1String("*"))

@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-
 #include <optional>
 
 #include "MuscoAction.h"
@@ -44,8 +43,10 @@ private:
     std::shared_ptr<MuscoAction> m_command;
 };
 
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+TSUserDefaults& panelsDefaults() { return TSUserDefaults::standardUserDefaults(); }
 QString text(const char* key) { return VenueText::localized(QString::fromLatin1(key)); }
+
+} // namespace
 
 class MuscoPanelsTest : public ::testing::Test {
 protected:
@@ -54,13 +55,13 @@ protected:
     static void clearDefaults()
     {
         for (const char* key : {"MuscoEnabled", "MuscoHost", "MuscoPort", "MuscoVersion"})
-            defaults().removeObjectForKey(QString::fromLatin1(key));
+            panelsDefaults().removeObjectForKey(QString::fromLatin1(key));
     }
     static void enable(quint16 port)
     {
-        defaults().setBool(true, QStringLiteral("MuscoEnabled"));
-        defaults().setObject(QStringLiteral("127.0.0.1"), QStringLiteral("MuscoHost"));
-        defaults().setObject(QString::number(port), QStringLiteral("MuscoPort"));
+        panelsDefaults().setBool(true, QStringLiteral("MuscoEnabled"));
+        panelsDefaults().setObject(QStringLiteral("127.0.0.1"), QStringLiteral("MuscoHost"));
+        panelsDefaults().setObject(QString::number(port), QStringLiteral("MuscoPort"));
     }
     QString commandsPath() const { return QDir(m_folder.path()).filePath(QStringLiteral("MuscoComands.json")); }
     QByteArray storedCommands() const { return TSTestSupport::readFile(commandsPath()); }
@@ -68,7 +69,9 @@ protected:
     QTemporaryDir m_folder;
 };
 
-bool waitForStatus(const MuscoController& controller, MuscoConnectionStatus status)
+namespace {
+
+bool waitForPanelsStatus(const MuscoController& controller, MuscoConnectionStatus status)
 {
     return TSTestSupport::waitUntil([&] { return controller.connectionStatus() == status; }, 10000);
 }
@@ -146,7 +149,7 @@ TEST_F(MuscoPanelsTest, SelectorStoresACopyOfTheChosenCommandInTheMacro)
     selector.setSelectedMacro(macro);
     EXPECT_TRUE(selector.isHidden());
     // Enabling shows the selector, which fills its menu as it appears.
-    defaults().setBool(true, QStringLiteral("MuscoEnabled"));
+    panelsDefaults().setBool(true, QStringLiteral("MuscoEnabled"));
     EXPECT_FALSE(selector.isHidden());
     VenuePopUpButton* popUp = selector.popUpButton();
     ASSERT_EQ(popUp->count(), 5);
@@ -193,10 +196,10 @@ TEST_F(MuscoPanelsTest, SelectorStoresACopyOfTheChosenCommandInTheMacro)
     EXPECT_FALSE(popUp->isItemEnabled(0));
 
     selector.updateAction(2);
-    defaults().setBool(false, QStringLiteral("MuscoEnabled"));
+    panelsDefaults().setBool(false, QStringLiteral("MuscoEnabled"));
     EXPECT_TRUE(selector.isHidden());
     EXPECT_TRUE(macro->muscoCommand());
-    defaults().setBool(true, QStringLiteral("MuscoEnabled"));
+    panelsDefaults().setBool(true, QStringLiteral("MuscoEnabled"));
     EXPECT_FALSE(selector.isHidden());
 
     // Without its macro the selector ignores its pop-up.
@@ -232,7 +235,7 @@ TEST_F(MuscoPanelsTest, TestPanelSendsTheChosenCommandOnlyWhileAvailable)
 
     enable(receiver.port());
     controller.connect();
-    ASSERT_TRUE(waitForStatus(controller, MuscoConnectionStatus::available));
+    ASSERT_TRUE(waitForPanelsStatus(controller, MuscoConnectionStatus::available));
     panel.sendButton()->click();
     EXPECT_EQ(receiver.receive(), QByteArray("A"));
     EXPECT_EQ(receiver.receive(), QByteArray("B"));
@@ -250,7 +253,7 @@ TEST_F(MuscoPanelsTest, PanelFollowsTheLinkAndItsCheckboxSwitchesIt)
     EXPECT_EQ(controller.connectionViewController(), panel);
     EXPECT_EQ(panel->connectionController(), &controller);
     panel->show();
-    ASSERT_TRUE(waitForStatus(controller, MuscoConnectionStatus::available));
+    ASSERT_TRUE(waitForPanelsStatus(controller, MuscoConnectionStatus::available));
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return panel->testButton()->isEnabled(); }, 10000));
     EXPECT_EQ(panel->channelStatus()->imageName(), QStringLiteral("NSImageNameStatusAvailable"));
     EXPECT_EQ(panel->statusLabel()->text(), text("Available"));
@@ -263,7 +266,7 @@ TEST_F(MuscoPanelsTest, PanelFollowsTheLinkAndItsCheckboxSwitchesIt)
 
     // Off: the box hides and the link is cancelled.
     panel->muscoEnabledButton()->click();
-    EXPECT_FALSE(defaults().boolForKey(QStringLiteral("MuscoEnabled")));
+    EXPECT_FALSE(panelsDefaults().boolForKey(QStringLiteral("MuscoEnabled")));
     EXPECT_TRUE(panel->subView()->isHidden());
     EXPECT_FALSE(controller.connectionUDP());
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return panel->statusLabel()->text() == text("Status"); }, 10000));
@@ -271,9 +274,9 @@ TEST_F(MuscoPanelsTest, PanelFollowsTheLinkAndItsCheckboxSwitchesIt)
     EXPECT_FALSE(panel->testButton()->isEnabled());
 
     // On with no host: the box shows and nothing else happens.
-    defaults().removeObjectForKey(QStringLiteral("MuscoHost"));
+    panelsDefaults().removeObjectForKey(QStringLiteral("MuscoHost"));
     panel->muscoEnabledButton()->click();
-    EXPECT_TRUE(defaults().boolForKey(QStringLiteral("MuscoEnabled")));
+    EXPECT_TRUE(panelsDefaults().boolForKey(QStringLiteral("MuscoEnabled")));
     EXPECT_FALSE(panel->subView()->isHidden());
     EXPECT_FALSE(controller.connectionUDP());
 
@@ -302,12 +305,12 @@ TEST_F(MuscoPanelsTest, SettingsPaneConnectsResetsAndFollowsTheStatus)
     pane->host()->setText(QStringLiteral("127.0.0.1"));
     pane->port()->setText(QString::number(receiver.port()));
     pane->connectAction();
-    EXPECT_EQ(defaults().stringForKey(QStringLiteral("MuscoHost")), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(defaults().integerForKey(QStringLiteral("MuscoPort")), receiver.port());
+    EXPECT_EQ(panelsDefaults().stringForKey(QStringLiteral("MuscoHost")), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(panelsDefaults().integerForKey(QStringLiteral("MuscoPort")), receiver.port());
     EXPECT_FALSE(controller.connectionUDP());
 
     // Port 0 or no host: nothing happens.
-    defaults().setBool(true, QStringLiteral("MuscoEnabled"));
+    panelsDefaults().setBool(true, QStringLiteral("MuscoEnabled"));
     pane->port()->setText(QStringLiteral("0"));
     pane->connectAction();
     EXPECT_FALSE(controller.connectionUDP());
@@ -329,13 +332,13 @@ TEST_F(MuscoPanelsTest, SettingsPaneConnectsResetsAndFollowsTheStatus)
 
     // Reset empties the fields, forgets the version and cancels the link.
     controller.connect();
-    ASSERT_TRUE(waitForStatus(controller, MuscoConnectionStatus::available));
-    defaults().setObject(QStringLiteral("2"), QStringLiteral("MuscoVersion"));
+    ASSERT_TRUE(waitForPanelsStatus(controller, MuscoConnectionStatus::available));
+    panelsDefaults().setObject(QStringLiteral("2"), QStringLiteral("MuscoVersion"));
     pane->resetButton()->click();
     EXPECT_EQ(pane->host()->text(), QString());
     EXPECT_EQ(pane->port()->text(), QString());
-    EXPECT_FALSE(defaults().objectForKey(QStringLiteral("MuscoVersion")).isValid());
-    EXPECT_FALSE(defaults().objectForKey(QStringLiteral("MuscoHost")).isValid());
+    EXPECT_FALSE(panelsDefaults().objectForKey(QStringLiteral("MuscoVersion")).isValid());
+    EXPECT_FALSE(panelsDefaults().objectForKey(QStringLiteral("MuscoHost")).isValid());
     EXPECT_FALSE(controller.connectionUDP());
-    EXPECT_TRUE(waitForStatus(controller, MuscoConnectionStatus::none));
+    EXPECT_TRUE(waitForPanelsStatus(controller, MuscoConnectionStatus::none));
 }

@@ -18,13 +18,13 @@ namespace A = TSTextAttributeName;
 
 namespace {
 
-QVariantMap attributes(double size = 32, const QColor& color = Qt::white)
+QVariantMap textAttributes(double size = 32, const QColor& color = Qt::white)
 {
     return {{A::font, TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), size)}, {A::foregroundColor, color}};
 }
 
 std::shared_ptr<TSTextElement> textElement(const QString& text, const QRectF& bounds = QRectF(10, 20, 300, 200),
-                                           const QVariantMap& a = attributes())
+                                           const QVariantMap& a = textAttributes())
 {
     auto element = std::make_shared<TSTextElement>();
     element->setBounds(bounds);
@@ -222,8 +222,8 @@ TEST(TSTextElement, FitsItsHeightKeepingTheAlignedEdge)
 TEST(TSTextElement, FontScalingResizeAndItsUndo)
 {
     TSModelTestDocument doc;
-    TSAttributedString text(QStringLiteral("Home "), attributes(40));
-    text.appendString(QStringLiteral("12"), attributes(20));
+    TSAttributedString text(QStringLiteral("Home "), textAttributes(40));
+    text.appendString(QStringLiteral("12"), textAttributes(20));
     auto element = textElement(QString(), QRectF(0, 0, 400, 100));
     element->setTextStorage(text);
     element->setSlide(doc.slide);
@@ -259,7 +259,7 @@ TEST(TSTextElement, UndoableLayoutPropertiesNameTheirActions)
 
 TEST(TSTextElement, DrawsGlyphsOutlineOutsideAndShadowAtItsOffset)
 {
-    auto element = textElement(QStringLiteral("HOME"), QRectF(20, 20, 360, 100), attributes(48, Qt::white));
+    auto element = textElement(QStringLiteral("HOME"), QRectF(20, 20, 360, 100), textAttributes(48, Qt::white));
     element->setVerticalAlignment(1);
     const QImage plain = drawInto(*element);
     const qint64 glyphs = alphaPixels(plain, QRect(20, 20, 360, 100));
@@ -285,7 +285,7 @@ TEST(TSTextElement, DrawsGlyphsOutlineOutsideAndShadowAtItsOffset)
     EXPECT_GT(whiteInside, glyphs / 2); // the fill is not covered by the outline
 
     // A run shadow lands at its offset (height up).
-    TSAttributedString shadowed(QStringLiteral("HOME"), attributes(48, Qt::white));
+    TSAttributedString shadowed(QStringLiteral("HOME"), textAttributes(48, Qt::white));
     TSTextShadow shadow;
     shadow.offset = QSizeF(6, -12);
     shadow.blurRadius = 0;
@@ -368,8 +368,8 @@ TEST(TSTextElement, BoundTokenFollowsItsValueAndRedrawsOnlyItsElement)
 
 TEST(TSTextElement, UnderlineAndBulletRevealsByClickCount)
 {
-    TSAttributedString text(QStringLiteral("Fill the gypsy and the "), attributes());
-    text.appendString(QStringLiteral("moon"), attributes());
+    TSAttributedString text(QStringLiteral("Fill the gypsy and the "), textAttributes());
+    text.appendString(QStringLiteral("moon"), textAttributes());
     text.addAttribute(A::underlineStyle, 1, TSTextRange{9, 5});
     text.addAttribute(A::underlineStyle, 1, TSTextRange{23, 4});
     auto element = textElement(QString());
@@ -422,7 +422,7 @@ TEST(TSTextElement, UnderlineAndBulletRevealsByClickCount)
 
 TEST(TSTextElement, RevealCategoryOnAttributedStrings)
 {
-    TSAttributedString text(QStringLiteral("a bc de"), attributes());
+    TSAttributedString text(QStringLiteral("a bc de"), textAttributes());
     text.addAttribute(A::underlineStyle, 1, TSTextRange{2, 2});
     text.addAttribute(A::underlineStyle, 9, TSTextRange{5, 2});
     EXPECT_EQ(TSTextReveal::underlinedRanges(text), (QList<TSTextRange>{{2, 2}}));
@@ -432,7 +432,7 @@ TEST(TSTextElement, RevealCategoryOnAttributedStrings)
     EXPECT_EQ(TSTextReveal::linesRanges(TSAttributedString(QStringLiteral("  a\nb\n\nc"))),
               (QList<TSTextRange>{{2, 2}, {4, 3}, {7, 1}}));
     const TSAttributedString stage = TSTextReveal::attributedStringForBulletedLinesAtRevealStage(
-        TSAttributedString(QStringLiteral("a\nb\nc"), attributes()), 1);
+        TSAttributedString(QStringLiteral("a\nb\nc"), textAttributes()), 1);
     EXPECT_EQ(stage.attributesAtIndex(2).value(A::foregroundColor).value<QColor>(), QColor(Qt::white));
     EXPECT_EQ(stage.attributesAtIndex(4).value(A::foregroundColor).value<QColor>().alpha(), 0);
 }
@@ -440,8 +440,8 @@ TEST(TSTextElement, RevealCategoryOnAttributedStrings)
 TEST(TSTextElement, RichTextSurvivesXMLAsOneBase64Line)
 {
     TSRegisterModelXMLClasses();
-    TSAttributedString text(QStringLiteral("HOME "), attributes(40, Qt::red));
-    QVariantMap effects = attributes(24, QColor(0, 255, 0, 128));
+    TSAttributedString text(QStringLiteral("HOME "), textAttributes(40, Qt::red));
+    QVariantMap effects = textAttributes(24, QColor(0, 255, 0, 128));
     TSTextShadow shadow;
     shadow.offset = QSizeF(3, -3);
     shadow.blurRadius = 4;
@@ -508,14 +508,14 @@ TEST(TSTextElement, CopyAndTemplate)
     TSModelTestDocument doc;
     TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSRefactorShouldPreserveAttributes"));
     TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSRefactorAdjustsFontSizeToFitContainer"));
-    TSAttributedString text(QStringLiteral("Bold "), attributes(20));
-    QVariantMap bold = attributes(20);
+    TSAttributedString text(QStringLiteral("Bold "), textAttributes(20));
+    QVariantMap bold = textAttributes(20);
     QFont f = TSTextAttributes::fontOf(bold);
     f.setBold(true);
     f.setItalic(true);
     bold.insert(A::font, f);
     text.setAttributes(bold, TSTextRange{0, 4});
-    text.appendString(QStringLiteral("plain words that go on and on over several lines of the box"), attributes(20));
+    text.appendString(QStringLiteral("plain words that go on and on over several lines of the box"), textAttributes(20));
     auto element = textElement(QString(), QRectF(0, 0, 200, 50));
     element->setTextStorage(text);
     element->setSlide(doc.slide);
@@ -526,7 +526,7 @@ TEST(TSTextElement, CopyAndTemplate)
 
     TSParagraphStyle spaced;
     spaced.lineSpacing = 4;
-    QVariantMap templateAttributes = attributes(40, QColor(255, 255, 0, 100));
+    QVariantMap templateAttributes = textAttributes(40, QColor(255, 255, 0, 100));
     templateAttributes.insert(A::paragraphStyle, QVariant::fromValue(spaced));
     auto templ = textElement(QStringLiteral("T"), QRectF(50, 60, 300, 100), templateAttributes);
     templ->setVerticalAlignment(2);

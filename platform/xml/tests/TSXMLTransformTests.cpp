@@ -17,7 +17,7 @@
 
 namespace {
 
-QString fixture(const char* name)
+QString transformFixture(const char* name)
 {
     return QStringLiteral(TS_XML_FIXTURES "/") + QString::fromLatin1(name);
 }
@@ -25,7 +25,7 @@ QString fixture(const char* name)
 TSXMLDocument load(const char* name)
 {
     TSXMLError error;
-    TSXMLDocument doc = TSXMLDocument::initWithContentsOfFile(fixture(name), TSXMLNodeOptionsNone, &error);
+    TSXMLDocument doc = TSXMLDocument::initWithContentsOfFile(transformFixture(name), TSXMLNodeOptionsNone, &error);
     EXPECT_FALSE(doc.isNull()) << error.description().toStdString();
     return doc;
 }
@@ -43,7 +43,7 @@ TEST(TSXMLTransform, StylesheetTurnsTheFixtureIntoTheExpectedDocument)
     TSXMLDocument input = load("slide-v5.xml");
     const QString before = input.xmlString();
     TSXMLError error;
-    TSXMLDocument result = input.objectByApplyingXSLTAtPath(fixture("upgrade.xsl"), {{"version", "6"}}, &error);
+    TSXMLDocument result = input.objectByApplyingXSLTAtPath(transformFixture("upgrade.xsl"), {{"version", "6"}}, &error);
     ASSERT_FALSE(result.isNull()) << error.description().toStdString();
     EXPECT_EQ(result.rootElement().xmlString(), load("slide-v6-expected.xml").rootElement().xmlString());
     EXPECT_EQ(input.xmlString(), before); // the input is not changed
@@ -57,7 +57,7 @@ TEST(TSXMLTransform, StylesheetTurnsTheFixtureIntoTheExpectedDocument)
     EXPECT_EQ(input.nodesForXPath("//TSShapeElement").size(), 1);
 
     // The same stylesheet from data; parameters are strings, never XPath.
-    QFile file(fixture("upgrade.xsl"));
+    QFile file(transformFixture("upgrade.xsl"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString tricky = QStringLiteral("6' or \"x\" = document('/etc/passwd')");
     TSXMLDocument fromData = input.objectByApplyingXSLT(file.readAll(), {{"version", tricky}}, &error);
@@ -92,8 +92,8 @@ TEST(TSXMLTransform, DocumentsAreReadAndTransformedOnSeveralThreadsAtOnce)
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < 20; ++i) {
-                TSXMLDocument input = TSXMLDocument::initWithContentsOfFile(fixture("slide-v5.xml"));
-                TSXMLDocument result = input.objectByApplyingXSLTAtPath(fixture("upgrade.xsl"), {{"version", "6"}});
+                TSXMLDocument input = TSXMLDocument::initWithContentsOfFile(transformFixture("slide-v5.xml"));
+                TSXMLDocument result = input.objectByApplyingXSLTAtPath(transformFixture("upgrade.xsl"), {{"version", "6"}});
                 TSXMLError error; // errors are collected per thread
                 TSXMLDocument::initWithData("<broken", 0, &error);
                 const QByteArray pretty = result.xmlDataWithOptions(TSXMLNodePrettyPrint);
@@ -142,8 +142,8 @@ TEST(TSXMLTransform, BadStylesheetsGiveErrors)
         }
     }
     TSXMLError error;
-    EXPECT_TRUE(input.objectByApplyingXSLTAtPath(fixture("missing.xsl"), {}, &error).isNull());
-    EXPECT_EQ(error.path, fixture("missing.xsl"));
+    EXPECT_TRUE(input.objectByApplyingXSLTAtPath(transformFixture("missing.xsl"), {}, &error).isNull());
+    EXPECT_EQ(error.path, transformFixture("missing.xsl"));
 }
 
 TEST(TSXMLTransform, StylesheetsCannotWriteFilesOrUseTheNetwork)
@@ -179,7 +179,7 @@ TEST(TSXMLTransform, StylesheetsCannotWriteFilesOrUseTheNetwork)
 
     // Reading a local document stays possible, with the same safe parsing.
     TSXMLError error;
-    const QByteArray local = QFile::encodeName(fixture("slide.xml"));
+    const QByteArray local = QFile::encodeName(transformFixture("slide.xml"));
     TSXMLDocument copied = input.objectByApplyingXSLT(
         stylesheet("<xsl:template match=\"/\"><r><xsl:value-of select=\"count(document('" + local
                    + "')//TSTextElement)\"/></r></xsl:template>"), {}, &error);
@@ -190,7 +190,7 @@ TEST(TSXMLTransform, StylesheetsCannotWriteFilesOrUseTheNetwork)
 TEST(TSXMLSchema, ReportsInvalidPlacesWithTheirLines)
 {
     TSXMLError error;
-    TSXMLSchema schema = TSXMLSchema::initWithContentsOfFile(fixture("slide.xsd"), &error);
+    TSXMLSchema schema = TSXMLSchema::initWithContentsOfFile(transformFixture("slide.xsd"), &error);
     ASSERT_FALSE(schema.isNull()) << error.description().toStdString();
 
     EXPECT_TRUE(load("slide.xml").validateWithSchema(schema, &error)) << error.description().toStdString();
@@ -202,7 +202,7 @@ TEST(TSXMLSchema, ReportsInvalidPlacesWithTheirLines)
     EXPECT_TRUE(error.message.contains("opacity")) << error.message.toStdString();
     EXPECT_EQ(error.issues[1].line, 6);
     EXPECT_TRUE(error.issues[1].message.contains("displayName")) << error.issues[1].message.toStdString();
-    EXPECT_EQ(error.path, fixture("slide-invalid.xml"));
+    EXPECT_EQ(error.path, transformFixture("slide-invalid.xml"));
     EXPECT_TRUE(error.description().contains(":5: ")) << error.description().toStdString();
 
     // Fixing the tree makes it valid.

@@ -29,13 +29,6 @@
 
 namespace {
 
-void closeAllDocuments()
-{
-    auto& controller = TivDocumentController::sharedDocumentController();
-    for (const auto& document : std::vector(controller.documents()))
-        controller.removeDocument(document);
-}
-
 // The part of the frame that shows the document rectangle r.
 QRect frameRect(const QImage& frame, const QSizeF& document, const QRectF& r)
 {

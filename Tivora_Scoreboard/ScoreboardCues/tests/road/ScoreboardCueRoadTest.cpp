@@ -26,13 +26,6 @@ namespace {
 
 QString bundlePath() { return TSGeneralDataController::sharedController().generalSettings()->userDataPath(); }
 
-void closeAllDocuments()
-{
-    auto& controller = TivDocumentController::sharedDocumentController();
-    for (const auto& document : std::vector(controller.documents()))
-        controller.removeDocument(document);
-}
-
 // The key item at a path of titles, or null.
 QAction* itemAt(QMenu* menu, const QStringList& path)
 {

@@ -1,0 +1,3 @@
+#include "SportsPanelController.h"
+
+#include "moc_SportsPanelController.cpp"

@@ -1,0 +1,3 @@
+#include "TSApplication.h"
+
+#include "moc_TSApplication.cpp"

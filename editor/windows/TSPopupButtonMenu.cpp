@@ -1,0 +1,3 @@
+#include "TSPopupButtonMenu.h"
+
+#include "moc_TSPopupButtonMenu.cpp"
