@@ -674,7 +674,7 @@ TEST_F(mxEngine, UnchangedSceneIsNotComposedAgainAndEveryChangeReachesTheNextFra
     render.CreateSlide(&slideId, 2, nullptr, 640, 360, 0);
     mxTexObjLink* score = addTexture(&scoreId, 100, 50, 64, 64, 255, 0, 0);
     addTexture(&otherId, 300, 200, 32, 32, 0, 255, 0);
-    transition_params t = cut();
+    transition_params t = compositorCut();
     render.TriggerSlide(2, colour, &t);
     // Settles within a few frames (a still object is drawn twice first).
     for (int i = 0; i < 4; ++i)
@@ -699,22 +699,22 @@ TEST_F(mxEngine, UnchangedSceneIsNotComposedAgainAndEveryChangeReachesTheNextFra
         int x, y;
         uint32_t shown;
     } changes[] = {
-        {"new picture of an element", [&] { repaint(score, 0, 255, 0); }, 132, 82, Green},
-        {"element out", [&] { render.TriggerSlideElementOut(&slideId, &otherId, 2); }, 316, 216, Blue},
-        {"element in again", [&] { render.TriggerSlideElementIn(&slideId, &otherId, 2); }, 316, 216, Green},
-        {"element moved", [&] { score->object->UpdatePos(500, 100); }, 532, 132, Green},
-        {"another slide", [&] { showFilledSlide(640, 360, 255, 0, 0); }, 32, 32, Red},
-        {"layer cleared", [&] { render.ClearLayer(2); }, 32, 32, Blue},
+        {"new picture of an element", [&] { repaint(score, 0, 255, 0); }, 132, 82, kGreen},
+        {"element out", [&] { render.TriggerSlideElementOut(&slideId, &otherId, 2); }, 316, 216, kBlue},
+        {"element in again", [&] { render.TriggerSlideElementIn(&slideId, &otherId, 2); }, 316, 216, kGreen},
+        {"element moved", [&] { score->object->UpdatePos(500, 100); }, 532, 132, kGreen},
+        {"another slide", [&] { showFilledSlide(640, 360, 255, 0, 0); }, 32, 32, kRed},
+        {"layer cleared", [&] { render.ClearLayer(2); }, 32, 32, kBlue},
         {"screen colour", [&] {
              float green[4] = {0, 1, 0, 1};
              render.SetScreenColor(green);
-         }, 32, 32, Green},
+         }, 32, 32, kGreen},
         {"frame marked changed", [&] {
              target->bind();
              glClearColor(1, 0, 0, 1);
              glClear(GL_COLOR_BUFFER_BIT);
              render.MarkFrameChanged();
-         }, 32, 32, Green},
+         }, 32, 32, kGreen},
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.name);
@@ -747,11 +747,11 @@ TEST_F(mxEngine, MovingCrawlIsComposedOnEveryFrame)
     int widths[2] = {80, 80};
     mxTexObjMS* crawl = render.CreateMSObj(&ticker, 2, 1, 24.0f, 0, 0, 160, 20, 20, widths, 2, 0);
     ASSERT_NE(crawl, nullptr);
-    fill(render.LockMSBuffer(crawl, 0), 80, 20, 255, 0, 0);
+    fillPixels(render.LockMSBuffer(crawl, 0), 80, 20, 255, 0, 0);
     render.UnlockMSBuffer(crawl, 0);
-    fill(render.LockMSBuffer(crawl, 1), 80, 20, 0, 255, 0);
+    fillPixels(render.LockMSBuffer(crawl, 1), 80, 20, 0, 255, 0);
     render.UnlockMSBuffer(crawl, 1);
-    transition_params t = cut();
+    transition_params t = compositorCut();
     render.TriggerSlide(2, colour, &t);
     for (int i = 0; i < 4; ++i)
         frame();

@@ -6,5 +6,10 @@ foreach(_ts_line IN LISTS _ts_needs)
   if(NOT _ts_match)
     message(FATAL_ERROR "test-needs.txt: not a line of name, need and cost: ${_ts_line}")
   endif()
-  set_tests_properties("${CMAKE_MATCH_1}" PROPERTIES PROCESSORS ${CMAKE_MATCH_2} COST ${CMAKE_MATCH_3})
+  # ctest starts a test only when all its places are free, and fills a
+  # freed place with the next test that fits: the tests of more places go
+  # first, so that each starts as the one before it of its size ends rather
+  # than all of them at the run's end, one at a time.
+  math(EXPR _ts_cost "${CMAKE_MATCH_2} * 1000 + ${CMAKE_MATCH_3}")
+  set_tests_properties("${CMAKE_MATCH_1}" PROPERTIES PROCESSORS ${CMAKE_MATCH_2} COST ${_ts_cost})
 endforeach()
