@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -88,17 +89,52 @@ std::vector<ParagraphSpan> paragraphs(const QString& text)
     return spans;
 }
 
-QPainterPath glyphPath(const QTextLine& line, qsizetype from, qsizetype length, const QPointF& offset)
+// Glyph outlines made once a thread, by font: loading one from the font
+// file runs the font's hinting program each time, and a board's texts are
+// drawn again at every change of a value. Keyed by the font asked for (its
+// size, weight, stretch and the like) and the font the glyph came from (a
+// fallback font for a character the first one lacks).
+class GlyphOutlines {
+public:
+    // The outlines of one font's glyphs; valid until the next call.
+    QHash<quint32, QPainterPath>& of(const QString& requested, const QRawFont& font)
+    {
+        // A bound on what a long run of ever new fonts and sizes keeps.
+        if (m_count > kMaximum) {
+            m_fonts.clear();
+            m_count = 0;
+        }
+        const QString key = requested + QChar(0x1f) + font.familyName() + QChar(0x1f) + font.styleName() + QChar(0x1f)
+            + QString::number(font.pixelSize(), 'g', 17) + QChar(0x1f) + QString::number(font.weight()) + QChar(0x1f)
+            + QString::number(int(font.style()));
+        return m_fonts[key];
+    }
+    void added() { ++m_count; }
+
+private:
+    static constexpr int kMaximum = 20000;
+    QHash<QString, QHash<quint32, QPainterPath>> m_fonts;
+    int m_count = 0;
+};
+
+QPainterPath glyphPath(const QTextLine& line, qsizetype from, qsizetype length, const QPointF& offset, const QString& requested)
 {
+    thread_local GlyphOutlines outlines;
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     const QList<QGlyphRun> runs = line.glyphRuns(int(from), int(length));
     for (const QGlyphRun& run : runs) {
         const QRawFont font = run.rawFont();
+        QHash<quint32, QPainterPath>& glyphs = outlines.of(requested, font);
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < indexes.size(); ++i) {
-            QPainterPath glyph = font.pathForGlyph(indexes[i]);
+            auto it = glyphs.find(indexes[i]);
+            if (it == glyphs.end()) {
+                it = glyphs.insert(indexes[i], font.pathForGlyph(indexes[i]));
+                outlines.added();
+            }
+            QPainterPath glyph = *it;
             glyph.translate(positions[i] + offset);
             path.addPath(glyph);
         }
@@ -157,10 +193,10 @@ void TSTextLayout::draw(QPainter* painter, const QPointF& origin, unsigned parts
                 return;
             Piece piece;
             piece.attributes = attributes;
-            piece.fill = glyphPath(line, from, to - from, origin);
+            const QFont font = layoutFont(attributes);
+            piece.fill = glyphPath(line, from, to - from, origin, font.key());
             const double x1 = line.cursorToX(int(from)) + origin.x();
             const double x2 = line.cursorToX(int(to)) + origin.x();
-            const QFont font = layoutFont(attributes);
             const QFontMetricsF metrics(font, layoutDevice());
             if (attributes.contains(TSTextAttributeName::backgroundColor))
                 piece.background = QRectF(x1, fragment.fragmentRect.y() + origin.y(), x2 - x1, fragment.fragmentRect.height());

@@ -1,9 +1,14 @@
 #include "TSLayoutManager.h"
 
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace TSTextAttributeName;
 
@@ -212,4 +217,77 @@ TEST(TSLayoutManager, LastLineAndTablePlainForms)
     TSParagraphStyle spaced;
     spaced.lineSpacing = 4;
     EXPECT_EQ(TSParagraphStyleWithAlignment(spaced, TSTextAlignment::Right).lineSpacing, 4);
+}
+
+// Outlines kept from earlier drawings belong to their own font: each text
+// drawn after texts in other fonts, sizes, weights and fallback fonts is
+// the image a thread that drew nothing before makes of it.
+TEST(TSLayoutManager, EachTextDrawsItsOwnFontsGlyphsWhateverWasDrawnBefore)
+{
+    auto styled = [](double size, bool bold, bool italic) {
+        QVariantMap a = attributes(size);
+        QFont f = a.value(font).value<QFont>();
+        f.setBold(bold);
+        f.setItalic(italic);
+        a[font] = f;
+        return a;
+    };
+    const QList<TSAttributedString> texts = {
+        TSAttributedString(QStringLiteral("Hg 07"), styled(40, false, false)),
+        TSAttributedString(QStringLiteral("Hg 07"), styled(40, true, false)),
+        TSAttributedString(QStringLiteral("Hg 07"), styled(20, false, false)),
+        TSAttributedString(QStringLiteral("Hg 07"), styled(40, false, true)),
+        // A character the first font may lack comes from a fallback font,
+        // whose glyph numbers mean other glyphs.
+        TSAttributedString(QStringLiteral("H\u2713\u25B6 \u0416"), styled(40, false, false)),
+        TSAttributedString(QStringLiteral("Hg 07"), styled(40, false, false)),
+    };
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        QImage fresh;
+        std::thread([&] { fresh = draw(texts.at(i), TSTextDrawAll); }).join();
+        const QImage here = draw(texts.at(i), TSTextDrawAll);
+        ASSERT_GT(coverage(here).pixels, 100);
+        EXPECT_EQ(here, fresh);
+    }
+    // The first and the last are the same text: drawn alike after the others.
+    EXPECT_EQ(draw(texts.first(), TSTextDrawAll), draw(texts.last(), TSTextDrawAll));
+    EXPECT_NE(draw(texts.at(0), TSTextDrawAll), draw(texts.at(1), TSTextDrawAll));
+}
+
+// A glyph of a fallback font (for a character the first font lacks) is not
+// taken for the first font's glyph of the same number drawn before it.
+TEST(TSLayoutManager, AFallbackFontsGlyphIsNotTheFirstFontsGlyphOfTheSameNumber)
+{
+    const QFont first = attributes().value(font).value<QFont>();
+    const QRawFont primary = QRawFont::fromFont(first);
+    QHash<quint32, QString> characterOfGlyph;
+    for (char16_t c = 0x21; c < 0xD800; ++c)
+        if (primary.supportsCharacter(QChar{c}))
+            characterOfGlyph.insert(primary.glyphIndexesForString(QString(QChar{c})).value(0), QString(QChar{c}));
+    // A character from a fallback font whose glyph number the first font
+    // uses for a character of its own.
+    QString mark, twin;
+    for (char16_t c = 0x370; c < 0x3000 && mark.isEmpty(); ++c) {
+        if (primary.supportsCharacter(QChar{c}) || !QChar{c}.isPrint())
+            continue;
+        QTextLayout probe(QString(QChar{c}), first);
+        probe.beginLayout();
+        probe.createLine();
+        probe.endLayout();
+        for (const QGlyphRun& run : probe.glyphRuns())
+            if (run.rawFont().familyName() != primary.familyName() && !run.glyphIndexes().isEmpty()
+                && characterOfGlyph.contains(run.glyphIndexes().first())) {
+                mark = QString(QChar{c});
+                twin = characterOfGlyph.value(run.glyphIndexes().first());
+            }
+    }
+    if (mark.isEmpty())
+        GTEST_SKIP() << "no fallback glyph shares a number with the first font's";
+    ASSERT_GT(coverage(draw(TSAttributedString(twin, attributes()), TSTextDrawAll)).pixels, 0);
+    QImage fresh;
+    std::thread([&] { fresh = draw(TSAttributedString(mark, attributes()), TSTextDrawAll); }).join();
+    ASSERT_GT(coverage(fresh).pixels, 0);
+    EXPECT_EQ(draw(TSAttributedString(mark, attributes()), TSTextDrawAll), fresh)
+        << mark.toStdString() << " after " << twin.toStdString();
 }
