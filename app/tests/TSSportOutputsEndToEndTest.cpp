@@ -262,6 +262,10 @@ void proveSport(SportViewController* screen, const Row& row)
 
     const QImage before = settledOutputFrame();
     ASSERT_EQ(before.size(), QSize(kFrameWidth, kFrameHeight));
+    QHash<QString, QString> textsBefore;
+    for (const Check& check : row.checks)
+        if (const auto element = textNamed(screen->currentSlide(), check.element))
+            textsBefore.insert(check.element, element->text());
     ASSERT_TRUE(row.act(screen)) << "the screen's buttons are there";
     for (const Check& check : row.checks) {
         SCOPED_TRACE(check.element.toStdString());
@@ -282,7 +286,8 @@ void proveSport(SportViewController* screen, const Row& row)
     const double scale = double(kFrameWidth) / 1920.0;
     for (const Check& check : row.checks) {
         const auto element = textNamed(screen->currentSlide(), check.element);
-        if (!element)
+        // A value the buttons left as it was (a new set's points) looks the same.
+        if (!element || textsBefore.value(check.element) == element->text())
             continue;
         const QRectF b = element->bounds();
         const QRect rect(int(b.x() * scale), int(b.y() * scale), int(b.width() * scale), int(b.height() * scale));
