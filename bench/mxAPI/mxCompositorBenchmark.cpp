@@ -99,6 +99,21 @@ static void FullScreenCopyReadBack(benchmark::State& state)
 }
 BENCHMARK(FullScreenCopyReadBack)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
+// The engine on one 1920 x 1080 output at 60 Hz, black behind.
+static void startEngine(mxSBRender& render, mxBaseOutput& display)
+{
+    display.type = 1;
+    display.AddMode(W, H, 60);
+    float colour[4] = {0, 0, 0, 1};
+    _multiHeadProps head{};
+    _edgeBlendProps blend{};
+    const mxCornerPinning corners = {0, 0, W, 0, 0, H, W, H};
+    render.Create(rootContext(), MXAPI_ENGINE_DIR, 1, W, H, colour, 0, 0, &head, &blend, 0, &corners);
+    render.SetOutputsBegin(1);
+    render.SetOutput(0, &display, 0, 0, 0, W, H, 0, 0);
+    render.SetOutputsEnd();
+}
+
 // The composite of the benchmarks below: its scene is made once; frame()
 // changes the score and composes one frame (read back when asked).
 class CompositeScene {
@@ -108,16 +123,8 @@ public:
         mxTexObjGroup::fullRedraw = fullRedraw;
         mxGLSetCurrentContext(rootContext());
         target = std::make_unique<Target>();
-        display.type = 1;
-        display.AddMode(W, H, 60);
+        startEngine(render, display);
         float colour[4] = {0, 0, 0, 1};
-        _multiHeadProps head{};
-        _edgeBlendProps blend{};
-        const mxCornerPinning corners = {0, 0, W, 0, 0, H, W, H};
-        render.Create(rootContext(), MXAPI_ENGINE_DIR, 1, W, H, colour, 0, 0, &head, &blend, 0, &corners);
-        render.SetOutputsBegin(1);
-        render.SetOutput(0, &display, 0, 0, 0, W, H, 0, 0);
-        render.SetOutputsEnd();
         glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
         render.Render(0, 1);
 
@@ -222,17 +229,9 @@ static void StaticBoardAt60Hz(benchmark::State& state)
     mxGLSetCurrentContext(rootContext());
     Target target;
     mxBaseOutput display;
-    display.type = 1;
-    display.AddMode(W, H, 60);
-    float colour[4] = {0, 0, 0, 1};
-    _multiHeadProps head{};
-    _edgeBlendProps blend{};
-    const mxCornerPinning corners = {0, 0, W, 0, 0, H, W, H};
     mxSBRender render;
-    render.Create(rootContext(), MXAPI_ENGINE_DIR, 1, W, H, colour, 0, 0, &head, &blend, 0, &corners);
-    render.SetOutputsBegin(1);
-    render.SetOutput(0, &display, 0, 0, 0, W, H, 0, 0);
-    render.SetOutputsEnd();
+    startEngine(render, display);
+    float colour[4] = {0, 0, 0, 1};
     render.SetReuseUnchangedFrames(reuse ? 1 : 0);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     render.Render(0, 1);
