@@ -118,6 +118,13 @@ bool RabbitBroker::start(QString* error)
     set("ERL_EPMD_PORT", QString::number(m_epmdPort));
     set("ERL_EPMD_ADDRESS", QStringLiteral("127.0.0.1"));
     set("RABBITMQ_SERVER_ADDITIONAL_ERL_ARGS", QStringLiteral("-kernel inet_dist_use_interface {127,0,0,1}"));
+    // Every Erlang VM started here (the broker, the one it starts epmd
+    // with, rabbitmqctl) sleeps when idle rather than spinning: a spinning
+    // scheduler takes the processor from the test and its neighbours on a
+    // shared core (rabbitmqctl took 25 s rather than 5 s there).
+    set("ERL_AFLAGS", QStringLiteral("+sbwt none +sbwtdcpu none +sbwtdio none"));
+    // rabbitmqctl runs one command: one scheduler is enough.
+    set("RABBITMQ_CTL_ERL_ARGS", QStringLiteral("+S 1:1 +SDcpu 1:1"));
     set("RABBITMQ_MNESIA_BASE", root + QStringLiteral("/mnesia"));
     set("RABBITMQ_LOG_BASE", root + QStringLiteral("/log"));
     set("RABBITMQ_LOGS", root + QStringLiteral("/log/broker.log"));
