@@ -2128,8 +2128,14 @@ int mxTexObjRenderer::Render(int output, int scale)
             demandCounter = int(std::lround(clock * frameRate));
             frameTime = double(demandCounter) / frameRate;
         }
-        if (alternateDemandFrames && outputStates[0].slotCount > 1)
-            demandFrameIndex = (demandFrameIndex + 1) % 2;
+        // An unchanged scene stays in the frame that holds its composite:
+        // nothing draws into it, and the other frame would be composed anew.
+        if (alternateDemandFrames && outputStates[0].slotCount > 1) {
+            const OutputState& s = outputStates[0];
+            const _outputFrame& held = s.frames[demandFrameIndex % s.slotCount];
+            if (!reuseUnchangedFrames || !compositeStillValid(held.texture, held.width, held.height))
+                demandFrameIndex = (demandFrameIndex + 1) % 2;
+        }
         composeTarget = callerTarget(output, scale, previous);
         RenderDemandMode(frameTime);
         composedInto = composeTarget;

@@ -934,6 +934,48 @@ TEST_F(mxEngine, AlternatingFramesKeepTheFrameHandedBackWhileTheNextIsComposed)
     glDeleteFramebuffers(1, &reader);
 }
 
+// Alternating frames with an unchanged scene: the frame that holds its
+// composite is handed back again rather than the other composed anew; a
+// change is composed into the other frame, and the one handed back keeps
+// its picture.
+TEST_F(mxEngine, AlternatingFramesReuseTheFrameOfAnUnchangedScene)
+{
+    start(320, 180);
+    mxTexObjLink* link = showFilledSlide(320, 180, 255, 0, 0);
+    mxTexObjRenderer* engine = compositor();
+    render.SetPresentToCaller(0);
+    render.SetAlternateFrames(1);
+    render.SetReuseUnchangedFrames(1);
+    GLuint reader = 0;
+    glGenFramebuffers(1, &reader);
+    auto centre = [&](int texture) {
+        glBindFramebuffer(GL_FRAMEBUFFER, reader);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(texture), 0);
+        unsigned char p[4] = {};
+        glReadPixels(160, 90, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    };
+    int red = 0;
+    for (int i = 0; i < 4; ++i)
+        red = frame();
+    ASSERT_GT(red, 0);
+    const long composed = engine->composites;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(frame(), red) << i;
+    EXPECT_EQ(engine->composites, composed) << "an unchanged scene was composed again";
+    EXPECT_EQ(centre(red), kRed);
+
+    repaint(link, 0, 255, 0);
+    const int green = frame();
+    EXPECT_NE(green, red);
+    EXPECT_EQ(centre(green), kGreen);
+    EXPECT_EQ(centre(red), kRed) << "the frame handed back before is drawn over";
+    EXPECT_GT(engine->composites, composed);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &reader);
+}
+
 // A frame composed straight into the caller's texture, or blitted into the
 // caller's framebuffer, reads as the frame composed into an output frame and
 // copied there by the textured draw; a larger framebuffer, or one without a
