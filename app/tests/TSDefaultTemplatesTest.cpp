@@ -89,11 +89,14 @@ TEST(TSDefaultTemplates, EverySportsDefaultScoreboardIsLegibleOnTheOutput)
         ASSERT_FALSE(screen->templateSlides().isEmpty()) << "the default template is installed and read";
         const auto slide = screen->templateSlides().first();
         QImage frame;
+        // Drawn and read back once the board is live.
         ASSERT_TRUE(TSTestSupport::waitUntil(
             [&] {
+                if (!screen->isScoreboardLive())
+                    return false;
                 TSRendererHelper::instance()->renderFrame();
                 frame = TSRendererHelper::instance()->frameImage();
-                return screen->isScoreboardLive() && !frame.isNull();
+                return !frame.isNull();
             },
             10000))
             << "the scoreboard goes to the output";

@@ -7,40 +7,80 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "TSRendererHelper.h"
 #include "TSTestSupport.h"
 #include "TSTextAttributes.h"
 #include "TSTextElement.h"
+#include "mxSBRender.h"
 
-// The engine's output frame once two frames in a row are the same (past a
-// slide's transition), or the last one after five seconds.
+// The engine's frame counts: composed, and drawn from the last composite
+// (the scene unchanged since it).
+inline std::pair<long, long> engineFrameCounts()
+{
+    TSRendererHelper* helper = TSRendererHelper::instance();
+    std::pair<long, long> counts{-1, -1};
+    if (mxSBRender* renderer = helper->getRenderer()) {
+        counts = {renderer->ComposedFrames(), renderer->ReusedFrames()};
+        helper->releaseRenderer();
+    }
+    return counts;
+}
+
+// The engine's output frame once it stays the same (past a slide's
+// transition), or the last one after five seconds. A frame the engine draws
+// from its last composite, with none composed meanwhile, is the frame before
+// it: then the frame is read back once. Else two frames in a row read back
+// the same.
 inline QImage settledOutputFrame()
 {
+    TSRendererHelper* helper = TSRendererHelper::instance();
     QImage previous;
     QImage frame;
+    bool reused = false;
+    int passes = 0;
     TSTestSupport::waitUntil(
         [&] {
-            TSTestSupport::processEventsFor(50);
-            TSRendererHelper::instance()->renderFrame();
-            frame = TSRendererHelper::instance()->frameImage().convertToFormat(QImage::Format_RGB32);
+            TSTestSupport::processEventsFor(passes++ == 0 ? 50 : 20);
+            const auto before = engineFrameCounts();
+            helper->renderFrame();
+            const auto after = engineFrameCounts();
+            if (before.first >= 0 && after.first == before.first && after.second > before.second) {
+                reused = true;
+                return true;
+            }
+            frame = helper->frameImage().convertToFormat(QImage::Format_RGB32);
             const bool settled = !previous.isNull() && frame == previous;
             previous = frame;
             return settled;
         },
         5000);
+    if (reused)
+        frame = helper->frameImage().convertToFormat(QImage::Format_RGB32);
     return frame;
 }
 
 // How many pixels inside rect differ between the two frames.
 inline int changedOutputPixels(const QImage& before, const QImage& after, const QRect& rect)
 {
+    // Rows of 0xAARRGGBB values, as pixel() gives them.
+    const auto rows = [](const QImage& image) {
+        return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+                   ? image
+                   : image.convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage a = rows(before);
+    const QImage b = rows(after);
     int changed = 0;
-    const QRect area = rect.intersected(before.rect()).intersected(after.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y)
+    const QRect area = rect.intersected(a.rect()).intersected(b.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = area.left(); x <= area.right(); ++x)
-            changed += before.pixel(x, y) != after.pixel(x, y);
+            changed += rowA[x] != rowB[x];
+    }
     return changed;
 }
 

@@ -1610,6 +1610,7 @@ void mxTexObjRenderer::noteComposite(unsigned texture, int w, int h, unsigned ep
     std::memcpy(last.slide, colours.slide, sizeof(last.slide));
     sceneObjects(&last.objects);
     previewRingCurrent = 0;
+    previewHeld = 0;
 }
 
 void mxTexObjRenderer::RenderDemandMode(double t)
@@ -2127,8 +2128,14 @@ int mxTexObjRenderer::Render(int output, int scale)
             demandCounter = int(std::lround(clock * frameRate));
             frameTime = double(demandCounter) / frameRate;
         }
-        if (alternateDemandFrames && outputStates[0].slotCount > 1)
-            demandFrameIndex = (demandFrameIndex + 1) % 2;
+        // An unchanged scene stays in the frame that holds its composite:
+        // nothing draws into it, and the other frame would be composed anew.
+        if (alternateDemandFrames && outputStates[0].slotCount > 1) {
+            const OutputState& s = outputStates[0];
+            const _outputFrame& held = s.frames[demandFrameIndex % s.slotCount];
+            if (!reuseUnchangedFrames || !compositeStillValid(held.texture, held.width, held.height))
+                demandFrameIndex = (demandFrameIndex + 1) % 2;
+        }
         composeTarget = callerTarget(output, scale, previous);
         RenderDemandMode(frameTime);
         composedInto = composeTarget;
@@ -2317,6 +2324,9 @@ void mxTexObjRenderer::CreatePreviewBuffer()
     glSamplerParameteri(previewSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(previewSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     previewIndex = 0;
+    for (int k = 0; k < 4; ++k)
+        previewRing[k] = k;
+    previewHeld = 0;
     previewWidth = pw;
     previewHeight = ph;
     // Every view reloads its program and rebuilds its quad for the new size.
@@ -2377,9 +2387,21 @@ void mxTexObjRenderer::RenderPreview(unsigned source, bool sameFrame)
     else if (!previewStale && previewRingCurrent >= 4)
         return;
     const int passes = previewStale ? 4 : 1;
+    // The newest slot has this composite's picture already: it passes on.
+    bool held = sameFrame && !previewStale && previewHeld;
     previewStale = 0;
-    for (int pass = 0; pass < passes; ++pass)
-        downsampleInto((previewIndex + 1) % 4, source);
+    for (int pass = 0; pass < passes; ++pass) {
+        const int next = (previewIndex + 1) % 4;
+        if (held) {
+            previewRing[next] = previewRing[previewIndex];
+            previewIndex = next;
+            ++previewSerial;
+        } else {
+            downsampleInto(next, source);
+        }
+        held = true;
+    }
+    previewHeld = 1;
     previewRingCurrent = std::min(4, previewRingCurrent + passes);
 }
 
@@ -2387,11 +2409,25 @@ void mxTexObjRenderer::downsampleInto(int next, unsigned source)
 {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    // Into a texture that no other slot shows.
+    const auto shownElsewhere = [&](int texture) {
+        for (int k = 0; k < 4; ++k)
+            if (k != next && previewRing[k] == texture)
+                return true;
+        return false;
+    };
+    if (shownElsewhere(previewRing[next]))
+        for (int texture = 0; texture < 4; ++texture)
+            if (!shownElsewhere(texture)) {
+                previewRing[next] = texture;
+                break;
+            }
+    ++previewReductions;
     const bool half = halfDownsampleProgram > 0 && previewWidth * 2 == width && previewHeight * 2 == height;
     glUseProgram(GLuint(half ? halfDownsampleProgram : downsampleProgram));
     glViewport(0, 0, previewWidth, previewHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, previewFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, previewTextures[next], 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, MX_GL_TEXTURE_TARGET, previewTexture(next), 0);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
@@ -2475,7 +2511,7 @@ void mxTexObjRenderer::DrawPreview(int index, int W, int H)
     glViewport(x, y, int(pw), int(ph));
     glUseProgram(GLuint(v.program));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(MX_GL_TEXTURE_TARGET, fromFrame ? previewSource : previewTextures[(previewIndex + 2) % 4]);
+    glBindTexture(MX_GL_TEXTURE_TARGET, fromFrame ? previewSource : previewTexture(previewIndex + 2));
     glBindVertexArray(fromFrame ? v.frameVao : v.vao);
     if (fromFrame)
         glBindSampler(0, previewSampler);
@@ -2820,7 +2856,7 @@ void mxTexObjRenderer::DrawTS()
     glDisable(GL_BLEND);
     glUseProgram(GLuint(tsProgram));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(MX_GL_TEXTURE_TARGET, previewTextures[previewIndex]);
+    glBindTexture(MX_GL_TEXTURE_TARGET, previewTexture(previewIndex));
     glBindVertexArray(tsVao);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindVertexArray(0);

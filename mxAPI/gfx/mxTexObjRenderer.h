@@ -446,6 +446,12 @@ public:
     // parameters (a caller's texture the frame was composed into).
     unsigned previewSampler = 0;
     long previewSkips = 0; // frames whose preview pass was left out
+    // The texture each slot of the ring shows: an unchanged frame passes the
+    // newest slot's picture on by name, without reducing the frame again.
+    int previewRing[4] = {0, 1, 2, 3};
+    int previewHeld = 0; // the newest slot holds the last composite's picture
+    long previewReductions = 0; // frames reduced into the ring
+    unsigned previewTexture(int slot) const { return previewTextures[previewRing[slot & 3]]; }
     // Counts the ring's drawings and its rests: a preview view drawn again
     // with the same count shows the same picture (meters aside).
     std::atomic<long> previewSerial{0};

@@ -514,7 +514,7 @@ void mxTexObjRenderer::RenderExternal()
     glActiveTexture(GL_TEXTURE0);
     {
         mxLock hold(previewLock);
-        glBindTexture(MX_GL_TEXTURE_TARGET, previewTextures[previewIndex]);
+        glBindTexture(MX_GL_TEXTURE_TARGET, previewTexture(previewIndex));
         glBindVertexArray(rec->erVao);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         glBindVertexArray(0);

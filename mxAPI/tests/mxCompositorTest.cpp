@@ -844,6 +844,61 @@ TEST_F(mxEngine, PreviewRestsUntilReadAndThenShowsTheCurrentFrame)
     EXPECT_EQ(engine->previewSkips, quiet + 12 - (mxTexObjRenderer::PreviewQuietFrames + 1));
 }
 
+// A changed frame is reduced into the preview's ring once: the unchanged
+// frames after it pass its picture on through the ring, which shows it two
+// frames later as before; back from a quiet spell, one reduction fills it.
+TEST_F(mxEngine, AnUnchangedFrameIsNotReducedForThePreviewAgain)
+{
+    start(320, 180);
+    render.SetReuseUnchangedFrames(1);
+    mxTexObjLink* link = showFilledSlide(320, 180, 255, 0, 0);
+    mxTexObjRenderer* engine = compositor();
+    RenderTarget view(480, 270);
+    auto preview = [&] {
+        view.bind();
+        glViewport(0, 0, 480, 270);
+        render.RenderPreview(0, 480, 270);
+        return view.at(240, 135);
+    };
+    for (int i = 0; i < 6; ++i) {
+        frame();
+        preview();
+    }
+    EXPECT_EQ(preview(), kRed);
+
+    repaint(link, 0, 255, 0);
+    const long composed = engine->composites;
+    const long reductions = engine->previewReductions;
+    const long reused = engine->reusedComposites;
+    frame();
+    EXPECT_EQ(preview(), kRed) << "the ring shows the frame two frames late";
+    frame();
+    preview();
+    frame();
+    EXPECT_EQ(preview(), kGreen);
+    for (int i = 0; i < 6; ++i) {
+        frame();
+        EXPECT_EQ(preview(), kGreen);
+    }
+    EXPECT_EQ(engine->composites, composed + 1);
+    EXPECT_EQ(engine->reusedComposites, reused + 8);
+    EXPECT_EQ(engine->previewReductions, reductions + 1);
+
+    // Unread, the ring rests; read again after a change, one reduction
+    // fills it and the preview follows.
+    for (int i = 0; i < 12; ++i)
+        frame();
+    repaint(link, 0, 0, 255);
+    frame();
+    EXPECT_EQ(preview(), kBlue);
+    const long back = engine->previewReductions;
+    for (int i = 0; i < 6; ++i) {
+        frame();
+        EXPECT_EQ(preview(), kBlue);
+    }
+    EXPECT_EQ(engine->previewReductions, back + 1);
+}
+
 // Alternating frames: the frame handed back stays as it was while the next
 // one is composed into the other frame, and the two take turns.
 TEST_F(mxEngine, AlternatingFramesKeepTheFrameHandedBackWhileTheNextIsComposed)
@@ -875,6 +930,48 @@ TEST_F(mxEngine, AlternatingFramesKeepTheFrameHandedBackWhileTheNextIsComposed)
     EXPECT_EQ(centre(red), kBlue);
     EXPECT_EQ(centre(green), kGreen);
     EXPECT_EQ(frame(), green);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &reader);
+}
+
+// Alternating frames with an unchanged scene: the frame that holds its
+// composite is handed back again rather than the other composed anew; a
+// change is composed into the other frame, and the one handed back keeps
+// its picture.
+TEST_F(mxEngine, AlternatingFramesReuseTheFrameOfAnUnchangedScene)
+{
+    start(320, 180);
+    mxTexObjLink* link = showFilledSlide(320, 180, 255, 0, 0);
+    mxTexObjRenderer* engine = compositor();
+    render.SetPresentToCaller(0);
+    render.SetAlternateFrames(1);
+    render.SetReuseUnchangedFrames(1);
+    GLuint reader = 0;
+    glGenFramebuffers(1, &reader);
+    auto centre = [&](int texture) {
+        glBindFramebuffer(GL_FRAMEBUFFER, reader);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(texture), 0);
+        unsigned char p[4] = {};
+        glReadPixels(160, 90, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    };
+    int red = 0;
+    for (int i = 0; i < 4; ++i)
+        red = frame();
+    ASSERT_GT(red, 0);
+    const long composed = engine->composites;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(frame(), red) << i;
+    EXPECT_EQ(engine->composites, composed) << "an unchanged scene was composed again";
+    EXPECT_EQ(centre(red), kRed);
+
+    repaint(link, 0, 255, 0);
+    const int green = frame();
+    EXPECT_NE(green, red);
+    EXPECT_EQ(centre(green), kGreen);
+    EXPECT_EQ(centre(red), kRed) << "the frame handed back before is drawn over";
+    EXPECT_GT(engine->composites, composed);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &reader);
 }

@@ -93,6 +93,29 @@ qint64 waitForWindowToShowFrame(TSRendererHelper& helper, TSRenderWindow* window
     return count;
 }
 
+// The engine's frame, read back only once it composed another (a frame not
+// composed again is the last composite again): a null image until then.
+class NewFrames {
+public:
+    explicit NewFrames(TSRendererHelper& helper) : m_helper(helper) {}
+    QImage next()
+    {
+        long composed = -1;
+        if (mxSBRender* r = m_helper.getRenderer()) {
+            composed = r->ComposedFrames();
+            m_helper.releaseRenderer();
+        }
+        if (composed == m_seen)
+            return QImage();
+        m_seen = composed;
+        return m_helper.frameImage();
+    }
+
+private:
+    TSRendererHelper& m_helper;
+    long m_seen = -2;
+};
+
 bool hasRed(const QImage& image)
 {
     TSUncheckedPixelReads unchecked;
@@ -173,7 +196,8 @@ TEST(TSRenderWindow, UnchangedBoardIsNotComposedAgainAndAScoreChangeReachesTheWi
     TestScoreSlide s = TestScoreSlide::make(card);
     TSLayoutRenderer::sharedRendererForDataObject(QVariant::fromValue(s.slide))
         ->renderDataObject(QVariant::fromValue(s.slide), 2, nullptr, 0);
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return hasRed(helper.frameImage()); }, 30000));
+    NewFrames frames(helper);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return hasRed(frames.next()); }, 30000));
     waitForWindowToShowFrame(helper, window, QSize(1920, 1080), "board");
     auto counts = [&] {
         std::pair<long, long> c{0, 0};
@@ -196,7 +220,11 @@ TEST(TSRenderWindow, UnchangedBoardIsNotComposedAgainAndAScoreChangeReachesTheWi
     const QImage before = helper.frameImage().copy(1000, 100, 400, 200);
     card->setTeamOneScore(QStringLiteral("88"));
     ASSERT_TRUE(TSTestSupport::waitUntil(
-        [&] { return differingPixels(helper.frameImage().copy(1000, 100, 400, 200), before) > 100; }, 30000))
+        [&] {
+            const QImage now = frames.next();
+            return !now.isNull() && differingPixels(now.copy(1000, 100, 400, 200), before) > 100;
+        },
+        30000))
         << "the new score did not reach the frame";
     EXPECT_GT(counts().first, composed);
     waitForWindowToShowFrame(helper, window, QSize(1920, 1080), "new score");
@@ -213,7 +241,10 @@ TEST(TSRenderWindow, UnchangedBoardIsNotComposedAgainAndAScoreChangeReachesTheWi
         card->setTeamOneScore(i % 2 ? QStringLiteral("88") : QStringLiteral("1"));
         if (!TSTestSupport::waitUntil(
                 [&] {
-                    const QImage now = helper.frameImage().copy(1000, 100, 400, 200);
+                    const QImage frame = frames.next();
+                    if (frame.isNull())
+                        return false;
+                    const QImage now = frame.copy(1000, 100, 400, 200);
                     if (differingPixels(now, shown) <= 100)
                         return false;
                     shown = now;
