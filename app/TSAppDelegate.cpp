@@ -140,6 +140,8 @@ Q_LOGGING_CATEGORY(lcApp, "app.delegate")
 
 using namespace TSConstraintOperations;
 
+using TSDefaults::defaults;
+
 namespace {
 // The Edit menu's layer items on the editor canvas's selection.
 class TSEditorLayerOrder : public TSLayerOrderEditor {
@@ -163,8 +165,6 @@ private:
 namespace {
 
 using TSLocalized::L;
-
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 
 // The messages module as the web remote sees it: only the messages visible
 // to network, found by UUID.

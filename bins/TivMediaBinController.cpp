@@ -93,6 +93,8 @@ Q_LOGGING_CATEGORY(lcMediaBin, "bins.media")
 
 using namespace TSUIColor;
 
+using TSDefaults::defaults;
+
 namespace {
 const QString sortOptionKey = QStringLiteral("TSMediaBinLastSortOption");
 const QString lastSelectionKey = QStringLiteral("TSLastMediaBinPlaylistSelection");
@@ -106,7 +108,6 @@ const QString defaultTransitionKey = QStringLiteral("TSDefaultVideoImageBinTrans
 const QString fileURLType = QStringLiteral("text/uri-list");
 
 using TSLocalized::L;
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 
 QString& sampleArchiveOverride()
 {

@@ -10,9 +10,6 @@ using namespace TSDecoderBytes;
 
 namespace {
 
-constexpr int kHome = 0;
-constexpr int kGuest = 1;
-
 // A Scorebot character as a decimal digit; 0 for a space or anything else.
 qint64 digit(const QByteArray& frame, qsizetype at)
 {
@@ -100,9 +97,9 @@ bool TSBasketballDeviceDataController::handleScorebotNetworkMessage(const QByteA
         r.setPeriodIfNeedsUpdate(character(frame, 30));
     static constexpr qsizetype home[] = {48, 53, 68, 73, 78};
     static constexpr qsizetype guest[] = {84, 89, 94, 122, 127};
-    for (int team : {kHome, kGuest}) {
+    for (int team : {kHomeTeam, kGuestTeam}) {
         for (int slot = 1; slot <= 5; ++slot) {
-            const qsizetype p = (team == kHome ? home : guest)[slot - 1];
+            const qsizetype p = (team == kHomeTeam ? home : guest)[slot - 1];
             b.setPlayerNumberIfNeedsUpdate(team, slot, 10 * digit(frame, p) + digit(frame, p + 1));
             b.setPlayerPointsIfNeedsUpdate(team, slot, 10 * digit(frame, p + 3) + digit(frame, p + 4));
             b.setPlayerFoulsIfNeedsUpdate(team, slot, digit(frame, p + 2));
@@ -150,10 +147,10 @@ bool TSBasketballDeviceDataController::handleAllAmerican8000SerialMessage(const 
     int team = 0;
     int firstSlot = 0;
     switch (kind) {
-    case 0x22: team = kHome; firstSlot = 1; break;
-    case 0x33: team = kGuest; firstSlot = 1; break;
-    case 0x55: team = kHome; firstSlot = 5; break;
-    case 0x66: team = kGuest; firstSlot = 5; break;
+    case 0x22: team = kHomeTeam; firstSlot = 1; break;
+    case 0x33: team = kGuestTeam; firstSlot = 1; break;
+    case 0x55: team = kHomeTeam; firstSlot = 5; break;
+    case 0x66: team = kGuestTeam; firstSlot = 5; break;
     default: return true;
     }
     for (int i = 0; i < 4; ++i) {
@@ -207,10 +204,10 @@ bool TSBasketballDeviceDataController::handleAllAmerican9000SerialMessage(const 
     int firstSlot = 0;
     int records = 0;
     switch (kind) {
-    case 0x11: team = kHome; firstSlot = 1; records = 6; break;
-    case 0x13: team = kGuest; firstSlot = 1; records = 6; break;
-    case 0x12: team = kHome; firstSlot = 7; records = 2; break;
-    case 0x14: team = kGuest; firstSlot = 7; records = 2; break;
+    case 0x11: team = kHomeTeam; firstSlot = 1; records = 6; break;
+    case 0x13: team = kGuestTeam; firstSlot = 1; records = 6; break;
+    case 0x12: team = kHomeTeam; firstSlot = 7; records = 2; break;
+    case 0x14: team = kGuestTeam; firstSlot = 7; records = 2; break;
     default: return true;
     }
     for (int i = 0; i < records; ++i) {
@@ -329,7 +326,7 @@ bool TSBasketballDeviceDataController::handleFairPlayMP70SerialMessage(const QBy
     }
     const quint8 kind = at(frame, 1);
     const quint8 side = at(frame, 2);
-    const int team = side == 'H' ? kHome : side == 'V' ? kGuest : -1;
+    const int team = side == 'H' ? kHomeTeam : side == 'V' ? kGuestTeam : -1;
     if (kind == 'C' && frame.size() == 11)
         handleFairPlayClock(frame);
     else if (kind == 'S' && team >= 0 && frame.size() >= 28)
@@ -373,7 +370,7 @@ void TSBasketballDeviceDataController::handleFairPlayTeam(const QByteArray& fram
 {
     SportDeviceDataReceiver& r = receiver();
     BasketballDeviceDataReceiver& b = basketball();
-    const bool home = team == kHome;
+    const bool home = team == kHomeTeam;
     if (!relinquishTeamNames()) {
         const QString name = asciiText(frame, 3, 10);
         home ? r.setTeamOneNameIfNeedsUpdate(name) : r.setTeamTwoNameIfNeedsUpdate(name);
@@ -487,9 +484,9 @@ bool TSBasketballDeviceDataController::handleDaktronicsSerialMessage(const QByte
         else
             r.setTeamPossessionIfNeedsUpdate(at(d, 215) != ' ');
     }
-    for (int team : {kHome, kGuest}) {
+    for (int team : {kHomeTeam, kGuestTeam}) {
         for (int slot = 1; slot <= 5; ++slot) {
-            const qsizetype p = (team == kHome ? 303 : 474) + 7 * (slot - 1);
+            const qsizetype p = (team == kHomeTeam ? 303 : 474) + 7 * (slot - 1);
             if (cells.has(p + 1, 2))
                 b.setPlayerNumberStringIfNeedsUpdate(team, slot, cells.text(p + 1, 2));
             if (cells.has(p + 5, 2))
@@ -628,7 +625,7 @@ bool TSBasketballDeviceDataController::handleOESStats(const QByteArray& frame)
     const quint8 side = at(frame, 2);
     if (side != 'H' && side != 'G')
         return true;
-    const int team = side == 'H' ? kHome : kGuest;
+    const int team = side == 'H' ? kHomeTeam : kGuestTeam;
     const auto slot = parseNumberFromOneByte(frame, 3);
     if (!slot || *slot < 1 || *slot > 5)
         return true;

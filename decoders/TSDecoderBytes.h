@@ -11,6 +11,10 @@
 
 namespace TSDecoderBytes {
 
+// The teams' indexes in a decoder's per-team tables.
+inline constexpr int kHomeTeam = 0;
+inline constexpr int kGuestTeam = 1;
+
 // The byte at index, or none outside the frame.
 inline std::optional<quint8> byteAt(const QByteArray& frame, qsizetype index)
 {

@@ -11,9 +11,6 @@ using namespace TSDecoderBytes;
 
 namespace {
 
-constexpr int kHome = 0;
-constexpr int kGuest = 1;
-
 // The Daktronics record shared by every volleyball decoder.
 TSSharedDaktronicsRecord& sharedRecord()
 {
@@ -146,9 +143,9 @@ bool TSVolleyballDeviceDataController::handleDaktronicsSerialMessage(const QByte
         if (cells.has(241 + 2 * (set - 1), 2))
             v.setTeamTwoSetScore(set, cells.trimmed(241 + 2 * (set - 1), 2));
     }
-    for (int team : {kHome, kGuest}) {
+    for (int team : {kHomeTeam, kGuestTeam}) {
         for (int slot = 1; slot <= 6; ++slot) {
-            const qsizetype p = (team == kHome ? 262 : 429) + 7 * (slot - 1);
+            const qsizetype p = (team == kHomeTeam ? 262 : 429) + 7 * (slot - 1);
             if (cells.has(p, 2))
                 v.setPlayerNumberStringIfNeedsUpdate(team, slot, cells.trimmed(p, 2));
             if (cells.has(p + 2, 2))
@@ -199,10 +196,10 @@ bool TSVolleyballDeviceDataController::handleAllAmerican8000SerialMessage(const 
     int team = 0;
     int firstSlot = 0;
     switch (kind) {
-    case 0x22: team = kHome; firstSlot = 1; break;
-    case 0x33: team = kGuest; firstSlot = 1; break;
-    case 0x55: team = kHome; firstSlot = 5; break;
-    case 0x66: team = kGuest; firstSlot = 5; break;
+    case 0x22: team = kHomeTeam; firstSlot = 1; break;
+    case 0x33: team = kGuestTeam; firstSlot = 1; break;
+    case 0x55: team = kHomeTeam; firstSlot = 5; break;
+    case 0x66: team = kGuestTeam; firstSlot = 5; break;
     default: return true;
     }
     for (int i = 0; i < 4; ++i) {
@@ -253,10 +250,10 @@ bool TSVolleyballDeviceDataController::handleAllAmerican9000SerialMessage(const 
     int firstSlot = 0;
     int records = 0;
     switch (kind) {
-    case 0x11: team = kHome; firstSlot = 1; records = 6; break;
-    case 0x13: team = kGuest; firstSlot = 1; records = 6; break;
-    case 0x12: team = kHome; firstSlot = 7; records = 2; break;
-    case 0x14: team = kGuest; firstSlot = 7; records = 2; break;
+    case 0x11: team = kHomeTeam; firstSlot = 1; records = 6; break;
+    case 0x13: team = kGuestTeam; firstSlot = 1; records = 6; break;
+    case 0x12: team = kHomeTeam; firstSlot = 7; records = 2; break;
+    case 0x14: team = kGuestTeam; firstSlot = 7; records = 2; break;
     default: return true;
     }
     for (int i = 0; i < records; ++i) {
@@ -301,7 +298,7 @@ bool TSVolleyballDeviceDataController::handleFairPlayMP70SerialMessage(const QBy
         if (!relinquishPeriod())
             v.setCurrentSet(parseNumberFromOneByte(frame, 7).value_or(0));
     } else if (kind == 'Y' && (side == 'H' || side == 'V') && n >= 39) {
-        const int team = side == 'H' ? kHome : kGuest;
+        const int team = side == 'H' ? kHomeTeam : kGuestTeam;
         for (int slot = 1; slot <= 6; ++slot) {
             const qsizetype p = 3 + 6 * (slot - 1);
             v.setPlayerNumberStringIfNeedsUpdate(team, slot, asciiText(frame, p, 2));

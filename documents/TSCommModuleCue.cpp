@@ -13,7 +13,7 @@ TSCommModuleCue::TSCommModuleCue()
 TSCommModuleCue::~TSCommModuleCue() = default;
 
 namespace {
-TSCommModuleCue::InputControllerFactory& inputControllerFactory()
+TSCommModuleCue::InputControllerFactory& commModuleInputControllerFactory()
 {
     static TSCommModuleCue::InputControllerFactory factory;
     return factory;
@@ -22,12 +22,12 @@ TSCommModuleCue::InputControllerFactory& inputControllerFactory()
 
 void TSCommModuleCue::setInputControllerFactory(InputControllerFactory factory)
 {
-    inputControllerFactory() = std::move(factory);
+    commModuleInputControllerFactory() = std::move(factory);
 }
 
 QWidget* TSCommModuleCue::inputController()
 {
-    const InputControllerFactory& factory = inputControllerFactory();
+    const InputControllerFactory& factory = commModuleInputControllerFactory();
     auto self = std::static_pointer_cast<TSCommModuleCue>(weak_from_this().lock());
     if (!factory || !self)
         return nullptr;

@@ -12,7 +12,7 @@ std::function<TSMessageCue::MessageList()>& messageListProvider()
     static std::function<TSMessageCue::MessageList()> provider;
     return provider;
 }
-TSMessageCue::InputControllerFactory& inputControllerFactory()
+TSMessageCue::InputControllerFactory& messageInputControllerFactory()
 {
     static TSMessageCue::InputControllerFactory factory;
     return factory;
@@ -119,13 +119,13 @@ void TSMessageCue::setValues(const Values& values)
 
 void TSMessageCue::setInputControllerFactory(InputControllerFactory factory)
 {
-    inputControllerFactory() = std::move(factory);
+    messageInputControllerFactory() = std::move(factory);
 }
 
 QWidget* TSMessageCue::inputController()
 {
     auto self = std::static_pointer_cast<TSMessageCue>(weak_from_this().lock());
-    return inputControllerFactory() && self ? inputControllerFactory()(self) : nullptr;
+    return messageInputControllerFactory() && self ? messageInputControllerFactory()(self) : nullptr;
 }
 
 void TSMessageCue::copyPropertiesFrom(const TSCue& source)

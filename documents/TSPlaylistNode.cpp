@@ -34,14 +34,14 @@ Q_LOGGING_CATEGORY(lcPlaylistNode, "documents.playlists")
 
 using namespace TSXMLAttributes;
 
+using TSLocalized::L;
+
 namespace {
 const QString kChildren = QStringLiteral("children");
 const QString kEvents = QStringLiteral("events");
 const QString kDisplayName = QStringLiteral("displayName");
 const QString kTargetZone = QStringLiteral("targetZoneUUID");
 std::atomic<double> gHotFolderLatency{3.0};
-
-QString localized(const char* key) { return TSLocalizedString(QString::fromLatin1(key), QString(), QString()); }
 } // namespace
 
 // Rescans of one node list the folder one after another; the count (of
@@ -137,7 +137,7 @@ std::shared_ptr<TSPlaylistNode> TSPlaylistNode::playlistNodeWithName(const QStri
 }
 std::shared_ptr<TSPlaylistNode> TSPlaylistNode::playlistNodeForLibrary(const ChildList& children)
 {
-    return made(localized("TS_LIBRARY"), LibraryType, children);
+    return made(L("TS_LIBRARY"), LibraryType, children);
 }
 std::shared_ptr<TSPlaylistNode> TSPlaylistNode::playlistNodeForLibraryWithTitle(const QString& title, quint64 type)
 {
@@ -166,7 +166,7 @@ std::shared_ptr<TSPlaylistNode> TSPlaylistNode::playlistNodeForSmartPlaylistWith
 }
 std::shared_ptr<TSPlaylistNode> TSPlaylistNode::playlistNodeForPurchasedPlaylist(const ChildList& children)
 {
-    return made(localized("TS_PURCHASED"), PurchasedType, children);
+    return made(L("TS_PURCHASED"), PurchasedType, children);
 }
 
 // Copying.
@@ -412,7 +412,7 @@ void TSPlaylistNode::insertChild(const Child& child, qint64 index)
         return;
     _insertChild(child, index);
     handDocumentTo(child);
-    TSModelUndo::setActionName(undoManager(), localized("TS_ADD_PLAYLIST_ITEM"));
+    TSModelUndo::setActionName(undoManager(), L("TS_ADD_PLAYLIST_ITEM"));
 }
 
 void TSPlaylistNode::_insertChild(const Child& child, qint64 index)
@@ -435,7 +435,7 @@ void TSPlaylistNode::removeChildAtIndex(qint64 index)
     if (index < 0 || index >= countOfChildren())
         return;
     _removeChildAtIndex(index);
-    TSModelUndo::setActionName(undoManager(), localized("TS_REMOVE_PLAYLIST_ITEM"));
+    TSModelUndo::setActionName(undoManager(), L("TS_REMOVE_PLAYLIST_ITEM"));
 }
 
 void TSPlaylistNode::_removeChildAtIndex(qint64 index)
@@ -464,7 +464,7 @@ void TSPlaylistNode::insertChildren(const ChildList& children, const TSIndexSet&
     _insertChildren(list, indexes);
     for (const Child& child : list)
         handDocumentTo(child);
-    TSModelUndo::setActionName(undoManager(), localized("TS_ADD_PLAYLIST_ITEM"));
+    TSModelUndo::setActionName(undoManager(), L("TS_ADD_PLAYLIST_ITEM"));
 }
 
 void TSPlaylistNode::_insertChildren(const ChildList& children, const TSIndexSet& indexes)
@@ -494,7 +494,7 @@ void TSPlaylistNode::removeChildrenAtIndexes(const TSIndexSet& indexes)
     if (indexes.isEmpty() || indexes.firstIndex() < 0 || indexes.lastIndex() >= countOfChildren())
         return;
     _removeChildrenAtIndexes(indexes);
-    TSModelUndo::setActionName(undoManager(), localized("TS_REMOVE_PLAYLIST_ITEM"));
+    TSModelUndo::setActionName(undoManager(), L("TS_REMOVE_PLAYLIST_ITEM"));
 }
 
 void TSPlaylistNode::_removeChildrenAtIndexes(const TSIndexSet& indexes)
@@ -539,7 +539,7 @@ void TSPlaylistNode::moveChildrenAtIndexes(const TSIndexSet& indexes, qint64 row
     _removeChildrenAtIndexes(valid);
     _insertChildren(moving, TSIndexSet::fromRange(target, moving.size()));
     if (undo) {
-        undo->setActionName(localized("TS_MOVE"));
+        undo->setActionName(L("TS_MOVE"));
         undo->endUndoGrouping();
     }
 }

@@ -12,18 +12,18 @@ TSPropCue::TSPropCue()
 TSPropCue::~TSPropCue() = default;
 
 namespace {
-TSPropCue::InputControllerFactory& inputControllerFactory()
+TSPropCue::InputControllerFactory& propInputControllerFactory()
 {
     static TSPropCue::InputControllerFactory factory;
     return factory;
 }
 } // namespace
 
-void TSPropCue::setInputControllerFactory(InputControllerFactory factory) { inputControllerFactory() = std::move(factory); }
+void TSPropCue::setInputControllerFactory(InputControllerFactory factory) { propInputControllerFactory() = std::move(factory); }
 
 QWidget* TSPropCue::inputController()
 {
-    const InputControllerFactory& factory = inputControllerFactory();
+    const InputControllerFactory& factory = propInputControllerFactory();
     auto self = std::static_pointer_cast<TSPropCue>(weak_from_this().lock());
     if (!factory || !self)
         return nullptr;

@@ -50,6 +50,8 @@
 #include "TSUIColor.h"
 #include "TSUndoManager.h"
 
+using TSLocalized::L;
+
 namespace {
 TSPresentationViewController::EditHandler& editHandler()
 {
@@ -76,7 +78,6 @@ std::function<Qt::KeyboardModifiers()>& modifiersProvider()
     static std::function<Qt::KeyboardModifiers()> provider;
     return provider;
 }
-QString localized(const char* key) { return TSLocalizedString(QString::fromLatin1(key), QString(), QString()); }
 } // namespace
 
 namespace {
@@ -593,7 +594,7 @@ void TSPresentationViewController::_deleteSlidesAtIndexPaths(const QList<TSIndex
     const auto doc = document();
     if (!doc)
         return;
-    UndoStep step(undoManager(), localized(paths.size() < 2 ? "TS_REMOVE_SLIDE" : "TS_REMOVE_SLIDES"));
+    UndoStep step(undoManager(), L(paths.size() < 2 ? "TS_REMOVE_SLIDE" : "TS_REMOVE_SLIDES"));
     const QList<TSIndexPath> ordered = sorted(paths);
     const GroupList groups = currentDocGroups();
     QList<std::shared_ptr<TSDisplaySlide>> removed;
@@ -652,7 +653,7 @@ void TSPresentationViewController::cut()
 {
     const QList<TSIndexPath> targets = selectionOrRightClickTargets();
     {
-        UndoStep step(undoManager(), localized("TS_CUT"));
+        UndoStep step(undoManager(), L("TS_CUT"));
         _doCopySelectedSlides();
         _deleteSlidesAtIndexPaths(targets);
     }
@@ -684,7 +685,7 @@ void TSPresentationViewController::paste()
         copies.append(copy);
     }
     {
-        UndoStep step(undoManager(), localized(pasted.slides.size() < 2 ? "TS_PASTE_SLIDE" : "TS_PASTE_SLIDES"));
+        UndoStep step(undoManager(), L(pasted.slides.size() < 2 ? "TS_PASTE_SLIDE" : "TS_PASTE_SLIDES"));
         const GroupList groups = currentDocGroups();
         const qsizetype n = copies.size();
         if (!targets.isEmpty()) {
@@ -883,7 +884,7 @@ void TSPresentationViewController::addItemsToMenu(QMenu* menu, const std::shared
                  {"TS_PASTE", &TSPresentationViewController::paste},
                  {"TS_DELETE", &TSPresentationViewController::delete_}};
     for (const auto& item : items) {
-        QAction* action = menu->addAction(localized(item.key));
+        QAction* action = menu->addAction(L(item.key));
         action->setObjectName(QString::fromLatin1(item.key));
         action->setData(0);
         connect(action, &QAction::triggered, this, [this, command = item.command] { (this->*command)(); });
@@ -1022,7 +1023,7 @@ bool TSPresentationViewController::viewAcceptDrop(TSSectionedLayoutView* view, c
         {
             UndoStep step(undoManager());
             moved = moveSlidesAtIndexPaths(selection, std::max<qint64>(dropIndex, 0), dragGroup, dragSection, copy, groupInstruction);
-            step.setName(localized(copy ? (selection.size() < 2 ? "TS_COPY_SLIDE" : "TS_COPY_SLIDES")
+            step.setName(L(copy ? (selection.size() < 2 ? "TS_COPY_SLIDE" : "TS_COPY_SLIDES")
                                         : (selection.size() < 2 ? "TS_MOVE_SLIDE" : "TS_MOVE_SLIDES")));
         }
         m_selectedIndexPaths = moved;
@@ -1045,7 +1046,7 @@ bool TSPresentationViewController::viewAcceptDrop(TSSectionedLayoutView* view, c
         }
     }
     if (!carried.isEmpty()) {
-        UndoStep step(undoManager(), localized(carried.size() < 2 ? "TS_COPY_SLIDE" : "TS_COPY_SLIDES"));
+        UndoStep step(undoManager(), L(carried.size() < 2 ? "TS_COPY_SLIDE" : "TS_COPY_SLIDES"));
         if (dragGroup && dropIndex >= 0 && dropIndex <= dragGroup->countOfSlides())
             dragGroup->insertSlidesAtIndexes(carried, TSIndexSet::fromRange(dropIndex, carried.size()));
         return true;
@@ -1383,7 +1384,7 @@ void TSPresentationViewController::ungroup(const std::shared_ptr<TSDisplaySlide>
     const auto doc = document();
     const GroupList groups = currentDocGroups();
     if (doc && slide && groups.size() > 1) {
-        UndoStep step(undoManager(), localized("TS_UNGOUP"));
+        UndoStep step(undoManager(), L("TS_UNGOUP"));
         const auto group = TSSlideGroupingOfSlide(*slide);
         const qsizetype k = groups.indexOf(group);
         if (k > 0) {
@@ -1484,7 +1485,7 @@ void TSPresentationViewController::addGoToNextTimer(const QString& result)
     const bool loop = result.mid(8, 1) == QLatin1String("1");
     const auto slides = selectedObjects();
     if (ok && duration > 0 && !slides.isEmpty()) {
-        UndoStep step(undoManager(), localized("TS_GO_TO_NEXT"));
+        UndoStep step(undoManager(), L("TS_GO_TO_NEXT"));
         for (const auto& slide : slides) {
             std::shared_ptr<TSSlideTimerCue> timer;
             for (const auto& cue : slide->cues())
@@ -1549,7 +1550,7 @@ void TSPresentationViewController::removeMediaCue()
     const auto slides = selectedObjects();
     const QList<TSIndexPath> redraw = redrawPathsOfSlideCommand();
     {
-        UndoStep step(undoManager(), localized(slides.size() < 2 ? "TS_REMOVE_MEDIA_CUE" : "TS_REMOVE_MEDIA_CUES"));
+        UndoStep step(undoManager(), L(slides.size() < 2 ? "TS_REMOVE_MEDIA_CUE" : "TS_REMOVE_MEDIA_CUES"));
         removeMediaCuesOf(slides);
     }
     if (m_layoutView) {
@@ -1673,7 +1674,7 @@ void TSPresentationViewController::removeCues(const std::shared_ptr<TSCue>& cue)
         return;
     }
     {
-        UndoStep step(undoManager(), localized("TS_REMOVE_CUES"));
+        UndoStep step(undoManager(), L("TS_REMOVE_CUES"));
         QList<std::shared_ptr<TSDisplaySlide>> targets;
         if (!m_selectedIndexPaths.isEmpty()) {
             if (cue) {

@@ -54,16 +54,16 @@
 
 Q_LOGGING_CATEGORY(lcTemplates, "grid.templates")
 
+using TSLocalized::L;
+
+using TSDefaults::defaults;
+
 namespace {
 
 const QString kExtension = QStringLiteral("tiv6Template");
 const QString kBundleExtension = QStringLiteral("tiv6TemplateBundle");
 const QString kFilePath = QStringLiteral("filePath");
 const QString kSlideIndex = QStringLiteral("slideIndex");
-
-QString localized(const char* key) { return TSLocalizedString(QString::fromLatin1(key), QString(), QString()); }
-
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 
 QString baseName(const QString& path) { return QFileInfo(path).completeBaseName(); }
 
@@ -479,11 +479,11 @@ void TSTemplateController::addDocumentItem(QMenu* menu, const QString& path, QOb
     }
     if (editing) {
         submenu->addSeparator();
-        QAction* edit = submenu->addAction(localized("TS_EDIT_TEMPLATE_GROUP"));
+        QAction* edit = submenu->addAction(L("TS_EDIT_TEMPLATE_GROUP"));
         edit->setData(count);
         edit->setProperty("editing", true);
         connect(edit, &QAction::triggered, this, [this, path] { editTemplate(path); });
-        QAction* remove = submenu->addAction(localized("TS_REMOVE_TEMPLATE_GROUP"));
+        QAction* remove = submenu->addAction(L("TS_REMOVE_TEMPLATE_GROUP"));
         remove->setData(count);
         remove->setProperty("editing", true);
         connect(remove, &QAction::triggered, this, [this, remove] { removeTemplate(remove); });
@@ -514,7 +514,7 @@ QMenu* TSTemplateController::_menuWithTarget(QObject* target, const char* action
     }
     if (editing) {
         menu->addSeparator();
-        QAction* add = menu->addAction(localized("TS_NEW_TEMPLATE"));
+        QAction* add = menu->addAction(L("TS_NEW_TEMPLATE"));
         add->setData(1);
         add->setObjectName(QStringLiteral("TS_NEW_TEMPLATE"));
         connect(add, &QAction::triggered, this, [this, add] { saveAsTemplate(add); });
@@ -525,7 +525,7 @@ QMenu* TSTemplateController::_menuWithTarget(QObject* target, const char* action
 QMenu* TSTemplateController::contextualMenuForMultiScreenAlternativeTarget(QObject* target)
 {
     QMenu* menu = _menuWithTarget(target, SLOT(updateTemplateSelection()), 0);
-    QAction* none = menu->addAction(localized("TS_NONE"));
+    QAction* none = menu->addAction(L("TS_NONE"));
     none->setData(-1);
     connect(none, SIGNAL(triggered()), target, SLOT(updateTemplateSelection()));
     menu->addSeparator();
@@ -688,7 +688,7 @@ void TSTemplateController::doAction()
     const auto slide = document && at < document->countOfSlides() ? document->objectInSlidesAtIndex(at) : nullptr;
     image = thumbnailForSlide(templateSlideInDocumentAtPath(path, at));
     if (kind == 1 && (!slide || slide->allTextElements().isEmpty())) {
-        alert(QApplication::activeWindow(), localized("TS_INVALID_BIBLE_TEMPLATE_TITLE"), localized("TS_INVALID_BIBLE_TEMPLATE"));
+        alert(QApplication::activeWindow(), L("TS_INVALID_BIBLE_TEMPLATE_TITLE"), L("TS_INVALID_BIBLE_TEMPLATE"));
         return;
     }
     _resetTemplateWithTag(kind, name, image, path, index);
@@ -725,7 +725,7 @@ void TSTemplateController::alert(QWidget* parent, const QString& message, const 
     box.setObjectName(QStringLiteral("TSTemplateAlert"));
     box.setText(message);
     box.setInformativeText(informative);
-    box.addButton(localized("TS_OK"), QMessageBox::AcceptRole);
+    box.addButton(L("TS_OK"), QMessageBox::AcceptRole);
     box.exec();
 }
 
@@ -737,7 +737,7 @@ QDialog* TSTemplateController::saveTemplateWindow()
         return m_saveTemplateWindow;
     auto* window = new QDialog(QApplication::activeWindow());
     window->setObjectName(QStringLiteral("TSSaveTemplate"));
-    window->setWindowTitle(localized("TS_NEW_TEMPLATE"));
+    window->setWindowTitle(L("TS_NEW_TEMPLATE"));
     auto* layout = new QVBoxLayout(window);
     layout->addWidget(new QLabel(tr("Save the template as:")));
     m_templateSaveTextField = new QLineEdit;
@@ -758,10 +758,10 @@ QDialog* TSTemplateController::saveTemplateWindow()
             selectTarget(rows.first().row());
     });
     auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(localized("TS_OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(L("TS_OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("saveButton"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(localized("TS_CANCEL"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(L("TS_CANCEL"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(ok, &QPushButton::clicked, this, [this] { endRenameSession(1); });
     connect(cancel, &QPushButton::clicked, this, [this] { endRenameSession(0); });
@@ -811,7 +811,7 @@ QDialog* TSTemplateController::exportTemplateWindow()
     auto* buttons = new QDialogButtonBox;
     QPushButton* exportButton = buttons->addButton(tr("Export…"), QDialogButtonBox::AcceptRole);
     exportButton->setObjectName(QStringLiteral("exportButton"));
-    QPushButton* cancel = buttons->addButton(localized("TS_CANCEL"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(L("TS_CANCEL"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(exportButton, &QPushButton::clicked, this, [this] { completeExport(1); });
     connect(cancel, &QPushButton::clicked, this, [this] { completeExport(0); });
@@ -842,7 +842,7 @@ void TSTemplateController::fillListingTable(QTableWidget* table, bool checkable)
 void TSTemplateController::saveAsTemplate(QAction* sender)
 {
     QDialog* window = saveTemplateWindow();
-    m_templateSaveTextField->setText(localized("TS_NEW_TEMPLATE"));
+    m_templateSaveTextField->setText(L("TS_NEW_TEMPLATE"));
     m_templateTableView->clearSelection();
     m_slidesToSave = {std::make_shared<TSDisplaySlide>()};
     QVariantList listing;
@@ -854,7 +854,7 @@ void TSTemplateController::saveAsTemplate(QAction* sender)
     setTemplateListing(listing);
     fillListingTable(m_templateTableView, false);
     m_templateTableView->clearSelection();
-    m_templateSaveTextField->setText(localized("TS_NEW_TEMPLATE"));
+    m_templateSaveTextField->setText(L("TS_NEW_TEMPLATE"));
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = window->frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
@@ -893,8 +893,8 @@ void TSTemplateController::saveNewTemplateWithSlides(const QList<std::shared_ptr
         return;
     }
     const QString name = SafeFileName(m_templateSaveTextField ? m_templateSaveTextField->text() : QString());
-    if (name == localized("TS_DEFAULT")) {
-        alert(sheetParent, localized("TS_DO_NOT_USE_DEFAULT"));
+    if (name == L("TS_DEFAULT")) {
+        alert(sheetParent, L("TS_DO_NOT_USE_DEFAULT"));
         return;
     }
     if (name.isEmpty()) {
@@ -907,9 +907,9 @@ void TSTemplateController::saveNewTemplateWithSlides(const QList<std::shared_ptr
     if (QFileInfo::exists(path)) {
         QMessageBox box(sheetParent);
         box.setObjectName(QStringLiteral("TSTemplateAlert"));
-        box.setText(localized("TS_REPLACE_GENERIC_CONFIRMATION").replace(QStringLiteral("%@"), QFileInfo(path).fileName()));
-        QPushButton* ok = box.addButton(localized("TS_OK"), QMessageBox::AcceptRole);
-        box.addButton(localized("TS_CANCEL"), QMessageBox::RejectRole);
+        box.setText(L("TS_REPLACE_GENERIC_CONFIRMATION").replace(QStringLiteral("%@"), QFileInfo(path).fileName()));
+        QPushButton* ok = box.addButton(L("TS_OK"), QMessageBox::AcceptRole);
+        box.addButton(L("TS_CANCEL"), QMessageBox::RejectRole);
         box.exec();
         if (box.clickedButton() != ok) {
             m_saveWindowClosed = true;
@@ -1053,7 +1053,7 @@ void TSTemplateController::completeExport(int tag)
     panel.setAcceptMode(QFileDialog::AcceptSave);
     panel.setNameFilter(tr("Template bundles (*.%1)").arg(kBundleExtension));
     panel.setDefaultSuffix(kBundleExtension);
-    panel.selectFile(localized("TS_TEMPLATE"));
+    panel.selectFile(L("TS_TEMPLATE"));
     panel.setWindowModality(Qt::WindowModal);
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return;
@@ -1191,7 +1191,7 @@ void TSTemplateController::_exportToTemplateBundleInBackgroundToPath(const QStri
     auto* progress = TSModalProgressController::sharedModalController();
     progress->beginSession();
     progress->setIndeterminate(true);
-    progress->setMessage(localized("TS_EXPORT_TEMPLATE_BUNDLE"));
+    progress->setMessage(L("TS_EXPORT_TEMPLATE_BUNDLE"));
     m_exportFuture = std::async(std::launch::async, [destination, items, progress] {
         writeBundle(destination, items);
         progress->endSession();

@@ -26,11 +26,11 @@
 #include "TSUserDefaults.h"
 #include <QScreen>
 
+using TSDefaults::defaults;
+
 namespace {
 
 using TSLocalized::L;
-
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 
 const char* const kDirectoryKey = "TSOutputRecordingTargetDirectory";
 const char* const kLastFileKey = "TSLastRecordedFilePath";

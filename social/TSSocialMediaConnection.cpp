@@ -41,9 +41,9 @@
 
 Q_LOGGING_CATEGORY(lcSocial, "social.connection")
 
-namespace {
+using TSDefaults::defaults;
 
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+namespace {
 
 TSSocialSignInWindow::Factory& signInFactory()
 {

@@ -26,9 +26,9 @@
 
 Q_LOGGING_CATEGORY(lcTwitter, "social.twitter")
 
-namespace {
+using TSDefaults::defaults;
 
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+namespace {
 
 QString setting(const char* key, const char* fallback)
 {

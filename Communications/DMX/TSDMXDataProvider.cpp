@@ -2,12 +2,12 @@
 
 #include "TSUserDefaults.h"
 
+using TSDefaults::defaults;
+
 namespace {
 const QString kStoredValues = QStringLiteral("TSCommunicationModuleDMXStoredValues");
 const QString kDisabledLayers = QStringLiteral("DMX_DisabledLayers");
 const QString kBaseAddress = QStringLiteral("TSDMXBaseAddress");
-
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 } // namespace
 
 TSDMXDataProvider& TSDMXDataProvider::sharedDataProvider()

@@ -8,13 +8,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using TSDefaults::defaults;
+
 namespace {
 
 const QString kSportIDKey = QStringLiteral("SportID");
 const QString kTeamIDKey = QStringLiteral("TeamID");
 const QString kGameIDKey = QStringLiteral("GameID");
-
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 
 std::optional<qint64> storedID(const QString& key)
 {

@@ -23,12 +23,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+using TSLocalized::L;
 
-QString text(const char* key, const char* value)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(value));
-}
+namespace {
 
 const QString kPersistentDataKey = QStringLiteral("PersistentDataKey");
 const QString kLastDataImportDirectory = QStringLiteral("LastDataImportDirectory");
@@ -190,12 +187,12 @@ QWidget* DataPromptViewController::documentSelectorView()
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 20, 0, 20);
     layout->setSpacing(20);
-    layout->addWidget(messageLabel(text("TS_DOCUMENT_SELECTOR_OPTIONS",
+    layout->addWidget(messageLabel(L("TS_DOCUMENT_SELECTOR_OPTIONS",
                                         "Create a new document with new teams or continue using the current "
                                         "document and only update player stats."),
                                    panel));
-    QPushButton* newDocument = pushButton(text("TS_NEW_DOCUMENT", "New Document"), [this] { this->newDocument(nullptr); });
-    QPushButton* useExisting = pushButton(text("TS_USE_EXISTING", "Use Existing Document"), [this] { showOptions(); });
+    QPushButton* newDocument = pushButton(L("TS_NEW_DOCUMENT", "New Document"), [this] { this->newDocument(nullptr); });
+    QPushButton* useExisting = pushButton(L("TS_USE_EXISTING", "Use Existing Document"), [this] { showOptions(); });
     for (QPushButton* button : {newDocument, useExisting}) {
         button->setFixedWidth(200);
         layout->addWidget(button, 0, Qt::AlignHCenter);
@@ -213,16 +210,16 @@ QWidget* DataPromptViewController::optionsSelectorView()
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(20);
-    layout->addWidget(messageLabel(text("TS_DATA_SELECTOR_OPTIONS", "Create teams from one of the following options"), panel));
-    layout->addWidget(pushButton(text("TS_ADD_NEW_TEAM", "Add New Team"), [this] { addNewTeam(); }));
+    layout->addWidget(messageLabel(L("TS_DATA_SELECTOR_OPTIONS", "Create teams from one of the following options"), panel));
+    layout->addWidget(pushButton(L("TS_ADD_NEW_TEAM", "Add New Team"), [this] { addNewTeam(); }));
     const std::optional<TSSportMode> mode = m_delegate ? m_delegate->sportMode() : std::nullopt;
     const quint64 sport = mode ? quint64(*mode) : 0;
     const bool statCrew = (sport >= 1 && sport <= 6) || sport == quint64(TSSportMode::Volleyball);
     if (statCrew) {
-        layout->addWidget(pushButton(text("TS_IMPOERT_FILE", "Import StatCrew XML File..."), [this] { getFile(); }));
-        layout->addWidget(pushButton(text("TS_LINK_STATCREW_DATA", "Link to StatCrew URL..."), [this] { showURLEntry(0); }));
+        layout->addWidget(pushButton(L("TS_IMPOERT_FILE", "Import StatCrew XML File..."), [this] { getFile(); }));
+        layout->addWidget(pushButton(L("TS_LINK_STATCREW_DATA", "Link to StatCrew URL..."), [this] { showURLEntry(0); }));
         if (m_delegate->sportMode() == TSSportMode::Baseball)
-            layout->addWidget(pushButton(text("TS_LINK_MLB_DATA", "Link to MLB URL..."), [this] { showMLBSelections(); }));
+            layout->addWidget(pushButton(L("TS_LINK_MLB_DATA", "Link to MLB URL..."), [this] { showMLBSelections(); }));
     }
     panel->hide();
     m_optionsSelectorView = panel;
@@ -311,7 +308,7 @@ void DataPromptViewController::addNewTeam()
 
 void DataPromptViewController::getFile()
 {
-    auto* dialog = new QFileDialog(m_view ? m_view->window() : nullptr, text("TS_CHOOSE_FILE", "Select a File"),
+    auto* dialog = new QFileDialog(m_view ? m_view->window() : nullptr, L("TS_CHOOSE_FILE", "Select a File"),
                                    TSFileDialogs::startDirectory(kLastDataImportDirectory));
     dialog->setObjectName(QStringLiteral("statCrewFilePanel"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -366,7 +363,7 @@ void DataPromptViewController::importData(const QUrl& url)
         return;
     }
     if (alert)
-        alert(text("TS_INVALID_URL", "Invalid URL"), url.toString(QUrl::FullyEncoded));
+        alert(L("TS_INVALID_URL", "Invalid URL"), url.toString(QUrl::FullyEncoded));
 }
 
 void DataPromptViewController::urlBuilderDidEnterURL(const QUrl& url)

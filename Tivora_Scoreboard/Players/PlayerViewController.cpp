@@ -38,12 +38,9 @@
 
 
 
-namespace {
+using TSLocalized::L;
 
-QString text(const char* key, const char* value)
-{
-    return TSLocalizedString(QString::fromLatin1(key), QString(), QString::fromUtf8(value));
-}
+namespace {
 
 QString grey(double white) { return QStringLiteral("background-color: %1;").arg(QColor::fromRgbF(white, white, white).name()); }
 
@@ -175,12 +172,12 @@ void PlayerViewController::loadView()
     connect(m_closeButton, &QToolButton::clicked, this, [this] { close(m_closeButton); });
     headerLayout->addWidget(m_closeButton);
 
-    m_headerTitle = new QLabel(text("TS_PLAYERS_OVERLAY", "Players Overlay"), header);
+    m_headerTitle = new QLabel(L("TS_PLAYERS_OVERLAY", "Players Overlay"), header);
     m_headerTitle->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     headerLayout->addWidget(m_headerTitle);
     headerLayout->addStretch(1);
 
-    m_newImportButton = new QPushButton(text("TS_NEW_DATA_IMPORT", "New Data Import"), header);
+    m_newImportButton = new QPushButton(L("TS_NEW_DATA_IMPORT", "New Data Import"), header);
     connect(m_newImportButton, &QPushButton::clicked, this, [this] { openPrompt(m_newImportButton); });
     headerLayout->addWidget(m_newImportButton);
     headerLayout->addSpacing(20 - headerLayout->spacing());
@@ -234,7 +231,7 @@ void PlayerViewController::viewDidLoad()
                 if (!link || !field)
                     return;
                 const QString reason = link->lastErrorText();
-                field->setText(text("TS_LIVE_DATA_FAILED",
+                field->setText(L("TS_LIVE_DATA_FAILED",
                                     "The game's live data could not be fetched: %1\nCheck that this computer reaches "
                                     "the service; the data is asked for again every 10 seconds. New Data Import "
                                     "chooses another source.")
@@ -268,7 +265,7 @@ QPushButton* PlayerViewController::persistentDataLinkStatusView()
 {
     if (m_persistentDataLinkStatusView)
         return m_persistentDataLinkStatusView;
-    auto* button = new QPushButton(text("TS_LAST_UPDATE", "Last update"));
+    auto* button = new QPushButton(L("TS_LAST_UPDATE", "Last update"));
     button->setFlat(true);
     auto* opacity = new QGraphicsOpacityEffect(button);
     opacity->setOpacity(0.5);
@@ -486,8 +483,8 @@ void PlayerViewController::showPersistentPopover(QWidget* sender)
     popover->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(popover);
     layout->setContentsMargins(8, 8, 8, 8);
-    auto* check = new QCheckBox(text("TS_KEEP_PERSISTENT", "Keep persistent data"), popover);
-    check->setToolTip(text("TS_KEEP_PERSISTENT_TOOL_TIP", "Continuously check data link for updates."));
+    auto* check = new QCheckBox(L("TS_KEEP_PERSISTENT", "Keep persistent data"), popover);
+    check->setToolTip(L("TS_KEEP_PERSISTENT_TOOL_TIP", "Continuously check data link for updates."));
     const std::shared_ptr<PlayerLiveDataLink> live = m_playerController ? m_playerController->liveDataController() : nullptr;
     check->setChecked(live && live->dataEnabled());
     connect(check, &QCheckBox::clicked, this, [this, check] { updatePersistendData(check); });
@@ -566,7 +563,7 @@ void PlayerViewController::linkData(const QUrl& url, bool keepUpdating)
 {
     const std::shared_ptr<PlayerLiveDataLink> live = m_playerController ? m_playerController->liveDataController() : nullptr;
     if (!live) {
-        m_dataPrompt->showResponse(text("TS_IMPORT_FAILED", "Import Failed"));
+        m_dataPrompt->showResponse(L("TS_IMPORT_FAILED", "Import Failed"));
         return;
     }
     live->updateDataURL(url);

@@ -28,9 +28,9 @@
 #include "TSTransitionController.h"
 #include "TSUserDefaults.h"
 
-namespace {
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+using TSDefaults::defaults;
 
+namespace {
 const QString kTriggerMultipleItems = QStringLiteral("TriggerMultipleItems");
 
 QPointer<QWidget>& mainWindowSlot()

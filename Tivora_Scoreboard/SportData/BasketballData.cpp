@@ -61,7 +61,7 @@ QStringList BasketballStats::propertyKeys() const
 namespace {
 
 // In the order of application; the percentages last.
-const QList<StatCopy<BasketballStatistics>>& statisticsTable()
+const QList<StatCopy<BasketballStatistics>>& basketballStatisticsTable()
 {
     static const QList<StatCopy<BasketballStatistics>> table = {
         {&BasketballStatistics::fgm, "total_field_goals"},
@@ -97,7 +97,7 @@ bool marksOnCourt(const std::optional<QString>& marker) { return marker && *mark
 
 void BasketballStats::updateDataWithStatCrewStatistics(const BasketballStatistics& statistics)
 {
-    SportStatistics::copyGroup(*this, statistics, statisticsTable());
+    SportStatistics::copyGroup(*this, statistics, basketballStatisticsTable());
 }
 
 StatKeyGroups BasketballStats::statCategories(const TSBundle& bundle)

@@ -277,7 +277,7 @@ void copy(RootData& target, const optional<Group>& group)
 // The fourteen groups that totals and players share, in the order of the
 // mapping table.
 template <class Source>
-void copyStatistics(RootData& target, const Source& source)
+void copyFootballStatistics(RootData& target, const Source& source)
 {
     copy(target, source.rushing);
     copy(target, source.passing);
@@ -297,7 +297,7 @@ void copyStatistics(RootData& target, const Source& source)
 
 } // namespace
 
-void FootballStats::updateDataWithStatCrewTotals(const StatCrewFootballTotals& totals) { copyStatistics(*this, totals); }
+void FootballStats::updateDataWithStatCrewTotals(const StatCrewFootballTotals& totals) { copyFootballStatistics(*this, totals); }
 
 // Player
 
@@ -330,7 +330,7 @@ void FootballPlayer::updateDataWithStatCrewPlayer(const StatCrewPlayer& player)
 {
     PlayerData::updateDataWithStatCrewPlayer(player);
     if (const auto* football = dynamic_cast<const StatCrewFootballPlayer*>(&player))
-        copyStatistics(*stats(), *football);
+        copyFootballStatistics(*stats(), *football);
 }
 
 void FootballPlayer::encodeWithCoder(TSKeyedArchiver& coder) const

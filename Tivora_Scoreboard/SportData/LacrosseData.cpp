@@ -109,7 +109,7 @@ StatKeyGroups LacrosseStats::liveDataMenuKeys() { return liveDataMenuKeys(TSBund
 
 namespace {
 
-const QList<StatCopy<LacrosseShots>>& shotsTable()
+const QList<StatCopy<LacrosseShots>>& lacrosseShotsTable()
 {
     static const QList<StatCopy<LacrosseShots>> table = {
         {&LacrosseShots::goals, "goals"},
@@ -122,7 +122,7 @@ const QList<StatCopy<LacrosseShots>>& shotsTable()
     return table;
 }
 
-const QList<StatCopy<LacrossePenalties>>& penaltiesTable()
+const QList<StatCopy<LacrossePenalties>>& lacrossePenaltiesTable()
 {
     static const QList<StatCopy<LacrossePenalties>> table = {
         {&LacrossePenalties::totalNumberOfPenalties, "total_number_of_penalties"},
@@ -135,7 +135,7 @@ const QList<StatCopy<LacrossePenalties>>& penaltiesTable()
 }
 
 // "unassisted" fills nothing: no import sets unassisted_goals.
-const QList<StatCopy<LacrosseGoalType>>& goalTypeTable()
+const QList<StatCopy<LacrosseGoalType>>& lacrosseGoalTypeTable()
 {
     static const QList<StatCopy<LacrosseGoalType>> table = {
         {&LacrosseGoalType::gamewinning, "game_winning_goals"},
@@ -150,7 +150,7 @@ const QList<StatCopy<LacrosseGoalType>>& goalTypeTable()
     return table;
 }
 
-const QList<StatCopy<LacrosseGoalie>>& goalieTable()
+const QList<StatCopy<LacrosseGoalie>>& lacrosseGoalieTable()
 {
     static const QList<StatCopy<LacrosseGoalie>> table = {
         {&LacrosseGoalie::goalie_gp, "goalie_games_played"},
@@ -172,7 +172,7 @@ const QList<StatCopy<LacrosseGoalie>>& goalieTable()
     return table;
 }
 
-const QList<StatCopy<LacrosseMisc>>& miscTable()
+const QList<StatCopy<LacrosseMisc>>& lacrosseMiscTable()
 {
     static const QList<StatCopy<LacrosseMisc>> table = {
         {&LacrosseMisc::facewon, "faceoffs_won"},
@@ -189,7 +189,7 @@ const QList<StatCopy<LacrosseMisc>>& miscTable()
 
 // The power-play goals of this group are not taken: powerplay_goals comes
 // from the goal-type group.
-const QList<StatCopy<LacrossePowerPlay>>& powerPlayTable()
+const QList<StatCopy<LacrossePowerPlay>>& lacrossePowerPlayTable()
 {
     static const QList<StatCopy<LacrossePowerPlay>> table = {
         {&LacrossePowerPlay::powerPlayOpportunities, "powerplay_opportunities"},
@@ -197,7 +197,7 @@ const QList<StatCopy<LacrossePowerPlay>>& powerPlayTable()
     return table;
 }
 
-const QList<StatCopy<LacrosseClear>>& clearTable()
+const QList<StatCopy<LacrosseClear>>& lacrosseClearTable()
 {
     static const QList<StatCopy<LacrosseClear>> table = {
         {&LacrosseClear::clearsMade, "clears_made"},
@@ -225,11 +225,11 @@ void LacrossePlayer::updateDataWithStatCrewPlayer(const StatCrewPlayer& player)
         return;
     using SportStatistics::copyGroup;
     RootData& target = *stats();
-    copyGroup(target, lacrosse->shots, shotsTable());
-    copyGroup(target, lacrosse->penalties, penaltiesTable());
-    copyGroup(target, lacrosse->goaltypes, goalTypeTable());
-    copyGroup(target, lacrosse->goalie, goalieTable());
-    copyGroup(target, lacrosse->misc, miscTable());
+    copyGroup(target, lacrosse->shots, lacrosseShotsTable());
+    copyGroup(target, lacrosse->penalties, lacrossePenaltiesTable());
+    copyGroup(target, lacrosse->goaltypes, lacrosseGoalTypeTable());
+    copyGroup(target, lacrosse->goalie, lacrosseGoalieTable());
+    copyGroup(target, lacrosse->misc, lacrosseMiscTable());
 }
 
 // Team
@@ -261,13 +261,13 @@ void LacrosseTeamData::updateDataWithStatCrewTeam(const StatCrewTeam& team)
         return;
     using SportStatistics::copyGroup;
     RootData& target = *m_stats;
-    copyGroup(target, totals->shots, shotsTable());
-    copyGroup(target, totals->penalties, penaltiesTable());
-    copyGroup(target, totals->goaltype, goalTypeTable());
-    copyGroup(target, totals->goalie, goalieTable());
-    copyGroup(target, totals->misc, miscTable());
-    copyGroup(target, totals->powerplay, powerPlayTable());
-    copyGroup(target, totals->clear, clearTable());
+    copyGroup(target, totals->shots, lacrosseShotsTable());
+    copyGroup(target, totals->penalties, lacrossePenaltiesTable());
+    copyGroup(target, totals->goaltype, lacrosseGoalTypeTable());
+    copyGroup(target, totals->goalie, lacrosseGoalieTable());
+    copyGroup(target, totals->misc, lacrosseMiscTable());
+    copyGroup(target, totals->powerplay, lacrossePowerPlayTable());
+    copyGroup(target, totals->clear, lacrosseClearTable());
 }
 
 // Game

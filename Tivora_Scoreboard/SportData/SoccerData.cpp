@@ -78,7 +78,7 @@ QStringList SoccerStats::propertyKeys() const
 
 namespace {
 
-const QList<StatCopy<SoccerShots>>& shotsTable()
+const QList<StatCopy<SoccerShots>>& soccerShotsTable()
 {
     static const QList<StatCopy<SoccerShots>> table = {
         {&SoccerShots::goals, "goals"},
@@ -92,7 +92,7 @@ const QList<StatCopy<SoccerShots>>& shotsTable()
     return table;
 }
 
-const QList<StatCopy<SoccerPenalties>>& penaltiesTable()
+const QList<StatCopy<SoccerPenalties>>& soccerPenaltiesTable()
 {
     static const QList<StatCopy<SoccerPenalties>> table = {
         {&SoccerPenalties::penalty_count, "total_number_of_penalties"},
@@ -104,7 +104,7 @@ const QList<StatCopy<SoccerPenalties>>& penaltiesTable()
     return table;
 }
 
-const QList<StatCopy<SoccerGoalTypes>>& goalTypesTable()
+const QList<StatCopy<SoccerGoalTypes>>& soccerGoalTypesTable()
 {
     static const QList<StatCopy<SoccerGoalTypes>> table = {
         {&SoccerGoalTypes::goaltype_gw, "game_winning_goals"},
@@ -119,7 +119,7 @@ const QList<StatCopy<SoccerGoalTypes>>& goalTypesTable()
     return table;
 }
 
-const QList<StatCopy<SoccerGoalie>>& goalieTable()
+const QList<StatCopy<SoccerGoalie>>& soccerGoalieTable()
 {
     static const QList<StatCopy<SoccerGoalie>> table = {
         {&SoccerGoalie::goalie_gp, "goalie_games_played"},
@@ -136,7 +136,7 @@ const QList<StatCopy<SoccerGoalie>>& goalieTable()
     return table;
 }
 
-const QList<StatCopy<SoccerMisc>>& miscTable()
+const QList<StatCopy<SoccerMisc>>& soccerMiscTable()
 {
     static const QList<StatCopy<SoccerMisc>> table = {{&SoccerMisc::minutes, "minutes_played"}};
     return table;
@@ -144,14 +144,14 @@ const QList<StatCopy<SoccerMisc>>& miscTable()
 
 // Teams and players alike: shots, penalties, goal types, goalie, misc.
 template <class Source>
-void copyStatistics(RootData& target, const Source& source)
+void copySoccerStatistics(RootData& target, const Source& source)
 {
     using SportStatistics::copyGroup;
-    copyGroup(target, source.shots, shotsTable());
-    copyGroup(target, source.penalties, penaltiesTable());
-    copyGroup(target, source.goalTypes, goalTypesTable());
-    copyGroup(target, source.goalie, goalieTable());
-    copyGroup(target, source.misc, miscTable());
+    copyGroup(target, source.shots, soccerShotsTable());
+    copyGroup(target, source.penalties, soccerPenaltiesTable());
+    copyGroup(target, source.goalTypes, soccerGoalTypesTable());
+    copyGroup(target, source.goalie, soccerGoalieTable());
+    copyGroup(target, source.misc, soccerMiscTable());
 }
 
 } // namespace
@@ -169,7 +169,7 @@ void SoccerPlayer::updateDataWithStatCrewPlayer(const StatCrewPlayer& player)
 {
     PlayerData::updateDataWithStatCrewPlayer(player);
     if (const auto* soccer = dynamic_cast<const StatCrewSoccerPlayer*>(&player))
-        copyStatistics(*stats(), *soccer);
+        copySoccerStatistics(*stats(), *soccer);
 }
 
 // Team
@@ -197,7 +197,7 @@ void SoccerTeamData::updateDataWithStatCrewTeam(const StatCrewTeam& team)
 {
     TeamData::updateDataWithStatCrewTeam(team);
     if (const auto* totals = dynamic_cast<const StatCrewSoccerTotals*>(team.totals.get()))
-        copyStatistics(*m_stats, *totals);
+        copySoccerStatistics(*m_stats, *totals);
 }
 
 // Game

@@ -73,7 +73,7 @@ QStringList VolleyballStats::propertyKeys() const
 
 namespace {
 
-const QList<StatCopy<VolleyballAttackStatistics>>& attackTable()
+const QList<StatCopy<VolleyballAttackStatistics>>& volleyballAttackTable()
 {
     static const QList<StatCopy<VolleyballAttackStatistics>> table = {
         {&VolleyballAttackStatistics::attack_k, "attack_kills"},
@@ -84,7 +84,7 @@ const QList<StatCopy<VolleyballAttackStatistics>>& attackTable()
     return table;
 }
 
-const QList<StatCopy<VolleyballSetStatistics>>& setTable()
+const QList<StatCopy<VolleyballSetStatistics>>& volleyballSetTable()
 {
     static const QList<StatCopy<VolleyballSetStatistics>> table = {
         {&VolleyballSetStatistics::set_a, "set_assists"},
@@ -94,7 +94,7 @@ const QList<StatCopy<VolleyballSetStatistics>>& setTable()
     return table;
 }
 
-const QList<StatCopy<VolleyballServeStatistics>>& serveTable()
+const QList<StatCopy<VolleyballServeStatistics>>& volleyballServeTable()
 {
     static const QList<StatCopy<VolleyballServeStatistics>> table = {
         {&VolleyballServeStatistics::serve_sa, "serve_aces"},
@@ -104,7 +104,7 @@ const QList<StatCopy<VolleyballServeStatistics>>& serveTable()
     return table;
 }
 
-const QList<StatCopy<VolleyballDefenseStatistics>>& defenseTable()
+const QList<StatCopy<VolleyballDefenseStatistics>>& volleyballDefenseTable()
 {
     static const QList<StatCopy<VolleyballDefenseStatistics>> table = {
         {&VolleyballDefenseStatistics::defense_dig, "defense_digs"},
@@ -114,7 +114,7 @@ const QList<StatCopy<VolleyballDefenseStatistics>>& defenseTable()
     return table;
 }
 
-const QList<StatCopy<VolleyballBlockStatistics>>& blockTable()
+const QList<StatCopy<VolleyballBlockStatistics>>& volleyballBlockTable()
 {
     static const QList<StatCopy<VolleyballBlockStatistics>> table = {
         {&VolleyballBlockStatistics::block_bs, "block_solo"},
@@ -125,7 +125,7 @@ const QList<StatCopy<VolleyballBlockStatistics>>& blockTable()
     return table;
 }
 
-const QList<StatCopy<VolleyballMiscStatistics>>& miscTable()
+const QList<StatCopy<VolleyballMiscStatistics>>& volleyballMiscTable()
 {
     static const QList<StatCopy<VolleyballMiscStatistics>> table = {
         {&VolleyballMiscStatistics::misc_bhe, "ball_handling_errors"},
@@ -135,15 +135,15 @@ const QList<StatCopy<VolleyballMiscStatistics>>& miscTable()
 }
 
 template <class Source>
-void copyStatistics(RootData& target, const Source& source)
+void copyVolleyballStatistics(RootData& target, const Source& source)
 {
     using SportStatistics::copyGroup;
-    copyGroup(target, source.attack, attackTable());
-    copyGroup(target, source.set, setTable());
-    copyGroup(target, source.serve, serveTable());
-    copyGroup(target, source.defense, defenseTable());
-    copyGroup(target, source.block, blockTable());
-    copyGroup(target, source.misc, miscTable());
+    copyGroup(target, source.attack, volleyballAttackTable());
+    copyGroup(target, source.set, volleyballSetTable());
+    copyGroup(target, source.serve, volleyballServeTable());
+    copyGroup(target, source.defense, volleyballDefenseTable());
+    copyGroup(target, source.block, volleyballBlockTable());
+    copyGroup(target, source.misc, volleyballMiscTable());
 }
 
 bool marksOnCourt(const std::optional<QString>& marker) { return marker && *marker == QLatin1String("Y"); }
@@ -183,7 +183,7 @@ void VolleyballPlayer::updateDataWithStatCrewPlayer(const StatCrewPlayer& player
         setOn_court(onCourt);
     if (volleyball->islibero != m_isLebero)
         setIsLebero(volleyball->islibero);
-    copyStatistics(*stats(), *volleyball);
+    copyVolleyballStatistics(*stats(), *volleyball);
 }
 
 void VolleyballPlayer::encodeWithCoder(TSKeyedArchiver& coder) const
@@ -286,7 +286,7 @@ void VolleyballTeamData::updateDataWithStatCrewTeam(const StatCrewTeam& team)
     }
 
     if (const auto* totals = dynamic_cast<const StatCrewVolleyballTotals*>(team.totals.get()))
-        copyStatistics(*m_stats, *totals);
+        copyVolleyballStatistics(*m_stats, *totals);
 }
 
 // Game

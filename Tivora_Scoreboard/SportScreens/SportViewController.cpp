@@ -100,11 +100,11 @@
 
 Q_LOGGING_CATEGORY(lcSportScreen, "sportscreens.screen")
 
+using TSDefaults::defaults;
+
 namespace {
 
 using TSLocalized::L;
-
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 
 // Text equality with canonical equivalence, case-sensitive.
 bool sameText(const QString& a, const QString& b)

@@ -11,8 +11,6 @@
 
 namespace {
 
-const QString muscoEnabledKey = QStringLiteral("MuscoEnabled");
-
 MuscoAction* actionIn(const QVariant& value)
 {
     return dynamic_cast<MuscoAction*>(TSObject::objectFromVariant(value).object);
@@ -25,8 +23,8 @@ MuscoCommandSelectorViewController::MuscoCommandSelectorViewController(QWidget* 
     popUpButton();
     // Hidden while Musco is disabled.
     m_enabledObservation = TSUserDefaults::standardUserDefaults().observe(
-        muscoEnabledKey,
-        [this](const QVariant&, const QVariant&) { setHidden(!TSUserDefaults::standardUserDefaults().boolForKey(muscoEnabledKey)); },
+        MuscoController::kEnabledKey,
+        [this](const QVariant&, const QVariant&) { setHidden(!TSUserDefaults::standardUserDefaults().boolForKey(MuscoController::kEnabledKey)); },
         true);
 }
 

@@ -31,6 +31,9 @@ class MuscoController : public QObject, public TSObject {
     Q_OBJECT
     TS_OBJECT(MuscoController, TSObject)
 public:
+    // The user default that turns the link on.
+    static inline const QString kEnabledKey = QStringLiteral("MuscoEnabled");
+
     // documentPath: where the command list is kept; empty keeps no list.
     // Connects when Musco is enabled, then loads the command list.
     explicit MuscoController(const QString& documentPath = defaultDocumentPath(), QObject* parent = nullptr);

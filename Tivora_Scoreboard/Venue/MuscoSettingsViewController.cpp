@@ -10,12 +10,12 @@
 #include "TSUserDefaults.h"
 #include "VenueText.h"
 
+using TSDefaults::defaults;
+
 namespace {
 
 const QString hostKey = QStringLiteral("MuscoHost");
 const QString portKey = QStringLiteral("MuscoPort");
-
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 
 } // namespace
 

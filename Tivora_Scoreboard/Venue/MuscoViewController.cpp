@@ -17,13 +17,7 @@
 #include "VenuePopover.h"
 #include "VenueText.h"
 
-namespace {
-
-const QString muscoEnabledKey = QStringLiteral("MuscoEnabled");
-
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
-
-} // namespace
+using TSDefaults::defaults;
 
 MuscoViewController::MuscoViewController(QWidget* parent) : QWidget(parent)
 {
@@ -42,10 +36,10 @@ QCheckBox* MuscoViewController::muscoEnabledButton()
         m_muscoEnabledButton = new QCheckBox(VenueText::localized(QStringLiteral("EnableMuscoLabel")), this);
         // Bound to the user default: the click writes it before the action runs.
         m_enabledObservation = defaults().observe(
-            muscoEnabledKey, [this](const QVariant&, const QVariant&) { m_muscoEnabledButton->setChecked(defaults().boolForKey(muscoEnabledKey)); },
+            MuscoController::kEnabledKey, [this](const QVariant&, const QVariant&) { m_muscoEnabledButton->setChecked(defaults().boolForKey(MuscoController::kEnabledKey)); },
             true);
         QObject::connect(m_muscoEnabledButton, &QCheckBox::clicked, this, [this](bool checked) {
-            defaults().setBool(checked, muscoEnabledKey);
+            defaults().setBool(checked, MuscoController::kEnabledKey);
             enableMusco();
         });
     }
@@ -186,7 +180,7 @@ void MuscoViewController::updateLastSentMessage()
 
 void MuscoViewController::enableMusco()
 {
-    const bool enabled = defaults().boolForKey(muscoEnabledKey);
+    const bool enabled = defaults().boolForKey(MuscoController::kEnabledKey);
     subView()->setHidden(!enabled);
     if (!m_connectionController)
         return;

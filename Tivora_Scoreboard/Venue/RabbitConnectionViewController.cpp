@@ -16,9 +16,10 @@
 #include "TSMainThread.h"
 #include "TSUserDefaults.h"
 
+using TSDefaults::defaults;
+
 namespace {
 const QString kHawkeyeEnabled = QStringLiteral("HawkeyeEnabled");
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 } // namespace
 
 RabbitConnectionViewController::RabbitConnectionViewController(QObject* parent) : QObject(parent) {}

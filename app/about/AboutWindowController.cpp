@@ -30,7 +30,7 @@ std::function<void(const QUrl&)>& urlOpener()
     return opener;
 }
 
-QFont systemFont(qreal size, QFont::Weight weight = QFont::Normal)
+QFont aboutFont(qreal size, QFont::Weight weight = QFont::Normal)
 {
     QFont font = QApplication::font();
     font.setPointSizeF(size);
@@ -79,15 +79,15 @@ AcknowledgmentView::AcknowledgmentView(ScoreboardAcknowledgment acknowledgment, 
     m_url = m_info->url;
 
     m_titleLabel = makeLabel(m_title, "titleLabel");
-    m_titleLabel->setFont(systemFont(18));
+    m_titleLabel->setFont(aboutFont(18));
     m_authorLabel = makeLabel(QStringLiteral("by ") + m_author, "authorLabel");
-    QFont author = systemFont(14, QFont::Light);
+    QFont author = aboutFont(14, QFont::Light);
     author.setItalic(true);
     m_authorLabel->setFont(author);
     m_authorLabel->setVisible(!m_author.isEmpty());
     m_detailsLabel = makeLabel(m_details, "detailsLabel");
     m_detailsLabel->setWordWrap(true);
-    m_detailsLabel->setFont(systemFont(14));
+    m_detailsLabel->setFont(aboutFont(14));
     for (QLabel* label : {m_titleLabel, m_authorLabel, m_detailsLabel})
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 
@@ -249,12 +249,12 @@ void AboutWindowController::loadWindow()
                                    .scaled(120, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_iconImageView->setFixedHeight(120);
     m_nameLabel = makeLabel(m_appName, "nameLabel");
-    m_nameLabel->setFont(systemFont(24));
+    m_nameLabel->setFont(aboutFont(24));
     m_versionLabel = makeLabel(m_version, "versionLabel");
     m_versionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_versionLabel->setFont(systemFont(16, QFont::Thin));
+    m_versionLabel->setFont(aboutFont(16, QFont::Thin));
     m_copyrightLabel = makeLabel(m_copyright, "copyrightLabel");
-    m_copyrightLabel->setFont(systemFont(10, QFont::Thin));
+    m_copyrightLabel->setFont(aboutFont(10, QFont::Thin));
     m_licenseButton = new QPushButton(baseString(QStringLiteral("License")));
     m_licenseButton->setObjectName(QStringLiteral("licenseButton"));
     m_licenseButton->setCheckable(true);

@@ -36,7 +36,7 @@ public:
     void reject() override {}
 };
 
-QFont systemFont(qreal size, QFont::Weight weight = QFont::Normal)
+QFont eulaFont(qreal size, QFont::Weight weight = QFont::Normal)
 {
     QFont font = QApplication::font();
     font.setPointSizeF(size);
@@ -214,7 +214,7 @@ QLabel* LicenseAgreementWindowController::nameLabel()
         m_nameLabel = new QLabel(m_appName);
         m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
         m_nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        m_nameLabel->setFont(systemFont(64));
+        m_nameLabel->setFont(eulaFont(64));
     }
     return m_nameLabel;
 }
@@ -225,7 +225,7 @@ QLabel* LicenseAgreementWindowController::versionLabel()
         m_versionLabel = new QLabel(m_version);
         m_versionLabel->setObjectName(QStringLiteral("versionLabel"));
         m_versionLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        m_versionLabel->setFont(systemFont(16, QFont::Thin));
+        m_versionLabel->setFont(eulaFont(16, QFont::Thin));
     }
     return m_versionLabel;
 }
@@ -237,7 +237,7 @@ QLabel* LicenseAgreementWindowController::instructionsLabel()
         m_instructionsLabel->setObjectName(QStringLiteral("instructionsLabel"));
         m_instructionsLabel->setWordWrap(true);
         m_instructionsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        m_instructionsLabel->setFont(systemFont(14));
+        m_instructionsLabel->setFont(eulaFont(14));
         QPalette palette = m_instructionsLabel->palette();
         palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
         m_instructionsLabel->setPalette(palette);

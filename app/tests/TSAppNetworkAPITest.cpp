@@ -28,9 +28,9 @@
 #include "TivDocumentController.h"
 #include "TivPreferenceController.h"
 
-namespace {
+using TSDefaults::defaults;
 
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+namespace {
 
 class TSAppNetworkAPITest : public ::testing::Test {
 protected:

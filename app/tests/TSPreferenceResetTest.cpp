@@ -19,9 +19,10 @@
 #include "TivPreferenceController.h"
 #include "TivRemoteHTTPServer.h"
 
+using TSDefaults::defaults;
+
 namespace {
 
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 const QString kSplit = QStringLiteral("TSMainSplitViewLeftPosition");
 const QString kBackup = QStringLiteral("UserDefault_backup.xml");
 

@@ -56,9 +56,9 @@
 #include "TivPreferenceController.h"
 #include "TivRemoteHTTPServer.h"
 
-namespace {
+using TSDefaults::defaults;
 
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+namespace {
 
 // A free port below the ephemeral range (32768 and up), so that the client
 // sockets of tests running beside this one cannot take it between the probe

@@ -8,9 +8,9 @@
 #include "TSLocalizedString.h"
 #include "TSPaths.h"
 
-namespace {
+using TSLocalized::L;
 
-QString localized(const char* key) { return TSLocalizedString(QString::fromLatin1(key)); }
+namespace {
 
 QString lastPathComponent(const QString& path)
 {
@@ -102,12 +102,12 @@ QVariant TSTransitionTitleTransformer::transformedValue(const QVariant& value) c
 
 QVariant TSSyncReplaceButtonTitleTransformer::transformedValue(const QVariant& value) const
 {
-    return QVariant(intValue(value) == 1 ? localized("TS_REPLACE_FILES_ON_SERVER") : localized("TS_REPLACE_MY_FILES"));
+    return QVariant(intValue(value) == 1 ? L("TS_REPLACE_FILES_ON_SERVER") : L("TS_REPLACE_MY_FILES"));
 }
 
 QVariant TSIsLoggedIn::transformedValue(const QVariant& value) const
 {
-    return QVariant(isNil(value) ? localized("TS_LOGIN") : localized("TS_LOGOUT"));
+    return QVariant(isNil(value) ? L("TS_LOGIN") : L("TS_LOGOUT"));
 }
 
 QVariant TivTripHeadButtonTitle::transformedValue(const QVariant& value) const
@@ -134,9 +134,9 @@ QVariant TivTripHeadMenuItemPropsTitle::transformedValue(const QVariant& value) 
 static QVariant multiscreenTitle(qint32 mode, const char* centerKey, const char* rightKey)
 {
     if (mode == 3)
-        return QVariant(localized(centerKey));
+        return QVariant(L(centerKey));
     if (mode == 2)
-        return QVariant(localized(rightKey));
+        return QVariant(L(rightKey));
     return QVariant(QString(QLatin1String("")));
 }
 

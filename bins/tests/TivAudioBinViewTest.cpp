@@ -29,9 +29,9 @@
 
 #include <algorithm>
 
-namespace {
+using TSDefaults::defaults;
 
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+namespace {
 
 // Sounds made with the ffmpeg command line, once per run.
 class Sounds {

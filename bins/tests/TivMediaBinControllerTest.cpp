@@ -54,6 +54,8 @@
 
 #include <gtest/gtest.h>
 
+using TSDefaults::defaults;
+
 namespace {
 
 QStringList gMessages;
@@ -63,8 +65,6 @@ struct Capture {
     ~Capture() { qInstallMessageHandler(previous); }
     QtMessageHandler previous;
 };
-
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 
 // Pictures and a clip made at test time, once per run.
 class Media {

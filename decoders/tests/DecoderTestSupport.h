@@ -5,10 +5,12 @@
 
 #include "RecordingReceiver.h"
 #include "TSDaktronicsFrames.h"
+#include "TSDecoderBytes.h"
 #include "TSSportDeviceDataController.h"
 #include "TSUserDefaults.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cctype>
@@ -23,6 +25,38 @@
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace DecoderTest {
+
+// The messages of the "decoders" log category while captureDecoderLog is
+// the message handler (qInstallMessageHandler).
+inline QStringList decoderLog;
+inline void captureDecoderLog(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (context.category && QByteArray(context.category) == "decoders")
+        decoderLog.append(message);
+}
+
+// Whether the next-to-last byte is the OES checksum of the bytes before it.
+inline bool oesChecksumOK(const QByteArray& f)
+{
+    if (f.size() < 3)
+        return false;
+    unsigned sum = 0;
+    for (qsizetype i = 0; i < f.size() - 2; ++i)
+        sum += quint8(f[i]);
+    quint8 c = quint8(sum % 256) & 0x7F;
+    if (c < 0x20)
+        c += 0x20;
+    return c == quint8(f[f.size() - 2]);
+}
+
+// Whether the 34-byte frame ends with the CRC of its first 32 bytes.
+inline bool crcOK(const QByteArray& f)
+{
+    if (f.size() != 34)
+        return false;
+    const quint16 crc = TSDecoderBytes::crc16CcittFalse(f.constData(), 32);
+    return quint8(f[32]) == (crc >> 8) && quint8(f[33]) == (crc & 0xFF);
+}
 
 // "FC 52 00" -> the bytes; padded with zero bytes up to padTo.
 inline QByteArray bytes(const char* hex, qsizetype padTo = 0)

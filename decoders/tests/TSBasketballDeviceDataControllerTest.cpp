@@ -18,21 +18,12 @@ protected:
     TSBasketballDeviceDataController& basketball() { return static_cast<TSBasketballDeviceDataController&>(*decoder); }
 };
 
-const char* const kAA8000 = "FC 52 00 00 12 34 00 24 00 11 45 0B 38 00 02 05 07 00 00 32";
+const char* const kBasketballAA8000 = "FC 52 00 00 12 34 00 24 00 11 45 0B 38 00 02 05 07 00 00 32";
 
 // A Daktronics frame carrying data at offset.
-QByteArray daktronics(int offset, const QByteArray& data) { return daktronicsRTDFrame(offset, data); }
-
-QStringList logged;
-void captureLog(QtMsgType, const QMessageLogContext& context, const QString& message)
-{
-    if (context.category && QByteArray(context.category) == "decoders")
-        logged.append(message);
-}
-
 TEST_F(Basketball, AllAmerican8000TeamData)
 {
-    decode("AllAmerican8000", bytes(kAA8000, 32));
+    decode("AllAmerican8000", bytes(kBasketballAA8000, 32));
     EXPECT_EQ(callsText(receiver),
               "setHornIfNeedsUpdate=false, setGameTimeIfNeedsUpdate=12:34, setAuxTimeIfNeedsUpdate=24, "
               "setTeamOneScoreIfNeedsUpdate=145, setTeamTwoScoreIfNeedsUpdate=38, setPeriodIfNeedsUpdate=2, "
@@ -43,12 +34,12 @@ TEST_F(Basketball, AllAmerican8000TeamData)
               "setTeamOneTimeOutsIfNeedsUpdate=3, setTeamTwoTimeOutsIfNeedsUpdate=2");
 
     defaults->setBool(true, "RelinquishBasketballScore");
-    decode("AllAmerican8000", bytes(kAA8000, 32));
+    decode("AllAmerican8000", bytes(kBasketballAA8000, 32));
     EXPECT_TRUE(receiver.callsContaining("Score").isEmpty());
     defaults->removeObjectForKey("RelinquishBasketballScore");
 
     // Byte 1 "T" (and any kind but Q, R, S, U) is not basketball.
-    QByteArray t = bytes(kAA8000, 32);
+    QByteArray t = bytes(kBasketballAA8000, 32);
     t[1] = 0x54;
     EXPECT_TRUE(decode("AllAmerican8000", t).isEmpty());
     EXPECT_FALSE(decoder->handleAllAmerican8000SerialMessage(t));
@@ -196,7 +187,7 @@ TEST_F(Basketball, ElectroMech)
 
 TEST_F(Basketball, DaktronicsRecordSlices)
 {
-    decode("Daktronics", daktronics(107, "  45  38"));
+    decode("Daktronics", daktronicsRTDFrame(107, "  45  38"));
     EXPECT_EQ(receiver.last("setTeamOneScoreIfNeedsUpdate"), "45");
     EXPECT_EQ(receiver.last("setTeamTwoScoreIfNeedsUpdate"), "38");
     // Cells no frame has written yet are not sent: no possession, no clock.
@@ -204,14 +195,14 @@ TEST_F(Basketball, DaktronicsRecordSlices)
     EXPECT_EQ(basketball().daktronicsData().mid(107, 8), "  45  38");
 
     // The last byte of the record can be written; one beyond cannot.
-    EXPECT_TRUE(basketball().handleDaktronicsSerialMessage(daktronics(680, QByteArray(20, 'x'))));
+    EXPECT_TRUE(basketball().handleDaktronicsSerialMessage(daktronicsRTDFrame(680, QByteArray(20, 'x'))));
     const QByteArray before = basketball().daktronicsData();
-    logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
-    EXPECT_TRUE(decode("Daktronics", daktronics(681, QByteArray(20, 'y'))).isEmpty());
+    decoderLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureDecoderLog);
+    EXPECT_TRUE(decode("Daktronics", daktronicsRTDFrame(681, QByteArray(20, 'y'))).isEmpty());
     qInstallMessageHandler(previous);
-    EXPECT_EQ(logged, QStringList{"data out of range for struct"});
-    QByteArray negative = daktronics(1, "abcd");
+    EXPECT_EQ(decoderLog, QStringList{"data out of range for struct"});
+    QByteArray negative = daktronicsRTDFrame(1, "abcd");
     negative.replace(7, 4, "-001");
     EXPECT_TRUE(decode("Daktronics", negative).isEmpty());
     EXPECT_EQ(basketball().daktronicsData(), before);
@@ -219,25 +210,25 @@ TEST_F(Basketball, DaktronicsRecordSlices)
 
     // Shot clock without its marker, bonus arrows, possession, players, last
     // foul. Both possession indicators spaces: no team has possession.
-    decode("Daktronics", daktronics(200, QByteArray("  24z   ") + " " + " " + "     " + " " + "     " + "<<     >>     "));
+    decode("Daktronics", daktronicsRTDFrame(200, QByteArray("  24z   ") + " " + " " + "     " + " " + "     " + "<<     >>     "));
     EXPECT_EQ(receiver.calls().filter("Possession"), QStringList{"clearTeamPossessionIfNeedsUpdate"});
     EXPECT_EQ(receiver.last("setShotClockIfNeedsUpdate"), "  24   ");
     EXPECT_EQ(receiver.last("setTeamOneBonus2IfNeedsUpdate"), "true");
     EXPECT_EQ(receiver.last("setTeamTwoBonus1IfNeedsUpdate"), "true");
-    decode("Daktronics", daktronics(209, ">      "));
+    decode("Daktronics", daktronicsRTDFrame(209, ">      "));
     EXPECT_EQ(receiver.calls().filter("Possession").last(), "setTeamPossessionIfNeedsUpdate=false");
-    decode("Daktronics", daktronics(200, "z2Z4z   "));
+    decode("Daktronics", daktronicsRTDFrame(200, "z2Z4z   "));
     EXPECT_EQ(receiver.last("setShotClockIfNeedsUpdate"), "2Z4   ");
-    decode("Daktronics", daktronics(258, "12304"));
+    decode("Daktronics", daktronicsRTDFrame(258, "12304"));
     EXPECT_EQ(receiver.last("setLastPlayerNumber:foul:points:"), "12|3|04");
-    decode("Daktronics", daktronics(474, " 230512"));
+    decode("Daktronics", daktronicsRTDFrame(474, " 230512"));
     EXPECT_EQ(receiver.last("setGuestPlayer1NumberStringIfNeedsUpdate"), "23");
     EXPECT_EQ(receiver.last("setGuestPlayer1FoulsStringIfNeedsUpdate"), "05");
     EXPECT_EQ(receiver.last("setGuestPlayer1PointsStringIfNeedsUpdate"), "12");
     // Once the console has written the whole record, about fifty calls per
     // slice, however small.
-    decode("Daktronics", daktronics(0, QByteArray(680, ' ')));
-    decode("Daktronics", daktronics(258, "12304"));
+    decode("Daktronics", daktronicsRTDFrame(0, QByteArray(680, ' ')));
+    decode("Daktronics", daktronicsRTDFrame(258, "12304"));
     EXPECT_GE(receiver.calls().size(), 45);
 }
 

@@ -15,27 +15,6 @@ using namespace DecoderTest;
 
 namespace {
 
-bool oesChecksumOK(const QByteArray& f)
-{
-    if (f.size() < 3)
-        return false;
-    unsigned sum = 0;
-    for (qsizetype i = 0; i < f.size() - 2; ++i)
-        sum += quint8(f[i]);
-    quint8 c = quint8(sum % 256) & 0x7F;
-    if (c < 0x20)
-        c += 0x20;
-    return c == quint8(f[f.size() - 2]);
-}
-
-bool crcOK(const QByteArray& f)
-{
-    if (f.size() != 34)
-        return false;
-    const quint16 crc = TSDecoderBytes::crc16CcittFalse(f.constData(), 32);
-    return quint8(f[32]) == (crc >> 8) && quint8(f[33]) == (crc & 0xFF);
-}
-
 bool fairPlayOK(const QByteArray& f) { return !f.isEmpty() && f.front() == 0x02 && f.back() == 0x03; }
 
 using Invalid = std::function<bool(const QByteArray&)>;

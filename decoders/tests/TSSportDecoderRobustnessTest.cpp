@@ -16,27 +16,6 @@ using namespace SportDecoderFrames;
 
 namespace {
 
-bool oesChecksumOK(const QByteArray& f)
-{
-    if (f.size() < 3)
-        return false;
-    unsigned sum = 0;
-    for (qsizetype i = 0; i < f.size() - 2; ++i)
-        sum += quint8(f[i]);
-    quint8 c = quint8(sum % 256) & 0x7F;
-    if (c < 0x20)
-        c += 0x20;
-    return c == quint8(f[f.size() - 2]);
-}
-
-bool crcOK(const QByteArray& f)
-{
-    if (f.size() != 34)
-        return false;
-    const quint16 crc = TSDecoderBytes::crc16CcittFalse(f.constData(), 32);
-    return quint8(f[32]) == (crc >> 8) && quint8(f[33]) == (crc & 0xFF);
-}
-
 // A Daktronics slice is refused when it is not a sound frame or when it does
 // not fit the record.
 bool daktronicsRefused(const QByteArray& f, qsizetype bound)
@@ -48,7 +27,7 @@ bool daktronicsRefused(const QByteArray& f, qsizetype bound)
 
 using Invalid = std::function<bool(const QByteArray&)>;
 
-struct Row {
+struct SportRow {
     const char* name;
     qint64 sportMode;
     const char* protocol;
@@ -77,9 +56,9 @@ Invalid daktronics(qsizetype bound)
 {
     return [bound](const QByteArray& f) { return daktronicsRefused(f, bound); };
 }
-const Invalid always = [](const QByteArray&) { return true; };
+const Invalid alwaysRefused = [](const QByteArray&) { return true; };
 
-std::vector<Row> rows()
+std::vector<SportRow> sportRows()
 {
     const QByteArray baseballKinds("\x00\x11\x12\x51\x71\x77\x78", 7);
     return {
@@ -89,8 +68,8 @@ std::vector<Row> rows()
         {"baseball Daktronics", 1, "Daktronics", "", daktronics(385)},
         {"baseball Scorebot", 1, "Scorebot", "", shorterThan(60)},
         {"baseball Eversan", 1, "Eversan", "", shorterThan(26)},
-        {"baseball DaktronicsTV", 1, "DaktronicsTV", "", always, true},
-        {"baseball Electro-Mech", 1, "Electro-Mech", "S1", always, true},
+        {"baseball DaktronicsTV", 1, "DaktronicsTV", "", alwaysRefused, true},
+        {"baseball Electro-Mech", 1, "Electro-Mech", "S1", alwaysRefused, true},
 
         {"lacrosse AA8000", 2, "AllAmerican8000", "\x40\x46\x47\x48", aa8000("\x40\x46\x47\x48")},
         {"lacrosse AA9000", 2, "AllAmerican9000", "\x50\x60", aa9000("\x50\x60")},
@@ -136,7 +115,7 @@ std::vector<Row> rows()
 
 // Noise, and frames shaped like the make's (start byte, kind, length around
 // the layout, digits, checksum or CRC) with random content.
-QByteArray randomFrame(const Row& row, int i, std::mt19937& random)
+QByteArray randomFrame(const SportRow& row, int i, std::mt19937& random)
 {
     std::uniform_int_distribution<int> byte(0, 255);
     std::uniform_int_distribution<int> digit('0', '9');
@@ -227,7 +206,7 @@ using SportDecoderRobustness = DecoderFixture;
 TEST_F(SportDecoderRobustness, RandomAndTruncatedFrames)
 {
     std::mt19937 random(20261217);
-    for (const Row& row : rows()) {
+    for (const SportRow& row : sportRows()) {
         makeDecoder(row.sportMode);
         int refused = 0, decoded = 0;
         for (int i = 0; i < 240; ++i) {

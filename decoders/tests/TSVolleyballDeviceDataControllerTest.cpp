@@ -19,20 +19,11 @@ protected:
     }
 };
 
-const char* const kAA8000 = "FC 72 00 00 00 00 00 00 00 11 10 01 05 00 03 01 01 00 00 12 25 20 18 25 10 05";
-
-QByteArray daktronics(int offset, const QByteArray& data) { return daktronicsRTDFrame(offset, data); }
-
-QStringList logged;
-void captureLog(QtMsgType, const QMessageLogContext& context, const QString& message)
-{
-    if (context.category && QByteArray(context.category) == "decoders")
-        logged.append(message);
-}
+const char* const kVolleyballAA8000 = "FC 72 00 00 00 00 00 00 00 11 10 01 05 00 03 01 01 00 00 12 25 20 18 25 10 05";
 
 TEST_F(Volleyball, AllAmerican8000)
 {
-    decode("AllAmerican8000", bytes(kAA8000, 32));
+    decode("AllAmerican8000", bytes(kVolleyballAA8000, 32));
     EXPECT_EQ(callsText(receiver),
               "setHornIfNeedsUpdate=false, setGameTimeIfNeedsUpdate=00:00, setAuxTimeIfNeedsUpdate=00, "
               "setTeamOneScoreIfNeedsUpdate=10, setTeamTwoScoreIfNeedsUpdate=5, setPeriodIfNeedsUpdate=3, "
@@ -41,18 +32,18 @@ TEST_F(Volleyball, AllAmerican8000)
               "setTeamOneSet1Score=25, setTeamTwoSet1Score=20, setTeamOneSet2Score=18, setTeamTwoSet2Score=25, "
               "setTeamOneSet3Score=10, setTeamTwoSet3Score=5, setTeamOneSet4Score=0, setTeamTwoSet4Score=0");
     // Byte 14 0x10: set 10 modulo 10 and period 0 both read as 5.
-    QByteArray fifth = bytes(kAA8000, 32);
+    QByteArray fifth = bytes(kVolleyballAA8000, 32);
     fifth[14] = 0x10;
     decode("AllAmerican8000", fifth);
     EXPECT_EQ(receiver.last("setCurrentSet"), "5");
     EXPECT_EQ(receiver.last("setPeriodIfNeedsUpdate"), "5");
     // "q" is not volleyball.
-    QByteArray q = bytes(kAA8000, 32);
+    QByteArray q = bytes(kVolleyballAA8000, 32);
     q[1] = 0x71;
     EXPECT_TRUE(decode("AllAmerican8000", q).isEmpty());
 
     defaults->setBool(true, "RelinquishVolleyballSetScores");
-    decode("AllAmerican8000", bytes(kAA8000, 32));
+    decode("AllAmerican8000", bytes(kVolleyballAA8000, 32));
     EXPECT_TRUE(receiver.callsContaining("Set1Score").isEmpty());
     EXPECT_EQ(receiver.last("setTeamOneScoreIfNeedsUpdate"), "10");
 
@@ -107,37 +98,37 @@ TEST_F(Volleyball, Scorebot)
 TEST_F(Volleyball, DaktronicsSharedRecord)
 {
     QByteArray data(20, ' ');
-    EXPECT_TRUE(decoder->handleDaktronicsSerialMessage(daktronics(775, data)));
-    decode("Daktronics", daktronics(107, "  25  18"));
+    EXPECT_TRUE(decoder->handleDaktronicsSerialMessage(daktronicsRTDFrame(775, data)));
+    decode("Daktronics", daktronicsRTDFrame(107, "  25  18"));
     EXPECT_EQ(receiver.last("setTeamOneScoreIfNeedsUpdate"), "25");
     EXPECT_EQ(receiver.last("setTeamTwoScoreIfNeedsUpdate"), "18");
-    decode("Daktronics", daktronics(200, QByteArray("S      ") + " "));
+    decode("Daktronics", daktronicsRTDFrame(200, QByteArray("S      ") + " "));
     EXPECT_EQ(receiver.last("setTeamPossessionIfNeedsUpdate"), "true");
     // Both serve indicators spaces: no team serves.
-    decode("Daktronics", daktronics(200, QByteArray("        ")));
+    decode("Daktronics", daktronicsRTDFrame(200, QByteArray("        ")));
     EXPECT_EQ(receiver.calls().filter("Possession"), QStringList{"clearTeamPossessionIfNeedsUpdate"});
-    decode("Daktronics", daktronics(221, "25182515"));
+    decode("Daktronics", daktronicsRTDFrame(221, "25182515"));
     EXPECT_EQ(receiver.last("setTeamOneSet2Score"), "18");
     EXPECT_EQ(receiver.last("setTeamOneSet4Score"), "15");
-    decode("Daktronics", daktronics(428, " 07K1D2"));
+    decode("Daktronics", daktronicsRTDFrame(428, " 07K1D2"));
     EXPECT_EQ(receiver.last("setGuestPlayer1NumberStringIfNeedsUpdate"), "07");
     EXPECT_EQ(receiver.last("setGuestPlayer1UserDefine2IfNeedsUpdate"), "D2");
 
     // Another volleyball decoder sees the same record.
     makeDecoder(8);
-    decode("Daktronics", daktronics(0, "12:34"));
+    decode("Daktronics", daktronicsRTDFrame(0, "12:34"));
     EXPECT_EQ(receiver.last("setTeamOneScoreIfNeedsUpdate"), "25");
     EXPECT_EQ(receiver.last("setGameTimeIfNeedsUpdate"), "12:34");
 
     // One byte beyond the record is logged with both lines and changes nothing.
     const QByteArray before = TSVolleyballDeviceDataController::daktronicsData();
-    logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
-    EXPECT_TRUE(decode("Daktronics", daktronics(776, QByteArray(20, 'x'))).isEmpty());
+    decoderLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureDecoderLog);
+    EXPECT_TRUE(decode("Daktronics", daktronicsRTDFrame(776, QByteArray(20, 'x'))).isEmpty());
     qInstallMessageHandler(previous);
-    ASSERT_EQ(logged.size(), 2);
-    EXPECT_EQ(logged[0], "data out of range for struct");
-    EXPECT_TRUE(logged[1].contains("offset: 776 len: 20 (796 > 795)")) << logged[1].toStdString();
+    ASSERT_EQ(decoderLog.size(), 2);
+    EXPECT_EQ(decoderLog[0], "data out of range for struct");
+    EXPECT_TRUE(decoderLog[1].contains("offset: 776 len: 20 (796 > 795)")) << decoderLog[1].toStdString();
     EXPECT_EQ(TSVolleyballDeviceDataController::daktronicsData(), before);
 }
 

@@ -48,6 +48,8 @@
 
 Q_LOGGING_CATEGORY(lcMessages, "documents.messages")
 
+using TSDefaults::defaults;
+
 namespace {
 
 int g_msPerSecond = 1000;
@@ -59,8 +61,6 @@ const QString kTemplateChoice = QStringLiteral("TSLastSelectedMessageDocumentTem
 const QString kTransitionKey = QStringLiteral("TSMessageSlideTransitionObject");
 const QString kNewMessage = QStringLiteral("New Message");
 const QStringList kClockFormats = {QStringLiteral("H:MM:SS"), QStringLiteral("H:MM"), QStringLiteral("MMM:SS")};
-
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 
 TSAnnouncementController::RendererLookup& rendererLookup()
 {

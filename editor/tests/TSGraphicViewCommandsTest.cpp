@@ -35,11 +35,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using TSLocalized::L;
+
 namespace {
 
 using Canvas = TSGraphicViewTestCanvas;
-
-QString localized(const char* key) { return TSLocalizedString(QString::fromLatin1(key)); }
 
 // A short video of that size, made by FFmpeg.
 QString makeVideo(const QDir& folder, const QSize& size)
@@ -142,7 +142,7 @@ TEST(TSGraphicViewCommands, CutCopiesEverySelectedElementButRemovesOnlyUnlockedO
     QCoreApplication::processEvents();
     ASSERT_EQ(c.slide->displayElements().size(), 1);
     EXPECT_EQ(c.at(0), locked);
-    EXPECT_EQ(c.undo()->undoActionName(), localized("TS_CUT"));
+    EXPECT_EQ(c.undo()->undoActionName(), L("TS_CUT"));
     EXPECT_EQ(TSGraphicView::elementsFromMimeData(QGuiApplication::clipboard()->mimeData()).size(), 2);
 
     c.view->changeSelectionIndexes(TSIndexSet());
@@ -182,7 +182,7 @@ TEST(TSGraphicViewCommands, DroppedMediaFilesAreFittedToTheCanvas)
         EXPECT_NEAR(element->scaleSize().height(), row.scale, 1e-9);
         EXPECT_EQ(element->scaleBehavior(), 0);
         QCoreApplication::processEvents();
-        EXPECT_EQ(c.undo()->undoActionName(), localized("TS_ADD_SLIDE_ELEMENT"));
+        EXPECT_EQ(c.undo()->undoActionName(), L("TS_ADD_SLIDE_ELEMENT"));
     }
 
     // Two pictures and a text file: the pictures at once at the front, in one
@@ -206,7 +206,7 @@ TEST(TSGraphicViewCommands, DroppedMediaFilesAreFittedToTheCanvas)
     EXPECT_EQ(c.view->selectionIndexes(), (TSIndexSet{0, 1}));
     EXPECT_EQ(c.at(0)->bounds(), QRectF(760, 440, 400, 200)) << "smaller than the canvas: own size, centred";
     EXPECT_EQ(c.undo()->undoCount(), 1);
-    EXPECT_EQ(c.undo()->undoActionName(), localized("TS_ADD_SLIDE_ELEMENT"));
+    EXPECT_EQ(c.undo()->undoActionName(), L("TS_ADD_SLIDE_ELEMENT"));
 }
 
 TEST(TSGraphicViewCommands, APastedPictureGoesThroughAPrivateFileIntoPasteBoardImages)
@@ -234,7 +234,7 @@ TEST(TSGraphicViewCommands, APastedPictureGoesThroughAPrivateFileIntoPasteBoardI
     EXPECT_EQ(QImageReader(stored).size(), QSize(64, 32));
     EXPECT_FALSE(QFile::exists(predictable)) << "nothing named after the slide in the shared folder";
     EXPECT_EQ(image->bounds(), QRectF(0, 60, 1920, 960));
-    EXPECT_EQ(c.undo()->undoActionName(), localized("TS_PASTE"));
+    EXPECT_EQ(c.undo()->undoActionName(), L("TS_PASTE"));
 
     // The folder cannot be made (a file is in the way): the element keeps a
     // readable file and the operator is told.
@@ -419,10 +419,10 @@ TEST(TSGraphicViewCommands, MenuItemsAreEnabledByTheSelection)
     QAction rulers;
     rulers.setObjectName(QStringLiteral("showOrHideRulers"));
     EXPECT_TRUE(c.view->validateMenuItem(&rulers));
-    EXPECT_EQ(rulers.text(), localized("TS_SHOW_RULER"));
+    EXPECT_EQ(rulers.text(), L("TS_SHOW_RULER"));
     c.view->makeRulersVisible(true);
     c.view->validateMenuItem(&rulers);
-    EXPECT_EQ(rulers.text(), localized("TS_HIDE_RULER"));
+    EXPECT_EQ(rulers.text(), L("TS_HIDE_RULER"));
     c.view->makeRulersVisible(false);
     TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("TSLastRulersVisible"));
 }
@@ -530,7 +530,7 @@ TEST(TSGraphicViewRulers, ANewDocumentShowsTheRulersAsLastChosen)
     QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(100, 100), c.view->mapToGlobal(QPoint(100, 100)));
     QCoreApplication::sendEvent(c.view, &open);
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
-    EXPECT_EQ(item->text(), localized("TS_SHOW_RULER"));
+    EXPECT_EQ(item->text(), L("TS_SHOW_RULER"));
     EXPECT_TRUE(item->isEnabled());
     item->trigger();
     menu->hide();
@@ -538,7 +538,7 @@ TEST(TSGraphicViewRulers, ANewDocumentShowsTheRulersAsLastChosen)
     EXPECT_TRUE(defaults.boolForKey(key));
     QCoreApplication::sendEvent(c.view, &open);
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
-    EXPECT_EQ(item->text(), localized("TS_HIDE_RULER"));
+    EXPECT_EQ(item->text(), L("TS_HIDE_RULER"));
     item->trigger();
     menu->hide();
     EXPECT_FALSE(c.scroll.rulersVisible());

@@ -30,7 +30,7 @@ using namespace TSXMLAttributes;
 
 namespace {
 
-constexpr double hugeLength = 10000000.0;
+constexpr double unboundedCrawlLength = 10000000.0;
 
 // The main thread's network access for feeds, made on first use. Deleted
 // first thing in the application's destructor (a post routine): later, its
@@ -486,7 +486,7 @@ void TSTextCrawlerElement::updateIfNeeded()
 QSizeF TSTextCrawlerElement::segmentSize(TSTextRange range)
 {
     TSLayoutManager& manager = sharedLayoutManager();
-    manager.setContainerSize(QSizeF(hugeLength, hugeLength));
+    manager.setContainerSize(QSizeF(unboundedCrawlLength, unboundedCrawlLength));
     if (m_layoutOverhead == -1.0f) {
         const double a = manager.usedRect(TSAttributedString(QStringLiteral("A"))).width();
         const double aa = manager.usedRect(TSAttributedString(QStringLiteral("AA"))).width();
@@ -502,7 +502,7 @@ QSizeF TSTextCrawlerElement::naturalSize() const
 {
     TSLayoutManager& manager = sharedLayoutManager();
     const double width = bounds().width();
-    manager.setContainerSize(QSizeF(width, hugeLength));
+    manager.setContainerSize(QSizeF(width, unboundedCrawlLength));
     const TSAttributedString& storage = textStorage();
     const QRectF used = storage.isEmpty() ? manager.usedRect(storage)
                                           : manager.usedRect(storage.attributedSubstring(TSTextRange{0, 1}));

@@ -1,7 +1,7 @@
 #include "TSTextEditingView.h"
 
 namespace {
-TSTextEditingView::Factory& factory()
+TSTextEditingView::Factory& textEditingViewFactory()
 {
     static TSTextEditingView::Factory f;
     return f;
@@ -10,10 +10,10 @@ TSTextEditingView::Factory& factory()
 
 void TSTextEditingView::setFactory(Factory f)
 {
-    factory() = std::move(f);
+    textEditingViewFactory() = std::move(f);
 }
 
 TSTextEditingView* TSTextEditingView::make(TSTextElement* element, const QRectF& frame)
 {
-    return factory() ? factory()(element, frame) : nullptr;
+    return textEditingViewFactory() ? textEditingViewFactory()(element, frame) : nullptr;
 }

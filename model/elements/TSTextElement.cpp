@@ -33,7 +33,7 @@ namespace TA = TSTextAttributeName;
 
 namespace {
 
-constexpr double hugeLength = 10000000.0;
+constexpr double unboundedTextLength = 10000000.0;
 
 std::mutex& appearanceSynchronization()
 {
@@ -287,7 +287,7 @@ std::unique_ptr<TSTextLayout> TSTextElement::layoutIn(const TSAttributedString& 
 QSizeF TSTextElement::naturalSize() const
 {
     const double width = bounds().width();
-    return QSizeF(width, layoutIn(m_textStorage, QSizeF(width, hugeLength))->usedRect().height());
+    return QSizeF(width, layoutIn(m_textStorage, QSizeF(width, unboundedTextLength))->usedRect().height());
 }
 
 void TSTextElement::makeNaturalSize()
@@ -339,7 +339,7 @@ QRectF TSTextElement::tightBounds() const
     if (isDrawingStroke() || isDrawingFill() || !dynamicProperties().isEmpty())
         return TSShapeElement::tightBounds();
     const QRectF b = bounds();
-    const QRectF u = layoutIn(m_textStorage, QSizeF(b.width(), hugeLength))->usedRect();
+    const QRectF u = layoutIn(m_textStorage, QSizeF(b.width(), unboundedTextLength))->usedRect();
     QRectF r(b.x() + u.x(), b.y() + u.y(), u.width(), u.height());
     if (!m_adjustsHeightToFit && b.height() - u.height() > 0) {
         const double free = b.height() - u.height();
@@ -582,7 +582,7 @@ std::shared_ptr<TSTextElement> TSTextElement::prototypeElementWithSource(const Q
                            {TA::foregroundColor, QColor(Qt::white)}};
     element->m_textStorage = TSAttributedString(placeholderText, attributes);
     element->TSShapeElement::setDrawingFill(false);
-    const QRectF used = element->layoutIn(element->m_textStorage, QSizeF(hugeLength, hugeLength))->usedRect();
+    const QRectF used = element->layoutIn(element->m_textStorage, QSizeF(unboundedTextLength, unboundedTextLength))->usedRect();
     const QRectF b = element->bounds();
     element->setBounds(QRectF(b.topLeft(), QSizeF(std::max(b.width(), used.width()), std::max(b.height(), used.height()))));
     return element;
@@ -1025,7 +1025,7 @@ void TSTextElement::refactorUsingElement(const TSTextElement& templateElement)
         const QSizeF box = templateElement.bounds().size();
         TSLayoutManager measure;
         measure.setLineFragmentPadding(0);
-        measure.setContainerSize(QSizeF(box.width(), hugeLength));
+        measure.setContainerSize(QSizeF(box.width(), unboundedTextLength));
         auto heightWith = [&](const QVariantMap& attributes) {
             return measure.usedRect(TSAttributedString(m_textStorage.string(), attributes)).height();
         };

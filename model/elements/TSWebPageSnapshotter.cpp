@@ -1,7 +1,7 @@
 #include "TSWebPageSnapshotter.h"
 
 namespace {
-TSWebPageSnapshotter::Factory& factory()
+TSWebPageSnapshotter::Factory& snapshotterFactory()
 {
     static TSWebPageSnapshotter::Factory f;
     return f;
@@ -10,12 +10,12 @@ TSWebPageSnapshotter::Factory& factory()
 
 void TSWebPageSnapshotter::setFactory(Factory f)
 {
-    factory() = std::move(f);
+    snapshotterFactory() = std::move(f);
 }
 
 bool TSWebPageSnapshotter::hasFactory()
 {
-    return static_cast<bool>(factory());
+    return static_cast<bool>(snapshotterFactory());
 }
 
 namespace {
@@ -38,5 +38,5 @@ QString TSWebPageSnapshotter::unavailableReason()
 
 std::unique_ptr<TSWebPageSnapshotter> TSWebPageSnapshotter::make(TSWebPageSnapshotterClient* client)
 {
-    return factory() ? factory()(client) : nullptr;
+    return snapshotterFactory() ? snapshotterFactory()(client) : nullptr;
 }

@@ -17,7 +17,7 @@ uint32_t le32(const unsigned char* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-bool readFully(mxFile* file, void* buffer, size_t n)
+bool readArchiveBytes(mxFile* file, void* buffer, size_t n)
 {
     auto* p = static_cast<unsigned char*>(buffer);
     while (n > 0) {
@@ -139,7 +139,7 @@ mxFile* mxARKMan::Open(const char* name, const char* folder, const char* archive
     }
     a.length = a.file->GetLength();
     unsigned char header[12];
-    if (!readFully(a.file, header, sizeof(header)) || le32(header) != 0 || le32(header + 4) != 258) {
+    if (!readArchiveBytes(a.file, header, sizeof(header)) || le32(header) != 0 || le32(header + 4) != 258) {
         delete a.file;
         lastError = ErrorBadHeader;
         return nullptr;
@@ -155,7 +155,7 @@ mxFile* mxARKMan::Open(const char* name, const char* folder, const char* archive
     a.entryCount = count;
     a.entries = static_cast<Entry*>(std::calloc(count ? count : 1, sizeof(Entry)));
     std::vector<unsigned char> table(size_t(count) * 40);
-    if (!a.entries || (count && !readFully(a.file, table.data(), table.size()))) {
+    if (!a.entries || (count && !readArchiveBytes(a.file, table.data(), table.size()))) {
         freeArchive(a);
         lastError = ErrorBadHeader;
         return nullptr;
@@ -171,7 +171,7 @@ mxFile* mxARKMan::Open(const char* name, const char* folder, const char* archive
         a.contents = static_cast<unsigned char*>(std::malloc(size_t(a.length) ? size_t(a.length) : 1));
         if (a.contents) {
             a.file->Seek(0, 0);
-            if (!readFully(a.file, a.contents, size_t(a.length))) {
+            if (!readArchiveBytes(a.file, a.contents, size_t(a.length))) {
                 std::free(a.contents);
                 a.contents = nullptr;
             }

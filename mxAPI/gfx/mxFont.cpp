@@ -18,7 +18,7 @@ void put16(unsigned char* p, int v)
     p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
 }
 
-bool readFully(mxFile* file, void* buffer, size_t n)
+bool readFontBytes(mxFile* file, void* buffer, size_t n)
 {
     auto* p = static_cast<unsigned char*>(buffer);
     while (n > 0) {
@@ -103,7 +103,7 @@ int mxFont::Create(mxFile* file, float hScale, float vScale)
     if (!file)
         return -1;
     header = static_cast<unsigned char*>(std::calloc(HeaderSize, 1));
-    if (!header || !readFully(file, header, HeaderSize)) {
+    if (!header || !readFontBytes(file, header, HeaderSize)) {
         mxMessage(2, "Font record is truncated");
         std::free(header);
         header = nullptr;
@@ -119,7 +119,7 @@ int mxFont::Create(mxFile* file, float hScale, float vScale)
         return -1;
     }
     file->Seek(-1028, 1);
-    if (!readFully(file, header + BearingOffset, 1024)) {
+    if (!readFontBytes(file, header + BearingOffset, 1024)) {
         std::free(header);
         header = nullptr;
         return -1;
@@ -149,7 +149,7 @@ int mxFont::Create(mxFile* file, float hScale, float vScale)
         return -1;
     }
     strip = static_cast<unsigned char*>(std::calloc(stripBytes ? stripBytes : 1, 1));
-    if (!strip || (stripBytes && !readFully(file, strip, stripBytes))) {
+    if (!strip || (stripBytes && !readFontBytes(file, strip, stripBytes))) {
         mxMessage(2, "Font bitmap strip is truncated");
         std::free(header);
         header = nullptr;

@@ -135,9 +135,9 @@ TEST_F(FontTest, DrawTextBatchesTenGlyphsAndRendersThem)
 
 namespace {
 // An offscreen 320 x 240 target; rows are read back top row first.
-class Target {
+class GlyphTarget {
 public:
-    Target()
+    GlyphTarget()
     {
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -149,7 +149,7 @@ public:
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    ~Target()
+    ~GlyphTarget()
     {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &fbo);
@@ -194,7 +194,7 @@ TEST_F(FontTest, LandscapeWrapBreaksAtSpacesWithinTheRectangle)
     ASSERT_NE(font, nullptr);
     const int lh = font->LineHeight();
     {
-        Target target;
+        GlyphTarget target;
         mx_rect rect = {10, 10, 100, 200};
         display.DrawTextLandscapeWrap(font, 10, 10, "one two three four five", 0, 0xFFFFFFFF, 0, 0, rect, false, 0,
                                       1.0f);
@@ -203,7 +203,7 @@ TEST_F(FontTest, LandscapeWrapBreaksAtSpacesWithinTheRectangle)
         EXPECT_FALSE(target.inked(101, 0, 320, 240));
     }
     {
-        Target target;
+        GlyphTarget target;
         auto* gl = static_cast<mxFontGL*>(font);
         gl->DrawTextPortrait(200, 10, 0xFFFFFFFF, 0, "Portrait", false, nullptr, false, 1.0f);
         EXPECT_TRUE(target.inked(200 - lh, 10, 200, 100));

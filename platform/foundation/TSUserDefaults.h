@@ -141,3 +141,9 @@ private:
     QMetaObject::Connection m_timeoutConnection;
     QMetaObject::Connection m_quitConnection;
 };
+
+// The short form a file's code uses (`using TSDefaults::defaults;`): the
+// application's defaults.
+namespace TSDefaults {
+inline TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+} // namespace TSDefaults

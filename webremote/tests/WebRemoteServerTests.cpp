@@ -23,9 +23,9 @@
 #include "TivRemoteHTTPServer.h"
 #include "TivWebRemoteDelegate.h"
 
-namespace {
+using TSDefaults::defaults;
 
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+namespace {
 
 QStringList g_log;
 void captureLog(QtMsgType, const QMessageLogContext&, const QString& message) { g_log.append(message); }

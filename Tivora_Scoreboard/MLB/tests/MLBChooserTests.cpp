@@ -14,9 +14,9 @@
 
 using TSTestSupport::waitUntil;
 
-namespace {
+using TSDefaults::defaults;
 
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+namespace {
 
 class RecordingDelegate : public MLBViewDelegate {
 public:

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+using TSDefaults::defaults;
 
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+namespace {
 
 class RecordingDelegate : public URLBuilderDelegate {
 public:

@@ -19,9 +19,9 @@
 #include "TSUserDefaults.h"
 #include "TSXMLClassRegistry.h"
 
-namespace {
+using TSDefaults::defaults;
 
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
+namespace {
 
 class MuscoTest : public ::testing::Test {
 protected:

@@ -25,6 +25,8 @@
 
 using TSTestSupport::waitUntil;
 
+using TSDefaults::defaults;
+
 namespace {
 
 QByteArray message(double mph)
@@ -41,8 +43,6 @@ struct RadarRecorder : RadarDelegate {
     void setRadarSpeed(const QString& speed) override { speeds.append(speed); }
     bool shouldHoldRadarSpeed() override { return hold; }
 };
-
-TSUserDefaults& defaults() { return TSUserDefaults::standardUserDefaults(); }
 
 class HawkEyeFeed : public ::testing::Test {
 protected:

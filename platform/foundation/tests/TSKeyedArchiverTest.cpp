@@ -26,7 +26,7 @@ public:
     double average = 0;
 };
 
-class TestPlayer : public TSCoding {
+class ArchivedPlayer : public TSCoding {
 public:
     QString classNameForCoder() const override { return QStringLiteral("TestPlayer"); }
     void encodeWithCoder(TSKeyedArchiver& coder) const override
@@ -73,7 +73,7 @@ protected:
     static void SetUpTestSuite()
     {
         TSKeyedUnarchiver::registerClass<TestStats>(QStringLiteral("TestStats"));
-        TSKeyedUnarchiver::registerClass<TestPlayer>(QStringLiteral("TestPlayer"));
+        TSKeyedUnarchiver::registerClass<ArchivedPlayer>(QStringLiteral("TestPlayer"));
     }
 };
 
@@ -87,7 +87,7 @@ std::shared_ptr<TestStats> makeStats(qint64 points, double average)
 
 TEST_F(TSKeyedArchiverTest, NestedObjectsAndValuesRoundTrip)
 {
-    TestPlayer player;
+    ArchivedPlayer player;
     player.name = QStringLiteral("Ada & Co <1>");
     player.number = 23;
     player.active = false;
@@ -107,7 +107,7 @@ TEST_F(TSKeyedArchiverTest, NestedObjectsAndValuesRoundTrip)
     EXPECT_TRUE(data.contains("<key>$class</key>\n\t\t\t<string>TestPlayer</string>"));
     EXPECT_TRUE(data.contains("<key>$$class</key>"));
 
-    const auto copy = TSKeyedUnarchiver::unarchivedObjectOfClass<TestPlayer>(data, &error);
+    const auto copy = TSKeyedUnarchiver::unarchivedObjectOfClass<ArchivedPlayer>(data, &error);
     ASSERT_TRUE(copy) << error.localizedDescription().toStdString();
     EXPECT_EQ(copy->name, player.name);
     EXPECT_EQ(copy->number, 23);
@@ -150,7 +150,7 @@ TEST_F(TSKeyedArchiverTest, MissingKeysAndWrongTypesGiveTheDefaults)
     EXPECT_TRUE(unarchiver->error().isNull());
 
     // An object of another class than the one asked for.
-    EXPECT_FALSE(unarchiver->decodeObjectOfClass<TestPlayer>(QStringLiteral("object")));
+    EXPECT_FALSE(unarchiver->decodeObjectOfClass<ArchivedPlayer>(QStringLiteral("object")));
     EXPECT_FALSE(unarchiver->error().isNull());
     EXPECT_EQ(unarchiver->allKeys(),
               (QStringList{QStringLiteral("integer"), QStringLiteral("object"), QStringLiteral("real"), QStringLiteral("string")}));
@@ -195,7 +195,7 @@ TEST_F(TSKeyedArchiverTest, ArchivesNeverBuildUnregisteredClasses)
 
 TEST_F(TSKeyedArchiverTest, EncodingErrorsAreReportedNotWritten)
 {
-    TestPlayer player;
+    ArchivedPlayer player;
     player.encodeSelf = true;
     TSError error;
     EXPECT_TRUE(TSKeyedArchiver::archivedDataWithRootObject(player, &error).isEmpty());
