@@ -63,6 +63,20 @@ void fillPixels(void* pixels, int w, int h, unsigned char r, unsigned char g, un
         p[4 * i + 3] = 255;
     }
 }
+
+// The pixel at (x, y) of a frame's texture, as RGBA.
+uint32_t texturePixel(int texture, int x, int y)
+{
+    GLuint reader = 0;
+    glGenFramebuffers(1, &reader);
+    glBindFramebuffer(GL_FRAMEBUFFER, reader);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(texture), 0);
+    unsigned char p[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &reader);
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 } // namespace
 
 // A facade with one display output on a surfaceless context.
@@ -907,16 +921,7 @@ TEST_F(mxEngine, AlternatingFramesKeepTheFrameHandedBackWhileTheNextIsComposed)
     mxTexObjLink* link = showFilledSlide(320, 180, 255, 0, 0);
     render.SetPresentToCaller(0);
     render.SetAlternateFrames(1);
-    GLuint reader = 0;
-    glGenFramebuffers(1, &reader);
-    auto centre = [&](int texture) {
-        glBindFramebuffer(GL_FRAMEBUFFER, reader);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(texture), 0);
-        unsigned char p[4] = {};
-        glReadPixels(160, 90, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-    };
+    auto centre = [](int texture) { return texturePixel(texture, 160, 90); };
     const int red = frame();
     repaint(link, 0, 255, 0);
     const int green = frame();
@@ -930,8 +935,6 @@ TEST_F(mxEngine, AlternatingFramesKeepTheFrameHandedBackWhileTheNextIsComposed)
     EXPECT_EQ(centre(red), kBlue);
     EXPECT_EQ(centre(green), kGreen);
     EXPECT_EQ(frame(), green);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &reader);
 }
 
 // Alternating frames with an unchanged scene: the frame that holds its
@@ -946,16 +949,7 @@ TEST_F(mxEngine, AlternatingFramesReuseTheFrameOfAnUnchangedScene)
     render.SetPresentToCaller(0);
     render.SetAlternateFrames(1);
     render.SetReuseUnchangedFrames(1);
-    GLuint reader = 0;
-    glGenFramebuffers(1, &reader);
-    auto centre = [&](int texture) {
-        glBindFramebuffer(GL_FRAMEBUFFER, reader);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(texture), 0);
-        unsigned char p[4] = {};
-        glReadPixels(160, 90, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-    };
+    auto centre = [](int texture) { return texturePixel(texture, 160, 90); };
     int red = 0;
     for (int i = 0; i < 4; ++i)
         red = frame();
@@ -972,8 +966,6 @@ TEST_F(mxEngine, AlternatingFramesReuseTheFrameOfAnUnchangedScene)
     EXPECT_EQ(centre(green), kGreen);
     EXPECT_EQ(centre(red), kRed) << "the frame handed back before is drawn over";
     EXPECT_GT(engine->composites, composed);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &reader);
 }
 
 // A frame composed straight into the caller's texture, or blitted into the
