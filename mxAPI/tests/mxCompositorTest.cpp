@@ -82,6 +82,15 @@ uint32_t texturePixel(int texture, int x, int y)
 // A facade with one display output on a surfaceless context.
 class mxEngine : public GLTest {
 protected:
+    // The preview drawn into a 480x270 view, read at its centre.
+    uint32_t previewCentre(RenderTarget& view)
+    {
+        view.bind();
+        glViewport(0, 0, 480, 270);
+        render.RenderPreview(0, 480, 270);
+        return view.at(240, 135);
+    }
+
     // Draws the frame at time t on demand and reads the texture it drew into.
     static std::vector<unsigned char> drawOnDemand(mxTexObjRenderer& engine, RenderTarget& view, GLuint readFramebuffer,
                                                    double t, int w, int h)
@@ -823,12 +832,7 @@ TEST_F(mxEngine, PreviewRestsUntilReadAndThenShowsTheCurrentFrame)
     mxTexObjLink* link = showFilledSlide(320, 180, 255, 0, 0);
     mxTexObjRenderer* engine = compositor();
     RenderTarget view(480, 270);
-    auto preview = [&] {
-        view.bind();
-        glViewport(0, 0, 480, 270);
-        render.RenderPreview(0, 480, 270);
-        return view.at(240, 135);
-    };
+    auto preview = [&] { return previewCentre(view); };
     frame();
     const long skipped = engine->previewSkips;
     const int index = engine->previewIndex;
@@ -868,12 +872,7 @@ TEST_F(mxEngine, AnUnchangedFrameIsNotReducedForThePreviewAgain)
     mxTexObjLink* link = showFilledSlide(320, 180, 255, 0, 0);
     mxTexObjRenderer* engine = compositor();
     RenderTarget view(480, 270);
-    auto preview = [&] {
-        view.bind();
-        glViewport(0, 0, 480, 270);
-        render.RenderPreview(0, 480, 270);
-        return view.at(240, 135);
-    };
+    auto preview = [&] { return previewCentre(view); };
     for (int i = 0; i < 6; ++i) {
         frame();
         preview();
