@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "TSRendererHelper.h"
 #include "TSTestSupport.h"

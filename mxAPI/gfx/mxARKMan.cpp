@@ -16,19 +16,6 @@ uint32_t le32(const unsigned char* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-
-bool readArchiveBytes(mxFile* file, void* buffer, size_t n)
-{
-    auto* p = static_cast<unsigned char*>(buffer);
-    while (n > 0) {
-        int chunk = file->Read(p, n > 0x40000000 ? 0x40000000u : unsigned(n));
-        if (chunk <= 0)
-            return false;
-        p += chunk;
-        n -= size_t(chunk);
-    }
-    return true;
-}
 } // namespace
 
 mxARKMan::mxARKMan(bool hold) : holdInMemory(hold) {}
@@ -139,7 +126,7 @@ mxFile* mxARKMan::Open(const char* name, const char* folder, const char* archive
     }
     a.length = a.file->GetLength();
     unsigned char header[12];
-    if (!readArchiveBytes(a.file, header, sizeof(header)) || le32(header) != 0 || le32(header + 4) != 258) {
+    if (!a.file->ReadFully(header, sizeof(header)) || le32(header) != 0 || le32(header + 4) != 258) {
         delete a.file;
         lastError = ErrorBadHeader;
         return nullptr;
@@ -155,7 +142,7 @@ mxFile* mxARKMan::Open(const char* name, const char* folder, const char* archive
     a.entryCount = count;
     a.entries = static_cast<Entry*>(std::calloc(count ? count : 1, sizeof(Entry)));
     std::vector<unsigned char> table(size_t(count) * 40);
-    if (!a.entries || (count && !readArchiveBytes(a.file, table.data(), table.size()))) {
+    if (!a.entries || (count && !a.file->ReadFully(table.data(), table.size()))) {
         freeArchive(a);
         lastError = ErrorBadHeader;
         return nullptr;
@@ -171,7 +158,7 @@ mxFile* mxARKMan::Open(const char* name, const char* folder, const char* archive
         a.contents = static_cast<unsigned char*>(std::malloc(size_t(a.length) ? size_t(a.length) : 1));
         if (a.contents) {
             a.file->Seek(0, 0);
-            if (!readArchiveBytes(a.file, a.contents, size_t(a.length))) {
+            if (!a.file->ReadFully(a.contents, size_t(a.length))) {
                 std::free(a.contents);
                 a.contents = nullptr;
             }

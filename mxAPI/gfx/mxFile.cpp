@@ -48,6 +48,19 @@ int mxFile::Read(void* buffer, unsigned int n)
     return int(r);
 }
 
+bool mxFile::ReadFully(void* buffer, size_t n)
+{
+    auto* p = static_cast<unsigned char*>(buffer);
+    while (n > 0) {
+        const int chunk = Read(p, n > 0x40000000 ? 0x40000000u : unsigned(n));
+        if (chunk <= 0)
+            return false;
+        p += chunk;
+        n -= size_t(chunk);
+    }
+    return true;
+}
+
 int mxFile::Write(const void* data, unsigned int n)
 {
     if (descriptor < 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // A file over a POSIX descriptor, with a line mode for text files.
@@ -15,6 +16,9 @@ public:
     // 1 when the file is open. Created files get mode 0644.
     int Open(const char* path, unsigned int flags, unsigned int = 0, unsigned int = 0);
     virtual int Read(void* buffer, unsigned int n);
+    // Reads exactly n bytes, in as many reads as it takes; false at the end
+    // of the file or on an error.
+    bool ReadFully(void* buffer, size_t n);
     virtual int Write(const void* data, unsigned int n);
     virtual int64_t Seek(long long offset, int origin);
     virtual void Close();

@@ -17,19 +17,6 @@ void put16(unsigned char* p, int v)
     p[0] = static_cast<unsigned char>(v & 0xFF);
     p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
 }
-
-bool readFontBytes(mxFile* file, void* buffer, size_t n)
-{
-    auto* p = static_cast<unsigned char*>(buffer);
-    while (n > 0) {
-        int r = file->Read(p, unsigned(n));
-        if (r <= 0)
-            return false;
-        p += r;
-        n -= size_t(r);
-    }
-    return true;
-}
 } // namespace
 
 mxFont::mxFont() = default;
@@ -103,7 +90,7 @@ int mxFont::Create(mxFile* file, float hScale, float vScale)
     if (!file)
         return -1;
     header = static_cast<unsigned char*>(std::calloc(HeaderSize, 1));
-    if (!header || !readFontBytes(file, header, HeaderSize)) {
+    if (!header || !file->ReadFully(header, HeaderSize)) {
         mxMessage(2, "Font record is truncated");
         std::free(header);
         header = nullptr;
@@ -119,7 +106,7 @@ int mxFont::Create(mxFile* file, float hScale, float vScale)
         return -1;
     }
     file->Seek(-1028, 1);
-    if (!readFontBytes(file, header + BearingOffset, 1024)) {
+    if (!file->ReadFully(header + BearingOffset, 1024)) {
         std::free(header);
         header = nullptr;
         return -1;
@@ -149,7 +136,7 @@ int mxFont::Create(mxFile* file, float hScale, float vScale)
         return -1;
     }
     strip = static_cast<unsigned char*>(std::calloc(stripBytes ? stripBytes : 1, 1));
-    if (!strip || (stripBytes && !readFontBytes(file, strip, stripBytes))) {
+    if (!strip || (stripBytes && !file->ReadFully(strip, stripBytes))) {
         mxMessage(2, "Font bitmap strip is truncated");
         std::free(header);
         header = nullptr;
