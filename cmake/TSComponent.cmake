@@ -86,29 +86,23 @@ endfunction()
 # its target defines too is listed in cmake/unity-separate.txt and compiles
 # on its own.
 # The precompiled header (TS_PCH): cmake/TSPrecompiled.h, whose Qt part
-# follows the modules the target links. With gcc it is made once for each
-# kind of compile line and shared (ts_share_precompiled_headers); with clang
-# (the fuzz build), whose check of the defines is stricter, each target of
-# six or more compiled units makes its own (making it costs about as much as
-# it saves on five).
+# follows the modules the target links, made once for each kind of compile
+# line and shared (ts_share_precompiled_headers), with gcc and with clang
+# (the fuzz build).
 function(ts_speed_up target)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(LENGTH sources count)
-  set(units ${count})
   if(TS_UNITY AND count GREATER_EQUAL 2)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TS_UNITY_BATCH_SIZE})
     file(STRINGS "${PROJECT_SOURCE_DIR}/cmake/unity-separate.txt" separate REGEX "^[^#]")
-    set(alone 0)
     foreach(source IN LISTS sources)
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE OUTPUT_VARIABLE path)
       cmake_path(RELATIVE_PATH path BASE_DIRECTORY "${PROJECT_SOURCE_DIR}")
       if(path IN_LIST separate)
         set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-        math(EXPR alone "${alone} + 1")
       endif()
     endforeach()
-    math(EXPR units "(${count} - ${alone} + ${TS_UNITY_BATCH_SIZE} - 1) / ${TS_UNITY_BATCH_SIZE} + ${alone}")
   endif()
   if(TS_PCH)
     # Every source includes its own moc file, so AUTOMOC's collection of the
@@ -124,14 +118,10 @@ function(ts_speed_up target)
         PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endif()
-  if(TS_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # gcc: targets compiled alike share one precompiled header
+  if(TS_PCH)
+    # Targets compiled alike share one precompiled header
     # (ts_share_precompiled_headers, once every target is known).
     set_property(GLOBAL APPEND PROPERTY TS_PCH_TARGETS ${target})
-  elseif(TS_PCH AND units GREATER_EQUAL 6)
-    target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/TSPrecompiled.h")
-    # ccache takes clang's precompiled headers only without their time stamp.
-    target_compile_options(${target} PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
   endif()
 endfunction()
 
@@ -204,16 +194,17 @@ function(_ts_pch_uses target out)
   set(${out} ${uses} PARENT_SCOPE)
 endfunction()
 
-# gcc: one precompiled header for each kind of compile line (library or
-# program, the target's own options such as the test programs' -O0 and
-# -g0, the Qt modules and GoogleTest),
+# One precompiled header for each kind of compile line (library or
+# program, the target's own options such as the test and fuzz programs' -O0
+# and -g0, the Qt modules and GoogleTest),
 # made by a small target of that kind and reused by every target of it: it
 # takes a dozen seconds to make and saves about three on each compiled unit,
 # most of which are in targets too small for one of their own. A header
-# made for another kind of line would be refused (-Winvalid-pch, an error
-# under TS_WERROR), so everything compiles with -pthread (CMakeLists.txt):
-# its _REENTRANT, which the system headers look at, would otherwise follow
-# the libraries a target links.
+# made for another kind of line would be refused (gcc: -Winvalid-pch, an
+# error under TS_WERROR; clang: another language option or another value of
+# a define; a target's own extra defines it takes), so everything compiles
+# with -pthread (CMakeLists.txt): its _REENTRANT, which the system headers
+# look at, would otherwise follow the libraries a target links.
 function(ts_share_precompiled_headers)
   get_property(targets GLOBAL PROPERTY TS_PCH_TARGETS)
   foreach(target IN LISTS targets)
@@ -262,6 +253,8 @@ function(ts_share_precompiled_headers)
         set_target_properties(${host} PROPERTIES VISIBILITY_INLINES_HIDDEN ${inlines})
       endif()
       target_precompile_headers(${host} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/TSPrecompiled.h")
+      # ccache takes clang's precompiled headers only without their time stamp.
+      target_compile_options(${host} PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
     endif()
     target_precompile_headers(${target} REUSE_FROM ${host})
   endforeach()
