@@ -146,11 +146,21 @@ TEST(TSOutputDevicesEndToEnd, TheOperatorPlaysOnTheSDIDeviceAndPutsTheInputLive)
     }, 10000));
 
     // Basketball's scoreboard goes up two seconds after its template is open
-    // (later on a busy machine) and would cover the input: the operator takes
-    // it down with its button, and the device goes black.
+    // (later on a busy machine) and would cover the input: once it shows on
+    // the device (its Visitor bar), the operator takes it down with its
+    // button, and the device goes black. (Taken down before the engine drew
+    // a frame of it, it would come in in full first, then leave: the engine's
+    // time runs by its frames, a few a second on a busy machine.)
     SportViewController* screen = delegate.sportViewController();
     ASSERT_TRUE(screen);
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive(); }, 20000));
+    auto scoreboardShown = [&] { // under played->lock
+        return played->lastPlayed.size() == size_t(1920 * 1080 * 2) && playedColour(*played, 1300, 72).red() > 60;
+    };
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+        std::lock_guard<std::mutex> hold(played->lock);
+        return scoreboardShown();
+    }, 20000)) << "the scoreboard did not reach the device";
     ASSERT_TRUE(screen->showScoreboardButton());
     screen->showScoreboardButton()->click();
     EXPECT_FALSE(screen->isScoreboardLive());
@@ -176,9 +186,11 @@ TEST(TSOutputDevicesEndToEnd, TheOperatorPlaysOnTheSDIDeviceAndPutsTheInputLive)
     ASSERT_TRUE(renderer);
     renderer->renderDataObject(QVariant::fromValue(slide), 2, nullptr, 0);
 
-    // The device plays it.
+    // The device plays it (and the scoreboard taken down stays down).
+    bool scoreboardCameBack = false;
     auto shows = [&](QPoint p, QColor c) {
         std::lock_guard<std::mutex> hold(played->lock);
+        scoreboardCameBack = scoreboardCameBack || scoreboardShown();
         return played->lastPlayed.size() == size_t(1920 * 1080 * 2) && near(playedColour(*played, p.x(), p.y()), c);
     };
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return shows({300, 350}, Qt::red); }, 15000));
@@ -227,6 +239,7 @@ TEST(TSOutputDevicesEndToEnd, TheOperatorPlaysOnTheSDIDeviceAndPutsTheInputLive)
         return shows({1500, 270}, Qt::blue) && shows({1500, 810}, Qt::green);
     }, 15000));
     EXPECT_TRUE(shows({300, 350}, Qt::red)); // the slide stays on top
+    EXPECT_FALSE(scoreboardCameBack) << "the scoreboard taken down came up on the device again";
     liveVideo->trigger();
     EXPECT_FALSE(delegate.liveVideoActive());
 
