@@ -2,9 +2,13 @@
 
 #include "StatCrewSports.h"
 
+#include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -175,28 +179,26 @@ struct StatCrewXMLParser::Callbacks {
         return static_cast<StatCrewXMLParser*>(parserContext->_private);
     }
 
-    static void refuse(void* context, const char* message)
-    {
-        auto* parserContext = static_cast<xmlParserCtxtPtr>(context);
-        StatCrewXMLParser* parser = self(context);
-        if (parser->m_errorString.isEmpty())
-            parser->m_errorString = QString::fromLatin1(message);
-        xmlStopParser(parserContext);
-    }
-
     static void startElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri, int,
-                             const xmlChar**, int attributeCount, int, const xmlChar** attributes)
+                             const xmlChar**, int attributeCount, int defaultedCount, const xmlChar** attributes)
     {
         StatCrewXMLParser* parser = self(context);
         StatCrewAttributes map;
-        for (int i = 0; i < attributeCount; ++i) {
+        // The attributes a DTD would add come last; only the written ones count.
+        const int written = attributeCount - std::clamp(defaultedCount, 0, attributeCount);
+        for (int i = 0; i < written; ++i) {
             const xmlChar** attribute = attributes + i * 5;
             const auto* value = reinterpret_cast<const char*>(attribute[3]);
             const auto* end = reinterpret_cast<const char*>(attribute[4]);
             QString text = QString::fromUtf8(value, static_cast<qsizetype>(end - value));
             // Without entity substitution the reader hands an ampersand on as
-            // its character reference; no other reference is left in a value.
-            text.replace(QLatin1StringView("&#38;"), QLatin1StringView("&"));
+            // its character reference and a declared entity as its
+            // reference; the entity reads as nothing.
+            if (text.contains(QLatin1Char('&'))) {
+                static const QRegularExpression reference(QStringLiteral("&[^#&;][^&;]*;"));
+                text.remove(reference);
+                text.replace(QLatin1StringView("&#38;"), QLatin1StringView("&"));
+            }
             map.insert(qualifiedName(attribute[0], attribute[1]), text);
         }
         if (parser->m_delegate)
@@ -214,27 +216,39 @@ struct StatCrewXMLParser::Callbacks {
                                                     std::nullopt);
     }
 
-    static void internalSubset(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+    // The DTD is read past, never loaded.
+    static void documentTypeDeclaration(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
+
+    // A declared entity is kept by name only, with no content: a reference to
+    // it expands to nothing, and an external one is never read.
+    static void entityDeclaration(void* context, const xmlChar* name, int type, const xmlChar*, const xmlChar*,
+                                  xmlChar*)
     {
-        refuse(context, "The document declares a DTD, which is not accepted.");
+        auto* holder = static_cast<xmlDocPtr>(self(context)->m_declaredEntities);
+        if (!holder || !name)
+            return;
+        const bool parameter = type == XML_INTERNAL_PARAMETER_ENTITY || type == XML_EXTERNAL_PARAMETER_ENTITY;
+        if (parameter ? xmlGetParameterEntity(holder, name) != nullptr : xmlGetDocEntity(holder, name) != nullptr)
+            return;
+        xmlAddDocEntity(holder, name, parameter ? XML_INTERNAL_PARAMETER_ENTITY : XML_INTERNAL_GENERAL_ENTITY, nullptr,
+                        nullptr, reinterpret_cast<const xmlChar*>(""));
     }
 
-    static void entityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
+    static xmlEntityPtr getEntity(void* context, const xmlChar* name)
     {
-        refuse(context, "The document declares an entity, which is not accepted.");
+        if (xmlEntityPtr predefined = xmlGetPredefinedEntity(name))
+            return predefined;
+        auto* holder = static_cast<xmlDocPtr>(self(context)->m_declaredEntities);
+        return holder ? xmlGetDocEntity(holder, name) : nullptr;
     }
 
-    static xmlEntityPtr getEntity(void*, const xmlChar* name)
+    static xmlEntityPtr getParameterEntity(void* context, const xmlChar* name)
     {
-        // Only the predefined entities; a file can declare none of its own.
-        return xmlGetPredefinedEntity(name);
+        auto* holder = static_cast<xmlDocPtr>(self(context)->m_declaredEntities);
+        return holder ? xmlGetParameterEntity(holder, name) : nullptr;
     }
 
-    static xmlParserInputPtr resolveEntity(void* context, const xmlChar*, const xmlChar*)
-    {
-        refuse(context, "The document refers to an external resource, which is not accepted.");
-        return nullptr;
-    }
+    static xmlParserInputPtr resolveEntity(void*, const xmlChar*, const xmlChar*) { return nullptr; }
 
     static void structuredError(void* context, xmlErrorPtr error)
     {
@@ -264,11 +278,11 @@ bool StatCrewXMLParser::parse()
     sax.initialized = XML_SAX2_MAGIC;
     sax.startElementNs = &Callbacks::startElement;
     sax.endElementNs = &Callbacks::endElement;
-    sax.internalSubset = &Callbacks::internalSubset;
-    sax.externalSubset = &Callbacks::internalSubset;
+    sax.internalSubset = &Callbacks::documentTypeDeclaration;
+    sax.externalSubset = &Callbacks::documentTypeDeclaration;
     sax.entityDecl = &Callbacks::entityDeclaration;
     sax.getEntity = &Callbacks::getEntity;
-    sax.getParameterEntity = &Callbacks::getEntity;
+    sax.getParameterEntity = &Callbacks::getParameterEntity;
     sax.resolveEntity = &Callbacks::resolveEntity;
     sax.serror = &Callbacks::structuredError;
 
@@ -278,6 +292,11 @@ bool StatCrewXMLParser::parse()
         return false;
     }
     context->_private = this;
+    // Declared entities live in a document of their own for this parse.
+    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> entities(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")), xmlFreeDoc);
+    if (entities)
+        xmlCreateIntSubset(entities.get(), reinterpret_cast<const xmlChar*>("entities"), nullptr, nullptr);
+    m_declaredEntities = entities.get();
     // Parsing options: no network, no entity substitution, no DTD loading,
     // no huge-document mode.
     xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
@@ -299,5 +318,6 @@ bool StatCrewXMLParser::parse()
     if (!ok && m_errorString.isEmpty())
         m_errorString = QStringLiteral("The document is not well-formed XML.");
     xmlFreeParserCtxt(context);
+    m_declaredEntities = nullptr;
     return ok;
 }

@@ -185,13 +185,18 @@ public:
     StatCrewParserDelegate* delegate() const { return m_delegate; }
 
     // Reads the whole document, delivering the events; false when it is
-    // malformed, too large or declares a DTD.
+    // malformed or too large. A DTD is never loaded and no entity is
+    // expanded: a reference to an entity the document declares reads as
+    // nothing.
     bool parse();
     QString errorString() const { return m_errorString; }
 
 private:
     struct Callbacks;
     QByteArray m_document;
+    // The names of the general entities the document declares, each held as
+    // an empty entity; owned while parse() runs.
+    void* m_declaredEntities = nullptr;
     StatCrewParserDelegate* m_delegate = nullptr;
     QString m_errorString;
 };

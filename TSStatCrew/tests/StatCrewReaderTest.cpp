@@ -157,13 +157,6 @@ TEST(StatCrewReader, aCutFileKeepsWhatWasReadAndLogsThePath)
 
 TEST(StatCrewReader, untrustedDocumentsAreRefusedWithoutHarm)
 {
-    QTemporaryDir folder;
-    const QString secret = folder.filePath(QStringLiteral("secret.txt"));
-    ASSERT_TRUE(TSTestSupport::writeFile(secret, "TOPSECRET"));
-    QByteArray laughs = "<?xml version='1.0'?><!DOCTYPE bbgame [<!ENTITY a 'aaaaaaaaaa'>";
-    for (int i = 1; i < 10; ++i)
-        laughs += QByteArray("<!ENTITY a") + QByteArray::number(i) + " '" + QByteArray("&a;").repeated(10) + "'>";
-    laughs += "]><bbgame><team name='&a9;'/></bbgame>";
     QByteArray huge = "<bbgame><team name='x'>";
     huge += QByteArray("<player uni='1'/>").repeated(StatCrewXMLParser::kMaximumDocumentSize / 16);
     huge += "</team></bbgame>";
@@ -173,11 +166,6 @@ TEST(StatCrewReader, untrustedDocumentsAreRefusedWithoutHarm)
         QByteArray document;
         bool game;
     } rows[] = {
-        {"entity expansion", laughs, false},
-        {"external entity",
-         "<!DOCTYPE bbgame [<!ENTITY x SYSTEM 'file://" + secret.toUtf8() + "'>]><bbgame><team name='&x;'/></bbgame>",
-         false},
-        {"external DTD", "<!DOCTYPE bbgame SYSTEM 'http://127.0.0.1:9/x.dtd'><bbgame/>", false},
         {"undeclared entity", "<bbgame><team name='&x;'/></bbgame>", true},
         {"oversized", huge, false},
         {"binary", QByteArray("\x00\xff\xfe<\x01", 5), false},
@@ -190,14 +178,85 @@ TEST(StatCrewReader, untrustedDocumentsAreRefusedWithoutHarm)
         EXPECT_EQ(parsed.calls, 1) << row.name;
         EXPECT_EQ(bool(parsed.game), row.game) << row.name;
         EXPECT_EQ(log.lines().size(), 1) << row.name;
-        if (parsed.game) {
-            for (const auto& team : parsed.game->teams)
-                EXPECT_FALSE(team->name.value_or(QString()).contains(QStringLiteral("TOPSECRET"))) << row.name;
-        }
     }
     // The predefined entities and character references are read.
     const Parsed plain = parse("<bbgame><team name='A &amp; B &#233;'/></bbgame>");
     EXPECT_EQ(plain.game->teams.at(0)->name, QStringLiteral("A & B \u00e9"));
+}
+
+// A file that declares a document type is read as if it had none: its DTD
+// (inside the file or outside it) is never loaded, none of its attribute
+// defaults apply, and no entity is expanded: a reference to a declared
+// entity reads as nothing, so neither a file's contents nor a web address
+// nor an exponential expansion can reach a record.
+TEST(StatCrewReader, AFileWithADoctypeIsReadWithoutItsDTD)
+{
+    QTemporaryDir folder;
+    const QString secretPath = folder.filePath(QStringLiteral("secret.txt"));
+    ASSERT_TRUE(TSTestSupport::writeFile(secretPath, "TOPSECRET"));
+    const QByteArray secret = QUrl::fromLocalFile(secretPath).toEncoded();
+    const QString dtdPath = folder.filePath(QStringLiteral("bbgame.dtd"));
+    const QByteArray dtd = QUrl::fromLocalFile(dtdPath).toEncoded();
+    ASSERT_TRUE(TSTestSupport::writeFile(dtdPath,
+                                         "<!ATTLIST team name CDATA 'FROM THE DTD'><!ENTITY club 'FROM THE DTD'>"));
+    // A listener that no part of a file may reach.
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    const QByteArray web = "http://127.0.0.1:" + QByteArray::number(listener.serverPort());
+    QByteArray laughs = "<!DOCTYPE bbgame [<!ENTITY a 'aaaaaaaaaa'>";
+    for (int i = 1; i < 10; ++i)
+        laughs += QByteArray("<!ENTITY a") + QByteArray::number(i) + " '" + QByteArray("&a;").repeated(10) + "'>";
+    laughs += "]>";
+
+    struct Row {
+        const char* name;
+        QByteArray doctype;
+        QByteArray teamName; // the team element's name attribute as written
+        std::optional<QString> read;
+    } rows[] = {
+        {"public DTD", "<!DOCTYPE bbgame PUBLIC '-//Stat Crew//DTD bbgame//EN' 'bbgame.dtd'>", "Harbor", QStringLiteral("Harbor")},
+        {"local DTD with defaults", "<!DOCTYPE bbgame SYSTEM '" + dtd + "'>", "", QStringLiteral("")},
+        {"no name, local DTD", "<!DOCTYPE bbgame SYSTEM '" + dtd + "'>", QByteArray(), std::nullopt},
+        {"DTD on the web", "<!DOCTYPE bbgame SYSTEM '" + web + "/bbgame.dtd'>", "Harbor", QStringLiteral("Harbor")},
+        {"internal subset with defaults", "<!DOCTYPE bbgame [<!ATTLIST team name CDATA 'FROM THE DTD'>]>", QByteArray(),
+         std::nullopt},
+        {"internal entity", "<!DOCTYPE bbgame [<!ENTITY club 'Harbor'>]>", "&club; City", QStringLiteral(" City")},
+        {"predefined and character references beside a DTD", "<!DOCTYPE bbgame [<!ENTITY x 'y'>]>",
+         "A &amp; B &#233;&x;", QStringLiteral("A & B \u00e9")},
+        {"exponential expansion", laughs, "&a9;", QStringLiteral("")},
+        {"external entity (file)", "<!DOCTYPE bbgame [<!ENTITY x SYSTEM '" + secret + "'>]>", "&x;", QStringLiteral("")},
+        {"external entity (web)", "<!DOCTYPE bbgame [<!ENTITY x SYSTEM '" + web + "/x'>]>", "[&x;]", QStringLiteral("[]")},
+        {"external parameter entity",
+         "<!DOCTYPE bbgame [<!ENTITY % p SYSTEM '" + dtd + "'> %p; <!ENTITY % w SYSTEM '" + web + "/p'> %w;]>",
+         "Harbor", QStringLiteral("Harbor")},
+    };
+    for (const Row& row : rows) {
+        QByteArray document = "<?xml version='1.0'?>" + row.doctype + "<bbgame><venue gameid='G1'/><team";
+        if (!row.teamName.isNull())
+            document += " name='" + row.teamName + "'";
+        document += " vh='H'><player uni='7' name='Seven'/></team></bbgame>";
+        LogCapture log;
+        const Parsed parsed = parse(document);
+        EXPECT_EQ(parsed.calls, 1) << row.name;
+        EXPECT_TRUE(log.lines().isEmpty()) << row.name << ": " << qPrintable(log.lines().join(u'\n'));
+        ASSERT_TRUE(parsed.game) << row.name;
+        EXPECT_EQ(parsed.game->gameID, QStringLiteral("G1")) << row.name;
+        ASSERT_EQ(parsed.game->teams.size(), 1) << row.name;
+        const auto& team = parsed.game->teams.first();
+        EXPECT_EQ(team->name, row.read) << row.name;
+        EXPECT_EQ(team->players.size(), 1) << row.name;
+        EXPECT_FALSE(listener.waitForNewConnection(0)) << row.name << ": the file reached the network";
+    }
+
+    // A game file on disk with a DOCTYPE, as an import reads it.
+    const QString file = folder.filePath(QStringLiteral("game.xml"));
+    ASSERT_TRUE(TSTestSupport::writeFile(
+        file, "<?xml version='1.0'?>\n<!DOCTYPE bbgame SYSTEM 'bbgame.dtd'>\n<bbgame><team name='Lakeside'/></bbgame>\n"));
+    std::shared_ptr<StatCrewGame> game;
+    StatCrewController().parseGame(QUrl::fromLocalFile(file), [&](std::shared_ptr<StatCrewGame> result) { game = result; });
+    ASSERT_TRUE(game);
+    ASSERT_EQ(game->teams.size(), 1);
+    EXPECT_EQ(game->teams.first()->name, QStringLiteral("Lakeside"));
 }
 
 TEST(StatCrewReader, localFilesThatCannotBeOpenedGiveNothing)
