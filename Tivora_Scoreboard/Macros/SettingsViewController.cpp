@@ -297,9 +297,20 @@ void SettingsViewController::buildOutlets()
     }
     m_radarSettingsView->setObjectName(QStringLiteral("radarSettingsView"));
 
-    // Stat Crew data arrives on the scoreboard controller's line.
-    auto* statCrew = new QLabel(L("TS_STAT_CREW_INFO", "Stat Crew data is read from the scoreboard controller's line."));
-    statCrew->setWordWrap(true);
+    // Stat Crew: the switch of the live data panel (the Stat Crew data link),
+    // which shows only while it is on (the user default "EnableStatCrew").
+    auto* statCrew = new QCheckBox(L("TS_ENABLE_STAT_CREW", "Enable Stat Crew Data Link"));
+    statCrew->setObjectName(QStringLiteral("statCrewEnableCheckbox"));
+    QPointer<QCheckBox> statCrewBox = statCrew;
+    m_statCrewObservation = TSUserDefaults::standardUserDefaults().observe(
+        QStringLiteral("EnableStatCrew"),
+        [statCrewBox](const QVariant&, const QVariant&) {
+            if (statCrewBox)
+                statCrewBox->setChecked(TSUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("EnableStatCrew")));
+        },
+        true);
+    connect(statCrew, &QCheckBox::clicked, this,
+            [](bool on) { TSUserDefaults::standardUserDefaults().setBool(on, QStringLiteral("EnableStatCrew")); });
     m_statCrewEnableView = titledRow(L("TS_STAT_CREW", "Stat Crew"), statCrew);
     m_statCrewEnableView->setObjectName(QStringLiteral("statCrewEnableView"));
 

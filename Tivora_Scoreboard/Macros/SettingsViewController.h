@@ -197,6 +197,7 @@ private:
     QPointer<QCheckBox> m_holdSpeedCheckbox;
     QPointer<QCheckBox> m_showHornCheckbox;
     QPointer<QWidget> m_statCrewEnableView;
+    TSObservation m_statCrewObservation;
     QPointer<QWidget> m_autoCalculateTotalsView;
     AuxClockSettingsViewController* m_auxClockSettingsViewController = nullptr;
     ClockFormatterViewController* m_clockFormatterViewController = nullptr;

@@ -52,6 +52,7 @@
 #include "TSAuthorizeAccess.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
+#include "GameData.h"
 #include "LiveDataController.h"
 #include "MLBLiveFeedImporter.h"
 #include "MuscoController.h"
@@ -397,6 +398,18 @@ void SportViewController::registerObservers()
         if (!n.userInfo.contains(QStringLiteral("slidesModifiedObjects")))
             templateDocumentDidChange(n.object);
     });
+    // The output was cleared from outside the screen (a show-control device's
+    // Clear All or Clear Slide, the slide editor): the board is no longer on
+    // it, and the Scoreboard button and Show Scoreboard say so.
+    on("TSClearAllNotification", [this](const TSNotification&) {
+        invalidateMacroTimers();
+        if (m_currentlyShowingMacro) {
+            macroViewController()->clearSelection();
+            m_currentlyShowingMacro = false;
+        }
+        scoreboardWasCleared();
+    });
+    on("TSClearSlidesNotification", [this](const TSNotification&) { scoreboardWasCleared(); });
     on("TSShowAdsNotification", [this](const TSNotification&) { triggerAdvertisements(); });
     on("TSClearAdsNotification", [this](const TSNotification&) { clearAds(); });
     on("TSDidUpdateContent", [this](const TSNotification&) { updateHasMultipleLayouts(); });
@@ -567,8 +580,36 @@ std::shared_ptr<LiveDataController> SportViewController::liveDataController()
         m_liveDataController =
             std::make_shared<LiveDataController>(nullptr, std::make_unique<MLBLiveFeedImporter>());
         m_liveDataController->setSaveDelegate(this);
+        observeLiveData();
     }
     return m_liveDataController;
+}
+
+void SportViewController::observeLiveData()
+{
+    m_liveDataObservation.invalidate();
+    if (!m_liveDataController)
+        return;
+    // Live game data that appears (or is replaced) while the board is shown
+    // reaches its Live Data texts: the board is shown again, bound to it.
+    // Later changes of the same game data reach them through their bindings.
+    m_liveDataObservation = m_liveDataController->observeLastUpdateDateString([this] {
+        const std::shared_ptr<GameData> game = m_liveDataController ? m_liveDataController->gameData() : nullptr;
+        if (!game || game == m_boundLiveGameData.lock() || !m_isScoreboardLive || m_currentlyShowingMacro
+            || !m_currentSlide || m_exited)
+            return;
+        bool named = false;
+        for (const auto& element : m_currentSlide->displayElements()) {
+            const auto text = std::dynamic_pointer_cast<TSTextElement>(element);
+            if (text && !text->storedDisplayName().isEmpty()
+                && !TSObject::isNilValue(game->valueForKeyPath(text->storedDisplayName())))
+                named = true;
+        }
+        if (!named)
+            return;
+        clearScoreboard();
+        revealScoreboard();
+    });
 }
 
 void SportViewController::setLiveDataController(const std::shared_ptr<LiveDataController>& controller)
@@ -580,6 +621,8 @@ void SportViewController::setLiveDataController(const std::shared_ptr<LiveDataCo
             m_decoder->setLiveDataController(nullptr);
     }
     m_liveDataController = controller;
+    m_boundLiveGameData.reset();
+    observeLiveData();
     if (m_playerController && m_view && !m_exited)
         m_playerController->setLiveDataController(controller);
     if (m_view && !m_exited)
@@ -2504,6 +2547,16 @@ void SportViewController::clearScoreboard()
     updateShowScoreboardButton();
 }
 
+void SportViewController::scoreboardWasCleared()
+{
+    if (!m_isScoreboardLive)
+        return;
+    if (m_currentSlide)
+        output().stopObservingSlide(m_currentSlide);
+    setScoreboardLive(false);
+    updateShowScoreboardButton();
+}
+
 void SportViewController::clearAll()
 {
     invalidateMacroTimers();
@@ -2629,6 +2682,13 @@ void SportViewController::bindElement(const std::shared_ptr<TSShapeElement>& ele
                      QStringLiteral("HH:MM"), true);
             else if (name == QLatin1String("radar"))
                 bind(screen, QStringLiteral("radar"), std::nullopt, true);
+            // A Live Data key: the live game data's value at that key path.
+            if (const std::shared_ptr<GameData> game = liveDataController()->gameData()) {
+                if (!TSObject::isNilValue(game->valueForKeyPath(name))) {
+                    bind(QVariant::fromValue(game), name, std::nullopt, true);
+                    m_boundLiveGameData = game;
+                }
+            }
         }
     }
     bindSportElement(element);

@@ -42,6 +42,7 @@ class QPushButton;
 class QToolButton;
 class TSGenericScoreCard;
 class WebRelayController;
+class GameData;
 class LiveDataController;
 class RabbitConnectionController;
 class QScrollArea;
@@ -385,6 +386,10 @@ public:
     void showScoreboardFromEditor(const std::shared_ptr<TSDisplaySlide>& slide);
     virtual void clearScoreboard();
     virtual void clearAll();
+    // The output's slide layer was emptied by someone else: the screen's
+    // state follows without touching the output again.
+    void scoreboardWasCleared();
+    void observeLiveData();
     virtual void clearBackground();
     virtual void clearProps();
     // Shows the slide at index; an index outside the template (negative
@@ -706,6 +711,10 @@ private:
     QPointer<QWidget> m_slideSelectorPopover;
     QPointer<WebRelayController> m_webRelayController;
     std::shared_ptr<LiveDataController> m_liveDataController;
+    // Main thread: the live game data the shown board's Live Data texts are
+    // bound to, and the observation that rebinds them to new game data.
+    std::weak_ptr<GameData> m_boundLiveGameData;
+    TSObservation m_liveDataObservation;
     QPointer<RabbitConnectionController> m_radarConnectionController;
     QPointer<QPushButton> m_newGameButton;
     QPointer<QPushButton> m_editSettingsButton;

@@ -286,6 +286,10 @@ void LiveDataController::applyFootballGame(const std::shared_ptr<StatCrewGame>& 
         m_gameData = std::move(football);
     }
     m_gameData->updateDataWithStatCrewGame(*game);
+    // As after a file poll: the settings show the time, and the players
+    // module and the board's bindings learn that the game data changed.
+    m_lastUpdated = QDateTime::currentDateTime();
+    publishLastUpdate();
 }
 
 void LiveDataController::publishLastUpdate()

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QTableView>
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -65,6 +67,17 @@
 #include "GameData.h"
 #include "LiveDataController.h"
 #include "TeamData.h"
+#include "DataPromptViewController.h"
+#include "LiveDataViewController.h"
+#include "PlayerViewController.h"
+#include "PlayersListViewController.h"
+#include "SportsDocumentCue.h"
+#include "TSDisplaySlide.h"
+#include "TSNotificationCenter.h"
+#include "TSOutputFrameSupport.h"
+#include "TSPresentationDocument.h"
+#include "TSTextAttributes.h"
+#include "TSTextElement.h"
 
 namespace {
 
@@ -676,6 +689,14 @@ TEST_F(TSCommunicationsPaneTest, TheDMXSheetShowsTheChannelsAtTheBaseAddress)
     EXPECT_EQ(control->child(0)->text(1), QStringLiteral("Value Range: 1 - 5"));
     EXPECT_EQ(control->child(14)->text(1), QStringLiteral("Value Range: 71 - 75"));
     EXPECT_EQ(control->child(14)->text(0), QStringLiteral("Timeline: Go To Beginning"));
+    // Each timer row says what its value does.
+    const std::pair<const char*, const char*> timers[] = {{"Timer Start", "Start Timer with Range: 1-255"},
+                                                          {"Timer Stop", "Stop Timer with Range: 1-255"},
+                                                          {"Timer Reset", "Reset Timer with Range: 1-255"}};
+    for (int row = 8; row <= 10; ++row) {
+        EXPECT_EQ(outline->topLevelItem(row)->text(0), QString::fromLatin1(timers[row - 8].first));
+        EXPECT_EQ(outline->topLevelItem(row)->text(1), QString::fromLatin1(timers[row - 8].second));
+    }
     control->setExpanded(true);
     if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
         pane->dmxSheet()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/dmx-sheet.png"));
@@ -1290,5 +1311,295 @@ TEST_F(TSStatCrewFootballSerialEndToEnd, FramesFromASerialDeviceFillTheGame)
     delegate.applicationWillTerminate();
     ::close(master);
     ::close(slave);
+}
+
+// What the operator sees of the feed: the Settings' live data panel tells the
+// time of the last update, Window ▸ Players lists the feed's teams (and the
+// bundle's players file keeps them), and a board text bound to Live Data ▸
+// Home ▸ Team Name shows the home team's name on the output, the newest name
+// of the feed once it changes.
+TEST_F(TSStatCrewFootballSerialEndToEnd, FramesFromASerialDeviceShowOnTheOperatorsScreen)
+{
+    int master = -1, slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    auto& defaults = TSUserDefaults::standardUserDefaults();
+    defaults.setBool(true, QStringLiteral("EnableStatCrew"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    SportViewController* screen = delegate.sportViewController();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(int(screen->sportMode()), 4);
+    delegate.window()->show();
+    delegate.initCommModule();
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000));
+
+    // The board's template, as the slide editor leaves it: a text named after
+    // the Live Data key.
+    const auto document = screen->representedObject() ? screen->representedObject()->document() : nullptr;
+    ASSERT_TRUE(document);
+    for (const auto& slide : document->allSlides()) {
+        auto text = std::make_shared<TSTextElement>();
+        text->setDisplayName(QStringLiteral("home.team_name"));
+        text->setBounds(QRectF(40, 40, 900, 90));
+        text->setTextStorage(TSAttributedString(
+            QStringLiteral("-"), {{TSTextAttributeName::font, TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), 48)},
+                                  {TSTextAttributeName::foregroundColor, QColor(Qt::white)}}));
+        slide->addElement(text);
+    }
+    TSNotificationCenter::defaultCenter().post(TSDisplaySlide::TSDocumentDidChange, document.get());
+    auto boardText = [&] {
+        const auto slide = screen->currentSlide();
+        if (slide)
+            for (const auto& element : slide->displayElements())
+                if (element->storedDisplayName() == QLatin1String("home.team_name"))
+                    return std::dynamic_pointer_cast<TSTextElement>(element);
+        return std::shared_ptr<TSTextElement>();
+    };
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return boardText() != nullptr && screen->isScoreboardLive(); }, 5000));
+
+    // Window ▸ Players and Window ▸ Settings, as before any data came.
+    delegate.validateMenuItems();
+    QAction* players = delegate.action(QStringLiteral("openPlayers"));
+    ASSERT_TRUE(players && players->isEnabled());
+    players->trigger();
+    PlayerViewController* module = screen->playerViewController();
+    ASSERT_TRUE(module);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return module->dataPromptViewController()->view()->isVisible(); }))
+        << "without teams the module offers to create them";
+    QAction* settingsItem = delegate.action(QStringLiteral("openSettingsEditor"));
+    ASSERT_TRUE(settingsItem && settingsItem->isEnabled());
+    settingsItem->trigger();
+    SettingsViewController* settings = screen->editorController()->settingsEditorController();
+    ASSERT_TRUE(settings && settings->liveDataSettingsController());
+    QLabel* lastUpdate = settings->liveDataSettingsController()->lastUpdateDateTextField();
+    ASSERT_TRUE(lastUpdate);
+    EXPECT_EQ(lastUpdate->text(), LiveDataController::kNoUpdateText);
+
+    TSCommunicationsPrefController* pane = openPane(delegate);
+    ASSERT_TRUE(pane);
+    TSCommModuleParserConfig* sheet = addDevice(pane, QStringLiteral("StatCrew"));
+    ASSERT_TRUE(sheet);
+    ASSERT_NO_FATAL_FAILURE(addSerialConsole(sheet, QString::fromLocal8Bit(name), true));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+    const auto wrapper = manager->connectionWrappers().first();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }));
+    pane->prefsView()->window()->close();
+
+    auto send = [&](const QByteArray& stream) {
+        for (qsizetype at = 0; at < stream.size(); at += 700) {
+            const QByteArray piece = stream.mid(at, 700);
+            ASSERT_EQ(::write(master, piece.constData(), size_t(piece.size())), piece.size());
+            TSTestSupport::processEventsFor(5);
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(send(block("HOME", "VISITORS") + block("Harbor City", "Lakeside")));
+    const std::shared_ptr<LiveDataController> live = screen->liveDataController();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+        const auto game = live->gameData();
+        return game && game->home() && game->home()->team_name() == QLatin1String("Harbor City");
+    }, 5000));
+
+    // The settings tell when the feed last updated the game.
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+        return lastUpdate->text().startsWith(QStringLiteral("Last Update: ")) && lastUpdate->text() != LiveDataController::kNoUpdateText;
+    })) << lastUpdate->text().toStdString();
+    EXPECT_TRUE(lastUpdate->isVisible());
+
+    // The players module lists both teams instead of its prompt.
+    PlayersListViewController* list = module->playersListViewController();
+    auto teamsListed = [&] {
+        QStringList titles;
+        for (int i = 0; i < list->teamPopUpButton()->count(); ++i)
+            titles << list->teamPopUpButton()->itemText(i);
+        return titles;
+    };
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+        const QStringList titles = teamsListed();
+        return titles.contains(QStringLiteral("Harbor City")) && titles.contains(QStringLiteral("Lakeside"))
+               && !module->dataPromptViewController()->view()->isVisible();
+    }, 5000)) << teamsListed().join(u',').toStdString();
+
+    // The bundle's players file holds them.
+    const QString playersFile = bundle + QStringLiteral("/FootballPlayers.sbplyrs");
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+        const QByteArray saved = readAll(playersFile);
+        return saved.contains("Harbor City") && saved.contains("Lakeside");
+    }, 20000)) << readAll(playersFile).left(400).toStdString();
+
+    // The bound text on the output shows the home team, drawn whole.
+    std::shared_ptr<TSTextElement> text;
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+        text = boardText();
+        return text && text->text() == QLatin1String("Harbor City");
+    }, 5000)) << (text ? text->text().toStdString() : "no text");
+    ASSERT_TRUE(text);
+    QImage frame = settledOutputFrame();
+    EXPECT_EQ(drawnWhole(frame, text), "");
+
+    // A later name of the feed replaces it on the output.
+    ASSERT_NO_FATAL_FAILURE(send(block("Harbor City Hawks", "Lakeside")));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+        text = boardText();
+        return text && text->text() == QLatin1String("Harbor City Hawks");
+    }, 5000)) << (text ? text->text().toStdString() : "no text");
+    frame = settledOutputFrame();
+    EXPECT_EQ(drawnWhole(frame, text), "");
+    if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
+        frame.save(QString::fromLocal8Bit(folder) + QStringLiteral("/statcrew-serial-board.png"));
+
+    pane = openPane(delegate);
+    select(pane, 0);
+    pane->removeButton()->click();
+    delegate.applicationWillTerminate();
+    defaults.removeObjectForKey(QStringLiteral("EnableStatCrew"));
+    ::close(master);
+    ::close(slave);
+}
+
+// Baseball's settings with a Stat Crew device in the device list: the Stat
+// Crew group switches the sport's own Stat Crew data link on and off, and
+// the data link's panel can be used while a device is listed.
+TEST_F(TSCommunicationsPaneTest, BaseballsStatCrewDataLinkIsSwitchedInItsSettings)
+{
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "1"));
+    auto& defaults = TSUserDefaults::standardUserDefaults();
+    defaults.removeObjectForKey(QStringLiteral("EnableStatCrew"));
+    int master = -1, slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    SportViewController* screen = delegate.sportViewController();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(int(screen->sportMode()), 1);
+    delegate.window()->show();
+    delegate.initCommModule();
+    TSCommunicationsPrefController* pane = openPane(delegate);
+    ASSERT_TRUE(pane);
+    TSCommModuleParserConfig* sheet = addDevice(pane, QStringLiteral("StatCrew"));
+    ASSERT_TRUE(sheet);
+    ASSERT_NO_FATAL_FAILURE(addSerialConsole(sheet, QString::fromLocal8Bit(name), true));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+    ASSERT_EQ(TSCommModuleConnectionManager::sharedConnectionManager()->connectionWrappers().size(), 1);
+    pane->prefsView()->window()->close();
+
+    // Window ▸ Settings, its Settings tab.
+    delegate.validateMenuItems();
+    QAction* item = delegate.action(QStringLiteral("openSettingsEditor"));
+    ASSERT_TRUE(item && item->isEnabled());
+    item->trigger();
+    SportEditorViewController* editor = screen->editorController();
+    ASSERT_TRUE(editor && editor->isViewLoaded());
+    QTableView* tabs = editor->sourceTableView();
+    ASSERT_TRUE(tabs);
+    const QRect settingsRow = tabs->visualRect(tabs->model()->index(0, 0));
+    QTest::mouseClick(tabs->viewport(), Qt::LeftButton, {}, settingsRow.center());
+    SettingsViewController* settings = editor->settingsEditorController();
+    auto* enable = settings->statCrewEnableView()->findChild<QCheckBox*>(QStringLiteral("statCrewEnableCheckbox"));
+    ASSERT_TRUE(enable);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return enable->isVisible(); }));
+    ASSERT_TRUE(settings->liveDataSettingsController());
+    QWidget* dataLink = settings->liveDataSettingsController()->view();
+    EXPECT_FALSE(enable->isChecked());
+    EXPECT_FALSE(dataLink->isVisible()) << "the data link shows once Stat Crew is switched on";
+
+    QTest::mouseClick(enable, Qt::LeftButton);
+    EXPECT_TRUE(defaults.boolForKey(QStringLiteral("EnableStatCrew")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return dataLink->isVisible(); }));
+    QLineEdit* url = settings->liveDataSettingsController()->urlField();
+    EXPECT_TRUE(url->isVisible() && url->isEnabled());
+    EXPECT_TRUE(settings->liveDataSettingsController()->linkButton()->isEnabled());
+    if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
+        delegate.window()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/baseball-stat-crew-settings.png"));
+
+    QTest::mouseClick(enable, Qt::LeftButton);
+    EXPECT_FALSE(defaults.boolForKey(QStringLiteral("EnableStatCrew")));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !dataLink->isVisible(); }));
+
+    pane = openPane(delegate);
+    select(pane, 0);
+    pane->removeButton()->click();
+    delegate.applicationWillTerminate();
+    defaults.removeObjectForKey(QStringLiteral("EnableStatCrew"));
+    ::close(master);
+    ::close(slave);
+}
+
+// A lighting console's Clear All over Art-Net (the DMX control channel, value
+// 1-5) takes the board off the output; the sport screen's Scoreboard button
+// goes off with it, and Output ▸ Show Scoreboard brings the board back.
+TEST_F(TSCommunicationsPaneTest, AnArtNetClearAllTurnsTheScoreboardButtonOff)
+{
+    auto& defaults = TSUserDefaults::standardUserDefaults();
+    quint16 port = 0;
+    {
+        QUdpSocket probe;
+        ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+        port = probe.localPort();
+    }
+    defaults.setInteger(port, QStringLiteral("QorMXArtNetPort"));
+    defaults.setObject(QStringLiteral("127.0.0.1"), QStringLiteral("QorMXArtNetBindAddress"));
+    defaults.setObject(QStringLiteral("127.0.0.1"), QStringLiteral("QorMXArtNetBroadcastAddress"));
+    ASSERT_TRUE(TSTestSupport::writeFile(
+        devicesFile(), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<devices><device deviceLabel=\"Console\" "
+                       "deviceID=\"dmx-1\" reconnect=\"1\"><TSProtocolParserDMX behavior=\"4\">"
+                       "<TSDMXArtnetHardwareCommunicator interface=\"lo\" universe=\"0\" subnet=\"0\" net=\"0\"/>"
+                       "</TSProtocolParserDMX></device></devices>\n"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    SportViewController* screen = delegate.sportViewController();
+    ASSERT_TRUE(screen);
+    delegate.window()->show();
+    delegate.initCommModule();
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    ASSERT_EQ(manager->connectionWrappers().size(), 1);
+    const auto console = manager->connectionWrappers().first();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return console->isConnected(); }));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000));
+    QPushButton* button = screen->showScoreboardButton();
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(button->isChecked());
+    const QImage board = settledOutputFrame();
+
+    // The control channel is the twelfth of the global fixture.
+    const quint64 base = TSDMXDataProvider::sharedDataProvider().startingAddressForLayerUUID(QStringLiteral("global"));
+    ASSERT_GE(base, 1u);
+    auto artDmx = [](quint8 sequence, const QByteArray& levels) {
+        QByteArray packet("Art-Net", 8);
+        packet += char(0x00), packet += char(0x50); // ArtDmx, low byte first
+        packet += char(0), packet += char(14);      // protocol version 14
+        packet += char(sequence), packet += char(0), packet += char(0), packet += char(0); // port address 0
+        packet += char(levels.size() >> 8), packet += char(levels.size() & 0xff);
+        return packet + levels;
+    };
+    QByteArray levels(512, '\0');
+    levels[int(base - 1 + 11)] = char(3);
+    QUdpSocket lighting;
+    ASSERT_TRUE(lighting.bind(QHostAddress::LocalHost, 0));
+    ASSERT_EQ(lighting.writeDatagram(artDmx(1, levels), QHostAddress::LocalHost, port), 18 + 512);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !screen->isScoreboardLive(); }, 5000)) << "Clear All reached";
+    EXPECT_FALSE(button->isChecked());
+    const QImage cleared = settledOutputFrame();
+    EXPECT_GT(changedOutputPixels(board, cleared, board.rect()), 0) << "the board left the output";
+
+    // Output ▸ Show Scoreboard puts it back at once.
+    delegate.validateMenuItems();
+    QAction* show = delegate.action(QStringLiteral("showScoreboard"));
+    ASSERT_TRUE(show && show->isEnabled());
+    show->trigger();
+    EXPECT_TRUE(screen->isScoreboardLive());
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] { return changedOutputPixels(cleared, settledOutputFrame(), board.rect()) > board.width() * 10; }, 10000))
+        << "the board is on the output again";
+
+    delegate.applicationWillTerminate();
+    for (const char* key : {"QorMXArtNetPort", "QorMXArtNetBindAddress", "QorMXArtNetBroadcastAddress"})
+        defaults.removeObjectForKey(QString::fromLatin1(key));
 }
 } // namespace

@@ -296,7 +296,13 @@ TEST_F(LiveData, footballFramesMakeAndUpdateFootballData)
 
     controller->parseFootballData("not a frame");
     EXPECT_EQ(controller->gameData(), game);
-    EXPECT_EQ(controller->lastUpdateDateString(), before);
+    // Each frame is an update, told as a file poll's is: the time, on the
+    // main thread, to the observers of the text.
+    EXPECT_EQ(before, LiveDataController::kNoUpdateText);
+    EXPECT_TRUE(waitUntil([&] {
+        return controller->lastUpdated() && controller->lastUpdateDateString().startsWith(QStringLiteral("Last Update: "))
+               && controller->lastUpdateDateString() != before;
+    })) << controller->lastUpdateDateString().toStdString();
 }
 
 TEST(LiveDataFileImporter, identifiesDocumentsByTheirLastListedElement)
