@@ -130,8 +130,19 @@ public:
     void reload()
     {
         beginResetModel();
+        m_observations.clear();
         m_rows = m_owner->players(m_owner->group());
         endResetModel();
+        // An edit of a shown field (in the inspector, by a data link) shows
+        // in its row at once.
+        for (const std::shared_ptr<PlayerData>& player : std::as_const(m_rows)) {
+            if (!player)
+                continue;
+            const std::weak_ptr<PlayerData> weak = player;
+            for (const char* key : {"number", "first_name", "last_name", "position"})
+                m_observations.push_back(player->observe(QString::fromLatin1(key), TSKeyValueObservingOption::New,
+                                                         [this, weak](const TSKeyValueChange&) { playerChanged(weak); }));
+        }
     }
     std::shared_ptr<PlayerData> playerAt(int row) const
     {
@@ -139,8 +150,17 @@ public:
     }
 
 private:
+    void playerChanged(const std::weak_ptr<PlayerData>& weak)
+    {
+        const std::shared_ptr<PlayerData> player = weak.lock();
+        for (int row = 0; player && row < m_rows.size(); ++row)
+            if (m_rows[row] == player)
+                emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::DisplayRole});
+    }
+
     PlayerGroupViewController* m_owner;
     QList<std::shared_ptr<PlayerData>> m_rows;
+    std::vector<TSObservation> m_observations;
 };
 
 namespace {
@@ -606,6 +626,19 @@ int PlayerGroupViewController::selectedRow() const
     if (current.isValid() && selection->isRowSelected(current.row(), QModelIndex()))
         return current.row();
     return rows.last().row();
+}
+
+void PlayerGroupViewController::selectRowOfPlayer(const std::shared_ptr<PlayerData>& player)
+{
+    const std::shared_ptr<GroupData> shown = group();
+    if (!player || !shown || !m_playersTableView)
+        return;
+    const qsizetype row = players(shown).indexOf(player);
+    if (row < 0)
+        return;
+    m_playersTableView->clearSelection();
+    m_playersTableView->selectRow(int(row));
+    selectPlayer();
 }
 
 void PlayerGroupViewController::selectPlayer()

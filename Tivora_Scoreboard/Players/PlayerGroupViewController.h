@@ -109,6 +109,9 @@ public:
     void menuAction(QObject* sender);
     // A click: reports the player of the selected row (or none) to the list.
     void selectPlayer();
+    // Selects the player's row, as a click on it does; nothing when the
+    // player has no row here.
+    void selectRowOfPlayer(const std::shared_ptr<PlayerData>& player);
     // The selected row (the current one when selected, else the last), or -1.
     int selectedRow() const;
     void deleteSelectedPlayers();

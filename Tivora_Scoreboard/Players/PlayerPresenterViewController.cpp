@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,12 +17,27 @@
 
 namespace {
 
-// A widget that keeps its height at 9/16 of its width.
+// Keeps its content at 9/16 of its width. It has no layout of its own: a
+// layout would answer for its height instead of heightForWidth().
 class AspectBox : public QWidget {
 public:
-    using QWidget::QWidget;
+    AspectBox(QWidget* content, QWidget* parent) : QWidget(parent), m_content(content)
+    {
+        content->setParent(this);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return width * 9 / 16; }
+    QSize sizeHint() const override { return {320, heightForWidth(320)}; }
+    QSize minimumSizeHint() const override { return {160, heightForWidth(160)}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { m_content->setGeometry(rect()); }
+
+private:
+    QWidget* m_content;
 };
 
 void styleMessageLabel(QLabel* label, const QColor& colour, int pointSize)
@@ -112,11 +128,7 @@ QWidget* PlayerPresenterViewController::playerView()
         auto* layout = new QVBoxLayout(m_playerView);
         layout->setContentsMargins(20, 20, 20, 20);
         layout->setSpacing(20);
-        auto* card = new AspectBox(m_playerView);
-        auto* cardLayout = new QVBoxLayout(card);
-        cardLayout->setContentsMargins(0, 0, 0, 0);
-        cardLayout->addWidget(cardView());
-        layout->addWidget(card);
+        layout->addWidget(new AspectBox(cardView(), m_playerView));
         // Two buttons of equal width, 20 apart, centred under the card.
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(20);

@@ -317,6 +317,8 @@ void PlayersListViewController::addPlayerAction()
     for (PlayerGroupViewController* table : groupTables()) {
         if (table->group() == allPlayers) {
             table->reloadPlayers();
+            // The new player is the selected one, in the list and the inspector.
+            table->selectRowOfPlayer(player);
             break;
         }
     }

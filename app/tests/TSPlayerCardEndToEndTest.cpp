@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -18,6 +21,8 @@
 #include "PlayerController.h"
 #include "PlayerData.h"
 #include "PlayerGroupViewController.h"
+#include "PlayerImageView.h"
+#include "PlayerPresenterViewController.h"
 #include "PlayerViewController.h"
 #include "PlayersDocument.h"
 #include "PlayersListViewController.h"
@@ -207,5 +212,136 @@ TEST(TSPlayerCardEndToEnd, AnImportedPlayerShownFromThePlayersModuleReachesTheOu
     ASSERT_TRUE(clear);
     QTest::mouseClick(clear, Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return changedOutputPixels(board, settledOutputFrame(), board.rect()) == 0; }, 10000));
+    delegate.applicationWillTerminate();
+}
+
+// The players module's middle pane with a player clicked: the preview of the
+// card fills the pane's width at 16:9 above Show and Clear and shows the
+// player's card. In the list, Add ▸ Player selects the new player (row and
+// inspector alike), and a name typed in the inspector shows in its row at once.
+TEST(PlayerPresenterTest, TheCardPreviewShowsTheSelectedPlayer)
+{
+    resetAppState();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString game = scratch.filePath(QStringLiteral("bb0214.xml"));
+    ASSERT_TRUE(TSTestSupport::writeFile(game, statCrewGame));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    SportViewController* screen = openBasketballInShownWindow(delegate);
+    ASSERT_TRUE(screen);
+    delegate.validateMenuItems();
+    QAction* players = menuBarAction(delegate, QStringLiteral("openPlayers"));
+    ASSERT_TRUE(players);
+    players->trigger();
+    PlayerViewController* module = screen->playerViewController();
+    ASSERT_TRUE(module);
+    DataPromptViewController* prompt = module->dataPromptViewController();
+    ASSERT_TRUE(waitUntil([&] { return prompt->view()->isVisible(); }));
+    QPushButton* import = buttonTitled(prompt->optionsSelectorView(), QStringLiteral("Import StatCrew XML File..."));
+    ASSERT_TRUE(import);
+    import->click();
+    QFileDialog* panel = TSDialogTestSupport::visibleFileDialog(QStringLiteral("statCrewFilePanel"));
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(TSDialogTestSupport::chooseInFileDialog(panel, game));
+
+    PlayersListViewController* list = module->playersListViewController();
+    PlayerGroupViewController* table = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QList<PlayerGroupViewController*> tables = list->groupTables();
+            table = tables.isEmpty() ? nullptr : tables.first();
+            return table && table->numberOfRows() > 0 && table->playersTableView()->isVisible();
+        },
+        20000));
+    QTableView* rows = table->playersTableView();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(0, 0)).center());
+    ASSERT_TRUE(waitUntil([&] { return list->selectedPlayer() != nullptr; }, 2000));
+
+    // The preview: as wide as the pane allows, 16:9, showing the card.
+    PlayerPresenterViewController* presenter = module->playerPresenterViewController();
+    PlayerImageView* card = presenter->cardView();
+    ASSERT_TRUE(waitUntil([&] { return card->isVisible() && !card->pixmap().isNull(); }));
+    TSTestSupport::processEventsFor(50);
+    EXPECT_GE(card->width(), 200) << "the preview spans the pane";
+    EXPECT_NEAR(card->height(), card->width() * 9 / 16, 2) << card->width() << "x" << card->height();
+    const QRect cardInPane(card->mapTo(presenter->view(), QPoint(0, 0)), card->size());
+    const QRect show(presenter->showButton()->mapTo(presenter->view(), QPoint(0, 0)), presenter->showButton()->size());
+    EXPECT_GE(show.top(), cardInPane.bottom() + 10) << "Show and Clear are under the preview";
+    const std::optional<QImage> preview = screen->playerController()->previewCard(module->currentCard());
+    ASSERT_TRUE(preview && !preview->isNull());
+    QSet<QRgb> colours;
+    for (int y = 0; y < preview->height(); y += 7)
+        for (int x = 0; x < preview->width(); x += 7)
+            colours.insert(preview->pixel(x, y));
+    EXPECT_GT(colours.size(), 2) << "the card's picture has more than its panel";
+    // What the pane shows is that picture, scaled into the preview.
+    const QImage shown = card->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage pixmap = card->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect area = card->contentsRect();
+    const QPoint origin(area.x() + (area.width() - pixmap.width()) / 2, area.y() + (area.height() - pixmap.height()) / 2);
+    EXPECT_GE(pixmap.width(), area.width() - 2);
+    int sampled = 0, same = 0;
+    for (int y = pixmap.height() / 10; y < pixmap.height() * 9 / 10; y += 5)
+        for (int x = pixmap.width() / 10; x < pixmap.width() * 9 / 10; x += 5) {
+            const QColor wanted = QColor::fromRgb(preview->pixel(x * preview->width() / pixmap.width(),
+                                                                 y * preview->height() / pixmap.height()));
+            const QColor got = QColor::fromRgb(shown.pixel(origin + QPoint(x, y)));
+            ++sampled;
+            same += std::abs(wanted.red() - got.red()) <= 48 && std::abs(wanted.green() - got.green()) <= 48
+                    && std::abs(wanted.blue() - got.blue()) <= 48;
+        }
+    EXPECT_GE(same * 100, sampled * 90) << same << " of " << sampled << " samples as the card";
+    if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
+        module->view()->window()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/player-presenter.png"));
+
+    // Add ▸ Player from the list's footer: the new player is the selected one.
+    QPushButton* add = list->addButton();
+    ASSERT_TRUE(add->isVisible());
+    QTest::mouseClick(add, Qt::LeftButton);
+    QMenu* menu = list->addMenu();
+    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
+    QAction* addPlayer = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().endsWith(QStringLiteral("Player")))
+            addPlayer = action;
+    ASSERT_TRUE(addPlayer);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(addPlayer).center());
+    std::shared_ptr<PlayerData> added;
+    ASSERT_TRUE(waitUntil([&] {
+        added = list->selectedPlayer();
+        return added && added->first_name() == QLatin1String("First");
+    })) << "the new player is selected";
+    PlayerGroupViewController* all = nullptr;
+    for (PlayerGroupViewController* group : list->groupTables())
+        if (group->cellText(QStringLiteral("playerFirst"), group->numberOfRows() - 1) == QLatin1String("First"))
+            all = group;
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->selectedRow(), all->numberOfRows() - 1);
+    EXPECT_EQ(all->playersTableView()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(presenter->showPlayerCard());
+
+    // A first name typed in the inspector shows in the row at once.
+    QLineEdit* first = module->view()->window()->findChild<QLineEdit*>(QStringLiteral("first_name"));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(waitUntil([&] { return first->isVisible() && first->text() == QLatin1String("First"); }));
+    QTableView* view = all->playersTableView();
+    // The table repaints a row when its model says the row changed.
+    QSignalSpy changed(view->model(), &QAbstractItemModel::dataChanged);
+    QTest::mouseClick(first, Qt::LeftButton);
+    first->selectAll();
+    QTest::keyClicks(first, QStringLiteral("Noor"));
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(added->first_name(), QStringLiteral("Noor"));
+    const int row = all->numberOfRows() - 1;
+    EXPECT_EQ(all->cellText(QStringLiteral("playerFirst"), row), QStringLiteral("Noor"));
+    EXPECT_EQ(view->model()->data(view->model()->index(row, 1)).toString(), QStringLiteral("Noor"));
+    bool rowRepainted = false;
+    for (const QList<QVariant>& signal : std::as_const(changed))
+        rowRepainted = rowRepainted || (signal.at(0).toModelIndex().row() <= row && signal.at(1).toModelIndex().row() >= row);
+    EXPECT_TRUE(rowRepainted) << "the row is told to redraw";
+    EXPECT_EQ(list->selectedPlayer(), added) << "the row stays selected";
     delegate.applicationWillTerminate();
 }
