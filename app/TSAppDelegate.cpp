@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
@@ -1737,6 +1738,9 @@ void TSAppDelegate::duplicateScoreboard()
         return;
     rememberScoreboardDirectory(QFileInfo(dest).absolutePath());
     // A folder copy into a new place; an existing destination is an error.
+    // Files set aside as unreadable (".unreadable", ".unreadable.2", ...)
+    // stay with the bundle they were found in.
+    static const QRegularExpression setAside(QStringLiteral("\\.unreadable(\\.[0-9]+)?$"));
     auto copyTree = [](const QString& from, const QString& to, QString* error) {
         if (QFileInfo::exists(to)) {
             *error = QObject::tr("%1 already exists.").arg(to);
@@ -1750,7 +1754,7 @@ void TSAppDelegate::duplicateScoreboard()
             const QDir dir(a);
             for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System)) {
                 const QString target = QDir(b).filePath(entry.fileName());
-                if (entry.isSymLink())
+                if (entry.isSymLink() || (!entry.isDir() && setAside.match(entry.fileName()).hasMatch()))
                     continue;
                 if (entry.isDir() ? !copy(entry.filePath(), target) : !QFile::copy(entry.filePath(), target)) {
                     if (error->isEmpty())

@@ -34,8 +34,8 @@ QList<QVariantMap> TSDMXDataProvider::globalFixtureDataWithStartingAddress(quint
         {"Transition Type", "Select Transition Type based on Index"},
         {"Transition Duration", "Set Transition Duration"},
         {"Timer Start", "Start Timer with Range: 1-255"},
-        {"Timer Stop", "Start Timer with Range: 1-255"},
-        {"Timer Reset", "Start Timer with Range: 1-255"},
+        {"Timer Stop", "Stop Timer with Range: 1-255"},
+        {"Timer Reset", "Reset Timer with Range: 1-255"},
         {"Control Channel", "Multiple functions based on the value range"},
     };
     static const char* const subCommands[] = {

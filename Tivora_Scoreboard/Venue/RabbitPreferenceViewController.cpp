@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
@@ -165,6 +166,20 @@ QPushButton* RabbitPreferenceViewController::connectButton()
     return m_connectButton;
 }
 
+QLabel* RabbitPreferenceViewController::messageLabel()
+{
+    if (!m_messageLabel) {
+        m_messageLabel = new QLabel;
+        m_messageLabel->setObjectName(QStringLiteral("hawkEyeMessage"));
+        m_messageLabel->setWordWrap(true);
+        m_messageLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QPalette palette = m_messageLabel->palette();
+        palette.setColor(QPalette::WindowText, QColor(190, 0, 0));
+        m_messageLabel->setPalette(palette);
+    }
+    return m_messageLabel;
+}
+
 QWidget* RabbitPreferenceViewController::loadView() { return new QWidget; }
 
 void RabbitPreferenceViewController::viewDidLoad()
@@ -190,6 +205,7 @@ void RabbitPreferenceViewController::viewDidLoad()
                                                            port(), virtualHost(), venueQueueName()})
         stack->addWidget(control);
     stack->addLayout(buttons);
+    stack->addWidget(messageLabel());
     m_view->setFixedSize(300, 300);
 }
 
@@ -227,14 +243,28 @@ void RabbitPreferenceViewController::connectAction()
             qCWarning(lcHawkEyeSettings).noquote()
                 << "Key Chain error in function connect(_:), error: " + error.localizedDescription();
     });
+    messageLabel()->clear();
     if (scheme()->currentIndex() < 0)
         return;
     const QString schemeTitle = scheme()->currentText();
     const qint64 portValue = integerValue(port()->text());
-    if ((schemeTitle != QLatin1String("amqp") && schemeTitle != QLatin1String("amqps")) || user.isEmpty() ||
-        password.isEmpty() || host()->text().isEmpty() || portValue <= 0 || virtualHost()->text().isEmpty() ||
-        venueQueueName()->text().isEmpty())
-        return;
+    // Nothing connects without every setting; the pane says which one is missing.
+    const std::pair<bool, const char*> checks[] = {
+        {schemeTitle == QLatin1String("amqp") || schemeTitle == QLatin1String("amqps"), "Scheme"},
+        {!user.isEmpty(), "Username"},
+        {!password.isEmpty(), "Password"},
+        {!host()->text().isEmpty(), "Host"},
+        {portValue > 0, "Port"},
+        {!virtualHost()->text().isEmpty(), "VirtualHost"},
+        {!venueQueueName()->text().isEmpty(), "VenuQueueName"},
+    };
+    for (const auto& [ok, key] : checks) {
+        if (!ok) {
+            messageLabel()->setText(VenueText::localized(QStringLiteral("MissingSetting"))
+                                        .replace(QStringLiteral("%@"), VenueText::localized(QString::fromLatin1(key))));
+            return;
+        }
+    }
     if (m_connectionController) {
         HEURLComponents components;
         components.scheme = schemeTitle;

@@ -11,6 +11,7 @@
 
 #include "TSObject.h"
 
+class QLabel;
 class RabbitConnectionController;
 
 // The settings of the Hawk-Eye feed: URI scheme, user, password, host, port,
@@ -45,6 +46,8 @@ public:
     QLineEdit* venueQueueName();
     QPushButton* resetButton();
     QPushButton* connectButton();
+    // Under the buttons: why Connect did not connect (a setting is missing).
+    QLabel* messageLabel();
 
 private:
     QWidget* loadView();
@@ -62,5 +65,6 @@ private:
     QPointer<QLineEdit> m_venueQueueName;
     QPointer<QPushButton> m_resetButton;
     QPointer<QPushButton> m_connectButton;
+    QPointer<QLabel> m_messageLabel;
     std::vector<TSObservation> m_bindings;
 };

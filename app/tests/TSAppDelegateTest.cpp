@@ -289,10 +289,24 @@ TEST_F(TSAppDelegateTest, NewAndDuplicatedBundles)
     delegate.sportsController()->openScoreboard(quint64(TSSportMode::Volleyball));
     const QString first = bundlePath();
 
+    // Files set aside as unreadable stay behind; everything else is copied.
+    const QStringList setAside = {QStringLiteral("VolleyballPlayers.sbplyrs.unreadable"),
+                                  QStringLiteral("Clock.xml.unreadable.2"), QStringLiteral("Saved/Ads.xml.unreadable")};
+    const QStringList kept = {QStringLiteral("notes.unreadable.txt"), QStringLiteral("Saved/unreadable")};
+    for (const QString& name : setAside + kept)
+        ASSERT_TRUE(TSTestSupport::writeFile(first + QLatin1Char('/') + name, "kept"));
     dialogs.savePath = TSPaths::dataHome() + QStringLiteral("/Saved/Copy.tivsb");
-    delegate.duplicateScoreboard();
+    QAction* duplicate = delegate.action(QStringLiteral("duplicateScoreboard"));
+    ASSERT_TRUE(duplicate && duplicate->isEnabled());
+    duplicate->trigger();
     EXPECT_EQ(bundlePath(), dialogs.savePath);
     EXPECT_TRUE(QFileInfo::exists(dialogs.savePath + QStringLiteral("/VolleyballOverlay.tiv6")));
+    for (const QString& name : setAside)
+        EXPECT_FALSE(QFileInfo::exists(dialogs.savePath + QLatin1Char('/') + name)) << qPrintable(name);
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(dialogs.savePath + QLatin1Char('/') + name)) << qPrintable(name);
+    for (const QString& name : setAside)
+        EXPECT_TRUE(QFileInfo::exists(first + QLatin1Char('/') + name)) << "the original bundle keeps " << qPrintable(name);
     EXPECT_EQ(delegate.mainViewType(), TSAppDelegate::ViewSportChooser);
     EXPECT_EQ(TSUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("TSLastScoreboardDirectory")),
               TSPaths::dataHome() + QStringLiteral("/Saved"));

@@ -209,3 +209,69 @@ TEST(TSDefaultTemplates, AnAdvertisementInANewZoneShowsThroughTheDefaultBoard)
         delegate.applicationWillTerminate();
     }
 }
+
+// An advertisement entry of the sport's settings rotates again after a
+// restart as soon as the board comes up, without Output > Show Ads; Output >
+// Clear Ads stops it and Show Ads starts it again.
+TEST(TSDefaultTemplates, AfterARestartTheAdvertisementsRotateWithTheBoard)
+{
+    resetAppState();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    TSDisplaySettingsController::sharedController().setOutputWidth(1280);
+    TSDisplaySettingsController::sharedController().setOutputHeight(720);
+    QTemporaryDir media;
+    QImage green(64, 36, QImage::Format_RGB32);
+    green.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(green.save(media.filePath(QStringLiteral("sponsor.png"))));
+    // Without a zone the entry fills the output; the default board leaves its centre open.
+    const QPoint centre(640, 360);
+    const auto isGreen = [](QRgb p) { return qGreen(p) > 200 && qRed(p) < 80 && qBlue(p) < 80; };
+    {
+        ScriptedDialogs dialogs;
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
+        ASSERT_TRUE(basketball);
+        basketball->click();
+        SportViewController* screen = delegate.sportViewController();
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000));
+        auto ad = std::make_shared<TSSportsAdvertisement>();
+        ad->setDirectoryPath(media.path());
+        ad->setItemDuration(10);
+        screen->sportsData()->setValueForKey(QStringLiteral("advertisements"),
+                                             QVariant::fromValue(QList<std::shared_ptr<TSSportsAdvertisement>>{ad}));
+        screen->saveSportsData();
+        QAction* clearAds = delegate.action(QStringLiteral("clearAds"));
+        ASSERT_TRUE(clearAds);
+        clearAds->trigger();
+        delegate.applicationWillTerminate();
+    }
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    SportViewController* screen = delegate.sportViewController();
+    ASSERT_TRUE(screen) << "the sport of the last run opens again";
+    ASSERT_EQ(screen->sportsData()->advertisements().size(), 1);
+    QImage frame;
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            frame = settledOutputFrame();
+            return !frame.isNull() && screen->isScoreboardLive() && isGreen(frame.pixel(centre));
+        },
+        15000))
+        << "the rotation runs with the board, without Show Ads";
+    EXPECT_EQ(screen->adTimerCount(), 1);
+    QAction* clearAds = delegate.action(QStringLiteral("clearAds"));
+    ASSERT_TRUE(clearAds);
+    clearAds->trigger();
+    EXPECT_EQ(screen->adTimerCount(), 0);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !isGreen(settledOutputFrame().pixel(centre)); }, 10000));
+    QAction* showAds = delegate.action(QStringLiteral("showAds"));
+    ASSERT_TRUE(showAds);
+    showAds->trigger();
+    EXPECT_EQ(screen->adTimerCount(), 1);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return isGreen(settledOutputFrame().pixel(centre)); }, 10000));
+    screen->clearAds();
+    delegate.applicationWillTerminate();
+}

@@ -44,6 +44,7 @@
 #include "TSFileUtilities.h"
 #include "TSAdvancedPrefsView.h"
 #include "TSGeneralPrefsView.h"
+#include "TSGeneralSettings.h"
 #include "TSMediaCue.h"
 #include "TSPrefImageView.h"
 #include "TSRendererHelper.h"
@@ -1163,4 +1164,43 @@ TEST(TSPrefPanes, TheDataFolderInTheHomeIsThisUsersOnly)
     }
     settings->setUserDataType(type);
     settings->setUserDataPath(before);
+}
+
+// The media repository's radio buttons name the folder in use, also before
+// any was chosen (a first start keeps the default folder with no type).
+TEST(TSPrefPanes, TheDefaultMediaFolderIsShownAsTheSharedFolder)
+{
+    auto settings = TSGeneralDataController::sharedController().generalSettings();
+    const QString before = settings->mediaRepositoryPath();
+    const quint64 type = settings->mediaRepositoryType();
+    const auto firstStart = TSGeneralSettings::settings();
+    ScriptedDialogs dialogs;
+    TivPreferenceController prefs(&dialogs);
+    TSGeneralPrefsView* pane = prefs.generalPane();
+    const struct {
+        const char* name;
+        quint64 storedType;
+        QString path;
+        int checked;
+    } rows[] = {
+        {"first start", firstStart->mediaRepositoryType(), firstStart->mediaRepositoryPath(), 1},
+        {"shared, chosen", 1, QStringLiteral("/Users/Shared/Tessmoor Media/"), 1},
+        {"no type, the folder of this system", 0, TSPaths::sharedMediaFolder(), 1},
+        {"no type, home folder", 0, QDir::homePath() + QStringLiteral("/Tessmoor Media/"), 2},
+        {"no type, another folder", 0, QStringLiteral("/srv/media"), 3},
+        {"chosen folder", 3, QStringLiteral("/srv/media"), 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        settings->setMediaRepositoryType(row.storedType);
+        settings->setMediaRepositoryPath(row.path);
+        TSTestSupport::processEventsFor(5);
+        for (int tag = 1; tag <= 3; ++tag) {
+            auto* radio = pane->findChild<QAbstractButton*>(QStringLiteral("mediaRepository%1").arg(tag));
+            ASSERT_TRUE(radio);
+            EXPECT_EQ(radio->isChecked(), tag == row.checked) << "button " << tag;
+        }
+    }
+    settings->setMediaRepositoryType(type);
+    settings->setMediaRepositoryPath(before);
 }

@@ -232,7 +232,10 @@ void TSGeneralPrefsView::reloadData()
     if (!m_mediaButtons->button(media)) {
         const QString path = QDir::cleanPath(TSPaths::expandTildeInPath(settings->mediaRepositoryPath()));
         const QString homeDefault = QDir::cleanPath(QDir::homePath() + QStringLiteral("/Tessmoor Media"));
-        media = path == homeDefault ? 2 : path == QDir::cleanPath(QStringLiteral("/Users/Shared/Tessmoor Media")) ? 1 : 3;
+        // The shared folder as this system keeps it (the stored path is the original layout's).
+        const QString sharedDefault =
+            QDir::cleanPath(TSPaths::expandTildeInPath(QStringLiteral("/Users/Shared/Tessmoor Media")));
+        media = path == homeDefault ? 2 : path == sharedDefault ? 1 : 3;
     }
     if (QAbstractButton* button = m_mediaButtons->button(media))
         button->setChecked(true);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QUuid>
 
 #include "ConnectionStatus.h"
@@ -315,6 +316,9 @@ TEST_F(HawkEyeFeed, theSettingsPaneConnectsOnlyWithValidFields)
         fill(row.scheme, row.port);
         pane->connectButton()->click();
         EXPECT_EQ(controller->urlComponents(), std::nullopt) << row.name;
+        EXPECT_EQ(pane->messageLabel()->text(),
+                  row.scheme == 0 ? QStringLiteral("Enter the Protocol to connect.") : QStringLiteral("Enter the Port to connect."))
+            << row.name;
         EXPECT_EQ(pane->connectButton()->text(), VenueText::localized(QStringLiteral("Connect"))) << row.name;
     }
 
@@ -348,6 +352,46 @@ TEST_F(HawkEyeFeed, theSettingsPaneConnectsOnlyWithValidFields)
     EXPECT_EQ(pane->connectButton()->text(), VenueText::localized(QStringLiteral("Connect")));
     EXPECT_EQ(controller->urlComponents(), std::optional<HEURLComponents>(components(queue)))
         << "the feed keeps its settings until the next valid Connect";
+}
+
+// The operator leaves Virtual Host empty: Connect says what is missing under
+// the buttons and connects nothing; typed in, the next Connect connects.
+TEST_F(HawkEyeFeed, connectWithoutAVirtualHostSaysSo)
+{
+    defaults().setBool(true, QStringLiteral("HawkeyeEnabled"));
+    auto controller = std::make_unique<RabbitConnectionController>(std::nullopt);
+    RabbitPreferenceViewController* pane = controller->settingsViewController();
+    QWidget* view = pane->view();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    pane->scheme()->setCurrentIndex(1);
+    emit pane->scheme()->activated(1);
+    const std::pair<QLineEdit*, QString> typed[] = {{pane->userTextField(), QStringLiteral("guest")},
+                                                    {pane->passwordTextField(), QStringLiteral("guest")},
+                                                    {pane->host(), QStringLiteral("127.0.0.1")},
+                                                    {pane->port(), QString::number(broker->port())},
+                                                    {pane->venueQueueName(), queue}};
+    for (const auto& [field, text] : typed) {
+        field->clear();
+        QTest::keyClicks(field, text);
+    }
+    pane->virtualHost()->clear();
+    QTest::mouseClick(pane->connectButton(), Qt::LeftButton);
+    EXPECT_FALSE(controller->isConnected());
+    EXPECT_EQ(controller->urlComponents(), std::nullopt);
+    EXPECT_EQ(pane->connectButton()->text(), VenueText::localized(QStringLiteral("Connect")));
+    EXPECT_EQ(pane->messageLabel()->text(), QStringLiteral("Enter the Virtual Host to connect."));
+    EXPECT_TRUE(pane->messageLabel()->isVisible());
+    EXPECT_TRUE(view->rect().contains(pane->messageLabel()->geometry())) << "the whole line is inside the pane";
+
+    QTest::keyClicks(pane->virtualHost(), QStringLiteral("/"));
+    QTest::mouseClick(pane->connectButton(), Qt::LeftButton);
+    EXPECT_TRUE(pane->messageLabel()->text().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return controller->isConnected(); }));
+    EXPECT_EQ(pane->connectButton()->text(), VenueText::localized(QStringLiteral("Disconnect")));
+    QTest::mouseClick(pane->connectButton(), Qt::LeftButton);
+    EXPECT_FALSE(controller->isConnected());
+    pane->resetButton()->click();
 }
 
 } // namespace
