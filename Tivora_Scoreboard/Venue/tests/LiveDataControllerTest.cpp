@@ -15,6 +15,7 @@
 
 #include "FootballSerialParser.h"
 #include "GameData.h"
+#include "TeamData.h"
 #include "GamePack.h"
 #include "LiveDataController.h"
 #include "LiveDataFileImporter.h"
@@ -154,7 +155,6 @@ TEST_F(LiveData, unreadableOrForeignSourcesGiveTheErrorText)
     } rows[] = {
         {"missing", {}},
         {"not a game", "<roster><player/></roster>"},
-        {"entity", "<!DOCTYPE bbgame [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><bbgame>&x;</bbgame>"},
     };
     for (const Row& row : rows) {
         LiveDataController live;
@@ -175,6 +175,18 @@ TEST_F(LiveData, unreadableOrForeignSourcesGiveTheErrorText)
     }
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<QMessageBox*>(window)) << "an alert left open";
+
+    // A game file with a DTD is read without it: its external entity is
+    // never loaded, so the game has only what the file itself holds.
+    LiveDataController live;
+    const QString file = dir.filePath(QStringLiteral("entity.xml"));
+    ASSERT_TRUE(TSTestSupport::writeFile(
+        file, "<!DOCTYPE bbgame [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><bbgame><team name='Home'>&x;</team></bbgame>"));
+    live.updateDataURL(QUrl::fromLocalFile(file));
+    ASSERT_TRUE(waitUntil([&] { return live.gameData() != nullptr; }, 20000)) << live.lastUpdateDateString().toStdString();
+    ASSERT_EQ(live.gameData()->teams().size(), 1);
+    EXPECT_EQ(live.gameData()->teams().first()->team_name(), QStringLiteral("Home"));
+    EXPECT_TRUE(live.gameData()->teams().first()->players().isEmpty());
 }
 
 TEST_F(LiveData, aWebAddressIsPolled)
