@@ -81,8 +81,13 @@ PlayerViewController::PlayerViewController(std::shared_ptr<PlayerController> pla
         m_documentObservation = m_playerController->observe(QStringLiteral("document"), TSKeyValueObservingOption::New,
                                                             [this](const TSKeyValueChange&) { reloadTeams(); });
         m_gameDataObservation = m_playerController->observe(
-            QStringLiteral("document.gameData"), TSKeyValueObservingOption::New,
-            [this](const TSKeyValueChange&) { reloadTeams(); });
+            QStringLiteral("document.gameData"), TSKeyValueObservingOption::New, [this](const TSKeyValueChange&) {
+                reloadTeams();
+                // Game data that comes in while the prompt stands in for the
+                // missing data (a data link's first update) brings the players.
+                if (m_view && m_stackView && m_stackView->isHidden() && hasGameData())
+                    leavePrompt();
+            });
     }
     m_selectedTeamObservation = m_playersList->observe(QStringLiteral("selectedTeam"), TSKeyValueObservingOption::New,
                                                        [this](const TSKeyValueChange&) { selectedTeamDidChange(); });

@@ -72,6 +72,7 @@
 #include "PlayerViewController.h"
 #include "PlayersListViewController.h"
 #include "SportsDocumentCue.h"
+#include "TSDisplaySettingsController.h"
 #include "TSDisplaySlide.h"
 #include "TSNotificationCenter.h"
 #include "TSOutputFrameSupport.h"
@@ -1325,6 +1326,9 @@ TEST_F(TSStatCrewFootballSerialEndToEnd, FramesFromASerialDeviceShowOnTheOperato
     ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
     auto& defaults = TSUserDefaults::standardUserDefaults();
     defaults.setBool(true, QStringLiteral("EnableStatCrew"));
+    // The output at the board's size: a point of the board is a pixel of the frame.
+    TSDisplaySettingsController::sharedController().setOutputWidth(1920);
+    TSDisplaySettingsController::sharedController().setOutputHeight(1080);
     ScriptedDialogs dialogs;
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
@@ -1343,7 +1347,7 @@ TEST_F(TSStatCrewFootballSerialEndToEnd, FramesFromASerialDeviceShowOnTheOperato
     for (const auto& slide : document->allSlides()) {
         auto text = std::make_shared<TSTextElement>();
         text->setDisplayName(QStringLiteral("home.team_name"));
-        text->setBounds(QRectF(40, 40, 900, 90));
+        text->setBounds(QRectF(1250, 960, 640, 90)); // an open corner of the football board
         text->setTextStorage(TSAttributedString(
             QStringLiteral("-"), {{TSTextAttributeName::font, TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), 48)},
                                   {TSTextAttributeName::foregroundColor, QColor(Qt::white)}}));
@@ -1360,8 +1364,21 @@ TEST_F(TSStatCrewFootballSerialEndToEnd, FramesFromASerialDeviceShowOnTheOperato
     };
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return boardText() != nullptr && screen->isScoreboardLive(); }, 5000));
 
-    // Window ▸ Players and Window ▸ Settings, as before any data came.
+    // Window ▸ Settings, its Settings tab, and Window ▸ Players, as before any data came.
     delegate.validateMenuItems();
+    QAction* settingsItem = delegate.action(QStringLiteral("openSettingsEditor"));
+    ASSERT_TRUE(settingsItem && settingsItem->isEnabled());
+    settingsItem->trigger();
+    SportEditorViewController* editor = screen->editorController();
+    ASSERT_TRUE(editor && editor->isViewLoaded());
+    QTableView* tabs = editor->sourceTableView();
+    QTest::mouseClick(tabs->viewport(), Qt::LeftButton, {}, tabs->visualRect(tabs->model()->index(0, 0)).center());
+    SettingsViewController* settings = editor->settingsEditorController();
+    ASSERT_TRUE(settings && settings->liveDataSettingsController());
+    QLabel* lastUpdate = settings->liveDataSettingsController()->lastUpdateDateTextField();
+    ASSERT_TRUE(lastUpdate);
+    EXPECT_EQ(lastUpdate->text(), LiveDataController::kNoUpdateText);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return lastUpdate->isVisible(); })) << "the Settings show the data link";
     QAction* players = delegate.action(QStringLiteral("openPlayers"));
     ASSERT_TRUE(players && players->isEnabled());
     players->trigger();
@@ -1369,14 +1386,6 @@ TEST_F(TSStatCrewFootballSerialEndToEnd, FramesFromASerialDeviceShowOnTheOperato
     ASSERT_TRUE(module);
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return module->dataPromptViewController()->view()->isVisible(); }))
         << "without teams the module offers to create them";
-    QAction* settingsItem = delegate.action(QStringLiteral("openSettingsEditor"));
-    ASSERT_TRUE(settingsItem && settingsItem->isEnabled());
-    settingsItem->trigger();
-    SettingsViewController* settings = screen->editorController()->settingsEditorController();
-    ASSERT_TRUE(settings && settings->liveDataSettingsController());
-    QLabel* lastUpdate = settings->liveDataSettingsController()->lastUpdateDateTextField();
-    ASSERT_TRUE(lastUpdate);
-    EXPECT_EQ(lastUpdate->text(), LiveDataController::kNoUpdateText);
 
     TSCommunicationsPrefController* pane = openPane(delegate);
     ASSERT_TRUE(pane);
@@ -1406,7 +1415,6 @@ TEST_F(TSStatCrewFootballSerialEndToEnd, FramesFromASerialDeviceShowOnTheOperato
     EXPECT_TRUE(TSTestSupport::waitUntil([&] {
         return lastUpdate->text().startsWith(QStringLiteral("Last Update: ")) && lastUpdate->text() != LiveDataController::kNoUpdateText;
     })) << lastUpdate->text().toStdString();
-    EXPECT_TRUE(lastUpdate->isVisible());
 
     // The players module lists both teams instead of its prompt.
     PlayersListViewController* list = module->playersListViewController();
@@ -1438,6 +1446,8 @@ TEST_F(TSStatCrewFootballSerialEndToEnd, FramesFromASerialDeviceShowOnTheOperato
     ASSERT_TRUE(text);
     QImage frame = settledOutputFrame();
     EXPECT_EQ(drawnWhole(frame, text), "");
+    if (HasFailure())
+        frame.save(QDir::temp().filePath(QStringLiteral("tivora-statcrew-serial-board.png")));
 
     // A later name of the feed replaces it on the output.
     ASSERT_NO_FATAL_FAILURE(send(block("Harbor City Hawks", "Lakeside")));
