@@ -403,7 +403,10 @@ void SettingsViewController::viewDidLoad()
     for (int option : m_dataSource->sportDataOptions()) {
         if (QWidget* group = viewForOption(option)) {
             m_optionsLayout->addWidget(group, 0, Qt::AlignTop);
-            group->show();
+            // The live data panel keeps its own state: shown only while the
+            // Stat Crew switch is on.
+            group->setVisible(SportDataOptions(option) != SportDataOptions::liveData
+                              || TSUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("EnableStatCrew")));
         }
     }
     updateHornButton();

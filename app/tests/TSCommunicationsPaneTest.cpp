@@ -1514,10 +1514,12 @@ TEST_F(TSCommunicationsPaneTest, BaseballsStatCrewDataLinkIsSwitchedInItsSetting
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return enable->isVisible(); }));
     ASSERT_TRUE(settings->liveDataSettingsController());
     QWidget* dataLink = settings->liveDataSettingsController()->view();
-    EXPECT_FALSE(enable->isChecked());
+    EXPECT_FALSE(enable->isChecked()) << defaults.boolForKey(QStringLiteral("EnableStatCrew"));
     EXPECT_FALSE(dataLink->isVisible()) << "the data link shows once Stat Crew is switched on";
+    // A click on the box itself.
+    const QPoint box(8, enable->height() / 2);
 
-    QTest::mouseClick(enable, Qt::LeftButton);
+    QTest::mouseClick(enable, Qt::LeftButton, {}, box);
     EXPECT_TRUE(defaults.boolForKey(QStringLiteral("EnableStatCrew")));
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return dataLink->isVisible(); }));
     QLineEdit* url = settings->liveDataSettingsController()->urlField();
@@ -1526,7 +1528,7 @@ TEST_F(TSCommunicationsPaneTest, BaseballsStatCrewDataLinkIsSwitchedInItsSetting
     if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
         delegate.window()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/baseball-stat-crew-settings.png"));
 
-    QTest::mouseClick(enable, Qt::LeftButton);
+    QTest::mouseClick(enable, Qt::LeftButton, {}, box);
     EXPECT_FALSE(defaults.boolForKey(QStringLiteral("EnableStatCrew")));
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !dataLink->isVisible(); }));
 

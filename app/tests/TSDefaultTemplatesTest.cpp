@@ -223,8 +223,7 @@ TEST(TSDefaultTemplates, AfterARestartTheAdvertisementsRotateWithTheBoard)
     QImage green(64, 36, QImage::Format_RGB32);
     green.fill(QColor(0, 255, 0));
     ASSERT_TRUE(green.save(media.filePath(QStringLiteral("sponsor.png"))));
-    // Without a zone the entry fills the output; the default board leaves its centre open.
-    const QPoint centre(640, 360);
+    QPoint centre;
     const auto isGreen = [](QRgb p) { return qGreen(p) > 200 && qRed(p) < 80 && qBlue(p) < 80; };
     {
         ScriptedDialogs dialogs;
@@ -236,9 +235,23 @@ TEST(TSDefaultTemplates, AfterARestartTheAdvertisementsRotateWithTheBoard)
         SportViewController* screen = delegate.sportViewController();
         ASSERT_TRUE(screen);
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000));
+        // Settings > Zones > +: the zone in the output's middle, which the default board leaves open.
+        QTest::mouseClick(screen->editSettingsButton(), Qt::LeftButton);
+        SportEditorViewController* editor = screen->editorController();
+        ASSERT_TRUE(editor);
+        QTableView* source = editor->sourceTableView();
+        QTest::mouseClick(source->viewport(), Qt::LeftButton, {}, source->visualRect(source->model()->index(1, 0)).center());
+        TSCanvasViewController* zones = editor->zoneEditorController();
+        ASSERT_TRUE(zones);
+        QTest::mouseClick(zones->addButton(), Qt::LeftButton);
+        TSTestSupport::processEventsFor(10);
+        ASSERT_EQ(TSZoneController::sharedController().zones().size(), 1);
+        const auto zone = TSZoneController::sharedController().zones().first();
+        centre = zone->bounds().center().toPoint();
         auto ad = std::make_shared<TSSportsAdvertisement>();
         ad->setDirectoryPath(media.path());
         ad->setItemDuration(10);
+        ad->setZone(zone);
         screen->sportsData()->setValueForKey(QStringLiteral("advertisements"),
                                              QVariant::fromValue(QList<std::shared_ptr<TSSportsAdvertisement>>{ad}));
         screen->saveSportsData();

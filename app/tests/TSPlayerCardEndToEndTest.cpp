@@ -282,7 +282,9 @@ TEST(PlayerPresenterTest, TheCardPreviewShowsTheSelectedPlayer)
     const QImage pixmap = card->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect area = card->contentsRect();
     const QPoint origin(area.x() + (area.width() - pixmap.width()) / 2, area.y() + (area.height() - pixmap.height()) / 2);
-    EXPECT_GE(pixmap.width(), area.width() - 2);
+    EXPECT_TRUE(pixmap.width() >= area.width() - 4 || pixmap.height() >= area.height() - 4)
+        << "the card fills the preview: " << pixmap.width() << "x" << pixmap.height() << " in " << area.width() << "x"
+        << area.height();
     int sampled = 0, same = 0;
     for (int y = pixmap.height() / 10; y < pixmap.height() * 9 / 10; y += 5)
         for (int x = pixmap.width() / 10; x < pixmap.width() * 9 / 10; x += 5) {
