@@ -283,8 +283,9 @@ TEST_F(TSAnamorphicEndToEnd, TheSettingStretchesTheOutputAndIsKept)
     TSGeneralDataController::sharedController().reloadForTesting();
     delegate = std::make_unique<TSAppDelegate>(&dialogs);
     ASSERT_TRUE(delegate->applicationWillFinishLaunching());
-    if (!delegate->sportViewController())
+    if (!delegate->sportViewController()) {
         ASSERT_TRUE(openBasketballInShownWindow(*delegate));
+    }
     SportViewController* again = delegate->sportViewController();
     ASSERT_TRUE(again);
     delegate->window()->show();

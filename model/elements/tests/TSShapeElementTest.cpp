@@ -557,7 +557,8 @@ TEST(TSShapeElement, TheShadowLayerEndsWithDestinationOut)
         EXPECT_GT(overlap.red(), 100);
         EXPECT_NEAR(view.pixelColor(11, 11).alpha(), 128, 2);
         if (row.blur == 0) {
-            EXPECT_EQ(view.pixelColor(52, 32).alpha(), row.shadow.alpha()) << "the shadow alone, 4 right and 4 down";
+            // The shadow alone, 4 right and 4 down: as strong as the shape's cover.
+            EXPECT_NEAR(view.pixelColor(52, 32).alpha(), fill.alpha() * row.shadow.alpha() / 255, 2);
         }
     }
 }
