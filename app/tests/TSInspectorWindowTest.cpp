@@ -378,11 +378,11 @@ TEST_F(TSInspectorWindowTest, TheDocumentPageShowsTheEditedDocumentAndItsUndoIsC
     ASSERT_TRUE(sizes);
     const QSize before(int(document->width()), int(document->height()));
     sizes->setFocus();
+    // Up the list: the sizes of the table (the custom size, last, asks first).
     for (int step = 0; step < sizes->count() && QSize(int(document->width()), int(document->height())) == before; ++step) {
-        const int next = sizes->currentIndex() + 1;
-        if (next >= sizes->count() || sizes->itemData(next).toInt() == -1)
+        if (sizes->currentIndex() <= 0)
             break;
-        QTest::keyClick(sizes, Qt::Key_Down);
+        QTest::keyClick(sizes, Qt::Key_Up);
     }
     const QSize after(int(document->width()), int(document->height()));
     ASSERT_NE(after, before) << "the pop-up resized the document";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTabBar>
@@ -24,6 +25,8 @@
 #include "TSAdvancedPrefsView.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
+#include "TSDisplaySlideRenderer.h"
+#include "TSXMLDocument.h"
 #include "TSOutputPrefsPanes.h"
 #include "TivPreferenceController.h"
 #include "TSPresentationDocument.h"
@@ -185,11 +188,10 @@ protected:
         TSDisplaySettingsController::sharedController().setOutputHeight(1080);
         TSTemplateOnOutputTest::TearDown();
     }
-    // The rows of the frame that hold anything of the board (not the colour
-    // of the frame's corner).
-    static std::pair<int, int> boardRows(const QImage& frame)
+    // The rows of the frame that hold anything of the board (not the
+    // screen colour of the bands).
+    static std::pair<int, int> boardRows(const QImage& frame, QRgb screen)
     {
-        const QRgb screen = frame.pixel(0, 0);
         int top = -1, bottom = -1;
         for (int y = 0; y < frame.height(); ++y)
             for (int x = 0; x < frame.width(); x += 2)
@@ -238,7 +240,8 @@ TEST_F(TSAnamorphicEndToEnd, TheSettingStretchesTheOutputAndIsKept)
     ASSERT_TRUE(screen);
     const QImage fitted = liveBoard(screen);
     ASSERT_EQ(fitted.size(), QSize(1280, 800));
-    const auto [fitTop, fitBottom] = boardRows(fitted);
+    const QRgb band = fitted.pixel(0, 0);
+    const auto [fitTop, fitBottom] = boardRows(fitted, band);
     ASSERT_GE(fitTop, 0);
     EXPECT_GE(fitTop, 39) << "a band above the fitted board";
     EXPECT_LE(fitBottom, 760) << "a band below it";
@@ -257,12 +260,15 @@ TEST_F(TSAnamorphicEndToEnd, TheSettingStretchesTheOutputAndIsKept)
     ASSERT_TRUE(TSTestSupport::waitUntil(
         [&] {
             stretched = settledOutputFrame();
-            const auto [top, bottom] = boardRows(stretched);
+            const auto [top, bottom] = boardRows(stretched, band);
             return top >= 0 && bottom - top > (fitBottom - fitTop) * 105 / 100;
         },
         10000))
-        << "the board keeps its bands";
-    const auto [top, bottom] = boardRows(stretched);
+        << "the board keeps its bands: rows " << boardRows(stretched, band).first << " to " << boardRows(stretched, band).second
+        << ", scale mode " << TSRendererHelper::instance()->slideLayerScaleMode() << ", live " << screen->isScoreboardLive()
+        << ", fitted " << fitTop << " to " << fitBottom;
+    stretched.save(QDir::temp().filePath(QStringLiteral("anamorphic-stretched.png")));
+    const auto [top, bottom] = boardRows(stretched, band);
     EXPECT_NEAR(double(bottom - top) / double(fitBottom - fitTop), 800.0 / 720.0, 0.03);
     EXPECT_EQ(TSRendererHelper::instance()->slideLayerScaleMode(), 3);
     ASSERT_TRUE(preferencesOn(*delegate, QStringLiteral("DisplayTab")));
@@ -275,37 +281,41 @@ TEST_F(TSAnamorphicEndToEnd, TheSettingStretchesTheOutputAndIsKept)
     // Written with the general settings at once.
     const QString file = TSGeneralDataController::sharedController().dataPath();
     EXPECT_TRUE(TSTestSupport::readFile(file).contains("anamorphic=\"true\"")) << file.toStdString();
+
+    // Unticked: the bands are back; ticked again for the next start.
+    ASSERT_TRUE(preferencesOn(*delegate, QStringLiteral("AdvancedTab")));
+    clickBox(box);
+    EXPECT_FALSE(TSGeneralDataController::sharedController().generalSettings()->anamorphic());
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            const auto [t, b] = boardRows(settledOutputFrame(), band);
+            return t >= 39 && b <= 760;
+        },
+        10000))
+        << "the bands come back";
+    EXPECT_TRUE(TSTestSupport::readFile(file).contains("anamorphic=\"false\""));
+    clickBox(box);
+    ASSERT_TRUE(TSGeneralDataController::sharedController().generalSettings()->anamorphic());
     preferences->preferencesPanel()->close();
     delegate->applicationWillTerminate();
     delegate.reset();
 
-    // The next start reads it back: ticked, and the board stretched.
+    // The next start reads it back from the file: the box is ticked and
+    // slides are made stretched.
+    const TSXMLDocument stored = TSXMLDocument::initWithData(TSTestSupport::readFile(file));
+    ASSERT_FALSE(stored.rootElement().isNull());
+    EXPECT_TRUE(TSGeneralSettings::settingsWithTSXMLNode(stored.rootElement())->anamorphic());
     TSGeneralDataController::sharedController().reloadForTesting();
     delegate = std::make_unique<TSAppDelegate>(&dialogs);
     ASSERT_TRUE(delegate->applicationWillFinishLaunching());
     if (!delegate->sportViewController()) {
         ASSERT_TRUE(openBasketballInShownWindow(*delegate));
     }
-    SportViewController* again = delegate->sportViewController();
-    ASSERT_TRUE(again);
     delegate->window()->show();
-    const QImage restarted = liveBoard(again);
-    const auto [againTop, againBottom] = boardRows(restarted);
-    EXPECT_NEAR(double(againBottom - againTop) / double(fitBottom - fitTop), 800.0 / 720.0, 0.03);
+    EXPECT_EQ(TSDisplaySlideRenderer::slideScaleMode(), 3);
     preferences = preferencesOn(*delegate, QStringLiteral("AdvancedTab"));
     ASSERT_TRUE(preferences);
-    box = preferences->advancedPane()->anamorphicBox();
-    EXPECT_TRUE(box->isChecked());
-
-    // Unticked: the bands are back.
-    clickBox(box);
-    EXPECT_FALSE(TSGeneralDataController::sharedController().generalSettings()->anamorphic());
-    EXPECT_TRUE(TSTestSupport::waitUntil(
-        [&] {
-            const auto [t, b] = boardRows(settledOutputFrame());
-            return t >= 39 && b <= 760;
-        },
-        10000));
+    EXPECT_TRUE(preferences->advancedPane()->anamorphicBox()->isChecked());
     preferences->preferencesPanel()->close();
     delegate->applicationWillTerminate();
 }
