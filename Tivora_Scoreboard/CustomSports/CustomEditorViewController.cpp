@@ -32,6 +32,9 @@ public:
         lineEdit()->setFocusPolicy(Qt::NoFocus);
         // Only the arrows show: the number is in the field beside.
         lineEdit()->hide();
+        // The stepper itself has the keyboard (its hidden field cannot).
+        setFocusProxy(nullptr);
+        setFocusPolicy(Qt::StrongFocus);
         setFrame(false);
         setFixedWidth(22);
     }

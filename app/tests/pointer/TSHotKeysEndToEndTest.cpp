@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QWindow>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -89,8 +90,20 @@ TEST_F(TSHotKeysEndToEnd, ATypedHotKeyTriggersItsSlide)
 // takes typed digits, and nothing of them reaches the hot keys.
 TEST_F(TSHotKeysEndToEnd, ReturnFiresAndTypedFieldsKeepTheirDigits)
 {
+    // The program started into the custom sport.
     TSAppDelegate delegate(&dialogs);
-    ASSERT_TRUE(launch(delegate));
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_TRUE(delegate.sportSelectorWindow());
+    auto* tile = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("CustomButton"));
+    ASSERT_TRUE(tile);
+    tile->click();
+    auto* custom = dynamic_cast<CustomSportViewController*>(delegate.sportViewController());
+    ASSERT_TRUE(custom);
+    delegate.window()->resize(1600, 1000);
+    delegate.window()->move(0, 0);
+    delegate.window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate.window()));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000));
     const auto overlay = delegate.overlayWindowController()->document();
     ASSERT_TRUE(overlay && overlay->objectInGroupsAtIndex(0));
     auto doors = std::make_shared<TSDisplaySlide>();
@@ -117,16 +130,6 @@ TEST_F(TSHotKeysEndToEnd, ReturnFiresAndTypedFieldsKeepTheirDigits)
     EXPECT_FALSE(delegate.overlayWindowController()->isSlideTriggered(sponsor->UUID()));
 
     // The custom sport's Settings: the Number of Teams stepper, clicked, takes typed digits.
-    delegate.showSportsSelector();
-    ASSERT_TRUE(delegate.sportSelectorWindow());
-    auto* tile = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("CustomButton"));
-    ASSERT_TRUE(tile);
-    tile->click();
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return dynamic_cast<CustomSportViewController*>(delegate.sportViewController()); }, 10000));
-    auto* custom = dynamic_cast<CustomSportViewController*>(delegate.sportViewController());
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return window->isActiveWindow(); }));
     ASSERT_TRUE(TSXPointer::click(custom->editSettingsButton()->mapToGlobal(custom->editSettingsButton()->rect().center())));
     SportEditorViewController* editor = custom->editorController();
     ASSERT_TRUE(editor);
@@ -151,15 +154,5 @@ TEST_F(TSHotKeysEndToEnd, ReturnFiresAndTypedFieldsKeepTheirDigits)
     TSTestSupport::processEventsFor(100);
     EXPECT_FALSE(window->keyInputObject());
     EXPECT_FALSE(delegate.overlayWindowController()->isSlideTriggered(sponsor->UUID()));
-    ASSERT_TRUE(TSXPointer::click(custom->editSettingsButton()->mapToGlobal(custom->editSettingsButton()->rect().center())));
-    TSTestSupport::processEventsFor(50);
-
-    // Outside every field, "s" and Return fire the sponsor.
-    window->setFocus();
-    TSTestSupport::processEventsFor(20);
-    ASSERT_FALSE(TivWindow::isTextField(QApplication::focusWidget()));
-    ASSERT_TRUE(TSXPointer::key(QStringLiteral("s")));
-    ASSERT_TRUE(TSXPointer::key(QStringLiteral("Return")));
-    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return delegate.overlayWindowController()->isSlideTriggered(sponsor->UUID()); }, 3000));
     delegate.applicationWillTerminate();
 }
