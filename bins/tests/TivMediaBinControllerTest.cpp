@@ -1234,7 +1234,9 @@ TEST_F(TSTagPlaylistTableCell, IsDrawnInTheOutlineWithTheTagsColourBesideItsName
 namespace {
 using TSThumbnailCache = MediaBinTest;
 
-// A 1-bit palette PNG: red left half, blue right half.
+// A 1-bit palette PNG: red left half; the right half one-pixel columns of
+// red and blue, which a thumbnail shows as their mixture (read as 1-bit and
+// scaled as such, they come out as stripes and noise of the two colours).
 QString monoPalettePicture(const QString& path, int width, int height)
 {
     QImage image(width, height, QImage::Format_Mono);
@@ -1243,12 +1245,12 @@ QString monoPalettePicture(const QString& path, int width, int height)
     image.setColor(1, qRgb(0, 0, 255));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, x < width / 2 ? 0 : 1);
+            image.setPixel(x, y, x < width / 2 ? 0 : x % 2);
     return image.save(path, "PNG") ? path : QString();
 }
 
-// Pixels of the picture's left and right quarters (a margin of two left
-// out) that are not the half's colour.
+// Pixels of the picture's left quarter that are not red, and of its right
+// quarter that are not the mixture of red and blue (a margin of two left out).
 int strayPixels(const QImage& picture, const QRect& area)
 {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
@@ -1260,7 +1262,7 @@ int strayPixels(const QImage& picture, const QRect& area)
         }
         for (int x = area.left() + 3 * area.width() / 4; x < area.right() - 2; ++x) {
             const QColor c = image.pixelColor(x, y);
-            stray += c.blue() < 200 || c.red() > 60;
+            stray += c.red() < 70 || c.blue() < 70 || std::abs(c.red() - c.blue()) > 90 || c.green() > 60;
         }
     }
     return stray;
