@@ -184,9 +184,7 @@ void TSAudioBinTableCellView::paint(QPainter* painter, const QStyleOptionViewIte
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const QString name = opt.text;
-    opt.text.clear();
-    opt.icon = QIcon();
-    TSPlaylistRowDelegate::paint(painter, opt, index);
+    paintBackground(painter, option, index);
     const QRect r = option.rect;
     painter->save();
     const QImage icon = index.data(Qt::DecorationRole).value<QImage>();

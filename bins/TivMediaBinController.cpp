@@ -38,6 +38,7 @@
 #include "TSRendererHelper.h"
 #include "TSTableViewOperations.h"
 #include "TSTagPlaylistNode.h"
+#include "TSTagPlaylistTableCellView.h"
 #include "TSTaggingController.h"
 #include "TSTaggingView.h"
 #include "TSColorWell.h"
@@ -233,8 +234,27 @@ public:
     using TSPlaylistRowDelegate::TSPlaylistRowDelegate;
     static constexpr int ZoneNameRole = Qt::UserRole + 41;
     static constexpr int ZoneColorRole = Qt::UserRole + 42;
+    explicit OutlineCellDelegate(QObject* parent) : TSPlaylistRowDelegate(parent), m_tagCell(new TSTagPlaylistTableCellView(this)) {}
+    static bool isTagRow(const QModelIndex& index) { return index.data(TSTagPlaylistTableCellView::TagColorRole).isValid(); }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return isTagRow(index) ? m_tagCell->createEditor(parent, option, index)
+                               : TSPlaylistRowDelegate::createEditor(parent, option, index);
+    }
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (isTagRow(index))
+            m_tagCell->updateEditorGeometry(editor, option, index);
+        else
+            TSPlaylistRowDelegate::updateEditorGeometry(editor, option, index);
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        // A tag playlist's row is the tag cell's.
+        if (isTagRow(index)) {
+            m_tagCell->paint(painter, option, index);
+            return;
+        }
         TSPlaylistRowDelegate::paint(painter, option, index);
         const QString zone = index.data(ZoneNameRole).toString();
         if (zone.isEmpty())
@@ -251,6 +271,9 @@ public:
         painter->drawText(label, Qt::AlignCenter, zone);
         painter->restore();
     }
+
+private:
+    TSTagPlaylistTableCellView* m_tagCell;
 };
 } // namespace
 
@@ -1912,6 +1935,13 @@ void TivMediaBinController::populateOutlineItem(QStandardItem* modelItem, const 
     } else {
         modelItem->setText(node->displayName());
         modelItem->setEditable(true);
+    }
+    if (node->type() == TSPlaylistNode::TagPlaylistType) {
+        // The tag cell: no image, the tag's colour dot.
+        modelItem->setIcon(QIcon());
+        const auto tagNode = std::dynamic_pointer_cast<TSTagPlaylistNode>(node);
+        const auto tag = tagNode ? tagNode->representedTag() : nullptr;
+        modelItem->setData(tag && tag->color().isValid() ? tag->color() : QColor(Qt::gray), TSTagPlaylistTableCellView::TagColorRole);
     }
     if (node->type() != TSPlaylistNode::TagPlaylistType)
         if (auto zone = TSZoneController::sharedController().zoneForUUID(node->targetZoneUUID())) {

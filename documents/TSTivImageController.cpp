@@ -3,6 +3,7 @@
 #include "TSAtomicFile.h"
 #include "TSBackgroundWork.h"
 #include "TSCue.h"
+#include "TSGeometryFunctions.h"
 #include "TSMainThread.h"
 #include "TSNotificationCenter.h"
 #include "TSPaths.h"
@@ -276,9 +277,9 @@ QImage TSTivImageController::imageWithSizeForElement(const QSizeF&, TSDisplayEle
         TSBackgroundWork::start([this, key, stored, path, completion] {
             QImageReader reader(path);
             const QSize full = reader.size();
-            if (full.isValid() && full.height() > 0)
-                reader.setScaledSize(QSize(int(std::ceil(full.width() * 135.0 / full.height())), 135));
-            const QImage image = reader.read();
+            const QImage image = full.isValid() && full.height() > 0
+                                     ? TSReadImageAtSize(reader, QSize(int(std::ceil(full.width() * 135.0 / full.height())), 135))
+                                     : reader.read();
             if (image.isNull()) {
                 qCWarning(lcImageController, "No image in video thumbnail creator");
                 forgetPlaceholder(key);

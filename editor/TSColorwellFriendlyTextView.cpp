@@ -6,16 +6,19 @@
 #include "TSTextAttributes.h"
 #include "TSNotificationCenter.h"
 #include "TSRTF.h"
+#include "TSSpellChecker.h"
 #include "TSTextElement.h"
 #include "TSUndoManager.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <limits>
@@ -80,15 +83,120 @@ void TSColorwellFriendlyTextView::setMinMaxSize(const QSizeF& minimum, const QSi
         setMaximumSize((maximum * m_magnification).toSize());
 }
 
+TSAttributedString TSColorwellFriendlyTextView::shownText() const
+{
+    TSAttributedString text = m_element->textStorage();
+    if (!m_preedit.isEmpty()) {
+        QVariantMap attributes = m_typingAttributes;
+        attributes.insert(TSTextAttributeName::underlineStyle, 1);
+        text.replaceCharacters(TSTextRange{std::min(m_position, text.length()), 0}, TSAttributedString(m_preedit, attributes));
+    }
+    return text;
+}
+
+qsizetype TSColorwellFriendlyTextView::shownIndex(qsizetype index) const
+{
+    return m_preedit.isEmpty() || index < m_position ? index : index + m_preedit.size();
+}
+
 std::unique_ptr<TSTextLayout> TSColorwellFriendlyTextView::layout() const
 {
     TSLayoutManager& manager = TSLayoutManager::sharedLayoutManager();
     manager.setContainerSize(QSizeF(m_frame.width(), unlimitedHeight));
     const bool caps = manager.useAllCaps();
     manager.setUseAllCaps(m_element->useAllCaps());
-    auto result = manager.layout(m_element->textStorage());
+    auto result = manager.layout(shownText());
     manager.setUseAllCaps(caps);
     return result;
+}
+
+QRectF TSColorwellFriendlyTextView::caretRect(const TSTextLayout& l) const
+{
+    const qsizetype index = m_preedit.isEmpty() ? m_position : m_position + m_preeditCursor;
+    double x = 0, top = 0, height = 16;
+    const auto& lines = l.lines();
+    if (!lines.empty()) {
+        const TSTextLineFragment* line = &lines.back();
+        for (const auto& fragment : lines)
+            if (index >= fragment.range.location && index < fragment.range.end()) {
+                line = &fragment;
+                break;
+            }
+        x = l.xForIndex(index);
+        top = line->fragmentRect.top();
+        height = line->fragmentRect.height();
+    }
+    return QRectF(x, top, 1.5, height);
+}
+
+// ---- spelling and composition ----
+
+void TSColorwellFriendlyTextView::setContinuousSpellCheckingEnabled(bool enabled)
+{
+    m_spellChecking = enabled;
+    update();
+}
+
+QList<TSTextRange> TSColorwellFriendlyTextView::markedMisspellings() const
+{
+    if (!m_spellChecking || !elementAlive())
+        return {};
+    QList<TSTextRange> marked = TSSpellChecker::sharedSpellChecker().misspelledRanges(m_element->textStorage().string());
+    // Not the word still being typed.
+    if (m_typingWord && selection().length == 0)
+        marked.removeIf([this](const TSTextRange& r) { return r.end() == m_position; });
+    return marked;
+}
+
+void TSColorwellFriendlyTextView::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!elementAlive()) {
+        event->ignore();
+        return;
+    }
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+        if (event->replacementLength() > 0) {
+            // The input method replaces text beside the caret (a reconversion).
+            const qsizetype length = m_element->textStorage().length();
+            const qsizetype from = std::clamp<qsizetype>(m_position + event->replacementStart(), 0, length);
+            const qsizetype to = std::clamp<qsizetype>(from + event->replacementLength(), 0, length);
+            m_anchor = from;
+            m_position = to;
+        }
+        replaceSelection(event->commitString());
+        m_typingWord = !event->commitString().isEmpty() && event->commitString().back().isLetterOrNumber();
+    }
+    m_preedit = event->preeditString();
+    m_preeditCursor = int(m_preedit.size());
+    for (const QInputMethodEvent::Attribute& attribute : event->attributes())
+        if (attribute.type == QInputMethodEvent::Cursor)
+            m_preeditCursor = std::clamp(attribute.start, 0, int(m_preedit.size()));
+    update();
+    updateMicroFocus();
+    event->accept();
+}
+
+QVariant TSColorwellFriendlyTextView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (!elementAlive())
+        return QWidget::inputMethodQuery(query);
+    const QString& text = m_element->textStorage().string();
+    switch (query) {
+    case Qt::ImEnabled: return true;
+    case Qt::ImHints: return int(Qt::ImhMultiLine);
+    case Qt::ImCursorRectangle: {
+        const QRectF r = caretRect(*layout());
+        return QRectF(r.x() * m_magnification, r.y() * m_magnification, r.width() * m_magnification,
+                      r.height() * m_magnification).toAlignedRect();
+    }
+    case Qt::ImFont: return TSTextAttributes::fontOf(m_typingAttributes);
+    case Qt::ImCursorPosition: return int(m_position);
+    case Qt::ImAnchorPosition: return int(m_anchor);
+    case Qt::ImSurroundingText: return text;
+    case Qt::ImCurrentSelection: return text.mid(selection().location, selection().length);
+    case Qt::ImMaximumTextLength: return QVariant();
+    default: return QWidget::inputMethodQuery(query);
+    }
 }
 
 // ---- selection ----
@@ -241,6 +349,9 @@ void TSColorwellFriendlyTextView::keyPressEvent(QKeyEvent* event)
     }
     const qsizetype length = m_element->textStorage().length();
     const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const QString typed = event->text();
+    m_typingWord = event->key() == Qt::Key_Backspace
+                   || (typed.size() == 1 && typed.at(0).isLetterOrNumber() && !(event->modifiers() & Qt::ControlModifier));
     if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
     } else if (event->matches(QKeySequence::Undo)) {
@@ -304,13 +415,6 @@ void TSColorwellFriendlyTextView::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-void TSColorwellFriendlyTextView::inputMethodEvent(QInputMethodEvent* event)
-{
-    if (!event->commitString().isEmpty())
-        replaceSelection(event->commitString());
-    event->accept();
-}
-
 qsizetype TSColorwellFriendlyTextView::indexAtPoint(const QPointF& point) const
 {
     if (!elementAlive())
@@ -334,6 +438,9 @@ qsizetype TSColorwellFriendlyTextView::indexAtPoint(const QPointF& point) const
             best = i;
         }
     }
+    // A point in the composition is the caret's.
+    if (!m_preedit.isEmpty() && best >= m_position)
+        best = best <= m_position + m_preedit.size() ? m_position : best - m_preedit.size();
     // The line's closing line break belongs to the next line.
     const QString& text = m_element->textStorage().string();
     if (best > line->range.location && best == line->range.end() && best > 0 && best <= text.size()
@@ -345,6 +452,7 @@ qsizetype TSColorwellFriendlyTextView::indexAtPoint(const QPointF& point) const
 void TSColorwellFriendlyTextView::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
+    m_typingWord = false;
     const qsizetype index = indexAtPoint(event->position() / m_magnification);
     setSelection((event->modifiers() & Qt::ShiftModifier) ? m_anchor : index, index);
     event->accept();
@@ -381,8 +489,8 @@ void TSColorwellFriendlyTextView::paintEvent(QPaintEvent*)
     if (s.length > 0) {
         const QColor highlight = palette().color(QPalette::Highlight);
         for (const auto& line : lines) {
-            const qsizetype from = std::max(s.location, line.range.location);
-            const qsizetype to = std::min(s.end(), line.range.end());
+            const qsizetype from = std::max(shownIndex(s.location), line.range.location);
+            const qsizetype to = std::min(shownIndex(s.end()), line.range.end());
             if (from >= to)
                 continue;
             const double x0 = l->xForIndex(from), x1 = l->xForIndex(to);
@@ -391,21 +499,33 @@ void TSColorwellFriendlyTextView::paintEvent(QPaintEvent*)
         }
     }
     l->draw(&painter, QPointF(0, 0));
-    if (s.length == 0 && hasFocus()) {
-        double x = 0, top = 0, height = 16;
-        if (!lines.empty()) {
-            const TSTextLineFragment* line = &lines.back();
-            for (const auto& fragment : lines)
-                if (m_position >= fragment.range.location && m_position < fragment.range.end()) {
-                    line = &fragment;
-                    break;
-                }
-            x = l->xForIndex(m_position);
-            top = line->fragmentRect.top();
-            height = line->fragmentRect.height();
+    // Misspelt words: a red wavy line under each, line by line.
+    const QList<TSTextRange> misspelt = markedMisspellings();
+    if (!misspelt.isEmpty()) {
+        QPen wave(QColor(255, 0, 0), 1.0 / m_magnification + 0.5);
+        painter.setPen(wave);
+        painter.setBrush(Qt::NoBrush);
+        for (const TSTextRange& word : misspelt) {
+            const qsizetype start = shownIndex(word.location), end = shownIndex(word.end());
+            for (const auto& line : lines) {
+                const qsizetype from = std::max(start, line.range.location);
+                const qsizetype to = std::min(end, line.range.end());
+                if (from >= to)
+                    continue;
+                const double x0 = l->xForIndex(from), x1 = l->xForIndex(to);
+                const double y = std::min(line.baseline + 2.5, line.fragmentRect.bottom() - 1.5);
+                QPainterPath path(QPointF(x0, y));
+                constexpr double step = 2.0, amplitude = 1.5;
+                int n = 0;
+                for (double x = x0 + step; x < x1 + step; x += step, ++n)
+                    path.lineTo(std::min(x, x1), y + ((n % 2) ? amplitude : -amplitude));
+                painter.drawPath(path);
+            }
         }
+    }
+    if ((s.length == 0 || !m_preedit.isEmpty()) && hasFocus()) {
         // Follows the element's fill as it changes while editing.
-        painter.fillRect(QRectF(x, top, 1.5, height), m_element->insertionPointColor());
+        painter.fillRect(caretRect(*l), m_element->insertionPointColor());
     }
 }
 

@@ -77,6 +77,17 @@ public:
     QMenu* defaultMenu();
     static void insertPasteAndMatchStyleItem(QMenu* menu);
 
+    // Continuous spell checking: the misspelt words of the text, drawn with a
+    // red wavy underline. The word being typed at the caret is marked once
+    // the caret leaves it.
+    bool isContinuousSpellCheckingEnabled() const { return m_spellChecking; }
+    void setContinuousSpellCheckingEnabled(bool enabled);
+    QList<TSTextRange> markedMisspellings() const;
+    // The input method's composition, shown underlined at the caret and not
+    // yet part of the text.
+    QString preeditString() const { return m_preedit; }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -87,7 +98,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The text as shown: the storage with the composition at the caret.
+    TSAttributedString shownText() const;
+    qsizetype shownIndex(qsizetype index) const;
     std::unique_ptr<TSTextLayout> layout() const;
+    QRectF caretRect(const TSTextLayout& layout) const;
     bool elementAlive() const { return m_element && !m_elementToken.expired(); }
     TSTextRange selection() const;
     void setSelection(qsizetype anchor, qsizetype position);
@@ -106,4 +121,8 @@ private:
     QVariantMap m_typingAttributes;
     QColor m_insertionPointColor = Qt::white;
     double m_magnification = 1.0;
+    bool m_spellChecking = true;
+    bool m_typingWord = false; // the last key typed a character at the caret
+    QString m_preedit;
+    int m_preeditCursor = 0;
 };

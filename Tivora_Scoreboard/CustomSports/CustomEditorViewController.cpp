@@ -22,18 +22,29 @@ QString editorLocalized(const char* key, const char* english)
     return TSLocalizedString(QString::fromLatin1(key), QString::fromUtf8(english), QString::fromUtf8(english));
 }
 
-// Up and down arrows only: the number shows in the field beside it.
+// Up and down arrows: the number shows in the field beside it. Digits
+// typed while the stepper has the focus set the number too.
 class Stepper : public QSpinBox {
 public:
     Stepper(int minimum, int maximum)
     {
         setRange(minimum, maximum);
-        lineEdit()->setReadOnly(true);
         lineEdit()->setFocusPolicy(Qt::NoFocus);
         // Only the arrows show: the number is in the field beside.
         lineEdit()->hide();
+        // The stepper itself has the keyboard (its hidden field cannot).
+        setFocusProxy(nullptr);
+        setFocusPolicy(Qt::StrongFocus);
         setFrame(false);
         setFixedWidth(22);
+    }
+
+protected:
+    // The first digit typed after the focus comes replaces the number.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QSpinBox::focusInEvent(event);
+        selectAll();
     }
 };
 

@@ -8,6 +8,8 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPointer>
+
+#include <utility>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -260,8 +262,10 @@ void CustomSportViewController::setDocument(const std::shared_ptr<CustomControls
         });
     auto mark = [self](bool onlyWhenGrouped) {
         return [self, onlyWhenGrouped](const TSKeyValueChange&) {
-            if (self && (!onlyWhenGrouped || (self->m_document && self->m_document->isGrouped())))
+            if (self && (!onlyWhenGrouped || (self->m_document && self->m_document->isGrouped()))) {
                 self->m_needsToUpdate = true;
+                self->m_templateFollowsControls = false;
+            }
         };
     };
     m_observers.push_back(m_document->observe(QStringLiteral("numberOfTeams"), TSKeyValueObservingOption::None, mark(false)));
@@ -269,7 +273,11 @@ void CustomSportViewController::setDocument(const std::shared_ptr<CustomControls
     m_observers.push_back(m_document->observe(QStringLiteral("groupedBy"), TSKeyValueObservingOption::None, mark(true)));
 }
 
-void CustomSportViewController::configurationDidChange() { m_needsToUpdate = true; }
+void CustomSportViewController::configurationDidChange()
+{
+    m_needsToUpdate = true;
+    m_templateFollowsControls = false;
+}
 
 // ---------------------------------------------------------------- panels
 
@@ -676,6 +684,9 @@ void CustomSportViewController::hideEditorView()
     rebuild();
     revealScoreboard();
     m_needsToUpdate = false;
+    // Generated from the new controls already: nothing to offer.
+    if (std::exchange(m_templateFollowsControls, false))
+        return;
     // The template was made for the old controls: offer a new one.
     QPointer<CustomSportViewController> self(this);
     SportsSettingsDialogs::shared().beginAlert(
@@ -1263,6 +1274,12 @@ QToolButton* CustomSportViewController::generateTemplateControl()
     QAction* overwrite = menu->addAction(
         TSLocalizedString(QStringLiteral("TS_OVERWRITE_TEMPLATE"), QString(), QStringLiteral("Overwrite current Template")));
     overwrite->setObjectName(QStringLiteral("generateTemplate"));
+    QPointer<CustomSportViewController> self(this);
+    for (QAction* action : {add, overwrite})
+        connect(action, &QAction::triggered, this, [self] {
+            if (self)
+                self->m_templateFollowsControls = true;
+        });
     button->setMenu(menu);
     return button;
 }

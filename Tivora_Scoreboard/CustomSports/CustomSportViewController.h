@@ -163,6 +163,8 @@ private:
     QPointer<QWidget> m_teamControlsView;
     QPointer<QWidget> m_layoutContainer; // the stacks of the last layout pass
     bool m_needsToUpdate = false;
+    // A template was generated from the controls since they last changed.
+    bool m_templateFollowsControls = false;
     std::vector<TSObservation> m_observers;
     TSNotificationToken m_configurationToken;
     std::map<QString, TSNotificationToken> m_timerEndTokens; // one per timer uuid

@@ -96,11 +96,9 @@ QImage SportsMacroController::thumbnailForCue(const std::shared_ptr<TSCue>& cue)
     QImageReader reader(TSPaths::expandTildeInPath(path));
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    // Only a reader that scales as it decodes (JPEG) is asked to: the others
-    // would scale a palette picture into its own colour table.
-    if (size.isValid() && size.height() > 0 && reader.supportsOption(QImageIOHandler::ScaledSize))
-        reader.setScaledSize(QSize(std::max(1, int(size.width() * 135.0 / size.height())), 135));
-    image = reader.read();
+    image = size.isValid() && size.height() > 0
+                ? TSReadImageAtSize(reader, QSize(std::max(1, int(size.width() * 135.0 / size.height())), 135))
+                : reader.read();
     if (image.isNull())
         return QImage();
     if (image.height() != 135)

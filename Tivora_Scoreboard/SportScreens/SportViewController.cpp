@@ -427,6 +427,16 @@ void SportViewController::registerObservers()
                 screen->m_gameViewController->viewWillAppear();
         });
     });
+    // Slides are stretched or fitted as they are made: the board on the
+    // output is made again when the anamorphic setting changes.
+    if (const auto general = TSGeneralDataController::sharedController().generalSettings())
+        m_anamorphicObservation = general->observe(QStringLiteral("anamorphic"), TSKeyValueObservingOption::New,
+                                                   [self](const TSKeyValueChange&) {
+                                                       if (!self || !self->m_isScoreboardLive || self->m_currentlyShowingMacro)
+                                                           return;
+                                                       self->clearScoreboard();
+                                                       self->revealScoreboard();
+                                                   });
     if (auto manager = TSCommModuleConnectionManager::sharedConnectionManager())
         m_deviceListConnection =
             connect(manager.get(), &TSCommModuleConnectionManager::connectionWrappersChanged, this,
@@ -437,6 +447,7 @@ void SportViewController::unregisterObservers()
 {
     m_notificationTokens.clear();
     m_showHornObservation.invalidate();
+    m_anamorphicObservation.invalidate();
     m_gameClockEnd.invalidate();
     m_timeOutClockEnd.invalidate();
     disconnect(m_deviceListConnection);

@@ -722,6 +722,7 @@ private:
     QPointer<QPushButton> m_remoteButton;
     TSObservation m_remoteEnabledObservation;
     TSObservation m_showHornObservation;
+    TSObservation m_anamorphicObservation; // the general settings' slide stretching
     QPointer<QLabel> m_saveStatusLabel;
     QString m_saveStatus;
     QMap<QString, QString> m_gameSaveFailures; // suffix -> reason of the last failed save

@@ -1,6 +1,7 @@
 #include "TSRowViews.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 
 #include <cmath>
 
@@ -91,6 +92,24 @@ void TSPlaylistRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     unselected.palette.setColor(QPalette::Text, text);
     unselected.palette.setColor(QPalette::WindowText, text);
     QStyledItemDelegate::paint(painter, unselected, index);
+}
+
+void TSPlaylistRowDelegate::paintBackground(QPainter* painter, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    if (option.state & QStyle::State_Selected) {
+        TSPlaylistTableRowView::drawSelection(*painter, option.rect, view && view->hasFocus());
+        return;
+    }
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    opt.icon = QIcon();
+    opt.features &= ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration |
+                      QStyleOptionViewItem::HasCheckIndicator);
+    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, option.widget);
 }
 
 QColor TSPlaylistRowDelegate::selectedTextColor(bool emphasized)

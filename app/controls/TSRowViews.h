@@ -66,6 +66,11 @@ public:
     static void install(QAbstractItemView* view, TSPlaylistRowDelegate* delegate);
     // The text colour of a selected row.
     static QColor selectedTextColor(bool emphasized);
+
+protected:
+    // The row's background alone (its selection, or the style's panel),
+    // without the item's text and icon: for cells that draw their own.
+    void paintBackground(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 };
 
 class TSBuildInOutTableRowView : public TSTableRowView {

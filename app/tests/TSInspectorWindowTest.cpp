@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QWindow>
 #include <QTableView>
 #include <QTest>
@@ -370,6 +371,25 @@ TEST_F(TSInspectorWindowTest, TheDocumentPageShowsTheEditedDocumentAndItsUndoIsC
     EXPECT_FALSE(document->displayName().isEmpty());
     EXPECT_TRUE(page->text().contains(QStringLiteral("%1 × %2").arg(document->width()).arg(document->height())));
     EXPECT_EQ(CurrentDocumentUndoManager(), document->undoManager());
+
+    // Another size chosen in the editor's size pop-up (a key on it): the page
+    // shows the new size at once, no other page chosen in between.
+    auto* sizes = editor->backgroundView()->findChild<QComboBox*>(QStringLiteral("documentSizePopupButton"));
+    ASSERT_TRUE(sizes);
+    const QSize before(int(document->width()), int(document->height()));
+    sizes->setFocus();
+    // Up the list: the sizes of the table (the custom size, last, asks first).
+    for (int step = 0; step < sizes->count() && QSize(int(document->width()), int(document->height())) == before; ++step) {
+        if (sizes->currentIndex() <= 0)
+            break;
+        QTest::keyClick(sizes, Qt::Key_Up);
+    }
+    const QSize after(int(document->width()), int(document->height()));
+    ASSERT_NE(after, before) << "the pop-up resized the document";
+    EXPECT_EQ(inspector->tabView()->currentIndex(), int(TSInspectorController::DocumentPage));
+    EXPECT_TRUE(page->text().contains(QStringLiteral("%1 × %2").arg(after.width()).arg(after.height())))
+        << page->text().toStdString();
+    EXPECT_FALSE(page->text().contains(QStringLiteral("%1 × %2").arg(before.width()).arg(before.height())));
 
     delegate.action(QStringLiteral("toggleEditor"))->trigger();
     TSTestSupport::processEventsFor(10);

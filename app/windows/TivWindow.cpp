@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +22,18 @@
 #include "TivWindowController.h"
 
 TivWindow::TivWindow(QWidget* parent) : QMainWindow(parent) {}
+
+bool TivWindow::isTextField(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+            || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w))
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
 
 TivWindow::~TivWindow() { delete m_keyInputObject; }
 
@@ -55,13 +68,20 @@ void TivWindow::keyPressEvent(QKeyEvent* event)
     }
     if (handleKeyDown(event))
         return;
+    // A key that the focused field passed on (a read-only field, a stepper)
+    // is still typed into that field: only keys typed outside any field
+    // reach the hot keys.
+    const bool inField = isTextField(QApplication::focusWidget());
     const QString text = event->text();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (plain && text.size() == 1 && text[0].isLetterOrNumber()) {
-        typeKey(text);
+        if (!inField)
+            typeKey(text);
+        event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Enter && m_keyInputObject) {
+    // Return and the keypad's Enter both commit a typed hot key.
+    if ((event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return) && m_keyInputObject && !inField) {
         executeKeyDown();
         m_keyInputObject->triggerSlide();
         return;

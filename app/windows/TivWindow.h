@@ -28,6 +28,9 @@ public:
 
     // Posts the navigation notification for the keys above; false for others.
     bool handleKeyDown(QKeyEvent* event);
+    // A text field, a number box or a text view, or inside one: keys typed
+    // while it has the focus are its own, never hot keys.
+    static bool isTextField(const QWidget* widget);
 
     TSKeyInputObject* keyInputObject() const { return m_keyInputObject; }
     // Starts or extends the typed entry with key.

@@ -8,6 +8,7 @@
 #include <QWidgetAction>
 
 #include "TSBackgroundWork.h"
+#include "TSGeometryFunctions.h"
 #include "TSMainThread.h"
 #include "TSNotificationCenter.h"
 #include "TSUndoManager.h"
@@ -87,9 +88,9 @@ QImage TivWindowController::previewImageForFile(const QString& path, const QSize
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize full = reader.size();
-    if (full.isValid())
-        reader.setScaledSize(full.scaled(size, Qt::KeepAspectRatio));
-    return reader.read();
+    if (!full.isValid())
+        return reader.read();
+    return TSReadImageAtSize(reader, full.scaled(size, Qt::KeepAspectRatio));
 }
 
 void TivWindowController::refreshLogoImage(const QString& logoFilePath)

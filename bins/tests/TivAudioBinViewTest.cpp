@@ -14,6 +14,7 @@
 #include "TivAudioBinView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -146,6 +147,56 @@ TEST_F(AudioBinViewTest, APaneWithOutlineRowsOf34PointsAndIdleTransport)
     EXPECT_FALSE(bin->menuForOutlineView(0));
     QPixmap shot = view->grab();
     EXPECT_FALSE(shot.isNull());
+}
+
+// Each row is drawn by its cell alone: the icon, then the name above the
+// artist from 34 points in; nothing of the item's own painting lies between.
+TEST_F(AudioBinViewTest, EachRowIsDrawnOnce)
+{
+    auto node = playlist(QStringLiteral("Songs"), {cue(QStringLiteral("WWWWWW"), QStringLiteral("MMMMMM")),
+                                                   cue(QStringLiteral("WWWWWW"), QStringLiteral("MMMMMM")),
+                                                   cue(QStringLiteral("WWWWWW"), QStringLiteral("MMMMMM"))});
+    select(node);
+    QTableView* table = view->contentsTableView();
+    ASSERT_EQ(table->model()->rowCount(), 3);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    table->selectRow(1);
+    settle();
+    const QImage picture = table->viewport()->grab().toImage();
+    picture.save(QDir::temp().filePath(QStringLiteral("audio-bin-rows.png")));
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const QRect r = table->visualRect(table->model()->index(row, 0));
+        ASSERT_FALSE(r.isEmpty());
+        const bool selected = table->selectionModel()->isRowSelected(row, QModelIndex());
+        EXPECT_EQ(selected, row == 1);
+        // Between the icon (4 to 28) and the text (34 on): the row's background only.
+        int stray = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const QColor background = picture.pixelColor(r.left() + 1, y);
+            for (int x = r.left() + 29; x <= r.left() + 33; ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                stray += std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                             + std::abs(c.blue() - background.blue()) > 24;
+            }
+        }
+        EXPECT_EQ(stray, 0) << "a second drawing of the row";
+        // The name and the artist are there, each once: ink in the name's band
+        // and in the artist's band, after 34.
+        auto inked = [&](int top, int bottom) {
+            int count = 0;
+            for (int y = top; y <= bottom; ++y) {
+                const QColor background = picture.pixelColor(r.left() + 1, y);
+                for (int x = r.left() + 34; x < r.left() + 120; ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    count += std::abs(c.lightness() - background.lightness()) > 60;
+                }
+            }
+            return count;
+        };
+        EXPECT_GT(inked(r.top(), r.center().y()), 10) << "the name";
+        EXPECT_GT(inked(r.center().y() + 1, r.bottom()), 10) << "the artist";
+    }
 }
 
 TEST_F(AudioBinViewTest, LibraryFirstNodeBecomesAPlaylistAndTheLastPlaylistIsSelectedAgain)

@@ -1,5 +1,6 @@
 #include "TSDisplaySettingsController.h"
 #include "TSGeneralDataController.h"
+#include "TSGeometryFunctions.h"
 #include "TSGeneralSettings.h"
 #include "TSGridPasteboard.h"
 #include "TSImageElement.h"
@@ -7,6 +8,7 @@
 #include "TSLiveVideoElement.h"
 #include "TSLocalizedString.h"
 #include "TSMediaBinLayoutTableView.h"
+#include "TSMediaBinLayoutView.h"
 #include "TSMediaCue.h"
 #include "TSNotificationCenter.h"
 #include "TSPlaylistDocument.h"
@@ -22,6 +24,7 @@
 #include "TSTransition.h"
 #include "TSDarkControls.h"
 #include "TSRowViews.h"
+#include "TSTagPlaylistTableCellView.h"
 #include "TSTransitionController.h"
 #include "TSUserDefaults.h"
 #include "TSVideoElement.h"
@@ -1159,4 +1162,153 @@ TEST_F(MediaBinTest, TheItemMenuTagsThroughTheTaggingView)
     TSTaggingController::sharedController().setTags({});
 }
 
+} // namespace
+
+namespace {
+using TSTagPlaylistTableCell = MediaBinTest;
+
+// The tag row of the outline: the tag's colour dot beside its name, in the
+// colour of that tag, the name after the dot.
+TEST_F(TSTagPlaylistTableCell, IsDrawnInTheOutlineWithTheTagsColourBesideItsName)
+{
+    const QColor red(200, 30, 40), green(20, 170, 60);
+    TSTaggingController::sharedController().setTags(
+        {std::make_shared<TSTag>(QStringLiteral("Home"), red), std::make_shared<TSTag>(QStringLiteral("Sponsors"), green)});
+    defaults().setBool(true, QStringLiteral("showMediaBinTags"));
+    bin->synchronizeTagPlaylists();
+    QWidget* view = bin->playlistView();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QTreeView* outline = bin->playlistOutlineView();
+    auto* model = outline->model();
+    struct Row {
+        QString name;
+        QColor color;
+    };
+    int seen = 0;
+    for (const Row& row : {Row{QStringLiteral("Home"), red}, Row{QStringLiteral("Sponsors"), green}}) {
+        SCOPED_TRACE(row.name.toStdString());
+        QModelIndex index;
+        for (int i = 0; i < model->rowCount(); ++i)
+            if (model->index(i, 0).data(Qt::DisplayRole).toString() == row.name)
+                index = model->index(i, 0);
+        ASSERT_TRUE(index.isValid());
+        EXPECT_TRUE(index.data(Qt::DecorationRole).value<QIcon>().isNull()) << "no image: the dot";
+        const QRect cell = outline->visualRect(index);
+        const QImage picture = outline->viewport()->grab().toImage();
+        const QRectF dot = TSTagPlaylistTableCellView::dotRect(cell);
+        EXPECT_EQ(dot.size(), QSizeF(14, 14));
+        const QColor centre = picture.pixelColor(dot.center().toPoint());
+        EXPECT_LE(std::abs(centre.red() - row.color.red()) + std::abs(centre.green() - row.color.green())
+                      + std::abs(centre.blue() - row.color.blue()),
+                  6)
+            << centre.name().toStdString();
+        // The ring: the colour half-way to black.
+        const QColor ring = picture.pixelColor(QPoint(int(dot.center().x()), int(dot.top()) ));
+        EXPECT_LT(ring.red() + ring.green() + ring.blue(), centre.red() + centre.green() + centre.blue());
+        // Outside the dot, left of the name: the row's own background.
+        const QColor background = picture.pixelColor(cell.left() + 1, cell.center().y());
+        EXPECT_EQ(picture.pixelColor(int(dot.right()) + 3, cell.center().y()), background);
+        // The name is drawn once, after the dot.
+        const QRect text = TSTagPlaylistTableCellView::textRect(cell);
+        int inked = 0, beforeText = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                const bool ink = std::abs(c.lightness() - background.lightness()) > 60 && c.saturation() < 60;
+                if (ink && x >= text.left())
+                    ++inked;
+                else if (ink && x < int(dot.left()) - 1)
+                    ++beforeText;
+            }
+        EXPECT_GT(inked, 20) << "the name";
+        EXPECT_EQ(beforeText, 0) << "nothing left of the dot";
+        ++seen;
+    }
+    EXPECT_EQ(seen, 2);
+    outline->viewport()->grab().save(QDir::temp().filePath(QStringLiteral("tag-cells.png")));
+    TSTaggingController::sharedController().setTags({});
+}
+} // namespace
+
+namespace {
+using TSThumbnailCache = MediaBinTest;
+
+// A 1-bit palette PNG: red left half; the right half one-pixel columns of
+// red and blue, which a thumbnail shows as their mixture (read as 1-bit and
+// scaled as such, they come out as stripes and noise of the two colours).
+QString monoPalettePicture(const QString& path, int width, int height)
+{
+    QImage image(width, height, QImage::Format_Mono);
+    image.setColorCount(2);
+    image.setColor(0, qRgb(255, 0, 0));
+    image.setColor(1, qRgb(0, 0, 255));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, x < width / 2 ? 0 : x % 2);
+    return image.save(path, "PNG") ? path : QString();
+}
+
+// Pixels of the picture's left quarter that are not red, and of its right
+// quarter that are not the mixture of red and blue (a margin of two left out).
+int strayPixels(const QImage& picture, const QRect& area)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int stray = 0;
+    for (int y = area.top() + 2; y < area.bottom() - 2; ++y) {
+        for (int x = area.left() + 2; x < area.left() + area.width() / 4; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            stray += c.red() < 200 || c.blue() > 60;
+        }
+        for (int x = area.left() + 3 * area.width() / 4; x < area.right() - 2; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            stray += c.red() < 70 || c.blue() < 70 || std::abs(c.red() - c.blue()) > 90 || c.green() > 60;
+        }
+    }
+    return stray;
+}
+
+TEST_F(TSThumbnailCache, APalettePictureKeepsItsColoursInTheTileAndTheCache)
+{
+    const QString path = monoPalettePicture(Media::get().dir.filePath(QStringLiteral("mono.png")), 400, 200);
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_EQ(QImage(path).format(), QImage::Format_Mono);
+    auto cue = TSMediaCue::initWithFilePath(path);
+    ASSERT_TRUE(cue);
+    auto& images = TSTivImageController::sharedImageController();
+    const QString stored = TSTivImageController::thumbnailFolder() + QLatin1Char('/') + cue->UUID() + QStringLiteral(".png");
+    QFile::remove(stored);
+    images.setImageForUUID(cue->UUID(), QImage());
+
+    // The grid asks for the tile's picture; the cache makes it and the tile shows it.
+    defaults().setInteger(0, QStringLiteral("mediaBinSelectedView"));
+    bin->selectView();
+    playlistWith({cue});
+    QWidget* view = bin->playlistView();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    TSMediaBinLayoutView* grid = bin->layoutView();
+    ASSERT_TRUE(grid && grid->isVisible());
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            const QImage made = images.imageForUUID(cue->UUID());
+            return made.height() == 135 && QFileInfo::exists(stored);
+        },
+        10000));
+    const QImage thumbnail = images.imageForUUID(cue->UUID());
+    EXPECT_EQ(thumbnail.size(), QSize(270, 135));
+    EXPECT_EQ(strayPixels(thumbnail, thumbnail.rect()), 0);
+    const QImage file(stored);
+    ASSERT_FALSE(file.isNull());
+    EXPECT_EQ(strayPixels(file, file.rect()), 0) << "the cache's file";
+
+    TSTestSupport::processEventsFor(100);
+    grid->repaint();
+    const QImage tile = grid->grab().toImage();
+    const QRect drawn = AspectFitRect(thumbnail.size(), grid->rectForItemAtIndex(0, 0)).toAlignedRect().adjusted(4, 4, -4, -4);
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_EQ(strayPixels(tile, QRect(drawn.left(), drawn.center().y() - 6, drawn.width(), 12)), 0) << "the tile";
+    tile.save(QDir::temp().filePath(QStringLiteral("palette-tile.png")));
+    QFile::remove(stored);
+}
 } // namespace

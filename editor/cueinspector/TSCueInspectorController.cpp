@@ -540,8 +540,10 @@ void TSCueInspectorController::updateRenderer()
     auto cue = std::dynamic_pointer_cast<TSMediaCue>(m_cues.value(rows.first()));
     const bool image = isImageCue(), video = isVideoCue();
     if (image || video) {
+        // The effects page is the tab view's to show: shown by hand it
+        // would lie over the current page.
         m_inspectorTabView->setTabEnabled(1, true);
-        m_colorAdjustmentView->show();
+        m_inspectorTabView->setTabEnabled(2, true);
     }
     setObservingCue(cue);
     auto element = cue ? std::dynamic_pointer_cast<TSImageElement>(cue->element()) : nullptr;

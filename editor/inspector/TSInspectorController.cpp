@@ -323,8 +323,10 @@ TSInspectorController::TSInspectorController(TSElementArrayController* elementAr
                                                       [this](const TSKeyValueChange&) { scheduleContentsReload(); });
     // The document page follows the current document.
     m_currentDocumentToken = TivDocumentController::sharedDocumentController().addCurrentDocumentObserver([this] {
+        observeCurrentDocumentSize();
         refreshDocumentPage();
     });
+    observeCurrentDocumentSize();
     // The first update runs at once (an initial observation).
     updateInspectorView();
     reloadContentsTable();
@@ -333,6 +335,7 @@ TSInspectorController::TSInspectorController(TSElementArrayController* elementAr
 TSInspectorController::~TSInspectorController()
 {
     TivDocumentController::sharedDocumentController().removeCurrentDocumentObserver(m_currentDocumentToken);
+    m_documentSizeObservations.clear();
     m_notificationTokens.clear();
     m_displayElementsObservation.invalidate();
     if (m_elementArrayController)
@@ -425,6 +428,19 @@ QWidget* TSInspectorController::makeDocumentPage()
     layout->addWidget(m_documentImageView);
     layout->addStretch(1);
     return page;
+}
+
+void TSInspectorController::observeCurrentDocumentSize()
+{
+    m_documentSizeObservations.clear();
+    const auto document = std::dynamic_pointer_cast<TSTemplateDocument>(
+        TivDocumentController::sharedDocumentController().currentDocument());
+    if (!document)
+        return;
+    // A resize shows at once, whichever page is chosen.
+    for (const char* key : {"width", "height"})
+        m_documentSizeObservations.push_back(document->observe(QString::fromLatin1(key), TSKeyValueObservingOption::New,
+                                                               [this](const TSKeyValueChange&) { refreshDocumentPage(); }));
 }
 
 void TSInspectorController::refreshDocumentPage()

@@ -210,6 +210,7 @@ private:
     QWidget* makeImageVideoPage();
     void refreshControls();
     void refreshDocumentPage();
+    void observeCurrentDocumentSize();
     void setFlag(const char* key, bool& field, bool value);
     void scheduleInspectorUpdate();
     void scheduleContentsReload();
@@ -311,4 +312,6 @@ private:
 
     std::vector<TSNotificationToken> m_notificationTokens;
     TSObservation m_displayElementsObservation;
+    // The current document's size, shown on the document page.
+    std::vector<TSObservation> m_documentSizeObservations;
 };

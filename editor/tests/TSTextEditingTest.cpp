@@ -145,3 +145,103 @@ TEST(TSTextEditing, CaretIsTheOppositeOfTheBackground)
     e.text->setFillColor(QColor(0, 255, 0, 51));
     EXPECT_EQ(e.text->insertionPointColor(), QColor(Qt::white));
 }
+
+namespace {
+// Red pixels of the wavy line in the columns [x0, x1) of the view's picture.
+int redPixels(const QImage& picture, int x0, int x1)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = std::max(0, x0); x < std::min(picture.width(), x1); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.alpha() > 100 && c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                ++count;
+        }
+    return count;
+}
+} // namespace
+
+TEST(TSTextEditorSpelling, AMisspeltWordIsMarkedWhileEditing)
+{
+    EditedText e;
+    const QFont font = sized(24);
+    e.text->replaceTextContentsWithAttributedString(
+        TSAttributedString(TSTextElement::placeholderText, {{TA::font, font}, {TA::foregroundColor, QColor(Qt::white)}}));
+    TSColorwellFriendlyTextView* view = e.begin();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isContinuousSpellCheckingEnabled());
+    const QFontMetricsF metrics(font);
+    const int tehEnd = int(metrics.horizontalAdvance(QStringLiteral("Teh")));
+    const int quickStart = int(metrics.horizontalAdvance(QStringLiteral("Teh "))) + 1;
+    const int quickEnd = int(metrics.horizontalAdvance(QStringLiteral("Teh quick")));
+
+    // While the word is typed it is not marked; once the caret leaves it, it is.
+    QTest::keyClicks(view, QStringLiteral("Teh"));
+    EXPECT_TRUE(view->markedMisspellings().isEmpty());
+    EXPECT_EQ(redPixels(view->grab().toImage(), 0, tehEnd), 0);
+    QTest::keyClicks(view, QStringLiteral(" quick "));
+    EXPECT_EQ(e.text->text(), QStringLiteral("Teh quick "));
+    EXPECT_EQ(view->markedMisspellings(), (QList<TSTextRange>{{0, 3}}));
+    QImage picture = view->grab().toImage();
+    EXPECT_GT(redPixels(picture, 0, tehEnd), 6) << "a red wavy line under \"Teh\"";
+    EXPECT_EQ(redPixels(picture, quickStart, quickEnd), 0) << "none under \"quick\"";
+
+    // Mended, the mark goes.
+    QTest::keyClick(view, Qt::Key_Home);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClicks(view, QStringLiteral("e"));
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(e.text->text(), QStringLiteral("The quick "));
+    EXPECT_TRUE(view->markedMisspellings().isEmpty());
+    EXPECT_EQ(redPixels(view->grab().toImage(), 0, quickEnd), 0);
+
+    // Switched off, nothing is marked.
+    QTest::keyClicks(view, QStringLiteral("fxo "));
+    EXPECT_EQ(view->markedMisspellings().size(), 1);
+    view->setContinuousSpellCheckingEnabled(false);
+    EXPECT_TRUE(view->markedMisspellings().isEmpty());
+    EXPECT_EQ(redPixels(view->grab().toImage(), 0, view->width()), 0);
+    e.text->finalizeEditingView(view);
+}
+
+TEST(TSTextEditorSpelling, TheInputMethodsCompositionShowsInPlaceUntilCommitted)
+{
+    EditedText e;
+    e.text->replaceTextContentsWithAttributedString(
+        TSAttributedString(QStringLiteral("ab"), {{TA::font, sized(24)}, {TA::foregroundColor, QColor(Qt::white)}}));
+    TSColorwellFriendlyTextView* view = e.begin();
+    ASSERT_NE(view, nullptr);
+    view->setSelectedRange(TSTextRange{1, 0});
+    EXPECT_TRUE(view->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_TRUE(view->inputMethodQuery(Qt::ImEnabled).toBool());
+    const QRect caretBefore = view->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QImage before = view->grab().toImage();
+
+    // The composition is drawn at the caret, not stored, and moves the caret on.
+    QInputMethodEvent compose(QStringLiteral("\u3042\u3044"), {{QInputMethodEvent::Cursor, 2, 1, QVariant()}});
+    QCoreApplication::sendEvent(view, &compose);
+    EXPECT_EQ(view->preeditString(), QStringLiteral("\u3042\u3044"));
+    EXPECT_EQ(e.text->text(), QStringLiteral("ab"));
+    EXPECT_NE(view->grab().toImage(), before);
+    EXPECT_GT(view->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(), caretBefore.x());
+    EXPECT_EQ(view->inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("ab"));
+    EXPECT_EQ(view->inputMethodQuery(Qt::ImCursorPosition).toInt(), 1);
+
+    // Committed, it is text at the caret, and the composition is gone.
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\u4e9c"));
+    QCoreApplication::sendEvent(view, &commit);
+    EXPECT_TRUE(view->preeditString().isEmpty());
+    EXPECT_EQ(e.text->text(), QStringLiteral("a\u4e9cb"));
+    EXPECT_EQ(view->selectedRanges(), (QList<TSTextRange>{{2, 0}}));
+    // Cancelled, nothing is left.
+    QInputMethodEvent again(QStringLiteral("x"), {});
+    QCoreApplication::sendEvent(view, &again);
+    QInputMethodEvent cancel;
+    QCoreApplication::sendEvent(view, &cancel);
+    EXPECT_TRUE(view->preeditString().isEmpty());
+    EXPECT_EQ(e.text->text(), QStringLiteral("a\u4e9cb"));
+    e.text->finalizeEditingView(view);
+}

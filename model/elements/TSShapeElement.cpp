@@ -1023,9 +1023,14 @@ void TSShapeElement::prepareUnrotatedShadowWithContext(TSGraphicsContext& contex
 
 void TSShapeElement::applyShadowWithContext(TSGraphicsContext& context) const
 {
-    // The layer is composited with the shadow beneath it. (The platform set
-    // a destination-out blend here; done literally with QPainter that would
-    // erase the shape, so the layer is composited normally.)
+    // The end of the shadow layer: what is drawn is flushed, the layer's blend
+    // becomes destination-out, and the layer ends. The blend is the layer's
+    // own state and ends with it: the layer is then composited over the
+    // context, its shadow beneath it.
+    if (context.layerDepth() > 0) {
+        QPainter* layer = context.painter();
+        layer->setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    }
     context.endTransparencyLayer();
 }
 

@@ -240,6 +240,8 @@ TSXMLElement TSGeneralSettings::tsXMLElement() const
     element.addAttribute(tsAttributeWithNameIntegerValue(QStringLiteral("backgroundScaleBehavior"), qint64(quint32(m_backgroundScaleBehavior))));
     element.addAttribute(tsAttributeWithNameIntegerValue(QStringLiteral("foregroundScaleBehavior"), qint64(quint32(m_foregroundScaleBehavior))));
     element.addAttribute(tsAttributeWithNameIntegerValue(QStringLiteral("defaultTeamLayout"), m_defaultTeamLayout));
+    // The operator's Advanced choice, kept from one start to the next.
+    element.addAttribute(tsAttributeWithNameBoolValue(QStringLiteral("anamorphic"), m_anamorphic));
     QVariantList paths;
     for (const QString& path : m_searchPaths)
         paths.append(path);
@@ -264,6 +266,7 @@ void TSGeneralSettings::deserializeWithTSXMLNode(const TSXMLNode& node)
     m_backgroundScaleBehavior = qint32(quint32(TSXMLIntegerValue(text("backgroundScaleBehavior"))));
     m_foregroundScaleBehavior = qint32(quint32(TSXMLIntegerValue(text("foregroundScaleBehavior"))));
     m_defaultTeamLayout = TSXMLIntegerValue(text("defaultTeamLayout"));
+    m_anamorphic = TSXMLBoolValue(text("anamorphic"));
     visitChildren(this, element, [this](const QString& ivarName, const TSXMLElement& child) {
         if (ivarName != QLatin1String("searchPaths"))
             return true; // ignored

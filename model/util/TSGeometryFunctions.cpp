@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <QTextDocument>
 #include <QtGlobal>
@@ -43,6 +44,35 @@ QImage TSSmoothlyScaledImageToHeight(const QImage& image, int height)
     if (image.isNull() || height <= 0)
         return QImage();
     return thirtyTwoBit(image).scaledToHeight(height, Qt::SmoothTransformation);
+}
+
+QImage TSReadImageAtSize(QImageReader& reader, const QSize& target)
+{
+    if (target.isEmpty())
+        return reader.read();
+    switch (reader.imageFormat()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGB888:
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+        if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+            reader.setScaledSize(target);
+            return reader.read();
+        }
+        break;
+    default:
+        break;
+    }
+    const QImage whole = reader.read();
+    if (whole.isNull() || whole.size() == target)
+        return whole;
+    return TSSmoothlyScaledImage(whole, target, Qt::IgnoreAspectRatio);
 }
 
 QRectF AspectFitRectAtOrigin(const QSizeF& content, const QRectF& frame)

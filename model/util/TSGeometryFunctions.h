@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+class QImageReader;
 class QPainter;
 class QTextDocument;
 
@@ -20,6 +21,11 @@ QRectF TSIntegralRect(const QRectF& rect);
 // keeps an indexed image's colour table and dithers into it.
 QImage TSSmoothlyScaledImage(const QImage& image, const QSize& size, Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
 QImage TSSmoothlyScaledImageToHeight(const QImage& image, int height);
+// Reads the reader's picture at exactly the given size. A 32-bit or
+// RGB picture is scaled while it is decoded where the reader can; a 1-bit,
+// palette or grey picture is decoded whole, made 32-bit, then scaled: a
+// reader that scales such a picture as it decodes garbles it.
+QImage TSReadImageAtSize(QImageReader& reader, const QSize& size);
 
 // The frame shrunk in one dimension to the content's aspect ratio, origin kept,
 // made integral.

@@ -521,6 +521,48 @@ TEST_F(CustomSportRoadTest, ClosingSettingsAfterNewControlsOffersTheirTemplateOn
         EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name << " in " << names.join(QLatin1Char(',')).toStdString();
 }
 
+// New controls, then Settings ▸ Generate Template ▸ Overwrite current
+// Template: the template follows the controls, so closing Settings right
+// after asks nothing; a control changed after that is asked about again.
+TEST_F(CustomSportRoadTest, ClosingSettingsRightAfterGenerateTemplateAsksNothing)
+{
+    auto* screen = chooseCustom(QStringLiteral("CustomButton"), QStringLiteral("Generated2.tivsb"));
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000));
+    CustomEditorTeamViewController* teams = addSingleTeamControl(screen);
+    ASSERT_TRUE(teams);
+    SportEditorViewController* editor = screen->editorController();
+    ASSERT_TRUE(editor);
+    auto generateItem = [&]() -> QAction* {
+        editor->selectRow(int(editor->tabs().indexOf(SettingsEditorType::Settings)));
+        TSTestSupport::processEventsFor(5);
+        for (auto* candidate : screen->view()->findChildren<QToolButton*>())
+            if (candidate->menu() && candidate->text() == QLatin1String("Generate Template") && candidate->isVisible())
+                for (QAction* action : candidate->menu()->actions())
+                    if (action->text() == QLatin1String("Overwrite current Template"))
+                        return action;
+        return nullptr;
+    };
+    QAction* overwrite = generateItem();
+    ASSERT_TRUE(overwrite) << "the settings pane offers Generate Template";
+    overwrite->trigger();
+    TSTestSupport::processEventsFor(10);
+    QStringList names;
+    for (const auto& element : screen->currentSlide()->displayElements())
+        names << element->storedDisplayName();
+    EXPECT_TRUE(names.contains(QStringLiteral("1_name"))) << names.join(QLatin1Char(',')).toStdString();
+    screen->editSettingsButton()->click();
+    TSTestSupport::processEventsFor(10);
+    EXPECT_TRUE(alerts.messages.isEmpty()) << alerts.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(screen->needsToUpdate()) << "the screen was rebuilt for the new controls";
+
+    // Changed again after generating: asked again.
+    ASSERT_TRUE(addSingleTeamControl(screen));
+    screen->editSettingsButton()->click();
+    TSTestSupport::processEventsFor(10);
+    EXPECT_EQ(alerts.messages.size(), 1) << "new controls since the template";
+}
+
 // Settings ▸ Custom Controls: a control added from the menu and one deleted
 // with the Delete key are taken back and done again by the Edit menu's Undo
 // and Redo, clicked in the open menu, and by Ctrl+Z.

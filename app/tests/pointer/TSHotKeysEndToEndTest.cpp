@@ -3,9 +3,17 @@
 // with Enter, shows that slide; a typed number fires that row of the cue sheet.
 #include "TSPointerAppSupport.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QWindow>
+#include <QPushButton>
+#include <QSpinBox>
 
+#include "CustomControlsDocument.h"
+#include "CustomSportViewController.h"
+#include "SportEditorViewController.h"
 #include "TSCueSheetController.h"
+#include "TSNotificationCenter.h"
 #include "TSDisplaySlide.h"
 #include "TSKeyboardInputController.h"
 #include "TSPresentationDocument.h"
@@ -74,5 +82,77 @@ TEST_F(TSHotKeysEndToEnd, ATypedHotKeyTriggersItsSlide)
     ASSERT_TRUE(TSXPointer::key(QStringLiteral("1")));
     ASSERT_TRUE(TSXPointer::key(QStringLiteral("KP_Enter")));
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.overlayWindowController()->isSlideTriggered(sponsor->UUID()); }, 3000));
+    delegate.applicationWillTerminate();
+}
+
+// The main Return commits a typed hot key as the keypad's Enter does; keys
+// typed into a field stay in it: the custom sport's Number of Teams stepper
+// takes typed digits, and nothing of them reaches the hot keys.
+TEST_F(TSHotKeysEndToEnd, ReturnFiresAndTypedFieldsKeepTheirDigits)
+{
+    // The program started into the custom sport.
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_TRUE(delegate.sportSelectorWindow());
+    auto* tile = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("CustomButton"));
+    ASSERT_TRUE(tile);
+    tile->click();
+    auto* custom = dynamic_cast<CustomSportViewController*>(delegate.sportViewController());
+    ASSERT_TRUE(custom);
+    delegate.window()->resize(1600, 1000);
+    delegate.window()->move(0, 0);
+    delegate.window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate.window()));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000));
+    const auto overlay = delegate.overlayWindowController()->document();
+    ASSERT_TRUE(overlay && overlay->objectInGroupsAtIndex(0));
+    auto doors = std::make_shared<TSDisplaySlide>();
+    doors->setLabel(QStringLiteral("Doors"));
+    doors->setHotKey(QStringLiteral("d"));
+    auto sponsor = std::make_shared<TSDisplaySlide>();
+    sponsor->setLabel(QStringLiteral("Sponsor"));
+    sponsor->setHotKey(QStringLiteral("s"));
+    overlay->objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(doors, 0);
+    overlay->objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(sponsor, 1);
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("HotKeyDidChange"));
+
+    TivWindow* window = delegate.window();
+    window->activateWindow();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return window->isActiveWindow(); }));
+    window->setFocus();
+    ASSERT_FALSE(TivWindow::isTextField(QApplication::focusWidget()));
+    ASSERT_TRUE(TSXPointer::key(QStringLiteral("d")));
+    ASSERT_TRUE(window->keyInputObject()) << "the typed key shows";
+    ASSERT_TRUE(TSXPointer::key(QStringLiteral("Return")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.overlayWindowController()->isSlideTriggered(doors->UUID()); }, 3000))
+        << "Return fires the typed hot key";
+    EXPECT_FALSE(window->keyInputObject());
+    EXPECT_FALSE(delegate.overlayWindowController()->isSlideTriggered(sponsor->UUID()));
+
+    // The custom sport's Settings: the Number of Teams stepper, clicked, takes typed digits.
+    ASSERT_TRUE(TSXPointer::click(custom->editSettingsButton()->mapToGlobal(custom->editSettingsButton()->rect().center())));
+    SportEditorViewController* editor = custom->editorController();
+    ASSERT_TRUE(editor);
+    editor->selectRow(int(editor->tabs().indexOf(SettingsEditorType::Custom)));
+    TSTestSupport::processEventsFor(20);
+    auto* stepper = window->findChild<QSpinBox*>(QStringLiteral("teamStepper"));
+    auto* shown = window->findChild<QLineEdit*>(QStringLiteral("teamsValue"));
+    ASSERT_TRUE(stepper && shown && stepper->isVisible());
+    const QString before = shown->text();
+    // The up arrow: one more team, and the stepper has the keyboard.
+    ASSERT_TRUE(TSXPointer::click(stepper->mapToGlobal(QPoint(stepper->width() / 2, stepper->height() / 4))));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return stepper->hasFocus(); }, 3000));
+    EXPECT_EQ(shown->text().toInt(), before.toInt() + 1);
+    ASSERT_TRUE(TSXPointer::key(QStringLiteral("1")));
+    ASSERT_TRUE(TSXPointer::key(QStringLiteral("2")));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return shown->text() == QLatin1String("12"); }, 3000))
+        << "the box shows " << shown->text().toStdString();
+    EXPECT_EQ(custom->document() ? custom->document()->numberOfTeams() : -1, 12);
+    EXPECT_FALSE(window->keyInputObject()) << "no digit reached the hot keys";
+    // Return in the field fires nothing.
+    ASSERT_TRUE(TSXPointer::key(QStringLiteral("Return")));
+    TSTestSupport::processEventsFor(100);
+    EXPECT_FALSE(window->keyInputObject());
+    EXPECT_FALSE(delegate.overlayWindowController()->isSlideTriggered(sponsor->UUID()));
     delegate.applicationWillTerminate();
 }

@@ -8,9 +8,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -199,6 +202,49 @@ TEST_F(TSCueInspectorTest, EffectsReachThePreviewAndAnnounceTheirRows)
     auto a = std::make_shared<TSEffect>(), b = std::make_shared<TSEffect>(), c = std::make_shared<TSEffect>();
     EXPECT_EQ(TSCueInspectorController::effectInArray({a, b, c}, {a, c}), b);
     EXPECT_EQ(TSCueInspectorController::effectInArray({a, c}, {a, b, c}), nullptr);
+}
+
+// The first opening, Properties chosen on the tab bar: the page shows its
+// own controls only; the effects' rows (Blur, Tint...) stay on the Effects
+// page until it is chosen.
+TEST_F(TSCueInspectorTest, ThePropertiesTabShowsNoEffectsThroughItTheFirstTime)
+{
+    auto cue = TSMediaCue::initWithFilePath(makeHalves(QDir(dir.path())));
+    ASSERT_TRUE(cue);
+    inspector->inspectCues({cue});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(inspector->inspectorWindow()));
+    QTabWidget* tabs = inspector->inspectorTabView();
+    QTabBar* bar = tabs->tabBar();
+    int properties = -1, effects = -1;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == QLatin1String("Properties"))
+            properties = i;
+        if (tabs->tabText(i) == QLatin1String("Effects"))
+            effects = i;
+    }
+    ASSERT_GE(properties, 0);
+    ASSERT_GE(effects, 0);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(properties).center());
+    TSTestSupport::processEventsFor(20);
+    ASSERT_EQ(tabs->currentIndex(), properties);
+    const QList<TSEffectsWrapper*> rows = inspector->effectsController()->effects();
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_FALSE(inspector->colorAdjustmentView()->isVisible()) << "the effects page lies over the properties";
+    QStringList shownTitles;
+    for (TSEffectsWrapper* row : rows)
+        if (QLabel* title = row->titleBarView()->findChild<QLabel*>(QStringLiteral("titleField")); title && title->isVisible())
+            shownTitles << title->text();
+    EXPECT_TRUE(shownTitles.isEmpty()) << shownTitles.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(inspector->videoImagePropertyView()->isVisible());
+
+    // Effects chosen: its rows show, the properties go.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(effects).center());
+    TSTestSupport::processEventsFor(20);
+    EXPECT_TRUE(inspector->colorAdjustmentView()->isVisible());
+    EXPECT_FALSE(inspector->videoImagePropertyView()->isVisible());
+    QLabel* first = rows.first()->titleBarView()->findChild<QLabel*>(QStringLiteral("titleField"));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
 }
 
 TEST_F(TSCueInspectorTest, VideoPropertyActionsAndSelections)

@@ -473,3 +473,92 @@ TEST(TSShapeElement, LoopwrightExport)
               QStringLiteral("<frame rect=\"{{0, 0}, {100, 50}}\" angle=\"0.000000\" corner-radius=\"0.000000\" fill=\"1 0 0 1\">"
                              "<shadow color=\"0 0 0 0.33333\" angle=\"134.999998\" length=\"5.656854\" radius=\"0.000000\"></shadow></frame>"));
 }
+
+namespace {
+// The shadow layer done by hand: the shape in a layer of its own, whose
+// blend is set to destination-out once the shape is in it; the layer then
+// goes over the picture with its blurred, offset shadow beneath it.
+QImage handMadeShadowPicture(const QSize& size, const QPainterPath& path, const QColor& fill, const QPointF& offset,
+                             double blur, const QColor& shadowColor)
+{
+    QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(path, fill);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    }
+    QImage shadow(size, QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
+    {
+        QPainter p(&shadow);
+        p.drawImage(0, 0, layer);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(shadow.rect(), shadowColor);
+    }
+    TSGraphicsContext::blurImage(shadow, blur);
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.drawImage(offset, shadow);
+    p.drawImage(0, 0, layer);
+    return picture;
+}
+
+int differingPixels(const QImage& a, const QImage& b, int tolerance)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance
+                || std::abs(qBlue(p) - qBlue(q)) > tolerance || std::abs(qAlpha(p) - qAlpha(q)) > tolerance)
+                ++count;
+        }
+    return count;
+}
+} // namespace
+
+TEST(TSShapeElement, TheShadowLayerEndsWithDestinationOut)
+{
+    // A half-transparent red shape: its shadow shows through it where they
+    // overlap, and nothing of either is erased.
+    struct Row {
+        const char* name;
+        double blur;
+        QColor shadow;
+    } rows[] = {{"sharp black", 0, QColor(0, 0, 0, 255)}, {"blurred blue", 6, QColor(0, 0, 255, 200)}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto shape = shapeWithBounds(QRectF(10, 10, 40, 20));
+        shape->setDrawingFill(true);
+        const QColor fill(255, 0, 0, 128);
+        shape->setFillColor(fill);
+        shape->setDrawingShadow(true);
+        shape->setShadowColor(row.shadow);
+        shape->setShadowBlurRadius(row.blur);
+        QImage view(80, 64, QImage::Format_ARGB32_Premultiplied);
+        view.fill(Qt::transparent);
+        {
+            QPainter painter(&view);
+            TSGraphicsContext context(&painter);
+            shape->drawInView(context, nullptr, 0);
+            EXPECT_EQ(context.layerDepth(), 0);
+            EXPECT_EQ(painter.compositionMode(), QPainter::CompositionMode_SourceOver) << "the blend ends with the layer";
+        }
+        QPainterPath path;
+        path.addRect(QRectF(10, 10, 40, 20));
+        const QImage expected = handMadeShadowPicture(view.size(), path, fill, QPointF(4, 4), row.blur, row.shadow);
+        EXPECT_EQ(differingPixels(view, expected, 2), 0);
+        // Where the shadow lies under the shape, both show; the shape's own corner is the fill alone.
+        const QColor overlap = view.pixelColor(40, 25);
+        EXPECT_GT(overlap.alpha(), 128);
+        EXPECT_GT(overlap.red(), 100);
+        EXPECT_NEAR(view.pixelColor(11, 11).alpha(), 128, 2);
+        if (row.blur == 0) {
+            // The shadow alone, 4 right and 4 down: as strong as the shape's cover.
+            EXPECT_NEAR(view.pixelColor(52, 32).alpha(), fill.alpha() * row.shadow.alpha() / 255, 2);
+        }
+    }
+}

@@ -105,7 +105,9 @@ TEST(TSGeneralSettings, NewFileHoldsEveryDefaultAndEachChangeIsWrittenAtOnce)
         attributes.append(attribute.name());
     EXPECT_EQ(attributes, QStringList({"logoFilePath", "preserveLogoAspectRatio", "userDataType", "userDataPath",
                                        "mediaRepositoryType", "mediaRepositoryPath", "manageMedia",
-                                       "backgroundScaleBehavior", "foregroundScaleBehavior", "defaultTeamLayout"}));
+                                       "backgroundScaleBehavior", "foregroundScaleBehavior", "defaultTeamLayout",
+                                       "anamorphic"}));
+    EXPECT_EQ(root.attributeForName(QStringLiteral("anamorphic")).stringValue(), QStringLiteral("false"));
     EXPECT_EQ(root.attributeForName(QStringLiteral("backgroundScaleBehavior")).stringValue(), QStringLiteral("3"));
 
     // One change, and the file has it.
@@ -122,6 +124,12 @@ TEST(TSGeneralSettings, NewFileHoldsEveryDefaultAndEachChangeIsWrittenAtOnce)
     EXPECT_EQ(store.generalSettings(), settings) << "the one settings object stays";
     EXPECT_EQ(settings->userDataPath(), QStringLiteral("~/Elsewhere.tivsb"));
     EXPECT_EQ(settings->defaultTeamLayout(), 2);
+    // The anamorphic choice is written at once and read back.
+    settings->setAnamorphic(true);
+    EXPECT_EQ(readRoot(store.dataPath()).attributeForName(QStringLiteral("anamorphic")).stringValue(), QStringLiteral("true"));
+    store.reloadForTesting();
+    EXPECT_TRUE(settings->anamorphic());
+    settings->setAnamorphic(false);
     settings->setDefaultTeamLayout(0);
     settings->setUserDataPath(QString());
 }
