@@ -4,6 +4,7 @@
 #include "TSCommLog.h"
 #include "TSCommXML.h"
 #include "TSProtocolParser.h"
+#include "TSSerialRate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -277,14 +278,19 @@ void TSSerialHardwareCommunicator::activate()
 
     termios attrs = m_savedAttributes;
     QString description = QStringLiteral("baud:%1 ").arg(m_speed);
+    // A rate without a terminal constant (250000, 31250 ...) goes to the
+    // driver as a number once the other settings are in place.
+    bool numericRate = false;
     if (m_speed != -1) {
         bool known = false;
         const speed_t constant = speedConstant(m_speed, &known);
         if (known) {
             ::cfsetispeed(&attrs, constant);
             ::cfsetospeed(&attrs, constant);
+        } else if (m_speed > 0) {
+            numericRate = true;
         } else {
-            qCWarning(lcCommSerial, "baud rate %d is not supported by this system's terminal driver", m_speed);
+            qCWarning(lcCommSerial, "baud rate %d is not a rate; the line keeps its own", m_speed);
         }
     }
 
@@ -347,8 +353,14 @@ void TSSerialHardwareCommunicator::activate()
     // eighth bit or take XON/XOFF out of the stream.
     attrs.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
 
-    if (::tcsetattr(fd, TCSANOW, &attrs) != 0) {
-        const int error = errno;
+    int error = ::tcsetattr(fd, TCSANOW, &attrs) == 0 ? 0 : errno;
+    if (error == 0 && numericRate) {
+        error = tsSetSerialRate(fd, unsigned(m_speed));
+        // A refused rate leaves the line as it was found.
+        if (error != 0 && m_haveSavedAttributes)
+            ::tcsetattr(fd, TCSANOW, &m_savedAttributes);
+    }
+    if (error != 0) {
         qCWarning(lcCommSerial, "error setting serial port attrs %d %s", error, qPrintable(description));
         ::close(fd);
         m_fd = -1;

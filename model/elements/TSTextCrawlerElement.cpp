@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QStringConverter>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 #include <algorithm>
@@ -55,19 +56,24 @@ void cancelReply(QNetworkReply* reply)
     reply->deleteLater();
 }
 
-// The plain text of read data: RTF is read as rich text, anything else as
-// text (with a byte-order mark as it says, else UTF-8, else Latin-1).
-// Nothing for no data.
-std::optional<QString> plainStringFromData(const QByteArray& data)
+// A page that says it is HTML: a doctype or an html element first.
+bool isHTMLPage(const QString& text)
 {
-    if (data.isEmpty())
-        return std::nullopt;
-    if (data.startsWith("{\\rtf")) {
-        TSAttributedString rich;
-        if (!TSRTF::read(data, &rich))
-            return std::nullopt;
-        return rich.string();
-    }
+    const QString start = text.left(512).trimmed().left(14).toLower();
+    return start.startsWith(QLatin1String("<!doctype html")) || start.startsWith(QLatin1String("<html"));
+}
+
+// The text a page shows: its markup laid out as rich text, without pictures
+// (nothing is fetched for them) or the head's title, style and script.
+QString plainStringOfHTML(const QString& html)
+{
+    QString text = QTextDocumentFragment::fromHtml(html).toPlainText();
+    text.remove(QChar::ObjectReplacementCharacter);
+    return text;
+}
+
+QString decodedText(const QByteArray& data)
+{
     if (const auto encoding = QStringConverter::encodingForData(data)) {
         QStringDecoder decoder(*encoding);
         const QString text = decoder.decode(data);
@@ -79,6 +85,23 @@ std::optional<QString> plainStringFromData(const QByteArray& data)
     if (!utf8.hasError())
         return text;
     return QString::fromLatin1(data);
+}
+
+// The plain text of read data: RTF is read as rich text, an HTML page as the
+// text it shows, anything else as text (with a byte-order mark as it says,
+// else UTF-8, else Latin-1). Nothing for no data.
+std::optional<QString> plainStringFromData(const QByteArray& data)
+{
+    if (data.isEmpty())
+        return std::nullopt;
+    if (data.startsWith("{\\rtf")) {
+        TSAttributedString rich;
+        if (!TSRTF::read(data, &rich))
+            return std::nullopt;
+        return rich.string();
+    }
+    const QString text = decodedText(data);
+    return isHTMLPage(text) ? plainStringOfHTML(text) : text;
 }
 
 } // namespace

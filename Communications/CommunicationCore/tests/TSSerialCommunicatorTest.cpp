@@ -3,7 +3,9 @@
 #include "TSCommTestSupport.h"
 #include "TSScoreboardParsers.h"
 #include "TSSerialHardwareCommunicator.h"
+#include "TSSerialRate.h"
 #include "TSTestSupport.h"
+#include "TSXMLDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +127,57 @@ TEST(TSSerialHardwareCommunicator, ConfiguresThePortAndDeliversInOrder)
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_oflag, before.c_oflag);
     EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+}
+
+TEST(TSSerialHardwareCommunicator, ARateWithoutATerminalConstantIsGivenToTheDriver)
+{
+    // A stored device whose speed has no B-constant (DMX's 250000, MIDI's
+    // 31250, an odd controller's 14400) runs at that rate, and the line gets
+    // its own rate back when the device lets go.
+    for (const int rate : {250000, 31250, 14400}) {
+        SCOPED_TRACE(rate);
+        TSPtyPair pty;
+        ASSERT_TRUE(pty.isOpen());
+        const termios before = attributesOf(pty.slavePath());
+        const auto element =
+            TSXMLDocument::initWithXMLString(
+                QStringLiteral("<TSSerialHardwareCommunicator interface=\"%1\" speed=\"%2\" dataBits=\"8\" "
+                               "parity=\"0\" stopBits=\"1\" hfcInput=\"0\" hfcOutput=\"0\"/>")
+                    .arg(pty.slavePath())
+                    .arg(rate))
+                .rootElement();
+        auto serial = TSSerialHardwareCommunicator::initWithXML(element);
+        ASSERT_TRUE(serial);
+        ASSERT_EQ(serial->speed(), rate);
+        auto parser = std::make_shared<RecordingSerialParser>(true);
+        parser->setHardwareCommunicator(serial);
+        serial->setParser(parser);
+
+        TSLogCapture log;
+        serial->activate();
+        ASSERT_TRUE(serial->isActive()) << serial->lastError().toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("set serial port attrs baud:%1 parity:none data-bits:8 ").arg(rate)));
+        EXPECT_FALSE(log.contains("not supported"));
+        const int fd = ::open(pty.slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        unsigned input = 0, output = 0;
+        ASSERT_EQ(tsSerialRate(fd, &input, &output), 0);
+        EXPECT_EQ(input, unsigned(rate));
+        EXPECT_EQ(output, unsigned(rate));
+        const termios set = attributesOf(pty.slavePath());
+        EXPECT_EQ(set.c_cflag & CSIZE, tcflag_t(CS8));
+        EXPECT_EQ(set.c_lflag & (ICANON | ISIG | ECHO | ECHOE), tcflag_t(0));
+
+        // Bytes still arrive at that rate.
+        ASSERT_TRUE(pty.writeMaster("abc"));
+        ASSERT_TRUE(waitUntil([&] { return parser->received == "abc"; }));
+
+        serial->deactivate();
+        const termios after = attributesOf(pty.slavePath());
+        EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+        ASSERT_EQ(tsSerialRate(fd, &input, &output), 0);
+        EXPECT_NE(output, unsigned(rate));
+        ::close(fd);
+    }
 }
 
 TEST(TSSerialHardwareCommunicator, UnsetSettingsKeepWhatThePortHad)

@@ -297,6 +297,15 @@ TEST(TSTextCrawlerElement, TextFileSourceReplacesTheText)
     auto rich = crawler(QStringLiteral("x"));
     rich->setSource(QUrl::fromLocalFile(writeFile(dir, QStringLiteral("t.rtf"), "{\\rtf1\\ansi {\\b Bold} news}")));
     EXPECT_EQ(rich->text(), QStringLiteral("Bold news"));
+    // An HTML page is read as the text it shows: entities read, blocks on one
+    // line, no title, style, script or pictures.
+    auto page = crawler(QStringLiteral("x"));
+    page->setSource(QUrl::fromLocalFile(writeFile(
+        dir, QStringLiteral("page.html"),
+        "\n  <!DOCTYPE html>\n<html><head><title>Page</title><style>p { color: red }</style>"
+        "<script>var x = 1;</script></head><body><p>Home&nbsp;3 &amp; Away&nbsp;1</p>"
+        "<p>Final<img src=\"missing.png\"></p></body></html>")));
+    EXPECT_EQ(page->text(), QStringLiteral("Home 3 & Away 1 Final"));
 }
 
 TEST(TSTextCrawlerElement, WebFeedsAreReadAsUntrustedData)
@@ -313,6 +322,9 @@ TEST(TSTextCrawlerElement, WebFeedsAreReadAsUntrustedData)
          TestFeedServer::body("<rss><title>Head</title><channel><item><title>T</title></item></channel></rss>"),
          QStringLiteral("HeadT")},
         {"plain text", TestFeedServer::body("Breaking &#8211; news"), QStringLiteral("Breaking \u2014 news")},
+        {"an HTML page is the text it shows",
+         TestFeedServer::body("<HTML><body><h1>Score</h1><p>Home&nbsp;3 &amp; Away&nbsp;1</p></body></HTML>"),
+         QStringLiteral("Score Home 3 & Away 1")},
         {"entities of an internal DTD are not expanded",
          TestFeedServer::body("<!DOCTYPE rss [<!ENTITY boom \"BOOM\">]><rss><channel><item><title>a&boom;b</title>"
                               "</item></channel></rss>"),
