@@ -799,6 +799,14 @@ QWidget* SportViewController::view()
     m_slideSelectorButton->setVisible(m_hasMultipleLayouts);
     connect(m_slideSelectorButton, &QToolButton::clicked, this, [this] { showSlideSelector(m_slideSelectorButton); });
     headerLayout->addWidget(m_slideSelectorButton);
+    // The header keeps its height while a controller's notice (up to three
+    // lines) comes and goes, so that the panels below never move.
+    {
+        const QMargins margins = headerLayout->contentsMargins();
+        const int notice = DeviceControlledNotifierView::noticeHeight(header->font());
+        header->setFixedHeight(margins.top() + margins.bottom() +
+                               std::max(m_sportsTitleTextField->sizeHint().height(), notice));
+    }
     layout->addWidget(header);
 
     m_scrollView = new QScrollArea;
@@ -2660,10 +2668,31 @@ void SportViewController::triggerAdvertisements()
     qint64 layer = 5;
     if (!m_sportsData)
         return;
-    for (const auto& ad : m_sportsData->advertisements())
-        if (ad)
-            scheduleAdvertisement(ad, layer);
+    QStringList zoneless;
+    for (const auto& ad : m_sportsData->advertisements()) {
+        if (!ad)
+            continue;
+        if (!ad->hasZone()) {
+            // Not shown until a zone is chosen: it takes its layer, so the
+            // others keep theirs.
+            ad->setIndexToTriggerBackground(layer++);
+            zoneless.append(QFileInfo(ad->directoryPath().value_or(QString())).fileName());
+            continue;
+        }
+        scheduleAdvertisement(ad, layer);
+    }
+    // Told once for each set of entries without a zone, not at every start.
+    if (zoneless.isEmpty() || zoneless == m_zonelessAdsTold) {
+        m_zonelessAdsTold = zoneless;
+        return;
+    }
+    m_zonelessAdsTold = zoneless;
+    qCWarning(lcSportScreen, "%lld advertisement(s) without a zone are not shown", qlonglong(zoneless.size()));
+    const QString message = tr("An advertisement has no zone and is not shown: %1.").arg(zoneless.join(QStringLiteral(", ")));
+    const QString detail = tr("Choose its zone in Settings \u25B8 Advertisements (the pop-up \u201cSelect a Zone\u201d).");
+    dispatchMain([message, detail] { SportsSettingsDialogs::shared().runAlert(message, detail); });
 }
+
 
 void SportViewController::scheduleAdvertisement(const std::shared_ptr<TSSportsAdvertisement>& ad, qint64& layer)
 {
