@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -3127,8 +3128,19 @@ void SportViewController::showSlideSelector(QWidget* sender)
     layout->addWidget(selector->view());
     connect(popover, &QObject::destroyed, popover, [selector]() mutable { selector.reset(); });
     popover->adjustSize();
-    if (sender)
-        popover->move(sender->mapToGlobal(QPoint(sender->width() / 2 - popover->width() / 2, sender->height())));
+    if (sender) {
+        // Below the button, or above it where the screen ends first; never
+        // past the screen's edges.
+        QPoint at = sender->mapToGlobal(QPoint(sender->width() / 2 - popover->width() / 2, sender->height()));
+        if (const QScreen* screen = sender->screen()) {
+            const QRect room = screen->availableGeometry();
+            if (at.y() + popover->height() > room.bottom() + 1)
+                at.setY(sender->mapToGlobal(QPoint(0, 0)).y() - popover->height());
+            at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - popover->width())));
+            at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - popover->height())));
+        }
+        popover->move(at);
+    }
     m_slideSelectorPopover = popover;
     popover->show();
 }

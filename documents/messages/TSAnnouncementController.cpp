@@ -1,7 +1,5 @@
 #include "TSAnnouncementController.h"
 
-#include <algorithm>
-
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
@@ -977,13 +975,13 @@ void TSAnnouncementController::sendMessageWithTokenValueDictionary(const QVarian
     if (const auto element = slide->firstTextElement()) {
         if (element->revealType() != 0)
             element->setRevealType(0);
-        // The strip: the element's box, or the template's own text where
-        // that takes more.
-        const double strip = std::max(element->height(), element->naturalSize().height());
+        // The strip: the lines the template's own text takes (its box where
+        // it has none).
+        const double strip = element->text().trimmed().isEmpty() ? element->height() : element->naturalSize().height();
         element->replaceTextContentsWithString(text);
         // A message longer than the strip's line is made smaller until it
         // fits the strip, rather than run over what is below it.
-        for (int step = 0; step < 40 && element->naturalSize().height() > strip + 0.5; ++step)
+        for (int step = 0; step < 40 && strip > 0 && element->naturalSize().height() > strip + 0.5; ++step)
             element->scaleFontByPercentage(0.94);
         if (!dynamic.isEmpty()) {
             element->setDynamicProperties(dynamic);

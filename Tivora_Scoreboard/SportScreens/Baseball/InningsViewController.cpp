@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 
+#include <algorithm>
+
 #include "InningLabelsViewController.h"
 #include "TSScoreCard.h"
 #include "TSView.h"
@@ -30,11 +32,16 @@ QLineEdit* InningsViewController::teamNameTextField()
     if (!m_teamNameTextField) {
         m_teamNameTextField = new QLineEdit;
         m_teamNameTextField->setObjectName(QStringLiteral("teamNameTextField"));
-        m_teamNameTextField->setFixedSize(156, 32);
         QFont font = m_teamNameTextField->font();
         font.setPointSize(16);
         m_teamNameTextField->setFont(font);
+        // Room for a name of fifteen capitals; a longer one shows its start
+        // once typed.
+        const int name = QFontMetrics(font).horizontalAdvance(QString(15, QLatin1Char('M')));
+        m_teamNameTextField->setFixedSize(std::max(156, name + 14), 32);
         connect(m_teamNameTextField, &QLineEdit::returnPressed, this, &InningsViewController::setTeamName);
+        connect(m_teamNameTextField, &QLineEdit::editingFinished, m_teamNameTextField,
+                [field = m_teamNameTextField] { field->setCursorPosition(0); });
     }
     return m_teamNameTextField;
 }
@@ -118,6 +125,7 @@ void InningsViewController::reloadData()
         return;
     view();
     teamNameTextField()->setText(m_dataSource->string(QStringLiteral("name"), m_teamIndex).value_or(QString()));
+    teamNameTextField()->setCursorPosition(0);
     m_isAtBat = m_dataSource->isAtBat(this);
     updateRowColor();
     updateInningFields();
