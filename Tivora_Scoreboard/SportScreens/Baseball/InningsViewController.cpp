@@ -3,8 +3,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 
-#include <algorithm>
-
 #include "InningLabelsViewController.h"
 #include "TSScoreCard.h"
 #include "TSView.h"
@@ -37,8 +35,7 @@ QLineEdit* InningsViewController::teamNameTextField()
         m_teamNameTextField->setFont(font);
         // Room for a name of fifteen capitals; a longer one shows its start
         // once typed.
-        const int name = QFontMetrics(font).horizontalAdvance(QString(15, QLatin1Char('M')));
-        m_teamNameTextField->setFixedSize(std::max(156, name + 14), 32);
+        m_teamNameTextField->setFixedSize(InningLabelsViewController::teamNameWidth(), 32);
         connect(m_teamNameTextField, &QLineEdit::returnPressed, this, &InningsViewController::setTeamName);
         connect(m_teamNameTextField, &QLineEdit::editingFinished, m_teamNameTextField,
                 [field = m_teamNameTextField] { field->setCursorPosition(0); });
