@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
@@ -152,6 +153,11 @@ TEST(TSAdvertisementZoneEndToEnd, OneClickChoosesTheZoneAndTheAdShowsInIt)
 
     // Settings closed, Show Ads: the picture fills the zone and only the zone.
     ASSERT_TRUE(click(screen->editSettingsButton()));
+    settle(300);
+    if (screen->showScoreboardButton()->isChecked()) {
+        ASSERT_TRUE(click(screen->showScoreboardButton()));
+    }
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !screen->isScoreboardLive(); }, 5000));
     sportsDialogs.alerts.clear();
     delegate.action(QStringLiteral("showAds"))->trigger();
     bool inZone = false;
@@ -162,12 +168,14 @@ TEST(TSAdvertisementZoneEndToEnd, OneClickChoosesTheZoneAndTheAdShowsInIt)
             return inZone;
         },
         5000))
-        << "the advertisement shows in its zone";
+        << "the advertisement shows in its zone" << (frame.save(QDir::temp().filePath(QStringLiteral("tivora-ad-zone.png"))), "");
     EXPECT_TRUE(green(frame.pixel(frame.width() * 3 / 4, frame.height() / 8)));
     EXPECT_TRUE(green(frame.pixel(frame.width() * 3 / 4, frame.height() * 7 / 8)));
     EXPECT_FALSE(green(frame.pixel(frame.width() / 4, frame.height() / 2))) << "nothing outside the zone";
     EXPECT_FALSE(green(frame.pixel(frame.width() / 2 - 8, frame.height() / 2)));
     EXPECT_TRUE(sportsDialogs.alerts.isEmpty()) << "an entry with a zone is not told of";
+    if (HasFailure())
+        frame.save(QDir::temp().filePath(QStringLiteral("tivora-ad-zone.png")));
     screen->clearAds();
     SportsSettingsDialogs::setShared(nullptr);
     delegate.applicationWillTerminate();
