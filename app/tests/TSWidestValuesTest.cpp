@@ -142,6 +142,16 @@ TEST(TSWidestValues, BaseballAndVolleyballKeepFifteenCapitalNamesAndThreeDigitsW
     screen = choose(delegate, QStringLiteral("Volleyball"));
     ASSERT_TRUE(screen);
     view = screen->view();
+    {
+        QList<QLineEdit*> teams;
+        for (QLineEdit* field : view->findChildren<QLineEdit*>(QStringLiteral("teamNameTextField")))
+            if (field->isVisibleTo(view))
+                teams << field;
+        ASSERT_EQ(teams.size(), 2);
+        typeInto(teams[0], kHome);
+        typeInto(teams[1], kVisitor);
+        teams[1]->clearFocus();
+    }
     QLineEdit* first = view->findChild<QLineEdit*>(QStringLiteral("teamOneSetOne"));
     ASSERT_TRUE(first) << "a field of the set grid";
     QWidget* grid = first->parentWidget();
@@ -154,6 +164,19 @@ TEST(TSWidestValues, BaseballAndVolleyballKeepFifteenCapitalNamesAndThreeDigitsW
     typeInto(sets[5], QStringLiteral("99"));
     sets[5]->clearFocus();
     TSTestSupport::processEventsFor(50);
+    // The grid's rows named by the teams, whole or elided with the name in the tool tip.
+    int named = 0;
+    for (QLabel* label : grid->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(view) || label->text().isEmpty())
+            continue;
+        const bool whole = label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width() + 1;
+        const bool told = label->text().endsWith(QChar(0x2026)) && (label->toolTip() == kHome || label->toolTip() == kVisitor);
+        EXPECT_TRUE(whole || told) << label->text().toStdString() << " in " << where(label, grid);
+        EXPECT_TRUE(inside(label, view)) << where(label, view);
+        named += label->text() == kHome || label->text() == kVisitor || told;
+    }
+    EXPECT_EQ(named, 2) << "both teams name their rows";
+    EXPECT_TRUE(inside(grid, view)) << where(grid, view);
     for (QLineEdit* field : sets) {
         SCOPED_TRACE(field->objectName().toStdString());
         field->setText(QStringLiteral("101"));
