@@ -14,7 +14,11 @@
 #include <QTest>
 
 #include "SportViewController.h"
+#include "SportsMacroController.h"
+#include "TSSportsData.h"
+#include "TSSportsMacro.h"
 #include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
 #include "TSTestSupport.h"
 #include "TSQuietSportsDialogs.h"
 #include "SportsSettingsDialogs.h"
@@ -137,6 +141,24 @@ TEST(TSWidestValues, BaseballAndVolleyballKeepFifteenCapitalNamesAndThreeDigitsW
     atBat.sort();
     EXPECT_EQ(atBat.join(QLatin1Char('|')), QStringList({kVisitor, kHome}).join(QLatin1Char('|')))
         << atBat.join(QLatin1Char('|')).toStdString();
+
+    // Basketball with a macro: its button keeps its whole tile in the window of a 1280 x 800 screen.
+    screen = choose(delegate, QStringLiteral("Basketball"));
+    ASSERT_TRUE(screen);
+    {
+        auto macro = std::make_shared<TSSportsMacro>();
+        macro->setTitle(QStringLiteral("Half Time"));
+        ASSERT_TRUE(screen->sportsData());
+        screen->sportsData()->setMacros({macro});
+        screen->macroViewController()->refresh();
+        // The media bin open below the sport screen, as the operator keeps it.
+        openMediaBinPane(delegate);
+        TSTestSupport::processEventsFor(50);
+        QWidget* macros = screen->view()->findChild<QWidget*>(QStringLiteral("macroView"));
+        ASSERT_TRUE(macros);
+        EXPECT_GE(macros->height() + 1, macros->minimumSizeHint().height()) << where(macros, screen->view());
+
+    }
 
     // Volleyball: the same names, a set won 101 to 99.
     screen = choose(delegate, QStringLiteral("Volleyball"));
