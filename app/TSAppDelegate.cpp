@@ -1203,24 +1203,46 @@ void TSAppDelegate::initPreview()
     initOutputPaceNotice();
 }
 
+namespace {
+// One line that elides what does not fit; the whole text is its tool tip.
+class TSPaceNoticeLine : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()), fontMetrics().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        const QRect room = contentsRect();
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+};
+} // namespace
+
 void TSAppDelegate::initOutputPaceNotice()
 {
     if (m_outputPaceMonitor || !m_window)
         return;
-    // The main window's status line, shown only while the output is behind.
+    // The main window's status line: one line kept at the window's foot, so
+    // that nothing above it moves when the notice comes and goes.
     QStatusBar* status = m_window->statusBar();
     status->setObjectName(QStringLiteral("mainStatusLine"));
     status->setSizeGripEnabled(false);
-    auto* notice = new QLabel;
+    auto* notice = new TSPaceNoticeLine;
     notice->setObjectName(QStringLiteral("outputPaceNotice"));
-    notice->setWordWrap(true);
     status->addWidget(notice, 1);
-    status->hide();
+    status->setFixedHeight(status->sizeHint().height());
+    status->show();
     TSRendererHelper* renderer = m_renderer;
     m_outputPaceMonitor = new TSOutputPaceMonitor([renderer] { return renderer->outputPace(); }, this);
-    connect(m_outputPaceMonitor, &TSOutputPaceMonitor::noticeChanged, status, [status, notice](const QString& text) {
+    connect(m_outputPaceMonitor, &TSOutputPaceMonitor::noticeChanged, notice, [notice](const QString& text) {
         notice->setText(text);
-        status->setVisible(!text.isEmpty());
+        notice->setToolTip(text);
+        notice->update();
     });
     m_outputPaceMonitor->start();
 }

@@ -319,6 +319,8 @@ public:
     TSSplitView* mainSplitView() const { return m_mainSplitView; }
     TSSplitView* leftSideSplitView() const { return m_leftSideSplitView; }
     TSSplitView* mediaSplitView() const { return m_mediaSplitView; }
+    // Watches the output's pace for the status line; null before the preview is set up.
+    TSOutputPaceMonitor* outputPaceMonitor() const { return m_outputPaceMonitor; }
     QWidget* mainContentSuperView() const { return m_mainContentSuperView; }
     RenderView* previewView() const { return m_previewView; }
     // The HTTP API, made at start-up; it follows the open sport screen.

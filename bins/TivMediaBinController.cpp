@@ -2451,6 +2451,18 @@ void TivMediaBinController::deleteItems(QObject* sender)
         return;
     if (playlist->type() == TSPlaylistNode::HotFolderType) {
         qCWarning(lcMediaBin, "Can not delete from Hot Folder");
+        // Said in the window, without stopping the show.
+        auto* box = new QMessageBox(QMessageBox::Information, QString(),
+                                    tr("A hot folder's tiles cannot be deleted here."), QMessageBox::NoButton,
+                                    m_view ? m_view->window() : nullptr);
+        box->setObjectName(QStringLiteral("hotFolderDeleteAlert"));
+        box->setInformativeText(tr("The tiles are the files of the folder \u201c%1\u201d: remove a file from that folder "
+                                   "and its tile goes too.")
+                                    .arg(playlist->displayName()));
+        box->addButton(L("TS_OK"), QMessageBox::AcceptRole);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::WindowModal);
+        box->open();
         return;
     }
     const bool fromList = sender && sender == m_layoutTableView;
@@ -2537,14 +2549,24 @@ QMenu* TivMediaBinController::menuForIndexPath(const std::optional<TSIndexPath>&
 
     auto media = std::dynamic_pointer_cast<TSMediaCue>(item);
     const bool video = media && std::dynamic_pointer_cast<TSVideoElement>(media->element());
+    // The end behaviour the tile has is the checked one.
+    const auto shownElement = media ? std::dynamic_pointer_cast<TSImageElement>(media->element()) : nullptr;
+    const qint64 behaviour = shownElement ? qint64(shownElement->playbackBehavior()) : -1;
+    auto markBehaviour = [behaviour](QAction* action, int tag) {
+        action->setCheckable(true);
+        action->setChecked(behaviour == tag);
+    };
     if (video) {
         for (auto [key, tag] : {std::pair{"TS_LOOP", 1}, {"TS_STOP", 0}, {"TS_NEXT", 2}, {"TS_SOFT_LOOP", 4}}) {
             QAction* action = menu->addAction(L(key), this, [this, tag = tag] { setPlaybackBehavior(tag); });
             action->setData(tag);
             action->setObjectName(QStringLiteral("playback%1").arg(tag));
+            markBehaviour(action, tag);
         }
         QMenu* go = menu->addMenu(L("TS_GO_TO_SELECTION"));
         go->setObjectName(QStringLiteral("goToSelectionMenu"));
+        go->menuAction()->setCheckable(true);
+        go->menuAction()->setChecked(behaviour == 3);
         const QList<Item> items = sortedAndFilteredItems();
         auto last = std::dynamic_pointer_cast<TSMediaCue>(selectedObjects().value(selectedObjects().size() - 1));
         for (qsizetype i = 0; i < items.size(); ++i) {
@@ -2573,6 +2595,7 @@ QMenu* TivMediaBinController::menuForIndexPath(const std::optional<TSIndexPath>&
             QAction* action = menu->addAction(L(key), this, [this, tag = tag] { setPlaybackBehavior(tag); });
             action->setData(tag);
             action->setObjectName(QStringLiteral("playback%1").arg(tag));
+            markBehaviour(action, tag);
         }
         named(menu->addAction(L("TS_SET_GOTONEXT"), this, [this, p = *path] { setImageDuration(p); }), "setImageDuration");
     }

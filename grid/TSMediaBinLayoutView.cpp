@@ -13,6 +13,7 @@
 #include "TSVideoElement.h"
 #include "TSZoneController.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollArea>
 
@@ -48,6 +49,8 @@ TSMediaBinLayoutView::TSMediaBinLayoutView(QWidget* parent) : TSSectionedLayoutV
     bold.setBold(true);
     bold.setPointSizeF(12);
     _labelAttrs.font = bold;
+    // The name's strip is as tall as its line, descenders included.
+    SLIDE_LABEL_HEIGHT = std::max(SLIDE_LABEL_HEIGHT, std::ceil(QFontMetricsF(bold).height()));
     _labelAttrs.color = QColor::fromRgbF(0.85, 0.85, 0.85, 1);
     _labelAttrs.elide = Qt::ElideRight;
     brokenLinkImage = TSImageNamed(QStringLiteral("brokenLink"));

@@ -21,6 +21,8 @@ public:
     using Source = std::function<TSRendererHelper::OutputPace()>;
     explicit TSOutputPaceMonitor(Source source, QObject* parent = nullptr);
 
+    // Where the totals come from (the renderer's display link).
+    void setSource(Source source) { m_source = std::move(source); }
     void start(int intervalMs = 1000);
     void stop();
     // One sample; the timer calls it.

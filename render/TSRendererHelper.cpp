@@ -1124,6 +1124,14 @@ TSRendererHelper::OutputPace TSRendererHelper::outputPace()
     pace.skipped = m_displayLink->totalSkipped();
     std::lock_guard<std::mutex> slotGuard(m_viewSlotsLock);
     pace.outputShown = m_views[0] && m_views[0]->isShown();
+    // The view is a child of the output window: a closed or minimised
+    // output window leaves the view's own exposure as it was.
+    if (pace.outputShown && TSMainThread::isMainThread()) {
+        const QWindow* top = m_views[0];
+        while (top->parent())
+            top = top->parent();
+        pace.outputShown = top->isVisible() && !(top->windowStates() & Qt::WindowMinimized);
+    }
     return pace;
 }
 

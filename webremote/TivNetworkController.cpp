@@ -209,8 +209,7 @@ void TivNetworkController::updateListeningScope()
     // Without a password anyone on the venue's network could run the
     // scoreboard: the server then answers this computer only.
     const bool loopbackOnly = !(m_user && !m_user->isEmpty() && m_password && !m_password->isEmpty());
-    if (m_loopbackNote)
-        m_loopbackNote->setVisible(loopbackOnly);
+    showScope(loopbackOnly);
     if (loopbackOnly == m_server->isLoopbackOnly())
         return;
     m_server->setLoopbackOnly(loopbackOnly);
@@ -221,6 +220,16 @@ void TivNetworkController::updateListeningScope()
     m_server->stop();
     listenOn(port);
     updateWebRemoteURL();
+}
+
+void TivNetworkController::showScope(bool loopbackOnly)
+{
+    // The line stays, with what it says changed, so that the fields below
+    // keep their places.
+    if (m_loopbackNote)
+        m_loopbackNote->setText(loopbackOnly
+                                    ? L("TS_WEB_REMOTE_LOOPBACK_NOTE", "Set a password to use the web remote from other devices")
+                                    : L("TS_WEB_REMOTE_NETWORK_NOTE", "Other devices reach the web remote with this user and password"));
 }
 
 bool TivNetworkController::listenOn(quint16 port)
@@ -479,7 +488,7 @@ void TivNetworkController::refreshView()
         m_httpServerPortField->clear();
     }
     m_httpServerUserField->setText(m_user.value_or(QString()));
-    m_loopbackNote->setVisible(m_server->isLoopbackOnly());
+    showScope(m_server->isLoopbackOnly());
     refreshPasswordField();
     setKeychainProblem(m_keychainProblem);
     setListenProblem(m_listenProblem);
@@ -495,22 +504,34 @@ QWidget* TivNetworkController::generalNetworkPreferencesView()
         m_enableNetworkButton = new QCheckBox(L("TS_ENABLE_WEB_REMOTE", "Enable the web remote"));
         m_enableNetworkButton->setObjectName(QStringLiteral("enableNetworkButton"));
         form->addRow(m_enableNetworkButton);
+        // The notes share one place of four lines, kept when a problem is
+        // told and when it goes, so that the fields below stay where they are.
+        auto* notes = new QWidget;
+        notes->setObjectName(QStringLiteral("webRemoteNotes"));
+        auto* noteColumn = new QVBoxLayout(notes);
+        noteColumn->setContentsMargins(0, 0, 0, 0);
+        noteColumn->setSpacing(2);
         m_loopbackNote = new QLabel(L("TS_WEB_REMOTE_LOOPBACK_NOTE", "Set a password to use the web remote from other devices"));
         m_loopbackNote->setObjectName(QStringLiteral("webRemoteLoopbackNote"));
         m_loopbackNote->setWordWrap(true);
-        form->addRow(m_loopbackNote);
+        noteColumn->addWidget(m_loopbackNote);
         m_keychainNote = new QLabel;
         m_keychainNote->setObjectName(QStringLiteral("webRemoteKeychainNote"));
         m_keychainNote->setWordWrap(true);
         m_keychainNote->setTextFormat(Qt::PlainText);
         m_keychainNote->setStyleSheet(QStringLiteral("color: #b3261e;"));
-        form->addRow(m_keychainNote);
+        m_keychainNote->hide();
+        noteColumn->addWidget(m_keychainNote);
         m_listenNote = new QLabel;
         m_listenNote->setObjectName(QStringLiteral("webRemoteListenNote"));
         m_listenNote->setWordWrap(true);
         m_listenNote->setTextFormat(Qt::PlainText);
         m_listenNote->setStyleSheet(QStringLiteral("color: #b3261e;"));
-        form->addRow(m_listenNote);
+        m_listenNote->hide();
+        noteColumn->addWidget(m_listenNote);
+        noteColumn->addStretch(1);
+        notes->setMinimumHeight(4 * notes->fontMetrics().lineSpacing() + 4);
+        form->addRow(notes);
         m_httpServerNameField = new QLineEdit;
         m_httpServerNameField->setObjectName(QStringLiteral("httpServerNameField"));
         m_httpServerNameField->setPlaceholderText(L("TS_COMPUTER_NAME", "Computer name"));

@@ -107,6 +107,8 @@ private:
     // preferences and tries again every few seconds. True when it listens.
     bool listenOn(quint16 port);
     void retryListening();
+    // The line under the switch: who the remote answers.
+    void showScope(bool loopbackOnly);
     void setListenProblem(const QString& text);
     // Hands the server's thread the credentials its digest check uses.
     void publishCredentials();

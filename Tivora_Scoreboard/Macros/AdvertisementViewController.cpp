@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -72,6 +73,14 @@ TSAdTableCellView::TSAdTableCellView(QWidget* parent) : QWidget(parent)
     m_folderLabel->setTextFormat(Qt::PlainText);
     m_folderLabel->setMinimumWidth(1);
     m_zonePopUpButton = new QComboBox;
+    m_zonePopUpButton->setObjectName(QStringLiteral("zonePopUpButton"));
+    m_zoneNote = new QLabel(localized("TS_AD_NO_ZONE", "Not shown until a zone is chosen"));
+    m_zoneNote->setObjectName(QStringLiteral("adZoneNote"));
+    m_zoneNote->setStyleSheet(QStringLiteral("color: #ff6060;"));
+    // Its room is kept, so that nothing moves when it goes.
+    QSizePolicy keep = m_zoneNote->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_zoneNote->setSizePolicy(keep);
     m_changeSourceButton = new QPushButton;
     m_durationTextField = new QLabel;
     m_durationField = new QDoubleSpinBox;
@@ -97,6 +106,7 @@ TSAdTableCellView::TSAdTableCellView(QWidget* parent) : QWidget(parent)
     durations->addWidget(m_enableStartIndexSwitch);
     durations->addWidget(m_startIndexField);
     durations->addStretch(1);
+    durations->addWidget(m_zoneNote);
     grid->addLayout(durations, 1, 0, 1, 5);
     grid->setColumnStretch(0, 1);
 
@@ -454,6 +464,8 @@ void AdvertisementViewController::updateAdZoneMenuForTableCell(TSAdTableCellView
         if (selected < 0 && item.representedObject && current && item.representedObject->UUID() == *current)
             selected = popUp->count() - 1;
     }
+    if (cell->zoneNote())
+        cell->zoneNote()->setVisible(selected < 0);
     if (selected >= 0) {
         popUp->setCurrentIndex(selected);
     } else {
@@ -462,10 +474,14 @@ void AdvertisementViewController::updateAdZoneMenuForTableCell(TSAdTableCellView
         popUp->setCurrentIndex(-1);
     }
     std::weak_ptr<TSSportsAdvertisement> weak = entry;
-    connect(popUp, &QComboBox::activated, this, [weak, items](int index) {
+    QPointer<QLabel> note = cell->zoneNote();
+    connect(popUp, &QComboBox::activated, this, [weak, items, note](int index) {
         const auto target = weak.lock();
-        if (target && index >= 0 && index < items.size())
+        if (target && index >= 0 && index < items.size()) {
             target->setZone(items.at(index).representedObject);
+            if (note)
+                note->setVisible(!target->hasZone());
+        }
     });
 }
 

@@ -59,6 +59,8 @@ public:
 
     QLabel* folderLabel() const { return m_folderLabel; }
     QComboBox* zonePopUpButton() const { return m_zonePopUpButton; }
+    // Says that an entry without a zone is not shown.
+    QLabel* zoneNote() const { return m_zoneNote; }
     QPushButton* changeSourceButton() const { return m_changeSourceButton; }
     QLabel* durationTextField() const { return m_durationTextField; }
     QDoubleSpinBox* durationField() const { return m_durationField; }
@@ -77,6 +79,7 @@ private:
     bool m_updating = false;
     QLabel* m_folderLabel = nullptr;
     QComboBox* m_zonePopUpButton = nullptr;
+    QLabel* m_zoneNote = nullptr;
     QPushButton* m_changeSourceButton = nullptr;
     QLabel* m_durationTextField = nullptr;
     QDoubleSpinBox* m_durationField = nullptr;

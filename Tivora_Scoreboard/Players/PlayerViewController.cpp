@@ -221,10 +221,11 @@ void PlayerViewController::loadView()
 void PlayerViewController::viewDidLoad()
 {
     auto* stackLayout = static_cast<QHBoxLayout*>(m_stackView->layout());
-    stackLayout->addWidget(m_playersList->view());
+    // The roster takes a third of the room beside the inspector, the cards the rest.
+    stackLayout->addWidget(m_playersList->view(), 1);
     PlayerPresenterViewController* cards = presenter();
     cards->addStatusView(persistentDataLinkStatusView());
-    stackLayout->addWidget(cards->view(), 1);
+    stackLayout->addWidget(cards->view(), 2);
     stackLayout->addWidget(m_inspector->view());
 
     if (m_playerController) {

@@ -153,7 +153,10 @@ QMenu* PlayersListViewController::addMenu()
 QWidget* PlayersListViewController::loadView()
 {
     auto* view = new QWidget;
-    view->setFixedWidth(PlayersModuleLook::paneWidth);
+    // The roster widens with the module (names whole) up to half as much again.
+    view->setMinimumWidth(PlayersModuleLook::paneWidth);
+    view->setMaximumWidth(PlayersModuleLook::paneWidth * 3 / 2);
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     PlayersModuleLook::setBackgroundWhite(view, 0.75);
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);

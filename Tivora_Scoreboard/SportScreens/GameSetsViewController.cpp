@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
 #include <QRadioButton>
 
 #include "TSLocalizedString.h"
@@ -98,10 +100,12 @@ QWidget* GameSetsViewController::loadView()
             auto* field = new QLineEdit(QStringLiteral(" "));
             field->setObjectName(setKey(team, set));
             field->setAlignment(Qt::AlignCenter);
-            field->setFixedSize(44, 32);
             QFont font = field->font();
             font.setPointSize(18);
             field->setFont(font);
+            // Room for three digits besides the field's frame and margins.
+            const int digits = QFontMetrics(font).horizontalAdvance(QStringLiteral("000"));
+            field->setFixedSize(std::max(44, digits + 16), 32);
             connect(field, &QLineEdit::returnPressed, this, [this, field] { updateSetScore(field); });
             m_fields[size_t(team * 5 + set - 1)] = field;
             grid->addWidget(field, 2 + team, set);

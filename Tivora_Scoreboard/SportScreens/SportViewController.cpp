@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -853,6 +854,14 @@ QWidget* SportViewController::view()
     m_slideSelectorButton->setVisible(m_hasMultipleLayouts);
     connect(m_slideSelectorButton, &QToolButton::clicked, this, [this] { showSlideSelector(m_slideSelectorButton); });
     headerLayout->addWidget(m_slideSelectorButton);
+    // The header keeps its height while a controller's notice (up to three
+    // lines) comes and goes, so that the panels below never move.
+    {
+        const QMargins margins = headerLayout->contentsMargins();
+        const int notice = DeviceControlledNotifierView::noticeHeight(header->font());
+        header->setFixedHeight(margins.top() + margins.bottom() +
+                               std::max(m_sportsTitleTextField->sizeHint().height(), notice));
+    }
     layout->addWidget(header);
 
     m_scrollView = new QScrollArea;
@@ -2731,10 +2740,31 @@ void SportViewController::triggerAdvertisements()
     qint64 layer = 5;
     if (!m_sportsData)
         return;
-    for (const auto& ad : m_sportsData->advertisements())
-        if (ad)
-            scheduleAdvertisement(ad, layer);
+    QStringList zoneless;
+    for (const auto& ad : m_sportsData->advertisements()) {
+        if (!ad)
+            continue;
+        if (!ad->hasZone()) {
+            // Not shown until a zone is chosen: it takes its layer, so the
+            // others keep theirs.
+            ad->setIndexToTriggerBackground(layer++);
+            zoneless.append(QFileInfo(ad->directoryPath().value_or(QString())).fileName());
+            continue;
+        }
+        scheduleAdvertisement(ad, layer);
+    }
+    // Told once for each set of entries without a zone, not at every start.
+    if (zoneless.isEmpty() || zoneless == m_zonelessAdsTold) {
+        m_zonelessAdsTold = zoneless;
+        return;
+    }
+    m_zonelessAdsTold = zoneless;
+    qCWarning(lcSportScreen, "%lld advertisement(s) without a zone are not shown", qlonglong(zoneless.size()));
+    const QString message = tr("An advertisement has no zone and is not shown: %1.").arg(zoneless.join(QStringLiteral(", ")));
+    const QString detail = tr("Choose its zone in Settings \u25B8 Advertisements (the pop-up \u201cSelect a Zone\u201d).");
+    dispatchMain([message, detail] { SportsSettingsDialogs::shared().runAlert(message, detail); });
 }
+
 
 void SportViewController::scheduleAdvertisement(const std::shared_ptr<TSSportsAdvertisement>& ad, qint64& layer)
 {
@@ -3169,8 +3199,19 @@ void SportViewController::showSlideSelector(QWidget* sender)
     layout->addWidget(selector->view());
     connect(popover, &QObject::destroyed, popover, [selector]() mutable { selector.reset(); });
     popover->adjustSize();
-    if (sender)
-        popover->move(sender->mapToGlobal(QPoint(sender->width() / 2 - popover->width() / 2, sender->height())));
+    if (sender) {
+        // Below the button, or above it where the screen ends first; never
+        // past the screen's edges.
+        QPoint at = sender->mapToGlobal(QPoint(sender->width() / 2 - popover->width() / 2, sender->height()));
+        if (const QScreen* screen = sender->screen()) {
+            const QRect room = screen->availableGeometry();
+            if (at.y() + popover->height() > room.bottom() + 1)
+                at.setY(sender->mapToGlobal(QPoint(0, 0)).y() - popover->height());
+            at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - popover->width())));
+            at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - popover->height())));
+        }
+        popover->move(at);
+    }
     m_slideSelectorPopover = popover;
     popover->show();
 }

@@ -686,6 +686,7 @@ private:
     std::shared_ptr<TSDisplaySlide> m_currentSlide;
 
     QList<QTimer*> m_adTimers;
+    QStringList m_zonelessAdsTold; // the entries without a zone last told of
     std::unique_ptr<SportsMacroController> m_macroViewController;
     std::unique_ptr<ScoreOutputController> m_scoreOutputController;
     bool m_currentlyShowingMacro = false;

@@ -1,5 +1,6 @@
 #include "TeamViewController.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -92,11 +93,31 @@ void TeamViewController::layoutControls()
     while (QLayoutItem* item = m_stackView->takeAt(0)) {
         if (QWidget* w = item->widget())
             w->setParent(nullptr);
+        else if (QLayout* rows = item->layout())
+            while (QLayoutItem* inner = rows->takeAt(0)) {
+                if (QWidget* w = inner->widget())
+                    w->setParent(nullptr);
+                delete inner;
+            }
         delete item;
     }
     m_stackView->addStretch(1);
-    for (UpdateControlValueProtocol* control : std::as_const(m_controls))
-        m_stackView->addWidget(control->view(), 0, Qt::AlignTop);
+    // Up to six controls side by side; more take further rows, so that each
+    // keeps the width of its title and buttons.
+    constexpr qsizetype perRow = 6;
+    if (m_controls.size() <= perRow) {
+        for (UpdateControlValueProtocol* control : std::as_const(m_controls))
+            m_stackView->addWidget(control->view(), 0, Qt::AlignTop);
+    } else {
+        auto* grid = new QGridLayout;
+        grid->setHorizontalSpacing(12);
+        grid->setVerticalSpacing(12);
+        const qsizetype rows = (m_controls.size() + perRow - 1) / perRow;
+        const qsizetype columns = (m_controls.size() + rows - 1) / rows;
+        for (qsizetype i = 0; i < m_controls.size(); ++i)
+            grid->addWidget(m_controls[i]->view(), int(i / columns), int(i % columns), Qt::AlignTop | Qt::AlignHCenter);
+        m_stackView->addLayout(grid);
+    }
     m_stackView->addStretch(1);
 }
 

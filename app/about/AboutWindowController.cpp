@@ -88,8 +88,12 @@ AcknowledgmentView::AcknowledgmentView(ScoreboardAcknowledgment acknowledgment, 
     m_detailsLabel = makeLabel(m_details, "detailsLabel");
     m_detailsLabel->setWordWrap(true);
     m_detailsLabel->setFont(aboutFont(14));
-    for (QLabel* label : {m_titleLabel, m_authorLabel, m_detailsLabel})
+    // Every line wraps inside the list's width: a long title or author
+    // would otherwise widen the whole list past its window's edge.
+    for (QLabel* label : {m_titleLabel, m_authorLabel, m_detailsLabel}) {
+        label->setWordWrap(true);
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    }
 
     m_websiteButton = new QPushButton(baseString(QStringLiteral("Website")));
     m_websiteButton->setObjectName(QStringLiteral("websiteButton"));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QComboBox>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -105,6 +106,18 @@ public:
             }
         }
         QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        // A pop-up that shows a prompt ("Select a Zone") and no choice lists
+        // its items below the box: laid over the box, its first item looks
+        // chosen before it is clicked.
+        if (hint == SH_ComboBox_Popup)
+            if (auto* box = qobject_cast<const QComboBox*>(widget); box && box->currentIndex() < 0)
+                return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 
 private:

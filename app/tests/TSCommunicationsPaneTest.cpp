@@ -1179,9 +1179,16 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return text->text() == QLatin1String("Controlled by Daktronics"); }))
         << text->text().toStdString();
 
+    // Where the panels are while the console drives the screen.
+    QWidget* panels = screen->view()->findChild<QWidget*>(QStringLiteral("scrollView"));
+    ASSERT_TRUE(panels);
+    const QRect panelsBefore(panels->mapTo(delegate.window(), QPoint(0, 0)), panels->size());
     adapter.unplug();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return text->text().startsWith(QLatin1String("Line to Daktronics lost")); }, 5000))
         << text->text().toStdString();
+    TSTestSupport::processEventsFor(50);
+    EXPECT_EQ(QRect(panels->mapTo(delegate.window(), QPoint(0, 0)), panels->size()), panelsBefore)
+        << "the header keeps its height: the panels stay where they were";
     EXPECT_TRUE(text->text().contains(QStringLiteral("the score is not updated"))) << text->text().toStdString();
     EXPECT_TRUE(text->text().contains(QStringLiteral("connects again when the port is back"))) << text->text().toStdString();
     EXPECT_TRUE(text->isVisibleTo(delegate.window()));

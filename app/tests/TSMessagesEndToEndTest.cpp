@@ -367,6 +367,75 @@ TEST(TSMessagesOverTheBoard, AMessageAndACountdownShowBelowTheBoardsClockAndScor
     }
 }
 
+// The widest message: one that takes two lines at the template's size is
+// fitted into the strip at the bottom, as a one-line message shows, and
+// covers nothing of the board above it (the bonus labels and lamps, the
+// clock, the scores), on a 1280 x 800 output.
+TEST(TSWidestValues, AMessageLongerThanALineStaysInItsStrip)
+{
+    resetAppState();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    TSToolView::setAnimationDuration(0);
+    ScriptedDialogs dialogs;
+    const int width = 1280, height = 800;
+    TSDisplaySettingsController::sharedController().setOutputWidth(width);
+    TSDisplaySettingsController::sharedController().setOutputHeight(height);
+    const double scale = std::min(width / 1920.0, height / 1080.0);
+    const QPointF offset((width - 1920 * scale) / 2, (height - 1080 * scale) / 2);
+    const auto onOutput = [&](const QRectF& r) { return QRectF(offset + r.topLeft() * scale, r.size() * scale).toAlignedRect(); };
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    SportViewController* screen = openBasketballInShownWindow(delegate);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000));
+    delegate.action(QStringLiteral("openAnnouncements"))->trigger();
+    auto* module = qobject_cast<TSAnnouncementController*>(delegate.announcementsController());
+    ASSERT_TRUE(module);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return module->view()->isVisible(); }, 2000));
+    const QImage board = settledOutputFrame();
+    ASSERT_EQ(board.size(), QSize(width, height));
+
+    int index = -1;
+    for (int i = 0; i < module->messages().size(); ++i)
+        if (module->messages()[i]->title() == QLatin1String("Message"))
+            index = i;
+    ASSERT_GE(index, 0);
+    TSContentAwareTableView* list = module->messagesTable();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(index, 1)).center());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return module->selectionIndex() == index; }, 2000));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !module->formElements().isEmpty(); }, 2000));
+    QLineEdit* input = module->formElements().first()->userInputTextField();
+    input->clear();
+    const QString message = QStringLiteral("WELCOME TO RIVERTON ARENA - HALF TIME DRAW 7PM");
+    QTest::keyClicks(input, message);
+    QTest::mouseClick(module->sendButton(), Qt::LeftButton);
+    QImage shown;
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return changedOutputPixels(board, shown = settledOutputFrame(), board.rect()) > 0; }, 10000))
+        << "the message reaches the output";
+    const auto slide = module->messageSlideLookup().value(QString::number(index));
+    ASSERT_TRUE(slide && slide->firstTextElement());
+    EXPECT_EQ(slide->firstTextElement()->text(), message) << "the whole message, not cut";
+    EXPECT_EQ(changedOutputPixels(board, shown, QRect(0, 0, width, onOutput(QRectF(0, 0, 1920, kMessageStrip)).bottom())), 0)
+        << "nothing above the strip is drawn over";
+    for (const char* key : kBoardFigures) {
+        std::shared_ptr<TSShapeElement> element;
+        for (const auto& candidate : screen->currentSlide()->displayElements())
+            if (candidate && candidate->storedDisplayName() == QLatin1String(key))
+                element = std::dynamic_pointer_cast<TSShapeElement>(candidate);
+        ASSERT_TRUE(element) << key;
+        EXPECT_EQ(changedOutputPixels(board, shown, onOutput(element->bounds())), 0) << key << " is covered";
+    }
+    // Drawn in the strip: the message is there, left to right.
+    const QRect strip(0, onOutput(QRectF(0, kMessageStrip, 1920, 1)).top() + 1, width,
+                      onOutput(QRectF(0, 0, 1920, 1080)).bottom() - onOutput(QRectF(0, kMessageStrip, 1920, 1)).top() - 1);
+    EXPECT_GT(changedOutputPixels(board, shown, strip), 200);
+    if (HasFailure())
+        shown.save(QDir::temp().filePath(QStringLiteral("tivora-long-message-%1.png").arg(width)));
+    ASSERT_EQ(module->toolBarContainer()->buttons().size(), 1);
+    QTest::mouseClick(module->toolBarContainer()->buttons().first(), Qt::LeftButton);
+    delegate.applicationWillTerminate();
+}
+
 // Every default board leaves the strip at the bottom of the frame free for
 // a message: no element but the background reaches into it.
 TEST(TSMessagesOverTheBoard, EveryDefaultBoardLeavesTheMessageStripFree)

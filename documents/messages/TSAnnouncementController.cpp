@@ -975,7 +975,14 @@ void TSAnnouncementController::sendMessageWithTokenValueDictionary(const QVarian
     if (const auto element = slide->firstTextElement()) {
         if (element->revealType() != 0)
             element->setRevealType(0);
+        // The strip: the lines the template's own text takes (its box where
+        // it has none).
+        const double strip = element->text().trimmed().isEmpty() ? element->height() : element->naturalSize().height();
         element->replaceTextContentsWithString(text);
+        // A message longer than the strip's line is made smaller until it
+        // fits the strip, rather than run over what is below it.
+        for (int step = 0; step < 40 && strip > 0 && element->naturalSize().height() > strip + 0.5; ++step)
+            element->scaleFontByPercentage(0.94);
         if (!dynamic.isEmpty()) {
             element->setDynamicProperties(dynamic);
             for (const QVariant& entry : std::as_const(dynamic)) {

@@ -553,7 +553,8 @@ TEST_F(WebRemoteServerTest, OtherDevicesReachTheRemoteOnlyWithAPassword)
     type("httpServerUserField", QStringLiteral("coach"));
     EXPECT_TRUE(note->isVisible()) << "a user alone does not open the remote";
     type("httpServerPasswordField", QStringLiteral("s3cret"));
-    EXPECT_FALSE(note->isVisible());
+    EXPECT_TRUE(note->isVisible()) << "the line keeps its place";
+    EXPECT_EQ(note->text(), QStringLiteral("Other devices reach the web remote with this user and password"));
     EXPECT_FALSE(controller->httpServer().isLoopbackOnly());
     EXPECT_EQ(controller->httpServer().listeningPort(), port) << "restarted on the same port";
     EXPECT_EQ(request(port, "GET", "/html/basketball").status, 401);
@@ -566,7 +567,7 @@ TEST_F(WebRemoteServerTest, OtherDevicesReachTheRemoteOnlyWithAPassword)
 
     // The user removed: loopback only again.
     type("httpServerUserField", QString());
-    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QStringLiteral("Set a password to use the web remote from other devices"));
     EXPECT_EQ(request(port, "GET", "/html/basketball").status, 200);
     if (other) {
         EXPECT_EQ(fromOther().status, 0);

@@ -65,6 +65,8 @@ public:
     QImage image() const { return m_image; }
     void setImage(const QImage& image) { changeValueForKey(QStringLiteral("image"), m_image, image); }
     std::optional<QString> zoneUUID() const override;
+    // A zone was chosen (an entry without one is not shown).
+    bool hasZone() const { return m_zoneUUID && !m_zoneUUID->isEmpty(); }
     void setZoneUUID(const std::optional<QString>& uuid);
 
     // (x, y, w, h) when w and h are both at least 2, else the zero rectangle.

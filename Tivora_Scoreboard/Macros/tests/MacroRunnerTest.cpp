@@ -238,6 +238,7 @@ TEST_F(MacroRunnerTest, StartAndEndActionsReachTheOutputsAndTheSlideShow)
     auto ad = std::make_shared<TSSportsAdvertisement>();
     ad->setDirectoryPath(media.path());
     ad->setItemDuration(10);
+    ad->setZoneUUID(QStringLiteral("gone")); // shown in its own rectangle
     screen.sportsData()->setAdvertisements({ad});
     screen.setAdLogFilePath(bundle.path() + QStringLiteral("/BasketballAd.log"));
     auto macro = std::make_shared<TSSportsMacro>();

@@ -1,11 +1,13 @@
 #include "BaseballSportViewController.h"
 
 #include <QGridLayout>
+#include <QLayout>
 
 #include "AtBatViewController.h"
 #include "BaseballBattingViewController.h"
 #include "BaseballHitsViewController.h"
 #include "BaseballInningViewController.h"
+#include "NumberDisplayController.h"
 #include "BaseballScoreViewController.h"
 #include "SportsMacroController.h"
 #include "TSBaseballScoreCard.h"
@@ -147,7 +149,14 @@ void BaseballSportViewController::layoutPanels()
     auto* grid = new QGridLayout(control);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setSpacing(2);
-    m_inningViewController->view()->setFixedWidth(200);
+    // The inning panel takes the room its column and the at-bat names ask
+    // for; the inning's buttons and digit keep their width, the names give
+    // way first where the window is narrow.
+    m_inningViewController->view()->setMinimumWidth(200);
+    if (QLayout* controls = m_inningViewController->view()->layout())
+        controls->setContentsMargins(8, 8, 8, 20);
+    if (NumberDisplayController* inning = m_inningViewController->inningController())
+        inning->view()->setMinimumWidth(inning->view()->sizeHint().width());
     m_hitsViewController->view()->setFixedWidth(120);
     m_errorViewController->view()->setFixedWidth(120);
     grid->addWidget(m_inningViewController->view(), 0, 0);

@@ -1,7 +1,10 @@
 #include "InningLabelsViewController.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include <algorithm>
 
 #include "TSLocalizedString.h"
 
@@ -30,7 +33,7 @@ QWidget* InningLabelsViewController::loadView()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     // The name column of the team rows.
-    row->addSpacing(160);
+    row->addSpacing(teamNameWidth() + 4);
     m_stackView = new QHBoxLayout;
     m_stackView->setSpacing(0);
     row->addLayout(m_stackView);
@@ -83,6 +86,14 @@ void InningLabelsViewController::updateInningLabels()
         label->setText(QString::number(k + offset));
         label->setHidden(k > n);
     }
+}
+
+
+int InningLabelsViewController::teamNameWidth()
+{
+    QFont font;
+    font.setPointSize(16);
+    return std::max(156, QFontMetrics(font).horizontalAdvance(QString(15, QLatin1Char('M'))) + 14);
 }
 
 #include "moc_InningLabelsViewController.cpp"

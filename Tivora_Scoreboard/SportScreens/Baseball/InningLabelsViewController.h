@@ -20,6 +20,9 @@ public:
     // runs, hits and errors columns: three digits whole in each.
     static constexpr int kColumnWidth = 56;
     static constexpr int kTotalWidth = 60;
+    // The line score's team name cells: room for fifteen capitals of the
+    // name's 16-point font, 156 at least.
+    static int teamNameWidth();
 
     InningsDisplayDataSource* dataSource() const { return m_dataSource; }
     void setDataSource(InningsDisplayDataSource* dataSource) { m_dataSource = dataSource; }

@@ -30,11 +30,15 @@ QLineEdit* InningsViewController::teamNameTextField()
     if (!m_teamNameTextField) {
         m_teamNameTextField = new QLineEdit;
         m_teamNameTextField->setObjectName(QStringLiteral("teamNameTextField"));
-        m_teamNameTextField->setFixedSize(156, 32);
         QFont font = m_teamNameTextField->font();
         font.setPointSize(16);
         m_teamNameTextField->setFont(font);
+        // Room for a name of fifteen capitals; a longer one shows its start
+        // once typed.
+        m_teamNameTextField->setFixedSize(InningLabelsViewController::teamNameWidth(), 32);
         connect(m_teamNameTextField, &QLineEdit::returnPressed, this, &InningsViewController::setTeamName);
+        connect(m_teamNameTextField, &QLineEdit::editingFinished, m_teamNameTextField,
+                [field = m_teamNameTextField] { field->setCursorPosition(0); });
     }
     return m_teamNameTextField;
 }
@@ -118,6 +122,7 @@ void InningsViewController::reloadData()
         return;
     view();
     teamNameTextField()->setText(m_dataSource->string(QStringLiteral("name"), m_teamIndex).value_or(QString()));
+    teamNameTextField()->setCursorPosition(0);
     m_isAtBat = m_dataSource->isAtBat(this);
     updateRowColor();
     updateInningFields();

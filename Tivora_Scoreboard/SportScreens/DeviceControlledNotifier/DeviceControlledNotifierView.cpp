@@ -24,6 +24,11 @@ DeviceControlledNotifierView::~DeviceControlledNotifierView()
     delete m_view.data();
 }
 
+int DeviceControlledNotifierView::noticeHeight(const QFont& font)
+{
+    return 3 * QFontMetrics(font).lineSpacing() + 4;
+}
+
 QWidget* DeviceControlledNotifierView::view()
 {
     if (m_view)
@@ -42,6 +47,7 @@ QWidget* DeviceControlledNotifierView::view()
     // A long notice (the line lost, and what to do) takes more lines in a
     // narrow header rather than losing its ends.
     m_noticeField->setWordWrap(true);
+    m_noticeField->setMaximumHeight(noticeHeight(m_noticeField->font()));
     QPalette palette = m_noticeField->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     m_noticeField->setPalette(palette);
@@ -141,14 +147,18 @@ void DeviceControlledNotifierView::setLineLostText(const QString& text)
 
 void DeviceControlledNotifierView::updateNoticeText()
 {
-    if (!m_lineLostText.isEmpty()) {
-        m_noticeField->setText(m_lineLostText);
-        m_noticeField->setToolTip(m_lineLostText);
-        return;
-    }
-    m_noticeField->setToolTip(QString());
-    m_noticeField->setText(TSLocalizedString(QStringLiteral("TS_CONTROLLED_BY"), QString(), QStringLiteral("Controlled by")) +
-                           QLatin1Char(' ') + m_deviceLabel);
+    const QString text = !m_lineLostText.isEmpty()
+                             ? m_lineLostText
+                             : TSLocalizedString(QStringLiteral("TS_CONTROLLED_BY"), QString(), QStringLiteral("Controlled by")) +
+                                   QLatin1Char(' ') + m_deviceLabel;
+    m_noticeField->setText(text);
+    m_noticeField->setToolTip(m_lineLostText);
+    // Wide enough for the text in the three lines the header keeps for it.
+    const QFontMetrics metrics(m_noticeField->font());
+    const int oneLine = metrics.horizontalAdvance(text);
+    const QMargins margins = m_noticeField->contentsMargins();
+    m_noticeField->setMinimumWidth(std::min(oneLine, oneLine / 3 + 10 * metrics.averageCharWidth()) + margins.left() +
+                                   margins.right() + 4);
 }
 
 void DeviceControlledNotifierView::viewWillAppear()

@@ -42,6 +42,8 @@ public:
 
     // The notifier's view, built on first call (its popover content is made
     // then, from the delegate's options).
+    // The most a notice takes: three lines of text in that font, with its margins.
+    static int noticeHeight(const QFont& font);
     QWidget* view();
     bool isViewLoaded() const { return m_view != nullptr; }
 

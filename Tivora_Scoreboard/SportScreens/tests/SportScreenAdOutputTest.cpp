@@ -32,6 +32,10 @@ TEST_F(SportScreenTest, AdvertisementImagesShowOnTheOutputInTheirZones)
     auto ad = std::make_shared<TSSportsAdvertisement>();
     ad->setDirectoryPath(media.path());
     ad->setItemDuration(10);
+    // Its zone is gone and it has no rectangle of its own: the whole output.
+    ad->setZoneUUID(QStringLiteral("gone"));
+    ad->setW(0);
+    ad->setH(0);
     BasketballSportViewController screen(cue(TSSportMode::Basketball));
     screen.setAdLogFilePath(bundle.path() + QStringLiteral("/logs/BasketballAd.log"));
     screen.sportsData()->setValueForKey(QStringLiteral("advertisements"),

@@ -435,6 +435,10 @@ TEST_F(SportScreenTest, AdvertisementsTakeLayersFromFiveAndEveryPlayIsLogged)
         item->setDirectoryPath(media.path());
         item->setItemDuration(duration);
         item->setTimeScale(scale);
+        // A zone that is gone, and no rectangle of its own: the whole output.
+        item->setZoneUUID(QStringLiteral("gone"));
+        item->setW(0);
+        item->setH(0);
         return item;
     };
     auto first = ad(10, 0), second = ad(0, 0), third = ad(2, 1);

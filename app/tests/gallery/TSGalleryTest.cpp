@@ -112,12 +112,20 @@ protected:
         gallery.capture(sport, main);
         QWidget* view = delegate.sportViewController()->view();
         if (auto* settings = view->findChild<QPushButton*>(QStringLiteral("editSettingsButton"))) {
-            gallery.open(sport + QStringList{TSGallery::title(settings->text())}, settings, false);
-            addACustomControl(gallery, sport + QStringList{TSGallery::title(settings->text())}, view);
+            const QStringList settingsPath = sport + QStringList{TSGallery::title(settings->text())};
+            gallery.open(settingsPath, settings, false);
+            // Settings ▸ Layout…: the layouts' pop-up, on the screen wherever the button is.
+            for (QPushButton* layout : view->findChildren<QPushButton*>(QStringLiteral("slideSelectorButton")))
+                if (layout->isVisible() && layout->isEnabled()) {
+                    gallery.open(settingsPath + QStringList{TSGallery::title(layout->text())}, layout);
+                    break;
+                }
+            addACustomControl(gallery, settingsPath, view);
             if (settings->isChecked())
                 settings->click();
         }
-        if (auto* layout = view->findChild<QPushButton*>(QStringLiteral("slideSelectorButton")); layout && layout->isVisible())
+        // The header's layout button, where the board has more than one layout.
+        if (auto* layout = view->findChild<QToolButton*>(QStringLiteral("slideSelectorButton")); layout && layout->isVisible())
             gallery.open(sport + QStringList{QStringLiteral("Layout")}, layout);
         if (QAction* players = delegate.action(QStringLiteral("openPlayers"))) {
             // The item opens the players module, or closes it when it is open already.

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
@@ -292,6 +293,20 @@ void checkPane(QList<Finding>& out, QWidget* w)
     if (needed > w->height() + 2)
         add(out, QStringLiteral("no-scroll"), w,
             QStringLiteral("content %1 px high in a pane of %2 px without a scroll bar").arg(needed).arg(w->height()));
+}
+
+// A scroll area that never scrolls sideways must hold its content in its
+// width: what reaches past its right edge cannot be read.
+void checkSideways(QList<Finding>& out, QWidget* w)
+{
+    auto* area = qobject_cast<QScrollArea*>(w);
+    if (!area || !area->widget() || !area->widget()->isVisible() ||
+        area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        return;
+    const int room = area->viewport()->width();
+    if (area->widget()->width() > room + 1)
+        add(out, QStringLiteral("cut"), area,
+            QStringLiteral("content %1 px wide in %2 px that does not scroll sideways").arg(area->widget()->width()).arg(room));
 }
 
 // Pairs of shown siblings that overlap. A plain, empty widget behind others
@@ -626,6 +641,7 @@ QList<Finding> check(QWidget* root)
         checkOnOff(out, w);
         checkLabelling(out, w);
         checkPane(out, w);
+        checkSideways(out, w);
         checkOverlap(out, w, root);
     }
     return out;

@@ -1,0 +1,182 @@
+// Settings ▸ Advertisements ▸ "Select a Zone" as the operator meets it on
+// a real X server with a window manager: the pop-up opens beside the box, a
+// click on the zone chooses it, and the advertisement then shows on the
+// output in that zone only. An entry without a zone is told, not shown.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "AdvertisementViewController.h"
+#include "SportEditorViewController.h"
+#include "SportViewController.h"
+#include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
+#include "TSDisplaySettingsController.h"
+#include "TSOutputFrameSupport.h"
+#include "TSQuietSportsDialogs.h"
+#include "TSSportsAdvertisement.h"
+#include "TSSportsData.h"
+#include "TSTestSupport.h"
+#include "TSXEvents.h"
+#include "TSZoneController.h"
+#include "TSZoneElement.h"
+#include "SportsSettingsDialogs.h"
+
+using namespace TSXEvents;
+
+namespace {
+
+// The sport screen's alerts, answered at once and kept.
+class RecordingSportsDialogs : public TSQuietSportsDialogs {
+public:
+    QStringList alerts;
+    int runAlert(const QString& message, const QString&, const QStringList&) override
+    {
+        alerts << message;
+        return 0;
+    }
+};
+
+bool green(QRgb p) { return qGreen(p) > 180 && qRed(p) < 90 && qBlue(p) < 90; }
+
+// The pop-up list of the box, once it shows.
+QAbstractItemView* openList(QComboBox* box)
+{
+    QAbstractItemView* list = box->view();
+    return TSTestSupport::waitUntil([&] { return list && list->window()->isVisible(); }, 3000) ? list : nullptr;
+}
+
+} // namespace
+
+TEST(TSAdvertisementZoneEndToEnd, OneClickChoosesTheZoneAndTheAdShowsInIt)
+{
+    resetAppState();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    TSDisplaySettingsController::sharedController().setOutputWidth(1920);
+    TSDisplaySettingsController::sharedController().setOutputHeight(1080);
+    RecordingSportsDialogs sportsDialogs;
+    SportsSettingsDialogs::setShared(&sportsDialogs);
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_NO_FATAL_FAILURE(launchIntoBasketball(delegate));
+    SportViewController* screen = delegate.sportViewController();
+    ASSERT_TRUE(screen);
+    TivWindow* window = delegate.window();
+    window->resize(1600, 1000);
+    ASSERT_TRUE(activate(window, window->menuBar()));
+
+    // The venue's zone: the right half of the output.
+    auto& zones = TSZoneController::sharedController();
+    auto right = zones.zoneWithRect(QRectF(960, 0, 960, 1080));
+    right->setDisplayName(QStringLiteral("Zone 1"));
+    zones.insertZones({right}, TSIndexSet(qsizetype(zones.zones().size())));
+    // An entry as a folder added with "+" leaves it: no zone yet.
+    QTemporaryDir media;
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(picture.save(media.filePath(QStringLiteral("a.png"))));
+    auto ad = std::make_shared<TSSportsAdvertisement>();
+    ad->setDirectoryPath(media.path());
+    ad->setItemDuration(30);
+    screen->sportsData()->setValueForKey(QStringLiteral("advertisements"),
+                                        QVariant::fromValue(QList<std::shared_ptr<TSSportsAdvertisement>>{ad}));
+    // The board off, so that the output shows the advertisement layer alone.
+    if (screen->showScoreboardButton()->isChecked()) {
+        ASSERT_TRUE(click(screen->showScoreboardButton()));
+    }
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !screen->isScoreboardLive(); }, 5000));
+
+    // Without a zone, Show Ads tells the operator and shows nothing.
+    sportsDialogs.alerts.clear();
+    delegate.action(QStringLiteral("showAds"))->trigger();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !sportsDialogs.alerts.isEmpty(); }, 3000)) << "told";
+    EXPECT_TRUE(sportsDialogs.alerts.first().contains(QStringLiteral("no zone"))) << sportsDialogs.alerts.first().toStdString();
+    QImage frame = settledOutputFrame();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_FALSE(green(frame.pixel(frame.width() / 4, frame.height() / 2))) << "never on the whole output";
+    EXPECT_FALSE(green(frame.pixel(frame.width() * 3 / 4, frame.height() / 2)));
+    screen->clearAds();
+
+    // Settings ▸ Advertisements, with the operator's clicks.
+    ASSERT_TRUE(click(screen->editSettingsButton()));
+    SportEditorViewController* editor = screen->editorController();
+    QTableView* sources = editor->sourceTableView();
+    ASSERT_TRUE(sources && TSTestSupport::waitUntil([&] { return sources->isVisible(); }, 3000));
+    QModelIndex adsRow;
+    for (int row = 0; row < sources->model()->rowCount(); ++row)
+        if (sources->model()->index(row, 0).data().toString() == QLatin1String("Advertisements"))
+            adsRow = sources->model()->index(row, 0);
+    ASSERT_TRUE(adsRow.isValid());
+    ASSERT_TRUE(click(sources->viewport(), sources->visualRect(adsRow).center()));
+    AdvertisementViewController* ads = editor->advertisementEditorController();
+    QTableWidget* list = ads->adTableView();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return list->isVisible() && list->cellWidget(0, 0); }, 3000));
+    auto* cell = qobject_cast<TSAdTableCellView*>(list->cellWidget(0, 0));
+    ASSERT_TRUE(cell);
+    QComboBox* box = cell->zonePopUpButton();
+    ASSERT_TRUE(box && box->isVisible());
+    EXPECT_EQ(box->currentIndex(), -1);
+    EXPECT_EQ(box->currentText(), QString());
+    EXPECT_EQ(box->placeholderText(), QStringLiteral("Select a Zone"));
+    ASSERT_TRUE(cell->zoneNote());
+    EXPECT_TRUE(cell->zoneNote()->isVisible()) << "the row says the entry is not shown";
+
+    // The box opens its list below itself: the box keeps its prompt.
+    ASSERT_TRUE(click(box));
+    QAbstractItemView* items = openList(box);
+    ASSERT_TRUE(items) << "the pop-up opened";
+    const QRect boxOnScreen(box->mapToGlobal(QPoint(0, 0)), box->size());
+    const QRect listOnScreen(items->window()->mapToGlobal(QPoint(0, 0)), items->window()->size());
+    EXPECT_FALSE(listOnScreen.intersects(boxOnScreen.adjusted(2, 2, -2, -2)))
+        << "the list at " << listOnScreen.y() << ".." << listOnScreen.bottom() << " covers the box at " << boxOnScreen.y()
+        << ".." << boxOnScreen.bottom();
+    EXPECT_EQ(ad->zoneUUID(), std::nullopt) << "opening the list chooses nothing";
+    // One click on "Zone 1" chooses it.
+    const QModelIndex zoneItem = items->model()->index(0, 0);
+    ASSERT_EQ(zoneItem.data().toString(), QStringLiteral("Zone 1"));
+    ASSERT_TRUE(click(items->viewport(), items->visualRect(zoneItem).center()));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return ad->zoneUUID() == right->UUID(); }, 3000))
+        << "one click chose the zone";
+    EXPECT_EQ(box->currentText(), QStringLiteral("Zone 1"));
+    EXPECT_FALSE(cell->zoneNote()->isVisible());
+    EXPECT_EQ(QRectF(ad->x(), ad->y(), ad->w(), ad->h()), QRectF(960, 0, 960, 1080));
+
+    // Settings closed, Show Ads: the picture fills the zone and only the zone.
+    ASSERT_TRUE(click(screen->editSettingsButton()));
+    settle(300);
+    if (screen->showScoreboardButton()->isChecked()) {
+        ASSERT_TRUE(click(screen->showScoreboardButton()));
+    }
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !screen->isScoreboardLive(); }, 5000));
+    sportsDialogs.alerts.clear();
+    delegate.action(QStringLiteral("showAds"))->trigger();
+    bool inZone = false;
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            frame = settledOutputFrame();
+            inZone = !frame.isNull() && green(frame.pixel(frame.width() * 3 / 4, frame.height() / 2));
+            return inZone;
+        },
+        5000))
+        << "the advertisement shows in its zone" << (frame.save(QDir::temp().filePath(QStringLiteral("tivora-ad-zone.png"))), "");
+    EXPECT_TRUE(green(frame.pixel(frame.width() * 3 / 4, frame.height() / 8)));
+    EXPECT_TRUE(green(frame.pixel(frame.width() * 3 / 4, frame.height() * 7 / 8)));
+    EXPECT_FALSE(green(frame.pixel(frame.width() / 4, frame.height() / 2))) << "nothing outside the zone";
+    EXPECT_FALSE(green(frame.pixel(frame.width() / 2 - 8, frame.height() / 2)));
+    EXPECT_TRUE(sportsDialogs.alerts.isEmpty()) << "an entry with a zone is not told of";
+    if (HasFailure())
+        frame.save(QDir::temp().filePath(QStringLiteral("tivora-ad-zone.png")));
+    screen->clearAds();
+    SportsSettingsDialogs::setShared(nullptr);
+    delegate.applicationWillTerminate();
+}
