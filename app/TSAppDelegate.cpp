@@ -2470,6 +2470,9 @@ bool TSAppDelegate::resetPrefsToDefaults()
     if (userDataPath().trimmed().isEmpty() && !defaultUserDataPath().isEmpty())
         setUserDataPath(defaultUserDataPath());
     d.synchronize();
+    // The web remote holds its user, password and port beyond the keys.
+    if (TivNetworkController::hasSharedNetworkController())
+        TivNetworkController::sharedNetworkController().preferencesWereReset();
     QTimer::singleShot(resetCompleteDelayMs, this, [this] {
         m_dialogs->runAlert(L("TS_PREFERENCE_RESET_COMPLETE", "The preferences were reset to their defaults."),
                             QString(), {L("TS_OK", "OK")});
@@ -2503,6 +2506,8 @@ void TSAppDelegate::revertPreferences()
         d.setValueForKey(it.key(), it.value());
     d.synchronize();
     QFile::remove(path);
+    if (TivNetworkController::hasSharedNetworkController())
+        TivNetworkController::sharedNetworkController().preferencesWereReverted();
 }
 
 void TSAppDelegate::openModuleController()

@@ -172,7 +172,8 @@ TEST_F(WebRemoteServerTest, PageAddressFollowsSportServerAndPortField)
         EXPECT_EQ(controller->webRemotePath(), base + QLatin1String(c.page)) << c.sport;
     }
 
-    // The view: typing 80 stores and shows 0 and moves to a free port.
+    // The view: typing 80 (a port out of range, so any free one) moves to a
+    // free port, which the field shows and the settings keep.
     QWidget* view = controller->generalNetworkPreferencesView();
     ASSERT_TRUE(view);
     auto* portField = view->findChild<QLineEdit*>(QStringLiteral("httpServerPortField"));
@@ -180,10 +181,11 @@ TEST_F(WebRemoteServerTest, PageAddressFollowsSportServerAndPortField)
     EXPECT_EQ(portField->text(), QString::number(port));
     portField->setText(QStringLiteral("80"));
     controller->serverPortFieldAction();
-    EXPECT_EQ(portField->text(), QStringLiteral("0"));
     EXPECT_TRUE(controller->httpServer().isRunning());
     const quint16 moved = controller->httpServer().listeningPort();
     EXPECT_NE(moved, 0);
+    EXPECT_EQ(portField->text(), QString::number(moved));
+    EXPECT_EQ(defaults().integerForKey(QStringLiteral("HTTPPort")), moved);
     EXPECT_TRUE(controller->webRemotePath().contains(QStringLiteral(":%1/").arg(moved)));
     // Typing the port it listens on changes nothing.
     portField->setText(QString::number(moved));
