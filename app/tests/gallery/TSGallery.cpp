@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
@@ -20,6 +21,8 @@
 #include <QToolButton>
 #include <QPushButton>
 
+#include "RenderView.h"
+#include "TSRendererHelper.h"
 #include "TSTestSupport.h"
 #include "TSWindowPlacement.h"
 
@@ -152,10 +155,41 @@ void TSGallery::capture(const QStringList& path, QWidget* view)
     if (!m_folder.isEmpty()) {
         QElapsedTimer timer;
         timer.start();
-        window->grab().save(QDir(m_folder).filePath(file), "PNG", 1);
+        withPreviews(window, window->grab().toImage()).save(QDir(m_folder).filePath(file), "PNG", 1);
         m_pictureMs += timer.elapsed();
     }
     m_shots.append({where, file, m_screen, window->objectName(), viewsShown(window)});
+}
+
+// A widget's grab leaves the engine's views (windows of their own) empty: the
+// preview shows the engine's frame, fitted and centred as it draws it.
+QImage TSGallery::withPreviews(QWidget* window, QImage picture)
+{
+    const QImage frame = TSRendererHelper::instance()->frameImage();
+    if (frame.isNull() || !window->windowHandle())
+        return picture;
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const qreal scale = picture.width() / qreal(std::max(1, window->width()));
+    for (QWindow* w : QGuiApplication::allWindows()) {
+        auto* view = qobject_cast<RenderView*>(w);
+        if (!view || view->renderViewType() != 1 || !view->isVisible())
+            continue;
+        QWindow* top = view;
+        while (top->parent())
+            top = top->parent();
+        if (top != window->windowHandle())
+            continue;
+        const QRect place(view->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), view->size());
+        if (place.isEmpty())
+            continue;
+        const QSize shown = frame.size().scaled(place.size(), Qt::KeepAspectRatio);
+        const QRect target(place.topLeft() + QPoint((place.width() - shown.width()) / 2, (place.height() - shown.height()) / 2),
+                           shown);
+        painter.drawImage(QRectF(target.x() * scale, target.y() * scale, target.width() * scale, target.height() * scale),
+                          frame);
+    }
+    return picture;
 }
 
 // The named views that fill a tenth or more of the window: what its picture shows.

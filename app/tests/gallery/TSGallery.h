@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -87,6 +88,7 @@ private:
     void afterOpening(const QStringList& path, const QList<QWidget*>& before, QWidget* fallback, bool closeAfter);
     void fitToScreen(QWidget* window);
     static QStringList viewsShown(QWidget* window);
+    static QImage withPreviews(QWidget* window, QImage picture);
 
     QString m_folder;
     QSize m_screen;
