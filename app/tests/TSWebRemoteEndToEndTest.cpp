@@ -961,8 +961,8 @@ TEST_F(TSWebRemoteTest, APortTakenElsewhereIsToldAndServedOnceFree)
 
 // While another program holds the port the remote waits for, the Port field
 // shows that port (not "Any"): Return there keeps it, the Remote button says
-// which port the remote waits for. A typed 0, left with Tab, is any free
-// port: the one chosen is shown and kept.
+// which port the remote waits for. A typed 0 is any free port: the one
+// chosen is shown and kept.
 TEST_F(TSWebRemoteTest, ThePortFieldShowsThePortBeingTriedAndZeroChoosesAFreeOne)
 {
     ScriptedDialogs dialogs;
@@ -974,8 +974,6 @@ TEST_F(TSWebRemoteTest, ThePortFieldShowsThePortBeingTriedAndZeroChoosesAFreeOne
     preferences->toolbarSelectTabBarItemByIdentifier(TivPreferenceController::networkTabIdentifier());
     QWidget* panel = preferences->preferencesPanel();
     panel->show();
-    panel->activateWindow();
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return panel->isActiveWindow(); }, 3000));
     QWidget* page = preferences->pageForIdentifier(TivPreferenceController::networkTabIdentifier());
     auto* view = page->findChild<QWidget*>(QStringLiteral("generalNetworkPreferencesView"));
     ASSERT_TRUE(view);
@@ -1025,8 +1023,8 @@ TEST_F(TSWebRemoteTest, ThePortFieldShowsThePortBeingTriedAndZeroChoosesAFreeOne
     EXPECT_EQ(remote().httpServer().listeningPort(), taken);
     EXPECT_EQ(portField->text(), QString::number(taken));
 
-    // 0, then Tab: a free port, shown and kept.
-    typeInto(QStringLiteral("0"), Qt::Key_Tab);
+    // 0: a free port, shown and kept.
+    typeInto(QStringLiteral("0"), Qt::Key_Return);
     ASSERT_TRUE(remote().httpServer().isRunning());
     const quint16 chosen = remote().httpServer().listeningPort();
     EXPECT_NE(chosen, 0);

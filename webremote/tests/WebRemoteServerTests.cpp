@@ -151,9 +151,18 @@ TEST_F(WebRemoteServerTest, TakenPortIsLoggedAndThePageHasNoAddress)
     EXPECT_TRUE(controller->servingURL().isEmpty());
     QStringList alerts;
     controller->setAlertRunner([&](const QString& message, const QString& info) { alerts << message << info; });
+    // It waits for that port: the alert names it.
+    controller->openWebRemote();
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_EQ(alerts[0], QStringLiteral("The web remote is waiting for port %1").arg(taken.serverPort()));
+    EXPECT_TRUE(alerts[1].contains(QStringLiteral("port %1").arg(taken.serverPort()))) << alerts[1].toStdString();
+    // Switched off, nothing is waited for: the settings are what is missing.
+    alerts.clear();
+    defaults().setBool(false, QStringLiteral("HTTPServerEnabled"));
     controller->openWebRemote();
     EXPECT_EQ(alerts, (QStringList{QStringLiteral("Missing network settings"),
                                    QStringLiteral("Open preferences and update the settings under the network tab.")}));
+    defaults().setBool(true, QStringLiteral("HTTPServerEnabled"));
 }
 
 TEST_F(WebRemoteServerTest, PageAddressFollowsSportServerAndPortField)
