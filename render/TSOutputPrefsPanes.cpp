@@ -95,9 +95,8 @@ TSDisplayPrefsView::TSDisplayPrefsView(QWidget* parent) : QWidget(parent)
         if (box != m_topMost)
             continue;
         // Always there, so that nothing moves: what the box means on one screen.
-        auto* topMostNote = new QLabel(L("TS_TOP_MOST_NOTE", "On the main window's screen the output then covers the "
-                                                             "main window: press Escape in the output window (or click "
-                                                             "its close button) to come back to it."),
+        auto* topMostNote = new QLabel(L("TS_TOP_MOST_NOTE", "On the main window's screen it covers the main window: "
+                                                             "Escape in the output closes it."),
                                        this);
         topMostNote->setObjectName(QStringLiteral("displayAtTopMostNote"));
         topMostNote->setWordWrap(true);
