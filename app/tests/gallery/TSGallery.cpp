@@ -161,13 +161,25 @@ void TSGallery::capture(const QStringList& path, QWidget* view)
     m_shots.append({where, file, m_screen, window->objectName(), viewsShown(window)});
 }
 
+bool TSGallery::frameShowsABoard()
+{
+    // More than the black of an empty output.
+    const QImage frame = TSRendererHelper::instance()->frameImage();
+    int lit = 0, seen = 0;
+    for (int y = 0; y < frame.height(); y += 16)
+        for (int x = 0; x < frame.width(); x += 16, ++seen)
+            if (qGray(frame.pixel(x, y)) > 24)
+                ++lit;
+    return seen > 0 && lit * 20 > seen;
+}
+
 // A widget's grab leaves the engine's views (windows of their own) empty: the
 // preview shows the engine's frame, fitted and centred as it draws it.
 QImage TSGallery::withPreviews(QWidget* window, QImage picture)
 {
-    const QImage frame = TSRendererHelper::instance()->frameImage();
-    if (frame.isNull() || !window->windowHandle())
+    if (!window->windowHandle() || !frameShowsABoard())
         return picture;
+    const QImage frame = TSRendererHelper::instance()->frameImage();
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const qreal scale = picture.width() / qreal(std::max(1, window->width()));

@@ -114,7 +114,8 @@ protected:
         EXPECT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000))
             << "the sport's board is not up";
         waitForFirstFrame();
-        TSTestSupport::processEventsFor(200);
+        // The preview shows the engine's frame once it holds the board.
+        TSTestSupport::waitUntil(TSGallery::frameShowsABoard, 2000);
         gallery.capture(sport, main);
         QWidget* view = delegate.sportViewController()->view();
         if (auto* settings = view->findChild<QPushButton*>(QStringLiteral("editSettingsButton"))) {
