@@ -114,8 +114,15 @@ protected:
         EXPECT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000))
             << "the sport's board is not up";
         waitForFirstFrame();
-        // The preview shows the engine's frame once it holds the board.
-        TSTestSupport::waitUntil(TSGallery::frameShowsABoard, 2000);
+        // The preview shows the engine's frame once it holds the board (drawn
+        // here: no screen paces the engine in this walk).
+        EXPECT_TRUE(TSTestSupport::waitUntil(
+            [] {
+                TSRendererHelper::instance()->renderFrame();
+                return TSGallery::frameShowsABoard();
+            },
+            10000))
+            << "the engine's frame shows no board";
         gallery.capture(sport, main);
         QWidget* view = delegate.sportViewController()->view();
         if (auto* settings = view->findChild<QPushButton*>(QStringLiteral("editSettingsButton"))) {
