@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QKeyEvent>
 #include <QWindow>
 #include <QToolBar>
 #include <QToolButton>
@@ -59,6 +60,7 @@
 #include "TSTheme.h"
 #include "TSTivImageController.h"
 #include "TSWindowPlacement.h"
+#include "TSRenderWindow.h"
 #include "TivAudioBinController.h"
 #include "TivAudioBinView.h"
 #include "TSTivMediaOrganizer.h"
@@ -299,8 +301,10 @@ TSAppDelegate::~TSAppDelegate()
     TSPreferenceDataController::setErrorPresenter({});
     TSZoneController::setUserDataPathProvider({}); // the settings' path again, not this delegate's
     RenderView::setApplicationDelegate(nullptr);
-    if (TSWindowPlacement::mainWindow() == m_window.data())
+    if (TSWindowPlacement::mainWindow() == m_window.data()) {
         TSWindowPlacement::setMainWindow(nullptr);
+        TSWindowPlacement::setCoveringWindowProvider({});
+    }
     TSModuleLayoutWindowController::setMainWindow(nullptr);
     m_aboutWindowController.reset();
     auto& general = TSGeneralDataController::sharedController();
@@ -633,6 +637,50 @@ private:
 };
 } // namespace
 
+// Keys typed into the output window (a plain window, outside the widgets'
+// shortcut map) reach the commands of the menu bar as in the main window;
+// Escape stays the output window's own.
+class TSOutputWindowKeys : public QObject {
+public:
+    TSOutputWindowKeys(QObject* parent, std::function<bool(const QKeySequence&)> perform)
+        : QObject(parent), m_perform(std::move(perform))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !isOutputWindow(qobject_cast<QWindow*>(watched)))
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+        case Qt::Key_AltGr:
+        case Qt::Key_unknown:
+            return QObject::eventFilter(watched, event);
+        default:
+            break;
+        }
+        const QKeyCombination combination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()));
+        return m_perform(QKeySequence(combination)) || QObject::eventFilter(watched, event);
+    }
+
+private:
+    static bool isOutputWindow(QWindow* window)
+    {
+        for (QWindow* w = window; w; w = w->parent())
+            if (qobject_cast<TSRenderWindow*>(w))
+                return true;
+        return false;
+    }
+
+    std::function<bool(const QKeySequence&)> m_perform;
+};
+
 QAction* TSAppDelegate::addAction(QMenu* menu, const QString& name, const QString& title, std::function<void()> slot,
                                   const QKeySequence& shortcut)
 {
@@ -722,6 +770,7 @@ void TSAppDelegate::buildMenus()
             }));
     validateUndo();
     qApp->installEventFilter(new TSEditValidationFilter(this, validateUndo));
+    qApp->installEventFilter(new TSOutputWindowKeys(this, [this](const QKeySequence& keys) { return performCommandForKeys(keys); }));
     edit->addSeparator();
     addAction(edit, QStringLiteral("sendToBack"), tr("Send to Back"), [this] { sendLayerToBack(); });
     addAction(edit, QStringLiteral("sendBackward"), tr("Send Backward"), [this] { sendLayerBackward(); });
@@ -947,6 +996,7 @@ void TSAppDelegate::finalizeInterface()
     m_windowController = new TivWindowController(m_window);
     m_dialogs->setParentWindow(m_window);
     TSWindowPlacement::setMainWindow(m_window);
+    TSWindowPlacement::setCoveringWindowProvider([this] { return outputWindowCoveringMainWindow(); });
     TSModuleLayoutWindowController::setMainWindow(m_window);
     auto* content = new TSMainBackground;
     content->setObjectName(QStringLiteral("contentView"));
@@ -2226,10 +2276,11 @@ void TSAppDelegate::openPrefs()
     preferenceController()->openPrefsWindow();
 }
 
-void TSAppDelegate::addApplicationCommands(QWidget* window)
+QList<QAction*> TSAppDelegate::applicationCommands() const
 {
-    if (!window || !m_window)
-        return;
+    QList<QAction*> commands;
+    if (!m_window)
+        return commands;
     // The menu bar's commands, but the Edit menu's: those act on the
     // selection of the window in front, not on the main window's.
     for (QAction* top : m_window->menuBar()->actions()) {
@@ -2242,11 +2293,46 @@ void TSAppDelegate::addApplicationCommands(QWidget* window)
             for (QAction* item : next->actions()) {
                 if (item->menu())
                     menus.append(item->menu());
-                else if (!item->shortcut().isEmpty() && !window->actions().contains(item))
-                    window->addAction(item);
+                else if (!item->shortcut().isEmpty())
+                    commands.append(item);
             }
         }
     }
+    return commands;
+}
+
+void TSAppDelegate::addApplicationCommands(QWidget* window)
+{
+    if (!window)
+        return;
+    for (QAction* item : applicationCommands())
+        if (!window->actions().contains(item))
+            window->addAction(item);
+}
+
+bool TSAppDelegate::performCommandForKeys(const QKeySequence& keys)
+{
+    validateMenuItems();
+    for (QAction* item : applicationCommands()) {
+        if (!item->shortcuts().contains(keys))
+            continue;
+        if (!item->isEnabled())
+            return false;
+        // After the key's delivery: a command may ask a question of its own.
+        QMetaObject::invokeMethod(item, &QAction::trigger, Qt::QueuedConnection);
+        return true;
+    }
+    return false;
+}
+
+QWindow* TSAppDelegate::outputWindowCoveringMainWindow() const
+{
+    if (!m_isOutputActive || !m_window || !TSDisplaySettingsController::sharedController().displayAtTopMost())
+        return nullptr;
+    TSRenderWindow* output = TSRendererHelper::instance()->mainOutputWindow();
+    if (!output || !output->isVisible() || output->screen() != m_window->screen())
+        return nullptr;
+    return output;
 }
 
 void TSAppDelegate::bringToFront()
@@ -2410,6 +2496,9 @@ bool TSAppDelegate::resetPrefsToDefaults()
     if (userDataPath().trimmed().isEmpty() && !defaultUserDataPath().isEmpty())
         setUserDataPath(defaultUserDataPath());
     d.synchronize();
+    // The web remote holds its user, password and port beyond the keys.
+    if (TivNetworkController::hasSharedNetworkController())
+        TivNetworkController::sharedNetworkController().preferencesWereReset();
     QTimer::singleShot(resetCompleteDelayMs, this, [this] {
         m_dialogs->runAlert(L("TS_PREFERENCE_RESET_COMPLETE", "The preferences were reset to their defaults."),
                             QString(), {L("TS_OK", "OK")});
@@ -2443,6 +2532,8 @@ void TSAppDelegate::revertPreferences()
         d.setValueForKey(it.key(), it.value());
     d.synchronize();
     QFile::remove(path);
+    if (TivNetworkController::hasSharedNetworkController())
+        TivNetworkController::sharedNetworkController().preferencesWereReverted();
 }
 
 void TSAppDelegate::openModuleController()
@@ -2463,6 +2554,16 @@ void TSAppDelegate::toggleOutputWindow()
             QIcon(QPixmap::fromImage(TSImageNamed(m_isOutputActive ? QStringLiteral("TBDisplayOn") : QStringLiteral("TBDisplayOff")))));
     }
     TSDisplaySettingsController::sharedController().setEnableOutPutScreen(m_isOutputActive);
+    // On the main window's screen the output covers it: the keyboard goes
+    // with it (Escape closes it), and the windows open beside the main
+    // window stay in front of whichever covers the other.
+    if (TSRenderWindow* output = TSRendererHelper::instance()->mainOutputWindow();
+        m_isOutputActive && output && m_window && output->screen() == m_window->screen())
+        output->requestActivate();
+    for (QWidget* beside : {m_prefController ? m_prefController->preferencesPanel() : nullptr,
+                            static_cast<QWidget*>(m_outputRecorder.get())})
+        if (beside && beside->isVisible())
+            TSWindowPlacement::keepInFrontOfOwner(beside);
 }
 
 TSOutputRecorderWindowController* TSAppDelegate::outputRecorder()
@@ -2475,9 +2576,10 @@ TSOutputRecorderWindowController* TSAppDelegate::outputRecorder()
 void TSAppDelegate::openOutputRecorder()
 {
     TSOutputRecorderWindowController* recorder = outputRecorder();
-    // Kept above the main window by the window system, as a dialog of it.
-    if (m_window && !recorder->isVisible())
-        TSWindowPlacement::keepInFrontOfOwner(recorder, m_window);
+    // Kept above the main window (or the output covering it) by the window
+    // system, as a dialog of it.
+    if (m_window)
+        TSWindowPlacement::keepInFrontOfOwner(recorder);
     recorder->showWindow();
 }
 

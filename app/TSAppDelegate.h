@@ -38,6 +38,8 @@ class TSEditorController;
 class TSGraphicView;
 struct TSIndexPath;
 class QAction;
+class QKeySequence;
+class QWindow;
 class QMenu;
 class QTimer;
 class QWidget;
@@ -342,6 +344,13 @@ public:
     static QList<TSPreferenceDataController*> preferenceDataControllers();
     static constexpr int resetCompleteDelayMs = 500;
     QAction* action(const QString& name) const;
+    // The menu bar's commands that have keys, but the Edit menu's.
+    QList<QAction*> applicationCommands() const;
+    // Runs the enabled command of those keys; false when none has them.
+    bool performCommandForKeys(const QKeySequence& keys);
+    // The output window while it covers the main window from above (kept
+    // above all others, on the main window's screen), else null.
+    QWindow* outputWindowCoveringMainWindow() const;
     TSAppDialogs* dialogs() const { return m_dialogs; }
 
 signals:

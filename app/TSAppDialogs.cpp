@@ -12,6 +12,7 @@
 #include "TSEULAWindowController.h"
 #include "TSFileDialogs.h"
 #include "TSLocalizedString.h"
+#include "TSWindowPlacement.h"
 
 int TSAppDialogs::runAlert(const QString& message, const QString& informativeText, const QStringList& buttons)
 {
@@ -22,6 +23,9 @@ int TSAppDialogs::runAlert(const QString& message, const QString& informativeTex
     QList<QAbstractButton*> made;
     for (int i = 0; i < titles.size(); ++i)
         made.append(box.addButton(titles[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+    // In front of the output window when that covers the main window.
+    if (m_parent && m_parent == TSWindowPlacement::mainWindow())
+        TSWindowPlacement::keepInFrontOfOwner(&box);
     box.exec();
     const int index = int(made.indexOf(box.clickedButton()));
     return index < 0 ? int(titles.size()) - 1 : index;

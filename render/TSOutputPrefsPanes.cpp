@@ -90,8 +90,18 @@ TSDisplayPrefsView::TSDisplayPrefsView(QWidget* parent) : QWidget(parent)
     m_syphon->setToolTip(L("TS_SYPHON_TIP", "No Syphon server is available on this system."));
     m_cornerPinning = new QCheckBox(L("TS_CORNER_PINNING", "Corner pinning"), this);
     m_cornerPinning->setObjectName(QStringLiteral("cornerPinningEnabled"));
-    for (QCheckBox* box : {m_scale, m_topMost, m_atLaunch, m_syphon, m_cornerPinning})
+    for (QCheckBox* box : {m_scale, m_topMost, m_atLaunch, m_syphon, m_cornerPinning}) {
         form->addRow(QString(), box);
+        if (box != m_topMost)
+            continue;
+        // Always there, so that nothing moves: what the box means on one screen.
+        auto* topMostNote = new QLabel(L("TS_TOP_MOST_NOTE", "On the main window's screen it covers the main window: "
+                                                             "Escape in the output closes it."),
+                                       this);
+        topMostNote->setObjectName(QStringLiteral("displayAtTopMostNote"));
+        topMostNote->setWordWrap(true);
+        form->addRow(QString(), topMostNote);
+    }
     auto* buttons = new QHBoxLayout;
     auto* toggle = new QPushButton(L("TS_TOGGLE_OUTPUT", "Output Window On/Off"), this);
     toggle->setObjectName(QStringLiteral("toggleOutputWindow"));

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QStandardPaths>
 #include <QPointer>
 #include <QTimer>
@@ -116,12 +116,18 @@ TSOutputRecorderWindowController::TSOutputRecorderWindowController(QWidget* pare
     m_record->setEnabled(canRecord());
     m_revealButton->setEnabled(hasFileToOpen());
     rebuildMenus();
-    // Escape closes the window, as in the program's other windows.
-    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(close, &QShortcut::activated, this, &QWidget::close);
     resize(520, 200);
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
+}
+
+void TSOutputRecorderWindowController::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 TSOutputRecorderWindowController::~TSOutputRecorderWindowController()

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -67,6 +68,11 @@ public:
 
 signals:
     void stateChanged();
+
+protected:
+    // Escape closes the window when no control takes it (an open list
+    // closes itself first).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void rebuildMenus();

@@ -24,6 +24,14 @@ void HTTPServerKeychain::setPasswordForHTTPServer(const QString& password, const
                               });
 }
 
+void HTTPServerKeychain::removePasswordForHTTPServer(const QString& user, QObject* context,
+                                                     std::function<void(bool)> completion)
+{
+    TSKeychain::deletePassword(serviceName(), user, context, [completion = std::move(completion)](TSKeychain::Status status) {
+        completion(status == TSKeychain::Status::Ok || status == TSKeychain::Status::NotFound);
+    });
+}
+
 QString HTTPServerKeychain::applicationTemporaryDirectory()
 {
     const QString folder = TSPaths::cachesFolder() + QStringLiteral("/Tivora-Scoreboard/WebRemote");

@@ -21,6 +21,10 @@ public:
     static void setPasswordForHTTPServer(const QString& password, const QString& user, QObject* context,
                                          std::function<void(bool)> completion);
 
+    // Takes the user's password out of the keychain; true when it is gone
+    // (also when there was none).
+    static void removePasswordForHTTPServer(const QString& user, QObject* context, std::function<void(bool)> completion);
+
     // A folder of the application's own, private to the user, made when missing.
     static QString applicationTemporaryDirectory();
     // No identities are kept for the web remote.

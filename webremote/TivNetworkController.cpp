@@ -86,6 +86,15 @@ TivNetworkController::TivNetworkController(QObject* parent) : QObject(parent), m
     configureHTTPServer();
     if (!defaults().objectForKey(kEnabled).isValid())
         defaults().setBool(true, kEnabled);
+    loadStoredCredentials();
+    m_server->setLoopbackOnly(true);
+    publishCredentials();
+    m_enabledObservation = defaults().observe(
+        kEnabled, [this](const QVariant&, const QVariant&) { handleHTTPServerEnableChanged(); }, true);
+}
+
+void TivNetworkController::loadStoredCredentials()
+{
     const QString user = defaults().stringForKey(kUser);
     if (!user.isEmpty()) {
         // Until the keychain answers, the remote asks for credentials it cannot yet check.
@@ -115,10 +124,6 @@ TivNetworkController::TivNetworkController(QObject* parent) : QObject(parent), m
             refreshPasswordField();
         });
     }
-    m_server->setLoopbackOnly(true);
-    publishCredentials();
-    m_enabledObservation = defaults().observe(
-        kEnabled, [this](const QVariant&, const QVariant&) { handleHTTPServerEnableChanged(); }, true);
 }
 
 TivNetworkController::~TivNetworkController()
@@ -253,6 +258,7 @@ bool TivNetworkController::listenOn(quint16 port)
         connect(m_retryTimer, &QTimer::timeout, this, [this] { retryListening(); });
     }
     m_retryTimer->start();
+    showPortInField();
     setListenProblem(L("TS_WEB_REMOTE_PORT_BUSY", "The web remote cannot listen on port %1 (%2): another program "
                                                   "uses it. It tries again every few seconds; or type another port.")
                          .arg(port)
@@ -398,8 +404,63 @@ void TivNetworkController::openWebRemote(QObject* sender)
         TSURLOpener::open(url, qobject_cast<QWidget*>(sender));
         return;
     }
+    // Waiting for a port another program holds: that is what is missing.
+    if (!m_listenProblem.isEmpty()) {
+        m_alertRunner(L("TS_WEB_REMOTE_NOT_LISTENING", "The web remote is waiting for port %1").arg(m_retryPort),
+                      m_listenProblem);
+        return;
+    }
     m_alertRunner(L("TS_MISSING_NETWORK_SETTINGS", "Missing network settings"),
                   L("TS_MISSING_NETWORK_SETTINGS_INFO", "Open preferences and update the settings under the network tab."));
+}
+
+void TivNetworkController::preferencesWereReset()
+{
+    if (m_user && !m_user->isEmpty())
+        HTTPServerKeychain::removePasswordForHTTPServer(*m_user, this, [](bool ok) {
+            if (!ok)
+                qCWarning(lcNetworkController, "the web remote's password could not be taken out of the keyring");
+        });
+    m_user.reset();
+    m_password.reset();
+    m_passwordPending = false;
+    setKeychainProblem(QString());
+    // Without a password it answers this computer only.
+    updateListeningScope();
+    applyStoredAddress();
+}
+
+void TivNetworkController::preferencesWereReverted()
+{
+    m_user.reset();
+    m_password.reset();
+    m_passwordPending = false;
+    setKeychainProblem(QString());
+    loadStoredCredentials();
+    updateListeningScope();
+    applyStoredAddress();
+}
+
+void TivNetworkController::applyStoredAddress()
+{
+    const QString name = defaults().stringForKey(kName);
+    if (m_server->isRunning() && name != m_server->publishedName()) {
+        m_server->setName(name);
+        m_server->republishBonjour();
+    }
+    // Switched on or off by the enable setting's own observation.
+    if (defaults().boolForKey(kEnabled)) {
+        const quint16 port = normalisedPort(defaults().integerForKey(kPort));
+        // 0 is any free port: a new one, as at a first start.
+        if (!m_server->isRunning() || port == 0 || port != m_server->listeningPort()) {
+            m_server->stop();
+            m_server->setName(name);
+            if (listenOn(port))
+                defaults().setInteger(port != 0 ? m_server->port() : m_server->listeningPort(), kPort);
+        }
+    }
+    refreshView();
+    updateWebRemoteURL();
 }
 
 void TivNetworkController::serverNameFieldAction()
@@ -424,8 +485,10 @@ void TivNetworkController::serverPortFieldAction()
     // A switched-off remote stays off.
     if ((port != m_server->listeningPort() || !m_server->isRunning()) && defaults().boolForKey(kEnabled)) {
         m_server->stop(true);
+        // 0 is any free port: the one the system chose is kept and shown.
         if (listenOn(port) && port == 0)
             defaults().setInteger(m_server->listeningPort(), kPort);
+        showPortInField();
     }
     updateWebRemoteURL();
 }
@@ -471,6 +534,18 @@ void TivNetworkController::updateUIForBonjourDidPublish()
 
 void TivNetworkController::httpServerBonjourDidNotPublish() { m_published = false; }
 
+void TivNetworkController::showPortInField()
+{
+    if (!m_httpServerPortField)
+        return;
+    quint16 port = 0;
+    if (m_server->isRunning())
+        port = m_server->listeningPort();
+    else if (m_retryTimer && m_retryTimer->isActive())
+        port = m_retryPort;
+    m_httpServerPortField->setText(port ? QString::number(port) : QString());
+}
+
 void TivNetworkController::refreshView()
 {
     if (!m_view)
@@ -479,14 +554,11 @@ void TivNetworkController::refreshView()
         const QSignalBlocker blocker(m_enableNetworkButton);
         m_enableNetworkButton->setChecked(defaults().boolForKey(kEnabled));
     }
-    if (m_server->isRunning()) {
+    if (m_server->isRunning())
         m_httpServerNameField->setText(m_server->publishedName());
-        const quint16 port = m_server->listeningPort();
-        m_httpServerPortField->setText(port ? QString::number(port) : QString());
-    } else {
+    else
         m_httpServerNameField->clear();
-        m_httpServerPortField->clear();
-    }
+    showPortInField();
     m_httpServerUserField->setText(m_user.value_or(QString()));
     showScope(m_server->isLoopbackOnly());
     refreshPasswordField();

@@ -61,6 +61,12 @@ public:
     void setSportsName(const std::optional<QString>& name);
     void updateWebRemoteURL();
     void openWebRemote(QObject* sender = nullptr);
+    // After Reset Preferences…: the remote forgets its user and password
+    // (the password leaves the keyring too) and listens as a new
+    // installation does. After Revert Preferences…: it takes the restored
+    // user (its password is asked of the keyring), name and port.
+    void preferencesWereReset();
+    void preferencesWereReverted();
     // Shows the warning when the page has no address (tests replace it).
     void setAlertRunner(std::function<void(const QString& message, const QString& informativeText)> runner)
     {
@@ -114,6 +120,12 @@ private:
     void publishCredentials();
     // The password field says whether a password is set (never which).
     void refreshPasswordField();
+    // The stored user, with the password the keyring holds for it.
+    void loadStoredCredentials();
+    // The stored name and port, taken by a running remote.
+    void applyStoredAddress();
+    // The port the remote listens on, or the one it waits for; empty when off.
+    void showPortInField();
     void refreshView();
     TSUserDefaults& defaults() const { return TSUserDefaults::standardUserDefaults(); }
 

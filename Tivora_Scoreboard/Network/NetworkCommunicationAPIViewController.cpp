@@ -230,6 +230,12 @@ void NetworkCommunicationAPIViewController::portFieldDidEndEditing()
 {
     TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
     const QString entered = m_portNumberTextField->text().trimmed();
+    // 0 is any free port: a new one, shown once the API listens on it.
+    if (entered == QLatin1String("0") && m_networkController) {
+        m_networkController->useAnyFreePort();
+        refreshPortField();
+        return;
+    }
     if (entered.isEmpty() || entered == QLatin1String("0")) {
         defaults.removeObjectForKey(apiUserPortKey);
         refreshPortField();

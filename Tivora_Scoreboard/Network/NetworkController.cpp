@@ -275,6 +275,21 @@ void NetworkController::setUserSelectedPortNumber(std::optional<int> port)
     stopServer();
 }
 
+void NetworkController::useAnyFreePort()
+{
+    TSUserDefaults::standardUserDefaults().removeObjectForKey(configuredPortKey);
+    if (m_userSelectedPortNumber) {
+        setUserSelectedPortNumber(std::nullopt);
+        return;
+    }
+    if (m_listeningPort) {
+        m_webServerIsRestarting = true;
+        stopServer();
+    } else if (!m_lastStartError.isEmpty() && !m_isEnabled) {
+        setIsEnabled(true);
+    }
+}
+
 void NetworkController::webServerDidClose()
 {
     if (!m_webServerIsRestarting)

@@ -33,6 +33,11 @@ public:
     explicit NetworkController(TSAPITokenStore* tokenStore = nullptr, QObject* parent = nullptr);
     ~NetworkController() override;
 
+    // The port typed as 0: neither the operator's port nor the one kept from
+    // before, but a free one the system chooses now (the server restarts on
+    // it, or starts when a failed start switched it off).
+    void useAnyFreePort();
+
     SportViewController* workspaceController() const override { return m_workspaceController; }
     // Every assignment, even of the same screen, restarts the API server.
     void setWorkspaceController(SportViewController* controller);

@@ -4,13 +4,17 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 
 #include "TSAppTestSupport.h"
+#include "HTTPServerKeychain.h"
 #include "TSAuthorizeAccess.h"
 #include "TSMediaFilePaths.h"
 #include "TSFakePolkitAuthority.h"
+#include "TSPrivateKeychain.h"
 #include "TSPropertyList.h"
 #include "TSTestSupport.h"
 #include "TSXMLDocument.h"
@@ -280,5 +284,83 @@ TEST_F(TSPreferenceResetTest, ResetGivesTheValuesOfAFirstStart)
     EXPECT_EQ(general()->searchPaths(), firstSearchPaths);
     EXPECT_EQ(TSMediaSearchFolders(), firstFolders);
     EXPECT_EQ(settingInFile(QStringLiteral("userDataPath")), firstBundle);
+    delegate.applicationWillTerminate();
+}
+
+// Reset Preferences… takes the web remote back to a new installation's: its
+// user and password go (the password out of the keyring too), it answers this
+// computer only and listens on a new free port. Revert brings the user and the
+// port back; the password has to be typed again.
+TEST_F(TSPreferenceResetTest, ResetTakesTheWebRemotesUserPasswordAndPortBack)
+{
+    if (!startPrivateKeychain())
+        GTEST_SKIP() << "no Secret Service for the test";
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    TivNetworkController& remote = TivNetworkController::sharedNetworkController();
+    ASSERT_TRUE(remote.httpServer().isRunning());
+    delegate.action(QStringLiteral("openPrefs"))->trigger();
+    TivPreferenceController* preferences = delegate.preferenceController();
+    preferences->toolbarSelectTabBarItemByIdentifier(TivPreferenceController::networkTabIdentifier());
+    QWidget* panel = preferences->preferencesPanel();
+    ASSERT_TRUE(panel->isVisible());
+    auto* view = panel->findChild<QWidget*>(QStringLiteral("generalNetworkPreferencesView"));
+    ASSERT_TRUE(view);
+    auto* user = view->findChild<QLineEdit*>(QStringLiteral("httpServerUserField"));
+    auto* password = view->findChild<QLineEdit*>(QStringLiteral("httpServerPasswordField"));
+    auto* port = view->findChild<QLineEdit*>(QStringLiteral("httpServerPortField"));
+    ASSERT_TRUE(user && password && port);
+    auto type = [](QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::Any, 0));
+    const quint16 chosen = probe.serverPort();
+    probe.close();
+    type(port, QString::number(chosen));
+    type(user, QStringLiteral("coach"));
+    type(password, QStringLiteral("whistle"));
+    ASSERT_EQ(remote.httpServer().listeningPort(), chosen);
+    ASSERT_FALSE(remote.httpServer().isLoopbackOnly()) << "with a password it answers other devices";
+    auto stored = [] {
+        std::optional<QString> secret;
+        bool answered = false;
+        HTTPServerKeychain::passwordForHTTPServerWithUsername(QStringLiteral("coach"), nullptr,
+                                                              [&](std::optional<QString> value) {
+                                                                  secret = value;
+                                                                  answered = true;
+                                                              });
+        TSTestSupport::waitUntil([&] { return answered; }, 10000);
+        return secret;
+    };
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return stored() == QStringLiteral("whistle"); }, 10000));
+
+    QPushButton* reset = panel->findChild<QPushButton*>(QStringLiteral("resetPrefsToDefaults"));
+    ASSERT_TRUE(reset);
+    dialogs.alertAnswers = {0};
+    QTest::mouseClick(reset, Qt::LeftButton);
+    ASSERT_TRUE(preferences->hasBackup());
+    EXPECT_TRUE(remote.httpServer().isRunning());
+    EXPECT_TRUE(remote.httpServer().isLoopbackOnly()) << "without a password it answers this computer only";
+    EXPECT_NE(remote.httpServer().listeningPort(), chosen) << "a new installation takes any free port";
+    EXPECT_EQ(port->text(), QString::number(remote.httpServer().listeningPort()));
+    EXPECT_TRUE(user->text().isEmpty());
+    EXPECT_TRUE(password->placeholderText().isEmpty()) << "no password is said to be set";
+    EXPECT_FALSE(remote.servingHTTPUser().has_value());
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !stored().has_value(); }, 10000)) << "the password stayed in the keyring";
+
+    // Revert: the user and the port again, the password to be typed again.
+    QPushButton* revert = panel->findChild<QPushButton*>(QStringLiteral("revertPreferences"));
+    ASSERT_TRUE(revert && revert->isEnabled());
+    dialogs.alertAnswers = {0, 0};
+    QTest::mouseClick(revert, Qt::LeftButton);
+    EXPECT_EQ(user->text(), QStringLiteral("coach"));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return remote.httpServer().listeningPort() == chosen; }, 5000));
+    EXPECT_TRUE(remote.httpServer().isLoopbackOnly());
     delegate.applicationWillTerminate();
 }

@@ -32,7 +32,9 @@
 #include "TSDisplaySettingsController.h"
 #include "TSDisplaySlide.h"
 #include "TSRendererHelper.h"
+#include "TSScoreCard.h"
 #include "TSScoreTextFieldView.h"
+#include "TSTeam.h"
 #include "TSSportDeviceDataController.h"
 #include "TSOutputFrameSupport.h"
 #include "TSTextAttributes.h"
@@ -704,4 +706,77 @@ TEST(TSSportOutputsEndToEnd, EverySportsWidestValuesReachTheOutputWhole)
     }
     delegate.applicationWillTerminate();
     std::printf("[ widest values ] %lld ms\n", static_cast<long long>(timer.elapsed()));
+}
+
+// ---- Each sport's own game
+
+namespace {
+
+QStringList teamNames(SportViewController* screen)
+{
+    const auto card = screen ? screen->scoreCard() : nullptr;
+    if (!card || !card->teamOne() || !card->teamTwo())
+        return {};
+    QStringList names{card->teamOne()->name().value_or(QString()), card->teamTwo()->name().value_or(QString())};
+    names.sort();
+    return names;
+}
+
+SportViewController* chooseSport(TSAppDelegate& delegate, const char* sport)
+{
+    if (!delegate.sportSelectorWindow() || !delegate.sportSelectorWindow()->isVisible())
+        delegate.showSportsSelector();
+    if (!delegate.sportSelectorWindow())
+        return nullptr;
+    auto* tile = delegate.sportSelectorWindow()->findChild<QPushButton*>(QString::fromLatin1(sport) + QStringLiteral("Button"));
+    if (!tile)
+        return nullptr;
+    tile->click();
+    SportViewController* screen = delegate.sportViewController();
+    return screen && TSSportModeName(screen->sportMode()) == QLatin1String(sport) ? screen : nullptr;
+}
+
+} // namespace
+
+// The team names typed in a team panel are the names a new game of another
+// sport starts with (its first opening here); a game under way keeps its
+// own, and baseball, Australian football and custom start with theirs.
+TEST(TSSportOutputsEndToEnd, ANewGameStartsWithTheNamesLastTypedAndAGameKeepsItsOwn)
+{
+    resetAppState();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    SportViewController* basketball = chooseSport(delegate, "Basketball");
+    ASSERT_TRUE(basketball);
+    ASSERT_TRUE(named("teamNameTextField", {QStringLiteral("RIVERTON"), QStringLiteral("HARBOUR")})(basketball));
+    const QStringList typed{QStringLiteral("HARBOUR"), QStringLiteral("RIVERTON")};
+    ASSERT_EQ(teamNames(basketball), typed);
+
+    for (const char* sport : {"Hockey", "Soccer", "Tennis", "Volleyball", "Football", "Lacrosse"}) {
+        SCOPED_TRACE(sport);
+        SportViewController* screen = chooseSport(delegate, sport);
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(teamNames(screen), typed) << "a new game starts with the names typed last";
+    }
+    for (const char* sport : {"Baseball", "AustralianFootball"}) {
+        SCOPED_TRACE(sport);
+        SportViewController* screen = chooseSport(delegate, sport);
+        ASSERT_TRUE(screen);
+        EXPECT_NE(teamNames(screen), typed) << "this sport starts with its own names";
+    }
+
+    // Renamed on hockey: basketball's game, under way, keeps its names, and
+    // hockey keeps the new ones.
+    SportViewController* hockey = chooseSport(delegate, "Hockey");
+    ASSERT_TRUE(hockey);
+    ASSERT_TRUE(named("teamNameTextField", {QStringLiteral("NORTH"), QStringLiteral("SOUTH")})(hockey));
+    basketball = chooseSport(delegate, "Basketball");
+    ASSERT_TRUE(basketball);
+    EXPECT_EQ(teamNames(basketball), typed);
+    hockey = chooseSport(delegate, "Hockey");
+    ASSERT_TRUE(hockey);
+    EXPECT_EQ(teamNames(hockey), (QStringList{QStringLiteral("NORTH"), QStringLiteral("SOUTH")}));
+    delegate.applicationWillTerminate();
 }

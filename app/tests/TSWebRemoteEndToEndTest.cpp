@@ -959,6 +959,81 @@ TEST_F(TSWebRemoteTest, APortTakenElsewhereIsToldAndServedOnceFree)
     delegate.applicationWillTerminate();
 }
 
+// While another program holds the port the remote waits for, the Port field
+// shows that port (not "Any"): Return there keeps it, the Remote button says
+// which port the remote waits for. A typed 0 is any free port: the one
+// chosen is shown and kept.
+TEST_F(TSWebRemoteTest, ThePortFieldShowsThePortBeingTriedAndZeroChoosesAFreeOne)
+{
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_TRUE(remote().httpServer().isRunning());
+    delegate.action(QStringLiteral("openPrefs"))->trigger();
+    TivPreferenceController* preferences = delegate.preferenceController();
+    preferences->toolbarSelectTabBarItemByIdentifier(TivPreferenceController::networkTabIdentifier());
+    QWidget* panel = preferences->preferencesPanel();
+    panel->show();
+    QWidget* page = preferences->pageForIdentifier(TivPreferenceController::networkTabIdentifier());
+    auto* view = page->findChild<QWidget*>(QStringLiteral("generalNetworkPreferencesView"));
+    ASSERT_TRUE(view);
+    auto* portField = view->findChild<QLineEdit*>(QStringLiteral("httpServerPortField"));
+    auto* note = view->findChild<QLabel*>(QStringLiteral("webRemoteListenNote"));
+    ASSERT_TRUE(portField && note);
+    auto typeInto = [&](const QString& text, Qt::Key end) {
+        portField->setFocus();
+        portField->selectAll();
+        QTest::keyClick(portField, Qt::Key_Backspace);
+        QTest::keyClicks(portField, text);
+        QTest::keyClick(portField, end);
+    };
+
+    const quint16 taken = freePort();
+    auto holder = std::make_unique<PortHolder>("0.0.0.0", taken);
+    ASSERT_GE(holder->fd, 0) << std::strerror(errno);
+    typeInto(QString::number(taken), Qt::Key_Return);
+    ASSERT_FALSE(remote().httpServer().isRunning());
+    EXPECT_TRUE(note->isVisibleTo(view));
+    EXPECT_EQ(portField->text(), QString::number(taken));
+    // A retry, and the pane shown again, keep showing it.
+    TSTestSupport::processEventsFor(2500);
+    preferences->toolbarSelectTabBarItemByIdentifier(QStringLiteral("GeneralTab"));
+    preferences->toolbarSelectTabBarItemByIdentifier(TivPreferenceController::networkTabIdentifier());
+    EXPECT_EQ(portField->text(), QString::number(taken)) << "the field shows \"" << portField->text().toStdString() << "\"";
+
+    // Return in the field: the remote still waits for that port.
+    portField->setFocus();
+    QTest::keyClick(portField, Qt::Key_Return);
+    EXPECT_EQ(defaults().integerForKey(QStringLiteral("HTTPPort")), taken);
+    EXPECT_FALSE(remote().httpServer().isRunning());
+    EXPECT_TRUE(note->isVisibleTo(view));
+    EXPECT_EQ(portField->text(), QString::number(taken));
+
+    // The Remote button names the port it waits for.
+    auto* button = delegate.sportViewController()->view()->findChild<QPushButton*>(QStringLiteral("remoteButton"));
+    ASSERT_TRUE(button && button->isEnabled());
+    const qsizetype asked = dialogs.alerts.size();
+    button->click();
+    ASSERT_EQ(dialogs.alerts.size(), asked + 1);
+    EXPECT_EQ(dialogs.alerts.last(), QStringLiteral("The web remote is waiting for port %1").arg(taken));
+    EXPECT_TRUE(dialogs.informativeTexts.last().contains(QStringLiteral("port %1").arg(taken)));
+
+    holder.reset();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return remote().httpServer().isRunning(); }, 15000));
+    EXPECT_EQ(remote().httpServer().listeningPort(), taken);
+    EXPECT_EQ(portField->text(), QString::number(taken));
+
+    // 0: a free port, shown and kept.
+    typeInto(QStringLiteral("0"), Qt::Key_Return);
+    ASSERT_TRUE(remote().httpServer().isRunning());
+    const quint16 chosen = remote().httpServer().listeningPort();
+    EXPECT_NE(chosen, 0);
+    EXPECT_EQ(portField->text(), QString::number(chosen));
+    EXPECT_EQ(defaults().integerForKey(QStringLiteral("HTTPPort")), chosen);
+    EXPECT_EQ(httpGet(chosen, "/html/basketball").status, 200);
+    delegate.applicationWillTerminate();
+}
+
 // The Remote button with the default settings: the browser (a stub on the
 // path that fetches the address it is given) gets the page. Qt's offscreen
 // platform opens no URLs, so the desktop's way is played by a handler that

@@ -3,6 +3,7 @@
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -19,6 +20,7 @@ namespace TSWindowPlacement {
 namespace {
 
 QPointer<QWidget> s_mainWindow;
+std::function<QWindow*()> s_coveringWindow;
 
 void applyFrame(QWidget* window, const QRect& frame, bool animate)
 {
@@ -203,6 +205,41 @@ void endEditing(QWidget* window)
 void setMainWindow(QWidget* window) { s_mainWindow = window; }
 QWidget* mainWindow() { return s_mainWindow; }
 
+namespace {
+class EscapeCloses : public QObject {
+public:
+    explicit EscapeCloses(QWidget* window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Only a key that reached the window itself: a view or a popup that
+        // took it keeps it.
+        if (watched == m_window && event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                m_window->close();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_window;
+};
+} // namespace
+
+void closeOnEscape(QWidget* window)
+{
+    if (window)
+        window->installEventFilter(new EscapeCloses(window));
+}
+
+void setCoveringWindowProvider(std::function<QWindow*()> provider) { s_coveringWindow = std::move(provider); }
+
+QWindow* coveringWindow() { return s_coveringWindow ? s_coveringWindow() : nullptr; }
+
 void keepInFrontOfOwner(QWidget* window, QWidget* owner)
 {
     if (!owner)
@@ -211,8 +248,12 @@ void keepInFrontOfOwner(QWidget* window, QWidget* owner)
         return;
     window->winId();
     owner->winId();
-    if (window->windowHandle() && owner->windowHandle())
-        window->windowHandle()->setTransientParent(owner->windowHandle());
+    QWindow* parent = owner->windowHandle();
+    // The window manager stacks a window of the covering one in front of it.
+    if (QWindow* cover = coveringWindow(); cover && owner == s_mainWindow)
+        parent = cover;
+    if (window->windowHandle() && parent && window->windowHandle()->transientParent() != parent)
+        window->windowHandle()->setTransientParent(parent);
 }
 
 QString frameKey(const QString& autosaveName) { return QStringLiteral("NSWindow Frame ") + autosaveName; }

@@ -11,8 +11,11 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QScreen;
 class QWidget;
+class QWindow;
 
 namespace TSWindowPlacement {
 
@@ -51,8 +54,18 @@ void setMainWindow(QWidget* window);
 QWidget* mainWindow();
 // Makes window (a Qt::Dialog or Qt::Tool window: the window system keeps
 // only those in front of the window they belong to) a window of owner's.
-// Before the window is shown; owner null means the main window.
+// Owner null means the main window. While a window covers the main
+// window from above (the output window kept above all others on its
+// screen), windows of the main window's belong to that one instead, so
+// that they show in front of it.
 void keepInFrontOfOwner(QWidget* window, QWidget* owner = nullptr);
+// The window that covers the main window from above now, or null.
+void setCoveringWindowProvider(std::function<QWindow*()> provider);
+QWindow* coveringWindow();
+
+// Escape closes the window when no view in it (nor an open list or menu)
+// takes the key.
+void closeOnEscape(QWidget* window);
 
 // The user-defaults key of a window's saved frame.
 QString frameKey(const QString& autosaveName);

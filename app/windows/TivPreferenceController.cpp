@@ -105,6 +105,7 @@ TivPreferenceController::TivPreferenceController(TSAppDialogs* dialogs, TSAPITok
     m_panel = new QWidget(nullptr, Qt::Dialog);
     m_panel->setObjectName(QStringLiteral("preferencesPanel"));
     m_panel->setWindowTitle(L("TS_PREFERENCES", "Preferences"));
+    TSWindowPlacement::closeOnEscape(m_panel);
     auto* layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* background = new TSCGBackground(m_panel);
@@ -244,8 +245,8 @@ void TivPreferenceController::refreshPage(const QString& identifier)
 void TivPreferenceController::openPrefsWindow()
 {
     refreshPage(selectedTabIdentifier());
-    if (!m_panel->isVisible())
-        TSWindowPlacement::keepInFrontOfOwner(m_panel);
+    // In front of the main window, or of the output window covering it.
+    TSWindowPlacement::keepInFrontOfOwner(m_panel);
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();

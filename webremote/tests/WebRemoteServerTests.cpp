@@ -151,9 +151,18 @@ TEST_F(WebRemoteServerTest, TakenPortIsLoggedAndThePageHasNoAddress)
     EXPECT_TRUE(controller->servingURL().isEmpty());
     QStringList alerts;
     controller->setAlertRunner([&](const QString& message, const QString& info) { alerts << message << info; });
+    // It waits for that port: the alert names it.
+    controller->openWebRemote();
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_EQ(alerts[0], QStringLiteral("The web remote is waiting for port %1").arg(taken.serverPort()));
+    EXPECT_TRUE(alerts[1].contains(QStringLiteral("port %1").arg(taken.serverPort()))) << alerts[1].toStdString();
+    // Switched off, nothing is waited for: the settings are what is missing.
+    alerts.clear();
+    defaults().setBool(false, QStringLiteral("HTTPServerEnabled"));
     controller->openWebRemote();
     EXPECT_EQ(alerts, (QStringList{QStringLiteral("Missing network settings"),
                                    QStringLiteral("Open preferences and update the settings under the network tab.")}));
+    defaults().setBool(true, QStringLiteral("HTTPServerEnabled"));
 }
 
 TEST_F(WebRemoteServerTest, PageAddressFollowsSportServerAndPortField)
@@ -172,7 +181,8 @@ TEST_F(WebRemoteServerTest, PageAddressFollowsSportServerAndPortField)
         EXPECT_EQ(controller->webRemotePath(), base + QLatin1String(c.page)) << c.sport;
     }
 
-    // The view: typing 80 stores and shows 0 and moves to a free port.
+    // The view: typing 80 (a port out of range, so any free one) moves to a
+    // free port, which the field shows and the settings keep.
     QWidget* view = controller->generalNetworkPreferencesView();
     ASSERT_TRUE(view);
     auto* portField = view->findChild<QLineEdit*>(QStringLiteral("httpServerPortField"));
@@ -180,10 +190,11 @@ TEST_F(WebRemoteServerTest, PageAddressFollowsSportServerAndPortField)
     EXPECT_EQ(portField->text(), QString::number(port));
     portField->setText(QStringLiteral("80"));
     controller->serverPortFieldAction();
-    EXPECT_EQ(portField->text(), QStringLiteral("0"));
     EXPECT_TRUE(controller->httpServer().isRunning());
     const quint16 moved = controller->httpServer().listeningPort();
     EXPECT_NE(moved, 0);
+    EXPECT_EQ(portField->text(), QString::number(moved));
+    EXPECT_EQ(defaults().integerForKey(QStringLiteral("HTTPPort")), moved);
     EXPECT_TRUE(controller->webRemotePath().contains(QStringLiteral(":%1/").arg(moved)));
     // Typing the port it listens on changes nothing.
     portField->setText(QString::number(moved));

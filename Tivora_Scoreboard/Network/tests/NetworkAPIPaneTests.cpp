@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTest>
 
 #include "NetworkCommunicationAPIViewController.h"
 #include "NetworkController.h"
@@ -160,6 +161,33 @@ TEST_F(NetworkAPIPaneTest, PortFieldShowsTheRunningPortAsPlaceholder)
     EXPECT_FALSE(controller.isEnabled());
     EXPECT_FALSE(pane->enableButton()->isChecked());
     EXPECT_FALSE(pane->statusLabel()->text().isEmpty());
+
+    // 0 typed in the field: a free port, neither the taken one nor the one
+    // kept from before, shown in the field.
+    const QString kept = defaults().stringForKey(QStringLiteral("configuredPortNumber"));
+    QLineEdit* field = pane->portNumberTextField();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("0"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return controller.listeningPort().has_value(); }, 5000));
+    EXPECT_TRUE(controller.isEnabled());
+    EXPECT_TRUE(pane->enableButton()->isChecked());
+    const quint16 chosen = quint16(*controller.listeningPort());
+    EXPECT_NE(chosen, occupant.serverPort());
+    EXPECT_NE(QString::number(chosen), kept) << "the port kept from before came back";
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(field->placeholderText(), QString::number(chosen));
+    EXPECT_TRUE(defaults().stringForKey(QStringLiteral("userSelectedPortNumber")).isEmpty());
+
+    // And again while it runs: another free port.
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("0"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] { return controller.listeningPort().has_value() && quint16(*controller.listeningPort()) != chosen; }, 5000));
+    EXPECT_EQ(field->placeholderText(), QString::number(*controller.listeningPort()));
 }
 
 } // namespace

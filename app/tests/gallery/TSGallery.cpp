@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
@@ -20,6 +21,8 @@
 #include <QToolButton>
 #include <QPushButton>
 
+#include "RenderView.h"
+#include "TSRendererHelper.h"
 #include "TSTestSupport.h"
 #include "TSWindowPlacement.h"
 
@@ -152,10 +155,53 @@ void TSGallery::capture(const QStringList& path, QWidget* view)
     if (!m_folder.isEmpty()) {
         QElapsedTimer timer;
         timer.start();
-        window->grab().save(QDir(m_folder).filePath(file), "PNG", 1);
+        withPreviews(window, window->grab().toImage()).save(QDir(m_folder).filePath(file), "PNG", 1);
         m_pictureMs += timer.elapsed();
     }
     m_shots.append({where, file, m_screen, window->objectName(), viewsShown(window)});
+}
+
+bool TSGallery::frameShowsABoard()
+{
+    // More than the black of an empty output.
+    const QImage frame = TSRendererHelper::instance()->frameImage();
+    int lit = 0, seen = 0;
+    for (int y = 0; y < frame.height(); y += 16)
+        for (int x = 0; x < frame.width(); x += 16, ++seen)
+            if (qGray(frame.pixel(x, y)) > 24)
+                ++lit;
+    return seen > 0 && lit * 20 > seen;
+}
+
+// A widget's grab leaves the engine's views (windows of their own) empty: the
+// preview shows the engine's frame, fitted and centred as it draws it.
+QImage TSGallery::withPreviews(QWidget* window, QImage picture)
+{
+    if (!window->windowHandle() || !frameShowsABoard())
+        return picture;
+    const QImage frame = TSRendererHelper::instance()->frameImage();
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const qreal scale = picture.width() / qreal(std::max(1, window->width()));
+    for (QWindow* w : QGuiApplication::allWindows()) {
+        auto* view = qobject_cast<RenderView*>(w);
+        if (!view || view->renderViewType() != 1 || !view->isVisible())
+            continue;
+        QWindow* top = view;
+        while (top->parent())
+            top = top->parent();
+        if (top != window->windowHandle())
+            continue;
+        const QRect place(view->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), view->size());
+        if (place.isEmpty())
+            continue;
+        const QSize shown = frame.size().scaled(place.size(), Qt::KeepAspectRatio);
+        const QRect target(place.topLeft() + QPoint((place.width() - shown.width()) / 2, (place.height() - shown.height()) / 2),
+                           shown);
+        painter.drawImage(QRectF(target.x() * scale, target.y() * scale, target.width() * scale, target.height() * scale),
+                          frame);
+    }
+    return picture;
 }
 
 // The named views that fill a tenth or more of the window: what its picture shows.

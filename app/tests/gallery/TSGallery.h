@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -46,6 +47,8 @@ public:
 
     // The window's picture and findings under that path, then every tab in it.
     void capture(const QStringList& path, QWidget* window);
+    // The engine's last frame holds a board (not only an empty output's black).
+    static bool frameShowsABoard();
     // A picture with no widgets to check: the engine's output.
     void picture(const QStringList& path, const QImage& image);
     // Each tab of the view's tab widgets and tab bars chosen as a user does,
@@ -87,6 +90,7 @@ private:
     void afterOpening(const QStringList& path, const QList<QWidget*>& before, QWidget* fallback, bool closeAfter);
     void fitToScreen(QWidget* window);
     static QStringList viewsShown(QWidget* window);
+    static QImage withPreviews(QWidget* window, QImage picture);
 
     QString m_folder;
     QSize m_screen;

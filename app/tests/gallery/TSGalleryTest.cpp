@@ -109,6 +109,20 @@ protected:
         TSWindowPlacement::fitToScreen(main, QRect(QPoint(0, 0), gallery.screen()));
         gallery.setPlacesPopups(true);
         TSTestSupport::processEventsFor(20);
+        // As the program opens a sport: its board on the output, and in the preview.
+        SportViewController* screen = delegate.sportViewController();
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000))
+            << "the sport's board is not up";
+        waitForFirstFrame();
+        // The preview shows the engine's frame once it holds the board (drawn
+        // here: no screen paces the engine in this walk).
+        EXPECT_TRUE(TSTestSupport::waitUntil(
+            [] {
+                TSRendererHelper::instance()->renderFrame();
+                return TSGallery::frameShowsABoard();
+            },
+            10000))
+            << "the engine's frame shows no board";
         gallery.capture(sport, main);
         QWidget* view = delegate.sportViewController()->view();
         if (auto* settings = view->findChild<QPushButton*>(QStringLiteral("editSettingsButton"))) {
@@ -363,7 +377,21 @@ protected:
         for (const QString& menu : {QStringLiteral("Window"), QStringLiteral("Output"), QStringLiteral("File")})
             walkMenu(gallery, delegate, menu);
         QWidget* main = delegate.window();
+        // The editor's picture is basketball's board, as the templates page tells it.
+        delegate.action(QStringLiteral("showSportsSelector"))->trigger();
+        TSTestSupport::processEventsFor(10);
+        if (auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton")))
+            basketball->click();
+        TSTestSupport::processEventsFor(20);
         walkEditor(gallery, delegate);
+        for (const auto& [object, name] : sports)
+            if (object == sports.last().first) {
+                delegate.action(QStringLiteral("showSportsSelector"))->trigger();
+                TSTestSupport::processEventsFor(10);
+                if (auto* last = delegate.sportSelectorWindow()->findChild<QPushButton*>(object))
+                    last->click();
+                TSTestSupport::processEventsFor(20);
+            }
         gallery.open({QStringLiteral("Tivora Scoreboard"), QStringLiteral("Preferences")},
                      delegate.action(QStringLiteral("openPrefs")), main);
         // About, and what its buttons open.
