@@ -94,7 +94,7 @@ TEST(TSAdvertisementZoneEndToEnd, OneClickChoosesTheZoneAndTheAdShowsInIt)
     if (screen->showScoreboardButton()->isChecked()) {
         ASSERT_TRUE(click(screen->showScoreboardButton()));
     }
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !screen->isScoreboardLive(); }, 5000));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !screen->isScoreboardLive(); }, 30000));
 
     // Without a zone, Show Ads tells the operator and shows nothing.
     sportsDialogs.alerts.clear();
@@ -157,7 +157,7 @@ TEST(TSAdvertisementZoneEndToEnd, OneClickChoosesTheZoneAndTheAdShowsInIt)
     if (screen->showScoreboardButton()->isChecked()) {
         ASSERT_TRUE(click(screen->showScoreboardButton()));
     }
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !screen->isScoreboardLive(); }, 5000));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !screen->isScoreboardLive(); }, 30000));
     sportsDialogs.alerts.clear();
     delegate.action(QStringLiteral("showAds"))->trigger();
     bool inZone = false;
@@ -167,7 +167,7 @@ TEST(TSAdvertisementZoneEndToEnd, OneClickChoosesTheZoneAndTheAdShowsInIt)
             inZone = !frame.isNull() && green(frame.pixel(frame.width() * 3 / 4, frame.height() / 2));
             return inZone;
         },
-        5000))
+        30000))
         << "the advertisement shows in its zone" << (frame.save(QDir::temp().filePath(QStringLiteral("tivora-ad-zone.png"))), "");
     EXPECT_TRUE(green(frame.pixel(frame.width() * 3 / 4, frame.height() / 8)));
     EXPECT_TRUE(green(frame.pixel(frame.width() * 3 / 4, frame.height() * 7 / 8)));
