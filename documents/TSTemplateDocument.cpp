@@ -428,6 +428,17 @@ TSXMLDocument TSTemplateDocument::version6DocumentFromData(const QByteArray& dat
         if (document.isNull())
             return TSXMLDocument();
     }
+    // Well-formed XML of another kind (a property list) is not read as an
+    // empty document: a root of another name is read only when it carries the
+    // document's version stamp.
+    const TSXMLElement root = document.rootElement();
+    const QString rootName = root.name();
+    if (rootName != QLatin1String("TSTemplateDocument") && rootName != QLatin1String("TSPresentationDocument")
+        && root.attributeForName(QStringLiteral("versionNumber")).isNull()) {
+        TSSetError(error, TSDeserializationError(
+                              QStringLiteral("The file holds \u201c%1\u201d, not a document or template.").arg(rootName)));
+        return TSXMLDocument();
+    }
     return document;
 }
 

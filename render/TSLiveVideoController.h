@@ -136,6 +136,7 @@ public:
     void createNewFile() override;
     void updateDataWithXMLDoc(const TSXMLDocument& document) override;
     void setDefaultData() override;
+    QString dataClassName() const override { return QStringLiteral("TSLiveVideoElement"); }
 
 signals:
     void selectionChanged(bool videoDeviceSelected);
