@@ -342,7 +342,7 @@ TEST(TSDamagedFilesEndToEnd, EveryStoredDocumentOfTheWrongKindIsSetAsideAndNamed
                              "<string>Basketball.tiv6</string></dict></plist>\n";
     const QStringList documents = {
         bundle + QStringLiteral("/Basketball.tiv6"),          bundle + QStringLiteral("/BasketballOverlay.tiv6"),
-        bundle + QStringLiteral("/BasketballTemplates.tiv6"), bundle + QStringLiteral("/Playlists/default.tiv6pl"),
+        bundle + QStringLiteral("/BasketballTemplates.tiv6"), bundle + QStringLiteral("/BasketballPlaylist.tiv6pl"),
         bundle + QStringLiteral("/Media.tiv6pl"),             bundle + QStringLiteral("/Audio.tiv6pl"),
         settings + QStringLiteral("/LiveVideoSettings.xml"),
     };
