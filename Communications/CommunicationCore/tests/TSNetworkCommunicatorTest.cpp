@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -377,6 +378,41 @@ TEST(TSTCPNetworkHardwareCommunicator, APeerThatRefusesAtStartOrDropsTheLineIsTr
     EXPECT_FALSE(wrapper->isWaitingForPort());
     EXPECT_FALSE(wrapper->isConnected());
     EXPECT_EQ(wrapper->statusText(), QStringLiteral("Not Connected"));
+}
+
+// Hundreds of client lines opened and closed on purpose, half of them while
+// the connection is still being made: each ends inactive, none is reported
+// lost, and the next one connects.
+TEST(TSTCPNetworkHardwareCommunicator, LinesClosedOnPurposeWhileConnectingOrConnectedAreNeverReportedLost)
+{
+    QTcpServer peer;
+    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&peer, &QTcpServer::newConnection, &peer, [&] {
+        while (QTcpSocket* socket = peer.nextPendingConnection())
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    });
+    auto parser = std::make_shared<LineParser>();
+    auto tcp = attach<TSTCPNetworkHardwareCommunicator>(parser);
+    tcp->setSocketMode(1);
+    tcp->setHostname("127.0.0.1");
+    tcp->setPortNum(peer.serverPort());
+    QSignalSpy lost(tcp.get(), &TSHardwareCommunicator::connectionLost);
+    for (int cycle = 0; cycle < 300; ++cycle) {
+        SCOPED_TRACE(cycle);
+        tcp->activate();
+        if (cycle % 2 == 0)
+            ASSERT_TRUE(waitUntil([&] { return tcp->isActive(); }));
+        tcp->deactivate();
+        ASSERT_FALSE(tcp->isActive());
+        QCoreApplication::processEvents();
+    }
+    TSTestSupport::processEventsFor(200);
+    EXPECT_EQ(lost.count(), 0);
+    EXPECT_FALSE(tcp->isActive());
+    EXPECT_TRUE(tcp->lastError().isEmpty()) << tcp->lastError().toStdString();
+    tcp->activate();
+    EXPECT_TRUE(waitUntil([&] { return tcp->isActive(); }));
+    tcp->deactivate();
 }
 
 // A multicast line whose group is joined works, and is shown connected
