@@ -7,7 +7,8 @@
 //   3 Clocks.xml: the clocks read, written as the controller writes them, and
 //     read back to as many clocks;
 //   4 to 6 a slide document, a template, a playlist: one that reads has a
-//     root of its own kind (or, for the slide documents, their version stamp).
+//     root of its own kind (for the slide documents and templates, a root
+//     that carries one of their attributes).
 
 #include "TSClockController.h"
 #include "TSEdgeBlendSettingsController.h"
@@ -62,7 +63,7 @@ void readClocks(const QByteArray& bytes)
 }
 
 template <typename Document>
-void readDocumentKind(const QByteArray& bytes, const QString& type, bool versionStampAccepted)
+void readDocumentKind(const QByteArray& bytes, const QString& type, bool documentRootAccepted)
 {
     auto document = std::make_shared<Document>();
     TSError error;
@@ -71,11 +72,7 @@ void readDocumentKind(const QByteArray& bytes, const QString& type, bool version
     const TSXMLDocument read = TSXMLDocument::initWithData(bytes, TSXMLNodeOptionsNone, nullptr);
     TS_FUZZ_CHECK(!read.isNull());
     const TSXMLElement root = read.rootElement();
-    const QString name = root.name();
-    TS_FUZZ_CHECK(name == document->className()
-                  || (versionStampAccepted
-                      && (name == QLatin1String("TSTemplateDocument") || name == QLatin1String("TSPresentationDocument")
-                          || !root.attributeForName(QStringLiteral("versionNumber")).isNull())));
+    TS_FUZZ_CHECK(root.name() == document->className() || (documentRootAccepted && TSTemplateDocument::isDocumentRoot(root)));
 }
 
 } // namespace
