@@ -400,8 +400,9 @@ TEST(TSTCPNetworkHardwareCommunicator, LinesClosedOnPurposeWhileConnectingOrConn
     for (int cycle = 0; cycle < 300; ++cycle) {
         SCOPED_TRACE(cycle);
         tcp->activate();
-        if (cycle % 2 == 0)
+        if (cycle % 2 == 0) {
             ASSERT_TRUE(waitUntil([&] { return tcp->isActive(); }));
+        }
         tcp->deactivate();
         ASSERT_FALSE(tcp->isActive());
         QCoreApplication::processEvents();
