@@ -123,7 +123,7 @@ bool TSTCPNetworkHardwareCommunicator::acceptOnInterface(const QString& interfac
 
 void TSTCPNetworkHardwareCommunicator::deactivate()
 {
-    if (!isActive() && !m_connecting.load())
+    if (!m_connecting.load() && !isActive())
         return;
     // Closed on purpose: the disconnect callback reports no loss.
     m_closing = true;
@@ -286,9 +286,11 @@ void TSTCPNetworkHardwareCommunicator::socketDidConnectToHost(TSAsyncSocket* soc
     // The parser hears of a client connection once it exists.
     if (socket != m_socket)
         return;
-    m_connecting = false;
+    // Active before no longer connecting: deactivate() on another thread,
+    // which reads them the other way round, always sees one of the two.
     setLastError(QString());
     setActive(true);
+    m_connecting = false;
     if (auto* p = tcpParser())
         p->networkHardwareDidConnect(this);
 }
