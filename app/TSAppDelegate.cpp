@@ -1475,15 +1475,20 @@ void TSAppDelegate::prepareUIAtFirstLaunch()
         return;
     }
     if (!bundle.isEmpty()) {
-        QFile file(QDir(bundle).filePath(lastSportsModeFileName()));
-        if (file.exists() && file.open(QIODevice::ReadOnly)) {
-            const QString text = QString::fromUtf8(file.read(64));
+        const QString path = QDir(bundle).filePath(lastSportsModeFileName());
+        QFile file(path);
+        if (file.exists()) {
+            const bool opened = file.open(QIODevice::ReadOnly);
+            const QString text = opened ? QString::fromUtf8(file.read(64)) : QString();
             const int m = intValue(text);
             const auto mode = TSSportModeFromValue(m);
             if (!text.isEmpty() && m != 0 && mode) {
                 prepareSportsForMode(*mode, [this, mode = *mode] { m_sportsController->loadScoreboardTemplateFor(mode); });
                 return;
             }
+            // Not a sport: kept aside and named, not deleted without a word.
+            file.close();
+            TSAtomicFile::setAsideUnreadableFile(path, opened ? tr("It names no sport.") : file.errorString());
         }
     }
     showSportsSelector();

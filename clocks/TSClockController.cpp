@@ -150,32 +150,18 @@ void TSClockController::loadSavedClocks()
         setupDefaultClocks();
         return;
     }
-    QList<std::shared_ptr<TSClock>> loaded;
     TSXMLError error;
     const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(m_clocksFilePath, TSXMLNodeOptionsNone, &error);
-    bool readable = !document.isNull();
     QString reason = error.isEmpty() ? QString() : error.description();
-    // The list is an array of clocks; another kind of file is not read as an empty one.
-    if (readable && document.rootElement().name() != QLatin1String("array")) {
-        readable = false;
-        reason = QStringLiteral("the file holds \u201c%1\u201d, not clocks").arg(document.rootElement().name());
-    }
+    QList<std::shared_ptr<TSClock>> loaded;
+    bool readable = !document.isNull();
     if (readable) {
-        try {
-            const QVariantList members = TSXMLCollections::arrayWithTSXMLNode(document.rootElement());
-            for (const QVariant& member : members) {
-                if (auto clock = TSXMLObjectCast<TSClock>(member))
-                    loaded.append(clock);
-            }
-            if (loaded.isEmpty() && !members.isEmpty()) {
-                readable = false;
-                reason = QStringLiteral("the file holds no clocks");
-            }
-        } catch (const TSXMLException& exception) {
-            readable = false;
-            reason = exception.reason();
-            qCWarning(lcClocks) << "clocks file" << m_clocksFilePath << "holds" << exception.name() << exception.reason();
-        }
+        const auto read = clocksWithDocument(document, &reason);
+        readable = read.has_value();
+        if (read)
+            loaded = *read;
+        else
+            qCWarning(lcClocks) << "clocks file" << m_clocksFilePath << "not read:" << reason;
     }
     if (!readable) {
         // Kept for the operator, never overwritten by the default list.
@@ -191,6 +177,44 @@ void TSClockController::loadSavedClocks()
     insertClocks(loaded, indexes);
 }
 
+std::optional<QList<std::shared_ptr<TSClock>>> TSClockController::clocksWithDocument(const TSXMLDocument& document,
+                                                                                    QString* reason)
+{
+    auto refuse = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return std::nullopt;
+    };
+    // The list is an array of clocks; another kind of file is not read as an empty one.
+    if (document.isNull() || document.rootElement().name() != QLatin1String("array"))
+        return refuse(QStringLiteral("the file holds \u201c%1\u201d, not clocks").arg(document.rootElement().name()));
+    QList<std::shared_ptr<TSClock>> loaded;
+    try {
+        const QVariantList members = TSXMLCollections::arrayWithTSXMLNode(document.rootElement());
+        for (const QVariant& member : members) {
+            if (auto clock = TSXMLObjectCast<TSClock>(member))
+                loaded.append(clock);
+        }
+        if (loaded.isEmpty() && !members.isEmpty())
+            return refuse(QStringLiteral("the file holds no clocks"));
+    } catch (const TSXMLException& exception) {
+        return refuse(exception.reason());
+    }
+    return loaded;
+}
+
+QByteArray TSClockController::dataWithClocks(const QList<std::shared_ptr<TSClock>>& clocks)
+{
+    QVariantList list;
+    for (const auto& clock : clocks)
+        list.append(QVariant::fromValue(clock));
+    TSXMLDocument document(TSXMLCollections::arrayElement(list));
+    document.setVersion(QStringLiteral("1.0"));
+    document.setCharacterEncoding(QStringLiteral("utf-8"));
+    document.setStandalone(true);
+    return document.xmlDataWithOptions(TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement);
+}
+
 void TSClockController::setupDefaultClocks()
 {
     auto clock = TSClock::initWithType(TSTimerTypeCountDown);
@@ -204,14 +228,7 @@ bool TSClockController::saveClocks()
     m_saveTimer->stop();
     if (m_clocksFilePath.isEmpty())
         return true;
-    QVariantList list;
-    for (const auto& clock : m_clocks)
-        list.append(QVariant::fromValue(clock));
-    TSXMLDocument document(TSXMLCollections::arrayElement(list));
-    document.setVersion(QStringLiteral("1.0"));
-    document.setCharacterEncoding(QStringLiteral("utf-8"));
-    document.setStandalone(true);
-    const QByteArray data = document.xmlDataWithOptions(TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement);
+    const QByteArray data = dataWithClocks(m_clocks);
     // The bundle is made by the program, never again here: a bundle that
     // was moved or deleted stays gone until the operator chooses one.
     if (!QFileInfo(QFileInfo(m_clocksFilePath).absolutePath()).isDir()) {

@@ -4,6 +4,7 @@
 #include "TSObject.h"
 #include "TSSystemClock.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QVariantMap>
@@ -12,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+
+class TSXMLDocument;
 
 class QTimer;
 class TSDispatchQueue;
@@ -56,6 +59,12 @@ public:
     static TSDispatchQueue& schedulerQueue();
 
     QList<std::shared_ptr<TSClock>> clocks() const { return m_clocks; }
+    // The clocks of a Clocks.xml document (an array of clocks); none, with
+    // the reason, for a file of another kind or one that holds no clocks.
+    static std::optional<QList<std::shared_ptr<TSClock>>> clocksWithDocument(const TSXMLDocument& document,
+                                                                             QString* reason = nullptr);
+    // Clocks.xml as the controller writes it.
+    static QByteArray dataWithClocks(const QList<std::shared_ptr<TSClock>>& clocks);
     void setClocks(const QList<std::shared_ptr<TSClock>>& clocks);
     std::shared_ptr<TSSystemClock> systemClock() const { return m_systemClock; }
     QString systemTime() const;

@@ -488,12 +488,16 @@ bool TSSportDeviceDataController::updateDaktronicsRecord(const QByteArray& frame
     const qsizetype length = n - kDaktronicsHead - kDaktronicsTail;
     const qint64 offset = daktronicsStartIndex(frame);
     if (!record.apply(offset, frame.constData() + kDaktronicsHead, length, frame.constData() + 1)) {
-        m_log.warn("daktronics-range", QStringLiteral("data out of range for struct"));
+        // Another sport's console (a basketball one before the hockey
+        // screen) sends the same slices all game long: each start index is
+        // named once.
+        const QByteArray slice = QByteArray::number(offset);
+        m_log.warnOnce("daktronics-range", slice, QStringLiteral("data out of range for struct"));
         if (logDetail) {
-            m_log.warn("daktronics-range-detail",
-                       QString::asprintf("msg: %s offset: %d len: %lu (%lu > %lu)", qPrintable(description(frame)),
-                                         int(offset), (unsigned long)length, (unsigned long)(offset + length),
-                                         (unsigned long)record.length()));
+            m_log.warnOnce("daktronics-range-detail", slice,
+                           QString::asprintf("msg: %s offset: %d len: %lu (%lu > %lu)", qPrintable(description(frame)),
+                                             int(offset), (unsigned long)length, (unsigned long)(offset + length),
+                                             (unsigned long)record.length()));
         }
         return false;
     }

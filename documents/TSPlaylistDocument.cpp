@@ -378,6 +378,12 @@ bool TSPlaylistDocument::readFromData(const QByteArray& data, const QString& typ
         if (document.isNull())
             return false;
     }
+    // Well-formed XML of another kind (a property list) is not read as an
+    // empty playlist.
+    if (const QString rootName = document.rootElement().name(); rootName != className()) {
+        TSSetError(error, TSDeserializationError(QStringLiteral("The file holds \u201c%1\u201d, not a playlist.").arg(rootName)));
+        return false;
+    }
     TSUndoManager* undo = undoManager();
     const bool pause = undo && undo->isUndoRegistrationEnabled();
     if (pause)

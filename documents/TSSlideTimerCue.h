@@ -27,7 +27,7 @@ public:
     QSizeF iconSize() const;
     // The drawn icon: the text, the count-down picture, then the loop
     // picture on a white square when looping.
-    QImage iconImage() const;
+    QImage iconImage() const override;
 
     // A copy is a new timer cue with the same duration and loop only.
     std::shared_ptr<TSCue> copy() const override;

@@ -402,6 +402,17 @@ QByteArray TSTemplateDocument::dataOfType(const QString&, TSError*) const
     return document.xmlDataWithOptions(TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement);
 }
 
+bool TSTemplateDocument::isDocumentRoot(const TSXMLElement& root)
+{
+    const QString name = root.name();
+    if (name == QLatin1String("TSTemplateDocument") || name == QLatin1String("TSPresentationDocument"))
+        return true;
+    for (const char* attribute : {"versionNumber", "docType", "width", "height"})
+        if (!root.attributeForName(QString::fromLatin1(attribute)).isNull())
+            return true;
+    return false;
+}
+
 TSXMLDocument TSTemplateDocument::version6DocumentFromData(const QByteArray& data, const QString& typeName,
                                                            const QString& version6Type, const QString& version5Type,
                                                            const QString& version4Type, TSError* error)
@@ -427,6 +438,15 @@ TSXMLDocument TSTemplateDocument::version6DocumentFromData(const QByteArray& dat
         document = translatedDocumentUsingXSLFile(document, step, error);
         if (document.isNull())
             return TSXMLDocument();
+    }
+    // Well-formed XML of another kind (a property list) is not read as an
+    // empty document: a root of another name is read only when it carries
+    // one of the document's own attributes.
+    if (!isDocumentRoot(document.rootElement())) {
+        const QString rootName = document.rootElement().name();
+        TSSetError(error, TSDeserializationError(
+                              QStringLiteral("The file holds \u201c%1\u201d, not a document or template.").arg(rootName)));
+        return TSXMLDocument();
     }
     return document;
 }

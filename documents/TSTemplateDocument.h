@@ -95,6 +95,11 @@ public:
     static TSXMLElement tsXMLSchemaTypeDefinition();
     static void registerXMLClass();
 
+    // Whether a file's root element is a slide document's or a template's:
+    // one of their names, or another name that carries one of their own
+    // attributes (a property list or another kind of file does not).
+    static bool isDocumentRoot(const TSXMLElement& root);
+
 protected:
     // The parsed file, upgraded to the version-6 form for the type; a null
     // document with error set when it cannot be had (the type is not one the

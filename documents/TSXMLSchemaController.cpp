@@ -131,9 +131,11 @@ bool TSXMLSchemaController::repairPresentationDocumentAtURL(const QString& path,
     }
     if (auto presentation = std::dynamic_pointer_cast<TSPresentationDocument>(document))
         presentation->cleanUpAfterImport();
-    else
+    else {
+        const TSDocument& made = *document;
         qCWarning(lcSchema, "Created document of type %s for %s, expected TSPresentationDocument, but got %s", qPrintable(type),
-                  qPrintable(QUrl::fromLocalFile(path).toString()), typeid(*document).name());
+                  qPrintable(QUrl::fromLocalFile(path).toString()), typeid(made).name());
+    }
     TSError writeError;
     const bool written = document->writeToURL(target, TSPresentationDocumentType, &writeError);
     document.reset();

@@ -8,6 +8,12 @@
 // search answer in the service's form (the program writes none).
 
 #include "CustomScoreCard.h"
+#include "TSClock.h"
+#include "TSClockController.h"
+#include "TSEdgeBlendSettingsController.h"
+#include "TSHDSDIController.h"
+#include "TSLiveVideoElement.h"
+#include "TSSocialItem.h"
 #include "PlayersDocument.h"
 #include "TSBaseballScoreCard.h"
 #include "TSBasketballScoreCard.h"
@@ -156,6 +162,44 @@ int main(int argc, char** argv)
         ok &= putPlain(social, QStringLiteral("search.json"),
                        QJsonDocument(QJsonObject{{"statuses", QJsonArray{photo, repost, 7}}}).toJson());
         ok &= putPlain(social, QStringLiteral("none.json"), QJsonDocument(QJsonObject{{"statuses", QJsonArray{}}}).toJson());
+    }
+
+    {
+        // The settings stores' files as first written, Clocks.xml with the
+        // default clock and with two, and the documents as first written
+        // for the readers' kinds.
+        TSClock::registerXMLClass();
+        const QString settings = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/fuzz_settings_files");
+        ok &= put(settings, QStringLiteral("edge_blend"), 0, 0, xml(TSEdgeBlendSettings()));
+        ok &= put(settings, QStringLiteral("sdi"), 1, 0, xml(TSHDSDIDeviceSettings()));
+        ok &= put(settings, QStringLiteral("live_video"), 2, 0, xml(TSLiveVideoElement()));
+        auto clock = TSClock::initWithType(TSTimerTypeCountDown);
+        clock->setName(QStringLiteral("Clocks"));
+        clock->setDuration(QStringLiteral("20:00"));
+        auto up = TSClock::initWithType(TSTimerTypeElapsedTime);
+        up->setName(QStringLiteral("Warm-up"));
+        ok &= put(settings, QStringLiteral("clocks_default"), 3, 0, TSClockController::dataWithClocks({clock}));
+        ok &= put(settings, QStringLiteral("clocks_two"), 3, 0, TSClockController::dataWithClocks({clock, up}));
+        ok &= put(settings, QStringLiteral("document_new"), 4, 0, newDocument<TSPresentationDocument>(TSPresentationDocumentType));
+        ok &= put(settings, QStringLiteral("template_new"), 5, 0, newDocument<TSTemplateDocument>(TSTemplateDocumentType));
+        ok &= put(settings, QStringLiteral("playlist_new"), 6, 0, newDocument<TSPlaylistDocument>(TSPlaylistDocumentType));
+    }
+    {
+        // The stream in the service's form: a keep-alive, a post, a notice,
+        // in blocks of 17 bytes; and an error answer.
+        const QJsonObject post{{"id_str", "2001"},
+                               {"text", "Goal! #home"},
+                               {"favorite_count", 0},
+                               {"user", QJsonObject{{"screen_name", "arena"}, {"name", "The Arena"}}}};
+        const QByteArray stream = "\r\n" + QJsonDocument(post).toJson(QJsonDocument::Compact) + "\r\n"
+                                  + QJsonDocument(QJsonObject{{"limit", QJsonObject{{"track", 3}}}}).toJson(QJsonDocument::Compact)
+                                  + "\r\n";
+        const QString social = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/fuzz_social_stream");
+        ok &= putPlain(social, QStringLiteral("stream"), QByteArray(1, char(16)) + stream);
+        ok &= putPlain(social, QStringLiteral("error_answer"),
+                       QByteArray(1, char(255))
+                           + QJsonDocument(QJsonObject{{"errors", QJsonArray{QJsonObject{{"code", 88}, {"message", "Rate limit exceeded"}}}}})
+                                 .toJson(QJsonDocument::Compact));
     }
 
     // Two default scoreboards, read and written as the editor saves them.

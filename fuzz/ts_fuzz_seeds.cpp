@@ -30,6 +30,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -293,6 +295,23 @@ int main(int argc, char** argv)
                 lines += *line;
         }
         ok &= !lines.isEmpty() && put(corpus + QStringLiteral("/fuzz_rosstalk"), QStringLiteral("controller_lines"), lines);
+    }
+    {
+        // A Hawk-Eye delivery in the service's form (the program writes none),
+        // with a key it does not know, and one without its speed.
+        const QJsonObject message{{"createdAtDateTime", "2026-12-28T18:00:00.000Z"},
+                                  {"updatedAtDateTime", "2026-12-28T18:00:00.120Z"},
+                                  {"uuid", "0D6A5C1E-3F2B-4C1A-9E77-1B2C3D4E5F60"},
+                                  {"message", "pitch"},
+                                  {"revision", 1},
+                                  {"software", QJsonObject{{"name", "Hawk-Eye"}, {"version", "5.2"}}},
+                                  {"speed", QJsonObject{{"mph", 92.4}, {"kph", 148.7}, {"mps", 41.3}}},
+                                  {"extra", true}};
+        const QString folder = corpus + QStringLiteral("/fuzz_hawkeye_response");
+        ok &= put(folder, QStringLiteral("pitch.json"), QJsonDocument(message).toJson(QJsonDocument::Compact));
+        QJsonObject partial = message;
+        partial.remove(QStringLiteral("speed"));
+        ok &= put(folder, QStringLiteral("no_speed.json"), QJsonDocument(partial).toJson());
     }
     ok &= writeShowControlSeeds(corpus);
     return ok ? 0 : 1;

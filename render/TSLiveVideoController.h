@@ -100,7 +100,6 @@ private:
     QComboBox* m_zone = nullptr;
     QCheckBox* m_aspect = nullptr;
     QLabel* m_modeLabel = nullptr;
-    QLabel* m_formatLabel = nullptr;
     bool m_isScoreboard = false;
     bool m_filling = false;
 };
@@ -136,6 +135,7 @@ public:
     void createNewFile() override;
     void updateDataWithXMLDoc(const TSXMLDocument& document) override;
     void setDefaultData() override;
+    QString dataClassName() const override { return QStringLiteral("TSLiveVideoElement"); }
 
 signals:
     void selectionChanged(bool videoDeviceSelected);

@@ -281,6 +281,55 @@ QList<std::shared_ptr<TSTweet>> TSTweet::tweetsWithSearchAnswer(const QByteArray
     return tweets;
 }
 
+QList<QByteArray> TSTweet::takeStreamLines(QByteArray& buffer, qsizetype maximumLine)
+{
+    // Posts end with a line break; a block of data may hold part of one or several.
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    qsizetype end;
+    while ((end = buffer.indexOf('\n', start)) >= 0) {
+        const QByteArray line = buffer.mid(start, end - start).trimmed();
+        if (!line.isEmpty())
+            lines.append(line);
+        start = end + 1;
+    }
+    buffer.remove(0, start);
+    if (buffer.size() > maximumLine)
+        buffer.clear();
+    return lines;
+}
+
+std::shared_ptr<TSTweet> TSTweet::tweetWithStreamLine(const QByteArray& line)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return nullptr;
+    const QJsonObject object = document.object();
+    if (!object.contains(QStringLiteral("favorite_count")))
+        return nullptr;
+    return tweetWithDictionary(object.toVariantMap());
+}
+
+QVariantMap TSTweet::dictionaryWithJSONData(const QByteArray& data, qint64 maximumSize, QString* error)
+{
+    if (data.size() > maximumSize) {
+        if (error)
+            *error = QStringLiteral("answer of %1 bytes refused").arg(data.size());
+        return {};
+    }
+    QJsonParseError jsonError;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &jsonError);
+    if (jsonError.error != QJsonParseError::NoError) {
+        if (error)
+            *error = jsonError.errorString();
+        return {};
+    }
+    if (!document.isObject() && error)
+        *error = QStringLiteral("not an object");
+    return document.isObject() ? document.object().toVariantMap() : QVariantMap();
+}
+
 void TSTweet::initWithDictionary(const QVariantMap& d)
 {
     m_isRetweet = false;

@@ -105,6 +105,17 @@ public:
     // member that is not an object is skipped. An answer that is not a JSON
     // object gives none and the reason.
     static QList<std::shared_ptr<TSTweet>> tweetsWithSearchAnswer(const QByteArray& data, QString* error);
+    // Takes the complete lines (ending in a line break) out of the stream's
+    // bytes, trimmed, empty ones left out; the unfinished rest stays, and is
+    // dropped when it grows past maximumLine.
+    static QList<QByteArray> takeStreamLines(QByteArray& buffer, qsizetype maximumLine);
+    // The post of one stream line: a JSON object with "favorite_count"; none
+    // for anything else (keep-alives, notices, bytes of no JSON).
+    static std::shared_ptr<TSTweet> tweetWithStreamLine(const QByteArray& line);
+    // The JSON object of a service's answer (an error report, a feed) as a
+    // dictionary; empty, with the reason, for an answer that is larger than
+    // maximumSize, no JSON or no object.
+    static QVariantMap dictionaryWithJSONData(const QByteArray& data, qint64 maximumSize, QString* error = nullptr);
     void initWithDictionary(const QVariantMap& dictionary);
 
     QUrl linkedMediaURL() const;

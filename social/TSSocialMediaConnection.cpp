@@ -693,19 +693,12 @@ void TSSocialMediaConnection::cancelAllSearchTransfers()
 
 QVariantMap TSSocialMediaConnection::dictionaryForJSONData(const QByteArray& data)
 {
-    if (data.size() > maximumJSONSize) {
-        qCWarning(lcSocial, "*** %s answer of %lld bytes refused", "-[TSSocialMediaConnection dictionaryForJSONData:]",
-                  qint64(data.size()));
-        return {};
-    }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError) {
-        qCWarning(lcSocial, "*** %s error parsing data: %lld bytes, %s", "-[TSSocialMediaConnection dictionaryForJSONData:]",
-                  qint64(data.size()), qPrintable(error.errorString()));
-        return {};
-    }
-    return document.isObject() ? document.object().toVariantMap() : QVariantMap();
+    QString error;
+    const QVariantMap dictionary = TSTweet::dictionaryWithJSONData(data, maximumJSONSize, &error);
+    if (!error.isEmpty())
+        qCWarning(lcSocial, "*** %s %lld bytes: %s", "-[TSSocialMediaConnection dictionaryForJSONData:]",
+                  qint64(data.size()), qPrintable(error));
+    return dictionary;
 }
 
 QString TSSocialMediaConnection::percentEncodeReserved(const QString& text)

@@ -437,35 +437,23 @@ void TSTwitterConnection::handleStreamData()
     if (!m_streamingConn)
         return;
     m_streamBuffer += m_streamingConn->readAll();
-    // Posts end with a line break; a block of data may hold part of one or several.
-    qsizetype end;
-    while ((end = m_streamBuffer.indexOf('\n')) >= 0) {
-        const QByteArray line = m_streamBuffer.left(end).trimmed();
-        m_streamBuffer.remove(0, end + 1);
-        if (!line.isEmpty())
-            handleStreamLine(line);
+    for (const QByteArray& line : TSTweet::takeStreamLines(m_streamBuffer, maximumStreamLine)) {
+        handleStreamLine(line);
         if (!m_streamingConn)
             return;
     }
-    if (m_streamBuffer.size() > maximumStreamLine)
-        m_streamBuffer.clear();
 }
 
 void TSTwitterConnection::handleStreamLine(const QByteArray& line)
 {
     if (m_isWaitingForHistoricalSearch)
         return;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return;
-    const QJsonObject object = document.object();
-    if (!object.contains(QStringLiteral("favorite_count")))
+    auto tweet = TSTweet::tweetWithStreamLine(line);
+    if (!tweet)
         return;
     const qint64 offered = m_currentTweetCount ? m_currentTweetCount() : 0;
     if (offered >= maxItems())
         return;
-    auto tweet = TSTweet::tweetWithDictionary(object.toVariantMap());
     if (!keep(tweet) || !m_streamCallback)
         return;
     m_streamCallback({tweet}, QString());

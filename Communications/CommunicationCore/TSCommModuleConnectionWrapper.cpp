@@ -39,6 +39,11 @@ void TSCommModuleConnectionWrapper::observeCommunicator()
                               &TSCommModuleConnectionWrapper::connectButtonLabelChanged);
     m_observations << connect(communicator.get(), &TSHardwareCommunicator::displayNameChanged, this,
                               &TSCommModuleConnectionWrapper::deviceHardwareChanged);
+    // A line that comes up on its own (a connection the peer took) ends the watch.
+    m_observations << connect(communicator.get(), &TSHardwareCommunicator::isActiveChanged, this, [this](bool active) {
+        if (active)
+            stopPortWatch();
+    });
     m_observations << connect(communicator.get(), &TSHardwareCommunicator::connectionLost, this, [this] {
         if (m_reconnect)
             startPortWatch();
@@ -157,8 +162,9 @@ void TSCommModuleConnectionWrapper::disconnectAction()
     stopPortWatch();
     emit isConfiguredChanged();
     emit isConnectedChanged();
-    if (isConnected())
-        m_parser->hardwareCommunicator()->deactivate();
+    // Also ends a connection still being made.
+    if (auto communicator = m_parser->hardwareCommunicator())
+        communicator->deactivate();
 }
 
 QList<TSHardwareCommunicatorClass> TSCommModuleConnectionWrapper::hardwareChoices() const

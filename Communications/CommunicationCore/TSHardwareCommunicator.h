@@ -84,7 +84,8 @@ signals:
     void isActiveChanged(bool active);
     void activeStateLabelChanged();
     void displayNameChanged(const QString& name);
-    // The line went away while connected (an adapter unplugged); the
+    // The line went away while connected (an adapter unplugged, a peer that
+    // dropped the connection), or a connection being made was refused; the
     // communicator is inactive when this is emitted. Main thread.
     void connectionLost(const QString& reason);
 

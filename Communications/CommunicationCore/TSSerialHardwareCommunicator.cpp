@@ -250,6 +250,9 @@ void TSSerialHardwareCommunicator::activate()
         if (error == ENOENT)
             setLastError(tr("%1 does not exist: plug the adapter in, or choose its port with the Configure\u2026 button.")
                              .arg(m_devicePath));
+        else if (error == EBUSY)
+            // Another program holds the line for itself.
+            setLastError(tr("%1 is in use by another program.").arg(m_devicePath));
         else if (error == EACCES || error == EPERM)
             setLastError(tr("%1 may not be opened (%2): add your user to the dialout group.")
                              .arg(m_devicePath, QString::fromLocal8Bit(std::strerror(error))));
@@ -270,6 +273,10 @@ void TSSerialHardwareCommunicator::activate()
                                                 .arg(m_devicePath, QString::fromLocal8Bit(std::strerror(error))));
         return;
     }
+    // And no other program may open it while it is held: flock is only
+    // advisory, a reader that does not ask would take half the frames.
+    if (::ioctl(fd, TIOCEXCL) != 0)
+        qCWarning(lcCommSerial, "serial port %s could not be held exclusively (%d)", qPrintable(m_devicePath), errno);
     m_fd = fd;
 
     m_haveSavedAttributes = ::tcgetattr(fd, &m_savedAttributes) == 0;
@@ -362,6 +369,7 @@ void TSSerialHardwareCommunicator::activate()
     }
     if (error != 0) {
         qCWarning(lcCommSerial, "error setting serial port attrs %d %s", error, qPrintable(description));
+        ::ioctl(fd, TIOCNXCL);
         ::close(fd);
         m_fd = -1;
         setLastError(tr("%1 refused the line settings: %2.").arg(m_devicePath, QString::fromLocal8Bit(std::strerror(error))));
@@ -547,6 +555,8 @@ void TSSerialHardwareCommunicator::closeSerialPort()
     stopReader();
     if (m_haveSavedAttributes && ::tcsetattr(m_fd, TCSANOW, &m_savedAttributes) != 0)
         qCWarning(lcCommSerial, "failed to restore serial port to original settings %d", errno);
+    // The hold lasts as long as the terminal is open anywhere: let go of it.
+    ::ioctl(m_fd, TIOCNXCL);
     if (::close(m_fd) != 0)
         qCWarning(lcCommSerial, "failed to close serial port %d", errno);
     m_fd = -1;

@@ -62,17 +62,16 @@ TSTCPNetworkProtocolParser* TSTCPNetworkHardwareCommunicator::tcpParser() const
 
 void TSTCPNetworkHardwareCommunicator::activate()
 {
-    if (isActive())
+    if (isActive() || m_connecting.load())
         return;
     bool started = false;
     switch (socketMode()) {
     case 1:
-        // Active from the attempt on, so that a refusal seen at once on the
-        // socket queue is not overtaken.
-        setActive(true);
-        started = connectToHost(hostname(), portNum(), interfaceString());
-        if (!started)
-            setActive(false);
+        // Active once the peer takes the connection; a refusal or a time-out
+        // comes back through the disconnect callback with its reason.
+        m_connecting = true;
+        if (!connectToHost(hostname(), portNum(), interfaceString()))
+            m_connecting = false;
         return;
     case 2:
         {
@@ -104,7 +103,7 @@ bool TSTCPNetworkHardwareCommunicator::connectToHost(const QString& host, quint6
         setLastError(tr("%1 port %2 could not be reached: %3.").arg(host).arg(port).arg(error));
         return false;
     }
-    setLastError(QString());
+    // The last failure's reason stays until the peer takes the connection.
     return true;
 }
 
@@ -124,10 +123,15 @@ bool TSTCPNetworkHardwareCommunicator::acceptOnInterface(const QString& interfac
 
 void TSTCPNetworkHardwareCommunicator::deactivate()
 {
-    if (!isActive())
+    if (!m_connecting.load() && !isActive())
         return;
+    // Closed on purpose: the disconnect callback reports no loss.
+    m_closing = true;
     disconnect();
+    m_connecting = false;
     setActive(false);
+    m_closing = false;
+    setLastError(QString());
 }
 
 void TSTCPNetworkHardwareCommunicator::disconnect()
@@ -280,9 +284,15 @@ void TSTCPNetworkHardwareCommunicator::socketDidAcceptNewSocket(TSAsyncSocket*, 
 void TSTCPNetworkHardwareCommunicator::socketDidConnectToHost(TSAsyncSocket* socket)
 {
     // The parser hears of a client connection once it exists.
-    if (socket == m_socket)
-        if (auto* p = tcpParser())
-            p->networkHardwareDidConnect(this);
+    if (socket != m_socket)
+        return;
+    // Active before no longer connecting: deactivate() on another thread,
+    // which reads them the other way round, always sees one of the two.
+    setLastError(QString());
+    setActive(true);
+    m_connecting = false;
+    if (auto* p = tcpParser())
+        p->networkHardwareDidConnect(this);
 }
 
 void TSTCPNetworkHardwareCommunicator::socketDidReadData(TSAsyncSocket* socket, const QByteArray& data, long tag)
@@ -334,8 +344,31 @@ void TSTCPNetworkHardwareCommunicator::socketDidDisconnect(TSAsyncSocket* socket
                 p->networkHardwareConnectionClosed(this, identifier);
         }
     }
-    if (socket == m_socket)
+    if (socket == m_socket) {
+        // A client line that was up or being tried and was not closed on
+        // purpose: its reason for the device list, and a loss for whoever
+        // reconnects it.
+        const bool attempted = m_connecting.exchange(false);
+        const bool wasUp = isActive();
         setActive(false);
+        if ((attempted || wasUp) && !m_closing.load() && socketMode() == 1) {
+            const QString host = hostname();
+            const quint64 port = portNum();
+            QString reason;
+            if (!wasUp)
+                reason = tr("%1 port %2 could not be reached: %3.")
+                             .arg(host)
+                             .arg(port)
+                             .arg(error.isEmpty() ? tr("the connection was closed") : error);
+            else if (error.isEmpty())
+                reason = tr("%1 port %2 closed the connection.").arg(host).arg(port);
+            else
+                reason = tr("The connection to %1 port %2 was lost: %3.").arg(host).arg(port).arg(error);
+            setLastError(reason);
+            QMetaObject::invokeMethod(
+                this, [this, reason] { emit connectionLost(reason); }, Qt::QueuedConnection);
+        }
+    }
     announceActiveStateLabel();
 }
 

@@ -69,4 +69,8 @@ private:
     mutable std::mutex m_connectionsLock;
     QHash<QString, TSAsyncSocket*> m_connectedSockets;
     bool m_haveConnectedSockets = false;
+    // A client connection started and not yet taken or refused.
+    std::atomic<bool> m_connecting{false};
+    // Set while deactivate() closes the line.
+    std::atomic<bool> m_closing{false};
 };

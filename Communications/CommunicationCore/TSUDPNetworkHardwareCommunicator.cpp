@@ -97,8 +97,13 @@ void TSUDPNetworkHardwareCommunicator::ensureSocket()
         if (socketMode() != 1 || m_connectedToPeer)
             return;
         qCWarning(lcCommNetwork, "UDP connect failed %s", qPrintable(m_socket->errorString()));
+        const QString reason = tr("%1 port %2 could not be reached: %3.").arg(hostname()).arg(portNum()).arg(m_socket->errorString());
         setActive(false);
+        setLastError(reason);
         announceActiveStateLabel();
+        // Tried again by whoever reconnects the device.
+        QMetaObject::invokeMethod(
+            this, [this, reason] { emit connectionLost(reason); }, Qt::QueuedConnection);
         if (auto* p = udpParser())
             p->udpDidDisconnectForNetworkHardware(this);
     });
@@ -123,7 +128,9 @@ void TSUDPNetworkHardwareCommunicator::activate()
             setActive(true);
         break;
     case 3:
-        joinMulticastGroup();
+        // Joined, the line works: it is shown as connected.
+        if (joinMulticastGroup())
+            setActive(true);
         break;
     case 4:
         enableBroadcast();
@@ -137,20 +144,26 @@ void TSUDPNetworkHardwareCommunicator::activate()
 bool TSUDPNetworkHardwareCommunicator::connectToHostAndPort()
 {
     bool ok = false;
+    QString error;
     syncOnDelegateQueue([&] {
         ensureSocket();
         const QHostAddress address = resolve(hostname());
         if (address.isNull()) {
             qCWarning(lcCommNetwork, "socket failed to connect to host %s port %llu\nerror:%s", qPrintable(hostname()),
                       static_cast<unsigned long long>(portNum()), "unknown host");
+            error = tr("unknown host");
             return;
         }
         m_socket->connectToHost(address, quint16(portNum() & 0xFFFF));
         ok = m_socket->state() != QAbstractSocket::UnconnectedState;
-        if (!ok)
+        if (!ok) {
             qCWarning(lcCommNetwork, "socket failed to connect to host %s port %llu\nerror:%s", qPrintable(hostname()),
                       static_cast<unsigned long long>(portNum()), qPrintable(m_socket->errorString()));
+            error = m_socket->errorString();
+        }
     });
+    // Kept for the device list until a start succeeds.
+    setLastError(ok ? QString() : tr("%1 port %2 could not be reached: %3.").arg(hostname()).arg(portNum()).arg(error));
     return ok;
 }
 
@@ -222,16 +235,19 @@ bool TSUDPNetworkHardwareCommunicator::joinMulticastGroup()
 bool TSUDPNetworkHardwareCommunicator::enableBroadcast()
 {
     bool ok = false;
+    QString error;
     syncOnDelegateQueue([&] {
         ensureSocket();
         // Qt's UDP sockets are created with broadcast permitted; binding makes
         // the socket exist.
         if (m_socket->state() == QAbstractSocket::UnconnectedState && !m_socket->bind(QHostAddress::AnyIPv4, 0)) {
             qCWarning(lcCommNetwork, "failed to enable broadcast %s", qPrintable(m_socket->errorString()));
+            error = m_socket->errorString();
             return;
         }
         ok = true;
     });
+    setLastError(ok ? QString() : tr("Broadcast could not be enabled: %1.").arg(error));
     return ok;
 }
 
@@ -277,6 +293,7 @@ void TSUDPNetworkHardwareCommunicator::deactivate()
 {
     if (!isActive())
         return;
+    setLastError(QString());
     close();
     setActive(false);
 }

@@ -2139,15 +2139,21 @@ void SportViewController::showLineDown(const QString& label, const QString& reas
     notice->setControllerDeviceStoppedCommunicating(true);
 }
 
-void SportViewController::showLineLost(const QString& label, bool reconnects)
+void SportViewController::showLineLost(const QString& label, bool reconnects, bool networkLine, const QString& reason)
 {
     DeviceControlledNotifierView* notice = deviceControlledNotifierView();
     notice->setDelegate(this);
     if (m_headerView && !notice->view()->parentWidget())
         if (auto* layout = qobject_cast<QHBoxLayout*>(m_headerView->layout()))
             layout->insertWidget(2, notice->view(), 0, Qt::AlignCenter);
-    const QString advice = reconnects ? tr("It connects again when the port is back.")
-                                      : tr("Plug it in again, then press Connect in Preferences \u25B8 Communications.");
+    QString advice;
+    if (networkLine)
+        advice = (reason.isEmpty() ? QString() : reason + QLatin1Char(' '))
+                 + (reconnects ? tr("It tries again every few seconds.")
+                               : tr("Press Connect in Preferences \u25B8 Communications once it answers again."));
+    else
+        advice = reconnects ? tr("It connects again when the port is back.")
+                            : tr("Plug it in again, then press Connect in Preferences \u25B8 Communications.");
     notice->setLineLostText(tr("Line to %1 lost: the score is not updated. %2").arg(label, advice));
     notice->setControllerDeviceStoppedCommunicating(true);
     m_lineLostShown = true;
@@ -2238,10 +2244,11 @@ void SportViewController::takeDrivingDevice(const QPointer<QObject>& parser)
         m_drivingLineState = connect(communicator.get(), &TSHardwareCommunicator::activeStateLabelChanged, this, showState);
         // A line that goes away is said plainly, with what to do.
         std::weak_ptr<TSCommModuleConnectionWrapper> device = driving;
+        const bool networkLine = communicator->communicatorType() != 1;
         m_drivingLineLost = connect(communicator.get(), &TSHardwareCommunicator::connectionLost, this,
-                                    [this, label, device] {
+                                    [this, label, device, networkLine](const QString& reason) {
                                         const auto w = device.lock();
-                                        showLineLost(label, w && w->reconnect());
+                                        showLineLost(label, w && w->reconnect(), networkLine, reason);
                                     });
     }
     // Its frame has just come: the line is up. The label once the notice's

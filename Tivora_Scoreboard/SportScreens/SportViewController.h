@@ -325,7 +325,8 @@ public:
     void checkForValidSerialCommunicationDevices();
     // The notice says the controller's line is gone and what to do; it clears
     // when the device is active again.
-    void showLineLost(const QString& label, bool reconnects);
+    // A network line names its reason (a serial line's is in the advice).
+    void showLineLost(const QString& label, bool reconnects, bool networkLine = false, const QString& reason = QString());
     // The notice says the controller's line is closed or refused, and why,
     // unless its loss is being told.
     void showLineDown(const QString& label, const QString& reason);

@@ -322,6 +322,98 @@ TEST(TSDamagedFilesEndToEnd, EveryStoredFileUnreadableOrOfTheWrongKindIsSetAside
     }
 }
 
+// Every stored document of the sport replaced by well-formed XML of another
+// kind (a property list): the sport's template, its overlay, its players'
+// templates, its playlist, the media and audio bins' playlists and the
+// live-video settings. At the start each is set aside beside itself and
+// named with the copy kept, none is read as an empty document, and the
+// program goes on with a new one in its place.
+TEST(TSDamagedFilesEndToEnd, EveryStoredDocumentOfTheWrongKindIsSetAsideAndNamed)
+{
+    resetAppState();
+    closeDocuments();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    const QString bundle = TSAppDelegate::defaultUserDataPath();
+    ASSERT_FALSE(bundle.isEmpty());
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "5"));
+    const QString settings = QFileInfo(TSGeneralDataController::sharedController().dataPath()).path();
+    const QByteArray plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>5</key>"
+                             "<string>Basketball.tiv6</string></dict></plist>\n";
+    const QStringList documents = {
+        bundle + QStringLiteral("/Basketball.tiv6"),          bundle + QStringLiteral("/BasketballOverlay.tiv6"),
+        bundle + QStringLiteral("/BasketballTemplates.tiv6"), bundle + QStringLiteral("/BasketballPlaylist.tiv6pl"),
+        bundle + QStringLiteral("/Media.tiv6pl"),             bundle + QStringLiteral("/Audio.tiv6pl"),
+        settings + QStringLiteral("/LiveVideoSettings.xml"),
+    };
+    for (const QString& path : documents)
+        ASSERT_TRUE(TSTestSupport::writeFile(path, plist)) << path.toStdString();
+
+    ScriptedDialogs dialogs;
+    TSDamagedFilesSportsDialogs sportsDialogs;
+    SportsSettingsDialogs::setShared(&sportsDialogs);
+    {
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        SportViewController* screen = delegate.sportViewController();
+        ASSERT_TRUE(screen) << "the sport of the bundle, not the chooser";
+        delegate.window()->show();
+        auto allTold = [&] {
+            QStringList told;
+            for (int i = 0; i < dialogs.alerts.size(); ++i)
+                told << dialogs.alerts.at(i) + QLatin1Char('\n') + dialogs.informativeTexts.value(i);
+            return (told + sportsDialogs.alerts).join(QStringLiteral("\n----\n"));
+        };
+        auto allNamed = [&] {
+            for (const QString& path : documents)
+                if (!allTold().contains(QStringLiteral("\u201c%1.unreadable\u201d").arg(QFileInfo(path).fileName())))
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(TSTestSupport::waitUntil(allNamed, 15000)) << allTold().toStdString();
+        TSTestSupport::processEventsFor(1000);
+        for (const QString& path : documents) {
+            SCOPED_TRACE(path.toStdString());
+            const QString name = QFileInfo(path).fileName();
+            EXPECT_TRUE(allTold().contains(QStringLiteral("\u201c%1\u201d").arg(name))) << allTold().toStdString();
+            EXPECT_EQ(TSTestSupport::readFile(path + QStringLiteral(".unreadable")), plist);
+            EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".unreadable.2")));
+        }
+        // The sport's own template took its place: the preview has its slides.
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !screen->templateSlides().isEmpty(); }, 5000));
+        delegate.applicationWillTerminate();
+    }
+    SportsSettingsDialogs::setShared(nullptr);
+    for (const QString& path : documents) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(TSTestSupport::readFile(path + QStringLiteral(".unreadable")), plist) << "never written over";
+        EXPECT_NE(TSTestSupport::readFile(path), plist);
+    }
+}
+
+// A _lastSportsMode that names no sport: the chooser comes, and the file is
+// set aside and named, not deleted without a word.
+TEST(TSDamagedFilesEndToEnd, ALastSportThatNamesNoSportIsSetAsideAndNamed)
+{
+    resetAppState();
+    closeDocuments();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    const QString bundle = TSAppDelegate::defaultUserDataPath();
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
+    const QString last = bundle + QStringLiteral("/_lastSportsMode");
+    ASSERT_TRUE(TSTestSupport::writeFile(last, "<plist/>"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    EXPECT_FALSE(delegate.sportViewController()) << "the chooser";
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !dialogs.alerts.isEmpty(); }, 5000));
+    const QString told = (dialogs.alerts + dialogs.informativeTexts).join(QLatin1Char('\n'));
+    EXPECT_TRUE(told.contains(QStringLiteral("\u201c_lastSportsMode\u201d"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("\u201c_lastSportsMode.unreadable\u201d"))) << told.toStdString();
+    EXPECT_EQ(TSTestSupport::readFile(last + QStringLiteral(".unreadable")), "<plist/>");
+    delegate.applicationWillTerminate();
+}
+
 // Hockey chosen for the first time in the sport chooser while the bundle's
 // disk is full: the operator gets one message, the screen works (clocks with
 // their names, the sport's template on the preview), and the disk holds no

@@ -167,6 +167,27 @@ TEST_F(LacrosseDecoder, ScorebotClock)
     EXPECT_EQ(receiver.last("setPeriodIfNeedsUpdate"), "4");
 }
 
+// A basketball console's Daktronics slices before the hockey screen: those
+// beyond the hockey record are dropped all game long, and each slice is
+// named once, not once per frame.
+TEST_F(LacrosseDecoder, AnotherSportsDaktronicsConsoleIsLoggedOncePerSlice)
+{
+    auto& lacrosse = static_cast<TSLacrosseDeviceDataController&>(*decoder);
+    const QByteArray before = lacrosse.daktronicsData();
+    const QList<QByteArray> slices = {daktronicsFrame(480, QByteArray(14, '9')), daktronicsFrame(600, " 12"),
+                                      daktronicsFrame(1200, QByteArray(40, 'x'))};
+    DecoderLog log;
+    for (int round = 0; round < 200; ++round)
+        for (const QByteArray& frame : slices)
+            EXPECT_TRUE(decode(QStringLiteral("Daktronics"), frame).isEmpty());
+    EXPECT_EQ(log.lines(), QStringList(3, QStringLiteral("data out of range for struct")));
+    EXPECT_EQ(lacrosse.daktronicsData(), before);
+    // The hockey console's own slices still go through.
+    decode(QStringLiteral("Daktronics"), daktronicsFrame(107, "  46"));
+    EXPECT_EQ(receiver.last("setTeamOneScoreIfNeedsUpdate"), "46");
+    EXPECT_EQ(log.lines().size(), 3);
+}
+
 TEST_F(LacrosseDecoder, DaktronicsRecordAndTVFrame)
 {
     auto& lacrosse = static_cast<TSLacrosseDeviceDataController&>(*decoder);

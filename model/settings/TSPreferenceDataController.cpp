@@ -56,19 +56,32 @@ QString TSPreferenceDataController::backupPath() const
            (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
-bool TSPreferenceDataController::readFile(const QString& path, TSXMLDocument* document, QString* reason)
+bool TSPreferenceDataController::readData(const QByteArray& bytes, TSXMLDocument* document, QString* reason) const
 {
     TSXMLError error;
-    *document = TSXMLDocument::initWithContentsOfFile(path, TSXMLNodeOptionsNone, &error);
+    *document = TSXMLDocument::initWithData(bytes, TSXMLNodeOptionsNone, &error);
     const QString kind = dataClassName();
     if (!document->isNull() && !document->rootElement().isNull()
         && (kind.isEmpty() || document->rootElement().name() == kind))
         return true;
-    const QString name = QFileInfo(path).fileName();
     *reason = !error.isEmpty()        ? error.description()
               : document->isNull() || document->rootElement().isNull() ? QStringLiteral("the file holds no settings")
                                       : QStringLiteral("it holds \u201c%1\u201d, not these settings")
                                             .arg(document->rootElement().name());
+    return false;
+}
+
+bool TSPreferenceDataController::readFile(const QString& path, TSXMLDocument* document, QString* reason)
+{
+    QFile file(path);
+    const QString name = QFileInfo(path).fileName();
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = file.errorString();
+        qCWarning(lcPreferenceData, "failed to deserialize data (%s) %s", qPrintable(name), qPrintable(*reason));
+        return false;
+    }
+    if (readData(file.readAll(), document, reason))
+        return true;
     qCWarning(lcPreferenceData, "failed to deserialize data (%s) %s", qPrintable(name), qPrintable(*reason));
     return false;
 }

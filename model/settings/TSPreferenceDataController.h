@@ -49,6 +49,10 @@ public:
     // could not be made.
     bool resetToDefaults();
 
+    // The bytes of the settings file read as this store's: false, with the
+    // reason, when they are no XML or hold another kind of file.
+    bool readData(const QByteArray& bytes, TSXMLDocument* document, QString* reason) const;
+
     QString backupPath() const;
     // "<preferences folder>/<name>.xml".
     static QString dataPathForName(const QString& name);

@@ -6,6 +6,8 @@
 // buffers and shows one of them with Update.
 class mxDTexObj : public mxTexObj {
 public:
+    // The base's placement stays callable beside this one.
+    using mxTexObj::Create;
     mxDTexObj();
     ~mxDTexObj() override;
 

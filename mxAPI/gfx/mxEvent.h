@@ -27,7 +27,6 @@ public:
     const char* Name() const { return name; }
 
 private:
-    int value = 0;
     int count = 0;
     std::mutex mutex;
     std::condition_variable cond;

@@ -21,6 +21,8 @@ struct mxCrawlSegment {
 // delegate and a hand-over to new content between passes.
 class mxTexObjMS : public mxTexObj {
 public:
+    // The base's placement stays callable beside this one.
+    using mxTexObj::Create;
     mxTexObjMS() = default;
     ~mxTexObjMS() override;
 

@@ -20,6 +20,7 @@ public:
 
     void Render(double time, int fieldParity) override;
     int ReleaseGL() override;
+    using mxTexObj::Create;
     // Places the object and registers it with the input (which starts
     // capturing for its first client).
     virtual int Create(mxBaseInput* input, int x, int y, int width, int height, float rotation, float cx, float cy,

@@ -10,6 +10,8 @@ struct sample_header;
 // queue, and plays the 16-bit stereo audio that comes with the frames.
 class mxTexObjQ : public mxTexObj {
 public:
+    // The base's placement stays callable beside this one.
+    using mxTexObj::Create;
     static constexpr int AudioPackets = 20;
 
     mxTexObjQ();

@@ -10,6 +10,8 @@ class mxSEBuffer;
 // create it.
 class mxTexObjSDI : public mxTexObj {
 public:
+    // The base's placement stays callable beside this one.
+    using mxTexObj::Create;
     mxTexObjSDI() = default;
     ~mxTexObjSDI() override = default;
 

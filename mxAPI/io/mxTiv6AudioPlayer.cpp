@@ -1,7 +1,7 @@
 #include "mxTiv6AudioPlayer.h"
 
 mxTiv6AudioPlayer::mxTiv6AudioPlayer(mxAudioOut* output, void* object, EndPointFunction endPointReached)
-    : mPlayer(new mxAudioPlayer(output)), mAudioOut(output), mDelegateObject(object),
+    : mPlayer(new mxAudioPlayer(output)), mDelegateObject(object),
       mEndPointFunction(endPointReached)
 {
     for (double& p : mPeaks)

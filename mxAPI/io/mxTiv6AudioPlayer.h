@@ -43,7 +43,6 @@ public:
 
 private:
     mxAudioPlayer* mPlayer;
-    mxAudioOut* mAudioOut;
     double mPeaks[16];
     void* mDelegateObject;
     EndPointFunction mEndPointFunction;

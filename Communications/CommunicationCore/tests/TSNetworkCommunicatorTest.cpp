@@ -1,3 +1,4 @@
+#include "TSCommModuleConnectionWrapper.h"
 #include "TSCommTestSupport.h"
 #include "TSNetworkHardwareCommunicator.h"
 #include "TSProtocolParserScorebot.h"
@@ -7,10 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using TSTestSupport::waitUntil;
 
@@ -128,7 +135,8 @@ TEST(TSTCPNetworkHardwareCommunicator, ScorebotClientGreetsAndReadsFixedPayloads
     tcp->setHostname("127.0.0.1");
     tcp->setPortNum(server.serverPort());
     tcp->activate();
-    EXPECT_TRUE(tcp->isActive());
+    // Connected once the peer takes the connection.
+    EXPECT_TRUE(waitUntil([&] { return tcp->isActive(); }));
 
     ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }));
     QTcpSocket* device = server.nextPendingConnection();
@@ -259,6 +267,176 @@ TEST(TSTCPNetworkHardwareCommunicator, FailedStartsStayInactive)
     tcp->setPortNum(closedPort);
     tcp->activate();
     EXPECT_TRUE(waitUntil([&] { return !tcp->isActive(); }));
+}
+
+namespace {
+// A TCP port on 127.0.0.1 held by the test: bound but not listening it
+// refuses every connection; once listening it accepts them.
+class RefusingThenListeningPeer {
+public:
+    RefusingThenListeningPeer()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            close();
+            return;
+        }
+        m_port = ntohs(address.sin_port);
+    }
+    ~RefusingThenListeningPeer() { close(); }
+    quint16 port() const { return m_port; }
+    bool startListening()
+    {
+        if (m_fd < 0 || ::listen(m_fd, 4) != 0)
+            return false;
+        if (!server.setSocketDescriptor(m_fd))
+            return false;
+        m_fd = -1;
+        return true;
+    }
+    QTcpServer server;
+
+private:
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    int m_fd = -1;
+    quint16 m_port = 0;
+};
+} // namespace
+
+// A client with "Connect automatically" whose peer refuses at start, then
+// takes the connection, then drops it: tried again each time, connected as
+// soon as the peer takes it, and the device list says why meanwhile.
+TEST(TSTCPNetworkHardwareCommunicator, APeerThatRefusesAtStartOrDropsTheLineIsTriedAgainAndSaysWhy)
+{
+    RefusingThenListeningPeer peer;
+    ASSERT_NE(peer.port(), 0);
+    auto parser = std::make_shared<LineParser>();
+    auto tcp = attach<TSTCPNetworkHardwareCommunicator>(parser);
+    tcp->setSocketMode(1);
+    tcp->setHostname("127.0.0.1");
+    tcp->setPortNum(peer.port());
+    auto wrapper = std::make_shared<TSCommModuleConnectionWrapper>(parser);
+    wrapper->setReconnect(true);
+    QStringList shown;
+    QObject::connect(wrapper.get(), &TSCommModuleConnectionWrapper::connectButtonLabelChanged, wrapper.get(),
+                     [&] { shown << wrapper->statusText(); });
+    QSignalSpy lost(tcp.get(), &TSHardwareCommunicator::connectionLost);
+    QSignalSpy activity(tcp.get(), &TSHardwareCommunicator::isActiveChanged);
+    const QString line = QStringLiteral("127.0.0.1 port %1").arg(peer.port());
+    const int patience = 4 * TSCommModuleConnectionWrapper::kSlowRetryTicks * TSCommModuleConnectionWrapper::kPortWatchIntervalMs;
+
+    // Refused: not connected at any moment, with the reason, and tried again.
+    wrapper->connectAction();
+    ASSERT_TRUE(waitUntil([&] { return lost.count() >= 2; }, patience)) << "tried again after the refusal";
+    EXPECT_FALSE(wrapper->isConnected());
+    EXPECT_EQ(activity.count(), 0) << "never shown as connected while refused";
+    EXPECT_TRUE(wrapper->isWaitingForPort());
+    const QString refused = wrapper->statusText();
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("Not Connected: ") + line + QStringLiteral(" could not be reached: ")))
+        << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("refused"), Qt::CaseInsensitive)) << refused.toStdString();
+    EXPECT_TRUE(refused.endsWith(QStringLiteral("It tries again every few seconds."))) << refused.toStdString();
+
+    // The peer takes connections: connected on the next try, the reason gone.
+    ASSERT_TRUE(peer.startListening());
+    ASSERT_TRUE(waitUntil([&] { return wrapper->isConnected(); }, patience)) << wrapper->statusText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return peer.server.hasPendingConnections(); }));
+    QTcpSocket* first = peer.server.nextPendingConnection();
+    EXPECT_TRUE(tcp->lastError().isEmpty()) << tcp->lastError().toStdString();
+    EXPECT_EQ(wrapper->statusText(), QStringLiteral("Connected"));
+    EXPECT_TRUE(waitUntil([&] { return !wrapper->isWaitingForPort(); }));
+
+    // The peer drops the line: the list says so, and it is connected again.
+    shown.clear();
+    const int lostBefore = int(lost.count());
+    first->disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return lost.count() > lostBefore; }, patience));
+    EXPECT_EQ(lost.at(lostBefore).at(0).toString(), line + QStringLiteral(" closed the connection."));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Not Connected: ") + line
+                               + QStringLiteral(" closed the connection. It tries again every few seconds.")))
+        << shown.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return peer.server.hasPendingConnections(); }, patience)) << wrapper->statusText().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return wrapper->isConnected(); }, patience));
+    EXPECT_EQ(wrapper->statusText(), QStringLiteral("Connected"));
+
+    // Disconnect: closed on purpose, no loss, no further tries.
+    const int lostAtDisconnect = int(lost.count());
+    wrapper->disconnectAction();
+    EXPECT_FALSE(wrapper->isConnected());
+    TSTestSupport::processEventsFor(2 * TSCommModuleConnectionWrapper::kPortWatchIntervalMs);
+    EXPECT_EQ(lost.count(), lostAtDisconnect);
+    EXPECT_FALSE(wrapper->isWaitingForPort());
+    EXPECT_FALSE(wrapper->isConnected());
+    EXPECT_EQ(wrapper->statusText(), QStringLiteral("Not Connected"));
+}
+
+// Hundreds of client lines opened and closed on purpose, half of them while
+// the connection is still being made: each ends inactive, none is reported
+// lost, and the next one connects.
+TEST(TSTCPNetworkHardwareCommunicator, LinesClosedOnPurposeWhileConnectingOrConnectedAreNeverReportedLost)
+{
+    QTcpServer peer;
+    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&peer, &QTcpServer::newConnection, &peer, [&] {
+        while (QTcpSocket* socket = peer.nextPendingConnection())
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    });
+    auto parser = std::make_shared<LineParser>();
+    auto tcp = attach<TSTCPNetworkHardwareCommunicator>(parser);
+    tcp->setSocketMode(1);
+    tcp->setHostname("127.0.0.1");
+    tcp->setPortNum(peer.serverPort());
+    QSignalSpy lost(tcp.get(), &TSHardwareCommunicator::connectionLost);
+    for (int cycle = 0; cycle < 300; ++cycle) {
+        SCOPED_TRACE(cycle);
+        tcp->activate();
+        if (cycle % 2 == 0) {
+            ASSERT_TRUE(waitUntil([&] { return tcp->isActive(); }));
+        }
+        tcp->deactivate();
+        ASSERT_FALSE(tcp->isActive());
+        QCoreApplication::processEvents();
+    }
+    TSTestSupport::processEventsFor(200);
+    EXPECT_EQ(lost.count(), 0);
+    EXPECT_FALSE(tcp->isActive());
+    EXPECT_TRUE(tcp->lastError().isEmpty()) << tcp->lastError().toStdString();
+    tcp->activate();
+    EXPECT_TRUE(waitUntil([&] { return tcp->isActive(); }));
+    tcp->deactivate();
+}
+
+// A multicast line whose group is joined works, and is shown connected
+// ("Listening" until a peer is known).
+TEST(TSUDPNetworkHardwareCommunicator, AJoinedMulticastGroupIsActive)
+{
+    auto udp = attach<TSUDPNetworkHardwareCommunicator>(std::make_shared<DatagramParser>());
+    udp->setSocketMode(3);
+    udp->setInterfaceString("lo");
+    udp->setHostname("239.255.0.9");
+    udp->setPortNum(0);
+    udp->activate();
+    ASSERT_TRUE(udp->isActive()) << udp->lastError().toStdString();
+    EXPECT_EQ(udp->activeStateLabel(), "Listening");
+    EXPECT_TRUE(udp->lastError().isEmpty());
+    udp->deactivate();
+    EXPECT_FALSE(udp->isActive());
+
+    // A group that cannot be joined: inactive, with the reason.
+    udp->setHostname("127.0.0.2");
+    udp->activate();
+    EXPECT_FALSE(udp->isActive());
+    EXPECT_TRUE(udp->lastError().startsWith(QStringLiteral("The group 127.0.0.2 could not be joined"))) << udp->lastError().toStdString();
 }
 
 TEST(TSUDPNetworkHardwareCommunicator, ListenBroadcastAndUnknownModes)

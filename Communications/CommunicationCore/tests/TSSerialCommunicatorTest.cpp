@@ -15,6 +15,10 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -376,6 +380,72 @@ TEST(TSSerialHardwareCommunicator, ALineInUseIsRefusedAndItsBytesStayWithTheDevi
     EXPECT_TRUE(other->isActive());
     EXPECT_TRUE(other->lastError().isEmpty());
     other->deactivate();
+}
+
+namespace {
+// What another program gets when it opens the line: 0 when the open
+// succeeds, else its errno; -1 when it could not be started as an ordinary
+// user. Run in a child process under the "nobody" account when the tests
+// run as root, whose opens the exclusive hold does not stop.
+int openedByAnotherProgram(const QString& path)
+{
+    const QByteArray name = path.toLocal8Bit();
+    uid_t uid = ::getuid();
+    gid_t gid = ::getgid();
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody)
+            return -1;
+        uid = nobody->pw_uid;
+        gid = nobody->pw_gid;
+        // The ordinary user may open the terminal as far as permissions go.
+        if (::chmod(name.constData(), 0666) != 0)
+            return -1;
+    }
+    const bool drop = ::geteuid() == 0;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        // Only calls that are safe after fork() in a threaded program.
+        if (drop && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+            ::_exit(255);
+        if (drop && ::setuid(0) == 0)
+            ::_exit(255);
+        const int fd = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ::_exit(fd >= 0 ? 0 : (errno & 0x7f));
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+} // namespace
+
+// Another program opening the line while it is held fails at once (the
+// line is held exclusively, not only by an advisory lock), so it cannot take
+// frames; the device gets every byte, and the line is free again once let go.
+TEST(TSSerialHardwareCommunicator, AnotherProgramCannotOpenTheLineWhileTheProgramHoldsIt)
+{
+    TSPtyPair pty;
+    ASSERT_TRUE(pty.isOpen());
+    ASSERT_EQ(openedByAnotherProgram(pty.slavePath()), 0) << "the line is free before it is held";
+
+    auto parser = std::make_shared<RecordingSerialParser>(true);
+    auto [p, serial] = makePair(parser, pty.slavePath());
+    serial->activate();
+    ASSERT_TRUE(serial->isActive()) << serial->lastError().toStdString();
+    EXPECT_EQ(openedByAnotherProgram(pty.slavePath()), EBUSY);
+    ASSERT_TRUE(pty.writeMaster("12:34\r"));
+    EXPECT_TRUE(waitUntil([&] { return parser->received == "12:34\r"; })) << parser->received.toStdString();
+
+    serial->deactivate();
+    EXPECT_EQ(openedByAnotherProgram(pty.slavePath()), 0) << "let go of with the line";
+    // And held again when reopened.
+    serial->activate();
+    ASSERT_TRUE(serial->isActive());
+    EXPECT_EQ(openedByAnotherProgram(pty.slavePath()), EBUSY);
+    serial->deactivate();
 }
 
 // "Connect automatically" and a port that is there but refuses for longer

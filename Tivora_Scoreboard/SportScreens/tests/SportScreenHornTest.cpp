@@ -193,6 +193,61 @@ TEST_F(SportScreenTest, AnActiveControllerDeviceMarksTheScreenAsControlled)
     manager->removeDevice(wrapper);
 }
 
+// A Scorebot over TCP with "Connect automatically" drives the screen, then
+// the console drops the line: the notice says so with the reason and that it
+// tries again, and the screen is driven again once the console takes the
+// next connection.
+TEST_F(SportScreenTest, ATCPControllerThatDropsTheLineIsToldAndTriedAgain)
+{
+    QTcpServer console;
+    ASSERT_TRUE(console.listen(QHostAddress::LocalHost, 0));
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    screen.view()->show();
+    const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    auto parser = std::make_shared<TSProtocolParserScorebot>();
+    auto tcp = std::make_shared<TSTCPNetworkHardwareCommunicator>();
+    parser->setHardwareCommunicator(tcp);
+    tcp->setParser(parser);
+    tcp->setSocketMode(1);
+    tcp->setHostname(QStringLiteral("127.0.0.1"));
+    tcp->setPortNum(console.serverPort());
+    auto wrapper = manager->connectionWrapperForParser(parser);
+    wrapper->setDeviceLabel(QStringLiteral("Court Scorebot"));
+    wrapper->setReconnect(true);
+    wrapper->connectAction();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return console.hasPendingConnections(); }));
+    QTcpSocket* line = console.nextPendingConnection();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }));
+    const QVariant parserObject = QVariant::fromValue<QObject*>(parser.get());
+    QByteArray frame(152, ' ');
+    frame.replace(3, 4, "1234");
+    screen.interpretRawData({{TSApplicationCommandParser, parserObject}, {TSApplicationCommandRawDataParamData, frame}});
+    DeviceControlledNotifierView* notice = screen.deviceControlledNotifierView();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+        return notice->deviceControlledNotifierTextField()->text() == QLatin1String("Controlled by Court Scorebot");
+    }));
+
+    line->disconnectFromHost();
+    const QString told = QStringLiteral("Line to Court Scorebot lost: the score is not updated. 127.0.0.1 port %1 "
+                                        "closed the connection. It tries again every few seconds.")
+                             .arg(console.serverPort());
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return notice->deviceControlledNotifierTextField()->text() == told; }))
+        << notice->deviceControlledNotifierTextField()->text().toStdString();
+    EXPECT_TRUE(notice->controllerDeviceStoppedCommunicating());
+    EXPECT_FALSE(screen.isControlledByDevice());
+
+    const int patience = 4 * TSCommModuleConnectionWrapper::kSlowRetryTicks * TSCommModuleConnectionWrapper::kPortWatchIntervalMs;
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return console.hasPendingConnections(); }, patience));
+    console.nextPendingConnection();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }));
+    screen.interpretRawData({{TSApplicationCommandParser, parserObject}, {TSApplicationCommandRawDataParamData, frame}});
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+        return notice->deviceControlledNotifierTextField()->text() == QLatin1String("Controlled by Court Scorebot");
+    })) << notice->deviceControlledNotifierTextField()->text().toStdString();
+    wrapper->disconnectAction();
+    manager->removeDevice(wrapper);
+}
+
 TEST_F(SportScreenTest, EveryDeviceListCheckGivesAnUnreachableRelayItsRechecks)
 {
     const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
