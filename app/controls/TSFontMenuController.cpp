@@ -3,6 +3,9 @@
 #include <QFontDatabase>
 #include <QWidgetAction>
 
+#include <cstdlib>
+#include <limits>
+
 #include "TSUserDefaults.h"
 
 namespace {
@@ -24,10 +27,43 @@ std::optional<Face> faceForName(const QString& name)
     return std::nullopt;
 }
 
+// The installed face of the family that the font stands for: its own style
+// name when the family has it, else the face with its weight and slant (a
+// font made from a family name alone says "Normal", which no face is).
 QString styleOf(const QFont& font)
 {
+    const QStringList styles = QFontDatabase::styles(font.family());
+    for (const QString& style : {font.styleName(), QFontDatabase::styleString(font)})
+        if (!style.isEmpty() && styles.contains(style))
+            return style;
+    const bool italic = font.style() != QFont::StyleNormal;
+    QString nearest;
+    int distance = std::numeric_limits<int>::max();
+    for (const QString& style : styles) {
+        const QFont face = QFontDatabase::font(font.family(), style, 12);
+        if ((face.style() != QFont::StyleNormal) != italic)
+            continue;
+        const int d = std::abs(face.weight() - font.weight());
+        if (d < distance) {
+            distance = d;
+            nearest = style;
+        }
+    }
+    if (!nearest.isEmpty())
+        return nearest;
     const QString style = QFontDatabase::styleString(font);
     return style.isEmpty() ? QStringLiteral("Regular") : style;
+}
+
+// What a recent-font item shows: the family, and the face unless it is the
+// family's first (regular) one.
+QString displayNameOf(const QFont& font)
+{
+    const QString style = styleOf(font);
+    const QStringList styles = QFontDatabase::styles(font.family());
+    if (styles.isEmpty() || styles.first() == style)
+        return font.family();
+    return font.family() + QLatin1Char(' ') + style;
 }
 
 int traitsOf(const QString& family, const QString& style)
@@ -73,6 +109,21 @@ TSFontMenuController::~TSFontMenuController()
         if (*menu && !(*menu)->parent())
             delete menu->data();
     }
+    for (const QPointer<QMenu>& menu : std::as_const(m_retiredMenus))
+        if (menu && !menu->parent())
+            delete menu.data();
+}
+
+void TSFontMenuController::retireMenu(QMenu* menu)
+{
+    // A choice from this menu may still be on its way out of the menu's own
+    // code: it goes when the event loop has it again, never here.
+    if (!menu)
+        return;
+    menu->hide();
+    menu->deleteLater();
+    m_retiredMenus.removeAll(nullptr);
+    m_retiredMenus.append(menu);
 }
 
 QString TSFontMenuController::fontNameFor(const QString& family, const QString& style)
@@ -118,11 +169,11 @@ void TSFontMenuController::updateSelectionForFont(const QFont& given, bool useSe
     }
     m_selectedFont = font;
     m_hasSelectedFont = true;
-    delete m_fontMenu.data();
+    QMenu* oldFontMenu = m_fontMenu;
+    QMenu* oldStyleMenu = m_styleMenu;
     m_fontMenu = fontMenuWithSubmenus(!m_stylePopup);
     const QString family = font.family();
     if (m_stylePopup) {
-        delete m_styleMenu.data();
         m_styleMenu = submenuForFontName(family);
         m_stylePopup->setMenu(m_styleMenu);
         m_stylePopup->setText(styleOf(font));
@@ -133,6 +184,9 @@ void TSFontMenuController::updateSelectionForFont(const QFont& given, bool useSe
     }
     for (QAction* item : m_fontMenu->actions())
         item->setChecked(!item->isSeparator() && item->property("tag").toInt() != 1 && item->text() == family);
+    retireMenu(oldFontMenu);
+    if (oldStyleMenu != m_styleMenu)
+        retireMenu(oldStyleMenu);
 }
 
 void TSFontMenuController::handleFontSelection(QAction* item)
@@ -198,7 +252,7 @@ QAction* TSFontMenuController::menuItemForRecentFontName(const QString& fontName
     const std::optional<QFont> font = fontWithName(fontName);
     if (!font)
         return nullptr;
-    QAction* item = menu->addAction(fontName);
+    QAction* item = menu->addAction(displayNameOf(*font));
     item->setData(fontName);
     item->setProperty("tag", 1);
     item->setCheckable(true);
