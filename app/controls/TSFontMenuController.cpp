@@ -36,14 +36,15 @@ QString styleOf(const QFont& font)
     for (const QString& style : {font.styleName(), QFontDatabase::styleString(font)})
         if (!style.isEmpty() && styles.contains(style))
             return style;
+    // The same slant first, then the nearest weight (a family may have
+    // slanted faces only).
     const bool italic = font.style() != QFont::StyleNormal;
     QString nearest;
     int distance = std::numeric_limits<int>::max();
     for (const QString& style : styles) {
         const QFont face = QFontDatabase::font(font.family(), style, 12);
-        if ((face.style() != QFont::StyleNormal) != italic)
-            continue;
-        const int d = std::abs(face.weight() - font.weight());
+        const int slant = (face.style() != QFont::StyleNormal) != italic ? 10000 : 0;
+        const int d = slant + std::abs(face.weight() - font.weight());
         if (d < distance) {
             distance = d;
             nearest = style;
@@ -139,6 +140,9 @@ std::optional<QFont> TSFontMenuController::fontWithName(const QString& name, dou
 {
     if (const auto face = faceForName(name)) {
         QFont font = QFontDatabase::font(face->family, face->style, qRound(size));
+        // A family that two foundries install ("Nimbus Sans [URW ]" and
+        // "[urw]") comes back as either: keep the one named.
+        font.setFamily(face->family);
         font.setPointSizeF(size);
         return font;
     }
@@ -197,6 +201,7 @@ void TSFontMenuController::handleFontSelection(QAction* item)
     QFont chosen = m_selectedFont;
     if (const auto face = faceForName(name)) {
         chosen = QFontDatabase::font(face->family, face->style, qRound(size));
+        chosen.setFamily(face->family);
         chosen.setPointSizeF(size);
     } else if (QFontDatabase::families().contains(name)) {
         chosen = QFont(name);

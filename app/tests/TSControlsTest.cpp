@@ -415,8 +415,8 @@ TEST(TSMenuOperations, AMenuRebuiltByItsOwnItemKeepsItUntilTheEventLoopRuns)
     menu.popup(QPoint(10, 10));
     ASSERT_TRUE(menu.isVisible());
     const QPoint at = menu.actionGeometry(chosen).center();
-    QMouseEvent move(QEvent::MouseMove, at, menu.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&menu, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, at, menu.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&menu, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, menu.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&menu, &release);
     EXPECT_EQ(rebuilt, 1);

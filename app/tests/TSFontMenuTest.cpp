@@ -129,7 +129,9 @@ TEST(TSFontMenuController, AChosenFamilyIsKeptUnderAnInstalledFaceAndShowsFirst)
     controller.setSelectedFont(QFont(QStringLiteral("DejaVu Sans")));
     controller.awakeFromNib();
     int rows = 0;
-    for (const char* name : {"DejaVu Serif", "Liberation Serif", "DejaVu Sans Mono", "Liberation Sans", "DejaVu Sans"}) {
+    // "Nimbus Sans [URW ]" (where installed) has slanted faces only.
+    for (const char* name : {"DejaVu Serif", "Nimbus Sans [URW ]", "Liberation Serif", "DejaVu Sans Mono", "Liberation Sans",
+                             "DejaVu Sans"}) {
         const QString wanted = QString::fromLatin1(name);
         if (!QFontDatabase::families().contains(wanted))
             continue;

@@ -130,7 +130,7 @@ TEST_F(TSFontMenuEndToEnd, FamiliesChosenOneAfterAnotherFromTheInspectorsPopUp)
         EXPECT_EQ(items.first()->property("tag").toInt(), 1) << "no recent fonts after choosing " << family.toStdString();
         const std::optional<QFont> recent = TSFontMenuController::fontWithName(items.first()->data().toString());
         ASSERT_TRUE(recent) << items.first()->data().toString().toStdString();
-        EXPECT_EQ(recent->family(), family);
+        EXPECT_EQ(recent->family(), family) << items.first()->data().toString().toStdString();
         EXPECT_TRUE(items.first()->text().startsWith(family)) << items.first()->text().toStdString();
         previous = family;
     }

@@ -135,17 +135,31 @@ protected:
         return text;
     }
 
-    // A click on the tile (the bin's grid takes the focus), then Delete.
+    // A Ctrl+click on the tile (the bin's grid takes the focus), then Delete.
     void deleteTile(TSAppDelegate& delegate, qint64 item)
     {
         TivMediaBinController* bin = delegate.mediaBinController();
         TSMediaBinLayoutView* grid = bin->layoutView();
         ASSERT_TRUE(grid->isVisible());
         const qint64 count = bin->numberOfItemsInSection(0);
-        ASSERT_TRUE(TSXPointer::click(grid->mapToGlobal(grid->rectForItemAtIndexPath(TSIndexPath{0, item}).center().toPoint())));
-        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return grid->hasFocus(); }, 3000));
+        const QPoint at = grid->rectForItemAtIndexPath(TSIndexPath{0, item}).center().toPoint();
+        ASSERT_TRUE(grid->visibleRegion().contains(at)) << "the tile is out of sight";
+        // Ctrl+click selects a tile (a plain click plays it).
+        QStringList commands = TSXPointer::moveTo(grid->mapToGlobal(at));
+        commands << QStringLiteral("keydown") << QStringLiteral("ctrl") << QStringLiteral("click") << QStringLiteral("1")
+                 << QStringLiteral("keyup") << QStringLiteral("ctrl");
+        ASSERT_TRUE(TSXPointer::run(commands));
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return bin->selectionIndexes().contains(item); }, 3000));
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return grid->hasFocus(); }, 3000))
+            << "focus: " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")
+            << ", active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none")
+            << ", popup: " << (QApplication::activePopupWidget() ? "yes" : "no")
+            << ", under the pointer: "
+            << (QApplication::widgetAt(grid->mapToGlobal(at)) ? QApplication::widgetAt(grid->mapToGlobal(at))->metaObject()->className() : "none");
         ASSERT_TRUE(TSXPointer::key(QStringLiteral("Delete")));
-        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return bin->numberOfItemsInSection(0) == count - 1; }, 3000));
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return bin->numberOfItemsInSection(0) == count - 1; }, 3000))
+            << "selected: " << bin->selectionIndexes().count() << ", focus: "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
         ASSERT_EQ(playlist->children().size(), count - 1);
         TSTestSupport::processEventsFor(50); // the undo group closes with the event
     }
