@@ -2039,6 +2039,13 @@ void TSAppDelegate::removeSubviewsFromMainContentView()
     if (!m_mainContentSuperView)
         return;
     QList<QWidget*> children = m_mainContentSuperView->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    // Another view taking the editor's place (a toolbar button, a module)
+    // leaves the editor as Window > Editor does: the document is saved and
+    // the current document and its undo go back to what is in front.
+    if (m_editorController && children.contains(m_editorController->backgroundView()) && m_editorController->editedDocument()) {
+        m_editorController->finishEditing();
+        endEditing();
+    }
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if (auto* layout = m_mainContentSuperView->layout())
             layout->removeWidget(*it);
@@ -2141,17 +2148,23 @@ void TSAppDelegate::returnToSavedPreviousViewType()
 
 QWidget* TSAppDelegate::moduleAttachmentArea() const { return m_window ? m_window->centralWidget() : nullptr; }
 
-void TSAppDelegate::toggleEditor()
+void TSAppDelegate::endEditing()
 {
-    if (m_mainViewType == 7)
-        return;
     if (m_mainViewType == ViewTemplate)
         TSTemplateController::sharedTemplateController().generateAllMenus();
     if (m_editorController)
         m_editorController->editObject(nullptr);
     m_editedObject.reset();
-    if (m_mainViewType == 6) {
+    if (m_mainViewType == 6)
         TSNotificationCenter::defaultCenter().post(QStringLiteral("ReloadTemplate"));
+}
+
+void TSAppDelegate::toggleEditor()
+{
+    if (m_mainViewType == 7)
+        return;
+    endEditing();
+    if (m_mainViewType == 6) {
         // The editor took the module's place under the module's type: show
         // the module again rather than toggling it off.
         TSModuleViewController* module = m_socialMediaModule.data();

@@ -191,6 +191,9 @@ public:
     void returnToSavedPreviousViewType() override;
     QWidget* moduleAttachmentArea() const override;
     void toggleEditor();
+    // Nothing is edited any more: the editor's document is let go (the
+    // current document with it) and the menus it changed are made again.
+    void endEditing();
     void editDocument(const QVariantMap& userInfo);
     void openLiveData();
     void openMediaBin();

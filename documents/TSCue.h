@@ -106,6 +106,9 @@ public:
     QString UUID() const;
     void setUUID(const QString& uuid);
     void resetUUID();
+    // A cue made anew from another's data (a drop) takes identifiers of its
+    // own: a new UUID, and whatever else a subclass identifies itself by.
+    virtual void takeNewIdentity() { resetUUID(); }
 
     // Links (weak).
     std::shared_ptr<TSDisplaySlide> slide() const { return m_slide.lock(); }

@@ -655,6 +655,13 @@ void TSEditorController::setEditingSlide(const std::shared_ptr<TSDisplaySlide>& 
 
 void TSEditorController::toggleEditor()
 {
+    finishEditing();
+    if (m_leaveHandler)
+        m_leaveHandler();
+}
+
+void TSEditorController::finishEditing()
+{
     if (auto cue = editingDocumentCue())
         if (auto document = cue->document())
             TSNotificationCenter::defaultCenter().post(TSDisplaySlide::TSDocumentDidChange, document.get());
@@ -664,8 +671,6 @@ void TSEditorController::toggleEditor()
         if (!document->fileURL().isEmpty() && !document->saveDocument(&error))
             qCWarning(lcEditor) << "the edited document could not be saved:" << error.localizedDescription();
     }
-    if (m_leaveHandler)
-        m_leaveHandler();
 }
 
 std::shared_ptr<TSTemplateDocument> TSEditorController::editedDocument() const

@@ -77,6 +77,9 @@ public:
     // Posts "TSDocumentDidChange" for an edited cue's document, saves the
     // edited document and leaves through the leave handler.
     void toggleEditor();
+    // The first part of that without the leave handler: for a view that
+    // takes the editor's place by another road.
+    void finishEditing();
 
     QWidget* backgroundView() const;
     TSPresentationViewController* presentationViewController() const { return m_presentationViewController; }

@@ -1173,6 +1173,9 @@ bool TSPresentationViewController::acceptCueDrop(const TSPasteboardItems& items,
     const auto cue = slide ? cueFromItems(items) : nullptr;
     if (!cue)
         return false;
+    // The drag carries the data of the tile it came from (the same for every
+    // drop of a palette tile): the cue made here is a new one.
+    cue->takeNewIdentity();
     {
         UndoStep step(undoManager());
         importCue(cue, slide, indexPath, dropOperation);

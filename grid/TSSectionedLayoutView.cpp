@@ -1590,6 +1590,11 @@ void TSSectionedLayoutView::paste()
 
 TSUndoManager* TSSectionedLayoutView::undoManager() const { return m_dataSource ? m_dataSource->undoManager() : nullptr; }
 
+TSUndoManager* TSSectionedLayoutView::responderUndoManager() const
+{
+    return window()->focusWidget() == this ? undoManager() : nullptr;
+}
+
 void TSSectionedLayoutView::undo()
 {
     TSUndoManager* manager = undoManager();

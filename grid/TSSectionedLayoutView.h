@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "TSSectionedLayoutViewProtocols.h"
+#include "TSUndoResponder.h"
 
 class QScrollArea;
 class TSGraphicsContext;
@@ -25,7 +26,10 @@ class TSGraphicsContext;
 // item is cached by the item's UUID; the cache is filled off the paint in
 // queued tasks on the main thread, one at a time in submission order, so
 // that painting only draws cached images. Flipped coordinates (y down).
-class TSSectionedLayoutView : public QWidget {
+//
+// While it has the focus, Undo and Redo of its window act on its data
+// source's undo manager (the media bin's playlist, the shown document).
+class TSSectionedLayoutView : public QWidget, public TSUndoResponder {
     Q_OBJECT
 public:
     explicit TSSectionedLayoutView(QWidget* parent = nullptr);
@@ -191,6 +195,7 @@ public:
     void undo();
     void redo();
     TSUndoManager* undoManager() const;
+    TSUndoManager* responderUndoManager() const override;
 
 signals:
     void didPaint();

@@ -39,6 +39,13 @@ public:
         return TSCue::initWithPasteboardPropertyList<TSSocialMediaCue>(list, type);
     }
 
+    // Also a new socialCueUUID (the cue is in no document yet: no undo).
+    void takeNewIdentity() override
+    {
+        TSCue::takeNewIdentity();
+        m_socialCueUUID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    }
+
     QString socialCueUUID() const { return m_socialCueUUID; }
     // Undoable; the action is named by the key.
     void setSocialCueUUID(const QString& uuid)

@@ -44,6 +44,7 @@
 #include "TSCommModuleCue.h"
 #include "TSDisplaySlide.h"
 #include "TSLocalizedString.h"
+#include "TSMenuOperations.h"
 #include "TSMainThread.h"
 #include "TSPaths.h"
 #include "TSNotificationCenter.h"
@@ -595,8 +596,9 @@ void SettingsViewController::updateHornButton()
         m_webRelayView->setVisible(std::dynamic_pointer_cast<WebRelayCue>(horn) != nullptr);
     if (!m_hornOptionsButton)
         return;
+    // Also reached from the handlers of the menu's own items.
     QMenu* menu = m_hornOptionsButton->menu();
-    menu->clear();
+    TSMenuOperations::clearLater(menu);
     const QString title = horn ? L("TS_CONNECTED", "Connected") : L("TS_NOT_CONNECTED", "Not Connected");
     QAction* titleItem = menu->addAction(title);
     titleItem->setObjectName(QStringLiteral("title"));

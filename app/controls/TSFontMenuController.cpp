@@ -3,6 +3,9 @@
 #include <QFontDatabase>
 #include <QWidgetAction>
 
+#include <cstdlib>
+#include <limits>
+
 #include "TSUserDefaults.h"
 
 namespace {
@@ -24,10 +27,44 @@ std::optional<Face> faceForName(const QString& name)
     return std::nullopt;
 }
 
+// The installed face of the family that the font stands for: its own style
+// name when the family has it, else the face with its weight and slant (a
+// font made from a family name alone says "Normal", which no face is).
 QString styleOf(const QFont& font)
 {
+    const QStringList styles = QFontDatabase::styles(font.family());
+    for (const QString& style : {font.styleName(), QFontDatabase::styleString(font)})
+        if (!style.isEmpty() && styles.contains(style))
+            return style;
+    // The same slant first, then the nearest weight (a family may have
+    // slanted faces only).
+    const bool italic = font.style() != QFont::StyleNormal;
+    QString nearest;
+    int distance = std::numeric_limits<int>::max();
+    for (const QString& style : styles) {
+        const QFont face = QFontDatabase::font(font.family(), style, 12);
+        const int slant = (face.style() != QFont::StyleNormal) != italic ? 10000 : 0;
+        const int d = slant + std::abs(face.weight() - font.weight());
+        if (d < distance) {
+            distance = d;
+            nearest = style;
+        }
+    }
+    if (!nearest.isEmpty())
+        return nearest;
     const QString style = QFontDatabase::styleString(font);
     return style.isEmpty() ? QStringLiteral("Regular") : style;
+}
+
+// What a recent-font item shows: the family, and the face unless it is the
+// family's first (regular) one.
+QString displayNameOf(const QFont& font)
+{
+    const QString style = styleOf(font);
+    const QStringList styles = QFontDatabase::styles(font.family());
+    if (styles.isEmpty() || styles.first() == style)
+        return font.family();
+    return font.family() + QLatin1Char(' ') + style;
 }
 
 int traitsOf(const QString& family, const QString& style)
@@ -73,6 +110,21 @@ TSFontMenuController::~TSFontMenuController()
         if (*menu && !(*menu)->parent())
             delete menu->data();
     }
+    for (const QPointer<QMenu>& menu : std::as_const(m_retiredMenus))
+        if (menu && !menu->parent())
+            delete menu.data();
+}
+
+void TSFontMenuController::retireMenu(QMenu* menu)
+{
+    // A choice from this menu may still be on its way out of the menu's own
+    // code: it goes when the event loop has it again, never here.
+    if (!menu)
+        return;
+    menu->hide();
+    menu->deleteLater();
+    m_retiredMenus.removeAll(nullptr);
+    m_retiredMenus.append(menu);
 }
 
 QString TSFontMenuController::fontNameFor(const QString& family, const QString& style)
@@ -88,6 +140,9 @@ std::optional<QFont> TSFontMenuController::fontWithName(const QString& name, dou
 {
     if (const auto face = faceForName(name)) {
         QFont font = QFontDatabase::font(face->family, face->style, qRound(size));
+        // A family that two foundries install ("Nimbus Sans [URW ]" and
+        // "[urw]") comes back as either: keep the one named.
+        font.setFamily(face->family);
         font.setPointSizeF(size);
         return font;
     }
@@ -118,11 +173,11 @@ void TSFontMenuController::updateSelectionForFont(const QFont& given, bool useSe
     }
     m_selectedFont = font;
     m_hasSelectedFont = true;
-    delete m_fontMenu.data();
+    QMenu* oldFontMenu = m_fontMenu;
+    QMenu* oldStyleMenu = m_styleMenu;
     m_fontMenu = fontMenuWithSubmenus(!m_stylePopup);
     const QString family = font.family();
     if (m_stylePopup) {
-        delete m_styleMenu.data();
         m_styleMenu = submenuForFontName(family);
         m_stylePopup->setMenu(m_styleMenu);
         m_stylePopup->setText(styleOf(font));
@@ -133,6 +188,9 @@ void TSFontMenuController::updateSelectionForFont(const QFont& given, bool useSe
     }
     for (QAction* item : m_fontMenu->actions())
         item->setChecked(!item->isSeparator() && item->property("tag").toInt() != 1 && item->text() == family);
+    retireMenu(oldFontMenu);
+    if (oldStyleMenu != m_styleMenu)
+        retireMenu(oldStyleMenu);
 }
 
 void TSFontMenuController::handleFontSelection(QAction* item)
@@ -143,6 +201,7 @@ void TSFontMenuController::handleFontSelection(QAction* item)
     QFont chosen = m_selectedFont;
     if (const auto face = faceForName(name)) {
         chosen = QFontDatabase::font(face->family, face->style, qRound(size));
+        chosen.setFamily(face->family);
         chosen.setPointSizeF(size);
     } else if (QFontDatabase::families().contains(name)) {
         chosen = QFont(name);
@@ -198,7 +257,7 @@ QAction* TSFontMenuController::menuItemForRecentFontName(const QString& fontName
     const std::optional<QFont> font = fontWithName(fontName);
     if (!font)
         return nullptr;
-    QAction* item = menu->addAction(fontName);
+    QAction* item = menu->addAction(displayNameOf(*font));
     item->setData(fontName);
     item->setProperty("tag", 1);
     item->setCheckable(true);

@@ -56,10 +56,14 @@ signals:
     void fontChosen(const QFont& font);
 
 private:
+    // Menus replaced by a new selection, deleted once the event loop runs.
+    void retireMenu(QMenu* menu);
+
     QPointer<QPushButton> m_fontPopup;
     QPointer<QPushButton> m_stylePopup;
     QPointer<QMenu> m_fontMenu;
     QPointer<QMenu> m_styleMenu;
+    QList<QPointer<QMenu>> m_retiredMenus;
     QPointer<QPushButton> m_fakeFormatBarControl;
     QFont m_selectedFont;
     bool m_hasSelectedFont = false;

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWidget>
 
 #include <cmath>
@@ -9,6 +14,7 @@
 #include "TSArrayOperations.h"
 #include "TSCGBackground.h"
 #include "TSConstraintOperations.h"
+#include "TSMenuOperations.h"
 #include "TSRectGeometry.h"
 #include "TSUIColor.h"
 #include "TSView.h"
@@ -384,4 +390,42 @@ TEST(TSTableViewOperations, ModifierKeysOfAnEvent)
     // Nothing is held on the offscreen keyboard.
     EXPECT_FALSE(TSModifierKeys::isShiftKeyDown() || TSModifierKeys::isControlKeyDown() ||
                  TSModifierKeys::isOptionKeyDown() || TSModifierKeys::isCommandKeyDown());
+}
+
+// A menu rebuilt by the handler of one of its own items, chosen with a click
+// in the shown menu: what it owned goes once the event loop runs, not while
+// the menu is still delivering the choice; an action shown elsewhere stays.
+TEST(TSMenuOperations, AMenuRebuiltByItsOwnItemKeepsItUntilTheEventLoopRuns)
+{
+    QWidget elsewhere;
+    auto* shared = new QAction(QStringLiteral("Shared"), &elsewhere);
+    elsewhere.addAction(shared);
+    QMenu menu;
+    menu.addAction(shared);
+    QPointer<QAction> chosen = menu.addAction(QStringLiteral("Choose"));
+    QPointer<QMenu> submenu = new QMenu(QStringLiteral("More"), &menu);
+    submenu->addAction(QStringLiteral("Inside"));
+    menu.addMenu(submenu);
+    int rebuilt = 0;
+    QObject::connect(chosen, &QAction::triggered, [&] {
+        TSMenuOperations::clearLater(&menu);
+        EXPECT_TRUE(chosen && submenu) << "deleted while its choice is being handled";
+        menu.addAction(QStringLiteral("New %1").arg(++rebuilt));
+    });
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(menu.isVisible());
+    const QPoint at = menu.actionGeometry(chosen).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, menu.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&menu, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, menu.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&menu, &release);
+    EXPECT_EQ(rebuilt, 1);
+    ASSERT_EQ(menu.actions().size(), 1);
+    EXPECT_EQ(menu.actions().first()->text(), QStringLiteral("New 1"));
+    EXPECT_TRUE(chosen);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(chosen);
+    EXPECT_FALSE(submenu);
+    EXPECT_EQ(elsewhere.actions(), QList<QAction*>{shared});
+    EXPECT_EQ(shared->text(), QStringLiteral("Shared"));
 }

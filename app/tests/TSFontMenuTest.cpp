@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QMenu>
 #include <QPointer>
@@ -94,7 +95,11 @@ TEST(TSFontMenuController, TheMenusGoWithTheController)
         fonts = family.menu();
         faces = style.menu();
         ASSERT_TRUE(fonts && faces);
-        EXPECT_FALSE(first); // replaced by the choice
+        // Replaced by the choice, and gone once the event loop runs: not
+        // while the choice is still being handled.
+        EXPECT_TRUE(first);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(first);
     }
     EXPECT_FALSE(fonts);
     EXPECT_FALSE(faces);
@@ -110,4 +115,47 @@ TEST(TSFontTraits, BoldAndItalicFacesOfTheFamily)
     EXPECT_EQ(TSFontTraits::boldFont(bold), bold);
     EXPECT_TRUE(TSFontTraits::isItalic(TSFontTraits::italicFont(regular)));
     EXPECT_EQ(TSFontTraits::convertedToMonospaceNumbers(regular).pointSizeF(), regular.pointSizeF());
+}
+
+// A family chosen in the family pop-up is kept under one of its installed
+// faces (a font made from a family name alone says "Normal", which no face
+// is), so that the recent part of the menu shows it.
+TEST(TSFontMenuController, AChosenFamilyIsKeptUnderAnInstalledFaceAndShowsFirst)
+{
+    auto& defaults = TSUserDefaults::standardUserDefaults();
+    defaults.removeObjectForKey(recentKey);
+    QPushButton family, style;
+    TSFontMenuController controller(&family, &style);
+    controller.setSelectedFont(QFont(QStringLiteral("DejaVu Sans")));
+    controller.awakeFromNib();
+    int rows = 0;
+    // "Nimbus Sans [URW ]" (where installed) has slanted faces only.
+    for (const char* name : {"DejaVu Serif", "Nimbus Sans [URW ]", "Liberation Serif", "DejaVu Sans Mono", "Liberation Sans",
+                             "DejaVu Sans"}) {
+        const QString wanted = QString::fromLatin1(name);
+        if (!QFontDatabase::families().contains(wanted))
+            continue;
+        SCOPED_TRACE(name);
+        ++rows;
+        QAction* item = nullptr;
+        for (QAction* candidate : family.menu()->actions())
+            if (candidate->property("tag").toInt() == 0 && candidate->data().toString() == wanted)
+                item = candidate;
+        ASSERT_TRUE(item);
+        item->trigger();
+        const QString stored = TSFontMenuController::recentFonts().value(0);
+        EXPECT_FALSE(stored.endsWith(QStringLiteral("-Normal"))) << qPrintable(stored);
+        const std::optional<QFont> font = TSFontMenuController::fontWithName(stored);
+        ASSERT_TRUE(font) << qPrintable(stored);
+        EXPECT_EQ(font->family(), wanted);
+        const QList<QAction*> items = family.menu()->actions();
+        ASSERT_GE(items.size(), 2);
+        EXPECT_EQ(items.first()->property("tag").toInt(), 1);
+        EXPECT_EQ(items.first()->data().toString(), stored);
+        EXPECT_TRUE(items.first()->text().startsWith(wanted)) << qPrintable(items.first()->text());
+        EXPECT_EQ(family.text(), wanted);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GE(rows, 3);
+    EXPECT_EQ(TSFontMenuController::recentFonts().size(), std::min(rows, 5));
 }

@@ -1,0 +1,150 @@
+// The Text inspector's Font pop-up driven with the mouse on an X server:
+// families chosen one after another, each with a click on the pop-up and a
+// click on the family in its menu. Every choice reaches the text, the
+// program survives them all (the pop-up's menu is rebuilt by each choice
+// while the choice is still being handled), and the menu then starts with
+// the recently chosen fonts.
+#include "TSPointerAppSupport.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+
+#include "TSEditorController.h"
+#include "TSElementArrayController.h"
+#include "TSFontMenuController.h"
+#include "TSGraphicView.h"
+#include "TSTextElement.h"
+#include "TSUserDefaults.h"
+#include "inspector/TSInspectorController.h"
+#include "inspector/TSInspectorTabView.h"
+
+namespace {
+
+// The family item (tag 0) of the menu that names the family.
+QAction* familyItem(QMenu* menu, const QString& family)
+{
+    for (QAction* item : menu->actions())
+        if (!item->isSeparator() && item->property("tag").toInt() == 0 && item->data().toString() == family)
+            return item;
+    return nullptr;
+}
+
+// Clicks the pop-up, and once its menu is up, the family in it. The menu
+// runs its own event loop: the second click is sent from a timer inside it.
+bool chooseFamily(QPushButton* popUp, const QString& family, QString* why)
+{
+    QProcess itemClick;
+    bool sent = false;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (sent || !menu || !menu->isVisible() || menu != popUp->menu())
+            return;
+        QAction* item = familyItem(menu, family);
+        const QRect rect = item ? menu->actionGeometry(item) : QRect();
+        if (rect.isEmpty() || !menu->rect().contains(rect)) {
+            *why = QStringLiteral("the menu does not show ") + family;
+            menu->close();
+            sent = true;
+            return;
+        }
+        sent = true;
+        const QPoint at = menu->mapToGlobal(rect.center());
+        QStringList commands = TSXPointer::moveTo(at);
+        commands << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("click") << QStringLiteral("1");
+        itemClick.start(QStringLiteral("xdotool"), commands);
+    });
+    watcher.start();
+    if (!TSXPointer::click(popUp->mapToGlobal(popUp->rect().center()))) {
+        *why = QStringLiteral("xdotool failed on the pop-up");
+        return false;
+    }
+    const bool closed = TSTestSupport::waitUntil(
+        [&] { return sent && !QApplication::activePopupWidget() && itemClick.state() == QProcess::NotRunning; }, 10000);
+    watcher.stop();
+    if (!sent)
+        *why = QStringLiteral("the pop-up's menu did not open");
+    else if (!closed)
+        *why = QStringLiteral("the menu stayed open");
+    return sent && closed && why->isEmpty();
+}
+
+} // namespace
+
+class TSFontMenuEndToEnd : public TSPointerAppTest {};
+
+TEST_F(TSFontMenuEndToEnd, FamiliesChosenOneAfterAnotherFromTheInspectorsPopUp)
+{
+    TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("TSRecentFontList"));
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(launch(delegate));
+    TSEditorController* editor = openOverlayEditor(delegate);
+    ASSERT_TRUE(editor && editor->editingSlide());
+
+    // A text on the slide, selected with a click; then the Text page.
+    editor->toolButton(TSEditorController::TextTool)->click();
+    TSTestSupport::processEventsFor(20);
+    TSGraphicView* canvas = editor->canvasView();
+    auto text = std::dynamic_pointer_cast<TSTextElement>(editor->editingSlide()->displayElements().value(0));
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(TSXPointer::click(canvas->mapToGlobal(canvas->widgetRectForSlideRect(QRectF(5, 5, 1, 1)).center().toPoint())));
+    ASSERT_TRUE(TSXPointer::click(canvas->mapToGlobal(canvas->widgetRectForSlideRect(text->bounds()).center().toPoint())));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return editor->elementArrayController()->selectionIndexes() == TSIndexSet(0); }));
+    TSInspectorController* inspector = editor->inspectorController();
+    QAbstractButton* textCell = inspector->pageSelectorCell(TSInspectorController::TextPage);
+    ASSERT_TRUE(textCell && textCell->isVisible());
+    ASSERT_TRUE(TSXPointer::click(textCell->mapToGlobal(textCell->rect().center())));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return inspector->tabView()->currentIndex() == int(TSInspectorController::TextPage); }));
+    auto* popUp = inspector->view()->findChild<QPushButton*>(QStringLiteral("fontPopUp"));
+    ASSERT_TRUE(popUp && popUp->isVisible() && popUp->menu());
+
+    // The installed families, in the menu's order.
+    QStringList families;
+    for (QAction* item : popUp->menu()->actions())
+        if (!item->isSeparator() && item->property("tag").toInt() == 0)
+            families << item->data().toString();
+    ASSERT_GE(families.size(), 3);
+
+    QString previous = text->currentFont().family();
+    int chosen = 0;
+    for (int i = 0; chosen < 30; ++i) {
+        const QString family = families.at(i % families.size());
+        if (family == previous)
+            continue;
+        QString why;
+        ASSERT_TRUE(chooseFamily(popUp, family, &why)) << "choice " << chosen + 1 << ", " << family.toStdString() << ": "
+                                                       << why.toStdString();
+        ++chosen;
+        // The text takes the family; the pop-up names it.
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return text->currentFont().family() == family; }, 3000))
+            << "choice " << chosen << ": " << family.toStdString() << " gave " << text->currentFont().family().toStdString();
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return popUp->text() == family; }, 3000))
+            << family.toStdString() << " / " << popUp->text().toStdString();
+        // The recent part comes first and starts with the chosen font.
+        QMenu* menu = popUp->menu();
+        ASSERT_TRUE(menu);
+        const QList<QAction*> items = menu->actions();
+        ASSERT_GE(items.size(), 2);
+        EXPECT_EQ(items.first()->property("tag").toInt(), 1) << "no recent fonts after choosing " << family.toStdString();
+        const std::optional<QFont> recent = TSFontMenuController::fontWithName(items.first()->data().toString());
+        ASSERT_TRUE(recent) << items.first()->data().toString().toStdString();
+        EXPECT_EQ(recent->family(), family) << items.first()->data().toString().toStdString();
+        EXPECT_TRUE(items.first()->text().startsWith(family)) << items.first()->text().toStdString();
+        previous = family;
+    }
+
+    // Five recent fonts, newest first, then a separator, then the families.
+    const QStringList recent = TSFontMenuController::recentFonts();
+    ASSERT_EQ(recent.size(), 5);
+    const QList<QAction*> items = popUp->menu()->actions();
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(items.at(k)->property("tag").toInt(), 1);
+        EXPECT_EQ(items.at(k)->data().toString(), recent.at(k));
+        EXPECT_FALSE(items.at(k)->isChecked());
+    }
+    EXPECT_TRUE(items.at(5)->isSeparator());
+    EXPECT_EQ(TSFontMenuController::fontWithName(recent.first())->family(), previous);
+    delegate.applicationWillTerminate();
+}
