@@ -322,9 +322,18 @@ public:
     int deleteCount = 0;
     mxTexObj* garbageQueue[GarbageSlots] = {};
     int garbageCount = 0;
+    // What a full garbage queue could not take (under garbageLock): released
+    // and handed to the delete list by the next clean-up.
+    std::vector<mxTexObj*> garbageOverflow;
     mxGLContextObj mainContext = nullptr;
     mxGLContextObj sharedContext = nullptr;
     mxGLContextObj renderContext = nullptr;
+    // Lock order: deleteLock, then an object's buffer lock, then objectLock,
+    // then garbageLock. A caller that holds a buffer (LockBuffer, which keeps
+    // deleteLock until UnlockBuffer) may set the object's offset (objectLock);
+    // the frame's clean-up therefore never takes deleteLock while it holds
+    // objectLock or garbageLock: it hands what it released to the delete list
+    // after letting go of both.
     mxCriticalSection* objectLock;
     mxCriticalSection* frameLock;
     mxCriticalSection* deleteLock;
