@@ -202,7 +202,9 @@ public:
     void StartRecordOutput();
     // Records the frames due at the render time from the rendered texture.
     void RenderRecord(unsigned source);
-    int RenderAndEncodeFrameOSX(unsigned source);
+    // One recorded frame standing for `periods` frame periods, a free slot
+    // waited for up to waitMs; 1 when none was free.
+    int RenderAndEncodeFrameOSX(unsigned source, int waitMs = 4, int periods = 1);
     // How many frames are due at the render time; the first call starts the clock.
     int RecordFramesDue(double time);
     void RenderExternal();

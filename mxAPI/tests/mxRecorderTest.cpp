@@ -316,7 +316,10 @@ TEST(mxRecorder, RecordsTheProgramWithItsSoundAndStreamsJPEGFrames)
     EXPECT_EQ(probeField(probe, "video", "width"), "640");
     EXPECT_EQ(probeField(probe, "video", "height"), "360");
     EXPECT_EQ(probeField(probe, "video", "r_frame_rate"), "30/1");
-    EXPECT_EQ(probeField(probe, "video", "nb_read_frames"), std::to_string(recorded)) << "every recorded frame";
+    // Every frame period recorded: a frame the encoder had no room for
+    // lasts as the frames it stands for.
+    EXPECT_NEAR(std::atof(probeField(probe, "video", "duration").c_str()), recorded / 30.0, 0.001);
+    EXPECT_LE(std::atoi(probeField(probe, "video", "nb_read_frames").c_str()), recorded);
     EXPECT_EQ(probeField(probe, "data", "codec_tag_string"), "tmcd");
     EXPECT_EQ(probeField(probe, "data", "TAG:timecode"), "00:00:00:00");
     EXPECT_EQ(probeField(probe, "audio", "codec_name"), "pcm_s16le");
@@ -373,7 +376,8 @@ TEST(mxRecorder, RecordsTheProgramWithItsSoundAndStreamsJPEGFrames)
     EXPECT_EQ(probeField(probe264, "video", "codec_name"), "h264");
     EXPECT_EQ(probeField(probe264, "video", "profile"), "Main");
     EXPECT_EQ(probeField(probe264, "video", "width"), "1280");
-    EXPECT_EQ(probeField(probe264, "video", "nb_read_frames"), std::to_string(h264Frames));
+    EXPECT_NEAR(std::atof(probeField(probe264, "video", "duration").c_str()), h264Frames / 30.0, 0.001);
+    EXPECT_LE(std::atoi(probeField(probe264, "video", "nb_read_frames").c_str()), h264Frames);
     const std::string keys = commandOutput("ffprobe -v error -select_streams v -show_entries packet=flags "
                                            "-of csv=p=0 '" + h264 + "'");
     std::vector<uint32_t> keyFrames;
@@ -416,8 +420,79 @@ TEST(mxRecorder, PacingRepeatsFramesWhenRecordingFasterThanRendering)
     EXPECT_GE(recorded, 18);
     ASSERT_TRUE(program.finished());
     const std::string probe = commandOutput("ffprobe -v error -count_frames -show_streams '" + path + "'");
-    EXPECT_EQ(probeField(probe, "video", "nb_read_frames"), std::to_string(recorded));
+    EXPECT_NEAR(std::atof(probeField(probe, "video", "duration").c_str()), recorded / 60.0, 0.001);
+    EXPECT_LE(std::atoi(probeField(probe, "video", "nb_read_frames").c_str()), recorded);
     EXPECT_EQ(probeField(probe, "video", "r_frame_rate"), "60/1");
+}
+
+// The sound of a movie's decoded audio (edit list ignored, so that the
+// padding of the last chunk shows): seconds up to the last sample above the
+// level.
+double soundLength(const std::string& movie, int level = 2000)
+{
+    const std::string pcm = commandOutput("ffmpeg -v error -ignore_editlist 1 -i '" + movie +
+                                          "' -map 0:a -f s16le -ac 2 -ar 48000 -");
+    const auto* s = reinterpret_cast<const int16_t*>(pcm.data());
+    size_t last = 0;
+    for (size_t i = 0; i < pcm.size() / 2; ++i)
+        if (std::abs(int(s[i])) > level)
+            last = i;
+    return double(last / 2 + 1) / 48000.0;
+}
+
+// An encoder slower than the recording rate (as libx264 is on a loaded
+// machine): the recorder's queue runs full, and the frames due while it is
+// full are repeated, so that the picture lasts as long as the take and its
+// sound, and the log says so.
+TEST(mxRecorder, ATakeKeepsItsTimeWhenTheEncoderFallsBehind)
+{
+    TempDir dir;
+    const std::string movie = dir.file("tone.mov");
+    ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y -f lavfi -i color=c=blue:s=320x180:r=30:d=10 -f lavfi -i "
+                           "sine=f=1000:d=10:sample_rate=48000 -c:v mpeg4 -q:v 4 -pix_fmt yuv420p -c:a pcm_s16le "
+                           "-shortest '" + movie + "'").c_str()),
+              0);
+    struct Row {
+        const char* name;
+        int codec;
+        double rate;
+    } rows[] = {{"H.264 at 23.98", 5, 23.976}, {"ProRes 422 Proxy at 30", 4, 30}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Program program(640, 360, 30);
+        ASSERT_TRUE(program.created);
+        program.backgroundMovie(movie);
+        program.renderFor(0.3);
+        MessageCapture log;
+        const std::string path = dir.file(std::string("slow-") + std::to_string(row.codec) + ".mov");
+        // A tenth of a second a frame: well under the recording rate.
+        mxMediaEncoder::SetCompressDelayForTesting(100);
+        ASSERT_EQ(program.render.CreateRecorder(path.c_str(), row.codec, 640, 360, row.rate), 0);
+        program.render.StartRecording();
+        double firstTime = -1, lastTime = 0;
+        program.renderFor(3.0, [&] {
+            if (firstTime < 0 && program.render.MainRenderer()->IsRecording())
+                firstTime = program.time();
+            lastTime = program.time();
+        });
+        program.render.StopRecording();
+        const int recorded = program.render.MainRenderer()->RecordedFrames();
+        ASSERT_TRUE(program.finished(60000));
+        mxMediaEncoder::SetCompressDelayForTesting(0);
+        const double take = lastTime - firstTime;
+        const double frame = 1.0 / row.rate;
+        EXPECT_TRUE(log.contains("repeating frame")) << "the repeats are logged";
+
+        const std::string probe = commandOutput("ffprobe -v error -count_frames -show_streams '" + path + "'");
+        const double video = std::atof(probeField(probe, "video", "duration").c_str());
+        const int samples = std::atoi(probeField(probe, "video", "nb_read_frames").c_str());
+        EXPECT_LT(samples, recorded) << "the slow encoder got fewer frames than the take has";
+        EXPECT_NEAR(video, recorded * frame, 0.001) << "every frame period recorded is in the file";
+        EXPECT_NEAR(video, take, 2 * frame) << "the picture as long as the take";
+        const double sound = soundLength(path);
+        EXPECT_NEAR(sound, take, 2 * frame) << "the sound as long as the take";
+        EXPECT_NEAR(sound, video, 2 * frame) << "picture and sound together";
+    }
 }
 
 TEST(mxRecorder, AStoppedRecordingLetsGoOfItsEncoderAndFramesAndTheNextRecordsAgain)
@@ -451,12 +526,15 @@ TEST(mxRecorder, AStoppedRecordingLetsGoOfItsEncoderAndFramesAndTheNextRecordsAg
         EXPECT_EQ(renderer->Encoder(), nullptr);
         EXPECT_EQ(renderer->display->FramebufferCount(), framebuffers);
         EXPECT_EQ(renderer->display->BufferCount(), buffers);
-        ASSERT_GE(recorded, 10);
+        // However few frames a loaded machine drew or encoded in the half
+        // second of render time, the take has its frame periods (a frame the
+        // encoder had no room for is repeated), and the file holds them.
+        ASSERT_GE(recorded, 14);
         const std::string probe = commandOutput("ffprobe -v error -count_frames -show_streams '" + path + "'");
         EXPECT_EQ(probeField(probe, "video", "codec_name"), "prores");
-        EXPECT_EQ(probeField(probe, "video", "nb_read_frames"), std::to_string(recorded));
+        EXPECT_NEAR(std::atof(probeField(probe, "video", "duration").c_str()), recorded / 30.0, 0.001);
         const std::string rgb = commandOutput("ffmpeg -v error -i '" + path +
-                                              "' -vf 'select=eq(n\\,5)' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+                                              "' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
         ASSERT_EQ(rgb.size(), 640u * 360u * 3u);
         const size_t centre = (180 * 640 + 320) * 3;
         EXPECT_GT((unsigned char)rgb[centre], 200) << "red";
