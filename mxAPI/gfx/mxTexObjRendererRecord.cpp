@@ -74,9 +74,10 @@ struct mxTexObjRenderer::RecordState {
     double recordStart = 0;
     bool started = false;
     int recordedFrames = 0;
-    // Frames due that found no free slot at the last frame drawn; handed to
-    // the encoder as repeats of the last frame when the take stops.
-    int owed = 0;
+    // The render time of the last frame drawn while recording, and when it
+    // was drawn: the take's end is reckoned from them at the stop.
+    double lastTime = 0;
+    std::chrono::steady_clock::time_point lastDrawn;
     // Held by the render thread while it records a frame, and by
     // StopRecording while it ends the take (after it: encoderLock).
     std::mutex takeLock;
@@ -204,7 +205,6 @@ int mxTexObjRenderer::EnableRecording(int codecType, float rate, int interlaced,
         rec->recordTime = rec->recordStart = 0;
         rec->started = false;
         rec->recordedFrames = 0;
-        rec->owed = 0;
     }
     recordCreatePending = 1;
     stateChanged = 1;
@@ -242,15 +242,17 @@ int mxTexObjRenderer::StopRecording()
             sound.resize(RecordAudioBytes / 2);
             int frames = 0;
             audioOut->GetSamples(sound.data(), &frames, RecordAudioBytes);
-            sound.resize(size_t(std::max(frames, 0)) * size_t(std::max(audioOut->mChannels, 1)));
             stereo(sound.data(), &frames, RecordAudioBytes, audioOut->mChannels);
-            sound.resize(size_t(frames) * 2);
+            sound.resize(size_t(std::max(frames, 0)) * 2);
         }
-        if (recording) {
-            owed = rec->owed;
+        if (recording && rec->started) {
+            // The frames due by the stop, the last frame drawn's time and
+            // the time since (a slow output draws few frames).
+            const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - rec->lastDrawn).count();
+            const int due = int((rec->lastTime + std::max(since, 0.0) - rec->recordStart) * rec->recordRate);
+            owed = std::max(due - rec->recordedFrames, 0);
             rec->recordedFrames += owed;
             rec->recordTime += owed * rec->recordFrameDuration;
-            rec->owed = 0;
         }
         if (audioOut)
             audioOut->StopRecording();
@@ -402,6 +404,8 @@ void mxTexObjRenderer::RenderRecord(unsigned source)
     if (!recording)
         return;  // stopped while this frame was drawn
     const int due = RecordFramesDue(renderTime);
+    rec->lastTime = renderTime;
+    rec->lastDrawn = std::chrono::steady_clock::now();
     if (due > 1)
         mxMessage(1, "repeating frame %d times", due);
     // Each frame due gets a slot of its own while slots are free, the first
@@ -418,7 +422,6 @@ void mxTexObjRenderer::RenderRecord(unsigned source)
             mxMessage(1, "repeating frame %d times", periods);
         left -= periods;
     }
-    rec->owed = left;
 }
 
 int mxTexObjRenderer::RenderAndEncodeFrameOSX(unsigned source, int waitMs, int periods)
