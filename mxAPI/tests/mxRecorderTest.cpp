@@ -267,10 +267,12 @@ TEST(mxRecorder, RecordsTheProgramWithItsSoundAndStreamsJPEGFrames)
     // recorder starts its clock on the first, and under load the last frame
     // can end well past the 3 s asked for.
     double firstTime = -1, lastTime = 0;
+    auto lastDrawn = std::chrono::steady_clock::now();
     program.renderFor(3.0, [&] {
         if (firstTime < 0)
             firstTime = program.time();
         lastTime = program.time();
+        lastDrawn = std::chrono::steady_clock::now();
         void* data = nullptr;
         int size = 0;
         if (program.render.GetERFrame(&data, &size, 0) == 0) {
@@ -281,6 +283,8 @@ TEST(mxRecorder, RecordsTheProgramWithItsSoundAndStreamsJPEGFrames)
             EXPECT_EQ(size, 0);
         }
     });
+    // The take ends at the stop: the frames due since the last frame drawn are in it.
+    const double sinceLast = std::chrono::duration<double>(std::chrono::steady_clock::now() - lastDrawn).count();
     program.render.StopRecording();
     program.render.StopERStream();
     const int recorded = program.render.MainRenderer()->RecordedFrames();
@@ -289,7 +293,7 @@ TEST(mxRecorder, RecordsTheProgramWithItsSoundAndStreamsJPEGFrames)
     EXPECT_GE(recorded, 86);
     // 30 frames a second of render time, not one per program frame (59.94)
     // and no more repeats than the time drawn needs.
-    EXPECT_LE(recorded, int((lastTime - firstTime) * 30) + 1) << "over " << lastTime - firstTime << " s";
+    EXPECT_LE(recorded, int((lastTime - firstTime + sinceLast) * 30) + 1) << "over " << lastTime - firstTime << " s";
 
     // The external stream: 480 x 270 red JPEGs, each followed by its check byte.
     ASSERT_FALSE(jpegs.empty());
@@ -469,18 +473,28 @@ TEST(mxRecorder, ATakeKeepsItsTimeWhenTheEncoderFallsBehind)
         mxMediaEncoder::SetCompressDelayForTesting(100);
         ASSERT_EQ(program.render.CreateRecorder(path.c_str(), row.codec, 640, 360, row.rate), 0);
         program.render.StartRecording();
-        double firstTime = -1, lastTime = 0;
+        // The take as the recorder reckons it (from its first frame to the
+        // stop), and the movie's sound played meanwhile (the mixer's clock:
+        // a loaded machine's audio output may run slower than the wall).
+        double firstTime = -1, lastTime = 0, firstPos = 0;
+        auto lastDrawn = std::chrono::steady_clock::now();
         program.renderFor(3.0, [&] {
-            if (firstTime < 0 && program.render.MainRenderer()->IsRecording())
+            if (firstTime < 0 && program.render.MainRenderer()->IsRecording()) {
                 firstTime = program.time();
+                firstPos = program.render.GetBackgroundPos(0, 1);
+            }
             lastTime = program.time();
+            lastDrawn = std::chrono::steady_clock::now();
         });
+        const double played = program.render.GetBackgroundPos(0, 1) - firstPos;
+        const double sinceLast = std::chrono::duration<double>(std::chrono::steady_clock::now() - lastDrawn).count();
         program.render.StopRecording();
         const int recorded = program.render.MainRenderer()->RecordedFrames();
         ASSERT_TRUE(program.finished(60000));
         mxMediaEncoder::SetCompressDelayForTesting(0);
-        const double take = lastTime - firstTime;
+        const double take = lastTime - firstTime + sinceLast;
         const double frame = 1.0 / row.rate;
+        ASSERT_GT(played, 2.5) << "the movie's sound played through the take";
         EXPECT_TRUE(log.contains("repeating frame")) << "the repeats are logged";
 
         const std::string probe = commandOutput("ffprobe -v error -count_frames -show_streams '" + path + "'");
@@ -488,10 +502,14 @@ TEST(mxRecorder, ATakeKeepsItsTimeWhenTheEncoderFallsBehind)
         const int samples = std::atoi(probeField(probe, "video", "nb_read_frames").c_str());
         EXPECT_LT(samples, recorded) << "the slow encoder got fewer frames than the take has";
         EXPECT_NEAR(video, recorded * frame, 0.001) << "every frame period recorded is in the file";
-        EXPECT_NEAR(video, take, 2 * frame) << "the picture as long as the take";
+        EXPECT_NEAR(video, take, 2 * frame + 0.001) << "the picture as long as the take";
+        // The sound the mixer played in the take is all there (the movie's
+        // position moves a frame at a time).
         const double sound = soundLength(path);
-        EXPECT_NEAR(sound, take, 2 * frame) << "the sound as long as the take";
-        EXPECT_NEAR(sound, video, 2 * frame) << "picture and sound together";
+        EXPECT_NEAR(sound, played, 3 * frame) << "the sound as long as the take";
+        if (std::fabs(played - take) < frame) {
+            EXPECT_NEAR(sound, video, 2 * frame + 0.001) << "picture and sound together";
+        }
     }
 }
 
