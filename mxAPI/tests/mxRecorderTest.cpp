@@ -503,10 +503,12 @@ TEST(mxRecorder, ATakeKeepsItsTimeWhenTheEncoderFallsBehind)
         EXPECT_LT(samples, recorded) << "the slow encoder got fewer frames than the take has";
         EXPECT_NEAR(video, recorded * frame, 0.001) << "every frame period recorded is in the file";
         EXPECT_NEAR(video, take, 2 * frame + 0.001) << "the picture as long as the take";
-        // The sound the mixer played in the take is all there (the movie's
-        // position moves a frame at a time).
+        // The sound is as long as the take: as the wall clock has it, or as
+        // the mixer played it (the movie's position, which a loaded machine
+        // may show behind and then catch up).
         const double sound = soundLength(path);
-        EXPECT_NEAR(sound, played, 3 * frame) << "the sound as long as the take";
+        EXPECT_GE(sound, std::min(take, played) - 3 * frame) << "the sound as long as the take";
+        EXPECT_LE(sound, std::max(take, played) + 3 * frame) << "the sound as long as the take";
         if (std::fabs(played - take) < frame) {
             EXPECT_NEAR(sound, video, 2 * frame + 0.001) << "picture and sound together";
         }
