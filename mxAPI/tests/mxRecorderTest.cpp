@@ -283,7 +283,8 @@ TEST(mxRecorder, RecordsTheProgramWithItsSoundAndStreamsJPEGFrames)
             EXPECT_EQ(size, 0);
         }
     });
-    // The take ends at the stop: the frames due since the last frame drawn are in it.
+    // The take ends at the stop: the frames due since the last frame drawn
+    // are in it (reckoned a moment later than here, inside StopRecording).
     const double sinceLast = std::chrono::duration<double>(std::chrono::steady_clock::now() - lastDrawn).count();
     program.render.StopRecording();
     program.render.StopERStream();
@@ -293,7 +294,7 @@ TEST(mxRecorder, RecordsTheProgramWithItsSoundAndStreamsJPEGFrames)
     EXPECT_GE(recorded, 86);
     // 30 frames a second of render time, not one per program frame (59.94)
     // and no more repeats than the time drawn needs.
-    EXPECT_LE(recorded, int((lastTime - firstTime + sinceLast) * 30) + 1) << "over " << lastTime - firstTime << " s";
+    EXPECT_LE(recorded, int((lastTime - firstTime + sinceLast) * 30) + 2) << "over " << lastTime - firstTime << " s";
 
     // The external stream: 480 x 270 red JPEGs, each followed by its check byte.
     ASSERT_FALSE(jpegs.empty());
