@@ -479,23 +479,29 @@ TEST(mxRecorder, ATakeKeepsItsTimeWhenTheEncoderFallsBehind)
         // The take as the recorder reckons it (from its first frame to the
         // stop), and the movie's sound played meanwhile (the mixer's clock:
         // a loaded machine's audio output may run slower than the wall).
+        // The recorder reckons the stop from inside the last frame: between
+        // the callback before it and the one after it.
         double firstTime = -1, lastTime = 0, firstPos = 0;
-        auto lastDrawn = std::chrono::steady_clock::now();
+        auto lastDrawn = std::chrono::steady_clock::now(), drawnBefore = lastDrawn;
         program.renderFor(3.0, [&] {
             if (firstTime < 0 && program.render.MainRenderer()->IsRecording()) {
                 firstTime = program.time();
                 firstPos = program.render.GetBackgroundPos(0, 1);
             }
             lastTime = program.time();
+            drawnBefore = lastDrawn;
             lastDrawn = std::chrono::steady_clock::now();
         });
         const double played = program.render.GetBackgroundPos(0, 1) - firstPos;
-        const double sinceLast = std::chrono::duration<double>(std::chrono::steady_clock::now() - lastDrawn).count();
+        const auto seconds = [](auto d) { return std::chrono::duration<double>(d).count(); };
+        const double sinceLast = seconds(std::chrono::steady_clock::now() - lastDrawn);
         program.render.StopRecording();
+        const double sinceBefore = seconds(std::chrono::steady_clock::now() - drawnBefore);
         const int recorded = program.render.MainRenderer()->RecordedFrames();
         ASSERT_TRUE(program.finished(60000));
         mxMediaEncoder::SetCompressDelayForTesting(0);
         const double take = lastTime - firstTime + sinceLast;
+        const double takeAtMost = lastTime - firstTime + sinceBefore;
         const double frame = 1.0 / row.rate;
         ASSERT_GT(played, 2.5) << "the movie's sound played through the take";
         EXPECT_TRUE(log.contains("repeating frame")) << "the repeats are logged";
@@ -505,7 +511,8 @@ TEST(mxRecorder, ATakeKeepsItsTimeWhenTheEncoderFallsBehind)
         const int samples = std::atoi(probeField(probe, "video", "nb_read_frames").c_str());
         EXPECT_LT(samples, recorded) << "the slow encoder got fewer frames than the take has";
         EXPECT_NEAR(video, recorded * frame, 0.001) << "every frame period recorded is in the file";
-        EXPECT_NEAR(video, take, 2 * frame + 0.001) << "the picture as long as the take";
+        EXPECT_GE(video, take - 2 * frame - 0.001) << "the picture as long as the take";
+        EXPECT_LE(video, takeAtMost + 2 * frame + 0.001) << "the picture as long as the take";
         // The sound is as long as the take: as the wall clock has it, or as
         // the mixer played it (the movie's position, which a loaded machine
         // may show behind and then catch up).
@@ -513,8 +520,8 @@ TEST(mxRecorder, ATakeKeepsItsTimeWhenTheEncoderFallsBehind)
         // (Under ThreadSanitizer on two loaded cores the sound has come a
         // fifth of a second short of both.)
         EXPECT_GE(sound, 0.9 * std::min(take, played)) << "the sound as long as the take";
-        EXPECT_LE(sound, std::max(take, played) + 3 * frame) << "the sound as long as the take";
-        if (std::fabs(played - take) < frame) {
+        EXPECT_LE(sound, std::max(takeAtMost, played) + 3 * frame) << "the sound as long as the take";
+        if (std::fabs(played - take) < frame && takeAtMost - take < frame) {
             EXPECT_NEAR(sound, video, 2 * frame + 0.001) << "picture and sound together";
         }
     }
