@@ -418,8 +418,6 @@ void mxTexObjRenderer::RenderRecord(unsigned source)
         const int periods = rec->recordQueue->FreeSlots() > 1 ? 1 : left;
         if (RenderAndEncodeFrameOSX(source, first ? 4 : 0, periods) != 0)
             break;
-        if (periods > 1 && due == 1)
-            mxMessage(1, "repeating frame %d times", periods);
         left -= periods;
     }
 }
