@@ -21,4 +21,5 @@ struct _dlinputFrame {
     void* fence;
     unsigned pbo;
     int byteSize;
+    int periods;       // recorder: frame periods the frame stands for (0 or 1: one)
 };

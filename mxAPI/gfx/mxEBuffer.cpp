@@ -167,6 +167,12 @@ int mxEBuffer::Room()
     return count - filled - 2;
 }
 
+int mxEBuffer::FreeSlots()
+{
+    mxLock hold(lock);
+    return count - filled - reserve;
+}
+
 int mxEBuffer::Reset()
 {
     mxLock hold(lock);

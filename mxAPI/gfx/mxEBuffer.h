@@ -24,6 +24,8 @@ public:
     int GetCount();
     int HasRoom();
     int Room();
+    // Blocks the writer could lock now (beyond the reserve).
+    int FreeSlots();
     int Reset();
 
     int SlotCount() const { return count; }

@@ -210,6 +210,9 @@ mxTexObjRenderer::~mxTexObjRenderer()
     }
     for (mxTexObj*& o : garbageQueue)
         delete o;
+    for (mxTexObj* o : garbageOverflow)
+        delete o;
+    garbageOverflow.clear();
     Cleanup();
     delete mediaFileObject;
     delete deferredObject;
@@ -1198,6 +1201,8 @@ void mxTexObjRenderer::AddToGarbageQ(mxTexObj* o)
 {
     if (!o)
         return;
+    // Called under objectLock: deleteLock is not taken here (see the lock
+    // order beside the locks).
     mxLock hold(garbageLock);
     for (mxTexObj*& slot : garbageQueue) {
         if (!slot) {
@@ -1206,17 +1211,10 @@ void mxTexObjRenderer::AddToGarbageQ(mxTexObj* o)
             return;
         }
     }
-    // A full queue: the object's GL resources are released at the next
-    // clean-up through the overflow below, so nothing is lost.
-    mxMessage(2, "Garbage queue full; object %p released at once", static_cast<void*>(o));
-    if (o->glAlive && !o->ReleaseGL()) {
-        // Could not release yet: keep it on the delete path next time.
-        mxLock d(deleteLock);
-        if (deleteCount < DeleteSlots)
-            deleteList[deleteCount++] = o;
-        return;
-    }
-    AddToGarbage(o);
+    // A full queue: the next clean-up releases the object's GL resources and
+    // deletes it, so nothing is lost.
+    mxMessage(2, "Garbage queue full; object %p released at the next clean-up", static_cast<void*>(o));
+    garbageOverflow.push_back(o);
 }
 
 void mxTexObjRenderer::AddToGarbage(mxTexObj* o)
@@ -1252,25 +1250,33 @@ void mxTexObjRenderer::CleanupLayer(int layer)
         }
         layerCounts[layer] = kept;
     }
-    mxLock hold(garbageLock);
-    int n = garbageCount;
-    for (mxTexObj*& slot : garbageQueue) {
-        if (n <= 0)
-            break;
-        if (!slot)
-            continue;
-        --n;
-        if (slot->ReleaseGL()) {
-            mxLock d(deleteLock);
-            if (deleteCount < DeleteSlots) {
-                deleteList[deleteCount++] = slot;
-            } else {
-                delete slot;
+    // Released objects go to the delete list once garbageLock is let go.
+    std::vector<mxTexObj*> released;
+    {
+        mxLock hold(garbageLock);
+        int n = garbageCount;
+        for (mxTexObj*& slot : garbageQueue) {
+            if (n <= 0)
+                break;
+            if (!slot)
+                continue;
+            --n;
+            if (slot->ReleaseGL()) {
+                released.push_back(slot);
+                slot = nullptr;
+                --garbageCount;
             }
-            slot = nullptr;
-            --garbageCount;
         }
+        auto end = std::remove_if(garbageOverflow.begin(), garbageOverflow.end(), [&](mxTexObj* o) {
+            if (o->glAlive && !o->ReleaseGL())
+                return false;
+            released.push_back(o);
+            return true;
+        });
+        garbageOverflow.erase(end, garbageOverflow.end());
     }
+    for (mxTexObj* o : released)
+        AddToGarbage(o);
 }
 
 void mxTexObjRenderer::Collect()

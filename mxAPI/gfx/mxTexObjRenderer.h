@@ -202,7 +202,9 @@ public:
     void StartRecordOutput();
     // Records the frames due at the render time from the rendered texture.
     void RenderRecord(unsigned source);
-    int RenderAndEncodeFrameOSX(unsigned source);
+    // One recorded frame standing for `periods` frame periods, a free slot
+    // waited for up to waitMs; 1 when none was free.
+    int RenderAndEncodeFrameOSX(unsigned source, int waitMs = 4, int periods = 1);
     // How many frames are due at the render time; the first call starts the clock.
     int RecordFramesDue(double time);
     void RenderExternal();
@@ -322,9 +324,18 @@ public:
     int deleteCount = 0;
     mxTexObj* garbageQueue[GarbageSlots] = {};
     int garbageCount = 0;
+    // What a full garbage queue could not take (under garbageLock): released
+    // and handed to the delete list by the next clean-up.
+    std::vector<mxTexObj*> garbageOverflow;
     mxGLContextObj mainContext = nullptr;
     mxGLContextObj sharedContext = nullptr;
     mxGLContextObj renderContext = nullptr;
+    // Lock order: deleteLock, then an object's buffer lock, then objectLock,
+    // then garbageLock. A caller that holds a buffer (LockBuffer, which keeps
+    // deleteLock until UnlockBuffer) may set the object's offset (objectLock);
+    // the frame's clean-up therefore never takes deleteLock while it holds
+    // objectLock or garbageLock: it hands what it released to the delete list
+    // after letting go of both.
     mxCriticalSection* objectLock;
     mxCriticalSection* frameLock;
     mxCriticalSection* deleteLock;

@@ -23,6 +23,7 @@ extern "C" {
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -36,6 +37,23 @@ constexpr int ERSlots = 4;
 constexpr int ERWidth = 480, ERHeight = 270;
 constexpr int ERFrameBytes = 240 * 270 * 4;
 constexpr int ERBlockBytes = 1037056;
+
+// The movie's audio is stereo: other layouts keep their first two channels;
+// mono is doubled (within the capacity in bytes).
+void stereo(int16_t* s, int* frames, int capacity, int channels)
+{
+    if (channels > 2) {
+        for (int i = 0; i < *frames; ++i) {
+            s[2 * i] = s[channels * i];
+            s[2 * i + 1] = s[channels * i + 1];
+        }
+    } else if (channels == 1) {
+        const int n = std::min(*frames, capacity / 4);
+        for (int i = n - 1; i >= 0; --i)
+            s[2 * i] = s[2 * i + 1] = s[i];
+        *frames = n;
+    }
+}
 
 unsigned char* align32(unsigned char* p)
 {
@@ -56,6 +74,13 @@ struct mxTexObjRenderer::RecordState {
     double recordStart = 0;
     bool started = false;
     int recordedFrames = 0;
+    // The render time of the last frame drawn while recording, and when it
+    // was drawn: the take's end is reckoned from them at the stop.
+    double lastTime = 0;
+    std::chrono::steady_clock::time_point lastDrawn;
+    // Held by the render thread while it records a frame, and by
+    // StopRecording while it ends the take (after it: encoderLock).
+    std::mutex takeLock;
     int recordWidth = 0, recordHeight = 0;
     double recordRate = 30, recordFrameDuration = 1.0 / 30;
     unsigned char* recordBlock = nullptr;
@@ -175,9 +200,12 @@ int mxTexObjRenderer::EnableRecording(int codecType, float rate, int interlaced,
         encoder = nullptr;
         return r;
     }
-    rec->recordTime = rec->recordStart = 0;
-    rec->started = false;
-    rec->recordedFrames = 0;
+    {
+        std::lock_guard<std::mutex> take(rec->takeLock);
+        rec->recordTime = rec->recordStart = 0;
+        rec->started = false;
+        rec->recordedFrames = 0;
+    }
     recordCreatePending = 1;
     stateChanged = 1;
     return 0;
@@ -203,12 +231,43 @@ void mxTexObjRenderer::StartRecordOutput()
 
 int mxTexObjRenderer::StopRecording()
 {
-    if (audioOut)
-        audioOut->StopRecording();
-    recording = 0;
+    // The take ends with the frames still due and the sound mixed since the
+    // last recorded frame: the encoder repeats the last frame for them, so
+    // that the file is as long as the take.
+    int owed = 0;
+    std::vector<int16_t> sound;
+    if (rec) {
+        std::lock_guard<std::mutex> take(rec->takeLock);
+        if (recording && audioOut) {
+            sound.resize(RecordAudioBytes / 2);
+            int frames = 0;
+            audioOut->GetSamples(sound.data(), &frames, RecordAudioBytes);
+            stereo(sound.data(), &frames, RecordAudioBytes, audioOut->mChannels);
+            sound.resize(size_t(std::max(frames, 0)) * 2);
+        }
+        if (recording && rec->started) {
+            // The frames due by the stop, the last frame drawn's time and
+            // the time since (a slow output draws few frames).
+            const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - rec->lastDrawn).count();
+            const int due = int((rec->lastTime + std::max(since, 0.0) - rec->recordStart) * rec->recordRate);
+            owed = std::max(due - rec->recordedFrames, 0);
+            rec->recordedFrames += owed;
+            rec->recordTime += owed * rec->recordFrameDuration;
+        }
+        if (audioOut)
+            audioOut->StopRecording();
+        recording = 0;
+    } else {
+        if (audioOut)
+            audioOut->StopRecording();
+        recording = 0;
+    }
     std::lock_guard<std::mutex> hold(encoderLock);
     if (!encoder)
         return -1;
+    if (owed > 0)
+        mxMessage(1, "repeating frame %d times", owed + 1);
+    encoder->SetTail(owed, std::move(sound));
     const int r = encoder->Stop();
     recordReleasePending = 1;
     stateChanged = 1;
@@ -341,24 +400,41 @@ void mxTexObjRenderer::RenderRecord(unsigned source)
 {
     if (!rec || !rec->recordQueue)
         return;
+    std::lock_guard<std::mutex> take(rec->takeLock);
+    if (!recording)
+        return;  // stopped while this frame was drawn
     const int due = RecordFramesDue(renderTime);
+    rec->lastTime = renderTime;
+    rec->lastDrawn = std::chrono::steady_clock::now();
     if (due > 1)
         mxMessage(1, "repeating frame %d times", due);
-    for (int i = 0; i < due; ++i)
-        RenderAndEncodeFrameOSX(source);
+    // Each frame due gets a slot of its own while slots are free, the first
+    // waited for up to 4 ms. When the encoder has fallen behind, the last
+    // free slot's frame stands for every frame still due and the encoder
+    // repeats it; with no slot at all they stay due for the next frame, so
+    // picture and sound keep the take's time.
+    int left = due;
+    for (bool first = true; left > 0; first = false) {
+        const int periods = rec->recordQueue->FreeSlots() > 1 ? 1 : left;
+        if (RenderAndEncodeFrameOSX(source, first ? 4 : 0, periods) != 0)
+            break;
+        left -= periods;
+    }
 }
 
-int mxTexObjRenderer::RenderAndEncodeFrameOSX(unsigned source)
+int mxTexObjRenderer::RenderAndEncodeFrameOSX(unsigned source, int waitMs, int periods)
 {
     void* slot = nullptr;
-    if (rec->recordQueue->LockInput(&slot, 4) != 0 || !slot)
+    if (rec->recordQueue->LockInput(&slot, waitMs) != 0 || !slot)
         return 1;
     auto* f = static_cast<_dlinputFrame*>(slot);
+    periods = std::max(periods, 1);
     f->time = rec->recordTime;
     f->number = rec->recordedFrames;
     f->timeOfDay = 0;
-    rec->recordTime += rec->recordFrameDuration;
-    rec->recordedFrames += 1;
+    f->periods = periods;
+    rec->recordTime += periods * rec->recordFrameDuration;
+    rec->recordedFrames += periods;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLint viewport[4];
@@ -384,21 +460,7 @@ int mxTexObjRenderer::RenderAndEncodeFrameOSX(unsigned source)
     f->audioCount = 0;
     if (audioOut) {
         audioOut->GetSamples(f->audio, &f->audioCount, f->audioCapacity);
-        // The movie's audio is stereo: other layouts keep their first two channels.
-        const int ch = audioOut->mChannels;
-        if (ch > 2) {
-            auto* s = static_cast<int16_t*>(f->audio);
-            for (int i = 0; i < f->audioCount; ++i) {
-                s[2 * i] = s[ch * i];
-                s[2 * i + 1] = s[ch * i + 1];
-            }
-        } else if (ch == 1) {
-            auto* s = static_cast<int16_t*>(f->audio);
-            const int n = std::min(f->audioCount, f->audioCapacity / 4);
-            for (int i = n - 1; i >= 0; --i)
-                s[2 * i] = s[2 * i + 1] = s[i];
-            f->audioCount = n;
-        }
+        stereo(static_cast<int16_t*>(f->audio), &f->audioCount, f->audioCapacity, audioOut->mChannels);
     }
     rec->recordQueue->UnlockInput(0);
     glEnable(GL_BLEND);

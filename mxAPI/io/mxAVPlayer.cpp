@@ -1203,7 +1203,19 @@ double mxAVPlayer::lateness(double frameTime)
     if (clock == kNoClockSeen || GetState() != 1 || seekPending || seekInProgress.load() || waitingForFirstFrame.load()
         || firstFrameAfterSeek.load() || (syncFlags & 1) || showFramesWhilePaused > 0)
         return 0;
-    const double late = clock - frameTime;
+    double late = clock - frameTime;
+    if (playbackBehavior == 1) {
+        // Looping: the clock and the frames may be in different passes. A
+        // frame of the pass before the clock's is late by what was left of
+        // its pass and what the clock has played of the next; a frame of
+        // the next pass while the clock ends this one is early.
+        const double pass = duration - inPoint;
+        if (pass > 0 && late < -0.5 * pass)
+            late += pass;
+        else if (pass > 0 && late > 0.5 * pass)
+            late -= pass;
+        return late;
+    }
     return late < 0.5 * duration ? late : 0;
 }
 
@@ -1285,8 +1297,10 @@ void mxAVPlayer::DecodeVideo()
                     // clock, the frames the clock has passed are neither
                     // copied nor queued, and the frames no other frame needs
                     // are not decoded at all.
+                    // The frame at the out point is kept: it is the one that
+                    // brings the end (a pause, or a loop back to the in point).
                     const double late = pass ? lateness(t) : 0;
-                    if (late > 1.5 * frameDuration) {
+                    if (late > 1.5 * frameDuration && t < outPoint - 1.5 * frameDuration) {
                         pass = false;
                         ++framesSkippedLate;
                     }

@@ -707,6 +707,13 @@ int mxAVPlayer::GetFrame(int* w, int* h, int* dw, int* dh, int* outState, double
         return -1;
     const double fd = frameDuration;
     const double c = GetCurTime();
+    const double R = (playRate > 1.0 ? playRate.load() : 1.0) * fd;
+    // The clock's loop back is noted on every call, a frame queued or not
+    // (the decoder may be letting go of late frames just then): a clock that
+    // went back by more than half the pass has looped, however late it is seen.
+    if (lastClock != -10 && lastFrameTime != -10 && playbackBehavior == 1 && c - lastClock < -2 * fd
+        && (c < 2.5 * R || lastClock - c > 0.5 * (duration - inPoint)))
+        clockWrapped = 1;
     void* peeked = nullptr;
     _inputFrame* taken = nullptr;
     if (frameQueue->Peek(&peeked, 0) != 0) {
@@ -714,11 +721,15 @@ int mxAVPlayer::GetFrame(int* w, int* h, int* dw, int* dh, int* outState, double
             return -1;
     } else if (lastClock != -10 && lastFrameTime != -10) {
         const double t = static_cast<_inputFrame*>(peeked)->time;
-        const double R = (playRate > 1.0 ? playRate.load() : 1.0) * fd;
         if (t < R && t - lastFrameTime < -2 * fd)
             videoWrapped = 1;
         if (c - lastClock < -2 * fd && (videoWrapped || c < 2.5 * R))
             clockWrapped = 1;
+        // A looping movie's pass, and whether the clock is in the first half of one.
+        const double pass = duration - inPoint;
+        const bool clockEarlyInPass = playbackBehavior == 1 && pass > 0 && c - inPoint < 0.5 * pass;
+        if (videoWrapped && clockEarlyInPass)
+            clockWrapped = 1;  // the clock began the pass before the pictures did
         bool check = true;
         if (videoWrapped && clockWrapped) {
             videoWrapped = clockWrapped = 0;
@@ -728,6 +739,23 @@ int mxAVPlayer::GetFrame(int* w, int* h, int* dw, int* dh, int* outState, double
                 return -1;
             resetClockMarkers();
             check = false;
+        } else if (clockWrapped && clockEarlyInPass && t - c > 0.5 * pass && duration - t + c - inPoint > 4 * fd) {
+            // The clock is well into the next pass and these pictures are
+            // the last pass's: they are late, and let go of; the one at the
+            // out point still brings the end.
+            while (frameQueue->Peek(&peeked, 0) == 0) {
+                const double old = static_cast<_inputFrame*>(peeked)->time;
+                if (old - c <= 0.5 * pass || duration - old + c - inPoint <= 4 * fd)
+                    break;
+                void* got = nullptr;
+                if (frameQueue->Get(&got, 0) != 0)
+                    break;
+                ++framesSkippedLate;
+                lastFrameTime = old;
+                if (old >= outPoint - 1.5 * fd)
+                    HandleEnd();
+            }
+            return -1;
         } else if (clockWrapped) {
             if (t >= duration - 4 * fd) {
                 void* got = nullptr;

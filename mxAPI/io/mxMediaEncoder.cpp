@@ -18,12 +18,15 @@ extern "C" {
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace {
+std::atomic<int> compressDelayMs{0};
+
 // Annex B start codes: the NAL units of a buffer.
 std::vector<std::pair<const uint8_t*, int>> nalUnits(const uint8_t* data, int size)
 {
@@ -325,6 +328,18 @@ int mxMediaEncoder::Start()
     return 0;
 }
 
+void mxMediaEncoder::SetCompressDelayForTesting(int milliseconds)
+{
+    compressDelayMs = milliseconds;
+}
+
+void mxMediaEncoder::SetTail(int periods, std::vector<int16_t> sound)
+{
+    mxLock hold(lock);
+    tailPeriods = std::max(periods, 0);
+    tailSound = std::move(sound);
+}
+
 int mxMediaEncoder::Stop()
 {
     mxLock hold(lock);
@@ -360,9 +375,7 @@ double mxMediaEncoder::GetDuration() const
 
 int mxMediaEncoder::GetRepeatedFrames()
 {
-    int n = repeatedFrames;
-    repeatedFrames = 0;
-    return n;
+    return repeatedFrames.exchange(0);
 }
 
 long long mxMediaEncoder::CalcFileSize(int codecNumber, double seconds) const
@@ -408,6 +421,8 @@ void mxMediaEncoder::feed(Pending& item)
         return;
     if (frameTime < 0)
         timeOfDay = item.timeOfDay;
+    if (const int delay = compressDelayMs.load(); delay > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     if (avcodec_send_frame(codec, item.frame) >= 0)
         drain(false);
     av_frame_free(&item.frame);
@@ -471,6 +486,21 @@ void mxMediaEncoder::threadLoop()
                 }
                 waitFed();
                 drain(true);
+                // The take's end after its last frame: the last frame is
+                // repeated for it, with its sound.
+                int periods = 0;
+                std::vector<int16_t> sound;
+                {
+                    mxLock hold(lock);
+                    periods = std::exchange(tailPeriods, 0);
+                    sound.swap(tailSound);
+                }
+                if (writer && !sound.empty())
+                    writer->AddAudioFrame(sound.data(), int(sound.size() / 2));
+                if (writer && periods > 0 && writer->FrameCount() > 0) {
+                    writer->RepeatLastFrame(periods);
+                    repeatedFrames += periods;
+                }
             }
             waitFed();
             recording = 0;
@@ -599,6 +629,10 @@ int mxMediaEncoder::Encode()
     if (codec && record->pixels) {
         convert(record);
         frame->pts = std::llround(record->time * 3000);
+        if (record->periods > 1) {
+            std::lock_guard<std::mutex> hold(repeatLock);
+            repeatsAt[frame->pts] = record->periods - 1;
+        }
         item.frame = av_frame_alloc();
         if (item.frame && av_frame_ref(item.frame, frame) < 0)
             av_frame_free(&item.frame);
@@ -665,6 +699,15 @@ void mxMediaEncoder::handlePacket(AVPacket* p)
     }
     writer->AddVideoFrame(data, size, time, key ? 1 : 0);
     framesWritten++;
+    {
+        // A frame that stands for several frame periods is repeated.
+        std::lock_guard<std::mutex> hold(repeatLock);
+        if (auto at = repeatsAt.find(p->pts); at != repeatsAt.end()) {
+            writer->RepeatLastFrame(at->second);
+            repeatedFrames += at->second;
+            repeatsAt.erase(at);
+        }
+    }
     frameTime += frameStep;
     if (writer->IsFixedSize() && frameTime - startTime > 4 * frameStep + writer->DurationSeconds()) {
         recording = 0;

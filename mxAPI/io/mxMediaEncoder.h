@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,6 +44,10 @@ public:
     // The renderer's context; the encoder thread reads back on a clone of it.
     void SetContext(mxGLContextObj context);
     int Start();
+    // What the take holds after its last frame record: frame periods for
+    // which the last frame is repeated, and the sound mixed in them (16-bit
+    // stereo). Written when the file is finished; set before Stop.
+    void SetTail(int periods, std::vector<int16_t> sound);
     int Stop();
     int End();
     int Preview();
@@ -61,6 +66,9 @@ public:
     // Converts the next queued frame and hands it to the compressor: 1 done,
     // 0 nothing came, -1 no queue.
     int Encode();
+    // Tests: every frame handed to the compressor waits this long first, as
+    // an encoder that cannot keep up would.
+    static void SetCompressDelayForTesting(int milliseconds);
 
 private:
     // A converted frame (a reference to it) and the audio that came with it.
@@ -102,7 +110,7 @@ private:
     std::thread thread;
     mxCriticalSection* lock;
     mxTimer* timer;
-    int repeatedFrames = 0;
+    std::atomic<int> repeatedFrames{0};
     int audioMonitor = 1;
     AVCodecContext* codec = nullptr;
     // The frame being filled, one of frames; the encoder holds the others
@@ -115,6 +123,12 @@ private:
     bool haveParameterSets = false;
     std::vector<unsigned char> nal;
     std::atomic<int> framesWritten{0};
+    // Frame times (the compressor's time base) whose frames stand for more
+    // than one frame period, with the repeats they need (under repeatLock).
+    std::map<int64_t, int> repeatsAt;
+    std::mutex repeatLock;
+    int tailPeriods = 0;               // under lock
+    std::vector<int16_t> tailSound;    // under lock
     std::deque<Pending> pending;
     int pendingCount = 0;  // queued or being fed
     // The frames whose picture is queued or being fed: the converter fills

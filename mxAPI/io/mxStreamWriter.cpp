@@ -152,6 +152,7 @@ void mxStreamWriter::growFrameTables()
     frameOffsets.resize(size_t(frameCapacity));
     frameSizes.resize(size_t(frameCapacity));
     compositionOffsets.resize(size_t(frameCapacity));
+    frameSpans.resize(size_t(frameCapacity), 1);
 }
 
 int mxStreamWriter::Create(const char* filePath, int w, int h, double rate, int inter, double duration, int,
@@ -278,6 +279,7 @@ void mxStreamWriter::AddVideoFrame(const void* data, int length, double presenta
     if (resetPending) {
         resetPending = 0;
         frameCount = chunkCount = 0;
+        framePeriods = 0;
         keyFrames.clear();
         pendingAudio.clear();
     }
@@ -297,7 +299,7 @@ void mxStreamWriter::AddVideoFrame(const void* data, int length, double presenta
     }
     int composition = 0;
     if (codecType == 5)
-        composition = int((std::floor(presentationTime * frameRate) - frameCount) * frameDuration);
+        composition = int((std::floor(presentationTime * frameRate) - framePeriods) * frameDuration);
     if (fixedSize && length > frameSlotBytes) {
         mxMessage(2, "uh oh, video frame is %d and bigger than frame size of %d", length, frameSlotBytes);
         length = frameSlotBytes;
@@ -322,6 +324,7 @@ void mxStreamWriter::AddVideoFrame(const void* data, int length, double presenta
         frameOffsets[size_t(frameCount)] = writePosition;
         frameSizes[size_t(frameCount)] = length;
         compositionOffsets[size_t(frameCount)] = composition;
+        frameSpans[size_t(frameCount)] = 1;
         writePosition += length;
         if (audioEnabled && int(pendingAudio.size()) >= audioChunkBytes)
             slot->audioFollows = true;
@@ -333,6 +336,7 @@ void mxStreamWriter::AddVideoFrame(const void* data, int length, double presenta
         }
     }
     ++frameCount;
+    ++framePeriods;
     if (slot->audioFollows) {
         AudioSlot* chunk = audioQueue.take(50);
         if (!chunk) {
@@ -377,6 +381,15 @@ void mxStreamWriter::AddAudioFrame(const int16_t* samples, int frames)
     }
     const auto* p = reinterpret_cast<const unsigned char*>(samples);
     pendingAudio.insert(pendingAudio.end(), p, p + bytes);
+}
+
+void mxStreamWriter::RepeatLastFrame(int count)
+{
+    mxLock hold(writerLock);
+    if (count <= 0 || finalized || fixedSize || frameCount <= 0)
+        return;
+    frameSpans[size_t(frameCount - 1)] += count;
+    framePeriods += count;
 }
 
 void mxStreamWriter::AddSPS(const void* data, int length)
@@ -549,8 +562,10 @@ int mxStreamWriter::WriteHeader(int final)
         return -1;
     timeBase(frameRate, &frameDuration, &timeScale);
     const int N = final ? frameCount : frameCapacity;
+    // The frame periods: the frames, and the repeats of a growing file.
+    const int P = final && !fixedSize ? framePeriods : N;
     const int C = final ? chunkCount : int(std::lround(durationSeconds));
-    const uint32_t D = uint32_t(double(timeScale) * N / frameRate);
+    const uint32_t D = uint32_t(double(timeScale) * P / frameRate);
     const uint32_t T0 = uint32_t(uint64_t(std::time(nullptr)) + 2082844800ull);
     const bool h264 = codecType == 5;
     freeAtoms();
@@ -731,7 +746,28 @@ int mxStreamWriter::WriteHeader(int final)
     }
     stsd->AddBox(desc);
     vstbl->AddBox(stsd);
-    vstbl->AddBox(simple("stts", {0, 1, uint32_t(N), uint32_t(frameDuration)}));
+    if (P == N) {
+        vstbl->AddBox(simple("stts", {0, 1, uint32_t(N), uint32_t(frameDuration)}));
+    } else {
+        // Repeated frames last longer: one entry per run of equal spans.
+        std::vector<std::pair<uint32_t, uint32_t>> runs;
+        for (int i = 0; i < N; ++i) {
+            const uint32_t d = uint32_t(frameSpans[size_t(i)]) * uint32_t(frameDuration);
+            if (!runs.empty() && runs.back().second == d)
+                ++runs.back().first;
+            else
+                runs.push_back({1, d});
+        }
+        mxAtom* stts = atom("stts");
+        stts->Alloc(16 + int(runs.size()) * 8 + 8);
+        stts->Add32(0);
+        stts->Add32(uint32_t(runs.size()));
+        for (auto [count, d] : runs) {
+            stts->Add32(count);
+            stts->Add32(d);
+        }
+        vstbl->AddBox(stts);
+    }
     if (h264) {
         mxAtom* stss = atom("stss");
         stss->Alloc(16 + int(keyFrames.size()) * 4 + 8);
@@ -836,7 +872,7 @@ int mxStreamWriter::WriteHeader(int final)
         atrak->AddBox(tkhd(0x03, 3, D, 0, 0));
         atrak->AddBox(edts());
         mxAtom* amdia = atom("mdia");
-        amdia->AddBox(mdhd(AudioRate, uint32_t(double(AudioRate) * N / frameRate)));
+        amdia->AddBox(mdhd(AudioRate, uint32_t(double(AudioRate) * P / frameRate)));
         amdia->AddBox(hdlr("soun", 0, "Apple Sound Media Handler"));
         mxAtom* aminf = atom("minf");
         aminf->AddBox(simple("smhd", {1, 0}));

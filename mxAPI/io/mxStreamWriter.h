@@ -33,6 +33,9 @@ public:
                int channels, int frameSlotBytes, int);
     void AddVideoFrame(const void* data, int length, double presentationTime, int keyFrame);
     void AddAudioFrame(const int16_t* samples, int frames);
+    // The last frame added lasts `count` frame periods more (a growing file
+    // only): a recording whose encoder fell behind keeps its time.
+    void RepeatLastFrame(int count);
     void AddSPS(const void* data, int length);
     void AddPPS(const void* data, int length);
     void SetNALLenght(int size) { nalLengthSize = size; }
@@ -59,6 +62,8 @@ public:
     int TimeScale() const { return timeScale; }
     uint32_t TimecodeSample() const { return timecodeSample; }
     int DroppedFrames() const { return droppedFrames.load(); }
+    // Frame periods the video lasts: the frames and their repeats.
+    int FramePeriods() const { return framePeriods; }
 
 private:
     struct VideoSlot {
@@ -109,6 +114,8 @@ private:
     std::vector<int64_t> frameOffsets;
     std::vector<int> frameSizes;
     std::vector<int> compositionOffsets;
+    std::vector<int> frameSpans;  // frame periods each frame lasts (1, or more when repeated)
+    int framePeriods = 0;
     std::vector<int> keyFrames;
     std::vector<int64_t> audioChunkOffsets;
     int chunkCount = 0;

@@ -486,6 +486,85 @@ TEST(mxAVPlayerClock, FramesTheClockPassedAreSkippedNotShownLate)
     }
 }
 
+// A looping movie on a slow output: no frame is taken while the clock runs
+// over the loop point (the decoder letting go of late frames, or refreshes
+// missed), so that the clock is well into the next pass when the queue holds
+// the last pass's pictures. The loop comes on time: the stale pictures are
+// let go of and the next pass plays at the clock, instead of waiting for the
+// clock to come round to them again.
+TEST(mxAVPlayerClock, ALoopingMovieLoopsOnTimeWhenFramesAreSkipped)
+{
+    struct Case {
+        const char* name;
+        std::string path;
+        double stallFrom;  // the clock when the output stops taking frames
+        double resumeAt;   // and when it takes them again, in the next pass
+    };
+    const std::vector<Case> cases = {
+        {"raw video, stalled before the last frames", Fixtures::get().clip("green", "yuv420p", 3, 30, 0), 2.4, 0.5},
+        {"raw video, stalled at the last frames", Fixtures::get().clip("green", "yuv420p", 3, 30, 0), 2.85, 0.3},
+        {"H.264 with B-frames",
+         Fixtures::get().movie("loop-h264.mp4", "-f lavfi -i testsrc2=s=160x90:r=30 -t 3 -c:v libx264 "
+                                                "-preset veryfast -bf 3 -pix_fmt yuv420p"),
+         2.6, 0.4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.path.empty());
+        Rig rig;
+        int r = 0;
+        auto p = rig.open(c.path, &r);
+        ASSERT_EQ(r, 0);
+        p->SetPlaybackBehavior(1);
+        auto* clock = new mxTCClock;
+        p->SetExternalClock(clock);
+        clock->SetTime(0);
+        p->Play();
+        const double fd = p->FrameDuration();
+        // Played at the clock up to the stall.
+        double now = 0, t = 0;
+        for (int i = 0; i < 400 && now < c.stallFrom; ++i) {
+            waitQueued(*p);
+            take(*p, &t);
+            now += fd;
+            clock->SetTime(now);
+        }
+        ASSERT_NEAR(p->Position(), c.stallFrom, 3 * fd);
+        // The clock runs over the loop point with no frame taken.
+        ASSERT_TRUE(waitQueued(*p, 2));
+        now = c.resumeAt;
+        clock->SetTime(now);
+        mxTimer::Sleep(100);
+        // Then the output takes frames again, one a tick of the clock.
+        std::vector<std::pair<double, double>> shown;  // clock, frame
+        for (int i = 0; i < 90; ++i) {
+            waitQueued(*p);
+            if (take(*p, &t) >= 0)
+                shown.push_back({now, t});
+            now += fd;
+            clock->SetTime(now);
+        }
+        EXPECT_EQ(p->GetState(), 1);
+        ASSERT_FALSE(shown.empty()) << "no frame taken in 90 ticks";
+        // Within a few ticks the frames shown are the next pass's, at the clock.
+        int firstOnTime = -1;
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (std::fabs(shown[i].first - shown[i].second) <= 2 * fd) {
+                firstOnTime = int(i);
+                break;
+            }
+        ASSERT_GE(firstOnTime, 0) << "the first frame shown was " << shown.front().second << " at "
+                                  << shown.front().first;
+        std::string seen;
+        for (const auto& [at, frame] : shown)
+            seen += std::to_string(frame) + "@" + std::to_string(at) + " ";
+        EXPECT_LE(shown[size_t(firstOnTime)].first - (now - 90 * fd), 12 * fd) << "on time after the stall: " << seen;
+        for (size_t i = size_t(firstOnTime); i < shown.size(); ++i)
+            EXPECT_NEAR(shown[i].second, shown[i].first, 2.5 * fd) << "frame " << i;
+        p->SetExternalClock(nullptr);
+    }
+}
+
 TEST(mxAVPlayerClock, MeasuredRateStartsAtSixty)
 {
     mxAVPlayer p("", nullptr);

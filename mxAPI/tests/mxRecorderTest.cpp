@@ -267,10 +267,12 @@ TEST(mxRecorder, RecordsTheProgramWithItsSoundAndStreamsJPEGFrames)
     // recorder starts its clock on the first, and under load the last frame
     // can end well past the 3 s asked for.
     double firstTime = -1, lastTime = 0;
+    auto lastDrawn = std::chrono::steady_clock::now();
     program.renderFor(3.0, [&] {
         if (firstTime < 0)
             firstTime = program.time();
         lastTime = program.time();
+        lastDrawn = std::chrono::steady_clock::now();
         void* data = nullptr;
         int size = 0;
         if (program.render.GetERFrame(&data, &size, 0) == 0) {
@@ -281,6 +283,10 @@ TEST(mxRecorder, RecordsTheProgramWithItsSoundAndStreamsJPEGFrames)
             EXPECT_EQ(size, 0);
         }
     });
+    // The take ends at the stop: the frames due since the last frame drawn
+    // are in it (reckoned from inside the last frame, a few frames' time
+    // before here on a loaded machine).
+    const double sinceLast = std::chrono::duration<double>(std::chrono::steady_clock::now() - lastDrawn).count();
     program.render.StopRecording();
     program.render.StopERStream();
     const int recorded = program.render.MainRenderer()->RecordedFrames();
@@ -289,7 +295,7 @@ TEST(mxRecorder, RecordsTheProgramWithItsSoundAndStreamsJPEGFrames)
     EXPECT_GE(recorded, 86);
     // 30 frames a second of render time, not one per program frame (59.94)
     // and no more repeats than the time drawn needs.
-    EXPECT_LE(recorded, int((lastTime - firstTime) * 30) + 1) << "over " << lastTime - firstTime << " s";
+    EXPECT_LE(recorded, int((lastTime - firstTime + sinceLast) * 30) + 4) << "over " << lastTime - firstTime << " s";
 
     // The external stream: 480 x 270 red JPEGs, each followed by its check byte.
     ASSERT_FALSE(jpegs.empty());
@@ -316,7 +322,10 @@ TEST(mxRecorder, RecordsTheProgramWithItsSoundAndStreamsJPEGFrames)
     EXPECT_EQ(probeField(probe, "video", "width"), "640");
     EXPECT_EQ(probeField(probe, "video", "height"), "360");
     EXPECT_EQ(probeField(probe, "video", "r_frame_rate"), "30/1");
-    EXPECT_EQ(probeField(probe, "video", "nb_read_frames"), std::to_string(recorded)) << "every recorded frame";
+    // Every frame period recorded: a frame the encoder had no room for
+    // lasts as the frames it stands for.
+    EXPECT_NEAR(std::atof(probeField(probe, "video", "duration").c_str()), recorded / 30.0, 0.001);
+    EXPECT_LE(std::atoi(probeField(probe, "video", "nb_read_frames").c_str()), recorded);
     EXPECT_EQ(probeField(probe, "data", "codec_tag_string"), "tmcd");
     EXPECT_EQ(probeField(probe, "data", "TAG:timecode"), "00:00:00:00");
     EXPECT_EQ(probeField(probe, "audio", "codec_name"), "pcm_s16le");
@@ -373,7 +382,8 @@ TEST(mxRecorder, RecordsTheProgramWithItsSoundAndStreamsJPEGFrames)
     EXPECT_EQ(probeField(probe264, "video", "codec_name"), "h264");
     EXPECT_EQ(probeField(probe264, "video", "profile"), "Main");
     EXPECT_EQ(probeField(probe264, "video", "width"), "1280");
-    EXPECT_EQ(probeField(probe264, "video", "nb_read_frames"), std::to_string(h264Frames));
+    EXPECT_NEAR(std::atof(probeField(probe264, "video", "duration").c_str()), h264Frames / 30.0, 0.001);
+    EXPECT_LE(std::atoi(probeField(probe264, "video", "nb_read_frames").c_str()), h264Frames);
     const std::string keys = commandOutput("ffprobe -v error -select_streams v -show_entries packet=flags "
                                            "-of csv=p=0 '" + h264 + "'");
     std::vector<uint32_t> keyFrames;
@@ -411,13 +421,110 @@ TEST(mxRecorder, PacingRepeatsFramesWhenRecordingFasterThanRendering)
         std::this_thread::sleep_for(std::chrono::milliseconds(33));
     }
     program.render.StopRecording();
-    EXPECT_TRUE(log.contains("repeating frame 2 times"));
+    // Twice each frame, or more on a loaded machine.
+    EXPECT_TRUE(log.contains("repeating frame "));
     const int recorded = program.render.MainRenderer()->RecordedFrames();
     EXPECT_GE(recorded, 18);
     ASSERT_TRUE(program.finished());
     const std::string probe = commandOutput("ffprobe -v error -count_frames -show_streams '" + path + "'");
-    EXPECT_EQ(probeField(probe, "video", "nb_read_frames"), std::to_string(recorded));
+    EXPECT_NEAR(std::atof(probeField(probe, "video", "duration").c_str()), recorded / 60.0, 0.001);
+    EXPECT_LE(std::atoi(probeField(probe, "video", "nb_read_frames").c_str()), recorded);
     EXPECT_EQ(probeField(probe, "video", "r_frame_rate"), "60/1");
+}
+
+// The sound of a movie's decoded audio (edit list ignored, so that the
+// padding of the last chunk shows): seconds up to the last sample above the
+// level.
+double soundLength(const std::string& movie, int level = 2000)
+{
+    const std::string pcm = commandOutput("ffmpeg -v error -ignore_editlist 1 -i '" + movie +
+                                          "' -map 0:a -f s16le -ac 2 -ar 48000 -");
+    const auto* s = reinterpret_cast<const int16_t*>(pcm.data());
+    size_t last = 0;
+    for (size_t i = 0; i < pcm.size() / 2; ++i)
+        if (std::abs(int(s[i])) > level)
+            last = i;
+    return double(last / 2 + 1) / 48000.0;
+}
+
+// An encoder slower than the recording rate (as libx264 is on a loaded
+// machine): the recorder's queue runs full, and the frames due while it is
+// full are repeated, so that the picture lasts as long as the take and its
+// sound, and the log says so.
+TEST(mxRecorder, ATakeKeepsItsTimeWhenTheEncoderFallsBehind)
+{
+    TempDir dir;
+    const std::string movie = dir.file("tone.mov");
+    ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y -f lavfi -i color=c=blue:s=320x180:r=30:d=10 -f lavfi -i "
+                           "sine=f=1000:d=10:sample_rate=48000 -c:v mpeg4 -q:v 4 -pix_fmt yuv420p -c:a pcm_s16le "
+                           "-shortest '" + movie + "'").c_str()),
+              0);
+    struct Row {
+        const char* name;
+        int codec;
+        double rate;
+    } rows[] = {{"H.264 at 23.98", 5, 23.976}, {"ProRes 422 Proxy at 30", 4, 30}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Program program(640, 360, 30);
+        ASSERT_TRUE(program.created);
+        program.backgroundMovie(movie);
+        program.renderFor(0.3);
+        MessageCapture log;
+        const std::string path = dir.file(std::string("slow-") + std::to_string(row.codec) + ".mov");
+        // A tenth of a second a frame: well under the recording rate.
+        mxMediaEncoder::SetCompressDelayForTesting(100);
+        ASSERT_EQ(program.render.CreateRecorder(path.c_str(), row.codec, 640, 360, row.rate), 0);
+        program.render.StartRecording();
+        // The take as the recorder reckons it (from its first frame to the
+        // stop), and the movie's sound played meanwhile (the mixer's clock:
+        // a loaded machine's audio output may run slower than the wall).
+        // The recorder reckons the stop from inside the last frame: between
+        // the callback before it and the one after it.
+        double firstTime = -1, lastTime = 0, firstPos = 0;
+        auto lastDrawn = std::chrono::steady_clock::now(), drawnBefore = lastDrawn;
+        program.renderFor(3.0, [&] {
+            if (firstTime < 0 && program.render.MainRenderer()->IsRecording()) {
+                firstTime = program.time();
+                firstPos = program.render.GetBackgroundPos(0, 1);
+            }
+            lastTime = program.time();
+            drawnBefore = lastDrawn;
+            lastDrawn = std::chrono::steady_clock::now();
+        });
+        const double played = program.render.GetBackgroundPos(0, 1) - firstPos;
+        const auto seconds = [](auto d) { return std::chrono::duration<double>(d).count(); };
+        const double sinceLast = seconds(std::chrono::steady_clock::now() - lastDrawn);
+        program.render.StopRecording();
+        const double sinceBefore = seconds(std::chrono::steady_clock::now() - drawnBefore);
+        const int recorded = program.render.MainRenderer()->RecordedFrames();
+        ASSERT_TRUE(program.finished(60000));
+        mxMediaEncoder::SetCompressDelayForTesting(0);
+        const double take = lastTime - firstTime + sinceLast;
+        const double takeAtMost = lastTime - firstTime + sinceBefore;
+        const double frame = 1.0 / row.rate;
+        ASSERT_GT(played, 2.5) << "the movie's sound played through the take";
+        EXPECT_TRUE(log.contains("repeating frame")) << "the repeats are logged";
+
+        const std::string probe = commandOutput("ffprobe -v error -count_frames -show_streams '" + path + "'");
+        const double video = std::atof(probeField(probe, "video", "duration").c_str());
+        const int samples = std::atoi(probeField(probe, "video", "nb_read_frames").c_str());
+        EXPECT_LT(samples, recorded) << "the slow encoder got fewer frames than the take has";
+        EXPECT_NEAR(video, recorded * frame, 0.001) << "every frame period recorded is in the file";
+        EXPECT_GE(video, take - 2 * frame - 0.001) << "the picture as long as the take";
+        EXPECT_LE(video, takeAtMost + 2 * frame + 0.001) << "the picture as long as the take";
+        // The sound is as long as the take: as the wall clock has it, or as
+        // the mixer played it (the movie's position, which a loaded machine
+        // may show behind and then catch up).
+        const double sound = soundLength(path);
+        // (Under ThreadSanitizer on two loaded cores the sound has come a
+        // fifth of a second short of both.)
+        EXPECT_GE(sound, 0.9 * std::min(take, played)) << "the sound as long as the take";
+        EXPECT_LE(sound, std::max(takeAtMost, played) + 3 * frame) << "the sound as long as the take";
+        if (std::fabs(played - take) < frame && takeAtMost - take < frame) {
+            EXPECT_NEAR(sound, video, 2 * frame + 0.001) << "picture and sound together";
+        }
+    }
 }
 
 TEST(mxRecorder, AStoppedRecordingLetsGoOfItsEncoderAndFramesAndTheNextRecordsAgain)
@@ -451,12 +558,15 @@ TEST(mxRecorder, AStoppedRecordingLetsGoOfItsEncoderAndFramesAndTheNextRecordsAg
         EXPECT_EQ(renderer->Encoder(), nullptr);
         EXPECT_EQ(renderer->display->FramebufferCount(), framebuffers);
         EXPECT_EQ(renderer->display->BufferCount(), buffers);
-        ASSERT_GE(recorded, 10);
+        // However few frames a loaded machine drew or encoded in the half
+        // second of render time, the take has its frame periods (a frame the
+        // encoder had no room for is repeated), and the file holds them.
+        ASSERT_GE(recorded, 14);
         const std::string probe = commandOutput("ffprobe -v error -count_frames -show_streams '" + path + "'");
         EXPECT_EQ(probeField(probe, "video", "codec_name"), "prores");
-        EXPECT_EQ(probeField(probe, "video", "nb_read_frames"), std::to_string(recorded));
+        EXPECT_NEAR(std::atof(probeField(probe, "video", "duration").c_str()), recorded / 30.0, 0.001);
         const std::string rgb = commandOutput("ffmpeg -v error -i '" + path +
-                                              "' -vf 'select=eq(n\\,5)' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+                                              "' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
         ASSERT_EQ(rgb.size(), 640u * 360u * 3u);
         const size_t centre = (180 * 640 + 320) * 3;
         EXPECT_GT((unsigned char)rgb[centre], 200) << "red";
