@@ -528,7 +528,9 @@ void TSAppDelegate::initControllers()
     manager->setMediaBinController(m_mediaBinController.get());
     manager->setAudioBinController(m_audioBinController);
     manager->setClockController(m_clockController);
-    m_mappingController = std::make_unique<TSCustomStringMappingController>(userDataPath());
+    // The bundle of the moment: a first start makes it after this.
+    m_mappingController = std::make_unique<TSCustomStringMappingController>(
+        std::function<QString()>([this] { return userDataPath(); }));
     manager->setMappingController(m_mappingController.get());
     if (!m_videoController)
         m_videoController = std::make_unique<TSVideoUIController>();
@@ -563,10 +565,14 @@ void TSAppDelegate::initControllers()
         m_networkController = std::make_unique<NetworkController>();
     startWebRemote();
     m_sportsController = std::make_unique<SportsController>(this);
-    // The shipped templates once per templates folder, then the template menus.
+    // The shipped templates once per templates folder (again at each start
+    // until every file is in place; shipped files cut short are mended),
+    // then the template menus.
     auto& templates = TSTemplateController::sharedTemplateController();
     if (!defaults().boolForKey(QStringLiteral("TSDefaultTempaltesInstalled")))
         templates._installDefaultTemplates();
+    else
+        templates.mendDefaultTemplates();
     templates.generateAllMenus();
     // The new-slide command makes the slide the current editor shows.
     QPointer<TSAppDelegate> self(this);
