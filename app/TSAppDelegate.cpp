@@ -132,6 +132,7 @@
 #include "TivPreferenceController.h"
 #include "TivWindow.h"
 #include "TSCueController.h"
+#include "TSOpenFiles.h"
 #include "TSPropCueInput.h"
 #include "TSTimerCueController.h"
 #include "TivWindowController.h"
@@ -429,6 +430,8 @@ void TSAppDelegate::ensureDirectoryExistsForPath(const QString& rawPath)
 
 void TSAppDelegate::initControllers()
 {
+    // The network servers size themselves from the limit.
+    TSOpenFiles::raiseLimit();
     TSTivImageController::sharedImageController().loadImagesFromDisk();
     m_mediaBinController = std::make_unique<TivMediaBinController>();
     TivAudioBinView::registerLoader();

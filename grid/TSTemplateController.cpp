@@ -1155,7 +1155,7 @@ bool writeBundle(const QString& destination, const QList<ExportItem>& items)
         qCWarning(lcTemplates, "could not replace %s", qPrintable(destination));
         return false;
     }
-    if (!QFile::rename(archive, destination) && !(QFile::copy(archive, destination))) {
+    if (!QFile::rename(archive, destination) && !TSAtomicFile::replaceWithCopy(archive, destination)) {
         qCWarning(lcTemplates, "could not write %s", qPrintable(destination));
         return false;
     }

@@ -38,6 +38,7 @@
 #include <unistd.h>
 #endif
 #if defined(Q_OS_UNIX)
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #endif
@@ -117,10 +118,18 @@ private:
     void updateCounts();
     // "503 Service Unavailable" with Retry-After, once, then closed.
     static void refuse(qintptr descriptor, int retryAfterSeconds);
+    // The process has no descriptor left for a new connection: the spare
+    // one is given up to tell the oldest waiting client, and accepting
+    // pauses for a moment instead of failing again at once.
+    void acceptFailed(QAbstractSocket::SocketError error);
+    void takeSpareDescriptor();
 
     std::deque<Held> m_held;
     QHash<QString, int> m_heldPerAddress;
     QTimer* m_heldTimer = nullptr; // made on the server's thread
+    QTimer* m_resumeTimer = nullptr; // made on the server's thread
+    int m_spareDescriptor = -1;
+    qint64 m_lastAcceptWarningMs = -1;
     bool m_closingAll = false;
 };
 
@@ -718,12 +727,60 @@ bool TSHTTPServer::Worker::listen(const QHostAddress& address, quint16 port, QSt
         return false;
     }
     m_listener = listener;
+    connect(listener, &QTcpServer::acceptError, this, &Worker::acceptFailed);
+    takeSpareDescriptor();
     m_server->m_port = listener->serverPort();
     m_server->m_listening = true;
     return true;
 }
 
-TSHTTPServer::Worker::~Worker() { closeAll(); }
+TSHTTPServer::Worker::~Worker()
+{
+    closeAll();
+    if (m_spareDescriptor >= 0)
+        ::close(m_spareDescriptor);
+}
+
+void TSHTTPServer::Worker::takeSpareDescriptor()
+{
+#if defined(Q_OS_UNIX)
+    if (m_spareDescriptor < 0)
+        m_spareDescriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+#endif
+}
+
+void TSHTTPServer::Worker::acceptFailed(QAbstractSocket::SocketError error)
+{
+    if (!m_listener)
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (m_lastAcceptWarningMs < 0 || now - m_lastAcceptWarningMs >= 10000) {
+        m_lastAcceptWarningMs = now;
+        qCWarning(lcHTTP).noquote() << "a connection could not be accepted:" << m_listener->errorString() << error;
+    }
+#if defined(Q_OS_UNIX)
+    if (error == QAbstractSocket::SocketResourceError && m_spareDescriptor >= 0) {
+        ::close(m_spareDescriptor);
+        m_spareDescriptor = -1;
+        const int descriptor = ::accept4(int(m_listener->socketDescriptor()), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (descriptor >= 0)
+            refuse(descriptor, m_server->config()->limits.retryAfterSeconds);
+        takeSpareDescriptor();
+    }
+#endif
+    // The listener stopped accepting on the error; it starts again shortly.
+    if (!m_resumeTimer) {
+        m_resumeTimer = new QTimer(this);
+        m_resumeTimer->setSingleShot(true);
+        m_resumeTimer->setInterval(250);
+        connect(m_resumeTimer, &QTimer::timeout, this, [this] {
+            takeSpareDescriptor();
+            if (m_listener && m_listener->isListening())
+                m_listener->resumeAccepting();
+        });
+    }
+    m_resumeTimer->start();
+}
 
 void TSHTTPServer::Worker::closeListener()
 {
@@ -778,6 +835,23 @@ void closeDescriptor(qintptr descriptor)
 
 } // namespace
 
+TSHTTPServer::Limits TSHTTPServer::Limits::forDescriptors(int descriptors)
+{
+    Limits limits;
+    if (descriptors >= limits.descriptors())
+        return limits;
+    descriptors = std::max(descriptors, 16);
+    // Half served, half held; each client gets a share of both that leaves
+    // room for several others.
+    limits.maxConnections = descriptors / 2;
+    limits.maxHeldConnections = descriptors - limits.maxConnections;
+    limits.maxConnectionsPerAddress = std::clamp(limits.maxConnections / 8, 2, Limits().maxConnectionsPerAddress);
+    limits.maxHeldConnectionsPerAddress =
+        std::clamp(limits.maxHeldConnections / 8, 1, Limits().maxHeldConnectionsPerAddress);
+    limits.placesKeptForLoggedInClients = limits.maxConnections / 4;
+    return limits;
+}
+
 QString TSHTTPServer::clientKey(const QHostAddress& address)
 {
     bool isV4 = false;
@@ -799,7 +873,8 @@ bool TSHTTPServer::Worker::hasPlaceFor(const Config& config, const QString& clie
     if (m_perAddress.value(client) >= limits.maxConnectionsPerAddress)
         return false;
     qsizetype places = limits.maxConnections;
-    if (config.digest && !m_server->hasLoggedIn(client))
+    const bool keepsPlaces = config.digest || (config.keepsPlacesForLoggedIn && config.keepsPlacesForLoggedIn());
+    if (keepsPlaces && !m_server->hasLoggedIn(client))
         places -= std::clamp(limits.placesKeptForLoggedInClients, 0, limits.maxConnections / 4);
     return m_connections.size() < places;
 }
@@ -1191,6 +1266,11 @@ void TSHTTPServer::setDigestAuthentication(DigestAuthentication authentication)
     resetNonces();
 }
 
+void TSHTTPServer::setKeepsPlacesForLoggedInClients(std::function<bool()> when)
+{
+    updateConfig([&](Config& c) { c.keepsPlacesForLoggedIn = std::move(when); });
+}
+
 void TSHTTPServer::clearDigestAuthentication()
 {
     updateConfig([&](Config& c) { c.digest.reset(); });
@@ -1381,8 +1461,13 @@ bool TSHTTPServer::checkDigest(const DigestAuthentication& digest, TSHTTPRequest
     if (!takeCount(count, known->highestCount, known->seen))
         return false;
     request.authenticatedUser = QString::fromUtf8(user);
-    // Remembered, so that the client finds a place while others fill the server.
-    const QString client = clientKey(request.peerAddress);
+    rememberLoggedIn(clientKey(request.peerAddress), now);
+    return true;
+}
+
+// Remembered, so that the client finds a place while others fill the server.
+void TSHTTPServer::rememberLoggedIn(const QString& client, qint64 now) const
+{
     if (!m_loggedIn.contains(client) && m_loggedIn.size() >= 4096) {
         for (auto it = m_loggedIn.begin(); it != m_loggedIn.end();)
             it = now - it.value() > LoggedInMemoryMs ? m_loggedIn.erase(it) : std::next(it);
@@ -1390,7 +1475,6 @@ bool TSHTTPServer::checkDigest(const DigestAuthentication& digest, TSHTTPRequest
             m_loggedIn.erase(std::min_element(m_loggedIn.begin(), m_loggedIn.end()));
     }
     m_loggedIn.insert(client, now);
-    return true;
 }
 
 bool TSHTTPServer::hasLoggedIn(const QString& client) const
@@ -1631,9 +1715,16 @@ TSHTTPResponse TSHTTPServer::respond(TSHTTPRequest& request) const
         if (!checkDigest(*digest, request, &stale))
             return digestChallenge(*digest, request, stale);
     }
+    const bool digestPassed = !request.authenticatedUser.isEmpty();
     for (const Handler& handler : snapshot->handlers) {
-        if (auto response = handler(request))
+        if (auto response = handler(request)) {
+            // Credentials the handler checked itself.
+            if (!digestPassed && !request.authenticatedUser.isEmpty()) {
+                QMutexLocker lock(&m_authMutex);
+                rememberLoggedIn(clientKey(request.peerAddress), QDateTime::currentMSecsSinceEpoch());
+            }
             return *response;
+        }
     }
     for (const RouteEntry& entry : snapshot->routes) {
         if (entry.path == request.path && entry.method == request.method)
