@@ -13,6 +13,7 @@
 #include <QMessageAuthenticationCode>
 #include <algorithm>
 #include <QMimeDatabase>
+#include <QSocketNotifier>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
@@ -29,6 +30,7 @@
 #include "TSMainThread.h"
 
 #include <cerrno>
+#include <cstring>
 
 #if defined(Q_OS_LINUX)
 #include <poll.h>
@@ -118,16 +120,21 @@ private:
     void updateCounts();
     // "503 Service Unavailable" with Retry-After, once, then closed.
     static void refuse(qintptr descriptor, int retryAfterSeconds);
+    // Accepts what waits on the listening socket. QTcpServer retries a
+    // failed accept at once for as long as it fails, so the worker accepts
+    // itself.
+    void acceptPending();
     // The process has no descriptor left for a new connection: the spare
     // one is given up to tell the oldest waiting client, and accepting
     // pauses for a moment instead of failing again at once.
-    void acceptFailed(QAbstractSocket::SocketError error);
+    void acceptFailed(int error);
     void takeSpareDescriptor();
 
     std::deque<Held> m_held;
     QHash<QString, int> m_heldPerAddress;
     QTimer* m_heldTimer = nullptr; // made on the server's thread
-    QTimer* m_resumeTimer = nullptr; // made on the server's thread
+    QSocketNotifier* m_acceptNotifier = nullptr; // made on the server's thread
+    QTimer* m_resumeTimer = nullptr;             // made on the server's thread
     int m_spareDescriptor = -1;
     qint64 m_lastAcceptWarningMs = -1;
     bool m_closingAll = false;
@@ -138,8 +145,8 @@ struct TSHTTPServer::Mailbox {
     Worker* worker = nullptr; // null once the worker is gone
 };
 
-// The listening socket: hands each accepted descriptor to the worker,
-// which wraps it in a plain or a TLS socket.
+// The listening socket, bound by QTcpServer; the worker accepts from it
+// (Worker::acceptPending) and wraps each descriptor in a plain or a TLS socket.
 class TSHTTPServer::Listener : public QTcpServer {
 public:
     explicit Listener(Worker* owner) : QTcpServer(owner), m_owner(owner) {}
@@ -727,7 +734,9 @@ bool TSHTTPServer::Worker::listen(const QHostAddress& address, quint16 port, QSt
         return false;
     }
     m_listener = listener;
-    connect(listener, &QTcpServer::acceptError, this, &Worker::acceptFailed);
+    listener->pauseAccepting();
+    m_acceptNotifier = new QSocketNotifier(listener->socketDescriptor(), QSocketNotifier::Read, this);
+    connect(m_acceptNotifier, &QSocketNotifier::activated, this, &Worker::acceptPending);
     takeSpareDescriptor();
     m_server->m_port = listener->serverPort();
     m_server->m_listening = true;
@@ -749,17 +758,40 @@ void TSHTTPServer::Worker::takeSpareDescriptor()
 #endif
 }
 
-void TSHTTPServer::Worker::acceptFailed(QAbstractSocket::SocketError error)
+void TSHTTPServer::Worker::acceptPending()
 {
-    if (!m_listener)
+#if defined(Q_OS_UNIX)
+    if (!m_listener || !m_acceptNotifier)
+        return;
+    const int listening = int(m_listener->socketDescriptor());
+    // A turn's worth; the rest on the next turn of the event loop.
+    for (int i = 0; i < 64 && m_acceptNotifier && m_acceptNotifier->isEnabled(); ++i) {
+        const int descriptor = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+        if (descriptor >= 0) {
+            accept(descriptor);
+            continue;
+        }
+        const int error = errno;
+        if (error == EINTR || error == ECONNABORTED || error == EPROTO)
+            continue;
+        if (error != EAGAIN && error != EWOULDBLOCK)
+            acceptFailed(error);
+        return;
+    }
+#endif
+}
+
+void TSHTTPServer::Worker::acceptFailed(int error)
+{
+    if (!m_listener || !m_acceptNotifier)
         return;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (m_lastAcceptWarningMs < 0 || now - m_lastAcceptWarningMs >= 10000) {
         m_lastAcceptWarningMs = now;
-        qCWarning(lcHTTP).noquote() << "a connection could not be accepted:" << m_listener->errorString() << error;
+        qCWarning(lcHTTP, "a connection could not be accepted: %s", std::strerror(error));
     }
 #if defined(Q_OS_UNIX)
-    if (error == QAbstractSocket::SocketResourceError && m_spareDescriptor >= 0) {
+    if ((error == EMFILE || error == ENFILE) && m_spareDescriptor >= 0) {
         ::close(m_spareDescriptor);
         m_spareDescriptor = -1;
         const int descriptor = ::accept4(int(m_listener->socketDescriptor()), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -768,15 +800,16 @@ void TSHTTPServer::Worker::acceptFailed(QAbstractSocket::SocketError error)
         takeSpareDescriptor();
     }
 #endif
-    // The listener stopped accepting on the error; it starts again shortly.
+    // Accepting pauses, and starts again shortly.
+    m_acceptNotifier->setEnabled(false);
     if (!m_resumeTimer) {
         m_resumeTimer = new QTimer(this);
         m_resumeTimer->setSingleShot(true);
         m_resumeTimer->setInterval(250);
         connect(m_resumeTimer, &QTimer::timeout, this, [this] {
             takeSpareDescriptor();
-            if (m_listener && m_listener->isListening())
-                m_listener->resumeAccepting();
+            if (m_acceptNotifier)
+                m_acceptNotifier->setEnabled(true);
         });
     }
     m_resumeTimer->start();
@@ -786,6 +819,10 @@ void TSHTTPServer::Worker::closeListener()
 {
     m_server->m_listening = false;
     m_server->m_port = 0;
+    delete m_acceptNotifier;
+    m_acceptNotifier = nullptr;
+    if (m_resumeTimer)
+        m_resumeTimer->stop();
     if (m_listener) {
         m_listener->close();
         delete m_listener;
