@@ -93,7 +93,7 @@ public:
     int connects() const { return m_connects; }
 
 private:
-    struct Slot {
+    struct Client {
         quint16 port;
         quint32 address;
         int fd = -1;
@@ -120,42 +120,42 @@ private:
     }
     void run(const QList<quint16>& ports, int addresses, int perAddress)
     {
-        std::vector<Slot> slots;
+        std::vector<Client> clients;
         for (quint16 port : ports)
             for (int a = 0; a < addresses; ++a)
                 for (int i = 0; i < perAddress; ++i)
-                    slots.push_back({port, (127u << 24) + quint32(2 + a)});
+                    clients.push_back({port, (127u << 24) + quint32(2 + a)});
         static const char kStart[] = "GET /html/basketball HTTP/1.1\r\n";
         int rounds = 0;
         while (!m_stop) {
             int open = 0;
-            for (Slot& slot : slots) {
-                if (slot.fd >= 0) {
-                    pollfd p {slot.fd, short(POLLIN | POLLOUT | POLLRDHUP), 0};
+            for (Client& client : clients) {
+                if (client.fd >= 0) {
+                    pollfd p {client.fd, short(POLLIN | POLLOUT | POLLRDHUP), 0};
                     if (::poll(&p, 1, 0) == 1) {
                         if (p.revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) {
-                            ::close(slot.fd);
-                            slot.fd = -1;
-                            slot.sent = false;
-                        } else if ((p.revents & POLLOUT) && !slot.sent) {
-                            slot.sent = ::send(slot.fd, kStart, sizeof kStart - 1, MSG_NOSIGNAL) > 0;
+                            ::close(client.fd);
+                            client.fd = -1;
+                            client.sent = false;
+                        } else if ((p.revents & POLLOUT) && !client.sent) {
+                            client.sent = ::send(client.fd, kStart, sizeof kStart - 1, MSG_NOSIGNAL) > 0;
                         }
                     }
                 }
-                if (slot.fd < 0) {
-                    slot.fd = connectFrom(slot.address, slot.port);
+                if (client.fd < 0) {
+                    client.fd = connectFrom(client.address, client.port);
                     ++m_connects;
                 }
-                open += slot.fd >= 0 ? 1 : 0;
+                open += client.fd >= 0 ? 1 : 0;
             }
             m_open = open;
             if (++rounds >= 3)
                 m_filled = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        for (Slot& slot : slots)
-            if (slot.fd >= 0)
-                ::close(slot.fd);
+        for (Client& client : clients)
+            if (client.fd >= 0)
+                ::close(client.fd);
     }
 
     std::atomic<bool> m_stop {false};

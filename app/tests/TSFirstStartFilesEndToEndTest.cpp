@@ -19,6 +19,7 @@
 #include "MuscoTableViewController.h"
 #include "MuscoViewController.h"
 #include "SportViewController.h"
+#include "SportsController.h"
 #include "SportsMacroController.h"
 #include "TSAppTestSupport.h"
 #include "TSBundle.h"
@@ -136,14 +137,14 @@ TEST(TSFirstStartFiles, EveryOperatorFileIsSavedInItsFolderOnAFreshHome)
         const QByteArray saved = TSTestSupport::readFile(bundle + QStringLiteral("/customStringMapping.xml"));
         EXPECT_TRUE(saved.contains(">LIGHTS<")) << saved.toStdString();
 
-        // The sport screen's lighting settings: + adds a command, saved at once.
-        delegate.showSportsSelector();
+        // Basketball from the chooser, then the sport screen's lighting
+        // settings: + adds a command, saved at once.
+        ASSERT_FALSE(delegate.sportViewController()) << "the chooser first";
+        auto* basketball = delegate.sportsController()->view()->findChild<QPushButton*>(QStringLiteral("BasketballButton"));
+        ASSERT_TRUE(basketball);
+        basketball->click();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.sportViewController() != nullptr; }, 10000));
         SportViewController* screen = delegate.sportViewController();
-        if (!screen) {
-            delegate.prepareSportsForMode(TSSportMode::Basketball, {});
-            screen = delegate.sportViewController();
-        }
-        ASSERT_TRUE(screen);
         MuscoController* lights = screen->macroViewController()->muscoController();
         ASSERT_TRUE(lights);
         MuscoTableViewController* commands = lights->connectionViewController()->settingsViewController()->tableViewController();
@@ -165,11 +166,7 @@ TEST(TSFirstStartFiles, EveryOperatorFileIsSavedInItsFolderOnAFreshHome)
         EXPECT_EQ(delegate.mappingController()->data().first().value(QStringLiteral("command")).toString(),
                   TSCustomStringMappingController::commandNames().first());
         SportViewController* screen = delegate.sportViewController();
-        if (!screen) {
-            delegate.prepareSportsForMode(TSSportMode::Basketball, {});
-            screen = delegate.sportViewController();
-        }
-        ASSERT_TRUE(screen);
+        ASSERT_TRUE(screen) << "the sport chosen last";
         MuscoController* lights = screen->macroViewController()->muscoController();
         ASSERT_EQ(lights->commandOptions().size(), 1);
         EXPECT_EQ(lights->commandOptions().first().timelineName, QStringLiteral("Name"));
