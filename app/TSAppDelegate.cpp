@@ -135,6 +135,7 @@
 #include "TivPreferenceController.h"
 #include "TivWindow.h"
 #include "TSCueController.h"
+#include "TSOpenFiles.h"
 #include "TSPropCueInput.h"
 #include "TSTimerCueController.h"
 #include "TivWindowController.h"
@@ -434,6 +435,8 @@ void TSAppDelegate::ensureDirectoryExistsForPath(const QString& rawPath)
 
 void TSAppDelegate::initControllers()
 {
+    // The network servers size themselves from the limit.
+    TSOpenFiles::raiseLimit();
     TSTivImageController::sharedImageController().loadImagesFromDisk();
     m_mediaBinController = std::make_unique<TivMediaBinController>();
     TivAudioBinView::registerLoader();
@@ -533,7 +536,9 @@ void TSAppDelegate::initControllers()
     manager->setMediaBinController(m_mediaBinController.get());
     manager->setAudioBinController(m_audioBinController);
     manager->setClockController(m_clockController);
-    m_mappingController = std::make_unique<TSCustomStringMappingController>(userDataPath());
+    // The bundle of the moment: a first start makes it after this.
+    m_mappingController = std::make_unique<TSCustomStringMappingController>(
+        std::function<QString()>([this] { return userDataPath(); }));
     manager->setMappingController(m_mappingController.get());
     if (!m_videoController)
         m_videoController = std::make_unique<TSVideoUIController>();
@@ -568,10 +573,14 @@ void TSAppDelegate::initControllers()
         m_networkController = std::make_unique<NetworkController>();
     startWebRemote();
     m_sportsController = std::make_unique<SportsController>(this);
-    // The shipped templates once per templates folder, then the template menus.
+    // The shipped templates once per templates folder (again at each start
+    // until every file is in place; shipped files cut short are mended),
+    // then the template menus.
     auto& templates = TSTemplateController::sharedTemplateController();
     if (!defaults().boolForKey(QStringLiteral("TSDefaultTempaltesInstalled")))
         templates._installDefaultTemplates();
+    else
+        templates.mendDefaultTemplates();
     templates.generateAllMenus();
     // The new-slide command makes the slide the current editor shows.
     QPointer<TSAppDelegate> self(this);

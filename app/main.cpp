@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "TSAppDelegate.h"
+#include "TSOpenFiles.h"
 #include "TSApplication.h"
 #include "TSColorwellFriendlyTextView.h"
 #include "TSInstanceChannel.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
 {
     QElapsedTimer startTimer;
     startTimer.start();
+    // Before any thread or window takes a descriptor.
+    TSOpenFiles::raiseLimit();
     // The engine shares its GL contexts with Qt's, so Qt must run on EGL.
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");

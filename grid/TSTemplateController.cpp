@@ -28,11 +28,13 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include "TSAtomicFile.h"
 #include "TSBundle.h"
 #include "TSDocumentSizeControllers.h"
 #include "TSDisplayElement.h"
 #include "TSDisplaySettingsController.h"
 #include "TSDisplaySlide.h"
+#include "TSError.h"
 #include "TSDocumentController.h"
 #include "TSFileDialogs.h"
 #include "TSFileUtilities.h"
@@ -1153,7 +1155,7 @@ bool writeBundle(const QString& destination, const QList<ExportItem>& items)
         qCWarning(lcTemplates, "could not replace %s", qPrintable(destination));
         return false;
     }
-    if (!QFile::rename(archive, destination) && !(QFile::copy(archive, destination))) {
+    if (!QFile::rename(archive, destination) && !TSAtomicFile::replaceWithCopy(archive, destination)) {
         qCWarning(lcTemplates, "could not write %s", qPrintable(destination));
         return false;
     }
@@ -1205,30 +1207,102 @@ bool TSTemplateController::_doTemplateExportToPath(const QString& destination, c
 
 // ---------------------------------------------------------------- installing the shipped templates
 
-void TSTemplateController::_installDefaultTemplates()
+namespace {
+
+// A shipped file whose installed copy was cut short (empty, or only the
+// beginning of it: a move that stopped at a full disk in an earlier version).
+bool isCutShort(const QString& installed, const QString& shipped)
+{
+    const QFileInfo info(installed);
+    if (!info.isFile() || info.size() >= QFileInfo(shipped).size())
+        return false;
+    QFile have(installed);
+    QFile want(shipped);
+    if (!have.open(QIODevice::ReadOnly) || !want.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = have.readAll();
+    return want.read(start.size()) == start;
+}
+
+// Installs a shipped file or folder at target through the checked writer.
+// Something there stays as it is, unless it is a shipped file cut short;
+// with missingToo false nothing new is made (a template the operator
+// removed stays removed). False, with error, when any step failed.
+bool installShipped(const QString& source, const QString& target, bool missingToo, QString* error)
+{
+    const QFileInfo from(source);
+    const QFileInfo to(target);
+    if (from.isDir()) {
+        if (!to.exists()) {
+            if (!missingToo)
+                return true;
+            TSError made;
+            if (!TSPaths::makeFolder(target, &made, 0755)) {
+                *error = made.localizedDescription();
+                return false;
+            }
+        } else if (!to.isDir()) {
+            return true;
+        }
+        bool ok = true;
+        const QDir folder(source);
+        for (const QString& name : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+            ok &= installShipped(folder.filePath(name), QDir(target).filePath(name), true, error);
+        return ok;
+    }
+    if (to.exists() ? !isCutShort(target, source) : !missingToo)
+        return true;
+    QString reason;
+    if (!TSAtomicFile::replaceWithCopy(source, target, &reason)) {
+        *error = QStringLiteral("could not install %1: %2").arg(target, reason);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TSTemplateController::_installDefaultTemplates() { return installDefaultTemplates(true); }
+
+bool TSTemplateController::mendDefaultTemplates() { return installDefaultTemplates(false); }
+
+bool TSTemplateController::installDefaultTemplates(bool missingToo)
 {
     const QString shipped = TSBundle::mainBundle().pathForResource(QStringLiteral("DefaultTemplates"), QStringLiteral("zip"));
     // Unpacked in a private folder, so nothing planted beside it is installed.
     QTemporaryDir work;
     if (shipped.isEmpty() || !work.isValid()) {
         qCWarning(lcTemplates, "anError: %s", shipped.isEmpty() ? "DefaultTemplates.zip is missing" : "no temporary folder");
-        return;
+        return false;
     }
     const QString zipName = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".zip");
     if (!QFile::copy(shipped, QDir(work.path()).filePath(zipName))) {
         qCWarning(lcTemplates, "anError: could not copy %s", qPrintable(shipped));
-        return;
+        return false;
     }
     QProcess unzip;
     unzip.setWorkingDirectory(work.path());
     unzip.start(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-n"), QStringLiteral("-qq"), zipName});
-    if (!unzip.waitForFinished(-1) || unzip.exitStatus() != QProcess::NormalExit)
+    if (!unzip.waitForFinished(-1) || unzip.exitStatus() != QProcess::NormalExit || unzip.exitCode() != 0) {
         qCWarning(lcTemplates, "anError: unzip failed: %s", unzip.readAllStandardError().constData());
+        return false;
+    }
 
     const QString support = TSPaths::expandTildeInPath(defaults().stringForKey(QStringLiteral("TivAppSupport")));
+    if (support.isEmpty() || QDir::isRelativePath(support)) {
+        qCWarning(lcTemplates, "anError: the application support folder \"%s\" is not an absolute path", qPrintable(support));
+        return false;
+    }
     const QDir templates(QDir(support).filePath(QStringLiteral("Templates")));
     const QString imagesTarget = QDir(support).filePath(QStringLiteral("Template Images"));
-    QDir().mkpath(templates.path());
+    bool ok = true;
+    if (!QFileInfo(templates.path()).isDir()) {
+        TSError error;
+        if (!TSPaths::makeFolder(templates.path(), &error, 0755)) {
+            qCWarning(lcTemplates, "anError: %s", qPrintable(error.localizedDescription()));
+            return false;
+        }
+    }
     const auto skipped = [](const QString& name) { return name == QLatin1String("__MACOSX") || name.startsWith(QLatin1Char('.')); };
     const QDir unpacked(QDir(work.path()).filePath(QStringLiteral("DefaultTemplates")));
     QStringList imageSources;
@@ -1237,37 +1311,48 @@ void TSTemplateController::_installDefaultTemplates()
             continue;
         const QDir folder(unpacked.filePath(entry));
         QString lastError;
-        // Each entry moves its own contents.
+        // Each entry installs its own contents.
         for (const QString& name : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
-            if (templates.exists(name) || skipped(name))
+            if (skipped(name))
                 continue;
             if (name == QLatin1String("Template Images")) {
                 imageSources.append(folder.filePath(name));
                 continue;
             }
-            if (!QFile::rename(folder.filePath(name), templates.filePath(name)))
-                lastError = QStringLiteral("could not move %1 to %2").arg(folder.filePath(name), templates.filePath(name));
+            QString error;
+            if (!installShipped(folder.filePath(name), templates.filePath(name), missingToo, &error)) {
+                lastError = error;
+                ok = false;
+            }
         }
         if (!lastError.isEmpty())
             qCWarning(lcTemplates, "anError: %s", qPrintable(lastError));
     }
-    if (!QFileInfo::exists(imagesTarget)) {
+    if (!QFileInfo(imagesTarget).isDir() && (missingToo || !imageSources.isEmpty())) {
         TSError error;
-        if (!TSPaths::makeFolder(imagesTarget, &error, 0755))
+        if (!TSPaths::makeFolder(imagesTarget, &error, 0755)) {
             qCWarning(lcTemplates, "anError: %s", qPrintable(error.localizedDescription()));
+            ok = false;
+        }
     }
     const QDir images(imagesTarget);
     for (const QString& source : imageSources) {
         const QDir from(source);
         for (const QString& name : from.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
-            if (images.exists(name) || skipped(name))
+            if (skipped(name))
                 continue;
-            if (!QFile::rename(from.filePath(name), images.filePath(name)))
-                qCWarning(lcTemplates, "anError: could not move %s to %s", qPrintable(from.filePath(name)),
-                          qPrintable(images.filePath(name)));
+            QString error;
+            if (!installShipped(from.filePath(name), images.filePath(name), missingToo, &error)) {
+                qCWarning(lcTemplates, "anError: %s", qPrintable(error));
+                ok = false;
+            }
         }
     }
-    defaults().setBool(true, QStringLiteral("TSDefaultTempaltesInstalled"));
+    // Set only when every file is in place: a failed install is tried
+    // again at the next start.
+    if (ok && missingToo)
+        defaults().setBool(true, QStringLiteral("TSDefaultTempaltesInstalled"));
+    return ok;
 }
 
 #include "moc_TSTemplateController.cpp"

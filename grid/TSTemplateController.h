@@ -144,8 +144,12 @@ public:
     // The running export, for whoever must wait for it.
     std::shared_future<void> exportFuture() const { return m_exportFuture; }
 
-    // Installing the shipped templates.
-    void _installDefaultTemplates();
+    // Installing the shipped templates: what is missing, and shipped files
+    // cut short by an earlier failed install; "TSDefaultTempaltesInstalled"
+    // is set only when every file is in place. False when a step failed.
+    bool _installDefaultTemplates();
+    // Once installed: only the shipped files that were cut short.
+    bool mendDefaultTemplates();
 
     // The windows (made on first use).
     QDialog* saveTemplateWindow();
@@ -168,6 +172,7 @@ public slots:
     void updateTemplateSelection() { doAction(); }
 
 private:
+    bool installDefaultTemplates(bool missingToo);
     TSTemplateController();
     ~TSTemplateController() override;
     void ensureDefaultTemplateFile();

@@ -5,6 +5,7 @@
 #include "TivHTTPConnection.h"
 #include "TivRemoteHTTPServer.h"
 #include "TSLocalizedString.h"
+#include "TSOpenFiles.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -84,6 +85,8 @@ TivNetworkController::TivNetworkController(QObject* parent) : QObject(parent), m
         box.exec();
     };
     configureHTTPServer();
+    // Its share of the descriptors the network servers may hold.
+    m_server->setLimits(::TSHTTPServer::Limits::forDescriptors(TSOpenFiles::forNetworkServers() * 2 / 5));
     if (!defaults().objectForKey(kEnabled).isValid())
         defaults().setBool(true, kEnabled);
     loadStoredCredentials();

@@ -5,6 +5,7 @@
 #include "TSCommXML.h"
 #include "TSXMLCollections.h"
 #include "TSMidiCommandStrings.h"
+#include "TSPaths.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -19,8 +20,13 @@
 #include <QVBoxLayout>
 
 TSCustomStringMappingController::TSCustomStringMappingController(const QString& userDataPath, QObject* parent)
+    : TSCustomStringMappingController([userDataPath] { return userDataPath; }, parent)
+{
+}
+
+TSCustomStringMappingController::TSCustomStringMappingController(std::function<QString()> userDataPath, QObject* parent)
     : QObject(parent)
-    , m_userDataPath(userDataPath)
+    , m_userDataPath(std::move(userDataPath))
 {
     load();
 }
@@ -98,6 +104,10 @@ QDialog* TSCustomStringMappingController::configWindow(QWidget* parent)
         m_window->setParent(parent, m_window->windowFlags());
     }
     m_errorLabel->hide();
+    // The bundle changed since the rows were read (made at a first start,
+    // or another one chosen): the table is that bundle's.
+    if (filePath() != m_loadedFrom)
+        load();
     reloadTable();
     return m_window;
 }
@@ -153,7 +163,9 @@ void TSCustomStringMappingController::saveSheetAction()
     // Leaving the current cell takes over a cell still being edited.
     m_table->setCurrentItem(nullptr);
     if (!saveAction()) {
-        m_errorLabel->setText(QStringLiteral("The string mapping could not be saved to \"%1\".").arg(filePath()));
+        m_errorLabel->setText(filePath().isEmpty()
+                                  ? QStringLiteral("The string mapping could not be saved: there is no scoreboard bundle.")
+                                  : QStringLiteral("The string mapping could not be saved to \"%1\".").arg(filePath()));
         m_errorLabel->show();
         return;
     }
@@ -243,7 +255,11 @@ void TSCustomStringMappingController::setObjectValue(const QVariant& value, cons
 
 QString TSCustomStringMappingController::filePath() const
 {
-    return QDir(m_userDataPath).filePath(QString::fromLatin1(kFileName));
+    const QString folder = TSPaths::expandTildeInPath(m_userDataPath ? m_userDataPath().trimmed() : QString());
+    // Never a file of the working folder.
+    if (folder.isEmpty() || QDir::isRelativePath(folder))
+        return QString();
+    return QDir(folder).filePath(QString::fromLatin1(kFileName));
 }
 
 // The file is the rows' array in the model's XML form: an "array" of
@@ -251,8 +267,10 @@ QString TSCustomStringMappingController::filePath() const
 void TSCustomStringMappingController::load()
 {
     m_rows.clear();
+    m_writeBlocked = false;
     const QString path = filePath();
-    if (!QFileInfo::exists(path))
+    m_loadedFrom = path;
+    if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     QString error;
     const TSXMLDocument document = TSCommXML::readDocumentSettingAsideUnreadable(path, QStringLiteral("array"), &error, &m_writeBlocked);
@@ -281,12 +299,17 @@ bool TSCustomStringMappingController::saveAction()
         qCWarning(lcCommManager, "failed to write %s: the unreadable file could not be set aside", kFileName);
         return false;
     }
+    const QString path = filePath();
+    if (path.isEmpty()) {
+        qCWarning(lcCommManager, "failed to write %s: there is no scoreboard bundle", kFileName);
+        return false;
+    }
     QVariantList rows;
     for (const QVariantMap& row : m_rows)
         rows.append(row);
     const TSXMLElement root = TSXMLCollections::arrayElement(rows);
     QString error;
-    if (!TSCommXML::writeDocument(root, filePath(), &error)) {
+    if (!TSCommXML::writeDocument(root, path, &error)) {
         qCWarning(lcCommManager, "failed to write %s: %s", kFileName, qPrintable(error));
         return false;
     }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 #include <QDialog>
@@ -23,6 +24,9 @@ public:
 
     // Reads the table from the folder (the scoreboard bundle).
     explicit TSCustomStringMappingController(const QString& userDataPath, QObject* parent = nullptr);
+    // The folder asked for each time the file is read or written: a bundle
+    // made after the controller (a first start) is where the table goes.
+    explicit TSCustomStringMappingController(std::function<QString()> userDataPath, QObject* parent = nullptr);
     ~TSCustomStringMappingController() override;
 
     QList<QVariantMap> data() const { return m_rows; }
@@ -56,13 +60,16 @@ public:
     QVariant objectValue(const QString& column, int row) const;
     void setObjectValue(const QVariant& value, const QString& column, int row);
 
+    // The file in the bundle ("~" expanded); empty while there is no
+    // bundle, or when its path is not absolute.
     QString filePath() const;
 
 private:
     void load();
     void reloadTable();
 
-    QString m_userDataPath;
+    std::function<QString()> m_userDataPath;
+    QString m_loadedFrom; // the file the rows were read from
     QList<QVariantMap> m_rows;
     bool m_writeBlocked = false;
     QPointer<QDialog> m_window;

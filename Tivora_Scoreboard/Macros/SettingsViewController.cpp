@@ -899,10 +899,9 @@ void SettingsViewController::resetToDefault()
                                 QStringLiteral(".tiv6");
     if (QFileInfo::exists(destination) && !QFile::moveToTrash(destination))
         qCWarning(lcSportSettings, "Could not remove old file: %s", qPrintable(destination));
-    if (!QFile::copy(source, destination))
-        qCWarning(lcSportSettings, "Could not restore file: %s", qPrintable(destination));
-    else
-        QFile(destination).setPermissions(QFile(destination).permissions() | QFile::WriteOwner | QFile::ReadOwner);
+    QString reason;
+    if (!TSAtomicFile::replaceWithCopy(source, destination, &reason))
+        qCWarning(lcSportSettings, "Could not restore file: %s: %s", qPrintable(destination), qPrintable(reason));
     m_dataSource->replaceScoreboardTemplate(destination);
     loadThumbnailForScoreboardDocument();
 }

@@ -13,6 +13,7 @@
 #include "TSAPIToken.h"
 #include "TSBundle.h"
 #include "TSHTTPServer.h"
+#include "TSOpenFiles.h"
 #include "TSURLOpener.h"
 #include "TSUserDefaults.h"
 
@@ -49,6 +50,10 @@ NetworkController::NetworkController(TSAPITokenStore* tokenStore, QObject* paren
 
     m_documentationServer = new TSHTTPServer(this);
     m_documentationServer->setAnswersThisComputerOnly(true);
+    // The help pages for this computer's browser: a small share of the
+    // descriptors the network servers may hold (the API and the web remote
+    // take two fifths each).
+    m_documentationServer->setLimits(TSHTTPServer::Limits::forDescriptors(TSOpenFiles::forNetworkServers() / 5));
     m_isEnabled = defaults.boolForKey(enabledKey);
     m_shouldUseHTTPS = defaults.boolForKey(httpsKey);
     m_userSelectedPortNumber = parsePortString(defaults.stringForKey(userPortKey));
@@ -94,6 +99,11 @@ std::optional<int> NetworkController::parsePortString(const QString& text)
 void NetworkController::setUpWebServer()
 {
     auto* server = new TSHTTPServer(this);
+    server->setLimits(TSHTTPServer::Limits::forDescriptors(TSOpenFiles::forNetworkServers() * 2 / 5));
+    // Clients whose token passed keep finding a place while others fill
+    // the server, as logged-in clients of a digest server do.
+    server->setKeepsPlacesForLoggedInClients(
+        [] { return TSUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("apiRequiresAuthentication")); });
     if (m_shouldUseHTTPS) {
         QString error;
         const QSslConfiguration configuration = TSAPIIdentity::serverConfiguration(&error);

@@ -13,6 +13,7 @@
 #include <QMessageAuthenticationCode>
 #include <algorithm>
 #include <QMimeDatabase>
+#include <QSocketNotifier>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
@@ -29,6 +30,7 @@
 #include "TSMainThread.h"
 
 #include <cerrno>
+#include <cstring>
 
 #if defined(Q_OS_LINUX)
 #include <poll.h>
@@ -38,6 +40,7 @@
 #include <unistd.h>
 #endif
 #if defined(Q_OS_UNIX)
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #endif
@@ -117,10 +120,23 @@ private:
     void updateCounts();
     // "503 Service Unavailable" with Retry-After, once, then closed.
     static void refuse(qintptr descriptor, int retryAfterSeconds);
+    // Accepts what waits on the listening socket. QTcpServer retries a
+    // failed accept at once for as long as it fails, so the worker accepts
+    // itself.
+    void acceptPending();
+    // The process has no descriptor left for a new connection: the spare
+    // one is given up to tell the oldest waiting client, and accepting
+    // pauses for a moment instead of failing again at once.
+    void acceptFailed(int error);
+    void takeSpareDescriptor();
 
     std::deque<Held> m_held;
     QHash<QString, int> m_heldPerAddress;
     QTimer* m_heldTimer = nullptr; // made on the server's thread
+    QSocketNotifier* m_acceptNotifier = nullptr; // made on the server's thread
+    QTimer* m_resumeTimer = nullptr;             // made on the server's thread
+    int m_spareDescriptor = -1;
+    qint64 m_lastAcceptWarningMs = -1;
     bool m_closingAll = false;
 };
 
@@ -129,8 +145,8 @@ struct TSHTTPServer::Mailbox {
     Worker* worker = nullptr; // null once the worker is gone
 };
 
-// The listening socket: hands each accepted descriptor to the worker,
-// which wraps it in a plain or a TLS socket.
+// The listening socket, bound by QTcpServer; the worker accepts from it
+// (Worker::acceptPending) and wraps each descriptor in a plain or a TLS socket.
 class TSHTTPServer::Listener : public QTcpServer {
 public:
     explicit Listener(Worker* owner) : QTcpServer(owner), m_owner(owner) {}
@@ -718,17 +734,95 @@ bool TSHTTPServer::Worker::listen(const QHostAddress& address, quint16 port, QSt
         return false;
     }
     m_listener = listener;
+    listener->pauseAccepting();
+    m_acceptNotifier = new QSocketNotifier(listener->socketDescriptor(), QSocketNotifier::Read, this);
+    connect(m_acceptNotifier, &QSocketNotifier::activated, this, &Worker::acceptPending);
+    takeSpareDescriptor();
     m_server->m_port = listener->serverPort();
     m_server->m_listening = true;
     return true;
 }
 
-TSHTTPServer::Worker::~Worker() { closeAll(); }
+TSHTTPServer::Worker::~Worker()
+{
+    closeAll();
+    if (m_spareDescriptor >= 0)
+        ::close(m_spareDescriptor);
+}
+
+void TSHTTPServer::Worker::takeSpareDescriptor()
+{
+#if defined(Q_OS_UNIX)
+    if (m_spareDescriptor < 0)
+        m_spareDescriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+#endif
+}
+
+void TSHTTPServer::Worker::acceptPending()
+{
+#if defined(Q_OS_UNIX)
+    if (!m_listener || !m_acceptNotifier)
+        return;
+    const int listening = int(m_listener->socketDescriptor());
+    // A turn's worth; the rest on the next turn of the event loop.
+    for (int i = 0; i < 64 && m_acceptNotifier && m_acceptNotifier->isEnabled(); ++i) {
+        const int descriptor = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+        if (descriptor >= 0) {
+            accept(descriptor);
+            continue;
+        }
+        const int error = errno;
+        if (error == EINTR || error == ECONNABORTED || error == EPROTO)
+            continue;
+        if (error != EAGAIN && error != EWOULDBLOCK)
+            acceptFailed(error);
+        return;
+    }
+#endif
+}
+
+void TSHTTPServer::Worker::acceptFailed(int error)
+{
+    if (!m_listener || !m_acceptNotifier)
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (m_lastAcceptWarningMs < 0 || now - m_lastAcceptWarningMs >= 10000) {
+        m_lastAcceptWarningMs = now;
+        qCWarning(lcHTTP, "a connection could not be accepted: %s", std::strerror(error));
+    }
+#if defined(Q_OS_UNIX)
+    if ((error == EMFILE || error == ENFILE) && m_spareDescriptor >= 0) {
+        ::close(m_spareDescriptor);
+        m_spareDescriptor = -1;
+        const int descriptor = ::accept4(int(m_listener->socketDescriptor()), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (descriptor >= 0)
+            refuse(descriptor, m_server->config()->limits.retryAfterSeconds);
+        takeSpareDescriptor();
+    }
+#endif
+    // Accepting pauses, and starts again shortly.
+    m_acceptNotifier->setEnabled(false);
+    if (!m_resumeTimer) {
+        m_resumeTimer = new QTimer(this);
+        m_resumeTimer->setSingleShot(true);
+        m_resumeTimer->setInterval(250);
+        connect(m_resumeTimer, &QTimer::timeout, this, [this] {
+            takeSpareDescriptor();
+            if (m_acceptNotifier)
+                m_acceptNotifier->setEnabled(true);
+        });
+    }
+    m_resumeTimer->start();
+}
 
 void TSHTTPServer::Worker::closeListener()
 {
     m_server->m_listening = false;
     m_server->m_port = 0;
+    delete m_acceptNotifier;
+    m_acceptNotifier = nullptr;
+    if (m_resumeTimer)
+        m_resumeTimer->stop();
     if (m_listener) {
         m_listener->close();
         delete m_listener;
@@ -778,6 +872,23 @@ void closeDescriptor(qintptr descriptor)
 
 } // namespace
 
+TSHTTPServer::Limits TSHTTPServer::Limits::forDescriptors(int descriptors)
+{
+    Limits limits;
+    if (descriptors >= limits.descriptors())
+        return limits;
+    descriptors = std::max(descriptors, 16);
+    // Half served, half held; each client gets a share of both that leaves
+    // room for several others.
+    limits.maxConnections = descriptors / 2;
+    limits.maxHeldConnections = descriptors - limits.maxConnections;
+    limits.maxConnectionsPerAddress = std::clamp(limits.maxConnections / 8, 2, Limits().maxConnectionsPerAddress);
+    limits.maxHeldConnectionsPerAddress =
+        std::clamp(limits.maxHeldConnections / 8, 1, Limits().maxHeldConnectionsPerAddress);
+    limits.placesKeptForLoggedInClients = limits.maxConnections / 4;
+    return limits;
+}
+
 QString TSHTTPServer::clientKey(const QHostAddress& address)
 {
     bool isV4 = false;
@@ -799,7 +910,8 @@ bool TSHTTPServer::Worker::hasPlaceFor(const Config& config, const QString& clie
     if (m_perAddress.value(client) >= limits.maxConnectionsPerAddress)
         return false;
     qsizetype places = limits.maxConnections;
-    if (config.digest && !m_server->hasLoggedIn(client))
+    const bool keepsPlaces = config.digest || (config.keepsPlacesForLoggedIn && config.keepsPlacesForLoggedIn());
+    if (keepsPlaces && !m_server->hasLoggedIn(client))
         places -= std::clamp(limits.placesKeptForLoggedInClients, 0, limits.maxConnections / 4);
     return m_connections.size() < places;
 }
@@ -1191,6 +1303,11 @@ void TSHTTPServer::setDigestAuthentication(DigestAuthentication authentication)
     resetNonces();
 }
 
+void TSHTTPServer::setKeepsPlacesForLoggedInClients(std::function<bool()> when)
+{
+    updateConfig([&](Config& c) { c.keepsPlacesForLoggedIn = std::move(when); });
+}
+
 void TSHTTPServer::clearDigestAuthentication()
 {
     updateConfig([&](Config& c) { c.digest.reset(); });
@@ -1381,8 +1498,13 @@ bool TSHTTPServer::checkDigest(const DigestAuthentication& digest, TSHTTPRequest
     if (!takeCount(count, known->highestCount, known->seen))
         return false;
     request.authenticatedUser = QString::fromUtf8(user);
-    // Remembered, so that the client finds a place while others fill the server.
-    const QString client = clientKey(request.peerAddress);
+    rememberLoggedIn(clientKey(request.peerAddress), now);
+    return true;
+}
+
+// Remembered, so that the client finds a place while others fill the server.
+void TSHTTPServer::rememberLoggedIn(const QString& client, qint64 now) const
+{
     if (!m_loggedIn.contains(client) && m_loggedIn.size() >= 4096) {
         for (auto it = m_loggedIn.begin(); it != m_loggedIn.end();)
             it = now - it.value() > LoggedInMemoryMs ? m_loggedIn.erase(it) : std::next(it);
@@ -1390,7 +1512,6 @@ bool TSHTTPServer::checkDigest(const DigestAuthentication& digest, TSHTTPRequest
             m_loggedIn.erase(std::min_element(m_loggedIn.begin(), m_loggedIn.end()));
     }
     m_loggedIn.insert(client, now);
-    return true;
 }
 
 bool TSHTTPServer::hasLoggedIn(const QString& client) const
@@ -1631,9 +1752,16 @@ TSHTTPResponse TSHTTPServer::respond(TSHTTPRequest& request) const
         if (!checkDigest(*digest, request, &stale))
             return digestChallenge(*digest, request, stale);
     }
+    const bool digestPassed = !request.authenticatedUser.isEmpty();
     for (const Handler& handler : snapshot->handlers) {
-        if (auto response = handler(request))
+        if (auto response = handler(request)) {
+            // Credentials the handler checked itself.
+            if (!digestPassed && !request.authenticatedUser.isEmpty()) {
+                QMutexLocker lock(&m_authMutex);
+                rememberLoggedIn(clientKey(request.peerAddress), QDateTime::currentMSecsSinceEpoch());
+            }
             return *response;
+        }
     }
     for (const RouteEntry& entry : snapshot->routes) {
         if (entry.path == request.path && entry.method == request.method)

@@ -30,7 +30,9 @@ struct TSHTTPRequest {
     bool secure = false;     // arrived over TLS
     QHostAddress peerAddress; // the client's address (IPv4 addresses in their own form)
     // The user name of the request's digest credentials once they passed
-    // the server's check; empty otherwise.
+    // the server's check; empty otherwise. A handler that checked
+    // credentials of its own (a bearer token) names their user here: the
+    // client then counts as logged in, as after a digest check.
     QString authenticatedUser;
 
     // The first header field of that name (names compare without regard to
@@ -119,6 +121,13 @@ public:
         // the last nonce it was given again.
         int freshNoncesPerAddressBurst = 32;
         int freshNoncesPerAddressPerSecond = 16;
+
+        // These limits scaled down so that the connections served and held
+        // together take at most descriptors open files (the defaults when
+        // there are enough).
+        static Limits forDescriptors(int descriptors);
+        // Open files the server may hold at most: served and held.
+        int descriptors() const { return maxConnections + maxHeldConnections; }
     };
 
     explicit TSHTTPServer(QObject* parent = nullptr);
@@ -147,6 +156,10 @@ public:
     };
     void setDigestAuthentication(DigestAuthentication authentication);
     void clearDigestAuthentication();
+    // Places kept for clients that logged in (see Limits) also without
+    // digest authentication, while when answers true: for credentials a
+    // handler checks. Called on the server's thread.
+    void setKeepsPlacesForLoggedInClients(std::function<bool()> when);
 
     // This computer only: a request whose Host field names anything but
     // this computer (localhost, a loopback address, its host name, one of
@@ -222,6 +235,7 @@ private:
         QList<RouteEntry> routes;
         QList<FolderEntry> folders;
         std::shared_ptr<const DigestAuthentication> digest;
+        std::function<bool()> keepsPlacesForLoggedIn;
         bool thisComputerOnly = false;
         QStringList extraHostNames;
     };
@@ -291,6 +305,8 @@ private:
     // Clients (by clientKey) whose credentials passed, and when they last did.
     mutable QHash<QString, qint64> m_loggedIn;
     bool hasLoggedIn(const QString& client) const;
+    // Under m_authMutex.
+    void rememberLoggedIn(const QString& client, qint64 now) const;
 
     // Names and addresses of this computer, read again now and then.
     mutable QMutex m_namesMutex;

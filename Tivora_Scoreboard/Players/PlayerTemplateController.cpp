@@ -34,10 +34,9 @@ void PlayerTemplateController::openDocument()
         const QString resource = defaultTemplatePath();
         if (!resource.isEmpty()) {
             QDir().mkpath(QFileInfo(path).absolutePath());
-            if (!QFile::copy(resource, path))
-                qCWarning(lcPlayerTemplates).noquote() << "Could not copy resource file: " + resource;
-            else
-                QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+            QString reason;
+            if (!TSAtomicFile::replaceWithCopy(resource, path, &reason))
+                qCWarning(lcPlayerTemplates).noquote() << "Could not copy resource file: " + resource + ": " + reason;
         }
     }
     TSDocumentController::sharedDocumentController().openDocumentWithContentsOfURL(

@@ -3070,9 +3070,9 @@ bool SportViewController::replaceUnreadableTemplate(const QString& path)
     if (aside.isEmpty())
         return false;
     m_replacedTemplatePath = path;
-    const bool installed = !resource.isEmpty() && QFile::copy(resource, path);
-    if (installed) // the installed resources may be read-only
-        QFile(path).setPermissions(QFile(path).permissions() | QFile::WriteOwner | QFile::ReadOwner);
+    // Through the checked writer, readable and writable by the owner (the
+    // installed resources may be read-only).
+    const bool installed = !resource.isEmpty() && TSAtomicFile::replaceWithCopy(resource, path, nullptr, report);
     qCWarning(lcSportScreen, "%s could not be read; set aside as %s%s", qPrintable(path), qPrintable(aside),
               installed ? "" : "; the default could not be installed");
     if (!installed) {

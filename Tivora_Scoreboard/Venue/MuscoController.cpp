@@ -14,6 +14,8 @@
 #include "VenuePanelObservers.h"
 #include "TSDateFormatter.h"
 #include "TSDispatchQueue.h"
+#include "TSError.h"
+#include "TSPaths.h"
 #include "TSUserDefaults.h"
 
 namespace {
@@ -56,7 +58,8 @@ void MuscoController::registerKeys(TSKeyRegistrar<MuscoController>& keys)
 QString MuscoController::defaultDocumentPath()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty())
+    // Never a file of the working folder.
+    if (documents.isEmpty() || QDir::isRelativePath(documents))
         return QString();
     return QDir(documents).filePath(QStringLiteral("MuscoComands.json"));
 }
@@ -234,6 +237,14 @@ bool MuscoController::saveCommands()
     m_fileUnreadable = false;
     const QByteArray json = MuscoCommand::encodeList(m_commandOptions);
     QString reason;
+    // A new account may have no Documents folder yet.
+    const QString folder = QFileInfo(m_documentPath).absolutePath();
+    TSError folderError;
+    if (!QFileInfo(folder).isDir() && !TSPaths::makeFolder(folder, &folderError, 0755)) {
+        printLine(QStringLiteral("The file \u201C%1\u201D couldn\u2019t be saved: %2")
+                      .arg(fileName(m_documentPath), folderError.localizedDescription()));
+        return false;
+    }
     if (!TSAtomicFile::writeData(m_documentPath, json, &reason)) {
         printLine(QStringLiteral("The file \u201C%1\u201D couldn\u2019t be saved: %2").arg(fileName(m_documentPath), reason));
         return false;

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fcntl.h>
 
+#include "TSAtomicFile.h"
 #include "TSLocalizedString.h"
 #include "TSPaths.h"
 #include "TSURLOpener.h"
@@ -206,7 +207,18 @@ bool TSRenamePath(const QString& from, const QString& to)
         // refuses an existing destination too.
         if (QFileInfo::exists(to))
             return false;
-        return QFile::rename(from, to);
+        if (!QFileInfo(from).isFile())
+            return QFile::rename(from, to);
+        // A file is copied through the checked writer: a full disk leaves
+        // nothing half-copied, and the source stays where it was.
+        QString reason;
+        if (!TSAtomicFile::replaceWithCopy(from, to, &reason)) {
+            qCInfo(lcFileUtilities, "could not move %s: %s", qPrintable(from), qPrintable(reason));
+            return false;
+        }
+        if (!QFile::remove(from))
+            qCInfo(lcFileUtilities, "moved %s, but the original could not be removed", qPrintable(from));
+        return true;
     }
     qCInfo(lcFileUtilities, "could not move %s: %s", qPrintable(from), std::strerror(error));
     return false;

@@ -102,6 +102,18 @@ bool open(QSaveFile& out, QString* message, TSAtomicFile::Report report)
     return false;
 }
 
+// A relative path would land in whatever the working folder happens to be.
+bool refusedAsRelative(const QString& path, QString* message)
+{
+    if (!path.isEmpty() && !QDir::isRelativePath(path))
+        return false;
+    const QString reason = path.isEmpty() ? QStringLiteral("No file name") : QStringLiteral("The path is not absolute");
+    if (message)
+        *message = reason;
+    qCWarning(lcAtomicFile, "\"%s\" was not saved: %s", qPrintable(path), qPrintable(reason));
+    return true;
+}
+
 } // namespace
 
 bool TSAtomicFile::writeData(const QString& path, const QByteArray& data, QString* message, Report report)
@@ -112,6 +124,8 @@ bool TSAtomicFile::writeData(const QString& path, const QByteArray& data, QStrin
 bool TSAtomicFile::write(const QString& path, const std::function<bool(QIODevice&)>& fill, QString* message,
                          Report report)
 {
+    if (refusedAsRelative(path, message))
+        return false;
     QSaveFile out(path);
     if (!open(out, message, report))
         return false;
@@ -122,6 +136,8 @@ bool TSAtomicFile::write(const QString& path, const std::function<bool(QIODevice
 
 bool TSAtomicFile::replaceWithCopy(const QString& source, const QString& destination, QString* message, Report report)
 {
+    if (refusedAsRelative(destination, message))
+        return false;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         if (message)

@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -876,4 +878,142 @@ TEST(HTTPServerThreads, MainThreadAnswersKeepTheirPlace)
     direct.path = QStringLiteral("/model");
     direct.query = "5";
     EXPECT_EQ(server.handle(direct).body, "main 5") << "handle() runs a main-thread answer on the caller's thread";
+}
+
+// Limits sized for a share of the process's descriptors keep their proportions.
+TEST(HTTPServerDescriptors, LimitsSizedForFewDescriptorsStayWithinThem)
+{
+    const TSHTTPServer::Limits standard;
+    for (const int descriptors : {0, 16, 64, 230, 576, 1023, 1024, 100000}) {
+        SCOPED_TRACE(descriptors);
+        const TSHTTPServer::Limits limits = TSHTTPServer::Limits::forDescriptors(descriptors);
+        EXPECT_LE(limits.descriptors(), std::max(descriptors, 16));
+        EXPECT_LE(limits.descriptors(), standard.descriptors());
+        EXPECT_GE(limits.maxConnections, 8);
+        EXPECT_GE(limits.maxConnectionsPerAddress, 2);
+        EXPECT_LE(limits.maxConnectionsPerAddress, limits.maxConnections / 4);
+        EXPECT_LE(limits.maxHeldConnectionsPerAddress, limits.maxHeldConnections);
+        EXPECT_LE(limits.placesKeptForLoggedInClients, limits.maxConnections / 4);
+        EXPECT_GT(limits.placesKeptForLoggedInClients, 0);
+    }
+    EXPECT_EQ(TSHTTPServer::Limits::forDescriptors(4096).maxConnections, standard.maxConnections);
+}
+
+// A client whose token a handler checked keeps finding a place while a
+// crowd fills the server, as one that logged in with digest does.
+TEST(HTTPServerLimits, PlacesAreKeptForClientsWhoseTokenAHandlerChecked)
+{
+    TSHTTPServer server;
+    server.setLimits(TSHTTPServer::Limits::forDescriptors(64));
+    server.setKeepsPlacesForLoggedInClients([] { return true; });
+    server.prependHandler([](TSHTTPRequest& request) -> std::optional<TSHTTPResponse> {
+        if (request.header("Authorization") != QByteArray("Bearer t0ken"))
+            return TSHTTPResponse::withStatus(401);
+        request.authenticatedUser = QStringLiteral("token");
+        return TSHTTPResponse();
+    });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = server.serverPort();
+    const TSHTTPServer::Limits limits = server.limits();
+    const QByteArray withToken = "GET /a HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer t0ken\r\n\r\n";
+    int tablet = connectFrom("127.0.0.200", port);
+    ASSERT_GE(tablet, 0);
+    ASSERT_EQ(exchangeOn(tablet, withToken), 200);
+    ::close(tablet);
+    // A wrong token gives no place.
+    int guesser = connectFrom("127.0.0.202", port);
+    ASSERT_EQ(exchangeOn(guesser, "GET /a HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer nope\r\n\r\n"), 401);
+    ::close(guesser);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.connectionCount() == 0; }, 5000));
+
+    std::vector<int> crowd;
+    for (int address = 1; address <= 12; ++address) {
+        const QByteArray source = "127.0.0." + QByteArray::number(address);
+        for (int i = 0; i < limits.maxConnectionsPerAddress; ++i)
+            crowd.push_back(connectFrom(source.constData(), port));
+    }
+    const int kept = limits.placesKeptForLoggedInClients;
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.connectionCount() == limits.maxConnections - kept; }, 20000))
+        << server.connectionCount();
+    TSTestSupport::processEventsFor(200);
+    EXPECT_EQ(server.connectionCount(), limits.maxConnections - kept);
+    guesser = connectFrom("127.0.0.202", port);
+    ::send(guesser, withToken.constData(), size_t(withToken.size()), MSG_NOSIGNAL);
+    tablet = connectFrom("127.0.0.200", port);
+    ASSERT_GE(tablet, 0);
+    EXPECT_EQ(exchangeOn(tablet, withToken), 200);
+    EXPECT_EQ(exchangeOn(tablet, withToken), 200);
+    EXPECT_EQ(readHeaderOn(guesser, 100), QByteArray()) << "held: its earlier token was wrong";
+    ::close(tablet);
+    ::close(guesser);
+    for (int fd : crowd)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+// The process has no descriptor left when a client connects: the server
+// tells that client to come back (with the descriptor it keeps spare),
+// pauses accepting instead of failing in a loop, and serves again once
+// descriptors are free.
+TEST(HTTPServerDescriptors, AFailedAcceptTellsTheClientAndAcceptingResumes)
+{
+    TSHTTPServer server;
+    server.addRoute("GET", "/hello", [](const TSHTTPRequest&) {
+        TSHTTPResponse response;
+        response.body = "hello";
+        return response;
+    });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = server.serverPort();
+    ASSERT_EQ(httpGet(port, "/hello").status, 200);
+
+    // Sockets made first, connected once the process is at its limit.
+    std::vector<int> clients;
+    for (int i = 0; i < 3; ++i)
+        clients.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return server.connectionCount() == 0; }, 5000));
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    int highest = 0;
+    for (int fd = 0; fd < 65536 && fd < int(saved.rlim_cur); ++fd)
+        if (::fcntl(fd, F_GETFD) != -1)
+            highest = fd;
+    // Every number below the limit taken: the lowest free one is at the limit.
+    std::vector<int> fillers;
+    for (;;) {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        if (fd > highest) {
+            ::close(fd);
+            break;
+        }
+        fillers.push_back(fd);
+    }
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(highest + 1);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    sockaddr_in remote {};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(port);
+    remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int fd : clients) {
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote), 0) << std::strerror(errno);
+        const QByteArray request = "GET /hello HTTP/1.1\r\nHost: x\r\n\r\n";
+        ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+    }
+    // Each is answered 503 in turn, not left waiting for a descriptor.
+    for (int fd : clients) {
+        const QByteArray header = readHeaderOn(fd, 10000);
+        EXPECT_TRUE(header.startsWith("HTTP/1.1 503 ")) << header.constData();
+        EXPECT_TRUE(header.contains("Retry-After: ")) << header.constData();
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    for (int fd : clients)
+        ::close(fd);
+    for (int fd : fillers)
+        ::close(fd);
+    // Accepting again.
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return httpGet(port, "/hello").status == 200; }, 5000));
+    EXPECT_EQ(httpGet(port, "/hello").body, QByteArray("hello"));
 }

@@ -73,6 +73,30 @@ TEST(TSAtomicFile, WritesReplaceAndFailuresLeaveTheOldFile)
     EXPECT_EQ(contents(path), QByteArray(200000, 'a'));
 }
 
+// A path that is not absolute would land in whatever the working folder
+// is: refused, with a reason, and nothing is made there.
+TEST(TSAtomicFile, APathRelativeToTheWorkingFolderIsRefused)
+{
+    QTemporaryDir dir;
+    QTemporaryDir working;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+    const QString source = dir.filePath(QStringLiteral("source"));
+    ASSERT_TRUE(TSAtomicFile::writeData(source, "shipped"));
+    for (const QString& path : {QString(), QStringLiteral("customStringMapping.xml"), QStringLiteral("./value"),
+                                QStringLiteral("Templates/Title.tiv6Template"), QStringLiteral("~/value")}) {
+        SCOPED_TRACE(path.toStdString());
+        QString message;
+        EXPECT_FALSE(TSAtomicFile::writeData(path, "1", &message));
+        EXPECT_FALSE(message.isEmpty());
+        message.clear();
+        EXPECT_FALSE(TSAtomicFile::replaceWithCopy(source, path, &message));
+        EXPECT_FALSE(message.isEmpty());
+    }
+    EXPECT_TRUE(QDir(working.path()).isEmpty());
+    QDir::setCurrent(previous);
+}
+
 TEST(TSAtomicFile, AKillWhileWritingLeavesAWholeFile)
 {
     QTemporaryDir dir;
