@@ -3,41 +3,14 @@
 // then written as the post's stored XML, which reads back and is stable
 // from its first save on. No picture is fetched.
 
-#include "TSFuzzSupport.h"
-#include "TSSocialItem.h"
-#include "TSXMLClassRegistry.h"
-#include "TSXMLDocument.h"
+#include "TSFuzzSocial.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
-
-namespace {
-
-QByteArray stored(const TSTweet& tweet)
-{
-    return TSXMLDocument(tweet.tsXMLElement()).xmlDataWithOptions(TSXMLNodeOptionsNone);
-}
-
-// The post as a document reads it back from its stored form.
-std::shared_ptr<TSTweet> readBack(const QByteArray& written)
-{
-    const TSXMLDocument document = TSXMLDocument::initWithData(written, TSXMLNodeOptionsNone, nullptr);
-    TS_FUZZ_CHECK(!document.isNull());
-    return TSTweet::initWithTSXMLNode(document.rootElement());
-}
-
-} // namespace
+using TSFuzzSocial::readBack;
+using TSFuzzSocial::stored;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qInstallMessageHandler(TSFuzz::quietMessages);
-    // Cached pictures are looked for in a folder of this run's own.
-    static QTemporaryDir cache;
-    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
-    new QApplication(*argc, *argv);
-    TSRegisterModelXMLClasses();
-    TSTweet::setImageLoader([](const QUrl&, QObject*, std::function<void(const QImage&)>) {});
-    TSTweet::setErrorPresenter([](const QString&) {});
+    TSFuzzSocial::initialize(argc, argv);
     return 0;
 }
 

@@ -5,41 +5,20 @@
 // whole input is also read as a service's answer (an error report, a feed).
 // No picture is fetched.
 
-#include "TSFuzzSupport.h"
-#include "TSSocialItem.h"
-#include "TSXMLClassRegistry.h"
-#include "TSXMLDocument.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
+#include "TSFuzzSocial.h"
 
 namespace {
 
 constexpr qsizetype kMaximumLine = 64 * 1024;
 
-QByteArray stored(const TSTweet& tweet)
-{
-    return TSXMLDocument(tweet.tsXMLElement()).xmlDataWithOptions(TSXMLNodeOptionsNone);
-}
-
-std::shared_ptr<TSTweet> readBack(const QByteArray& written)
-{
-    const TSXMLDocument document = TSXMLDocument::initWithData(written, TSXMLNodeOptionsNone, nullptr);
-    TS_FUZZ_CHECK(!document.isNull());
-    return TSTweet::initWithTSXMLNode(document.rootElement());
-}
-
 } // namespace
+
+using TSFuzzSocial::readBack;
+using TSFuzzSocial::stored;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qInstallMessageHandler(TSFuzz::quietMessages);
-    static QTemporaryDir cache;
-    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
-    new QApplication(*argc, *argv);
-    TSRegisterModelXMLClasses();
-    TSTweet::setImageLoader([](const QUrl&, QObject*, std::function<void(const QImage&)>) {});
-    TSTweet::setErrorPresenter([](const QString&) {});
+    TSFuzzSocial::initialize(argc, argv);
     return 0;
 }
 
