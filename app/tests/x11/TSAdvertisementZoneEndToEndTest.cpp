@@ -2,6 +2,7 @@
 // a real X server with a window manager: the pop-up opens beside the box, a
 // click on the zone chooses it, and the advertisement then shows on the
 // output in that zone only. An entry without a zone is told, not shown.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -90,17 +91,23 @@ TEST(TSAdvertisementZoneEndToEnd, OneClickChoosesTheZoneAndTheAdShowsInIt)
     ad->setItemDuration(30);
     screen->sportsData()->setValueForKey(QStringLiteral("advertisements"),
                                         QVariant::fromValue(QList<std::shared_ptr<TSSportsAdvertisement>>{ad}));
-    // The board off, so that the output shows the advertisement layer alone.
-    if (screen->showScoreboardButton()->isChecked()) {
-        ASSERT_TRUE(click(screen->showScoreboardButton()));
-    }
+    // The board comes up once its template has opened (with the ads, after
+    // a short wait); then it is taken off, so that the output shows the
+    // advertisement layer alone.
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive(); }, 30000));
+    ASSERT_TRUE(click(screen->showScoreboardButton()));
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !screen->isScoreboardLive(); }, 30000));
 
-    // Without a zone, Show Ads tells the operator and shows nothing.
-    sportsDialogs.alerts.clear();
+    // Without a zone, the ads (with the board, or Show Ads) tell the operator
+    // once and show nothing.
     delegate.action(QStringLiteral("showAds"))->trigger();
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !sportsDialogs.alerts.isEmpty(); }, 3000)) << "told";
-    EXPECT_TRUE(sportsDialogs.alerts.first().contains(QStringLiteral("no zone"))) << sportsDialogs.alerts.first().toStdString();
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            return std::any_of(sportsDialogs.alerts.cbegin(), sportsDialogs.alerts.cend(),
+                               [](const QString& alert) { return alert.contains(QStringLiteral("no zone")); });
+        },
+        3000))
+        << "told";
     QImage frame = settledOutputFrame();
     ASSERT_FALSE(frame.isNull());
     EXPECT_FALSE(green(frame.pixel(frame.width() / 4, frame.height() / 2))) << "never on the whole output";
