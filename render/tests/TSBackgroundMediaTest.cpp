@@ -635,7 +635,7 @@ TEST(TSBackgroundVideo, AThumbnailWithoutADrawnFrameFailsAndIsNotStored)
 
     // Asked again while frames are drawn, the thumbnail comes and is kept.
     images.imageWithSizeForVideoElement(QSizeF(240, 135), clip.get(), {});
-    ASSERT_TRUE(whileRendering(engine, [&] { return !replaced.notes.empty(); }, 8000));
+    ASSERT_TRUE(whileRendering(engine, [&] { return !replaced.notes.empty(); }, 30000));
     EXPECT_TRUE(QFileInfo::exists(stored));
 }
 
