@@ -317,6 +317,12 @@ bool StatCrewXMLParser::parse()
     ok = ok && context->wellFormed && m_errorString.isEmpty();
     if (!ok && m_errorString.isEmpty())
         m_errorString = QStringLiteral("The document is not well-formed XML.");
+    // An internal subset that declares entities makes the reader keep a
+    // document of its own, which the context does not free.
+    if (context->myDoc) {
+        xmlFreeDoc(context->myDoc);
+        context->myDoc = nullptr;
+    }
     xmlFreeParserCtxt(context);
     m_declaredEntities = nullptr;
     return ok;
