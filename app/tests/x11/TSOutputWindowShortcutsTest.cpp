@@ -77,6 +77,19 @@ bool outputHasTheKeyboard()
         5000);
 }
 
+// The output takes the keyboard, clicked in its middle where it has not.
+void clickOutputForTheKeyboard()
+{
+    if (outputHasTheKeyboard())
+        return;
+    TSRenderWindow* output = outputWindow();
+    ASSERT_TRUE(output);
+    const QPoint middle = output->geometry().center();
+    xdotool({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y())});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(outputHasTheKeyboard());
+}
+
 bool outputIsUp(TSAppDelegate& delegate)
 {
     return TSTestSupport::waitUntil(
@@ -165,14 +178,7 @@ TEST(TSOutputWindowShortcuts, CtrlQF2AndEscapeFromTheOutputWindow)
     settle(300);
 
     // Ctrl+, opens Preferences in front of the output; Escape closes them.
-    if (!outputHasTheKeyboard()) {
-        TSRenderWindow* output = outputWindow();
-        ASSERT_TRUE(output);
-        const QPoint middle = output->geometry().center();
-        xdotool({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y())});
-        xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        ASSERT_TRUE(outputHasTheKeyboard());
-    }
+    ASSERT_NO_FATAL_FAILURE(clickOutputForTheKeyboard());
     ASSERT_TRUE(key(QStringLiteral("ctrl+comma")));
     QWidget* preferences = delegate.preferenceController()->preferencesPanel();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return preferences->isVisible(); }, 5000))
@@ -192,14 +198,7 @@ TEST(TSOutputWindowShortcuts, CtrlQF2AndEscapeFromTheOutputWindow)
     settle(300);
 
     // Escape in the output closes it.
-    if (!outputHasTheKeyboard()) {
-        TSRenderWindow* output = outputWindow();
-        ASSERT_TRUE(output);
-        const QPoint middle = output->geometry().center();
-        xdotool({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y())});
-        xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        ASSERT_TRUE(outputHasTheKeyboard());
-    }
+    ASSERT_NO_FATAL_FAILURE(clickOutputForTheKeyboard());
     ASSERT_TRUE(key(QStringLiteral("Escape")));
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !delegate.isOutputActive(); }, 3000))
         << "Escape did not close the output opened by the toolbar";
