@@ -492,7 +492,7 @@ TEST(mxAVPlayerClock, FramesTheClockPassedAreSkippedNotShownLate)
 // the last pass's pictures. The loop comes on time: the stale pictures are
 // let go of and the next pass plays at the clock, instead of waiting for the
 // clock to come round to them again.
-TEST(mxAVPlayerClock, ALoopingMovieLoopsOnTimeWhenFramesAreSkipped)
+TEST(mxAVPlayer, ALoopingMovieLoopsOnTimeWhenFramesAreSkipped)
 {
     struct Case {
         const char* name;
