@@ -5,8 +5,11 @@
 // written, and the default scoreboards read
 // and written again as slide documents and templates; the messages file
 // as first written and with a message of each kind, and a social feed's
-// search answer in the service's form (the program writes none).
+// search answer in the service's form (the program writes none); a custom
+// sport's controls file as first written, with a control of each kind, and
+// the shipped Australian football controls written again.
 
+#include "CustomControlsFile.h"
 #include "CustomScoreCard.h"
 #include "TSClock.h"
 #include "TSClockController.h"
@@ -29,6 +32,7 @@
 #include "TSSportsData.h"
 #include "TSTemplateDocument.h"
 #include "TSTennisScoreCard.h"
+#include "TSTimeFormatter.h"
 #include "TSTimer.h"
 #include "TSTimerDocument.h"
 #include "TSVolleyballScoreCard.h"
@@ -202,8 +206,47 @@ int main(int argc, char** argv)
                                  .toJson(QJsonDocument::Compact));
     }
 
-    // Two default scoreboards, read and written as the editor saves them.
     const QDir templates(QString::fromLocal8Bit(argv[2]));
+    {
+        // The controls files as the custom sport's document writes them.
+        const QString controls = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/fuzz_custom_controls");
+        ok &= putPlain(controls, QStringLiteral("new"), CustomControlsFile::data(CustomControlsValues()));
+        auto number = [](const QString& title, const QString& values, qint64 orientation) {
+            CustomControlValues control;
+            control.controlType = CustomControlType::number;
+            control.title = title;
+            control.values = values;
+            control.orientation = orientation;
+            control.max = 99;
+            return control;
+        };
+        auto plain = [](CustomControlType type, const QString& title) {
+            CustomControlValues control;
+            control.controlType = type;
+            control.title = title;
+            return control;
+        };
+        CustomControlValues clock = plain(CustomControlType::clock, QStringLiteral("Game Clock"));
+        clock.fromTime = 600.0;
+        clock.initial = 1;
+        clock.format = std::make_shared<TSTimeFormatter>(TSTimeComponentStyle::oneDigitHideZero, TSTimeComponentStyle::oneDigitHideZero,
+                                                         TSTimeComponentStyle::oneDigit, TSTimeComponentStyle::oneDigitHideZero, false);
+        CustomControlsValues sport;
+        sport.numberOfTeams = 4;
+        sport.isGrouped = true;
+        sport.groupedBy = 2;
+        sport.teamControls = QList<CustomControlValues>{number(QStringLiteral("Score"), QStringLiteral("1,2,3"), 1),
+                                                        number(QStringLiteral("Fouls"), QStringLiteral("1,-1"), 0)};
+        sport.auxilaryControls = QList<CustomControlValues>{number(QStringLiteral("Timeouts"), QStringLiteral("1"), 0)};
+        sport.gameControls = QList<CustomControlValues>{plain(CustomControlType::possession, QStringLiteral("Possession")), clock,
+                                                        plain(CustomControlType::horn, QStringLiteral("Horn"))};
+        ok &= putPlain(controls, QStringLiteral("every_kind"), CustomControlsFile::data(sport));
+        QFile shipped(templates.filePath(QStringLiteral("../AustralianFootball.sbcntrl")));
+        const auto football = shipped.open(QIODevice::ReadOnly) ? CustomControlsFile::read(shipped.readAll()) : std::nullopt;
+        ok &= football && putPlain(controls, QStringLiteral("australian_football"), CustomControlsFile::data(*football));
+    }
+
+    // Two default scoreboards, read and written as the editor saves them.
     for (const char* name : {"Basketball", "Tennis"}) {
         QFile file(templates.filePath(QString::fromLatin1(name) + QStringLiteral(".tiv6")));
         if (!file.open(QIODevice::ReadOnly)) {

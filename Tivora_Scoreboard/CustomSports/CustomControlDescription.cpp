@@ -24,28 +24,6 @@ const QString kFromTime = QStringLiteral("fromTime");
 const QString kTitle = QStringLiteral("title");
 const QString kFormat = QStringLiteral("format");
 
-std::optional<qint64> integerAttribute(const TSXMLElement& element, const QString& name)
-{
-    if (!TSXMLReading::hasAttribute(element, name))
-        return std::nullopt;
-    return TSScoreCardText::integerValue(TSXMLReading::attributeText(element, name));
-}
-
-// A decimal number in the C locale, nothing else around it.
-std::optional<double> doubleAttribute(const TSXMLElement& element, const QString& name)
-{
-    if (!TSXMLReading::hasAttribute(element, name))
-        return std::nullopt;
-    const QString text = TSXMLReading::attributeText(element, name);
-    if (text.isEmpty() || text.trimmed() != text)
-        return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 std::shared_ptr<TSTimeFormatter> defaultClockFormat()
 {
     return std::make_shared<TSTimeFormatter>(TSTimeComponentStyle::oneDigitHideZero, TSTimeComponentStyle::oneDigitHideZero,
@@ -73,13 +51,6 @@ bool isAlphanumeric(char32_t c)
 }
 
 } // namespace
-
-std::optional<CustomControlType> CustomControlTypeFromRaw(qint64 raw)
-{
-    if (raw < 0 || raw > 3)
-        return std::nullopt;
-    return CustomControlType(raw);
-}
 
 CustomControlDescription::CustomControlDescription() = default;
 
@@ -192,6 +163,13 @@ std::shared_ptr<CustomControlDescription> CustomControlDescription::initWithTSXM
     return description;
 }
 
+std::shared_ptr<CustomControlDescription> CustomControlDescription::initWithValues(const CustomControlValues& values)
+{
+    auto description = std::make_shared<CustomControlDescription>();
+    description->applyValues(values);
+    return description;
+}
+
 void CustomControlDescription::applyControlType(CustomControlType type)
 {
     if (type == CustomControlType::clock) {
@@ -289,73 +267,49 @@ std::shared_ptr<CustomControlDescription> CustomControlDescription::copy() const
     return copy;
 }
 
-TSXMLElement CustomControlDescription::tsXMLElement() const
+CustomControlValues CustomControlDescription::storedValues() const
 {
-    using namespace TSXMLAttributes;
-    TSXMLElement element(tsXMLClassName());
-    element.addAttribute(tsAttributeWithNameIntegerValue(kControlType, qint64(m_controlType)));
-    switch (m_controlType) {
-    case CustomControlType::number:
-        element.addAttribute(tsAttributeWithNameIntegerValue(kOrientation, m_orientation));
-        element.addAttribute(tsAttributeWithNameIntegerValue(kMin, m_min));
-        element.addAttribute(tsAttributeWithNameIntegerValue(kMax, m_max));
-        element.addAttribute(tsAttributeWithNameIntegerValue(kInitial, m_initial));
-        if (m_values)
-            element.addAttribute(tsAttributeWithNameStringValue(kValues, *m_values));
-        break;
-    case CustomControlType::clock:
-        element.addAttribute(tsAttributeWithNameDoubleValue(kFromTime, m_fromTime));
-        element.addAttribute(tsAttributeWithNameIntegerValue(kInitial, m_initial));
-        if (m_format) {
-            TSXMLElement format = m_format->tsXMLElement();
-            format.addAttribute(tsAttributeWithNameStringValue(TSXMLNames::ivarName, kFormat));
-            element.addChild(format);
-        }
-        break;
-    case CustomControlType::possession:
-    case CustomControlType::horn: break;
-    }
-    if (m_title)
-        element.addAttribute(tsAttributeWithNameStringValue(kTitle, *m_title));
-    return element;
+    CustomControlValues values;
+    values.controlType = m_controlType;
+    values.orientation = m_orientation;
+    values.min = m_min;
+    values.max = m_max;
+    values.initial = m_initial;
+    values.values = m_values;
+    values.fromTime = m_fromTime;
+    values.format = m_format;
+    values.title = m_title;
+    return values;
 }
+
+void CustomControlDescription::applyValues(const CustomControlValues& values)
+{
+    if (values.controlType)
+        applyControlType(*values.controlType);
+    if (values.orientation)
+        setOrientation(*values.orientation);
+    if (values.values)
+        setValues(values.values);
+    if (values.min)
+        setMin(*values.min);
+    if (values.max)
+        setMax(*values.max);
+    if (values.initial)
+        setInitial(*values.initial);
+    if (values.fromTime)
+        setFromTime(*values.fromTime);
+    if (values.format)
+        setFormat(values.format);
+    if (values.title)
+        setTitle(values.title);
+}
+
+TSXMLElement CustomControlDescription::tsXMLElement() const { return CustomControlsFile::controlElement(storedValues()); }
 
 void CustomControlDescription::deserializeWithTSXMLNode(const TSXMLNode& node)
 {
     const TSXMLElement element = node.toElement();
     if (element.isNull())
         return;
-    if (const auto raw = integerAttribute(element, kControlType))
-        if (const auto type = CustomControlTypeFromRaw(*raw))
-            applyControlType(*type);
-    switch (m_controlType) {
-    case CustomControlType::number:
-        if (const auto orientation = integerAttribute(element, kOrientation))
-            setOrientation(*orientation);
-        if (TSXMLReading::hasAttribute(element, kValues))
-            setValues(TSXMLReading::attributeText(element, kValues));
-        if (const auto value = integerAttribute(element, kMin))
-            setMin(*value);
-        if (const auto value = integerAttribute(element, kMax))
-            setMax(*value);
-        if (const auto value = integerAttribute(element, kInitial))
-            setInitial(*value);
-        break;
-    case CustomControlType::clock:
-        if (const auto seconds = doubleAttribute(element, kFromTime))
-            setFromTime(*seconds);
-        if (const auto value = integerAttribute(element, kInitial))
-            setInitial(*value);
-        // Comments beside the format are skipped; the last format child wins.
-        for (const TSXMLElement& child : element.childElements()) {
-            if (TSXMLReading::attributeText(child, TSXMLNames::ivarName) != kFormat)
-                continue;
-            setFormat(TSTimeFormatter::initWithTSXMLNode(child));
-        }
-        break;
-    case CustomControlType::possession:
-    case CustomControlType::horn: break;
-    }
-    if (TSXMLReading::hasAttribute(element, kTitle))
-        setTitle(TSXMLReading::attributeText(element, kTitle));
+    applyValues(CustomControlsFile::readControl(element, m_controlType));
 }

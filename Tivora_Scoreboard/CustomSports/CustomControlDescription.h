@@ -7,22 +7,12 @@
 #include <memory>
 #include <optional>
 
+#include "CustomControlsFile.h"
 #include "TSObject.h"
 #include "TSXMLSerializing.h"
 
 class SportsPanelController;
 class TSTimeFormatter;
-
-// The kinds of control of a custom sport; the number is what the file keeps.
-enum class CustomControlType : qint64 {
-    number = 0,
-    possession = 1,
-    clock = 2,
-    horn = 3,
-};
-
-// The kind of a stored number, or nothing outside 0 to 3.
-std::optional<CustomControlType> CustomControlTypeFromRaw(qint64 raw);
 
 // One control of a custom sport: its kind, its title (which gives the key
 // the control's value is stored and found under) and the settings of its
@@ -30,7 +20,8 @@ std::optional<CustomControlType> CustomControlTypeFromRaw(qint64 raw);
 // that panel for the editor; neither is stored.
 //
 // XML: element "Tivora_Scoreboard.CustomControlDescription" with the
-// attributes of its kind (see tsXMLElement). Main thread only.
+// attributes of its kind, read and written as plain values by
+// CustomControlsFile. Main thread only.
 class CustomControlDescription : public TSObject, public TSXMLSerializing {
     TS_OBJECT(CustomControlDescription, TSObject)
 public:
@@ -43,6 +34,8 @@ public:
     static std::shared_ptr<CustomControlDescription> initWithPanelController(SportsPanelController* panel);
     // A new description read from an element; never null.
     static std::shared_ptr<CustomControlDescription> initWithTSXMLNode(const TSXMLNode& node);
+    // A new description of values read from a file; never null.
+    static std::shared_ptr<CustomControlDescription> initWithValues(const CustomControlValues& values);
 
     // The key of a title: split at every character that is no letter, mark
     // or digit (empty pieces kept), joined with "_", lower-cased.
@@ -95,7 +88,14 @@ public:
     // or outside the GUI thread).
     void takeSnapshot();
 
-    QString tsXMLClassName() const override { return QStringLiteral("Tivora_Scoreboard.CustomControlDescription"); }
+    // Values read from a file, in the reading order: the kind (a new panel,
+    // clock defaults), then each field given through its setter, the title
+    // last (key and panel title).
+    void applyValues(const CustomControlValues& values);
+    // The fields a file keeps.
+    CustomControlValues storedValues() const;
+
+    QString tsXMLClassName() const override { return CustomControlsFile::descriptionClassName; }
     TSXMLElement tsXMLElement() const override;
     void deserializeWithTSXMLNode(const TSXMLNode& node) override;
 

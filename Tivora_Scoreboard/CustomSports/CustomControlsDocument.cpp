@@ -3,7 +3,6 @@
 #include <QLoggingCategory>
 
 #include "TSDocumentController.h"
-#include "TSScoreCard.h"
 #include "TSXMLDocument.h"
 
 Q_LOGGING_CATEGORY(lcCustomControls, "customsports.document")
@@ -16,21 +15,27 @@ const QString kGameControls = QStringLiteral("gameControls");
 const QString kNumberOfTeams = QStringLiteral("numberOfTeams");
 const QString kIsGrouped = QStringLiteral("isGrouped");
 const QString kGroupedBy = QStringLiteral("groupedBy");
-const QString kDescriptionClass = QStringLiteral("Tivora_Scoreboard.CustomControlDescription");
 
 TSError documentError(CustomControlsDocumentError code)
 {
     return TSError(CustomControlsDocumentErrorDomain, qint64(code));
 }
 
-TSXMLElement arrayElement(const QString& ivar, const CustomControlDescriptionList& list)
+QList<CustomControlValues> valuesOf(const CustomControlDescriptionList& list)
 {
-    TSXMLElement array(QStringLiteral("array"));
-    array.addAttribute(TSXMLAttributes::tsAttributeWithNameStringValue(TSXMLNames::ivarName, ivar));
+    QList<CustomControlValues> values;
     for (const auto& description : list)
         if (description)
-            array.addChild(description->tsXMLElement());
-    return array;
+            values.append(description->storedValues());
+    return values;
+}
+
+CustomControlDescriptionList descriptionsOf(const QList<CustomControlValues>& values)
+{
+    CustomControlDescriptionList list;
+    for (const CustomControlValues& control : values)
+        list.append(CustomControlDescription::initWithValues(control));
+    return list;
 }
 
 } // namespace
@@ -81,39 +86,42 @@ void CustomControlsDocument::setNumberOfTeams(qint64 count) { changeValueForKey(
 void CustomControlsDocument::setIsGrouped(bool grouped) { changeValueForKey(kIsGrouped, m_isGrouped, grouped); }
 void CustomControlsDocument::setGroupedBy(qint64 count) { changeValueForKey(kGroupedBy, m_groupedBy, count); }
 
-TSXMLElement CustomControlsDocument::tsXMLElement() const
+CustomControlsValues CustomControlsDocument::storedValues() const
 {
-    using namespace TSXMLAttributes;
-    TSXMLElement root(tsXMLClassName());
-    root.addAttribute(tsAttributeWithNameIntegerValue(kNumberOfTeams, m_numberOfTeams));
-    root.addAttribute(tsAttributeWithNameBoolValue(kIsGrouped, m_isGrouped));
-    root.addAttribute(tsAttributeWithNameIntegerValue(kGroupedBy, m_groupedBy));
-    root.addChild(arrayElement(kTeamControls, m_teamControls));
-    if (!m_auxilaryControls.isEmpty())
-        root.addChild(arrayElement(kAuxilaryControls, m_auxilaryControls));
-    root.addChild(arrayElement(kGameControls, m_gameControls));
-    return root;
+    CustomControlsValues values;
+    values.numberOfTeams = m_numberOfTeams;
+    values.isGrouped = m_isGrouped;
+    values.groupedBy = m_groupedBy;
+    values.teamControls = valuesOf(m_teamControls);
+    values.auxilaryControls = valuesOf(m_auxilaryControls);
+    values.gameControls = valuesOf(m_gameControls);
+    return values;
 }
 
-std::optional<CustomControlDescriptionList> CustomControlsDocument::readControls(const TSXMLElement& array)
+TSXMLElement CustomControlsDocument::tsXMLElement() const { return CustomControlsFile::documentElement(storedValues()); }
+
+void CustomControlsDocument::applyValues(const CustomControlsValues& values)
 {
-    CustomControlDescriptionList list;
-    for (const TSXMLNode& child : array.children()) {
-        const TSXMLElement item = child.toElement();
-        if (item.isNull()) {
-            if (child.kind() == TSXMLNodeKind::Comment)
-                continue;
-            return std::nullopt;
-        }
-        const QString className = TSXMLReading::hasAttribute(item, TSXMLNames::className)
-                                      ? TSXMLReading::attributeText(item, TSXMLNames::className)
-                                      : item.name();
-        // Only control descriptions: a file never chooses another class.
-        if (className != kDescriptionClass)
-            return std::nullopt;
-        list.append(CustomControlDescription::initWithTSXMLNode(item));
-    }
-    return list;
+    TSUndoManager* undo = undoManager();
+    const bool pause = undo && undo->isUndoRegistrationEnabled();
+    if (pause)
+        undo->disableUndoRegistration();
+    if (values.numberOfTeams)
+        setNumberOfTeams(*values.numberOfTeams);
+    if (values.isGrouped)
+        setIsGrouped(*values.isGrouped);
+    if (values.groupedBy)
+        setGroupedBy(*values.groupedBy);
+    for (const QString& list : values.skippedLists)
+        qCWarning(lcCustomControls, "the list %s holds items that are no controls; it is skipped", qPrintable(list));
+    if (values.teamControls)
+        setTeamControls(descriptionsOf(*values.teamControls));
+    if (values.auxilaryControls)
+        setAuxilaryControls(descriptionsOf(*values.auxilaryControls));
+    if (values.gameControls)
+        setGameControls(descriptionsOf(*values.gameControls));
+    if (pause)
+        undo->enableUndoRegistration();
 }
 
 void CustomControlsDocument::deserializeWithTSXMLNode(const TSXMLNode& node)
@@ -121,37 +129,7 @@ void CustomControlsDocument::deserializeWithTSXMLNode(const TSXMLNode& node)
     const TSXMLElement root = node.toElement();
     if (root.isNull())
         return;
-    TSUndoManager* undo = undoManager();
-    if (undo)
-        undo->disableUndoRegistration();
-    if (TSXMLReading::hasAttribute(root, kNumberOfTeams))
-        if (const auto count = TSScoreCardText::integerValue(TSXMLReading::attributeText(root, kNumberOfTeams)))
-            setNumberOfTeams(*count);
-    if (TSXMLReading::hasAttribute(root, kIsGrouped))
-        if (const auto grouped = TSScoreCardText::boolValue(TSXMLReading::attributeText(root, kIsGrouped)))
-            setIsGrouped(*grouped);
-    if (TSXMLReading::hasAttribute(root, kGroupedBy))
-        if (const auto count = TSScoreCardText::integerValue(TSXMLReading::attributeText(root, kGroupedBy)))
-            setGroupedBy(*count);
-    // Comments between the lists are skipped, so a commented file keeps its lists.
-    for (const TSXMLElement& child : root.childElements()) {
-        const QString ivar = TSXMLReading::attributeText(child, TSXMLNames::ivarName);
-        if (ivar != kTeamControls && ivar != kAuxilaryControls && ivar != kGameControls)
-            continue;
-        const std::optional<CustomControlDescriptionList> list = readControls(child);
-        if (!list) {
-            qCWarning(lcCustomControls, "the list %s holds items that are no controls; it is skipped", qPrintable(ivar));
-            continue;
-        }
-        if (ivar == kTeamControls)
-            setTeamControls(*list);
-        else if (ivar == kAuxilaryControls)
-            setAuxilaryControls(*list);
-        else
-            setGameControls(*list);
-    }
-    if (undo)
-        undo->enableUndoRegistration();
+    applyValues(CustomControlsFile::readRoot(root));
 }
 
 QByteArray CustomControlsDocument::dataOfType(const QString& typeName, TSError* error) const
@@ -160,12 +138,7 @@ QByteArray CustomControlsDocument::dataOfType(const QString& typeName, TSError* 
         TSSetError(error, documentError(CustomControlsDocumentError::invalidTypeName));
         return QByteArray();
     }
-    TSXMLDocument document(tsXMLElement());
-    document.setVersion(QStringLiteral("1.0"));
-    document.setCharacterEncoding(QStringLiteral("utf-8"));
-    document.setStandalone(true);
-    return document.xmlDataWithOptions(TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement |
-                                       TSXMLDocumentIncludeContentTypeDeclaration);
+    return CustomControlsFile::data(storedValues());
 }
 
 bool CustomControlsDocument::readFromData(const QByteArray& data, const QString& typeName, TSError* error)
@@ -178,11 +151,17 @@ bool CustomControlsDocument::readFromData(const QByteArray& data, const QString&
         TSSetError(error, documentError(CustomControlsDocumentError::unableToReadFromData));
         return false;
     }
-    const TSXMLElement root = document.rootElement();
-    if (root.isNull())
-        return true;
+    // The file is read whole before any description (and its panel) is made.
+    QString reason;
+    const std::optional<CustomControlsValues> values = CustomControlsFile::readDocument(document, &reason);
+    if (!values) {
+        qCWarning(lcCustomControls, "the controls file could not be read: %s", qPrintable(reason));
+        TSSetError(error, TSError::withDescription(CustomControlsDocumentErrorDomain,
+                                                   qint64(CustomControlsDocumentError::unableToReadFromData), reason));
+        return false;
+    }
     try {
-        deserializeWithTSXMLNode(root);
+        applyValues(*values);
     } catch (const std::exception& e) {
         if (TSUndoManager* undo = undoManager(); undo && !undo->isUndoRegistrationEnabled())
             undo->enableUndoRegistration();

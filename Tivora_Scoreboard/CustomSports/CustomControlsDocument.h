@@ -23,7 +23,9 @@ enum class CustomControlsDocumentError : qint64 {
 // File: UTF-8 XML, root "Tivora_Scoreboard.CustomControlsDocument" with
 // numberOfTeams, isGrouped and groupedBy, and one "array" child per list
 // (tsXMLIvarName "teamControls", "auxilaryControls" only when not empty,
-// "gameControls"). Main thread only.
+// "gameControls"). CustomControlsFile reads it into plain values; the
+// document then makes the descriptions (and their panels) of them. Main
+// thread only.
 class CustomControlsDocument : public TSDocument, public TSXMLSerializing {
     TS_OBJECT(CustomControlsDocument, TSDocument)
 public:
@@ -54,13 +56,15 @@ public:
     QByteArray dataOfType(const QString& typeName, TSError* error) const override;
     bool readFromData(const QByteArray& data, const QString& typeName, TSError* error) override;
 
-    QString tsXMLClassName() const override { return QStringLiteral("Tivora_Scoreboard.CustomControlsDocument"); }
+    QString tsXMLClassName() const override { return CustomControlsFile::documentClassName; }
     TSXMLElement tsXMLElement() const override;
     void deserializeWithTSXMLNode(const TSXMLNode& node) override;
 
-    // The descriptions of an "array" element; nothing when an item is not a
-    // control description (by tsXMLClassName, else by its element name).
-    static std::optional<CustomControlDescriptionList> readControls(const TSXMLElement& array);
+    // Values read from a file, with undo registration off: each attribute
+    // given and each list read through its setter; lists left out are logged.
+    void applyValues(const CustomControlsValues& values);
+    // What the file keeps.
+    CustomControlsValues storedValues() const;
 
 private:
     static void registerKeys(TSKeyRegistrar<CustomControlsDocument>& keys);

@@ -391,6 +391,51 @@ TEST(TSDamagedFilesEndToEnd, EveryStoredDocumentOfTheWrongKindIsSetAsideAndNamed
     }
 }
 
+// The custom sport's controls replaced by a property list: the sport starts
+// with a new definition, and the list is set aside and named, not read as a
+// sport without controls and no word.
+TEST(TSDamagedFilesEndToEnd, ACustomSportsControlsOfTheWrongKindAreSetAsideAndNamed)
+{
+    resetAppState();
+    closeDocuments();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    const QString bundle = TSAppDelegate::defaultUserDataPath();
+    ASSERT_FALSE(bundle.isEmpty());
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "88"));
+    const QString controls = bundle + QStringLiteral("/Custom.sbcntrl");
+    const QByteArray plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>numberOfTeams</key>"
+                             "<integer>6</integer></dict></plist>\n";
+    ASSERT_TRUE(TSTestSupport::writeFile(controls, plist));
+
+    ScriptedDialogs dialogs;
+    TSDamagedFilesSportsDialogs sportsDialogs;
+    SportsSettingsDialogs::setShared(&sportsDialogs);
+    {
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        SportViewController* screen = delegate.sportViewController();
+        ASSERT_TRUE(screen) << "the custom sport of the bundle, not the chooser";
+        EXPECT_EQ(screen->sportMode(), TSSportMode::CustomSport);
+        delegate.window()->show();
+        auto allTold = [&] {
+            QStringList told;
+            for (int i = 0; i < dialogs.alerts.size(); ++i)
+                told << dialogs.alerts.at(i) + QLatin1Char('\n') + dialogs.informativeTexts.value(i);
+            return (told + sportsDialogs.alerts).join(QStringLiteral("\n----\n"));
+        };
+        EXPECT_TRUE(TSTestSupport::waitUntil(
+            [&] { return allTold().contains(QStringLiteral("\u201cCustom.sbcntrl.unreadable\u201d")); }, 15000))
+            << allTold().toStdString();
+        EXPECT_TRUE(allTold().contains(QStringLiteral("\u201cCustom.sbcntrl\u201d"))) << allTold().toStdString();
+        delegate.applicationWillTerminate();
+    }
+    SportsSettingsDialogs::setShared(nullptr);
+    EXPECT_EQ(TSTestSupport::readFile(controls + QStringLiteral(".unreadable")), plist) << "kept aside byte for byte";
+    const QByteArray now = TSTestSupport::readFile(controls);
+    EXPECT_TRUE(now.contains("<Tivora_Scoreboard.CustomControlsDocument numberOfTeams=\"2\"")) << now.constData();
+}
+
 // A _lastSportsMode that names no sport: the chooser comes, and the file is
 // set aside and named, not deleted without a word.
 TEST(TSDamagedFilesEndToEnd, ALastSportThatNamesNoSportIsSetAsideAndNamed)

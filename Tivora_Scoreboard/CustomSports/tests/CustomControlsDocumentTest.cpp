@@ -7,7 +7,10 @@
 #include "CustomControlDescription.h"
 #include "CustomControlsDocument.h"
 #include "NumberDisplayController.h"
+#include "TSAtomicFile.h"
+#include "TSBundle.h"
 #include "TSDocumentController.h"
+#include "TSNotificationCenter.h"
 #include "TSTestSupport.h"
 #include "TSTimeFormatter.h"
 #include "TSXMLDocument.h"
@@ -304,4 +307,74 @@ TEST(CustomControlsDocumentTest, TheControllerOpensAndSetsAsideFiles)
     auto reopened = readDocument(TSTestSupport::readFile(path));
     ASSERT_TRUE(reopened) << "the new default is saved in its place";
     EXPECT_EQ(reopened->numberOfTeams(), 2);
+}
+
+TEST(CustomControlsDocumentTest, ADescriptionListThatDoesNotReadIsLeftOutAndTheGoodOnesGetTheirPanels)
+{
+    auto document = readDocument(
+        "<Tivora_Scoreboard.CustomControlsDocument numberOfTeams=\"3\">"
+        "<array tsXMLIvarName=\"teamControls\">"
+        "<Tivora_Scoreboard.CustomControlDescription controlType=\"0\" values=\"1,2\" title=\"Goals\"/>"
+        "<Tivora_Scoreboard.CustomControlDescription controlType=\"2\" fromTime=\"600.000000\" title=\"Clock\"/>"
+        "</array>"
+        "<array tsXMLIvarName=\"gameControls\"><Tivora_Scoreboard.CustomControlDescription title=\"Period\"/>"
+        "<TSTextElement/></array>"
+        "</Tivora_Scoreboard.CustomControlsDocument>");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->numberOfTeams(), 3);
+    EXPECT_TRUE(document->gameControls().isEmpty()) << "the list with another class is left out";
+    ASSERT_EQ(document->teamControls().size(), 2);
+    auto* goals = qobject_cast<NumberDisplayController*>(document->teamControls()[0]->representedObject());
+    ASSERT_TRUE(goals) << "a description read gets the panel of its kind";
+    EXPECT_EQ(goals->buttonValues(), (QList<qint64>{1, 2}));
+    EXPECT_EQ(goals->title(), QStringLiteral("Goals"));
+    const auto clock = document->teamControls()[1];
+    EXPECT_EQ(clock->key(), QStringLiteral("clock"));
+    EXPECT_DOUBLE_EQ(clock->fromTime(), 600.0);
+    ASSERT_TRUE(clock->format()) << "a clock without a stored format has the default one";
+    EXPECT_EQ(clock->format()->secondFormat(), TSTimeComponentStyle::oneDigit);
+    EXPECT_TRUE(clock->representedObject());
+}
+
+TEST(CustomControlsDocumentTest, AControlsFileOfAnotherKindIsSetAsideAndNamed)
+{
+    QTemporaryDir folder;
+    TSDocumentController controller;
+    CustomControlsDocument::registerDocumentType(controller);
+    QStringList told;
+    const TSNotificationToken token = TSNotificationCenter::defaultCenter().addObserverForName(
+        TSAtomicFile::setAsideNotification, nullptr, [&](const TSNotification& notification) {
+            told << notification.userInfo.value(QStringLiteral("reason")).toString();
+        });
+
+    // A property list in place of the sport's controls: before, read as a
+    // sport with no controls and no word.
+    const QByteArray plist("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                           "<key>numberOfTeams</key><integer>4</integer></dict></plist>\n");
+    const QString path = folder.filePath(QStringLiteral("CustomSport.sbcntrl"));
+    ASSERT_TRUE(TSTestSupport::writeFile(path, plist));
+    TSError readError;
+    EXPECT_FALSE(readDocument(plist, &readError));
+    EXPECT_EQ(readError.domain(), CustomControlsDocumentErrorDomain);
+    EXPECT_EQ(readError.code(), 1);
+
+    TSError error;
+    auto document = std::dynamic_pointer_cast<CustomControlsDocument>(
+        controller.openOrCreateDocumentAtURL(path, CustomControlsDocumentType, {}, &error));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(TSTestSupport::readFile(path + QStringLiteral(".unreadable")), plist) << "kept aside byte for byte";
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !told.isEmpty(); }, 2000));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], QString::fromUtf8("The file holds \u201cplist\u201d, not a custom sport's controls."));
+    auto saved = readDocument(TSTestSupport::readFile(path));
+    ASSERT_TRUE(saved) << "the new default is saved in its place";
+    EXPECT_EQ(saved->numberOfTeams(), 2);
+
+    // The shipped definition is of its kind and reads whole.
+    const QString shippedPath = TSBundle::mainBundle().pathForResource(QStringLiteral("AustralianFootball"), CustomControlsDocumentExtension);
+    ASSERT_FALSE(shippedPath.isEmpty());
+    auto shipped = readDocument(TSTestSupport::readFile(shippedPath));
+    ASSERT_TRUE(shipped);
+    EXPECT_FALSE(shipped->teamControls().isEmpty());
+    EXPECT_FALSE(shipped->gameControls().isEmpty());
 }
