@@ -2,6 +2,7 @@
 
 #include "CustomCollectionObject.h"
 #include "CustomControlDescription.h"
+#include "CustomControlsFile.h"
 #include "CustomControlsDocument.h"
 #include "CustomScoreCard.h"
 #include "CustomScoreObject.h"
@@ -14,6 +15,8 @@
 #include "TemplateTree.h"
 
 #include <QColor>
+
+#include <algorithm>
 
 namespace {
 
@@ -217,7 +220,9 @@ QVariant CodeGenerator::generateOutput(const QVariantMap& input, Generator::cont
     CodeGenerator generator;
     generator.m_contentType = type;
     // A group size below 1 cannot be walked: such a document counts as ungrouped.
-    const qint64 groupedBy = document->groupedBy();
+    // Beyond the most teams a sport has, a hand-made file is cut back as
+    // the sport screen cuts it back.
+    const qint64 groupedBy = std::min(document->groupedBy(), CustomControlsFile::mostTeams);
     generator.m_isGrouped = document->isGrouped() && groupedBy >= 1;
     generator.m_scoreCard = input.value(QStringLiteral("scoreCard")).value<std::shared_ptr<CustomScoreCard>>();
     const QVariant macros = input.value(QStringLiteral("macros"));
@@ -231,7 +236,7 @@ QVariant CodeGenerator::generateOutput(const QVariantMap& input, Generator::cont
         if (auto timer = item.value<std::shared_ptr<TSTimer>>())
             generator.m_clocks.append(timer);
 
-    const qint64 teams = document->numberOfTeams();
+    const qint64 teams = std::clamp<qint64>(document->numberOfTeams(), 0, CustomControlsFile::mostTeams);
     QList<qint64> groups;
     if (generator.m_isGrouped && group < 0) {
         for (qint64 g = 0; g * groupedBy < teams; ++g)

@@ -18,6 +18,7 @@
 #include "ClockViewController.h"
 #include "CustomCollectionObject.h"
 #include "CustomControlsDocument.h"
+#include "CustomControlsFile.h"
 #include "CustomGameViewController.h"
 #include "CustomScoreCard.h"
 #include "CustomScoreObject.h"
@@ -52,7 +53,7 @@ const QString kSportConfigurationDidChange = QStringLiteral("configurationDidCha
 const QString kToken = QStringLiteral("TStokenTS");
 // More teams than the editor offers are not made (a damaged file could ask
 // for millions).
-constexpr qint64 kMostTeams = 48;
+constexpr qint64 kMostTeams = CustomControlsFile::mostTeams;
 
 std::optional<qint64> integer(const QString& text) { return TSScoreCardText::integerValue(text); }
 

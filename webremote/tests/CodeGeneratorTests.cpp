@@ -183,6 +183,17 @@ TEST(CodeGenerator, DocumentsItCannotWalkNeverHang)
     one.document->setGameControls({control(CustomControlType::number, QStringLiteral("period")),
                                    control(CustomControlType::number, QStringLiteral("half"))});
     EXPECT_EQ(CodeGenerator::templateElementsFor(one.input()).size(), 1 + 4);
+    // A hand-edited file asking for billions of teams, or groups of them,
+    // gets the most teams a sport has.
+    for (const bool grouped : {false, true}) {
+        Sport huge(2, grouped, 2);
+        huge.document->setNumberOfTeams(9000000000);
+        if (grouped)
+            huge.document->setGroupedBy(9000000000);
+        huge.document->setTeamControls({control(CustomControlType::number, QStringLiteral("score"), QStringLiteral("1"))});
+        EXPECT_EQ(CodeGenerator::htmlBodyFor(huge.input(), -1).count(QStringLiteral("class=\"teamName\"")), 48) << grouped;
+        EXPECT_EQ(CodeGenerator::templateElementsFor(huge.input()).size(), 48 * 3) << grouped;
+    }
 }
 
 TEST(CodeGenerator, TemplateElementsInOrderWithTheirNamesAndPlaces)

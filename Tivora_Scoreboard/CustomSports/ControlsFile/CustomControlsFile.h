@@ -58,6 +58,9 @@ struct CustomControlsValues {
 namespace CustomControlsFile {
 
 inline const QString documentClassName = QStringLiteral("Tivora_Scoreboard.CustomControlsDocument");
+
+// The most teams a sport is shown and generated with, whatever the file says.
+inline constexpr qint64 mostTeams = 48;
 inline const QString descriptionClassName = QStringLiteral("Tivora_Scoreboard.CustomControlDescription");
 
 // A root the reader takes: named by the document's class, or of another name
