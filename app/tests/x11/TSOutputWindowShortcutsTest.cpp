@@ -136,8 +136,22 @@ TEST(TSOutputWindowShortcuts, CtrlQF2AndEscapeFromTheOutputWindow)
     TivWindow* main = delegate.window();
     ASSERT_TRUE(outputIsUp(delegate)) << "the output opens at launch";
 
-    // Opened at launch: in front, with the keyboard; Escape closes it.
-    EXPECT_TRUE(outputHasTheKeyboard()) << "the output opened at launch has no keyboard";
+    // Opened at launch: in front, with the keyboard, no click needed. Ctrl+,
+    // opens Preferences in front of it; once they are closed Escape closes it.
+    ASSERT_TRUE(outputHasTheKeyboard()) << "the output opened at launch has no keyboard";
+    settle(300);
+    EXPECT_TRUE(outputHasTheKeyboard()) << "the main window took the keyboard back from the output opened at launch";
+    QWidget* preferences = delegate.preferenceController()->preferencesPanel();
+    ASSERT_TRUE(key(QStringLiteral("ctrl+comma")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return preferences->isVisible(); }, 5000))
+        << "Ctrl+, in the output opened at launch did not open Preferences";
+    EXPECT_TRUE(aboveOutput(preferences)) << "Preferences opened behind the output opened at launch";
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return preferences->isActiveWindow(); }, 3000));
+    settle(300);
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !preferences->isVisible(); }, 3000)) << "Escape did not close Preferences";
+    EXPECT_TRUE(delegate.isOutputActive()) << "Escape in Preferences closed the output too";
+    ASSERT_TRUE(outputHasTheKeyboard()) << "the output did not get the keyboard back from Preferences";
     settle(300);
     ASSERT_TRUE(key(QStringLiteral("Escape")));
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !delegate.isOutputActive(); }, 3000))
@@ -180,7 +194,6 @@ TEST(TSOutputWindowShortcuts, CtrlQF2AndEscapeFromTheOutputWindow)
     // Ctrl+, opens Preferences in front of the output; Escape closes them.
     ASSERT_NO_FATAL_FAILURE(clickOutputForTheKeyboard());
     ASSERT_TRUE(key(QStringLiteral("ctrl+comma")));
-    QWidget* preferences = delegate.preferenceController()->preferencesPanel();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return preferences->isVisible(); }, 5000))
         << "Ctrl+, in the output window did not open Preferences";
     EXPECT_TRUE(aboveOutput(preferences)) << "Preferences opened behind the output window";
