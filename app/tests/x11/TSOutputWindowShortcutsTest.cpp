@@ -1,6 +1,7 @@
 // The output window on the main window's screen, kept above all other
 // windows (the default), opened at launch and from the toolbar: it has the
-// keyboard, Escape closes it, the menu bar's keys work from it, and what they
+// keyboard (and has it back when what the menu bar's keys open closes), Escape
+// closes it, the menu bar's keys work from it, and what they
 // open (the quit question, Preferences) shows in front of it. Escape in the
 // recorder's open codec list closes the list only; Escape closes
 // Preferences. Real X events on a server with a window manager.
@@ -75,19 +76,6 @@ bool outputHasTheKeyboard()
             return output && focus && (focus == output || focus->parent() == output);
         },
         5000);
-}
-
-// The output takes the keyboard, clicked in its middle where it has not.
-void clickOutputForTheKeyboard()
-{
-    if (outputHasTheKeyboard())
-        return;
-    TSRenderWindow* output = outputWindow();
-    ASSERT_TRUE(output);
-    const QPoint middle = output->geometry().center();
-    xdotool({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y())});
-    xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(outputHasTheKeyboard());
 }
 
 bool outputIsUp(TSAppDelegate& delegate)
@@ -192,7 +180,7 @@ TEST(TSOutputWindowShortcuts, CtrlQF2AndEscapeFromTheOutputWindow)
     settle(300);
 
     // Ctrl+, opens Preferences in front of the output; Escape closes them.
-    ASSERT_NO_FATAL_FAILURE(clickOutputForTheKeyboard());
+    ASSERT_TRUE(outputHasTheKeyboard()) << "the output did not get the keyboard back from the quit question";
     ASSERT_TRUE(key(QStringLiteral("ctrl+comma")));
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return preferences->isVisible(); }, 5000))
         << "Ctrl+, in the output window did not open Preferences";
@@ -211,7 +199,7 @@ TEST(TSOutputWindowShortcuts, CtrlQF2AndEscapeFromTheOutputWindow)
     settle(300);
 
     // Escape in the output closes it.
-    ASSERT_NO_FATAL_FAILURE(clickOutputForTheKeyboard());
+    ASSERT_TRUE(outputHasTheKeyboard()) << "the output did not get the keyboard back from Preferences";
     ASSERT_TRUE(key(QStringLiteral("Escape")));
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !delegate.isOutputActive(); }, 3000))
         << "Escape did not close the output opened by the toolbar";
