@@ -304,3 +304,55 @@ TEST(TSWidestValues, ACustomSportOfFourteenControlsKeepsEveryTitleWholeAndApart)
     delegate.applicationWillTerminate();
     SportsSettingsDialogs::setShared(nullptr);
 }
+
+// Every sport's macro strip, with eight macros of long names and the media
+// bin open below the screen: the strip is never squeezed (each row of tiles
+// whole), and scrolling the screen shows it whole.
+TEST(TSWidestValues, EverySportsMacroStripKeepsItsTilesWhole)
+{
+    resetAppState();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    TSQuietSportsDialogs sportsDialogs;
+    SportsSettingsDialogs::setShared(&sportsDialogs);
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    delegate.showSportsSelector();
+    ASSERT_TRUE(delegate.sportSelectorWindow());
+    QStringList sports;
+    for (QPushButton* tile : delegate.sportSelectorWindow()->findChildren<QPushButton*>())
+        if (tile->objectName().endsWith(QStringLiteral("Button")))
+            sports << tile->objectName().chopped(6);
+    ASSERT_GE(sports.size(), 10) << sports.join(QLatin1Char(' ')).toStdString();
+    for (const QString& sport : sports) {
+        SCOPED_TRACE(sport.toStdString());
+        SportViewController* screen = choose(delegate, sport);
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(screen->sportsData());
+        QList<std::shared_ptr<TSSportsMacro>> macros;
+        for (int i = 1; i <= 8; ++i) {
+            auto macro = std::make_shared<TSSportsMacro>();
+            macro->setTitle(QStringLiteral("Half Time Sponsor Message Number %1").arg(i));
+            macros << macro;
+        }
+        screen->sportsData()->setMacros(macros);
+        screen->macroViewController()->refresh();
+        openMediaBinPane(delegate);
+        TSTestSupport::processEventsFor(50);
+        QWidget* strip = screen->view()->findChild<QWidget*>(QStringLiteral("macroView"));
+        ASSERT_TRUE(strip);
+        auto* scroll = screen->view()->findChild<QScrollArea*>(QStringLiteral("scrollView"));
+        ASSERT_TRUE(scroll && scroll->widget());
+        EXPECT_GE(strip->height() + 1, strip->minimumSizeHint().height()) << where(strip, screen->view());
+        EXPECT_GE(strip->height() + 1, strip->heightForWidth(strip->width())) << "a row of tiles cut: " << where(strip, screen->view());
+        // Reachable whole: inside what the screen scrolls.
+        EXPECT_TRUE(inside(strip, scroll->widget())) << where(strip, scroll->widget());
+        scroll->ensureWidgetVisible(strip, 0, 0);
+        TSTestSupport::processEventsFor(20);
+        const QRect seen = strip->visibleRegion().boundingRect();
+        EXPECT_GE(seen.height() + 1, std::min(strip->height(), scroll->viewport()->height()))
+            << "scrolled to, the strip shows " << seen.height() << " px of " << strip->height();
+    }
+    delegate.applicationWillTerminate();
+    SportsSettingsDialogs::setShared(nullptr);
+}
