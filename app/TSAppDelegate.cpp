@@ -1127,8 +1127,11 @@ void TSAppDelegate::continueStartupProcedure()
     prepareUIAtFirstLaunch();
     auto& display = TSDisplaySettingsController::sharedController();
     if ((display.enableOutPutScreen() || display.showOutputAtLaunch())
-        && display.outputScreenIndex() < QGuiApplication::screens().size())
+        && display.outputScreenIndex() < QGuiApplication::screens().size()) {
+        m_openingOutputAtLaunch = true;
         toggleOutputWindow();
+        m_openingOutputAtLaunch = false;
+    }
     m_renderer->setSyphonOutput(display.syphonEnabled());
 }
 
@@ -2584,13 +2587,62 @@ void TSAppDelegate::toggleOutputWindow()
     // On the main window's screen the output covers it: the keyboard goes
     // with it (Escape closes it), and the windows open beside the main
     // window stay in front of whichever covers the other.
+    delete m_outputKeyboardWatch;
     if (TSRenderWindow* output = TSRendererHelper::instance()->mainOutputWindow();
         m_isOutputActive && output && m_window && output->screen() == m_window->screen())
-        output->requestActivate();
+        giveOutputTheKeyboard(output);
     for (QWidget* beside : {m_prefController ? m_prefController->preferencesPanel() : nullptr,
                             static_cast<QWidget*>(m_outputRecorder.get())})
         if (beside && beside->isVisible())
             TSWindowPlacement::keepInFrontOfOwner(beside);
+}
+
+namespace {
+// Gives the output the keyboard once the main window has had it. The
+// output's own turn (the window manager focuses a window it maps) may come
+// before or after the main window's; any other window (a notice at launch)
+// keeps the keyboard it was given. Ends at the operator's first key or
+// click, who has chosen a window by then.
+class TSOutputKeyboardAfterMain : public QObject {
+public:
+    TSOutputKeyboardAfterMain(QWindow* main, QWindow* output, QObject* parent)
+        : QObject(parent), m_main(main), m_output(output)
+    {
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+            if (!focus || (m_output && (focus == m_output || focus->parent() == m_output)))
+                return;
+            if (focus == m_main && m_output)
+                m_output->requestActivate();
+            deleteLater();
+        });
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+            deleteLater();
+        return false;
+    }
+
+private:
+    QPointer<QWindow> m_main;
+    QPointer<QWindow> m_output;
+};
+} // namespace
+
+void TSAppDelegate::giveOutputTheKeyboard(QWindow* output)
+{
+    // At launch the main window was shown a moment ago: the window system
+    // gives it the keyboard once it has mapped it, which may be after the
+    // output asked. So the output asks after the main window has had it.
+    QWindow* main = m_window ? m_window->windowHandle() : nullptr;
+    if (!m_openingOutputAtLaunch || !main || !m_window->isVisible() || m_window->isActiveWindow()) {
+        output->requestActivate();
+        return;
+    }
+    m_outputKeyboardWatch = new TSOutputKeyboardAfterMain(main, output, this);
 }
 
 TSOutputRecorderWindowController* TSAppDelegate::outputRecorder()

@@ -474,4 +474,9 @@ private:
     std::vector<TSObservation> m_observations;
     std::vector<QMetaObject::Connection> m_outputConnections;
     QMetaObject::Connection m_displaySettingsConnection;
+    // The output opened at launch asks for the keyboard once the main window,
+    // shown just before, has had it.
+    void giveOutputTheKeyboard(QWindow* output);
+    bool m_openingOutputAtLaunch = false;
+    QPointer<QObject> m_outputKeyboardWatch;
 };

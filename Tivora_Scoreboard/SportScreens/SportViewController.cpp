@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 #include <QScrollArea>
 #include <QStringDecoder>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -817,6 +818,47 @@ void SportViewController::setGameViewController(std::unique_ptr<GameControlsView
 
 QPushButton* SportViewController::showScoreboardButton() const { return m_showScoreboardButton; }
 
+namespace {
+// The footer's line for a file that could not be saved: it has the room
+// between the footer's buttons and never makes the footer taller. The text
+// wraps onto the lines the room holds, the last one elided; the whole text
+// is its tool tip.
+class TSSaveStatusLine : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, 0}; }
+    QSize sizeHint() const override { return {0, 0}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QRect room = contentsRect();
+        const QFontMetrics metrics = fontMetrics();
+        const int lines = std::max(1, room.height() / metrics.lineSpacing());
+        QTextLayout layout(text(), font());
+        QStringList shown;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room.width());
+            if (int(shown.size()) == lines - 1) {
+                shown.append(metrics.elidedText(text().mid(line.textStart()).simplified(), Qt::ElideRight, room.width()));
+                break;
+            }
+            shown.append(text().mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        const int height = int(shown.size()) * metrics.lineSpacing();
+        int y = room.top() + (room.height() - height) / 2;
+        for (const QString& line : shown) {
+            painter.drawText(QRect(room.left(), y, room.width(), metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += metrics.lineSpacing();
+        }
+    }
+};
+} // namespace
+
 QWidget* SportViewController::view()
 {
     if (m_view)
@@ -879,7 +921,17 @@ QWidget* SportViewController::view()
     m_newGameButton->setObjectName(QStringLiteral("newGameButton"));
     connect(m_newGameButton, &QPushButton::clicked, this, [this] { newGame(); });
     footerLayout->addWidget(m_newGameButton);
-    footerLayout->addStretch();
+    // A file that could not be saved is told between the buttons: the
+    // line's room is kept while it says nothing, so no button moves.
+    m_saveStatusLabel = new TSSaveStatusLine(m_saveStatus);
+    m_saveStatusLabel->setObjectName(QStringLiteral("saveStatusLabel"));
+    m_saveStatusLabel->setStyleSheet(QStringLiteral("QLabel { color: #ff6060; font-weight: bold; }"));
+    m_saveStatusLabel->setContentsMargins(8, 0, 8, 0);
+    QSizePolicy statusPolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    statusPolicy.setRetainSizeWhenHidden(true);
+    m_saveStatusLabel->setSizePolicy(statusPolicy);
+    m_saveStatusLabel->setVisible(!m_saveStatus.isEmpty());
+    footerLayout->addWidget(m_saveStatusLabel, 1);
     m_editSettingsButton = new QPushButton(TSLocalizedString(QStringLiteral("TS_SETTINGS"), QString(), QStringLiteral("Settings")));
     m_editSettingsButton->setObjectName(QStringLiteral("editSettingsButton"));
     m_editSettingsButton->setCheckable(true);
@@ -902,13 +954,11 @@ QWidget* SportViewController::view()
         },
         true);
     footerLayout->addWidget(m_remoteButton);
+    // The line takes the footer's whole height, the buttons stay centred in it.
+    const QMargins footerMargins = footerLayout->contentsMargins();
+    footerLayout->addStrut(footerMargins.top() + footerMargins.bottom() + m_newGameButton->sizeHint().height());
+    footerLayout->setContentsMargins(footerMargins.left(), 0, footerMargins.right(), 0);
     layout->addWidget(footer);
-    m_saveStatusLabel = new QLabel(m_saveStatus);
-    m_saveStatusLabel->setObjectName(QStringLiteral("saveStatusLabel"));
-    m_saveStatusLabel->setWordWrap(true);
-    m_saveStatusLabel->setStyleSheet(QStringLiteral("QLabel { color: #ff6060; font-weight: bold; padding: 2px 8px; }"));
-    m_saveStatusLabel->setVisible(!m_saveStatus.isEmpty());
-    layout->addWidget(m_saveStatusLabel);
     updateSaveStatus();
 
     layoutPanels();
@@ -1145,6 +1195,7 @@ void SportViewController::updateSaveStatus()
         m_saveStatusLabel->setText(m_saveStatus);
         m_saveStatusLabel->setToolTip(m_saveStatus);
         m_saveStatusLabel->setVisible(!m_saveStatus.isEmpty());
+        m_saveStatusLabel->update();
     }
 }
 

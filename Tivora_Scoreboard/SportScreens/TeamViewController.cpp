@@ -1,6 +1,6 @@
 #include "TeamViewController.h"
 
-#include <QGridLayout>
+#include <QLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -9,6 +9,103 @@
 #include "TSLocalizedString.h"
 #include "TSTheme.h"
 #include "TSView.h"
+
+#include <algorithm>
+
+namespace {
+// More controls than a row takes: rows of as many as the panel's width
+// holds (at most the balanced count, six or fewer), each control at least
+// its minimum width, so that titles and buttons are never squeezed. The
+// rows follow the width: the layout's height is its height for a width.
+class TSTeamControlsGrid : public QLayout {
+public:
+    explicit TSTeamControlsGrid(qsizetype count) : m_columns(balancedColumns(count)) { setSpacing(12); }
+    ~TSTeamControlsGrid() override { qDeleteAll(m_items); }
+
+    static int balancedColumns(qsizetype count)
+    {
+        constexpr qsizetype perRow = 6;
+        const qsizetype rows = std::max<qsizetype>(1, (count + perRow - 1) / perRow);
+        return int(std::max<qsizetype>(1, (count + rows - 1) / rows));
+    }
+
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem* takeAt(int index) override
+    {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QMargins m = contentsMargins();
+        return rowsHeight(columnsFor(width - m.left() - m.right())) + m.top() + m.bottom();
+    }
+    QSize minimumSize() const override
+    {
+        const QMargins m = contentsMargins();
+        return QSize(cellWidth(), rowsHeight(m_columns)) + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return QSize(m_columns * cellWidth() + (m_columns - 1) * spacing(), rowsHeight(m_columns)) +
+               QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        const QRect room = rect.marginsRemoved(contentsMargins());
+        const int columns = columnsFor(room.width());
+        const int cell = std::max(1, (room.width() - (columns - 1) * spacing()) / columns);
+        int top = room.top();
+        for (qsizetype first = 0; first < m_items.size(); first += columns) {
+            const qsizetype last = std::min<qsizetype>(m_items.size(), first + columns);
+            int height = 0;
+            for (qsizetype i = first; i < last; ++i) {
+                QLayoutItem* item = m_items[i];
+                const int width = std::clamp(item->sizeHint().width(), std::min(item->minimumSize().width(), cell), cell);
+                const int h = item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+                const int left = room.left() + int(i - first) * (cell + spacing()) + (cell - width) / 2;
+                item->setGeometry(QRect(left, top, width, h));
+                height = std::max(height, h);
+            }
+            top += height + spacing();
+        }
+    }
+
+private:
+    int cellWidth() const
+    {
+        int width = 0;
+        for (QLayoutItem* item : m_items)
+            if (!item->isEmpty())
+                width = std::max(width, item->minimumSize().width());
+        return width;
+    }
+    int columnsFor(int width) const
+    {
+        const int fits = (width + spacing()) / std::max(1, cellWidth() + spacing());
+        return std::clamp(fits, 1, m_columns);
+    }
+    int rowsHeight(int columns) const
+    {
+        int total = 0;
+        for (qsizetype first = 0; first < m_items.size(); first += columns) {
+            int height = 0;
+            for (qsizetype i = first; i < std::min<qsizetype>(m_items.size(), first + columns); ++i)
+                height = std::max(height, m_items[i]->sizeHint().height());
+            total += height + (first > 0 ? spacing() : 0);
+        }
+        return total;
+    }
+
+    QList<QLayoutItem*> m_items;
+    int m_columns;
+};
+} // namespace
 
 TeamViewController::TeamViewController(QObject* parent) : SportsPanelController(parent) {}
 
@@ -109,13 +206,9 @@ void TeamViewController::layoutControls()
         for (UpdateControlValueProtocol* control : std::as_const(m_controls))
             m_stackView->addWidget(control->view(), 0, Qt::AlignTop);
     } else {
-        auto* grid = new QGridLayout;
-        grid->setHorizontalSpacing(12);
-        grid->setVerticalSpacing(12);
-        const qsizetype rows = (m_controls.size() + perRow - 1) / perRow;
-        const qsizetype columns = (m_controls.size() + rows - 1) / rows;
-        for (qsizetype i = 0; i < m_controls.size(); ++i)
-            grid->addWidget(m_controls[i]->view(), int(i / columns), int(i % columns), Qt::AlignTop | Qt::AlignHCenter);
+        auto* grid = new TSTeamControlsGrid(m_controls.size());
+        for (UpdateControlValueProtocol* control : std::as_const(m_controls))
+            grid->addWidget(control->view());
         m_stackView->addLayout(grid);
     }
     m_stackView->addStretch(1);

@@ -1,6 +1,7 @@
 // What the operator aims at stays where it is: the status line's notice,
-// a controller's lost line and a password set in Preferences ▸ Network move
-// no control of the main window or of the pane.
+// a controller's lost line, a file that could not be saved and a password
+// set in Preferences ▸ Network move no control of the main window or of the
+// pane.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -10,10 +11,13 @@
 #include <QMap>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
 
 #include "SportViewController.h"
 #include "TSAppTestSupport.h"
+#include "TSAtomicFile.h"
 #include "TSBasketballWindowSupport.h"
 #include "TSOutputPaceMonitor.h"
 #include "TSTestSupport.h"
@@ -120,6 +124,30 @@ TEST_F(TSMainWindowLayout, NoControlMovesWhileThePaceNoticeComesAndGoes)
     EXPECT_TRUE(lineLost->contentsRect().contains(needed))
         << needed.width() << "x" << needed.height() << " px of text in " << lineLost->contentsRect().width() << "x"
         << lineLost->contentsRect().height() << ", the screen " << screen->view()->width() << " wide";
+
+    // A file that could not be saved is told in the footer, between its
+    // buttons, without moving one; and goes when the file is saved.
+    QTemporaryDir disk;
+    ASSERT_TRUE(disk.isValid());
+    const QString notes = disk.filePath(QStringLiteral("Gone/Notes.xml"));
+    QString reason;
+    ASSERT_FALSE(TSAtomicFile::writeData(notes, QByteArrayLiteral("<notes/>"), &reason));
+    auto* saveStatus = window->findChild<QLabel*>(QStringLiteral("saveStatusLabel"));
+    ASSERT_TRUE(saveStatus);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return saveStatus->isVisibleTo(window); }, 3000)) << "the failed save is not told";
+    EXPECT_TRUE(saveStatus->text().contains(QStringLiteral("“Notes.xml” could not be saved"))) << saveStatus->text().toStdString();
+    EXPECT_EQ(placesOf(window, controls), before) << "a file not saved: " << describe(placesOf(window, controls));
+    const QMap<QString, QRect> footer = placesOf(window, {QStringLiteral("newGameButton"), QStringLiteral("editSettingsButton"),
+                                                          QStringLiteral("saveStatusLabel")});
+    const QRect line = footer.value(QStringLiteral("saveStatusLabel"));
+    EXPECT_GT(line.left(), footer.value(QStringLiteral("newGameButton")).right()) << describe(footer);
+    EXPECT_LT(line.right(), footer.value(QStringLiteral("editSettingsButton")).left()) << describe(footer);
+    EXPECT_GE(line.height(), 2 * saveStatus->fontMetrics().lineSpacing()) << "room for two lines: " << describe(footer);
+    ASSERT_TRUE(QDir().mkpath(disk.filePath(QStringLiteral("Gone"))));
+    ASSERT_TRUE(TSAtomicFile::writeData(notes, QByteArrayLiteral("<notes/>"), &reason)) << reason.toStdString();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return saveStatus->isHidden(); }, 3000)) << saveStatus->text().toStdString();
+    EXPECT_EQ(placesOf(window, controls), before) << "saved again: " << describe(placesOf(window, controls));
+
     // In a narrow window too.
     window->resize(1000, 700);
     TSTestSupport::processEventsFor(30);

@@ -1,6 +1,7 @@
 // The output window on the main window's screen, kept above all other
 // windows (the default), opened at launch and from the toolbar: it has the
-// keyboard, Escape closes it, the menu bar's keys work from it, and what they
+// keyboard (and has it back when what the menu bar's keys open closes), Escape
+// closes it, the menu bar's keys work from it, and what they
 // open (the quit question, Preferences) shows in front of it. Escape in the
 // recorder's open codec list closes the list only; Escape closes
 // Preferences. Real X events on a server with a window manager.
@@ -77,19 +78,6 @@ bool outputHasTheKeyboard()
         5000);
 }
 
-// The output takes the keyboard, clicked in its middle where it has not.
-void clickOutputForTheKeyboard()
-{
-    if (outputHasTheKeyboard())
-        return;
-    TSRenderWindow* output = outputWindow();
-    ASSERT_TRUE(output);
-    const QPoint middle = output->geometry().center();
-    xdotool({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y())});
-    xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(outputHasTheKeyboard());
-}
-
 bool outputIsUp(TSAppDelegate& delegate)
 {
     return TSTestSupport::waitUntil(
@@ -136,8 +124,22 @@ TEST(TSOutputWindowShortcuts, CtrlQF2AndEscapeFromTheOutputWindow)
     TivWindow* main = delegate.window();
     ASSERT_TRUE(outputIsUp(delegate)) << "the output opens at launch";
 
-    // Opened at launch: in front, with the keyboard; Escape closes it.
-    EXPECT_TRUE(outputHasTheKeyboard()) << "the output opened at launch has no keyboard";
+    // Opened at launch: in front, with the keyboard, no click needed. Ctrl+,
+    // opens Preferences in front of it; once they are closed Escape closes it.
+    ASSERT_TRUE(outputHasTheKeyboard()) << "the output opened at launch has no keyboard";
+    settle(300);
+    EXPECT_TRUE(outputHasTheKeyboard()) << "the main window took the keyboard back from the output opened at launch";
+    QWidget* preferences = delegate.preferenceController()->preferencesPanel();
+    ASSERT_TRUE(key(QStringLiteral("ctrl+comma")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return preferences->isVisible(); }, 5000))
+        << "Ctrl+, in the output opened at launch did not open Preferences";
+    EXPECT_TRUE(aboveOutput(preferences)) << "Preferences opened behind the output opened at launch";
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return preferences->isActiveWindow(); }, 3000));
+    settle(300);
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !preferences->isVisible(); }, 3000)) << "Escape did not close Preferences";
+    EXPECT_TRUE(delegate.isOutputActive()) << "Escape in Preferences closed the output too";
+    ASSERT_TRUE(outputHasTheKeyboard()) << "the output did not get the keyboard back from Preferences";
     settle(300);
     ASSERT_TRUE(key(QStringLiteral("Escape")));
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !delegate.isOutputActive(); }, 3000))
@@ -178,9 +180,8 @@ TEST(TSOutputWindowShortcuts, CtrlQF2AndEscapeFromTheOutputWindow)
     settle(300);
 
     // Ctrl+, opens Preferences in front of the output; Escape closes them.
-    ASSERT_NO_FATAL_FAILURE(clickOutputForTheKeyboard());
+    ASSERT_TRUE(outputHasTheKeyboard()) << "the output did not get the keyboard back from the quit question";
     ASSERT_TRUE(key(QStringLiteral("ctrl+comma")));
-    QWidget* preferences = delegate.preferenceController()->preferencesPanel();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return preferences->isVisible(); }, 5000))
         << "Ctrl+, in the output window did not open Preferences";
     EXPECT_TRUE(aboveOutput(preferences)) << "Preferences opened behind the output window";
@@ -198,7 +199,7 @@ TEST(TSOutputWindowShortcuts, CtrlQF2AndEscapeFromTheOutputWindow)
     settle(300);
 
     // Escape in the output closes it.
-    ASSERT_NO_FATAL_FAILURE(clickOutputForTheKeyboard());
+    ASSERT_TRUE(outputHasTheKeyboard()) << "the output did not get the keyboard back from Preferences";
     ASSERT_TRUE(key(QStringLiteral("Escape")));
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !delegate.isOutputActive(); }, 3000))
         << "Escape did not close the output opened by the toolbar";
