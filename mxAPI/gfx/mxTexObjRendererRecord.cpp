@@ -236,6 +236,10 @@ int mxTexObjRenderer::StopRecording()
     // that the file is as long as the take.
     int owed = 0;
     std::vector<int16_t> sound;
+    // The sound up to the stop: an output without a sound card may be a
+    // buffer or a stall behind.
+    if (rec && recording && audioOut)
+        audioOut->CatchUp();
     if (rec) {
         std::lock_guard<std::mutex> take(rec->takeLock);
         if (recording && audioOut) {

@@ -247,24 +247,56 @@ int mxAudioDevice::callback(void* out, void* in, unsigned int frames, double, un
     return 0;
 }
 
+std::chrono::steady_clock::time_point mxAudioDevice::pullDue(bool all)
+{
+    const int frames = int(nullBuffer.size() / size_t(channels));
+    const auto now = std::chrono::steady_clock::now();
+    long long due = std::chrono::duration_cast<std::chrono::nanoseconds>(now - nullStart).count() * sampleRate /
+                    1000000000LL;
+    if (due - nullPulled > (long long)sampleRate * MaxCatchUpMs / 1000) {
+        mxMessage(2, "audio output stalled for %lld ms; its clock starts again",
+                  (due - nullPulled) * 1000 / sampleRate);
+        nullStart = now - std::chrono::nanoseconds(nullPulled * 1000000000LL / sampleRate);
+        due = nullPulled;
+    }
+    while (due - nullPulled >= (all ? 1 : frames)) {
+        const int n = int(std::min<long long>(frames, due - nullPulled));
+        if (pull)
+            pull(nullBuffer.data(), n);
+        pulled += n;
+        nullPulled += n;
+    }
+    return nullStart + std::chrono::nanoseconds((nullPulled + frames) * 1000000000LL / sampleRate);
+}
+
 void mxAudioDevice::nullLoop()
 {
     mxThread::SetCurrentName("mxAudioNullOut");
-    const int frames = int(static_cast<long long>(sampleRate) * 16 / 1000);
-    nullBuffer.assign(size_t(frames) * channels, 0);
-    const auto period = std::chrono::nanoseconds(1000000000LL * frames / sampleRate);
-    auto next = std::chrono::steady_clock::now();
+    {
+        std::lock_guard<std::mutex> hold(pullLock);
+        const int frames = int(static_cast<long long>(sampleRate) * 16 / 1000);
+        nullBuffer.assign(size_t(frames) * channels, 0);
+        // The first buffer at once, as a device asks for it on starting.
+        nullStart = std::chrono::steady_clock::now() - std::chrono::milliseconds(16);
+        nullPulled = 0;
+    }
     while (running.load()) {
-        if (pull)
-            pull(nullBuffer.data(), frames);
-        pulled += frames;
-        next += period;
-        auto now = std::chrono::steady_clock::now();
-        // After a long stall, start a new schedule instead of bursting.
-        if (now - next > std::chrono::milliseconds(200))
-            next = now;
+        std::chrono::steady_clock::time_point next;
+        {
+            std::lock_guard<std::mutex> hold(pullLock);
+            next = pullDue(false);
+        }
         std::this_thread::sleep_until(next);
     }
+}
+
+void mxAudioDevice::CatchUp()
+{
+    if (!null || input || !running.load())
+        return;
+    std::lock_guard<std::mutex> hold(pullLock);
+    if (running.load() && !nullBuffer.empty())
+        pullDue(true);
 }
 
 void mxAudioDevice::Start()
@@ -292,6 +324,8 @@ void mxAudioDevice::Stop()
         running = false;
         if (nullThread.joinable())
             nullThread.join();
+        std::lock_guard<std::mutex> hold(pullLock);
+        nullBuffer.clear();
         return;
     }
     try {

@@ -477,8 +477,7 @@ TEST(mxRecorder, ATakeKeepsItsTimeWhenTheEncoderFallsBehind)
         ASSERT_EQ(program.render.CreateRecorder(path.c_str(), row.codec, 640, 360, row.rate), 0);
         program.render.StartRecording();
         // The take as the recorder reckons it (from its first frame to the
-        // stop), and the movie's sound played meanwhile (the mixer's clock:
-        // a loaded machine's audio output may run slower than the wall).
+        // stop), and the movie's sound played meanwhile (the mixer's clock).
         // The recorder reckons the stop from inside the last frame: between
         // the callback before it and the one after it.
         double firstTime = -1, lastTime = 0, firstPos = 0;
@@ -513,17 +512,12 @@ TEST(mxRecorder, ATakeKeepsItsTimeWhenTheEncoderFallsBehind)
         EXPECT_NEAR(video, recorded * frame, 0.001) << "every frame period recorded is in the file";
         EXPECT_GE(video, take - 2 * frame - 0.001) << "the picture as long as the take";
         EXPECT_LE(video, takeAtMost + 2 * frame + 0.001) << "the picture as long as the take";
-        // The sound is as long as the take: as the wall clock has it, or as
-        // the mixer played it (the movie's position, which a loaded machine
-        // may show behind and then catch up).
+        // The sound is as long as the take too: the movie's tone runs to the
+        // stop (the sound the writer held at the end, and what the audio
+        // output had not yet pulled at the stop, are in the file).
         const double sound = soundLength(path);
-        // (Under ThreadSanitizer on two loaded cores the sound has come a
-        // fifth of a second short of both.)
-        EXPECT_GE(sound, 0.9 * std::min(take, played)) << "the sound as long as the take";
-        EXPECT_LE(sound, std::max(takeAtMost, played) + 3 * frame) << "the sound as long as the take";
-        if (std::fabs(played - take) < frame && takeAtMost - take < frame) {
-            EXPECT_NEAR(sound, video, 2 * frame + 0.001) << "picture and sound together";
-        }
+        EXPECT_GE(sound, take - 2 * frame - 0.001) << "the sound as long as the take";
+        EXPECT_LE(sound, takeAtMost + 2 * frame + 0.001) << "the sound as long as the take";
     }
 }
 
