@@ -80,8 +80,9 @@ struct mxTexObjRenderer::RecordState {
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - takeStart).count();
     }
-    // Held by the render thread while it records a frame, and by
-    // StopRecording while it ends the take (after it: encoderLock).
+    // Held by the render thread while it starts the take or records a
+    // frame, and by StopRecording while it ends the take; taken after
+    // encoderLock where both are held.
     std::mutex takeLock;
     int recordWidth = 0, recordHeight = 0;
     double recordRate = 30, recordFrameDuration = 1.0 / 30;
