@@ -272,14 +272,6 @@ std::chrono::steady_clock::time_point mxAudioDevice::pullDue(bool all)
 void mxAudioDevice::nullLoop()
 {
     mxThread::SetCurrentName("mxAudioNullOut");
-    {
-        std::lock_guard<std::mutex> hold(pullLock);
-        const int frames = int(static_cast<long long>(sampleRate) * 16 / 1000);
-        nullBuffer.assign(size_t(frames) * channels, 0);
-        // The first buffer at once, as a device asks for it on starting.
-        nullStart = std::chrono::steady_clock::now() - std::chrono::milliseconds(16);
-        nullPulled = 0;
-    }
     while (running.load()) {
         std::chrono::steady_clock::time_point next;
         {
@@ -304,6 +296,14 @@ void mxAudioDevice::Start()
     if (!open || running.load())
         return;
     if (null) {
+        if (!input) {
+            std::lock_guard<std::mutex> hold(pullLock);
+            const int frames = int(static_cast<long long>(sampleRate) * 16 / 1000);
+            nullBuffer.assign(size_t(frames) * channels, 0);
+            // The first buffer at once, as a device asks for it on starting.
+            nullStart = std::chrono::steady_clock::now() - std::chrono::milliseconds(16);
+            nullPulled = 0;
+        }
         running = true;
         nullThread = std::thread(input ? &mxAudioDevice::nullInputLoop : &mxAudioDevice::nullLoop, this);
         return;

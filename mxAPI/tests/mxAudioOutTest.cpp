@@ -449,6 +449,47 @@ TEST(mxAudioDevice, TheNullOutputMakesUpForAStallAndCatchesUpToNow)
     }
 }
 
+// A recording's stop calls CatchUp on its own thread while the output may be
+// started and stopped: three hundred cycles, each pull whole and counted
+// once, and never a stall reported.
+TEST(mxAudioDevice, CatchUpFromAnotherThreadWhileTheNullOutputStartsAndStops)
+{
+    MessageCapture log;
+    mxAudioDevice device;
+    std::atomic<long long> frames{0};
+    std::atomic<int> inside{0}, overlapped{0};
+    ASSERT_TRUE(device.Open("default", 48000, 2,
+                            [&](void*, int n) {
+                                if (inside++ > 0)
+                                    ++overlapped;
+                                frames += n;
+                                --inside;
+                            },
+                            true));
+    std::atomic<bool> done{false};
+    std::thread caller([&] {
+        while (!done) {
+            device.CatchUp();
+            std::this_thread::yield();
+        }
+    });
+    long long last = 0;
+    for (int i = 0; i < 300; ++i) {
+        device.Start();
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + (i % 7) * 700));
+        device.CatchUp();
+        device.Stop();
+        EXPECT_GE(frames.load(), last);
+        last = frames.load();
+        EXPECT_EQ(device.FramesPulled(), frames.load());
+    }
+    done = true;
+    caller.join();
+    EXPECT_EQ(overlapped.load(), 0) << "one pull at a time";
+    EXPECT_GE(frames.load(), 300LL * 768) << "each start pulls its first buffer at once";
+    EXPECT_FALSE(log.contains("audio output stalled"));
+}
+
 TEST(mxAudioOutOSX, DeviceChangeRecreatesAndPauseResumesTheSameDevice)
 {
     mxAudioOutOSX out;
