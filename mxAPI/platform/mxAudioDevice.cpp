@@ -247,16 +247,30 @@ int mxAudioDevice::callback(void* out, void* in, unsigned int frames, double, un
     return 0;
 }
 
+namespace {
+constexpr long long NanosPerSecond = 1000000000LL;
+// Frames in a time and the time of frames at a rate, without overflow in a
+// program that runs for weeks.
+long long framesIn(std::chrono::nanoseconds t, int rate)
+{
+    const long long ns = t.count();
+    return ns / NanosPerSecond * rate + ns % NanosPerSecond * rate / NanosPerSecond;
+}
+std::chrono::nanoseconds timeOf(long long frames, int rate)
+{
+    return std::chrono::nanoseconds(frames / rate * NanosPerSecond + frames % rate * NanosPerSecond / rate);
+}
+} // namespace
+
 std::chrono::steady_clock::time_point mxAudioDevice::pullDue(bool all)
 {
     const int frames = int(nullBuffer.size() / size_t(channels));
     const auto now = std::chrono::steady_clock::now();
-    long long due = std::chrono::duration_cast<std::chrono::nanoseconds>(now - nullStart).count() * sampleRate /
-                    1000000000LL;
+    long long due = framesIn(now - nullStart, sampleRate);
     if (due - nullPulled > (long long)sampleRate * MaxCatchUpMs / 1000) {
         mxMessage(2, "audio output stalled for %lld ms; its clock starts again",
                   (due - nullPulled) * 1000 / sampleRate);
-        nullStart = now - std::chrono::nanoseconds(nullPulled * 1000000000LL / sampleRate);
+        nullStart = now - timeOf(nullPulled, sampleRate);
         due = nullPulled;
     }
     while (due - nullPulled >= (all ? 1 : frames)) {
@@ -266,7 +280,7 @@ std::chrono::steady_clock::time_point mxAudioDevice::pullDue(bool all)
         pulled += n;
         nullPulled += n;
     }
-    return nullStart + std::chrono::nanoseconds((nullPulled + frames) * 1000000000LL / sampleRate);
+    return nullStart + timeOf(nullPulled + frames, sampleRate);
 }
 
 void mxAudioDevice::nullLoop()
