@@ -515,6 +515,48 @@ TEST(mxRecorder, ATakeKeepsItsTimeWhenTheEncoderFallsBehind)
     }
 }
 
+// Frames asked for twice as often as the program's rate: the frame time runs
+// ahead of the clock (a step a frame), and the take still lasts as long as
+// the clock has it, with its sound (before, the picture followed the frame
+// time and came out twice as long).
+TEST(mxRecorder, FramesAskedForFasterThanTheRateStillRecordTheTakesTime)
+{
+    TempDir dir;
+    Program program(320, 180, 30);
+    ASSERT_TRUE(program.created);
+    program.renderFor(0.2);
+    program.rate = 60;
+    const std::string path = dir.file("fast.mov");
+    ASSERT_EQ(program.render.CreateRecorder(path.c_str(), 4, 320, 180, 30), 0);
+    program.frame();
+    program.render.StartRecording();
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point startedBefore = Clock::now(), startedAfter{}, drawn = startedBefore;
+    bool started = false;
+    const double renderStart = program.render.MainRenderer()->GetRenderTime();
+    program.renderFor(1.5, [&] {
+        if (!started && program.render.MainRenderer()->IsRecording()) {
+            started = true;
+            startedBefore = drawn;
+            startedAfter = Clock::now();
+        }
+        drawn = Clock::now();
+    });
+    ASSERT_TRUE(started);
+    const double renderTime = program.render.MainRenderer()->GetRenderTime() - renderStart;
+    const Clock::time_point stopBefore = Clock::now();
+    program.render.StopRecording();
+    const Clock::time_point stopAfter = Clock::now();
+    ASSERT_TRUE(program.finished());
+    const double take = std::chrono::duration<double>(stopBefore - startedAfter).count();
+    const double takeAtMost = std::chrono::duration<double>(stopAfter - startedBefore).count();
+    EXPECT_GT(renderTime, takeAtMost + 0.3) << "the frame time ran ahead of the clock";
+    const std::string probe = commandOutput("ffprobe -v error -show_streams '" + path + "'");
+    const double video = std::atof(probeField(probe, "video", "duration").c_str());
+    EXPECT_GE(video, take - 2 / 30.0 - 0.001);
+    EXPECT_LE(video, takeAtMost + 2 / 30.0 + 0.001);
+}
+
 TEST(mxRecorder, AStoppedRecordingLetsGoOfItsEncoderAndFramesAndTheNextRecordsAgain)
 {
     TempDir dir;
