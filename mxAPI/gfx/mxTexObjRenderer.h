@@ -200,13 +200,13 @@ public:
     void CreateRecordOutput();
     void ReleaseRecorder();
     void StartRecordOutput();
-    // Records the frames due at the render time from the rendered texture.
+    // Records the frames due by now from the rendered texture.
     void RenderRecord(unsigned source);
     // One recorded frame standing for `periods` frame periods, a free slot
     // waited for up to waitMs; 1 when none was free.
     int RenderAndEncodeFrameOSX(unsigned source, int waitMs = 4, int periods = 1);
-    // How many frames are due at the render time; the first call starts the clock.
-    int RecordFramesDue(double time);
+    // How many frames are due `elapsed` seconds into the take.
+    int RecordFramesDue(double elapsed);
     void RenderExternal();
     void CreateExternalOutput();
     void ExtCompressProcess();

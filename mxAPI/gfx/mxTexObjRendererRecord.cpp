@@ -71,15 +71,18 @@ void setUniform1f(GLuint program, const char* name, float v)
 struct mxTexObjRenderer::RecordState {
     // Recording.
     double recordTime = 0;
-    double recordStart = 0;
-    bool started = false;
     int recordedFrames = 0;
-    // The render time of the last frame drawn while recording, and when it
-    // was drawn: the take's end is reckoned from them at the stop.
-    double lastTime = 0;
-    std::chrono::steady_clock::time_point lastDrawn;
-    // Held by the render thread while it records a frame, and by
-    // StopRecording while it ends the take (after it: encoderLock).
+    // The take's clock: it starts with the mixer's recording copy, and the
+    // frames due follow it as the sound does (a frame time can run ahead of
+    // the clock when frames are asked for faster than the frame rate).
+    std::chrono::steady_clock::time_point takeStart;
+    double Elapsed() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - takeStart).count();
+    }
+    // Held by the render thread while it starts the take or records a
+    // frame, and by StopRecording while it ends the take; taken after
+    // encoderLock where both are held.
     std::mutex takeLock;
     int recordWidth = 0, recordHeight = 0;
     double recordRate = 30, recordFrameDuration = 1.0 / 30;
@@ -202,8 +205,7 @@ int mxTexObjRenderer::EnableRecording(int codecType, float rate, int interlaced,
     }
     {
         std::lock_guard<std::mutex> take(rec->takeLock);
-        rec->recordTime = rec->recordStart = 0;
-        rec->started = false;
+        rec->recordTime = 0;
         rec->recordedFrames = 0;
     }
     recordCreatePending = 1;
@@ -223,9 +225,14 @@ void mxTexObjRenderer::StartRecordOutput()
     std::lock_guard<std::mutex> hold(encoderLock);
     if (!encoder || !rec || !rec->recordQueue)
         return;
-    if (audioOut)
-        audioOut->StartRecording();
-    recording = 1;
+    {
+        // Picture and sound start together.
+        std::lock_guard<std::mutex> take(rec->takeLock);
+        if (audioOut)
+            audioOut->StartRecording();
+        rec->takeStart = std::chrono::steady_clock::now();
+        recording = 1;
+    }
     encoder->Start();
 }
 
@@ -236,6 +243,10 @@ int mxTexObjRenderer::StopRecording()
     // that the file is as long as the take.
     int owed = 0;
     std::vector<int16_t> sound;
+    // The sound up to the stop: an output without a sound card may be a
+    // buffer or a stall behind.
+    if (rec && recording && audioOut)
+        audioOut->CatchUp();
     if (rec) {
         std::lock_guard<std::mutex> take(rec->takeLock);
         if (recording && audioOut) {
@@ -245,12 +256,9 @@ int mxTexObjRenderer::StopRecording()
             stereo(sound.data(), &frames, RecordAudioBytes, audioOut->mChannels);
             sound.resize(size_t(std::max(frames, 0)) * 2);
         }
-        if (recording && rec->started) {
-            // The frames due by the stop, the last frame drawn's time and
-            // the time since (a slow output draws few frames).
-            const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - rec->lastDrawn).count();
-            const int due = int((rec->lastTime + std::max(since, 0.0) - rec->recordStart) * rec->recordRate);
-            owed = std::max(due - rec->recordedFrames, 0);
+        if (recording && rec->recordedFrames > 0) {
+            // The frames due by the stop (a slow output draws few frames).
+            owed = RecordFramesDue(rec->Elapsed());
             rec->recordedFrames += owed;
             rec->recordTime += owed * rec->recordFrameDuration;
         }
@@ -384,15 +392,12 @@ int mxTexObjRenderer::RecordedFrames() const
     return rec ? rec->recordedFrames : 0;
 }
 
-int mxTexObjRenderer::RecordFramesDue(double time)
+int mxTexObjRenderer::RecordFramesDue(double elapsed)
 {
     if (!rec)
         return 0;
-    if (!rec->started) {
-        rec->started = true;
-        rec->recordStart = time;
-    }
-    const int n = int((time - rec->recordStart) * rec->recordRate);
+    // The first frame at the take's start, then one each frame period.
+    const int n = int(elapsed * rec->recordRate) + 1;
     return n > rec->recordedFrames ? n - rec->recordedFrames : 0;
 }
 
@@ -403,9 +408,7 @@ void mxTexObjRenderer::RenderRecord(unsigned source)
     std::lock_guard<std::mutex> take(rec->takeLock);
     if (!recording)
         return;  // stopped while this frame was drawn
-    const int due = RecordFramesDue(renderTime);
-    rec->lastTime = renderTime;
-    rec->lastDrawn = std::chrono::steady_clock::now();
+    const int due = RecordFramesDue(rec->Elapsed());
     if (due > 1)
         mxMessage(1, "repeating frame %d times", due);
     // Each frame due gets a slot of its own while slots are free, the first

@@ -68,6 +68,9 @@ public:
     MXAPI_INTERNAL virtual void CreateDevice();
     MXAPI_INTERNAL virtual double GetTime(mxAudioClient* client);
     MXAPI_INTERNAL virtual void SetLevel(mxAudioClient* client, float level);
+    // A clocked output without a sound card pulls what is due by now, so
+    // that the recording copy holds the sound up to this moment.
+    MXAPI_INTERNAL virtual void CatchUp() {}
 
     MXAPI_INTERNAL void SetDeviceUID(const char* uid);
     MXAPI_INTERNAL void SetDelay(double ms);

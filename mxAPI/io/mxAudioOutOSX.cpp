@@ -61,6 +61,12 @@ void mxAudioOutOSX::StopOutput()
         mAudioUnit->Stop();
 }
 
+void mxAudioOutOSX::CatchUp()
+{
+    if (mAudioUnit)
+        mAudioUnit->CatchUp();
+}
+
 void mxAudioOutOSX::DestroyDevice()
 {
     if (!mAudioUnit)

@@ -17,6 +17,7 @@ public:
     void PauseOutput() override;
     void DestroyDevice() override;
     void CreateDevice() override;
+    void CatchUp() override;
 
     // The device whose identifier equals the output's, or 0 (the default).
     int GetDeviceID();

@@ -319,50 +319,52 @@ void mxStreamWriter::AddVideoFrame(const void* data, int length, double presenta
     if (slotLength > length)
         std::memset(slot->data.data() + length, 0, size_t(slotLength - length));
     slot->length = slotLength;
-    slot->audioFollows = false;
+    slot->audioFollows = 0;
     if (!fixedSize) {
         frameOffsets[size_t(frameCount)] = writePosition;
         frameSizes[size_t(frameCount)] = length;
         compositionOffsets[size_t(frameCount)] = composition;
         frameSpans[size_t(frameCount)] = 1;
         writePosition += length;
-        if (audioEnabled && int(pendingAudio.size()) >= audioChunkBytes)
-            slot->audioFollows = true;
+        // Every whole second pending follows the frame: a frame that came
+        // late (a slow encoder) carries more than a second of sound.
+        if (audioEnabled)
+            slot->audioFollows = int(pendingAudio.size() / size_t(audioChunkBytes));
     } else {
         writePosition += frameSlotBytes;
         if (nextAudioPlan < audioAfterFrame.size() && audioAfterFrame[nextAudioPlan] == frameCount + 1) {
-            slot->audioFollows = true;
+            slot->audioFollows = 1;
             ++nextAudioPlan;
         }
     }
     ++frameCount;
     ++framePeriods;
-    if (slot->audioFollows) {
+    const int chunks = slot->audioFollows;
+    slot->audioFollows = 0;
+    for (int k = 0; k < chunks; ++k) {
         AudioSlot* chunk = audioQueue.take(50);
-        if (!chunk) {
-            // Without a chunk slot the frame goes alone and the audio waits.
-            slot->audioFollows = false;
-        } else {
-            if (!firstAudioLogged) {
-                mxMessage(1, "Writing first audio frame at %llx", (unsigned long long)writePosition);
-                firstAudioLogged = true;
-            }
-            size_t n = std::min(pendingAudio.size(), size_t(audioChunkBytes));
-            std::copy_n(pendingAudio.begin(), n, chunk->data.begin());
-            std::memset(chunk->data.data() + n, 0, size_t(audioChunkBytes) - n);
-            if (chunkCount >= int(audioChunkOffsets.size()))
-                audioChunkOffsets.resize(audioChunkOffsets.size() + 10);
-            audioChunkOffsets[size_t(chunkCount)] = writePosition;
-            writePosition += audioChunkBytes;
-            if (n < size_t(audioChunkBytes)) {
-                mxMessage(2, "Not enough audio for frame %d vs %d", int(n), audioChunkBytes);
-                pendingAudio.clear();
-            } else {
-                pendingAudio.erase(pendingAudio.begin(), pendingAudio.begin() + long(n));
-            }
-            ++chunkCount;
-            audioQueue.publish(chunk);
+        if (!chunk)
+            break;  // without a chunk slot the audio waits for the next frame
+        if (!firstAudioLogged) {
+            mxMessage(1, "Writing first audio frame at %llx", (unsigned long long)writePosition);
+            firstAudioLogged = true;
         }
+        size_t n = std::min(pendingAudio.size(), size_t(audioChunkBytes));
+        std::copy_n(pendingAudio.begin(), n, chunk->data.begin());
+        std::memset(chunk->data.data() + n, 0, size_t(audioChunkBytes) - n);
+        if (chunkCount >= int(audioChunkOffsets.size()))
+            audioChunkOffsets.resize(audioChunkOffsets.size() + 10);
+        audioChunkOffsets[size_t(chunkCount)] = writePosition;
+        writePosition += audioChunkBytes;
+        if (n < size_t(audioChunkBytes)) {
+            mxMessage(2, "Not enough audio for frame %d vs %d", int(n), audioChunkBytes);
+            pendingAudio.clear();
+        } else {
+            pendingAudio.erase(pendingAudio.begin(), pendingAudio.begin() + long(n));
+        }
+        ++chunkCount;
+        ++slot->audioFollows;
+        audioQueue.publish(chunk);
     }
     videoQueue.publish(slot);
 }
@@ -446,13 +448,13 @@ void mxStreamWriter::writerLoop()
             continue;
         }
         file->Write(slot->data.data(), unsigned(slot->length));
-        const bool withAudio = slot->audioFollows;
+        const int chunks = slot->audioFollows;
         videoQueue.release(slot);
-        if (withAudio) {
+        for (int k = 0; k < chunks; ++k) {
             AudioSlot* chunk = audioQueue.next(50);
             if (!chunk) {
                 mxMessage(2, "big trouble - no audio frame to go with video frame");
-                continue;
+                break;
             }
             file->Write(chunk->data.data(), unsigned(audioChunkBytes));
             audioQueue.release(chunk);
@@ -479,16 +481,22 @@ void mxStreamWriter::Finalize()
     mediaEnd = file->Tell();
     finalized = 1;
     if (!fixedSize) {
-        std::vector<unsigned char> chunk(size_t(audioChunkBytes), 0);
-        // Without pending audio the chunk stays silent.
-        std::copy_n(pendingAudio.begin(), std::min(pendingAudio.size(), chunk.size()), chunk.begin());
-        pendingAudio.clear();
-        if (chunkCount >= int(audioChunkOffsets.size()))
-            audioChunkOffsets.resize(audioChunkOffsets.size() + 10);
-        audioChunkOffsets[size_t(chunkCount++)] = writePosition;
+        // The sound still pending ends the media data, in whole chunks, the
+        // last padded with silence (a silent chunk when none is pending).
         file->Seek(writePosition, 0);
-        file->Write(chunk.data(), unsigned(chunk.size()));
-        writePosition += audioChunkBytes;
+        size_t at = 0;
+        do {
+            std::vector<unsigned char> chunk(size_t(audioChunkBytes), 0);
+            const size_t n = std::min(pendingAudio.size() - at, chunk.size());
+            std::copy_n(pendingAudio.begin() + long(at), n, chunk.begin());
+            at += n;
+            if (chunkCount >= int(audioChunkOffsets.size()))
+                audioChunkOffsets.resize(audioChunkOffsets.size() + 10);
+            audioChunkOffsets[size_t(chunkCount++)] = writePosition;
+            file->Write(chunk.data(), unsigned(chunk.size()));
+            writePosition += audioChunkBytes;
+        } while (at < pendingAudio.size());
+        pendingAudio.clear();
         headerPosition = writePosition;
         file->Seek(headerPosition, 0);
         WriteHeader(1);

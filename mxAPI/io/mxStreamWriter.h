@@ -69,7 +69,7 @@ private:
     struct VideoSlot {
         std::vector<unsigned char> data;
         int length = 0;
-        bool audioFollows = false;
+        int audioFollows = 0;  // audio chunks written after the frame
     };
     struct AudioSlot {
         std::vector<unsigned char> data;

@@ -247,24 +247,62 @@ int mxAudioDevice::callback(void* out, void* in, unsigned int frames, double, un
     return 0;
 }
 
+namespace {
+constexpr long long NanosPerSecond = 1000000000LL;
+// Frames in a time and the time of frames at a rate, without overflow in a
+// program that runs for weeks.
+long long framesIn(std::chrono::nanoseconds t, int rate)
+{
+    const long long ns = t.count();
+    return ns / NanosPerSecond * rate + ns % NanosPerSecond * rate / NanosPerSecond;
+}
+std::chrono::nanoseconds timeOf(long long frames, int rate)
+{
+    return std::chrono::nanoseconds(frames / rate * NanosPerSecond + frames % rate * NanosPerSecond / rate);
+}
+} // namespace
+
+std::chrono::steady_clock::time_point mxAudioDevice::pullDue(bool all)
+{
+    const int frames = int(nullBuffer.size() / size_t(channels));
+    const auto now = std::chrono::steady_clock::now();
+    long long due = framesIn(now - nullStart, sampleRate);
+    if (due - nullPulled > (long long)sampleRate * MaxCatchUpMs / 1000) {
+        mxMessage(2, "audio output stalled for %lld ms; its clock starts again",
+                  (due - nullPulled) * 1000 / sampleRate);
+        nullStart = now - timeOf(nullPulled, sampleRate);
+        due = nullPulled;
+    }
+    while (due - nullPulled >= (all ? 1 : frames)) {
+        const int n = int(std::min<long long>(frames, due - nullPulled));
+        if (pull)
+            pull(nullBuffer.data(), n);
+        pulled += n;
+        nullPulled += n;
+    }
+    return nullStart + timeOf(nullPulled + frames, sampleRate);
+}
+
 void mxAudioDevice::nullLoop()
 {
     mxThread::SetCurrentName("mxAudioNullOut");
-    const int frames = int(static_cast<long long>(sampleRate) * 16 / 1000);
-    nullBuffer.assign(size_t(frames) * channels, 0);
-    const auto period = std::chrono::nanoseconds(1000000000LL * frames / sampleRate);
-    auto next = std::chrono::steady_clock::now();
     while (running.load()) {
-        if (pull)
-            pull(nullBuffer.data(), frames);
-        pulled += frames;
-        next += period;
-        auto now = std::chrono::steady_clock::now();
-        // After a long stall, start a new schedule instead of bursting.
-        if (now - next > std::chrono::milliseconds(200))
-            next = now;
+        std::chrono::steady_clock::time_point next;
+        {
+            std::lock_guard<std::mutex> hold(pullLock);
+            next = pullDue(false);
+        }
         std::this_thread::sleep_until(next);
     }
+}
+
+void mxAudioDevice::CatchUp()
+{
+    if (!null || input || !running.load())
+        return;
+    std::lock_guard<std::mutex> hold(pullLock);
+    if (running.load() && !nullBuffer.empty())
+        pullDue(true);
 }
 
 void mxAudioDevice::Start()
@@ -272,6 +310,14 @@ void mxAudioDevice::Start()
     if (!open || running.load())
         return;
     if (null) {
+        if (!input) {
+            std::lock_guard<std::mutex> hold(pullLock);
+            const int frames = int(static_cast<long long>(sampleRate) * 16 / 1000);
+            nullBuffer.assign(size_t(frames) * channels, 0);
+            // The first buffer at once, as a device asks for it on starting.
+            nullStart = std::chrono::steady_clock::now() - std::chrono::milliseconds(16);
+            nullPulled = 0;
+        }
         running = true;
         nullThread = std::thread(input ? &mxAudioDevice::nullInputLoop : &mxAudioDevice::nullLoop, this);
         return;
@@ -292,6 +338,8 @@ void mxAudioDevice::Stop()
         running = false;
         if (nullThread.joinable())
             nullThread.join();
+        std::lock_guard<std::mutex> hold(pullLock);
+        nullBuffer.clear();
         return;
     }
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,7 +15,8 @@ class RtAudio;
 
 // The engine's audio output device: RtAudio on ALSA, or, when no sound card
 // can be opened, a clocked null output that pulls the same buffers at the
-// sample rate in real time (768 frames every 16 ms at 48000 Hz).
+// sample rate in real time (768 frames every 16 ms at 48000 Hz). The null
+// output keeps the wall clock's time: after a stall it pulls what fell due.
 // The pull function receives interleaved signed 32-bit frames.
 class mxAudioDevice {
 public:
@@ -40,6 +42,13 @@ public:
     bool IsRunning() const { return running.load(); }
     // Frames pulled since Open.
     long long FramesPulled() const { return pulled.load(); }
+    // The null output pulls every frame due by now, on the caller's thread
+    // (a recording's end takes the sound up to its stop); a sound card runs
+    // on its own clock and is left alone.
+    void CatchUp();
+    // Longest stall the null output makes up for; after a longer one its
+    // clock starts again from the time it woke.
+    static constexpr int MaxCatchUpMs = 2000;
 
     // Opens an input of the device named uid ("default" or an unknown name:
     // the system's default input) delivering channels of the given RtAudio
@@ -80,6 +89,9 @@ private:
     static int callback(void* out, void* in, unsigned int frames, double time, unsigned int status, void* user);
     void nullLoop();
     void nullInputLoop();
+    // Pulls the frames due by now (whole buffers unless all is asked for);
+    // returns the time the next whole buffer is due. Under pullLock.
+    std::chrono::steady_clock::time_point pullDue(bool all);
 
     std::unique_ptr<RtAudio> rt;
     PullFunction pull;
@@ -91,6 +103,10 @@ private:
     std::atomic<long long> pulled{0};
     std::thread nullThread;
     std::vector<int32_t> nullBuffer;
+    // The null output's clock: frames pulled since it started at nullStart.
+    std::mutex pullLock;
+    std::chrono::steady_clock::time_point nullStart;
+    long long nullPulled = 0;
     bool input = false;
     PushFunction push;
     int bufferFrames = BufferFrames;

@@ -386,6 +386,110 @@ TEST(mxAudioDevice, NullOutputPullsPacedBuffers)
     EXPECT_EQ(frames.load() % 768, 0);
 }
 
+// A stall of the thread that pulls (a loaded machine) costs the null output
+// no time: it pulls what fell due as soon as it runs again, so that its sound
+// and its clients' clocks keep the wall clock's time (before, a stall of more
+// than 200 ms was dropped for good). After a stall longer than it makes up
+// for, it starts again from the time it woke. CatchUp pulls every frame due
+// by the moment it is called.
+TEST(mxAudioDevice, TheNullOutputMakesUpForAStallAndCatchesUpToNow)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    struct Row {
+        const char* name;
+        int stallMs;
+        bool madeUp;
+    } rows[] = {{"a stall of 400 ms", 400, true}, {"a stall longer than is made up for", 2500, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MessageCapture log;
+        mxAudioDevice device;
+        std::atomic<long long> frames{0};
+        std::atomic<int> calls{0};
+        std::atomic<bool> stalled{false};
+        Clock::time_point first{};
+        ASSERT_TRUE(device.Open("default", 48000, 2,
+                                [&](void*, int n) {
+                                    if (calls++ == 0)
+                                        first = Clock::now();
+                                    if (calls == 3) {
+                                        std::this_thread::sleep_for(std::chrono::milliseconds(row.stallMs));
+                                        stalled = true;
+                                    }
+                                    frames += n;
+                                },
+                                true));
+        device.Start();
+        // Seconds the output is behind the time since its first pull (which
+        // came when it started: its clock then read one buffer).
+        const auto behind = [&] { return seconds(Clock::now() - first) - double(frames.load()) / 48000.0; };
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (!stalled && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(stalled);
+        if (row.madeUp) {
+            double lag = 1e9;
+            while ((lag = behind()) > 0.1 && Clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_LE(lag, 0.1) << "the stall was made up for";
+            EXPECT_FALSE(log.contains("audio output stalled"));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_GE(behind(), 2.0) << "the clock started again after the stall";
+            EXPECT_TRUE(log.contains("audio output stalled"));
+        }
+        const Clock::time_point before = Clock::now();
+        device.CatchUp();
+        const double pulled = double(frames.load()) / 48000.0;
+        // (After a stall not made up for, less the stall and the moment it woke.)
+        const double due = seconds(before - first) - (row.madeUp ? 0.0 : double(row.stallMs) / 1000.0 + 0.2);
+        EXPECT_GE(pulled, due) << "every frame due by the call";
+        device.Stop();
+    }
+}
+
+// A recording's stop calls CatchUp on its own thread while the output may be
+// started and stopped: three hundred cycles, each pull whole and counted
+// once, and never a stall reported.
+TEST(mxAudioDevice, CatchUpFromAnotherThreadWhileTheNullOutputStartsAndStops)
+{
+    MessageCapture log;
+    mxAudioDevice device;
+    std::atomic<long long> frames{0};
+    std::atomic<int> inside{0}, overlapped{0};
+    ASSERT_TRUE(device.Open("default", 48000, 2,
+                            [&](void*, int n) {
+                                if (inside++ > 0)
+                                    ++overlapped;
+                                frames += n;
+                                --inside;
+                            },
+                            true));
+    std::atomic<bool> done{false};
+    std::thread caller([&] {
+        while (!done) {
+            device.CatchUp();
+            std::this_thread::yield();
+        }
+    });
+    long long last = 0;
+    for (int i = 0; i < 300; ++i) {
+        device.Start();
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + (i % 7) * 700));
+        device.CatchUp();
+        device.Stop();
+        EXPECT_GE(frames.load(), last);
+        last = frames.load();
+        EXPECT_EQ(device.FramesPulled(), frames.load());
+    }
+    done = true;
+    caller.join();
+    EXPECT_EQ(overlapped.load(), 0) << "one pull at a time";
+    EXPECT_GE(frames.load(), 300LL * 768) << "each start pulls its first buffer at once";
+    EXPECT_FALSE(log.contains("audio output stalled"));
+}
+
 TEST(mxAudioOutOSX, DeviceChangeRecreatesAndPauseResumesTheSameDevice)
 {
     mxAudioOutOSX out;

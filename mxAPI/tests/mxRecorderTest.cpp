@@ -137,11 +137,9 @@ public:
         target->bind();
         render.Render(0, 1);
     }
-    double time() { return render.MainRenderer()->GetRenderTime(); }
-    // Renders until the render time has moved on by seconds from the next
-    // frame (which catches the clock up after a pause), a frame per tick of
-    // the display's rate as the display link draws them: the recorded sound
-    // comes at the audio clock's pace.
+    // Renders for seconds of the clock from the end of the next frame, a
+    // frame per tick of the display's rate as the display link draws them:
+    // the recording and its sound follow the clock.
     void renderFor(double seconds, const std::function<void()>& each = {})
     {
         const auto start = std::chrono::steady_clock::now();
@@ -154,8 +152,8 @@ public:
             std::this_thread::sleep_until(start + std::chrono::microseconds(long(ticks * 1e6 / rate)));
         };
         tick();
-        const double until = time() + seconds;
-        while (time() < until)
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(long(seconds * 1e6));
+        while (std::chrono::steady_clock::now() < until)
             tick();
     }
     void redSlide()
@@ -263,16 +261,10 @@ TEST(mxRecorder, RecordsTheProgramWithItsSoundAndStreamsJPEGFrames)
     program.render.StartERStream();
     std::vector<std::vector<unsigned char>> jpegs;
     int repeatedAnswer = 0;
-    // The render times of the first and last frame drawn while recording: the
-    // recorder starts its clock on the first, and under load the last frame
-    // can end well past the 3 s asked for.
-    double firstTime = -1, lastTime = 0;
-    auto lastDrawn = std::chrono::steady_clock::now();
+    // The take starts in the first frame drawn (its state change) and ends
+    // at the stop, however long a loaded machine took over the frames.
+    const auto started = std::chrono::steady_clock::now();
     program.renderFor(3.0, [&] {
-        if (firstTime < 0)
-            firstTime = program.time();
-        lastTime = program.time();
-        lastDrawn = std::chrono::steady_clock::now();
         void* data = nullptr;
         int size = 0;
         if (program.render.GetERFrame(&data, &size, 0) == 0) {
@@ -283,19 +275,16 @@ TEST(mxRecorder, RecordsTheProgramWithItsSoundAndStreamsJPEGFrames)
             EXPECT_EQ(size, 0);
         }
     });
-    // The take ends at the stop: the frames due since the last frame drawn
-    // are in it (reckoned from inside the last frame, a few frames' time
-    // before here on a loaded machine).
-    const double sinceLast = std::chrono::duration<double>(std::chrono::steady_clock::now() - lastDrawn).count();
     program.render.StopRecording();
+    const double take = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     program.render.StopERStream();
     const int recorded = program.render.MainRenderer()->RecordedFrames();
     ASSERT_TRUE(program.finished());
     EXPECT_FALSE(log.contains("Media too slow"));
-    EXPECT_GE(recorded, 86);
-    // 30 frames a second of render time, not one per program frame (59.94)
-    // and no more repeats than the time drawn needs.
-    EXPECT_LE(recorded, int((lastTime - firstTime + sinceLast) * 30) + 4) << "over " << lastTime - firstTime << " s";
+    EXPECT_GE(recorded, 90);
+    // 30 frames a second of the take, not one per program frame (59.94),
+    // and no more repeats than its time needs (with the frame at its start).
+    EXPECT_LE(recorded, int(take * 30) + 1) << "over " << take << " s";
 
     // The external stream: 480 x 270 red JPEGs, each followed by its check byte.
     ASSERT_FALSE(jpegs.empty());
@@ -475,33 +464,36 @@ TEST(mxRecorder, ATakeKeepsItsTimeWhenTheEncoderFallsBehind)
         // A tenth of a second a frame: well under the recording rate.
         mxMediaEncoder::SetCompressDelayForTesting(100);
         ASSERT_EQ(program.render.CreateRecorder(path.c_str(), row.codec, 640, 360, row.rate), 0);
+        program.frame();  // makes the recorder's frames
         program.render.StartRecording();
-        // The take as the recorder reckons it (from its first frame to the
-        // stop), and the movie's sound played meanwhile (the mixer's clock:
-        // a loaded machine's audio output may run slower than the wall).
-        // The recorder reckons the stop from inside the last frame: between
-        // the callback before it and the one after it.
-        double firstTime = -1, lastTime = 0, firstPos = 0;
-        auto lastDrawn = std::chrono::steady_clock::now(), drawnBefore = lastDrawn;
+        // The take starts in the next frame (its state change starts the
+        // recording, picture and sound) and ends at the stop: it is at least
+        // from the end of that frame to the stop's call, at most from its
+        // start to the stop's return. The movie's sound plays meanwhile.
+        using Clock = std::chrono::steady_clock;
+        const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+        Clock::time_point startedBefore = Clock::now(), startedAfter{}, drawn = startedBefore;
+        double firstPos = 0;
+        bool started = false;
         program.renderFor(3.0, [&] {
-            if (firstTime < 0 && program.render.MainRenderer()->IsRecording()) {
-                firstTime = program.time();
+            if (!started && program.render.MainRenderer()->IsRecording()) {
+                started = true;
+                startedBefore = drawn;
+                startedAfter = Clock::now();
                 firstPos = program.render.GetBackgroundPos(0, 1);
             }
-            lastTime = program.time();
-            drawnBefore = lastDrawn;
-            lastDrawn = std::chrono::steady_clock::now();
+            drawn = Clock::now();
         });
+        ASSERT_TRUE(started);
         const double played = program.render.GetBackgroundPos(0, 1) - firstPos;
-        const auto seconds = [](auto d) { return std::chrono::duration<double>(d).count(); };
-        const double sinceLast = seconds(std::chrono::steady_clock::now() - lastDrawn);
+        const Clock::time_point stopBefore = Clock::now();
         program.render.StopRecording();
-        const double sinceBefore = seconds(std::chrono::steady_clock::now() - drawnBefore);
+        const Clock::time_point stopAfter = Clock::now();
         const int recorded = program.render.MainRenderer()->RecordedFrames();
         ASSERT_TRUE(program.finished(60000));
         mxMediaEncoder::SetCompressDelayForTesting(0);
-        const double take = lastTime - firstTime + sinceLast;
-        const double takeAtMost = lastTime - firstTime + sinceBefore;
+        const double take = seconds(stopBefore - startedAfter);
+        const double takeAtMost = seconds(stopAfter - startedBefore);
         const double frame = 1.0 / row.rate;
         ASSERT_GT(played, 2.5) << "the movie's sound played through the take";
         EXPECT_TRUE(log.contains("repeating frame")) << "the repeats are logged";
@@ -513,18 +505,56 @@ TEST(mxRecorder, ATakeKeepsItsTimeWhenTheEncoderFallsBehind)
         EXPECT_NEAR(video, recorded * frame, 0.001) << "every frame period recorded is in the file";
         EXPECT_GE(video, take - 2 * frame - 0.001) << "the picture as long as the take";
         EXPECT_LE(video, takeAtMost + 2 * frame + 0.001) << "the picture as long as the take";
-        // The sound is as long as the take: as the wall clock has it, or as
-        // the mixer played it (the movie's position, which a loaded machine
-        // may show behind and then catch up).
+        // The sound is as long as the take too: the movie's tone runs to the
+        // stop (the sound the writer held at the end, and what the audio
+        // output had not yet pulled at the stop, are in the file).
         const double sound = soundLength(path);
-        // (Under ThreadSanitizer on two loaded cores the sound has come a
-        // fifth of a second short of both.)
-        EXPECT_GE(sound, 0.9 * std::min(take, played)) << "the sound as long as the take";
-        EXPECT_LE(sound, std::max(takeAtMost, played) + 3 * frame) << "the sound as long as the take";
-        if (std::fabs(played - take) < frame && takeAtMost - take < frame) {
-            EXPECT_NEAR(sound, video, 2 * frame + 0.001) << "picture and sound together";
-        }
+        EXPECT_GE(sound, take - 2 * frame - 0.001) << "the sound as long as the take";
+        EXPECT_LE(sound, takeAtMost + 2 * frame + 0.001) << "the sound as long as the take";
+        EXPECT_NEAR(sound, video, 2 * frame + 0.001) << "picture and sound together";
     }
+}
+
+// Frames asked for twice as often as the program's rate: the frame time runs
+// ahead of the clock (a step a frame), and the take still lasts as long as
+// the clock has it, with its sound (before, the picture followed the frame
+// time and came out twice as long).
+TEST(mxRecorder, FramesAskedForFasterThanTheRateStillRecordTheTakesTime)
+{
+    TempDir dir;
+    Program program(320, 180, 30);
+    ASSERT_TRUE(program.created);
+    program.renderFor(0.2);
+    program.rate = 60;
+    const std::string path = dir.file("fast.mov");
+    ASSERT_EQ(program.render.CreateRecorder(path.c_str(), 4, 320, 180, 30), 0);
+    program.frame();
+    program.render.StartRecording();
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point startedBefore = Clock::now(), startedAfter{}, drawn = startedBefore;
+    bool started = false;
+    const double renderStart = program.render.MainRenderer()->GetRenderTime();
+    program.renderFor(1.5, [&] {
+        if (!started && program.render.MainRenderer()->IsRecording()) {
+            started = true;
+            startedBefore = drawn;
+            startedAfter = Clock::now();
+        }
+        drawn = Clock::now();
+    });
+    ASSERT_TRUE(started);
+    const double renderTime = program.render.MainRenderer()->GetRenderTime() - renderStart;
+    const Clock::time_point stopBefore = Clock::now();
+    program.render.StopRecording();
+    const Clock::time_point stopAfter = Clock::now();
+    ASSERT_TRUE(program.finished());
+    const double take = std::chrono::duration<double>(stopBefore - startedAfter).count();
+    const double takeAtMost = std::chrono::duration<double>(stopAfter - startedBefore).count();
+    EXPECT_GT(renderTime, takeAtMost + 0.3) << "the frame time ran ahead of the clock";
+    const std::string probe = commandOutput("ffprobe -v error -show_streams '" + path + "'");
+    const double video = std::atof(probeField(probe, "video", "duration").c_str());
+    EXPECT_GE(video, take - 2 / 30.0 - 0.001);
+    EXPECT_LE(video, takeAtMost + 2 / 30.0 + 0.001);
 }
 
 TEST(mxRecorder, AStoppedRecordingLetsGoOfItsEncoderAndFramesAndTheNextRecordsAgain)
@@ -559,7 +589,7 @@ TEST(mxRecorder, AStoppedRecordingLetsGoOfItsEncoderAndFramesAndTheNextRecordsAg
         EXPECT_EQ(renderer->display->FramebufferCount(), framebuffers);
         EXPECT_EQ(renderer->display->BufferCount(), buffers);
         // However few frames a loaded machine drew or encoded in the half
-        // second of render time, the take has its frame periods (a frame the
+        // second of the take, it has its frame periods (a frame the
         // encoder had no room for is repeated), and the file holds them.
         ASSERT_GE(recorded, 14);
         const std::string probe = commandOutput("ffprobe -v error -count_frames -show_streams '" + path + "'");

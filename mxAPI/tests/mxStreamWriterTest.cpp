@@ -97,6 +97,63 @@ TEST(mxStreamWriter, FramesAndOneSecondAudioChunksInterleave)
     EXPECT_EQ(be32At(b, stts.back().offset + 8 + 8), 2u * 48000u);
 }
 
+// A slow encoder hands its frames late: the sound pending before a frame or
+// at the end may be more than a second, and all of it is in the file, in
+// order (before, the end kept only its first second).
+TEST(mxStreamWriter, EverySoundFramePendingBeforeAFrameOrAtTheEndIsWritten)
+{
+    struct Row {
+        const char* name;
+        int before, between, after;  // sound frames before the first frame, between the two, after the last
+        int chunks;
+    } rows[] = {{"a second and a half at the end", 0, 0, 72000, 2},
+                {"two and a half seconds before a frame", 120000, 0, 0, 3},
+                {"late frames and three and a half seconds at the end", 60000, 100000, 168000, 7},
+                {"exactly two seconds at the end", 0, 0, 96000, 2},
+                {"none", 0, 0, 0, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        const std::string path = dir.file("late.mov");
+        MessageCapture log;
+        int sent = 0;
+        auto sound = [&sent](int frames) {
+            std::vector<int16_t> s(size_t(frames) * 2);
+            for (int i = 0; i < frames; ++i, ++sent)
+                s[size_t(i) * 2] = s[size_t(i) * 2 + 1] = int16_t(1000 + sent % 20000);
+            return s;
+        };
+        {
+            mxStreamWriter writer(1);
+            ASSERT_EQ(writer.Create(path.c_str(), 64, 32, 30, 0, 0, 0, 2, 1000, 0), 0);
+            std::vector<unsigned char> frame(700, 7);
+            std::vector<int16_t> s = sound(row.before);
+            writer.AddAudioFrame(s.data(), row.before);
+            writer.AddVideoFrame(frame.data(), int(frame.size()), 0, 1);
+            s = sound(row.between);
+            writer.AddAudioFrame(s.data(), row.between);
+            writer.AddVideoFrame(frame.data(), int(frame.size()), 1 / 30.0, 1);
+            s = sound(row.after);
+            writer.AddAudioFrame(s.data(), row.after);
+            writer.Finalize();
+            EXPECT_EQ(writer.ChunkCount(), row.chunks);
+        }
+        EXPECT_FALSE(log.contains("AudioOverflow"));
+        EXPECT_FALSE(log.contains("big trouble"));
+        const std::string pcm =
+            commandOutput("ffmpeg -v error -ignore_editlist 1 -i '" + path + "' -map 0:a -f s16le -ac 2 -ar 48000 -");
+        ASSERT_EQ(pcm.size(), size_t(row.chunks) * 48000 * 4) << "whole seconds";
+        const auto* got = reinterpret_cast<const int16_t*>(pcm.data());
+        int wrong = 0;
+        for (int i = 0; i < row.chunks * 48000; ++i) {
+            const int16_t want = i < sent ? int16_t(1000 + i % 20000) : int16_t(0);
+            if (got[2 * i] != want || got[2 * i + 1] != want)
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << "every sound frame sent, in order, then silence";
+    }
+}
+
 TEST(mxStreamWriter, HeaderTimeBaseAndTimecodeDescriptionFollowTheRate)
 {
     struct Row {

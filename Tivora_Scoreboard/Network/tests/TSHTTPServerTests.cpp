@@ -262,9 +262,15 @@ using TSTestSupport::residentBytes;
 // Twenty clients pipeline 20,000 requests each and never read the answers
 // (4 KB each, 80 MB per client if all were queued): the server holds them
 // back, its memory stays bounded, another client is answered meanwhile, and
-// the stuck connections are closed after the stall time.
+// the stuck connections are closed after the stall time. Before a stall can
+// start the server answers what the kernel and its own queue take (about
+// 5 MB a connection), which a loaded machine under ThreadSanitizer takes
+// seconds to do: the test waits for each event, not for a time.
 TEST(HTTPServerBackPressure, ClientsThatNeverReadAreHeldBackWhileOthersAreAnswered)
 {
+    // Long enough for any machine; only a server that never gets there
+    // runs into it.
+    constexpr int Eventually = 300000;
     TSHTTPServer server;
     server.addRoute("GET", "/big", [](const TSHTTPRequest&) {
         TSHTTPResponse response;
@@ -334,18 +340,25 @@ TEST(HTTPServerBackPressure, ClientsThatNeverReadAreHeldBackWhileOthersAreAnswer
         TSTestSupport::processEventsFor(20);
         peak = std::max(peak, residentBytes());
     }
-    EXPECT_EQ(server.connectionCount(), Clients);
-    const RawResponse other = httpGet(port, "/hello");
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.connectionCount() == Clients; }, Eventually));
+    // The clients did pipeline: more than the server reads while its queue
+    // has room.
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return sent.load() > qint64(Clients) * 64 * 1024; }, Eventually))
+        << sent.load() << " bytes sent";
+    // Answered in its turn among the others, long before any of them could
+    // be closed for not reading.
+    const RawResponse other = rawExchange(port, "GET /hello HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+                                          Eventually);
     EXPECT_EQ(other.status, 200);
     EXPECT_EQ(other.body, "hello");
+    EXPECT_GE(server.connectionCount(), Clients) << "the other client was answered only after the stuck ones left";
     peak = std::max(peak, residentBytes());
-    EXPECT_GT(sent.load(), qint64(Clients) * 64 * 1024); // the clients did pipeline
 #if !defined(__SANITIZE_THREAD__) // its shadow memory grows with every byte touched
     EXPECT_LT(peak, idle + 64 * 1024 * 1024) << "resident memory grew by " << (peak - idle) / 1024 << " KB";
 #endif
 
     // Stuck past the stall time: closed.
-    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.connectionCount() == 0; }, 10000));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return server.connectionCount() == 0; }, Eventually));
     stop = true;
     writer.join();
     for (int fd : sockets)
