@@ -1302,12 +1302,19 @@ TEST_F(TSThumbnailCache, APalettePictureKeepsItsColoursInTheTileAndTheCache)
     ASSERT_FALSE(file.isNull());
     EXPECT_EQ(strayPixels(file, file.rect()), 0) << "the cache's file";
 
-    TSTestSupport::processEventsFor(100);
-    grid->repaint();
-    const QImage tile = grid->grab().toImage();
+    // The tile shows the picture once the grid has heard of it.
     const QRect drawn = AspectFitRect(thumbnail.size(), grid->rectForItemAtIndex(0, 0)).toAlignedRect().adjusted(4, 4, -4, -4);
     ASSERT_FALSE(drawn.isEmpty());
-    EXPECT_EQ(strayPixels(tile, QRect(drawn.left(), drawn.center().y() - 6, drawn.width(), 12)), 0) << "the tile";
+    const QRect band(drawn.left(), drawn.center().y() - 6, drawn.width(), 12);
+    QImage tile;
+    TSTestSupport::waitUntil(
+        [&] {
+            grid->repaint();
+            tile = grid->grab().toImage();
+            return strayPixels(tile, band) == 0;
+        },
+        10000);
+    EXPECT_EQ(strayPixels(tile, band), 0) << "the tile";
     tile.save(QDir::temp().filePath(QStringLiteral("palette-tile.png")));
     QFile::remove(stored);
 }
