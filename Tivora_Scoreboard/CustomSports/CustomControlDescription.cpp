@@ -14,15 +14,7 @@
 
 namespace {
 
-const QString kControlType = QStringLiteral("controlType");
-const QString kOrientation = QStringLiteral("orientation");
-const QString kMin = QStringLiteral("min");
-const QString kMax = QStringLiteral("max");
-const QString kInitial = QStringLiteral("initial");
-const QString kValues = QStringLiteral("values");
-const QString kFromTime = QStringLiteral("fromTime");
-const QString kTitle = QStringLiteral("title");
-const QString kFormat = QStringLiteral("format");
+namespace Key = CustomControlsFile::Key;
 
 std::shared_ptr<TSTimeFormatter> defaultClockFormat()
 {
@@ -59,30 +51,30 @@ CustomControlDescription::~CustomControlDescription() = default;
 void CustomControlDescription::registerKeys(TSKeyRegistrar<CustomControlDescription>& keys)
 {
     keys.variantKey(
-            kControlType, [](const CustomControlDescription& d) { return QVariant(qint64(d.controlType())); },
+            Key::controlType, [](const CustomControlDescription& d) { return QVariant(qint64(d.controlType())); },
             [](CustomControlDescription& d, const QVariant& v) {
                 bool ok = false;
                 if (const auto type = CustomControlTypeFromRaw(v.toLongLong(&ok)); ok && type)
                     d.setControlType(*type);
             })
         .variantKey(
-            kTitle, [](const CustomControlDescription& d) { return d.title() ? QVariant(*d.title()) : QVariant(); },
+            Key::title, [](const CustomControlDescription& d) { return d.title() ? QVariant(*d.title()) : QVariant(); },
             [](CustomControlDescription& d, const QVariant& v) {
                 d.setTitle(v.isValid() && !v.isNull() ? std::optional<QString>(v.toString()) : std::nullopt);
             })
         .variantKey(
-            kValues, [](const CustomControlDescription& d) { return d.values() ? QVariant(*d.values()) : QVariant(); },
+            Key::values, [](const CustomControlDescription& d) { return d.values() ? QVariant(*d.values()) : QVariant(); },
             [](CustomControlDescription& d, const QVariant& v) {
                 d.setValues(v.isValid() && !v.isNull() ? std::optional<QString>(v.toString()) : std::nullopt);
             })
-        .key(kOrientation, &CustomControlDescription::orientation, &CustomControlDescription::setOrientation)
+        .key(Key::orientation, &CustomControlDescription::orientation, &CustomControlDescription::setOrientation)
         .key(QStringLiteral("image"), &CustomControlDescription::image, &CustomControlDescription::setImage)
         .key(QStringLiteral("key"), &CustomControlDescription::key, &CustomControlDescription::setKey)
-        .key(kFormat, &CustomControlDescription::format, &CustomControlDescription::setFormat)
-        .key(kFromTime, &CustomControlDescription::fromTime, &CustomControlDescription::setFromTime)
-        .key(kMin, &CustomControlDescription::min, &CustomControlDescription::setMin)
-        .key(kMax, &CustomControlDescription::max, &CustomControlDescription::setMax)
-        .key(kInitial, &CustomControlDescription::initial, &CustomControlDescription::setInitial);
+        .key(Key::format, &CustomControlDescription::format, &CustomControlDescription::setFormat)
+        .key(Key::fromTime, &CustomControlDescription::fromTime, &CustomControlDescription::setFromTime)
+        .key(Key::min, &CustomControlDescription::min, &CustomControlDescription::setMin)
+        .key(Key::max, &CustomControlDescription::max, &CustomControlDescription::setMax)
+        .key(Key::initial, &CustomControlDescription::initial, &CustomControlDescription::setInitial);
 }
 
 void CustomControlDescription::registerXMLClass()
@@ -195,12 +187,12 @@ void CustomControlDescription::applyControlType(CustomControlType type)
 
 void CustomControlDescription::setControlType(CustomControlType type)
 {
-    changeValueForKey(kControlType, m_controlType, type);
+    changeValueForKey(Key::controlType, m_controlType, type);
 }
 
 void CustomControlDescription::setTitle(const std::optional<QString>& title)
 {
-    changeValueForKey(kTitle, m_title, title);
+    changeValueForKey(Key::title, m_title, title);
     if (!title)
         return;
     setKey(keyForTitle(*title));
@@ -212,7 +204,7 @@ void CustomControlDescription::setTitle(const std::optional<QString>& title)
 
 void CustomControlDescription::setValues(const std::optional<QString>& values)
 {
-    changeValueForKey(kValues, m_values, values);
+    changeValueForKey(Key::values, m_values, values);
     auto* number = qobject_cast<NumberDisplayController*>(m_representedObject.get());
     if (!number)
         return;
@@ -225,7 +217,7 @@ void CustomControlDescription::setValues(const std::optional<QString>& values)
 
 void CustomControlDescription::setOrientation(qint64 orientation)
 {
-    changeValueForKey(kOrientation, m_orientation, orientation);
+    changeValueForKey(Key::orientation, m_orientation, orientation);
     if (auto* number = qobject_cast<NumberDisplayController*>(m_representedObject.get())) {
         number->setOrientation(int(orientation));
         takeSnapshot();
@@ -236,12 +228,12 @@ void CustomControlDescription::setImage(const QImage& image) { changeValueForKey
 void CustomControlDescription::setKey(const QString& key) { changeValueForKey(QStringLiteral("key"), m_key, key); }
 void CustomControlDescription::setFormat(const std::shared_ptr<TSTimeFormatter>& format)
 {
-    changeValueForKey(kFormat, m_format, format);
+    changeValueForKey(Key::format, m_format, format);
 }
-void CustomControlDescription::setFromTime(double seconds) { changeValueForKey(kFromTime, m_fromTime, seconds); }
-void CustomControlDescription::setMin(qint64 value) { changeValueForKey(kMin, m_min, value); }
-void CustomControlDescription::setMax(qint64 value) { changeValueForKey(kMax, m_max, value); }
-void CustomControlDescription::setInitial(qint64 value) { changeValueForKey(kInitial, m_initial, value); }
+void CustomControlDescription::setFromTime(double seconds) { changeValueForKey(Key::fromTime, m_fromTime, seconds); }
+void CustomControlDescription::setMin(qint64 value) { changeValueForKey(Key::min, m_min, value); }
+void CustomControlDescription::setMax(qint64 value) { changeValueForKey(Key::max, m_max, value); }
+void CustomControlDescription::setInitial(qint64 value) { changeValueForKey(Key::initial, m_initial, value); }
 
 void CustomControlDescription::takeSnapshot()
 {

@@ -9,12 +9,7 @@ Q_LOGGING_CATEGORY(lcCustomControls, "customsports.document")
 
 namespace {
 
-const QString kTeamControls = QStringLiteral("teamControls");
-const QString kAuxilaryControls = QStringLiteral("auxilaryControls");
-const QString kGameControls = QStringLiteral("gameControls");
-const QString kNumberOfTeams = QStringLiteral("numberOfTeams");
-const QString kIsGrouped = QStringLiteral("isGrouped");
-const QString kGroupedBy = QStringLiteral("groupedBy");
+namespace Key = CustomControlsFile::Key;
 
 TSError documentError(CustomControlsDocumentError code)
 {
@@ -46,12 +41,12 @@ CustomControlsDocument::~CustomControlsDocument() = default;
 
 void CustomControlsDocument::registerKeys(TSKeyRegistrar<CustomControlsDocument>& keys)
 {
-    keys.key(kTeamControls, &CustomControlsDocument::teamControls, &CustomControlsDocument::setTeamControls)
-        .key(kAuxilaryControls, &CustomControlsDocument::auxilaryControls, &CustomControlsDocument::setAuxilaryControls)
-        .key(kGameControls, &CustomControlsDocument::gameControls, &CustomControlsDocument::setGameControls)
-        .key(kNumberOfTeams, &CustomControlsDocument::numberOfTeams, &CustomControlsDocument::setNumberOfTeams)
-        .key(kIsGrouped, &CustomControlsDocument::isGrouped, &CustomControlsDocument::setIsGrouped)
-        .key(kGroupedBy, &CustomControlsDocument::groupedBy, &CustomControlsDocument::setGroupedBy);
+    keys.key(Key::teamControls, &CustomControlsDocument::teamControls, &CustomControlsDocument::setTeamControls)
+        .key(Key::auxilaryControls, &CustomControlsDocument::auxilaryControls, &CustomControlsDocument::setAuxilaryControls)
+        .key(Key::gameControls, &CustomControlsDocument::gameControls, &CustomControlsDocument::setGameControls)
+        .key(Key::numberOfTeams, &CustomControlsDocument::numberOfTeams, &CustomControlsDocument::setNumberOfTeams)
+        .key(Key::isGrouped, &CustomControlsDocument::isGrouped, &CustomControlsDocument::setIsGrouped)
+        .key(Key::groupedBy, &CustomControlsDocument::groupedBy, &CustomControlsDocument::setGroupedBy);
 }
 
 std::shared_ptr<CustomControlsDocument> CustomControlsDocument::initWithTSXMLNode(const TSXMLNode& node)
@@ -72,19 +67,19 @@ void CustomControlsDocument::registerDocumentType(TSDocumentController& controll
 
 void CustomControlsDocument::setTeamControls(const CustomControlDescriptionList& controls)
 {
-    changeValueForKey(kTeamControls, m_teamControls, controls);
+    changeValueForKey(Key::teamControls, m_teamControls, controls);
 }
 void CustomControlsDocument::setAuxilaryControls(const CustomControlDescriptionList& controls)
 {
-    changeValueForKey(kAuxilaryControls, m_auxilaryControls, controls);
+    changeValueForKey(Key::auxilaryControls, m_auxilaryControls, controls);
 }
 void CustomControlsDocument::setGameControls(const CustomControlDescriptionList& controls)
 {
-    changeValueForKey(kGameControls, m_gameControls, controls);
+    changeValueForKey(Key::gameControls, m_gameControls, controls);
 }
-void CustomControlsDocument::setNumberOfTeams(qint64 count) { changeValueForKey(kNumberOfTeams, m_numberOfTeams, count); }
-void CustomControlsDocument::setIsGrouped(bool grouped) { changeValueForKey(kIsGrouped, m_isGrouped, grouped); }
-void CustomControlsDocument::setGroupedBy(qint64 count) { changeValueForKey(kGroupedBy, m_groupedBy, count); }
+void CustomControlsDocument::setNumberOfTeams(qint64 count) { changeValueForKey(Key::numberOfTeams, m_numberOfTeams, count); }
+void CustomControlsDocument::setIsGrouped(bool grouped) { changeValueForKey(Key::isGrouped, m_isGrouped, grouped); }
+void CustomControlsDocument::setGroupedBy(qint64 count) { changeValueForKey(Key::groupedBy, m_groupedBy, count); }
 
 CustomControlsValues CustomControlsDocument::storedValues() const
 {

@@ -11,21 +11,7 @@
 
 namespace {
 
-const QString kTeamControls = QStringLiteral("teamControls");
-const QString kAuxilaryControls = QStringLiteral("auxilaryControls");
-const QString kGameControls = QStringLiteral("gameControls");
-const QString kNumberOfTeams = QStringLiteral("numberOfTeams");
-const QString kIsGrouped = QStringLiteral("isGrouped");
-const QString kGroupedBy = QStringLiteral("groupedBy");
-const QString kControlType = QStringLiteral("controlType");
-const QString kOrientation = QStringLiteral("orientation");
-const QString kMin = QStringLiteral("min");
-const QString kMax = QStringLiteral("max");
-const QString kInitial = QStringLiteral("initial");
-const QString kValues = QStringLiteral("values");
-const QString kFromTime = QStringLiteral("fromTime");
-const QString kTitle = QStringLiteral("title");
-const QString kFormat = QStringLiteral("format");
+namespace Key = CustomControlsFile::Key;
 
 std::optional<qint64> integerAttribute(const TSXMLElement& element, const QString& name)
 {
@@ -56,7 +42,7 @@ std::optional<QString> textAttribute(const TSXMLElement& element, const QString&
     return TSXMLReading::attributeText(element, name);
 }
 
-bool isListName(const QString& ivar) { return ivar == kTeamControls || ivar == kAuxilaryControls || ivar == kGameControls; }
+bool isListName(const QString& ivar) { return ivar == Key::teamControls || ivar == Key::auxilaryControls || ivar == Key::gameControls; }
 
 TSXMLElement arrayElement(const QString& ivar, const QList<CustomControlValues>& list)
 {
@@ -84,7 +70,7 @@ bool isControlsRoot(const TSXMLElement& root)
         return false;
     if (root.name() == documentClassName)
         return true;
-    for (const QString& attribute : {kNumberOfTeams, kIsGrouped, kGroupedBy})
+    for (const QString& attribute : {Key::numberOfTeams, Key::isGrouped, Key::groupedBy})
         if (TSXMLReading::hasAttribute(root, attribute))
             return true;
     for (const TSXMLElement& child : root.childElements())
@@ -131,10 +117,10 @@ CustomControlsValues readRoot(const TSXMLElement& root)
     CustomControlsValues document;
     if (root.isNull())
         return document;
-    document.numberOfTeams = integerAttribute(root, kNumberOfTeams);
-    if (TSXMLReading::hasAttribute(root, kIsGrouped))
-        document.isGrouped = TSScoreCardText::boolValue(TSXMLReading::attributeText(root, kIsGrouped));
-    document.groupedBy = integerAttribute(root, kGroupedBy);
+    document.numberOfTeams = integerAttribute(root, Key::numberOfTeams);
+    if (TSXMLReading::hasAttribute(root, Key::isGrouped))
+        document.isGrouped = TSScoreCardText::boolValue(TSXMLReading::attributeText(root, Key::isGrouped));
+    document.groupedBy = integerAttribute(root, Key::groupedBy);
     // Comments between the lists are skipped, so a commented file keeps its
     // lists; a later list of a name replaces an earlier one.
     for (const TSXMLElement& child : root.childElements()) {
@@ -146,9 +132,9 @@ CustomControlsValues readRoot(const TSXMLElement& root)
             document.skippedLists.append(ivar);
             continue;
         }
-        if (ivar == kTeamControls)
+        if (ivar == Key::teamControls)
             document.teamControls = std::move(list);
-        else if (ivar == kAuxilaryControls)
+        else if (ivar == Key::auxilaryControls)
             document.auxilaryControls = std::move(list);
         else
             document.gameControls = std::move(list);
@@ -182,30 +168,30 @@ CustomControlValues readControl(const TSXMLElement& element, CustomControlType k
     CustomControlValues control;
     if (element.isNull())
         return control;
-    if (const auto raw = integerAttribute(element, kControlType))
+    if (const auto raw = integerAttribute(element, Key::controlType))
         control.controlType = CustomControlTypeFromRaw(*raw);
     if (control.controlType)
         kind = *control.controlType;
     switch (kind) {
     case CustomControlType::number:
-        control.orientation = integerAttribute(element, kOrientation);
-        control.values = textAttribute(element, kValues);
-        control.min = integerAttribute(element, kMin);
-        control.max = integerAttribute(element, kMax);
-        control.initial = integerAttribute(element, kInitial);
+        control.orientation = integerAttribute(element, Key::orientation);
+        control.values = textAttribute(element, Key::values);
+        control.min = integerAttribute(element, Key::min);
+        control.max = integerAttribute(element, Key::max);
+        control.initial = integerAttribute(element, Key::initial);
         break;
     case CustomControlType::clock:
-        control.fromTime = doubleAttribute(element, kFromTime);
-        control.initial = integerAttribute(element, kInitial);
+        control.fromTime = doubleAttribute(element, Key::fromTime);
+        control.initial = integerAttribute(element, Key::initial);
         // Comments beside the format are skipped; the last format child wins.
         for (const TSXMLElement& child : element.childElements())
-            if (TSXMLReading::attributeText(child, TSXMLNames::ivarName) == kFormat)
+            if (TSXMLReading::attributeText(child, TSXMLNames::ivarName) == Key::format)
                 control.format = TSTimeFormatter::initWithTSXMLNode(child);
         break;
     case CustomControlType::possession:
     case CustomControlType::horn: break;
     }
-    control.title = textAttribute(element, kTitle);
+    control.title = textAttribute(element, Key::title);
     return control;
 }
 
@@ -214,22 +200,22 @@ TSXMLElement controlElement(const CustomControlValues& control)
     using namespace TSXMLAttributes;
     const CustomControlType kind = control.controlType.value_or(CustomControlType::number);
     TSXMLElement element(descriptionClassName);
-    element.addAttribute(tsAttributeWithNameIntegerValue(kControlType, qint64(kind)));
+    element.addAttribute(tsAttributeWithNameIntegerValue(Key::controlType, qint64(kind)));
     switch (kind) {
     case CustomControlType::number:
-        element.addAttribute(tsAttributeWithNameIntegerValue(kOrientation, control.orientation.value_or(0)));
-        element.addAttribute(tsAttributeWithNameIntegerValue(kMin, control.min.value_or(0)));
-        element.addAttribute(tsAttributeWithNameIntegerValue(kMax, control.max.value_or(0)));
-        element.addAttribute(tsAttributeWithNameIntegerValue(kInitial, control.initial.value_or(0)));
+        element.addAttribute(tsAttributeWithNameIntegerValue(Key::orientation, control.orientation.value_or(0)));
+        element.addAttribute(tsAttributeWithNameIntegerValue(Key::min, control.min.value_or(0)));
+        element.addAttribute(tsAttributeWithNameIntegerValue(Key::max, control.max.value_or(0)));
+        element.addAttribute(tsAttributeWithNameIntegerValue(Key::initial, control.initial.value_or(0)));
         if (control.values)
-            element.addAttribute(tsAttributeWithNameStringValue(kValues, *control.values));
+            element.addAttribute(tsAttributeWithNameStringValue(Key::values, *control.values));
         break;
     case CustomControlType::clock:
-        element.addAttribute(tsAttributeWithNameDoubleValue(kFromTime, control.fromTime.value_or(1200.0)));
-        element.addAttribute(tsAttributeWithNameIntegerValue(kInitial, control.initial.value_or(0)));
+        element.addAttribute(tsAttributeWithNameDoubleValue(Key::fromTime, control.fromTime.value_or(1200.0)));
+        element.addAttribute(tsAttributeWithNameIntegerValue(Key::initial, control.initial.value_or(0)));
         if (control.format) {
             TSXMLElement format = control.format->tsXMLElement();
-            format.addAttribute(tsAttributeWithNameStringValue(TSXMLNames::ivarName, kFormat));
+            format.addAttribute(tsAttributeWithNameStringValue(TSXMLNames::ivarName, Key::format));
             element.addChild(format);
         }
         break;
@@ -237,7 +223,7 @@ TSXMLElement controlElement(const CustomControlValues& control)
     case CustomControlType::horn: break;
     }
     if (control.title)
-        element.addAttribute(tsAttributeWithNameStringValue(kTitle, *control.title));
+        element.addAttribute(tsAttributeWithNameStringValue(Key::title, *control.title));
     return element;
 }
 
@@ -245,13 +231,13 @@ TSXMLElement documentElement(const CustomControlsValues& document)
 {
     using namespace TSXMLAttributes;
     TSXMLElement root(documentClassName);
-    root.addAttribute(tsAttributeWithNameIntegerValue(kNumberOfTeams, document.numberOfTeams.value_or(2)));
-    root.addAttribute(tsAttributeWithNameBoolValue(kIsGrouped, document.isGrouped.value_or(false)));
-    root.addAttribute(tsAttributeWithNameIntegerValue(kGroupedBy, document.groupedBy.value_or(2)));
-    root.addChild(arrayElement(kTeamControls, document.teamControls.value_or(QList<CustomControlValues>())));
+    root.addAttribute(tsAttributeWithNameIntegerValue(Key::numberOfTeams, document.numberOfTeams.value_or(2)));
+    root.addAttribute(tsAttributeWithNameBoolValue(Key::isGrouped, document.isGrouped.value_or(false)));
+    root.addAttribute(tsAttributeWithNameIntegerValue(Key::groupedBy, document.groupedBy.value_or(2)));
+    root.addChild(arrayElement(Key::teamControls, document.teamControls.value_or(QList<CustomControlValues>())));
     if (document.auxilaryControls && !document.auxilaryControls->isEmpty())
-        root.addChild(arrayElement(kAuxilaryControls, *document.auxilaryControls));
-    root.addChild(arrayElement(kGameControls, document.gameControls.value_or(QList<CustomControlValues>())));
+        root.addChild(arrayElement(Key::auxilaryControls, *document.auxilaryControls));
+    root.addChild(arrayElement(Key::gameControls, document.gameControls.value_or(QList<CustomControlValues>())));
     return root;
 }
 

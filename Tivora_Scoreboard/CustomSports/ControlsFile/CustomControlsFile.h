@@ -58,10 +58,30 @@ struct CustomControlsValues {
 namespace CustomControlsFile {
 
 inline const QString documentClassName = QStringLiteral("Tivora_Scoreboard.CustomControlsDocument");
+inline const QString descriptionClassName = QStringLiteral("Tivora_Scoreboard.CustomControlDescription");
 
 // The most teams a sport is shown and generated with, whatever the file says.
 inline constexpr qint64 mostTeams = 48;
-inline const QString descriptionClassName = QStringLiteral("Tivora_Scoreboard.CustomControlDescription");
+
+// The names of the file's attributes and lists, which are also the keys of
+// the document and its descriptions.
+namespace Key {
+inline const QString teamControls = QStringLiteral("teamControls");
+inline const QString auxilaryControls = QStringLiteral("auxilaryControls");
+inline const QString gameControls = QStringLiteral("gameControls");
+inline const QString numberOfTeams = QStringLiteral("numberOfTeams");
+inline const QString isGrouped = QStringLiteral("isGrouped");
+inline const QString groupedBy = QStringLiteral("groupedBy");
+inline const QString controlType = QStringLiteral("controlType");
+inline const QString orientation = QStringLiteral("orientation");
+inline const QString min = QStringLiteral("min");
+inline const QString max = QStringLiteral("max");
+inline const QString initial = QStringLiteral("initial");
+inline const QString values = QStringLiteral("values");
+inline const QString fromTime = QStringLiteral("fromTime");
+inline const QString title = QStringLiteral("title");
+inline const QString format = QStringLiteral("format");
+} // namespace Key
 
 // A root the reader takes: named by the document's class, or of another name
 // that carries one of the document's attributes or lists. A property list or
