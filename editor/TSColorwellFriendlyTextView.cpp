@@ -37,6 +37,10 @@ TSColorwellFriendlyTextView::TSColorwellFriendlyTextView(TSTextElement* element,
     setCursor(Qt::IBeamCursor);
     setFrame(frame);
     refreshTypingAttributes();
+    // Undo and redo end the typing run, whichever way they were asked for.
+    for (const QString& name : {TSUndoManagerWillUndoChangeNotification, TSUndoManagerWillRedoChangeNotification})
+        m_notificationTokens.push_back(TSNotificationCenter::defaultCenter().addObserverForName(
+            name, nullptr, [this](const TSNotification&) { m_typingRun = TypingRun(); }));
 }
 
 TSColorwellFriendlyTextView::~TSColorwellFriendlyTextView() = default;
@@ -148,6 +152,16 @@ QList<TSTextRange> TSColorwellFriendlyTextView::markedMisspellings() const
     return marked;
 }
 
+std::optional<TSTextRange> TSColorwellFriendlyTextView::misspellingAtIndex(qsizetype index) const
+{
+    if (!m_spellChecking || !elementAlive())
+        return std::nullopt;
+    for (const TSTextRange& word : TSSpellChecker::sharedSpellChecker().misspelledRanges(m_element->textStorage().string()))
+        if (index >= word.location && index <= word.end())
+            return word;
+    return std::nullopt;
+}
+
 void TSColorwellFriendlyTextView::inputMethodEvent(QInputMethodEvent* event)
 {
     if (!elementAlive()) {
@@ -163,7 +177,7 @@ void TSColorwellFriendlyTextView::inputMethodEvent(QInputMethodEvent* event)
             m_anchor = from;
             m_position = to;
         }
-        replaceSelection(event->commitString());
+        replaceSelection(event->commitString(), event->replacementLength() > 0 ? TypingKind::None : TypingKind::Insertion);
         m_typingWord = !event->commitString().isEmpty() && event->commitString().back().isLetterOrNumber();
     }
     m_preedit = event->preeditString();
@@ -217,6 +231,7 @@ void TSColorwellFriendlyTextView::setSelection(qsizetype anchor, qsizetype posit
     const qsizetype length = elementAlive() ? m_element->textStorage().length() : 0;
     m_anchor = std::clamp<qsizetype>(anchor, 0, length);
     m_position = std::clamp<qsizetype>(position, 0, length);
+    m_typingRun = TypingRun();
     refreshTypingAttributes();
     if (elementAlive())
         m_element->textViewDidChangeSelection();
@@ -291,37 +306,73 @@ void TSColorwellFriendlyTextView::changeAttributes(const TSAttributeConverter& c
     update();
 }
 
-void TSColorwellFriendlyTextView::replaceSelection(const QString& text)
+bool TSColorwellFriendlyTextView::continuesTypingRun(TypingKind kind, TSUndoManager* undo) const
+{
+    // The run's step is still the last one, and nothing changed since.
+    return kind != TypingKind::None && m_typingRun.kind == kind && undo && m_typingRun.undo == undo
+           && undo->groupingLevel() == 0 && !undo->isUndoing() && !undo->isRedoing() && undo->redoCount() == 0
+           && undo->undoCount() == m_typingRun.undoCount && undo->undoActionName() == QLatin1String("Typing")
+           && selection().length == 0 && m_position == m_typingRun.caret
+           && m_element->textStorage().string() == m_typingRun.text;
+}
+
+void TSColorwellFriendlyTextView::replaceSelection(const QString& text, TypingKind kind)
 {
     if (!elementAlive())
         return;
     const TSTextRange s = selection();
     if (s.length == 0 && text.isEmpty())
         return;
+    const bool continues = continuesTypingRun(kind, m_element->undoManagerForTextView());
+    replaceRange(s, TSAttributedString(text, m_typingAttributes), QStringLiteral("Typing"), kind, continues);
+}
+
+void TSColorwellFriendlyTextView::replaceRange(TSTextRange range, const TSAttributedString& replacement,
+                                               const QString& actionName, TypingKind kind, bool continuesRun)
+{
     const TSAttributedString old = m_element->textStorage();
     const QVariantMap attributes = m_typingAttributes;
     TSUndoManager* undo = m_element->undoManagerForTextView();
-    if (undo)
+    if (undo && !continuesRun)
         undo->beginUndoGrouping();
-    m_element->editTextStorage([&](TSAttributedString& storage) {
-        storage.replaceCharacters(s, TSAttributedString(text, attributes));
-    });
-    m_element->recordUndoWithText(old, QStringLiteral("Typing"));
-    if (undo)
-        undo->endUndoGrouping();
-    const qsizetype caret = s.location + text.size();
+    m_element->editTextStorage([&](TSAttributedString& storage) { storage.replaceCharacters(range, replacement); });
+    if (continuesRun) {
+        // The run's step already holds the text from before the run.
+        m_element->postFontChangeNotifications();
+    } else {
+        m_element->recordUndoWithText(old, actionName);
+        if (undo)
+            undo->endUndoGrouping();
+    }
+    const qsizetype caret = range.location + replacement.length();
     m_anchor = m_position = caret;
     m_typingAttributes = attributes;
     m_element->textViewDidChangeText();
     m_element->textViewDidChangeSelection();
+    m_typingRun = TypingRun();
+    if (kind != TypingKind::None && undo)
+        m_typingRun = TypingRun{kind, undo, undo->undoCount(), caret, m_element->textStorage().string()};
     update();
+}
+
+void TSColorwellFriendlyTextView::replaceWord(TSTextRange range, const QString& word, const QString& name)
+{
+    if (!elementAlive())
+        return;
+    const TSAttributedString& text = m_element->textStorage();
+    if (range.location < 0 || range.length <= 0 || range.end() > text.length())
+        return;
+    replaceRange(range, TSAttributedString(word, text.attributesAtIndex(range.location)), name, TypingKind::None, false);
+    refreshTypingAttributes();
 }
 
 void TSColorwellFriendlyTextView::deleteBackward(bool forward)
 {
     if (!elementAlive())
         return;
+    const TypingKind kind = forward ? TypingKind::DeletionForward : TypingKind::DeletionBackward;
     TSTextRange s = selection();
+    const bool continues = s.length == 0 && continuesTypingRun(kind, m_element->undoManagerForTextView());
     const qsizetype length = m_element->textStorage().length();
     if (s.length == 0) {
         if (forward && m_position < length)
@@ -331,9 +382,7 @@ void TSColorwellFriendlyTextView::deleteBackward(bool forward)
         else
             return;
     }
-    m_anchor = s.location;
-    m_position = s.end();
-    replaceSelection(QString());
+    replaceRange(s, TSAttributedString(QString(), m_typingAttributes), QStringLiteral("Typing"), kind, continues);
 }
 
 void TSColorwellFriendlyTextView::moveCaret(qsizetype to, bool extend)
@@ -396,7 +445,7 @@ void TSColorwellFriendlyTextView::keyPressEvent(QKeyEvent* event)
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            replaceSelection(QStringLiteral("\n"));
+            replaceSelection(QStringLiteral("\n"), TypingKind::Insertion);
             break;
         case Qt::Key_Escape:
             QWidget::keyPressEvent(event);
@@ -404,7 +453,7 @@ void TSColorwellFriendlyTextView::keyPressEvent(QKeyEvent* event)
         default: {
             const QString text = event->text();
             if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier)) {
-                replaceSelection(text);
+                replaceSelection(text, TypingKind::Insertion);
             } else {
                 QWidget::keyPressEvent(event);
                 return;
@@ -454,6 +503,14 @@ void TSColorwellFriendlyTextView::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     m_typingWord = false;
     const qsizetype index = indexAtPoint(event->position() / m_magnification);
+    if (event->button() != Qt::LeftButton) {
+        // The context menu acts on the selection it was opened over.
+        const TSTextRange s = selection();
+        if (s.length == 0 || index < s.location || index > s.end())
+            setSelection(index, index);
+        event->accept();
+        return;
+    }
     setSelection((event->modifiers() & Qt::ShiftModifier) ? m_anchor : index, index);
     event->accept();
 }
@@ -689,9 +746,65 @@ QMenu* TSColorwellFriendlyTextView::defaultMenu()
     return menu;
 }
 
-void TSColorwellFriendlyTextView::contextMenuEvent(QContextMenuEvent* event)
+QMenu* TSColorwellFriendlyTextView::menuForIndex(qsizetype index)
 {
     QMenu* menu = defaultMenu();
+    const std::optional<TSTextRange> word = misspellingAtIndex(index);
+    if (!word)
+        return menu;
+    const QString misspelt = m_element->textStorage().string().mid(word->location, word->length);
+    TSSpellChecker& checker = TSSpellChecker::sharedSpellChecker();
+    QList<QAction*> items;
+    const QStringList guesses = checker.suggestions(misspelt);
+    for (const QString& guess : guesses) {
+        auto* item = new QAction(guess, menu);
+        item->setObjectName(QStringLiteral("spellingGuess"));
+        connect(item, &QAction::triggered, this, [this, range = *word, misspelt, guess] {
+            // Only while the word is still there as it was.
+            if (elementAlive() && m_element->textStorage().string().mid(range.location, range.length) == misspelt)
+                replaceWord(range, guess, tr("Spelling Change"));
+        });
+        items.append(item);
+    }
+    if (guesses.isEmpty()) {
+        auto* none = new QAction(tr("No Guesses Found"), menu);
+        none->setObjectName(QStringLiteral("noSpellingGuess"));
+        none->setEnabled(false);
+        items.append(none);
+    }
+    auto* separator = new QAction(menu);
+    separator->setSeparator(true);
+    items.append(separator);
+    auto* ignore = new QAction(tr("Ignore Spelling"), menu);
+    ignore->setObjectName(QStringLiteral("ignoreSpelling"));
+    connect(ignore, &QAction::triggered, this, [this, misspelt] {
+        TSSpellChecker::sharedSpellChecker().ignoreWord(misspelt);
+        update();
+    });
+    items.append(ignore);
+    auto* learn = new QAction(tr("Learn Spelling"), menu);
+    learn->setObjectName(QStringLiteral("learnSpelling"));
+    connect(learn, &QAction::triggered, this, [this, misspelt] {
+        // A word list that cannot be written is named with the other failed saves.
+        QString error;
+        if (!TSSpellChecker::sharedSpellChecker().learnWord(misspelt, &error))
+            qWarning("Learned word not saved: %s", qPrintable(error));
+        update();
+    });
+    items.append(learn);
+    auto* last = new QAction(menu);
+    last->setSeparator(true);
+    items.append(last);
+    menu->insertActions(menu->actions().value(0), items);
+    return menu;
+}
+
+void TSColorwellFriendlyTextView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const qsizetype index = event->reason() == QContextMenuEvent::Mouse && elementAlive()
+                                ? indexAtPoint(QPointF(event->pos()) / m_magnification)
+                                : m_position;
+    QMenu* menu = menuForIndex(index);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
     event->accept();

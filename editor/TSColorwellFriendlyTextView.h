@@ -1,16 +1,20 @@
 #pragma once
 
 #include "TSEditActions.h"
+#include "TSNotificationCenter.h"
 #include "TSTextEditingView.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QMenu;
 class QMimeData;
 class TSAttributedString;
 class TSTextLayout;
+class TSUndoManager;
 
 // The text view a text element is edited in on the slide editor's canvas. It
 // draws and edits the element's own text storage (laid out as the element
@@ -23,6 +27,10 @@ class TSTextLayout;
 // "TSColorwellFriendlyTextViewOptionReturnNotification" (option, with or
 // without shift) or "TSColorwellFriendlyTextViewShiftReturnNotification"
 // with the view as object and the key's modifiers under "event".
+//
+// A run of typing is one undo step, as is a run of Backspace or of Delete: it
+// ends when the caret is moved, when anything else changes the text or the
+// document's undo steps, and at undo and redo.
 class TSColorwellFriendlyTextView : public QWidget, public TSTextEditingView, public TSEditActionTarget {
     Q_OBJECT
 public:
@@ -75,6 +83,10 @@ public:
     static void removeFixedTailIndents(TSAttributedString& text);
     // The context menu: Cut, Copy, Paste, then one "Paste and Match Style".
     QMenu* defaultMenu();
+    // The context menu at a text index: over a misspelt word, the
+    // dictionary's guesses (choosing one replaces the word, one undo step),
+    // "Ignore Spelling" and "Learn Spelling" come first.
+    QMenu* menuForIndex(qsizetype index);
     static void insertPasteAndMatchStyleItem(QMenu* menu);
 
     // Continuous spell checking: the misspelt words of the text, drawn with a
@@ -83,6 +95,11 @@ public:
     bool isContinuousSpellCheckingEnabled() const { return m_spellChecking; }
     void setContinuousSpellCheckingEnabled(bool enabled);
     QList<TSTextRange> markedMisspellings() const;
+    // The marked word that holds or ends at the index, if any.
+    std::optional<TSTextRange> misspellingAtIndex(qsizetype index) const;
+    // Replaces a range of the text with a word in the range's own attributes,
+    // as one undo step named name.
+    void replaceWord(TSTextRange range, const QString& word, const QString& name);
     // The input method's composition, shown underlined at the caret and not
     // yet part of the text.
     QString preeditString() const { return m_preedit; }
@@ -105,8 +122,12 @@ private:
     QRectF caretRect(const TSTextLayout& layout) const;
     bool elementAlive() const { return m_element && !m_elementToken.expired(); }
     TSTextRange selection() const;
+    enum class TypingKind { None, Insertion, DeletionBackward, DeletionForward };
     void setSelection(qsizetype anchor, qsizetype position);
-    void replaceSelection(const QString& text);
+    void replaceSelection(const QString& text, TypingKind kind = TypingKind::None);
+    void replaceRange(TSTextRange range, const TSAttributedString& replacement, const QString& actionName,
+                      TypingKind kind, bool continuesRun);
+    bool continuesTypingRun(TypingKind kind, TSUndoManager* undo) const;
     void deleteBackward(bool forward);
     void moveCaret(qsizetype to, bool extend);
     void refreshTypingAttributes();
@@ -123,6 +144,16 @@ private:
     double m_magnification = 1.0;
     bool m_spellChecking = true;
     bool m_typingWord = false; // the last key typed a character at the caret
+    // The typing run whose undo step is the document's last one.
+    struct TypingRun {
+        TypingKind kind = TypingKind::None;
+        const TSUndoManager* undo = nullptr;
+        int undoCount = -1;
+        qsizetype caret = -1;
+        QString text;
+    };
+    TypingRun m_typingRun;
+    std::vector<TSNotificationToken> m_notificationTokens;
     QString m_preedit;
     int m_preeditCursor = 0;
 };

@@ -74,11 +74,20 @@ QList<std::shared_ptr<TSShapeElement>> shapesInValue(const QVariant& value)
     return shapes;
 }
 
-qsizetype listCount(const QVariant& value)
+// The addresses of the elements of a change value, in its order.
+QList<const void*> elementsInValue(const QVariant& value)
 {
-    if (value.metaType() == QMetaType::fromType<TSDisplaySlide::ElementList>())
-        return value.value<TSDisplaySlide::ElementList>().size();
-    return value.toList().size();
+    QList<const void*> elements;
+    if (!value.isValid() || TSObject::isNilValue(value))
+        return elements;
+    if (value.metaType() == QMetaType::fromType<TSDisplaySlide::ElementList>()) {
+        for (const auto& element : value.value<TSDisplaySlide::ElementList>())
+            elements.append(element.get());
+        return elements;
+    }
+    for (const QVariant& item : value.toList())
+        elements.append(TSObject::objectFromVariant(item).holder.get());
+    return elements;
 }
 
 void closeColorPanel()
@@ -110,10 +119,10 @@ TSGraphicView::TSGraphicView(QWidget* parent) : QWidget(parent)
     TSNotificationCenter& center = TSNotificationCenter::defaultCenter();
     for (const QString& name : {TSUndoManagerWillUndoChangeNotification, TSUndoManagerWillRedoChangeNotification})
         m_notificationTokens.push_back(
-            center.addObserverForName(name, nullptr, [this](const TSNotification&) { undoManagerWillUndoOrRedo(); }));
+            center.addObserverForName(name, nullptr, [this](const TSNotification& n) { undoManagerWillUndoOrRedo(n.object); }));
     for (const QString& name : {TSUndoManagerDidUndoChangeNotification, TSUndoManagerDidRedoChangeNotification})
         m_notificationTokens.push_back(
-            center.addObserverForName(name, nullptr, [this](const TSNotification&) { undoManagerDidUndoOrRedo(); }));
+            center.addObserverForName(name, nullptr, [this](const TSNotification& n) { undoManagerDidUndoOrRedo(n.object); }));
     m_notificationTokens.push_back(center.addObserverForName(
         QStringLiteral("TSEditorSelectFirstTextElementAndEdit"), nullptr,
         [this](const TSNotification&) { selectFirstTextElementAndEdit(); }));
@@ -255,14 +264,8 @@ void TSGraphicView::elementDrawingContentsDidChange(TSShapeElement* element)
 
 void TSGraphicView::noteUndoSelectionForElement(const TSShapeElement* element)
 {
-    if (!m_undoSelectionIndexes)
-        return;
-    const GraphicList all = graphics();
-    for (qsizetype i = 0; i < all.size(); ++i)
-        if (all[i].get() == element) {
-            m_undoSelectionIndexes->addIndex(i);
-            return;
-        }
+    if (m_undoSelection && element)
+        m_undoSelection->elements.insert(element);
 }
 
 void TSGraphicView::slideElementsDidChange(const TSKeyValueChange& change)
@@ -295,20 +298,51 @@ void TSGraphicView::slideElementsDidChange(const TSKeyValueChange& change)
         observeElement(element);
         setNeedsDisplayInRect(element->drawingBounds());
     }
-    if (change.kind != TSKeyValueChangeKind::Removal && m_undoSelectionIndexes && change.newValue.isValid()
-        && !TSObject::isNilValue(change.newValue)) {
-        if (change.kind == TSKeyValueChangeKind::Setting)
-            m_undoSelectionIndexes->addIndexes(TSIndexSet::fromRange(0, listCount(change.newValue)));
-        else
-            m_undoSelectionIndexes->addIndexes(change.indexes);
+    if (change.kind != TSKeyValueChangeKind::Removal && m_undoSelection)
+        for (const auto& element : added)
+            m_undoSelection->elements.insert(element.get());
+    // The selection keeps its elements: the indexes of the others move.
+    if (!m_selectionIndexes.isEmpty()) {
+        const TSIndexSet kept = selectionAfterListChange(m_selectionIndexes, change);
+        if (kept != m_selectionIndexes)
+            changeSelectionIndexes(kept);
     }
-    // Indexes after a change of the list no longer name the same elements.
+}
+
+TSIndexSet TSGraphicView::selectionAfterListChange(const TSIndexSet& selection, const TSKeyValueChange& change) const
+{
+    TSIndexSet kept = selection;
+    switch (change.kind) {
+    case TSKeyValueChangeKind::Insertion:
+        for (qsizetype index : change.indexes)
+            kept.shiftIndexesStartingAtIndex(index, 1);
+        break;
+    case TSKeyValueChangeKind::Removal: {
+        kept.removeIndexes(change.indexes);
+        const QList<qsizetype> removed = change.indexes.toList();
+        for (auto it = removed.crbegin(); it != removed.crend(); ++it)
+            kept.shiftIndexesStartingAtIndex(*it + 1, -1);
+        break;
+    }
+    case TSKeyValueChangeKind::Replacement:
+        kept.removeIndexes(change.indexes);
+        break;
+    case TSKeyValueChangeKind::Setting: {
+        // A whole new list: the selected elements where they are now.
+        const QList<const void*> before = elementsInValue(change.oldValue);
+        const QList<const void*> after = elementsInValue(change.newValue);
+        kept.clear();
+        for (qsizetype index : selection)
+            if (index >= 0 && index < before.size())
+                if (const qsizetype now = after.indexOf(before.at(index)); now >= 0)
+                    kept.addIndex(now);
+        break;
+    }
+    }
     const qsizetype count = m_currentSlide ? m_currentSlide->displayElements().size() : 0;
-    if (!m_selectionIndexes.isEmpty() && m_selectionIndexes.lastIndex() >= count) {
-        TSIndexSet clipped = m_selectionIndexes;
-        clipped.removeRange(count, clipped.lastIndex() - count + 1);
-        changeSelectionIndexes(clipped);
-    }
+    if (!kept.isEmpty() && kept.lastIndex() >= count)
+        kept.removeRange(count, kept.lastIndex() - count + 1);
+    return kept;
 }
 
 void TSGraphicView::prepareToDisplayNewDocument()

@@ -363,12 +363,13 @@ private:
     void observeElement(const std::shared_ptr<TSShapeElement>& element);
     void stopObservingElement(const TSShapeElement* element);
     void slideElementsDidChange(const TSKeyValueChange& change);
+    TSIndexSet selectionAfterListChange(const TSIndexSet& selection, const TSKeyValueChange& change) const;
     void elementDrawingBoundsDidChange(TSShapeElement* element, const TSKeyValueChange& change);
     void elementDrawingContentsDidChange(TSShapeElement* element);
     void noteUndoSelectionForElement(const TSShapeElement* element);
     void arrayControllerSelectionDidChange(const TSIndexSet& oldIndexes, const TSIndexSet& newIndexes, bool contentChanged);
-    void undoManagerWillUndoOrRedo();
-    void undoManagerDidUndoOrRedo();
+    void undoManagerWillUndoOrRedo(const void* manager);
+    void undoManagerDidUndoOrRedo(const void* manager);
     void postFontNotificationsForSelection();
     void finalizeAddingElementWithoutUndo(const QList<std::shared_ptr<TSImageElement>>& elements);
     void insertElementsAtFront(const GraphicList& elements, const QString& actionKey);
@@ -491,7 +492,14 @@ private:
     qint64 m_pasteboardChangeCount = -1;
     qint64 m_pasteCascadeNumber = 0;
     QPointF m_pasteCascadeDelta = QPointF(10.0, 10.0);
-    std::optional<TSIndexSet> m_undoSelectionIndexes;
+    // The elements an undo or redo of this canvas's document touches, chosen
+    // by identity: indexes taken during the step may name others by its end.
+    struct UndoSelection {
+        QSet<const TSShapeElement*> elements;
+        const TSDisplaySlide* slide = nullptr;
+        const TSShapeElement* editing = nullptr;
+    };
+    std::optional<UndoSelection> m_undoSelection;
 
     // Observation of the slide and its elements.
     std::vector<TSObservation> m_slideObservations;

@@ -167,16 +167,34 @@ void TSGraphicView::redo()
         manager->redo();
 }
 
-void TSGraphicView::undoManagerWillUndoOrRedo() { m_undoSelectionIndexes = TSIndexSet(); }
-
-void TSGraphicView::undoManagerDidUndoOrRedo()
+void TSGraphicView::undoManagerWillUndoOrRedo(const void* manager)
 {
-    if (m_undoSelectionIndexes && !m_undoSelectionIndexes->isEmpty()) {
-        const TSIndexSet indexes = *m_undoSelectionIndexes;
-        m_undoSelectionIndexes.reset();
-        changeSelectionIndexes(indexes);
+    m_undoSelection.reset();
+    if (manager && manager == undoManager())
+        m_undoSelection = UndoSelection{{}, m_currentSlide.get(), m_editingGraphic.get()};
+}
+
+void TSGraphicView::undoManagerDidUndoOrRedo(const void* manager)
+{
+    if (!m_undoSelection || manager != undoManager()) {
+        setNeedsDisplay();
+        return;
     }
-    m_undoSelectionIndexes.reset();
+    UndoSelection step = *m_undoSelection;
+    m_undoSelection.reset();
+    // A step that chose another slide chose its selection there too.
+    if (step.slide == m_currentSlide.get()) {
+        if (m_editingGraphic && m_editingGraphic.get() != step.editing)
+            step.elements.insert(m_editingGraphic.get());
+        // What the step put back or changed, or nothing: never an element
+        // that only moved up or down the list.
+        TSIndexSet restored;
+        const GraphicList all = graphics();
+        for (qsizetype i = 0; i < all.size(); ++i)
+            if (all[i] && step.elements.contains(all[i].get()))
+                restored.addIndex(i);
+        changeSelectionIndexes(restored);
+    }
     setNeedsDisplay();
 }
 

@@ -489,12 +489,10 @@ QWidget* TSInspectorController::makeSlidePage()
         if (page == SlidePage)
             fillLabels();
     });
-    connect(m_slideLabelField, &QComboBox::textActivated, this, [this](const QString& label) {
-        if (m_canvas)
-            if (const auto slide = m_canvas->currentSlide())
-                slide->setLabel(label);
-        updateSlideHighlightColor(label);
-    });
+    // A label chosen from the list, or typed and ended with Return, Tab or a click elsewhere.
+    connect(m_slideLabelField, &QComboBox::textActivated, this, &TSInspectorController::applySlideLabel);
+    connect(m_slideLabelField->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { applySlideLabel(m_slideLabelField->currentText()); });
     layout->addWidget(labelled(inspectorText("TS_SLIDE_LABEL", "Label"), m_slideLabelField, page));
     m_slideHotKeyField = hotKeyFieldFactory() ? hotKeyFieldFactory()() : new QLineEdit;
     m_slideHotKeyField->setObjectName(QStringLiteral("slideHotKeyField"));
@@ -1477,6 +1475,34 @@ void TSInspectorController::updateSlideHighlightColor(const QString& label)
                 slide->setHighlightColor(color);
         return;
     }
+}
+
+void TSInspectorController::applySlideLabel(const QString& label)
+{
+    const auto slide = m_canvas ? m_canvas->currentSlide() : nullptr;
+    if (!slide)
+        return;
+    QColor highlight;
+    for (const QVariant& value : TSUserDefaults::standardUserDefaults().objectForKey(slideLabelsKey).toList())
+        if (const QVariantMap entry = value.toMap(); entry.value(QStringLiteral("label")).toString() == label) {
+            highlight = TSColorFromXMLString(entry.value(QStringLiteral("color")).toString());
+            break;
+        }
+    const bool newLabel = slide->label() != label;
+    if (!newLabel && (!highlight.isValid() || highlight == slide->highlightColor()))
+        return;
+    TSUndoManager* undo = m_canvas->undoManager();
+    if (undo)
+        undo->beginUndoGrouping();
+    if (newLabel)
+        slide->setLabel(label);
+    updateSlideHighlightColor(label);
+    if (undo) {
+        undo->setActionName(QStringLiteral("Set Label"));
+        undo->endUndoGrouping();
+    }
+    // The slide's tile shows the label and the colour.
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("SlideNeedsUpdate"));
 }
 
 void TSInspectorController::requestNewSource()

@@ -148,6 +148,9 @@ public:
 
     // ------------------------------------------------------------ element actions
     void updateSlideHighlightColor(const QString& label);
+    // The Label field's text becomes the current slide's label, with the
+    // highlight colour of a slide label of that name, as one undo step.
+    void applySlideLabel(const QString& label);
     void requestNewSource();
     void revealInFinder();
     void chooseLiveInputDidEndWithSelection(const QVariantMap& selection, int returnCode);

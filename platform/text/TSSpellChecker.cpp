@@ -1,7 +1,11 @@
 #include "TSSpellChecker.h"
 
+#include "TSAtomicFile.h"
+#include "TSPaths.h"
+
 #include <hunspell.hxx>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -13,13 +17,19 @@ QStringList TSSpellChecker::dictionaryFolders()
             QStringLiteral("/usr/share/myspell/dicts")};
 }
 
+QString TSSpellChecker::learnedWordsFolder()
+{
+    return TSPaths::applicationSupportFolder() + QStringLiteral("/Tessmoor/Spelling");
+}
+
 TSSpellChecker& TSSpellChecker::sharedSpellChecker()
 {
     static TSSpellChecker checker;
     return checker;
 }
 
-TSSpellChecker::TSSpellChecker(const QString& language, const QStringList& folders)
+TSSpellChecker::TSSpellChecker(const QString& language, const QStringList& folders, const QString& learnedFolder)
+    : m_learnedFolder(learnedFolder)
 {
     QStringList languages;
     if (!language.isEmpty())
@@ -37,6 +47,7 @@ TSSpellChecker::TSSpellChecker(const QString& language, const QStringList& folde
             m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
             m_language = name;
             m_utf8 = QString::fromStdString(m_hunspell->get_dict_encoding()).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+            readLearnedWords();
             return;
         }
     }
@@ -44,23 +55,99 @@ TSSpellChecker::TSSpellChecker(const QString& language, const QStringList& folde
 
 TSSpellChecker::~TSSpellChecker() = default;
 
-bool TSSpellChecker::isCorrect(const QString& word) const
+std::optional<std::string> TSSpellChecker::encoded(const QString& word) const
 {
-    if (!m_hunspell || word.isEmpty())
-        return true;
     QString plain = word;
     plain.replace(QChar(0x2019), QLatin1Char('\''));
-    QByteArray bytes;
-    if (m_utf8) {
-        bytes = plain.toUtf8();
-    } else {
-        // A dictionary in ISO 8859-1: a word it cannot spell is not its language's.
-        for (QChar c : std::as_const(plain))
-            if (c.unicode() > 0xff)
-                return true;
-        bytes = plain.toLatin1();
+    if (m_utf8)
+        return plain.toUtf8().toStdString();
+    // A dictionary in ISO 8859-1 cannot hold a word beyond it.
+    for (QChar c : std::as_const(plain))
+        if (c.unicode() > 0xff)
+            return std::nullopt;
+    return plain.toLatin1().toStdString();
+}
+
+bool TSSpellChecker::isCorrect(const QString& word) const
+{
+    if (!m_hunspell || word.isEmpty() || m_ignored.contains(word))
+        return true;
+    // A word the dictionary cannot spell is not its language's.
+    const std::optional<std::string> bytes = encoded(word);
+    return !bytes || m_hunspell->spell(*bytes);
+}
+
+QStringList TSSpellChecker::suggestions(const QString& word, int max) const
+{
+    QStringList out;
+    const std::optional<std::string> bytes = m_hunspell && !word.isEmpty() ? encoded(word) : std::nullopt;
+    if (!bytes)
+        return out;
+    for (const std::string& guess : m_hunspell->suggest(*bytes)) {
+        const QString text = m_utf8 ? QString::fromStdString(guess) : QString::fromLatin1(guess.data(), qsizetype(guess.size()));
+        if (!text.isEmpty() && !out.contains(text))
+            out.append(text);
+        if (out.size() >= max)
+            break;
     }
-    return m_hunspell->spell(bytes.toStdString());
+    return out;
+}
+
+void TSSpellChecker::ignoreWord(const QString& word)
+{
+    if (!word.isEmpty())
+        m_ignored.insert(word);
+}
+
+QString TSSpellChecker::learnedWordsFile() const
+{
+    if (m_language.isEmpty() || m_learnedFolder.isEmpty())
+        return {};
+    return m_learnedFolder + QLatin1Char('/') + m_language;
+}
+
+void TSSpellChecker::readLearnedWords()
+{
+    const QString path = learnedWordsFile();
+    QFile file(path);
+    if (path.isEmpty() || !file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("Learned words not read from %s: %s", qPrintable(path), qPrintable(file.errorString()));
+        return;
+    }
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QString word = QString::fromUtf8(line).trimmed();
+        if (word.isEmpty() || m_learned.contains(word))
+            continue;
+        m_learned.append(word);
+        if (const std::optional<std::string> bytes = encoded(word))
+            m_hunspell->add(*bytes);
+    }
+}
+
+bool TSSpellChecker::learnWord(const QString& word, QString* error)
+{
+    const QString trimmed = word.trimmed();
+    if (!m_hunspell || trimmed.isEmpty() || trimmed.contains(QLatin1Char('\n')))
+        return true;
+    if (const std::optional<std::string> bytes = encoded(trimmed))
+        m_hunspell->add(*bytes);
+    else
+        m_ignored.insert(trimmed);
+    if (m_learned.contains(trimmed))
+        return true;
+    m_learned.append(trimmed);
+    const QString path = learnedWordsFile();
+    if (path.isEmpty())
+        return true;
+    TSError folderError;
+    if (!TSPaths::makeFolder(m_learnedFolder, &folderError)) {
+        if (error)
+            *error = folderError.localizedDescription();
+        return false;
+    }
+    return TSAtomicFile::writeData(path, (m_learned.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(), error);
 }
 
 QList<TSTextRange> TSSpellChecker::misspelledRanges(const QString& text) const
