@@ -37,6 +37,9 @@ TSColorwellFriendlyTextView::TSColorwellFriendlyTextView(TSTextElement* element,
     setCursor(Qt::IBeamCursor);
     setFrame(frame);
     refreshTypingAttributes();
+    if (element)
+        m_textObservation = element->observe(QStringLiteral("text"), TSKeyValueObservingOption::None,
+                                             [this](const TSKeyValueChange&) { clampSelectionToText(); });
     // Undo and redo end the typing run, whichever way they were asked for.
     for (const QString& name : {TSUndoManagerWillUndoChangeNotification, TSUndoManagerWillRedoChangeNotification})
         m_notificationTokens.push_back(TSNotificationCenter::defaultCenter().addObserverForName(
@@ -54,6 +57,7 @@ void TSColorwellFriendlyTextView::install()
 
 void TSColorwellFriendlyTextView::release()
 {
+    m_textObservation = TSObservation();
     m_element = nullptr;
     m_elementToken.reset();
     hide();
@@ -258,6 +262,16 @@ void TSColorwellFriendlyTextView::refreshTypingAttributes()
     const TSTextRange s = selection();
     const qsizetype index = s.length > 0 ? s.location : std::max<qsizetype>(0, m_position - 1);
     m_typingAttributes = text.attributesAtIndex(std::min(index, text.length() - 1));
+}
+
+void TSColorwellFriendlyTextView::clampSelectionToText()
+{
+    if (!elementAlive())
+        return;
+    const qsizetype length = m_element->textStorage().length();
+    m_anchor = std::min(m_anchor, length);
+    m_position = std::min(m_position, length);
+    update();
 }
 
 void TSColorwellFriendlyTextView::setTypingAttributes(const QVariantMap& attributes)

@@ -2,6 +2,7 @@
 
 #include "TSEditActions.h"
 #include "TSNotificationCenter.h"
+#include "TSObject.h"
 #include "TSTextEditingView.h"
 
 #include <QWidget>
@@ -131,6 +132,8 @@ private:
     void deleteBackward(bool forward);
     void moveCaret(qsizetype to, bool extend);
     void refreshTypingAttributes();
+    // The text changed under the view (an undo): the caret stays inside it.
+    void clampSelectionToText();
 
     TSTextElement* m_element;
     std::weak_ptr<void> m_elementToken;
@@ -154,6 +157,7 @@ private:
     };
     TypingRun m_typingRun;
     std::vector<TSNotificationToken> m_notificationTokens;
+    TSObservation m_textObservation;
     QString m_preedit;
     int m_preeditCursor = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -62,6 +64,36 @@ protected:
         TSTestSupport::processEventsFor(50);
         TSEditorController* editor = delegate.editorController();
         return editor && editor->editedDocument() ? editor : nullptr;
+    }
+
+    // An item of the menu bar's Edit menu ("undo", "redo", ...) with two
+    // clicks: Edit, then the item. False, with the reason, when it cannot be.
+    static bool clickEditMenuItem(TSAppDelegate& delegate, const QString& name, QString* why)
+    {
+        QMenuBar* bar = delegate.window()->menuBar();
+        QAction* item = delegate.action(name);
+        QAction* edit = nullptr;
+        for (QAction* top : bar->actions())
+            if (top->menu() && top->menu()->actions().contains(item))
+                edit = top;
+        if (!item || !edit) {
+            *why = QStringLiteral("no Edit menu with ") + name;
+            return false;
+        }
+        if (!TSXPointer::click(bar->mapToGlobal(bar->actionGeometry(edit).center())))
+            return false;
+        QMenu* menu = edit->menu();
+        if (!TSTestSupport::waitUntil([&] { return menu->isVisible(); }, 3000)) {
+            *why = QStringLiteral("the Edit menu did not open");
+            return false;
+        }
+        TSTestSupport::processEventsFor(50);
+        if (!item->isEnabled()) {
+            *why = QStringLiteral("Edit > ") + item->text() + QStringLiteral(" is disabled");
+            menu->close();
+            return false;
+        }
+        return TSXPointer::click(menu->mapToGlobal(menu->actionGeometry(item).center()));
     }
 
     // The global point at a height (0 top, 1 bottom) of a slide of the column.

@@ -41,35 +41,6 @@ QWidget* toolbarButton(TSAppDelegate& delegate, const QString& identifier)
     return nullptr;
 }
 
-// Edit > Undo with two clicks: the menu bar's Edit, then its Undo.
-bool clickEditUndo(TSAppDelegate& delegate, QString* why)
-{
-    QMenuBar* bar = delegate.window()->menuBar();
-    QAction* undo = delegate.action(QStringLiteral("undo"));
-    QAction* edit = nullptr;
-    for (QAction* top : bar->actions())
-        if (top->menu() && top->menu()->actions().contains(undo))
-            edit = top;
-    if (!edit) {
-        *why = QStringLiteral("no Edit menu with Undo");
-        return false;
-    }
-    if (!TSXPointer::click(bar->mapToGlobal(bar->actionGeometry(edit).center())))
-        return false;
-    QMenu* menu = edit->menu();
-    if (!TSTestSupport::waitUntil([&] { return menu->isVisible(); }, 3000)) {
-        *why = QStringLiteral("the Edit menu did not open");
-        return false;
-    }
-    TSTestSupport::processEventsFor(50);
-    if (!undo->isEnabled()) {
-        *why = QStringLiteral("Edit > Undo is disabled");
-        menu->close();
-        return false;
-    }
-    return TSXPointer::click(menu->mapToGlobal(menu->actionGeometry(undo).center()));
-}
-
 } // namespace
 
 class TSUndoEndToEnd : public TSPointerAppTest {
@@ -218,7 +189,7 @@ TEST_F(TSUndoEndToEnd, UndoAfterLeavingTheEditorByTheToolbarActsOnTheMediaBin)
         ASSERT_NO_FATAL_FAILURE(deleteTile(delegate, 0));
         if (road.menu) {
             QString why;
-            ASSERT_TRUE(clickEditUndo(delegate, &why)) << why.toStdString();
+            ASSERT_TRUE(clickEditMenuItem(delegate, QStringLiteral("undo"), &why)) << why.toStdString();
         } else {
             ASSERT_TRUE(TSXPointer::key(QStringLiteral("ctrl+z")));
         }
