@@ -1119,7 +1119,9 @@ void TSInspectorController::refreshControls()
     m_shadowRadiusField->setValue(m_textShadow->blurRadius());
     m_shadowColorWell->setColor(m_textShadow->color());
 
-    if (m_canvas && !m_slideLabelField->hasFocus())
+    // Text typed and not yet applied stays; otherwise the field shows the
+    // slide's label, after an undo too.
+    if (m_canvas && !m_slideLabelField->lineEdit()->isModified())
         if (const auto slide = m_canvas->currentSlide())
             m_slideLabelField->setCurrentText(slide->label());
     const auto selected = selectedObjects();
@@ -1482,6 +1484,7 @@ void TSInspectorController::applySlideLabel(const QString& label)
     const auto slide = m_canvas ? m_canvas->currentSlide() : nullptr;
     if (!slide)
         return;
+    m_slideLabelField->lineEdit()->setModified(false);
     QColor highlight;
     for (const QVariant& value : TSUserDefaults::standardUserDefaults().objectForKey(slideLabelsKey).toList())
         if (const QVariantMap entry = value.toMap(); entry.value(QStringLiteral("label")).toString() == label) {

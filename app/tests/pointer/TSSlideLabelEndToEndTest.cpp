@@ -102,12 +102,13 @@ TEST_F(TSSlideLabelEndToEnd, ATypedLabelIsAppliedShownAndSaved)
     undo->removeAllActions();
     TSTestSupport::processEventsFor(50);
     const QImage unlabelled = tile(editor, 0);
+    const QColor firstColour = slides.at(0)->highlightColor();
     ASSERT_NO_FATAL_FAILURE(typeLabel(field, QStringLiteral("Halftime"), "Return"));
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return slides.at(0)->label() == QLatin1String("Halftime"); }))
         << "label: \"" << slides.at(0)->label().toStdString() << "\"";
     EXPECT_EQ(undo->undoActionName(), QStringLiteral("Set Label"));
     EXPECT_EQ(undo->undoCount(), 1);
-    EXPECT_FALSE(slides.at(0)->highlightColor().isValid()) << "no slide label of that name";
+    EXPECT_EQ(slides.at(0)->highlightColor(), firstColour) << "no slide label of that name";
     EXPECT_EQ(editor->layoutView()->dataSource()->labelAtIndexPath(TSIndexPath{0, 0}), QStringLiteral("Halftime"));
     EXPECT_NE(tile(editor, 0), unlabelled) << "the tile shows the label";
 

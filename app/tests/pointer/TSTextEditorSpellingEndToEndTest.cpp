@@ -92,7 +92,7 @@ TEST_F(TSTextEditorSpelling, AMisspeltWordsMenuOffersSuggestionsAndReplacesIt)
     element = std::make_shared<TSTextElement>();
     element->setBounds(QRectF(100, 300, 1700, 160));
     element->setTextStorage(TSAttributedString(
-        QStringLiteral("Teh quikc Zorbwix"),
+        QStringLiteral("Scorebaord quikc Zorbwix"),
         {{TSTextAttributeName::font, TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), 90)},
          {TSTextAttributeName::foregroundColor, QColor(Qt::white)}}));
     slide->addElement(element);
@@ -111,22 +111,22 @@ TEST_F(TSTextEditorSpelling, AMisspeltWordsMenuOffersSuggestionsAndReplacesIt)
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return canvas->editingGraphic() == element && canvas->editingView(); }));
     view = qobject_cast<TSColorwellFriendlyTextView*>(canvas->editingView());
     ASSERT_TRUE(view);
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return marked() == QStringList({"Teh", "quikc", "Zorbwix"}); }))
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return marked() == QStringList({"Scorebaord", "quikc", "Zorbwix"}); }))
         << marked().join(QLatin1Char(',')).toStdString();
 
     // The guesses first, then Ignore and Learn, then the editing items.
-    QMenu* menu = openMenuOnWord(QStringLiteral("Teh"));
+    QMenu* menu = openMenuOnWord(QStringLiteral("Scorebaord"));
     ASSERT_TRUE(menu) << "no menu opened";
     const QStringList shown = titles(menu);
-    const QStringList guesses = checker.suggestions(QStringLiteral("Teh"));
+    const QStringList guesses = checker.suggestions(QStringLiteral("Scorebaord"));
     ASSERT_FALSE(guesses.isEmpty());
-    ASSERT_TRUE(guesses.contains(QStringLiteral("The"))) << guesses.join(QLatin1Char(',')).toStdString();
+    ASSERT_TRUE(guesses.contains(QStringLiteral("Scoreboard"))) << guesses.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(shown.mid(0, guesses.size()), guesses);
     EXPECT_EQ(shown.mid(guesses.size()),
               QStringList({"-", "Ignore Spelling", "Learn Spelling", "-", "Cut", "Copy", "Paste", "Paste and Match Style"}))
         << shown.join(QLatin1Char('|')).toStdString();
-    ASSERT_TRUE(clickItem(menu, item(menu, QStringLiteral("The"))));
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return element->textStorage().string() == QLatin1String("The quikc Zorbwix"); }))
+    ASSERT_TRUE(clickItem(menu, item(menu, QStringLiteral("Scoreboard"))));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return element->textStorage().string() == QLatin1String("Scoreboard quikc Zorbwix"); }))
         << element->textStorage().string().toStdString();
     // The word keeps the text's font.
     EXPECT_EQ(TSTextAttributes::fontOf(element->textStorage().attributesAtIndex(1)).pointSizeF(), 90);
@@ -135,9 +135,9 @@ TEST_F(TSTextEditorSpelling, AMisspeltWordsMenuOffersSuggestionsAndReplacesIt)
     // Edit > Undo puts the word back, Edit > Redo the guess.
     QString why;
     ASSERT_TRUE(clickEditMenuItem(delegate, QStringLiteral("undo"), &why)) << why.toStdString();
-    EXPECT_EQ(element->textStorage().string(), QStringLiteral("Teh quikc Zorbwix"));
+    EXPECT_EQ(element->textStorage().string(), QStringLiteral("Scorebaord quikc Zorbwix"));
     ASSERT_TRUE(clickEditMenuItem(delegate, QStringLiteral("redo"), &why)) << why.toStdString();
-    EXPECT_EQ(element->textStorage().string(), QStringLiteral("The quikc Zorbwix"));
+    EXPECT_EQ(element->textStorage().string(), QStringLiteral("Scoreboard quikc Zorbwix"));
 
     // Ignore Spelling: the word is no longer marked, and the text is as it was.
     menu = openMenuOnWord(QStringLiteral("quikc"));
@@ -145,7 +145,7 @@ TEST_F(TSTextEditorSpelling, AMisspeltWordsMenuOffersSuggestionsAndReplacesIt)
     ASSERT_TRUE(clickItem(menu, item(menu, QStringLiteral("Ignore Spelling"))));
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return marked() == QStringList({"Zorbwix"}); }))
         << marked().join(QLatin1Char(',')).toStdString();
-    EXPECT_EQ(element->textStorage().string(), QStringLiteral("The quikc Zorbwix"));
+    EXPECT_EQ(element->textStorage().string(), QStringLiteral("Scoreboard quikc Zorbwix"));
 
     // Learn Spelling: known from now on, and kept in the word list.
     menu = openMenuOnWord(QStringLiteral("Zorbwix"));
