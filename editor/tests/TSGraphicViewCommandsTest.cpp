@@ -544,3 +544,44 @@ TEST(TSGraphicViewRulers, ANewDocumentShowsTheRulersAsLastChosen)
     EXPECT_FALSE(c.scroll.rulersVisible());
     defaults.removeObjectForKey(key);
 }
+
+// Indexes name elements only until the list changes: the canvas (and the
+// inspector's list with it) keeps the elements it selected.
+TEST(TSGraphicViewCommands, TheSelectionKeepsItsElementsWhenTheListChanges)
+{
+    using List = TSDisplaySlide::ElementList;
+    struct Row {
+        const char* name;
+        std::function<void(TSDisplaySlide&, const List&)> change; // the list is a, b, c, d
+        std::vector<int> selectedAfter;                          // of a, b, c, d (0 to 3), in list order
+    } rows[] = {
+        {"one inserted in front", [](TSDisplaySlide& s, const List&) { s.addElement(std::make_shared<TSShapeElement>()); }, {1, 3}},
+        {"one inserted between", [](TSDisplaySlide& s, const List&) {
+             s.insertDisplayElements({std::make_shared<TSShapeElement>()}, TSIndexSet(2));
+         }, {1, 3}},
+        {"an unselected one removed", [](TSDisplaySlide& s, const List& e) { s.removeDisplayElementsInArray({e[0]}); }, {1, 3}},
+        {"a selected one removed", [](TSDisplaySlide& s, const List& e) { s.removeDisplayElementsInArray({e[1]}); }, {3}},
+        {"a selected one replaced", [](TSDisplaySlide& s, const List&) {
+             s.replaceObjectInDisplayElementsAtIndex(3, std::make_shared<TSShapeElement>());
+         }, {1}},
+        {"the list reversed", [](TSDisplaySlide& s, const List& e) { s.setDisplayElements({e[3], e[2], e[1], e[0]}); }, {3, 1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TSGraphicViewTestCanvas canvas;
+        for (int i = 0; i < 4; ++i)
+            canvas.addShape(QRectF(100 + 200 * i, 100, 100, 100));
+        const List elements = canvas.slide->displayElements();
+        canvas.settle();
+        canvas.view->changeSelectionIndexes(TSIndexSet{1, 3});
+        row.change(*canvas.slide, elements);
+        List expected;
+        for (int i : row.selectedAfter)
+            expected.append(elements[i]);
+        List selected;
+        for (qsizetype index : canvas.view->selectionIndexes())
+            selected.append(canvas.slide->displayElements().value(index));
+        EXPECT_EQ(selected, expected);
+        EXPECT_EQ(canvas.array.selectionIndexes(), canvas.view->selectionIndexes());
+    }
+}

@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 namespace TA = TSTextAttributeName;
@@ -244,4 +246,55 @@ TEST(TSTextEditorSpelling, TheInputMethodsCompositionShowsInPlaceUntilCommitted)
     EXPECT_TRUE(view->preeditString().isEmpty());
     EXPECT_EQ(e.text->text(), QStringLiteral("a\u4e9cb"));
     e.text->finalizeEditingView(view);
+}
+
+// A run of typing is one undo step, as is a run of Backspace or Delete; a
+// caret move, another kind of key, an undo or a change from elsewhere
+// starts the next step.
+TEST(TSTextEditing, ARunOfTypingIsOneUndoStep)
+{
+    using Keys = std::function<void(TSColorwellFriendlyTextView*, EditedText&)>;
+    struct Row {
+        const char* name;
+        Keys keys;           // typed after "Home" was typed as one run, caret at its end
+        int steps;           // undo steps after "Home"'s own
+        const char* afterOneUndo;
+    } rows[] = {
+        {"more letters", [](auto* v, auto&) { QTest::keyClicks(v, QStringLiteral(" team")); }, 0, ""},
+        {"a line break in the run", [](auto* v, auto&) { QTest::keyClick(v, Qt::Key_Return); QTest::keyClicks(v, QStringLiteral("26")); }, 0, ""},
+        {"Backspaces", [](auto* v, auto&) { for (int i = 0; i < 2; ++i) QTest::keyClick(v, Qt::Key_Backspace); }, 1, "Home"},
+        {"a caret move", [](auto* v, auto&) {
+             QTest::keyClick(v, Qt::Key_Left);
+             QTest::keyClick(v, Qt::Key_Right);
+             QTest::keyClicks(v, QStringLiteral("s"));
+         }, 1, "Home"},
+        {"an undo and a redo", [](auto* v, auto& e) {
+             e.undo()->undo();
+             e.undo()->redo();
+             QTest::keyClicks(v, QStringLiteral("s"));
+         }, 1, "Home"},
+        {"a change from elsewhere", [](auto* v, auto& e) {
+             e.text->setAttributes({{TA::foregroundColor, QColor(Qt::red)}});
+             QCoreApplication::processEvents(); // its step closes with the event
+             QTest::keyClicks(v, QStringLiteral("s"));
+         }, 2, "Home"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EditedText e;
+        e.text->replaceTextContentsWithAttributedString(TSAttributedString(QStringLiteral(""), {{TA::font, sized(24)}}));
+        TSColorwellFriendlyTextView* view = e.begin();
+        ASSERT_NE(view, nullptr);
+        QCoreApplication::processEvents();
+        e.undo()->removeAllActions();
+        QTest::keyClicks(view, QStringLiteral("Home"));
+        ASSERT_EQ(e.undo()->undoCount(), 1);
+        EXPECT_EQ(e.undo()->undoActionName(), QStringLiteral("Typing"));
+        row.keys(view, e);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(e.undo()->undoCount(), 1 + row.steps);
+        e.undo()->undo();
+        EXPECT_EQ(e.text->text(), QString::fromUtf8(row.afterOneUndo));
+        e.text->finalizeEditingView(view);
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "TSSpellChecker.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -51,4 +53,60 @@ TEST(TSSpellChecker, WithoutADictionaryEveryWordIsRight)
     // A language name is never a path.
     TSSpellChecker escaping(QStringLiteral("../en_US"), {empty.path()});
     EXPECT_FALSE(escaping.hasDictionary());
+}
+
+TEST(TSSpellChecker, GuessesIgnoredAndLearnedWords)
+{
+    QTemporaryDir learned;
+    const QString folder = learned.filePath(QStringLiteral("Spelling"));
+    TSSpellChecker checker(QStringLiteral("en_US"), TSSpellChecker::dictionaryFolders(), folder);
+    ASSERT_TRUE(checker.hasDictionary());
+    struct Row {
+        const char* word;
+        const char* guess; // among the guesses
+    } rows[] = {{"quikc", "quick"}, {"Scorebaord", "Scoreboard"}, {"recieve", "receive"}};
+    for (const Row& row : rows)
+        EXPECT_TRUE(checker.suggestions(QString::fromLatin1(row.word)).contains(QString::fromLatin1(row.guess))) << row.word;
+    EXPECT_LE(checker.suggestions(QStringLiteral("Teh"), 3).size(), 3);
+    EXPECT_TRUE(checker.suggestions(QString()).isEmpty());
+
+    // Ignored: right for this checker only, and not written anywhere.
+    checker.ignoreWord(QStringLiteral("quikc"));
+    EXPECT_TRUE(checker.isCorrect(QStringLiteral("quikc")));
+    EXPECT_FALSE(QFileInfo::exists(checker.learnedWordsFile()));
+    // Learned: right at once, in the word list, and for a new checker too.
+    QString error;
+    ASSERT_TRUE(checker.learnWord(QStringLiteral("Zorbwix"), &error)) << error.toStdString();
+    ASSERT_TRUE(checker.learnWord(QStringLiteral("Zorbwix"), &error));
+    ASSERT_TRUE(checker.learnWord(QString::fromUtf8("Gr\u00fcnwaldt"), &error));
+    EXPECT_TRUE(checker.isCorrect(QStringLiteral("Zorbwix")));
+    EXPECT_EQ(checker.learnedWordsFile(), folder + QStringLiteral("/en_US"));
+    QFile list(checker.learnedWordsFile());
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(list.readAll()), QString::fromUtf8("Zorbwix\nGr\u00fcnwaldt\n"));
+    TSSpellChecker again(QStringLiteral("en_US"), TSSpellChecker::dictionaryFolders(), folder);
+    EXPECT_TRUE(again.isCorrect(QStringLiteral("Zorbwix")));
+    EXPECT_TRUE(again.isCorrect(QString::fromUtf8("Gr\u00fcnwaldt")));
+    EXPECT_FALSE(again.isCorrect(QStringLiteral("quikc")));
+}
+
+TEST(TSSpellChecker, AWordListThatCannotBeWrittenIsReported)
+{
+    QTemporaryDir home;
+    // A file where the folder should be.
+    const QString blocked = home.filePath(QStringLiteral("Spelling"));
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    TSSpellChecker checker(QStringLiteral("en_US"), TSSpellChecker::dictionaryFolders(), blocked);
+    ASSERT_TRUE(checker.hasDictionary());
+    QString error;
+    EXPECT_FALSE(checker.learnWord(QStringLiteral("Zorbwix"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(checker.isCorrect(QStringLiteral("Zorbwix"))) << "still right for this session";
+    // Without a word list, learned words last as long as the checker.
+    TSSpellChecker session(QStringLiteral("en_US"), TSSpellChecker::dictionaryFolders(), QString());
+    EXPECT_TRUE(session.learnedWordsFile().isEmpty());
+    EXPECT_TRUE(session.learnWord(QStringLiteral("Zorbwix"), &error));
+    EXPECT_TRUE(session.isCorrect(QStringLiteral("Zorbwix")));
 }
