@@ -8,26 +8,9 @@
 
 #include "TSDisplaySlide.h"
 #include "TSGraphicView.h"
-#include "TSPresentationDocument.h"
 #include "TSShapeElement.h"
-#include "TSSlideGrouping.h"
-#include "TSTextAttributes.h"
 #include "TSTextElement.h"
 #include "TSUndoManager.h"
-
-namespace {
-
-std::shared_ptr<TSTextElement> textElement(const QString& text, const QRectF& bounds)
-{
-    auto element = std::make_shared<TSTextElement>();
-    element->setBounds(bounds);
-    element->setTextStorage(TSAttributedString(
-        text, {{TSTextAttributeName::font, TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), 60)},
-               {TSTextAttributeName::foregroundColor, QColor(Qt::white)}}));
-    return element;
-}
-
-} // namespace
 
 class TSEditorUndoSelection : public TSPointerAppTest {
 protected:
@@ -64,30 +47,23 @@ TEST_F(TSEditorUndoSelection, UndoAndRedoSelectOnlyWhatTheyRestore)
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(launch(delegate));
     // A slide with a crawler-wide text at its foot in front, a lamp and a title.
-    const auto overlay = delegate.overlayWindowController()->document();
-    ASSERT_TRUE(overlay && overlay->objectInGroupsAtIndex(0));
     slide = std::make_shared<TSDisplaySlide>();
     slide->setLabel(QStringLiteral("Game"));
-    const auto crawler = textElement(QStringLiteral("Next game Saturday"), QRectF(0, 960, 1920, 100));
+    const auto crawler = whiteText(QStringLiteral("Next game Saturday"), QRectF(0, 960, 1920, 100), 60);
     auto lamp = std::make_shared<TSShapeElement>();
     lamp->setBounds(QRectF(1500, 200, 120, 120));
     lamp->setDrawingFill(true);
     lamp->setFillColor(Qt::red);
-    const auto title = textElement(QStringLiteral("HOME"), QRectF(200, 200, 600, 120));
+    const auto title = whiteText(QStringLiteral("HOME"), QRectF(200, 200, 600, 120), 60);
     // Each goes in front of those before it.
     for (const auto& element : TSDisplaySlide::ElementList{title, lamp, crawler})
         slide->addElement(element);
     ASSERT_EQ(slide->displayElements(), (TSDisplaySlide::ElementList{crawler, lamp, title}));
-    overlay->objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(slide, 0);
-    overlay->undoManager()->removeAllActions();
-
-    TSEditorController* editor = openOverlayEditor(delegate);
+    TSEditorController* editor = editOverlaySlide(delegate, slide);
     ASSERT_TRUE(editor);
-    ASSERT_TRUE(TSXPointer::click(slidePoint(editor, 0)));
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return editor->editingSlide() == slide; }));
     canvas = editor->canvasView();
     ASSERT_TRUE(canvas && canvas->isVisible());
-    TSUndoManager* undo = overlay->undoManager();
+    TSUndoManager* undo = delegate.overlayWindowController()->document()->undoManager();
 
     // The title clicked, copied and pasted: the copy goes in front, selected.
     ASSERT_TRUE(TSXPointer::click(globalCentreOf(title)));
@@ -143,16 +119,14 @@ TEST_F(TSEditorUndoSelection, UndoAndRedoSelectOnlyWhatTheyRestore)
     const auto typed = std::dynamic_pointer_cast<TSTextElement>(copy);
     ASSERT_TRUE(typed);
     const QPoint typedAt = globalCentreOf(typed);
-    ASSERT_TRUE(TSXPointer::run(TSXPointer::moveTo(typedAt) << QStringLiteral("click") << QStringLiteral("--repeat")
-                                                            << QStringLiteral("2") << QStringLiteral("1")));
+    ASSERT_TRUE(TSXPointer::doubleClick(typedAt));
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return canvas->editingGraphic() == typed && canvas->editingView(); }))
         << "editing: " << (canvas->editingGraphic() ? canvas->editingGraphic()->displayName().toStdString() : "nothing")
         << ", selected: " << canvas->selectionIndexes().count();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return canvas->editingView()->hasFocus(); }));
     const QString before = typed->textStorage().string();
     key("ctrl+a");
-    ASSERT_TRUE(TSXPointer::run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
-                                 QStringLiteral("Guests lead")}));
+    ASSERT_TRUE(TSXPointer::type(QStringLiteral("Guests lead")));
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return typed->textStorage().string() == QLatin1String("Guests lead"); }, 5000))
         << typed->textStorage().string().toStdString();
     TSTestSupport::processEventsFor(50);
@@ -165,7 +139,7 @@ TEST_F(TSEditorUndoSelection, UndoAndRedoSelectOnlyWhatTheyRestore)
     EXPECT_EQ(selected(), QList<std::shared_ptr<TSDisplayElement>>{typed});
     // Typing on after a redo is a step of its own; Backspaces are one more.
     key("End");
-    ASSERT_TRUE(TSXPointer::run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral(" by 3")}));
+    ASSERT_TRUE(TSXPointer::type(QStringLiteral(" by 3")));
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return typed->textStorage().string() == QLatin1String("Guests lead by 3"); }, 5000));
     for (int i = 0; i < 5; ++i)
         key("BackSpace");

@@ -16,7 +16,12 @@
 #include "TSEditorController.h"
 #include "TSEditorLayoutView.h"
 #include "TSElementArrayController.h"
+#include "TSPresentationDocument.h"
 #include "TSQuietSportsDialogs.h"
+#include "TSSlideGrouping.h"
+#include "TSTextAttributes.h"
+#include "TSTextElement.h"
+#include "TSUndoManager.h"
 #include "TSXPointer.h"
 #include "TivDocumentController.h"
 
@@ -64,6 +69,33 @@ protected:
         TSTestSupport::processEventsFor(50);
         TSEditorController* editor = delegate.editorController();
         return editor && editor->editedDocument() ? editor : nullptr;
+    }
+
+    // The slide put first in the overlay (its setting up no undo step), and
+    // the editor opened on it: Window > Overlay, Edit, a click on its tile.
+    TSEditorController* editOverlaySlide(TSAppDelegate& delegate, const std::shared_ptr<TSDisplaySlide>& slide)
+    {
+        const auto overlay = delegate.overlayWindowController()->document();
+        if (!overlay || !overlay->objectInGroupsAtIndex(0))
+            return nullptr;
+        overlay->objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(slide, 0);
+        overlay->undoManager()->removeAllActions();
+        TSEditorController* editor = openOverlayEditor(delegate);
+        if (!editor || !TSXPointer::click(slidePoint(editor, 0))
+            || !TSTestSupport::waitUntil([&] { return editor->editingSlide() == slide; }))
+            return nullptr;
+        return editor;
+    }
+
+    // A white text in Helvetica.
+    static std::shared_ptr<TSTextElement> whiteText(const QString& text, const QRectF& bounds, double size)
+    {
+        auto element = std::make_shared<TSTextElement>();
+        element->setBounds(bounds);
+        element->setTextStorage(TSAttributedString(
+            text, {{TSTextAttributeName::font, TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), size)},
+                   {TSTextAttributeName::foregroundColor, QColor(Qt::white)}}));
+        return element;
     }
 
     // An item of the menu bar's Edit menu ("undo", "redo", ...) with two

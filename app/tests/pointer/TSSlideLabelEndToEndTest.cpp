@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(TSXPointer::click(field->mapToGlobal(field->lineEdit()->geometry().center())));
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return field->lineEdit()->hasFocus(); }));
         ASSERT_TRUE(TSXPointer::key(QStringLiteral("ctrl+a")));
-        ASSERT_TRUE(TSXPointer::run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), label}));
+        ASSERT_TRUE(TSXPointer::type(label));
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return field->currentText() == label; }))
             << field->currentText().toStdString();
         ASSERT_TRUE(TSXPointer::key(QString::fromLatin1(key)));

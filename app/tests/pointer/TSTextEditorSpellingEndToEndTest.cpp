@@ -10,12 +10,8 @@
 #include "TSColorwellFriendlyTextView.h"
 #include "TSDisplaySlide.h"
 #include "TSGraphicView.h"
-#include "TSPresentationDocument.h"
-#include "TSSlideGrouping.h"
 #include "TSSpellChecker.h"
-#include "TSTextAttributes.h"
 #include "TSTextElement.h"
-#include "TSUndoManager.h"
 
 class TSTextEditorSpelling : public TSPointerAppTest {
 protected:
@@ -86,28 +82,15 @@ TEST_F(TSTextEditorSpelling, AMisspeltWordsMenuOffersSuggestionsAndReplacesIt)
     ASSERT_TRUE(checker.hasDictionary()) << "hunspell-en-us is installed by scripts/setup";
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(launch(delegate));
-    const auto overlay = delegate.overlayWindowController()->document();
-    ASSERT_TRUE(overlay && overlay->objectInGroupsAtIndex(0));
     auto slide = std::make_shared<TSDisplaySlide>();
-    element = std::make_shared<TSTextElement>();
-    element->setBounds(QRectF(100, 300, 1700, 160));
-    element->setTextStorage(TSAttributedString(
-        QStringLiteral("Scorebaord quikc Zorbwix"),
-        {{TSTextAttributeName::font, TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), 90)},
-         {TSTextAttributeName::foregroundColor, QColor(Qt::white)}}));
+    element = whiteText(QStringLiteral("Scorebaord quikc Zorbwix"), QRectF(100, 300, 1700, 160), 90);
     slide->addElement(element);
-    overlay->objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(slide, 0);
-    overlay->undoManager()->removeAllActions();
-
-    TSEditorController* editor = openOverlayEditor(delegate);
+    TSEditorController* editor = editOverlaySlide(delegate, slide);
     ASSERT_TRUE(editor);
-    ASSERT_TRUE(TSXPointer::click(slidePoint(editor, 0)));
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return editor->editingSlide() == slide; }));
     TSGraphicView* canvas = editor->canvasView();
     // A double click edits the text in place.
-    const QPoint at = canvas->mapToGlobal(canvas->widgetRectForSlideRect(element->bounds()).center().toPoint());
-    ASSERT_TRUE(TSXPointer::run(TSXPointer::moveTo(at) << QStringLiteral("click") << QStringLiteral("--repeat")
-                                                       << QStringLiteral("2") << QStringLiteral("1")));
+    ASSERT_TRUE(TSXPointer::doubleClick(
+        canvas->mapToGlobal(canvas->widgetRectForSlideRect(element->bounds()).center().toPoint())));
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return canvas->editingGraphic() == element && canvas->editingView(); }));
     view = qobject_cast<TSColorwellFriendlyTextView*>(canvas->editingView());
     ASSERT_TRUE(view);

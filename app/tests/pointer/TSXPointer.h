@@ -77,6 +77,20 @@ inline bool click(const QPoint& at)
     return run(commands);
 }
 
+inline bool doubleClick(const QPoint& at)
+{
+    QStringList commands = moveTo(at);
+    commands << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("click") << QStringLiteral("--repeat")
+             << QStringLiteral("2") << QStringLiteral("1");
+    return run(commands);
+}
+
+// Types text as keys, one every 30 ms.
+inline bool type(const QString& text)
+{
+    return run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+}
+
 // Types one key (an X key name: "F5", "a", "shift+Return").
 inline bool key(const QString& name)
 {
