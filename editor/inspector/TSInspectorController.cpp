@@ -1694,11 +1694,25 @@ void TSInspectorController::performContentsTableViewDragReorder(const TSIndexSet
     TSUndoManager* undo = m_canvas ? m_canvas->undoManager() : slide->undoManager();
     if (undo)
         undo->beginUndoGrouping();
+    // The moved rows that were selected stay selected where they land.
+    const TSIndexSet selected = m_canvas ? m_canvas->selectionIndexes() : TSIndexSet();
+    TSIndexSet landed;
+    qsizetype at = index;
+    for (qsizetype row : rows) {
+        if (selected.contains(row))
+            landed.addIndex(at);
+        ++at;
+    }
     slide->removeDisplayElementsAtIndexes(rows);
     slide->insertDisplayElements(moved, TSIndexSet::fromRange(index, moved.size()));
     if (undo) {
         undo->endUndoGrouping();
         undo->setActionName(L(QStringLiteral("TS_MOVE")));
+    }
+    if (m_canvas && !landed.isEmpty()) {
+        TSIndexSet kept = m_canvas->selectionIndexes();
+        kept.addIndexes(landed);
+        m_canvas->setSelectionIndexes(kept);
     }
     reloadContentsTable();
 }

@@ -345,7 +345,9 @@ TEST(TSInspectorController, TheContentsTableReordersAndDeletesElements)
     EXPECT_EQ(c.contentsTable()->model()->rowCount(), 6);
     EXPECT_EQ(c.contentsTable()->model()->index(2, 0).data().toString(), QStringLiteral("C"));
 
-    // Rows 0 and 5 dropped at 3 come to rows 2 and 3, in one step named "TS_MOVE".
+    // Rows 0 and 5 dropped at 3 come to rows 2 and 3, in one step named "TS_MOVE";
+    // the selected A and C stay selected where they are then.
+    f.canvas->setSelectionIndexes(TSIndexSet{0, 2});
     EXPECT_EQ(c.validateDrop(3, TSInspectorController::DropOn), int(Qt::IgnoreAction));
     EXPECT_EQ(c.validateDrop(3, TSInspectorController::DropAbove), int(Qt::MoveAction));
     QAbstractItemModel* model = c.contentsTable()->model();
@@ -355,6 +357,7 @@ TEST(TSInspectorController, TheContentsTableReordersAndDeletesElements)
     ASSERT_TRUE(model->dropMimeData(drag.get(), Qt::MoveAction, 3, 0, QModelIndex()));
     f.settle();
     EXPECT_EQ(f.names(), (QStringList{"B", "C", "A", "F", "D", "E"}));
+    EXPECT_EQ(f.canvas->selectionIndexes(), (TSIndexSet{1, 2}));
     EXPECT_EQ(f.undo()->undoActionName(), TSLocalizedString(QStringLiteral("TS_MOVE")));
     f.undo()->undo();
     EXPECT_EQ(f.names(), (QStringList{"A", "B", "C", "D", "E", "F"}));
