@@ -1464,19 +1464,21 @@ void TSInspectorController::applyStyleOfSelectedTextElement()
 
 // ---------------------------------------------------------------- element actions
 
+QColor TSInspectorController::highlightColorForLabel(const QString& label)
+{
+    // The first slide label of that name.
+    for (const QVariant& value : TSUserDefaults::standardUserDefaults().objectForKey(slideLabelsKey).toList())
+        if (const QVariantMap entry = value.toMap(); entry.value(QStringLiteral("label")).toString() == label)
+            return TSColorFromXMLString(entry.value(QStringLiteral("color")).toString());
+    return QColor();
+}
+
 void TSInspectorController::updateSlideHighlightColor(const QString& label)
 {
-    const QVariantList entries = TSUserDefaults::standardUserDefaults().objectForKey(slideLabelsKey).toList();
-    for (const QVariant& value : entries) {
-        const QVariantMap entry = value.toMap();
-        if (entry.value(QStringLiteral("label")).toString() != label)
-            continue;
-        const QColor color = TSColorFromXMLString(entry.value(QStringLiteral("color")).toString());
-        if (color.isValid() && m_canvas)
-            if (const auto slide = m_canvas->currentSlide())
-                slide->setHighlightColor(color);
-        return;
-    }
+    const QColor color = highlightColorForLabel(label);
+    if (color.isValid() && m_canvas)
+        if (const auto slide = m_canvas->currentSlide())
+            slide->setHighlightColor(color);
 }
 
 void TSInspectorController::applySlideLabel(const QString& label)
@@ -1485,12 +1487,7 @@ void TSInspectorController::applySlideLabel(const QString& label)
     if (!slide)
         return;
     m_slideLabelField->lineEdit()->setModified(false);
-    QColor highlight;
-    for (const QVariant& value : TSUserDefaults::standardUserDefaults().objectForKey(slideLabelsKey).toList())
-        if (const QVariantMap entry = value.toMap(); entry.value(QStringLiteral("label")).toString() == label) {
-            highlight = TSColorFromXMLString(entry.value(QStringLiteral("color")).toString());
-            break;
-        }
+    const QColor highlight = highlightColorForLabel(label);
     const bool newLabel = slide->label() != label;
     if (!newLabel && (!highlight.isValid() || highlight == slide->highlightColor()))
         return;

@@ -151,6 +151,8 @@ public:
     // The Label field's text becomes the current slide's label, with the
     // highlight colour of a slide label of that name, as one undo step.
     void applySlideLabel(const QString& label);
+    // The colour of the first slide label of that name; invalid for none.
+    static QColor highlightColorForLabel(const QString& label);
     void requestNewSource();
     void revealInFinder();
     void chooseLiveInputDidEndWithSelection(const QVariantMap& selection, int returnCode);
