@@ -91,17 +91,20 @@ struct UndoableList {
     }
 };
 
-UndoableList<TeamData> teamsOf(const std::shared_ptr<PlayersDocument>& document, const std::shared_ptr<GameData>& game)
+// The list that owner keeps under get and set (a game's teams, a team's players).
+template <typename T, typename Owner>
+UndoableList<T> listOf(const std::shared_ptr<PlayersDocument>& document, const std::shared_ptr<Owner>& owner,
+                       QList<std::shared_ptr<T>> (Owner::*get)() const, void (Owner::*set)(const QList<std::shared_ptr<T>>&))
 {
-    const std::weak_ptr<GameData> weak = game;
+    const std::weak_ptr<Owner> weak = owner;
     return {document,
-            [weak] {
-                const auto owner = weak.lock();
-                return owner ? owner->teams() : QList<std::shared_ptr<TeamData>>();
+            [weak, get] {
+                const auto kept = weak.lock();
+                return kept ? (kept.get()->*get)() : QList<std::shared_ptr<T>>();
             },
-            [weak](const QList<std::shared_ptr<TeamData>>& teams) {
-                if (const auto owner = weak.lock())
-                    owner->setTeams(teams);
+            [weak, set](const QList<std::shared_ptr<T>>& items) {
+                if (const auto kept = weak.lock())
+                    (kept.get()->*set)(items);
             }};
 }
 
@@ -120,19 +123,6 @@ UndoableList<GroupData> groupsOf(const std::shared_ptr<PlayersDocument>& documen
             }};
 }
 
-UndoableList<PlayerData> playersOf(const std::shared_ptr<PlayersDocument>& document, const std::shared_ptr<TeamData>& team)
-{
-    const std::weak_ptr<TeamData> weak = team;
-    return {document,
-            [weak] {
-                const auto owner = weak.lock();
-                return owner ? owner->players() : QList<std::shared_ptr<PlayerData>>();
-            },
-            [weak](const QList<std::shared_ptr<PlayerData>>& players) {
-                if (const auto owner = weak.lock())
-                    owner->setPlayers(players);
-            }};
-}
 
 // The integer player identifiers of a baseball team's list ("batters",
 // "pitchers") as decimal texts; none when the team has no such list.
@@ -425,7 +415,7 @@ std::shared_ptr<TeamData> PlayerController::newTeam()
     const std::shared_ptr<GameData> game = m_document->gameData();
     auto team = std::make_shared<TeamData>();
     team->setTeam_name(composed("TS_NEW", "New", "TS_TEAM", "Team"));
-    teamsOf(m_document, game).insert(team, game->teams().size());
+    listOf(m_document, game, &GameData::teams, &GameData::setTeams).insert(team, game->teams().size());
     team->setDocument(std::weak_ptr<TSDocument>(m_document));
     return team;
 }
@@ -459,7 +449,7 @@ std::shared_ptr<PlayerData> PlayerController::newPlayer(const std::shared_ptr<Te
     if (!m_document || !team)
         return nullptr;
     std::shared_ptr<PlayerData> player = makePlayer(m_sportMode);
-    playersOf(m_document, team).insert(player, team->players().size());
+    listOf(m_document, team, &TeamData::players, &TeamData::setPlayers).insert(player, team->players().size());
     return player;
 }
 

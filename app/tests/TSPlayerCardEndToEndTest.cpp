@@ -246,25 +246,44 @@ TEST(TSPlayerCardEndToEnd, AnImportedPlayerShownFromThePlayersModuleReachesTheOu
     delegate.applicationWillTerminate();
 }
 
+// The program with basketball, the Stat Crew game imported in the players
+// module and its first player clicked.
+class PlayerPresenterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+        ASSERT_TRUE(scratch.isValid());
+        game = scratch.filePath(QStringLiteral("bb0214.xml"));
+        ASSERT_TRUE(TSTestSupport::writeFile(game, statCrewGame));
+        delegate = std::make_unique<TSAppDelegate>(&dialogs);
+        ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+        screen = openBasketballInShownWindow(*delegate);
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(importAndClickTheFirstPlayer(*delegate, screen, game));
+        module = screen->playerViewController();
+    }
+    void TearDown() override
+    {
+        if (delegate)
+            delegate->applicationWillTerminate();
+    }
+
+    QTemporaryDir scratch;
+    QString game;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TSAppDelegate> delegate;
+    SportViewController* screen = nullptr;
+    PlayerViewController* module = nullptr;
+};
+
 // The players module's middle pane with a player clicked: the preview of the
 // card fills the pane's width at 16:9 above Show and Clear and shows the
 // player's card. In the list, Add ▸ Player selects the new player (row and
 // inspector alike), and a name typed in the inspector shows in its row at once.
-TEST(PlayerPresenterTest, TheCardPreviewShowsTheSelectedPlayer)
+TEST_F(PlayerPresenterTest, TheCardPreviewShowsTheSelectedPlayer)
 {
-    resetAppState();
-    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    const QString game = scratch.filePath(QStringLiteral("bb0214.xml"));
-    ASSERT_TRUE(TSTestSupport::writeFile(game, statCrewGame));
-    ScriptedDialogs dialogs;
-    TSAppDelegate delegate(&dialogs);
-    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-    SportViewController* screen = openBasketballInShownWindow(delegate);
-    ASSERT_TRUE(screen);
-    ASSERT_TRUE(importAndClickTheFirstPlayer(delegate, screen, game));
-    PlayerViewController* module = screen->playerViewController();
     PlayersListViewController* list = module->playersListViewController();
 
     // The preview: as wide as the pane allows, 16:9, showing the card.
@@ -352,7 +371,6 @@ TEST(PlayerPresenterTest, TheCardPreviewShowsTheSelectedPlayer)
         rowRepainted = rowRepainted || (signal.at(0).toModelIndex().row() <= row && signal.at(1).toModelIndex().row() >= row);
     EXPECT_TRUE(rowRepainted) << "the row is told to redraw";
     EXPECT_EQ(list->selectedPlayer(), added) << "the row stays selected";
-    delegate.applicationWillTerminate();
 }
 
 namespace {
@@ -378,21 +396,8 @@ double shareOf(const QImage& picture, const QColor& colour)
 // A photo dropped on the Player page's well, then another imported from a
 // folder with the Team page's Import Player Photos: the card's preview shows
 // each at once, with the player still selected.
-TEST(PlayerPresenterTest, TheCardPreviewFollowsANewPhoto)
+TEST_F(PlayerPresenterTest, TheCardPreviewFollowsANewPhoto)
 {
-    resetAppState();
-    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    const QString game = scratch.filePath(QStringLiteral("bb0214.xml"));
-    ASSERT_TRUE(TSTestSupport::writeFile(game, statCrewGame));
-    ScriptedDialogs dialogs;
-    TSAppDelegate delegate(&dialogs);
-    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-    SportViewController* screen = openBasketballInShownWindow(delegate);
-    ASSERT_TRUE(screen);
-    ASSERT_TRUE(importAndClickTheFirstPlayer(delegate, screen, game));
-    PlayerViewController* module = screen->playerViewController();
     const std::shared_ptr<PlayerData> player = module->playersListViewController()->selectedPlayer();
     PlayerImageView* card = module->playerPresenterViewController()->cardView();
     ASSERT_TRUE(waitUntil([&] { return card->isVisible() && !card->pixmap().isNull(); }));
@@ -445,5 +450,4 @@ TEST(PlayerPresenterTest, TheCardPreviewFollowsANewPhoto)
     EXPECT_EQ(module->playersListViewController()->selectedPlayer(), player);
     if (const QByteArray shots = qgetenv("TS_TEST_SCREENSHOTS"); !shots.isEmpty())
         module->view()->window()->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/player-preview-photo.png"));
-    delegate.applicationWillTerminate();
 }
