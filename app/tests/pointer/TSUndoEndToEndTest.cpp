@@ -298,5 +298,7 @@ TEST_F(TSMediaBinListUndo, ADeleteInTheListIsUndoneFromTheList)
         ASSERT_TRUE(rowsAre(2));
         EXPECT_EQ(std::dynamic_pointer_cast<TSCue>(playlist->children().value(0))->UUID(), first);
     }
+    if (const QByteArray shots = qgetenv("TS_TEST_SCREENSHOTS"); !shots.isEmpty())
+        delegate.window()->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/media-bin-list.png"));
     delegate.applicationWillTerminate();
 }

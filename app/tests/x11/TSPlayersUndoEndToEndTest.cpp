@@ -305,6 +305,9 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !all->group()->playerIDs().contains(player->id()); }, 3000));
         ASSERT_NO_FATAL_FAILURE(undoAndRedo(before, fingerprint(*document())));
         EXPECT_EQ(all->numberOfRows(), row);
+        if (const QByteArray shots = qgetenv("TS_TEST_SCREENSHOTS"); !shots.isEmpty())
+            window()->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/players-undo-") + QString::number(qHash(place))
+                                  + QStringLiteral(".png"));
     }
 
     QTemporaryDir photos;
