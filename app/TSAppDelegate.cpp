@@ -762,13 +762,7 @@ void TSAppDelegate::buildMenus()
     // Undo, Redo and the four above follow the focused view: checked when the
     // menu opens, when the focus moves, when a manager changes and after a
     // click or key (which may change a selection).
-    auto validateUndo = [this] {
-        if (!m_window)
-            return;
-        for (const char* name : {"undo", "redo", "cut", "copy", "paste", "delete"})
-            if (QAction* a = action(QString::fromLatin1(name)))
-                a->setEnabled(m_window->validateMenuItem(a));
-    };
+    auto validateUndo = [this] { validateEditMenuItems(); };
     connect(edit, &QMenu::aboutToShow, this, validateUndo);
     connect(qApp, &QApplication::focusChanged, this, validateUndo);
     for (const QString& name : {TSUndoManagerDidUndoChangeNotification, TSUndoManagerDidRedoChangeNotification,
@@ -870,6 +864,31 @@ void TSAppDelegate::buildMenus()
     addAction(help, QStringLiteral("openSupportPage"), tr("Support"), [this] { openSupportPage(); });
     addAction(help, QStringLiteral("openTicketSubmissionPage"), tr("Submit a Ticket"), [this] { openTicketSubmissionPage(); });
     validateMenuItems();
+}
+
+void TSAppDelegate::validateEditMenuItems()
+{
+    if (!m_window)
+        return;
+    for (const char* name : {"undo", "redo", "cut", "copy", "paste", "delete"})
+        if (QAction* a = action(QString::fromLatin1(name)))
+            a->setEnabled(m_window->validateMenuItem(a));
+}
+
+void TSAppDelegate::addEditMenu(PlayerWindow* window)
+{
+    if (!window || !m_window || !window->menuBar()->actions().isEmpty())
+        return;
+    QMenu* edit = window->menuBar()->addMenu(tr("&Edit"));
+    edit->setObjectName(QStringLiteral("playersEditMenu"));
+    for (const char* name : std::initializer_list<const char*>{"undo", "redo", nullptr, "cut", "copy", "paste", "delete"}) {
+        if (!name)
+            edit->addSeparator();
+        else if (QAction* a = action(QString::fromLatin1(name)))
+            edit->addAction(a);
+    }
+    connect(edit, &QMenu::aboutToShow, this, &TSAppDelegate::validateEditMenuItems);
+    m_window->addEditMenuWindow(window);
 }
 
 void TSAppDelegate::validateMenuItems()
@@ -1106,7 +1125,13 @@ void TSAppDelegate::registerForNotifications()
     add("TSEditTemplate", [this](const TSNotification& n) { editTemplateNotification(n); });
     add("OpenModuleController", [this](const TSNotification&) { openModuleController(); });
     add("ShowModuleInMainUI", [this](const TSNotification& n) { openModuleFromNotification(n); });
-    add("CloseModuleInMainUI", [this](const TSNotification&) { returnToSavedPreviousViewType(); });
+    add("CloseModuleInMainUI", [this](const TSNotification& n) {
+        // The players module going into its own window takes the Edit menu along.
+        if (m_sportViewController && n.object == m_sportViewController->playerWindowController()
+            && m_sportViewController->playerWindowController()->isWindowed())
+            addEditMenu(m_sportViewController->playerWindowController()->window());
+        returnToSavedPreviousViewType();
+    });
 
     m_observations.push_back(defaults().observe(QStringLiteral("TSAudioChannelCount"),
                                                 [this](const QVariant&, const QVariant&) { audioDelayDidChange(); }));

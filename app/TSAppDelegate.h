@@ -22,6 +22,7 @@
 #include "TSSportMode.h"
 #include "TSUserNotifier.h"
 
+class PlayerWindow;
 class AboutWindowController;
 class NetworkController;
 class TSClockController;
@@ -203,6 +204,12 @@ public:
     void openPrefs();
     // The menu bar's application commands, with their keys, on another window.
     void addApplicationCommands(QWidget* window);
+    // The Edit menu's Undo, Redo, Cut, Copy, Paste and Delete (their keys
+    // with them) in the detached players window's own menu bar, acting on
+    // that window's focus while it is in front.
+    void addEditMenu(PlayerWindow* window);
+    // Undo, Redo and the four edit actions follow the focused view.
+    void validateEditMenuItems();
     void openModuleController();
     // The messages and clocks modules, once their issues register them.
     void setAnnouncementsController(TSModuleViewController* module) { m_announcementsController = module; }

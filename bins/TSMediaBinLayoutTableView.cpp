@@ -28,7 +28,7 @@ QLinearGradient rowGradient(const QRectF& rect, const QColor& color)
 } // namespace
 
 TSMediaBinLayoutTableView::TSMediaBinLayoutTableView(TivMediaBinController* bin, QWidget* parent)
-    : QTableView(parent), m_bin(bin)
+    : TSTableView(parent), m_bin(bin)
 {
     setObjectName(QStringLiteral("layoutTableView"));
     setShowGrid(false);
@@ -50,6 +50,11 @@ void TSMediaBinLayoutTableView::setActiveRow(int row)
         return;
     m_activeRow = row;
     viewport()->update();
+}
+
+TSUndoManager* TSMediaBinLayoutTableView::responderUndoManager() const
+{
+    return m_bin && window()->focusWidget() == this ? m_bin->undoManager() : nullptr;
 }
 
 int TSMediaBinLayoutTableView::selectedRow() const

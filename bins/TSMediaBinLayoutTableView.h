@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <QTreeView>
 
+#include "TSTableView.h"
 #include "TSTextFields.h"
 
 class TivMediaBinController;
@@ -12,8 +13,9 @@ class TivMediaBinController;
 // The media bin's list: one row per displayed item. Up and Down go to the
 // bin, Delete and Forward Delete delete the selected rows, Shift+Ctrl click
 // extends the selection from the last selected row to the clicked one; the
-// triggered row is drawn with the active gradient. No grid lines.
-class TSMediaBinLayoutTableView : public QTableView {
+// triggered row is drawn with the active gradient. No grid lines. While it
+// has the focus, Undo and Redo act on the bin's undo manager.
+class TSMediaBinLayoutTableView : public TSTableView {
     Q_OBJECT
 public:
     explicit TSMediaBinLayoutTableView(TivMediaBinController* bin, QWidget* parent = nullptr);
@@ -23,6 +25,7 @@ public:
     void setActiveRow(int row);
     int activeRow() const { return m_activeRow; }
     int selectedRow() const;
+    TSUndoManager* responderUndoManager() const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

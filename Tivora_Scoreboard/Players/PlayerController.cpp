@@ -22,6 +22,10 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <algorithm>
+#include <functional>
+#include <limits>
+
 Q_LOGGING_CATEGORY(lcPlayers, "players.controller")
 
 namespace {
@@ -44,6 +48,81 @@ TSDocumentController& documentController()
 }
 
 bool isText(const QVariant& value) { return value.metaType().id() == QMetaType::QString; }
+
+// A list of the players document (teams, groups, a team's players) edited
+// with undo: an insertion's undo takes the same object out again, a
+// removal's puts it back (where it was, or at the end); each registers its
+// own inverse, so that Redo repeats the step.
+template <typename T>
+struct UndoableList {
+    using List = QList<std::shared_ptr<T>>;
+    std::weak_ptr<TSDocument> document;
+    std::function<List()> get;
+    std::function<void(const List&)> set;
+
+    TSUndoManager* undoManager() const
+    {
+        const std::shared_ptr<TSDocument> owner = document.lock();
+        return owner ? owner->undoManager() : nullptr;
+    }
+
+    void insert(const std::shared_ptr<T>& item, qsizetype index, bool putBackAtEnd = false) const
+    {
+        if (TSUndoManager* undo = undoManager())
+            undo->registerUndo(document.lock().get(), [list = *this, item, putBackAtEnd] { list.remove(item, putBackAtEnd); });
+        List items = get();
+        items.insert(std::clamp<qsizetype>(index, 0, items.size()), item);
+        set(items);
+    }
+
+    // Nothing when item is not in the list.
+    void remove(const std::shared_ptr<T>& item, bool putBackAtEnd = false) const
+    {
+        List items = get();
+        const qsizetype index = items.indexOf(item);
+        if (index < 0)
+            return;
+        if (TSUndoManager* undo = undoManager())
+            undo->registerUndo(document.lock().get(), [list = *this, item, index, putBackAtEnd] {
+                list.insert(item, putBackAtEnd ? std::numeric_limits<qsizetype>::max() : index, putBackAtEnd);
+            });
+        items.removeAt(index);
+        set(items);
+    }
+};
+
+// The list that owner keeps under get and set (a game's teams, a team's players).
+template <typename T, typename Owner>
+UndoableList<T> listOf(const std::shared_ptr<PlayersDocument>& document, const std::shared_ptr<Owner>& owner,
+                       QList<std::shared_ptr<T>> (Owner::*get)() const, void (Owner::*set)(const QList<std::shared_ptr<T>>&))
+{
+    const std::weak_ptr<Owner> weak = owner;
+    return {document,
+            [weak, get] {
+                const auto kept = weak.lock();
+                return kept ? (kept.get()->*get)() : QList<std::shared_ptr<T>>();
+            },
+            [weak, set](const QList<std::shared_ptr<T>>& items) {
+                if (const auto kept = weak.lock())
+                    (kept.get()->*set)(items);
+            }};
+}
+
+UndoableList<GroupData> groupsOf(const std::shared_ptr<PlayersDocument>& document)
+{
+    const std::weak_ptr<PlayersDocument> weak = document;
+    return {document,
+            [weak] {
+                const auto owner = weak.lock();
+                return owner ? owner->groupData().value_or(QList<std::shared_ptr<GroupData>>())
+                             : QList<std::shared_ptr<GroupData>>();
+            },
+            [weak](const QList<std::shared_ptr<GroupData>>& groups) {
+                if (const auto owner = weak.lock())
+                    owner->setGroupData(groups);
+            }};
+}
+
 
 // The integer player identifiers of a baseball team's list ("batters",
 // "pitchers") as decimal texts; none when the team has no such list.
@@ -336,22 +415,7 @@ std::shared_ptr<TeamData> PlayerController::newTeam()
     const std::shared_ptr<GameData> game = m_document->gameData();
     auto team = std::make_shared<TeamData>();
     team->setTeam_name(composed("TS_NEW", "New", "TS_TEAM", "Team"));
-    if (TSUndoManager* undo = m_document->undoManager()) {
-        std::weak_ptr<GameData> weakGame = game;
-        std::weak_ptr<TeamData> weakTeam = team;
-        undo->registerUndo(m_document.get(), [weakGame, weakTeam] {
-            auto game = weakGame.lock();
-            auto team = weakTeam.lock();
-            if (!game || !team)
-                return;
-            QList<std::shared_ptr<TeamData>> teams = game->teams();
-            if (teams.removeOne(team))
-                game->setTeams(teams);
-        });
-    }
-    QList<std::shared_ptr<TeamData>> teams = game->teams();
-    teams.append(team);
-    game->setTeams(teams);
+    listOf(m_document, game, &GameData::teams, &GameData::setTeams).insert(team, game->teams().size());
     team->setDocument(std::weak_ptr<TSDocument>(m_document));
     return team;
 }
@@ -365,24 +429,9 @@ std::shared_ptr<GroupData> PlayerController::newGroup(const std::shared_ptr<Team
     auto group = std::make_shared<GroupData>();
     group->setName(composed("TS_NEW", "New", "TS_GROUP", "Group"));
     group->setIsOpen(true);
-    const std::weak_ptr<PlayersDocument> weakDocument = m_document;
-    if (TSUndoManager* undo = m_document->undoManager()) {
-        std::weak_ptr<GroupData> weakGroup = group;
-        undo->registerUndo(m_document.get(), [weakDocument, weakGroup] {
-            auto document = weakDocument.lock();
-            auto group = weakGroup.lock();
-            if (!document || !group || !document->groupData())
-                return;
-            QList<std::shared_ptr<GroupData>> groups = *document->groupData();
-            if (groups.removeOne(group))
-                document->setGroupData(groups);
-        });
-    }
     if (team)
         group->setTeamID(team->dataID());
-    QList<std::shared_ptr<GroupData>> groups = *m_document->groupData();
-    groups.append(group);
-    m_document->setGroupData(groups);
+    groupsOf(m_document).insert(group, m_document->groupData()->size());
     group->setDocument(std::weak_ptr<TSDocument>(m_document));
     return group;
 }
@@ -391,23 +440,8 @@ void PlayerController::deleteGroup(const std::shared_ptr<GroupData>& group)
 {
     if (!m_document || !group)
         return;
-    const std::weak_ptr<PlayersDocument> weakDocument = m_document;
-    if (TSUndoManager* undo = m_document->undoManager()) {
-        undo->registerUndo(m_document.get(), [weakDocument, group] {
-            auto document = weakDocument.lock();
-            if (!document)
-                return;
-            QList<std::shared_ptr<GroupData>> groups =
-                document->groupData().value_or(QList<std::shared_ptr<GroupData>>());
-            groups.append(group);
-            document->setGroupData(groups);
-        });
-    }
-    if (!m_document->groupData())
-        return;
-    QList<std::shared_ptr<GroupData>> groups = *m_document->groupData();
-    if (groups.removeOne(group))
-        m_document->setGroupData(groups);
+    // Undo puts the group back at the end of the list.
+    groupsOf(m_document).remove(group, true);
 }
 
 std::shared_ptr<PlayerData> PlayerController::newPlayer(const std::shared_ptr<TeamData>& team)
@@ -415,22 +449,7 @@ std::shared_ptr<PlayerData> PlayerController::newPlayer(const std::shared_ptr<Te
     if (!m_document || !team)
         return nullptr;
     std::shared_ptr<PlayerData> player = makePlayer(m_sportMode);
-    if (TSUndoManager* undo = m_document->undoManager()) {
-        std::weak_ptr<TeamData> weakTeam = team;
-        std::weak_ptr<PlayerData> weakPlayer = player;
-        undo->registerUndo(m_document.get(), [weakTeam, weakPlayer] {
-            auto team = weakTeam.lock();
-            auto player = weakPlayer.lock();
-            if (!team || !player)
-                return;
-            QList<std::shared_ptr<PlayerData>> players = team->players();
-            if (players.removeOne(player))
-                team->setPlayers(players);
-        });
-    }
-    QList<std::shared_ptr<PlayerData>> players = team->players();
-    players.append(player);
-    team->setPlayers(players);
+    listOf(m_document, team, &TeamData::players, &TeamData::setPlayers).insert(player, team->players().size());
     return player;
 }
 

@@ -28,6 +28,12 @@
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include "TSTheme.h"
+#include "TSUndoManager.h"
+#include "TSUndoResponder.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,10 +50,15 @@ namespace {
 
 QString grey(double white) { return QStringLiteral("background-color: %1;").arg(QColor::fromRgbF(white, white, white).name()); }
 
-// The root view: tells its controller before it is shown.
-class PlayerRootView : public QWidget {
+// The root view: tells its controller before it is shown, and answers the
+// players document's undo manager for Undo and Redo while the focus is in it.
+class PlayerRootView : public QWidget, public TSUndoResponder {
 public:
-    explicit PlayerRootView(std::function<void()> willAppear) : m_willAppear(std::move(willAppear)) {}
+    PlayerRootView(std::function<void()> willAppear, std::function<TSUndoManager*()> undoManager)
+        : m_willAppear(std::move(willAppear)), m_undoManager(std::move(undoManager))
+    {
+    }
+    TSUndoManager* responderUndoManager() const override { return m_undoManager ? m_undoManager() : nullptr; }
 
 protected:
     void showEvent(QShowEvent* event) override
@@ -59,9 +70,47 @@ protected:
 
 private:
     std::function<void()> m_willAppear;
+    std::function<TSUndoManager*()> m_undoManager;
 };
 
+bool isUndoKey(const QKeyEvent* key) { return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo); }
+
 } // namespace
+
+// The Undo and Redo keys in a field of the module: the field's own while it
+// holds typing not yet taken (Return, Tab or leaving the field takes it),
+// else the Edit menu's, which act on the players document.
+class PlayerFieldUndoKeys : public QObject {
+public:
+    explicit PlayerFieldUndoKeys(PlayerViewController* owner) : QObject(owner), m_owner(owner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::ShortcutOverride && type != QEvent::FocusIn)
+            return false;
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        QWidget* root = m_owner->loadedView();
+        if (!field || !root || !root->isAncestorOf(field))
+            return false;
+        if (type == QEvent::FocusIn) {
+            if (!field->property(committedKey).toBool()) {
+                field->setProperty(committedKey, true);
+                connect(field, &QLineEdit::editingFinished, field, [field] { field->setModified(false); });
+            }
+            return false;
+        }
+        if (field->isModified() || !isUndoKey(static_cast<QKeyEvent*>(event)))
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    static constexpr const char* committedKey = "playersCommitEndsTyping";
+    PlayerViewController* m_owner;
+};
 
 PlayerViewController::PlayerViewController(std::shared_ptr<PlayerController> playerController, QObject* parent)
     : QObject(parent), m_dataPrompt(std::make_unique<DataPromptViewController>()),
@@ -97,6 +146,14 @@ PlayerViewController::PlayerViewController(std::shared_ptr<PlayerController> pla
     m_selectedPlayerObservation = m_playersList->observe(
         QStringLiteral("selectedPlayer"), TSKeyValueObservingOption::New,
         [this](const TSKeyValueChange&) { selectedPlayerDidChange(); });
+    // After Undo or Redo of the players document, the list shows it as it is now.
+    for (const QString& name : {TSUndoManagerDidUndoChangeNotification, TSUndoManagerDidRedoChangeNotification})
+        m_undoTokens.push_back(TSNotificationCenter::defaultCenter().addObserverForName(
+            name, nullptr, [this](const TSNotification& n) {
+                if (n.object && n.object == undoManager())
+                    m_playersList->reloadKeepingSelection();
+            }));
+    qApp->installEventFilter(new PlayerFieldUndoKeys(this));
 }
 
 PlayerViewController::~PlayerViewController()
@@ -106,6 +163,8 @@ PlayerViewController::~PlayerViewController()
     m_selectedTeamObservation.invalidate();
     m_selectedGroupObservation.invalidate();
     m_selectedPlayerObservation.invalidate();
+    m_photoObservation.invalidate();
+    m_undoTokens.clear();
     m_statusBinding.invalidate();
     if (m_popover)
         delete m_popover.data();
@@ -151,7 +210,7 @@ QWidget* PlayerViewController::view()
 
 void PlayerViewController::loadView()
 {
-    auto* root = new PlayerRootView([this] { viewWillAppear(); });
+    auto* root = new PlayerRootView([this] { viewWillAppear(); }, [this] { return undoManager(); });
     root->setObjectName(QStringLiteral("playersRoot"));
     root->setAttribute(Qt::WA_StyledBackground);
     root->setStyleSheet(QStringLiteral("#playersRoot { %1 }").arg(grey(0.5)));
@@ -365,6 +424,11 @@ void PlayerViewController::selectedPlayerDidChange()
         playerTab->objectController()->setContent(player);
         playerTab->startObserving(player);
     }
+    // The card's preview follows a new photo (dropped, imported, undone).
+    const std::shared_ptr<PlayerData> player = m_playersList->selectedPlayer();
+    m_photoObservation = player ? player->observe(QStringLiteral("photo_file_path"), TSKeyValueObservingOption::New,
+                                                  [this](const TSKeyValueChange&) { updatePlayerCard(); })
+                                : TSObservation();
     updatePlayerCard();
 }
 

@@ -3,6 +3,7 @@
 #include "PlayerCard.h"
 #include "PlayerProtocols.h"
 #include "PlayerWindowController.h"
+#include "TSNotificationCenter.h"
 #include "TSObject.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <vector>
 
 class DataPromptViewController;
 class GroupData;
@@ -53,6 +55,8 @@ public:
 
     // The root view, built (and loaded) on first call.
     QWidget* view() override;
+    // The root view once built, else null.
+    QWidget* loadedView() const { return m_view; }
     // Before the view is shown: the close button follows the window place.
     void viewWillAppear();
     QWidget* headerView() const { return m_headerView; }
@@ -137,6 +141,8 @@ private:
     TSObservation m_selectedTeamObservation;
     TSObservation m_selectedGroupObservation;
     TSObservation m_selectedPlayerObservation;
+    TSObservation m_photoObservation;
+    std::vector<TSNotificationToken> m_undoTokens;
 
     QPointer<QWidget> m_view;
     QPointer<QWidget> m_headerView;

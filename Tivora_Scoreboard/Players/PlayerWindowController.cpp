@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -41,6 +42,15 @@ void PlayerWindow::setContentView(QWidget* view)
         layout()->addWidget(view);
         view->show();
     }
+}
+
+QMenuBar* PlayerWindow::menuBar()
+{
+    if (!m_menuBar) {
+        m_menuBar = new QMenuBar(this);
+        layout()->setMenuBar(m_menuBar);
+    }
+    return m_menuBar;
 }
 
 void PlayerWindow::closeEvent(QCloseEvent* event)

@@ -15,6 +15,8 @@ public:
 
 // The players window: a top-level window with one content view, taken from
 // its content view controller.
+class QMenuBar;
+
 class PlayerWindow : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +29,9 @@ public:
     QWidget* contentView() const { return m_contentView; }
     // Puts view into the window, filling it (taking it from where it was).
     void setContentView(QWidget* view);
+    // A menu bar above the content, made on first call (the application puts
+    // its Edit menu there).
+    QMenuBar* menuBar();
     QString frameAutosaveName() const { return m_frameAutosaveName; }
     void setFrameAutosaveName(const QString& name) { m_frameAutosaveName = name; }
 
@@ -40,6 +45,7 @@ protected:
 private:
     PlayerContentViewController* m_contentViewController = nullptr;
     QPointer<QWidget> m_contentView;
+    QPointer<QMenuBar> m_menuBar;
     QString m_frameAutosaveName;
 };
 

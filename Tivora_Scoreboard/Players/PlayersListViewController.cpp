@@ -2,7 +2,9 @@
 
 #include "PlayerProtocols.h"
 #include "PlayersModuleLook.h"
+#include "TSDocument.h"
 #include "TSMainThread.h"
+#include "TSUndoManager.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -16,6 +18,25 @@
 #include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+
+// Sets the group's players with an undo that sets the previous list back
+// (which registers the redo the same way).
+void setPlayerIDsWithUndo(const std::shared_ptr<GroupData>& group, const QStringList& ids)
+{
+    const std::shared_ptr<TSDocument> document = group->document();
+    if (TSUndoManager* undo = document ? document->undoManager() : nullptr) {
+        const std::weak_ptr<GroupData> weak = group;
+        undo->registerUndo(group.get(), [weak, old = group->playerIDs()] {
+            if (const std::shared_ptr<GroupData> target = weak.lock())
+                setPlayerIDsWithUndo(target, old);
+        });
+    }
+    group->setPlayerIDs(ids);
+}
+
+} // namespace
 
 PlayersListViewController::PlayersListViewController(QObject* parent) : SportsPanelController(parent) {}
 
@@ -217,6 +238,52 @@ void PlayersListViewController::reloadTeams()
     popUp->setCurrentIndex(popUp->count() > 0 ? 0 : -1);
 }
 
+void PlayersListViewController::reloadKeepingSelection()
+{
+    if (!m_dataSource)
+        return;
+    const QList<std::shared_ptr<TeamData>> teams = m_dataSource->teams();
+    QComboBox* popUp = teamPopUpButton();
+    QList<std::shared_ptr<TeamData>> listed;
+    for (int index = 0; index < popUp->count(); ++index)
+        listed.append(popUp->itemData(index).value<std::shared_ptr<TeamData>>());
+    const std::shared_ptr<TeamData> team = selectedTeam();
+    if (listed != teams) {
+        // A team that comes back (Redo of Add Team) is the one shown.
+        std::shared_ptr<TeamData> shown = team && teams.contains(team) ? team : nullptr;
+        for (const std::shared_ptr<TeamData>& candidate : teams)
+            if (!listed.contains(candidate))
+                shown = candidate;
+        reloadTeams();
+        if (shown) {
+            setSelectedTeam(shown);
+            popUp->setCurrentIndex(int(teams.indexOf(shown)));
+        }
+        return;
+    }
+    if (!team)
+        return;
+    QList<std::shared_ptr<GroupData>> shown;
+    for (PlayerGroupViewController* table : groupTables())
+        shown.append(table->group());
+    if (shown != m_dataSource->groups(team)) {
+        reloadGroups(team);
+        if (const std::shared_ptr<GroupData> group = selectedGroup(); group && !m_dataSource->groups(team).contains(group))
+            setSelectedGroup(nullptr);
+    } else {
+        for (PlayerGroupViewController* table : groupTables())
+            table->reloadPlayers();
+    }
+    // A player taken out of the team is no longer the selected one.
+    if (const std::shared_ptr<PlayerData> player = selectedPlayer(); player && !team->players().contains(player)) {
+        for (PlayerGroupViewController* table : groupTables()) {
+            if (table->isViewLoaded())
+                table->playersTableView()->clearSelection();
+        }
+        setSelectedPlayer(nullptr);
+    }
+}
+
 void PlayersListViewController::removeGroupTables()
 {
     for (const QPointer<PlayerGroupViewController>& table : m_groupTables) {
@@ -316,7 +383,8 @@ void PlayersListViewController::addPlayerAction()
         return;
     QStringList ids = allPlayers->playerIDs();
     ids.append(player->id());
-    allPlayers->setPlayerIDs(ids);
+    // One Undo takes the player out of the team and of the group.
+    setPlayerIDsWithUndo(allPlayers, ids);
     for (PlayerGroupViewController* table : groupTables()) {
         if (table->group() == allPlayers) {
             table->reloadPlayers();

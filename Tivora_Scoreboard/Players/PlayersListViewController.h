@@ -62,6 +62,10 @@ public:
 
     void reloadTeams();
     void reloadGroups(const std::shared_ptr<TeamData>& team);
+    // After the document changed under the list (Undo, Redo): the teams, the
+    // selected team's groups and the tables' rows as the document holds them
+    // now; the selected team, group and player stay while they are there.
+    void reloadKeepingSelection();
 
     // The represented object of a team item.
     void selectTeam(const QVariant& representedObject);

@@ -11,13 +11,20 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QDragEnterEvent>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
 
 #include "DataPromptViewController.h"
+#include "ButtonViewController.h"
 #include "GameData.h"
+#include "InspectorTabViewController.h"
+#include "PlayerInspectorViewController.h"
+#include "PlayerTabViewController.h"
+#include "TeamTabViewController.h"
 #include "PlayerController.h"
 #include "PlayerData.h"
 #include "PlayerGroupViewController.h"
@@ -106,6 +113,57 @@ double textContrast(const QImage& frame, const QRect& rect)
     return best;
 }
 
+// Window > Players, Import StatCrew XML File..., the file chosen in the
+// dialog; then the first player of the roster the list shows clicked.
+// Answers that group table, null (with a failure) when a step fails.
+PlayerGroupViewController* importAndClickTheFirstPlayer(TSAppDelegate& delegate, SportViewController* screen,
+                                                        const QString& game)
+{
+    delegate.validateMenuItems();
+    QAction* players = menuBarAction(delegate, QStringLiteral("openPlayers"));
+    if (!players) {
+        ADD_FAILURE() << "no Window > Players";
+        return nullptr;
+    }
+    players->trigger();
+    PlayerViewController* module = screen->playerViewController();
+    DataPromptViewController* prompt = module ? module->dataPromptViewController() : nullptr;
+    if (!prompt || !waitUntil([&] { return prompt->view()->isVisible(); })) {
+        ADD_FAILURE() << "the players module's start panel did not show";
+        return nullptr;
+    }
+    QPushButton* import = buttonTitled(prompt->optionsSelectorView(), QStringLiteral("Import StatCrew XML File..."));
+    if (!import) {
+        ADD_FAILURE() << "no Import StatCrew XML File...";
+        return nullptr;
+    }
+    import->click();
+    QFileDialog* panel = TSDialogTestSupport::visibleFileDialog(QStringLiteral("statCrewFilePanel"));
+    if (!panel || !TSDialogTestSupport::chooseInFileDialog(panel, game)) {
+        ADD_FAILURE() << "the file dialog did not take the game";
+        return nullptr;
+    }
+    PlayersListViewController* list = module->playersListViewController();
+    PlayerGroupViewController* table = nullptr;
+    if (!waitUntil(
+            [&] {
+                const QList<PlayerGroupViewController*> tables = list->groupTables();
+                table = tables.isEmpty() ? nullptr : tables.first();
+                return table && table->numberOfRows() > 0 && table->playersTableView()->isVisible();
+            },
+            20000)) {
+        ADD_FAILURE() << "the imported roster is not listed";
+        return nullptr;
+    }
+    QTableView* rows = table->playersTableView();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(0, 0)).center());
+    if (!waitUntil([&] { return list->selectedPlayer() != nullptr; }, 2000)) {
+        ADD_FAILURE() << "the click selected no player";
+        return nullptr;
+    }
+    return table;
+}
+
 } // namespace
 
 // Costs about 6 s: one program start, one import, one card.
@@ -129,37 +187,10 @@ TEST(TSPlayerCardEndToEnd, AnImportedPlayerShownFromThePlayersModuleReachesTheOu
     const QImage board = settledOutputFrame();
     ASSERT_EQ(board.size(), QSize(1920, 1080));
 
-    // Window > Players, Import StatCrew XML File..., the file chosen in the dialog.
-    delegate.validateMenuItems();
-    QAction* players = menuBarAction(delegate, QStringLiteral("openPlayers"));
-    ASSERT_TRUE(players);
-    players->trigger();
+    // The roster imported, its first player clicked.
+    ASSERT_TRUE(importAndClickTheFirstPlayer(delegate, screen, game));
     PlayerViewController* module = screen->playerViewController();
-    ASSERT_TRUE(module);
-    DataPromptViewController* prompt = module->dataPromptViewController();
-    ASSERT_TRUE(waitUntil([&] { return prompt->view()->isVisible(); }));
-    QPushButton* import = buttonTitled(prompt->optionsSelectorView(), QStringLiteral("Import StatCrew XML File..."));
-    ASSERT_TRUE(import);
-    import->click();
-    QFileDialog* panel = TSDialogTestSupport::visibleFileDialog(QStringLiteral("statCrewFilePanel"));
-    ASSERT_TRUE(panel);
-    ASSERT_TRUE(TSDialogTestSupport::chooseInFileDialog(panel, game));
-
-    // The roster of the team the list shows: its first player clicked.
     PlayersListViewController* list = module->playersListViewController();
-    PlayerGroupViewController* table = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QList<PlayerGroupViewController*> tables = list->groupTables();
-            table = tables.isEmpty() ? nullptr : tables.first();
-            return table && table->numberOfRows() > 0 && table->playersTableView()->isVisible();
-        },
-        20000))
-        << "the imported roster is listed";
-    QTableView* rows = table->playersTableView();
-    const QPoint first = rows->visualRect(rows->model()->index(0, 0)).center();
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, first);
-    ASSERT_TRUE(waitUntil([&] { return list->selectedPlayer() != nullptr; }, 2000));
     const std::shared_ptr<PlayerData> player = list->selectedPlayer();
     const QStringList imported{QStringLiteral("Alvarez-Fernandez"), QStringLiteral("Okafor"), QStringLiteral("Lindqvist"),
                                QStringLiteral("Castellanos-Whitfield")};
@@ -215,50 +246,45 @@ TEST(TSPlayerCardEndToEnd, AnImportedPlayerShownFromThePlayersModuleReachesTheOu
     delegate.applicationWillTerminate();
 }
 
+// The program with basketball, the Stat Crew game imported in the players
+// module and its first player clicked.
+class PlayerPresenterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+        ASSERT_TRUE(scratch.isValid());
+        game = scratch.filePath(QStringLiteral("bb0214.xml"));
+        ASSERT_TRUE(TSTestSupport::writeFile(game, statCrewGame));
+        delegate = std::make_unique<TSAppDelegate>(&dialogs);
+        ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+        screen = openBasketballInShownWindow(*delegate);
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(importAndClickTheFirstPlayer(*delegate, screen, game));
+        module = screen->playerViewController();
+    }
+    void TearDown() override
+    {
+        if (delegate)
+            delegate->applicationWillTerminate();
+    }
+
+    QTemporaryDir scratch;
+    QString game;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TSAppDelegate> delegate;
+    SportViewController* screen = nullptr;
+    PlayerViewController* module = nullptr;
+};
+
 // The players module's middle pane with a player clicked: the preview of the
 // card fills the pane's width at 16:9 above Show and Clear and shows the
 // player's card. In the list, Add ▸ Player selects the new player (row and
 // inspector alike), and a name typed in the inspector shows in its row at once.
-TEST(PlayerPresenterTest, TheCardPreviewShowsTheSelectedPlayer)
+TEST_F(PlayerPresenterTest, TheCardPreviewShowsTheSelectedPlayer)
 {
-    resetAppState();
-    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    const QString game = scratch.filePath(QStringLiteral("bb0214.xml"));
-    ASSERT_TRUE(TSTestSupport::writeFile(game, statCrewGame));
-    ScriptedDialogs dialogs;
-    TSAppDelegate delegate(&dialogs);
-    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-    SportViewController* screen = openBasketballInShownWindow(delegate);
-    ASSERT_TRUE(screen);
-    delegate.validateMenuItems();
-    QAction* players = menuBarAction(delegate, QStringLiteral("openPlayers"));
-    ASSERT_TRUE(players);
-    players->trigger();
-    PlayerViewController* module = screen->playerViewController();
-    ASSERT_TRUE(module);
-    DataPromptViewController* prompt = module->dataPromptViewController();
-    ASSERT_TRUE(waitUntil([&] { return prompt->view()->isVisible(); }));
-    QPushButton* import = buttonTitled(prompt->optionsSelectorView(), QStringLiteral("Import StatCrew XML File..."));
-    ASSERT_TRUE(import);
-    import->click();
-    QFileDialog* panel = TSDialogTestSupport::visibleFileDialog(QStringLiteral("statCrewFilePanel"));
-    ASSERT_TRUE(panel);
-    ASSERT_TRUE(TSDialogTestSupport::chooseInFileDialog(panel, game));
-
     PlayersListViewController* list = module->playersListViewController();
-    PlayerGroupViewController* table = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QList<PlayerGroupViewController*> tables = list->groupTables();
-            table = tables.isEmpty() ? nullptr : tables.first();
-            return table && table->numberOfRows() > 0 && table->playersTableView()->isVisible();
-        },
-        20000));
-    QTableView* rows = table->playersTableView();
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(0, 0)).center());
-    ASSERT_TRUE(waitUntil([&] { return list->selectedPlayer() != nullptr; }, 2000));
 
     // The preview: as wide as the pane allows, 16:9, showing the card.
     PlayerPresenterViewController* presenter = module->playerPresenterViewController();
@@ -345,5 +371,83 @@ TEST(PlayerPresenterTest, TheCardPreviewShowsTheSelectedPlayer)
         rowRepainted = rowRepainted || (signal.at(0).toModelIndex().row() <= row && signal.at(1).toModelIndex().row() >= row);
     EXPECT_TRUE(rowRepainted) << "the row is told to redraw";
     EXPECT_EQ(list->selectedPlayer(), added) << "the row stays selected";
-    delegate.applicationWillTerminate();
+}
+
+namespace {
+
+// The share of the picture's pixels near colour.
+double shareOf(const QImage& picture, const QColor& colour)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+        return 0;
+    qint64 near = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgb(image.pixel(x, y));
+            near += std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40
+                    && std::abs(c.blue() - colour.blue()) < 40;
+        }
+    return double(near) / (qint64(image.width()) * image.height());
+}
+
+} // namespace
+
+// A photo dropped on the Player page's well, then another imported from a
+// folder with the Team page's Import Player Photos: the card's preview shows
+// each at once, with the player still selected.
+TEST_F(PlayerPresenterTest, TheCardPreviewFollowsANewPhoto)
+{
+    const std::shared_ptr<PlayerData> player = module->playersListViewController()->selectedPlayer();
+    PlayerImageView* card = module->playerPresenterViewController()->cardView();
+    ASSERT_TRUE(waitUntil([&] { return card->isVisible() && !card->pixmap().isNull(); }));
+    ASSERT_TRUE(module->currentCard().templateID) << "the group shows its players with a card";
+
+    const QColor green(20, 210, 40), magenta(220, 20, 200);
+    auto savePhoto = [&](const QString& path, const QColor& colour) {
+        QImage photo(120, 160, QImage::Format_RGB32);
+        photo.fill(colour);
+        return photo.save(path);
+    };
+    EXPECT_LT(shareOf(card->pixmap().toImage(), green), 0.001);
+    EXPECT_LT(shareOf(card->pixmap().toImage(), magenta), 0.001);
+
+    // Dropped on the Player page's photo well.
+    InspectorTabViewController* tabs = module->inspectorViewController()->tabController();
+    QTest::mouseClick(static_cast<QWidget*>(tabs->playerTabButton()), Qt::LeftButton);
+    PlayerImageView* well = tabs->playerTabViewController()->photoWell();
+    ASSERT_TRUE(well && well->isVisible());
+    const QString dropped = scratch.filePath(QStringLiteral("dropped.png"));
+    ASSERT_TRUE(savePhoto(dropped, green));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(dropped)});
+    const QPointF middle = well->rect().center();
+    QDragEnterEvent enter(middle.toPoint(), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(well, &enter);
+    ASSERT_TRUE(enter.isAccepted()) << "the well takes the file";
+    QDropEvent drop(middle, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(well, &drop);
+    ASSERT_EQ(player->photo_file_path(), dropped);
+    EXPECT_TRUE(waitUntil([&] { return shareOf(card->pixmap().toImage(), green) > 0.01; }, 2000))
+        << "the preview shows the dropped photo";
+
+    // Imported from a folder (the photo named by the player's number).
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_FALSE(player->number().isEmpty());
+    ASSERT_TRUE(savePhoto(folder.filePath(player->number() + QStringLiteral(".png")), magenta));
+    QTest::mouseClick(static_cast<QWidget*>(tabs->teamTabButton()), Qt::LeftButton);
+    QPushButton* importPhotos = tabs->teamTabViewController()->imagesButton();
+    ASSERT_TRUE(importPhotos->isVisible());
+    QTest::mouseClick(importPhotos, Qt::LeftButton);
+    QFileDialog* panel = TSDialogTestSupport::visibleFileDialog();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(TSDialogTestSupport::chooseInFileDialog(panel, folder.path()));
+    ASSERT_TRUE(waitUntil([&] { return player->photo_file_path() != dropped; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return shareOf(card->pixmap().toImage(), magenta) > 0.01; }, 2000))
+        << "the preview shows the imported photo";
+    EXPECT_LT(shareOf(card->pixmap().toImage(), green), 0.001) << "the dropped photo is gone from the preview";
+    EXPECT_EQ(module->playersListViewController()->selectedPlayer(), player);
+    if (const QByteArray shots = qgetenv("TS_TEST_SCREENSHOTS"); !shots.isEmpty())
+        module->view()->window()->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/player-preview-photo.png"));
 }

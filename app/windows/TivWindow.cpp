@@ -205,8 +205,27 @@ static void closeColorPanels()
             panel->hide();
 }
 
+void TivWindow::addEditMenuWindow(QWidget* window)
+{
+    m_editMenuWindows.removeAll(nullptr);
+    if (window && !m_editMenuWindows.contains(window))
+        m_editMenuWindows.append(window);
+}
+
+const QWidget* TivWindow::editMenuWindow() const
+{
+    const QWidget* active = QApplication::activeWindow();
+    for (const QPointer<QWidget>& window : m_editMenuWindows)
+        if (window && window == active)
+            return window;
+    return this;
+}
+
 TSUndoManager* TivWindow::undoManagerForFocus() const
 {
+    const QWidget* front = editMenuWindow();
+    if (front != this)
+        return TSUndoResponder::undoManagerForFocus(front->focusWidget(), front);
     if (TSUndoManager* manager = TSUndoResponder::undoManagerForFocus(focusWidget(), this))
         return manager;
     return m_controller ? m_controller->undoManager() : nullptr;
@@ -217,7 +236,7 @@ QWidget* TivWindow::editActionFocus() const
     // The application's focus, unless a menu holds it; then the window's.
     QWidget* focus = QApplication::focusWidget();
     if (!focus || qobject_cast<QMenu*>(focus))
-        focus = focusWidget();
+        focus = editMenuWindow()->focusWidget();
     return focus;
 }
 

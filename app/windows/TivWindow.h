@@ -46,8 +46,15 @@ public:
     // Termination lets the window close.
     void setClosingAllowed(bool allowed) { m_closingAllowed = allowed; }
 
+    // Another window with the Edit menu in its own menu bar: while it is the
+    // active window, the Edit menu acts on its focus.
+    void addEditMenuWindow(QWidget* window);
+    // The window whose focus the Edit menu acts on: such a window while it is
+    // active, else this one.
+    const QWidget* editMenuWindow() const;
+
     // Undo and Redo act on the manager the focused view (or a view around
-    // it) answers, else on the window controller's.
+    // it) answers, else on the window controller's (in this window).
     void undo();
     void redo();
     TSUndoManager* undoManagerForFocus() const;
@@ -78,4 +85,5 @@ private:
     QTimer* m_numberTimer = nullptr;
     bool m_optionDown = false;
     bool m_closingAllowed = false;
+    QList<QPointer<QWidget>> m_editMenuWindows;
 };

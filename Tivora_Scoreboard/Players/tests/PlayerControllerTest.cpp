@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+#include <tuple>
+
 namespace {
 
 std::shared_ptr<TeamData> teamWithPlayers(const QStringList& ids)
@@ -188,6 +191,56 @@ TEST_F(PlayersTest, NewPlayerIsAppendedAndUndone)
     endEvent();
     controller.document()->undoManager()->undo();
     EXPECT_TRUE(team->players().isEmpty());
+}
+
+// Each edit of the controller, undone and redone twice: Redo makes the
+// same step again (the same object at the same place), Undo takes it back
+// (a deleted group comes back at the end of the list).
+TEST_F(PlayersTest, EachEditIsRedoneAfterItsUndo)
+{
+    struct Row {
+        const char* name;
+        std::function<void(PlayerController&, const std::shared_ptr<TeamData>&)> edit;
+    };
+    const Row rows[] = {
+        {"new team", [](PlayerController& c, const std::shared_ptr<TeamData>&) { c.newTeam(); }},
+        {"new group", [](PlayerController& c, const std::shared_ptr<TeamData>& team) { c.newGroup(team); }},
+        {"new player", [](PlayerController& c, const std::shared_ptr<TeamData>& team) { c.newPlayer(team); }},
+        {"group deleted",
+         [](PlayerController& c, const std::shared_ptr<TeamData>&) { c.deleteGroup(c.document()->groupData()->first()); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayerController controller;
+        controller.setDocument(std::make_shared<PlayersDocument>());
+        const std::shared_ptr<TeamData> team = controller.newTeam();
+        controller.newGroup(team);
+        controller.newGroup(team);
+        controller.newPlayer(team);
+        endEvent();
+        auto state = [&] {
+            return std::tuple(controller.teams(), controller.document()->groupData().value_or(QList<std::shared_ptr<GroupData>>()),
+                              team->players());
+        };
+        auto before = state();
+        const std::shared_ptr<GroupData> firstGroup = controller.document()->groupData()->first();
+        row.edit(controller, team);
+        endEvent();
+        const auto after = state();
+        ASSERT_NE(after, before);
+        if (!std::get<1>(after).contains(firstGroup)) {
+            std::get<1>(before).removeOne(firstGroup);
+            std::get<1>(before).append(firstGroup);
+        }
+        TSUndoManager* undo = controller.document()->undoManager();
+        for (int round = 0; round < 2; ++round) {
+            undo->undo();
+            EXPECT_EQ(state(), before) << "round " << round;
+            ASSERT_TRUE(undo->canRedo());
+            undo->redo();
+            EXPECT_EQ(state(), after) << "round " << round;
+        }
+    }
 }
 
 TEST_F(PlayersTest, FirstLiveUpdateAdoptsTheGameLaterOnesMerge)

@@ -11,8 +11,10 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "TSGraphicView.h"
+#include "TSMediaBinLayoutTableView.h"
 #include "TSMediaBinLayoutView.h"
 #include "TSMediaCue.h"
 #include "TSPlaylistDocument.h"
@@ -209,5 +211,64 @@ TEST_F(TSUndoEndToEnd, UndoAfterLeavingTheEditorByTheToolbarActsOnTheMediaBin)
         TSTestSupport::processEventsFor(50);
         slide->removeObjectFromDisplayElementsAtIndex(slide->displayElements().indexOf(text));
     }
+    delegate.applicationWillTerminate();
+}
+
+// The bin's list: a row Ctrl+clicked (selected, not played) and deleted
+// with the Delete key; with the list in front, Ctrl+Z and Edit > Undo bring
+// it back, Ctrl+Shift+Z and Edit > Redo delete it again.
+class TSMediaBinListUndo : public TSUndoEndToEnd {};
+
+TEST_F(TSMediaBinListUndo, ADeleteInTheListIsUndoneFromTheList)
+{
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(launch(delegate));
+    openMediaBinPane(delegate);
+    ASSERT_NO_FATAL_FAILURE(addColours(delegate));
+    TivMediaBinController* bin = delegate.mediaBinController();
+    auto* listSwitch = bin->playlistView()->findChild<QToolButton*>(QStringLiteral("mediaBinSelectedView"));
+    ASSERT_TRUE(listSwitch && listSwitch->isVisible());
+    if (!bin->isListMode()) {
+        ASSERT_TRUE(TSXPointer::click(globalCentre(listSwitch)));
+    }
+    TSMediaBinLayoutTableView* list = bin->layoutTableView();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return list->isVisible() && list->model()->rowCount() == 2; }, 3000));
+
+    const QString first = std::dynamic_pointer_cast<TSCue>(playlist->children().value(0))->UUID();
+    auto rowsAre = [&](qsizetype count) {
+        return TSTestSupport::waitUntil(
+            [&] { return playlist->children().size() == count && list->model()->rowCount() == count; }, 3000);
+    };
+    for (const bool menu : {false, true}) {
+        SCOPED_TRACE(menu ? "Edit menu" : "keys");
+        // Ctrl+click selects the first row (a plain click plays it).
+        const QPoint at = list->viewport()->mapToGlobal(list->visualRect(list->model()->index(0, 1)).center());
+        QStringList commands = TSXPointer::moveTo(at);
+        commands << QStringLiteral("keydown") << QStringLiteral("ctrl") << QStringLiteral("click") << QStringLiteral("1")
+                 << QStringLiteral("keyup") << QStringLiteral("ctrl");
+        ASSERT_TRUE(TSXPointer::run(commands));
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return list->hasFocus() && list->selectedRow() == 0; }, 3000))
+            << "focus: " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        ASSERT_TRUE(TSXPointer::key(QStringLiteral("Delete")));
+        ASSERT_TRUE(rowsAre(1)) << "the row was not deleted";
+        TSTestSupport::processEventsFor(50); // the undo group closes with the event
+        QString why;
+        auto undo = [&](const QString& item, const QString& keys) {
+            return menu ? clickEditMenuItem(delegate, item, &why) : TSXPointer::key(keys);
+        };
+        ASSERT_TRUE(undo(QStringLiteral("undo"), QStringLiteral("ctrl+z"))) << why.toStdString();
+        EXPECT_TRUE(rowsAre(2)) << "the deleted row did not come back";
+        EXPECT_EQ(std::dynamic_pointer_cast<TSCue>(playlist->children().value(0))->UUID(), first);
+        TSTestSupport::processEventsFor(50);
+        ASSERT_TRUE(undo(QStringLiteral("redo"), QStringLiteral("ctrl+shift+z"))) << why.toStdString();
+        EXPECT_TRUE(rowsAre(1)) << "Redo did not delete the row again";
+        TSTestSupport::processEventsFor(50);
+        // Back for the next road.
+        ASSERT_TRUE(undo(QStringLiteral("undo"), QStringLiteral("ctrl+z"))) << why.toStdString();
+        ASSERT_TRUE(rowsAre(2));
+        EXPECT_EQ(std::dynamic_pointer_cast<TSCue>(playlist->children().value(0))->UUID(), first);
+    }
+    if (const QByteArray shots = qgetenv("TS_TEST_SCREENSHOTS"); !shots.isEmpty())
+        delegate.window()->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/media-bin-list.png"));
     delegate.applicationWillTerminate();
 }
