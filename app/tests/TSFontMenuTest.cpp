@@ -196,7 +196,7 @@ TEST(TSFontMenuController, AChosenFamilyKeepsTheFacesWidthAndStoresTheFaceDrawn)
         start.setPointSizeF(30);
         controller.setSelectedFont(start);
         controller.awakeFromNib();
-        ASSERT_EQ(stylePopUp.text(), style);
+        ASSERT_EQ(stylePopUp.text().toStdString(), row.style);
         QFont chosen;
         QObject::connect(&controller, &TSFontMenuController::fontChosen, [&chosen](const QFont& font) { chosen = font; });
         QAction* item = nullptr;
@@ -208,12 +208,13 @@ TEST(TSFontMenuController, AChosenFamilyKeepsTheFacesWidthAndStoresTheFaceDrawn)
         EXPECT_EQ(chosen.family(), chosenFamily);
         EXPECT_EQ(chosen.pointSizeF(), 30);
         // What is drawn, what the pop-up says and what is kept agree.
-        EXPECT_EQ(QFontInfo(chosen).styleName(), face);
-        EXPECT_EQ(stylePopUp.text(), face);
-        EXPECT_EQ(TSFontMenuController::recentFonts().value(0), TSFontMenuController::fontNameFor(chosenFamily, face));
+        EXPECT_EQ(QFontInfo(chosen).styleName().toStdString(), row.face);
+        EXPECT_EQ(stylePopUp.text().toStdString(), row.face);
+        EXPECT_EQ(TSFontMenuController::recentFonts().value(0).toStdString(),
+                  TSFontMenuController::fontNameFor(chosenFamily, face).toStdString());
         // The text's own conversion of a run gives the same face.
         const QFont run = TSFontMenuController::fontInFamily(start, chosenFamily);
-        EXPECT_EQ(QFontInfo(run).styleName(), face);
+        EXPECT_EQ(QFontInfo(run).styleName().toStdString(), row.face);
         EXPECT_EQ(run.pointSizeF(), 30);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
