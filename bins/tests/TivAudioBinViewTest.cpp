@@ -424,6 +424,10 @@ TEST_F(AudioBinViewTest, AWavRowsTransportMovesWhileItPlays)
         {"44.1 kHz stereo float", {"-ar", "44100", "-ac", "2", "-c:a", "pcm_f32le"}},
         {"with a title and an artist", {"-ar", "44100", "-ac", "2", "-c:a", "pcm_s16le", "-metadata", "title=Song",
                                         "-metadata", "artist=Band"}},
+        {"22.05 kHz mono 8 bit", {"-ar", "22050", "-ac", "1", "-c:a", "pcm_u8"}},
+        {"8 kHz mono mu-law", {"-ar", "8000", "-ac", "1", "-c:a", "pcm_mulaw"}},
+        {"44.1 kHz stereo MS ADPCM", {"-ar", "44100", "-ac", "2", "-c:a", "adpcm_ms"}},
+        {"96 kHz stereo 32 bit", {"-ar", "96000", "-ac", "2", "-c:a", "pcm_s32le"}},
     };
     auto node = playlist(QStringLiteral("Wav"), {});
     select(node);
