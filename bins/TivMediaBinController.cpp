@@ -65,6 +65,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -109,6 +110,16 @@ const QString defaultTransitionKey = QStringLiteral("TSDefaultVideoImageBinTrans
 const QString fileURLType = QStringLiteral("text/uri-list");
 
 using TSLocalized::L;
+
+// A file named as a picture that no reader takes (random bytes, a cut
+// header): no cue is made of it, and the unsupported-files sheet names it.
+bool isUnreadablePicture(const QString& path)
+{
+    if (ImportFileTypeForPath(path) != ImportFileTypeImage)
+        return false;
+    QImageReader reader(path);
+    return !reader.canRead() || !reader.size().isValid();
+}
 
 QString& sampleArchiveOverride()
 {
@@ -979,13 +990,16 @@ void TivMediaBinController::importFilesWithPaths(const QStringList& paths, qint6
         });
         const bool addToLibrary = node && node->type() != TSPlaylistNode::LibraryType;
         const auto settings = TSGeneralDataController::sharedController().generalSettings();
+        QStringList readable, unreadable;
+        for (const QString& file : files)
+            (isUnreadablePicture(file) ? unreadable : readable).append(file);
         QVariantMap changes;
         bool ok = true;
         if (!(settings && settings->manageMedia()) && !forceCopy) {
-            changes.insert(QStringLiteral("existingFiles"), files);
+            changes.insert(QStringLiteral("existingFiles"), readable);
         } else {
             TSTivMediaImporter importer;
-            ok = importer.copyFilesToMediaFolder(files, &changes, askPermission);
+            ok = importer.copyFilesToMediaFolder(readable, &changes, askPermission);
         }
         if (ok && node) {
             quint64 e = quint64(index);
@@ -1020,7 +1034,7 @@ void TivMediaBinController::importFilesWithPaths(const QStringList& paths, qint6
                 });
                 ++e;
             }
-            const QStringList unsupported = changes.value(QStringLiteral("unsupportedFiles")).toStringList();
+            const QStringList unsupported = changes.value(QStringLiteral("unsupportedFiles")).toStringList() + unreadable;
             if (!unsupported.isEmpty())
                 TSRunOnMainUnlessQuitting([&] {
                     QWidget* window = self && self->m_layoutView ? self->m_layoutView->window() : nullptr;

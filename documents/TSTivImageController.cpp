@@ -24,6 +24,16 @@
 
 Q_LOGGING_CATEGORY(lcImageController, "bins.thumbnails")
 
+namespace {
+// A thumbnail reaches its file whole or not at all: a reader on another
+// thread, or the next start after a kill, never meets half a PNG.
+bool writeThumbnail(const QString& file, const QImage& image, int quality)
+{
+    return TSAtomicFile::write(file, [&](QIODevice& device) { return image.save(&device, "PNG", quality); }, nullptr,
+                               TSAtomicFile::Report::Quiet);
+}
+} // namespace
+
 TSTivImageController& TSTivImageController::sharedImageController()
 {
     static TSTivImageController controller;
@@ -50,7 +60,7 @@ void TSTivImageController::saveImageForCue(const QImage& image, const std::share
     const QString key = media->UUID();
     setImageForUUID(key, image.isNull() ? placeholderImage() : image);
     if (!image.isNull() && isStorableKey(key) && TSPaths::makeFolder(thumbnailFolder()))
-        image.save(cacheFileForKey(key), "PNG", 90);
+        writeThumbnail(cacheFileForKey(key), image, 90);
     TSNotificationCenter::defaultCenter().post(replacedImageNotification, nullptr, {{QStringLiteral("key"), key}});
 }
 
@@ -123,7 +133,7 @@ void TSTivImageController::saveImage(const QImage& image, const std::shared_ptr<
     const QString key = cue->UUID();
     setImageForUUID(key, image.isNull() ? placeholderImage() : image);
     if (!image.isNull() && isStorableKey(key) && TSPaths::makeFolder(thumbnailFolder()))
-        image.save(cacheFileForKey(key), "PNG", 10);
+        writeThumbnail(cacheFileForKey(key), image, 10);
     TSNotificationCenter::defaultCenter().post(replacedImageNotification, nullptr, {{QStringLiteral("key"), key}});
 }
 
@@ -135,7 +145,7 @@ void TSTivImageController::saveImage(const QImage& image, TSDisplayElement* elem
     const QString key = shape->filepath().replace(QLatin1Char('/'), QLatin1Char('_'));
     setImageForUUID(key, image);
     if (!image.isNull() && isStorableKey(key) && TSPaths::makeFolder(thumbnailFolder()))
-        image.save(cacheFileForKey(key), "PNG", 10);
+        writeThumbnail(cacheFileForKey(key), image, 10);
     TSNotificationCenter::defaultCenter().post(replacedImageNotification, nullptr, {{QStringLiteral("key"), key}});
 }
 
@@ -159,8 +169,7 @@ void TSTivImageController::saveImagePixels(const uchar* pixels, const std::share
     const QImage scaled = ImageScaledToHeight(image, 135);
     if (file.isEmpty() || !TSPaths::makeFolder(thumbnailFolder()))
         return;
-    if (!TSAtomicFile::write(file, [&scaled](QIODevice& device) { return scaled.save(&device, "PNG", 10); }, nullptr,
-                             TSAtomicFile::Report::Quiet))
+    if (!writeThumbnail(file, scaled, 10))
         return;
     dispatchMain([this, key, scaled] {
         setImageForUUID(key, scaled);
@@ -195,10 +204,10 @@ void TSTivImageController::copyImageForUUID(const QString& from, const QString& 
     TSBackgroundWork::start([source, target] {
         if (!QFileInfo::exists(source))
             return;
-        QFile::remove(target);
-        if (!QFile::copy(source, target))
+        QString why;
+        if (!TSAtomicFile::replaceWithCopy(source, target, &why, TSAtomicFile::Report::Quiet))
             qCWarning(lcImageController, "failed to copy %s to %s because %s", qPrintable(QFileInfo(source).fileName()),
-                      qPrintable(QFileInfo(target).fileName()), "the copy failed");
+                      qPrintable(QFileInfo(target).fileName()), qPrintable(why));
     });
 }
 
@@ -287,7 +296,7 @@ QImage TSTivImageController::imageWithSizeForElement(const QSizeF&, TSDisplayEle
             }
             setImageForUUID(key, image);
             if (!stored.isEmpty() && TSPaths::makeFolder(thumbnailFolder()))
-                image.save(stored, "PNG", 25);
+                writeThumbnail(stored, image, 25);
             deliver(key, image);
         });
         return QImage();
@@ -312,7 +321,7 @@ QImage TSTivImageController::imageWithSizeForElement(const QSizeF&, TSDisplayEle
         const QImage scaled = ImageScaledToHeight(frame, 135);
         setImageForUUID(key, scaled);
         if (!stored.isEmpty() && TSPaths::makeFolder(thumbnailFolder()))
-            scaled.save(stored, "PNG", 25);
+            writeThumbnail(stored, scaled, 25);
         deliver(key, scaled);
     });
     return QImage();

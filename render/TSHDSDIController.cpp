@@ -24,6 +24,9 @@ using namespace TSXMLAttributes;
 
 namespace {
 using TSLocalized::L;
+// The device pop-up's items carry the name a choice stores beside their
+// title: the engine's device name, however the title decorates it.
+constexpr int deviceNameRole = Qt::UserRole + 1;
 } // namespace
 
 // ---- TSHDSDIDevice
@@ -279,6 +282,7 @@ void TSHDSDIController::updateUI()
     m_modeListPopup->clear();
     struct Item {
         QString title;
+        QString name;
         int tag;
     };
     QList<Item> items;
@@ -293,18 +297,26 @@ void TSHDSDIController::updateUI()
         deckLink = deckLink || !ndi;
         if (ndi && !ndiRuntime)
             title = L("TS_NDI_WITHOUT_RUNTIME", "%1 (no NDI runtime)").arg(name);
-        if (entry.value(QStringLiteral("assigned")).toBool())
+        // A device in use is stored by its whole title, so it matches no
+        // engine output and is not played.
+        QString stored = name;
+        if (entry.value(QStringLiteral("assigned")).toBool()) {
             title = L("TS_DEVICE_IN_USE", "%1 in use by %2").arg(name, entry.value(QStringLiteral("ownerName")).toString());
+            stored = title;
+        }
         if (name == current)
             remembered = tag;
-        items.append({title, tag});
+        items.append({title, stored, tag});
         ++tag;
     }
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return a.title.compare(b.title, Qt::CaseInsensitive) < 0; });
-    for (const Item& item : items)
+    for (const Item& item : items) {
         m_deviceListPopup->addItem(item.title, item.tag);
+        m_deviceListPopup->setItemData(m_deviceListPopup->count() - 1, item.name, deviceNameRole);
+    }
     m_deviceListPopup->addItem(m_noDeviceLabel, -1);
+    m_deviceListPopup->setItemData(m_deviceListPopup->count() - 1, m_noDeviceLabel, deviceNameRole);
     QStringList missing;
     if (!deckLink)
         missing << L("TS_NO_DECKLINK", "No DeckLink card is listed: it needs Blackmagic's driver and the DeckLink "
@@ -331,11 +343,11 @@ void TSHDSDIController::updateModeListForTag(int tag)
         return;
     const auto device = currentDevice();
     const qint64 modeIndex = device ? device->modeIndex : 0;
-    const QString title = m_deviceListPopup->itemText(m_deviceListPopup->findData(tag));
+    const QString name = m_deviceListPopup->itemData(m_deviceListPopup->findData(tag), deviceNameRole).toString();
     QVariantList modes;
     bool found = false;
     for (const QVariantMap& entry : TSOutputDeviceController::sharedController().outputDevices()) {
-        if (entry.value(QStringLiteral("deviceName")).toString() == title) {
+        if (entry.value(QStringLiteral("deviceName")).toString() == name) {
             modes = entry.value(QStringLiteral("modes")).toList();
             found = true;
             break;
@@ -360,7 +372,7 @@ void TSHDSDIController::selectDevice()
     }
     const auto device = currentDevice();
     const int index = m_deviceListPopup->currentIndex();
-    device->deviceName = m_deviceListPopup->currentText();
+    device->deviceName = m_deviceListPopup->itemData(index, deviceNameRole).toString();
     device->deviceIndex = index;
     const int tag = m_deviceListPopup->itemData(index).toInt();
     if (tag == -1) {

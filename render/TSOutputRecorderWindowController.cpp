@@ -275,7 +275,8 @@ void TSOutputRecorderWindowController::toggleRecording()
         disableControls();
         const int codec = m_codecs->currentIndex();
         const QSizeF size = frameSizeForTitle(m_sizes->currentText());
-        m_fps = double(m_rates->currentText().toFloat());
+        // In double precision: "29.97" read as a float is 29.9699993.
+        m_fps = m_rates->currentText().toDouble();
         result = helper->recorderCreate(path, codec, size, m_fps);
     }
     // A path still taken, like a refused start, records nothing.

@@ -1,5 +1,6 @@
 #include "TSSocialMediaController.h"
 
+#include "TSAtomicFile.h"
 #include "TSCGBackground.h"
 #include "TSDisplaySlide.h"
 #include "TSDocumentCue.h"
@@ -1203,8 +1204,10 @@ bool TSSocialMediaController::saveApprovedItems()
     if (!socialDefaults().boolForKey(QStringLiteral("TSSocialMediaShouldSaveApprovedItemsKey")) || m_approvedItems.isEmpty())
         return false;
     const QString path = approvedItemsFileURL();
-    if (path.isEmpty())
+    // A damaged file that could not be set aside is not written over.
+    if (path.isEmpty() || (m_approvedFileBlocked && QFileInfo::exists(path)))
         return false;
+    m_approvedFileBlocked = false;
     QVariantList list;
     for (const TSSocialItemPtr& item : m_approvedItems)
         list.append(QVariant::fromValue(item));
@@ -1229,18 +1232,34 @@ void TSSocialMediaController::restoreApprovedItems()
     const QString path = approvedItemsFileURL();
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
+    // A file that is not a list of posts is set aside and named to the
+    // operator; the next save makes a new one.
+    auto setAside = [&](const QString& reason) {
+        qCWarning(lcSocialModule) << "approved posts not restored:" << reason;
+        m_approvedFileBlocked = TSAtomicFile::setAsideUnreadableFile(path, reason).isEmpty();
+    };
     TSXMLError error;
     const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(path, TSXMLNodeOptionsNone, &error);
-    if (document.isNull())
+    if (document.isNull() || document.rootElement().isNull()) {
+        setAside(error.description());
         return;
+    }
+    if (document.rootElement().name() != QLatin1String("array")) {
+        setAside(QStringLiteral("the file holds no list"));
+        return;
+    }
     Items restored;
     try {
         for (const QVariant& member : TSXMLCollections::arrayWithTSXMLNode(document.rootElement())) {
-            if (auto item = TSXMLObjectCast<TSSocialItem>(member))
-                restored.append(item);
+            auto item = TSXMLObjectCast<TSSocialItem>(member);
+            if (!item) {
+                setAside(QStringLiteral("an entry is not a post"));
+                return;
+            }
+            restored.append(item);
         }
     } catch (const TSXMLException& exception) {
-        qCWarning(lcSocialModule) << "approved posts not restored:" << exception.name() << exception.reason();
+        setAside(exception.name() + QStringLiteral(": ") + exception.reason());
         return;
     }
     for (qsizetype i = 0; i < restored.size(); ++i)

@@ -195,6 +195,7 @@ private:
     QPointer<QTimer> m_approvedReload;
     TSSocialItemPtr m_scollItem;
     QString m_approvedItemsPath;
+    bool m_approvedFileBlocked = false; // a damaged file stayed in place
     QImage m_playImage;
     QImage m_pauseImage;
     quint64 m_searchGeneration = 0;

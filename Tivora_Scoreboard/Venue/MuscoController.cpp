@@ -196,11 +196,9 @@ void MuscoController::loadCommands()
     if (m_documentPath.isEmpty())
         return;
     QFile file(m_documentPath);
-    if (!file.exists()) {
-        printLine(QStringLiteral("The file \u201C%1\u201D couldn\u2019t be opened because there is no such file.")
-                      .arg(fileName(m_documentPath)));
+    // None yet: the first save makes it.
+    if (!file.exists())
         return;
-    }
     if (!file.open(QIODevice::ReadOnly)) {
         m_fileUnreadable = true;
         printLine(QStringLiteral("The file \u201C%1\u201D couldn\u2019t be opened: %2").arg(fileName(m_documentPath), file.errorString()));
@@ -212,8 +210,12 @@ void MuscoController::loadCommands()
     QString error;
     const std::optional<QList<MuscoCommand>> commands = MuscoCommand::decodeList(data, &error);
     if (!commands) {
-        m_fileUnreadable = true;
-        printLine(error);
+        // Set aside at once and named to the operator; the next save writes
+        // a new one. One that cannot be moved stays as it is, unwritten.
+        if (mapped)
+            file.unmap(const_cast<uchar*>(mapped));
+        file.close();
+        m_fileUnreadable = TSAtomicFile::setAsideUnreadableFile(m_documentPath, error).isEmpty();
         return;
     }
     m_fileUnreadable = false;

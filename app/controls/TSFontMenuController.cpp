@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <tuple>
 
 #include "TSUserDefaults.h"
 
@@ -27,29 +28,68 @@ std::optional<Face> faceForName(const QString& name)
     return std::nullopt;
 }
 
+// A face's width in percent of the normal width, from its style name
+// ("Condensed Bold" is 75): the font database gives no face its stretch.
+int widthOfStyle(const QString& style)
+{
+    QString words = style.toLower();
+    words.remove(QLatin1Char(' '));
+    words.remove(QLatin1Char('-'));
+    static const std::pair<const char*, int> widths[] = {
+        {"ultracondensed", 50}, {"extracondensed", 62}, {"semicondensed", 87}, {"condensed", 75},
+        {"narrow", 75},         {"ultraexpanded", 200}, {"extraexpanded", 150}, {"semiexpanded", 112},
+        {"expanded", 125}};
+    for (const auto& [word, width] : widths)
+        if (words.contains(QLatin1String(word)))
+            return width;
+    return 100;
+}
+
+// What a face looks like: weight, slant and width.
+struct FaceKey {
+    int weight;
+    bool slanted;
+    int width;
+};
+
+FaceKey keyOfFace(const QString& family, const QString& style)
+{
+    const QFont face = QFontDatabase::font(family, style, 12);
+    return {face.weight(), face.style() != QFont::StyleNormal, widthOfStyle(style)};
+}
+
+// The face of the family nearest to the key: the same slant first, then the
+// nearest weight, then the nearest width; of faces alike in all three, the
+// one nearest the regular face (so a regular face never becomes its
+// condensed twin of the same weight).
+QString nearestStyle(const QString& family, const FaceKey& key)
+{
+    QString nearest;
+    std::tuple<int, int, int, int> best{std::numeric_limits<int>::max(), 0, 0, 0};
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const FaceKey face = keyOfFace(family, style);
+        const std::tuple<int, int, int, int> distance{face.slanted != key.slanted, std::abs(face.weight - key.weight),
+                                                      std::abs(face.width - key.width),
+                                                      std::abs(face.width - 100) + std::abs(face.weight - QFont::Normal)};
+        if (nearest.isEmpty() || distance < best) {
+            best = distance;
+            nearest = style;
+        }
+    }
+    return nearest;
+}
+
 // The installed face of the family that the font stands for: its own style
-// name when the family has it, else the face with its weight and slant (a
-// font made from a family name alone says "Normal", which no face is).
+// name when the family has it, else the face nearest its weight, slant and
+// width (a font made from a family name alone says "Normal", which no face is).
 QString styleOf(const QFont& font)
 {
     const QStringList styles = QFontDatabase::styles(font.family());
     for (const QString& style : {font.styleName(), QFontDatabase::styleString(font)})
         if (!style.isEmpty() && styles.contains(style))
             return style;
-    // The same slant first, then the nearest weight (a family may have
-    // slanted faces only).
-    const bool italic = font.style() != QFont::StyleNormal;
-    QString nearest;
-    int distance = std::numeric_limits<int>::max();
-    for (const QString& style : styles) {
-        const QFont face = QFontDatabase::font(font.family(), style, 12);
-        const int slant = (face.style() != QFont::StyleNormal) != italic ? 10000 : 0;
-        const int d = slant + std::abs(face.weight() - font.weight());
-        if (d < distance) {
-            distance = d;
-            nearest = style;
-        }
-    }
+    const int width = font.stretch() == QFont::AnyStretch ? 100 : font.stretch();
+    const QString nearest = nearestStyle(font.family(), {font.weight(), font.style() != QFont::StyleNormal, width});
     if (!nearest.isEmpty())
         return nearest;
     const QString style = QFontDatabase::styleString(font);
@@ -136,6 +176,21 @@ QString TSFontMenuController::fontNameFor(const QString& family, const QString& 
     return face.isEmpty() ? name : name + QLatin1Char('-') + face;
 }
 
+QFont TSFontMenuController::fontInFamily(const QFont& font, const QString& family)
+{
+    const QStringList own = QFontDatabase::styles(font.family());
+    const QString style = styleOf(font);
+    const FaceKey key = own.contains(style) ? keyOfFace(font.family(), style)
+                                            : FaceKey{font.weight(), font.style() != QFont::StyleNormal, 100};
+    const QString nearest = nearestStyle(family, key);
+    const double size = font.pointSizeF() > 0 ? font.pointSizeF() : 12;
+    QFont face = nearest.isEmpty() ? QFont(family) : QFontDatabase::font(family, nearest, qRound(size));
+    face.setFamily(family);
+    face.setPointSizeF(size);
+    face.setKerning(font.kerning());
+    return face;
+}
+
 std::optional<QFont> TSFontMenuController::fontWithName(const QString& name, double size)
 {
     if (const auto face = faceForName(name)) {
@@ -204,7 +259,7 @@ void TSFontMenuController::handleFontSelection(QAction* item)
         chosen.setFamily(face->family);
         chosen.setPointSizeF(size);
     } else if (QFontDatabase::families().contains(name)) {
-        chosen = QFont(name);
+        chosen = fontInFamily(m_selectedFont, name);
         chosen.setPointSizeF(size);
     }
     if (m_stylePopup) {

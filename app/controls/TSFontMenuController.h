@@ -48,6 +48,9 @@ public:
     QPushButton* fakeFormatBarControl() const { return m_fakeFormatBarControl; }
 
     static QString fontNameFor(const QString& family, const QString& style);
+    // The family's face nearest the font's face: its width, weight and slant
+    // where the family has them, else its regular face; at the font's size.
+    static QFont fontInFamily(const QFont& font, const QString& family);
     // The font of a name ("Family-Face" or a family), or none.
     static std::optional<QFont> fontWithName(const QString& name, double size = 12);
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -158,4 +159,63 @@ TEST(TSFontMenuController, AChosenFamilyIsKeptUnderAnInstalledFaceAndShowsFirst)
     }
     EXPECT_GE(rows, 3);
     EXPECT_EQ(TSFontMenuController::recentFonts().size(), std::min(rows, 5));
+}
+
+// A family chosen for a text keeps its face's width, weight and slant where
+// the family has them, else takes the family's regular face; the name kept
+// in the recent list, the face pop-up and the font handed to the text all
+// name the face that is drawn.
+TEST(TSFontMenuController, AChosenFamilyKeepsTheFacesWidthAndStoresTheFaceDrawn)
+{
+    const struct {
+        const char* family;
+        const char* style;
+        const char* chosen;
+        const char* face;
+    } rows[] = {
+        {"Liberation Sans", "Regular", "DejaVu Sans", "Book"},
+        {"DejaVu Sans", "Book", "DejaVu Sans", "Book"},
+        {"DejaVu Sans", "Book", "DejaVu Serif", "Book"},
+        {"DejaVu Sans", "Condensed", "DejaVu Serif", "Condensed"},
+        {"DejaVu Sans", "Condensed Oblique", "DejaVu Serif", "Condensed Italic"},
+        {"DejaVu Sans", "Condensed Bold", "Liberation Sans", "Bold"},
+        {"DejaVu Sans", "Condensed", "Liberation Serif", "Regular"},
+        {"DejaVu Sans", "Oblique", "Liberation Serif", "Italic"},
+        {"Liberation Serif", "Bold Italic", "DejaVu Sans", "Bold Oblique"},
+    };
+    for (const auto& row : rows) {
+        const QString family = QString::fromLatin1(row.family), style = QString::fromLatin1(row.style);
+        const QString chosenFamily = QString::fromLatin1(row.chosen), face = QString::fromLatin1(row.face);
+        SCOPED_TRACE(QStringLiteral("%1 %2 to %3").arg(family, style, chosenFamily).toStdString());
+        ASSERT_TRUE(QFontDatabase::styles(family).contains(style));
+        ASSERT_TRUE(QFontDatabase::styles(chosenFamily).contains(face));
+        TSUserDefaults::standardUserDefaults().removeObjectForKey(recentKey);
+        QPushButton familyPopUp, stylePopUp;
+        TSFontMenuController controller(&familyPopUp, &stylePopUp);
+        QFont start = QFontDatabase::font(family, style, 30);
+        start.setPointSizeF(30);
+        controller.setSelectedFont(start);
+        controller.awakeFromNib();
+        ASSERT_EQ(stylePopUp.text().toStdString(), row.style);
+        QFont chosen;
+        QObject::connect(&controller, &TSFontMenuController::fontChosen, [&chosen](const QFont& font) { chosen = font; });
+        QAction* item = nullptr;
+        for (QAction* candidate : familyPopUp.menu()->actions())
+            if (candidate->property("tag").toInt() == 0 && candidate->data().toString() == chosenFamily)
+                item = candidate;
+        ASSERT_TRUE(item);
+        item->trigger();
+        EXPECT_EQ(chosen.family(), chosenFamily);
+        EXPECT_EQ(chosen.pointSizeF(), 30);
+        // What is drawn, what the pop-up says and what is kept agree.
+        EXPECT_EQ(QFontInfo(chosen).styleName().toStdString(), row.face);
+        EXPECT_EQ(stylePopUp.text().toStdString(), row.face);
+        EXPECT_EQ(TSFontMenuController::recentFonts().value(0).toStdString(),
+                  TSFontMenuController::fontNameFor(chosenFamily, face).toStdString());
+        // The text's own conversion of a run gives the same face.
+        const QFont run = TSFontMenuController::fontInFamily(start, chosenFamily);
+        EXPECT_EQ(QFontInfo(run).styleName().toStdString(), row.face);
+        EXPECT_EQ(run.pointSizeF(), 30);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

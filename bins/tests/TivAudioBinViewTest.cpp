@@ -406,4 +406,83 @@ TEST_F(AudioBinViewTest, UpAndDownInTheContentsTableMoveTheSelectionAndPlayTheRo
     bin->clearAudio();
 }
 
+// A WAV song (ten seconds or more: a track, not a sound effect) dropped in
+// and clicked: the transport's elapsed and remaining times follow it while
+// it plays, whatever the file's sample format, and rest at its end.
+TEST_F(AudioBinViewTest, AWavRowsTransportMovesWhileItPlays)
+{
+    TestEngine engine{QSize(320, 180)};
+    defaults().setDouble(0.0, QStringLiteral("TivAudioTransitionTime"));
+    QTemporaryDir folder;
+    const struct {
+        const char* name;
+        QStringList arguments;
+    } kinds[] = {
+        {"48 kHz stereo 16 bit", {"-ar", "48000", "-ac", "2", "-c:a", "pcm_s16le"}},
+        {"44.1 kHz mono 16 bit", {"-ar", "44100", "-ac", "1", "-c:a", "pcm_s16le"}},
+        {"48 kHz stereo 24 bit", {"-ar", "48000", "-ac", "2", "-c:a", "pcm_s24le"}},
+        {"44.1 kHz stereo float", {"-ar", "44100", "-ac", "2", "-c:a", "pcm_f32le"}},
+        {"with a title and an artist", {"-ar", "44100", "-ac", "2", "-c:a", "pcm_s16le", "-metadata", "title=Song",
+                                        "-metadata", "artist=Band"}},
+        {"22.05 kHz mono 8 bit", {"-ar", "22050", "-ac", "1", "-c:a", "pcm_u8"}},
+        {"8 kHz mono mu-law", {"-ar", "8000", "-ac", "1", "-c:a", "pcm_mulaw"}},
+        {"44.1 kHz stereo MS ADPCM", {"-ar", "44100", "-ac", "2", "-c:a", "adpcm_ms"}},
+        {"96 kHz stereo 32 bit", {"-ar", "96000", "-ac", "2", "-c:a", "pcm_s32le"}},
+    };
+    auto node = playlist(QStringLiteral("Wav"), {});
+    select(node);
+    QStringList paths;
+    for (const auto& kind : kinds) {
+        const QString path = folder.filePath(QStringLiteral("%1.wav").arg(paths.size()));
+        QStringList arguments{"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=f=440:r=48000:d=12"};
+        arguments += kind.arguments;
+        arguments << path;
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+        ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0) << kind.name;
+        paths << path;
+    }
+    // Dropped on the contents table, as from the file manager.
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    QMimeData drop;
+    drop.setUrls(urls);
+    ASSERT_NE(bin->tableViewValidateDrop(&drop, 0, true), 0);
+    ASSERT_TRUE(bin->tableViewAcceptDrop(&drop, 0));
+    QTableView* table = view->contentsTableView();
+    TSTestSupport::waitUntil([&] {
+        settle();
+        return table->model()->rowCount() == int(std::size(kinds));
+    });
+    ASSERT_EQ(table->model()->rowCount(), int(std::size(kinds)));
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        SCOPED_TRACE(kinds[row].name);
+        const QString source = std::dynamic_pointer_cast<TSAudioCue>(node->children().at(row))->element()->source().toLocalFile();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, 0)).center());
+        ASSERT_TRUE(bin->currentSongCue());
+        EXPECT_EQ(bin->currentSongCue()->element()->source().toLocalFile(), source);
+        // Elapsed and remaining times move while it plays.
+        QStringList elapsed, remaining;
+        const bool moved = TSTestSupport::waitUntil([&] {
+            if (elapsed.isEmpty() || elapsed.last() != view->currentTimeField()->text())
+                elapsed << view->currentTimeField()->text();
+            if (remaining.isEmpty() || remaining.last() != view->remainingTimeField()->text())
+                remaining << view->remainingTimeField()->text();
+            return elapsed.contains(QStringLiteral("00:00:02"));
+        }, 30000);
+        EXPECT_TRUE(moved) << "elapsed " << elapsed.join(QLatin1Char(' ')).toStdString() << ", remaining "
+                           << remaining.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(elapsed.contains(QStringLiteral("00:00:01"))) << elapsed.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(remaining.contains(QStringLiteral("00:00:10"))) << remaining.join(QLatin1Char(' ')).toStdString();
+        EXPECT_GT(view->progressView()->doubleValue(), 0.1);
+        // Scrubbed to near its end, it plays out; then the transport rests.
+        bin->prepareToSeek(0.9);
+        bin->endSeek();
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !bin->currentSongCue(); }, 30000));
+        EXPECT_EQ(view->currentTimeField()->text(), QStringLiteral("00:00:00"));
+    }
+    defaults().removeObjectForKey(QStringLiteral("TivAudioTransitionTime"));
+}
+
 } // namespace

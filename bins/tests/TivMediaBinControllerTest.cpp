@@ -53,6 +53,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTableWidget>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -1022,6 +1023,54 @@ TEST_F(MediaBinTest, ImportOrdersFilesBringsThemInAndShowsProgressForSixOrMore)
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return done && !bin->isImporting(); }));
     EXPECT_EQ(atEnd, TSLocalizedString(QStringLiteral("TS_FINISHING")));
     EXPECT_EQ(node->countOfChildren(), 11);
+}
+
+// A file named as a picture that holds random bytes gets no cue, with media
+// management on and off; the unsupported-files sheet names it.
+TEST_F(MediaBinTest, APictureThatDoesNotReadIsNamedAndGetsNoCue)
+{
+    QTemporaryDir folder;
+    const QString good = folder.filePath(QStringLiteral("good.png"));
+    ASSERT_TRUE(QImage(32, 18, QImage::Format_RGB32).save(good));
+    const QString noise = folder.filePath(QStringLiteral("noise.png"));
+    {
+        QFile file(noise);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray bytes(4096, '\0');
+        quint32 x = 2463534242u;
+        for (char& c : bytes) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            c = char(x);
+        }
+        file.write(bytes);
+    }
+    auto settings = TSGeneralDataController::sharedController().generalSettings();
+    bin->playlistView()->show();
+    for (const bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "managed" : "in place");
+        settings->setManageMedia(managed);
+        auto node = playlistWith({});
+        ASSERT_TRUE(import(*bin, {noise, good}, TSNotFound, node));
+        ASSERT_EQ(node->countOfChildren(), 1);
+        EXPECT_EQ(QFileInfo(std::dynamic_pointer_cast<TSMediaCue>(node->children().first())->filePath()).fileName(),
+                  QStringLiteral("good.png"));
+        QDialog* sheet = nullptr;
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("TSUnsupportedFiles") && w->isVisible())
+                    sheet = qobject_cast<QDialog*>(w);
+            return sheet != nullptr;
+        }));
+        auto* table = sheet->findChild<QTableWidget*>(QStringLiteral("tableView"));
+        ASSERT_TRUE(table);
+        ASSERT_EQ(table->rowCount(), 1);
+        EXPECT_EQ(table->item(0, 0)->text(), noise);
+        auto* ok = sheet->findChild<QPushButton*>(QStringLiteral("dismissButton"));
+        ASSERT_TRUE(ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_TRUE(QFileInfo::exists(noise)) << "the file stays where it is";
+    }
 }
 
 TEST_F(MediaBinTest, PresentationLibrariesGetForegroundCuesAndOddMovieWidthsANoticeOnce)

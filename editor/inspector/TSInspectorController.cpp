@@ -1396,7 +1396,10 @@ void TSInspectorController::changeFontAction(int tag, const QString& title)
 {
     qCInfo(lcInspector, "%s newFamily:%s", "changeFontAction", qPrintable(title));
     if (tag == 0) {
-        changeTargetText([title](TSTextElement& t) { t.convertFontsToFamily(title); });
+        // Each run keeps its face's width, weight and slant where the family has them.
+        changeTargetText([title](TSTextElement& t) {
+            t.convertFontsWithFunction([title](const QFont& font) { return TSFontMenuController::fontInFamily(font, title); });
+        });
     } else if (tag == 1) {
         const QString postScript = postscriptNameForFace(title);
         if (postScript.isEmpty())

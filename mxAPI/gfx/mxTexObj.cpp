@@ -1583,10 +1583,11 @@ bool mxTexObj::Reach(int vw, int vh, mxPixelRect* out) const
     return true;
 }
 
-// The next drawn frame's pixels (owned by the object); null when the engine
-// has passed over the object in no frame for a second (nothing is drawn), or
-// has not drawn the frames within ten seconds. A busy machine draws slowly,
-// not never: the wait follows the engine's passes, not a guess at its rate.
+// The next drawn frame's pixels (owned by the object); null when nothing
+// draws frames over the object for a second (no frame being drawn and no
+// pass over it), or when it has not been drawn in its frames' passes. A busy
+// machine draws slowly, not never: the wait follows the engine's passes and
+// its frames in progress, never a guess at its rate.
 void* mxTexObj::GetSnapshot(int* w, int* h)
 {
     mxLock hold(snapshotLock);
@@ -1603,12 +1604,17 @@ void* mxTexObj::GetSnapshot(int* w, int* h)
     if (h)
         *h = texHeight;
     snapshotFrames = 3;
-    unsigned seen = snapshotPasses.load();
+    constexpr unsigned MaxPasses = 600;    // ten seconds of frames at 60 a second
+    constexpr int LastResortMs = 120000;   // a renderer stuck in one frame
+    const unsigned first = snapshotPasses.load();
+    unsigned seen = first;
     int idleMs = 0;
-    for (int waitedMs = 0; snapshotFrames > 0 && idleMs < 1000 && waitedMs < 10000; waitedMs += 33) {
+    for (int waitedMs = 0; snapshotFrames > 0 && idleMs < 1000 && seen - first < MaxPasses && waitedMs < LastResortMs;
+         waitedMs += 33) {
         mxTimer::Sleep(33);
         const unsigned passes = snapshotPasses.load();
-        idleMs = passes == seen ? idleMs + 33 : 0;
+        const bool drawing = snapshotFramesDrawing && snapshotFramesDrawing->load() > 0;
+        idleMs = passes == seen && !drawing ? idleMs + 33 : 0;
         seen = passes;
     }
     if (snapshotFrames > 0) {

@@ -330,6 +330,9 @@ public:
     std::atomic<int> snapshotFrames{0};
     // Passes of the engine over the object while a snapshot is wanted.
     std::atomic<unsigned> snapshotPasses{0};
+    // The frames its renderer is drawing now (set when it becomes the
+    // renderer's media-file object; the renderer outlives it).
+    const std::atomic<int>* snapshotFramesDrawing = nullptr;
     // What the frame holds under this object while the compositor draws it
     // onto a frame (null otherwise).
     const mxFrameCoverage* frameBelow = nullptr;

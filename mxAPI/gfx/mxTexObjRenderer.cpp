@@ -1386,6 +1386,8 @@ void mxTexObjRenderer::AddMediaFileObject(mxTexObj* o)
 {
     mxLock hold(objectLock);
     mediaFileObject = o;
+    if (o)
+        o->snapshotFramesDrawing = &framesDrawing;
 }
 
 void mxTexObjRenderer::RemoveMediaFileObject()
@@ -1619,6 +1621,15 @@ void mxTexObjRenderer::noteComposite(unsigned texture, int w, int h, unsigned ep
     previewHeld = 0;
 }
 
+namespace {
+// Marks a frame as being drawn for as long as it is.
+struct FrameDrawing {
+    explicit FrameDrawing(std::atomic<int>& count) : count(count) { ++count; }
+    ~FrameDrawing() { --count; }
+    std::atomic<int>& count;
+};
+} // namespace
+
 void mxTexObjRenderer::RenderDemandMode(double t)
 {
     loadDueFonts();
@@ -1627,6 +1638,7 @@ void mxTexObjRenderer::RenderDemandMode(double t)
         mxTimer::Sleep(30);
         return;
     }
+    const FrameDrawing drawing(framesDrawing);
     renderTime = t;
     glUseProgram(GLuint(pixCopyProgram));
     glEnable(GL_CULL_FACE);
@@ -1704,6 +1716,7 @@ _outputFrame* mxTexObjRenderer::serveOutput(int index, int waitMs, bool converte
 void mxTexObjRenderer::RenderMultiOutputMode(double t)
 {
     mxLock frameHold(frameLock);
+    const FrameDrawing drawing(framesDrawing);
     loadDueFonts();
     glClearColor(0, 0, 0, 0);
     renderTime = t;

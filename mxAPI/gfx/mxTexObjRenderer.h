@@ -658,6 +658,9 @@ private:
     static void* ndiVideoEntry(void* self);
     static void* ndiAudioEntry(void* self);
     mxTexObj* mediaFileObject = nullptr;
+    // Frames being drawn now (0 or 1): a snapshot of the media-file object
+    // waits while frames are drawn, however slowly.
+    std::atomic<int> framesDrawing{0};
     double fpsLast = -1;
     float fpsHistory[120] = {};
     float fpsSum = 0;

@@ -855,7 +855,9 @@ int mxStreamWriter::WriteHeader(int final)
     tmcd->Add32(0);
     const int rounded = int(frameRate + 0.9);
     tmcd->Add32(rounded != int(frameRate) ? 0x0B : 0x0A);
-    tmcd->Add32(uint32_t(frameRate * 100));
+    // Hundredths of a frame a second, truncated; the tolerance keeps a rate
+    // that is a whole number of hundredths (29.97 as 29.969999...) whole.
+    tmcd->Add32(uint32_t(std::floor(frameRate * 100 + 0.001)));
     tmcd->Add32(100);
     tmcd->Add8(uint32_t(rounded));
     tmcd->Add24(0);

@@ -1,5 +1,6 @@
 #include "mxAVPlayer.h"
 #include "mxAudioMeter.h"
+#include "mxAudioOutOSX.h"
 #include "mxBaseOutput.h"
 #include "mxFX.h"
 #include "mxGLContext.h"
@@ -632,40 +633,51 @@ TEST_F(mxSBRenderVideo, BackgroundVideoInZoneZeroShowsItsColourAndAnswersTheTran
 
 // The background transport as the Output menu drives it: to End shows the
 // movie's last frame (red) rather than holding the current one, and Fast
-// Forward plays on at twice the pace of the plain play before it.
+// Forward plays on at twice the pace of the plain play before it. The pace
+// is the movie's advance against the sound output's own clock (the frames
+// it has pulled), so a busy machine that draws slowly measures the same.
 TEST_F(mxSBRenderVideo, ToEndShowsTheLastFrameAndFastForwardDoublesThePace)
 {
     REQUIRE_CLIPS();
+    auto* output = dynamic_cast<mxAudioOutOSX*>(render.audioOut);
+    ASSERT_NE(output, nullptr);
     triggerVideo(Clips::get().blueThenRed);
-    EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Blue); })) << std::hex << centre();
+    EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Blue); }, 60000)) << std::hex << centre();
     const double duration = render.GetBackgroundDuration(0, 1);
     ASSERT_NEAR(duration, 4.0, 0.1);
 
-    // Paced by the clock: how far the movie gets in one second of frames.
-    auto advanceInASecond = [&] {
+    // Movie seconds per second of sound played, over 1.2 s of sound: frames
+    // are drawn until the output has pulled that much.
+    auto pace = [&] {
+        frames(1);
         const double from = render.GetBackgroundPos(0, 1);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (std::chrono::steady_clock::now() < end) {
-            frames(1);
-            mxTimer::Sleep(10);
-        }
-        return render.GetBackgroundPos(0, 1) - from;
+        const long long start = output->FramesPulled();
+        long long pulled = 0;
+        const bool played = framesUntil(
+            [&] {
+                pulled = output->FramesPulled() - start;
+                return pulled >= 57600;
+            },
+            120000);
+        EXPECT_TRUE(played) << "the sound output pulled " << pulled << " frames";
+        return (render.GetBackgroundPos(0, 1) - from) / (double(pulled) / 48000.0);
     };
     render.GotoStartBackground(0, 1);
     render.PlayBackground(0, 1);
-    const double plain = advanceInASecond();
-    EXPECT_GT(plain, 0.3);
+    const double plain = pace();
+    EXPECT_NEAR(plain, 1.0, 0.35);
     render.GotoStartBackground(0, 1);
     render.PlayBackground(0, 1);
     render.FwdBackground(0, 1);
-    const double fast = advanceInASecond();
-    EXPECT_GT(fast, 1.5 * plain) << "plain " << plain << " s, fast forward " << fast << " s in a second";
+    const double fast = pace();
+    EXPECT_GT(fast, 1.5 * plain) << "plain " << plain << ", fast forward " << fast << " movie seconds a second";
+    EXPECT_LT(fast, 2.5 * plain) << "plain " << plain << ", fast forward " << fast << " movie seconds a second";
 
     render.PauseBackground(0, 1);
     render.GotoStartBackground(0, 1);
-    EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Blue); })) << std::hex << centre();
+    EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Blue); }, 60000)) << std::hex << centre();
     render.GotoEndBackground(0, 1);
-    EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Red); })) << std::hex << centre();
+    EXPECT_TRUE(framesUntil([&] { return nearColour(centre(), Red); }, 60000)) << std::hex << centre();
     EXPECT_GT(render.GetBackgroundPos(0, 1), duration - 0.2);
     render.ClearZone(1, 0);
 }

@@ -652,7 +652,8 @@ TEST(TSBackgroundVideo, AVideoElementsPictureBecomesAFrameOfItsMovie)
     const QString stored = TSTivImageController::thumbnailFolder() + QLatin1Char('/') + key + QStringLiteral(".png");
     Posted replaced(TSTivImageController::replacedImageNotification.toUtf8().constData());
     clip->image();
-    ASSERT_TRUE(whileRendering(engine, [&] { return !replaced.notes.empty(); }, 8000));
+    // However slowly a busy machine draws: the picture comes once frames are drawn.
+    ASSERT_TRUE(whileRendering(engine, [&] { return !replaced.notes.empty(); }, 120000));
     const QImage picture = clip->image();
     ASSERT_EQ(picture.size(), QSize(240, 135));
     EXPECT_TRUE(isRed(picture.pixel(120, 30))) << std::hex << picture.pixel(120, 30);

@@ -10,6 +10,7 @@
 #include "TSFileUtilities.h"
 #include "TSVideoElement.h"
 #include "mxSBRender.h"
+#include "../../mxAPI/tests/mxMovieSupport.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -166,6 +167,64 @@ TEST(TSOutputRecorder, RecordsTwoSecondsOfProResFromTheEngine)
     show->click();
     TSSetFileManagerRevealer({});
     EXPECT_EQ(revealed, QStringList{QFileInfo(path).absoluteFilePath()});
+}
+
+// Each title of the frame-rate menu as the recorder hands it to the engine's
+// writer: the movie's timecode description carries its rate in hundredths.
+TEST(mxStreamWriter, TheTimecodeTimeScaleOfEveryMenuRate)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TestEngine engine(QSize(640, 360));
+    TSRendererHelper& helper = engine.helper();
+    TSOutputRecorderWindowController window;
+    window.showWindow();
+    struct Row {
+        const char* title;
+        uint32_t movieScale, tcScale, flags, frames;
+    } rows[] = {{"23.98", 24000, 2398, 0x0B, 24}, {"24", 24000, 2400, 0x0A, 24},    {"25", 25000, 2500, 0x0A, 25},
+                {"29.97", 30000, 2997, 0x0B, 30}, {"30", 30000, 3000, 0x0A, 30},    {"50", 50000, 5000, 0x0A, 50},
+                {"59.94", 60000, 5994, 0x0B, 60}, {"60", 60000, 6000, 0x0A, 60}};
+    QStringList menu;
+    for (int i = 0; i < window.frameRatesList()->count(); ++i)
+        menu << window.frameRatesList()->itemText(i);
+    QStringList tested;
+    for (const Row& row : rows)
+        tested << QString::fromLatin1(row.title);
+    ASSERT_EQ(menu, tested) << "every rate of the menu has its row";
+    choose(window.codecsList(), QStringLiteral("ProRes 422 Proxy"));
+    choose(window.sizeList(), QStringLiteral("720 X 480"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        choose(window.frameRatesList(), QString::fromLatin1(row.title));
+        const QString path = dir.filePath(QStringLiteral("rate-%1.mov").arg(QString::fromLatin1(row.title)));
+        window.pathField()->setText(path);
+        window.recordButton()->click();
+        ASSERT_TRUE(window.isRecording()) << window.statusMessage().toStdString();
+        for (int i = 0; i < 3; ++i) {
+            helper.renderFrame();
+            TSTestSupport::processEventsFor(10);
+        }
+        window.recordButton()->click();
+        ASSERT_FALSE(window.isRecording());
+        // The header is written when the recorder lets go of the file.
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+            helper.renderFrame();
+            return !helper.recorderHeld();
+        }, 20000));
+        const std::vector<unsigned char> b = fileBytes(path.toStdString());
+        const std::vector<Atom> atoms = atomsOf(b);
+        const std::vector<Atom> mvhd = atomsNamed(atoms, "mvhd");
+        ASSERT_EQ(mvhd.size(), 1u);
+        EXPECT_EQ(be32At(b, mvhd[0].offset + 8 + 12), row.movieScale);
+        const std::vector<Atom> tmcd = atomsNamed(atoms, "tmcd");
+        ASSERT_EQ(tmcd.size(), 1u);
+        const size_t t = tmcd[0].offset + 8;
+        EXPECT_EQ(be32At(b, t + 12), row.flags);
+        EXPECT_EQ(be32At(b, t + 16), row.tcScale);
+        EXPECT_EQ(be32At(b, t + 20), 100u);
+        EXPECT_EQ(b[t + 24], row.frames);
+    }
 }
 
 TEST(TSCueInspector, RendererIsMadeAt640x360AndShowsAVideo)

@@ -1,6 +1,7 @@
 // The social-media module: lists, the output loop, the counter, the saved
 // approved posts, the cells, and a post on the real engine's layer 3.
 
+#include "TSAtomicFile.h"
 #include "TSDisplaySlide.h"
 #include "TSDisplaySlideRenderer.h"
 #include "TSImageNamed.h"
@@ -214,6 +215,56 @@ TEST_F(SocialModuleTest, ApprovedPostsAreSavedAndComeBack)
     ASSERT_TRUE(TSTestSupport::writeFile(file, "<array><TSNoSuchClass/></array>"));
     EXPECT_TRUE(module().approvedItems().isEmpty());
 }
+
+namespace damaged {
+using TSSocialMediaController = SocialModuleTest;
+
+// A damaged approved-posts file is set aside when the module starts and the
+// operator is told its name; the next approval writes a new file beside it.
+TEST_F(TSSocialMediaController, ADamagedApprovedPostsFileIsSetAsideAndNamed)
+{
+    defaults().setBool(true, QStringLiteral("TSSocialMediaShouldSaveApprovedItemsKey"));
+    const QString file = QDir(userData).filePath(QStringLiteral("ApprovedSocialMediaItems.xml"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"bytes that are not XML", QByteArray("\x1f\x8b\x08\0\0\0\0\0garbage<", 17)},
+        {"a cut file", "<?xml version=\"1.0\"?>\n<array>\n<TSTweet itemID=\"1\""},
+        {"XML of another kind", "<?xml version=\"1.0\"?>\n<dictionary/>\n"},
+        {"a class that is not known", "<array><TSNoSuchClass/></array>"},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString aside = file + (round == 0 ? QStringLiteral(".unreadable") : QStringLiteral(".unreadable.%1").arg(round + 1));
+        ++round;
+        ::TSSocialMediaController::destroySharedController();
+        ASSERT_TRUE(TSTestSupport::writeFile(file, c.bytes));
+        QList<QVariantMap> told;
+        auto token = TSNotificationCenter::defaultCenter().addObserverForName(
+            TSAtomicFile::setAsideNotification, nullptr, [&](const TSNotification& n) { told.append(n.userInfo); });
+        auto& m = module();
+        EXPECT_TRUE(m.approvedItems().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(TSTestSupport::readFile(aside), c.bytes);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !told.isEmpty(); }, 5000));
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told[0].value(QStringLiteral("path")).toString(), file);
+        EXPECT_EQ(told[0].value(QStringLiteral("aside")).toString(), aside);
+
+        // An approved post makes a new file; the copy stays.
+        m.handleResults({tweet(QStringLiteral("1"), QStringLiteral("one"))}, QString());
+        m.approveButtonAction(0);
+        ASSERT_TRUE(QFileInfo::exists(file));
+        EXPECT_EQ(TSTestSupport::readFile(aside), c.bytes);
+        ::TSSocialMediaController::destroySharedController();
+        ASSERT_EQ(module().approvedItems().size(), 1);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(told.size(), 1) << "the new file reads";
+    }
+}
+} // namespace damaged
 
 TEST_F(SocialModuleTest, CellsSelectHoverAndShowThePlaceholderPicture)
 {

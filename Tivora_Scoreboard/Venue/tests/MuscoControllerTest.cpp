@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -14,6 +15,8 @@
 #include "MuscoConnectionStatus.h"
 #include "MuscoController.h"
 #include "MuscoURLComponents.h"
+#include "TSAtomicFile.h"
+#include "TSNotificationCenter.h"
 #include "TSTestSupport.h"
 #include "TSUdpTestReceiver.h"
 #include "TSUserDefaults.h"
@@ -279,10 +282,11 @@ TEST_F(MuscoTest, AHostThatCannotBeResolvedLeavesTheLinkUnavailable)
 
 TEST_F(MuscoTest, CommandFileIsCreatedByTheFirstSaveAndRewrittenWhole)
 {
+    // A file not there yet is no error: nothing is said.
     testing::internal::CaptureStdout();
     MuscoController controller(commandsPath());
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("no such file"), std::string::npos) << printed;
+    EXPECT_EQ(printed, std::string());
     EXPECT_TRUE(controller.commandOptions().isEmpty());
     EXPECT_FALSE(QFile::exists(commandsPath()));
 
@@ -299,17 +303,43 @@ TEST_F(MuscoTest, CommandFileIsCreatedByTheFirstSaveAndRewrittenWhole)
     EXPECT_EQ(TSTestSupport::readFile(commandsPath()), QByteArray("[]"));
 }
 
-TEST_F(MuscoTest, AnUnreadableCommandFileIsSetAsideBeforeTheNextSave)
+// A damaged file is set aside when it is read, and the operator is told its
+// name; the next save makes a new one beside the copy.
+TEST_F(MuscoTest, ADamagedCommandsFileIsSetAsideAndNamed)
 {
-    const QByteArray stored = R"([{"timelineName":"Field on"},{"timelineName":"Off","udpString":"OFF"}])";
-    ASSERT_TRUE(TSTestSupport::writeFile(commandsPath(), stored));
-    MuscoController controller(commandsPath());
-    EXPECT_TRUE(controller.commandOptions().isEmpty());
-    EXPECT_EQ(TSTestSupport::readFile(commandsPath()), stored);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"a member missing", R"([{"timelineName":"Field on"},{"timelineName":"Off","udpString":"OFF"}])"},
+        {"not JSON", QByteArray("\x89PNG\r\n\x1a\n\0\0garbage", 16)},
+        {"an object, not a list", R"({"timelineName":"Off","udpString":"OFF"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(commandsPath() + QStringLiteral(".unreadable"));
+        ASSERT_TRUE(TSTestSupport::writeFile(commandsPath(), c.bytes));
+        QList<QVariantMap> told;
+        auto token = TSNotificationCenter::defaultCenter().addObserverForName(
+            TSAtomicFile::setAsideNotification, nullptr, [&](const TSNotification& n) { told.append(n.userInfo); });
+        MuscoController controller(commandsPath());
+        EXPECT_TRUE(controller.commandOptions().isEmpty());
+        EXPECT_FALSE(QFile::exists(commandsPath()));
+        EXPECT_EQ(TSTestSupport::readFile(commandsPath() + QStringLiteral(".unreadable")), c.bytes);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !told.isEmpty(); }, 5000));
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told[0].value(QStringLiteral("path")).toString(), commandsPath());
+        EXPECT_EQ(told[0].value(QStringLiteral("aside")).toString(), commandsPath() + QStringLiteral(".unreadable"));
 
-    controller.addCommand();
-    EXPECT_EQ(TSTestSupport::readFile(commandsPath() + QStringLiteral(".unreadable")), stored);
-    EXPECT_EQ(TSTestSupport::readFile(commandsPath()), QByteArray(R"([{"timelineName":"Name","udpString":"Action"}])"));
+        controller.addCommand();
+        EXPECT_EQ(TSTestSupport::readFile(commandsPath() + QStringLiteral(".unreadable")), c.bytes);
+        EXPECT_EQ(TSTestSupport::readFile(commandsPath()), QByteArray(R"([{"timelineName":"Name","udpString":"Action"}])"));
+        // Read again, the new file is whole: nothing more is set aside.
+        MuscoController reread(commandsPath());
+        EXPECT_EQ(reread.commandOptions().size(), 1);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(told.size(), 1);
+    }
 }
 
 TEST_F(MuscoTest, MessageUsesTheTwelveHourClockWithoutAMarker)

@@ -7,6 +7,8 @@
 #include "TSPointerAppSupport.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMenu>
 #include <QTimer>
 
@@ -73,32 +75,60 @@ bool chooseFamily(QPushButton* popUp, const QString& family, QString* why)
 
 } // namespace
 
-class TSFontMenuEndToEnd : public TSPointerAppTest {};
+class TSFontMenuEndToEnd : public TSPointerAppTest {
+protected:
+    struct TextPage {
+        std::shared_ptr<TSTextElement> text;
+        TSInspectorController* inspector = nullptr;
+        QPushButton* fontPopUp = nullptr;
+    };
+    // A text on the overlay editor's slide, selected with a click; then the
+    // inspector's Text page, opened with a click.
+    TextPage openTextPage(TSAppDelegate& delegate)
+    {
+        TextPage page;
+        EXPECT_TRUE(launch(delegate));
+        TSEditorController* editor = openOverlayEditor(delegate);
+        EXPECT_TRUE(editor && editor->editingSlide());
+        if (!editor || !editor->editingSlide())
+            return page;
+        editor->toolButton(TSEditorController::TextTool)->click();
+        TSTestSupport::processEventsFor(20);
+        TSGraphicView* canvas = editor->canvasView();
+        auto text = std::dynamic_pointer_cast<TSTextElement>(editor->editingSlide()->displayElements().value(0));
+        if (!text) {
+            ADD_FAILURE() << "no text on the slide";
+            return page;
+        }
+        EXPECT_TRUE(TSXPointer::click(canvas->mapToGlobal(canvas->widgetRectForSlideRect(QRectF(5, 5, 1, 1)).center().toPoint())));
+        EXPECT_TRUE(TSXPointer::click(canvas->mapToGlobal(canvas->widgetRectForSlideRect(text->bounds()).center().toPoint())));
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return editor->elementArrayController()->selectionIndexes() == TSIndexSet(0); }));
+        TSInspectorController* inspector = editor->inspectorController();
+        QAbstractButton* textCell = inspector->pageSelectorCell(TSInspectorController::TextPage);
+        if (!textCell || !textCell->isVisible()) {
+            ADD_FAILURE() << "no Text page cell";
+            return page;
+        }
+        EXPECT_TRUE(TSXPointer::click(textCell->mapToGlobal(textCell->rect().center())));
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return inspector->tabView()->currentIndex() == int(TSInspectorController::TextPage); }));
+        auto* popUp = inspector->view()->findChild<QPushButton*>(QStringLiteral("fontPopUp"));
+        if (!popUp || !popUp->isVisible()) {
+            ADD_FAILURE() << "no Font pop-up";
+            return page;
+        }
+        return TextPage{text, inspector, popUp};
+    }
+};
 
 TEST_F(TSFontMenuEndToEnd, FamiliesChosenOneAfterAnotherFromTheInspectorsPopUp)
 {
     TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("TSRecentFontList"));
     TSAppDelegate delegate(&dialogs);
-    ASSERT_TRUE(launch(delegate));
-    TSEditorController* editor = openOverlayEditor(delegate);
-    ASSERT_TRUE(editor && editor->editingSlide());
-
-    // A text on the slide, selected with a click; then the Text page.
-    editor->toolButton(TSEditorController::TextTool)->click();
-    TSTestSupport::processEventsFor(20);
-    TSGraphicView* canvas = editor->canvasView();
-    auto text = std::dynamic_pointer_cast<TSTextElement>(editor->editingSlide()->displayElements().value(0));
-    ASSERT_TRUE(text);
-    ASSERT_TRUE(TSXPointer::click(canvas->mapToGlobal(canvas->widgetRectForSlideRect(QRectF(5, 5, 1, 1)).center().toPoint())));
-    ASSERT_TRUE(TSXPointer::click(canvas->mapToGlobal(canvas->widgetRectForSlideRect(text->bounds()).center().toPoint())));
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return editor->elementArrayController()->selectionIndexes() == TSIndexSet(0); }));
-    TSInspectorController* inspector = editor->inspectorController();
-    QAbstractButton* textCell = inspector->pageSelectorCell(TSInspectorController::TextPage);
-    ASSERT_TRUE(textCell && textCell->isVisible());
-    ASSERT_TRUE(TSXPointer::click(textCell->mapToGlobal(textCell->rect().center())));
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return inspector->tabView()->currentIndex() == int(TSInspectorController::TextPage); }));
-    auto* popUp = inspector->view()->findChild<QPushButton*>(QStringLiteral("fontPopUp"));
-    ASSERT_TRUE(popUp && popUp->isVisible() && popUp->menu());
+    const TextPage page = openTextPage(delegate);
+    ASSERT_TRUE(page.fontPopUp);
+    const std::shared_ptr<TSTextElement> text = page.text;
+    QPushButton* popUp = page.fontPopUp;
+    ASSERT_TRUE(popUp->menu());
 
     // The installed families, in the menu's order.
     QStringList families;
@@ -146,5 +176,41 @@ TEST_F(TSFontMenuEndToEnd, FamiliesChosenOneAfterAnotherFromTheInspectorsPopUp)
     }
     EXPECT_TRUE(items.at(5)->isSeparator());
     EXPECT_EQ(TSFontMenuController::fontWithName(recent.first())->family(), previous);
+    delegate.applicationWillTerminate();
+}
+
+// The steps with the mouse: a text in a regular face, then DejaVu
+// Sans chosen from the Font pop-up. The text keeps a regular face (Book,
+// not its Condensed twin of the same weight), and the Typeface pop-up, the
+// recent list and the face drawn all say so.
+TEST_F(TSFontMenuEndToEnd, AFamilyChosenForARegularTextKeepsItsRegularFace)
+{
+    for (const char* family : {"Liberation Sans", "DejaVu Sans"})
+        ASSERT_TRUE(QFontDatabase::families().contains(QString::fromLatin1(family))) << family;
+    TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("TSRecentFontList"));
+    TSAppDelegate delegate(&dialogs);
+    const TextPage page = openTextPage(delegate);
+    ASSERT_TRUE(page.fontPopUp);
+    const std::shared_ptr<TSTextElement> text = page.text;
+    QPushButton* popUp = page.fontPopUp;
+    auto* facePopUp = page.inspector->view()->findChild<QPushButton*>(QStringLiteral("facePopUp"));
+    ASSERT_TRUE(facePopUp);
+
+    const struct {
+        const char* family;
+        const char* face;
+    } steps[] = {{"Liberation Sans", "Regular"}, {"DejaVu Sans", "Book"}};
+    for (const auto& step : steps) {
+        const QString family = QString::fromLatin1(step.family);
+        SCOPED_TRACE(step.family);
+        QString why;
+        ASSERT_TRUE(chooseFamily(popUp, family, &why)) << why.toStdString();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return text->currentFont().family() == family; }, 3000));
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return facePopUp->text() == QLatin1String(step.face); }, 3000))
+            << facePopUp->text().toStdString();
+        EXPECT_EQ(QFontInfo(text->currentFont()).styleName().toStdString(), step.face) << "the face drawn";
+        EXPECT_EQ(TSFontMenuController::recentFonts().value(0).toStdString(),
+                  TSFontMenuController::fontNameFor(family, QString::fromLatin1(step.face)).toStdString());
+    }
     delegate.applicationWillTerminate();
 }

@@ -32,9 +32,6 @@ const Exception kReviewed[] = {
      "the ad log, appended line by line"},
     {"Tivora_Scoreboard/SportScreens/SportViewController.cpp", "if (!file.open(QIODevice::WriteOnly)) {",
      "makes the empty ad log when there is none"},
-    {"documents/TSTivImageController.cpp", "image.save(cacheFileForKey(key)", "thumbnail cache, made again when unreadable"},
-    {"documents/TSTivImageController.cpp", "image.save(stored, \"PNG\", 25)", "thumbnail cache, made again when unreadable"},
-    {"documents/TSTivImageController.cpp", "scaled.save(stored, \"PNG\", 25)", "thumbnail cache, made again when unreadable"},
     {"editor/TSGraphicViewCommands.cpp", "temporary.open(QIODevice::WriteOnly)",
      "a pasted picture in a private temporary folder, handed to the media importer"},
     {"mxAPI/gfx/mxProgramCache.cpp", "std::ofstream out(temporary", "shader program cache (the engine has no Qt)"},
@@ -67,7 +64,6 @@ const Exception kReviewed[] = {
     {"social/TSTwitterConnection.cpp", "source.copy(copy.toLocalFile())", "a picture copied to a new name"},
     {"social/TSSocialMediaConnection.cpp", "source.copy(to)", "copies only when nothing is there"},
     {"app/TSAppDelegate.cpp", "QFile::copy(entry.filePath(), target)", "Duplicate Scoreboard copies into a new bundle"},
-    {"documents/TSTivImageController.cpp", "QFile::copy(source, target)", "a picture copied to a new name"},
     {"PrivilegedHelperManager/PlainFileOperations.cpp", "fs::copy(native(source)", "the helper's copy request"},
     {"PrivilegedHelperManager/PlainFileOperations.cpp", "::rename(native(source)", "the helper's move request"},
 };

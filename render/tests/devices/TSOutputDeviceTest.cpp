@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,52 @@ TEST(TSOutputDevices, TheSDIPaneChoosesTheFakeDeviceAndItPlaysTheSlide)
     renderer->removeAllObservingObjects();
     helper.shutdown();
     mxFakePlayoutReset();
+}
+
+// The NDI sender's entry is titled with what the machine lacks; a choice
+// stores the engine's name, so its modes are listed and it is found again.
+TEST(TSHDSDIController, TheChosenDeviceIsStoredByItsEngineName)
+{
+    mxFakePlayoutReset();
+    TestEngine engine(QSize(1920, 1080));
+    auto& sdi = TSHDSDIController::defaultController();
+    std::unique_ptr<QWidget> pane(sdi.makePane());
+    sdi.updateUI();
+    QComboBox* list = sdi.deviceListPopup();
+    ASSERT_EQ(list->count(), 2);
+    const QString title = list->itemText(0);
+    EXPECT_EQ(title, mxNDIRuntimeAvailable() ? QStringLiteral("NDI 1") : QStringLiteral("NDI 1 (no NDI runtime)"));
+    ASSERT_EQ(list->itemText(1), sdi.noDeviceLabel());
+
+    // The operator picks it with the keys: the no-device item, then up.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_Up);
+    ASSERT_EQ(list->currentText(), title);
+    QByteArray file = TSTestSupport::readFile(sdi.dataPath());
+    EXPECT_TRUE(file.contains("deviceName=\"NDI 1\"")) << file.constData();
+    EXPECT_FALSE(file.contains("runtime")) << file.constData();
+    // The sender's modes are listed; none is chosen yet.
+    QComboBox* modes = sdi.modeListPopup();
+    ASSERT_EQ(modes->count(), 17);
+    EXPECT_EQ(modes->currentIndex(), -1);
+    EXPECT_EQ(sdi.selectedDevice(), nullptr);
+    QTest::keyClick(modes, Qt::Key_Home);
+    QTest::keyClick(modes, Qt::Key_Down);
+    ASSERT_EQ(modes->currentIndex(), 1);
+    ASSERT_TRUE(sdi.selectedDevice());
+    EXPECT_EQ(sdi.selectedDeviceName(), QStringLiteral("NDI 1"));
+    file = TSTestSupport::readFile(sdi.dataPath());
+    EXPECT_TRUE(file.contains("deviceName=\"NDI 1\"")) << file.constData();
+    EXPECT_TRUE(file.contains("modeIndex=\"1\"")) << file.constData();
+
+    // The pane opened again finds the stored device and its mode.
+    pane.reset();
+    pane.reset(sdi.makePane());
+    EXPECT_EQ(sdi.deviceListPopup()->currentText(), title);
+    EXPECT_EQ(sdi.modeListPopup()->count(), 17);
+    EXPECT_EQ(sdi.modeListPopup()->currentIndex(), 1);
+    engine.helper().shutdown();
 }
 
 namespace {
