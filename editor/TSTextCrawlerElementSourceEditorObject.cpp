@@ -158,6 +158,7 @@ void TSTextCrawlerElementSourceEditorObject::handleSourceInputChooser(int return
     default:
         element->replaceTextContentsWithString(crawlerTextFromTypedText(m_textView->toPlainText()));
         element->setSource(QVariant());
+        element->setTextCrawlerType(0);
         break;
     }
     if (isNew) {

@@ -1057,6 +1057,9 @@ void SportViewController::hideEditorView()
         editorView->hide();
         layout->setStretchFactor(m_scrollView, 1);
         m_scrollView->show();
+        // The panels are back in the window: they show what Settings changed
+        // (the shot clock, the horn, the radar).
+        panelsWillAppear();
     }
 }
 
@@ -1089,9 +1092,15 @@ void SportViewController::layoutPanels()
     column->addLayout(row);
     column->addWidget(m_gameViewController->view());
     column->addWidget(macroViewController()->view(), 1);
-    m_homeTeamController->viewWillAppear();
-    m_visitorTeamController->viewWillAppear();
-    m_gameViewController->viewWillAppear();
+    panelsWillAppear();
+}
+
+void SportViewController::panelsWillAppear()
+{
+    for (SportsPanelController* panel : std::initializer_list<SportsPanelController*>{
+             m_homeTeamController.get(), m_visitorTeamController.get(), m_gameViewController.get()})
+        if (panel)
+            panel->viewWillAppear();
 }
 
 void SportViewController::reloadPanels()

@@ -208,6 +208,8 @@ public:
     void setGameViewController(std::unique_ptr<GameControlsViewController> panel);
     virtual void layoutPanels();
     virtual void reloadPanels();
+    // The team and game panels are about to show (laid out, or back from Settings).
+    void panelsWillAppear();
 
     // The screen's view, made on first call and owned by the screen.
     QWidget* view();

@@ -240,14 +240,30 @@ void setCoveringWindowProvider(std::function<QWindow*()> provider) { s_coveringW
 
 QWindow* coveringWindow() { return s_coveringWindow ? s_coveringWindow() : nullptr; }
 
+namespace {
+// Makes the window's platform window as showing it does. Not winId(): that
+// marks the window native, and Qt then makes every child of its parent
+// native too; over the main window's children those native windows cover
+// the preview, which stays grey.
+struct WindowMaker : QWidget {
+    static void make(QWidget* window) { (window->*(&WindowMaker::create))(0, true, true); }
+};
+
+void createWindow(QWidget* window)
+{
+    if (window->isWindow())
+        WindowMaker::make(window);
+}
+} // namespace
+
 void keepInFrontOfOwner(QWidget* window, QWidget* owner)
 {
     if (!owner)
         owner = s_mainWindow;
     if (!window || !owner || window == owner)
         return;
-    window->winId();
-    owner->winId();
+    createWindow(window);
+    createWindow(owner);
     QWindow* parent = owner->windowHandle();
     // The window manager stacks a window of the covering one in front of it.
     if (QWindow* cover = coveringWindow(); cover && owner == s_mainWindow)

@@ -238,6 +238,7 @@ TEST(TSTextCrawlerSource, TypedTextWebAddressAndFile)
     editor.urlTextField()->setText(QStringLiteral("http://127.0.0.1:9/feed.rss"));
     editor.handleSourceInputChooser(1);
     EXPECT_EQ(crawler->source(), QUrl(QStringLiteral("http://127.0.0.1:9/feed.rss")));
+    EXPECT_EQ(crawler->textCrawlerType(), 1) << "a web source is a web feed";
     EXPECT_EQ(created, 1);
 
     // A text file chosen in the panel; its folder is remembered.
@@ -263,5 +264,15 @@ TEST(TSTextCrawlerSource, TypedTextWebAddressAndFile)
     EXPECT_EQ(editor.filePathTextField()->text(), path);
     editor.handleSourceInputChooser(1);
     EXPECT_EQ(crawler->source(), QUrl::fromLocalFile(path));
+    EXPECT_EQ(crawler->textCrawlerType(), 2) << "a file source is a text file";
     EXPECT_EQ(TSUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("TSLastTextFileDirectory")), dir.path());
+
+    // Typed text again: type 0 and no source.
+    editor.editSourceForElement(crawler);
+    editor.typeOfSource()->button(TSTextCrawlerElementSourceEditorObject::TypedText)->setChecked(true);
+    editor.textView()->setPlainText(QStringLiteral("Typed"));
+    editor.sourceChooserWindow()->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+    EXPECT_EQ(crawler->text(), QStringLiteral("Typed"));
+    EXPECT_EQ(crawler->source(), QUrl());
+    EXPECT_EQ(crawler->textCrawlerType(), 0);
 }

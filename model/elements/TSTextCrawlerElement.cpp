@@ -3,6 +3,7 @@
 #include "TSDisplaySlide.h"
 #include "TSGraphicsContext.h"
 #include "TSMainThread.h"
+#include "TSModelUndo.h"
 #include "TSRTF.h"
 #include "TSUndoManager.h"
 #include "TSXMLClassRegistry.h"
@@ -160,6 +161,25 @@ void TSTextCrawlerElement::setTextCrawlerType(qint64 type)
         setSource(QVariant());
 }
 
+qint64 TSTextCrawlerElement::typeOfSource(const QUrl& url)
+{
+    if (url.isEmpty())
+        return 0;
+    return url.isLocalFile() ? 2 : 1;
+}
+
+void TSTextCrawlerElement::matchTypeToSource()
+{
+    const qint64 type = typeOfSource(source());
+    const qint64 old = m_textCrawlerType;
+    if (type == 0 || old == type || (old != 0 && old != 1 && old != 2))
+        return;
+    TSModelUndo::registerUndo(undoManager(), this, [old](TSTextCrawlerElement& e) {
+        e.changeValueForKey(QStringLiteral("textCrawlerType"), e.m_textCrawlerType, old);
+    });
+    changeValueForKey(QStringLiteral("textCrawlerType"), m_textCrawlerType, type);
+}
+
 // Source and content.
 
 QUrl TSTextCrawlerElement::validateSource(const QVariant& value)
@@ -197,6 +217,10 @@ void TSTextCrawlerElement::setSource(const QVariant& value)
         undo->beginUndoGrouping();
     TSTextElement::setSource(value);
     if (!source().isEmpty()) {
+        // The type follows the source, so that a copy (the one shown on the
+        // output) keeps it: a copy takes the type, and a type that disagrees
+        // clears the source.
+        matchTypeToSource();
         const std::weak_ptr<void> alive = lifetimeToken();
         updatedContentString([this, alive](std::optional<QString> string) {
             if (!alive.expired() && string)
@@ -649,6 +673,12 @@ void TSTextCrawlerElement::drawInView(TSGraphicsContext& context, const QPaintDe
             painter->fillPath(path, fillColor());
         if (isDrawingStroke())
             painter->strokePath(path, QPen(strokeColor().isValid() ? strokeColor() : QColor(Qt::black), strokeWidth()));
+        // The text as the crawl starts it: one line from the left edge, cut
+        // at the band. No character is narrower than a unit, so the first
+        // width + 1 characters fill the band.
+        const qsizetype length = std::min<qsizetype>(text().size(), qsizetype(b.width()) + 1);
+        if (length > 0 && (!isPlaceholder() || (hints & TSDrawingHintPlaceholder)))
+            renderTextRange(context, TSTextRange{0, length});
     }
     context.restoreGState();
     if (isDrawingShadow())
@@ -708,6 +738,10 @@ void TSTextCrawlerElement::readTSXMLAttributes(const TSXMLElement& element)
     m_loopBehavior = TSXMLInt32Value(TSXMLReading::attributeText(element, QStringLiteral("loopBehavior")));
     m_textCrawlerSpeed = TSXMLFloatValue(TSXMLReading::attributeText(element, QStringLiteral("textCrawlerSpeed")));
     m_sectionDelimiter = TSXMLReading::attributeString(element, QStringLiteral("textCrawlerSectionDelimiter"));
+    // Files written before the type followed the source hold type 0 with a
+    // source: read as the source's type, or every copy would lose the source.
+    if (m_textCrawlerType == 0)
+        m_textCrawlerType = typeOfSource(source());
 }
 
 void TSTextCrawlerElement::deserializeWithTSXMLNode(const TSXMLNode& node)

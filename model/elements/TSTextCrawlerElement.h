@@ -24,7 +24,8 @@ class TSXMLDocument;
 // sent when the engine's ticker is about to loop).
 //
 // For the engine the text is cut at spaces into segments, one texture each;
-// the editor shows only the background shape and a dashed frame.
+// the editor shows the background shape, the start of the text and a dashed
+// frame.
 //
 // Sources are untrusted: only file, http and https URLs are read, at most
 // maximumSourceSize bytes; a feed is parsed without DTDs or entities; web
@@ -153,6 +154,10 @@ protected:
 
 private:
     static void registerKeys(TSKeyRegistrar<TSTextCrawlerElement>& keys);
+    // 0 for no source, 1 for a web address, 2 for a file.
+    static qint64 typeOfSource(const QUrl& url);
+    // A set source gives the type (0, 1, 2) that keeps it; undoable with it.
+    void matchTypeToSource();
     // A source that cannot be read: the updater stops and the text is " ".
     QString unreadableSource();
     void readWebSource(const QUrl& url, const std::function<void(std::optional<QString>)>& completion);

@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
 #include <QApplication>
+#include <QCheckBox>
+#include <QTest>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
@@ -10,6 +12,10 @@
 
 #include <thread>
 
+#include "AuxClockSettingsViewController.h"
+#include "PossessionPeriodClockGameViewController.h"
+#include "SettingsViewController.h"
+#include "SportEditorViewController.h"
 #include "SportScreenTestSupport.h"
 #include "TSBasketballScoreCard.h"
 #include "TSClockController.h"
@@ -893,4 +899,42 @@ TEST_F(SportScreenTest, ASlideShownFromTheEditorLeavesTheStoredIndexAlone)
     screen.revealScoreboard();
     EXPECT_EQ(output.rendered->label(), QStringLiteral("1"));
     EXPECT_EQ(screen.stringForKey(QStringLiteral("isScoreboardLive")), QStringLiteral(" "));
+}
+
+// Settings ▸ Enable Shot Clock, then Settings closed: the game panel shows
+// the shot clock at once; turned off again, it goes at once.
+TEST_F(SportScreenTest, TheShotClockShowsWhenSettingsCloseWithItEnabled)
+{
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    QWidget* view = screen.view();
+    view->resize(1100, 700);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    ASSERT_TRUE(screen.sportsData());
+    EXPECT_FALSE(screen.sportsData()->showAuxClock()) << "a new basketball screen has no shot clock";
+    auto* game = dynamic_cast<PossessionPeriodClockGameViewController*>(screen.gameViewController());
+    ASSERT_TRUE(game && game->auxClockControl());
+    QWidget* shotClock = game->auxClockControl()->view();
+    EXPECT_FALSE(shotClock->isVisibleTo(view));
+
+    for (const bool enable : {true, false}) {
+        SCOPED_TRACE(enable ? "enabled" : "disabled");
+        QTest::mouseClick(screen.editSettingsButton(), Qt::LeftButton);
+        SportEditorViewController* editor = screen.editorController();
+        ASSERT_TRUE(editor->view()->isVisible());
+        editor->selectRow(0);
+        QWidget* row = editor->settingsEditorController()->auxClockSettingsViewController()->view();
+        auto* box = row->findChild<QCheckBox*>(QStringLiteral("enabledCheckbox"));
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return box->isVisible(); }, 2000));
+        EXPECT_EQ(box->text(), QStringLiteral("Enable Shot Clock"));
+        EXPECT_NE(box->isChecked(), enable);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        EXPECT_EQ(box->isChecked(), enable);
+        EXPECT_EQ(screen.sportsData()->showAuxClock(), enable);
+        QTest::mouseClick(screen.editSettingsButton(), Qt::LeftButton);
+        ASSERT_FALSE(editor->view()->isVisible()) << "Settings did not close";
+        EXPECT_EQ(shotClock->isVisibleTo(view), enable) << "the game panel did not follow Settings when they closed";
+        EXPECT_TRUE(game->view()->isVisible());
+    }
 }

@@ -192,6 +192,61 @@ TEST(TSTextCrawlerElement, SourcesAreNormalisedAndFollowTheType)
     }
 }
 
+// A source set on a crawler gives it the type that keeps it, so that the
+// copy shown on the output keeps the source and is read again; a file
+// written with type 0 beside a source reads as that source's type.
+TEST(TSTextCrawlerElement, ASetSourceGivesTheTypeThatTheOutputsCopyKeeps)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("ticker.txt"), "From the file");
+    const QUrl file = QUrl::fromLocalFile(path);
+    const QUrl web(QStringLiteral("http://127.0.0.1:9/feed.xml"));
+    struct Row {
+        const char* name;
+        qint64 typeBefore;
+        QUrl source;
+        qint64 type;
+    } rows[] = {
+        {"a web address on a typed crawler", 0, web, 1},
+        {"a file on a typed crawler", 0, file, 2},
+        {"a web address on a file crawler", 2, web, 1},
+        {"a file on a web crawler", 1, file, 2},
+        {"a web address on a web crawler", 1, web, 1},
+        {"another type keeps its own", 7, file, 7},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto e = crawler(QStringLiteral("x"));
+        e->setTextCrawlerType(row.typeBefore);
+        e->setSource(row.source);
+        EXPECT_EQ(e->textCrawlerType(), row.type);
+        EXPECT_EQ(e->source(), row.source);
+        const auto copy = std::static_pointer_cast<TSTextCrawlerElement>(e->copy());
+        EXPECT_EQ(copy->source(), row.source) << "the copy lost its source";
+        EXPECT_EQ(copy->textCrawlerType(), row.type);
+    }
+    // Typed text again: no source, and the copy has none.
+    auto e = crawler(QStringLiteral("x"));
+    e->setSource(file);
+    e->setTextCrawlerType(0);
+    EXPECT_EQ(e->source(), QUrl());
+    EXPECT_EQ(std::static_pointer_cast<TSTextCrawlerElement>(e->copy())->source(), QUrl());
+
+    // Written with type 0 and a source (as earlier versions wrote it).
+    auto old = crawler(QStringLiteral("x"));
+    old->TSShapeElement::setSource(QVariant(file));
+    ASSERT_EQ(old->textCrawlerType(), 0);
+    const auto back = TSTextCrawlerElement::initWithTSXMLNode(old->tsXMLElement());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->textCrawlerType(), 2);
+    EXPECT_EQ(back->text(), QStringLiteral("From the file"));
+    EXPECT_EQ(std::static_pointer_cast<TSTextCrawlerElement>(back->copy())->source(), file);
+    // Type 0 without a source stays typed text.
+    const auto typed = TSTextCrawlerElement::initWithTSXMLNode(crawler(QStringLiteral("typed"))->tsXMLElement());
+    EXPECT_EQ(typed->textCrawlerType(), 0);
+    EXPECT_EQ(typed->text(), QStringLiteral("typed"));
+}
+
 TEST(TSTextCrawlerElement, FetchedTextIsCleaned)
 {
     struct Row {
@@ -530,7 +585,9 @@ TEST(TSTextCrawlerElement, SegmentWidthsAndDrawing)
     }
 }
 
-TEST(TSTextCrawlerElement, EditorShowsTheFrameNotTheText)
+// The editor shows the background, the text from the band's left edge (as
+// the crawl starts it), cut at the band, and the dashed frame.
+TEST(TSTextCrawlerElement, EditorShowsTheFrameAndTheText)
 {
     auto element = crawler(QStringLiteral("WWWWWWWWWWWWWWWW"), 32, QRectF(10, 10, 300, 60));
     element->setDrawingFill(true);
@@ -558,7 +615,25 @@ TEST(TSTextCrawlerElement, EditorShowsTheFrameNotTheText)
         }
     EXPECT_GT(blue, 100);
     EXPECT_GT(red, 1000);
-    EXPECT_EQ(white, 0);
+    EXPECT_GT(white, 300) << "the text is not drawn";
+    // Cut at the band: nothing of the sixteen W's right of it.
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = int(element->bounds().right()) + 1; x < shown.width(); ++x)
+            ASSERT_EQ(qAlpha(shown.pixel(x, y)), 0) << x << "," << y;
+    // The placeholder shows only where placeholders are asked for.
+    element->setTextStorage(TSAttributedString(TSTextElement::placeholderText, element->textStorage().attributesAtIndex(0)));
+    auto whiteIn = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200;
+            }
+        return n;
+    };
+    EXPECT_EQ(whiteIn(draw(TSDrawingHintSlideView)), 0);
+    EXPECT_GT(whiteIn(draw(TSDrawingHintSlideView | TSDrawingHintPlaceholder)), 100);
+    element->setTextStorage(TSAttributedString(QStringLiteral("WWWWWWWWWWWWWWWW"), element->textStorage().attributesAtIndex(0)));
     // The frame is dashed: along its top edge, blue comes and goes.
     const int row = int(element->bounds().y() + 5);
     int changes = 0;

@@ -1,0 +1,354 @@
+// A text crawler made as the operator makes one: Window ▸ Overlay, Edit, the
+// crawler tool and its source sheet. Its text shows in the editor's canvas
+// and on the Overlay grid's tile; a crawler reading a web feed (a server on
+// 127.0.0.1) reads it again while it is on the output, by the grid's tile
+// and by the editor's Show, and after a restart, and the output then
+// crawls the feed's new text.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "OverlayWindowController.h"
+#include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
+#include "TSDisplaySlide.h"
+#include "TSEditorController.h"
+#include "TSGraphicView.h"
+#include "TSDocumentLayoutView.h"
+#include "TSPresentationDocument.h"
+#include "TSQuietSportsDialogs.h"
+#include "TSRendererHelper.h"
+#include "TSSlideGrouping.h"
+#include "SportsSettingsDialogs.h"
+#include "TSTestSupport.h"
+#include "TSTextAttributes.h"
+#include "TSTextCrawlerElement.h"
+#include "TSTextCrawlerElementSourceEditorObject.h"
+#include "TivDocumentController.h"
+
+namespace {
+
+// An RSS feed on 127.0.0.1 whose one item's title the test changes; counts
+// the requests it answers.
+class FeedServer {
+public:
+    FeedServer()
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                auto request = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+                    *request += socket->readAll();
+                    if (!request->contains("\r\n\r\n"))
+                        return;
+                    ++m_requests;
+                    const QByteArray body = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>News</title><item><title>"
+                                            + title.toUtf8() + "</title></item></channel></rss>";
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/rss+xml\r\nContent-Length: "
+                                  + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/news.rss").arg(m_server.serverPort()); }
+    int requests() const { return m_requests; }
+    QString title = QStringLiteral("I");
+
+private:
+    QTcpServer m_server;
+    int m_requests = 0;
+};
+
+// A long line of wide letters, after the feed's first title "I".
+const QString longTitle = QStringLiteral("WWWW WWWW WWWW WWWW WWWW WWWW WWWW WWWW WWWW WWWW WWWW WWWW");
+
+bool isWhite(QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; }
+
+int whitePixels(const QImage& image, const QRect& area)
+{
+    const QImage rows = image.convertToFormat(QImage::Format_RGB32);
+    const QRect r = area.intersected(rows.rect());
+    int count = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            count += isWhite(rows.pixel(x, y));
+    return count;
+}
+
+} // namespace
+
+class TSTextCrawlerEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        closeAllDocuments();
+        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+        SportsSettingsDialogs::setShared(&sportsDialogs);
+    }
+    void TearDown() override
+    {
+        SportsSettingsDialogs::setShared(nullptr);
+        closeAllDocuments();
+    }
+
+    // The overlay's document with one empty slide at its top, then Window ▸
+    // Overlay and its Edit: the props editor on that slide.
+    static TSEditorController* editOverlay(TSAppDelegate& delegate)
+    {
+        if (!TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000))
+            return nullptr;
+        const auto overlay = delegate.overlayWindowController()->document();
+        if (!overlay || !overlay->objectInGroupsAtIndex(0))
+            return nullptr;
+        auto slide = std::make_shared<TSDisplaySlide>();
+        slide->setLabel(QStringLiteral("Ticker"));
+        overlay->objectInGroupsAtIndex(0)->insertObjectInSlidesAtIndex(slide, 0);
+        delegate.action(QStringLiteral("openLiveData"))->trigger();
+        auto* edit = delegate.overlayWindowController()->view()->findChild<QPushButton*>(QStringLiteral("editButton"));
+        if (!edit)
+            return nullptr;
+        QTest::mouseClick(edit, Qt::LeftButton);
+        TSTestSupport::processEventsFor(20);
+        TSEditorController* editor = delegate.editorController();
+        if (!editor || editor->editorType() != 16)
+            return nullptr;
+        auto* grid = editor->layoutView();
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->rectForItemAtIndexPath(TSIndexPath{0, 0}).center().toPoint());
+        TSTestSupport::processEventsFor(10);
+        return editor->editingSlide() == slide ? editor : nullptr;
+    }
+
+    // The crawler tool, then in its sheet the source: a web address typed
+    // into its field, or text typed into its text view; then OK.
+    static std::shared_ptr<TSTextCrawlerElement> newCrawler(TSEditorController* editor, const QString& webAddress,
+                                                            const QString& text = QString())
+    {
+        const auto slide = editor->editingSlide();
+        QTest::mouseClick(editor->toolButton(TSEditorController::CrawlerTool), Qt::LeftButton);
+        TSTextCrawlerElementSourceEditorObject* sheet = editor->textCrawlerSourceEditor();
+        if (!sheet || !sheet->inEdit() || !sheet->sourceChooserWindow()->isVisible())
+            return nullptr;
+        if (!webAddress.isEmpty()) {
+            QTest::mouseClick(sheet->typeOfSource()->button(TSTextCrawlerElementSourceEditorObject::WebAddress), Qt::LeftButton);
+            QTest::keyClicks(sheet->urlTextField(), webAddress);
+        } else {
+            QTest::mouseClick(sheet->typeOfSource()->button(TSTextCrawlerElementSourceEditorObject::TypedText), Qt::LeftButton);
+            QTest::keyClicks(sheet->textView(), text);
+        }
+        QTest::mouseClick(sheet->sourceChooserWindow()->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+        TSTestSupport::processEventsFor(10);
+        for (const auto& element : slide->displayElements())
+            if (auto crawler = std::dynamic_pointer_cast<TSTextCrawlerElement>(element))
+                return crawler;
+        return nullptr;
+    }
+
+    // A band across the slide in large white letters, so that a tile shows it.
+    static void makeLarge(const std::shared_ptr<TSTextCrawlerElement>& crawler, double size, const QRectF& band)
+    {
+        TSAttributedString text = crawler->textStorage();
+        text.addAttribute(TSTextAttributeName::font, TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), size), text.fullRange());
+        text.addAttribute(TSTextAttributeName::foregroundColor, QColor(Qt::white), text.fullRange());
+        crawler->setTextStorage(text);
+        crawler->setBounds(QRectF(band.topLeft(), QSizeF(band.width(), crawler->bounds().height())));
+    }
+
+    ScriptedDialogs dialogs;
+    TSQuietSportsDialogs sportsDialogs;
+};
+
+namespace {
+
+// Window ▸ Overlay when the overlay's grid is not shown.
+TSModuleLayoutView* overlayGrid(TSAppDelegate& delegate)
+{
+    OverlayWindowController* overlay = delegate.overlayWindowController();
+    if (!overlay)
+        return nullptr;
+    if (!overlay->layoutView() || !overlay->layoutView()->isVisible())
+        delegate.action(QStringLiteral("openLiveData"))->trigger();
+    TSTestSupport::processEventsFor(50);
+    TSModuleLayoutView* grid = overlay->layoutView();
+    return grid && grid->isVisible() ? grid : nullptr;
+}
+
+// A click on the grid's first tile: it goes up, or down when it is up.
+void clickFirstTile(TSModuleLayoutView* grid)
+{
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->rectForItemAtIndexPath(TSIndexPath{0, 0}).center().toPoint());
+    TSTestSupport::processEventsFor(50);
+}
+
+// The texts the crawlers on the output hand to the engine, through the
+// render bridge's updater (wrapped while it lives).
+class HandedTexts {
+public:
+    HandedTexts() : m_bridge(TSTextCrawlerElement::outputUpdater())
+    {
+        TSTextCrawlerElement::setOutputUpdater(
+            [this](TSTextCrawlerElement* element, const std::shared_ptr<TSDisplaySlide>& slide, int layer) {
+                texts << element->text();
+                if (m_bridge)
+                    m_bridge(element, slide, layer);
+            });
+    }
+    ~HandedTexts() { TSTextCrawlerElement::setOutputUpdater(m_bridge); }
+    QStringList texts;
+
+private:
+    TSTextCrawlerElement::OutputUpdater m_bridge;
+};
+
+// The crawler of the one slide the overlay has on the output.
+std::shared_ptr<TSTextCrawlerElement> crawlerOnTheOutput(OverlayWindowController* overlay)
+{
+    const auto shown = overlay->triggeredSlides();
+    if (shown.size() != 1)
+        return nullptr;
+    for (const auto& element : shown.first()->displayElements())
+        if (auto crawler = std::dynamic_pointer_cast<TSTextCrawlerElement>(element))
+            return crawler;
+    return nullptr;
+}
+
+// A new title in the feed reaches the engine within a refresh and a pass:
+// the crawler on the output reads the feed again and hands the new text on
+// at a loop of its ticker.
+void expectTheNewTitleOnTheOutput(FeedServer& feed, OverlayWindowController* overlay, const char* road)
+{
+    SCOPED_TRACE(road);
+    const auto shown = crawlerOnTheOutput(overlay);
+    ASSERT_TRUE(shown) << "no crawler on the output";
+    EXPECT_EQ(shown->text(), QStringLiteral("I"));
+    EXPECT_TRUE(shown->isUpdaterRunning()) << "the crawler on the output is not read again";
+    HandedTexts handed;
+    const int requests = feed.requests();
+    feed.title = longTitle;
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return handed.texts.contains(longTitle); },
+                                         (TSTextCrawlerElement::refreshIntervalMs * 3) + 10000))
+        << "the feed's new title did not reach the engine; handed: " << handed.texts.join(u'|').toStdString()
+        << "; requests since: " << feed.requests() - requests << "; text on the output: " << shown->text().toStdString();
+    EXPECT_GT(feed.requests(), requests);
+    EXPECT_EQ(shown->text(), longTitle);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return shown->isUpdaterRunning(); }, 3000))
+        << "the crawler is not read again after the new text";
+    feed.title = QStringLiteral("I");
+}
+
+} // namespace
+
+TEST_F(TSTextCrawlerEndToEnd, TheCrawlersTextIsDrawnInTheEditorAndTheOverlayTile)
+{
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_TRUE(openBasketballInShownWindow(delegate));
+    TSEditorController* editor = editOverlay(delegate);
+    ASSERT_TRUE(editor);
+    const auto crawler = newCrawler(editor, QString(), QStringLiteral("HEADLINE NEWS"));
+    ASSERT_TRUE(crawler);
+    EXPECT_EQ(crawler->text(), QStringLiteral("HEADLINE NEWS"));
+    makeLarge(crawler, 160, QRectF(0, 400, 1920, 0));
+
+    // The canvas: white letters inside the crawler's frame.
+    TSGraphicView* canvas = editor->canvasView();
+    ASSERT_TRUE(canvas->isVisible());
+    canvas->update();
+    TSTestSupport::processEventsFor(20);
+    const QImage drawn = canvas->grab().toImage();
+    // Inside the frame and the selection's outline.
+    const QRect onCanvas = canvas->widgetRectForSlideRect(crawler->bounds()).toAlignedRect().adjusted(8, 8, -8, -8);
+    if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
+        drawn.save(QString::fromLocal8Bit(folder) + QStringLiteral("/crawler-editor.png"));
+    EXPECT_GT(whitePixels(drawn, onCanvas), 2000) << "the canvas shows no text in the crawler: " << whitePixels(drawn, onCanvas);
+    EXPECT_LT(whitePixels(drawn, onCanvas), onCanvas.width() * onCanvas.height() / 2);
+
+    // Back to the overlay: its tile shows the letters too.
+    delegate.action(QStringLiteral("toggleEditor"))->trigger();
+    TSTestSupport::processEventsFor(20);
+    TSModuleLayoutView* grid = overlayGrid(delegate);
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return grid->cachedImageCount() > 0; }, 5000));
+    TSTestSupport::processEventsFor(50);
+    const QImage tiles = grid->grab().toImage();
+    const QRectF tile = grid->rectForItemAtIndexPath(TSIndexPath{0, 0});
+    if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
+        tiles.save(QString::fromLocal8Bit(folder) + QStringLiteral("/crawler-overlay-tile.png"));
+    // The slide's picture: the tile without its border and its label.
+    const QRect bandInTile = tile.toAlignedRect().adjusted(6, 6, -6, -24);
+    EXPECT_GT(whitePixels(tiles, bandInTile), 200) << "the tile shows no text in the crawler: " << whitePixels(tiles, bandInTile);
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(TSTextCrawlerEndToEnd, AWebFeedOnTheOutputIsReadAgainAndItsNewTextShown)
+{
+    FeedServer feed;
+    {
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        ASSERT_TRUE(openBasketballInShownWindow(delegate));
+        // Output ▸ Output Window: the engine's ticker runs on the output.
+        delegate.action(QStringLiteral("toggleOutputWindow"))->trigger();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.isOutputActive(); }, 5000));
+        TSEditorController* editor = editOverlay(delegate);
+        ASSERT_TRUE(editor);
+        const auto crawler = newCrawler(editor, feed.url());
+        ASSERT_TRUE(crawler);
+        EXPECT_EQ(crawler->source(), QUrl(feed.url()));
+        EXPECT_EQ(crawler->textCrawlerType(), 1);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return crawler->text() == QStringLiteral("I"); }, 5000))
+            << "the feed was not read when its address was set: " << crawler->text().toStdString();
+        crawler->setBounds(QRectF(0, 900, 1920, crawler->bounds().height()));
+
+        // By the editor's Show.
+        QTest::mouseClick(editor->showButton(), Qt::LeftButton);
+        TSTestSupport::processEventsFor(50);
+        OverlayWindowController* overlay = delegate.overlayWindowController();
+        expectTheNewTitleOnTheOutput(feed, overlay, "by Show");
+
+        // By the Overlay grid's tile: the slide Show put up goes down, then up again.
+        delegate.action(QStringLiteral("toggleEditor"))->trigger();
+        TSTestSupport::processEventsFor(20);
+        TSModuleLayoutView* grid = overlayGrid(delegate);
+        ASSERT_TRUE(grid);
+        ASSERT_EQ(overlay->triggeredSlides().size(), 1) << "Show put the slide up as the overlay's";
+        clickFirstTile(grid);
+        ASSERT_TRUE(overlay->triggeredSlides().isEmpty());
+        clickFirstTile(grid);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return crawlerOnTheOutput(overlay) && crawlerOnTheOutput(overlay)->text() == QStringLiteral("I"); }, 5000));
+        expectTheNewTitleOnTheOutput(feed, overlay, "by the Overlay grid");
+        clickFirstTile(grid);
+        delegate.applicationWillTerminate();
+    }
+    closeAllDocuments();
+
+    // After a restart, the saved crawler still reads its feed on the output.
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    if (!delegate.isOutputActive())
+        delegate.action(QStringLiteral("toggleOutputWindow"))->trigger();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.isOutputActive(); }, 5000));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000));
+    OverlayWindowController* overlay = delegate.overlayWindowController();
+    TSModuleLayoutView* grid = overlayGrid(delegate);
+    ASSERT_TRUE(grid);
+    clickFirstTile(grid);
+    ASSERT_EQ(overlay->triggeredSlides().size(), 1);
+    ASSERT_EQ(overlay->triggeredSlides().at(0)->label(), QStringLiteral("Ticker"));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return crawlerOnTheOutput(overlay) && crawlerOnTheOutput(overlay)->text() == QStringLiteral("I"); }, 5000));
+    expectTheNewTitleOnTheOutput(feed, overlay, "after a restart");
+    clickFirstTile(grid);
+    delegate.applicationWillTerminate();
+}
