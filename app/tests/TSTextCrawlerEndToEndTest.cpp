@@ -1,9 +1,8 @@
 // A text crawler made as the operator makes one: Window ▸ Overlay, Edit, the
-// crawler tool and its source sheet. Its text shows in the editor's canvas
-// and on the Overlay grid's tile; a crawler reading a web feed (a server on
-// 127.0.0.1) reads it again while it is on the output, by the grid's tile
-// and by the editor's Show, and after a restart, and the output then
-// crawls the feed's new text.
+// crawler tool and its source sheet. A crawler reading a web feed (a server
+// on 127.0.0.1) reads it again while it is on the output, by the grid's tile
+// and by the editor's Show, and after a restart, and the output then crawls
+// the feed's new text.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -74,19 +73,6 @@ private:
 // A long line of wide letters, after the feed's first title "I".
 const QString longTitle = QStringLiteral("WWWW WWWW WWWW WWWW WWWW WWWW WWWW WWWW WWWW WWWW WWWW WWWW");
 
-bool isWhite(QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; }
-
-int whitePixels(const QImage& image, const QRect& area)
-{
-    const QImage rows = image.convertToFormat(QImage::Format_RGB32);
-    const QRect r = area.intersected(rows.rect());
-    int count = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            count += isWhite(rows.pixel(x, y));
-    return count;
-}
-
 } // namespace
 
 class TSTextCrawlerEndToEnd : public ::testing::Test {
@@ -154,16 +140,6 @@ protected:
             if (auto crawler = std::dynamic_pointer_cast<TSTextCrawlerElement>(element))
                 return crawler;
         return nullptr;
-    }
-
-    // A band across the slide in large white letters, so that a tile shows it.
-    static void makeLarge(const std::shared_ptr<TSTextCrawlerElement>& crawler, double size, const QRectF& band)
-    {
-        TSAttributedString text = crawler->textStorage();
-        text.addAttribute(TSTextAttributeName::font, TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), size), text.fullRange());
-        text.addAttribute(TSTextAttributeName::foregroundColor, QColor(Qt::white), text.fullRange());
-        crawler->setTextStorage(text);
-        crawler->setBounds(QRectF(band.topLeft(), QSizeF(band.width(), crawler->bounds().height())));
     }
 
     ScriptedDialogs dialogs;
@@ -249,48 +225,6 @@ void expectTheNewTitleOnTheOutput(FeedServer& feed, OverlayWindowController* ove
 }
 
 } // namespace
-
-TEST_F(TSTextCrawlerEndToEnd, TheCrawlersTextIsDrawnInTheEditorAndTheOverlayTile)
-{
-    TSAppDelegate delegate(&dialogs);
-    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-    ASSERT_TRUE(openBasketballInShownWindow(delegate));
-    TSEditorController* editor = editOverlay(delegate);
-    ASSERT_TRUE(editor);
-    const auto crawler = newCrawler(editor, QString(), QStringLiteral("HEADLINE NEWS"));
-    ASSERT_TRUE(crawler);
-    EXPECT_EQ(crawler->text(), QStringLiteral("HEADLINE NEWS"));
-    makeLarge(crawler, 160, QRectF(0, 400, 1920, 0));
-
-    // The canvas: white letters inside the crawler's frame.
-    TSGraphicView* canvas = editor->canvasView();
-    ASSERT_TRUE(canvas->isVisible());
-    canvas->update();
-    TSTestSupport::processEventsFor(20);
-    const QImage drawn = canvas->grab().toImage();
-    // Inside the frame and the selection's outline.
-    const QRect onCanvas = canvas->widgetRectForSlideRect(crawler->bounds()).toAlignedRect().adjusted(8, 8, -8, -8);
-    if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
-        drawn.save(QString::fromLocal8Bit(folder) + QStringLiteral("/crawler-editor.png"));
-    EXPECT_GT(whitePixels(drawn, onCanvas), 2000) << "the canvas shows no text in the crawler: " << whitePixels(drawn, onCanvas);
-    EXPECT_LT(whitePixels(drawn, onCanvas), onCanvas.width() * onCanvas.height() / 2);
-
-    // Back to the overlay: its tile shows the letters too.
-    delegate.action(QStringLiteral("toggleEditor"))->trigger();
-    TSTestSupport::processEventsFor(20);
-    TSModuleLayoutView* grid = overlayGrid(delegate);
-    ASSERT_TRUE(grid);
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return grid->cachedImageCount() > 0; }, 5000));
-    TSTestSupport::processEventsFor(50);
-    const QImage tiles = grid->grab().toImage();
-    const QRectF tile = grid->rectForItemAtIndexPath(TSIndexPath{0, 0});
-    if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
-        tiles.save(QString::fromLocal8Bit(folder) + QStringLiteral("/crawler-overlay-tile.png"));
-    // The slide's picture: the tile without its border and its label.
-    const QRect bandInTile = tile.toAlignedRect().adjusted(6, 6, -6, -24);
-    EXPECT_GT(whitePixels(tiles, bandInTile), 200) << "the tile shows no text in the crawler: " << whitePixels(tiles, bandInTile);
-    delegate.applicationWillTerminate();
-}
 
 TEST_F(TSTextCrawlerEndToEnd, AWebFeedOnTheOutputIsReadAgainAndItsNewTextShown)
 {

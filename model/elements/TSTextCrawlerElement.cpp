@@ -673,12 +673,6 @@ void TSTextCrawlerElement::drawInView(TSGraphicsContext& context, const QPaintDe
             painter->fillPath(path, fillColor());
         if (isDrawingStroke())
             painter->strokePath(path, QPen(strokeColor().isValid() ? strokeColor() : QColor(Qt::black), strokeWidth()));
-        // The text as the crawl starts it: one line from the left edge, cut
-        // at the band. No character is narrower than a unit, so the first
-        // width + 1 characters fill the band.
-        const qsizetype length = std::min<qsizetype>(text().size(), qsizetype(b.width()) + 1);
-        if (length > 0 && (!isPlaceholder() || (hints & TSDrawingHintPlaceholder)))
-            renderTextRange(context, TSTextRange{0, length});
     }
     context.restoreGState();
     if (isDrawingShadow())

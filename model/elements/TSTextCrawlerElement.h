@@ -24,8 +24,7 @@ class TSXMLDocument;
 // sent when the engine's ticker is about to loop).
 //
 // For the engine the text is cut at spaces into segments, one texture each;
-// the editor shows the background shape, the start of the text and a dashed
-// frame.
+// the editor shows only the background shape and a dashed frame.
 //
 // Sources are untrusted: only file, http and https URLs are read, at most
 // maximumSourceSize bytes; a feed is parsed without DTDs or entities; web
