@@ -187,3 +187,126 @@ TEST(TSAdvertisementZoneEndToEnd, OneClickChoosesTheZoneAndTheAdShowsInIt)
     SportsSettingsDialogs::setShared(nullptr);
     delegate.applicationWillTerminate();
 }
+
+// An ad whose zone was chosen, shown after a restart at each output size:
+// it fills the zone's place, the same as before the restart.
+TEST(TSAdvertisementZoneEndToEnd, AnAdKeepsItsZonesPlaceAfterARestartAtEveryOutputSize)
+{
+    resetAppState();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    TSDisplaySettingsController::sharedController().setOutputWidth(1920);
+    TSDisplaySettingsController::sharedController().setOutputHeight(1080);
+    RecordingSportsDialogs sportsDialogs;
+    SportsSettingsDialogs::setShared(&sportsDialogs);
+    ScriptedDialogs dialogs;
+    QTemporaryDir media;
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(picture.save(media.filePath(QStringLiteral("a.png"))));
+
+    // Where the ad shows: the bounding box of its green pixels.
+    auto greenBox = [](const QImage& frame) {
+        QRect box;
+        for (int y = 0; y < frame.height(); y += 2)
+            for (int x = 0; x < frame.width(); x += 2)
+                if (green(frame.pixel(x, y)))
+                    box |= QRect(x, y, 2, 2);
+        return box;
+    };
+    auto showAds = [&](TSAppDelegate& delegate, QRect& box, const char* when) {
+        SportViewController* screen = delegate.sportViewController();
+        // The board comes up, then is taken off: the output shows the
+        // advertisement layer alone, the whole ad.
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive(); }, 30000)) << when;
+        EXPECT_TRUE(click(screen->showScoreboardButton())) << when;
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !screen->isScoreboardLive(); }, 30000)) << when;
+        delegate.action(QStringLiteral("showAds"))->trigger();
+        QImage frame;
+        const bool shown = TSTestSupport::waitUntil(
+            [&] {
+                frame = settledOutputFrame();
+                box = frame.isNull() ? QRect() : greenBox(frame);
+                return box.width() > 20 && box.height() > 20;
+            },
+            30000);
+        if (!shown || HasFailure())
+            frame.save(QDir::temp().filePath(QStringLiteral("tivora-ad-restart-%1.png")).arg(QString::fromLatin1(when)));
+        EXPECT_TRUE(shown) << when;
+        return frame.size();
+    };
+
+    // The first session: the zone made, the ad's zone chosen, the ad shown.
+    QRect chosenBox;
+    QSize chosenSize;
+    {
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_NO_FATAL_FAILURE(launchIntoBasketball(delegate));
+        SportViewController* screen = delegate.sportViewController();
+        auto& zones = TSZoneController::sharedController();
+        auto zone = zones.zoneWithRect(QRectF(720, 405, 480, 270));
+        zones.insertZones({zone}, TSIndexSet(qsizetype(0)));
+        auto ad = std::make_shared<TSSportsAdvertisement>();
+        ad->setDirectoryPath(media.path());
+        ad->setItemDuration(30);
+        ad->setZone(zone);
+        screen->sportsData()->setValueForKey(QStringLiteral("advertisements"),
+                                            QVariant::fromValue(QList<std::shared_ptr<TSSportsAdvertisement>>{ad}));
+        screen->saveSportsData();
+        chosenSize = showAds(delegate, chosenBox, "chosen");
+        screen->clearAds();
+        delegate.applicationWillTerminate();
+    }
+    ASSERT_EQ(chosenSize, QSize(1920, 1080));
+    EXPECT_NEAR(chosenBox.x(), 720, 4);
+    EXPECT_NEAR(chosenBox.y(), 405, 4);
+    EXPECT_NEAR(chosenBox.width(), 480, 4);
+    EXPECT_NEAR(chosenBox.height(), 270, 4);
+
+    // Each output size set while the program runs (as Preferences does),
+    // then a restart at it: both times the ad is where the zone is, in the
+    // output's pixels, as the zone editor draws it.
+    auto expectZonesPlace = [](const QRect& box, const std::string& when) {
+        EXPECT_NEAR(box.x(), 720, 4) << when;
+        EXPECT_NEAR(box.y(), 405, 4) << when;
+        EXPECT_NEAR(box.width(), 480, 4) << when;
+        EXPECT_NEAR(box.height(), 270, 4) << when;
+    };
+    QSize running(1920, 1080);
+    for (const QSize size : {QSize(1280, 720), QSize(1920, 1080), QSize(1280, 1024)}) {
+        const std::string name = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        {
+            TSDisplaySettingsController::sharedController().setOutputWidth(running.width());
+            TSDisplaySettingsController::sharedController().setOutputHeight(running.height());
+            TSAppDelegate delegate(&dialogs);
+            ASSERT_NO_FATAL_FAILURE(launchIntoBasketball(delegate));
+            ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.sportViewController()->isScoreboardLive(); }, 30000));
+            // The ads the board brought up taken off first: the next shown is
+            // placed at the new size.
+            delegate.sportViewController()->clearAds();
+            ASSERT_TRUE(TSTestSupport::waitUntil([&] { return greenBox(settledOutputFrame()).isEmpty(); }, 10000));
+            TSDisplaySettingsController::sharedController().setOutputWidth(size.width());
+            TSDisplaySettingsController::sharedController().setOutputHeight(size.height());
+            ASSERT_TRUE(TSTestSupport::waitUntil([&] { return settledOutputFrame().size() == size; }, 10000));
+            QRect box;
+            const std::string when = name + " set while running";
+            EXPECT_EQ(showAds(delegate, box, when.c_str()), size) << when;
+            expectZonesPlace(box, when);
+            delegate.sportViewController()->clearAds();
+            delegate.applicationWillTerminate();
+        }
+        {
+            TSAppDelegate delegate(&dialogs);
+            ASSERT_NO_FATAL_FAILURE(launchIntoBasketball(delegate));
+            ASSERT_EQ(TSZoneController::sharedController().zones().size(), 1);
+            EXPECT_EQ(TSZoneController::sharedController().zones().first()->bounds(), QRectF(720, 405, 480, 270));
+            QRect box;
+            const std::string when = name + " after a restart";
+            EXPECT_EQ(showAds(delegate, box, when.c_str()), size) << when;
+            expectZonesPlace(box, when);
+            delegate.sportViewController()->clearAds();
+            delegate.applicationWillTerminate();
+        }
+        running = size;
+    }
+    SportsSettingsDialogs::setShared(nullptr);
+}
