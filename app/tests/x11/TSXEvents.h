@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <string>
 #include <QWidget>
 #include <QWindow>
 
@@ -129,6 +130,25 @@ inline bool isAbove(const QWidget* upper, const QWidget* lower)
 inline quint64 focusedWindow()
 {
     return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed().toULongLong();
+}
+
+// One edit of a score field: a click on it, the digits typed into the edit
+// window it opens, Return. What went wrong, or empty.
+template <typename ScoreField>
+std::string typeIntoScoreField(ScoreField* field, const QString& digits)
+{
+    if (!field || !click(field))
+        return "the click was not sent";
+    if (!TSTestSupport::waitUntil([&] { return field->popOver() && field->popOver()->isVisible(); }, 3000))
+        return "the click opened no edit field";
+    QWidget* popover = field->popOver();
+    if (!TSTestSupport::waitUntil([&] { return focusedWindow() == windowId(popover); }, 3000))
+        return "the keyboard stays with another window";
+    if (!type(digits) || !key(QStringLiteral("Return")))
+        return "the keys were not sent";
+    if (!TSTestSupport::waitUntil([&] { return !field->popOver() || !field->popOver()->isVisible(); }, 3000))
+        return "Return left the edit field open";
+    return {};
 }
 
 } // namespace TSXEvents
