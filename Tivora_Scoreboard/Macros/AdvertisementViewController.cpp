@@ -78,8 +78,8 @@ TSAdTableCellView::TSAdTableCellView(QWidget* parent) : QWidget(parent)
     m_zoneNote = new QLabel(localized("TS_AD_NO_ZONE", "Not shown until a zone is chosen"));
     m_zoneNote->setObjectName(QStringLiteral("adZoneNote"));
     m_zoneNote->setStyleSheet(QStringLiteral("color: #ff6060;"));
-    // A line of its own, wrapped where the list is narrow: always whole.
-    m_zoneNote->setWordWrap(true);
+    // A line of its own; where the list is narrower still, its tool tip
+    // holds it whole.
     m_zoneNote->setToolTip(m_zoneNote->text());
     // Its room is kept, so that nothing moves when it goes.
     QSizePolicy keep = m_zoneNote->sizePolicy();
@@ -470,7 +470,7 @@ void AdvertisementViewController::updateAdZoneMenuForTableCell(TSAdTableCellView
     }
     // Without any zone the pop-up says so, and where zones are made.
     const QString noZone = localized("TS_AD_NO_ZONE_DEFINED",
-                                     "No zone is defined yet: make one in Settings \u25B8 Zones (its + button), then choose it here.");
+                                     "No zone yet: add one in Settings \u25B8 Zones (its + button)");
     if (QLabel* note = cell->zoneNote()) {
         note->setVisible(selected < 0);
         note->setText(items.isEmpty() ? noZone : localized("TS_AD_NO_ZONE", "Not shown until a zone is chosen"));

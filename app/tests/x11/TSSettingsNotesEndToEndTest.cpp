@@ -74,6 +74,13 @@ bool chooseSettingsRow(SportEditorViewController* editor, const QString& title)
     return false;
 }
 
+// For a look at the page: TS_TEST_SCREENSHOT_DIR=<folder>.
+void screenshot(QWidget* window, const char* name)
+{
+    if (const QString dir = qEnvironmentVariable("TS_TEST_SCREENSHOT_DIR"); !dir.isEmpty())
+        window->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name));
+}
+
 void maximise(TivWindow* window)
 {
     window->showMaximized();
@@ -111,9 +118,10 @@ TEST(TSSettingsNotesEndToEnd, NotesAreWholeOrCarryATipAt1280x800)
     auto* cell = qobject_cast<TSAdTableCellView*>(list->cellWidget(0, 0));
     ASSERT_TRUE(cell);
     settle(100);
-    EXPECT_TRUE(cell->zoneNote()->text().contains(QStringLiteral("No zone is defined yet"))) << cell->zoneNote()->text().toStdString();
+    EXPECT_TRUE(cell->zoneNote()->text().contains(QStringLiteral("No zone yet"))) << cell->zoneNote()->text().toStdString();
     EXPECT_TRUE(cell->zoneNote()->text().contains(QStringLiteral("Zones"))) << "says where zones are made";
     EXPECT_EQ(wholeOrTipped(cell->zoneNote()), std::string()) << cell->zoneNote()->text().toStdString();
+    screenshot(delegate->window(), "ad-no-zone-defined.png");
     // "Select a Zone" opens and says that there is no zone, and how to make one.
     QComboBox* box = cell->zonePopUpButton();
     ASSERT_TRUE(click(box));
@@ -121,8 +129,10 @@ TEST(TSSettingsNotesEndToEnd, NotesAreWholeOrCarryATipAt1280x800)
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return items->window()->isVisible(); }, 3000)) << "the pop-up opened";
     ASSERT_EQ(items->model()->rowCount(), 1);
     const QModelIndex line = items->model()->index(0, 0);
-    EXPECT_TRUE(line.data().toString().contains(QStringLiteral("No zone is defined yet")));
+    EXPECT_TRUE(line.data().toString().contains(QStringLiteral("No zone yet")));
     EXPECT_FALSE(items->model()->flags(line) & Qt::ItemIsEnabled) << "nothing to choose";
+    if (const QString dir = qEnvironmentVariable("TS_TEST_SCREENSHOT_DIR"); !dir.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/ad-no-zone-list.png"));
     ASSERT_TRUE(key(QStringLiteral("Escape")));
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !items->window()->isVisible(); }, 3000));
     EXPECT_FALSE(ad->hasZone());
@@ -139,6 +149,7 @@ TEST(TSSettingsNotesEndToEnd, NotesAreWholeOrCarryATipAt1280x800)
     settle(100);
     EXPECT_EQ(cell->zoneNote()->text(), QStringLiteral("Not shown until a zone is chosen"));
     EXPECT_EQ(wholeOrTipped(cell->zoneNote()), std::string());
+    screenshot(delegate->window(), "ad-no-zone-chosen.png");
     ASSERT_TRUE(click(screen->editSettingsButton()));
     delegate->applicationWillTerminate();
     delegate.reset();
