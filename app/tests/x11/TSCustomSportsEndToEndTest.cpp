@@ -34,16 +34,15 @@
 #include "TSScoreTextFieldView.h"
 #include "TSTestSupport.h"
 #include "TSTextElement.h"
+#include "TSSettingsRows.h"
 #include "TSXEvents.h"
 #include "TSXMLDocument.h"
 
 using namespace TSXEvents;
 
-namespace {
-
 // The settings' questions: "Overwrite current Template" for the offer to
 // make the board from the controls; every message kept.
-class AnsweringSportsDialogs : public TSQuietSportsDialogs {
+class CustomSportsAnsweringDialogs : public TSQuietSportsDialogs {
 public:
     QStringList messages;
     int runAlert(const QString& message, const QString&, const QStringList&) override
@@ -59,6 +58,8 @@ public:
             completion(0);
     }
 };
+
+namespace {
 
 CustomSportViewController* startCustom(TSAppDelegate& delegate)
 {
@@ -83,15 +84,9 @@ CustomSportViewController* startCustom(TSAppDelegate& delegate)
 // Settings, then its "Custom Controls" row, by clicks; the page or null.
 CustomEditorViewController* openCustomControls(CustomSportViewController* screen)
 {
-    if (!click(screen->editSettingsButton()))
+    SportEditorViewController* editor = openSettingsRow(screen, QStringLiteral("Custom Controls"));
+    if (!editor)
         return nullptr;
-    SportEditorViewController* editor = screen->editorController();
-    QTableView* sources = editor ? editor->sourceTableView() : nullptr;
-    if (!sources || !TSTestSupport::waitUntil([&] { return sources->isVisible(); }, 3000))
-        return nullptr;
-    for (int row = 0; row < sources->model()->rowCount(); ++row)
-        if (sources->model()->index(row, 0).data().toString() == QLatin1String("Custom Controls"))
-            click(sources->viewport(), sources->visualRect(sources->model()->index(row, 0)).center());
     auto* page = dynamic_cast<CustomEditorViewController*>(editor->customEditorPage());
     if (!page || !TSTestSupport::waitUntil([&] { return page->view()->isVisible(); }, 3000))
         return nullptr;
@@ -117,15 +112,24 @@ NumberDisplayController* number(CustomTeamViewController* panel, qsizetype index
 
 } // namespace
 
+// A new installation, the settings' questions answered and kept.
+class CustomSportsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+        SportsSettingsDialogs::setShared(&sportsDialogs);
+    }
+    void TearDown() override { SportsSettingsDialogs::setShared(nullptr); }
+    CustomSportsAnsweringDialogs sportsDialogs;
+    ScriptedDialogs dialogs;
+};
+
 // Triple-click and a digit, End and BackSpace and a digit, the arrow keys:
 // typed into the box, never into the hot keys' number box.
-TEST(CustomSportsEndToEnd, NumberOfTeamsTakesTypedDigits)
+TEST_F(CustomSportsEndToEnd, NumberOfTeamsTakesTypedDigits)
 {
-    resetAppState();
-    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-    AnsweringSportsDialogs sportsDialogs;
-    SportsSettingsDialogs::setShared(&sportsDialogs);
-    ScriptedDialogs dialogs;
     TSAppDelegate delegate(&dialogs);
     CustomSportViewController* screen = startCustom(delegate);
     ASSERT_TRUE(screen);
@@ -174,7 +178,6 @@ TEST(CustomSportsEndToEnd, NumberOfTeamsTakesTypedDigits)
     ASSERT_TRUE(click(screen->editSettingsButton()));
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return screen->teamViewControllers().size() == 8; }, 5000))
         << screen->teamViewControllers().size() << " panels";
-    SportsSettingsDialogs::setShared(nullptr);
     delegate.applicationWillTerminate();
 }
 
@@ -182,17 +185,11 @@ TEST(CustomSportsEndToEnd, NumberOfTeamsTakesTypedDigits)
 // "Single 14". Team 1's first and team 2's last take typed values; each
 // keeps its own on the panel, the card, the board and after a restart. A
 // title typed that another control has is refused and said why.
-TEST(CustomSportsEndToEnd, EachNewControlGetsATitleOfItsOwnAndKeepsItsValueAfterARestart)
+TEST_F(CustomSportsEndToEnd, EachNewControlGetsATitleOfItsOwnAndKeepsItsValueAfterARestart)
 {
-    resetAppState();
-    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-    AnsweringSportsDialogs sportsDialogs;
-    SportsSettingsDialogs::setShared(&sportsDialogs);
-    ScriptedDialogs dialogs;
     auto delegate = std::make_unique<TSAppDelegate>(&dialogs);
     CustomSportViewController* screen = startCustom(*delegate);
     ASSERT_TRUE(screen);
-    const QString bundle = TSPaths::expandTildeInPath(TSGeneralDataController::sharedController().generalSettings()->userDataPath());
     CustomEditorViewController* page = openCustomControls(screen);
     ASSERT_TRUE(page);
     CustomEditorTeamViewController* teams = page->customTeamEditorController();
@@ -332,20 +329,13 @@ TEST(CustomSportsEndToEnd, EachNewControlGetsATitleOfItsOwnAndKeepsItsValueAfter
         << "the output after the restart is the board before it";
     for (const QString& message : std::as_const(sportsDialogs.messages))
         EXPECT_FALSE(message.contains(QStringLiteral("share a title"))) << "titles of their own: nothing to tell";
-    (void)bundle;
-    SportsSettingsDialogs::setShared(nullptr);
     delegate->applicationWillTerminate();
 }
 
 // A file written before titles were kept apart, with three controls called
 // "Single": read as it is (they share one value), named once.
-TEST(CustomSportsEndToEnd, AFileWithTwoControlsOfOneTitleIsReadAndNamedOnce)
+TEST_F(CustomSportsEndToEnd, AFileWithTwoControlsOfOneTitleIsReadAndNamedOnce)
 {
-    resetAppState();
-    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-    AnsweringSportsDialogs sportsDialogs;
-    SportsSettingsDialogs::setShared(&sportsDialogs);
-    ScriptedDialogs dialogs;
     auto delegate = std::make_unique<TSAppDelegate>(&dialogs);
     ASSERT_TRUE(startCustom(*delegate));
     const QString bundle = TSPaths::expandTildeInPath(TSGeneralDataController::sharedController().generalSettings()->userDataPath());
@@ -387,6 +377,5 @@ TEST(CustomSportsEndToEnd, AFileWithTwoControlsOfOneTitleIsReadAndNamedOnce)
     EXPECT_FALSE(told.first().contains(QStringLiteral("Fouls")));
     settle(300);
     EXPECT_EQ(TSTestSupport::readFile(path), written) << "the file is left as it was";
-    SportsSettingsDialogs::setShared(nullptr);
     delegate->applicationWillTerminate();
 }

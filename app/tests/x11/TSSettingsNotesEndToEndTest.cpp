@@ -31,6 +31,7 @@
 #include "TSSportsAdvertisement.h"
 #include "TSSportsData.h"
 #include "TSTestSupport.h"
+#include "TSSettingsRows.h"
 #include "TSXEvents.h"
 #include "TSZoneController.h"
 #include "TSZoneElement.h"
@@ -60,18 +61,6 @@ std::string wholeOrTipped(const QLabel* label)
     return (fits ? "hidden in part by its pane (" : "cut in the label (") + std::to_string(needed.width()) + "x" +
            std::to_string(needed.height()) + " in " + std::to_string(inside.width()) + "x" +
            std::to_string(inside.height()) + "), no tool tip";
-}
-
-// The Settings row of that title, by a click; true once its page shows.
-bool chooseSettingsRow(SportEditorViewController* editor, const QString& title)
-{
-    QTableView* sources = editor ? editor->sourceTableView() : nullptr;
-    if (!sources || !TSTestSupport::waitUntil([&] { return sources->isVisible(); }, 3000))
-        return false;
-    for (int row = 0; row < sources->model()->rowCount(); ++row)
-        if (sources->model()->index(row, 0).data().toString() == title)
-            return click(sources->viewport(), sources->visualRect(sources->model()->index(row, 0)).center());
-    return false;
 }
 
 // For a look at the page: TS_TEST_SCREENSHOT_DIR=<folder>.
@@ -112,7 +101,7 @@ TEST(TSSettingsNotesEndToEnd, NotesAreWholeOrCarryATipAt1280x800)
                                         QVariant::fromValue(QList<std::shared_ptr<TSSportsAdvertisement>>{ad}));
     ASSERT_TRUE(click(screen->editSettingsButton()));
     SportEditorViewController* editor = screen->editorController();
-    ASSERT_TRUE(chooseSettingsRow(editor, QStringLiteral("Advertisements")));
+    ASSERT_TRUE(clickSettingsRow(editor, QStringLiteral("Advertisements")));
     QTableWidget* list = editor->advertisementEditorController()->adTableView();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return list->isVisible() && list->cellWidget(0, 0); }, 3000));
     auto* cell = qobject_cast<TSAdTableCellView*>(list->cellWidget(0, 0));
@@ -142,7 +131,7 @@ TEST(TSSettingsNotesEndToEnd, NotesAreWholeOrCarryATipAt1280x800)
     auto& zones = TSZoneController::sharedController();
     zones.insertZones({zones.zoneWithRect(QRectF(960, 0, 960, 1080))}, TSIndexSet(qsizetype(0)));
     ASSERT_TRUE(click(screen->editSettingsButton()));
-    ASSERT_TRUE(chooseSettingsRow(editor, QStringLiteral("Advertisements")));
+    ASSERT_TRUE(clickSettingsRow(editor, QStringLiteral("Advertisements")));
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return list->isVisible() && list->cellWidget(0, 0); }, 3000));
     cell = qobject_cast<TSAdTableCellView*>(list->cellWidget(0, 0));
     ASSERT_TRUE(cell);
@@ -167,7 +156,7 @@ TEST(TSSettingsNotesEndToEnd, NotesAreWholeOrCarryATipAt1280x800)
     auto* custom = dynamic_cast<CustomSportViewController*>(delegate->sportViewController());
     maximise(delegate->window());
     ASSERT_TRUE(click(custom->editSettingsButton()));
-    ASSERT_TRUE(chooseSettingsRow(custom->editorController(), QStringLiteral("Custom Controls")));
+    ASSERT_TRUE(clickSettingsRow(custom->editorController(), QStringLiteral("Custom Controls")));
     auto* page = dynamic_cast<CustomEditorViewController*>(custom->editorController()->customEditorPage());
     ASSERT_TRUE(page);
     CustomEditorTeamViewController* teams = page->customTeamEditorController();

@@ -17,6 +17,7 @@
 #include "TSDisplaySettingsController.h"
 #include "TSScrollViews.h"
 #include "TSTestSupport.h"
+#include "TSSettingsRows.h"
 #include "TSXEvents.h"
 #include "TSXMLDocument.h"
 #include "TSZoneController.h"
@@ -50,15 +51,9 @@ QString bundlePath()
 // Settings ▸ Zones by clicks; the zone editor, or null.
 TSCanvasViewController* openZones(SportViewController* screen)
 {
-    if (!click(screen->editSettingsButton()))
+    SportEditorViewController* editor = openSettingsRow(screen, QStringLiteral("Zones"));
+    if (!editor)
         return nullptr;
-    SportEditorViewController* editor = screen->editorController();
-    QTableView* sources = editor ? editor->sourceTableView() : nullptr;
-    if (!sources || !TSTestSupport::waitUntil([&] { return sources->isVisible(); }, 3000))
-        return nullptr;
-    for (int row = 0; row < sources->model()->rowCount(); ++row)
-        if (sources->model()->index(row, 0).data().toString() == QLatin1String("Zones"))
-            click(sources->viewport(), sources->visualRect(sources->model()->index(row, 0)).center());
     TSCanvasViewController* zones = editor->zoneEditorController();
     if (!zones || !TSTestSupport::waitUntil([&] { return zones->view()->isVisible(); }, 3000))
         return nullptr;
