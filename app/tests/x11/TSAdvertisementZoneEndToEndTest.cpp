@@ -28,6 +28,7 @@
 #include "TSSportsAdvertisement.h"
 #include "TSSportsData.h"
 #include "TSTestSupport.h"
+#include "TSWalkSupport.h"
 #include "TSXEvents.h"
 #include "TSZoneController.h"
 #include "TSZoneElement.h"
@@ -35,10 +36,8 @@
 
 using namespace TSXEvents;
 
-namespace {
-
 // The sport screen's alerts, answered at once and kept.
-class RecordingSportsDialogs : public TSQuietSportsDialogs {
+class AdZoneRecordingDialogs : public TSQuietSportsDialogs {
 public:
     QStringList alerts;
     int runAlert(const QString& message, const QString&, const QStringList&) override
@@ -47,6 +46,21 @@ public:
         return 0;
     }
 };
+
+// A new installation with a 1920 x 1080 output; the sport screen's alerts kept.
+class TSAdvertisementZoneEndToEnd : public TSWalkTest {
+protected:
+    void SetUp() override
+    {
+        TSWalkTest::SetUp();
+        TSDisplaySettingsController::sharedController().setOutputWidth(1920);
+        TSDisplaySettingsController::sharedController().setOutputHeight(1080);
+        SportsSettingsDialogs::setShared(&recorded);
+    }
+    AdZoneRecordingDialogs recorded;
+};
+
+namespace {
 
 bool green(QRgb p) { return qGreen(p) > 180 && qRed(p) < 90 && qBlue(p) < 90; }
 
@@ -59,15 +73,8 @@ QAbstractItemView* openList(QComboBox* box)
 
 } // namespace
 
-TEST(TSAdvertisementZoneEndToEnd, OneClickChoosesTheZoneAndTheAdShowsInIt)
+TEST_F(TSAdvertisementZoneEndToEnd, OneClickChoosesTheZoneAndTheAdShowsInIt)
 {
-    resetAppState();
-    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-    TSDisplaySettingsController::sharedController().setOutputWidth(1920);
-    TSDisplaySettingsController::sharedController().setOutputHeight(1080);
-    RecordingSportsDialogs sportsDialogs;
-    SportsSettingsDialogs::setShared(&sportsDialogs);
-    ScriptedDialogs dialogs;
     TSAppDelegate delegate(&dialogs);
     ASSERT_NO_FATAL_FAILURE(launchIntoBasketball(delegate));
     SportViewController* screen = delegate.sportViewController();
@@ -103,7 +110,7 @@ TEST(TSAdvertisementZoneEndToEnd, OneClickChoosesTheZoneAndTheAdShowsInIt)
     delegate.action(QStringLiteral("showAds"))->trigger();
     ASSERT_TRUE(TSTestSupport::waitUntil(
         [&] {
-            return std::any_of(sportsDialogs.alerts.cbegin(), sportsDialogs.alerts.cend(),
+            return std::any_of(recorded.alerts.cbegin(), recorded.alerts.cend(),
                                [](const QString& alert) { return alert.contains(QStringLiteral("no zone")); });
         },
         3000))
@@ -165,7 +172,7 @@ TEST(TSAdvertisementZoneEndToEnd, OneClickChoosesTheZoneAndTheAdShowsInIt)
         ASSERT_TRUE(click(screen->showScoreboardButton()));
     }
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !screen->isScoreboardLive(); }, 30000));
-    sportsDialogs.alerts.clear();
+    recorded.alerts.clear();
     delegate.action(QStringLiteral("showAds"))->trigger();
     bool inZone = false;
     ASSERT_TRUE(TSTestSupport::waitUntil(
@@ -180,25 +187,17 @@ TEST(TSAdvertisementZoneEndToEnd, OneClickChoosesTheZoneAndTheAdShowsInIt)
     EXPECT_TRUE(green(frame.pixel(frame.width() * 3 / 4, frame.height() * 7 / 8)));
     EXPECT_FALSE(green(frame.pixel(frame.width() / 4, frame.height() / 2))) << "nothing outside the zone";
     EXPECT_FALSE(green(frame.pixel(frame.width() / 2 - 8, frame.height() / 2)));
-    EXPECT_TRUE(sportsDialogs.alerts.isEmpty()) << "an entry with a zone is not told of";
+    EXPECT_TRUE(recorded.alerts.isEmpty()) << "an entry with a zone is not told of";
     if (HasFailure())
         frame.save(QDir::temp().filePath(QStringLiteral("tivora-ad-zone.png")));
     screen->clearAds();
-    SportsSettingsDialogs::setShared(nullptr);
     delegate.applicationWillTerminate();
 }
 
 // An ad whose zone was chosen, shown after a restart at each output size:
 // it fills the zone's place, the same as before the restart.
-TEST(TSAdvertisementZoneEndToEnd, AnAdKeepsItsZonesPlaceAfterARestartAtEveryOutputSize)
+TEST_F(TSAdvertisementZoneEndToEnd, AnAdKeepsItsZonesPlaceAfterARestartAtEveryOutputSize)
 {
-    resetAppState();
-    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-    TSDisplaySettingsController::sharedController().setOutputWidth(1920);
-    TSDisplaySettingsController::sharedController().setOutputHeight(1080);
-    RecordingSportsDialogs sportsDialogs;
-    SportsSettingsDialogs::setShared(&sportsDialogs);
-    ScriptedDialogs dialogs;
     QTemporaryDir media;
     QImage picture(64, 36, QImage::Format_RGB32);
     picture.fill(QColor(0, 255, 0));
@@ -308,5 +307,4 @@ TEST(TSAdvertisementZoneEndToEnd, AnAdKeepsItsZonesPlaceAfterARestartAtEveryOutp
         }
         running = size;
     }
-    SportsSettingsDialogs::setShared(nullptr);
 }

@@ -34,6 +34,7 @@
 #include "TSScoreTextFieldView.h"
 #include "TSTestSupport.h"
 #include "TSTextElement.h"
+#include "TSWalkSupport.h"
 #include "TSSettingsRows.h"
 #include "TSXEvents.h"
 #include "TSXMLDocument.h"
@@ -112,18 +113,15 @@ NumberDisplayController* number(CustomTeamViewController* panel, qsizetype index
 
 } // namespace
 
-// A new installation, the settings' questions answered and kept.
-class CustomSportsEndToEnd : public ::testing::Test {
+// A new installation; the settings' questions answered and kept.
+class CustomSportsEndToEnd : public TSWalkTest {
 protected:
     void SetUp() override
     {
-        resetAppState();
-        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-        SportsSettingsDialogs::setShared(&sportsDialogs);
+        TSWalkTest::SetUp();
+        SportsSettingsDialogs::setShared(&answers);
     }
-    void TearDown() override { SportsSettingsDialogs::setShared(nullptr); }
-    CustomSportsAnsweringDialogs sportsDialogs;
-    ScriptedDialogs dialogs;
+    CustomSportsAnsweringDialogs answers;
 };
 
 // Triple-click and a digit, End and BackSpace and a digit, the arrow keys:
@@ -309,7 +307,7 @@ TEST_F(CustomSportsEndToEnd, EachNewControlGetsATitleOfItsOwnAndKeepsItsValueAft
     delegate->applicationWillTerminate();
     delegate.reset();
     settle(200);
-    sportsDialogs.messages.clear();
+    answers.messages.clear();
     delegate = std::make_unique<TSAppDelegate>(&dialogs);
     CustomSportViewController* again = startCustom(*delegate);
     ASSERT_TRUE(again);
@@ -327,7 +325,7 @@ TEST_F(CustomSportsEndToEnd, EachNewControlGetsATitleOfItsOwnAndKeepsItsValueAft
         },
         10000))
         << "the output after the restart is the board before it";
-    for (const QString& message : std::as_const(sportsDialogs.messages))
+    for (const QString& message : std::as_const(answers.messages))
         EXPECT_FALSE(message.contains(QStringLiteral("share a title"))) << "titles of their own: nothing to tell";
     delegate->applicationWillTerminate();
 }
@@ -364,12 +362,12 @@ TEST_F(CustomSportsEndToEnd, AFileWithTwoControlsOfOneTitleIsReadAndNamedOnce)
     ASSERT_EQ(screen->document()->teamControls().size(), 4) << "read as before";
     ASSERT_TRUE(TSTestSupport::waitUntil(
         [&] {
-            return std::any_of(sportsDialogs.messages.cbegin(), sportsDialogs.messages.cend(),
+            return std::any_of(answers.messages.cbegin(), answers.messages.cend(),
                                [](const QString& m) { return m.contains(QStringLiteral("share a title")); });
         },
         3000));
     QStringList told;
-    for (const QString& message : std::as_const(sportsDialogs.messages))
+    for (const QString& message : std::as_const(answers.messages))
         if (message.contains(QStringLiteral("share a title")))
             told << message;
     ASSERT_EQ(told.size(), 1) << "told once";
