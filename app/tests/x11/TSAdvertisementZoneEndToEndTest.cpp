@@ -3,6 +3,7 @@
 // click on the zone chooses it, and the advertisement then shows on the
 // output in that zone only. An entry without a zone is told, not shown.
 #include <algorithm>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -220,12 +221,16 @@ TEST_F(TSAdvertisementZoneEndToEnd, AnAdKeepsItsZonesPlaceAfterARestartAtEveryOu
         EXPECT_TRUE(click(screen->showScoreboardButton())) << when;
         EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !screen->isScoreboardLive(); }, 30000)) << when;
         delegate.action(QStringLiteral("showAds"))->trigger();
+        // Shown once the ad's transition is over: the same place in two
+        // frames in a row.
         QImage frame;
+        QRect before;
         const bool shown = TSTestSupport::waitUntil(
             [&] {
                 frame = settledOutputFrame();
-                box = frame.isNull() ? QRect() : greenBox(frame);
-                return box.width() > 20 && box.height() > 20;
+                const QRect last = std::exchange(before, frame.isNull() ? QRect() : greenBox(frame));
+                box = before;
+                return box.width() > 20 && box.height() > 20 && box == last;
             },
             30000);
         if (!shown || HasFailure())
