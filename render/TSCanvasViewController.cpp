@@ -316,6 +316,15 @@ TSCanvasViewController::TSCanvasViewController(QObject* parent) : QObject(parent
             if (m_tableModel)
                 m_tableModel->rowsChanged();
         }));
+    // Every finished step of this editor (a drag at its release, a key move,
+    // a rename, an undo) is written at once, so no way of leaving the
+    // editor loses it.
+    for (const QString& name : {TSUndoManagerDidCloseUndoGroupNotification, TSUndoManagerDidUndoChangeNotification,
+                                TSUndoManagerDidRedoChangeNotification})
+        m_notificationTokens.push_back(center.addObserverForName(name, &m_undoManager, [this](const TSNotification&) {
+            if (m_undoManager.groupingLevel() == 0)
+                TSZoneController::sharedController().saveData();
+        }));
     observeDisplaySettings();
     connect(&TSDisplaySettingsController::sharedController(), &TSDisplaySettingsController::settingsChanged, this, [this] {
         // A new record (reset, revert) is observed anew.

@@ -1408,6 +1408,10 @@ void TSRendererHelper::setRenderSize(const QSizeF& size)
     m_size = size;
     m_renderWidth = int(size.width());
     m_renderHeight = int(size.height());
+    // Zones and rectangles are in the output's pixels: they are read against
+    // the size the engine has now, not the one it was made with.
+    m_docWidth = m_renderWidth;
+    m_docHeight = m_renderHeight;
 }
 
 void TSRendererHelper::sizeFrameBuffer(int width, int height)

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -72,6 +73,32 @@ std::shared_ptr<CustomControlDescription> numberTemplate(const QString& title, c
     panel.setButtonValues(steps);
     panel.setTitle(title);
     return templateFrom(&panel);
+}
+
+// A refusal's reason in the inspector, hidden until there is one.
+QLabel* statusLabel(const QString& name)
+{
+    auto* status = new QLabel;
+    status->setObjectName(name);
+    status->setWordWrap(true);
+    // A light red: legible (above 4.5:1) on the inspector's dark grey.
+    status->setStyleSheet(QStringLiteral("QLabel { color: #ff8080; font-weight: bold; }"));
+    status->hide();
+    return status;
+}
+
+// Scrolls the pane that holds the widget until the widget shows whole.
+void revealInScrollArea(QWidget* widget)
+{
+    QScrollArea* area = nullptr;
+    for (QWidget* w = widget->parentWidget(); w && !area; w = w->parentWidget())
+        area = qobject_cast<QScrollArea*>(w);
+    if (!area)
+        return;
+    // The pane takes the label's height first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    area->ensureWidgetVisible(widget, 0, 8);
 }
 
 } // namespace
@@ -474,7 +501,11 @@ void CollectionViewController::addNewItem(const std::shared_ptr<CustomControlDes
     const auto list = controls();
     if (!list || !templateDescription)
         return;
-    insertItems({templateDescription->copy()}, TSIndexSet(list->size()));
+    // A title of its own ("Single 2"): a control's value is kept under its title.
+    const auto control = templateDescription->copy();
+    if (const std::optional<QString> title = control->title())
+        control->setTitle(CustomControlUnusedTitle(*list, *title));
+    insertItems({control}, TSIndexSet(list->size()));
     // The menu's button takes no focus: the list does, so that Edit > Undo
     // and the Delete key act on this editor.
     if (m_collectionView)
@@ -649,6 +680,23 @@ void CollectionViewController::setField(const std::shared_ptr<CustomControlDescr
 
 void CollectionViewController::updateTitle(const QString& text)
 {
+    // A title another control of this panel has would share its value: refused.
+    if (m_selectedCustomObject) {
+        const auto list = controls().value_or(CustomControlDescriptionList());
+        if (const auto other = CustomControlWithKeyOf(list, text, m_selectedCustomObject.get())) {
+            const QString title = other->title().value_or(QString());
+            const QString reason =
+                title == text
+                    ? localized("TS_TITLE_TAKEN", "Another control of this panel is called \u201c%1\u201d: each "
+                                                  "keeps its value under its own title.").arg(title)
+                    : localized("TS_TITLE_KEY_TAKEN", "\u201c%1\u201d would share the value of \u201c%2\u201d of "
+                                                      "this panel: give it a title of its own.").arg(text, title);
+            showRefusal("titleStatusLabel", reason, QStringLiteral("titleField"));
+            return;
+        }
+    }
+    if (auto* status = m_inspectorViewContainer ? m_inspectorViewContainer->findChild<QLabel*>(QStringLiteral("titleStatusLabel")) : nullptr)
+        status->hide();
     setField(m_selectedCustomObject, Field::title, text, true);
 }
 
@@ -664,24 +712,31 @@ bool CollectionViewController::refusesRange(qint64 min, qint64 max, const QStrin
 {
     if (max <= 0 || min <= max)
         return false;
+    showRefusal("rangeStatusLabel", localized("TS_MIN_ABOVE_MAX", "Min cannot be above Max (a Max of 0 or empty is no limit)."),
+                fieldName);
+    return true;
+}
+
+void CollectionViewController::showRefusal(const char* statusName, const QString& reason, const QString& fieldName)
+{
     QApplication::beep();
     QPointer<CollectionViewController> self(this);
     QPointer<QWidget> window = m_collectionView ? m_collectionView->window() : nullptr;
-    QTimer::singleShot(0, this, [self, window, fieldName] {
+    const QString name = QString::fromLatin1(statusName);
+    QTimer::singleShot(0, this, [self, window, name, reason, fieldName] {
         if (!self)
             return;
         self->rebuildInspector();
-        const QString reason = localized("TS_MIN_ABOVE_MAX", "Min cannot be above Max (a Max of 0 or empty is no limit).");
         // Said beside the fields: a tool tip alone is not always shown.
-        if (QWidget* inspector = self->inspectorViewContainer())
-            if (auto* status = inspector->findChild<QLabel*>(QStringLiteral("rangeStatusLabel"))) {
-                status->setText(reason);
-                status->show();
-            }
+        QWidget* inspector = self->inspectorViewContainer();
+        if (auto* status = inspector ? inspector->findChild<QLabel*>(name) : nullptr) {
+            status->setText(reason);
+            status->show();
+            revealInScrollArea(status);
+        }
         if (auto* field = window ? window->findChild<QLineEdit*>(fieldName) : nullptr)
             QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), reason, field);
     });
-    return true;
 }
 
 void CollectionViewController::updateMin(qint64 value)
@@ -803,13 +858,7 @@ void CollectionViewController::rebuildInspector()
         grid->addWidget(label("TS_MAX", "Max"), 2, 2);
         grid->addWidget(max, 2, 3);
         // Why a Min or Max was refused, until the next accepted edit.
-        auto* rangeStatus = new QLabel;
-        rangeStatus->setObjectName(QStringLiteral("rangeStatusLabel"));
-        rangeStatus->setWordWrap(true);
-        // A light red: legible (above 4.5:1) on the inspector's dark grey.
-        rangeStatus->setStyleSheet(QStringLiteral("QLabel { color: #ff8080; font-weight: bold; }"));
-        rangeStatus->hide();
-        grid->addWidget(rangeStatus, 3, 0, 1, 4);
+        grid->addWidget(statusLabel(QStringLiteral("rangeStatusLabel")), 3, 0, 1, 4);
         QWidget::setTabOrder(title, initial);
         QWidget::setTabOrder(initial, values);
         QWidget::setTabOrder(values, min);
@@ -856,6 +905,9 @@ void CollectionViewController::rebuildInspector()
     case CustomControlType::possession:
     case CustomControlType::horn: grid->addWidget(title, 0, 1); break;
     }
+    // Why a typed title was refused, until the next accepted one.
+    auto* titleStatus = statusLabel(QStringLiteral("titleStatusLabel"));
+    grid->addWidget(titleStatus, 8, 0, 1, 4);
     grid->setColumnStretch(4, 1);
     auto* layout = static_cast<QVBoxLayout*>(m_view->layout());
     // Below the grey area, before the closing stretch.

@@ -124,6 +124,9 @@ public:
     void updateInitial(qint64 value);
     void updateCheckbox(qint64 value) { updateInitial(value); }
     bool refusesRange(qint64 min, qint64 max, const QString& fieldName);
+    // A refused edit: a beep, the inspector as it was, the reason in its
+    // status label (scrolled into view) and beside the field.
+    void showRefusal(const char* statusName, const QString& reason, const QString& fieldName);
     void updateMin(qint64 value);
     void updateMax(qint64 value);
     void changeTimeFormat();

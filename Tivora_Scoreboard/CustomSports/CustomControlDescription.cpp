@@ -1,6 +1,7 @@
 #include "CustomControlDescription.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QThread>
 #include <QWidget>
 
@@ -304,4 +305,42 @@ void CustomControlDescription::deserializeWithTSXMLNode(const TSXMLNode& node)
     if (element.isNull())
         return;
     applyValues(CustomControlsFile::readControl(element, m_controlType));
+}
+
+std::shared_ptr<CustomControlDescription> CustomControlWithKeyOf(const CustomControlDescriptionList& list,
+                                                                 const QString& title,
+                                                                 const CustomControlDescription* except)
+{
+    const QString key = CustomControlDescription::keyForTitle(title);
+    for (const auto& control : list)
+        if (control && control.get() != except && control->title() && control->key() == key)
+            return control;
+    return nullptr;
+}
+
+QString CustomControlUnusedTitle(const CustomControlDescriptionList& list, const QString& title)
+{
+    QString candidate = title;
+    for (qint64 n = 2; CustomControlWithKeyOf(list, candidate); ++n)
+        candidate = QStringLiteral("%1 %2").arg(title).arg(n);
+    return candidate;
+}
+
+QStringList CustomControlSharedTitles(const CustomControlDescriptionList& list)
+{
+    QStringList titles;
+    QSet<QString> seen, told;
+    for (const auto& control : list) {
+        if (!control || !control->title())
+            continue;
+        if (!seen.contains(control->key())) {
+            seen.insert(control->key());
+            continue;
+        }
+        if (told.contains(control->key()))
+            continue;
+        told.insert(control->key());
+        titles.append(CustomControlWithKeyOf(list, *control->title())->title().value_or(QString()));
+    }
+    return titles;
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -119,3 +120,16 @@ private:
 };
 
 using CustomControlDescriptionList = QList<std::shared_ptr<CustomControlDescription>>;
+
+// A control's value is kept under the key of its title, so two controls of
+// one panel whose titles give one key share a value.
+// The control of the list, other than except, whose key the title gives.
+std::shared_ptr<CustomControlDescription> CustomControlWithKeyOf(const CustomControlDescriptionList& list,
+                                                                 const QString& title,
+                                                                 const CustomControlDescription* except = nullptr);
+// The title itself when no control of the list has its key, else the first
+// of "title 2", "title 3", ... that none has.
+QString CustomControlUnusedTitle(const CustomControlDescriptionList& list, const QString& title);
+// The titles whose key more than one control of the list has, each once
+// (the first control's title), in list order.
+QStringList CustomControlSharedTitles(const CustomControlDescriptionList& list);

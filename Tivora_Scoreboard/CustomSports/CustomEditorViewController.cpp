@@ -22,44 +22,22 @@ QString editorLocalized(const char* key, const char* english)
     return TSLocalizedString(QString::fromLatin1(key), QString::fromUtf8(english), QString::fromUtf8(english));
 }
 
-// Up and down arrows: the number shows in the field beside it. Digits
-// typed while the stepper has the focus set the number too.
+// A number box: digits typed, Return and Tab set the number, the arrow keys
+// and buttons step it. Its field is the value field the page shows.
 class Stepper : public QSpinBox {
 public:
-    Stepper(int minimum, int maximum)
+    Stepper(int minimum, int maximum, const char* fieldName)
     {
         setRange(minimum, maximum);
-        lineEdit()->setFocusPolicy(Qt::NoFocus);
-        // Only the arrows show: the number is in the field beside.
-        lineEdit()->hide();
-        // The stepper itself has the keyboard (its hidden field cannot).
-        setFocusProxy(nullptr);
-        setFocusPolicy(Qt::StrongFocus);
-        setFrame(false);
-        setFixedWidth(22);
+        // The number is taken when it is complete (Return, Tab, leaving the
+        // box), not at every digit: typing 12 never passes through 1.
+        setKeyboardTracking(false);
+        setAlignment(Qt::AlignCenter);
+        setMinimumWidth(64);
+        lineEdit()->setObjectName(QString::fromLatin1(fieldName));
     }
-
-protected:
-    // The first digit typed after the focus comes replaces the number.
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QSpinBox::focusInEvent(event);
-        selectAll();
-    }
+    QLineEdit* field() const { return lineEdit(); }
 };
-
-QLineEdit* valueField(const char* name)
-{
-    auto* field = new QLineEdit;
-    field->setObjectName(QString::fromLatin1(name));
-    field->setReadOnly(true);
-    field->setFocusPolicy(Qt::NoFocus);
-    field->setAlignment(Qt::AlignCenter);
-    field->setMinimumWidth(30);
-    field->setMaximumWidth(48);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
-    return field;
-}
 
 // The page's view: Edit > Undo and Redo inside it go to the controls
 // document's manager.
@@ -124,33 +102,29 @@ QWidget* CustomEditorViewController::view()
     header->setContentsMargins(0, 8, 20, 0);
     auto* teamsLabel = new QLabel(editorLocalized("TS_NUMBER_OF_TEAMS", "Number of Teams") + QLatin1Char(':'));
     teamsLabel->setObjectName(QStringLiteral("numberOfTeamsLabel"));
-    m_teamsValue = valueField("teamsValue");
-    m_teamStepper = new Stepper(1, 48);
+    auto* teams = new Stepper(1, 48, "teamsValue");
+    m_teamStepper = teams;
+    m_teamsValue = teams->field();
     m_teamStepper->setObjectName(QStringLiteral("teamStepper"));
     m_groupsCheckBox = new QCheckBox(editorLocalized("TS_DISPLAY_TEAMS_AS", "Display Teams within Groups of") + QLatin1Char(':'));
     m_groupsCheckBox->setObjectName(QStringLiteral("groupsCheckBox"));
-    m_groupsValue = valueField("groupsValue");
-    m_groupStepper = new Stepper(2, 12);
+    auto* groups = new Stepper(2, 12, "groupsValue");
+    m_groupStepper = groups;
+    m_groupsValue = groups->field();
     m_groupStepper->setObjectName(QStringLiteral("groupStepper"));
     header->addWidget(teamsLabel);
     header->addSpacing(8);
-    header->addWidget(m_teamsValue);
-    header->addSpacing(2);
     header->addWidget(m_teamStepper);
     header->addSpacing(20);
     header->addWidget(m_groupsCheckBox);
     header->addSpacing(8);
-    header->addWidget(m_groupsValue);
-    header->addSpacing(2);
     header->addWidget(m_groupStepper);
     header->addStretch(1);
     layout->addWidget(m_headerView);
 
     if (const auto document = this->document()) {
         m_teamStepper->setValue(int(std::clamp<qint64>(document->numberOfTeams(), 1, 48)));
-        m_teamsValue->setText(QString::number(document->numberOfTeams()));
         m_groupStepper->setValue(int(std::clamp<qint64>(document->groupedBy(), 2, 12)));
-        m_groupsValue->setText(QString::number(document->groupedBy()));
         m_groupsCheckBox->setChecked(document->isGrouped());
         updateGroupingControls(document->isGrouped());
     }
@@ -173,7 +147,6 @@ void CustomEditorViewController::updateGroupingControls(bool grouped)
         return;
     m_groupsCheckBox->setText(grouped ? editorLocalized("TS_DISPLAY_TEAMS_AS", "Display Teams within Groups of") + QLatin1Char(':')
                                       : editorLocalized("TS_DISPLAY_TEAMS_AS_GROUP", "Display Teams within Groups"));
-    m_groupsValue->setHidden(!grouped);
     m_groupStepper->setHidden(!grouped);
 }
 
@@ -209,8 +182,6 @@ void CustomEditorViewController::setNumberOfTeams(qint64 count)
         });
     }
     document->setNumberOfTeams(count);
-    if (m_teamsValue)
-        m_teamsValue->setText(QString::number(count));
     if (m_teamStepper && m_teamStepper->value() != count) {
         const QSignalBlocker block(m_teamStepper);
         m_teamStepper->setValue(int(count));
@@ -231,8 +202,6 @@ void CustomEditorViewController::setGroupedBy(qint64 count)
         });
     }
     document->setGroupedBy(count);
-    if (m_groupsValue)
-        m_groupsValue->setText(QString::number(count));
     if (m_groupStepper && m_groupStepper->value() != count) {
         const QSignalBlocker block(m_groupStepper);
         m_groupStepper->setValue(int(count));

@@ -225,11 +225,41 @@ void CustomSportViewController::openControlsDocument()
 
 void CustomSportViewController::controlsDocumentDidOpen(const std::shared_ptr<TSDocument>& document)
 {
-    if (auto controls = std::dynamic_pointer_cast<CustomControlsDocument>(document))
+    if (auto controls = std::dynamic_pointer_cast<CustomControlsDocument>(document)) {
         setDocument(controls);
-    else
+        tellSharedTitles();
+    } else {
         createControlsDocument();
+    }
     rebuild();
+}
+
+// A file made before titles were kept apart may hold two controls of one
+// title on a panel: it is read as it is (they share one value), and the
+// operator is told once, each such title named once.
+void CustomSportViewController::tellSharedTitles()
+{
+    if (!m_document)
+        return;
+    QStringList lines;
+    const QStringList team = CustomControlSharedTitles(m_document->teamControls());
+    const QStringList game = CustomControlSharedTitles(m_document->gameControls());
+    auto quoted = [](const QStringList& titles) {
+        QStringList list;
+        for (const QString& title : titles)
+            list.append(QStringLiteral("\u201c%1\u201d").arg(title));
+        return list.join(QStringLiteral(", "));
+    };
+    if (!team.isEmpty())
+        lines.append(tr("Team Controls: %1").arg(quoted(team)));
+    if (!game.isEmpty())
+        lines.append(tr("Game Controls: %1").arg(quoted(game)));
+    if (lines.isEmpty())
+        return;
+    qCWarning(lcCustomSport, "controls that share a title: %s", qPrintable(lines.join(QStringLiteral("; "))));
+    const QString message = tr("Some controls share a title, and with it one value. %1.").arg(lines.join(QStringLiteral("; ")));
+    const QString detail = tr("Give each its own title in Settings \u25B8 Custom Controls (select the control, then its Title).");
+    dispatchMain([message, detail] { SportsSettingsDialogs::shared().runAlert(message, detail); });
 }
 
 void CustomSportViewController::createControlsDocument()

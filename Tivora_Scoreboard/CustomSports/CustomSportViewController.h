@@ -47,6 +47,7 @@ public:
     QString controlsDocumentPath() const;
     void openControlsDocument();
     void controlsDocumentDidOpen(const std::shared_ptr<TSDocument>& document);
+    void tellSharedTitles();
     void createControlsDocument();
     std::shared_ptr<CustomControlsDocument> document() const override { return m_document; }
     void setDocument(const std::shared_ptr<CustomControlsDocument>& document);

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QCollator>
 #include <QComboBox>
+#include <QStandardItemModel>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -77,6 +78,9 @@ TSAdTableCellView::TSAdTableCellView(QWidget* parent) : QWidget(parent)
     m_zoneNote = new QLabel(localized("TS_AD_NO_ZONE", "Not shown until a zone is chosen"));
     m_zoneNote->setObjectName(QStringLiteral("adZoneNote"));
     m_zoneNote->setStyleSheet(QStringLiteral("color: #ff6060;"));
+    // A line of its own; where the list is narrower still, its tool tip
+    // holds it whole.
+    m_zoneNote->setToolTip(m_zoneNote->text());
     // Its room is kept, so that nothing moves when it goes.
     QSizePolicy keep = m_zoneNote->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
@@ -106,8 +110,8 @@ TSAdTableCellView::TSAdTableCellView(QWidget* parent) : QWidget(parent)
     durations->addWidget(m_enableStartIndexSwitch);
     durations->addWidget(m_startIndexField);
     durations->addStretch(1);
-    durations->addWidget(m_zoneNote);
     grid->addLayout(durations, 1, 0, 1, 5);
+    grid->addWidget(m_zoneNote, 2, 0, 1, 5);
     grid->setColumnStretch(0, 1);
 
     connect(m_changeSourceButton, &QPushButton::clicked, this, [this] {
@@ -464,10 +468,24 @@ void AdvertisementViewController::updateAdZoneMenuForTableCell(TSAdTableCellView
         if (selected < 0 && item.representedObject && current && item.representedObject->UUID() == *current)
             selected = popUp->count() - 1;
     }
-    if (cell->zoneNote())
-        cell->zoneNote()->setVisible(selected < 0);
+    // Without any zone the pop-up says so, and where zones are made.
+    const QString noZone = localized("TS_AD_NO_ZONE_DEFINED",
+                                     "No zone yet: add one in Settings \u25B8 Zones (its + button)");
+    if (QLabel* note = cell->zoneNote()) {
+        note->setVisible(selected < 0);
+        note->setText(items.isEmpty() ? noZone : localized("TS_AD_NO_ZONE", "Not shown until a zone is chosen"));
+        note->setToolTip(note->text());
+    }
+    popUp->setToolTip(items.isEmpty() ? noZone : QString());
     if (selected >= 0) {
         popUp->setCurrentIndex(selected);
+    } else if (items.isEmpty()) {
+        popUp->addItem(noZone);
+        if (auto* model = qobject_cast<QStandardItemModel*>(popUp->model()))
+            if (QStandardItem* item = model->item(0))
+                item->setEnabled(false);
+        popUp->setPlaceholderText(localized("TS_SELECT_ZONE", "Select a Zone"));
+        popUp->setCurrentIndex(-1);
     } else {
         popUp->insertSeparator(popUp->count());
         popUp->setPlaceholderText(localized("TS_SELECT_ZONE", "Select a Zone"));

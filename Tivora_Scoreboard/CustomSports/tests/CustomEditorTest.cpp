@@ -121,11 +121,13 @@ TEST_F(CustomEditorTest, TheHeaderSetsTeamsAndGroupingWithUndo)
     EXPECT_EQ(page->customGameEditorController()->dataSource(), page->dataSource());
     EXPECT_EQ(page->teamsValue()->text(), QStringLiteral("2"));
     EXPECT_EQ(page->groupsValue()->text(), QStringLiteral("2"));
-    EXPECT_TRUE(page->teamsValue()->isReadOnly());
-    EXPECT_TRUE(page->groupsValue()->isReadOnly());
+    // The number boxes take typed numbers (their own field is the value field).
+    EXPECT_FALSE(page->teamsValue()->isReadOnly());
+    EXPECT_FALSE(page->groupsValue()->isReadOnly());
+    EXPECT_TRUE(page->teamStepper()->isAncestorOf(page->teamsValue()));
     EXPECT_FALSE(page->groupsCheckBox()->isChecked());
     EXPECT_EQ(page->groupsCheckBox()->text(), QStringLiteral("Display Teams within Groups"));
-    EXPECT_TRUE(page->groupsValue()->isHidden());
+    EXPECT_FALSE(page->groupsValue()->isVisibleTo(page->headerView()));
     EXPECT_TRUE(page->groupStepper()->isHidden());
     EXPECT_EQ(page->teamStepper()->minimum(), 1);
     EXPECT_EQ(page->teamStepper()->maximum(), 48);
@@ -163,7 +165,7 @@ TEST_F(CustomEditorTest, TheHeaderSetsTeamsAndGroupingWithUndo)
     settle();
     EXPECT_TRUE(document()->isGrouped());
     EXPECT_EQ(page->groupsCheckBox()->text(), QStringLiteral("Display Teams within Groups of:"));
-    EXPECT_FALSE(page->groupsValue()->isHidden());
+    EXPECT_TRUE(page->groupsValue()->isVisibleTo(page->headerView()));
     page->groupStepper()->stepBy(3);
     settle();
     EXPECT_EQ(document()->groupedBy(), 5);

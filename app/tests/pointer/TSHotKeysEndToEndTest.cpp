@@ -8,6 +8,8 @@
 #include <QWindow>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 #include "CustomControlsDocument.h"
 #include "CustomSportViewController.h"
@@ -139,19 +141,25 @@ TEST_F(TSHotKeysEndToEnd, ReturnFiresAndTypedFieldsKeepTheirDigits)
     auto* shown = window->findChild<QLineEdit*>(QStringLiteral("teamsValue"));
     ASSERT_TRUE(stepper && shown && stepper->isVisible());
     const QString before = shown->text();
-    // The up arrow: one more team, and the stepper has the keyboard.
-    ASSERT_TRUE(TSXPointer::click(stepper->mapToGlobal(QPoint(stepper->width() / 2, stepper->height() / 4))));
+    // The up arrow: one more team, and the box has the keyboard.
+    QStyleOptionSpinBox option;
+    option.initFrom(stepper);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+    option.buttonSymbols = stepper->buttonSymbols();
+    const QRect arrow = stepper->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, stepper);
+    ASSERT_TRUE(TSXPointer::click(stepper->mapToGlobal(arrow.center())));
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return stepper->hasFocus(); }, 3000));
     EXPECT_EQ(shown->text().toInt(), before.toInt() + 1);
+    ASSERT_TRUE(TSXPointer::key(QStringLiteral("ctrl+a")));
     ASSERT_TRUE(TSXPointer::key(QStringLiteral("1")));
     ASSERT_TRUE(TSXPointer::key(QStringLiteral("2")));
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return shown->text() == QLatin1String("12"); }, 3000))
         << "the box shows " << shown->text().toStdString();
-    EXPECT_EQ(custom->document() ? custom->document()->numberOfTeams() : -1, 12);
     EXPECT_FALSE(window->keyInputObject()) << "no digit reached the hot keys";
-    // Return in the field fires nothing.
+    // Return takes the number, and fires nothing.
     ASSERT_TRUE(TSXPointer::key(QStringLiteral("Return")));
     TSTestSupport::processEventsFor(100);
+    EXPECT_EQ(custom->document() ? custom->document()->numberOfTeams() : -1, 12);
     EXPECT_FALSE(window->keyInputObject());
     EXPECT_FALSE(delegate.overlayWindowController()->isSlideTriggered(sponsor->UUID()));
     delegate.applicationWillTerminate();

@@ -3,6 +3,7 @@
 // click on the zone chooses it, and the advertisement then shows on the
 // output in that zone only. An entry without a zone is told, not shown.
 #include <algorithm>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -28,6 +29,7 @@
 #include "TSSportsAdvertisement.h"
 #include "TSSportsData.h"
 #include "TSTestSupport.h"
+#include "TSWalkSupport.h"
 #include "TSXEvents.h"
 #include "TSZoneController.h"
 #include "TSZoneElement.h"
@@ -35,10 +37,8 @@
 
 using namespace TSXEvents;
 
-namespace {
-
 // The sport screen's alerts, answered at once and kept.
-class RecordingSportsDialogs : public TSQuietSportsDialogs {
+class AdZoneRecordingDialogs : public TSQuietSportsDialogs {
 public:
     QStringList alerts;
     int runAlert(const QString& message, const QString&, const QStringList&) override
@@ -47,6 +47,21 @@ public:
         return 0;
     }
 };
+
+// A new installation with a 1920 x 1080 output; the sport screen's alerts kept.
+class TSAdvertisementZoneEndToEnd : public TSWalkTest {
+protected:
+    void SetUp() override
+    {
+        TSWalkTest::SetUp();
+        TSDisplaySettingsController::sharedController().setOutputWidth(1920);
+        TSDisplaySettingsController::sharedController().setOutputHeight(1080);
+        SportsSettingsDialogs::setShared(&recorded);
+    }
+    AdZoneRecordingDialogs recorded;
+};
+
+namespace {
 
 bool green(QRgb p) { return qGreen(p) > 180 && qRed(p) < 90 && qBlue(p) < 90; }
 
@@ -59,15 +74,8 @@ QAbstractItemView* openList(QComboBox* box)
 
 } // namespace
 
-TEST(TSAdvertisementZoneEndToEnd, OneClickChoosesTheZoneAndTheAdShowsInIt)
+TEST_F(TSAdvertisementZoneEndToEnd, OneClickChoosesTheZoneAndTheAdShowsInIt)
 {
-    resetAppState();
-    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-    TSDisplaySettingsController::sharedController().setOutputWidth(1920);
-    TSDisplaySettingsController::sharedController().setOutputHeight(1080);
-    RecordingSportsDialogs sportsDialogs;
-    SportsSettingsDialogs::setShared(&sportsDialogs);
-    ScriptedDialogs dialogs;
     TSAppDelegate delegate(&dialogs);
     ASSERT_NO_FATAL_FAILURE(launchIntoBasketball(delegate));
     SportViewController* screen = delegate.sportViewController();
@@ -103,7 +111,7 @@ TEST(TSAdvertisementZoneEndToEnd, OneClickChoosesTheZoneAndTheAdShowsInIt)
     delegate.action(QStringLiteral("showAds"))->trigger();
     ASSERT_TRUE(TSTestSupport::waitUntil(
         [&] {
-            return std::any_of(sportsDialogs.alerts.cbegin(), sportsDialogs.alerts.cend(),
+            return std::any_of(recorded.alerts.cbegin(), recorded.alerts.cend(),
                                [](const QString& alert) { return alert.contains(QStringLiteral("no zone")); });
         },
         3000))
@@ -165,7 +173,7 @@ TEST(TSAdvertisementZoneEndToEnd, OneClickChoosesTheZoneAndTheAdShowsInIt)
         ASSERT_TRUE(click(screen->showScoreboardButton()));
     }
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !screen->isScoreboardLive(); }, 30000));
-    sportsDialogs.alerts.clear();
+    recorded.alerts.clear();
     delegate.action(QStringLiteral("showAds"))->trigger();
     bool inZone = false;
     ASSERT_TRUE(TSTestSupport::waitUntil(
@@ -180,10 +188,128 @@ TEST(TSAdvertisementZoneEndToEnd, OneClickChoosesTheZoneAndTheAdShowsInIt)
     EXPECT_TRUE(green(frame.pixel(frame.width() * 3 / 4, frame.height() * 7 / 8)));
     EXPECT_FALSE(green(frame.pixel(frame.width() / 4, frame.height() / 2))) << "nothing outside the zone";
     EXPECT_FALSE(green(frame.pixel(frame.width() / 2 - 8, frame.height() / 2)));
-    EXPECT_TRUE(sportsDialogs.alerts.isEmpty()) << "an entry with a zone is not told of";
+    EXPECT_TRUE(recorded.alerts.isEmpty()) << "an entry with a zone is not told of";
     if (HasFailure())
         frame.save(QDir::temp().filePath(QStringLiteral("tivora-ad-zone.png")));
     screen->clearAds();
-    SportsSettingsDialogs::setShared(nullptr);
     delegate.applicationWillTerminate();
+}
+
+// An ad whose zone was chosen, shown after a restart at each output size:
+// it fills the zone's place, the same as before the restart.
+TEST_F(TSAdvertisementZoneEndToEnd, AnAdKeepsItsZonesPlaceAfterARestartAtEveryOutputSize)
+{
+    QTemporaryDir media;
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(picture.save(media.filePath(QStringLiteral("a.png"))));
+
+    // Where the ad shows: the bounding box of its green pixels.
+    auto greenBox = [](const QImage& frame) {
+        QRect box;
+        for (int y = 0; y < frame.height(); y += 2)
+            for (int x = 0; x < frame.width(); x += 2)
+                if (green(frame.pixel(x, y)))
+                    box |= QRect(x, y, 2, 2);
+        return box;
+    };
+    auto showAds = [&](TSAppDelegate& delegate, QRect& box, const char* when) {
+        SportViewController* screen = delegate.sportViewController();
+        // The board comes up, then is taken off: the output shows the
+        // advertisement layer alone, the whole ad.
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive(); }, 30000)) << when;
+        EXPECT_TRUE(click(screen->showScoreboardButton())) << when;
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !screen->isScoreboardLive(); }, 30000)) << when;
+        delegate.action(QStringLiteral("showAds"))->trigger();
+        // Shown once the ad's transition is over: the same place in two
+        // frames in a row.
+        QImage frame;
+        QRect before;
+        const bool shown = TSTestSupport::waitUntil(
+            [&] {
+                frame = settledOutputFrame();
+                const QRect last = std::exchange(before, frame.isNull() ? QRect() : greenBox(frame));
+                box = before;
+                return box.width() > 20 && box.height() > 20 && box == last;
+            },
+            30000);
+        if (!shown || HasFailure())
+            frame.save(QDir::temp().filePath(QStringLiteral("tivora-ad-restart-%1.png")).arg(QString::fromLatin1(when)));
+        EXPECT_TRUE(shown) << when;
+        return frame.size();
+    };
+
+    // The first session: the zone made, the ad's zone chosen, the ad shown.
+    QRect chosenBox;
+    QSize chosenSize;
+    {
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_NO_FATAL_FAILURE(launchIntoBasketball(delegate));
+        SportViewController* screen = delegate.sportViewController();
+        auto& zones = TSZoneController::sharedController();
+        auto zone = zones.zoneWithRect(QRectF(720, 405, 480, 270));
+        zones.insertZones({zone}, TSIndexSet(qsizetype(0)));
+        auto ad = std::make_shared<TSSportsAdvertisement>();
+        ad->setDirectoryPath(media.path());
+        ad->setItemDuration(30);
+        ad->setZone(zone);
+        screen->sportsData()->setValueForKey(QStringLiteral("advertisements"),
+                                            QVariant::fromValue(QList<std::shared_ptr<TSSportsAdvertisement>>{ad}));
+        screen->saveSportsData();
+        chosenSize = showAds(delegate, chosenBox, "chosen");
+        screen->clearAds();
+        delegate.applicationWillTerminate();
+    }
+    ASSERT_EQ(chosenSize, QSize(1920, 1080));
+    EXPECT_NEAR(chosenBox.x(), 720, 4);
+    EXPECT_NEAR(chosenBox.y(), 405, 4);
+    EXPECT_NEAR(chosenBox.width(), 480, 4);
+    EXPECT_NEAR(chosenBox.height(), 270, 4);
+
+    // Each output size set while the program runs (as Preferences does),
+    // then a restart at it: both times the ad is where the zone is, in the
+    // output's pixels, as the zone editor draws it.
+    auto expectZonesPlace = [](const QRect& box, const std::string& when) {
+        EXPECT_NEAR(box.x(), 720, 4) << when;
+        EXPECT_NEAR(box.y(), 405, 4) << when;
+        EXPECT_NEAR(box.width(), 480, 4) << when;
+        EXPECT_NEAR(box.height(), 270, 4) << when;
+    };
+    QSize running(1920, 1080);
+    for (const QSize size : {QSize(1280, 720), QSize(1920, 1080), QSize(1280, 1024)}) {
+        const std::string name = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        {
+            TSDisplaySettingsController::sharedController().setOutputWidth(running.width());
+            TSDisplaySettingsController::sharedController().setOutputHeight(running.height());
+            TSAppDelegate delegate(&dialogs);
+            ASSERT_NO_FATAL_FAILURE(launchIntoBasketball(delegate));
+            ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.sportViewController()->isScoreboardLive(); }, 30000));
+            // The ads the board brought up taken off first: the next shown is
+            // placed at the new size.
+            delegate.sportViewController()->clearAds();
+            ASSERT_TRUE(TSTestSupport::waitUntil([&] { return greenBox(settledOutputFrame()).isEmpty(); }, 10000));
+            TSDisplaySettingsController::sharedController().setOutputWidth(size.width());
+            TSDisplaySettingsController::sharedController().setOutputHeight(size.height());
+            ASSERT_TRUE(TSTestSupport::waitUntil([&] { return settledOutputFrame().size() == size; }, 10000));
+            QRect box;
+            const std::string when = name + " set while running";
+            EXPECT_EQ(showAds(delegate, box, when.c_str()), size) << when;
+            expectZonesPlace(box, when);
+            delegate.sportViewController()->clearAds();
+            delegate.applicationWillTerminate();
+        }
+        {
+            TSAppDelegate delegate(&dialogs);
+            ASSERT_NO_FATAL_FAILURE(launchIntoBasketball(delegate));
+            ASSERT_EQ(TSZoneController::sharedController().zones().size(), 1);
+            EXPECT_EQ(TSZoneController::sharedController().zones().first()->bounds(), QRectF(720, 405, 480, 270));
+            QRect box;
+            const std::string when = name + " after a restart";
+            EXPECT_EQ(showAds(delegate, box, when.c_str()), size) << when;
+            expectZonesPlace(box, when);
+            delegate.sportViewController()->clearAds();
+            delegate.applicationWillTerminate();
+        }
+        running = size;
+    }
 }

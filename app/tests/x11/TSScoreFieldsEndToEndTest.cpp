@@ -102,23 +102,6 @@ std::shared_ptr<TSTextElement> elementNamed(const std::shared_ptr<TSDisplaySlide
     return nullptr;
 }
 
-// One edit: a click on the field, the digits typed, Return. What went
-// wrong, or empty.
-std::string typeInto(TSScoreTextFieldView* field, const QString& digits)
-{
-    if (!click(field))
-        return "the click was not sent";
-    if (!TSTestSupport::waitUntil([&] { return field->popOver() && field->popOver()->isVisible(); }, 3000))
-        return "the click opened no edit field";
-    QWidget* popover = field->popOver();
-    if (!TSTestSupport::waitUntil([&] { return focusedWindow() == windowId(popover); }, 3000))
-        return "the keyboard stays with another window";
-    if (!type(digits) || !key(QStringLiteral("Return")))
-        return "the keys were not sent";
-    if (!TSTestSupport::waitUntil([&] { return !field->popOver() || !field->popOver()->isVisible(); }, 3000))
-        return "Return left the edit field open";
-    return {};
-}
 
 // The field's value changed by one (down where up is past its maximum), or
 // by fifteen where the value keeps to a set of its own (tennis's points).
@@ -135,7 +118,7 @@ Edit editOnce(TSScoreTextFieldView* field)
         if (value < 0)
             continue;
         const QString typed = QString::number(value);
-        if (std::string fault = typeInto(field, typed); !fault.empty())
+        if (std::string fault = typeIntoScoreField(field, typed); !fault.empty())
             return {fault, typed};
         TSTestSupport::processEventsFor(30);
         if (digitsOf(field->stringValue()) == typed)

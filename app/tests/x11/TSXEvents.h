@@ -6,9 +6,13 @@
 // read the server's windows. Main thread only.
 
 #include <QGuiApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <string>
 #include <QWidget>
 #include <QWindow>
 
@@ -129,6 +133,54 @@ inline bool isAbove(const QWidget* upper, const QWidget* lower)
 inline quint64 focusedWindow()
 {
     return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed().toULongLong();
+}
+
+// One edit of a score field: a click on it, the digits typed into the edit
+// window it opens, Return. What went wrong, or empty.
+template <typename ScoreField>
+std::string typeIntoScoreField(ScoreField* field, const QString& digits)
+{
+    if (!field || !click(field))
+        return "the click was not sent";
+    if (!TSTestSupport::waitUntil([&] { return field->popOver() && field->popOver()->isVisible(); }, 3000))
+        return "the click opened no edit field";
+    QWidget* popover = field->popOver();
+    if (!TSTestSupport::waitUntil([&] { return focusedWindow() == windowId(popover); }, 3000))
+        return "the keyboard stays with another window";
+    if (!type(digits) || !key(QStringLiteral("Return")))
+        return "the keys were not sent";
+    if (!TSTestSupport::waitUntil([&] { return !field->popOver() || !field->popOver()->isVisible(); }, 3000))
+        return "Return left the edit field open";
+    return {};
+}
+
+// A tool button's menu item of that title, chosen by clicks. The menu runs
+// its own event loop while it is open: the click on the item is sent from a
+// timer of that loop, without waiting for it.
+inline bool chooseFromMenu(QToolButton* button, const QString& title)
+{
+    QMenu* menu = button ? button->menu() : nullptr;
+    if (!menu)
+        return false;
+    bool sent = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (sent || !menu->isVisible())
+            return;
+        for (QAction* action : menu->actions())
+            if (action->isVisible() && action->text() == title) {
+                const QPoint at = menu->mapToGlobal(menu->actionGeometry(action).center());
+                QProcess::startDetached(QStringLiteral("xdotool"),
+                                        {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                         QStringLiteral("click"), QStringLiteral("1")});
+                sent = true;
+            }
+    });
+    poll.start();
+    const bool clicked = click(button);
+    const bool closed = TSTestSupport::waitUntil([&] { return sent && !menu->isVisible(); }, 5000);
+    return clicked && closed;
 }
 
 } // namespace TSXEvents

@@ -1,0 +1,203 @@
+// The notes of the sport settings' panes on a 1280 x 800 screen, the main
+// window maximised: an advertisement's zone note and "Select a Zone" with
+// no zone yet, and the custom sport's Min/Max refusal, each read whole where
+// it shows (or carried whole by its tool tip), without scrolling.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "AdvertisementViewController.h"
+#include "CollectionViewController.h"
+#include "CustomControlsDocument.h"
+#include "CustomEditorViewController.h"
+#include "CustomSportViewController.h"
+#include "SportEditorViewController.h"
+#include "SportViewController.h"
+#include "SportsSettingsDialogs.h"
+#include "TSAppTestSupport.h"
+#include "TSBasketballWindowSupport.h"
+#include "TSQuietSportsDialogs.h"
+#include "TSSportsAdvertisement.h"
+#include "TSSportsData.h"
+#include "TSTestSupport.h"
+#include "TSSettingsRows.h"
+#include "TSXEvents.h"
+#include "TSZoneController.h"
+#include "TSZoneElement.h"
+
+using namespace TSXEvents;
+
+namespace {
+
+// What is wrong with how the label shows its text, or empty: every line of
+// it inside the label and the label wholly inside what its window shows;
+// a text cut in the label is whole in its tool tip.
+std::string wholeOrTipped(const QLabel* label)
+{
+    if (!label || !label->isVisible())
+        return "not shown";
+    const QString text = label->text();
+    const QRect inside = label->contentsRect();
+    const QFontMetrics metrics(label->font());
+    const QRect needed = label->wordWrap() ? metrics.boundingRect(inside, Qt::TextWordWrap | int(label->alignment()), text)
+                                           : QRect(inside.topLeft(), QSize(metrics.horizontalAdvance(text), metrics.height()));
+    const bool fits = needed.width() <= inside.width() && needed.height() <= inside.height();
+    const bool shown = label->visibleRegion().boundingRect() == label->rect();
+    if (fits && shown)
+        return {};
+    if (label->toolTip() == text)
+        return {};
+    return (fits ? "hidden in part by its pane (" : "cut in the label (") + std::to_string(needed.width()) + "x" +
+           std::to_string(needed.height()) + " in " + std::to_string(inside.width()) + "x" +
+           std::to_string(inside.height()) + "), no tool tip";
+}
+
+// For a look at the page: TS_TEST_SCREENSHOT_DIR=<folder>.
+void screenshot(QWidget* window, const char* name)
+{
+    if (const QString dir = qEnvironmentVariable("TS_TEST_SCREENSHOT_DIR"); !dir.isEmpty())
+        window->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name));
+}
+
+void maximise(TivWindow* window)
+{
+    window->showMaximized();
+    TSTestSupport::waitUntil([&] { return window->width() > 1200 && window->isActiveWindow(); }, 5000);
+    settle(200);
+}
+
+} // namespace
+
+TEST(TSSettingsNotesEndToEnd, NotesAreWholeOrCarryATipAt1280x800)
+{
+    ASSERT_LE(QGuiApplication::primaryScreen()->size().width(), 1280) << "run on a 1280 x 800 screen";
+    resetAppState();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    TSQuietSportsDialogs sportsDialogs;
+    SportsSettingsDialogs::setShared(&sportsDialogs);
+    ScriptedDialogs dialogs;
+    auto delegate = std::make_unique<TSAppDelegate>(&dialogs);
+    ASSERT_NO_FATAL_FAILURE(launchIntoBasketball(*delegate));
+    maximise(delegate->window());
+    SportViewController* screen = delegate->sportViewController();
+    ASSERT_TRUE(TSZoneController::sharedController().zones().isEmpty());
+
+    // An entry as "+" leaves it, with no zone made yet.
+    QTemporaryDir media;
+    auto ad = std::make_shared<TSSportsAdvertisement>();
+    ad->setDirectoryPath(media.path());
+    screen->sportsData()->setValueForKey(QStringLiteral("advertisements"),
+                                        QVariant::fromValue(QList<std::shared_ptr<TSSportsAdvertisement>>{ad}));
+    ASSERT_TRUE(click(screen->editSettingsButton()));
+    SportEditorViewController* editor = screen->editorController();
+    ASSERT_TRUE(clickSettingsRow(editor, QStringLiteral("Advertisements")));
+    QTableWidget* list = editor->advertisementEditorController()->adTableView();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return list->isVisible() && list->cellWidget(0, 0); }, 3000));
+    auto* cell = qobject_cast<TSAdTableCellView*>(list->cellWidget(0, 0));
+    ASSERT_TRUE(cell);
+    settle(100);
+    EXPECT_TRUE(cell->zoneNote()->text().contains(QStringLiteral("No zone yet"))) << cell->zoneNote()->text().toStdString();
+    EXPECT_TRUE(cell->zoneNote()->text().contains(QStringLiteral("Zones"))) << "says where zones are made";
+    EXPECT_EQ(wholeOrTipped(cell->zoneNote()), std::string()) << cell->zoneNote()->text().toStdString();
+    screenshot(delegate->window(), "ad-no-zone-defined.png");
+    // "Select a Zone" opens and says that there is no zone, and how to make one.
+    QComboBox* box = cell->zonePopUpButton();
+    ASSERT_TRUE(click(box));
+    QAbstractItemView* items = box->view();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return items->window()->isVisible(); }, 3000)) << "the pop-up opened";
+    ASSERT_EQ(items->model()->rowCount(), 1);
+    const QModelIndex line = items->model()->index(0, 0);
+    EXPECT_TRUE(line.data().toString().contains(QStringLiteral("No zone yet")));
+    EXPECT_FALSE(items->model()->flags(line) & Qt::ItemIsEnabled) << "nothing to choose";
+    if (const QString dir = qEnvironmentVariable("TS_TEST_SCREENSHOT_DIR"); !dir.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/ad-no-zone-list.png"));
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !items->window()->isVisible(); }, 3000));
+    EXPECT_FALSE(ad->hasZone());
+
+    // With a zone made, the entry's note: whole (or in its tip).
+    ASSERT_TRUE(click(screen->editSettingsButton()));
+    auto& zones = TSZoneController::sharedController();
+    zones.insertZones({zones.zoneWithRect(QRectF(960, 0, 960, 1080))}, TSIndexSet(qsizetype(0)));
+    ASSERT_TRUE(click(screen->editSettingsButton()));
+    ASSERT_TRUE(clickSettingsRow(editor, QStringLiteral("Advertisements")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return list->isVisible() && list->cellWidget(0, 0); }, 3000));
+    cell = qobject_cast<TSAdTableCellView*>(list->cellWidget(0, 0));
+    ASSERT_TRUE(cell);
+    settle(100);
+    EXPECT_EQ(cell->zoneNote()->text(), QStringLiteral("Not shown until a zone is chosen"));
+    EXPECT_EQ(wholeOrTipped(cell->zoneNote()), std::string());
+    screenshot(delegate->window(), "ad-no-zone-chosen.png");
+    ASSERT_TRUE(click(screen->editSettingsButton()));
+    delegate->applicationWillTerminate();
+    delegate.reset();
+
+    // The custom sport: a Min typed above the Max is refused at the foot of
+    // the pane; the reason shows whole without scrolling.
+    delegate = std::make_unique<TSAppDelegate>(&dialogs);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    delegate->action(QStringLiteral("showSportsSelector"))->trigger();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate->sportSelectorWindow() && delegate->sportSelectorWindow()->isVisible(); }, 5000));
+    auto* tile = delegate->sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("CustomButton"));
+    ASSERT_TRUE(tile);
+    ASSERT_TRUE(click(tile));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return dynamic_cast<CustomSportViewController*>(delegate->sportViewController()); }, 5000));
+    auto* custom = dynamic_cast<CustomSportViewController*>(delegate->sportViewController());
+    maximise(delegate->window());
+    ASSERT_TRUE(click(custom->editSettingsButton()));
+    ASSERT_TRUE(clickSettingsRow(custom->editorController(), QStringLiteral("Custom Controls")));
+    auto* page = dynamic_cast<CustomEditorViewController*>(custom->editorController()->customEditorPage());
+    ASSERT_TRUE(page);
+    CustomEditorTeamViewController* teams = page->customTeamEditorController();
+    QToolButton* add = teams->pullDownMenuButton();
+    ASSERT_TRUE(chooseFromMenu(add, QStringLiteral("Single")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return teams->inspectorViewContainer() != nullptr; }, 3000));
+    auto field = [&](const char* name) {
+        return teams->inspectorViewContainer() ? teams->inspectorViewContainer()->findChild<QLineEdit*>(QString::fromLatin1(name)) : nullptr;
+    };
+    auto typeInto = [&](const char* name, const QString& text) {
+        QLineEdit* f = field(name);
+        if (!f)
+            return false;
+        // The pane scrolled so that the field is at its foot, as the
+        // operator leaves it after scrolling down to the field.
+        for (QWidget* w = f->parentWidget(); w; w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                const int bottom = f->mapTo(area->widget(), QPoint(0, f->height())).y();
+                area->verticalScrollBar()->setValue(bottom + 2 - area->viewport()->height());
+                break;
+            }
+        settle(100);
+        if (!click(f) || !TSTestSupport::waitUntil([&] { return f->hasFocus(); }, 3000))
+            return false;
+        return key(QStringLiteral("ctrl+a")) && type(text) && key(QStringLiteral("Return"));
+    };
+    ASSERT_TRUE(typeInto("maxField", QStringLiteral("5")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return teams->controls() && teams->controls()->value(0) && teams->controls()->value(0)->max() == 5; }, 3000));
+    ASSERT_TRUE(typeInto("minField", QStringLiteral("9")));
+    QLabel* status = nullptr;
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            status = teams->inspectorViewContainer() ? teams->inspectorViewContainer()->findChild<QLabel*>(QStringLiteral("rangeStatusLabel")) : nullptr;
+            return status && status->isVisible() && !status->text().isEmpty();
+        },
+        3000));
+    settle(200);
+    EXPECT_EQ(status->text(), QStringLiteral("Min cannot be above Max (a Max of 0 or empty is no limit)."));
+    EXPECT_EQ(wholeOrTipped(status), std::string()) << "without scrolling";
+    EXPECT_EQ(teams->controls()->value(0)->min(), 0) << "refused";
+    ASSERT_TRUE(click(custom->editSettingsButton()));
+    SportsSettingsDialogs::setShared(nullptr);
+    delegate->applicationWillTerminate();
+}

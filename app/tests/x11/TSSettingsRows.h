@@ -1,0 +1,36 @@
+#pragma once
+
+// The sport screen's Settings and the rows of its source list, reached by
+// the operator's clicks on the X server.
+
+#include <QTableView>
+
+#include "SportEditorViewController.h"
+#include "SportViewController.h"
+#include "TSTestSupport.h"
+#include "TSXEvents.h"
+
+namespace TSXEvents {
+
+// The Settings row of that title, by a click; true once the list shows it.
+inline bool clickSettingsRow(SportEditorViewController* editor, const QString& title)
+{
+    QTableView* sources = editor ? editor->sourceTableView() : nullptr;
+    if (!sources || !TSTestSupport::waitUntil([&] { return sources->isVisible(); }, 3000))
+        return false;
+    for (int row = 0; row < sources->model()->rowCount(); ++row)
+        if (sources->model()->index(row, 0).data().toString() == title)
+            return click(sources->viewport(), sources->visualRect(sources->model()->index(row, 0)).center());
+    return false;
+}
+
+// The screen's Settings button, then the row: the settings editor, or null.
+inline SportEditorViewController* openSettingsRow(SportViewController* screen, const QString& title)
+{
+    if (!screen || !click(screen->editSettingsButton()))
+        return nullptr;
+    SportEditorViewController* editor = screen->editorController();
+    return clickSettingsRow(editor, title) ? editor : nullptr;
+}
+
+} // namespace TSXEvents
