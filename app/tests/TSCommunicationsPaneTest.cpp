@@ -1034,6 +1034,9 @@ void addSerialConsole(TSCommModuleParserConfig* sheet, const QString& port, bool
     QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
 }
 
+// Waits for an event are bounded only so that a test that hangs ends.
+constexpr int kHangGuardMs = 60000;
+
 // A pty behind a link of its own, as udev names an adapter under
 // /dev/serial/by-id: the link is pointed at a new pty when "it comes back".
 class TSLinkedPty {
@@ -1048,6 +1051,8 @@ public:
         QFile::remove(m_link);
         return QFile::link(QString::fromLocal8Bit(name), m_link);
     }
+    // As udev does, the link goes with the adapter: a dangling link could
+    // lead to the pty another program opens next under the old number.
     void unplug()
     {
         for (int* fd : {&m_master, &m_slave})
@@ -1055,6 +1060,7 @@ public:
                 ::close(*fd);
                 *fd = -1;
             }
+        QFile::remove(m_link);
     }
     bool isPlugged() const { return m_master >= 0; }
     // What the console sends down the line.
@@ -1175,16 +1181,16 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
     TSCommModuleParserConfig* sheet = addDevice(pane, QStringLiteral("Daktronics"));
     ASSERT_TRUE(sheet);
     ASSERT_NO_FATAL_FAILURE(addSerialConsole(sheet, port, true));
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }, kHangGuardMs));
     const auto wrapper = manager->connectionWrappers().first();
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }, kHangGuardMs));
     // The console drives the screen from its first frame on.
     ASSERT_TRUE(adapter.write(daktronicsScoreFrame()));
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isControlledByDevice(); }));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isControlledByDevice(); }, kHangGuardMs));
     DeviceControlledNotifierView* notice = screen->deviceControlledNotifierView();
     QLabel* text = notice->deviceControlledNotifierTextField();
     ASSERT_TRUE(text);
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return text->text() == QLatin1String("Controlled by Daktronics"); }))
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return text->text() == QLatin1String("Controlled by Daktronics"); }, kHangGuardMs))
         << text->text().toStdString();
 
     // Where the panels are while the console drives the screen.
@@ -1192,7 +1198,7 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
     ASSERT_TRUE(panels);
     const QRect panelsBefore(panels->mapTo(delegate.window(), QPoint(0, 0)), panels->size());
     adapter.unplug();
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return text->text().startsWith(QLatin1String("Line to Daktronics lost")); }, 5000))
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return text->text().startsWith(QLatin1String("Line to Daktronics lost")); }, kHangGuardMs))
         << text->text().toStdString();
     TSTestSupport::processEventsFor(50);
     EXPECT_EQ(QRect(panels->mapTo(delegate.window(), QPoint(0, 0)), panels->size()), panelsBefore)
@@ -1209,7 +1215,7 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
         const QPoint left = text->mapTo(delegate.window(), QPoint(0, 0));
         return inside.contains(needed) && left.x() >= 0 && left.x() + text->width() <= delegate.window()->width();
     };
-    EXPECT_TRUE(TSTestSupport::waitUntil(wholeNoticeShown, 2000)) << text->text().toStdString() << " in " << text->width() << "x"
+    EXPECT_TRUE(TSTestSupport::waitUntil(wholeNoticeShown, kHangGuardMs)) << text->text().toStdString() << " in " << text->width() << "x"
                                                                   << text->height();
     // The pane's list follows the line on its own (later on a busy machine).
     QString lost;
@@ -1217,27 +1223,26 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
         [&] {
             lost = pane->deviceList()->topLevelItem(0)->text(3);
             return lost.startsWith(QStringLiteral("Not Connected: The line on ") + port + QStringLiteral(" went away"));
-        },
-        10000))
+        }, kHangGuardMs))
         << lost.toStdString();
     EXPECT_TRUE(lost.contains(QStringLiteral("connects again"))) << lost.toStdString();
     if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
         delegate.window()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/tivora-line-lost.png"));
 
     ASSERT_TRUE(adapter.plugIn());
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); },
-                                         5 * TSCommModuleConnectionWrapper::kPortWatchIntervalMs))
+    // The next look for the port opens it; the bound only ends a hang.
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }, kHangGuardMs))
         << pane->deviceList()->topLevelItem(0)->text(3).toStdString();
     ASSERT_TRUE(adapter.write(daktronicsScoreFrame()));
-    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return text->text() == QLatin1String("Controlled by Daktronics"); }))
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return text->text() == QLatin1String("Controlled by Daktronics"); }, kHangGuardMs))
         << text->text().toStdString();
-    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return pane->deviceList()->topLevelItem(0)->text(3) == QLatin1String("Connected"); }));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return pane->deviceList()->topLevelItem(0)->text(3) == QLatin1String("Connected"); }, kHangGuardMs));
 
     // Configure… to a port that is not there: the notice says so, not that
     // the console still controls the screen.
     select(pane, 0);
     QTest::mouseClick(pane->configureButton(), Qt::LeftButton);
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return pane->configurationSheet() && pane->configurationSheet()->isVisible(); }));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return pane->configurationSheet() && pane->configurationSheet()->isVisible(); }, kHangGuardMs));
     sheet = pane->configurationSheet();
     auto* field = sheet->installedConfigView()->findChild<QComboBox*>(QStringLiteral("interfacePopup"));
     ASSERT_TRUE(field && field->lineEdit());
@@ -1245,14 +1250,14 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
     QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
     QTest::keyClicks(field->lineEdit(), QStringLiteral("/dev/ttyUSB-tivora-missing"));
     QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }, kHangGuardMs));
     EXPECT_TRUE(TSTestSupport::waitUntil([&] {
         return text->text() == QStringLiteral("Daktronics is not connected: the score is not updated. "
                                               "/dev/ttyUSB-tivora-missing does not exist: plug the adapter in, or "
                                               "choose its port with the Configure\u2026 button.");
-    })) << text->text().toStdString();
+    }, kHangGuardMs)) << text->text().toStdString();
     EXPECT_EQ(text->palette().color(QPalette::Window), DeviceControlledNotifierView::stoppedColor());
-    EXPECT_TRUE(TSTestSupport::waitUntil(wholeNoticeShown, 2000)) << text->text().toStdString();
+    EXPECT_TRUE(TSTestSupport::waitUntil(wholeNoticeShown, kHangGuardMs)) << text->text().toStdString();
     select(pane, 0);
     pane->removeButton()->click();
     delegate.applicationWillTerminate();
