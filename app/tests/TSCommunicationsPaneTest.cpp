@@ -1870,23 +1870,32 @@ TEST_F(TSCommunicationsPaneTest, EscapeAndTheCloseBoxCancelTheDeviceSheet)
         EXPECT_EQ(readAll(devicesFile()), stored);
     }
 
-    // A device added, then cancelled: not in the list, not in the file.
-    for (const bool byEscape : {true, false}) {
-        SCOPED_TRACE(byEscape ? "new, Escape" : "new, close box");
-        TSCommModuleParserConfig* sheet = addDevice(pane, QStringLiteral("Scorebot"));
+    // A device added, then cancelled: not in the list, not in the file;
+    // beside another device and in an empty list, with one kind of line
+    // or a choice of them.
+    auto addAndCancel = [&](const QString& protocol, bool byEscape, int before) {
+        SCOPED_TRACE((protocol + (byEscape ? QStringLiteral(", Escape") : QStringLiteral(", close box"))).toStdString());
+        TSCommModuleParserConfig* sheet = addDevice(pane, protocol);
         ASSERT_TRUE(sheet);
-        ASSERT_EQ(manager->connectionWrappers().size(), 2);
+        ASSERT_EQ(manager->connectionWrappers().size(), before + 1);
         if (byEscape)
             QTest::keyClick(sheet, Qt::Key_Escape);
         else
             sheet->windowHandle()->close();
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
-        EXPECT_EQ(manager->connectionWrappers().size(), 1);
-        EXPECT_EQ(pane->deviceList()->topLevelItemCount(), 1);
-        EXPECT_FALSE(readAll(devicesFile()).contains("Scorebot"));
-    }
+        TSTestSupport::processEventsFor(50);
+        EXPECT_EQ(manager->connectionWrappers().size(), before);
+        EXPECT_EQ(pane->deviceList()->topLevelItemCount(), before);
+        EXPECT_EQ(readAll(devicesFile()).count("<device "), before) << readAll(devicesFile()).constData();
+    };
+    for (const QString& protocol : {QStringLiteral("Scorebot"), QStringLiteral("Daktronics")})
+        for (const bool byEscape : {true, false})
+            addAndCancel(protocol, byEscape, 1);
     select(pane, 0);
     pane->removeButton()->click();
+    for (const QString& protocol : {QStringLiteral("Scorebot"), QStringLiteral("Daktronics")})
+        for (const bool byEscape : {true, false})
+            addAndCancel(protocol, byEscape, 0);
     delegate.applicationWillTerminate();
 }
 } // namespace
