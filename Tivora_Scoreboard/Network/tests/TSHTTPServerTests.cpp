@@ -454,6 +454,19 @@ TEST(HTTPServerDigest, ChallengeFloodKeepsNoncesInUseAndExpiredOnesAreStale)
 
 namespace {
 
+// Keeps places for clients whose token a handler checked ("t0ken"), as
+// the API does; a wrong token gets 401.
+void keepPlacesForTokenClients(TSHTTPServer& server)
+{
+    server.setKeepsPlacesForLoggedInClients([] { return true; });
+    server.prependHandler([](TSHTTPRequest& request) -> std::optional<TSHTTPResponse> {
+        if (request.header("Authorization") != QByteArray("Bearer t0ken"))
+            return TSHTTPResponse::withStatus(401);
+        request.authenticatedUser = QStringLiteral("token");
+        return TSHTTPResponse();
+    });
+}
+
 // A socket to 127.0.0.1:port from another loopback address (all of
 // 127.0.0.0/8 is this computer), or -1.
 int connectFrom(const char* source, quint16 port)
@@ -919,13 +932,7 @@ TEST(HTTPServerLimits, PlacesAreKeptForClientsWhoseTokenAHandlerChecked)
 {
     TSHTTPServer server;
     server.setLimits(TSHTTPServer::Limits::forDescriptors(64));
-    server.setKeepsPlacesForLoggedInClients([] { return true; });
-    server.prependHandler([](TSHTTPRequest& request) -> std::optional<TSHTTPResponse> {
-        if (request.header("Authorization") != QByteArray("Bearer t0ken"))
-            return TSHTTPResponse::withStatus(401);
-        request.authenticatedUser = QStringLiteral("token");
-        return TSHTTPResponse();
-    });
+    keepPlacesForTokenClients(server);
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     const quint16 port = server.serverPort();
     const TSHTTPServer::Limits limits = server.limits();
@@ -1050,13 +1057,7 @@ TEST(HTTPServerDescriptors, KeptPlacesAreAnsweredAtOnceUnderASmallFileLimit)
 
     TSHTTPServer server;
     server.setLimits(limits);
-    server.setKeepsPlacesForLoggedInClients([] { return true; });
-    server.prependHandler([](TSHTTPRequest& request) -> std::optional<TSHTTPResponse> {
-        if (request.header("Authorization") != QByteArray("Bearer t0ken"))
-            return TSHTTPResponse::withStatus(401);
-        request.authenticatedUser = QStringLiteral("token");
-        return TSHTTPResponse();
-    });
+    keepPlacesForTokenClients(server);
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     const quint16 port = server.serverPort();
     const QByteArray withToken = "GET /a HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer t0ken\r\n\r\n";

@@ -197,6 +197,23 @@ TEST_F(SportScreenTest, AnActiveControllerDeviceMarksTheScreenAsControlled)
     manager->removeDevice(wrapper);
 }
 
+// A Scorebot in the device list as "Court Scorebot", its TCP line to the
+// console's port on this computer, with "Connect automatically".
+static std::shared_ptr<TSCommModuleConnectionWrapper> addCourtScorebot(const std::shared_ptr<TSProtocolParserScorebot>& parser,
+                                                                       quint16 port)
+{
+    auto tcp = std::make_shared<TSTCPNetworkHardwareCommunicator>();
+    parser->setHardwareCommunicator(tcp);
+    tcp->setParser(parser);
+    tcp->setSocketMode(1);
+    tcp->setHostname(QStringLiteral("127.0.0.1"));
+    tcp->setPortNum(port);
+    auto wrapper = TSCommModuleConnectionManager::sharedConnectionManager()->connectionWrapperForParser(parser);
+    wrapper->setDeviceLabel(QStringLiteral("Court Scorebot"));
+    wrapper->setReconnect(true);
+    return wrapper;
+}
+
 // A Scorebot over TCP with "Connect automatically" drives the screen, then
 // the console drops the line: the notice says so with the reason and that it
 // tries again, and the screen is driven again once the console takes the
@@ -209,15 +226,7 @@ TEST_F(SportScreenTest, ATCPControllerThatDropsTheLineIsToldAndTriedAgain)
     screen.view()->show();
     const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
     auto parser = std::make_shared<TSProtocolParserScorebot>();
-    auto tcp = std::make_shared<TSTCPNetworkHardwareCommunicator>();
-    parser->setHardwareCommunicator(tcp);
-    tcp->setParser(parser);
-    tcp->setSocketMode(1);
-    tcp->setHostname(QStringLiteral("127.0.0.1"));
-    tcp->setPortNum(console.serverPort());
-    auto wrapper = manager->connectionWrapperForParser(parser);
-    wrapper->setDeviceLabel(QStringLiteral("Court Scorebot"));
-    wrapper->setReconnect(true);
+    auto wrapper = addCourtScorebot(parser, console.serverPort());
     wrapper->connectAction();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return console.hasPendingConnections(); }));
     QTcpSocket* line = console.nextPendingConnection();
@@ -273,15 +282,7 @@ TEST_F(SportScreenTest, TheControllerNoticeFollowsTheLineThroughDisconnectAndCon
     screen.view()->show();
     const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
     auto parser = std::make_shared<TSProtocolParserScorebot>();
-    auto tcp = std::make_shared<TSTCPNetworkHardwareCommunicator>();
-    parser->setHardwareCommunicator(tcp);
-    tcp->setParser(parser);
-    tcp->setSocketMode(1);
-    tcp->setHostname(QStringLiteral("127.0.0.1"));
-    tcp->setPortNum(console.serverPort());
-    auto wrapper = manager->connectionWrapperForParser(parser);
-    wrapper->setDeviceLabel(QStringLiteral("Court Scorebot"));
-    wrapper->setReconnect(true);
+    auto wrapper = addCourtScorebot(parser, console.serverPort());
     wrapper->connectAction();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }));
     const QVariant parserObject = QVariant::fromValue<QObject*>(parser.get());
