@@ -2312,7 +2312,8 @@ void SportViewController::followDrivingLine(const std::shared_ptr<TSCommModuleCo
     const auto communicator = device->parser()->hardwareCommunicator();
     const bool open = communicator && communicator->isActive();
     const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
-    if (open != m_isControlledByDevice.load())
+    // A frame may have set the flag already; the notice is what says it.
+    if (open != m_isControlledByDevice.load() || open != deviceControlledNotifierView()->isControlledByDevice())
         setControlledByDevice(open);
     if (open) {
         deviceControlledNotifierView()->setDeviceLabel(deviceName(device, manager->connectionWrappers()));
